@@ -1,0 +1,138 @@
+#pragma once
+// The one connection to the shop database and the query helpers every window uses.
+// Values are always bound: user text never becomes part of SQL text.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
+#include <QHash>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace jxc {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& text);
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+// Positional (`?`) or named (`:name`) values for one statement.
+class SqlParams {
+public:
+    SqlParams() = default;
+    SqlParams(std::initializer_list<QVariant> values) : positional_(values) {}
+    SqlParams(const QVariantList& values) : positional_(values) {}
+    SqlParams(const QVariantMap& values) : named_(values) {}
+    void bindTo(QSqlQuery& q) const;
+    bool isEmpty() const { return positional_.isEmpty() && named_.isEmpty(); }
+private:
+    QVariantList positional_;
+    QVariantMap named_;
+};
+
+// A fully read result: rows stay valid after further queries run.
+// Column names are looked up without regard to case, as Jet did.
+class Rows {
+public:
+    int count() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    const QStringList& columns() const { return columns_; }
+    int columnIndex(const QString& name) const;  // -1 when absent
+    QVariant value(int row, int col) const;
+    QVariant value(int row, const QString& col) const;
+    // The value as the system reads values: see dbText().
+    QString text(int row, int col) const;
+    QString text(int row, const QString& col) const;
+    double number(int row, const QString& col) const;
+
+    // Cursor style for code that walks the rows.
+    bool eof() const { return cursor_ >= count(); }
+    void first() { cursor_ = 0; }
+    void next() { ++cursor_; }
+    int cursor() const { return cursor_; }
+    QString text(const QString& col) const { return text(cursor_, col); }
+    QVariant value(const QString& col) const { return value(cursor_, col); }
+
+private:
+    friend Rows readRows(QSqlQuery& q);
+    QStringList columns_;
+    QVector<bool> bitColumn_;
+    QHash<QString, int> index_;
+    QVector<QVector<QVariant>> rows_;
+    int cursor_ = 0;
+};
+
+Rows readRows(QSqlQuery& q);
+
+// Text of a stored value: null -> "", bit -> "True"/"False", numbers with at most 4 decimals
+// and no trailing zeros, everything else as stored.
+QString dbText(const QVariant& v, bool bitColumn = false);
+
+// The folder the programs treat as their home: JXC_HOME when set, else the executable's folder.
+QString appHome();
+QString dataDir();
+QString homePath(const QString& relative);
+
+namespace Db {
+inline constexpr const char* kDefaultDbFile = "jxc.db";
+inline constexpr const char* kZtDbFile = "codeinfo.db";
+
+// Connects the main connection to data/<fileName>. A missing file is created with every table
+// and its seed rows (the schema hook below). Disconnects first when connected.
+void connectDatabase(const QString& fileName = QString::fromLatin1(kDefaultDbFile));
+void closeDatabase();
+bool isConnected();
+QSqlDatabase database();
+QString databasePath();       // full path of the file in use
+QString currentFileName();    // file name within data/
+
+// Hook that creates every table with its seed rows in a new database; set by the schema code.
+using SchemaCreator = void (*)();
+void setSchemaCreator(SchemaCreator creator);
+
+// Test aid: the Nth statement from now (1 = the next one) run through execSQL fails with a
+// DbError. 0 switches it off. Lets posting tests prove that a failure halfway applies nothing.
+void failAfterStatements(int n);
+}  // namespace Db
+
+// Query helpers with the system's own names.
+QString getFieldValue(const QString& sql, const SqlParams& params = {});
+int execSQL(const QString& sql, const SqlParams& params = {});   // returns rows affected
+Rows openSelect(const QString& sql, const SqlParams& params = {});
+// An executed query for callers that need a live QSqlQuery (grids, models).
+QSqlQuery openQuery(const QString& sql, const SqlParams& params = {});
+// Drops the table if it exists; never reports an error. Only names chosen by code come here.
+void dropTable(const QString& tableName);
+bool tableExists(const QString& tableName);
+
+// Account-set list database data/codeinfo.db.
+void connectZtDatabase();
+void closeZtDatabase();
+bool isZtConnected();
+QString getFieldValueZT(const QString& sql, const SqlParams& params = {});
+int execSQLZT(const QString& sql, const SqlParams& params = {});
+Rows openSelectZT(const QString& sql, const SqlParams& params = {});
+
+// Begins a transaction on construction and rolls it back in the destructor unless commit()
+// ran. A guard opened while another is active joins it: only the outermost one commits, and
+// a joined guard that ends without commit dooms the whole transaction.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    static bool active();
+private:
+    bool finished_ = false;
+    bool outermost_ = false;
+};
+
+}  // namespace jxc

@@ -1,0 +1,60 @@
+#pragma once
+// The program-wide login state: who is logged in, company data, the system parameters as text,
+// the backup settings and the hand-over slots through which windows pass keys and results.
+
+#include <QString>
+
+namespace jxc {
+
+struct LoginState {
+    // Login and company
+    QString operatorName;
+    QString operatorRole;
+    QString companyName, companyTele, companyAddress, companyShortName;
+    QString currentDbFile;
+    QString currentZtName;
+    QString currentZtFlag;
+
+    // System parameters, each the text of its jxc_xtcs column
+    QString cs_cgdj, cs_xsdj, cs_xgdj, cs_kc, cs_ysdh, cs_spbh, cs_ct, cs_xt, cs_shdj, cs_xjyh, cs_cbjs,
+        cs_posdj, cs_djzddy, cs_djzddysl, cs_tmzdsc, cs_tmscff, cs_tjcyjf, cs_posfkws, cs_poshooktoday,
+        cs_barcode, cs_barunique, cs_zerocost;
+
+    // Backup settings
+    QString back_auto;
+    QString back_exit;
+    int back_sj = 0;
+
+    // Hand-over slots
+    QString callerMode;
+    QString currentSupplierSn;
+    QString currentGoodsSn;
+    QString lineCallerMode;
+    QString lineEditMode;
+    QString currentCustomerSn;
+    QString partnerSearchText;
+    QString documentMode;
+    QString differenceMode;
+    QString payingDocumentNo;
+    QString presetSearchText;
+    QString partnerYfje, partnerSfje, partnerWfje;
+    QString supervisorName, supervisorRole;
+    bool canCloseForm = false;
+    int saveChoice = 0;
+
+    // Clears every caller tag and key, as the main window does before opening a feature.
+    void clearHandOver();
+    // Back to the start-of-program state.
+    void reset();
+};
+
+// The one instance.
+LoginState& login();
+
+// Off only for "0" or "False"; anything else, the empty text included, is on.
+bool isOn(const QString& flag);
+
+// Fills company, parameter and backup values from the database.
+void loadSystemParams();
+
+}  // namespace jxc

@@ -1,0 +1,47 @@
+#include "datalayer/Money.h"
+
+#include <cmath>
+
+namespace jxc {
+
+double roundTo(double v, int decimals) {
+    const double f = std::pow(10.0, decimals);
+    const double r = std::round(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f;
+    return r == 0 ? 0.0 : r;  // no "-0"
+}
+
+double round4(double v) { return roundTo(v, 4); }
+
+bool isZero(double v) { return std::fabs(v) < kMoneyTolerance; }
+
+bool moneyEqual(double a, double b) { return isZero(a - b); }
+
+int compareMoney(double a, double b) {
+    if (moneyEqual(a, b)) return 0;
+    return a < b ? -1 : 1;
+}
+
+QString moneyText(double v) {
+    QString s = QString::number(round4(v), 'f', 4);
+    while (s.contains('.') && (s.endsWith('0') || s.endsWith('.'))) s.chop(1);
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+QString moneyFixed(double v, int decimals) {
+    return QString::number(roundTo(v, decimals), 'f', decimals);
+}
+
+double toNumber(const QString& text, bool* ok) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        if (ok) *ok = true;
+        return 0;
+    }
+    bool good = false;
+    const double d = t.toDouble(&good);
+    if (ok) *ok = good;
+    return good ? d : 0;
+}
+
+}  // namespace jxc

@@ -1,0 +1,111 @@
+#include "ui/MessageService.h"
+
+#include "ui/JxcDialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace jxc::msg {
+
+namespace {
+Script* g_script = nullptr;
+
+QWidget* parentWindow() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    return w;
+}
+
+Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text, const QString& title) {
+    QWidget* parent = parentWindow();
+    // The box is modal over the window: its closing must not run the window's activation.
+    JxcDialog::noteModalChildOpening(parent);
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* cancel = nullptr;
+    if (kind == QLatin1String("ask") || kind == QLatin1String("askYesNoCancel")) {
+        yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        if (kind == QLatin1String("askYesNoCancel"))
+            cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(cancel ? cancel : no);
+    } else {
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    }
+    box.exec();
+    if (!yes) return Answer::Ok;
+    if (box.clickedButton() == yes) return Answer::Yes;
+    if (cancel && box.clickedButton() == cancel) return Answer::Cancel;
+    if (box.clickedButton() == no) return Answer::No;
+    return cancel ? Answer::Cancel : Answer::No;
+}
+}  // namespace
+
+Answer record(const QString& kind, const QString& text, const QString& title, Answer fallback) {
+    Script* s = g_script;
+    s->messages_.append({kind, title, text});
+    if (kind != QLatin1String("ask") && kind != QLatin1String("askYesNoCancel")) return Answer::Ok;
+    if (s->answers_.isEmpty()) {
+        ++s->unanswered_;
+        return fallback;
+    }
+    return s->answers_.dequeue();
+}
+
+void info(const QString& text, const QString& title) {
+    if (g_script) {
+        record(QStringLiteral("info"), text, title, Answer::Ok);
+        return;
+    }
+    showBox(QMessageBox::Information, QStringLiteral("info"), text, title);
+}
+
+void warning(const QString& text, const QString& title) {
+    if (g_script) {
+        record(QStringLiteral("warning"), text, title, Answer::Ok);
+        return;
+    }
+    showBox(QMessageBox::Warning, QStringLiteral("warning"), text, title);
+}
+
+void error(const QString& text, const QString& title) {
+    if (g_script) {
+        record(QStringLiteral("error"), text, title, Answer::Ok);
+        return;
+    }
+    showBox(QMessageBox::Critical, QStringLiteral("error"), text, title);
+}
+
+bool ask(const QString& text, const QString& title) {
+    const Answer a = g_script ? record(QStringLiteral("ask"), text, title, Answer::No)
+                              : showBox(QMessageBox::Question, QStringLiteral("ask"), text, title);
+    return a == Answer::Yes;
+}
+
+Answer askYesNoCancel(const QString& text, const QString& title) {
+    Answer a = g_script ? record(QStringLiteral("askYesNoCancel"), text, title, Answer::Cancel)
+                        : showBox(QMessageBox::Question, QStringLiteral("askYesNoCancel"), text, title);
+    return a == Answer::Ok ? Answer::Cancel : a;
+}
+
+Script::Script() : previous_(g_script) { g_script = this; }
+Script::~Script() { g_script = previous_; }
+
+QStringList Script::texts() const {
+    QStringList out;
+    for (const Recorded& r : messages_) out << r.text;
+    return out;
+}
+
+bool Script::contains(const QString& text) const {
+    for (const Recorded& r : messages_)
+        if (r.text == text) return true;
+    return false;
+}
+
+Script* currentScript() { return g_script; }
+
+}  // namespace jxc::msg

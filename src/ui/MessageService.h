@@ -1,0 +1,60 @@
+#pragma once
+// Every message box of the system goes through here, so tests can answer and record them.
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+class QWidget;
+
+namespace jxc::msg {
+
+enum class Answer { Yes, No, Cancel, Ok };
+
+void info(const QString& text, const QString& title = QStringLiteral("系统提示"));
+// Yes/No question; true for Yes.
+bool ask(const QString& text, const QString& title = QStringLiteral("信息提醒"));
+Answer askYesNoCancel(const QString& text, const QString& title = QStringLiteral("信息提醒"));
+void warning(const QString& text, const QString& title = QStringLiteral("系统提示"));
+// The error box for an exception that left an event handler.
+void error(const QString& text, const QString& title = QStringLiteral("错误"));
+
+struct Recorded {
+    QString kind;  // "info", "ask", "askYesNoCancel", "warning", "error"
+    QString title;
+    QString text;
+};
+
+// While alive, messages are not shown: they are recorded, and questions are answered from the
+// queue. A question with nothing queued is answered No/Cancel and counted as unexpected.
+class Script {
+public:
+    Script();
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    void answer(Answer a) { answers_.enqueue(a); }
+    void yes() { answer(Answer::Yes); }
+    void no() { answer(Answer::No); }
+    void cancel() { answer(Answer::Cancel); }
+
+    const QList<Recorded>& messages() const { return messages_; }
+    QStringList texts() const;
+    QString lastText() const { return messages_.isEmpty() ? QString() : messages_.last().text; }
+    bool contains(const QString& text) const;
+    int unanswered() const { return unanswered_; }
+    int pendingAnswers() const { return int(answers_.size()); }
+    void clear() { messages_.clear(); }
+
+private:
+    friend Answer record(const QString&, const QString&, const QString&, Answer);
+    QQueue<Answer> answers_;
+    QList<Recorded> messages_;
+    int unanswered_ = 0;
+    Script* previous_ = nullptr;
+};
+
+Script* currentScript();
+
+}  // namespace jxc::msg

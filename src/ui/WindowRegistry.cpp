@@ -1,0 +1,69 @@
+#include "ui/WindowRegistry.h"
+
+#include "ui/JxcDialog.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QPointer>
+
+namespace jxc {
+
+namespace {
+struct RegistryData {
+    QHash<QString, WindowRegistry::Factory> factories;
+    QHash<QString, QPointer<QDialog>> windows;
+    QStringList shown;
+    bool testMode = false;
+};
+
+RegistryData& data() {
+    static RegistryData d;
+    return d;
+}
+}  // namespace
+
+void WindowRegistry::registerWindow(const QString& className, Factory factory) {
+    data().factories.insert(className, std::move(factory));
+}
+
+bool WindowRegistry::isRegistered(const QString& className) { return data().factories.contains(className); }
+
+bool WindowRegistry::exists(const QString& className) {
+    return data().windows.contains(className) && !data().windows.value(className).isNull();
+}
+
+QDialog* WindowRegistry::window(const QString& className) {
+    RegistryData& d = data();
+    if (exists(className)) return d.windows.value(className);
+    auto it = d.factories.constFind(className);
+    if (it == d.factories.constEnd()) return nullptr;
+    QDialog* w = (*it)();
+    w->setObjectName(className);
+    d.windows.insert(className, w);
+    return w;
+}
+
+int WindowRegistry::showModal(const QString& className) {
+    QDialog* w = window(className);
+    if (!w) return -1;
+    data().shown << className;
+    JxcDialog::noteModalChildOpening(QApplication::activeWindow());
+    if (data().testMode) {
+        w->show();
+        return QDialog::Accepted;
+    }
+    return w->exec();
+}
+
+void WindowRegistry::setTestMode(bool on) { data().testMode = on; }
+bool WindowRegistry::testMode() { return data().testMode; }
+QStringList WindowRegistry::shownLog() { return data().shown; }
+void WindowRegistry::clearShownLog() { data().shown.clear(); }
+
+void WindowRegistry::destroyAll() {
+    for (auto& w : data().windows)
+        if (w) delete w.data();
+    data().windows.clear();
+}
+
+}  // namespace jxc

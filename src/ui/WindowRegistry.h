@@ -1,0 +1,45 @@
+#pragma once
+// Windows by class name: created on first use, owned by the registry for the life of the
+// program (never freed), shown modally. Lets a subsystem open a window of one above it.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace jxc {
+
+class WindowRegistry {
+public:
+    using Factory = std::function<QDialog*()>;
+
+    static void registerWindow(const QString& className, Factory factory);
+    template <class T>
+    static void registerClass(const QString& className) {
+        registerWindow(className, [] { return new T(); });
+    }
+    static bool isRegistered(const QString& className);
+
+    // The window, created on first use; nullptr when no such class is registered.
+    static QDialog* window(const QString& className);
+    template <class T>
+    static T* windowAs(const QString& className) {
+        return qobject_cast<T*>(window(className));
+    }
+    // Whether the window has been created already.
+    static bool exists(const QString& className);
+
+    // Shows the window modally and returns its result; -1 when the class is unknown.
+    // In test mode it only shows the window and returns at once.
+    static int showModal(const QString& className);
+
+    static void setTestMode(bool on);
+    static bool testMode();
+    // Class names shown so far (in order), for tests.
+    static QStringList shownLog();
+    static void clearShownLog();
+    // Frees every created window (tests only; the program keeps them).
+    static void destroyAll();
+};
+
+}  // namespace jxc

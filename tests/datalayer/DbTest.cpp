@@ -1,0 +1,153 @@
+#include "common/TestEnv.h"
+#include "datalayer/Db.h"
+#include "datalayer/Money.h"
+
+#include <QFile>
+
+using namespace jxc;
+
+namespace {
+class DbAccess : public test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        execSQL("create table t_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20) COLLATE NOCASE,"
+                " amount NUMERIC, flag BOOLEAN NOT NULL DEFAULT 0)");
+    }
+};
+}  // namespace
+
+TEST_F(DbAccess, FieldValueIsEmptyForNoRowNullAndEmptyMax) {
+    EXPECT_EQ(getFieldValue("select name from t_probe"), "");
+    EXPECT_EQ(getFieldValue("select max(amount) from t_probe"), "");
+    execSQL("insert into t_probe(name) values(null)");
+    EXPECT_EQ(getFieldValue("select name from t_probe"), "");
+}
+
+TEST_F(DbAccess, ValuesReadAsTheSystemReadsThem) {
+    execSQL("insert into t_probe(name, amount, flag) values(?,?,?)", {"电脑", 0.1 + 0.2, true});
+    execSQL("insert into t_probe(name, amount) values(?,?)", {"b", 100});
+    execSQL("insert into t_probe(name, amount) values(?,?)", {"c", 12.5});
+    const Rows r = openSelect("select name, amount, flag from t_probe order by id");
+    ASSERT_EQ(r.count(), 3);
+    EXPECT_EQ(r.text(0, "amount"), "0.3");
+    EXPECT_EQ(r.text(0, "FLAG"), "True");   // column names without regard to case
+    EXPECT_EQ(r.text(1, "flag"), "False");  // omitted bit reads False
+    EXPECT_EQ(r.text(1, "amount"), "100");
+    EXPECT_EQ(r.text(2, "amount"), "12.5");
+    EXPECT_EQ(getFieldValue("select flag from t_probe where name=?", {"电脑"}), "True");
+}
+
+TEST_F(DbAccess, UserTextNeverChangesTheStatement) {
+    const QString hostile = "x'; drop table t_probe; --";
+    execSQL("insert into t_probe(name) values(?)", {hostile});
+    EXPECT_TRUE(tableExists("t_probe"));
+    EXPECT_EQ(getFieldValue("select count(*) from t_probe where name=?", {hostile}), "1");
+    // Named values bind the same way.
+    execSQL("update t_probe set amount=round(coalesce(amount,0) - :v, 4) where name=:n",
+            QVariantMap{{"v", -100}, {"n", hostile}});
+    EXPECT_EQ(getFieldValue("select amount from t_probe"), "100");
+}
+
+TEST_F(DbAccess, TextComparesWithoutCase) {
+    execSQL("insert into t_probe(name) values('xs')");
+    EXPECT_EQ(getFieldValue("select count(*) from t_probe where name='XS'"), "1");
+}
+
+TEST_F(DbAccess, OpenSelectResultsStayReadableAcrossOtherQueries) {
+    for (int i = 0; i < 3; ++i) execSQL("insert into t_probe(name) values(?)", {QString::number(i)});
+    Rows outer = openSelect("select name from t_probe order by id");
+    QStringList seen;
+    for (outer.first(); !outer.eof(); outer.next()) {
+        Rows inner = openSelect("select count(*) from t_probe");  // would clobber a shared query
+        execSQL("update t_probe set amount=1 where name=?", {outer.text("name")});
+        seen << outer.text("name");
+    }
+    EXPECT_EQ(seen, QStringList({"0", "1", "2"}));
+}
+
+TEST_F(DbAccess, DropTableOfMissingTableIsQuiet) {
+    EXPECT_NO_THROW(dropTable("t_missing"));
+    dropTable("t_probe");
+    EXPECT_FALSE(tableExists("t_probe"));
+}
+
+TEST_F(DbAccess, ErrorsCarryTheDriversText) {
+    try {
+        execSQL("select * from t_nowhere");
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("t_nowhere"));
+    }
+}
+
+TEST_F(DbAccess, ConnectWhileConnectedSwitchesFiles) {
+    Db::connectDatabase("other.db");
+    EXPECT_TRUE(QFile::exists(dataDir() + "/other.db"));
+    EXPECT_FALSE(tableExists("t_probe"));
+    Db::connectDatabase();
+    EXPECT_TRUE(tableExists("t_probe"));
+}
+
+TEST_F(DbAccess, TransactionAppliesWholeOrNothing) {
+    {
+        Transaction tx;
+        execSQL("insert into t_probe(name) values('a')");
+        execSQL("insert into t_probe(name) values('b')");
+        tx.commit();
+    }
+    EXPECT_EQ(rowCount("t_probe"), 2);
+
+    Db::failAfterStatements(2);
+    EXPECT_THROW(
+        {
+            Transaction tx;
+            execSQL("insert into t_probe(name) values('c')");
+            execSQL("insert into t_probe(name) values('d')");  // fails here
+            tx.commit();
+        },
+        DbError);
+    EXPECT_EQ(rowCount("t_probe"), 2);
+    EXPECT_FALSE(Transaction::active());
+}
+
+TEST_F(DbAccess, NestedTransactionJoinsAndDoomsTheOuter) {
+    EXPECT_THROW(
+        {
+            Transaction outer;
+            execSQL("insert into t_probe(name) values('a')");
+            try {
+                Transaction inner;
+                execSQL("insert into t_probe(name) values('b')");
+                throw DbError("inner failed");
+            } catch (const DbError&) {
+                // swallowed by careless code: the outer commit must still refuse
+            }
+            outer.commit();
+        },
+        DbError);
+    EXPECT_EQ(rowCount("t_probe"), 0);
+
+    {
+        Transaction outer;
+        {
+            Transaction inner;
+            execSQL("insert into t_probe(name) values('c')");
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(rowCount("t_probe"), 1);
+}
+
+TEST(Money, RoundingTextAndTolerance) {
+    struct Case { double v; const char* text; };
+    const Case cases[] = {{100, "100"}, {12.5, "12.5"}, {0.1 + 0.2, "0.3"}, {-0.00001, "0"},
+                          {1.23456, "1.2346"}, {-12.34, "-12.34"}, {2.675, "2.675"}};
+    for (const Case& c : cases) EXPECT_EQ(moneyText(c.v), c.text) << c.v;
+    EXPECT_TRUE(isZero(0.1 + 0.2 - 0.3));
+    EXPECT_EQ(compareMoney(10.00001, 10), 0);
+    EXPECT_EQ(compareMoney(10.001, 10), 1);
+    EXPECT_EQ(moneyFixed(2.005), "2.01");
+    EXPECT_DOUBLE_EQ(round4(0.00005), 0.0001);
+}
