@@ -1,0 +1,5 @@
+#include "shell/AdminWindows.h"
+
+namespace jxc {
+void registerAdminWindows() {}
+}
