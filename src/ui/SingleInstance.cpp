@@ -1,0 +1,37 @@
+#include "SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLockFile>
+
+namespace jxc {
+
+QString SingleInstance::lockPathFor(const QString& productTitle)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(productTitle.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("jxc-%1.lock").arg(QString::fromLatin1(hash)));
+}
+
+SingleInstance::SingleInstance(const QString& productTitle)
+    : lock_(std::make_unique<QLockFile>(lockPathFor(productTitle)))
+{
+    // Never treat a live holder's lock as stale by age: only a dead holder's
+    // lock is taken over (QLockFile checks the recorded process id).
+    lock_->setStaleLockTime(0);
+    // tryLock itself removes a lock whose recorded process is gone.
+    first_ = lock_->tryLock(0);
+}
+
+bool SingleInstance::isFirst() const
+{
+    return first_;
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (first_)
+        lock_->unlock();
+}
+
+} // namespace jxc
