@@ -1,5 +1,6 @@
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
+#include "datalayer/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -228,10 +229,7 @@ void dropTable(const QString& tableName) {
 void connectZtDatabase() {
     QDir().mkpath(dataDir());
     openSqlite(kZtConn, dataDir() + QLatin1Char('/') + QString::fromLatin1(Db::kZtDbFile));
-    QSqlQuery q(ztDb());
-    q.exec("create table if not exists jxc_xtzt (id INTEGER PRIMARY KEY AUTOINCREMENT, zt_sn VARCHAR(50) COLLATE NOCASE,"
-           " zt_name VARCHAR(50) COLLATE NOCASE, zt_dbname VARCHAR(100) COLLATE NOCASE,"
-           " zt_rq VARCHAR(50) COLLATE NOCASE, zt_bz TEXT COLLATE NOCASE)");
+    ensureAccountSetTable();
 }
 
 void closeZtDatabase() {

@@ -1,11 +1,391 @@
 #include "datalayer/Schema.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/Password.h"
+#include "datalayer/Settings.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+// Resources of a static library are registered by hand.
+static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
 
 namespace jxc {
 
-void createSchema() {}
+namespace {
+
+const char* const kResetAllOrder[] = {
+    "jxc_skin", "jxc_goodsclass", "jxc_goods", "jxc_color", "jxc_dw", "jxc_ggxh", "jxc_ckxx", "jxc_kcsp",
+    "jxc_goodstmp", "jxc_ghsxx", "jxc_goodsprice", "jxc_import", "jxc_importchk", "jxc_importdata",
+    "jxc_goodsremind", "jxc_ghstype", "jxc_zone", "jxc_ghsfk", "jxc_khxx", "jxc_khtype", "jxc_khfk", "jxc_user",
+    "jxc_admin", "jxc_company", "jxc_goodslist", "jxc_djbz", "jxc_jhsp", "jxc_jhd", "jxc_tempspbd",
+    "jxc_tempspxf", "jxc_tempyyfx", "jxc_xjyh", "jxc_shdj", "jxc_shsp", "jxc_ghsbj", "jxc_thd", "jxc_thsp",
+    "jxc_log", "jxc_fkfs", "jxc_fkmx", "jxc_lsxssp", "jxc_lsxsd", "jxc_xsthsp", "jxc_xsthd", "jxc_khbj",
+    "jxc_lsxssptemp", "jxc_hyfl", "jxc_hyxx", "jxc_hyjbxx", "jxc_posxsd", "jxc_posxssp", "jxc_jfsz", "jxc_jfdh",
+    "jxc_posprint", "jxc_gnb", "jxc_posfont", "jxc_yhzh", "jxc_kcdbd", "jxc_dbsp", "jxc_cfd", "jxc_cfsp",
+    "jxc_kbd", "jxc_kbsp", "jxc_yyfy", "jxc_cfsptmp", "jxc_bsd", "jxc_bssp", "jxc_byd", "jxc_bysp", "jxc_kcpd",
+    "jxc_kcpdtemp", "jxc_ckjth", "jxc_kcjs", "jxc_htgl", "jxc_khhtgl", "jxc_ghslx", "jxc_khlx", "jxc_ywyrz",
+    "jxc_jhgl", "jxc_tx", "jxc_fylx", "jxc_zcmx", "jxc_gdzc", "jxc_backup", "jxc_fd", "jxc_lsfdxx", "jxc_nj",
+    "jxc_tm", "jxc_tmdy", "jxc_role", "jxc_mryt", "jxc_jbgl", "jxc_xtcs", "jxc_txdisp", "jxc_dxdz", "jxc_czxf",
+    "jxc_postable", "jxc_posthsp", "jxc_posthd", "jxc_hyxssp", "jxc_hyxsd", "jxc_poskx", "jxc_dhd", "jxc_dhzp",
+    "jxc_crk", "jxc_rjd", "jxc_rjsp", "jxc_sptjtmp", "jxc_sptjb", "jxc_tkc", "jxc_zpxx", "jxc_zpjh", "jxc_zsd",
+    "jxc_zszp", "jxc_hyyh", "jxc_hyzdy", "jxc_hycs", "jxc_hyxf", "jxc_hycstmp", "jxc_hycsjl", "jxc_hyzp",
+    "jxc_jbgl2", "jxc_wxd", "jxc_wxsp", "jxc_bxsm", "jxc_pzmb", "jxc_pzmbnr", "jxc_pzzc", "jxc_pzzcnr",
+    "jxc_pzzctmp",
+};
+
+const char* const kBusinessOrder[] = {
+    "jxc_goodstmp", "jxc_goodsprice", "jxc_importchk", "jxc_importdata", "jxc_goodsremind", "jxc_ghsfk",
+    "jxc_khfk", "jxc_goodslist", "jxc_djbz", "jxc_jhsp", "jxc_jhd", "jxc_tempspbd", "jxc_tempspxf",
+    "jxc_tempyyfx", "jxc_xjyh", "jxc_shdj", "jxc_shsp", "jxc_ghsbj", "jxc_thd", "jxc_thsp", "jxc_log",
+    "jxc_fkfs", "jxc_fkmx", "jxc_lsxssp", "jxc_lsxsd", "jxc_xsthsp", "jxc_xsthd", "jxc_khbj", "jxc_lsxssptemp",
+    "jxc_posxsd", "jxc_posxssp", "jxc_jfsz", "jxc_jfdh", "jxc_yhzh", "jxc_kcdbd", "jxc_dbsp", "jxc_cfd",
+    "jxc_cfsp", "jxc_kbd", "jxc_kbsp", "jxc_yyfy", "jxc_cfsptmp", "jxc_bsd", "jxc_bssp", "jxc_byd", "jxc_bysp",
+    "jxc_kcpd", "jxc_kcpdtemp", "jxc_ckjth", "jxc_kcjs", "jxc_htgl", "jxc_khhtgl", "jxc_ghslx", "jxc_khlx",
+    "jxc_ywyrz", "jxc_jhgl", "jxc_tx", "jxc_fylx", "jxc_zcmx", "jxc_gdzc", "jxc_fd", "jxc_lsfdxx", "jxc_nj",
+    "jxc_tm", "jxc_tmdy", "jxc_jbgl", "jxc_txdisp", "jxc_dxdz", "jxc_czxf", "jxc_postable", "jxc_posthsp",
+    "jxc_posthd", "jxc_hyxssp", "jxc_hyxsd", "jxc_poskx", "jxc_dhd", "jxc_dhzp", "jxc_crk", "jxc_rjd",
+    "jxc_rjsp", "jxc_sptjtmp", "jxc_sptjb", "jxc_tkc", "jxc_zpxx", "jxc_zpjh", "jxc_zsd", "jxc_zszp",
+    "jxc_hyyh", "jxc_hyzdy", "jxc_hycs", "jxc_hyxf", "jxc_hycstmp", "jxc_hycsjl", "jxc_hyzp", "jxc_jbgl2",
+    "jxc_wxd", "jxc_wxsp", "jxc_bxsm", "jxc_pzmb", "jxc_pzmbnr", "jxc_pzzc", "jxc_pzzcnr", "jxc_pzzctmp",
+};
+
+const char* const kPartnerOrder[] = {"jxc_kcsp", "jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype"};
+
+const char* const kDefinitionFiles[] = {"administration", "masterdata", "documents", "stock",       "finance",
+                                        "till",           "members",    "assemblydesk", "accountsets"};
+
+const char* const kAccountSetTable = "jxc_xtzt";
+
+// A seed value: a literal, or a named value filled in when the seeds are written.
+struct SeedValue {
+    QVariant literal;
+    QString placeholder;
+};
+
+struct TableDef {
+    QString name;
+    QStringList columns;  // without id
+    QString createSql;
+    QStringList indexSql;
+    QString insertSql;
+    QVector<QVector<SeedValue>> seedRows;
+};
+
+struct Catalog {
+    QHash<QString, TableDef> tables;
+    QStringList allOrder;
+    QStringList businessOrder;
+};
+
+[[noreturn]] void definitionError(const QString& file, int line, const QString& what) {
+    throw DbError(QStringLiteral("schema definition %1:%2: %3").arg(file).arg(line).arg(what));
+}
+
+QString columnType(const QString& type, bool notNull, const QString& file, int line) {
+    static const QRegularExpression varchar(QStringLiteral("^varchar\\((\\d+)\\)$"));
+    const QString nn = notNull ? QStringLiteral(" NOT NULL") : QString();
+    const auto m = varchar.match(type);
+    if (m.hasMatch()) return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(m.captured(1)) + nn;
+    if (type == QLatin1String("text") || type == QLatin1String("datetime"))
+        return QStringLiteral("TEXT COLLATE NOCASE") + nn;
+    if (type == QLatin1String("money")) return QStringLiteral("NUMERIC") + nn;
+    if (type == QLatin1String("int") || type == QLatin1String("integer")) return QStringLiteral("INTEGER") + nn;
+    // A yes/no value is never null, as in Jet: a null written to it becomes 0.
+    if (type == QLatin1String("bit")) return QStringLiteral("BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 0");
+    definitionError(file, line, QStringLiteral("unknown type ") + type);
+}
+
+// Splits "a, 'x, y', 3" into SQL literal values.
+QVector<SeedValue> parseValues(const QString& text, const QString& file, int line) {
+    QVector<SeedValue> values;
+    int i = 0;
+    const int n = int(text.size());
+    auto skipBlanks = [&] {
+        while (i < n && text.at(i).isSpace()) ++i;
+    };
+    while (true) {
+        skipBlanks();
+        if (i >= n) definitionError(file, line, QStringLiteral("value expected"));
+        SeedValue v;
+        if (text.at(i) == QLatin1Char('\'')) {
+            QString s;
+            ++i;
+            while (true) {
+                if (i >= n) definitionError(file, line, QStringLiteral("unterminated text"));
+                if (text.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('\'')) {
+                        s += QLatin1Char('\'');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                s += text.at(i++);
+            }
+            v.literal = s;
+        } else {
+            const int start = i;
+            while (i < n && text.at(i) != QLatin1Char(',') && !text.at(i).isSpace()) ++i;
+            const QString token = text.mid(start, i - start);
+            bool ok = false;
+            if (token.startsWith(QLatin1Char('@'))) {
+                v.placeholder = token.mid(1);
+            } else if (token.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
+                v.literal = QVariant();
+            } else if (const qlonglong whole = token.toLongLong(&ok); ok) {
+                v.literal = whole;
+            } else if (const double d = token.toDouble(&ok); ok) {
+                v.literal = d;
+            } else {
+                definitionError(file, line, QStringLiteral("bad value ") + token);
+            }
+        }
+        values << v;
+        skipBlanks();
+        if (i >= n) break;
+        if (text.at(i) != QLatin1Char(',')) definitionError(file, line, QStringLiteral("',' expected"));
+        ++i;
+    }
+    return values;
+}
+
+QStringList splitNames(const QString& text) {
+    QStringList names;
+    for (const QString& part : text.split(QLatin1Char(','))) names << part.trimmed();
+    return names;
+}
+
+void parseFile(const QString& base, Catalog& catalog) {
+    const QString path = QStringLiteral(":/schema/") + base + QStringLiteral(".def");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("schema definition missing: ") + path);
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+
+    static const QRegularExpression columnLine(
+        QStringLiteral("^([a-z][a-z0-9_]*)\\s+([a-z]+(?:\\(\\d+\\))?)(\\s+not\\s+null)?$"));
+    TableDef* table = nullptr;
+    QStringList columnSql;
+    QStringList seedColumns;
+    auto close = [&] {
+        if (!table) return;
+        table->createSql = QStringLiteral("create table ") + table->name +
+                           QStringLiteral(" (id INTEGER PRIMARY KEY AUTOINCREMENT, ") + columnSql.join(QStringLiteral(", ")) +
+                           QStringLiteral(")");
+        if (!seedColumns.isEmpty()) {
+            QStringList marks;
+            for (int i = 0; i < seedColumns.size(); ++i) marks << QStringLiteral("?");
+            table->insertSql = QStringLiteral("insert into ") + table->name + QStringLiteral(" (") +
+                               seedColumns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                               marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        }
+        table = nullptr;
+        columnSql.clear();
+        seedColumns.clear();
+    };
+
+    for (int ln = 0; ln < lines.size(); ++ln) {
+        const int lineNo = ln + 1;
+        const QString line = lines.at(ln).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.startsWith(QLatin1String("table "))) {
+            close();
+            const QString name = line.mid(6).trimmed();
+            if (catalog.tables.contains(name)) definitionError(base, lineNo, QStringLiteral("duplicate table ") + name);
+            table = &catalog.tables[name];
+            table->name = name;
+            continue;
+        }
+        if (!table) definitionError(base, lineNo, QStringLiteral("line outside a table"));
+        if (line.startsWith(QLatin1String("index ")) || line.startsWith(QLatin1String("unique "))) {
+            const bool unique = line.startsWith(QLatin1String("unique "));
+            const QStringList cols = splitNames(line.mid(unique ? 7 : 6));
+            for (const QString& c : cols)
+                if (!table->columns.contains(c)) definitionError(base, lineNo, QStringLiteral("unknown column ") + c);
+            const QString indexName =
+                (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + table->name + QLatin1Char('_') + cols.join(QLatin1Char('_'));
+            table->indexSql << (unique ? QStringLiteral("create unique index ") : QStringLiteral("create index ")) +
+                                   indexName + QStringLiteral(" on ") + table->name + QStringLiteral(" (") +
+                                   cols.join(QStringLiteral(", ")) + QStringLiteral(")");
+            continue;
+        }
+        if (line.startsWith(QLatin1String("seed "))) {
+            seedColumns = splitNames(line.mid(5));
+            for (const QString& c : seedColumns)
+                if (!table->columns.contains(c)) definitionError(base, lineNo, QStringLiteral("unknown column ") + c);
+            continue;
+        }
+        if (!seedColumns.isEmpty()) {
+            const QVector<SeedValue> row = parseValues(line, base, lineNo);
+            if (row.size() != seedColumns.size())
+                definitionError(base, lineNo, QStringLiteral("%1 values for %2 columns").arg(row.size()).arg(seedColumns.size()));
+            table->seedRows << row;
+            continue;
+        }
+        const auto m = columnLine.match(line);
+        if (!m.hasMatch()) definitionError(base, lineNo, QStringLiteral("bad column: ") + line);
+        const QString col = m.captured(1);
+        if (table->columns.contains(col) || col == QLatin1String("id"))
+            definitionError(base, lineNo, QStringLiteral("duplicate column ") + col);
+        table->columns << col;
+        columnSql << col + QLatin1Char(' ') + columnType(m.captured(2), !m.captured(3).isEmpty(), base, lineNo);
+    }
+    close();
+}
+
+Catalog loadCatalog() {
+    initSchemaResources();
+    Catalog c;
+    for (const char* file : kDefinitionFiles) parseFile(QString::fromLatin1(file), c);
+    for (const char* n : kResetAllOrder) c.allOrder << QString::fromLatin1(n);
+    for (const char* n : kBusinessOrder) c.businessOrder << QString::fromLatin1(n);
+    // Every shop table has a definition and every definition is reached by the full reset.
+    for (const QString& n : c.allOrder)
+        if (!c.tables.contains(n)) throw DbError(QStringLiteral("schema: no definition for ") + n);
+    for (const QString& n : c.businessOrder)
+        if (!c.allOrder.contains(n)) throw DbError(QStringLiteral("schema: not a shop table ") + n);
+    for (auto it = c.tables.cbegin(); it != c.tables.cend(); ++it)
+        if (it.key() != QLatin1String(kAccountSetTable) && !c.allOrder.contains(it.key()))
+            throw DbError(QStringLiteral("schema: table not in the full reset ") + it.key());
+    return c;
+}
+
+const Catalog& catalog() {
+    static const Catalog c = loadCatalog();
+    return c;
+}
+
+// Values filled into seed rows; each hash is made at most once per reset.
+class SeedContext {
+public:
+    QVariant value(const QString& name) {
+        if (name == QLatin1String("admin_password")) {
+            if (!adminHash_) adminHash_ = hashPassword(adminInitialPassword());
+            return *adminHash_;
+        }
+        if (name == QLatin1String("account_set_password")) {
+            if (!accountSetHash_) accountSetHash_ = hashPassword(accountSetPassword());
+            return *accountSetHash_;
+        }
+        if (name == QLatin1String("default_db_file")) return QString::fromLatin1(Db::kDefaultDbFile);
+        throw DbError(QStringLiteral("schema: unknown seed value @") + name);
+    }
+
+private:
+    std::optional<QString> adminHash_;
+    std::optional<QString> accountSetHash_;
+};
+
+using Exec = std::function<void(const QString&, const SqlParams&)>;
+
+void recreate(const TableDef& t, SeedContext& ctx, const Exec& exec) {
+    exec(QStringLiteral("drop table if exists ") + t.name, {});
+    exec(t.createSql, {});
+    for (const QString& sql : t.indexSql) exec(sql, {});
+    for (const QVector<SeedValue>& row : t.seedRows) {
+        QVariantList values;
+        values.reserve(row.size());
+        for (const SeedValue& v : row) values << (v.placeholder.isEmpty() ? v.literal : ctx.value(v.placeholder));
+        exec(t.insertSql, SqlParams(values));
+    }
+}
+
+void runMain(const QString& sql, const SqlParams& params) { execSQL(sql, params); }
+
+const TableDef& definition(const QString& name) {
+    const auto& tables = catalog().tables;
+    const auto it = tables.constFind(name.toLower());
+    if (it == tables.cend() || it.key() == QLatin1String(kAccountSetTable))
+        throw DbError(QStringLiteral("不是系统的数据表：") + name);
+    return it.value();
+}
+
+void recreateAll(const QStringList& names, SeedContext& ctx) {
+    for (const QString& n : names) recreate(definition(n), ctx, runMain);
+}
+
+}  // namespace
+
+void createSchema() {
+    Transaction tx;
+    SeedContext ctx;
+    recreateAll(catalog().allOrder, ctx);
+    execSQL(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    tx.commit();
+}
 
 void installSchemaCreator() { Db::setSchemaCreator(&createSchema); }
+
+QStringList allTableNames() { return catalog().allOrder; }
+
+QStringList businessTableNames() { return catalog().businessOrder; }
+
+bool isSchemaTable(const QString& name) { return catalog().allOrder.contains(name.toLower()); }
+
+QStringList tableColumns(const QString& name) {
+    const auto& tables = catalog().tables;
+    const auto it = tables.constFind(name.toLower());
+    if (it == tables.cend()) return {};
+    return QStringList{QStringLiteral("id")} + it->columns;
+}
+
+void createTable(const QString& name) {
+    const TableDef& t = definition(name);
+    SeedContext ctx;
+    Transaction tx;
+    recreate(t, ctx, runMain);
+    tx.commit();
+}
+
+void resetAllTables() {
+    Transaction tx;
+    SeedContext ctx;
+    recreateAll(catalog().allOrder, ctx);
+    tx.commit();
+}
+
+void resetBusinessTables() {
+    Transaction tx;
+    SeedContext ctx;
+    recreateAll(catalog().businessOrder, ctx);
+    tx.commit();
+}
+
+void resetPartnerAndBusinessTables() {
+    Transaction tx;
+    SeedContext ctx;
+    recreateAll(catalog().businessOrder, ctx);
+    QStringList partner;
+    for (const char* n : kPartnerOrder) partner << QString::fromLatin1(n);
+    recreateAll(partner, ctx);
+    // The stock rows are gone, so the goods' totals go with them.
+    execSQL(QStringLiteral("update jxc_goods set g_kc=0"));
+    tx.commit();
+}
+
+void ensureAccountSetTable() {
+    if (!getFieldValueZT(QStringLiteral("select name from sqlite_master where type='table' and name=?"),
+                         {QString::fromLatin1(kAccountSetTable)})
+             .isEmpty())
+        return;
+    const TableDef& t = *catalog().tables.constFind(QString::fromLatin1(kAccountSetTable));
+    SeedContext ctx;
+    execSQLZT(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        recreate(t, ctx, [](const QString& sql, const SqlParams& p) { execSQLZT(sql, p); });
+        execSQLZT(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            execSQLZT(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
 
 }  // namespace jxc

@@ -1,11 +1,42 @@
 #pragma once
 // Every jxc_ table with its seed rows, and the resets that rebuild them.
+// The tables are defined declaratively in datalayer/schema/*.def; one definition serves the
+// creation of a new database, the recreation of a single table and the resets.
+
+#include <QString>
+#include <QStringList>
 
 namespace jxc {
 
-// Creates every table with its seed rows in the connected (empty) database.
+// Recorded in PRAGMA user_version of every database created here.
+inline constexpr int kSchemaVersion = 1;
+
+// Creates every table with its seed rows in the connected (empty) database, in one transaction.
 void createSchema();
 // Registers createSchema as the creator of a missing database file.
 void installSchemaCreator();
+
+// The 130 tables of the shop database, in the order resetAllTables recreates them.
+QStringList allTableNames();
+// The tables resetBusinessTables recreates, in its order; the others keep their rows.
+QStringList businessTableNames();
+bool isSchemaTable(const QString& name);
+// Column names of a table in creation order, `id` first; empty for an unknown table.
+QStringList tableColumns(const QString& name);
+
+// Drops the table and creates it again from its definition, with its indexes and seed rows.
+// Every statement goes through execSQL. Throws DbError for a name that is not a shop table.
+void createTable(const QString& name);
+
+// Each reset runs in one transaction: a failure halfway leaves every table as it was.
+void resetAllTables();
+void resetBusinessTables();
+// resetBusinessTables, then stock per warehouse, suppliers, customers, their types and regions;
+// the goods' total stock g_kc goes to 0 with the emptied stock rows.
+void resetPartnerAndBusinessTables();
+
+// Creates the account-set list jxc_xtzt (with the default set) in the connected account-set
+// database when it is missing.
+void ensureAccountSetTable();
 
 }  // namespace jxc

@@ -22,7 +22,7 @@ void loginAsAdmin() {
     s.currentDbFile = Db::currentFileName();
     s.currentZtName = QStringLiteral("系统默认帐套");
     s.currentZtFlag = QStringLiteral("0");
-    if (tableExists(QStringLiteral("jxc_company"))) loadSystemParams();
+    loadSystemParams();
 }
 
 void DbTest::SetUp() {
