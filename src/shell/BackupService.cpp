@@ -1,12 +1,256 @@
 #include "shell/BackupService.h"
 
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUuid>
+
+#include <filesystem>
+#include <functional>
+
 namespace jxc {
 
-QString backupDatabase(const QString&, QString* error) {
-    if (error) *error = QStringLiteral("备份功能尚未实现");
-    return QString();
+namespace {
+
+BackupFault g_fault = BackupFault::None;
+
+bool takeFault(BackupFault f) {
+    if (g_fault != f) return false;
+    g_fault = BackupFault::None;
+    return true;
 }
 
-bool runConfiguredBackup(QString* error) { return !backupDatabase(QString(), error).isEmpty(); }
+// Runs `work` on a private connection to `path`, so a copy sees only committed data and
+// never disturbs the main connection (which may be inside a transaction).
+void withConnection(const QString& path, const std::function<void(QSqlDatabase&)>& work) {
+    const QString name = QStringLiteral("jxc_aux_") + QUuid::createUuid().toString(QUuid::Id128);
+    std::exception_ptr failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        try {
+            if (!db.open()) throw DbError(db.lastError().text());
+            work(db);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text());
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
+    if (!q.exec()) throw DbError(q.lastError().text());
+}
+
+// A consistent snapshot of the database at `source` written to the new file `target`.
+void snapshot(const QString& source, const QString& target) {
+    QFile::remove(target);
+    withConnection(source, [&](QSqlDatabase& db) { exec(db, QStringLiteral("VACUUM INTO ?"), {target}); });
+    if (!QFileInfo::exists(target)) throw DbError(QStringLiteral("副本未写入：") + target);
+}
+
+bool replaceFile(const QString& from, const QString& to, QString* error) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), ec);
+    if (ec && error) *error = QString::fromLocal8Bit(ec.message().c_str());
+    return !ec;
+}
+
+void removeSideFiles(const QString& dbPath) {
+    QFile::remove(dbPath + QStringLiteral("-wal"));
+    QFile::remove(dbPath + QStringLiteral("-shm"));
+}
+
+const char* const kSystemTables[] = {"jxc_admin", "jxc_role", "jxc_company", "jxc_xtcs", "jxc_backup", "jxc_log"};
+
+}  // namespace
+
+QString backupFilePath(const QString& folder) {
+    QString zt = login().currentZtName;
+    if (zt.isEmpty()) zt = QStringLiteral("系统默认帐套");
+    const QString name = zt + Clock::now().toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");
+    return QDir(QDir::cleanPath(folder.trimmed())).filePath(name);
+}
+
+QString backupDatabase(const QString& folder, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return QString();
+    };
+    if (folder.trimmed().isEmpty()) return fail(QStringLiteral("备份路径必须填写！"));
+    if (!QFileInfo(folder.trimmed()).isDir()) return fail(QStringLiteral("备份目录不存在：") + folder.trimmed());
+    if (!Db::isConnected()) return fail(QStringLiteral("数据库未连接"));
+    const QString target = backupFilePath(folder);
+    const QString temp = target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    try {
+        snapshot(Db::databasePath(), temp);
+        if (takeFault(BackupFault::BackupAfterTempWritten)) throw DbError(QStringLiteral("备份被中断"));
+    } catch (const std::exception& e) {
+        QFile::remove(temp);
+        return fail(QString::fromUtf8(e.what()));
+    }
+    QString why;
+    if (!replaceFile(temp, target, &why)) {
+        QFile::remove(temp);
+        return fail(why);
+    }
+    if (error) error->clear();
+    return target;
+}
+
+bool runConfiguredBackup(QString* error) {
+    if (error) error->clear();
+    const QString folder = getFieldValue(QStringLiteral("select back_path from jxc_backup"));
+    if (folder.trimmed().isEmpty()) return true;
+    return !backupDatabase(folder, error).isEmpty();
+}
+
+QTimer* autoBackupTimer() {
+    static QTimer* timer = nullptr;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        QObject::connect(timer, &QTimer::timeout, [] {
+            try {
+                runConfiguredBackup();
+            } catch (...) {
+                // A timer backup reports nothing; the next tick tries again.
+            }
+        });
+    }
+    return timer;
+}
+
+void applyAutoBackupTimer(bool on, int hours) {
+    QTimer* t = autoBackupTimer();
+    if (!on || hours <= 0) {
+        t->stop();
+        return;
+    }
+    const int interval = hours * 3600000;
+    if (!t->isActive() || t->interval() != interval) t->start(interval);
+}
+
+BackupSettings loadBackupSettings() {
+    BackupSettings s;
+    const Rows r = openSelect(QStringLiteral("select * from jxc_backup order by id"));
+    if (r.isEmpty()) return s;
+    s.exists = true;
+    s.autoBackup = isOn(r.text(0, QStringLiteral("back_auto"))) && !r.text(0, QStringLiteral("back_auto")).isEmpty();
+    s.onExit = isOn(r.text(0, QStringLiteral("back_exit"))) && !r.text(0, QStringLiteral("back_exit")).isEmpty();
+    s.hours = r.text(0, QStringLiteral("back_sj")).toInt();
+    s.path = r.text(0, QStringLiteral("back_path"));
+    return s;
+}
+
+void saveBackupSettings(const BackupSettings& s) {
+    Transaction tx;
+    execSQL(QStringLiteral("delete from jxc_backup"));
+    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (?,?,?,?)"),
+            {s.autoBackup, s.hours, s.path, s.onExit});
+    tx.commit();
+}
+
+QString restoreRefusal(const QString& file) {
+    if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
+    const QString notOurs = QStringLiteral("所选文件不是本系统的数据库，不能恢复！");
+    QString refusal;
+    try {
+        withConnection(file, [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
+                refusal = notOurs;
+                return;
+            }
+            if (q.value(0).toString() != QLatin1String("ok")) {
+                refusal = QStringLiteral("所选文件已损坏，不能恢复！");
+                return;
+            }
+            q.finish();
+            for (const char* table : kSystemTables) {
+                QSqlQuery t(db);
+                t.prepare(QStringLiteral("select name from sqlite_master where type='table' and name=? collate nocase"));
+                t.bindValue(0, QString::fromLatin1(table));
+                if (!t.exec() || !t.next()) {
+                    refusal = notOurs;
+                    return;
+                }
+            }
+        });
+    } catch (...) {
+        return notOurs;
+    }
+    return refusal;
+}
+
+bool restoreDatabase(const QString& file, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (Transaction::active()) return fail(QStringLiteral("有未完成的操作，不能恢复！"));
+    const QString dbFile = Db::currentFileName();
+    const QString live = Db::databasePath();
+    const QString staged = live + QStringLiteral(".restoring");
+    const QString safety = live + QStringLiteral(".before-restore");
+
+    // The chosen file is copied beside the database first and that copy is checked: it is the
+    // one that takes the database's place.
+    QFile::remove(staged);
+    if (!QFileInfo(file).isFile()) return fail(QStringLiteral("恢复文件不存在！"));
+    if (!QFile::copy(file, staged)) return fail(QStringLiteral("恢复文件无法读取！"));
+    const QString refusal = restoreRefusal(staged);
+    if (!refusal.isEmpty()) {
+        QFile::remove(staged);
+        return fail(refusal);
+    }
+    try {
+        snapshot(live, safety);
+    } catch (const std::exception& e) {
+        QFile::remove(staged);
+        return fail(QStringLiteral("无法保存当前数据库的安全副本：") + QString::fromUtf8(e.what()));
+    }
+
+    QString why;
+    Db::closeDatabase();
+    removeSideFiles(live);
+    bool replaced = replaceFile(staged, live, &why);
+    if (replaced) {
+        try {
+            Db::connectDatabase(dbFile);
+            if (takeFault(BackupFault::RestoreAfterReplace)) throw DbError(QStringLiteral("恢复被中断"));
+            const QString check = getFieldValue(QStringLiteral("PRAGMA quick_check"));
+            if (check != QLatin1String("ok")) throw DbError(QStringLiteral("恢复后的数据库检查失败"));
+            return true;
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+        }
+    }
+    // Put the safety copy back.
+    QFile::remove(staged);
+    Db::closeDatabase();
+    removeSideFiles(live);
+    QString backWhy;
+    const bool putBack = replaceFile(safety, live, &backWhy);
+    Db::connectDatabase(dbFile);
+    if (!putBack) return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") + safety);
+    return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
+}
+
+void injectBackupFault(BackupFault fault) { g_fault = fault; }
 
 }  // namespace jxc

@@ -3,13 +3,52 @@
 
 #include <QString>
 
+class QTimer;
+
 namespace jxc {
 
+// Full path of the backup file for `folder`: account-set name + yy_MM_dd_hh_mm_ss + ".DAT".
+// A trailing separator on the folder makes no difference.
+QString backupFilePath(const QString& folder);
+
 // Copies the database in use into `folder` as account-set name + yy_MM_dd_hh_mm_ss + ".DAT".
+// The copy is a consistent snapshot written to a temporary file and renamed into place, so a
+// failed copy leaves the database and any earlier backup of that name as they were.
 // Returns the written file, or an empty text with `error` set when it failed.
 QString backupDatabase(const QString& folder, QString* error = nullptr);
 
-// The automatic and on-exit backup: into the folder stored in jxc_backup. False when it failed.
+// The automatic and on-exit backup: into the folder stored in jxc_backup. No stored folder
+// means there is nothing to do (true, `error` empty). False when the copy failed.
 bool runConfiguredBackup(QString* error = nullptr);
+
+// The automatic backup timer of the running program: on with `hours` > 0 fires every `hours`
+// hours and runs runConfiguredBackup(); off (or 0 hours) stops it. Setting the same interval
+// again does not restart the count.
+void applyAutoBackupTimer(bool on, int hours);
+QTimer* autoBackupTimer();
+
+// Backup settings row (jxc_backup, at most one row).
+struct BackupSettings {
+    bool exists = false;
+    bool autoBackup = false;
+    int hours = 0;
+    QString path;
+    bool onExit = false;
+};
+BackupSettings loadBackupSettings();
+// Replaces the settings row with `s`, in one transaction.
+void saveBackupSettings(const BackupSettings& s);
+
+// Why `file` cannot be restored, or an empty text when it is a sound database of this system.
+QString restoreRefusal(const QString& file);
+
+// Replaces the database in use by `file`. Checks the file first; keeps a safety copy of the
+// current database and puts it back when anything fails. Returns false with `error` set when
+// nothing was changed. The connection is open again afterwards in every case.
+bool restoreDatabase(const QString& file, QString* error = nullptr);
+
+// Test aid: makes the next backup or restore fail at the given point.
+enum class BackupFault { None, BackupAfterTempWritten, RestoreAfterReplace };
+void injectBackupFault(BackupFault fault);
 
 }  // namespace jxc

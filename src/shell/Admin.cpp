@@ -1,0 +1,178 @@
+#include "shell/Admin.h"
+
+#include "datalayer/TextHelpers.h"
+#include "shell/AdminModi.h"
+#include "shell/AdminUi.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+const QList<AdminColumn> kColumns = {
+    {QStringLiteral("a_sn"), QStringLiteral("编号"), {}},
+    {QStringLiteral("a_name"), QStringLiteral("用户名称"), {}},
+    {QStringLiteral("r_name"), QStringLiteral("所属角色"), {}},
+    {QStringLiteral("a_zreoje"), QStringLiteral("最多抹零金额"), QStringLiteral("￥,0.00;￥-,0.00")},
+    {QStringLiteral("id"), {}, {}},
+    {QStringLiteral("a_fdmc"), {}, {}},
+    {QStringLiteral("r_sn"), {}, {}},
+};
+}  // namespace
+
+TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("操作员设置"));
+    resize(718, 399);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btn_Add = new QPushButton(QStringLiteral("增加"), this);
+    btn_Modi = new QPushButton(QStringLiteral("修改"), this);
+    btn_Dele = new QPushButton(QStringLiteral("删除"), this);
+    btn_Exit = new QPushButton(QStringLiteral("退出"), this);
+    for (QPushButton* b : {btn_Add, btn_Modi, btn_Dele, btn_Exit}) {
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+    }
+    bar->addStretch();
+    layout->addLayout(bar);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("请输入操作员的相关信息进行查询："), this));
+    tkey = new QLineEdit(this);
+    dropTypedPunctuation(tkey);
+    searchRow->addWidget(tkey, 1);
+    btnSearch2 = new QPushButton(QStringLiteral("查询(F2)"), this);
+    btnSearch2->setAutoDefault(false);
+    searchRow->addWidget(btnSearch2);
+    layout->addLayout(searchRow);
+    cxGrid = makeAdminGrid(this);
+    cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(cxGrid, 1);
+    footer = new QLabel(this);
+    layout->addWidget(footer);
+
+    popupMenu = new QMenu(this);
+    actAdd = popupMenu->addAction(QStringLiteral("增加(&V)"));
+    actModi = popupMenu->addAction(QStringLiteral("修改(&W)"));
+    actDele = popupMenu->addAction(QStringLiteral("删除(&X)"));
+    popupMenu->addSeparator();
+    actCopy = popupMenu->addAction(QStringLiteral("复制操作员(&Y)"));
+    actPaste = popupMenu->addAction(QStringLiteral("粘贴操作员(&Z)"));
+
+    connect(btn_Add, &QPushButton::clicked, this, &TF_Admin::addClick);
+    connect(btn_Modi, &QPushButton::clicked, this, &TF_Admin::modiClick);
+    connect(btn_Dele, &QPushButton::clicked, this, &TF_Admin::deleClick);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnSearch2, &QPushButton::clicked, this, &TF_Admin::search);
+    connect(actAdd, &QAction::triggered, this, &TF_Admin::addClick);
+    connect(actModi, &QAction::triggered, this, &TF_Admin::modiClick);
+    connect(actDele, &QAction::triggered, this, &TF_Admin::deleClick);
+    connect(actCopy, &QAction::triggered, this, &TF_Admin::copyClick);
+    connect(actPaste, &QAction::triggered, this, &TF_Admin::pasteClick);
+    connect(cxGrid, &QTableView::doubleClicked, this, &TF_Admin::modiClick);
+    connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        actPaste->setEnabled(copyBuffer.made);
+        popupMenu->popup(cxGrid->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TF_Admin::FormActivate() {
+    copyBuffer = OperatorCopy();
+    actPaste->setEnabled(false);
+    refresh();
+}
+
+void TF_Admin::refresh() {
+    QString sql = QStringLiteral("select a.*, b.r_name from jxc_admin a, jxc_role b where a.r_sn=b.r_sn");
+    SqlParams params;
+    if (!filter_.isEmpty()) {
+        sql += QStringLiteral(" and (a.a_name like ? or a.a_sn like ?)");
+        const QString like = QStringLiteral("%") + filter_ + QStringLiteral("%");
+        params = SqlParams{like, like};
+    }
+    sql += QStringLiteral(" order by a.id");
+    fillAdminGrid(cxGrid, openSelect(sql, params), kColumns);
+    footer->setText(QStringLiteral("数量：") + QString::number(gridRowCount(cxGrid)));
+}
+
+void TF_Admin::search() {
+    filter_ = filterText(tkey->text().trimmed());
+    refresh();
+}
+
+QString TF_Admin::currentSn() const { return currentGridText(cxGrid, QStringLiteral("a_sn")); }
+
+bool TF_Admin::selectOperator(const QString& sn) {
+    for (int r = 0; r < gridRowCount(cxGrid); ++r) {
+        cxGrid->setCurrentIndex(cxGrid->model()->index(r, 0));
+        if (currentSn() == sn) return true;
+    }
+    return false;
+}
+
+void TF_Admin::addClick() { WindowRegistry::showModal(QStringLiteral("TF_Admin_Add")); }
+
+void TF_Admin::modiClick() {
+    if (gridRowCount(cxGrid) == 0) return;
+    if (currentGridText(cxGrid, QStringLiteral("a_name")) == kAdminName) {
+        msg::info(QStringLiteral("系统管理员不能修改！"));
+        return;
+    }
+    const QString refusal = operatorModifyRefusal(currentSn());
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return;
+    }
+    auto* modi = WindowRegistry::windowAs<TF_Admin_Modi>(QStringLiteral("TF_Admin_Modi"));
+    if (!modi) return;
+    modi->rowId = currentGridText(cxGrid, QStringLiteral("id")).toInt();
+    WindowRegistry::showModal(QStringLiteral("TF_Admin_Modi"));
+}
+
+void TF_Admin::deleClick() {
+    if (gridRowCount(cxGrid) == 0) return;
+    const QString sn = currentSn();
+    const QString refusal = operatorDeleteRefusal(sn);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return;
+    }
+    if (!msg::ask(QStringLiteral("您确定要删除当前操作员吗！"))) return;
+    deleteOperator(sn);
+    refresh();
+}
+
+void TF_Admin::copyClick() {
+    if (gridRowCount(cxGrid) == 0) return;
+    copyBuffer = copyOperator(currentSn());
+    actPaste->setEnabled(copyBuffer.made);
+}
+
+void TF_Admin::pasteClick() {
+    if (!copyBuffer.made) return;
+    const QString refusal = pasteOperator(copyBuffer);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return;
+    }
+    refresh();
+}
+
+bool TF_Admin::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2) {
+        search();
+        return true;
+    }
+    return JxcDialog::FormKeyDown(event);
+}
+
+}  // namespace jxc

@@ -1,0 +1,76 @@
+#pragma once
+// Operators, roles, company data and parameters, and the operation log: the checks and
+// postings behind the administration windows.
+
+#include <QHash>
+#include <QString>
+
+namespace jxc {
+
+inline const QString kAdminRoleSn = QStringLiteral("100001");
+inline const QString kAdminName = QStringLiteral("admin");
+inline const QString kAdminOnlyText = QStringLiteral("只有系统管理员才能使用此功能！");
+
+// True when the logged-in operator holds the built-in administrator role.
+bool loggedInAsAdminRole();
+
+
+// ---- operators ----
+struct OperatorInput {
+    int id = 0;            // 0 adds a new operator
+    QString name;          // as typed
+    QString roleSn;
+    QString password;      // as typed; on modify an empty box keeps the stored password
+    QString confirm;
+    double zreoje = 0;
+};
+// Checks and writes one operator. Returns the refusal text, or an empty text when saved.
+QString saveOperator(const OperatorInput& in);
+
+// Refusal text for deleting the operator of code `sn`, empty when it may be deleted.
+QString operatorDeleteRefusal(const QString& sn);
+void deleteOperator(const QString& sn);
+// Refusal text for editing the operator of code `sn` (the modify dialog), empty when allowed.
+QString operatorModifyRefusal(const QString& sn);
+
+struct OperatorCopy {
+    bool made = false;
+    QString name;  // "复制 " + name
+    QString roleSn;
+    QString pwd;   // stored form
+    double zreoje = 0;
+};
+OperatorCopy copyOperator(const QString& sn);
+// Appends the copied operator under the next code; returns the refusal text or empty.
+QString pasteOperator(const OperatorCopy& copy, QString* newSn = nullptr);
+
+// Changes the password of `operatorName`. Returns the refusal text, or empty when changed.
+QString changePassword(const QString& operatorName, const QString& oldPwd, const QString& newPwd,
+                       const QString& confirm);
+
+// ---- roles ----
+using RightStrings = QHash<QString, QString>;  // right column -> "1"/"0" string
+// Adds (id 0) or rewrites a role; returns the refusal text or empty.
+QString saveRole(int id, const QString& name, const RightStrings& rights);
+QString roleDeleteRefusal(const QString& sn);
+void deleteRole(int id);
+
+// ---- company and parameters ----
+struct CompanyInfo {
+    QString name, shortName, tele, address;
+};
+struct ParamValues {
+    int cgdj = 0;
+    bool xgdj = true, kc = true, ysdh = false, spbh = true, ct = true, xt = true, tjcyjf = false,
+         posdj = false, xjyh = false, poshooktoday = true;
+    int posfkws = 0;
+    int xsws = 2;
+};
+// Writes the company row and the parameter row in place; returns the refusal text or empty.
+QString saveSystemSettings(const CompanyInfo& company, const ParamValues& params);
+
+// ---- log ----
+// Deletes every log entry and records who cleared it.
+void clearLog();
+
+}  // namespace jxc

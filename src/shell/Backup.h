@@ -1,0 +1,58 @@
+#pragma once
+// Backup and restore of the database in use, and the backup settings.
+
+#include "ui/JxcDialog.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace jxc {
+
+class TF_Backup : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Backup(QWidget* parent = nullptr);
+
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    QWidget* cxTab2 = nullptr;
+    QLineEdit* tPath = nullptr;
+    QPushButton* btnBack = nullptr;
+    QCheckBox* chkAuto = nullptr;
+    QCheckBox* chkExit = nullptr;
+    QSpinBox* tsj = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QToolButton* Image1 = nullptr;
+    QFrame* RzPanel_Msg = nullptr;
+    QPushButton* btnClose = nullptr;
+    QLineEdit* tPath1 = nullptr;
+    QPushButton* btnRestore = nullptr;
+    QProgressBar* progressBar1 = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    void FormActivate() override;
+    void btnOKClick();
+    void backupClick();
+    void restoreClick();
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+};
+
+// After a restore: reload the login state from the restored database and make the operator
+// log in again when they no longer exist there.
+void reloadLoginAfterRestore();
+
+// The explanation panel of the backup windows.
+QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton);
+
+}  // namespace jxc

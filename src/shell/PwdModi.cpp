@@ -1,0 +1,74 @@
+#include "shell/PwdModi.h"
+
+#include "datalayer/LoginState.h"
+#include "shell/AdminService.h"
+#include "shell/AdminUi.h"
+#include "ui/MessageService.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+TF_PwdModi::TF_PwdModi(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("修改密码"));
+    resize(262, 208);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    aname = new QLabel(this);
+    tOldPwd = new QLineEdit(this);
+    tnewpwd = new QLineEdit(this);
+    tnewpwd2 = new QLineEdit(this);
+    for (QLineEdit* e : {tOldPwd, tnewpwd, tnewpwd2}) e->setEchoMode(QLineEdit::Password);
+    dropTypedPunctuation(tnewpwd);
+    dropTypedPunctuation(tnewpwd2);
+    form->addRow(QStringLiteral("操  作  员："), aname);
+    form->addRow(QStringLiteral("当前密码："), tOldPwd);
+    form->addRow(QStringLiteral("新 密  码："), tnewpwd);
+    form->addRow(QStringLiteral("验证密码："), tnewpwd2);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    btnOK = new QPushButton(QStringLiteral("修改(F5)"), this);
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    btnOK->setAutoDefault(false);
+    btnExit->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &TF_PwdModi::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TF_PwdModi::FormActivate() {
+    aname->setText(login().operatorName);
+    tOldPwd->clear();
+    tnewpwd->clear();
+    tnewpwd2->clear();
+    tOldPwd->setFocus();
+}
+
+void TF_PwdModi::btnOKClick() {
+    const QString refusal = changePassword(aname->text(), tOldPwd->text(), tnewpwd->text(), tnewpwd2->text());
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return;
+    }
+    msg::info(QStringLiteral("密码修改成功！"));
+    accept();
+}
+
+bool TF_PwdModi::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        btnOKClick();
+        return true;
+    }
+    return JxcDialog::FormKeyDown(event);
+}
+
+}  // namespace jxc

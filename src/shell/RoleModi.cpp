@@ -1,0 +1,24 @@
+#include "shell/RoleModi.h"
+
+#include "datalayer/Db.h"
+#include "shell/RightsTree.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace jxc {
+
+TF_Role_Modi::TF_Role_Modi(QWidget* parent) : RoleEditor(parent) { setWindowTitle(QStringLiteral("修改角色")); }
+
+void TF_Role_Modi::FormActivate() {
+    const Rows row = openSelect(QStringLiteral("select * from jxc_role where id=?"), {rowId});
+    tname->setText(row.text(0, QStringLiteral("r_name")));
+    chkSele->setChecked(false);
+    setChkTree();
+    RightStrings rights;
+    for (const RightGroup& g : rightGroups()) rights.insert(g.column, row.text(0, g.column));
+    tickFrom(rights);
+    tname->setFocus();
+}
+
+}  // namespace jxc

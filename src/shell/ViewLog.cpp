@@ -1,0 +1,153 @@
+#include "shell/ViewLog.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/TextHelpers.h"
+#include "shell/AdminService.h"
+#include "shell/AdminUi.h"
+#include "shell/RightsTree.h"
+#include "ui/MessageService.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+const QList<AdminColumn> kColumns = {
+    {QStringLiteral("log_time"), QStringLiteral("日志日期"), {}},
+    {QStringLiteral("a_name"), QStringLiteral("操作员"), {}},
+    {QStringLiteral("log_note"), QStringLiteral("日志内容"), {}},
+};
+
+int clearRightPosition() { return rightPosition(QStringLiteral("qtcz"), QStringLiteral("清除日志")); }
+}  // namespace
+
+TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("查看日志"));
+    resize(700, 420);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btn_Dele = new QPushButton(QStringLiteral("清空"), this);
+    btn_Exit = new QPushButton(QStringLiteral("退出"), this);
+    btn_Dele->setAutoDefault(false);
+    btn_Exit->setAutoDefault(false);
+    bar->addWidget(btn_Dele);
+    bar->addWidget(btn_Exit);
+    bar->addStretch();
+    layout->addLayout(bar);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(QStringLiteral("日志记录的时间段："), this));
+    tdate11 = new QDateEdit(this);
+    tdate12 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate11, tdate12}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    dates->addWidget(tdate11);
+    dates->addWidget(new QLabel(QStringLiteral("至"), this));
+    dates->addWidget(tdate12);
+    btnMenu1 = new QPushButton(QStringLiteral("▼"), this);
+    btnMenu1->setAutoDefault(false);
+    dates->addWidget(btnMenu1);
+    btnSearch1 = new QPushButton(QStringLiteral("查询(F2)"), this);
+    btnSearch1->setAutoDefault(false);
+    dates->addWidget(btnSearch1);
+    dates->addStretch();
+    layout->addLayout(dates);
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(new QLabel(QStringLiteral("输入日志记录的相关内容进行查询："), this));
+    tname = new QLineEdit(this);
+    dropTypedPunctuation(tname);
+    keyRow->addWidget(tname, 1);
+    layout->addLayout(keyRow);
+    cxGrid1 = makeAdminGrid(this);
+    layout->addWidget(cxGrid1, 1);
+    footer = new QLabel(this);
+    layout->addWidget(footer);
+
+    PopupMenu_Date = new QMenu(this);
+    const QStringList items{QStringLiteral("今天(&T)"), QStringLiteral("昨天(&U)"), QStringLiteral("前天(&V)"),
+                            QStringLiteral("最近七天(&W)"), QStringLiteral("最近一月(&X)"), QStringLiteral("本月(&Y)"),
+                            QStringLiteral("上月(&Z)"), QStringLiteral("所有时间(&A)")};
+    for (int i = 0; i < items.size(); ++i)
+        connect(PopupMenu_Date->addAction(items.at(i)), &QAction::triggered, this, [this, i] { applyDateMenu(i); });
+    connect(btnMenu1, &QPushButton::clicked, this, [this] {
+        PopupMenu_Date->popup(btnMenu1->mapToGlobal(QPoint(0, 26)));
+    });
+    connect(btnSearch1, &QPushButton::clicked, this, &TF_ViewLog::search);
+    connect(btn_Dele, &QPushButton::clicked, this, &TF_ViewLog::deleClick);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TF_ViewLog::FormActivate() {
+    btn_Dele->setVisible(hasRight(QStringLiteral("qtcz"), clearRightPosition()));
+    const QDate today = Clock::today();
+    tdate11->setDate(QDate(today.year(), today.month(), 1));
+    tdate12->setDate(today);
+    tname->clear();
+    search();
+}
+
+void TF_ViewLog::search() {
+    const QString key = filterText(tname->text().trimmed());
+    const QString d1 = tdate11->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // The period ends at the last second of its last day.
+    const QString d2 = tdate12->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    const QString like = QStringLiteral("%") + key + QStringLiteral("%");
+    const Rows rows = openSelect(QStringLiteral("select * from jxc_log where log_time>=? and log_time<=?"
+                                                " and (log_note like ? or a_name like ?) order by id desc"),
+                                 {d1, d2, like, like});
+    fillAdminGrid(cxGrid1, rows, kColumns);
+    footer->setText(QStringLiteral("记录数：") + QString::number(rows.count()));
+}
+
+void TF_ViewLog::applyDateMenu(int item) {
+    const QDate today = Clock::today();
+    QDate from = today, to = today;
+    switch (item) {
+    case 1: from = to = today.addDays(-1); break;
+    case 2: from = to = today.addDays(-2); break;
+    case 3: from = today.addDays(-7); break;
+    case 4: from = QDate(today.year(), today.month(), 1).addMonths(-1); break;
+    case 5: from = QDate(today.year(), today.month(), 1); break;
+    case 6:
+        from = QDate(today.year(), today.month(), 1).addMonths(-1);
+        to = QDate(today.year(), today.month(), 1).addDays(-1);
+        break;
+    case 7: from = QDate(2010, 1, 1); break;
+    default: break;
+    }
+    tdate11->setDate(from);
+    tdate12->setDate(to);
+    search();
+}
+
+void TF_ViewLog::deleClick() {
+    if (!hasRight(QStringLiteral("qtcz"), clearRightPosition())) {
+        msg::info(QStringLiteral("您没有权限进行") + QStringLiteral("清除日志！"));
+        return;
+    }
+    if (gridRowCount(cxGrid1) == 0) return;
+    if (!msg::ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"))) return;
+    clearLog();
+    search();
+}
+
+bool TF_ViewLog::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2) {
+        search();
+        return true;
+    }
+    return JxcDialog::FormKeyDown(event);
+}
+
+}  // namespace jxc

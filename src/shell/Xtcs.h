@@ -1,0 +1,51 @@
+#pragma once
+// Company information and system parameters.
+
+#include "ui/JxcDialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+
+namespace jxc {
+
+class TF_Xtcs : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Xtcs(QWidget* parent = nullptr);
+
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    QWidget* cxTab2 = nullptr;
+    QLineEdit* tname = nullptr;
+    QLineEdit* tjc = nullptr;
+    QLineEdit* ttele = nullptr;
+    QLineEdit* taddress = nullptr;
+    QComboBox* comCgdj = nullptr;
+    QCheckBox* chkXgdj = nullptr;
+    QCheckBox* chkKc = nullptr;
+    QCheckBox* chkYsdh = nullptr;
+    QCheckBox* chkSpbh = nullptr;
+    QCheckBox* chkCt = nullptr;
+    QCheckBox* chkXt = nullptr;
+    QCheckBox* chkTjcyjf = nullptr;  // hidden: keeps and writes its loaded value
+    QCheckBox* chkPosdj = nullptr;
+    QCheckBox* chkXjyh = nullptr;
+    QCheckBox* chkPoshooktoday = nullptr;
+    QSpinBox* tPosfkws = nullptr;
+    QSpinBox* tXsws = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void FormActivate() override;
+    void saveValue();
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+};
+
+}  // namespace jxc
