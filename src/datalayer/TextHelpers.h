@@ -1,0 +1,38 @@
+#pragma once
+// Small text helpers used everywhere: pinyin short codes, amounts in Chinese capitals,
+// the punctuation filters applied to stored user text, weekday names and key captions.
+// None of them touches the database.
+
+#include <QByteArray>
+#include <QString>
+
+namespace jxc {
+
+// Pinyin initials of a name, upper-case ("所有类别" -> "SYLB"). The name is taken in GBK bytes:
+// digits and ASCII letters are copied (letters upper-cased), every other byte is read with the
+// byte after it as one double-byte character, so "电脑 B" gives "DN".
+QString getPyCode(const QString& name);
+// Initial letter of one GBK double-byte character (two bytes); empty outside the level-1 ranges.
+QString getPyChar(const QByteArray& gbkPair);
+// The name in GBK; a character GBK cannot hold becomes "?", as the Windows conversion did.
+QByteArray toGbk(const QString& text);
+
+// An amount as decimal text ("-12.5") in Chinese capitals ("负壹拾贰元伍角"); empty for text that
+// is not a plain decimal number, for an amount below one fen, and past 30 digit positions.
+QString getDxMoney(const QString& amount);
+// Capital numeral of one digit ("3" -> "叁"); empty for anything else.
+QString getDxDigit(const QString& digit);
+// Unit word of a digit position counted from the right, 1 = fen ("分", "角", "", "拾", ... "万").
+QString getDxUnit(int position);
+
+// Replaces ASCII punctuation by its full-width form or drops it ("it's 50%" -> "it‘s 50％").
+QString filterText(const QString& text);
+// The same, keeping ( ) + - and /.
+QString filterText2(const QString& text);
+
+// Today's weekday with a trailing blank, "星期一 ".
+QString getWeekName();
+// Caption of a virtual-key code of the till's configurable keys ("F5", "Page Up"); empty if none.
+QString getKeyName(int keyCode);
+
+}  // namespace jxc

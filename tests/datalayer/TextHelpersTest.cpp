@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "datalayer/Clock.h"
+#include "datalayer/TextHelpers.h"
+
+using namespace jxc;
+
+namespace {
+struct TextCase {
+    const char* in;
+    const char* out;
+};
+}  // namespace
+
+TEST(TextHelpers, PinyinInitials) {
+    const TextCase cases[] = {
+        {"所有类别", "SYLB"}, {"ABC123", "ABC123"}, {"abc", "ABC"},
+        {"电脑 B", "DN"},      // the blank takes the byte after it along
+        {"A B", "A"},
+        {"联想(Lenovo)", "LXENOVO"},  // "(L" is one unknown pair, the lone ")" at the end gives nothing
+        {"啊座", "AZ"},               // first and last character of the ordered level
+        {"亍", ""},                   // level 2 is not ordered by pinyin
+        {"盄", ""},                   // GBK addition inside the level-1 code range
+        {"😀A电", "D"},              // no GBK form: "?" stands in and swallows the "A"
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(getPyCode(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(TextHelpers, PinyinRangeBoundaries) {
+    const struct {
+        int code;
+        const char* letter;
+    } cases[] = {
+        {0xB0A0, ""},  {0xB0A1, "A"}, {0xB0C4, "A"}, {0xB0C5, "B"}, {0xB2C0, "B"}, {0xB2C1, "C"},
+        {0xBBF6, "H"}, {0xBBF7, "J"}, {0xC5BD, "O"}, {0xC5BE, "P"}, {0xCDD9, "T"}, {0xCDDA, "W"},
+        {0xD4D1, "Z"}, {0xD7F9, "Z"}, {0xD7FA, ""},  {0xD8A1, ""},
+    };
+    for (const auto& c : cases) {
+        const char bytes[] = {char(c.code >> 8), char(c.code & 0xFF)};
+        const QByteArray pair(bytes, 2);
+        EXPECT_EQ(getPyChar(pair), QLatin1String(c.letter)) << std::hex << c.code;
+    }
+    EXPECT_EQ(getPyChar(QByteArray("\xB0", 1)), "");
+}
+
+TEST(TextHelpers, AmountInCapitals) {
+    const TextCase cases[] = {
+        {"1", "壹元整"},
+        {"10.05", "壹拾元零伍分"},
+        {"100.5", "壹佰元伍角"},
+        {"0.5", "伍角"},
+        {".5", "伍角"},
+        {"0.05", "伍分"},
+        {"-12", "负壹拾贰元整"},
+        {"-0.5", "负伍角"},
+        {"100000", "壹拾万元整"},
+        {"100000000", "壹亿元整"},
+        {"110000000", "壹亿壹仟万元整"},
+        {"100050000", "壹亿零伍万元整"},
+        {"10005000", "壹仟万伍仟元整"},  // no "零" after a group word
+        {"1234567.891", "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分"},
+        {"0.53", "伍角叁分"},
+        {"12.349", "壹拾贰元叁角肆分"},  // cut, never rounded
+        {"1000000000000", "壹万亿元整"},
+        {"1000000000000000000000000000", "壹仟亿亿亿元整"},  // 30 positions, the last there are words for
+        {"10000000000000000000000000000", ""},
+        {"0", ""},
+        {"0.001", ""},
+        {"-0", ""},
+        {"-", ""},
+        {"", ""},
+        {" ", ""},
+        {"1,000.00", ""},
+        {"1E15", ""},
+        {"1.2.3", ""},
+        {"--1", ""},
+        {"１２", ""},  // full-width digits are not digits here
+    };
+    for (const auto& c : cases) EXPECT_EQ(getDxMoney(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(TextHelpers, CapitalDigitsAndUnits) {
+    EXPECT_EQ(getDxDigit("0"), "零");
+    EXPECT_EQ(getDxDigit("7"), "柒");
+    EXPECT_EQ(getDxDigit("9"), "玖");
+    EXPECT_EQ(getDxDigit("."), "");
+    EXPECT_EQ(getDxDigit("12"), "");
+
+    const struct {
+        int n;
+        const char* unit;
+    } units[] = {{0, ""},      {1, "分"},     {2, "角"},       {3, ""},     {4, "拾"},    {5, "佰"},
+                 {6, "仟"},    {7, "万"},     {8, "拾"},       {10, "仟"},  {11, "亿"},   {12, "拾"},
+                 {15, "万亿"}, {19, "亿亿"},  {23, "万亿亿"},  {27, "亿亿亿"}, {30, "仟"}, {31, ""}};
+    for (const auto& u : units) EXPECT_EQ(getDxUnit(u.n), QString::fromUtf8(u.unit)) << u.n;
+}
+
+TEST(TextHelpers, PunctuationFilters) {
+    const QString all = QStringLiteral("'?.*%!$&,()+-/@^~`\"#");
+    EXPECT_EQ(filterText(all), QStringLiteral("‘？。％！￥＆，（）＋－＠～“#"));
+    EXPECT_EQ(filterText2(all), QStringLiteral("‘？。％！￥＆，()+-/＠～“#"));
+    EXPECT_EQ(filterText(QStringLiteral("it's 50%")), QStringLiteral("it‘s 50％"));
+    EXPECT_EQ(filterText(QStringLiteral("A-1/2")), QStringLiteral("A－12"));
+    EXPECT_EQ(filterText2(QStringLiteral("A-1/2")), QStringLiteral("A-1/2"));
+    EXPECT_EQ(filterText(QStringLiteral("联想 Lenovo 8G")), QStringLiteral("联想 Lenovo 8G"));
+}
+
+TEST(TextHelpers, WeekNameFollowsTheClock) {
+    const char* names[] = {"星期日 ", "星期一 ", "星期二 ", "星期三 ", "星期四 ", "星期五 ", "星期六 "};
+    for (int i = 0; i < 7; ++i) {
+        Clock::setFixed(QDateTime(QDate(2012, 9, 23).addDays(i), QTime(10, 0)));  // a Sunday
+        EXPECT_EQ(getWeekName(), QString::fromUtf8(names[i]));
+    }
+    Clock::reset();
+}
+
+TEST(TextHelpers, KeyCaptions) {
+    const struct {
+        int code;
+        const char* caption;
+    } cases[] = {{33, "Page Up"}, {34, "Page Down"}, {35, "End"}, {36, "Home"}, {37, "←"}, {38, ""},
+                 {39, "→"},      {40, ""},          {45, "Insert"}, {46, "Delete"}, {65, ""}, {48, ""},
+                 {109, "-"},     {111, "/"},        {112, "F1"}, {118, "F7"},  {123, "F12"}, {124, ""},
+                 {186, ";"},     {187, "="},        {188, ","},  {189, "-"},   {191, "/"},   {192, "`"},
+                 {219, "["},     {220, "\\"},       {221, "]"},  {222, "'"},   {0, ""}};
+    for (const auto& c : cases) EXPECT_EQ(getKeyName(c.code), QString::fromUtf8(c.caption)) << c.code;
+}
