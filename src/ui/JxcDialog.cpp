@@ -1,25 +1,149 @@
 #include "ui/JxcDialog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace jxc {
 
+namespace {
+const char* const kModalOver = "jxcModalOver";
+
+struct ActiveWindow {
+    QPointer<QWidget> window;
+    QPointer<QWidget> modalOver;  // the window it was modal over, if any
+};
+}  // namespace
+
+// Remembers which top-level window was active before the one being activated, and whether
+// that one was modal over it. Also gives JxcDialogs their keys before their controls.
+class ActivationTracker : public QObject {
+public:
+    static ActivationTracker& instance() {
+        static ActivationTracker* t = [] {
+            auto* tracker = new ActivationTracker(qApp);
+            qApp->installEventFilter(tracker);
+            return tracker;
+        }();
+        return *t;
+    }
+
+    ActiveWindow current;
+    ActiveWindow previous;
+    const QKeyEvent* redelivering = nullptr;
+    QPointer<QWidget> pendingOpener;  // the next window shown is modal over it
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::WindowActivate:
+            if (o->isWidgetType()) windowActivated(static_cast<QWidget*>(o));
+            break;
+        case QEvent::Show:
+            if (pendingOpener && o->isWidgetType()) {
+                auto* w = static_cast<QWidget*>(o);
+                const Qt::WindowType type = w->windowType();
+                if (w->isWindow() && w != pendingOpener && type != Qt::Popup && type != Qt::ToolTip) {
+                    w->setProperty(kModalOver, QVariant::fromValue<QObject*>(pendingOpener.data()));
+                    pendingOpener = nullptr;
+                }
+            }
+            break;
+        case QEvent::Hide:
+            // The mark holds for one showing only.
+            if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() && o->property(kModalOver).isValid())
+                o->setProperty(kModalOver, QVariant());
+            break;
+        case QEvent::KeyPress:
+            if (o->isWidgetType()) return previewKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    void windowActivated(QWidget* w) {
+        // Children receive their window's activation too; only windows count.
+        if (!w->isWindow()) return;
+        previous = current;
+        if (current.window == w) return;
+        current.window = w;
+        current.modalOver = nullptr;
+        const QVariant mark = w->property(kModalOver);
+        if (mark.isValid())
+            current.modalOver = qobject_cast<QWidget*>(mark.value<QObject*>());
+        else if (w->isModal())
+            current.modalOver = previous.window;
+    }
+
+    bool previewKey(QWidget* receiver, QKeyEvent* e) {
+        // A key travels up the parents until one accepts it; the window sees it first, once.
+        if (e == redelivering) return false;
+        auto* dialog = qobject_cast<JxcDialog*>(receiver->window());
+        if (!dialog || !dialog->keyPreview_ || receiver == dialog) return false;
+        if (dialog->FormKeyDown(e)) {
+            e->accept();
+            return true;
+        }
+        // Not the window's key: deliver it to the control now, marked so that neither its
+        // parents nor the window's own key handler offer it to FormKeyDown again.
+        const QKeyEvent* outer = redelivering;
+        redelivering = e;
+        struct Restore {
+            const QKeyEvent*& slot;
+            const QKeyEvent* value;
+            ~Restore() { slot = value; }
+        } restore{redelivering, outer};
+        QCoreApplication::sendEvent(receiver, e);
+        e->accept();
+        return true;
+    }
+};
+
 JxcDialog::JxcDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    ActivationTracker::instance();
+}
+
+void JxcDialog::noteModalChild(QWidget* opener, QWidget* child) {
+    ActivationTracker& t = ActivationTracker::instance();
+    if (!opener) opener = QApplication::activeWindow();
+    if (!opener && t.current.window && t.current.window->isVisible()) opener = t.current.window;
+    if (!opener || !child) return;
+    opener = opener->window();
+    if (opener == child->window()) return;
+    child->window()->setProperty(kModalOver, QVariant::fromValue<QObject*>(opener));
 }
 
 void JxcDialog::noteModalChildOpening(QWidget* over) {
-    for (QWidget* w = over; w; w = w->parentWidget()) {
-        if (auto* d = qobject_cast<JxcDialog*>(w->window())) {
-            d->skipNextActivate_ = true;
-            return;
-        }
-        if (w->isWindow()) break;
-    }
+    ActivationTracker& t = ActivationTracker::instance();
+    if (!over) over = QApplication::activeWindow();
+    if (!over) return;
+    t.pendingOpener = over->window();
+    // Opened at once or not at all (a dialog of the desktop, not one of ours).
+    QTimer::singleShot(0, &t, [&t] { t.pendingOpener = nullptr; });
 }
 
+bool JxcDialog::activationFromOutside(QWidget* window) {
+    const ActiveWindow& from = ActivationTracker::instance().previous;
+    // The same window again: the program got the focus back from another program.
+    if (from.window == window) return false;
+    return from.modalOver != window;
+}
+
+void JxcDialog::bindKey(int key, std::function<void()> action) { keyActions_.insert(key, std::move(action)); }
+
 bool JxcDialog::FormKeyDown(QKeyEvent* event) {
+    const auto bound = keyActions_.constFind(event->key());
+    if (bound != keyActions_.constEnd() && event->modifiers() == Qt::NoModifier) {
+        (*bound)();
+        return true;
+    }
     if (event->key() == Qt::Key_Escape) {
         close();
         return true;
@@ -31,25 +155,28 @@ void JxcDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     justShown_ = true;
-    skipNextActivate_ = false;
     FormActivate();
+}
+
+void JxcDialog::hideEvent(QHideEvent* event) {
+    justShown_ = false;
+    QDialog::hideEvent(event);
 }
 
 bool JxcDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && isVisible()) {
-        if (justShown_) {
-            justShown_ = false;
-        } else if (skipNextActivate_) {
-            skipNextActivate_ = false;
-        } else {
+        if (justShown_)
+            justShown_ = false;  // the show has run it already
+        else if (activationFromOutside(this))
             FormActivate();
-        }
     }
     return QDialog::event(event);
 }
 
 void JxcDialog::keyPressEvent(QKeyEvent* event) {
-    if (FormKeyDown(event)) {
+    // Already offered to FormKeyDown on its way in when a control had it first.
+    const bool previewed = ActivationTracker::instance().redelivering == event;
+    if (!previewed && FormKeyDown(event)) {
         event->accept();
         return;
     }

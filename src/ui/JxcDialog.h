@@ -1,8 +1,12 @@
 #pragma once
 // Base of every feature window: runs FormActivate() when shown and when the focus comes back
-// from a window that was not modal over it (not after its own modal dialog or message closes).
+// from a window that was not modal over it (not after its own modal dialog or message closes,
+// nor when the program as a whole gets the focus back). Sees keys before its controls.
 
 #include <QDialog>
+#include <QHash>
+
+#include <functional>
 
 class QKeyEvent;
 
@@ -16,20 +20,40 @@ public:
     // Builds the window's working state; called on show and on activation.
     virtual void FormActivate() {}
 
-    // Called before a modal dialog or message is opened over `over`: the window under it keeps
-    // its state when the modal one closes.
+    // Marks `child` as modal over `opener` (the active window when null) for its next showing,
+    // for windows shown without a modal loop (the registry's test mode). Windows shown with
+    // exec() are recognised without this.
+    static void noteModalChild(QWidget* opener, QWidget* child);
+    // The same for the next window shown, when the caller does not hold it (file and print
+    // dialogs): called right before it is opened over `over`.
     static void noteModalChildOpening(QWidget* over);
 
+    // For top-level windows that are not JxcDialogs (the main window): call while handling
+    // QEvent::WindowActivate; true when the focus came from a window that was not modal over
+    // `window`, i.e. when the activation handler should run.
+    static bool activationFromOutside(QWidget* window);
+
+    // The shared keys: F5 save/confirm, F2, F8, F9 and the like run the bound action.
+    // Esc closes the window unless bound to something else.
+    void bindKey(int key, std::function<void()> action);
+
+    // Whether the window sees keys before its controls (on by default).
+    void setKeyPreview(bool on) { keyPreview_ = on; }
+    bool keyPreview() const { return keyPreview_; }
+
 protected:
-    // Window-wide keys; return true when handled. Esc closes by default.
+    // Window-wide keys; return true when handled. Runs bound keys; Esc closes by default.
     virtual bool FormKeyDown(QKeyEvent* event);
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class ActivationTracker;
     bool justShown_ = false;
-    bool skipNextActivate_ = false;
+    bool keyPreview_ = true;
+    QHash<int, std::function<void()>> keyActions_;
 };
 
 }  // namespace jxc

@@ -1,8 +1,7 @@
 #include "ui/MessageService.h"
 
-#include "ui/JxcDialog.h"
-
 #include <QApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -19,8 +18,8 @@ QWidget* parentWindow() {
 
 Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text, const QString& title) {
     QWidget* parent = parentWindow();
-    // The box is modal over the window: its closing must not run the window's activation.
-    JxcDialog::noteModalChildOpening(parent);
+    // exec() makes the box modal over the window, so its closing does not run the window's
+    // activation handler.
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
@@ -50,6 +49,7 @@ Answer record(const QString& kind, const QString& text, const QString& title, An
     if (kind != QLatin1String("ask") && kind != QLatin1String("askYesNoCancel")) return Answer::Ok;
     if (s->answers_.isEmpty()) {
         ++s->unanswered_;
+        s->unexpected_ << text;
         return fallback;
     }
     return s->answers_.dequeue();
@@ -92,7 +92,13 @@ Answer askYesNoCancel(const QString& text, const QString& title) {
 }
 
 Script::Script() : previous_(g_script) { g_script = this; }
-Script::~Script() { g_script = previous_; }
+Script::~Script() {
+    g_script = previous_;
+    if (!unexpected_.isEmpty())
+        qWarning().noquote() << "msg::Script: questions without a scripted answer:" << unexpected_.join(QStringLiteral(" | "));
+    if (!answers_.isEmpty())
+        qWarning().noquote() << "msg::Script:" << answers_.size() << "scripted answer(s) never asked for";
+}
 
 QStringList Script::texts() const {
     QStringList out;

@@ -26,7 +26,8 @@ struct Recorded {
 };
 
 // While alive, messages are not shown: they are recorded, and questions are answered from the
-// queue. A question with nothing queued is answered No/Cancel and counted as unexpected.
+// queue. A question with nothing queued is answered No/Cancel and counted as unexpected; the
+// script warns on stderr when it ends with unexpected questions or unused answers.
 class Script {
 public:
     Script();
@@ -44,6 +45,8 @@ public:
     QString lastText() const { return messages_.isEmpty() ? QString() : messages_.last().text; }
     bool contains(const QString& text) const;
     int unanswered() const { return unanswered_; }
+    // Texts of the questions that came with nothing queued for them.
+    QStringList unexpected() const { return unexpected_; }
     int pendingAnswers() const { return int(answers_.size()); }
     void clear() { messages_.clear(); }
 
@@ -52,6 +55,7 @@ private:
     QQueue<Answer> answers_;
     QList<Recorded> messages_;
     int unanswered_ = 0;
+    QStringList unexpected_;
     Script* previous_ = nullptr;
 };
 

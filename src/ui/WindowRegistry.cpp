@@ -47,7 +47,8 @@ int WindowRegistry::showModal(const QString& className) {
     QDialog* w = window(className);
     if (!w) return -1;
     data().shown << className;
-    JxcDialog::noteModalChildOpening(QApplication::activeWindow());
+    // Modal over the window that opens it, also in test mode where nothing blocks.
+    JxcDialog::noteModalChild(nullptr, w);
     if (data().testMode) {
         w->show();
         return QDialog::Accepted;

@@ -1,0 +1,192 @@
+#include "common/TestEnv.h"
+#include "ui/JxcDialog.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace jxc;
+
+namespace {
+
+class CountingDialog : public JxcDialog {
+public:
+    int activations = 0;
+    int keyDowns = 0;
+    void FormActivate() override { ++activations; }
+
+protected:
+    bool FormKeyDown(QKeyEvent* e) override {
+        ++keyDowns;
+        return JxcDialog::FormKeyDown(e);
+    }
+};
+
+// A control that takes every key it gets, as grids and editors do with F2 or Esc.
+class KeyEater : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int eaten = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        ++eaten;
+        QLineEdit::keyPressEvent(e);
+        e->accept();
+    }
+};
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+void activate(QWidget* w) {
+    w->activateWindow();
+    settle();
+}
+
+}  // namespace
+
+class JxcDialogTest : public test::WindowTest {};
+
+TEST_F(JxcDialogTest, ActivationRunsOnShowAndOnlyWhenFocusComesFromAWindowNotModalOverIt) {
+    WindowRegistry::registerClass<CountingDialog>(QStringLiteral("TF_ChildOfA"));
+    CountingDialog a;
+    a.show();
+    settle();
+    ASSERT_EQ(a.activations, 1);
+
+    // The cases run one after the other on the same window, so a skip must not linger.
+    struct Case {
+        const char* what;
+        std::function<void()> awayAndBack;
+        int runs;
+    };
+    const Case cases[] = {
+        {"its own registry window closes",
+         [&] {
+             WindowRegistry::showModal(QStringLiteral("TF_ChildOfA"));
+             settle();
+             WindowRegistry::window(QStringLiteral("TF_ChildOfA"))->close();
+             activate(&a);
+         },
+         0},
+        {"a window not modal over it closes",
+         [&] {
+             QDialog other;
+             other.show();
+             activate(&other);
+             other.close();
+             activate(&a);
+         },
+         1},
+        {"its own modal dialog closes",
+         [&] {
+             QDialog box(&a);
+             QTimer::singleShot(0, &box, [&] { box.accept(); });
+             box.exec();
+             activate(&a);
+         },
+         0},
+        {"the program gets the focus back from another program",
+         [&] {
+             QApplication::setActiveWindow(nullptr);
+             settle();
+             ASSERT_FALSE(a.isActiveWindow());
+             QApplication::setActiveWindow(&a);
+             settle();
+         },
+         0},
+        {"shown again after closing",
+         [&] {
+             a.close();
+             a.show();
+             settle();
+         },
+         1},
+        {"a registry window closes again",
+         [&] {
+             WindowRegistry::showModal(QStringLiteral("TF_ChildOfA"));
+             settle();
+             WindowRegistry::window(QStringLiteral("TF_ChildOfA"))->close();
+             activate(&a);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(a.isActiveWindow()) << c.what;
+        const int before = a.activations;
+        c.awayAndBack();
+        ASSERT_TRUE(a.isActiveWindow()) << c.what;
+        EXPECT_EQ(a.activations - before, c.runs) << c.what;
+    }
+}
+
+TEST_F(JxcDialogTest, RegistryCreatesOnFirstUseAndKeepsTheWindow) {
+    int created = 0;
+    WindowRegistry::registerWindow(QStringLiteral("TF_Kept"), [&] {
+        ++created;
+        return new CountingDialog;
+    });
+    EXPECT_FALSE(WindowRegistry::exists(QStringLiteral("TF_Kept")));
+    EXPECT_EQ(WindowRegistry::showModal(QStringLiteral("TF_Kept")), QDialog::Accepted);
+    auto* w = dynamic_cast<CountingDialog*>(WindowRegistry::window(QStringLiteral("TF_Kept")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());  // test mode: shown without blocking
+    EXPECT_EQ(w->activations, 1);
+    w->close();
+    settle();
+    WindowRegistry::showModal(QStringLiteral("TF_Kept"));
+    EXPECT_EQ(WindowRegistry::window(QStringLiteral("TF_Kept")), w);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(w->activations, 2);
+    EXPECT_EQ(WindowRegistry::shownLog(), QStringList({"TF_Kept", "TF_Kept"}));
+    EXPECT_EQ(WindowRegistry::showModal(QStringLiteral("TF_NoSuchWindow")), -1);
+}
+
+TEST_F(JxcDialogTest, WindowSeesItsKeysBeforeItsControls) {
+    struct Case {
+        const char* what;
+        bool preview;
+        int key;
+        bool actionRuns;
+        bool controlGetsIt;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"bound F2 taken from a control that eats keys", true, Qt::Key_F2, true, false, true},
+        {"bound F5", true, Qt::Key_F5, true, false, true},
+        {"a letter goes to the control once", true, Qt::Key_A, false, true, true},
+        {"Esc closes", true, Qt::Key_Escape, false, false, false},
+        {"without preview the control keeps its key", false, Qt::Key_F2, false, true, true},
+    };
+    for (const Case& c : cases) {
+        CountingDialog w;
+        auto* edit = new KeyEater(&w);
+        int runs = 0;
+        w.bindKey(Qt::Key_F2, [&] { ++runs; });
+        w.bindKey(Qt::Key_F5, [&] { ++runs; });
+        w.setKeyPreview(c.preview);
+        w.show();
+        activate(&w);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key(c.key));
+        EXPECT_EQ(runs, c.actionRuns ? 1 : 0) << c.what;
+        EXPECT_EQ(edit->eaten, c.controlGetsIt ? 1 : 0) << c.what;
+        EXPECT_EQ(w.isVisible(), c.staysOpen) << c.what;
+        if (c.preview) {
+            EXPECT_EQ(w.keyDowns, 1) << c.what;
+        }
+    }
+    // A key sent to the window itself still reaches its handler.
+    CountingDialog w;
+    int runs = 0;
+    w.bindKey(Qt::Key_F5, [&] { ++runs; });
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(w.keyDowns, 1);
+}
