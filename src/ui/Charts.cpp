@@ -1,0 +1,156 @@
+#include "ui/Charts.h"
+
+#include "ui/DisplayFormat.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QStackedBarSeries>
+#include <QChart>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+
+namespace jxc {
+
+namespace {
+QColor paletteColour(int i) {
+    static const QList<QColor> colours = {QColor(0xE6, 0x4B, 0x3C), QColor(0x34, 0x98, 0xDB), QColor(0x2E, 0xCC, 0x71),
+                                          QColor(0xF1, 0xC4, 0x0F), QColor(0x9B, 0x59, 0xB6), QColor(0x1A, 0xBC, 0x9C),
+                                          QColor(0xE6, 0x7E, 0x22), QColor(0x34, 0x49, 0x5E), QColor(0xD3, 0x54, 0x00),
+                                          QColor(0x7F, 0x8C, 0x8D)};
+    return colours[i % colours.size()];
+}
+}  // namespace
+
+Chart::Chart(QWidget* parent) : QChartView(parent) {
+    setRenderHint(QPainter::Antialiasing);
+    chart()->legend()->hide();
+}
+
+void Chart::clearSeries() {
+    chart()->removeAllSeries();
+    for (QAbstractAxis* a : chart()->axes()) {
+        chart()->removeAxis(a);
+        delete a;
+    }
+    kinds_.clear();
+    points_.clear();
+}
+
+void Chart::setTitle(const QString& title) { chart()->setTitle(title); }
+
+void Chart::setLegendVisible(bool on) { chart()->legend()->setVisible(on); }
+
+void Chart::setLeftAxisTitle(const QString& title) {
+    leftTitle_ = title;
+    for (QAbstractAxis* a : chart()->axes(Qt::Vertical)) a->setTitleText(title);
+}
+
+void Chart::addSeries(Kind kind, const QString& sql, const SqlParams& params, const QString& labelField,
+                      const QString& valueField, const QString& name) {
+    addSeries(kind, openSelect(sql, params), labelField, valueField, name);
+}
+
+void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
+                      const QString& name) {
+    QList<QPair<QString, double>> pts;
+    for (int r = 0; r < rows.count(); ++r) pts.append({rows.text(r, labelField), rows.number(r, valueField)});
+    QStringList labels;
+    for (const auto& p : pts) labels << p.first;
+
+    if (kind == Pie) {
+        auto* s = new QPieSeries;
+        s->setName(name);
+        for (int i = 0; i < pts.size(); ++i) {
+            QPieSlice* slice = s->append(pts[i].first, pts[i].second);
+            if (options_.valueMarks) {
+                slice->setLabel(pts[i].first + QStringLiteral(" ") + formatFloat(pts[i].second, options_.valueFormat));
+                slice->setLabelVisible(true);
+            }
+            if (options_.colourEach) slice->setColor(paletteColour(i));
+        }
+        chart()->addSeries(s);
+    } else if (kind == Bar) {
+        // One set per bar, stacked, so that each bar has its own colour in its own category.
+        QAbstractBarSeries* s = options_.colourEach ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
+                                                    : static_cast<QAbstractBarSeries*>(new QBarSeries);
+        s->setName(name);
+        if (options_.colourEach) {
+            for (int i = 0; i < pts.size(); ++i) {
+                auto* set = new QBarSet(pts[i].first);
+                for (int j = 0; j < pts.size(); ++j) *set << (i == j ? pts[i].second : 0.0);
+                set->setColor(paletteColour(i));
+                s->append(set);
+            }
+        } else {
+            auto* set = new QBarSet(name);
+            for (const auto& p : pts) *set << p.second;
+            s->append(set);
+        }
+        if (options_.valueMarks) {
+            s->setLabelsVisible(true);
+            s->setLabelsFormat(QStringLiteral("@value"));
+        }
+        chart()->addSeries(s);
+        attachCategoryAxes(labels);
+        for (QAbstractAxis* a : chart()->axes()) s->attachAxis(a);
+    } else {
+        auto* s = new QLineSeries;
+        s->setName(name);
+        for (int i = 0; i < pts.size(); ++i) s->append(i, pts[i].second);
+        QPen pen = s->pen();
+        pen.setWidth(options_.lineWidth);
+        s->setPen(pen);
+        if (options_.valueMarks) {
+            s->setPointsVisible(true);
+            s->setPointLabelsVisible(true);
+            s->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        }
+        chart()->addSeries(s);
+        // Points sit at 0..n-1; a category axis with the labels names them.
+        auto* x = new QBarCategoryAxis;
+        x->append(labels);
+        auto* y = new QValueAxis;
+        y->setTitleText(leftTitle_);
+        for (QAbstractAxis* a : chart()->axes()) {
+            chart()->removeAxis(a);
+            delete a;
+        }
+        chart()->addAxis(x, Qt::AlignBottom);
+        chart()->addAxis(y, Qt::AlignLeft);
+        s->attachAxis(y);
+        auto* xv = new QValueAxis;  // hidden numeric axis that places the points
+        xv->setRange(-0.5, std::max<qsizetype>(1, pts.size()) - 0.5);
+        xv->setVisible(false);
+        chart()->addAxis(xv, Qt::AlignBottom);
+        s->attachAxis(xv);
+        y->applyNiceNumbers();
+    }
+    kinds_ << kind;
+    points_ << pts;
+}
+
+void Chart::attachCategoryAxes(const QStringList& labels) {
+    for (QAbstractAxis* a : chart()->axes()) {
+        chart()->removeAxis(a);
+        delete a;
+    }
+    auto* x = new QBarCategoryAxis;
+    x->append(labels);
+    auto* y = new QValueAxis;
+    y->setTitleText(leftTitle_);
+    chart()->addAxis(x, Qt::AlignBottom);
+    chart()->addAxis(y, Qt::AlignLeft);
+}
+
+int Chart::seriesCount() const { return int(chart()->series().size()); }
+
+QList<QPair<QString, double>> Chart::points(int series) const {
+    return series >= 0 && series < points_.size() ? points_[series] : QList<QPair<QString, double>>();
+}
+
+Chart::Kind Chart::seriesKind(int series) const { return kinds_.value(series, Bar); }
+
+}  // namespace jxc

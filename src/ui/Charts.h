@@ -1,0 +1,52 @@
+#pragma once
+// Charts filled from a query: bar, pie and line series (Qt Charts).
+
+#include <QChartView>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "datalayer/Db.h"
+
+namespace jxc {
+
+class Chart : public QChartView {
+    Q_OBJECT
+public:
+    enum Kind { Bar, Pie, Line };
+
+    explicit Chart(QWidget* parent = nullptr);
+
+    // Removes every series and axis.
+    void clearSeries();
+    void setTitle(const QString& title);
+    void setLegendVisible(bool on);
+    void setLeftAxisTitle(const QString& title);
+
+    struct Options {
+        bool valueMarks = true;     // each point labelled with its value
+        bool colourEach = true;     // bars and slices each in their own colour
+        int lineWidth = 2;
+        QString valueFormat = QStringLiteral("0.##");
+    };
+    // Adds a series over the rows of the statement: labels from one column, values from another.
+    void addSeries(Kind kind, const QString& sql, const SqlParams& params, const QString& labelField,
+                   const QString& valueField, const QString& name = QString());
+    void addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
+                   const QString& name = QString());
+    void setOptions(const Options& o) { options_ = o; }
+
+    int seriesCount() const;
+    // The points of a series as (label, value), in order.
+    QList<QPair<QString, double>> points(int series) const;
+    Kind seriesKind(int series) const;
+
+private:
+    void attachCategoryAxes(const QStringList& labels);
+    Options options_;
+    QString leftTitle_;
+    QList<Kind> kinds_;
+    QList<QList<QPair<QString, double>>> points_;
+};
+
+}  // namespace jxc

@@ -1,0 +1,561 @@
+#include "ui/Grid.h"
+
+#include "datalayer/Money.h"
+#include "ui/DisplayFormat.h"
+#include "ui/ExcelWriter.h"
+#include "ui/JxcDialog.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+QString GridColumn::format() const {
+    if (!displayFormat.isEmpty()) return displayFormat;
+    return kind == Money ? QStringLiteral("0.00") : QString();
+}
+
+// ---------------------------------------------------------------- model
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setColumns(const QList<GridColumn>& columns) {
+    beginResetModel();
+    columns_ = columns;
+    rebuildColumnMap();
+    recomputeFooter();
+    endResetModel();
+}
+
+int GridModel::columnOf(const QString& field) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int GridModel::fieldIndex(const QString& field) const { return fieldIndex_.value(field.toLower(), -1); }
+
+void GridModel::rebuildColumnMap() {
+    columnField_.clear();
+    for (const GridColumn& c : columns_) columnField_ << fieldIndex(c.field);
+    sumValues_.clear();
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (!columns_[c].footerSum || columnField_[c] < 0) continue;
+        const int f = columnField_[c];
+        const int n = fields_.size();
+        QVector<double> values(rowsRead_);
+        for (int r = 0; r < rowsRead_; ++r) values[r] = cells_[r * n + f].toDouble();
+        sumValues_.insert(c, values);
+    }
+}
+
+void GridModel::clear() {
+    beginResetModel();
+    fields_.clear();
+    fieldIndex_.clear();
+    bitField_.clear();
+    cells_.clear();
+    rowsRead_ = 0;
+    keys_.clear();
+    keysBuilt_ = false;
+    visible_.clear();
+    filtered_ = false;
+    filterText_.clear();
+    rebuildColumnMap();
+    recomputeFooter();
+    endResetModel();
+}
+
+void GridModel::open(const QString& sql, const SqlParams& params) {
+    QSqlQuery q(Db::database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    params.bindTo(q);
+    if (!q.exec()) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+
+    beginResetModel();
+    fields_.clear();
+    fieldIndex_.clear();
+    bitField_.clear();
+    cells_.clear();
+    rowsRead_ = 0;
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i) {
+        fields_ << rec.fieldName(i);
+        bitField_ << (rec.field(i).metaType().id() == QMetaType::Bool);
+        if (!fieldIndex_.contains(rec.fieldName(i).toLower())) fieldIndex_.insert(rec.fieldName(i).toLower(), i);
+    }
+    while (q.next()) {
+        for (int i = 0; i < n; ++i) cells_.append(q.value(i));
+        ++rowsRead_;
+    }
+    finishLoad();
+    endResetModel();
+}
+
+void GridModel::setRows(const Rows& rows) {
+    beginResetModel();
+    fields_ = rows.columns();
+    fieldIndex_.clear();
+    bitField_.clear();
+    cells_.clear();
+    for (int i = 0; i < fields_.size(); ++i) {
+        bitField_ << (rows.count() > 0 && rows.text(0, i).size() > 0 &&
+                      (rows.text(0, i) == QLatin1String("True") || rows.text(0, i) == QLatin1String("False")) &&
+                      rows.value(0, i).metaType().id() != QMetaType::QString);
+        if (!fieldIndex_.contains(fields_[i].toLower())) fieldIndex_.insert(fields_[i].toLower(), i);
+    }
+    rowsRead_ = rows.count();
+    cells_.reserve(rowsRead_ * fields_.size());
+    for (int r = 0; r < rowsRead_; ++r)
+        for (int i = 0; i < fields_.size(); ++i) cells_.append(rows.value(r, i));
+    finishLoad();
+    endResetModel();
+}
+
+void GridModel::finishLoad() {
+    rebuildColumnMap();
+    keys_.clear();
+    keysBuilt_ = false;
+    if (!filterFields_.isEmpty()) buildKeys();
+    // A reload keeps the filter the user typed.
+    visible_.clear();
+    filtered_ = false;
+    const QString text = filterText_;
+    filterText_.clear();
+    if (!text.isEmpty()) {
+        const QString needle = text.toLower();
+        filtered_ = true;
+        for (int r = 0; r < rowsRead_; ++r)
+            if (keys_[r].contains(needle)) visible_.append(r);
+        filterText_ = text;
+    }
+    recomputeFooter();
+}
+
+void GridModel::setFilterFields(const QStringList& fields) {
+    filterFields_ = fields;
+    keysBuilt_ = false;
+    keys_.clear();
+    if (rowsRead_ > 0 && !fields.isEmpty()) buildKeys();
+}
+
+void GridModel::buildKeys() {
+    QVector<int> idx;
+    for (const QString& f : filterFields_) {
+        const int i = fieldIndex(f);
+        if (i >= 0) idx << i;
+    }
+    const int n = fields_.size();
+    keys_.resize(rowsRead_);
+    for (int r = 0; r < rowsRead_; ++r) {
+        QString key;
+        for (int i : idx) {
+            if (!key.isEmpty()) key += QChar('\n');  // typed text never spans two fields
+            key += dbText(cells_[r * n + i]);
+        }
+        keys_[r] = key.toLower();
+    }
+    keysBuilt_ = true;
+}
+
+void GridModel::setQuickFilter(const QString& text) {
+    if (text == filterText_) return;
+    if (!keysBuilt_) buildKeys();
+    const QString needle = text.toLower();
+    beginResetModel();
+    if (needle.isEmpty()) {
+        filtered_ = false;
+        visible_.clear();
+    } else if (filtered_ && needle.contains(filterText_.toLower())) {
+        // The text grew: only rows that matched before can still match.
+        QVector<int> narrowed;
+        narrowed.reserve(visible_.size());
+        for (int r : std::as_const(visible_))
+            if (keys_[r].contains(needle)) narrowed.append(r);
+        visible_.swap(narrowed);
+    } else {
+        visible_.clear();
+        for (int r = 0; r < rowsRead_; ++r)
+            if (keys_[r].contains(needle)) visible_.append(r);
+        filtered_ = true;
+    }
+    filterText_ = text;
+    recomputeFooter();
+    endResetModel();
+}
+
+void GridModel::recomputeFooter() {
+    sums_.clear();
+    for (auto it = sumValues_.cbegin(); it != sumValues_.cend(); ++it) {
+        const QVector<double>& v = it.value();
+        double s = 0;
+        if (filtered_) {
+            for (int r : visible_) s += v[r];
+        } else {
+            for (double d : v) s += d;
+        }
+        sums_.insert(it.key(), round4(s));
+    }
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return filtered_ ? int(visible_.size()) : rowsRead_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QString GridModel::displayText(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columns_.size()) return QString();
+    const int f = columnField_[column];
+    if (f < 0) return QString();
+    const QVariant& v = cells_[sourceRow(row) * fields_.size() + f];
+    if (v.isNull()) return QString();
+    const GridColumn& c = columns_[column];
+    switch (c.kind) {
+    case GridColumn::Money:
+    case GridColumn::Quantity:
+    case GridColumn::Number: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok ? formatFloat(d, c.format()) : v.toString();
+    }
+    case GridColumn::Check:
+        return dbText(v, true) == QLatin1String("True") ? QStringLiteral("√") : QString();
+    case GridColumn::Text:
+        break;
+    }
+    return dbText(v, bitField_.value(f));
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return QVariant();
+    const GridColumn& c = columns_[index.column()];
+    if (role == Qt::DisplayRole) {
+        if (c.kind == GridColumn::Check) return QVariant();
+        return displayText(index.row(), index.column());
+    }
+    if (role == Qt::CheckStateRole && c.kind == GridColumn::Check)
+        return displayText(index.row(), index.column()).isEmpty() ? Qt::Unchecked : Qt::Checked;
+    if (role == Qt::TextAlignmentRole) {
+        if (c.kind == GridColumn::Money || c.kind == GridColumn::Quantity || c.kind == GridColumn::Number)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return QVariant();
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
+        return columns_[section].caption;
+    return QVariant();
+}
+
+QVariant GridModel::value(int row, const QString& field) const {
+    const int f = fieldIndex(field);
+    if (f < 0 || row < 0 || row >= rowCount()) return QVariant();
+    return cells_[sourceRow(row) * fields_.size() + f];
+}
+
+QString GridModel::text(int row, const QString& field) const {
+    const int f = fieldIndex(field);
+    if (f < 0 || row < 0 || row >= rowCount()) return QString();
+    return dbText(cells_[sourceRow(row) * fields_.size() + f], bitField_.value(f));
+}
+
+double GridModel::sum(const QString& field) const {
+    const int c = columnOf(field);
+    if (c >= 0 && sums_.contains(c)) return sums_.value(c);
+    // A field without a footer: sum the shown rows directly.
+    double s = 0;
+    for (int r = 0; r < rowCount(); ++r) s += value(r, field).toDouble();
+    return round4(s);
+}
+
+QString GridModel::footerText(int column) const {
+    if (column < 0 || column >= columns_.size()) return QString();
+    const GridColumn& c = columns_[column];
+    if (c.footerCount) return QStringLiteral("记录数：") + QString::number(rowCount());
+    if (c.footerSum) return formatFloat(sums_.value(column), c.format());
+    return QString();
+}
+
+// ---------------------------------------------------------------- footer bar
+
+namespace {
+
+class FooterBar : public QWidget {
+public:
+    FooterBar(QTableView* view, GridModel* model, QWidget* parent) : QWidget(parent), view_(view), model_(model) {
+        setFixedHeight(fontMetrics().height() + 8);
+        color_ = Qt::red;
+    }
+    QColor color_;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        QHeaderView* h = view_->horizontalHeader();
+        const int x0 = view_->viewport()->mapTo(this, QPoint(0, 0)).x();
+        p.setPen(color_);
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            if (h->isSectionHidden(c)) continue;
+            const QString t = model_->footerText(c);
+            if (t.isEmpty()) continue;
+            const int x = x0 + h->sectionViewportPosition(c);
+            const int w = h->sectionSize(c);
+            const GridColumn& col = model_->columns()[c];
+            const bool right = col.footerSum && !col.footerCount;
+            // A count may run past its column; a sum stays inside.
+            const QRect r = right ? QRect(x + 2, 0, w - 6, height()) : QRect(x + 2, 0, std::max(w, 200), height());
+            p.drawText(r, Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), t);
+        }
+    }
+
+private:
+    QTableView* view_;
+    GridModel* model_;
+};
+
+std::function<QString()> g_saveAnswer;
+
+}  // namespace
+
+// ---------------------------------------------------------------- grid
+
+Grid::Grid(QWidget* parent) : QWidget(parent) {
+    model_ = new GridModel(this);
+    view_ = new QTableView(this);
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setAlternatingRowColors(true);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    footer_ = new FooterBar(view_, model_, this);
+    menu_ = new QMenu(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_);
+    layout->addWidget(footer_);
+
+    auto repaintFooter = [this] { footer_->update(); };
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, repaintFooter);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, repaintFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        footer_->update();
+        emit footerChanged();
+    });
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid()) emit rowDoubleClicked(i.row());
+    });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex i = view_->indexAt(pos);
+        if (i.isValid()) setCurrentRow(i.row());
+        if (!menu_->isEmpty()) {
+            JxcDialog::noteModalChildOpening(this);
+            menu_->exec(view_->viewport()->mapToGlobal(pos));
+        }
+    });
+}
+
+void Grid::setColumns(const QList<GridColumn>& columns) {
+    model_->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0) view_->setColumnWidth(i, columns[i].width);
+        view_->setColumnHidden(i, !columns[i].visible);
+    }
+}
+
+void Grid::addColumn(const GridColumn& column) {
+    QList<GridColumn> cols = model_->columns();
+    cols << column;
+    setColumns(cols);
+}
+
+void Grid::open(const QString& sql, const SqlParams& params) {
+    model_->open(sql, params);
+    refreshAfterLoad();
+}
+
+void Grid::setRows(const Rows& rows) {
+    model_->setRows(rows);
+    refreshAfterLoad();
+}
+
+void Grid::clear() {
+    model_->clear();
+    refreshAfterLoad();
+}
+
+void Grid::refreshAfterLoad() {
+    // Like an opened dataset, the first row is current.
+    if (model_->rowCount() > 0) setCurrentRow(0);
+}
+
+void Grid::setQuickFilter(const QString& text) {
+    model_->setQuickFilter(text);
+    if (model_->rowCount() > 0) setCurrentRow(0);
+}
+
+void Grid::attachSearchBox(QLineEdit* box) {
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { setQuickFilter(t.trimmed()); });
+}
+
+int Grid::currentRow() const {
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() && i.row() < model_->rowCount() ? i.row() : -1;
+}
+
+void Grid::setCurrentRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    int col = 0;
+    while (col < model_->columnCount() && view_->isColumnHidden(col)) ++col;
+    const QModelIndex i = model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1)));
+    if (!i.isValid()) return;
+    view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString Grid::currentText(const QString& field) const { return model_->text(currentRow(), field); }
+
+QString Grid::footerText(const QString& field) const { return model_->footerText(model_->columnOf(field)); }
+
+void Grid::setFooterColor(const QColor& color) {
+    static_cast<FooterBar*>(footer_)->color_ = color;
+    footer_->update();
+}
+
+bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
+    ExcelWriter w(path);
+    w.addSheet(sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName);
+    const QList<GridColumn>& cols = model_->columns();
+    QVector<int> shown;
+    for (int c = 0; c < cols.size(); ++c)
+        if (!view_->isColumnHidden(c)) shown << c;
+    for (int i = 0; i < shown.size(); ++i) {
+        w.writeText(0, i, cols[shown[i]].caption, true);
+        w.setColumnWidth(i, std::max(10.0, view_->columnWidth(shown[i]) / 7.0));
+    }
+    const int rows = model_->rowCount();
+    bool anyFooter = false;
+    for (int i = 0; i < shown.size(); ++i) {
+        const GridColumn& c = cols[shown[i]];
+        anyFooter = anyFooter || c.footerSum || c.footerCount;
+        const bool numeric = c.kind == GridColumn::Money || c.kind == GridColumn::Quantity || c.kind == GridColumn::Number;
+        const QString xlFormat = c.kind == GridColumn::Money ? QStringLiteral("0.00") : QString();
+        for (int r = 0; r < rows; ++r) {
+            const QVariant v = model_->value(r, c.field);
+            if (v.isNull()) continue;
+            bool ok = false;
+            const double d = numeric ? v.toDouble(&ok) : 0;
+            if (numeric && ok) w.writeNumber(r + 1, i, d, xlFormat);
+            else if (c.kind == GridColumn::Check) w.writeText(r + 1, i, dbText(v, true));
+            else w.writeText(r + 1, i, model_->displayText(r, shown[i]));
+        }
+    }
+    if (anyFooter) {
+        for (int i = 0; i < shown.size(); ++i) {
+            const GridColumn& c = cols[shown[i]];
+            if (c.footerSum && !c.footerCount)
+                w.writeNumber(rows + 1, i, model_->sum(c.field), c.kind == GridColumn::Money ? QStringLiteral("0.00") : QString());
+            else if (c.footerCount)
+                w.writeText(rows + 1, i, model_->footerText(shown[i]));
+        }
+    }
+    if (!w.close()) {
+        msg::info(exportFailedText(path, w.errorText()));
+        return false;
+    }
+    return true;
+}
+
+bool Grid::exportWithDialog() {
+    const QString path = chooseSaveFile(this, QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
+    if (path.isEmpty()) return false;
+    return exportToExcel(path);
+}
+
+QString Grid::listHtml(const QString& title) const {
+    const QList<GridColumn>& cols = model_->columns();
+    QVector<int> shown;
+    for (int c = 0; c < cols.size(); ++c)
+        if (!view_->isColumnHidden(c)) shown << c;
+    QString h;
+    h.reserve(256 + model_->rowCount() * shown.size() * 24);
+    h += QStringLiteral("<html><body><h3 align=\"center\">") + title.toHtmlEscaped() + QStringLiteral("</h3>");
+    h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
+    for (int c : shown) h += QStringLiteral("<th>") + cols[c].caption.toHtmlEscaped() + QStringLiteral("</th>");
+    h += QStringLiteral("</tr>");
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        h += QStringLiteral("<tr>");
+        for (int c : shown) {
+            const bool numeric = cols[c].kind != GridColumn::Text && cols[c].kind != GridColumn::Check;
+            h += numeric ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
+            h += model_->displayText(r, c).toHtmlEscaped() + QStringLiteral("</td>");
+        }
+        h += QStringLiteral("</tr>");
+    }
+    bool anyFooter = false;
+    for (int c : shown) anyFooter = anyFooter || !model_->footerText(c).isEmpty();
+    if (anyFooter) {
+        h += QStringLiteral("<tr>");
+        for (int c : shown) h += QStringLiteral("<td align=\"right\">") + model_->footerText(c).toHtmlEscaped() + QStringLiteral("</td>");
+        h += QStringLiteral("</tr>");
+    }
+    h += QStringLiteral("</table></body></html>");
+    return h;
+}
+
+bool Grid::printList(const QString& title) { return report::previewHtml(listHtml(title), title); }
+
+bool Grid::printListToPdf(const QString& title, const QString& path) {
+    QString error;
+    if (report::htmlToPdf(listHtml(title), path, &error)) return true;
+    msg::info(error);
+    return false;
+}
+
+QString Grid::chooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix) {
+    if (g_saveAnswer) return g_saveAnswer();
+    if (WindowRegistry::testMode()) return QString();
+    JxcDialog::noteModalChildOpening(parent);
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存"), QString(), filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += '.' + defaultSuffix;
+    return path;
+}
+
+void Grid::setSaveFileAnswer(std::function<QString()> answer) { g_saveAnswer = std::move(answer); }
+
+}  // namespace jxc

@@ -1,0 +1,159 @@
+#pragma once
+// The list grid every window uses: a table view over an in-memory snapshot of a query, with
+// column captions and display formats, a footer (record count and sums), a quick filter as the
+// user types, a right-button menu, export to .xlsx and list printing.
+//
+// The snapshot is read once per open(); the footer is computed while reading and again over the
+// rows a filter leaves, so nothing is fetched twice. The filter runs over prepared lower-case
+// keys of the filter fields and narrows the previous result when the text only grows.
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+#include "datalayer/Db.h"
+
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QSqlQuery;
+
+namespace jxc {
+
+struct GridColumn {
+    enum Kind { Text, Money, Quantity, Number, Check };
+    QString field;
+    QString caption;
+    Kind kind = Text;
+    QString displayFormat;      // e.g. "￥,0.00;-￥,0.00"; empty: the kind's default
+    bool footerSum = false;     // sum of the shown rows under the column
+    bool footerCount = false;   // "记录数：" and the number of shown rows under the column
+    int width = 0;              // pixels; 0 leaves the view's default
+    bool visible = true;
+
+    QString format() const;     // the display format in force
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return columns_; }
+    int columnOf(const QString& field) const;   // index among the grid columns, -1 when absent
+
+    // Reads every row of the statement. Throws DbError like the other query helpers.
+    void open(const QString& sql, const SqlParams& params = {});
+    void setRows(const Rows& rows);
+    void clear();
+
+    // Fields the quick filter looks at (code, name, short code ...), case-insensitive.
+    void setFilterFields(const QStringList& fields);
+    void setQuickFilter(const QString& text);
+    QString quickFilter() const { return filterText_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    int totalRows() const { return rowsRead_; }
+    // Any field of the statement, shown or not, of a shown row.
+    QVariant value(int row, const QString& field) const;
+    QString text(int row, const QString& field) const;  // as dbText
+    QString displayText(int row, int column) const;     // as the grid shows it
+    double sum(const QString& field) const;             // over the shown rows (footer columns)
+    QString footerText(int column) const;
+    QStringList fieldNames() const { return fields_; }
+
+private:
+    int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
+    int fieldIndex(const QString& field) const;
+    void rebuildColumnMap();
+    void recomputeFooter();
+    void buildKeys();
+    void appendRow(const QVector<QVariant>& values);
+    void finishLoad();
+
+    QList<GridColumn> columns_;
+    QStringList fields_;
+    QHash<QString, int> fieldIndex_;   // lower-case name -> index in a row
+    QVector<int> columnField_;         // grid column -> field index (-1 when the query lacks it)
+    QVector<bool> bitField_;
+    QVector<QVariant> cells_;          // rowsRead_ x fields_.size()
+    int rowsRead_ = 0;
+
+    QStringList filterFields_;
+    QVector<QString> keys_;            // one folded key per row
+    bool keysBuilt_ = false;
+    QString filterText_;
+    bool filtered_ = false;
+    QVector<int> visible_;
+
+    QHash<int, QVector<double>> sumValues_;   // grid column -> value per source row
+    QHash<int, double> sums_;
+};
+
+class Grid : public QWidget {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+
+    void setColumns(const QList<GridColumn>& columns);
+    void addColumn(const GridColumn& column);
+    GridModel* model() const { return model_; }
+    QTableView* view() const { return view_; }
+    QMenu* contextMenu() const { return menu_; }
+
+    void open(const QString& sql, const SqlParams& params = {});
+    void setRows(const Rows& rows);
+    void clear();
+
+    void setFilterFields(const QStringList& fields) { model_->setFilterFields(fields); }
+    void setQuickFilter(const QString& text);
+    // The box filters the grid as the user types.
+    void attachSearchBox(QLineEdit* box);
+
+    int rowCount() const { return model_->rowCount(); }
+    int currentRow() const;                 // -1 when none
+    void setCurrentRow(int row);
+    QVariant value(int row, const QString& field) const { return model_->value(row, field); }
+    QString text(int row, const QString& field) const { return model_->text(row, field); }
+    QString currentText(const QString& field) const;
+    double sum(const QString& field) const { return model_->sum(field); }
+    QString footerText(const QString& field) const;
+    void setFooterColor(const QColor& color);
+
+    // Writes the shown rows with captions and footer; a clear message when it cannot.
+    bool exportToExcel(const QString& path, const QString& sheetName = QString());
+    // Asks for a file (save dialog, .xlsx) and exports; false when cancelled or failed.
+    bool exportWithDialog();
+
+    // The shown rows as an HTML table with a title, for printing.
+    QString listHtml(const QString& title) const;
+    bool printList(const QString& title);   // print preview
+    bool printListToPdf(const QString& title, const QString& path);
+
+    // Save dialogs go through here; tests (and the registry's test mode) answer without a dialog.
+    static QString chooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix);
+    static void setSaveFileAnswer(std::function<QString()> answer);
+
+signals:
+    void rowDoubleClicked(int row);
+    void currentRowChanged(int row);
+    void footerChanged();
+
+private:
+    void refreshAfterLoad();
+    GridModel* model_;
+    QTableView* view_;
+    QWidget* footer_;
+    QMenu* menu_;
+};
+
+}  // namespace jxc

@@ -1,0 +1,287 @@
+#include "ui/Report.h"
+
+#include "datalayer/Money.h"
+#include "ui/DisplayFormat.h"
+#include "ui/JxcDialog.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace jxc {
+
+namespace {
+
+const QRegularExpression& placeholderPattern() {
+    static const QRegularExpression re(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*|#)(?::([^\\]\\[<>]*))?\\]"));
+    return re;
+}
+
+const QRegularExpression& bandPattern() {
+    static const QRegularExpression re(
+        QStringLiteral("<tr\\b[^>]*\\bdata-band\\s*=\\s*[\"']([^\"']*)[\"'][^>]*>.*?</tr\\s*>"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& metaVarPattern() {
+    static const QRegularExpression re(
+        QStringLiteral("<meta\\b[^>]*\\bdata-var\\s*=\\s*[\"']([^\"']*)[\"'][^>]*\\bcontent\\s*=\\s*[\"']([^\"']*)[\"'][^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString unescapeAttr(QString s) {
+    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return s;
+}
+
+QString formatted(const QString& value, const QString& fmt) {
+    if (fmt.isEmpty()) return value;
+    bool ok = false;
+    const double d = value.trimmed().toDouble(&ok);
+    return ok ? formatFloat(d, fmt) : value;
+}
+
+QString htmlValue(const QString& v) {
+    QString s = v.toHtmlEscaped();
+    s.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return s;
+}
+
+// Fills the placeholders of `text`; `line` >= 0 looks in the dataset row first.
+bool fill(const QString& text, const QMap<QString, QString>& vars, const Rows* rows, int line, QString* out,
+          QString* missing) {
+    QString result;
+    result.reserve(text.size() + 64);
+    qsizetype last = 0;
+    auto it = placeholderPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(text).mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const QString name = m.captured(1);
+        const QString fmt = m.captured(2);
+        QString value;
+        bool found = false;
+        if (rows && line >= 0) {
+            if (name == QLatin1String("#")) {
+                value = QString::number(line + 1);
+                found = true;
+            } else {
+                const int c = rows->columnIndex(name);
+                if (c >= 0) {
+                    value = rows->text(line, c);
+                    found = true;
+                }
+            }
+        }
+        if (!found) {
+            auto v = vars.constFind(name);
+            if (v != vars.cend()) {
+                value = *v;
+                found = true;
+            }
+        }
+        if (!found) {
+            *missing = name;
+            return false;
+        }
+        result += htmlValue(formatted(value, fmt));
+    }
+    result += QStringView(text).mid(last);
+    *out = result;
+    return true;
+}
+
+}  // namespace
+
+QList<Report::Shown>& Report::shownLog() {
+    static QList<Shown> log;
+    return log;
+}
+
+bool Report::load(const QString& name) { return loadFile(homePath(QStringLiteral("report/") + name + QStringLiteral(".html"))); }
+
+bool Report::loadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        msg::info(QStringLiteral("报表模板文件不存在或无法读取：") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    QString name = QFileInfo(path).completeBaseName();
+    setTemplateHtml(QString::fromUtf8(f.readAll()), name);
+    return true;
+}
+
+void Report::setTemplateHtml(const QString& html, const QString& name) {
+    templateHtml_ = html;
+    name_ = name;
+    // A loaded template brings its own variables; values set by the window overwrite them.
+    auto it = metaVarPattern().globalMatch(html);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        variables_.insert(m.captured(1), unescapeAttr(m.captured(2)));
+    }
+}
+
+bool Report::render(QString* html) const {
+    error_.clear();
+    if (templateHtml_.isEmpty()) {
+        error_ = QStringLiteral("没有装入报表模板。");
+        return false;
+    }
+    QString missing;
+    QString expanded;
+    expanded.reserve(templateHtml_.size() * 2);
+    qsizetype last = 0;
+    auto it = bandPattern().globalMatch(templateHtml_);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        QString before;
+        if (!fill(templateHtml_.mid(last, m.capturedStart() - last), variables_, nullptr, -1, &before, &missing)) break;
+        expanded += before;
+        last = m.capturedEnd();
+        const QString band = m.captured(1);
+        const auto ds = datasets_.constFind(band);
+        if (ds == datasets_.cend()) continue;  // no lines given: the band prints nothing
+        const QString row = m.captured(0);
+        for (int line = 0; line < ds->count(); ++line) {
+            QString filled;
+            if (!fill(row, variables_, &*ds, line, &filled, &missing)) break;
+            expanded += filled;
+        }
+        if (!missing.isEmpty()) break;
+    }
+    if (missing.isEmpty()) {
+        QString rest;
+        if (fill(templateHtml_.mid(last), variables_, nullptr, -1, &rest, &missing)) expanded += rest;
+    }
+    if (!missing.isEmpty()) {
+        error_ = QStringLiteral("报表模板“%1”中的变量 [%2] 没有赋值，不能打印。").arg(name_, missing);
+        return false;
+    }
+    if (html) *html = expanded;
+    return true;
+}
+
+QString Report::renderedText() const {
+    QString html;
+    if (!render(&html)) return QString();
+    return report::htmlToText(html);
+}
+
+bool Report::renderOrTell(QString* html) const {
+    if (render(html)) return true;
+    msg::info(error_);
+    return false;
+}
+
+bool Report::preview() {
+    QString html;
+    if (!renderOrTell(&html)) return false;
+    if (WindowRegistry::testMode()) {
+        shownLog().append({name_, QStringLiteral("preview"), 1, variables_, report::htmlToText(html)});
+        return true;
+    }
+    return report::previewHtml(html, name_);
+}
+
+bool Report::print(int copies) {
+    QString html;
+    if (!renderOrTell(&html)) return false;
+    if (WindowRegistry::testMode()) {
+        shownLog().append({name_, QStringLiteral("print"), std::max(1, copies), variables_, report::htmlToText(html)});
+        return true;
+    }
+    return report::printHtml(html, copies, name_);
+}
+
+bool Report::printToPdf(const QString& path) {
+    QString html;
+    if (!renderOrTell(&html)) return false;
+    QString error;
+    if (report::htmlToPdf(html, path, &error)) return true;
+    msg::info(error);
+    return false;
+}
+
+namespace report {
+
+QString htmlToText(const QString& html) {
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+bool previewHtml(const QString& html, const QString& title) {
+    if (WindowRegistry::testMode()) return true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QTextDocument doc;
+    doc.setHtml(html);
+    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    JxcDialog::noteModalChildOpening(parent);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { doc.print(p); });
+    dlg.exec();
+    return true;
+}
+
+bool printHtml(const QString& html, int copies, const QString& title) {
+    if (WindowRegistry::testMode()) return true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    JxcDialog::noteModalChildOpening(parent);
+    QPrintDialog dlg(&printer, parent);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    QTextDocument doc;
+    doc.setHtml(html);
+    // One dialog, then each copy as its own job: drivers that ignore the copy count still get N.
+    for (int i = 0; i < std::max(1, copies); ++i) doc.print(&printer);
+    return true;
+}
+
+bool htmlToPdf(const QString& html, const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        QTextDocument doc;
+        doc.setHtml(html);
+        doc.print(&writer);
+    }
+    if (!file.commit()) {
+        if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace report
+
+}  // namespace jxc

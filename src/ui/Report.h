@@ -1,0 +1,80 @@
+#pragma once
+// Printed documents. A template is an HTML file report/<name>.html beside the program.
+//
+// Template language:
+//  - [name] is replaced by the variable `name` (HTML-escaped; line breaks become <br>).
+//    [name:fmt] formats a numeric value with a display format, e.g. [zje:0.00].
+//  - A line band is a table row marked with data-band, e.g.
+//        <tr data-band="lines"><td>[#]</td><td>[g_name]</td><td>[sl]</td></tr>
+//    The row is repeated for each row of the dataset of that name ("lines" unless set
+//    otherwise). Inside the band [field] is the line's column (case-insensitive); names that
+//    are not columns fall back to the variables; [#] is the line number from 1. Band rows
+//    must not contain a nested table.
+//  - A template may define its own variables: <meta data-var="title" content="商品报损单">.
+//    They are loaded with the template; clearVariables() drops them.
+// A placeholder without a value stops the print with a message that names it.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include "datalayer/Db.h"
+
+namespace jxc {
+
+class Report {
+public:
+    // Loads report/<name>.html from the program's home; a message and false when it is missing.
+    bool load(const QString& name);
+    bool loadFile(const QString& path);
+    void setTemplateHtml(const QString& html, const QString& name = QString());
+    QString name() const { return name_; }
+
+    void clearVariables() { variables_.clear(); }
+    void setVariable(const QString& name, const QString& value) { variables_.insert(name, value); }
+    QString variable(const QString& name) const { return variables_.value(name); }
+    bool hasVariable(const QString& name) const { return variables_.contains(name); }
+    const QMap<QString, QString>& variables() const { return variables_; }
+
+    void setLines(const Rows& rows, const QString& band = QStringLiteral("lines")) { datasets_.insert(band, rows); }
+    void clearLines() { datasets_.clear(); }
+
+    // The filled HTML; false with errorText() (nothing shown) when a placeholder has no value.
+    bool render(QString* html) const;
+    QString errorText() const { return error_; }
+    // Plain text of the filled document (for checks).
+    QString renderedText() const;
+
+    // Each of these shows a message and returns false when the template cannot be filled.
+    bool preview();                          // print preview dialog
+    bool print(int copies = 1);              // one print dialog, then the copies
+    bool printToPdf(const QString& path);    // whole file or nothing
+
+    // What was previewed or printed while the window registry is in test mode (no dialogs).
+    struct Shown {
+        QString name;
+        QString how;  // "preview", "print"
+        int copies = 1;
+        QMap<QString, QString> variables;
+        QString text;
+    };
+    static QList<Shown>& shownLog();
+
+private:
+    bool renderOrTell(QString* html) const;
+    QString name_;
+    QString templateHtml_;
+    QMap<QString, QString> variables_;
+    QMap<QString, Rows> datasets_;
+    mutable QString error_;
+};
+
+namespace report {
+// Shared output for any HTML document (list prints use these too).
+bool previewHtml(const QString& html, const QString& title);
+bool printHtml(const QString& html, int copies, const QString& title);
+bool htmlToPdf(const QString& html, const QString& path, QString* error);
+QString htmlToText(const QString& html);
+}  // namespace report
+
+}  // namespace jxc

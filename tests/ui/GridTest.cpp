@@ -1,0 +1,196 @@
+#include "common/TestEnv.h"
+#include "ui/DisplayFormat.h"
+#include "ui/ExcelReader.h"
+#include "ui/Grid.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace jxc;
+
+namespace {
+
+class GridTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        execSQL("create table t_goods (id integer primary key, g_sn text, g_name text, g_jm text, "
+                "g_sl numeric, g_je numeric, g_jy boolean not null default 0)");
+        const QList<QVariantList> rows = {
+            {"10010001", "Keyboard K-1", "JPK", 2, 71.0, 0},
+            {"10010002", "无线鼠标", "WXSB", 10, 1234.5, 1},
+            {"10020001", "显示器ab", "cdXSQ", 1, -0.25, 0},
+            {"10020002", "内存条", "NCT", 3.5, 600.125, 0},
+        };
+        for (const QVariantList& r : rows)
+            execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je,g_jy) values (?,?,?,?,?,?)", r);
+        grid.setColumns({
+            {"g_sn", "商品编号", GridColumn::Text, {}, false, true},
+            {"g_name", "商品名称"},
+            {"g_sl", "数量", GridColumn::Quantity, {}, true},
+            {"g_je", "金额", GridColumn::Money, "￥,0.00;-￥,0.00", true},
+            {"g_jy", "禁用", GridColumn::Check},
+        });
+        grid.setFilterFields({"g_sn", "g_name", "g_jm"});
+        grid.open("select * from t_goods order by id");
+    }
+    QStringList shownCodes() const {
+        QStringList codes;
+        for (int r = 0; r < grid.rowCount(); ++r) codes << grid.text(r, "g_sn");
+        return codes;
+    }
+    Grid grid;
+};
+
+TEST_F(GridTest, FooterCountsAndSumsTheShownRows) {
+    EXPECT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(grid.footerText("g_sn"), "记录数：4");
+    EXPECT_DOUBLE_EQ(grid.sum("g_je"), 1905.375);
+    EXPECT_EQ(grid.footerText("g_je"), "￥1,905.38");
+    EXPECT_EQ(grid.footerText("g_sl"), "16.5");
+    EXPECT_EQ(grid.currentRow(), 0);
+
+    grid.setQuickFilter("1002");
+    EXPECT_EQ(grid.footerText("g_sn"), "记录数：2");
+    EXPECT_EQ(grid.footerText("g_je"), "￥599.88");
+    EXPECT_DOUBLE_EQ(grid.sum("g_sl"), 4.5);
+
+    grid.setQuickFilter("nothing");
+    EXPECT_EQ(grid.footerText("g_sn"), "记录数：0");
+    EXPECT_EQ(grid.footerText("g_je"), "￥0.00");
+    EXPECT_EQ(grid.currentRow(), -1);
+}
+
+TEST_F(GridTest, DisplayFormatsOfCells) {
+    const GridModel* m = grid.model();
+    EXPECT_EQ(m->displayText(1, 3), "￥1,234.50");
+    EXPECT_EQ(m->displayText(2, 3), "-￥0.25");
+    EXPECT_EQ(m->displayText(3, 2), "3.5");
+    EXPECT_EQ(m->displayText(1, 4), "√");
+    EXPECT_EQ(m->data(m->index(0, 4), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "商品名称");
+    // Fields the grid does not show are still readable on the row.
+    EXPECT_EQ(grid.text(0, "g_jm"), "JPK");
+    EXPECT_EQ(grid.text(1, "ID"), "2");
+}
+
+TEST_F(GridTest, QuickFilterOnCodeNameAndShortCodeIgnoringCase) {
+    struct Case {
+        QString text;
+        QStringList codes;
+    };
+    const QList<Case> cases = {
+        {"", {"10010001", "10010002", "10020001", "10020002"}},
+        {"key", {"10010001"}},          // name, other case
+        {"KEYBOARD k", {"10010001"}},
+        {"wxsb", {"10010002"}},          // short code
+        {"鼠标", {"10010002"}},
+        {"0002", {"10010002", "10020002"}},  // code
+        {"bc", {}},                      // end of one field and start of the next do not join
+        {"zzz", {}},
+    };
+    for (const Case& c : cases) {
+        grid.setQuickFilter(c.text);
+        EXPECT_EQ(shownCodes(), c.codes) << c.text.toStdString();
+    }
+}
+
+TEST_F(GridTest, FilterWidensAgainWhenTextIsShortened) {
+    // Typing narrows the previous result; deleting a character must search all rows again.
+    for (const QString t : {"1", "10", "100", "1001", "10010", "100100", "1001000", "10010001"}) grid.setQuickFilter(t);
+    EXPECT_EQ(shownCodes(), QStringList{"10010001"});
+    grid.setQuickFilter("1001000");
+    EXPECT_EQ(shownCodes(), (QStringList{"10010001", "10010002"}));
+    grid.setQuickFilter("n");  // not an extension of the last text
+    EXPECT_EQ(shownCodes(), (QStringList{"10020002"}));
+}
+
+TEST_F(GridTest, ReopenKeepsTypedFilterAndSeesNewRows) {
+    grid.setQuickFilter("1002");
+    execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values ('10020003','硬盘','YP',1,100)");
+    grid.open("select * from t_goods order by id");
+    EXPECT_EQ(shownCodes(), (QStringList{"10020001", "10020002", "10020003"}));
+    EXPECT_EQ(grid.footerText("g_je"), "￥699.88");
+}
+
+TEST_F(GridTest, BoundParametersAndEmptyResult) {
+    grid.open("select * from t_goods where g_name = ?", {"x' or '1'='1"});
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(grid.footerText("g_sn"), "记录数：0");
+    EXPECT_THROW(grid.open("select * from no_such_table"), DbError);
+}
+
+TEST_F(GridTest, ExportWritesShownRowsReadBackByReader) {
+    grid.setQuickFilter("100100");
+    const QString path = home() + "/列表.xlsx";
+    ASSERT_TRUE(grid.exportToExcel(path));
+    ExcelReader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    ASSERT_EQ(r.sheetCount(), 1);
+    EXPECT_EQ(r.rows(0)[0], (QStringList{"商品编号", "商品名称", "数量", "金额", "禁用"}));
+    EXPECT_EQ(r.rows(0)[1], (QStringList{"10010001", "Keyboard K-1", "2", "71", "False"}));
+    EXPECT_EQ(r.rows(0)[2], (QStringList{"10010002", "无线鼠标", "10", "1234.5", "True"}));
+    EXPECT_EQ(r.cell(0, 3, 0), "记录数：2");
+    EXPECT_EQ(r.cell(0, 3, 3), "1305.5");
+    EXPECT_EQ(r.rowCount(0), 4);
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+TEST_F(GridTest, ExportToUnwritablePlaceTellsAndLeavesNothing) {
+    const QString path = home() + "/no/such/folder/x.xlsx";
+    EXPECT_FALSE(grid.exportToExcel(path));
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(messages->lastText().contains("导出失败"));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(home()).entryList({"*.tmp", ".xlsx*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(GridTest, ExportWithDialogUsesChosenFileAndCancelWritesNothing) {
+    const QString path = home() + "/chosen.xlsx";
+    Grid::setSaveFileAnswer([&] { return path; });
+    EXPECT_TRUE(grid.exportWithDialog());
+    EXPECT_TRUE(QFile::exists(path));
+    Grid::setSaveFileAnswer([] { return QString(); });
+    EXPECT_FALSE(grid.exportWithDialog());
+    Grid::setSaveFileAnswer(nullptr);
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+TEST_F(GridTest, ListPrintHoldsShownRowsAndFooter) {
+    grid.setQuickFilter("鼠标");
+    const QString html = grid.listHtml("商品列表");
+    EXPECT_TRUE(html.contains("商品列表"));
+    EXPECT_TRUE(html.contains("无线鼠标"));
+    EXPECT_FALSE(html.contains("Keyboard"));
+    EXPECT_TRUE(html.contains("记录数：1"));
+    const QString pdf = home() + "/list.pdf";
+    ASSERT_TRUE(grid.printListToPdf("商品列表", pdf));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "%PDF");
+}
+
+TEST(DisplayFormat, Formats) {
+    struct Case {
+        double v;
+        QString fmt;
+        QString out;
+    };
+    const QList<Case> cases = {
+        {1234.5, "￥,0.00;-￥,0.00", "￥1,234.50"},
+        {-1234.5, "￥,0.00;-￥,0.00", "-￥1,234.50"},
+        {0, "￥,0.00;-￥,0.00", "￥0.00"},
+        {1234567.891, "#,##0.00", "1,234,567.89"},
+        {0.5, "#.00", ".50"},
+        {-0.5, "#.00", "-.50"},
+        {1.005, "0.00", "1.01"},     // decimal half rounds away from zero
+        {-0.001, "0.00", "0.00"},    // no minus on a rounded zero
+        {12, "0.##", "12"},
+        {12.3456, "0.##", "12.35"},
+        {0.1 + 0.2, "", "0.3"},
+        {999.995, "0.00", "1000.00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatFloat(c.v, c.fmt), c.out) << c.v << " " << c.fmt.toStdString();
+}
+
+}  // namespace
