@@ -5,7 +5,8 @@
 // the pairs of its own list below and throws DbError for any other. A draw that would leave the
 // room of its code (serial 099999, code 999999, 900 sub-classes ...) is refused with a DbError
 // instead of handing out a number that is already taken. Drawing reserves nothing: the caller
-// stores the number with its document or row.
+// stores the number with its document or row; a draw made inside the save's Transaction holds the
+// write lock, so the other program cannot store the same number in between.
 
 #include <QString>
 
