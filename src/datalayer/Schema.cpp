@@ -113,7 +113,8 @@ QVector<SeedValue> parseValues(const QString& text, const QString& file, int lin
         if (i >= n) definitionError(file, line, QStringLiteral("value expected"));
         SeedValue v;
         if (text.at(i) == QLatin1Char('\'')) {
-            QString s;
+            // Not a null string: a null one would be bound as SQL null instead of ''.
+            QString s = QStringLiteral("");
             ++i;
             while (true) {
                 if (i >= n) definitionError(file, line, QStringLiteral("unterminated text"));
