@@ -1,0 +1,59 @@
+#pragma once
+// Drop-down lists whose entries carry the code of their row in the item data ("-1" for the
+// extra entry that stands for no row), and the fillers that load them from a table.
+//
+// Table, column, condition and order texts are chosen by code; values that come from the user
+// travel in `params`, bound to the condition's placeholders.
+
+#include "datalayer/Db.h"
+
+#include <QComboBox>
+
+namespace jxc {
+
+inline const QString kExtraEntryCode = QStringLiteral("-1");
+
+// A list box whose entries carry their code.
+class CodeCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CodeCombo(QWidget* parent = nullptr);
+
+    void addCodeItem(const QString& text, const QString& code);
+    // Code of the chosen entry; "" when nothing is chosen.
+    QString currentCode() const;
+    // Chooses the entry with that code; false (choice unchanged) when there is none.
+    bool selectCode(const QString& code);
+    int indexOfCode(const QString& code) const;
+};
+
+// Plain list: an empty entry if blankFlag is "1", the extra entry if given, then the column's
+// trimmed value of each row.
+void fillComboBox(QComboBox* box, const QString& table, const QString& textColumn, const QString& extraEntry,
+                  const QString& blankFlag, const QString& order);
+// Grid-style list: the first entry if given, an empty entry if blankFlag is "1", then the trimmed
+// values.
+void fillCxComboBox(QComboBox* box, const QString& table, const QString& textColumn, const QString& firstEntry,
+                    const QString& blankFlag, const QString& order);
+// One entry per row: the name (untrimmed), carrying the row's code.
+void fillComboBoxSn(QComboBox* box, const QString& table, const QString& nameColumn, const QString& order,
+                    const QString& codeColumn);
+// The extra entry first (code "-1") if given, then one entry per row.
+void fillCxComboBoxSn(QComboBox* box, const QString& table, const QString& nameColumn, const QString& extraEntry,
+                      const QString& order, const QString& codeColumn);
+// One entry per row of the condition; then the extra entry last, only when both the extra
+// entry and the condition are given (the staff lists' "新增经办人.....").
+void fillCxComboBoxWhere(QComboBox* box, const QString& table, const QString& nameColumn, const QString& extraEntry,
+                         const QString& condition, const QString& order, const QString& codeColumn,
+                         const SqlParams& params = {});
+// The extra entry first (code "-1") if given, then one entry per row of the condition.
+void fillCxComboBoxWhere2(QComboBox* box, const QString& table, const QString& nameColumn, const QString& extraEntry,
+                          const QString& condition, const QString& order, const QString& codeColumn,
+                          const SqlParams& params = {});
+
+// Code of the entry at `index`; "" for an entry without a code or an index outside the list
+// (no entry chosen), so a caller never fails on it.
+QString getComboSn(const QComboBox* box, int index);
+QString getCxComboSn(const QComboBox* box, int index);
+
+}  // namespace jxc

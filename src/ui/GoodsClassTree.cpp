@@ -1,0 +1,168 @@
+#include "ui/GoodsClassTree.h"
+
+#include "datalayer/Db.h"
+
+#include <QHeaderView>
+
+namespace jxc {
+
+GoodsClassModel::GoodsClassModel(QObject* parent) : QStandardItemModel(parent) {}
+
+QStandardItem* GoodsClassModel::newItem(int cid, int pid, const QString& name, const QString& sn) const {
+    auto* item = new QStandardItem(name);
+    item->setData(cid, CidRole);
+    item->setData(pid, PidRole);
+    item->setData(sn, SnRole);
+    return item;
+}
+
+void GoodsClassModel::reload() {
+    clear();
+    byCid_.clear();
+    const Rows rows = openSelect(QStringLiteral("select gc_cid, gc_pid, gc_name, gc_sn from jxc_goodsclass order by id"));
+    QList<QStandardItem*> items;
+    for (int i = 0; i < rows.count(); ++i) {
+        const int cid = rows.value(i, 0).toInt();
+        QStandardItem* item = newItem(cid, rows.value(i, 1).toInt(), rows.text(i, 2), rows.text(i, 3));
+        items << item;
+        if (!byCid_.contains(cid)) byCid_.insert(cid, item);
+    }
+    // A node whose parent is missing (or itself) sits at the top, so no row is hidden.
+    for (QStandardItem* item : items) {
+        QStandardItem* parent = byCid_.value(item->data(PidRole).toInt());
+        bool cycle = false;
+        for (QStandardItem* p = parent; p; p = p->parent())
+            if (p == item) cycle = true;
+        if (parent && parent != item && !cycle)
+            parent->appendRow(item);
+        else
+            appendRow(item);
+    }
+}
+
+QModelIndex GoodsClassModel::indexOfCid(int cid) const {
+    QStandardItem* item = byCid_.value(cid);
+    return item ? item->index() : QModelIndex();
+}
+
+int GoodsClassModel::cidAt(const QModelIndex& index) const {
+    return index.isValid() ? index.data(CidRole).toInt() : -1;
+}
+
+int GoodsClassModel::pidAt(const QModelIndex& index) const {
+    return index.isValid() ? index.data(PidRole).toInt() : -1;
+}
+
+QString GoodsClassModel::snAt(const QModelIndex& index) const { return index.data(SnRole).toString(); }
+
+int GoodsClassModel::nextCid() {
+    const QString max = getFieldValue(QStringLiteral("select max(gc_cid) from jxc_goodsclass"));
+    return max.isEmpty() ? 0 : max.toInt() + 1;
+}
+
+QModelIndex GoodsClassModel::addChild(const QModelIndex& parent, const QString& name) {
+    QStandardItem* parentItem = parent.isValid() ? itemFromIndex(parent) : nullptr;
+    const int pid = parentItem ? parentItem->data(CidRole).toInt() : 0;
+    int cid = 0;
+    {
+        // Both programs may add classes: the key is drawn and used in one transaction.
+        Transaction t;
+        cid = nextCid();
+        execSQL(QStringLiteral("insert into jxc_goodsclass (gc_cid, gc_pid, gc_name) values (?, ?, ?)"), {cid, pid, name});
+        t.commit();
+    }
+    QStandardItem* item = newItem(cid, pid, name, QString());
+    if (parentItem)
+        parentItem->appendRow(item);
+    else
+        appendRow(item);
+    byCid_.insert(cid, item);
+    return item->index();
+}
+
+void GoodsClassModel::removeNode(const QModelIndex& index) {
+    QStandardItem* item = itemFromIndex(index);
+    if (!item) return;
+    const int cid = item->data(CidRole).toInt();
+    {
+        // The node and everything below it as the table has them, not only as loaded here.
+        Transaction t;
+        execSQL(QStringLiteral("with recursive below(cid) as (select ? union "
+                               "select g.gc_cid from jxc_goodsclass g join below b on g.gc_pid = b.cid) "
+                               "delete from jxc_goodsclass where gc_cid in (select cid from below)"),
+                {cid});
+        t.commit();
+    }
+    QList<QStandardItem*> stack{item};
+    while (!stack.isEmpty()) {
+        QStandardItem* i = stack.takeLast();
+        byCid_.remove(i->data(CidRole).toInt());
+        for (int r = 0; r < i->rowCount(); ++r) stack << i->child(r);
+    }
+    if (QStandardItem* parent = item->parent())
+        parent->removeRow(item->row());
+    else
+        removeRow(item->row());
+}
+
+bool GoodsClassModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) return QStandardItemModel::setData(index, value, role);
+    const QString name = value.toString();
+    if (name == index.data(Qt::DisplayRole).toString()) return true;
+    const int cid = cidAt(index);
+    execSQL(QStringLiteral("update jxc_goodsclass set gc_name = ? where gc_cid = ?"), {name, cid});
+    const bool ok = QStandardItemModel::setData(index, name, role);
+    emit classRenamed(cid, name);
+    return ok;
+}
+
+QVariant GoodsClassModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::ToolTipRole && index.isValid()) {
+        QStringList path;
+        for (QModelIndex i = index; i.isValid(); i = i.parent()) path.prepend(i.data(Qt::DisplayRole).toString());
+        return path.join(QStringLiteral(" - "));
+    }
+    return QStandardItemModel::data(index, role);
+}
+
+GoodsClassTree::GoodsClassTree(QWidget* parent) : QTreeView(parent), model_(new GoodsClassModel(this)) {
+    setModel(model_);
+    header()->hide();
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+}
+
+void GoodsClassTree::reload() {
+    model_->reload();
+    expandAll();
+    if (model_->rowCount() > 0) setCurrentIndex(model_->index(0, 0));
+}
+
+int GoodsClassTree::currentCid() const { return model_->cidAt(currentIndex()); }
+
+bool GoodsClassTree::selectCid(int cid) {
+    const QModelIndex i = model_->indexOfCid(cid);
+    if (!i.isValid()) return false;
+    setCurrentIndex(i);
+    scrollTo(i);
+    expand(i);
+    return true;
+}
+
+int GoodsClassTree::addChildToCurrent(const QString& name) {
+    const QModelIndex parent = currentIndex();
+    if (!parent.isValid()) return -1;
+    const QModelIndex child = model_->addChild(parent, name);
+    expand(parent);
+    setCurrentIndex(child);
+    return model_->cidAt(child);
+}
+
+void GoodsClassTree::renameCurrent() {
+    if (currentIndex().isValid()) edit(currentIndex());
+}
+
+void GoodsClassTree::removeCurrent() {
+    if (currentIndex().isValid()) model_->removeNode(currentIndex());
+}
+
+}  // namespace jxc

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "datalayer/Clock.h"
+#include "ui/DateMenu.h"
+
+#include <QDateEdit>
+
+using namespace jxc;
+
+TEST(DateMenu, EachItemSetsItsPeriodFromTheClockThenSearches) {
+    struct Case {
+        DatePeriod period;
+        QString caption;
+        QDate today, from, to;
+    };
+    const QDate d = QDate(2024, 3, 15);
+    const Case cases[] = {
+        {DatePeriod::Today, "今天", d, d, d},
+        {DatePeriod::Yesterday, "昨天", d, {2024, 3, 14}, {2024, 3, 14}},
+        {DatePeriod::DayBeforeYesterday, "前天", {2024, 3, 1}, {2024, 2, 28}, {2024, 2, 28}},
+        {DatePeriod::LastSevenDays, "最近七天", d, {2024, 3, 8}, d},
+        {DatePeriod::LastMonth, "最近一月", d, {2024, 2, 1}, d},
+        {DatePeriod::LastMonth, "最近一月", {2024, 1, 10}, {2023, 12, 1}, {2024, 1, 10}},
+        {DatePeriod::ThisMonth, "本月", d, {2024, 3, 1}, d},
+        {DatePeriod::PreviousMonth, "上月", d, {2024, 2, 1}, {2024, 2, 29}},
+        {DatePeriod::PreviousMonth, "上月", {2023, 3, 31}, {2023, 2, 1}, {2023, 2, 28}},
+        {DatePeriod::PreviousMonth, "上月", {2024, 1, 5}, {2023, 12, 1}, {2023, 12, 31}},
+        {DatePeriod::AllTime, "所有时间", d, {2010, 1, 1}, d},
+    };
+    QDateEdit from, to;
+    int searches = 0;
+    QDate searchedFrom, searchedTo;
+    DateMenu menu(&from, &to, [&] {
+        ++searches;
+        searchedFrom = from.date();  // the boxes are set before the search runs
+        searchedTo = to.date();
+    });
+    for (const Case& c : cases) {
+        Clock::setFixed(QDateTime(c.today, QTime(10, 0)));
+        const int before = searches;
+        ASSERT_NE(menu.action(c.period), nullptr);
+        EXPECT_EQ(menu.action(c.period)->text(), c.caption);
+        menu.action(c.period)->trigger();
+        EXPECT_EQ(searches, before + 1) << c.caption.toStdString();
+        EXPECT_EQ(searchedFrom, c.from) << c.caption.toStdString() << " " << c.today.toString().toStdString();
+        EXPECT_EQ(searchedTo, c.to) << c.caption.toStdString() << " " << c.today.toString().toStdString();
+    }
+    Clock::reset();
+    EXPECT_EQ(menu.actions().size(), 8);
+}
