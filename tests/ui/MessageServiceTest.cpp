@@ -1,6 +1,13 @@
 #include "common/TestEnv.h"
 #include "ui/MessageService.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
 using namespace jxc;
 
 TEST(MessageService, ScriptAnswersFromQueueAndRecords) {
@@ -11,8 +18,72 @@ TEST(MessageService, ScriptAnswersFromQueueAndRecords) {
     EXPECT_EQ(msg::askYesNoCancel("当前单据还未保存，是否保存？"), msg::Answer::Cancel);
     msg::info("保存成功！");
     EXPECT_FALSE(msg::ask("unexpected"));  // nothing queued: No, counted
-    ASSERT_EQ(s.messages().size(), 4);
+    EXPECT_EQ(msg::askYesNoCancel("also unexpected"), msg::Answer::Cancel);
+    ASSERT_EQ(s.messages().size(), 5);
     EXPECT_EQ(s.messages()[0].title, "信息提醒");
     EXPECT_EQ(s.messages()[2].title, "系统提示");
-    EXPECT_EQ(s.unanswered(), 1);
+    EXPECT_EQ(s.messages()[2].kind, "info");
+    EXPECT_EQ(s.unanswered(), 2);
+    EXPECT_EQ(s.unexpected(), QStringList({"unexpected", "also unexpected"}));
+}
+
+TEST(MessageService, ScriptsNestAndTheOuterOneComesBack) {
+    msg::Script outer;
+    {
+        msg::Script inner;
+        msg::info("inner");
+        EXPECT_EQ(msg::currentScript(), &inner);
+    }
+    msg::info("outer");
+    EXPECT_EQ(outer.texts(), QStringList({"outer"}));
+}
+
+// Without a script the real box is shown; a timer answers it the way a user would.
+TEST(MessageService, RealBoxesHaveTheTitlesButtonsAndAnswers) {
+    ASSERT_EQ(msg::currentScript(), nullptr);
+    struct Case {
+        const char* what;
+        std::function<msg::Answer()> show;
+        QString title;
+        QStringList buttons;
+        QString press;  // a button's text, or "Esc"
+        msg::Answer expected;
+    };
+    const QStringList yesNo{"是(&Y)", "否(&N)"};
+    const QStringList yesNoCancel{"是(&Y)", "否(&N)", "取消"};
+    const Case cases[] = {
+        {"info", [] { msg::info("保存成功！"); return msg::Answer::Ok; }, "系统提示", {"确定"}, "确定", msg::Answer::Ok},
+        {"ask yes", [] { return msg::ask("是否删除？") ? msg::Answer::Yes : msg::Answer::No; }, "信息提醒", yesNo, "是(&Y)",
+         msg::Answer::Yes},
+        {"ask Esc is No", [] { return msg::ask("是否删除？") ? msg::Answer::Yes : msg::Answer::No; }, "信息提醒", yesNo,
+         "Esc", msg::Answer::No},
+        {"yes/no/cancel no", [] { return msg::askYesNoCancel("是否保存？"); }, "信息提醒", yesNoCancel, "否(&N)",
+         msg::Answer::No},
+        {"yes/no/cancel Esc is Cancel", [] { return msg::askYesNoCancel("是否保存？"); }, "信息提醒", yesNoCancel, "Esc",
+         msg::Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        QString title;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!box && w->isVisible()) box = qobject_cast<QMessageBox*>(w);
+            if (!box) return;
+            title = box->windowTitle();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            if (c.press == "Esc") {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == c.press) b->click();
+        });
+        EXPECT_EQ(c.show(), c.expected) << c.what;
+        EXPECT_EQ(title, c.title) << c.what;
+        buttons.sort();
+        QStringList expectedButtons = c.buttons;
+        expectedButtons.sort();
+        EXPECT_EQ(buttons, expectedButtons) << c.what;
+    }
 }
