@@ -57,19 +57,19 @@ const ParamDefault kParams[] = {
 
 void loadSystemParams() {
     LoginState& s = login();
-    const Rows company = openSelect(QStringLiteral("select * from jxc_company"));
+    const Rows company = openSelect(QStringLiteral("select * from jxc_company order by id"));
     s.companyName = company.text(0, QStringLiteral("c_name"));
     s.companyTele = company.text(0, QStringLiteral("c_tele"));
     s.companyAddress = company.text(0, QStringLiteral("c_address"));
     s.companyShortName = company.text(0, QStringLiteral("c_jc"));
 
-    const Rows params = openSelect(QStringLiteral("select * from jxc_xtcs"));
+    const Rows params = openSelect(QStringLiteral("select * from jxc_xtcs order by id"));
     for (const ParamDefault& p : kParams) {
         s.*(p.member) = params.isEmpty() ? QString::fromLatin1(p.seed)
                                           : params.text(0, QString::fromLatin1(p.column));
     }
 
-    const Rows backup = openSelect(QStringLiteral("select * from jxc_backup"));
+    const Rows backup = openSelect(QStringLiteral("select * from jxc_backup order by id"));
     s.back_sj = backup.isEmpty() ? 0 : backup.text(0, QStringLiteral("back_sj")).toInt();
     auto flag = [&](const char* col) {
         const QString t = backup.text(0, QString::fromLatin1(col));

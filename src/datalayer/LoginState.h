@@ -24,6 +24,10 @@ struct LoginState {
     QString back_auto;
     QString back_exit;
     int back_sj = 0;
+    // Automatic backup runs only when switched on with a positive number of hours.
+    bool autoBackupOn() const { return back_auto == QLatin1String("1") && back_sj > 0; }
+    qint64 autoBackupIntervalMs() const { return autoBackupOn() ? qint64(back_sj) * 3600000 : 0; }
+    bool backupOnExit() const { return back_exit == QLatin1String("1"); }
 
     // Hand-over slots
     QString callerMode;
@@ -41,8 +45,10 @@ struct LoginState {
     QString supervisorName, supervisorRole;
     bool canCloseForm = false;
     int saveChoice = 0;
+    QString paymentConfirmed;  // assembly desk: "1" once the settlement dialog was confirmed
 
     // Clears every caller tag and key, as the main window does before opening a feature.
+    // Results (balances, canCloseForm, saveChoice) are left alone.
     void clearHandOver();
     // Back to the start-of-program state.
     void reset();

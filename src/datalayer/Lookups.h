@@ -1,0 +1,56 @@
+#pragma once
+// Small lookups shared by every window: the rights test, the operation log, existence probes,
+// the default partner/warehouse/staff, and the rows behind the code-bearing list boxes.
+
+#include "datalayer/Db.h"
+
+#include <QString>
+
+namespace jxc {
+
+// True when the character at `position` (from 1) of the current role's right string `column`
+// (one of cggl, xsgl, kcgl, tjgl, rcgl, qtcz) is "1". A missing role, a shorter string or a null
+// column answer false. Any other column name is a coding error and throws DbError.
+bool hasRight(const QString& column, int position);
+
+// Appends one row to jxc_log: now as "yyyy-MM-dd hh:mm:ss", the operator, the note.
+void writeLog(const QString& note);
+
+// True when "select <column> from <table> <condition>" gives a non-empty first value.
+// Table and column are names chosen by code; the condition's values travel in `params`.
+bool recordExists(const QString& table, const QString& column, const QString& condition,
+                  const SqlParams& params = {});
+
+// The default staff member is the unnamed row (seed 100001); else the first row by id.
+QString getDefaultUserSn();
+QString getDefaultUserName();
+// The first active partner marked default; else the first active partner; else "".
+QString getDefaultGhsSn();
+QString getDefaultGhsName();
+QString getDefaultKhSn();
+QString getDefaultKhName();
+// The first warehouse marked default; else the first warehouse.
+QString getDefaultCkName();
+
+// Unit price of the goods' latest sales line, or "".
+QString getLastRetailPrice(const QString& goodsSn);
+// Column that the import catalogue maps a caption of a target table to, or "".
+QString getImportFieldId(const QString& caption, const QString& tableName);
+// Caption of the key assigned to a till function, or "".
+QString getPosKeyName(const QString& functionName);
+
+// Active suppliers / customers by id (what the supplier and customer dialogs work on).
+inline constexpr const char* kGhsListSql = "select * from jxc_ghsxx where ghs_forbid=0 order by id";
+inline constexpr const char* kKhListSql = "select * from jxc_khxx where kh_forbid=0 order by id";
+Rows openGhsList();
+Rows openKhList();
+
+// Rows behind a list box: "select * from <table> [<condition>] order by <order>".
+// Table, condition and order are chosen by code, values go in `params`.
+Rows openListRows(const QString& table, const QString& condition, const QString& order,
+                  const SqlParams& params = {});
+// Warehouses with the default one first, then newest first. Jet's True is -1, so the original
+// "ck_default desc,id desc" listed the default first; SQLite's true is 1, hence "desc".
+inline constexpr const char* kWarehouseDefaultFirstOrder = "ck_default desc,id desc";
+
+}  // namespace jxc
