@@ -99,6 +99,18 @@ TEST_F(PostingHelpers, HelpersJoinTheCallersTransaction) {
     EXPECT_EQ(rowCount("jxc_kcjs"), 0);
     EXPECT_EQ(balance("现金"), "0");
     EXPECT_EQ(getFieldValue("select u_xspl from jxc_user where u_sn='100001'"), "0");
+
+    // Rows already there: the helpers do nothing and the caller's posting still commits.
+    initTempYyfx("2026-05-20");
+    initKcjs("2026-05");
+    {
+        Transaction tx;
+        initTempYyfx("2026-05-20");
+        initKcjs("2026-05");
+        updateBankBalance("现金", 100, "xs");
+        EXPECT_NO_THROW(tx.commit());
+    }
+    EXPECT_EQ(balance("现金"), "100");
 }
 
 TEST_F(PostingHelpers, BankBalanceMovesBySignedAmount) {
