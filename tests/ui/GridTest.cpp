@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "common/TestEnv.h"
 #include "ui/DisplayFormat.h"
 #include "ui/ExcelReader.h"
@@ -165,9 +166,10 @@ TEST_F(GridTest, ListPrintHoldsShownRowsAndFooter) {
     EXPECT_TRUE(html.contains("记录数：1"));
     const QString pdf = home() + "/list.pdf";
     ASSERT_TRUE(grid.printListToPdf("商品列表", pdf));
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(4) == "%PDF");
+    const QString text = test::pdfText(pdf);
+    EXPECT_TRUE(text.contains("无线鼠标")) << text.toStdString();
+    EXPECT_TRUE(text.contains("￥1,234.50"));
+    EXPECT_FALSE(text.contains("Keyboard"));
 }
 
 TEST(DisplayFormat, Formats) {

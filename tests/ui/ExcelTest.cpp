@@ -1,0 +1,171 @@
+#include "common/TestEnv.h"
+#include "ui/ExcelReader.h"
+#include "ui/ExcelWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <xlsxwriter.h>
+
+using namespace jxc;
+
+namespace {
+
+QString fixture(const QString& name) { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/data/" + name; }
+
+class ExcelTest : public test::WindowTest {};
+
+TEST_F(ExcelTest, WrittenWorkbookReadsBackSheetsAndCells) {
+    const QString path = home() + "/导出.xlsx";
+    ExcelWriter w(path);
+    w.addSheet("商品");
+    w.writeText(0, 0, "商品名称", true);
+    w.writeText(0, 1, "数量");
+    w.writeText(1, 0, "键盘 <K&1>");
+    w.writeNumber(1, 1, 12.5, "0.00");
+    w.writeNumber(2, 1, 6901234567890.0);
+    w.writeNumber(3, 3, -0.25);
+    w.addSheet("Sheet:2");  // a character Excel forbids in names
+    w.writeText(0, 0, "第二页");
+    ASSERT_TRUE(w.close()) << w.errorText().toStdString();
+
+    ExcelReader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    EXPECT_EQ(r.sheetNames(), (QStringList{"商品", "Sheet_2"}));
+    EXPECT_EQ(r.cell(0, 0, 0), "商品名称");
+    EXPECT_EQ(r.cell(0, 1, 0), "键盘 <K&1>");
+    EXPECT_EQ(r.cell(0, 1, 1), "12.5");
+    EXPECT_EQ(r.cell(0, 2, 1), "6901234567890");
+    EXPECT_EQ(r.cell(0, 2, 0), "");
+    EXPECT_EQ(r.cell(0, 3, 3), "-0.25");
+    EXPECT_EQ(r.rowCount(0), 4);
+    EXPECT_EQ(r.columnCount(0), 4);
+    EXPECT_EQ(r.cell(0, 99, 99), "");
+    EXPECT_EQ(r.sheetIndex("sheet_2"), 1);
+    EXPECT_EQ(r.cell(1, 0, 0), "第二页");
+}
+
+TEST_F(ExcelTest, XlsxDatesBooleansAndSharedStrings) {
+    // Cells as Excel itself writes them: shared strings, date styles, booleans, formulas.
+    const QString path = home() + "/dates.xlsx";
+    const QByteArray p = QFile::encodeName(path);
+    lxw_workbook* book = workbook_new(p.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "数据");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format* dateTime = workbook_add_format(book);
+    format_set_num_format(dateTime, "yyyy/m/d h:mm:ss");
+    lxw_datetime d1 = {2024, 3, 15, 0, 0, 0};
+    lxw_datetime d2 = {2012, 9, 22, 14, 5, 9};
+    worksheet_write_datetime(sheet, 0, 0, &d1, date);
+    worksheet_write_datetime(sheet, 0, 1, &d2, dateTime);
+    worksheet_write_boolean(sheet, 1, 0, 1, nullptr);
+    worksheet_write_boolean(sheet, 1, 1, 0, nullptr);
+    worksheet_write_string(sheet, 2, 0, "重复", nullptr);
+    worksheet_write_string(sheet, 2, 1, "重复", nullptr);
+    worksheet_write_formula_num(sheet, 3, 0, "=1+1", nullptr, 2);
+    worksheet_write_number(sheet, 4, 2, 45000, nullptr);  // a plain number, no date style
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    ExcelReader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    EXPECT_EQ(r.cell(0, 0, 0), "2024-03-15");
+    EXPECT_EQ(r.cell(0, 0, 1), "2012-09-22 14:05:09");
+    EXPECT_EQ(r.cell(0, 1, 0), "True");
+    EXPECT_EQ(r.cell(0, 1, 1), "False");
+    EXPECT_EQ(r.cell(0, 2, 1), "重复");
+    EXPECT_EQ(r.cell(0, 3, 0), "2");
+    EXPECT_EQ(r.cell(0, 4, 2), "45000");
+}
+
+TEST_F(ExcelTest, XlsWorkbookReadWithSheetsNumbersAndDates) {
+    ExcelReader r;
+    ASSERT_TRUE(r.open(fixture("goods.xls"))) << r.errorText().toStdString();
+    EXPECT_EQ(r.sheetNames(), (QStringList{"商品", "Sheet2"}));
+    EXPECT_EQ(r.rows(0)[0], (QStringList{"商品名称", "条码", "数量", "单价", "日期"}));
+    EXPECT_EQ(r.rows(0)[1], (QStringList{"键盘 K-1", "6901234567890", "2", "35.5", "2024-03-15"}));
+    EXPECT_EQ(r.cell(0, 2, 0), "鼠标");
+    EXPECT_EQ(r.cell(0, 2, 1), "");
+    EXPECT_EQ(r.cell(0, 2, 3), "0.1");
+    EXPECT_EQ(r.rowCount(0), 3);
+    EXPECT_EQ(r.cell(1, 3, 2), "末格");
+    EXPECT_EQ(r.cell(1, 1, 0), "");
+}
+
+TEST_F(ExcelTest, BrokenOrMissingWorkbookGivesClearMessage) {
+    QFile xls(fixture("goods.xls"));
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    const QByteArray xlsBytes = xls.readAll();
+    struct Case {
+        QString file;
+        QByteArray content;  // empty: not created
+    };
+    const QList<Case> cases = {
+        {"missing.xlsx", {}},
+        {"text.xlsx", "商品名称,数量\n键盘,2\n"},
+        {"notzip.xlsx", QByteArray("PK\x03\x04") + QByteArray(200, 'x')},
+        {"truncated.xls", xlsBytes.left(700)},
+        {"garbage.xls", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0')},
+    };
+    for (const Case& c : cases) {
+        const QString path = home() + "/" + c.file;
+        if (!c.content.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        messages->clear();
+        ExcelReader r;
+        EXPECT_FALSE(r.openWithMessage(path)) << c.file.toStdString();
+        EXPECT_EQ(r.sheetCount(), 0);
+        ASSERT_EQ(messages->messages().size(), 1) << c.file.toStdString();
+        EXPECT_TRUE(messages->lastText().contains(c.file)) << messages->lastText().toStdString();
+    }
+    // A truncated xlsx: a real workbook cut short.
+    const QString good = home() + "/good.xlsx";
+    ExcelWriter w(good);
+    w.writeText(0, 0, "x");
+    ASSERT_TRUE(w.close());
+    QFile g(good);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray all = g.readAll();
+    QFile cut(home() + "/cut.xlsx");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(all.left(all.size() / 2));
+    cut.close();
+    ExcelReader r;
+    EXPECT_FALSE(r.open(cut.fileName()));
+    EXPECT_FALSE(r.errorText().isEmpty());
+}
+
+TEST_F(ExcelTest, FailedWriteKeepsExistingFileAndLeavesNoTemporary) {
+    const QString path = home() + "/keep.xlsx";
+    {
+        ExcelWriter w(path);
+        w.writeText(0, 0, "旧内容");
+        ASSERT_TRUE(w.close());
+    }
+    {
+        // An abandoned writer leaves the old workbook as it was.
+        ExcelWriter w(path);
+        w.writeText(0, 0, "新内容");
+    }
+    ExcelReader r;
+    ASSERT_TRUE(r.open(path));
+    EXPECT_EQ(r.cell(0, 0, 0), "旧内容");
+    {
+        ExcelWriter w(path);
+        w.writeText(0, 0, "新内容");
+        ASSERT_TRUE(w.close());
+    }
+    ASSERT_TRUE(r.open(path));
+    EXPECT_EQ(r.cell(0, 0, 0), "新内容");
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden).filter(".tmp").size(), 0);
+
+    ExcelWriter bad(home() + "/missing-folder/x.xlsx");
+    bad.writeText(0, 0, "x");
+    EXPECT_FALSE(bad.close());
+    EXPECT_FALSE(bad.errorText().isEmpty());
+}
+
+}  // namespace
