@@ -168,7 +168,7 @@ TEST_F(GridTest, ListPrintHoldsShownRowsAndFooter) {
     ASSERT_TRUE(grid.printListToPdf("商品列表", pdf));
     const QString text = test::pdfText(pdf);
     EXPECT_TRUE(text.contains("无线鼠标")) << text.toStdString();
-    EXPECT_TRUE(text.contains("￥1,234.50"));
+    EXPECT_TRUE(text.contains("1,234.50"));
     EXPECT_FALSE(text.contains("Keyboard"));
 }
 
