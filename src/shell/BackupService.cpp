@@ -4,14 +4,12 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QUuid>
 
 #include <filesystem>
@@ -120,29 +118,15 @@ bool runConfiguredBackup(QString* error) {
     return !backupDatabase(folder, error).isEmpty();
 }
 
-QTimer* autoBackupTimer() {
-    static QTimer* timer = nullptr;
-    if (!timer) {
-        timer = new QTimer(QCoreApplication::instance());
-        QObject::connect(timer, &QTimer::timeout, [] {
-            try {
-                runConfiguredBackup();
-            } catch (...) {
-                // A timer backup reports nothing; the next tick tries again.
-            }
-        });
-    }
-    return timer;
+static AutoBackupSwitch& autoBackupSwitch() {
+    static AutoBackupSwitch sw;
+    return sw;
 }
 
+void setAutoBackupSwitch(AutoBackupSwitch sw) { autoBackupSwitch() = std::move(sw); }
+
 void applyAutoBackupTimer(bool on, int hours) {
-    QTimer* t = autoBackupTimer();
-    if (!on || hours <= 0) {
-        t->stop();
-        return;
-    }
-    const int interval = hours * 3600000;
-    if (!t->isActive() || t->interval() != interval) t->start(interval);
+    if (autoBackupSwitch()) autoBackupSwitch()(on && hours > 0, hours);
 }
 
 BackupSettings loadBackupSettings() {

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class QTimer;
+#include <functional>
 
 namespace jxc {
 
@@ -21,11 +21,12 @@ QString backupDatabase(const QString& folder, QString* error = nullptr);
 // means there is nothing to do (true, `error` empty). False when the copy failed.
 bool runConfiguredBackup(QString* error = nullptr);
 
-// The automatic backup timer of the running program: on with `hours` > 0 fires every `hours`
-// hours and runs runConfiguredBackup(); off (or 0 hours) stops it. Setting the same interval
-// again does not restart the count.
+// The automatic backup timer belongs to the main window, which installs its switch here so the
+// backup window can turn it on or off at once (also off: a running timer stops).
+using AutoBackupSwitch = std::function<void(bool on, int hours)>;
+void setAutoBackupSwitch(AutoBackupSwitch sw);
+// Calls the installed switch; on with 0 hours counts as off.
 void applyAutoBackupTimer(bool on, int hours);
-QTimer* autoBackupTimer();
 
 // Backup settings row (jxc_backup, at most one row).
 struct BackupSettings {

@@ -15,7 +15,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace jxc::test {
 namespace {
@@ -48,9 +47,10 @@ protected:
         Clock::setFixed(QDateTime(QDate(2012, 9, 22), QTime(14, 5, 9)));
         bak = home() + QStringLiteral("/bak");
         QDir().mkpath(bak);
+        setAutoBackupSwitch([this](bool on, int hours) { switched << qMakePair(on, hours); });
     }
     void TearDown() override {
-        applyAutoBackupTimer(false, 0);
+        setAutoBackupSwitch({});
         injectBackupFault(BackupFault::None);
         AdminWindowTest::TearDown();
     }
@@ -59,6 +59,7 @@ protected:
         return valueIn(file, QStringLiteral("select count(*) from jxc_admin")).toInt();
     }
     QString bak;
+    QList<QPair<bool, int>> switched;  // calls of the main window's timer switch
     const QString expectedName = QStringLiteral("系统默认帐套12_09_22_14_05_09.DAT");
 };
 
@@ -113,19 +114,11 @@ TEST_F(BackupTest, ConfiguredBackupUsesTheStoredFolder) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST_F(BackupTest, AutomaticTimer) {
-    struct Case {
-        bool on;
-        int hours;
-        bool active;
-    } cases[] = {{true, 2, true}, {true, 0, false}, {false, 2, false}, {true, 24, true}};
-    for (const Case& c : cases) {
-        applyAutoBackupTimer(c.on, c.hours);
-        EXPECT_EQ(autoBackupTimer()->isActive(), c.active) << c.on << " " << c.hours;
-        if (c.active) {
-            EXPECT_EQ(autoBackupTimer()->interval(), c.hours * 3600000);
-        }
-    }
+TEST_F(BackupTest, ZeroHoursSwitchesTheTimerOff) {
+    applyAutoBackupTimer(true, 2);
+    applyAutoBackupTimer(true, 0);
+    applyAutoBackupTimer(false, 2);
+    EXPECT_EQ(switched, (QList<QPair<bool, int>>{{true, 2}, {false, 0}, {false, 2}}));
 }
 
 TEST_F(BackupTest, WindowOpensEmptyWithoutSettings) {
@@ -156,8 +149,7 @@ TEST_F(BackupTest, WindowSavesSettingsBacksUpAndDrivesTheTimer) {
     EXPECT_EQ(getFieldValue(QStringLiteral("select back_sj from jxc_backup")), QStringLiteral("3"));
     EXPECT_EQ(login().back_auto, QStringLiteral("1"));
     EXPECT_EQ(login().back_exit, QStringLiteral("1"));
-    EXPECT_TRUE(autoBackupTimer()->isActive());
-    EXPECT_EQ(autoBackupTimer()->interval(), 3 * 3600000);
+    EXPECT_EQ(switched, (QList<QPair<bool, int>>{{true, 3}}));
 
     // Reopened, it shows what was stored; turning automatic backup off stops the timer.
     w->FormActivate();
@@ -166,7 +158,7 @@ TEST_F(BackupTest, WindowSavesSettingsBacksUpAndDrivesTheTimer) {
     w->chkAuto->click();
     w->btnOKClick();
     EXPECT_EQ(login().back_auto, QStringLiteral("0"));
-    EXPECT_FALSE(autoBackupTimer()->isActive());
+    EXPECT_EQ(switched.last(), qMakePair(false, 3));
     EXPECT_EQ(getFieldValue(QStringLiteral("select back_auto from jxc_backup")), QStringLiteral("False"));
 }
 
