@@ -318,7 +318,8 @@ protected:
         p.setPen(palette().mid().color());
         p.drawLine(0, 0, width(), 0);
         QHeaderView* h = view_->horizontalHeader();
-        const int x0 = view_->viewport()->mapTo(this, QPoint(0, 0)).x();
+        // The bar and the view are siblings in the grid widget.
+        const int x0 = view_->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - pos().x();
         p.setPen(color_);
         for (int c = 0; c < model_->columnCount(); ++c) {
             if (h->isSectionHidden(c)) continue;

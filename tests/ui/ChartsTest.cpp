@@ -1,0 +1,70 @@
+#include "common/TestEnv.h"
+#include "ui/Charts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QLineSeries>
+#include <QPieSeries>
+
+using namespace jxc;
+
+namespace {
+
+class ChartsTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        execSQL("create table t_sales (u_name text, yfje numeric)");
+        execSQL("insert into t_sales values ('张三',1200.5),('李四',300),('王五',0)");
+    }
+};
+
+TEST_F(ChartsTest, EachKindTakesItsPointsFromTheQuery) {
+    const QList<QPair<QString, double>> expected = {{"张三", 1200.5}, {"李四", 300}, {"王五", 0}};
+    for (Chart::Kind kind : {Chart::Bar, Chart::Pie, Chart::Line}) {
+        Chart c;
+        c.setLeftAxisTitle("销售金额");
+        c.addSeries(kind, "select u_name, yfje from t_sales where yfje >= ? order by rowid", {0}, "u_name", "yfje");
+        ASSERT_EQ(c.seriesCount(), 1);
+        EXPECT_EQ(c.points(0), expected);
+        EXPECT_EQ(c.seriesKind(0), kind);
+        c.resize(400, 300);
+        EXPECT_FALSE(c.grab().isNull());
+    }
+}
+
+TEST_F(ChartsTest, SeriesCarryTheValuesAndClearRemovesThem) {
+    Chart c;
+    c.addSeries(Chart::Pie, "select u_name, yfje from t_sales order by rowid", {}, "u_name", "yfje");
+    auto* pie = qobject_cast<QPieSeries*>(c.chart()->series().at(0));
+    ASSERT_TRUE(pie);
+    ASSERT_EQ(pie->count(), 3);
+    EXPECT_DOUBLE_EQ(pie->sum(), 1500.5);
+    EXPECT_TRUE(pie->slices().at(0)->label().startsWith("张三"));
+
+    c.clearSeries();
+    EXPECT_EQ(c.seriesCount(), 0);
+    EXPECT_TRUE(c.chart()->axes().isEmpty());
+
+    c.setOptions({true, false});  // one colour: a plain bar set
+    c.addSeries(Chart::Bar, "select u_name, yfje from t_sales order by rowid", {}, "u_name", "yfje");
+    auto* bars = qobject_cast<QBarSeries*>(c.chart()->series().at(0));
+    ASSERT_TRUE(bars);
+    ASSERT_EQ(bars->count(), 1);
+    EXPECT_DOUBLE_EQ(bars->barSets().at(0)->at(0), 1200.5);
+    auto* x = qobject_cast<QBarCategoryAxis*>(c.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->categories(), (QStringList{"张三", "李四", "王五"}));
+}
+
+TEST_F(ChartsTest, EmptyQueryGivesAnEmptySeries) {
+    Chart c;
+    c.addSeries(Chart::Line, "select u_name, yfje from t_sales where 0", {}, "u_name", "yfje");
+    EXPECT_EQ(c.seriesCount(), 1);
+    EXPECT_TRUE(c.points(0).isEmpty());
+    c.resize(300, 200);
+    EXPECT_FALSE(c.grab().isNull());
+}
+
+}  // namespace
