@@ -29,6 +29,7 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : JxcDialog(parent) {
         auto* b = new QPushButton(caption, RzPanel_Xtwh);
         b->setAutoDefault(false);
         b->setMinimumHeight(48);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return b;
     };
     btnBackup = button(QStringLiteral("备份/恢复数据"));
@@ -53,6 +54,7 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : JxcDialog(parent) {
     btnSub->setMenu(PopupMenu_Fd);
     const QList<QWidget*> visible{btnBackup, btnClear, btnModi, btnLog, btnJs, btnJz, btnJj, btnSub, btnGhpf};
     for (int i = 0; i < visible.size(); ++i) grid->addWidget(visible.at(i), i / 3, i % 3);
+    for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
     for (QPushButton* hidden : {btnReport, btnZt, btnZpgl}) hidden->setVisible(false);
     layout->addWidget(RzPanel_Xtwh, 1);
     btnRole = new QPushButton(QStringLiteral("角色管理"), this);
