@@ -156,7 +156,7 @@ QString restoreRefusal(const QString& file) {
     try {
         withConnection(file, [&](QSqlDatabase& db) {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
                 refusal = notOurs;
                 return;
             }
@@ -212,26 +212,29 @@ bool restoreDatabase(const QString& file, QString* error) {
     QString why;
     Db::closeDatabase();
     removeSideFiles(live);
-    bool replaced = replaceFile(staged, live, &why);
-    if (replaced) {
-        try {
-            Db::connectDatabase(dbFile);
-            if (takeFault(BackupFault::RestoreAfterReplace)) throw DbError(QStringLiteral("恢复被中断"));
-            const QString check = getFieldValue(QStringLiteral("PRAGMA quick_check"));
-            if (check != QLatin1String("ok")) throw DbError(QStringLiteral("恢复后的数据库检查失败"));
-            return true;
-        } catch (const std::exception& e) {
-            why = QString::fromUtf8(e.what());
-        }
+    if (!replaceFile(staged, live, &why)) {
+        // The database file was not touched.
+        QFile::remove(staged);
+        Db::connectDatabase(dbFile);
+        return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
+    }
+    try {
+        Db::connectDatabase(dbFile);
+        if (takeFault(BackupFault::RestoreAfterReplace)) throw DbError(QStringLiteral("恢复被中断"));
+        if (getFieldValue(QStringLiteral("PRAGMA quick_check")) != QLatin1String("ok"))
+            throw DbError(QStringLiteral("恢复后的数据库检查失败"));
+        return true;
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
     }
     // Put the safety copy back.
-    QFile::remove(staged);
     Db::closeDatabase();
     removeSideFiles(live);
     QString backWhy;
     const bool putBack = replaceFile(safety, live, &backWhy);
     Db::connectDatabase(dbFile);
-    if (!putBack) return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") + safety);
+    if (!putBack)
+        return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") + safety);
     return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QLabel>
+#include <QTest>
 
 namespace jxc::test {
 namespace {
@@ -258,6 +259,17 @@ TEST_F(AdminTest, SearchFiltersByNameOrCodeIgnoringCase) {
         w->search();
         EXPECT_EQ(w->cxGrid->model()->rowCount(), c.rows) << c.key;
     }
+}
+
+TEST_F(AdminTest, F2SearchesFromTheGridToo) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("Alice"), QStringLiteral("100001"));
+    TF_Admin* w = list();
+    w->tkey->setText(QStringLiteral("ali"));
+    w->cxGrid->setFocus();
+    QTest::keyClick(w->cxGrid, Qt::Key_F2);
+    EXPECT_EQ(w->cxGrid->model()->rowCount(), 1);
+    QTest::keyClick(w->cxGrid, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(AdminTest, OperatorWithoutRoleIsNotListed) {

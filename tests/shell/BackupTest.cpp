@@ -15,6 +15,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QFrame>
 
 namespace jxc::test {
 namespace {
@@ -160,6 +163,17 @@ TEST_F(BackupTest, WindowSavesSettingsBacksUpAndDrivesTheTimer) {
     EXPECT_EQ(login().back_auto, QStringLiteral("0"));
     EXPECT_EQ(switched.last(), qMakePair(false, 3));
     EXPECT_EQ(getFieldValue(QStringLiteral("select back_auto from jxc_backup")), QStringLiteral("False"));
+}
+
+TEST_F(BackupTest, EscHidesTheExplanationFirst) {
+    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    w->Image1->click();
+    EXPECT_TRUE(w->RzPanel_Msg->isVisible());
+    QTest::keyClick(w->tPath, Qt::Key_Escape);
+    EXPECT_FALSE(w->RzPanel_Msg->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->tPath, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(BackupTest, WindowReportsAFailedCopyAsFailure) {
