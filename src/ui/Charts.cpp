@@ -96,6 +96,8 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
         chart()->addSeries(s);
         attachCategoryAxes(labels);
         for (QAbstractAxis* a : chart()->axes()) s->attachAxis(a);
+        for (QAbstractAxis* a : chart()->axes(Qt::Vertical))
+            if (auto* y = qobject_cast<QValueAxis*>(a)) y->applyNiceNumbers();
     } else {
         auto* s = new QLineSeries;
         s->setName(name);

@@ -20,7 +20,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QPointer>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -133,13 +135,13 @@ void GridModel::finishLoad() {
     rebuildColumnMap();
     keys_.clear();
     keysBuilt_ = false;
-    if (!filterFields_.isEmpty()) buildKeys();
     // A reload keeps the filter the user typed.
     visible_.clear();
     filtered_ = false;
     const QString text = filterText_;
     filterText_.clear();
     if (!text.isEmpty()) {
+        buildKeys();
         const QString needle = text.toLower();
         filtered_ = true;
         for (int r = 0; r < rowsRead_; ++r)
@@ -153,7 +155,10 @@ void GridModel::setFilterFields(const QStringList& fields) {
     filterFields_ = fields;
     keysBuilt_ = false;
     keys_.clear();
-    if (rowsRead_ > 0 && !fields.isEmpty()) buildKeys();
+}
+
+void GridModel::prepareFilter() {
+    if (!keysBuilt_ && !filterFields_.isEmpty()) buildKeys();
 }
 
 void GridModel::buildKeys() {
@@ -424,6 +429,11 @@ void Grid::clear() {
 void Grid::refreshAfterLoad() {
     // Like an opened dataset, the first row is current.
     if (model_->rowCount() > 0) setCurrentRow(0);
+    // The filter keys are built once the list is on screen, before the user can type.
+    QPointer<GridModel> m = model_;
+    QTimer::singleShot(0, model_, [m] {
+        if (m) m->prepareFilter();
+    });
 }
 
 void Grid::setQuickFilter(const QString& text) {

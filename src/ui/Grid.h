@@ -3,6 +3,8 @@
 // column captions and display formats, a footer (record count and sums), a quick filter as the
 // user types, a right-button menu, export to .xlsx and list printing.
 //
+// The snapshot holds every column the statement selects (hidden ones stay readable on the row),
+// so a list selects the columns it uses rather than "*" on a wide table.
 // The snapshot is read once per open(); the footer is computed while reading and again over the
 // rows a filter leaves, so nothing is fetched twice. The filter runs over prepared lower-case
 // keys of the filter fields and narrows the previous result when the text only grows.
@@ -26,6 +28,12 @@ namespace jxc {
 
 struct GridColumn {
     enum Kind { Text, Money, Quantity, Number, Check };
+    GridColumn() = default;
+    GridColumn(const QString& field, const QString& caption, Kind kind = Text, const QString& displayFormat = QString(),
+               bool footerSum = false, bool footerCount = false, int width = 0)
+        : field(field), caption(caption), kind(kind), displayFormat(displayFormat), footerSum(footerSum),
+          footerCount(footerCount), width(width) {}
+
     QString field;
     QString caption;
     Kind kind = Text;
@@ -56,6 +64,8 @@ public:
     void setFilterFields(const QStringList& fields);
     void setQuickFilter(const QString& text);
     QString quickFilter() const { return filterText_; }
+    // Builds the filter keys now rather than on the first keystroke.
+    void prepareFilter();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
