@@ -3,8 +3,6 @@
 #include "datalayer/Password.h"
 #include "datalayer/Schema.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
