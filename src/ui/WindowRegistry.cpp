@@ -38,6 +38,7 @@ QDialog* WindowRegistry::window(const QString& className) {
     auto it = d.factories.constFind(className);
     if (it == d.factories.constEnd()) return nullptr;
     QDialog* w = (*it)();
+    if (!w) return nullptr;
     w->setObjectName(className);
     d.windows.insert(className, w);
     return w;
