@@ -20,7 +20,11 @@ SingleInstance::SingleInstance(const QString& productTitle)
     // lock is taken over (QLockFile checks the recorded process id).
     lock_->setStaleLockTime(0);
     // tryLock itself removes a lock whose recorded process is gone.
-    first_ = lock_->tryLock(0);
+    const bool locked = lock_->tryLock(0);
+    held_ = locked;
+    // Only a lock held by a running copy stops the start; a temp folder that cannot be
+    // written must not keep the program from running at all.
+    first_ = locked || lock_->error() != QLockFile::LockFailedError;
 }
 
 bool SingleInstance::isFirst() const
@@ -30,7 +34,7 @@ bool SingleInstance::isFirst() const
 
 SingleInstance::~SingleInstance()
 {
-    if (first_)
+    if (held_)
         lock_->unlock();
 }
 

@@ -26,6 +26,7 @@ public:
 private:
     std::unique_ptr<QLockFile> lock_;
     bool first_ = false;
+    bool held_ = false;
 };
 
 } // namespace jxc

@@ -55,3 +55,18 @@ TEST(SingleInstance, LockOfADeadProcessIsTakenOver)
     SingleInstance taker(title);
     EXPECT_TRUE(taker.isFirst());
 }
+
+TEST(SingleInstance, AnUnwritableTempFolderDoesNotStopTheStart)
+{
+    const QByteArray saved = qgetenv("TMPDIR");
+    // Not even root may create files in /proc.
+    qputenv("TMPDIR", "/proc");
+    {
+        SingleInstance first(uniqueTitle());
+        EXPECT_TRUE(first.isFirst());
+    }
+    if (saved.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
+}
