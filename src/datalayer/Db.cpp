@@ -58,11 +58,20 @@ QSqlDatabase ztDb() { return QSqlDatabase::database(kZtConn, false); }
 
 DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()) {}
 
+namespace {
+// Text is stored as text: an empty QString that happens to be null still binds as ''.
+// Only an invalid QVariant stands for SQL null.
+QVariant bindable(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QString && v.toString().isNull()) return QVariant(QStringLiteral(""));
+    return v;
+}
+}  // namespace
+
 void SqlParams::bindTo(QSqlQuery& q) const {
-    for (int i = 0; i < positional_.size(); ++i) q.bindValue(i, positional_.at(i));
+    for (int i = 0; i < positional_.size(); ++i) q.bindValue(i, bindable(positional_.at(i)));
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         const QString key = it.key().startsWith(':') ? it.key() : QStringLiteral(":") + it.key();
-        q.bindValue(key, it.value());
+        q.bindValue(key, bindable(it.value()));
     }
 }
 

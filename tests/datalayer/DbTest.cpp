@@ -49,6 +49,13 @@ TEST_F(DbAccess, UserTextNeverChangesTheStatement) {
     EXPECT_EQ(getFieldValue("select amount from t_probe"), "100");
 }
 
+TEST_F(DbAccess, EmptyTextBindsAsEmptyNotNull) {
+    execSQL("insert into t_probe(name) values(?)", {QString()});
+    EXPECT_EQ(rowCount("t_probe", "name=''"), 1);
+    execSQL("insert into t_probe(name) values(?)", {QVariant()});
+    EXPECT_EQ(rowCount("t_probe", "name is null"), 1);
+}
+
 TEST_F(DbAccess, TextComparesWithoutCase) {
     execSQL("insert into t_probe(name) values('xs')");
     EXPECT_EQ(getFieldValue("select count(*) from t_probe where name='XS'"), "1");
