@@ -1,0 +1,50 @@
+#pragma once
+// Account sets: separate database files data/jxc_<code>.db of the same schema, listed in
+// jxc_xtzt of the account-set list database data/codeinfo.db. The set 100001 is built in.
+
+#include "datalayer/Db.h"
+
+#include <QString>
+
+namespace jxc::ztgl {
+
+inline constexpr const char* kBuiltInSet = "100001";
+
+struct AccountSet {
+    QString sn, name, note, dbName;
+    bool isDefault = false;
+    bool forbidden = false;
+};
+
+// Rows of the list (connects the list database when needed), in id order.
+QString listSql();
+Rows listSets();
+AccountSet findSet(const QString& sn);
+
+struct AddResult {
+    QString sn;      // the new set's code, empty when refused or failed
+    QString error;   // refusal or failure text
+};
+// New set as a copy of the default database file; the row is written only after the copy.
+AddResult addSet(const QString& name, const QString& note, bool isDefault, bool forbidden);
+// Refusal text or "". The built-in set keeps its name, note and disabled flag.
+QString modifySet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbidden);
+// Refusal text or "" when the row and its file are gone.
+QString deleteRefusal(const QString& sn);
+QString deleteSet(const QString& sn);
+// When no set is the default any more, 100001 becomes the default again.
+void ensureDefaultSet();
+
+// Backup file for the set in `folder`: its name + time stamp + ".DAT". Returns the file, or ""
+// with `error` set.
+QString backupSet(const QString& sn, const QString& folder, QString* error);
+// Refusal text when the set's file is the database in use, else "".
+QString restoreRefusal(const QString& sn);
+// Replaces the set's file by a checked copy of `file`. False with `error` set when nothing changed.
+bool restoreSet(const QString& sn, const QString& file, QString* error);
+
+// Works on the set from now on: the main connection opens its file and the login state names it.
+// Refused (text returned) for an unknown or disabled set.
+QString switchToSet(const QString& sn);
+
+}  // namespace jxc::ztgl

@@ -1,0 +1,41 @@
+#pragma once
+// Export of this branch's goods, stock, sales and customer returns of a period to a workbook.
+
+#include "ui/JxcDialog.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace jxc {
+
+class TF_FdExport : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_FdExport(QWidget* parent = nullptr);
+
+    QDateEdit* tdate1 = nullptr;
+    QDateEdit* tdate2 = nullptr;
+    QLineEdit* tpath = nullptr;
+    QPushButton* btnLiulan = nullptr;
+    QLabel* Ldcrq = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* btnOK2 = nullptr;
+    QPushButton* btnExit2 = nullptr;
+
+    void FormActivate() override;
+    void btnLiulanClick();
+    void btnOK2Click();
+    // The file written by the last export ("" when it failed).
+    QString lastFile() const { return lastFile_; }
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    QString lastFile_;
+};
+
+}  // namespace jxc

@@ -1,0 +1,73 @@
+#pragma once
+// Year-end closing, data clearing, the setup wizard's resets and company step, and the branch
+// row with its export workbook. Every change runs in one transaction.
+
+#include "datalayer/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace jxc {
+
+// ---- Copies of a live database ----
+
+// A consistent snapshot of the SQLite database `source` written as `target` (replacing it only
+// when the whole copy succeeded). False with `error` set when nothing usable was written.
+bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error);
+// "yy_MM_dd_hh_mm_ss" of now, the time stamp in every backup and export name.
+QString fileTimeStamp();
+
+// ---- Year-end closing ----
+
+// The closed years, newest first, with the net figures cgsl, cgje, xssl, xsje.
+QString yearHistorySql();
+Rows yearHistory();
+// Stores the year's summary row and deletes the year's documents of the closed kinds and its
+// ledger rows, all or nothing. Returns the refusal shown to the user, or "" when done.
+// Refused: a year already closed, and the current or a later year (documents may still come).
+QString closeYear(const QString& year);
+
+// ---- Data clearing ----
+
+enum class ClearMode {
+    KeepBase,              // 保留基本信息
+    KeepBaseStockOpening,  // 保留基本信息，并将库存信息转为期初建账
+    All,                   // 删除所有数据
+    DateRange,             // 删除指定时间的营业信息
+};
+// Runs the clearing in one transaction; `from`/`to` only for DateRange (to includes the whole day).
+void clearData(ClearMode mode, const QDate& from = QDate(), const QDate& to = QDate());
+// The tables the date clearing deletes from, in its order.
+QStringList dateClearingTables();
+// g_kc of every goods with stock rows := the sum of its stock rows.
+void convertStockToOpening();
+// Own copy of the database before a clearing: "系统数据库" + time stamp + ".Dat" in the program
+// folder. Returns the file, or "" with `error` set.
+QString makeClearingBackup(QString* error);
+
+// ---- Setup wizard ----
+
+enum class WizardReset { All, KeepGoodsAndOperators, KeepPartners };
+void runWizardReset(WizardReset which);
+// Writes the company row (created when the table is empty).
+void saveCompany(const QString& name, const QString& shortName, const QString& tele, const QString& address);
+
+// ---- Branch ----
+
+struct BranchRow {
+    bool exists = false;
+    QString sn, name, exportDate;
+};
+BranchRow loadBranch();
+// Refusal text, or "" when saved (values pass through filterText).
+QString saveBranch(const QString& sn, const QString& name);
+// Workbook name for an export started now: "系统数据库" + time stamp + ".xlsx".
+QString branchExportFileName();
+// Writes the five sheets into `folder` and then records today as the export date. Returns the
+// written file, or "" with `error` set (then the export date is unchanged). `progress` gets
+// the added percentage after each sheet.
+QString exportBranch(const QString& folder, const QDate& from, const QDate& to, QString* error,
+                     const std::function<void(int)>& progress = {});
+
+}  // namespace jxc

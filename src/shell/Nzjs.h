@@ -1,0 +1,37 @@
+#pragma once
+// Year-end closing: one summary row per closed year, the year's documents removed.
+
+#include "ui/JxcDialog.h"
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace jxc {
+
+class Grid;
+
+class TF_Nzjs : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Nzjs(QWidget* parent = nullptr);
+
+    QSpinBox* tyear = nullptr;
+    QLabel* ldate = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnExit = nullptr;
+    Grid* cxGrid1 = nullptr;
+
+    void FormActivate() override;
+    void btnOKClick();
+    bool btnExportClick();
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void showPeriod();
+};
+
+}  // namespace jxc
