@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -15,12 +16,20 @@ using namespace jxc;
 namespace {
 const int kRows = 200000;
 
+double residentMb() {
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
 void fill() {
     execSQL("create table bench_goods (id integer primary key, g_sn varchar(16) collate nocase, "
             "g_name varchar(100) collate nocase, g_jm varchar(50) collate nocase, dw_name text, gg_name text, "
             "g_jj numeric, g_sj numeric, g_kc numeric, g_jy boolean not null default 0)");
     const char* names[] = {"无线鼠标", "机械键盘", "液晶显示器", "内存条", "固态硬盘", "主板", "显卡", "电源", "机箱", "CPU风扇"};
     const char* jm[] = {"WXSB", "JXJP", "YJXSQ", "NCT", "GTYP", "ZB", "XK", "DY", "JX", "CPUFS"};
+    execSQL("create index bench_goods_sn on bench_goods (g_sn)");  // as the goods table has
     Transaction t;
     QSqlQuery q(Db::database());
     q.prepare("insert into bench_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_jj,g_sj,g_kc,g_jy) values (?,?,?,?,?,?,?,?,?)");
@@ -62,6 +71,7 @@ int main(int argc, char** argv) {
         {"g_jy", "禁用", GridColumn::Check},
     });
     grid.setFilterFields({"g_sn", "g_name", "g_jm"});
+    const double before = residentMb();
     QElapsedTimer t;
     t.start();
     grid.open("select * from bench_goods order by g_sn");
@@ -75,6 +85,7 @@ int main(int argc, char** argv) {
     std::printf("open (read snapshot)       %lld ms\n", loaded);
     std::printf("first show (open + paint)  %lld ms\n", shown);
     std::printf("filter ready               %lld ms\n", ready);
+    std::printf("memory of the list         %.0f MB\n", residentMb() - before);
 
     t.restart();
     const double sj = grid.sum("g_sj");

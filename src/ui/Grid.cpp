@@ -25,11 +25,114 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 namespace jxc {
 
 QString GridColumn::format() const {
     if (!displayFormat.isEmpty()) return displayFormat;
     return kind == Money ? QStringLiteral("0.00") : QString();
+}
+
+// ---------------------------------------------------------------- storage
+
+void CellStore::clear() {
+    tags_.clear();
+    payload_.clear();
+    arena_.clear();
+    others_.clear();
+}
+
+void CellStore::reserve(qsizetype cells) {
+    tags_.reserve(size_t(cells));
+    payload_.reserve(size_t(cells));
+}
+
+void CellStore::append(const QVariant& v) {
+    quint64 p = 0;
+    Tag t = Null;
+    if (!v.isNull() && v.isValid()) {
+        switch (v.metaType().id()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            t = Int;
+            p = quint64(v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            t = Real;
+            const double d = v.toDouble();
+            std::memcpy(&p, &d, sizeof d);
+            break;
+        }
+        case QMetaType::QString: {
+            const QString s = v.toString();
+            if (arena_.size() + size_t(s.size()) < 0xFFFFFFFFu) {
+                t = Text;
+                p = (quint64(arena_.size()) << 32) | quint64(quint32(s.size()));
+                arena_.insert(arena_.end(), s.utf16(), s.utf16() + s.size());
+            } else {
+                t = Other;
+                p = quint64(others_.size());
+                others_.append(v);
+            }
+            break;
+        }
+        case QMetaType::Bool:
+            t = Bool;
+            p = v.toBool() ? 1 : 0;
+            break;
+        default:
+            t = Other;
+            p = quint64(others_.size());
+            others_.append(v);
+            break;
+        }
+    }
+    tags_.push_back(t);
+    payload_.push_back(p);
+}
+
+QVariant CellStore::value(qsizetype cell) const {
+    const quint64 p = payload_[size_t(cell)];
+    switch (Tag(tags_[size_t(cell)])) {
+    case Null: return QVariant();
+    case Int: return QVariant(qlonglong(p));
+    case Real: {
+        double d;
+        std::memcpy(&d, &p, sizeof d);
+        return QVariant(d);
+    }
+    case Text:
+        return QVariant(QString(reinterpret_cast<const QChar*>(arena_.data() + (p >> 32)), qsizetype(p & 0xFFFFFFFFu)));
+    case Bool: return QVariant(p != 0);
+    case Other: return others_[qsizetype(p)];
+    }
+    return QVariant();
+}
+
+double CellStore::number(qsizetype cell) const {
+    const quint64 p = payload_[size_t(cell)];
+    switch (Tag(tags_[size_t(cell)])) {
+    case Int: return double(qlonglong(p));
+    case Real: {
+        double d;
+        std::memcpy(&d, &p, sizeof d);
+        return d;
+    }
+    case Bool: return p ? 1 : 0;
+    case Null: return 0;
+    default: return value(cell).toDouble();
+    }
+}
+
+void KeyStore::append(const QString& key) {
+    if (offsets_.empty()) offsets_.push_back(0);
+    text_.insert(text_.end(), key.utf16(), key.utf16() + key.size());
+    offsets_.push_back(quint32(text_.size()));
 }
 
 // ---------------------------------------------------------------- model
@@ -55,15 +158,6 @@ int GridModel::fieldIndex(const QString& field) const { return fieldIndex_.value
 void GridModel::rebuildColumnMap() {
     columnField_.clear();
     for (const GridColumn& c : columns_) columnField_ << fieldIndex(c.field);
-    sumValues_.clear();
-    for (int c = 0; c < columns_.size(); ++c) {
-        if (!columns_[c].footerSum || columnField_[c] < 0) continue;
-        const int f = columnField_[c];
-        const int n = fields_.size();
-        QVector<double> values(rowsRead_);
-        for (int r = 0; r < rowsRead_; ++r) values[r] = cells_[r * n + f].toDouble();
-        sumValues_.insert(c, values);
-    }
 }
 
 void GridModel::clear() {
@@ -124,7 +218,7 @@ void GridModel::setRows(const Rows& rows) {
         if (!fieldIndex_.contains(fields_[i].toLower())) fieldIndex_.insert(fields_[i].toLower(), i);
     }
     rowsRead_ = rows.count();
-    cells_.reserve(rowsRead_ * fields_.size());
+    cells_.reserve(qsizetype(rowsRead_) * fields_.size());
     for (int r = 0; r < rowsRead_; ++r)
         for (int i = 0; i < fields_.size(); ++i) cells_.append(rows.value(r, i));
     finishLoad();
@@ -145,7 +239,7 @@ void GridModel::finishLoad() {
         const QString needle = text.toLower();
         filtered_ = true;
         for (int r = 0; r < rowsRead_; ++r)
-            if (keys_[r].contains(needle)) visible_.append(r);
+            if (keys_.contains(r, needle)) visible_.append(r);
         filterText_ = text;
     }
     recomputeFooter();
@@ -167,15 +261,16 @@ void GridModel::buildKeys() {
         const int i = fieldIndex(f);
         if (i >= 0) idx << i;
     }
-    const int n = fields_.size();
-    keys_.resize(rowsRead_);
+    const qsizetype n = fields_.size();
+    keys_.clear();
+    QString key;
     for (int r = 0; r < rowsRead_; ++r) {
-        QString key;
-        for (int i : idx) {
-            if (!key.isEmpty()) key += QChar('\n');  // typed text never spans two fields
-            key += dbText(cells_[r * n + i]);
+        key.clear();
+        for (int j = 0; j < idx.size(); ++j) {
+            if (j > 0) key += QChar('\n');  // typed text never spans two fields
+            key += dbText(cells_.value(r * n + idx[j]));
         }
-        keys_[r] = key.toLower();
+        keys_.append(key.toLower());
     }
     keysBuilt_ = true;
 }
@@ -193,12 +288,12 @@ void GridModel::setQuickFilter(const QString& text) {
         QVector<int> narrowed;
         narrowed.reserve(visible_.size());
         for (int r : std::as_const(visible_))
-            if (keys_[r].contains(needle)) narrowed.append(r);
+            if (keys_.contains(r, needle)) narrowed.append(r);
         visible_.swap(narrowed);
     } else {
         visible_.clear();
         for (int r = 0; r < rowsRead_; ++r)
-            if (keys_[r].contains(needle)) visible_.append(r);
+            if (keys_.contains(r, needle)) visible_.append(r);
         filtered_ = true;
     }
     filterText_ = text;
@@ -208,15 +303,19 @@ void GridModel::setQuickFilter(const QString& text) {
 
 void GridModel::recomputeFooter() {
     sums_.clear();
-    for (auto it = sumValues_.cbegin(); it != sumValues_.cend(); ++it) {
-        const QVector<double>& v = it.value();
+    const qsizetype n = fields_.size();
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (!columns_[c].footerSum) continue;
+        const int f = columnField_.value(c, -1);
         double s = 0;
-        if (filtered_) {
-            for (int r : visible_) s += v[r];
-        } else {
-            for (double d : v) s += d;
+        if (f >= 0) {
+            if (filtered_) {
+                for (int r : std::as_const(visible_)) s += cells_.number(r * n + f);
+            } else {
+                for (int r = 0; r < rowsRead_; ++r) s += cells_.number(r * n + f);
+            }
         }
-        sums_.insert(it.key(), round4(s));
+        sums_.insert(c, round4(s));
     }
 }
 
@@ -233,7 +332,7 @@ QString GridModel::displayText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columns_.size()) return QString();
     const int f = columnField_[column];
     if (f < 0) return QString();
-    const QVariant& v = cells_[sourceRow(row) * fields_.size() + f];
+    const QVariant v = cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f);
     if (v.isNull()) return QString();
     const GridColumn& c = columns_[column];
     switch (c.kind) {
@@ -278,13 +377,13 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 QVariant GridModel::value(int row, const QString& field) const {
     const int f = fieldIndex(field);
     if (f < 0 || row < 0 || row >= rowCount()) return QVariant();
-    return cells_[sourceRow(row) * fields_.size() + f];
+    return cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f);
 }
 
 QString GridModel::text(int row, const QString& field) const {
     const int f = fieldIndex(field);
     if (f < 0 || row < 0 || row >= rowCount()) return QString();
-    return dbText(cells_[sourceRow(row) * fields_.size() + f], bitField_.value(f));
+    return dbText(cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f), bitField_.value(f));
 }
 
 double GridModel::sum(const QString& field) const {
@@ -390,7 +489,8 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex i = view_->indexAt(pos);
         if (i.isValid()) setCurrentRow(i.row());
-        if (!menu_->isEmpty()) {
+        // Tests trigger the menu's actions themselves; a popup would wait for a click.
+        if (!menu_->isEmpty() && !WindowRegistry::testMode()) {
             JxcDialog::noteModalChildOpening(this);
             menu_->exec(view_->viewport()->mapToGlobal(pos));
         }

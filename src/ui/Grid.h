@@ -16,6 +16,7 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "datalayer/Db.h"
 
@@ -44,6 +45,42 @@ struct GridColumn {
     bool visible = true;
 
     QString format() const;     // the display format in force
+};
+
+// Compact row-major cell storage: a type tag and 8 bytes per cell, text in one UTF-16 arena.
+// A QVariant per cell would take several times the memory on a long list.
+class CellStore {
+public:
+    void clear();
+    void reserve(qsizetype cells);
+    void append(const QVariant& v);
+    QVariant value(qsizetype cell) const;
+    double number(qsizetype cell) const;   // 0 for null or non-numeric text
+    bool isNull(qsizetype cell) const { return tags_[size_t(cell)] == Null; }
+    qsizetype size() const { return qsizetype(tags_.size()); }
+
+private:
+    enum Tag : quint8 { Null, Int, Real, Text, Bool, Other };
+    std::vector<quint8> tags_;
+    std::vector<quint64> payload_;     // int, double bits, text offset/length, or index in others_
+    std::vector<char16_t> arena_;
+    QVector<QVariant> others_;
+};
+
+// Lower-case filter keys of all rows in one arena.
+class KeyStore {
+public:
+    void clear() { offsets_.clear(); text_.clear(); }
+    void append(const QString& key);
+    bool contains(int row, QStringView needle) const {
+        const quint32 b = offsets_[size_t(row)], e = offsets_[size_t(row) + 1];
+        return QStringView(text_.data() + b, qsizetype(e - b)).contains(needle);
+    }
+    bool isEmpty() const { return offsets_.empty(); }
+
+private:
+    std::vector<quint32> offsets_;  // rows + 1 entries
+    std::vector<char16_t> text_;
 };
 
 class GridModel : public QAbstractTableModel {
@@ -95,17 +132,16 @@ private:
     QHash<QString, int> fieldIndex_;   // lower-case name -> index in a row
     QVector<int> columnField_;         // grid column -> field index (-1 when the query lacks it)
     QVector<bool> bitField_;
-    QVector<QVariant> cells_;          // rowsRead_ x fields_.size()
+    CellStore cells_;                  // rowsRead_ x fields_.size()
     int rowsRead_ = 0;
 
     QStringList filterFields_;
-    QVector<QString> keys_;            // one folded key per row
+    KeyStore keys_;                    // one folded key per row
     bool keysBuilt_ = false;
     QString filterText_;
     bool filtered_ = false;
     QVector<int> visible_;
 
-    QHash<int, QVector<double>> sumValues_;   // grid column -> value per source row
     QHash<int, double> sums_;
 };
 

@@ -4,7 +4,11 @@
 #include "ui/ExcelReader.h"
 #include "ui/Grid.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
+#include <QTableView>
 #include <QFile>
 
 using namespace jxc;
@@ -112,6 +116,32 @@ TEST_F(GridTest, ReopenKeepsTypedFilterAndSeesNewRows) {
     grid.open("select * from t_goods order by id");
     EXPECT_EQ(shownCodes(), (QStringList{"10020001", "10020002", "10020003"}));
     EXPECT_EQ(grid.footerText("g_je"), "￥699.88");
+}
+
+TEST_F(GridTest, NullsAndMixedValuesKeepTheirText) {
+    execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values ('10030001',null,'',6901234567890,null)");
+    grid.open("select * from t_goods where g_sn='10030001'");
+    const GridModel* m = grid.model();
+    EXPECT_EQ(m->displayText(0, 1), "");
+    EXPECT_EQ(m->displayText(0, 3), "");         // a null amount is blank, not 0.00
+    EXPECT_EQ(m->displayText(0, 2), "6901234567890");
+    EXPECT_TRUE(grid.value(0, "g_name").isNull());
+    EXPECT_EQ(grid.footerText("g_je"), "￥0.00");
+    grid.setQuickFilter("1003");
+    EXPECT_EQ(grid.rowCount(), 1);
+}
+
+TEST_F(GridTest, RightButtonMakesTheRowUnderTheMouseCurrent) {
+    int triggered = 0;
+    QAction* a = grid.contextMenu()->addAction("查看单据(&Z)", [&] { ++triggered; });
+    grid.resize(600, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    const QRect cell = grid.view()->visualRect(grid.model()->index(2, 1));
+    emit grid.view()->customContextMenuRequested(cell.center());
+    EXPECT_EQ(grid.currentRow(), 2);
+    a->trigger();
+    EXPECT_EQ(triggered, 1);
 }
 
 TEST_F(GridTest, BoundParametersAndEmptyResult) {
