@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,6 @@ void removeSideFiles(const QString& dbPath) {
     QFile::remove(dbPath + QStringLiteral("-shm"));
 }
 
-const char* const kSystemTables[] = {"jxc_admin", "jxc_role", "jxc_company", "jxc_xtcs", "jxc_backup", "jxc_log"};
 
 }  // namespace
 
@@ -165,11 +165,13 @@ QString restoreRefusal(const QString& file) {
                 return;
             }
             q.finish();
-            for (const char* table : kSystemTables) {
-                QSqlQuery t(db);
-                t.prepare(QStringLiteral("select name from sqlite_master where type='table' and name=? collate nocase"));
-                t.bindValue(0, QString::fromLatin1(table));
-                if (!t.exec() || !t.next()) {
+            // Every table of the shop database must be there.
+            QSqlQuery t(db);
+            QStringList present;
+            if (t.exec(QStringLiteral("select lower(name) from sqlite_master where type='table'")))
+                while (t.next()) present << t.value(0).toString();
+            for (const QString& table : allTableNames()) {
+                if (!present.contains(table.toLower())) {
                     refusal = notOurs;
                     return;
                 }

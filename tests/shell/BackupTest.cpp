@@ -254,6 +254,17 @@ TEST_F(RestoreTest, AFileThatIsNotADatabaseOfThisSystemChangesNothing) {
     text.close();
     const QString foreign = bak + QStringLiteral("/other.db");
     valueIn(foreign, QStringLiteral("create table t (a int)"));
+    // A backup of this system that lacks a table, and one damaged in the middle.
+    const QString partial = backupDatabase(bak);
+    valueIn(partial, QStringLiteral("drop table jxc_log"));
+    const QString damaged = bak + QStringLiteral("/damaged.DAT");
+    QFile::copy(partial, damaged);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(8192, '\x5a'));
+    }
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     const QByteArray before = fileBytes(Db::databasePath());
 
@@ -264,6 +275,7 @@ TEST_F(RestoreTest, AFileThatIsNotADatabaseOfThisSystemChangesNothing) {
         {bak + QStringLiteral("/notes.DAT"), "所选文件不是本系统的数据库，不能恢复！"},
         {foreign, "所选文件不是本系统的数据库，不能恢复！"},
         {bak + QStringLiteral("/none.DAT"), "恢复文件不存在！"},
+        {partial, "所选文件不是本系统的数据库，不能恢复！"},
     };
     for (const Case& c : cases) {
         TF_Backup* w = restorePage(c.file);
@@ -272,6 +284,12 @@ TEST_F(RestoreTest, AFileThatIsNotADatabaseOfThisSystemChangesNothing) {
         EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.message)) << c.file.toStdString();
         EXPECT_EQ(messages->unanswered(), 0);  // refused before any question
     }
+    TF_Backup* d = restorePage(damaged);
+    messages->clear();
+    d->btnOKClick();
+    EXPECT_TRUE(messages->lastText().endsWith(QStringLiteral("不能恢复！"))) << messages->lastText().toStdString();
+    EXPECT_EQ(messages->unanswered(), 0);
+
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
     EXPECT_EQ(fileBytes(Db::databasePath()), before);
 
