@@ -212,9 +212,10 @@ void GridModel::setRows(const Rows& rows) {
     bitField_.clear();
     cells_.clear();
     for (int i = 0; i < fields_.size(); ++i) {
-        bitField_ << (rows.count() > 0 && rows.text(0, i).size() > 0 &&
-                      (rows.text(0, i) == QLatin1String("True") || rows.text(0, i) == QLatin1String("False")) &&
-                      rows.value(0, i).metaType().id() != QMetaType::QString);
+        // A bit column is one whose system text differs from the plain text of its value.
+        int r = 0;
+        while (r < rows.count() && rows.value(r, i).isNull()) ++r;
+        bitField_ << (r < rows.count() && rows.text(r, i) != dbText(rows.value(r, i)));
         if (!fieldIndex_.contains(fields_[i].toLower())) fieldIndex_.insert(fields_[i].toLower(), i);
     }
     rowsRead_ = rows.count();

@@ -144,6 +144,15 @@ TEST_F(GridTest, RightButtonMakesTheRowUnderTheMouseCurrent) {
     EXPECT_EQ(triggered, 1);
 }
 
+TEST_F(GridTest, RowsFromAHelperQueryShowLikeAnOpenedStatement) {
+    grid.setRows(openSelect("select * from t_goods where g_sn like ? order by id", {"1001%"}));
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.text(1, "g_jy"), "True");  // a bit column keeps its system text
+    EXPECT_EQ(grid.footerText("g_je"), "￥1,305.50");
+    grid.setQuickFilter("wx");
+    EXPECT_EQ(grid.currentText("g_name"), "无线鼠标");
+}
+
 TEST_F(GridTest, BoundParametersAndEmptyResult) {
     grid.open("select * from t_goods where g_name = ?", {"x' or '1'='1"});
     EXPECT_EQ(grid.rowCount(), 0);
