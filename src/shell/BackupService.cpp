@@ -149,8 +149,10 @@ void saveBackupSettings(const BackupSettings& s) {
     tx.commit();
 }
 
-QString restoreRefusal(const QString& file) {
-    if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
+namespace {
+// Checks a copy that belongs to us: opening a file with SQLite may change it (a hot journal is
+// rolled back), and the user's file is never touched.
+QString checkDatabaseCopy(const QString& file) {
     const QString notOurs = QStringLiteral("所选文件不是本系统的数据库，不能恢复！");
     QString refusal;
     try {
@@ -183,6 +185,19 @@ QString restoreRefusal(const QString& file) {
     return refusal;
 }
 
+}  // namespace
+
+QString restoreRefusal(const QString& file) {
+    if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
+    const QString copy = dataDir() + QStringLiteral("/restore-check-") + QUuid::createUuid().toString(QUuid::Id128) +
+                         QStringLiteral(".tmp");
+    if (!QFile::copy(file, copy)) return QStringLiteral("恢复文件无法读取！");
+    const QString refusal = checkDatabaseCopy(copy);
+    QFile::remove(copy);
+    removeSideFiles(copy);
+    return refusal;
+}
+
 bool restoreDatabase(const QString& file, QString* error) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
@@ -199,7 +214,7 @@ bool restoreDatabase(const QString& file, QString* error) {
     QFile::remove(staged);
     if (!QFileInfo(file).isFile()) return fail(QStringLiteral("恢复文件不存在！"));
     if (!QFile::copy(file, staged)) return fail(QStringLiteral("恢复文件无法读取！"));
-    const QString refusal = restoreRefusal(staged);
+    const QString refusal = checkDatabaseCopy(staged);
     if (!refusal.isEmpty()) {
         QFile::remove(staged);
         return fail(refusal);
