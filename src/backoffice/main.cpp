@@ -1,17 +1,17 @@
 // The management program.
-#include "datalayer/Db.h"
-#include "datalayer/Schema.h"
+#include "shell/AdminWindows.h"
+#include "shell/MainForm.h"
+#include "shell/ShellServices.h"
+#include "shell/Startup.h"
 #include "ui/Application.h"
-#include "ui/MessageService.h"
 
 int main(int argc, char** argv) {
     jxc::Application app(argc, argv);
-    jxc::installSchemaCreator();
-    try {
-        jxc::Db::connectDatabase();
-    } catch (...) {
-        jxc::showCurrentException();
-        return 1;
-    }
-    return 0;
+    jxc::registerShellWindows();
+    jxc::registerAdminWindows();
+
+    jxc::StartupSteps steps;
+    steps.productTitle = jxc::kProductTitle;
+    steps.createMainWindow = [] { return new jxc::TF_MainForm(); };
+    return jxc::runStartup(steps);
 }

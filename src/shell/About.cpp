@@ -1,0 +1,45 @@
+#include "shell/About.h"
+
+#include "shell/ShellArt.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+TF_About::TF_About(QWidget* parent) : JxcDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("关于软件"));
+    setFixedSize(606, 277);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    panel = new QFrame(this);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setLineWidth(2);
+    auto* pl = new QVBoxLayout(panel);
+    pl->setContentsMargins(2, 2, 2, 2);
+    Image1 = new QLabel(panel);
+    Image1->setPixmap(art::aboutPicture(QSize(602, 273)));
+    Image1->installEventFilter(this);
+    pl->addWidget(Image1);
+    root->addWidget(panel);
+}
+
+bool TF_About::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
+        close();
+        return true;
+    }
+    return JxcDialog::eventFilter(watched, event);
+}
+
+void TF_About::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    close();
+}
+
+}  // namespace jxc

@@ -1,0 +1,194 @@
+#include "shell/Login.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "shell/ShellArt.h"
+#include "shell/ShellServices.h"
+#include "shell/Startup.h"
+#include "ui/MessageService.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+QFrame* credentialsPanel(QWidget* parent, QComboBox*& admin, QLineEdit*& pwd, QComboBox** zt) {
+    auto* panel = new QFrame(parent);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(12);
+    int row = 0;
+    admin = new QComboBox(panel);
+    admin->setEditable(false);
+    admin->setMinimumHeight(28);
+    grid->addWidget(new QLabel(QStringLiteral("用户名称："), panel), row, 0);
+    grid->addWidget(admin, row++, 1);
+    pwd = new QLineEdit(panel);
+    pwd->setEchoMode(QLineEdit::Password);
+    pwd->setMinimumHeight(28);
+    grid->addWidget(new QLabel(QStringLiteral("用户密码："), panel), row, 0);
+    grid->addWidget(pwd, row++, 1);
+    if (zt) {
+        *zt = new QComboBox(panel);
+        (*zt)->setEditable(false);
+        grid->addWidget(new QLabel(QStringLiteral("帐套名称："), panel), row, 0);
+        grid->addWidget(*zt, row++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    return panel;
+}
+}  // namespace
+
+TF_Login::TF_Login(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("Zorvek电脑行业管理系统 ---- 操作员登录"));
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setFixedSize(459, 250);
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(150, 250);
+    Image1->setPixmap(art::loginPicture(QSize(150, 250)));
+    root->addWidget(Image1);
+
+    auto* right = new QVBoxLayout();
+    right->setContentsMargins(22, 14, 22, 16);
+    right->setSpacing(10);
+    root->addLayout(right, 1);
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setText(QStringLiteral("操作员登录"));
+    Image2->setStyleSheet(QStringLiteral("font-size:18px; font-weight:bold; color:#1f4e8c;"));
+    right->addWidget(Image2);
+    auto* hint = new QLabel(QStringLiteral("请选择您的名称并输入密码"), this);
+    hint->setStyleSheet(QStringLiteral("color:#6b7280;"));
+    right->addWidget(hint);
+    right->addSpacing(6);
+
+    RzPanel_Zt1 = credentialsPanel(this, comAdmin, tpwd, nullptr);
+    RzPanel_Zt1->setObjectName(QStringLiteral("RzPanel_Zt1"));
+    right->addWidget(RzPanel_Zt1);
+    RzPanel_Zt2 = credentialsPanel(this, comAdmin2, tpwd2, &comZt);
+    RzPanel_Zt2->setObjectName(QStringLiteral("RzPanel_Zt2"));
+    RzPanel_Zt2->hide();
+    right->addWidget(RzPanel_Zt2);
+    right->addStretch(1);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    for (QPushButton* b : {btnOK, btnCancel}) {
+        b->setMinimumSize(92, 30);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &TF_Login::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
+    connect(comZt, &QComboBox::currentIndexChanged, this, [this] {
+        if (!loading_) setAdminValue();
+    });
+}
+
+void TF_Login::FormActivate() {
+    loading_ = true;
+    RzPanel_Zt1->show();
+    comAdmin->clear();
+    const Rows rows = openSelect(QStringLiteral("select a_name from jxc_admin order by id"));
+    for (int i = 0; i < rows.count(); ++i) comAdmin->addItem(rows.text(i, 0).trimmed());
+    if (comAdmin->count() > 0) comAdmin->setCurrentIndex(0);
+    tpwd->clear();
+    tpwd->setFocus();
+    loading_ = false;
+    loginDone.clear();
+}
+
+void TF_Login::btnOKClick() {
+    const bool firstPanel = !RzPanel_Zt1->isHidden();
+    const QString name = firstPanel ? comAdmin->currentText() : comAdmin2->currentText();
+    QLineEdit* pwdBox = firstPanel ? tpwd : tpwd2;
+    QString role;
+    if (name.isEmpty() || !operatorPasswordOk(name, pwdBox->text(), &role)) {
+        msg::info(QStringLiteral("用户密码不正确，请重新输入！"));
+        pwdBox->clear();
+        pwdBox->setFocus();
+        return;
+    }
+    LoginState& s = login();
+    s.operatorName = name;
+    s.operatorRole = role;
+    if (firstPanel) {
+        s.currentDbFile = Db::currentFileName();
+        s.currentZtName = QStringLiteral("系统默认帐套");
+        s.currentZtFlag = QStringLiteral("0");
+    } else {
+        s.currentDbFile = comZt->currentData().toString();
+        s.currentZtName = comZt->currentText();
+        s.currentZtFlag = QStringLiteral("1");
+    }
+    QString softwarePane = QStringLiteral("Zorvek软件");
+    if (s.currentZtFlag == QLatin1String("1")) softwarePane = QStringLiteral("当前帐套:") + s.currentZtName;
+    emit loggedIn(QStringLiteral("操作员：") + s.operatorName, softwarePane);
+    loginDone = QStringLiteral("1");
+    logAction(QStringLiteral("登录系统"));
+    close();
+}
+
+void TF_Login::btnCancelClick() {
+    if (login().lineCallerMode == QLatin1String("hb")) loginDone = QStringLiteral("1");
+    close();
+}
+
+void TF_Login::setAdminValue() {
+    const QString file = comZt->currentData().toString();
+    if (file.isEmpty()) return;
+    Db::connectDatabase(file);
+    comAdmin2->clear();
+    const Rows rows = openSelect(QStringLiteral("select a_name from jxc_admin order by id"));
+    for (int i = 0; i < rows.count(); ++i) comAdmin2->addItem(rows.text(i, 0).trimmed());
+    if (comAdmin2->count() > 0) comAdmin2->setCurrentIndex(0);
+    tpwd2->clear();
+    tpwd2->setFocus();
+}
+
+bool TF_Login::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F5:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        btnOKClick();
+        return true;
+    case Qt::Key_Escape:
+        btnCancelClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every way of closing (buttons, keys, title bar) ends here.
+void TF_Login::done(int result) {
+    JxcDialog::done(result);
+    FormClose();
+}
+
+void TF_Login::FormClose() {
+    if (loginDone != QLatin1String("1")) terminateProgram();
+}
+
+}  // namespace jxc

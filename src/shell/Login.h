@@ -1,0 +1,52 @@
+#pragma once
+// Operator login, shown at start and again for a shift change.
+
+#include "ui/JxcDialog.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class TF_Login : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Login(QWidget* parent = nullptr);
+
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QFrame* RzPanel_Zt1 = nullptr;
+    QComboBox* comAdmin = nullptr;
+    QLineEdit* tpwd = nullptr;
+    QFrame* RzPanel_Zt2 = nullptr;  // account-set panel: no code shows it
+    QComboBox* comAdmin2 = nullptr;
+    QComboBox* comZt = nullptr;
+    QLineEdit* tpwd2 = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // "1" once logged in, or once cancelled during a shift change.
+    QString loginDone;
+
+    void FormActivate() override;
+    void btnOKClick();
+    void btnCancelClick();
+    void setAdminValue();
+
+signals:
+    // Texts for the main window's status bar panes.
+    void loggedIn(const QString& adminPane, const QString& softwarePane);
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    void done(int result) override;
+
+private:
+    void FormClose();
+    bool loading_ = false;
+};
+
+}  // namespace jxc

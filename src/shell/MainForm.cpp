@@ -1,0 +1,476 @@
+#include "shell/MainForm.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "shell/BackupService.h"
+#include "shell/Login.h"
+#include "shell/MainMenu.h"
+#include "shell/Rjbz.h"
+#include "shell/ShellArt.h"
+#include "shell/ShellServices.h"
+#include "shell/Skin.h"
+#include "shell/Startup.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+constexpr int kHourMs = 3600 * 1000;
+
+const char* const kPageNotes[] = {
+    "采购进货、退货与供货商往来账务",
+    "商品销售、POS收银、调货与顾客退货",
+    "调拨、拆分捆绑、报损报溢与库存盘点",
+    "采购、销售、库存与营业分析报表",
+    "供应商、客户、合同、报价、维修与财务",
+    "基础资料、操作员与系统参数设置",
+};
+const char* const kBottomTitles[] = {"基础资料", "基础资料", "基础资料", "", "财务管理", ""};
+
+QToolButton* makeButton(QWidget* parent, const MenuEntry& e, const char* role, int iconSize) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(e.control));
+    b->setProperty("role", QLatin1String(role));
+    b->setText(QString::fromUtf8(e.caption));
+    b->setIcon(art::featureIcon(QLatin1String(e.iconKey)));
+    b->setIconSize(QSize(iconSize, iconSize));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setAutoRaise(true);
+    return b;
+}
+}  // namespace
+
+std::function<void(const QUrl&)>& TF_MainForm::helpOpener() {
+    static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
+    setObjectName(QStringLiteral("F_MainForm"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(kProductTitle);
+    setWindowIcon(QIcon(art::logo(64)));
+    setMinimumSize(1024, 640);
+    background_ = art::backgroundTile();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    buildTopBar();
+    root->addWidget(RzPanel_Top);
+    auto* middle = new QHBoxLayout();
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    buildLeftBar();
+    middle->addWidget(RzPanel_Left);
+    buildPages();
+    middle->addWidget(pages, 1);
+    root->addLayout(middle, 1);
+    buildStatusBar();
+    root->addWidget(RzPanel_Foot);
+
+    TimerBackUp = new QTimer(this);
+    TimerBackUp->setInterval(kHourMs);
+    connect(TimerBackUp, &QTimer::timeout, this, &TF_MainForm::TimerBackUpTimer);
+
+    showPage(1);
+}
+
+void TF_MainForm::buildTopBar() {
+    RzPanel_Top = new QFrame(this);
+    RzPanel_Top->setObjectName(QStringLiteral("RzPanel_Top"));
+    RzPanel_Top->setFixedHeight(84);
+    auto* row = new QHBoxLayout(RzPanel_Top);
+    row->setContentsMargins(18, 6, 12, 6);
+    row->setSpacing(4);
+
+    auto* logo = new QLabel(RzPanel_Top);
+    logo->setPixmap(art::logo(52));
+    logo->setFixedSize(56, 56);
+    row->addWidget(logo);
+    auto* names = new QVBoxLayout();
+    names->setSpacing(0);
+    auto* title = new QLabel(kProductTitle, RzPanel_Top);
+    title->setObjectName(QStringLiteral("productTitle"));
+    auto* sub = new QLabel(QStringLiteral("进销存 · 财务 · 售后一体化管理   2012V1"), RzPanel_Top);
+    sub->setObjectName(QStringLiteral("productSubtitle"));
+    names->addStretch(1);
+    names->addWidget(title);
+    names->addWidget(sub);
+    names->addStretch(1);
+    row->addLayout(names);
+    row->addStretch(1);
+
+    for (const MenuEntry& e : mainMenuEntries()) {
+        if (e.page != 0) continue;
+        QToolButton* b = makeButton(RzPanel_Top, e, "top", 30);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(78, 68);
+        buttons_.insert(QLatin1String(e.control), b);
+        row->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, &e] { runEntry(e); });
+    }
+}
+
+void TF_MainForm::buildLeftBar() {
+    RzPanel_Left = new QFrame(this);
+    RzPanel_Left->setObjectName(QStringLiteral("RzPanel_Left"));
+    RzPanel_Left->setFixedWidth(176);
+    auto* col = new QVBoxLayout(RzPanel_Left);
+    col->setContentsMargins(10, 16, 10, 16);
+    col->setSpacing(6);
+    auto* heading = new QLabel(QStringLiteral("功能导航"), RzPanel_Left);
+    heading->setObjectName(QStringLiteral("navHeading"));
+    col->addWidget(heading);
+    col->addSpacing(4);
+    static const char* const kTabIcons[] = {"purchase", "sale", "warehouse", "analysis", "calendar", "settings"};
+    for (int page = 1; page <= 6; ++page) {
+        auto* b = new QToolButton(RzPanel_Left);
+        b->setObjectName(QStringLiteral("img_Menu%1_Up").arg(page));
+        b->setProperty("role", QStringLiteral("tab"));
+        b->setText(menuPageCaption(page));
+        b->setIcon(art::featureIcon(QLatin1String(kTabIcons[page - 1])));
+        b->setIconSize(QSize(30, 30));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setFixedHeight(58);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setCursor(Qt::PointingHandCursor);
+        img_Menu_Up[page] = b;
+        col->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, page] { showPage(page); });
+    }
+    col->addStretch(1);
+    auto* hint = new QLabel(QStringLiteral("F1 帮助   F2 锁屏\nEsc 退出系统"), RzPanel_Left);
+    hint->setObjectName(QStringLiteral("navHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    col->addWidget(hint);
+}
+
+QFrame* TF_MainForm::buildPage(int page) {
+    auto* panel = new QFrame();
+    panel->setObjectName(QStringLiteral("RzPanel_Menu%1").arg(page));
+    panel->setProperty("role", QStringLiteral("page"));
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(28, 22, 28, 18);
+    col->setSpacing(14);
+
+    auto* title = new QLabel(menuPageCaption(page), panel);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    auto* note = new QLabel(QString::fromUtf8(kPageNotes[page - 1]), panel);
+    note->setObjectName(QStringLiteral("pageNote"));
+    auto* head = new QVBoxLayout();
+    head->setSpacing(2);
+    head->addWidget(title);
+    head->addWidget(note);
+    col->addLayout(head);
+
+    QList<const MenuEntry*> tiles, links;
+    const MenuEntry* warehouse = nullptr;
+    for (const MenuEntry& e : mainMenuEntries()) {
+        if (e.page != page) continue;
+        const QString control = QLatin1String(e.control);
+        if (control.contains(QLatin1String("_Cangku"))) warehouse = &e;
+        else if (control.contains(QLatin1String("Center_Bottom"))) links << &e;
+        else tiles << &e;
+    }
+
+    auto* centre = new QHBoxLayout();
+    centre->setSpacing(18);
+    auto* card = new QFrame(panel);
+    card->setProperty("role", QStringLiteral("card"));
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(20, 14, 20, 18);
+    auto* cardTitle = new QLabel(QStringLiteral("常用功能"), card);
+    cardTitle->setProperty("role", QStringLiteral("cardTitle"));
+    cardCol->addWidget(cardTitle);
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(14);
+    const int columns = tiles.size() > 8 ? 5 : 4;
+    for (int i = 0; i < tiles.size(); ++i) {
+        const MenuEntry& e = *tiles[i];
+        QToolButton* b = makeButton(card, e, "tile", 52);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(136, 108);
+        buttons_.insert(QLatin1String(e.control), b);
+        grid->addWidget(b, i / columns, i % columns);
+        connect(b, &QToolButton::clicked, this, [this, &e] { runEntry(e); });
+    }
+    grid->setColumnStretch(columns, 1);
+    cardCol->addLayout(grid);
+    cardCol->addStretch(1);
+    centre->addWidget(card, 1);
+
+    if (warehouse) {
+        auto* side = new QFrame(panel);
+        side->setProperty("role", QStringLiteral("card"));
+        side->setFixedWidth(250);
+        auto* sideCol = new QVBoxLayout(side);
+        sideCol->setContentsMargins(16, 14, 16, 16);
+        auto* sideTitle = new QLabel(QStringLiteral("仓库"), side);
+        sideTitle->setProperty("role", QStringLiteral("cardTitle"));
+        sideCol->addWidget(sideTitle);
+        QToolButton* b = makeButton(side, *warehouse, "warehouse", 128);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIcon(QIcon(art::featurePicture(QStringLiteral("warehouse-big"), 256)));
+        b->setIconSize(QSize(150, 150));
+        b->setFixedSize(214, 214);
+        buttons_.insert(QLatin1String(warehouse->control), b);
+        sideCol->addWidget(b, 0, Qt::AlignHCenter);
+        sideCol->addStretch(1);
+        connect(b, &QToolButton::clicked, this, [this, warehouse] { runEntry(*warehouse); });
+        centre->addWidget(side);
+    }
+    col->addLayout(centre, 1);
+
+    if (!links.isEmpty()) {
+        auto* strip = new QFrame(panel);
+        strip->setObjectName(QStringLiteral("img_Menu%1_Center_Bottom").arg(page));
+        strip->setProperty("role", QStringLiteral("strip"));
+        auto* row = new QHBoxLayout(strip);
+        row->setContentsMargins(20, 8, 20, 8);
+        row->setSpacing(10);
+        auto* stripTitle = new QLabel(QString::fromUtf8(kBottomTitles[page - 1]), strip);
+        stripTitle->setProperty("role", QStringLiteral("cardTitle"));
+        row->addWidget(stripTitle);
+        row->addSpacing(12);
+        for (const MenuEntry* e : links) {
+            QToolButton* b = makeButton(strip, *e, "link", 26);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setMinimumHeight(40);
+            b->setMinimumWidth(132);
+            buttons_.insert(QLatin1String(e->control), b);
+            row->addWidget(b);
+            connect(b, &QToolButton::clicked, this, [this, e] { runEntry(*e); });
+        }
+        row->addStretch(1);
+        col->addWidget(strip);
+    }
+    return panel;
+}
+
+void TF_MainForm::buildPages() {
+    pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("menuPages"));
+    for (int page = 1; page <= 6; ++page) {
+        RzPanel_Menu[page] = buildPage(page);
+        pages->addWidget(RzPanel_Menu[page]);
+    }
+}
+
+void TF_MainForm::buildStatusBar() {
+    RzPanel_Foot = new QFrame(this);
+    RzPanel_Foot->setObjectName(QStringLiteral("RzPanel_Foot"));
+    RzPanel_Foot->setFixedHeight(28);
+    auto* row = new QHBoxLayout(RzPanel_Foot);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(0);
+    auto pane = [this, row](const QString& name, const QString& text, int width) {
+        auto* l = new QLabel(text, RzPanel_Foot);
+        l->setObjectName(name);
+        l->setProperty("role", QStringLiteral("pane"));
+        if (width > 0) l->setMinimumWidth(width);
+        row->addWidget(l, width > 0 ? 0 : 1);
+        return l;
+    };
+    RzStatusPane_Rj = pane(QStringLiteral("RzStatusPane_Rj"), QStringLiteral("Zorvek软件"), 150);
+    RzStatusPane_Admin = pane(QStringLiteral("RzStatusPane_Admin"), QString(), 170);
+    RzClockStatus1 = pane(QStringLiteral("RzClockStatus1"), QString(), 190);
+    RzStatusPane_Help = pane(QStringLiteral("RzStatusPane_Help"), QStringLiteral("按F1键查看帮助文档   按Esc键退出系统"), 0);
+    RzStatusPane_Btns = pane(QStringLiteral("RzStatusPane_Btns"), QStringLiteral("按F2键锁定屏幕"), 130);
+    RzStatusPane_Btns->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* clock = new QTimer(this);
+    auto tick = [this] { RzClockStatus1->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))); };
+    connect(clock, &QTimer::timeout, this, tick);
+    tick();
+    clock->start(1000);
+}
+
+QAbstractButton* TF_MainForm::entryButton(const QString& control) const { return buttons_.value(control); }
+
+void TF_MainForm::clickEntry(const QString& control) {
+    if (const MenuEntry* e = findMenuEntry(control)) runEntry(*e);
+}
+
+int TF_MainForm::currentPage() const { return pages->currentIndex() + 1; }
+
+void TF_MainForm::showPage(int page) {
+    if (page < 1 || page > 6) return;
+    pages->setCurrentWidget(RzPanel_Menu[page]);
+    img_Menu_Up[page]->setChecked(true);
+}
+
+void TF_MainForm::runEntry(const MenuEntry& entry) {
+    const MenuEntry& e = resolveMenuEntry(entry);
+    switch (e.action) {
+    case MenuAction::ShiftChange:
+        btn_HbglClick();
+        return;
+    case MenuAction::Exit:
+        close();
+        return;
+    case MenuAction::OpenWindow:
+        break;
+    }
+    if (e.rightColumn && !roleHasRight(QLatin1String(e.rightColumn), e.position)) {
+        msg::info(refusalMessage(e));
+        return;
+    }
+    openFeature(QLatin1String(e.className), QString::fromUtf8(e.caption));
+}
+
+void TF_MainForm::openFeature(const QString& className, const QString& name) {
+    if (!WindowRegistry::isRegistered(className)) {
+        msg::info(QStringLiteral("该功能尚未开放：") + name);
+        return;
+    }
+    // A feature opened from the menu starts in its default state: no tag, no key.
+    login().clearHandOver();
+    WindowRegistry::showModal(className);
+}
+
+void TF_MainForm::showEvent(QShowEvent* event) {
+    JxcDialog::showEvent(event);
+    if (!firstShowDone_) QTimer::singleShot(0, this, &TF_MainForm::FormShow);
+}
+
+void TF_MainForm::connectLogin() {
+    if (loginConnected_) return;
+    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    if (!dlg) return;
+    loginConnected_ = true;
+    connect(dlg, &TF_Login::loggedIn, this, &TF_MainForm::setStatusPanes);
+}
+
+void TF_MainForm::setStatusPanes(const QString& admin, const QString& software) {
+    RzStatusPane_Admin->setText(admin);
+    RzStatusPane_Rj->setText(software);
+}
+
+void TF_MainForm::FormShow() {
+    if (firstShowDone_) return;
+    firstShowDone_ = true;
+    const QString skin = getFieldValue(QStringLiteral("select skin_name from jxc_skin"));
+    WindowRegistry::window(QStringLiteral("TF_Skin"));  // the program-wide skin window
+    ChangeSkin(skin);
+
+    connectLogin();
+    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    if (!dlg) return;
+    connect(dlg, &QDialog::finished, this, &TF_MainForm::afterFirstLogin, Qt::SingleShotConnection);
+    JxcDialog::noteModalChildOpening(this);
+    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+}
+
+void TF_MainForm::afterFirstLogin() {
+    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    if (!dlg || dlg->loginDone != QLatin1String("1")) return;  // the login ends the program
+    loggedIn_ = true;
+    FormActivate();
+}
+
+void TF_MainForm::FormActivate() {
+    if (!loggedIn_) return;  // nothing touches the data before the first login
+    // Dates are always written with explicit yyyy-MM-dd formats, whatever the desktop's locale.
+    loadSystemParams();
+    LoginState& s = login();
+    s.documentMode.clear();
+    s.payingDocumentNo.clear();
+    ensurePeriodRows(Clock::today());
+    const QString shortName = getFieldValue(QStringLiteral("select c_jc from jxc_company"));
+    setWindowTitle(kProductTitle + QStringLiteral(" [") + shortName + QStringLiteral("] 2012V1"));
+    if (s.back_auto == QLatin1String("1") && s.back_sj > 0) {
+        // Counted in whole hours, so any number of hours fits; a running count is kept.
+        backupHours_ = s.back_sj;
+        if (!TimerBackUp->isActive()) {
+            hoursSinceBackup_ = 0;
+            TimerBackUp->start(kHourMs);
+        }
+    }
+    if (!isVisible()) show();
+}
+
+void TF_MainForm::TimerBackUpTimer() {
+    if (backupHours_ <= 0) return;
+    if (++hoursSinceBackup_ < backupHours_) return;
+    hoursSinceBackup_ = 0;
+    QString error;
+    if (!runConfiguredBackup(&error)) msg::info(QStringLiteral("自动备份失败：") + error);
+}
+
+void TF_MainForm::btn_HbglClick() {
+    connectLogin();
+    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    if (!dlg) return;
+    login().lineCallerMode = QStringLiteral("hb");
+    connect(dlg, &QDialog::finished, this, [] { login().lineCallerMode.clear(); }, Qt::SingleShotConnection);
+    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+}
+
+void TF_MainForm::openHelp() { helpOpener()(QUrl::fromLocalFile(helpPagePath())); }
+
+void TF_MainForm::lockScreen() { WindowRegistry::showModal(QStringLiteral("TF_Xtsd")); }
+
+void TF_MainForm::reject() { close(); }
+
+// The buttons take none of these keys, so they reach the window wherever the focus is.
+bool TF_MainForm::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F1:
+        openHelp();
+        return true;
+    case Qt::Key_F2:
+        lockScreen();
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TF_MainForm::closeEvent(QCloseEvent* event) {
+    if (exitConfirmed_) {
+        event->accept();
+        return;
+    }
+    if (!msg::ask(QStringLiteral("是否要退出系统？"))) {
+        event->ignore();
+        return;
+    }
+    exitConfirmed_ = true;
+    logAction(QStringLiteral("退出系统"));
+    if (login().back_exit == QLatin1String("1")) {
+        QString error;
+        if (!runConfiguredBackup(&error)) msg::info(QStringLiteral("退出时备份失败：") + error);
+    }
+    event->accept();
+    terminateProgram();
+}
+
+void TF_MainForm::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    if (!background_.isNull()) p.drawTiledPixmap(rect(), background_);
+    JxcDialog::paintEvent(event);
+}
+
+}  // namespace jxc

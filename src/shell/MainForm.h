@@ -1,0 +1,87 @@
+#pragma once
+// The main window of backoffice: top bar, six menu pages, status bar; the entry to every feature.
+
+#include "ui/JxcDialog.h"
+
+#include <QHash>
+#include <QUrl>
+#include <functional>
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+namespace jxc {
+
+struct MenuEntry;
+
+class TF_MainForm : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_MainForm(QWidget* parent = nullptr);
+
+    QFrame* RzPanel_Top = nullptr;
+    QFrame* RzPanel_Left = nullptr;
+    QStackedWidget* pages = nullptr;
+    QFrame* RzPanel_Menu[7] = {};         // [1]..[6]
+    QToolButton* img_Menu_Up[7] = {};     // page tabs [1]..[6]
+    QFrame* RzPanel_Foot = nullptr;
+    QLabel* RzStatusPane_Rj = nullptr;
+    QLabel* RzStatusPane_Admin = nullptr;
+    QLabel* RzClockStatus1 = nullptr;
+    QLabel* RzStatusPane_Help = nullptr;
+    QLabel* RzStatusPane_Btns = nullptr;
+    QTimer* TimerBackUp = nullptr;
+
+    // The button of a menu entry by its control name (btn_Menu1_Btn1, img_Menu3_Cangku ...).
+    QAbstractButton* entryButton(const QString& control) const;
+    // Runs the handler of a menu entry, as a click does.
+    void clickEntry(const QString& control);
+
+    int currentPage() const;
+    void showPage(int page);  // img_MenuN_UpClick
+
+    void FormShow();          // first show: skin, then the login
+    void FormActivate() override;
+    void btn_HbglClick();     // shift change
+    void TimerBackUpTimer();
+    int backupIntervalHours() const { return backupHours_; }
+
+    // How F1 hands the help page to the desktop; tests replace it.
+    static std::function<void(const QUrl&)>& helpOpener();
+    void openHelp();
+    void lockScreen();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool FormKeyDown(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildTopBar();
+    void buildLeftBar();
+    void buildPages();
+    void buildStatusBar();
+    QFrame* buildPage(int page);
+    void runEntry(const MenuEntry& entry);
+    void openFeature(const QString& className, const QString& name);
+    void afterFirstLogin();
+    void connectLogin();
+    void setStatusPanes(const QString& admin, const QString& software);
+
+    QHash<QString, QAbstractButton*> buttons_;
+    QPixmap background_;
+    bool firstShowDone_ = false;
+    bool loggedIn_ = false;
+    bool loginConnected_ = false;
+    bool exitConfirmed_ = false;
+    int backupHours_ = 0;
+    int hoursSinceBackup_ = 0;
+};
+
+}  // namespace jxc

@@ -1,0 +1,127 @@
+#include "shell/Mryt.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "shell/ShellArt.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+TF_Mryt::TF_Mryt(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("每日一贴"));
+    setFixedSize(442, 158);
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(10, 10, 10, 10);
+    Image1 = new QLabel(this);
+    Image1->setFixedSize(96, 138);
+    Image1->setPixmap(art::tipPicture(QSize(96, 138)));
+    root->addWidget(Image1);
+
+    auto* right = new QVBoxLayout();
+    auto* group = new QGroupBox(QStringLiteral("操作提示"), this);
+    auto* gl = new QVBoxLayout(group);
+    lMsg = new QLabel(group);
+    lMsg->setObjectName(QStringLiteral("lMsg"));
+    lMsg->setWordWrap(true);
+    lMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lMsg->setMinimumWidth(290);
+    gl->addWidget(lMsg, 1);
+    right->addWidget(group, 1);
+
+    auto* buttons = new QHBoxLayout();
+    chkDisp = new QCheckBox(QStringLiteral("启动时显示"), this);
+    buttons->addWidget(chkDisp);
+    buttons->addStretch(1);
+    btnPrev = new QPushButton(QStringLiteral("上一贴"), this);
+    btnNext = new QPushButton(QStringLiteral("下一贴"), this);
+    btnExit = new QPushButton(QStringLiteral("退出"), this);
+    for (QPushButton* b : {btnPrev, btnNext, btnExit}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(64);
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
+    root->addLayout(right, 1);
+
+    connect(btnPrev, &QPushButton::clicked, this, &TF_Mryt::btnPrevClick);
+    connect(btnNext, &QPushButton::clicked, this, &TF_Mryt::btnNextClick);
+    connect(btnExit, &QPushButton::clicked, this, &TF_Mryt::btnExitClick);
+}
+
+void TF_Mryt::FormActivate() {
+    tipId_ = QStringLiteral("0");
+    chkDisp->setChecked(getFieldValue(QStringLiteral("select t_mryt from jxc_txdisp")) == QLatin1String("1"));
+
+    const Rows rows = openSelect(QStringLiteral("select id,mr_ts,mr_rq from jxc_mryt order by mr_state,id limit 2"));
+    if (rows.isEmpty()) {
+        // No tip at all: nothing to mark.
+        lMsg->clear();
+        storeCheckBox();
+        return;
+    }
+    const QString firstDate = rows.text(0, QStringLiteral("mr_rq"));
+    int pick = 0;
+    if (!firstDate.isEmpty() && firstDate != Clock::todayText()) pick = 1;
+    if (pick < rows.count()) {
+        showTipRow(rows.text(pick, QStringLiteral("id")), rows.text(pick, QStringLiteral("mr_ts")));
+        return;
+    }
+    const Rows first = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt order by id limit 1"));
+    showTipRow(first.text(0, QStringLiteral("id")), first.text(0, QStringLiteral("mr_ts")));
+}
+
+void TF_Mryt::showTipRow(const QString& id, const QString& text) {
+    tipId_ = id;
+    {
+        Transaction t;
+        execSQL(QStringLiteral("update jxc_mryt set mr_state='0'"));
+        execSQL(QStringLiteral("update jxc_mryt set mr_state='1',mr_rq=? where id=?"), {Clock::todayText(), id.toLongLong()});
+        t.commit();
+    }
+    storeCheckBox();
+    lMsg->setText(text);
+}
+
+void TF_Mryt::storeCheckBox() {
+    execSQL(QStringLiteral("update jxc_txdisp set t_mryt=?"),
+            {chkDisp->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+void TF_Mryt::btnNextClick() {
+    const qlonglong id = tipId_.toLongLong();
+    Rows r = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt where id>? order by id limit 1"), {id});
+    if (r.isEmpty()) r = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt order by id limit 1"));
+    if (r.isEmpty()) return;
+    showTipRow(r.text(0, QStringLiteral("id")), r.text(0, QStringLiteral("mr_ts")));
+}
+
+void TF_Mryt::btnPrevClick() {
+    const qlonglong id = tipId_.toLongLong();
+    Rows r = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt where id<? order by id desc limit 1"), {id});
+    if (r.isEmpty()) r = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt order by id desc limit 1"));
+    if (r.isEmpty()) return;
+    showTipRow(r.text(0, QStringLiteral("id")), r.text(0, QStringLiteral("mr_ts")));
+}
+
+void TF_Mryt::btnExitClick() {
+    storeCheckBox();
+    close();
+}
+
+bool TF_Mryt::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        btnExitClick();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace jxc

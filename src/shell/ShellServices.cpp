@@ -1,0 +1,34 @@
+#include "shell/ShellServices.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Password.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
+
+namespace jxc {
+
+bool roleHasRight(const QString& column, int position) { return hasRight(column, position); }
+
+void logAction(const QString& note) { writeLog(note); }
+
+void ensurePeriodRows(const QDate& day) {
+    initTempYyfx(Clock::dateText(day));
+    initKcjs(Clock::monthText(day));
+}
+
+QString cleanPassword(const QString& typed) { return filterText2(typed.trimmed()); }
+
+bool operatorPasswordOk(const QString& name, const QString& typed, QString* role) {
+    const QString cleaned = cleanPassword(typed);
+    const Rows rows = openSelect(QStringLiteral("select r_sn,a_pwd from jxc_admin where a_name=? order by id"), {name});
+    for (int i = 0; i < rows.count(); ++i) {
+        if (!verifyPassword(cleaned, rows.text(i, QStringLiteral("a_pwd")))) continue;
+        if (role) *role = rows.text(i, QStringLiteral("r_sn"));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace jxc

@@ -1,0 +1,26 @@
+#pragma once
+// What the shell windows need of the data layer, gathered in one place.
+
+#include <QDate>
+#include <QString>
+
+namespace jxc {
+
+inline const QString kProductTitle = QStringLiteral("Zorvek电脑行业管理系统");
+
+// The rights test of the current role.
+bool roleHasRight(const QString& column, int position);
+
+// One row of the operation log for the current operator.
+void logAction(const QString& note);
+
+// The day's statistics row and the month's period rows for `day`.
+void ensurePeriodRows(const QDate& day);
+
+// The cleaning every password gets before it is stored or compared.
+QString cleanPassword(const QString& typed);
+
+// True when `typed` is the password of operator `name`; `role` gets the operator's role.
+bool operatorPasswordOk(const QString& name, const QString& typed, QString* role = nullptr);
+
+}  // namespace jxc

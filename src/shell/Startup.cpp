@@ -1,0 +1,86 @@
+#include "shell/Startup.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/Schema.h"
+#include "shell/About.h"
+#include "shell/Bqjl.h"
+#include "shell/Loading.h"
+#include "shell/Login.h"
+#include "shell/Mryt.h"
+#include "shell/Rjbz.h"
+#include "shell/Skin.h"
+#include "shell/Xtsd.h"
+#include "ui/Application.h"
+#include "ui/SingleInstance.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace jxc {
+
+namespace {
+std::function<void()>& terminateHandler() {
+    static std::function<void()> h;
+    return h;
+}
+bool g_terminateRequested = false;
+}  // namespace
+
+void setTerminateHandler(std::function<void()> handler) { terminateHandler() = std::move(handler); }
+bool terminateRequested() { return g_terminateRequested; }
+void clearTerminateRequest() { g_terminateRequested = false; }
+
+void terminateProgram() {
+    g_terminateRequested = true;
+    if (terminateHandler()) {
+        terminateHandler()();
+        return;
+    }
+    // Leaves every running event loop, the modal ones included.
+    QCoreApplication::exit(0);
+}
+
+void registerShellWindows() {
+    WindowRegistry::registerClass<TF_Login>(QStringLiteral("TF_Login"));
+    WindowRegistry::registerClass<TF_Xtsd>(QStringLiteral("TF_Xtsd"));
+    WindowRegistry::registerClass<TF_Skin>(QStringLiteral("TF_Skin"));
+    WindowRegistry::registerClass<TF_Rjbz>(QStringLiteral("TF_Rjbz"));
+    WindowRegistry::registerClass<TF_Mryt>(QStringLiteral("TF_Mryt"));
+    WindowRegistry::registerClass<TF_About>(QStringLiteral("TF_About"));
+    WindowRegistry::registerClass<TF_Bqjl>(QStringLiteral("TF_Bqjl"));
+}
+
+int runStartup(const StartupSteps& steps) {
+    SingleInstance lock(steps.productTitle);
+    if (!lock.isFirst()) return 0;
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (steps.beforeSplash) steps.beforeSplash();
+
+    if (steps.showSplash) {
+        auto* splash = new TF_Loading();
+        splash->exec();
+        splash->hide();
+        delete splash;
+    }
+
+    QWidget* mainWindow = steps.createMainWindow ? steps.createMainWindow() : nullptr;
+    try {
+        installSchemaCreator();
+        Db::connectDatabase();
+    } catch (...) {
+        showCurrentException();
+        delete mainWindow;
+        return 1;
+    }
+    if (!mainWindow) return 1;
+    clearTerminateRequest();
+    mainWindow->showMaximized();
+    const int code = QApplication::exec();
+    delete mainWindow;
+    Db::closeDatabase();
+    return code;
+}
+
+}  // namespace jxc

@@ -1,0 +1,91 @@
+#include "shell/Xtsd.h"
+
+#include "datalayer/LoginState.h"
+#include "shell/ShellArt.h"
+#include "shell/ShellServices.h"
+#include "ui/MessageService.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace jxc {
+
+TF_Xtsd::TF_Xtsd(QWidget* parent) : JxcDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(504, 294);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 504, 294);
+    Image1->setPixmap(art::lockPicture(QSize(504, 294)));
+
+    auto* caption = new QLabel(QStringLiteral("系统已锁定"), this);
+    caption->setGeometry(170, 60, 300, 34);
+    caption->setStyleSheet(QStringLiteral("color:#ffffff; font-size:22px; font-weight:bold; background:transparent;"));
+
+    auto* who = new QLabel(QStringLiteral("当前操作员："), this);
+    who->setGeometry(170, 112, 100, 26);
+    who->setStyleSheet(QStringLiteral("color:#dbe7f6; font-size:13px; background:transparent;"));
+    lAdmin = new QLabel(this);
+    lAdmin->setObjectName(QStringLiteral("lAdmin"));
+    lAdmin->setGeometry(268, 112, 200, 26);
+    lAdmin->setStyleSheet(QStringLiteral("color:#ffffff; font-size:14px; font-weight:bold; background:transparent;"));
+
+    auto* pwdLabel = new QLabel(QStringLiteral("请输入密码："), this);
+    pwdLabel->setGeometry(170, 152, 100, 28);
+    pwdLabel->setStyleSheet(QStringLiteral("color:#dbe7f6; font-size:13px; background:transparent;"));
+    tpwd = new QLineEdit(this);
+    tpwd->setObjectName(QStringLiteral("tpwd"));
+    tpwd->setEchoMode(QLineEdit::Password);
+    tpwd->setGeometry(268, 152, 200, 28);
+
+    btnOK = new QPushButton(QStringLiteral("解    锁(F5)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(268, 200, 200, 34);
+    btnOK->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Xtsd::btnOKClick);
+}
+
+void TF_Xtsd::FormActivate() {
+    lAdmin->setText(login().operatorName);
+    tpwd->clear();
+    tpwd->setFocus();
+}
+
+void TF_Xtsd::btnOKClick() {
+    if (!operatorPasswordOk(login().operatorName, tpwd->text())) {
+        msg::info(QStringLiteral("用户密码错误，请重新输入！"));
+        tpwd->clear();
+        tpwd->setFocus();
+        return;
+    }
+    unlocking_ = true;
+    accept();
+    unlocking_ = false;
+}
+
+bool TF_Xtsd::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        btnOKClick();
+        return true;
+    }
+    // Esc and every other key do nothing here.
+    return event->key() == Qt::Key_Escape;
+}
+
+void TF_Xtsd::closeEvent(QCloseEvent* event) {
+    if (unlocking_) {
+        JxcDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
+void TF_Xtsd::reject() {
+    // Esc, Alt+F4 and the window manager all come here: the lock stays.
+}
+
+}  // namespace jxc

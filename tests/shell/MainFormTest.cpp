@@ -1,0 +1,210 @@
+// Main window: first show with login, activation, shift change, lock, help and the close path.
+#include "ShellTestSupport.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Password.h"
+#include "shell/Login.h"
+#include "shell/MainForm.h"
+#include "shell/Xtsd.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace jxc::test {
+namespace {
+
+class MainFormTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
+        login().reset();
+        form = std::make_unique<TF_MainForm>();
+        TF_MainForm::helpOpener() = [this](const QUrl& url) { opened << url; };
+    }
+    void TearDown() override {
+        TF_MainForm::helpOpener() = [](const QUrl&) {};
+        form.reset();
+        ShellTest::TearDown();
+    }
+    TF_Login* loginWindow() { return win<TF_Login>(QStringLiteral("TF_Login")); }
+    void addOperator(const QString& name, const QString& password) {
+        execSQL(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002',?,'100001',0,?)"),
+                {name, hashPassword(password)});
+    }
+    // First show and a login as admin with the empty password.
+    void startAsAdmin() {
+        form->FormShow();
+        ASSERT_TRUE(loginWindow() && loginWindow()->isVisible());
+        loginWindow()->btnOKClick();
+        ASSERT_EQ(login().operatorName, QStringLiteral("admin"));
+    }
+    std::unique_ptr<TF_MainForm> form;
+    QList<QUrl> opened;
+};
+
+TEST_F(MainFormTest, FirstLoginActivatesTheWindow) {
+    form->FormShow();
+    TF_Login* dlg = loginWindow();
+    ASSERT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->comAdmin->currentText(), QStringLiteral("admin"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_tempyyfx")), 0) << "nothing is touched before the login";
+
+    dlg->btnOKClick();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(terminateRequested());
+    EXPECT_EQ(login().operatorRole, QStringLiteral("100001"));
+    EXPECT_EQ(form->RzStatusPane_Admin->text(), QStringLiteral("操作员：admin"));
+    EXPECT_EQ(form->RzStatusPane_Rj->text(), QStringLiteral("Zorvek软件"));
+    EXPECT_EQ(logRows(QStringLiteral("登录系统")), 1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorvek电脑行业管理系统 [Zorvek公司] 2012V1"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_tempyyfx"), QStringLiteral("yy_rq='2026-03-14'")), 1);
+    EXPECT_GT(rowCount(QStringLiteral("jxc_kcjs"), QStringLiteral("js_rq='2026-03'")), 0);
+}
+
+TEST_F(MainFormTest, ClosingTheFirstLoginEndsTheProgram) {
+    form->FormShow();
+    QTest::keyClick(loginWindow(), Qt::Key_Escape);
+    EXPECT_TRUE(terminateRequested());
+    EXPECT_TRUE(login().operatorName.isEmpty());
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log")), 0);
+}
+
+TEST_F(MainFormTest, WrongPasswordKeepsTheLoginOpen) {
+    form->FormShow();
+    TF_Login* dlg = loginWindow();
+    dlg->tpwd->setText(QStringLiteral("nope"));
+    dlg->btnOKClick();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("用户密码不正确，请重新输入！")});
+    EXPECT_EQ(messages->messages().at(0).title, QStringLiteral("系统提示"));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->tpwd->text().isEmpty());
+    EXPECT_FALSE(terminateRequested());
+    EXPECT_TRUE(login().operatorName.isEmpty());
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log")), 0);
+}
+
+TEST_F(MainFormTest, PasswordsAreTrimmedAndKeepBracketsAndSigns) {
+    addOperator(QStringLiteral("王五"), QStringLiteral("a(1)+b-2/c"));
+    form->FormShow();
+    TF_Login* dlg = loginWindow();
+    dlg->comAdmin->setCurrentText(QStringLiteral("王五"));
+    dlg->tpwd->setText(QStringLiteral("  a(1)+b-2/c  "));
+    QTest::keyClick(dlg->tpwd, Qt::Key_Return);
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
+    EXPECT_EQ(login().operatorName, QStringLiteral("王五"));
+}
+
+TEST_F(MainFormTest, ShiftChangeCancelledKeepsTheOperator) {
+    startAsAdmin();
+    addOperator(QStringLiteral("王五"), QStringLiteral("123"));
+    for (int key : {int(Qt::Key_Escape), 0}) {
+        form->entryButton(QStringLiteral("btn_Hbgl"))->click();
+        TF_Login* dlg = loginWindow();
+        ASSERT_TRUE(dlg->isVisible());
+        EXPECT_EQ(login().lineCallerMode, QStringLiteral("hb"));
+        EXPECT_EQ(dlg->comAdmin->currentIndex(), 0);
+        if (key) QTest::keyClick(dlg, Qt::Key(key));
+        else dlg->btnCancel->click();
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_FALSE(terminateRequested());
+        EXPECT_EQ(login().operatorName, QStringLiteral("admin"));
+        EXPECT_TRUE(login().lineCallerMode.isEmpty());
+        EXPECT_EQ(rowCount(QStringLiteral("jxc_log")), 1) << "only the first login";
+        EXPECT_EQ(form->RzStatusPane_Admin->text(), QStringLiteral("操作员：admin"));
+    }
+}
+
+TEST_F(MainFormTest, ShiftChangeToAnotherOperator) {
+    startAsAdmin();
+    execSQL(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,tjgl,rcgl,qtcz) values ('100002','收银','0','0','0','0','0','0')"));
+    execSQL(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002','王五','100002',0,?)"),
+            {hashPassword(QStringLiteral("123"))});
+    const QString title = form->windowTitle();
+
+    form->btn_HbglClick();
+    TF_Login* dlg = loginWindow();
+    dlg->comAdmin->setCurrentText(QStringLiteral("王五"));
+    dlg->tpwd->setText(QStringLiteral("123"));
+    QTest::keyClick(dlg, Qt::Key_F5);
+    EXPECT_EQ(login().operatorName, QStringLiteral("王五"));
+    EXPECT_EQ(form->RzStatusPane_Admin->text(), QStringLiteral("操作员：王五"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("a_name='王五' and log_note='登录系统'")), 1);
+    EXPECT_EQ(form->windowTitle(), title);
+
+    // The new role applies at once.
+    form->clickEntry(QStringLiteral("btn_Menu1_Btn1"));
+    EXPECT_EQ(messages->lastText(), QStringLiteral("您没有权限进行采购进货！"));
+}
+
+TEST_F(MainFormTest, ShiftChangeClosedByTitleBarEndsTheProgram) {
+    startAsAdmin();
+    form->btn_HbglClick();
+    loginWindow()->close();
+    EXPECT_TRUE(terminateRequested());
+}
+
+TEST_F(MainFormTest, BackupTimerFollowsTheSettings) {
+    struct Case {
+        const char* autoFlag;
+        int hours;
+        bool running;
+    };
+    const Case cases[] = {{"0", 5, false}, {"1", 0, false}, {"1", -3, false}, {"1", 2, true}, {"1", 100000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        TF_MainForm fresh;
+        execSQL(QStringLiteral("delete from jxc_backup"));
+        execSQL(QStringLiteral("insert into jxc_backup (back_auto,back_sj,back_path,back_exit) values (?,?,'',0)"),
+                {QString::fromLatin1(c.autoFlag) == QLatin1String("1"), c.hours});
+        fresh.FormShow();
+        loginWindow()->btnOKClick();
+        EXPECT_EQ(fresh.TimerBackUp->isActive(), c.running);
+        if (c.running) {
+            EXPECT_EQ(fresh.backupIntervalHours(), c.hours);
+            EXPECT_GT(fresh.TimerBackUp->interval(), 0);
+        }
+        WindowRegistry::destroyAll();
+    }
+}
+
+TEST_F(MainFormTest, ExitAsksAndLogsOnlyOnYes) {
+    startAsAdmin();
+    form->show();
+    messages->no();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(messages->lastText(), QStringLiteral("是否要退出系统？"));
+    EXPECT_EQ(messages->messages().last().title, QStringLiteral("信息提醒"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(logRows(QStringLiteral("退出系统")), 0);
+    EXPECT_FALSE(terminateRequested());
+
+    messages->yes();
+    form->entryButton(QStringLiteral("btn_Tcxt"))->click();
+    EXPECT_EQ(logRows(QStringLiteral("退出系统")), 1);
+    EXPECT_TRUE(terminateRequested());
+}
+
+TEST_F(MainFormTest, F1OpensTheHelpPageAndF2Locks) {
+    startAsAdmin();
+    form->show();
+    QTest::keyClick(form->entryButton(QStringLiteral("btn_Menu1_Btn1")), Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.at(0).toLocalFile().endsWith(QStringLiteral("/readme.htm")));
+
+    QTest::keyClick(form->entryButton(QStringLiteral("btn_Menu1_Btn1")), Qt::Key_F2);
+    auto* lock = win<TF_Xtsd>(QStringLiteral("TF_Xtsd"));
+    ASSERT_TRUE(lock);
+    EXPECT_TRUE(lock->isVisible());
+    EXPECT_EQ(lock->lAdmin->text(), QStringLiteral("admin"));
+}
+
+}  // namespace
+}  // namespace jxc::test

@@ -1,0 +1,268 @@
+// Screen lock, toast, skins, tip of the day, help and notepad.
+#include "ShellTestSupport.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Password.h"
+#include "shell/Bqjl.h"
+#include "shell/Mryt.h"
+#include "shell/Rjbz.h"
+#include "shell/Skin.h"
+#include "shell/Tips.h"
+#include "shell/Xtsd.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace jxc::test {
+namespace {
+
+using ShellWindows = ShellTest;
+
+TEST_F(ShellWindows, LockOpensOnlyWithTheOperatorsPassword) {
+    WindowRegistry::showModal(QStringLiteral("TF_Xtsd"));
+    auto* lock = win<TF_Xtsd>(QStringLiteral("TF_Xtsd"));
+    ASSERT_TRUE(lock->isVisible());
+
+    // No way around it: Esc, the window manager's close, a reject.
+    QTest::keyClick(lock, Qt::Key_Escape);
+    lock->close();
+    static_cast<QDialog*>(lock)->reject();
+    EXPECT_TRUE(lock->isVisible());
+
+    lock->tpwd->setText(QStringLiteral("x"));
+    QTest::keyClick(lock->tpwd, Qt::Key_F5);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("用户密码错误，请重新输入！")});
+    EXPECT_TRUE(lock->isVisible());
+    EXPECT_TRUE(lock->tpwd->text().isEmpty());
+
+    // Another operator's password does not open it either.
+    execSQL(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100002','王五','100001',?)"),
+            {hashPassword(QStringLiteral("secret"))});
+    lock->tpwd->setText(QStringLiteral("secret"));
+    lock->btnOKClick();
+    EXPECT_TRUE(lock->isVisible());
+
+    // admin's empty password, typed as blanks.
+    lock->tpwd->setText(QStringLiteral("   "));
+    lock->btnOKClick();
+    EXPECT_FALSE(lock->isVisible());
+}
+
+TEST_F(ShellWindows, ToastSlidesUpRestsAndLeaves) {
+    Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
+    showTip(QStringLiteral("信息已成功保存！"));
+    TF_Tips* tips = tipsWindow();
+    ASSERT_TRUE(tips->isVisible());
+    EXPECT_EQ(tips->Label1->text(), QStringLiteral("信息已成功保存！"));
+    EXPECT_NE(QApplication::activeWindow(), tips);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(tips->y(), area.bottom() + 1);
+
+    for (int i = 0; i < 200 && tips->Step == 1; ++i) tips->Timer1Timer();
+    ASSERT_EQ(tips->Step, 2);
+    EXPECT_EQ(tips->y(), area.bottom() + 1 - 100);
+    EXPECT_EQ(tips->x() + tips->width(), area.right() + 1 - 1);
+
+    Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 2)));
+    tips->Timer1Timer();
+    EXPECT_EQ(tips->Step, 2) << "still resting";
+    Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 3)));
+    tips->Timer1Timer();
+    tips->Timer1Timer();
+    EXPECT_FALSE(tips->Timer1->isActive());
+    EXPECT_TRUE(tips->Timer2->isActive());
+
+    for (int i = 0; i < 200 && tips->isVisible(); ++i) tips->Timer2Timer();
+    EXPECT_FALSE(tips->isVisible());
+    EXPECT_FALSE(tips->Timer2->isActive());
+
+    // Shown again, it starts from the bottom with the new text; line breaks become breaks.
+    showTip(QStringLiteral("该商品信息已成功添加到\r\n\r\n当前退货单中。"));
+    EXPECT_EQ(tips->y(), area.bottom() + 1);
+    EXPECT_EQ(tips->Label1->text(), QStringLiteral("该商品信息已成功添加到\n\n当前退货单中。"));
+    tips->hide();
+}
+
+TEST_F(ShellWindows, SkinsLoadByListedNameAndFallBackToTheDefault) {
+    QDir(home()).mkpath(QStringLiteral("skinfiles"));
+    QFile f(home() + QStringLiteral("/skinfiles/Coffee.qss"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("QPushButton { color: #123456; }");
+    f.close();
+    QFile odd(home() + QStringLiteral("/skinfiles/odd.qss"));
+    ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+    odd.write("QLabel { color: red; }");
+    odd.close();
+
+    EXPECT_TRUE(ChangeSkin(QStringLiteral("Coffee")));
+    EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QPushButton { color: #123456; }"));
+    EXPECT_EQ(currentSkin(), QStringLiteral("Coffee"));
+
+    for (const QString& name : {QStringLiteral("Blue"), QStringLiteral("odd"), QStringLiteral("../skinfiles/Coffee"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(ChangeSkin(name));
+        EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#RzPanel_Top"))) << "the built-in look";
+        EXPECT_TRUE(currentSkin().isEmpty());
+    }
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(ShellWindows, SkinChooserPreviewsAndStoresOnlyOnConfirm) {
+    WindowRegistry::showModal(QStringLiteral("TF_Skin"));
+    auto* skin = win<TF_Skin>(QStringLiteral("TF_Skin"));
+    EXPECT_EQ(skin->comSkin->count(), 29);
+    EXPECT_EQ(skin->comSkin->currentText(), QStringLiteral("Blue"));
+
+    skin->comSkin->setCurrentText(QStringLiteral("Pumpkin"));
+    skin->close();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select skin_name from jxc_skin")), QStringLiteral("Blue"));
+
+    execSQL(QStringLiteral("update jxc_skin set skin_name='NoSuchSkin'"));
+    WindowRegistry::showModal(QStringLiteral("TF_Skin"));
+    EXPECT_EQ(skin->comSkin->currentIndex(), -1);
+    skin->comSkin->setCurrentText(QStringLiteral("Silver"));
+    skin->btnOKClick();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select skin_name from jxc_skin")), QStringLiteral("Silver"));
+    EXPECT_FALSE(skin->isVisible());
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(ShellWindows, TipOfTheDayMarksOneTipAndWraps) {
+    Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    const int tips = rowCount(QStringLiteral("jxc_mryt"));
+    ASSERT_GT(tips, 2);
+    const QString firstId = getFieldValue(QStringLiteral("select min(id) from jxc_mryt"));
+    const QString lastId = getFieldValue(QStringLiteral("select max(id) from jxc_mryt"));
+
+    WindowRegistry::showModal(QStringLiteral("TF_Mryt"));
+    auto* w = win<TF_Mryt>(QStringLiteral("TF_Mryt"));
+    EXPECT_TRUE(w->chkDisp->isChecked());
+    // The first row carries an old date, so the second one is shown.
+    const QString secondId = getFieldValue(QStringLiteral("select id from jxc_mryt order by id limit 1 offset 1"));
+    EXPECT_EQ(w->tipId(), secondId);
+    EXPECT_EQ(w->lMsg->text(), getFieldValue(QStringLiteral("select mr_ts from jxc_mryt where id=?"), {secondId}));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_mryt"), QStringLiteral("mr_state='1'")), 1);
+    EXPECT_EQ(getFieldValue(QStringLiteral("select mr_rq from jxc_mryt where mr_state='1'")), QStringLiteral("2026-03-14"));
+
+    w->btnPrevClick();
+    EXPECT_EQ(w->tipId(), firstId);
+    w->btnPrevClick();
+    EXPECT_EQ(w->tipId(), lastId) << "previous of the first is the last";
+    w->btnNextClick();
+    EXPECT_EQ(w->tipId(), firstId) << "next of the last is the first";
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_mryt"), QStringLiteral("mr_state='1'")), 1);
+
+    // The first tip is now dated today and sorts first among the unmarked ones after a move on.
+    w->btnNextClick();
+    w->chkDisp->setChecked(false);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(getFieldValue(QStringLiteral("select t_mryt from jxc_txdisp")), QStringLiteral("0"));
+    WindowRegistry::showModal(QStringLiteral("TF_Mryt"));
+    EXPECT_EQ(w->tipId(), firstId);
+    EXPECT_FALSE(w->chkDisp->isChecked());
+}
+
+TEST_F(ShellWindows, TipWindowWithoutTipsShowsNothing) {
+    execSQL(QStringLiteral("delete from jxc_mryt"));
+    WindowRegistry::showModal(QStringLiteral("TF_Mryt"));
+    auto* w = win<TF_Mryt>(QStringLiteral("TF_Mryt"));
+    EXPECT_TRUE(w->lMsg->text().isEmpty());
+    w->btnNextClick();
+    w->btnPrevClick();
+    EXPECT_EQ(w->tipId(), QStringLiteral("0"));
+}
+
+TEST_F(ShellWindows, HelpWindowShowsTheHelpPage) {
+    QFile f(helpPagePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><h1>帮助首页</h1></body></html>");
+    f.close();
+    WindowRegistry::showModal(QStringLiteral("TF_Rjbz"));
+    auto* w = win<TF_Rjbz>(QStringLiteral("TF_Rjbz"));
+    EXPECT_TRUE(w->Web1->toPlainText().contains(QStringLiteral("帮助首页")));
+    EXPECT_FALSE(w->btn_Guide->isVisible());
+    w->btn_Mryt->click();
+    w->btn_About->click();
+    EXPECT_EQ(WindowRegistry::shownLog(), (QStringList{QStringLiteral("TF_Rjbz"), QStringLiteral("TF_Mryt"),
+                                                       QStringLiteral("TF_About")}));
+}
+
+TEST_F(ShellWindows, NotepadKeepsItsTextBetweenOpenings) {
+    WindowRegistry::showModal(QStringLiteral("TF_Bqjl"));
+    auto* w = win<TF_Bqjl>(QStringLiteral("TF_Bqjl"));
+    EXPECT_TRUE(w->bqNote->toPlainText().isEmpty());
+    EXPECT_EQ(w->fontSize->value(), 12);
+    w->bqNote->setPlainText(QStringLiteral("周一 盘点 CPU\n联系客户abc"));
+    QTextCursor c(w->bqNote->document());
+    c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    w->bqNote->setTextCursor(c);
+    w->btnJcClick();
+    QTest::keyClick(w, Qt::Key_Escape);
+    ASSERT_TRUE(QFile::exists(w->notePath()));
+
+    WindowRegistry::showModal(QStringLiteral("TF_Bqjl"));
+    EXPECT_EQ(w->bqNote->toPlainText(), QStringLiteral("周一 盘点 CPU\n联系客户abc"));
+    QTextCursor check(w->bqNote->document());
+    check.setPosition(1);
+    EXPECT_EQ(check.charFormat().fontWeight(), QFont::Bold) << "formatting survives";
+
+    // The time stamp goes in front and keeps the formatting.
+    Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(8, 5)));
+    w->btnClockClick();
+    EXPECT_TRUE(w->bqNote->toPlainText().startsWith(QStringLiteral("2026-03-14 08:05周一")));
+    check.setPosition(17);
+    EXPECT_EQ(check.charFormat().fontWeight(), QFont::Bold);
+    w->close();
+}
+
+TEST_F(ShellWindows, NotepadSearchFindsWholeWordsOnly) {
+    WindowRegistry::showModal(QStringLiteral("TF_Bqjl"));
+    auto* w = win<TF_Bqjl>(QStringLiteral("TF_Bqjl"));
+    w->bqNote->setPlainText(QStringLiteral("Cpus and cpu\n今天盘点内存"));
+    struct Case {
+        QString word;
+        int caret;
+    };
+    const Case cases[] = {{QStringLiteral("CPU"), 9}, {QStringLiteral("Cpus"), 0}, {QStringLiteral("盘点"), 15},
+                          {QStringLiteral("pus"), 15}, {QStringLiteral("  "), 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        w->tword->setText(c.word);
+        QTest::keyClick(w->tword, Qt::Key_F5);
+        EXPECT_EQ(w->bqNote->textCursor().position(), c.caret);
+        EXPECT_FALSE(w->bqNote->textCursor().hasSelection());
+    }
+    w->close();
+}
+
+TEST_F(ShellWindows, NotepadNeverOverwritesAFileItCouldNotRead) {
+    // A note path that cannot be read as a file.
+    TF_Bqjl w(nullptr, QStringLiteral("unreadable.htm"));
+    ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("unreadable.htm")));
+    w.show();
+    EXPECT_EQ(messages->messages().size(), 1);
+    EXPECT_TRUE(w.bqNote->isReadOnly());
+    w.close();
+    EXPECT_TRUE(QFileInfo(w.notePath()).isDir());
+    EXPECT_EQ(messages->messages().size(), 1) << "no save attempted";
+}
+
+}  // namespace
+}  // namespace jxc::test
