@@ -1,16 +1,16 @@
 #include "ui/CodeCombo.h"
 
+#include "datalayer/Lookups.h"
+
 namespace jxc {
 
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
 
+// Names and order come from code; Lookups checks them before they enter SQL.
 Rows listRows(const QString& table, const QString& condition, const QString& order, const SqlParams& params) {
-    QString sql = QStringLiteral("select * from ") + table;
-    if (!condition.isEmpty()) sql += QLatin1Char(' ') + condition;
-    sql += QStringLiteral(" order by ") + order;
-    return openSelect(sql, params);
+    return openListRows(table, condition, order, params);
 }
 
 void addWithCode(QComboBox* box, const QString& text, const QString& code) { box->addItem(text, code); }
