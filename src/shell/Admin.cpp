@@ -3,6 +3,7 @@
 #include "datalayer/TextHelpers.h"
 #include "shell/AdminModi.h"
 #include "shell/AdminUi.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -13,22 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace jxc {
-
-namespace {
-const QList<AdminColumn> kColumns = {
-    {QStringLiteral("a_sn"), QStringLiteral("编号"), {}},
-    {QStringLiteral("a_name"), QStringLiteral("用户名称"), {}},
-    {QStringLiteral("r_name"), QStringLiteral("所属角色"), {}},
-    {QStringLiteral("a_zreoje"), QStringLiteral("最多抹零金额"), QStringLiteral("￥,0.00;￥-,0.00")},
-    {QStringLiteral("id"), {}, {}},
-    {QStringLiteral("a_fdmc"), {}, {}},
-    {QStringLiteral("r_sn"), {}, {}},
-};
-}  // namespace
 
 TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("操作员设置"));
@@ -54,13 +42,20 @@ TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
     btnSearch2->setAutoDefault(false);
     searchRow->addWidget(btnSearch2);
     layout->addLayout(searchRow);
-    cxGrid = makeAdminGrid(this);
-    cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    cxGrid = new Grid(this);
+    cxGrid->setColumns({
+        GridColumn(QStringLiteral("a_sn"), QStringLiteral("编号")),
+        GridColumn(QStringLiteral("a_name"), QStringLiteral("用户名称")),
+        GridColumn(QStringLiteral("r_name"), QStringLiteral("所属角色")),
+        GridColumn(QStringLiteral("a_zreoje"), QStringLiteral("最多抹零金额"), GridColumn::Money,
+                   QStringLiteral("￥,0.00;￥-,0.00")),
+    });
+    cxGrid->setFilterFields({QStringLiteral("a_name"), QStringLiteral("a_sn")});
     layout->addWidget(cxGrid, 1);
     footer = new QLabel(this);
     layout->addWidget(footer);
 
-    popupMenu = new QMenu(this);
+    popupMenu = cxGrid->contextMenu();
     actAdd = popupMenu->addAction(QStringLiteral("增加(&V)"));
     actModi = popupMenu->addAction(QStringLiteral("修改(&W)"));
     actDele = popupMenu->addAction(QStringLiteral("删除(&X)"));
@@ -78,11 +73,8 @@ TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
     connect(actDele, &QAction::triggered, this, &TF_Admin::deleClick);
     connect(actCopy, &QAction::triggered, this, &TF_Admin::copyClick);
     connect(actPaste, &QAction::triggered, this, &TF_Admin::pasteClick);
-    connect(cxGrid, &QTableView::doubleClicked, this, &TF_Admin::modiClick);
-    connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        actPaste->setEnabled(copyBuffer.made);
-        popupMenu->popup(cxGrid->viewport()->mapToGlobal(pos));
-    });
+    connect(cxGrid, &Grid::rowDoubleClicked, this, &TF_Admin::modiClick);
+    connect(popupMenu, &QMenu::aboutToShow, this, [this] { actPaste->setEnabled(copyBuffer.made); });
 }
 
 void TF_Admin::FormActivate() {
@@ -92,29 +84,25 @@ void TF_Admin::FormActivate() {
 }
 
 void TF_Admin::refresh() {
-    QString sql = QStringLiteral("select a.*, b.r_name from jxc_admin a, jxc_role b where a.r_sn=b.r_sn");
-    SqlParams params;
-    if (!filter_.isEmpty()) {
-        sql += QStringLiteral(" and (a.a_name like ? or a.a_sn like ?)");
-        const QString like = QStringLiteral("%") + filter_ + QStringLiteral("%");
-        params = SqlParams{like, like};
-    }
-    sql += QStringLiteral(" order by a.id");
-    fillAdminGrid(cxGrid, openSelect(sql, params), kColumns);
-    footer->setText(QStringLiteral("数量：") + QString::number(gridRowCount(cxGrid)));
+    // The password stays out of the list.
+    cxGrid->open(QStringLiteral("select a.id, a.a_sn, a.a_name, a.r_sn, a.a_zreoje, a.a_fdmc, b.r_name"
+                                " from jxc_admin a, jxc_role b where a.r_sn=b.r_sn order by a.id"));
+    footer->setText(QStringLiteral("数量：") + QString::number(cxGrid->rowCount()));
 }
 
 void TF_Admin::search() {
-    filter_ = filterText(tkey->text().trimmed());
-    refresh();
+    cxGrid->setQuickFilter(filterText(tkey->text().trimmed()));
+    footer->setText(QStringLiteral("数量：") + QString::number(cxGrid->rowCount()));
 }
 
-QString TF_Admin::currentSn() const { return currentGridText(cxGrid, QStringLiteral("a_sn")); }
+QString TF_Admin::currentSn() const { return cxGrid->currentText(QStringLiteral("a_sn")); }
 
 bool TF_Admin::selectOperator(const QString& sn) {
-    for (int r = 0; r < gridRowCount(cxGrid); ++r) {
-        cxGrid->setCurrentIndex(cxGrid->model()->index(r, 0));
-        if (currentSn() == sn) return true;
+    for (int r = 0; r < cxGrid->rowCount(); ++r) {
+        if (cxGrid->text(r, QStringLiteral("a_sn")) == sn) {
+            cxGrid->setCurrentRow(r);
+            return true;
+        }
     }
     return false;
 }
@@ -122,8 +110,8 @@ bool TF_Admin::selectOperator(const QString& sn) {
 void TF_Admin::addClick() { WindowRegistry::showModal(QStringLiteral("TF_Admin_Add")); }
 
 void TF_Admin::modiClick() {
-    if (gridRowCount(cxGrid) == 0) return;
-    if (currentGridText(cxGrid, QStringLiteral("a_name")) == kAdminName) {
+    if (cxGrid->currentRow() < 0) return;
+    if (cxGrid->currentText(QStringLiteral("a_name")) == kAdminName) {
         msg::info(QStringLiteral("系统管理员不能修改！"));
         return;
     }
@@ -134,12 +122,12 @@ void TF_Admin::modiClick() {
     }
     auto* modi = WindowRegistry::windowAs<TF_Admin_Modi>(QStringLiteral("TF_Admin_Modi"));
     if (!modi) return;
-    modi->rowId = currentGridText(cxGrid, QStringLiteral("id")).toInt();
+    modi->rowId = cxGrid->currentText(QStringLiteral("id")).toInt();
     WindowRegistry::showModal(QStringLiteral("TF_Admin_Modi"));
 }
 
 void TF_Admin::deleClick() {
-    if (gridRowCount(cxGrid) == 0) return;
+    if (cxGrid->currentRow() < 0) return;
     const QString sn = currentSn();
     const QString refusal = operatorDeleteRefusal(sn);
     if (!refusal.isEmpty()) {
@@ -152,7 +140,7 @@ void TF_Admin::deleClick() {
 }
 
 void TF_Admin::copyClick() {
-    if (gridRowCount(cxGrid) == 0) return;
+    if (cxGrid->currentRow() < 0) return;
     copyBuffer = copyOperator(currentSn());
     actPaste->setEnabled(copyBuffer.made);
 }

@@ -9,9 +9,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
 
 namespace jxc {
+
+class Grid;
 
 class TF_Admin : public JxcDialog {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     QPushButton* btn_Exit = nullptr;
     QLineEdit* tkey = nullptr;
     QPushButton* btnSearch2 = nullptr;
-    QTableView* cxGrid = nullptr;
+    Grid* cxGrid = nullptr;
     QLabel* footer = nullptr;
     QMenu* popupMenu = nullptr;
     QAction* actAdd = nullptr;
@@ -35,7 +36,7 @@ public:
 
     void FormActivate() override;
     void search();
-    void refresh();            // reopens the list with the current filter
+    void refresh();            // reopens the list; the filter stays
     void addClick();
     void modiClick();
     void deleClick();
@@ -49,9 +50,6 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
-
-private:
-    QString filter_;
 };
 
 }  // namespace jxc

@@ -1,27 +1,16 @@
 #include "shell/Role.h"
 
 #include "shell/AdminService.h"
-#include "shell/AdminUi.h"
 #include "shell/RoleModi.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace jxc {
-
-namespace {
-const QList<AdminColumn> kColumns = {
-    {QStringLiteral("r_sn"), QStringLiteral("角色编号"), {}}, {QStringLiteral("r_name"), QStringLiteral("角色名称"), {}},
-    {QStringLiteral("id"), {}, {}},   {QStringLiteral("cggl"), {}, {}}, {QStringLiteral("xsgl"), {}, {}},
-    {QStringLiteral("kcgl"), {}, {}}, {QStringLiteral("tjgl"), {}, {}}, {QStringLiteral("rcgl"), {}, {}},
-    {QStringLiteral("qtcz"), {}, {}},
-};
-}  // namespace
 
 TF_Role::TF_Role(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("角色管理"));
@@ -38,30 +27,33 @@ TF_Role::TF_Role(QWidget* parent) : JxcDialog(parent) {
     }
     bar->addStretch();
     layout->addLayout(bar);
-    cxGrid = makeAdminGrid(this);
+    cxGrid = new Grid(this);
+    cxGrid->setColumns({
+        GridColumn(QStringLiteral("r_sn"), QStringLiteral("角色编号"), GridColumn::Text, {}, false, true),
+        GridColumn(QStringLiteral("r_name"), QStringLiteral("角色名称")),
+    });
     layout->addWidget(cxGrid, 1);
-    footer = new QLabel(this);
-    layout->addWidget(footer);
     connect(btn_Add, &QPushButton::clicked, this, &TF_Role::addClick);
     connect(btn_Modi, &QPushButton::clicked, this, &TF_Role::modiClick);
     connect(btn_Dele, &QPushButton::clicked, this, &TF_Role::deleClick);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(cxGrid, &QTableView::doubleClicked, this, &TF_Role::modiClick);
+    connect(cxGrid, &Grid::rowDoubleClicked, this, &TF_Role::modiClick);
 }
 
 void TF_Role::FormActivate() { refresh(); }
 
 void TF_Role::refresh() {
-    fillAdminGrid(cxGrid, openSelect(QStringLiteral("select * from jxc_role order by id")), kColumns);
-    footer->setText(QStringLiteral("记录数：") + QString::number(gridRowCount(cxGrid)));
+    cxGrid->open(QStringLiteral("select * from jxc_role order by id"));
 }
 
-QString TF_Role::currentSn() const { return currentGridText(cxGrid, QStringLiteral("r_sn")); }
+QString TF_Role::currentSn() const { return cxGrid->currentText(QStringLiteral("r_sn")); }
 
 bool TF_Role::selectRole(const QString& sn) {
-    for (int r = 0; r < gridRowCount(cxGrid); ++r) {
-        cxGrid->setCurrentIndex(cxGrid->model()->index(r, 0));
-        if (currentSn() == sn) return true;
+    for (int r = 0; r < cxGrid->rowCount(); ++r) {
+        if (cxGrid->text(r, QStringLiteral("r_sn")) == sn) {
+            cxGrid->setCurrentRow(r);
+            return true;
+        }
     }
     return false;
 }
@@ -69,26 +61,26 @@ bool TF_Role::selectRole(const QString& sn) {
 void TF_Role::addClick() { WindowRegistry::showModal(QStringLiteral("TF_Role_Add")); }
 
 void TF_Role::modiClick() {
-    if (gridRowCount(cxGrid) == 0) return;
+    if (cxGrid->currentRow() < 0) return;
     if (currentSn() == kAdminRoleSn) {
         msg::info(QStringLiteral("系统管理员不能修改！"));
         return;
     }
     auto* modi = WindowRegistry::windowAs<TF_Role_Modi>(QStringLiteral("TF_Role_Modi"));
     if (!modi) return;
-    modi->rowId = currentGridText(cxGrid, QStringLiteral("id")).toInt();
+    modi->rowId = cxGrid->currentText(QStringLiteral("id")).toInt();
     WindowRegistry::showModal(QStringLiteral("TF_Role_Modi"));
 }
 
 void TF_Role::deleClick() {
-    if (gridRowCount(cxGrid) == 0) return;
+    if (cxGrid->currentRow() < 0) return;
     const QString refusal = roleDeleteRefusal(currentSn());
     if (!refusal.isEmpty()) {
         msg::info(refusal);
         return;
     }
     if (!msg::ask(QStringLiteral("您确定要删除选中的角色吗？"))) return;
-    deleteRole(currentGridText(cxGrid, QStringLiteral("id")).toInt());
+    deleteRole(cxGrid->currentText(QStringLiteral("id")).toInt());
     refresh();
 }
 

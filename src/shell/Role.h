@@ -3,11 +3,11 @@
 
 #include "ui/JxcDialog.h"
 
-class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace jxc {
+
+class Grid;
 
 class TF_Role : public JxcDialog {
     Q_OBJECT
@@ -18,8 +18,7 @@ public:
     QPushButton* btn_Modi = nullptr;
     QPushButton* btn_Dele = nullptr;
     QPushButton* btn_Exit = nullptr;
-    QTableView* cxGrid = nullptr;
-    QLabel* footer = nullptr;
+    Grid* cxGrid = nullptr;
 
     void FormActivate() override;
     void refresh();

@@ -7,6 +7,7 @@
 #include "shell/AdminService.h"
 #include "shell/AdminUi.h"
 #include "shell/RightsTree.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 
 #include <QDateEdit>
@@ -16,18 +17,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace jxc {
 
 namespace {
-const QList<AdminColumn> kColumns = {
-    {QStringLiteral("log_time"), QStringLiteral("日志日期"), {}},
-    {QStringLiteral("a_name"), QStringLiteral("操作员"), {}},
-    {QStringLiteral("log_note"), QStringLiteral("日志内容"), {}},
-};
-
 int clearRightPosition() { return rightPosition(QStringLiteral("qtcz"), QStringLiteral("清除日志")); }
 }  // namespace
 
@@ -69,10 +63,13 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
     dropTypedPunctuation(tname);
     keyRow->addWidget(tname, 1);
     layout->addLayout(keyRow);
-    cxGrid1 = makeAdminGrid(this);
+    cxGrid1 = new Grid(this);
+    cxGrid1->setColumns({
+        GridColumn(QStringLiteral("log_time"), QStringLiteral("日志日期"), GridColumn::Text, {}, false, true, 150),
+        GridColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), GridColumn::Text, {}, false, false, 100),
+        GridColumn(QStringLiteral("log_note"), QStringLiteral("日志内容"), GridColumn::Text, {}, false, false, 380),
+    });
     layout->addWidget(cxGrid1, 1);
-    footer = new QLabel(this);
-    layout->addWidget(footer);
 
     PopupMenu_Date = new QMenu(this);
     const QStringList items{QStringLiteral("今天(&T)"), QStringLiteral("昨天(&U)"), QStringLiteral("前天(&V)"),
@@ -103,11 +100,9 @@ void TF_ViewLog::search() {
     // The period ends at the last second of its last day.
     const QString d2 = tdate12->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
     const QString like = QStringLiteral("%") + key + QStringLiteral("%");
-    const Rows rows = openSelect(QStringLiteral("select * from jxc_log where log_time>=? and log_time<=?"
-                                                " and (log_note like ? or a_name like ?) order by id desc"),
-                                 {d1, d2, like, like});
-    fillAdminGrid(cxGrid1, rows, kColumns);
-    footer->setText(QStringLiteral("记录数：") + QString::number(rows.count()));
+    cxGrid1->open(QStringLiteral("select * from jxc_log where log_time>=? and log_time<=?"
+                                 " and (log_note like ? or a_name like ?) order by id desc"),
+                  {d1, d2, like, like});
 }
 
 void TF_ViewLog::applyDateMenu(int item) {
@@ -136,7 +131,7 @@ void TF_ViewLog::deleClick() {
         msg::info(QStringLiteral("您没有权限进行") + QStringLiteral("清除日志！"));
         return;
     }
-    if (gridRowCount(cxGrid1) == 0) return;
+    if (cxGrid1->rowCount() == 0) return;
     if (!msg::ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"))) return;
     clearLog();
     search();

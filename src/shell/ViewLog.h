@@ -4,13 +4,13 @@
 #include "ui/JxcDialog.h"
 
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
 
 namespace jxc {
+
+class Grid;
 
 class TF_ViewLog : public JxcDialog {
     Q_OBJECT
@@ -25,8 +25,7 @@ public:
     QLineEdit* tname = nullptr;
     QPushButton* btn_Dele = nullptr;
     QPushButton* btn_Exit = nullptr;
-    QTableView* cxGrid1 = nullptr;
-    QLabel* footer = nullptr;
+    Grid* cxGrid1 = nullptr;
 
     void FormActivate() override;
     void search();

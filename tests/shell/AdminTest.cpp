@@ -5,6 +5,7 @@
 #include "shell/AdminAdd.h"
 #include "shell/AdminModi.h"
 #include "shell/AdminService.h"
+#include "ui/Grid.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -36,8 +37,8 @@ TEST_F(AdminTest, AddStoresHashedPasswordAndListsTheOperator) {
     ASSERT_TRUE(d->isVisible());
     EXPECT_EQ(d->comRole->currentText(), QStringLiteral("系统管理员"));
     d->tname->setText(QStringLiteral("  张三  "));
-    d->tpwd->setText(QStringLiteral(" abc-1 "));
-    d->tpwd1->setText(QStringLiteral("abc-1"));
+    d->tpwd->setText(QStringLiteral(" pqr-1 "));
+    d->tpwd1->setText(QStringLiteral("pqr-1"));
     d->tzreoje->setValue(1.5);
     d->btnOKClick();
     EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
@@ -47,8 +48,8 @@ TEST_F(AdminTest, AddStoresHashedPasswordAndListsTheOperator) {
     EXPECT_EQ(r.text(0, QStringLiteral("r_sn")), QStringLiteral("100001"));
     EXPECT_EQ(r.text(0, QStringLiteral("a_zreoje")), QStringLiteral("1.5"));
     const QString pwd = r.text(0, QStringLiteral("a_pwd"));
-    EXPECT_FALSE(pwd.contains(QStringLiteral("abc")));
-    EXPECT_TRUE(verifyPassword(QStringLiteral("abc-1"), pwd));
+    EXPECT_FALSE(pwd.contains(QStringLiteral("pqr")));  // not hex digits: absent from any hash
+    EXPECT_TRUE(verifyPassword(QStringLiteral("pqr-1"), pwd));
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(list()->footer->text(), QStringLiteral("数量：2"));
 }
@@ -265,10 +266,10 @@ TEST_F(AdminTest, F2SearchesFromTheGridToo) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("Alice"), QStringLiteral("100001"));
     TF_Admin* w = list();
     w->tkey->setText(QStringLiteral("ali"));
-    w->cxGrid->setFocus();
-    QTest::keyClick(w->cxGrid, Qt::Key_F2);
+    w->cxGrid->view()->setFocus();
+    QTest::keyClick(w->cxGrid->view(), Qt::Key_F2);
     EXPECT_EQ(w->cxGrid->model()->rowCount(), 1);
-    QTest::keyClick(w->cxGrid, Qt::Key_Escape);
+    QTest::keyClick(w->cxGrid->view(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
 }
 

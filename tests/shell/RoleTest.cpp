@@ -5,6 +5,7 @@
 #include "shell/RoleAdd.h"
 #include "shell/RoleModi.h"
 #include "shell/RightsTree.h"
+#include "ui/Grid.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -62,7 +63,7 @@ TEST_F(RoleTest, NothingTickedStoresAllZeroStringsOfTheTreeLengths) {
     EXPECT_EQ(r.text(0, QStringLiteral("r_sn")), QStringLiteral("100002"));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(r.text(0, QString::fromLatin1(kColumns[i])), QString(kLengths[i], QLatin1Char('0'))) << kColumns[i];
-    EXPECT_EQ(list()->footer->text(), QStringLiteral("记录数：2"));
+    EXPECT_EQ(list()->cxGrid->footerText(QStringLiteral("r_sn")), QStringLiteral("记录数：2"));
 }
 
 TEST_F(RoleTest, SelectAllTicksEverythingAndUntickingClearsIt) {

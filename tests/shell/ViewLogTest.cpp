@@ -3,6 +3,7 @@
 
 #include "datalayer/Clock.h"
 #include "shell/ViewLog.h"
+#include "ui/Grid.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -36,7 +37,7 @@ TEST_F(ViewLogTest, PeriodEndsAtTheLastSecondOfItsLastDay) {
     EXPECT_EQ(w->tdate12->date(), QDate(2026, 12, 31));
     ASSERT_EQ(shown(w), 2);
     EXPECT_EQ(w->cxGrid1->model()->index(0, 2).data().toString(), QStringLiteral("最后一秒"));  // newest first
-    EXPECT_EQ(w->footer->text(), QStringLiteral("记录数：2"));
+    EXPECT_EQ(w->cxGrid1->footerText(QStringLiteral("log_time")), QStringLiteral("记录数：2"));
 }
 
 TEST_F(ViewLogTest, KeywordMatchesOperatorOrText) {
