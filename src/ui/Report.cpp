@@ -1,5 +1,6 @@
 #include "ui/Report.h"
 
+#include "datalayer/Clock.h"
 #include "datalayer/Money.h"
 #include "ui/DisplayFormat.h"
 #include "ui/JxcDialog.h"
@@ -66,9 +67,37 @@ QString htmlValue(const QString& v) {
     return s;
 }
 
-// Fills the placeholders of `text`; `line` >= 0 looks in the dataset row first.
+// Outside a band, a name that is no variable may still be answered from the lines: [sum_x] is
+// the sum of column x over the lines, [x] the first line's x (a number shown above the table),
+// and [Date] today's date, as the document printers have always offered.
+bool outsideValue(const QString& name, const Rows* lines, QString* value) {
+    if (lines && name.startsWith(QLatin1String("sum_"), Qt::CaseInsensitive)) {
+        const int c = lines->columnIndex(name.mid(4));
+        if (c >= 0) {
+            double total = 0;
+            for (int r = 0; r < lines->count(); ++r) total += lines->value(r, c).toDouble();
+            *value = moneyText(total);
+            return true;
+        }
+    }
+    if (lines) {
+        const int c = lines->columnIndex(name);
+        if (c >= 0) {
+            *value = lines->count() > 0 ? lines->text(0, c) : QString();
+            return true;
+        }
+    }
+    if (name == QLatin1String("Date")) {
+        *value = Clock::todayText();
+        return true;
+    }
+    return false;
+}
+
+// Fills the placeholders of `text`; `line` >= 0 looks in the dataset row first. `outside` are
+// the lines that answer names outside a band (see outsideValue).
 bool fill(const QString& text, const QMap<QString, QString>& vars, const Rows* rows, int line, QString* out,
-          QString* missing) {
+          QString* missing, const Rows* outside = nullptr) {
     QString result;
     result.reserve(text.size() + 64);
     qsizetype last = 0;
@@ -100,6 +129,7 @@ bool fill(const QString& text, const QMap<QString, QString>& vars, const Rows* r
                 found = true;
             }
         }
+        if (!found && line < 0) found = outsideValue(name, outside, &value);
         if (!found) {
             *missing = name;
             return false;
@@ -150,13 +180,16 @@ bool Report::render(QString* html) const {
     }
     QString missing;
     QString expanded;
+    const auto defaultLines = datasets_.constFind(QStringLiteral("lines"));
+    const Rows* outside = defaultLines == datasets_.cend() ? nullptr : &*defaultLines;
     expanded.reserve(templateHtml_.size() * 2);
     qsizetype last = 0;
     auto it = bandPattern().globalMatch(templateHtml_);
     while (it.hasNext()) {
         const auto m = it.next();
         QString before;
-        if (!fill(templateHtml_.mid(last, m.capturedStart() - last), variables_, nullptr, -1, &before, &missing)) break;
+        if (!fill(templateHtml_.mid(last, m.capturedStart() - last), variables_, nullptr, -1, &before, &missing, outside))
+            break;
         expanded += before;
         last = m.capturedEnd();
         const QString band = m.captured(1);
@@ -172,7 +205,7 @@ bool Report::render(QString* html) const {
     }
     if (missing.isEmpty()) {
         QString rest;
-        if (fill(templateHtml_.mid(last), variables_, nullptr, -1, &rest, &missing)) expanded += rest;
+        if (fill(templateHtml_.mid(last), variables_, nullptr, -1, &rest, &missing, outside)) expanded += rest;
     }
     if (!missing.isEmpty()) {
         error_ = QStringLiteral("报表模板“%1”中的变量 [%2] 没有赋值，不能打印。").arg(name_, missing);

@@ -10,6 +10,9 @@
 //    otherwise). Inside the band [field] is the line's column (case-insensitive); names that
 //    are not columns fall back to the variables; [#] is the line number from 1. Band rows
 //    must not contain a nested table.
+//  - Outside a band, a name that is no variable is answered from the "lines" dataset:
+//    [sum_field] is the column's sum over the lines, [field] the first line's value;
+//    [Date] is today's date.
 //  - A template may define its own variables: <meta data-var="title" content="商品报损单">.
 //    They are loaded with the template; clearVariables() drops them.
 // A placeholder without a value stops the print with a message that names it.
