@@ -4,6 +4,7 @@
 #include "shell/Role.h"
 #include "shell/RoleAdd.h"
 #include "shell/RoleModi.h"
+#include "shell/MainMenu.h"
 #include "shell/RightsTree.h"
 #include "ui/Grid.h"
 
@@ -52,6 +53,21 @@ TEST_F(RoleTest, TreeHasSixGroupsWithTheirItemsInPositionOrder) {
     }
     EXPECT_EQ(rightPosition(QStringLiteral("xsgl"), QStringLiteral("调货销售")), 7);
     EXPECT_EQ(rightPosition(QStringLiteral("rcgl"), QStringLiteral("事件提醒管理")), 13);
+}
+
+TEST(RightsTreeTest, EveryRightTheMainWindowTestsIsAnItemOfTheTree) {
+    for (const MenuEntry& e : mainMenuEntries()) {
+        if (!e.rightColumn) continue;
+        const QString column = QString::fromLatin1(e.rightColumn);
+        bool found = false;
+        for (const RightGroup& g : rightGroups()) {
+            if (g.column != column) continue;
+            found = true;
+            EXPECT_GE(e.position, 1) << e.control;
+            EXPECT_LE(e.position, g.items.size()) << e.control;
+        }
+        EXPECT_TRUE(found) << e.control;
+    }
 }
 
 TEST_F(RoleTest, NothingTickedStoresAllZeroStringsOfTheTreeLengths) {
