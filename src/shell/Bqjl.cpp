@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,15 @@ const NamedColour kColours[] = {
     {"灰色", QColor(128, 128, 128)}, {"褐色", QColor(128, 64, 0)},
 };
 
+// 宋体 where the desktop has it, else the nearest CJK serif face.
+QString noteFontFamily() {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                             QStringLiteral("Noto Sans CJK SC")})
+        if (families.contains(f)) return f;
+    return QFont().family();
+}
+
 bool isWordChar(QChar c) { return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_')); }
 }  // namespace
 
@@ -51,7 +61,7 @@ TF_Bqjl::TF_Bqjl(QWidget* parent, const QString& fileName) : JxcDialog(parent), 
         auto* b = new QPushButton(text, this);
         b->setFixedSize(30, 28);
         b->setAutoDefault(false);
-        b->setStyleSheet(css);
+        b->setStyleSheet(css + QStringLiteral("padding:0; font-size:15px;"));
         tools->addWidget(b);
         return b;
     };
@@ -87,6 +97,7 @@ TF_Bqjl::TF_Bqjl(QWidget* parent, const QString& fileName) : JxcDialog(parent), 
     fontSize = new QSpinBox(this);
     fontSize->setRange(6, 72);
     fontSize->setValue(12);
+    fontSize->setMinimumWidth(64);
     tools->addWidget(fontSize);
     fontColor = new QComboBox(this);
     for (const NamedColour& c : kColours) {
@@ -144,11 +155,11 @@ void TF_Bqjl::FormActivate() {
     bqNote->clear();
     bqNote->setReadOnly(false);
     fontSize->setValue(12);
-    fontName->setCurrentFont(QFont(QStringLiteral("宋体")));
+    fontName->setCurrentFont(QFont(noteFontFamily()));
     fontColor->setCurrentIndex(0);
     QTextCharFormat fmt;
     fmt.setFontPointSize(12);
-    fmt.setFontFamilies({QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    fmt.setFontFamilies({noteFontFamily()});
     fmt.setForeground(Qt::black);
     bqNote->setCurrentCharFormat(fmt);
 

@@ -118,9 +118,9 @@ void TF_MainForm::buildTopBar() {
 
     for (const MenuEntry& e : mainMenuEntries()) {
         if (e.page != 0) continue;
-        QToolButton* b = makeButton(RzPanel_Top, e, "top", 30);
+        QToolButton* b = makeButton(RzPanel_Top, e, "top", 34);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(78, 68);
+        b->setFixedSize(80, 70);
         buttons_.insert(QLatin1String(e.control), b);
         row->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, &e] { runEntry(e); });
@@ -201,21 +201,26 @@ QFrame* TF_MainForm::buildPage(int page) {
     cardTitle->setProperty("role", QStringLiteral("cardTitle"));
     cardCol->addWidget(cardTitle);
     auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(14);
-    const int columns = tiles.size() > 8 ? 5 : 4;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(16);
+    // Two balanced rows: 5 tiles as 3 + 2, 10 as 5 + 5.
+    const int columns = qBound(3, int((tiles.size() + 1) / 2), 5);
     for (int i = 0; i < tiles.size(); ++i) {
         const MenuEntry& e = *tiles[i];
-        QToolButton* b = makeButton(card, e, "tile", 52);
+        QToolButton* b = makeButton(card, e, "tile", 64);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(136, 108);
+        b->setFixedSize(150, 128);
         buttons_.insert(QLatin1String(e.control), b);
         grid->addWidget(b, i / columns, i % columns);
         connect(b, &QToolButton::clicked, this, [this, &e] { runEntry(e); });
     }
-    grid->setColumnStretch(columns, 1);
-    cardCol->addLayout(grid);
+    auto* centred = new QHBoxLayout();
+    centred->addStretch(1);
+    centred->addLayout(grid);
+    centred->addStretch(1);
     cardCol->addStretch(1);
+    cardCol->addLayout(centred);
+    cardCol->addStretch(2);
     centre->addWidget(card, 1);
 
     if (warehouse) {
@@ -233,8 +238,14 @@ QFrame* TF_MainForm::buildPage(int page) {
         b->setIconSize(QSize(150, 150));
         b->setFixedSize(214, 214);
         buttons_.insert(QLatin1String(warehouse->control), b);
-        sideCol->addWidget(b, 0, Qt::AlignHCenter);
         sideCol->addStretch(1);
+        sideCol->addWidget(b, 0, Qt::AlignHCenter);
+        auto* sideNote = new QLabel(QStringLiteral("点击查看各仓库的库存数量与变动"), side);
+        sideNote->setObjectName(QStringLiteral("pageNote"));
+        sideNote->setAlignment(Qt::AlignCenter);
+        sideNote->setWordWrap(true);
+        sideCol->addWidget(sideNote);
+        sideCol->addStretch(2);
         connect(b, &QToolButton::clicked, this, [this, warehouse] { runEntry(*warehouse); });
         centre->addWidget(side);
     }
@@ -468,9 +479,9 @@ void TF_MainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TF_MainForm::paintEvent(QPaintEvent* event) {
+    JxcDialog::paintEvent(event);
     QPainter p(this);
     if (!background_.isNull()) p.drawTiledPixmap(rect(), background_);
-    JxcDialog::paintEvent(event);
 }
 
 }  // namespace jxc

@@ -756,11 +756,11 @@ QPixmap splashPicture(const QSize& size) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF r(QPointF(0, 0), QSizeF(size));
     paintBrandBackground(p, r, QColor(0x17, 0x3f, 0x7a), QColor(0x2f, 0x7f, 0xd0));
-    drawComputer(p, QRectF(r.width() - 280, 40, 230, 200));
+    drawComputer(p, QRectF(r.width() - 210, 70, 170, 150));
     p.drawPixmap(QPointF(40, 44), logo(64));
     p.setPen(Qt::white);
     QFont title(QStringLiteral("Noto Sans CJK SC"));
-    title.setPixelSize(34);
+    title.setPixelSize(31);
     title.setBold(true);
     p.setFont(title);
     p.drawText(QRectF(120, 44, 460, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zorvek电脑行业管理系统"));
@@ -771,7 +771,7 @@ QPixmap splashPicture(const QSize& size) {
     p.drawText(QRectF(122, 88, 460, 26), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("进货 · 销售 · 库存 · 收银 · 往来 · 财务"));
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
-    p.drawLine(QPointF(40, 140), QPointF(r.width() - 300, 140));
+    p.drawLine(QPointF(40, 140), QPointF(r.width() - 240, 140));
     QFont ver(QStringLiteral("Noto Sans CJK SC"));
     ver.setPixelSize(13);
     p.setFont(ver);
@@ -815,14 +815,14 @@ QPixmap aboutPicture(const QSize& size) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(QPointF(0, 0), QSizeF(size));
     paintBrandBackground(p, r, QColor(0x17, 0x3f, 0x7a), QColor(0x2f, 0x7f, 0xd0));
-    drawComputer(p, QRectF(r.width() - 220, 40, 180, 160));
+    drawComputer(p, QRectF(r.width() - 160, 110, 130, 110));
     p.drawPixmap(QPointF(36, 36), logo(56));
     p.setPen(Qt::white);
     QFont title(QStringLiteral("Noto Sans CJK SC"));
-    title.setPixelSize(26);
+    title.setPixelSize(25);
     title.setBold(true);
     p.setFont(title);
-    p.drawText(QRectF(106, 36, 380, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zorvek电脑行业管理系统"));
+    p.drawText(QRectF(106, 36, 440, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zorvek电脑行业管理系统"));
     QFont body(QStringLiteral("Noto Sans CJK SC"));
     body.setPixelSize(14);
     p.setFont(body);
@@ -864,10 +864,11 @@ QPixmap tipPicture(const QSize& size) {
 }
 
 QPixmap backgroundTile() {
+    // Faint lines only: the skin's window colour shows through.
     QPixmap pm(64, 64);
-    pm.fill(QColor(0xee, 0xf2, 0xf7));
+    pm.fill(Qt::transparent);
     QPainter p(&pm);
-    p.setPen(QColor(0xe6, 0xeb, 0xf2));
+    p.setPen(QColor(120, 140, 170, 22));
     p.drawLine(0, 63, 63, 63);
     p.drawLine(63, 0, 63, 63);
     return pm;

@@ -15,6 +15,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace jxc {
@@ -76,6 +78,8 @@ int runStartup(const StartupSteps& steps) {
     }
     if (!mainWindow) return 1;
     clearTerminateRequest();
+    // Without a window manager nothing maximises: fill the work area ourselves.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) mainWindow->setGeometry(screen->availableGeometry());
     mainWindow->showMaximized();
     const int code = QApplication::exec();
     delete mainWindow;

@@ -5,6 +5,8 @@
 #include "shell/Startup.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
+
 namespace jxc::test {
 
 class ShellTest : public WindowTest {
@@ -18,6 +20,7 @@ protected:
     void TearDown() override {
         setTerminateHandler({});
         clearTerminateRequest();
+        qApp->setStyleSheet(QString());  // the main window applies a skin program-wide
         WindowTest::TearDown();
     }
     template <class T>
