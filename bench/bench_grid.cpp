@@ -108,6 +108,12 @@ int main(int argc, char** argv) {
     keystroke("");       // cleared
 
     {
+        QTemporaryDir out;
+        t.restart();
+        grid.exportToExcel(out.filePath("goods.xlsx"));
+        std::printf("export to .xlsx            %lld ms\n", t.elapsed());
+    }
+    {
         // Where the open time goes: the bare query, the snapshot, the filter keys (warm cache).
         t.restart();
         QSqlQuery q(Db::database());

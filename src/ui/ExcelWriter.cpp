@@ -21,7 +21,7 @@ struct ExcelWriter::Impl {
     bool closed = false;
 };
 
-ExcelWriter::ExcelWriter(const QString& path) : d(std::make_unique<Impl>()) {
+ExcelWriter::ExcelWriter(const QString& path, bool rowOrder) : d(std::make_unique<Impl>()) {
     d->target = path;
     const QFileInfo fi(path);
     // A unique temporary name in the target folder, so the final rename does not cross disks.
@@ -32,7 +32,9 @@ ExcelWriter::ExcelWriter(const QString& path) : d(std::make_unique<Impl>()) {
         d->tempPath = fi.absoluteFilePath() + QStringLiteral(".tmp");
     }
     d->tempPathBytes = QFile::encodeName(d->tempPath);
-    d->book = workbook_new(d->tempPathBytes.constData());
+    lxw_workbook_options options = {};
+    options.constant_memory = rowOrder ? LXW_TRUE : LXW_FALSE;
+    d->book = workbook_new_opt(d->tempPathBytes.constData(), &options);
     if (d->book) {
         d->bold = workbook_add_format(d->book);
         format_set_bold(d->bold);

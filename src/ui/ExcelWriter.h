@@ -9,7 +9,9 @@ namespace jxc {
 
 class ExcelWriter {
 public:
-    explicit ExcelWriter(const QString& path);
+    // rowOrder: the caller writes each sheet row by row, top to bottom; rows are then flushed as
+    // they are finished (fast and lean for long lists). A cell written above the last row is lost.
+    explicit ExcelWriter(const QString& path, bool rowOrder = false);
     ~ExcelWriter();
     ExcelWriter(const ExcelWriter&) = delete;
     ExcelWriter& operator=(const ExcelWriter&) = delete;

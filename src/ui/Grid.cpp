@@ -570,29 +570,30 @@ void Grid::setFooterColor(const QColor& color) {
 }
 
 bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
-    ExcelWriter w(path);
+    ExcelWriter w(path, true);
     w.addSheet(sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName);
     const QList<GridColumn>& cols = model_->columns();
     QVector<int> shown;
     for (int c = 0; c < cols.size(); ++c)
         if (!view_->isColumnHidden(c)) shown << c;
-    for (int i = 0; i < shown.size(); ++i) {
-        w.writeText(0, i, cols[shown[i]].caption, true);
-        w.setColumnWidth(i, std::max(10.0, view_->columnWidth(shown[i]) / 7.0));
-    }
-    const int rows = model_->rowCount();
     bool anyFooter = false;
     for (int i = 0; i < shown.size(); ++i) {
         const GridColumn& c = cols[shown[i]];
         anyFooter = anyFooter || c.footerSum || c.footerCount;
-        const bool numeric = c.kind == GridColumn::Money || c.kind == GridColumn::Quantity || c.kind == GridColumn::Number;
-        const QString xlFormat = c.kind == GridColumn::Money ? QStringLiteral("0.00") : QString();
-        for (int r = 0; r < rows; ++r) {
+        w.setColumnWidth(i, std::max(10.0, view_->columnWidth(shown[i]) / 7.0));
+        w.writeText(0, i, c.caption, true);
+    }
+    const QString moneyFormat = QStringLiteral("0.00");
+    const int rows = model_->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < shown.size(); ++i) {
+            const GridColumn& c = cols[shown[i]];
             const QVariant v = model_->value(r, c.field);
             if (v.isNull()) continue;
+            const bool numeric = c.kind == GridColumn::Money || c.kind == GridColumn::Quantity || c.kind == GridColumn::Number;
             bool ok = false;
             const double d = numeric ? v.toDouble(&ok) : 0;
-            if (numeric && ok) w.writeNumber(r + 1, i, d, xlFormat);
+            if (numeric && ok) w.writeNumber(r + 1, i, d, c.kind == GridColumn::Money ? moneyFormat : QString());
             else if (c.kind == GridColumn::Check) w.writeText(r + 1, i, dbText(v, true));
             else w.writeText(r + 1, i, model_->displayText(r, shown[i]));
         }
@@ -600,10 +601,10 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     if (anyFooter) {
         for (int i = 0; i < shown.size(); ++i) {
             const GridColumn& c = cols[shown[i]];
-            if (c.footerSum && !c.footerCount)
-                w.writeNumber(rows + 1, i, model_->sum(c.field), c.kind == GridColumn::Money ? QStringLiteral("0.00") : QString());
-            else if (c.footerCount)
+            if (c.footerCount)
                 w.writeText(rows + 1, i, model_->footerText(shown[i]));
+            else if (c.footerSum)
+                w.writeNumber(rows + 1, i, model_->sum(c.field), c.kind == GridColumn::Money ? moneyFormat : QString());
         }
     }
     if (!w.close()) {
