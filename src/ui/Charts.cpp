@@ -101,7 +101,10 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
     } else {
         auto* s = new QLineSeries;
         s->setName(name);
-        for (int i = 0; i < pts.size(); ++i) s->append(i, pts[i].second);
+        for (int i = 0; i < pts.size(); ++i) {
+            s->append(i, pts[i].second);
+            if (options_.colourEach) s->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, paletteColour(i));
+        }
         QPen pen = s->pen();
         pen.setWidth(options_.lineWidth);
         s->setPen(pen);
