@@ -87,6 +87,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
     TimerBackUp = new QTimer(this);
     TimerBackUp->setInterval(kHourMs);
     connect(TimerBackUp, &QTimer::timeout, this, &TF_MainForm::TimerBackUpTimer);
+    // The backup window switches the timer at once when its settings are saved.
+    setAutoBackupSwitch([this](bool on, int hours) { setBackupTimer(on, hours); });
 
     showPage(1);
 }
@@ -408,15 +410,24 @@ void TF_MainForm::FormActivate() {
     ensurePeriodRows(Clock::today());
     const QString shortName = getFieldValue(QStringLiteral("select c_jc from jxc_company"));
     setWindowTitle(kProductTitle + QStringLiteral(" [") + shortName + QStringLiteral("] 2012V1"));
-    if (s.back_auto == QLatin1String("1") && s.back_sj > 0) {
-        // Counted in whole hours, so any number of hours fits; a running count is kept.
-        backupHours_ = s.back_sj;
-        if (!TimerBackUp->isActive()) {
-            hoursSinceBackup_ = 0;
-            TimerBackUp->start(kHourMs);
-        }
-    }
+    if (s.back_auto == QLatin1String("1")) setBackupTimer(true, s.back_sj);
     if (!isVisible()) show();
+}
+
+TF_MainForm::~TF_MainForm() { setAutoBackupSwitch({}); }
+
+void TF_MainForm::setBackupTimer(bool on, int hours) {
+    if (!on) {
+        TimerBackUp->stop();
+        return;
+    }
+    if (hours <= 0) return;  // no interval, no automatic backup
+    // Counted in whole hours, so any number of hours fits; a running count is kept.
+    backupHours_ = hours;
+    if (!TimerBackUp->isActive()) {
+        hoursSinceBackup_ = 0;
+        TimerBackUp->start(kHourMs);
+    }
 }
 
 void TF_MainForm::TimerBackUpTimer() {

@@ -22,6 +22,7 @@ class TF_MainForm : public JxcDialog {
     Q_OBJECT
 public:
     explicit TF_MainForm(QWidget* parent = nullptr);
+    ~TF_MainForm() override;
 
     QFrame* RzPanel_Top = nullptr;
     QFrame* RzPanel_Left = nullptr;
@@ -48,6 +49,7 @@ public:
     void FormActivate() override;
     void btn_HbglClick();     // shift change
     void TimerBackUpTimer();
+    void setBackupTimer(bool on, int hours);
     int backupIntervalHours() const { return backupHours_; }
 
     // How F1 hands the help page to the desktop; tests replace it.

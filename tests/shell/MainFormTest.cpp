@@ -5,11 +5,13 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
+#include "shell/BackupService.h"
 #include "shell/Login.h"
 #include "shell/MainForm.h"
 #include "shell/Xtsd.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -204,6 +206,54 @@ TEST_F(MainFormTest, F1OpensTheHelpPageAndF2Locks) {
     ASSERT_TRUE(lock);
     EXPECT_TRUE(lock->isVisible());
     EXPECT_EQ(lock->lAdmin->text(), QStringLiteral("admin"));
+}
+
+}  // namespace
+}  // namespace jxc::test
+
+namespace jxc::test {
+namespace {
+
+class MainFormBackupTest : public MainFormTest {
+protected:
+    QString folder() const { return home() + QStringLiteral("/backups"); }
+    int backups() const { return int(QDir(folder()).entryList({QStringLiteral("*.DAT")}, QDir::Files).size()); }
+    void configure(bool autoBackup, int hours, bool onExit) {
+        QDir().mkpath(folder());
+        execSQL(QStringLiteral("delete from jxc_backup"));
+        execSQL(QStringLiteral("insert into jxc_backup (back_auto,back_sj,back_path,back_exit) values (?,?,?,?)"),
+                {autoBackup, hours, folder(), onExit});
+    }
+};
+
+TEST_F(MainFormBackupTest, TimerBacksUpEveryConfiguredNumberOfHours) {
+    configure(true, 2, false);
+    startAsAdmin();
+    ASSERT_TRUE(form->TimerBackUp->isActive());
+    form->TimerBackUpTimer();
+    EXPECT_EQ(backups(), 0) << "one hour of two";
+    form->TimerBackUpTimer();
+    EXPECT_EQ(backups(), 1);
+    EXPECT_TRUE(messages->messages().isEmpty());
+
+    // The backup window turns it off at once.
+    applyAutoBackupTimer(false, 2);
+    EXPECT_FALSE(form->TimerBackUp->isActive());
+}
+
+TEST_F(MainFormBackupTest, ExitBacksUpOnlyWhenConfigured) {
+    for (bool onExit : {false, true}) {
+        SCOPED_TRACE(onExit);
+        configure(false, 0, onExit);
+        TF_MainForm fresh;
+        fresh.FormShow();
+        loginWindow()->btnOKClick();
+        messages->yes();
+        fresh.close();
+        EXPECT_EQ(backups(), onExit ? 1 : 0);
+        QDir(folder()).removeRecursively();
+        WindowRegistry::destroyAll();
+    }
 }
 
 }  // namespace
