@@ -1,6 +1,9 @@
 #pragma once
 // Test aid: the text of a PDF written by Qt, in drawing order without spaces, read through
 // the fonts' ToUnicode maps, so a test can see what a printout really contains.
+// Qt maps only glyphs it finds in the font's character map: alternate glyphs (some digits in a
+// run of Latin text, for one) have no entry and are left out; check such runs in the rendered
+// text as well.
 
 #include <QByteArray>
 #include <QFile>
