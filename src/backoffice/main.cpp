@@ -1,6 +1,7 @@
 // The management program.
 #include "shell/AdminWindows.h"
 #include "shell/MainForm.h"
+#include "shell/MaintenanceWindows.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "ui/Application.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     jxc::Application app(argc, argv);
     jxc::registerShellWindows();
     jxc::registerAdminWindows();
+    jxc::registerMaintenanceWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;
