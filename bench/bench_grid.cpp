@@ -79,12 +79,10 @@ int main(int argc, char** argv) {
     grid.show();
     app.processEvents();
     const qint64 shown = t.elapsed();
-    app.processEvents();  // the filter keys are built right after the first paint
-    const qint64 ready = t.elapsed();
     std::printf("rows                       %d\n", grid.model()->totalRows());
     std::printf("open (read snapshot)       %lld ms\n", loaded);
-    std::printf("first show (open + paint)  %lld ms\n", shown);
-    std::printf("filter ready               %lld ms\n", ready);
+    // The filter keys are built by a zero timer posted by open(), so they are in this figure.
+    std::printf("first show (open, paint, filter keys)  %lld ms\n", shown);
     std::printf("memory of the list         %.0f MB\n", residentMb() - before);
 
     t.restart();
