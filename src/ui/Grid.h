@@ -5,8 +5,8 @@
 //
 // The snapshot holds every column the statement selects (hidden ones stay readable on the row),
 // so a list selects the columns it uses rather than "*" on a wide table.
-// The snapshot is read once per open(); the footer is computed while reading and again over the
-// rows a filter leaves, so nothing is fetched twice. The filter runs over prepared lower-case
+// The snapshot is read once per open(); the footer is summed from it, and again over the rows a
+// filter leaves, so nothing is fetched twice. The filter runs over prepared lower-case
 // keys of the filter fields and narrows the previous result when the text only grows.
 
 #include <QAbstractTableModel>
