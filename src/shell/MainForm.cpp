@@ -211,7 +211,10 @@ QFrame* TF_MainForm::buildPage(int page) {
         const MenuEntry& e = *tiles[i];
         QToolButton* b = makeButton(card, e, "tile", 64);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(150, 128);
+        // Narrower on small screens, never below what the longest caption needs.
+        b->setMinimumSize(112, 124);
+        b->setMaximumSize(150, 128);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         buttons_.insert(QLatin1String(e.control), b);
         grid->addWidget(b, i / columns, i % columns);
         connect(b, &QToolButton::clicked, this, [this, &e] { runEntry(e); });
@@ -228,7 +231,8 @@ QFrame* TF_MainForm::buildPage(int page) {
     if (warehouse) {
         auto* side = new QFrame(panel);
         side->setProperty("role", QStringLiteral("card"));
-        side->setFixedWidth(250);
+        side->setMinimumWidth(196);
+        side->setMaximumWidth(250);
         auto* sideCol = new QVBoxLayout(side);
         sideCol->setContentsMargins(16, 14, 16, 16);
         auto* sideTitle = new QLabel(QStringLiteral("仓库"), side);
@@ -237,8 +241,10 @@ QFrame* TF_MainForm::buildPage(int page) {
         QToolButton* b = makeButton(side, *warehouse, "warehouse", 128);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIcon(QIcon(art::featurePicture(QStringLiteral("warehouse-big"), 256)));
-        b->setIconSize(QSize(150, 150));
-        b->setFixedSize(214, 214);
+        b->setIconSize(QSize(140, 140));
+        b->setMinimumSize(164, 196);
+        b->setMaximumSize(214, 214);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         buttons_.insert(QLatin1String(warehouse->control), b);
         sideCol->addStretch(1);
         sideCol->addWidget(b, 0, Qt::AlignHCenter);

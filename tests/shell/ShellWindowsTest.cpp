@@ -5,6 +5,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
+#include "shell/About.h"
 #include "shell/Bqjl.h"
 #include "shell/Mryt.h"
 #include "shell/Rjbz.h"
@@ -202,6 +203,12 @@ TEST_F(ShellWindows, HelpWindowShowsTheHelpPage) {
     w->btn_About->click();
     EXPECT_EQ(WindowRegistry::shownLog(), (QStringList{QStringLiteral("TF_Rjbz"), QStringLiteral("TF_Mryt"),
                                                        QStringLiteral("TF_About")}));
+
+    // The about window closes on a click on its picture.
+    auto* about = win<TF_About>(QStringLiteral("TF_About"));
+    ASSERT_TRUE(about->isVisible());
+    QTest::mouseClick(about->Image1, Qt::LeftButton);
+    EXPECT_FALSE(about->isVisible());
 }
 
 TEST_F(ShellWindows, NotepadKeepsItsTextBetweenOpenings) {
