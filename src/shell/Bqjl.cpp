@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -71,7 +70,6 @@ TF_Bqjl::TF_Bqjl(QWidget* parent, const QString& fileName) : JxcDialog(parent), 
     btnClock = new QPushButton(this);
     btnClock->setFixedSize(30, 28);
     btnClock->setAutoDefault(false);
-    btnClock->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnClock->setToolTip(QStringLiteral("插入当前时间"));
     {
         // A small clock face.
