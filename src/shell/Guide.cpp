@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -218,7 +219,10 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
     }
 
     panels_ = {RzPanel1, RzPanel2, RzPanel3, RzPanel4, RzPanel5};
-    for (QWidget* p : panels_) layout->addWidget(p);
+    // One step at a time, each filling the window.
+    stack_ = new QStackedWidget(this);
+    for (QWidget* p : panels_) stack_->addWidget(p);
+    layout->addWidget(stack_);
 }
 
 void TF_Guide::FormActivate() {
@@ -231,14 +235,10 @@ void TF_Guide::FormActivate() {
 }
 
 void TF_Guide::showStep(int step) {
-    for (int i = 0; i < panels_.size(); ++i) panels_[i]->setVisible(i + 1 == step);
+    if (step >= 1 && step <= panels_.size()) stack_->setCurrentIndex(step - 1);
 }
 
-int TF_Guide::currentStep() const {
-    for (int i = 0; i < panels_.size(); ++i)
-        if (!panels_[i]->isHidden()) return i + 1;
-    return 0;
-}
+int TF_Guide::currentStep() const { return stack_->currentIndex() + 1; }
 
 void TF_Guide::btnOK1Click() {
     if (rData->isChecked()) {

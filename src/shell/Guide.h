@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QWidget;
 
 namespace jxc {
@@ -65,6 +66,7 @@ public:
 private:
     QWidget* makePanel(int step, const QString& note, QWidget** body);
     QList<QWidget*> panels_;
+    QStackedWidget* stack_ = nullptr;
 };
 
 }  // namespace jxc

@@ -136,7 +136,8 @@ bool TF_Sjql::backup() {
 }
 
 void TF_Sjql::btnOK2Click() {
-    if (msg::ask(QStringLiteral("系统初始化之前建议先备份数据库，现在是否备份数据库？")) && !backup()) return;
+    // Nothing is cleared without a copy to go back to, unless the user goes on knowing it failed.
+    if (!backup()) return;
     ClearMode mode = ClearMode::KeepBase;
     QString question = QStringLiteral("是否要删除所有营业数据？");
     if (rSele22->isChecked()) {

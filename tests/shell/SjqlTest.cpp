@@ -166,18 +166,17 @@ TEST_F(SjqlWindowTest, TheWizardChoiceDeletesNothing) {
 TEST_F(SjqlWindowTest, ClearingBacksUpClearsAndAsksForANewLogin) {
     w->rSele11->setChecked(true);
     w->btnOkClick();
-    messages->yes();  // back up first
     messages->yes();  // delete
     QTest::keyClick(w, Qt::Key_F6);
     EXPECT_TRUE(QFileInfo::exists(home() + "/系统数据库26_06_01_10_00_00.Dat"));
     EXPECT_EQ(rowCount("jxc_jhd"), 0);
     EXPECT_EQ(rowCount("jxc_goods"), 3);
     const QStringList texts = messages->texts();
-    ASSERT_EQ(texts.size(), 5);
-    EXPECT_TRUE(texts[1].startsWith("备份成功！备份文件保存在"));
-    EXPECT_EQ(texts[2], "是否要删除所有营业数据？");
-    EXPECT_EQ(texts[3], "删除完成！");
-    EXPECT_EQ(texts[4], "数据已清理，请重新登录！");
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_TRUE(texts[0].startsWith("备份成功！备份文件保存在"));
+    EXPECT_EQ(texts[1], "是否要删除所有营业数据？");
+    EXPECT_EQ(texts[2], "删除完成！");
+    EXPECT_EQ(texts[3], "数据已清理，请重新登录！");
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -186,8 +185,7 @@ TEST_F(SjqlWindowTest, AFailedBackupAsksBeforeGoingOn) {
     ASSERT_TRUE(QDir(home()).mkdir("系统数据库26_06_01_10_00_00.Dat"));
     w->rSele11->setChecked(true);
     w->btnOkClick();
-    messages->yes();  // back up first
-    messages->no();   // do not go on without a copy
+    messages->no();  // do not go on without a copy
     w->btnOK2Click();
     EXPECT_TRUE(messages->texts().last().startsWith("备份失败："));
     EXPECT_EQ(rowCount("jxc_jhd"), 1);
@@ -198,7 +196,6 @@ TEST_F(SjqlWindowTest, NoToTheModeQuestionClosesWithNothingDeleted) {
     w->rSele11->setChecked(true);
     w->btnOkClick();
     w->rSele23->setChecked(true);
-    messages->no();
     messages->no();
     w->btnOK2Click();
     EXPECT_EQ(rowCount("jxc_jhd"), 1);
