@@ -72,7 +72,9 @@ TEST_F(SjqlServiceTest, EachOptionKeepsWhatItSays) {
         for (const char* t : {"jxc_jhd", "jxc_lsxsd", "jxc_ghsfk", "jxc_goodslist", "jxc_log", "jxc_kcjs"})
             EXPECT_EQ(rowCount(t), 0) << t;
         EXPECT_EQ(rowCount("jxc_yhzh"), 3) << "accounts come back with their seed rows";
-        if (c.mode == ClearMode::All) EXPECT_EQ(getFieldValue("select a_name from jxc_admin"), "admin");
+        if (c.mode == ClearMode::All) {
+            EXPECT_EQ(getFieldValue("select a_name from jxc_admin"), "admin");
+        }
     }
 }
 
