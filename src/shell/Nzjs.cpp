@@ -1,6 +1,7 @@
 #include "shell/Nzjs.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/Db.h"
 #include "shell/MaintenanceService.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -96,7 +97,13 @@ void TF_Nzjs::showPeriod() {
 
 void TF_Nzjs::btnOKClick() {
     if (!msg::ask(QStringLiteral("您确定要进行年终结算吗！"))) return;
-    const QString refusal = closeYear(QString::number(tyear->value()));
+    QString refusal;
+    try {
+        refusal = closeYear(QString::number(tyear->value()));
+    } catch (const DbError& e) {
+        msg::info(QStringLiteral("年终结算失败，数据没有任何改动：") + e.text());
+        return;
+    }
     if (!refusal.isEmpty()) {
         msg::info(refusal);
         return;

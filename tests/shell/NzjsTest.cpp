@@ -143,6 +143,16 @@ TEST_F(NzjsWindowTest, OffersTheLastFinishedYearAndClosesItOnce) {
     EXPECT_EQ(messages->messages().first().title, "信息提醒");
 }
 
+TEST_F(NzjsWindowTest, AFailedClosingSaysSoAndChangesNothing) {
+    messages->yes();
+    Db::failAfterStatements(3);
+    w->btnOKClick();
+    Db::failAfterStatements(0);
+    EXPECT_TRUE(messages->lastText().startsWith("年终结算失败，数据没有任何改动：")) << messages->lastText().toStdString();
+    EXPECT_EQ(rowCount("jxc_nj"), 0);
+    EXPECT_EQ(rowCount("jxc_jhd"), 1);
+}
+
 TEST_F(NzjsWindowTest, ExportsTheHistory) {
     messages->yes();
     w->btnOKClick();
