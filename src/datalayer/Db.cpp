@@ -307,4 +307,17 @@ void Transaction::commit() {
 
 bool Transaction::active() { return g_txDepth > 0; }
 
+ZtTransaction::ZtTransaction() { execSQLZT(QStringLiteral("BEGIN IMMEDIATE")); }
+
+ZtTransaction::~ZtTransaction() {
+    if (finished_ || !isZtConnected()) return;
+    QSqlQuery(ztDb()).exec(QStringLiteral("ROLLBACK"));
+}
+
+void ZtTransaction::commit() {
+    if (finished_) return;
+    finished_ = true;
+    execSQLZT(QStringLiteral("COMMIT"));
+}
+
 }  // namespace jxc

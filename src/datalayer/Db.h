@@ -135,4 +135,16 @@ private:
     bool outermost_ = false;
 };
 
+// The same guard for the account-set list database; guards there do not nest.
+class ZtTransaction {
+public:
+    ZtTransaction();
+    ~ZtTransaction();
+    ZtTransaction(const ZtTransaction&) = delete;
+    ZtTransaction& operator=(const ZtTransaction&) = delete;
+    void commit();
+private:
+    bool finished_ = false;
+};
+
 }  // namespace jxc

@@ -376,17 +376,9 @@ void ensureAccountSetTable() {
         return;
     const TableDef& t = *catalog().tables.constFind(QString::fromLatin1(kAccountSetTable));
     SeedContext ctx;
-    execSQLZT(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        recreate(t, ctx, [](const QString& sql, const SqlParams& p) { execSQLZT(sql, p); });
-        execSQLZT(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            execSQLZT(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-        throw;
-    }
+    ZtTransaction tx;
+    recreate(t, ctx, [](const QString& sql, const SqlParams& p) { execSQLZT(sql, p); });
+    tx.commit();
 }
 
 }  // namespace jxc

@@ -70,18 +70,14 @@ AddResult addSet(const QString& name, const QString& note, bool isDefault, bool 
         return result;
     }
     try {
-        execSQLZT(QStringLiteral("BEGIN IMMEDIATE"));
+        ZtTransaction tx;
         if (isDefault) execSQLZT(QStringLiteral("update jxc_xtzt set zt_default=0"));
         execSQLZT(QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
                                  "values (?,?,?,?,?,?,?)"),
                   {sn, filterText2(name.trimmed()).left(32), isDefault, forbidden, filterText2(note.trimmed()).left(32),
                    dbName, hashPassword(accountSetPassword())});
-        execSQLZT(QStringLiteral("COMMIT"));
+        tx.commit();
     } catch (...) {
-        try {
-            execSQLZT(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
         QFile::remove(target);
         throw;
     }
@@ -97,18 +93,12 @@ QString modifySet(const QString& sn, const QString& name, const QString& note, b
     const QString newName = builtIn ? current.name : filterText2(name.trimmed()).left(32);
     const QString newNote = builtIn ? current.note : filterText2(note.trimmed()).left(32);
     const bool newForbid = builtIn ? current.forbidden : forbidden;
-    execSQLZT(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    {
+        ZtTransaction tx;
         if (isDefault) execSQLZT(QStringLiteral("update jxc_xtzt set zt_default=0"));
         execSQLZT(QStringLiteral("update jxc_xtzt set zt_name=?,zt_note=?,zt_default=?,zt_forbid=? where zt_sn=?"),
                   {newName, newNote, isDefault, newForbid, sn});
-        execSQLZT(QStringLiteral("COMMIT"));
-    } catch (...) {
-        try {
-            execSQLZT(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-        throw;
+        tx.commit();
     }
     ensureDefaultSet();
     return QString();

@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DbFiles.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Schema.h"
 
@@ -49,20 +50,6 @@ void withConnection(const QString& path, const std::function<void(QSqlDatabase&)
     if (failure) std::rethrow_exception(failure);
 }
 
-void exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text());
-    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values.at(i));
-    if (!q.exec()) throw DbError(q.lastError().text());
-}
-
-// A consistent snapshot of the database at `source` written to the new file `target`.
-void snapshot(const QString& source, const QString& target) {
-    QFile::remove(target);
-    withConnection(source, [&](QSqlDatabase& db) { exec(db, QStringLiteral("VACUUM INTO ?"), {target}); });
-    if (!QFileInfo::exists(target)) throw DbError(QStringLiteral("副本未写入：") + target);
-}
-
 bool replaceFile(const QString& from, const QString& to, QString* error) {
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), ec);
@@ -70,10 +57,7 @@ bool replaceFile(const QString& from, const QString& to, QString* error) {
     return !ec;
 }
 
-void removeSideFiles(const QString& dbPath) {
-    QFile::remove(dbPath + QStringLiteral("-wal"));
-    QFile::remove(dbPath + QStringLiteral("-shm"));
-}
+
 
 
 }  // namespace
@@ -94,19 +78,8 @@ QString backupDatabase(const QString& folder, QString* error) {
     if (!QFileInfo(folder.trimmed()).isDir()) return fail(QStringLiteral("备份目录不存在：") + folder.trimmed());
     if (!Db::isConnected()) return fail(QStringLiteral("数据库未连接"));
     const QString target = backupFilePath(folder);
-    const QString temp = target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    try {
-        snapshot(Db::databasePath(), temp);
-        if (takeFault(BackupFault::BackupAfterTempWritten)) throw DbError(QStringLiteral("备份被中断"));
-    } catch (const std::exception& e) {
-        QFile::remove(temp);
-        return fail(QString::fromUtf8(e.what()));
-    }
     QString why;
-    if (!replaceFile(temp, target, &why)) {
-        QFile::remove(temp);
-        return fail(why);
-    }
+    if (!copyDatabaseSnapshot(Db::databasePath(), target, &why)) return fail(why);
     if (error) error->clear();
     return target;
 }
@@ -194,7 +167,7 @@ QString restoreRefusal(const QString& file) {
     if (!QFile::copy(file, copy)) return QStringLiteral("恢复文件无法读取！");
     const QString refusal = checkDatabaseCopy(copy);
     QFile::remove(copy);
-    removeSideFiles(copy);
+    removeDatabaseSideFiles(copy);
     return refusal;
 }
 
@@ -219,16 +192,14 @@ bool restoreDatabase(const QString& file, QString* error) {
         QFile::remove(staged);
         return fail(refusal);
     }
-    try {
-        snapshot(live, safety);
-    } catch (const std::exception& e) {
+    QString why;
+    if (!copyDatabaseSnapshot(live, safety, &why)) {
         QFile::remove(staged);
-        return fail(QStringLiteral("无法保存当前数据库的安全副本：") + QString::fromUtf8(e.what()));
+        return fail(QStringLiteral("无法保存当前数据库的安全副本：") + why);
     }
 
-    QString why;
     Db::closeDatabase();
-    removeSideFiles(live);
+    removeDatabaseSideFiles(live);
     if (!replaceFile(staged, live, &why)) {
         // The database file was not touched.
         QFile::remove(staged);
@@ -246,7 +217,7 @@ bool restoreDatabase(const QString& file, QString* error) {
     }
     // Put the safety copy back.
     Db::closeDatabase();
-    removeSideFiles(live);
+    removeDatabaseSideFiles(live);
     QString backWhy;
     const bool putBack = replaceFile(safety, live, &backWhy);
     Db::connectDatabase(dbFile);
@@ -255,6 +226,12 @@ bool restoreDatabase(const QString& file, QString* error) {
     return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
 }
 
-void injectBackupFault(BackupFault fault) { g_fault = fault; }
+void injectBackupFault(BackupFault fault) {
+    if (fault == BackupFault::BackupAfterTempWritten) {
+        failNextSnapshotBeforeRename();
+        return;
+    }
+    g_fault = fault;
+}
 
 }  // namespace jxc

@@ -3,6 +3,7 @@
 // row with its export workbook. Every change runs in one transaction.
 
 #include "datalayer/Db.h"
+#include "datalayer/DbFiles.h"
 
 #include <QDate>
 #include <QString>
@@ -12,9 +13,6 @@ namespace jxc {
 
 // ---- Copies of a live database ----
 
-// A consistent snapshot of the SQLite database `source` written as `target` (replacing it only
-// when the whole copy succeeded). False with `error` set when nothing usable was written.
-bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error);
 // "yy_MM_dd_hh_mm_ss" of now, the time stamp in every backup and export name.
 QString fileTimeStamp();
 

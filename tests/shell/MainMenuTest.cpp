@@ -107,12 +107,16 @@ TEST(MainMenuTable, EveryEntryTestsItsRightAndOpensItsWindow) {
         const MenuEntry* e = findMenuEntry(QLatin1String(x.control));
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->page, x.page);
-        if (x.caption) EXPECT_EQ(str(e->caption), str(x.caption));
+        if (x.caption) {
+            EXPECT_EQ(str(e->caption), str(x.caption));
+        }
         const MenuEntry& r = resolveMenuEntry(*e);
         EXPECT_EQ(str(r.rightColumn), str(x.column));
         EXPECT_EQ(r.position, x.position);
         EXPECT_EQ(str(r.className), str(x.className));
-        if (*x.refusal) EXPECT_EQ(refusalMessage(r), QStringLiteral("您没有权限进行") + str(x.refusal));
+        if (*x.refusal) {
+            EXPECT_EQ(refusalMessage(r), QStringLiteral("您没有权限进行") + str(x.refusal));
+        }
     }
 }
 
