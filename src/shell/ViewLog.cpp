@@ -1,5 +1,7 @@
 #include "shell/ViewLog.h"
 
+#include "ui/DateMenu.h"
+
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/Lookups.h"
@@ -71,12 +73,7 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
     });
     layout->addWidget(cxGrid1, 1);
 
-    PopupMenu_Date = new QMenu(this);
-    const QStringList items{QStringLiteral("今天(&T)"), QStringLiteral("昨天(&U)"), QStringLiteral("前天(&V)"),
-                            QStringLiteral("最近七天(&W)"), QStringLiteral("最近一月(&X)"), QStringLiteral("本月(&Y)"),
-                            QStringLiteral("上月(&Z)"), QStringLiteral("所有时间(&A)")};
-    for (int i = 0; i < items.size(); ++i)
-        connect(PopupMenu_Date->addAction(items.at(i)), &QAction::triggered, this, [this, i] { applyDateMenu(i); });
+    PopupMenu_Date = new DateMenu(tdate11, tdate12, [this] { search(); }, this);
     connect(btnMenu1, &QPushButton::clicked, this, [this] {
         PopupMenu_Date->popup(btnMenu1->mapToGlobal(QPoint(0, 26)));
     });
@@ -105,26 +102,7 @@ void TF_ViewLog::search() {
                   {d1, d2, like, like});
 }
 
-void TF_ViewLog::applyDateMenu(int item) {
-    const QDate today = Clock::today();
-    QDate from = today, to = today;
-    switch (item) {
-    case 1: from = to = today.addDays(-1); break;
-    case 2: from = to = today.addDays(-2); break;
-    case 3: from = today.addDays(-7); break;
-    case 4: from = QDate(today.year(), today.month(), 1).addMonths(-1); break;
-    case 5: from = QDate(today.year(), today.month(), 1); break;
-    case 6:
-        from = QDate(today.year(), today.month(), 1).addMonths(-1);
-        to = QDate(today.year(), today.month(), 1).addDays(-1);
-        break;
-    case 7: from = QDate(2010, 1, 1); break;
-    default: break;
-    }
-    tdate11->setDate(from);
-    tdate12->setDate(to);
-    search();
-}
+void TF_ViewLog::applyDateMenu(int item) { PopupMenu_Date->choose(static_cast<DatePeriod>(item)); }
 
 void TF_ViewLog::deleClick() {
     if (!hasRight(QStringLiteral("qtcz"), clearRightPosition())) {

@@ -5,11 +5,11 @@
 
 class QDateEdit;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 
 namespace jxc {
 
+class DateMenu;
 class Grid;
 
 class TF_ViewLog : public JxcDialog {
@@ -20,7 +20,7 @@ public:
     QDateEdit* tdate11 = nullptr;
     QDateEdit* tdate12 = nullptr;
     QPushButton* btnMenu1 = nullptr;
-    QMenu* PopupMenu_Date = nullptr;
+    DateMenu* PopupMenu_Date = nullptr;
     QPushButton* btnSearch1 = nullptr;
     QLineEdit* tname = nullptr;
     QPushButton* btn_Dele = nullptr;
