@@ -26,11 +26,6 @@
 
 namespace jxc {
 
-namespace {
-// A stored folder longer than this is not kept (the backup itself is still made).
-constexpr int kStoredPathMax = 128;
-}  // namespace
-
 QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton) {
     auto* panel = new QFrame(parent);
     panel->setFrameShape(QFrame::Box);
@@ -174,7 +169,7 @@ void TF_Backup::backupClick() {
     s.autoBackup = chkAuto->isChecked();
     s.onExit = chkExit->isChecked();
     s.hours = tsj->value();
-    s.path = folder.size() <= kStoredPathMax ? folder : QString();
+    s.path = folder;
     saveBackupSettings(s);
 
     LoginState& st = login();

@@ -184,7 +184,8 @@ TEST_F(BackupTest, WindowReportsAFailedCopyAsFailure) {
     EXPECT_FALSE(messages->contains(QStringLiteral("备份完成！")));
 }
 
-TEST_F(BackupTest, LongFolderIsBackedUpButNotStored) {
+// A long folder is kept too: dropping it would leave the timer and exit backups copying nothing.
+TEST_F(BackupTest, LongFolderIsBackedUpAndStored) {
     QString deep = bak;
     while (deep.size() <= 128) deep += QStringLiteral("/abcdefghij");
     ASSERT_TRUE(QDir().mkpath(deep));
@@ -193,7 +194,7 @@ TEST_F(BackupTest, LongFolderIsBackedUpButNotStored) {
     w->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
     EXPECT_TRUE(QFileInfo::exists(deep + QLatin1Char('/') + expectedName));
-    EXPECT_EQ(getFieldValue(QStringLiteral("select back_path from jxc_backup")), QString());
+    EXPECT_EQ(getFieldValue(QStringLiteral("select back_path from jxc_backup")), deep);
 }
 
 TEST_F(BackupTest, ReducedWindowKeepsTheAutomaticSettings) {
