@@ -3,6 +3,7 @@
 #include "datalayer/Money.h"
 
 #include <QFile>
+#include <QSqlError>
 
 using namespace jxc;
 
@@ -94,6 +95,44 @@ TEST_F(DbAccess, ConnectWhileConnectedSwitchesFiles) {
     EXPECT_FALSE(tableExists("t_probe"));
     Db::connectDatabase();
     EXPECT_TRUE(tableExists("t_probe"));
+}
+
+TEST_F(DbAccess, TheOtherProgramCanReadWhileThisOneWrites) {
+    EXPECT_EQ(Db::databasePath(), home() + "/data/jxc.db");
+    EXPECT_EQ(getFieldValue("pragma journal_mode"), "wal");
+    EXPECT_NE(getFieldValue("pragma busy_timeout"), "0");  // waits for the other's lock
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other_program");
+        other.setDatabaseName(Db::databasePath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery reader(other);
+        ASSERT_TRUE(reader.exec("begin"));
+        ASSERT_TRUE(reader.exec("select count(*) from t_probe") && reader.next());
+        // With a rollback journal this write could not commit while the read is open.
+        EXPECT_NO_THROW(execSQL("insert into t_probe(name) values('a')"));
+        reader.finish();
+        ASSERT_TRUE(reader.exec("commit"));
+        ASSERT_TRUE(reader.exec("insert into t_probe(name) values('b')")) << reader.lastError().text().toStdString();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other_program");
+    EXPECT_EQ(rowCount("t_probe"), 2);
+}
+
+TEST_F(DbAccess, AccountSetListIsReachedOnlyWhileConnected) {
+    closeZtDatabase();
+    EXPECT_THROW(getFieldValueZT("select zt_name from jxc_xtzt"), DbError);
+    connectZtDatabase();
+    EXPECT_TRUE(isZtConnected());
+    EXPECT_EQ(getFieldValueZT("select zt_name from jxc_xtzt where zt_sn=?", {"100001"}), "系统默认帐套");
+    EXPECT_EQ(getFieldValueZT("select zt_name from jxc_xtzt where zt_sn=?", {"x' or '1'='1"}), "");
+    EXPECT_EQ(getFieldValueZT("select max(zt_note) from jxc_xtzt where 1>2"), "");
+    // The shop database is a separate file: its tables are not visible here.
+    EXPECT_THROW(getFieldValueZT("select count(*) from jxc_goods"), DbError);
+    closeZtDatabase();
+    EXPECT_FALSE(isZtConnected());
+    EXPECT_NO_THROW(closeZtDatabase());
+    EXPECT_TRUE(tableExists("jxc_goods"));  // the main connection stays
 }
 
 TEST_F(DbAccess, TransactionAppliesWholeOrNothing) {
