@@ -3,6 +3,7 @@
 #include "datalayer/Lookups.h"
 #include "shell/AdminService.h"
 #include "shell/RightsTree.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -19,33 +20,45 @@ namespace jxc {
 
 TF_Xtwh::TF_Xtwh(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("系统维护"));
-    resize(482, 321);
+    setWindowIcon(art::featureIcon(QStringLiteral("maintenance")));
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 12);
+    layout->setSpacing(10);
     RzPanel_Xtwh = new QFrame(this);
-    RzPanel_Xtwh->setFrameShape(QFrame::StyledPanel);
-    RzPanel_Xtwh->setFrameShadow(QFrame::Sunken);
+    RzPanel_Xtwh->setProperty("role", QStringLiteral("card"));
+    // Every button of the panel the same height, whatever the skin's minimum.
+    RzPanel_Xtwh->setStyleSheet(QStringLiteral("QPushButton, QToolButton { min-height: 44px; text-align: left; padding-left: 12px; }"));
     auto* grid = new QGridLayout(RzPanel_Xtwh);
-    auto button = [&](const QString& caption) {
+    grid->setContentsMargins(16, 16, 16, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    auto button = [&](const QString& caption, const char* icon) {
         auto* b = new QPushButton(caption, RzPanel_Xtwh);
         b->setAutoDefault(false);
-        b->setMinimumHeight(48);
+        b->setIcon(art::featureIcon(QLatin1String(icon)));
+        b->setIconSize(QSize(28, 28));
+        b->setCursor(Qt::PointingHandCursor);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         return b;
     };
-    btnBackup = button(QStringLiteral("备份/恢复数据"));
-    btnClear = button(QStringLiteral("软件数据清理"));
-    btnModi = button(QStringLiteral("修改密码"));
-    btnReport = button(QStringLiteral("报表设计"));
-    btnLog = button(QStringLiteral("查看日志"));
-    btnJs = button(QStringLiteral("年终结算"));
-    btnJz = button(QStringLiteral("期初建账"));
-    btnZt = button(QStringLiteral("帐套管理"));
-    btnJj = button(QStringLiteral("商品均价修改"));
-    btnGhpf = button(QStringLiteral("更换皮肤"));
-    btnZpgl = button(QStringLiteral("赠品管理"));
+    btnBackup = button(QStringLiteral("备份/恢复数据"), "movement");
+    btnClear = button(QStringLiteral("软件数据清理"), "maintenance");
+    btnModi = button(QStringLiteral("修改密码"), "operator");
+    btnReport = button(QStringLiteral("报表设计"), "report");
+    btnLog = button(QStringLiteral("查看日志"), "docsearch");
+    btnJs = button(QStringLiteral("年终结算"), "calendar");
+    btnJz = button(QStringLiteral("期初建账"), "ledger");
+    btnZt = button(QStringLiteral("帐套管理"), "cards");
+    btnJj = button(QStringLiteral("商品均价修改"), "cost");
+    btnGhpf = button(QStringLiteral("更换皮肤"), "settings");
+    btnZpgl = button(QStringLiteral("赠品管理"), "goods");
     btnSub = new QToolButton(RzPanel_Xtwh);
+    btnSub->setProperty("role", QStringLiteral("push"));
     btnSub->setText(QStringLiteral("分店管理"));
-    btnSub->setMinimumHeight(48);
+    btnSub->setIcon(art::featureIcon(QStringLiteral("supplier")));
+    btnSub->setIconSize(QSize(28, 28));
+    btnSub->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnSub->setCursor(Qt::PointingHandCursor);
     btnSub->setPopupMode(QToolButton::InstantPopup);
     btnSub->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     PopupMenu_Fd = new QMenu(btnSub);
@@ -55,11 +68,15 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : JxcDialog(parent) {
     const QList<QWidget*> visible{btnBackup, btnClear, btnModi, btnLog, btnJs, btnJz, btnJj, btnSub, btnGhpf};
     for (int i = 0; i < visible.size(); ++i) grid->addWidget(visible.at(i), i / 3, i % 3);
     for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
+    grid->setRowStretch(3, 1);
     for (QPushButton* hidden : {btnReport, btnZt, btnZpgl}) hidden->setVisible(false);
     layout->addWidget(RzPanel_Xtwh, 1);
     btnRole = new QPushButton(QStringLiteral("角色管理"), this);
     btnRole->setAutoDefault(false);
+    btnRole->setIcon(art::featureIcon(QStringLiteral("staff")));
+    btnRole->setIconSize(QSize(20, 20));
     layout->addWidget(btnRole, 0, Qt::AlignRight);
+    resize(560, 280);
 
     const QString q = QStringLiteral("qtcz");
     connect(btnBackup, &QPushButton::clicked, this, [this, q] {
