@@ -30,7 +30,7 @@ QPushButton* button(const QString& caption, QWidget* parent) {
 
 TF_Sjql::TF_Sjql(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("软件数据清理(系统初始化)"));
-    resize(520, 340);
+    resize(520, 260);
     auto* layout = new QVBoxLayout(this);
 
     RzPanel1 = new QWidget(this);
@@ -55,6 +55,7 @@ TF_Sjql::TF_Sjql(QWidget* parent) : JxcDialog(parent) {
     layout->addWidget(RzPanel1);
 
     RzPanel2 = new QWidget(this);
+    RzPanel2->hide();  // the second page shows only after the choice; the window sizes to the first
     auto* p2 = new QVBoxLayout(RzPanel2);
     auto* g2 = new QGroupBox(QStringLiteral("操作方式选择"), RzPanel2);
     auto* g2l = new QVBoxLayout(g2);

@@ -57,6 +57,7 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
     btnAdd = button(QStringLiteral("增加"), this);
     btnModi = button(QStringLiteral("修改"), this);
     btnBackRestore = new QToolButton(this);
+    btnBackRestore->setProperty("role", QStringLiteral("push"));
     btnBackRestore->setText(QStringLiteral("备份恢复"));
     btnBackRestore->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(btnBackRestore);
