@@ -98,9 +98,10 @@ QString modifySet(const QString& sn, const QString& name, const QString& note, b
         if (isDefault) execSQLZT(QStringLiteral("update jxc_xtzt set zt_default=0"));
         execSQLZT(QStringLiteral("update jxc_xtzt set zt_name=?,zt_note=?,zt_default=?,zt_forbid=? where zt_sn=?"),
                   {newName, newNote, isDefault, newForbid, sn});
+        // In the same step: the list is never left without a default set.
+        ensureDefaultSet();
         tx.commit();
     }
-    ensureDefaultSet();
     return QString();
 }
 
@@ -117,15 +118,19 @@ QString deleteSet(const QString& sn) {
     const QString refusal = deleteRefusal(sn);
     if (!refusal.isEmpty()) return refusal;
     const AccountSet s = findSet(sn);
-    execSQLZT(QStringLiteral("delete from jxc_xtzt where zt_sn=?"), {sn});
-    // Only a plain file name from our own row, inside data/.
+    {
+        ZtTransaction tx;
+        execSQLZT(QStringLiteral("delete from jxc_xtzt where zt_sn=?"), {sn});
+        ensureDefaultSet();
+        tx.commit();
+    }
+    // The file goes only once its row is gone. Only a plain file name from our own row, inside data/.
     const QString file = QFileInfo(s.dbName).fileName();
     if (!file.isEmpty()) {
         QFile::remove(setFilePath(file));
         QFile::remove(setFilePath(file) + QStringLiteral("-wal"));
         QFile::remove(setFilePath(file) + QStringLiteral("-shm"));
     }
-    ensureDefaultSet();
     return QString();
 }
 
