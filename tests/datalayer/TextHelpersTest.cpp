@@ -59,6 +59,9 @@ TEST(TextHelpers, AmountInCapitals) {
         {"110000000", "壹亿壹仟万元整"},
         {"100050000", "壹亿零伍万元整"},
         {"10005000", "壹仟万伍仟元整"},  // no "零" after a group word
+        {"1000010000", "壹拾亿零壹万元整"},
+        {"007", "柒元整"},  // leading zeros are no digits of the amount
+        {"12.", "壹拾贰元整"},
         {"1234567.891", "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分"},
         {"0.53", "伍角叁分"},
         {"12.349", "壹拾贰元叁角肆分"},  // cut, never rounded
@@ -68,6 +71,7 @@ TEST(TextHelpers, AmountInCapitals) {
         {"0", ""},
         {"0.001", ""},
         {"-0", ""},
+        {"-0.001", ""},  // no sign word without an amount
         {"-", ""},
         {"", ""},
         {" ", ""},
