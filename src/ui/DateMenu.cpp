@@ -44,7 +44,10 @@ QString datePeriodCaption(DatePeriod period) {
 DateMenu::DateMenu(QDateEdit* fromBox, QDateEdit* toBox, std::function<void()> search, QWidget* parent)
     : QMenu(parent), fromBox_(fromBox), toBox_(toBox), search_(std::move(search)) {
     for (DatePeriod p : kPeriods) {
-        QAction* a = addAction(datePeriodCaption(p));
+        // Each item has its key letter, T to Z and A, as in every window's date menu.
+        static const char kKeys[] = "TUVWXYZA";
+        QAction* a = addAction(datePeriodCaption(p) + QStringLiteral("(&") + QLatin1Char(kKeys[int(p)]) +
+                               QLatin1Char(')'));
         connect(a, &QAction::triggered, this, [this, p] { choose(p); });
         actions_ << a;
     }

@@ -23,7 +23,8 @@ inline const QDate kAllTimeStart{2010, 1, 1};
 
 // The period of an item counted from `today`.
 DateRange dateRange(DatePeriod period, const QDate& today);
-// The item's caption: 今天, 昨天, 前天, 最近七天, 最近一月, 本月, 上月, 所有时间.
+// The item's caption without its key letter: 今天, 昨天, 前天, 最近七天, 最近一月, 本月, 上月, 所有时间.
+// The menu shows them as 今天(&T) ... 上月(&Z), 所有时间(&A).
 QString datePeriodCaption(DatePeriod period);
 
 class DateMenu : public QMenu {

@@ -4,6 +4,7 @@
 #include "ui/DateMenu.h"
 
 #include <QDateEdit>
+#include <QTest>
 
 using namespace jxc;
 
@@ -15,17 +16,17 @@ TEST(DateMenu, EachItemSetsItsPeriodFromTheClockThenSearches) {
     };
     const QDate d = QDate(2024, 3, 15);
     const Case cases[] = {
-        {DatePeriod::Today, "今天", d, d, d},
-        {DatePeriod::Yesterday, "昨天", d, {2024, 3, 14}, {2024, 3, 14}},
-        {DatePeriod::DayBeforeYesterday, "前天", {2024, 3, 1}, {2024, 2, 28}, {2024, 2, 28}},
-        {DatePeriod::LastSevenDays, "最近七天", d, {2024, 3, 8}, d},
-        {DatePeriod::LastMonth, "最近一月", d, {2024, 2, 1}, d},
-        {DatePeriod::LastMonth, "最近一月", {2024, 1, 10}, {2023, 12, 1}, {2024, 1, 10}},
-        {DatePeriod::ThisMonth, "本月", d, {2024, 3, 1}, d},
-        {DatePeriod::PreviousMonth, "上月", d, {2024, 2, 1}, {2024, 2, 29}},
-        {DatePeriod::PreviousMonth, "上月", {2023, 3, 31}, {2023, 2, 1}, {2023, 2, 28}},
-        {DatePeriod::PreviousMonth, "上月", {2024, 1, 5}, {2023, 12, 1}, {2023, 12, 31}},
-        {DatePeriod::AllTime, "所有时间", d, {2010, 1, 1}, d},
+        {DatePeriod::Today, "今天(&T)", d, d, d},
+        {DatePeriod::Yesterday, "昨天(&U)", d, {2024, 3, 14}, {2024, 3, 14}},
+        {DatePeriod::DayBeforeYesterday, "前天(&V)", {2024, 3, 1}, {2024, 2, 28}, {2024, 2, 28}},
+        {DatePeriod::LastSevenDays, "最近七天(&W)", d, {2024, 3, 8}, d},
+        {DatePeriod::LastMonth, "最近一月(&X)", d, {2024, 2, 1}, d},
+        {DatePeriod::LastMonth, "最近一月(&X)", {2024, 1, 10}, {2023, 12, 1}, {2024, 1, 10}},
+        {DatePeriod::ThisMonth, "本月(&Y)", d, {2024, 3, 1}, d},
+        {DatePeriod::PreviousMonth, "上月(&Z)", d, {2024, 2, 1}, {2024, 2, 29}},
+        {DatePeriod::PreviousMonth, "上月(&Z)", {2023, 3, 31}, {2023, 2, 1}, {2023, 2, 28}},
+        {DatePeriod::PreviousMonth, "上月(&Z)", {2024, 1, 5}, {2023, 12, 1}, {2023, 12, 31}},
+        {DatePeriod::AllTime, "所有时间(&A)", d, {2010, 1, 1}, d},
     };
     QDateEdit from, to;
     int searches = 0;
@@ -45,6 +46,12 @@ TEST(DateMenu, EachItemSetsItsPeriodFromTheClockThenSearches) {
         EXPECT_EQ(searchedFrom, c.from) << c.caption.toStdString() << " " << c.today.toString().toStdString();
         EXPECT_EQ(searchedTo, c.to) << c.caption.toStdString() << " " << c.today.toString().toStdString();
     }
+    // The key letter of an item chooses it from the open menu.
+    Clock::setFixed(QDateTime(d, QTime(10, 0)));
+    menu.popup(QPoint(0, 0));
+    QTest::keyClick(&menu, Qt::Key_Z);
+    EXPECT_EQ(searchedFrom, QDate(2024, 2, 1));
+    EXPECT_EQ(searchedTo, QDate(2024, 2, 29));
     Clock::reset();
     EXPECT_EQ(menu.actions().size(), 8);
 }
