@@ -3,6 +3,7 @@
 #include "datalayer/TextHelpers.h"
 #include "shell/AdminModi.h"
 #include "shell/AdminUi.h"
+#include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -22,6 +23,8 @@ TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("操作员设置"));
     resize(718, 399);
     auto* layout = new QVBoxLayout(this);
+    look::windowMargins(layout);
+    auto* tools = new QVBoxLayout;
     auto* bar = new QHBoxLayout;
     btn_Add = new QPushButton(QStringLiteral("增加"), this);
     btn_Modi = new QPushButton(QStringLiteral("修改"), this);
@@ -32,7 +35,7 @@ TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
         bar->addWidget(b);
     }
     bar->addStretch();
-    layout->addLayout(bar);
+    tools->addLayout(bar);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("请输入操作员的相关信息进行查询："), this));
     tkey = new QLineEdit(this);
@@ -41,14 +44,15 @@ TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
     btnSearch2 = new QPushButton(QStringLiteral("查询(F2)"), this);
     btnSearch2->setAutoDefault(false);
     searchRow->addWidget(btnSearch2);
-    layout->addLayout(searchRow);
+    tools->addLayout(searchRow);
+    layout->addWidget(look::toolStrip(this, tools));
     cxGrid = new Grid(this);
     cxGrid->setColumns({
-        GridColumn(QStringLiteral("a_sn"), QStringLiteral("编号")),
-        GridColumn(QStringLiteral("a_name"), QStringLiteral("用户名称")),
-        GridColumn(QStringLiteral("r_name"), QStringLiteral("所属角色")),
+        GridColumn(QStringLiteral("a_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false, false, 120),
+        GridColumn(QStringLiteral("a_name"), QStringLiteral("用户名称"), GridColumn::Text, {}, false, false, 200),
+        GridColumn(QStringLiteral("r_name"), QStringLiteral("所属角色"), GridColumn::Text, {}, false, false, 200),
         GridColumn(QStringLiteral("a_zreoje"), QStringLiteral("最多抹零金额"), GridColumn::Money,
-                   QStringLiteral("￥,0.00;￥-,0.00")),
+                   QStringLiteral("￥,0.00;￥-,0.00"), false, false, 150),
     });
     cxGrid->setFilterFields({QStringLiteral("a_name"), QStringLiteral("a_sn")});
     layout->addWidget(cxGrid, 1);

@@ -3,6 +3,7 @@
 #include "datalayer/TextHelpers.h"
 #include "shell/DocumentQuery.h"
 #include "shell/Reprint.h"
+#include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 
@@ -86,6 +87,7 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
                          yfje, sfje, col("u_name", "经办人", 70), col("djh2", "原始单号", 100), col("dnote", "备注", 120),
                          aName, dsort});
     cxGrid1->setFilterFields({QStringLiteral("djh"), QStringLiteral("djh2"), QStringLiteral("dnote")});
+    look::fillWidth(cxGrid1);
     p1->addWidget(cxGrid1, 3);
     xxnr = new QLabel(QStringLiteral("单据的详细内容："), cxTab1);
     p1->addWidget(xxnr);
@@ -95,7 +97,7 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
     GridColumn sl = col("sl", "数量", 70);
     sl.kind = GridColumn::Quantity;
     sl.footerSum = true;
-    cxGrid2->setColumns({gsn, col("g_name", "商品名称", 180), col("dw_name", "单位", 50), col("gg_name", "规格型号", 120),
+    cxGrid2->setColumns({gsn, col("g_name", "商品名称", 360), col("dw_name", "单位", 50), col("gg_name", "规格型号", 180),
                          col("color_name", "颜色", 60), sl});
     cxGrid2->setFooterColor(QColor(Qt::red));
     p1->addWidget(cxGrid2, 2);
@@ -132,6 +134,7 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
         serialColumns << h;
     }
     cxGrid22->setColumns(serialColumns);
+    look::fillWidth(cxGrid22);
     p2->addWidget(cxGrid22, 1);
     cxPage->addTab(cxTab2, QStringLiteral("配件序列号查询"));
 

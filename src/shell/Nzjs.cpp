@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "shell/MaintenanceService.h"
+#include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -17,14 +18,16 @@ namespace jxc {
 
 TF_Nzjs::TF_Nzjs(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("年终结算"));
-    resize(760, 480);
+    resize(960, 520);
     auto* layout = new QVBoxLayout(this);
+    look::windowMargins(layout);
+    auto* tools = new QVBoxLayout;
     auto* note = new QLabel(QStringLiteral("年终结算前一定要备份数据库。\n"
                                            "年终结算将把一年的营业数据合并为一条汇总记录，并删除该年的营业数据，\n"
                                            "结算后该年的营业数据将不能再被查询，系统运行速度也会加快。\n"
                                            "提示：结算时需要较长时间，请耐心等待。"),
                             this);
-    layout->addWidget(note);
+    tools->addWidget(note);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("结算年份："), this));
     tyear = new QSpinBox(this);
@@ -41,7 +44,8 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : JxcDialog(parent) {
         b->setAutoDefault(false);
         row->addWidget(b);
     }
-    layout->addLayout(row);
+    tools->addLayout(row);
+    layout->addWidget(look::toolStrip(this, tools));
 
     cxGrid1 = new Grid(this);
     QList<GridColumn> cols;

@@ -2,6 +2,7 @@
 
 #include "shell/AdminService.h"
 #include "shell/RoleModi.h"
+#include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -14,8 +15,9 @@ namespace jxc {
 
 TF_Role::TF_Role(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("角色管理"));
-    resize(469, 268);
+    resize(520, 360);
     auto* layout = new QVBoxLayout(this);
+    look::windowMargins(layout);
     auto* bar = new QHBoxLayout;
     btn_Add = new QPushButton(QStringLiteral("增加"), this);
     btn_Modi = new QPushButton(QStringLiteral("修改"), this);
@@ -26,12 +28,13 @@ TF_Role::TF_Role(QWidget* parent) : JxcDialog(parent) {
         bar->addWidget(b);
     }
     bar->addStretch();
-    layout->addLayout(bar);
+    layout->addWidget(look::toolStrip(this, bar));
     cxGrid = new Grid(this);
     cxGrid->setColumns({
         GridColumn(QStringLiteral("r_sn"), QStringLiteral("角色编号"), GridColumn::Text, {}, false, true),
         GridColumn(QStringLiteral("r_name"), QStringLiteral("角色名称")),
     });
+    look::fillWidth(cxGrid);
     layout->addWidget(cxGrid, 1);
     connect(btn_Add, &QPushButton::clicked, this, &TF_Role::addClick);
     connect(btn_Modi, &QPushButton::clicked, this, &TF_Role::modiClick);

@@ -9,6 +9,7 @@
 #include "shell/AdminService.h"
 #include "shell/AdminUi.h"
 #include "shell/RightsTree.h"
+#include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -31,6 +32,8 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("查看日志"));
     resize(700, 420);
     auto* layout = new QVBoxLayout(this);
+    look::windowMargins(layout);
+    auto* tools = new QVBoxLayout;
     auto* bar = new QHBoxLayout;
     btn_Dele = new QPushButton(QStringLiteral("清空"), this);
     btn_Exit = new QPushButton(QStringLiteral("退出"), this);
@@ -39,7 +42,7 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
     bar->addWidget(btn_Dele);
     bar->addWidget(btn_Exit);
     bar->addStretch();
-    layout->addLayout(bar);
+    tools->addLayout(bar);
     auto* dates = new QHBoxLayout;
     dates->addWidget(new QLabel(QStringLiteral("日志记录的时间段："), this));
     tdate11 = new QDateEdit(this);
@@ -58,19 +61,21 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
     btnSearch1->setAutoDefault(false);
     dates->addWidget(btnSearch1);
     dates->addStretch();
-    layout->addLayout(dates);
+    tools->addLayout(dates);
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(new QLabel(QStringLiteral("输入日志记录的相关内容进行查询："), this));
     tname = new QLineEdit(this);
     dropTypedPunctuation(tname);
     keyRow->addWidget(tname, 1);
-    layout->addLayout(keyRow);
+    tools->addLayout(keyRow);
+    layout->addWidget(look::toolStrip(this, tools));
     cxGrid1 = new Grid(this);
     cxGrid1->setColumns({
         GridColumn(QStringLiteral("log_time"), QStringLiteral("日志日期"), GridColumn::Text, {}, false, true, 150),
         GridColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), GridColumn::Text, {}, false, false, 100),
         GridColumn(QStringLiteral("log_note"), QStringLiteral("日志内容"), GridColumn::Text, {}, false, false, 380),
     });
+    look::fillWidth(cxGrid1);
     layout->addWidget(cxGrid1, 1);
 
     PopupMenu_Date = new DateMenu(tdate11, tdate12, [this] { search(); }, this);

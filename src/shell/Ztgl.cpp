@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "shell/AccountSetService.h"
 #include "shell/MaintenanceWindows.h"
+#include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -53,6 +54,7 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("帐套管理"));
     resize(640, 400);
     auto* layout = new QVBoxLayout(this);
+    look::windowMargins(layout);
     auto* bar = new QHBoxLayout;
     btnAdd = button(QStringLiteral("增加"), this);
     btnModi = button(QStringLiteral("修改"), this);
@@ -72,7 +74,7 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
     bar->addWidget(btnDele);
     bar->addWidget(btnExit);
     bar->addStretch();
-    layout->addLayout(bar);
+    layout->addWidget(look::toolStrip(this, bar));
 
     cxGrid_Xtzt = new Grid(this);
     auto col = [](const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text) {
@@ -89,6 +91,7 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
     name.width = 160;
     cxGrid_Xtzt->setColumns({sn, name, col("zt_default", "默认帐套", GridColumn::Check),
                              col("zt_forbid", "是否禁用", GridColumn::Check), col("zt_note", "备注")});
+    look::fillWidth(cxGrid_Xtzt);
     layout->addWidget(cxGrid_Xtzt, 1);
 
     connect(btnAdd, &QPushButton::clicked, this, &TF_Ztgl::btnAddClick);
