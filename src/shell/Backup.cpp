@@ -55,17 +55,24 @@ TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
     g1->addWidget(new QLabel(QStringLiteral("备份路径："), cxTab1), 0, 0);
     tPath = new QLineEdit(cxTab1);
     g1->addWidget(tPath, 0, 1, 1, 3);
+    g1->setColumnStretch(1, 1);
     btnBack = new QPushButton(QStringLiteral("..."), cxTab1);
     btnBack->setAutoDefault(false);
     g1->addWidget(btnBack, 0, 4);
     chkAuto = new QCheckBox(QStringLiteral("自动备份"), cxTab1);
     g1->addWidget(chkAuto, 1, 0);
-    g1->addWidget(new QLabel(QStringLiteral("每隔"), cxTab1), 1, 1);
+    // The interval reads as one phrase: 每隔 [n] 小时备份一次.
+    auto* every = new QHBoxLayout;
+    every->setSpacing(6);
+    every->addWidget(new QLabel(QStringLiteral("每隔"), cxTab1));
     tsj = new QSpinBox(cxTab1);
     tsj->setRange(1, 24);
     tsj->setValue(1);
-    g1->addWidget(tsj, 1, 2);
-    g1->addWidget(new QLabel(QStringLiteral("小时备份一次"), cxTab1), 1, 3);
+    tsj->setFixedWidth(64);
+    every->addWidget(tsj);
+    every->addWidget(new QLabel(QStringLiteral("小时备份一次"), cxTab1));
+    every->addStretch();
+    g1->addLayout(every, 1, 1, 1, 3);
     Image1 = new QToolButton(cxTab1);
     Image1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     g1->addWidget(Image1, 1, 4);
@@ -76,6 +83,7 @@ TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
     g1->addWidget(progressBar, 3, 1, 1, 4);
     RzPanel_Msg = makeBackupInfoPanel(cxTab1, &btnClose);
     g1->addWidget(RzPanel_Msg, 4, 0, 1, 5);
+    g1->setRowStretch(5, 1);
     cxPage->addTab(cxTab1, QStringLiteral("备份数据"));
 
     cxTab2 = new QWidget(cxPage);

@@ -45,6 +45,8 @@ TF_Backup2::TF_Backup2(QWidget* parent) : JxcDialog(parent) {
     g1->addWidget(progressBar, 2, 1, 1, 2);
     RzPanel_Msg = makeBackupInfoPanel(cxTab1, &btnClose);
     g1->addWidget(RzPanel_Msg, 3, 0, 1, 3);
+    g1->setColumnStretch(1, 1);
+    g1->setRowStretch(4, 1);
     cxPage->addTab(cxTab1, QStringLiteral("备份数据"));
     layout->addWidget(cxPage, 1);
     auto* buttons = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,17 +34,28 @@ QPushButton* button(const QString& caption, QWidget* parent) {
 QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
     auto* panel = new QWidget(this);
     auto* h = new QHBoxLayout(panel);
-    auto* steps = new QVBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(16);
+    // The steps sit in a card, the current one marked as the main window marks its page.
+    auto* rail = new QFrame(panel);
+    rail->setProperty("role", QStringLiteral("card"));
+    rail->setFixedWidth(150);
+    auto* steps = new QVBoxLayout(rail);
+    steps->setContentsMargins(10, 12, 10, 12);
+    steps->setSpacing(4);
     for (int i = 0; i < 5; ++i) {
-        auto* l = new QLabel(QString::fromUtf8(kSteps[i]), panel);
-        if (i + 1 == step) l->setStyleSheet(QStringLiteral("font-weight: bold; color: #1f5fa8;"));
+        auto* l = new QLabel(QString::fromUtf8(kSteps[i]), rail);
+        l->setStyleSheet(i + 1 == step ? QStringLiteral("font-weight: bold; color: #ffffff; background: #2f6db5;"
+                                                        " border-radius: 4px; padding: 5px 8px;")
+                                       : QStringLiteral("color: #6b7280; border: none; padding: 5px 8px;"));
         steps->addWidget(l);
     }
     steps->addStretch();
-    h->addLayout(steps);
+    h->addWidget(rail);
     auto* right = new QVBoxLayout;
+    right->setSpacing(8);
     auto* title = new QLabel(panel);
-    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1f4e8c;"));
     titleLabels << title;
     right->addWidget(title);
     right->addWidget(new QLabel(note, panel));
@@ -51,6 +63,7 @@ QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
     right->addWidget(*body, 1);
     auto* foot = new QLabel(panel);
     foot->setWordWrap(true);
+    foot->setStyleSheet(QStringLiteral("color: #6b7280;"));
     footLabels << foot;
     right->addWidget(foot);
     h->addLayout(right, 1);
@@ -132,7 +145,8 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         btnUrl = new QPushButton(QStringLiteral("对数据库进行备份"), body);
         btnUrl->setFlat(true);
         btnUrl->setAutoDefault(false);
-        btnUrl->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+        btnUrl->setStyleSheet(QStringLiteral("color: #2f6db5; text-decoration: underline; border: none; background: transparent;"
+                                             " padding: 0;"));
         link->addWidget(btnUrl);
         link->addWidget(new QLabel(QStringLiteral("操作。"), body));
         link->addStretch();
