@@ -152,18 +152,25 @@ namespace Db {
 void connectDatabase(const QString& fileName) {
     QDir().mkpath(dataDir());
     const QString path = dataDir() + QLatin1Char('/') + fileName;
-    const bool isNew = !QFileInfo::exists(path);
+    const bool existed = QFileInfo::exists(path);
     QSqlDatabase db = openSqlite(kMainConn, path);
     g_currentFile = fileName;
     g_txDepth = 0;
     g_txDoomed = false;
+    // A file without a single table is new too: a first start killed while it created the
+    // tables (their transaction rolled back) would otherwise leave an unusable database.
+    bool isNew = !existed;
+    if (!isNew) {
+        QSqlQuery q(db);
+        isNew = q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next() && q.value(0).toInt() == 0;
+    }
     if (isNew && g_schemaCreator) {
         try {
             g_schemaCreator();
         } catch (...) {
             // Never leave a half-made database that the next start would take as ready.
             db.close();
-            QFile::remove(path);
+            if (!existed) QFile::remove(path);
             throw;
         }
     }

@@ -83,8 +83,8 @@ namespace Db {
 inline constexpr const char* kDefaultDbFile = "jxc.db";
 inline constexpr const char* kZtDbFile = "codeinfo.db";
 
-// Connects the main connection to data/<fileName>. A missing file is created with every table
-// and its seed rows (the schema hook below). Disconnects first when connected.
+// Connects the main connection to data/<fileName>. A missing file, or one without any table, is
+// created with every table and its seed rows (the schema hook below). Disconnects first when connected.
 void connectDatabase(const QString& fileName = QString::fromLatin1(kDefaultDbFile));
 void closeDatabase();
 bool isConnected();

@@ -3,6 +3,8 @@
 #include "datalayer/Password.h"
 #include "datalayer/Schema.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -443,5 +445,27 @@ TEST(SchemaFirstStart, EmptyFolderGetsAWorkingDatabaseThatLaterStartsKeep) {
     Db::connectDatabase();  // a later start finds the file and leaves it as it is
     EXPECT_EQ(getFieldValue("select count(*) from jxc_log"), "1");
     EXPECT_EQ(getFieldValue("pragma user_version"), QString::number(kSchemaVersion));
+    Db::closeDatabase();
+}
+
+TEST(SchemaFirstStart, AFileLeftWithoutTablesIsMadeAgainButAForeignDatabaseIsNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.path() + "/data");
+    // A first start that was killed while it created the tables leaves a file without any.
+    {
+        QFile empty(dir.path() + "/data/jxc.db");
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    test::setUpFreshHome(dir);
+    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where type='table' and name like 'jxc_%'"), "130");
+    EXPECT_EQ(getFieldValue("pragma user_version"), QString::number(kSchemaVersion));
+
+    // A file that holds tables of its own is never filled or replaced.
+    execSQL("create table other_data (v text)");
+    for (const QString& t : allTableNames()) dropTable(t);
+    Db::connectDatabase();
+    EXPECT_TRUE(tableExists("other_data"));
+    EXPECT_FALSE(tableExists("jxc_goods"));
     Db::closeDatabase();
 }
