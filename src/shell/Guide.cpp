@@ -47,7 +47,7 @@ QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
         auto* l = new QLabel(QString::fromUtf8(kSteps[i]), rail);
         l->setStyleSheet(i + 1 == step ? QStringLiteral("font-weight: bold; color: #ffffff; background: #2f6db5;"
                                                         " border-radius: 4px; padding: 5px 8px;")
-                                       : QStringLiteral("color: #6b7280; border: none; padding: 5px 8px;"));
+                                       : QStringLiteral("border: none; padding: 5px 8px;"));
         steps->addWidget(l);
     }
     steps->addStretch();
@@ -55,7 +55,8 @@ QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
     auto* title = new QLabel(panel);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1f4e8c;"));
+    title->setProperty("role", QStringLiteral("cardTitle"));  // the skin's heading colour
+    title->setStyleSheet(QStringLiteral("font-size: 18px;"));
     titleLabels << title;
     right->addWidget(title);
     right->addWidget(new QLabel(note, panel));
@@ -63,7 +64,7 @@ QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
     right->addWidget(*body, 1);
     auto* foot = new QLabel(panel);
     foot->setWordWrap(true);
-    foot->setStyleSheet(QStringLiteral("color: #6b7280;"));
+    foot->setObjectName(QStringLiteral("pageNote"));  // the skin's note colour
     footLabels << foot;
     right->addWidget(foot);
     h->addLayout(right, 1);

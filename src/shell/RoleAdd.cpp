@@ -20,7 +20,7 @@
 namespace jxc {
 
 RoleEditor::RoleEditor(QWidget* parent) : JxcDialog(parent) {
-    resize(261, 396);
+    resize(320, 460);
     auto* layout = new QVBoxLayout(this);
     auto* info = new QGroupBox(QStringLiteral("角色信息"), this);
     auto* infoRow = new QHBoxLayout(info);

@@ -16,6 +16,7 @@ namespace jxc {
 TF_Xtsd::TF_Xtsd(QWidget* parent) : JxcDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(504, 294);
+    setWindowTitle(QStringLiteral("系统已锁定"));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

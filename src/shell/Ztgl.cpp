@@ -176,7 +176,7 @@ void TF_Ztgl::restoreClick() {
 
 TF_Ztgl_Edit::TF_Ztgl_Edit(bool modify, QWidget* parent) : JxcDialog(parent), modify_(modify) {
     setWindowTitle(modify ? QStringLiteral("修改帐套") : QStringLiteral("建立新帐套"));
-    resize(360, 190);
+    resize(380, 170);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     tname = new QLineEdit(this);
@@ -185,14 +185,17 @@ TF_Ztgl_Edit::TF_Ztgl_Edit(bool modify, QWidget* parent) : JxcDialog(parent), mo
     tnote->setMaxLength(32);
     form->addRow(QStringLiteral("帐套名称："), tname);
     form->addRow(QStringLiteral("帐套备注："), tnote);
-    layout->addLayout(form);
     auto* flags = new QHBoxLayout;
+    flags->setSpacing(24);
     chkDefault = new QRadioButton(QStringLiteral("默认帐套"), this);
     chkForbid = new QRadioButton(QStringLiteral("禁用帐套"), this);
     flags->addWidget(chkDefault);
     flags->addWidget(chkForbid);
     flags->addStretch();
-    layout->addLayout(flags);
+    // Under the boxes, in line with them.
+    form->addRow(QString(), flags);
+    layout->addLayout(form);
+    layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     btnOK = button(QStringLiteral("确定(F5)"), this);
