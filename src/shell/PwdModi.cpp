@@ -17,7 +17,7 @@ namespace jxc {
 
 TF_PwdModi::TF_PwdModi(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("修改密码"));
-    resize(262, 208);
+    resize(300, 200);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     aname = new QLabel(this);

@@ -59,12 +59,11 @@ QString currentSkin() { return g_current; }
 
 TF_Skin::TF_Skin(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("更换皮肤"));
-    setFixedSize(433, 148);
+    setFixedSize(433, 110);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(12, 12, 12, 12);
     auto* panel = new QFrame(this);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setFrameShadow(QFrame::Sunken);
+    panel->setProperty("role", QStringLiteral("card"));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(16, 16, 16, 16);
     row->addWidget(new QLabel(QStringLiteral("请选择皮肤："), panel));
