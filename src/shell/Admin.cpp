@@ -3,6 +3,7 @@
 #include "datalayer/TextHelpers.h"
 #include "shell/AdminModi.h"
 #include "shell/AdminUi.h"
+#include "shell/ShellArt.h"
 #include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -21,6 +22,7 @@ namespace jxc {
 
 TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("操作员设置"));
+    setWindowIcon(art::featureIcon(QStringLiteral("operator")));
     resize(718, 399);
     auto* layout = new QVBoxLayout(this);
     look::windowMargins(layout);

@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "shell/Admin.h"
 #include "shell/AdminService.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -90,7 +91,10 @@ bool OperatorEditor::FormKeyDown(QKeyEvent* event) {
     return JxcDialog::FormKeyDown(event);
 }
 
-TF_Admin_Add::TF_Admin_Add(QWidget* parent) : OperatorEditor(parent) { setWindowTitle(QStringLiteral("增加操作员")); }
+TF_Admin_Add::TF_Admin_Add(QWidget* parent) : OperatorEditor(parent) {
+    setWindowTitle(QStringLiteral("增加操作员"));
+    setWindowIcon(art::featureIcon(QStringLiteral("operator")));
+}
 
 void TF_Admin_Add::FormActivate() {
     tname->clear();

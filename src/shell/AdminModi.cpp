@@ -1,6 +1,7 @@
 #include "shell/AdminModi.h"
 
 #include "datalayer/Db.h"
+#include "shell/ShellArt.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -10,6 +11,7 @@ namespace jxc {
 
 TF_Admin_Modi::TF_Admin_Modi(QWidget* parent) : OperatorEditor(parent) {
     setWindowTitle(QStringLiteral("修改操作员"));
+    setWindowIcon(art::featureIcon(QStringLiteral("operator")));
     resize(470, 191);
     tpwd->setPlaceholderText(QStringLiteral("不修改请留空"));
 }

@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "shell/BackupService.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -46,6 +47,7 @@ QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton) {
 
 TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("备份/恢复数据库"));
+    setWindowIcon(art::featureIcon(QStringLiteral("movement")));
     resize(460, 260);
     auto* layout = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);

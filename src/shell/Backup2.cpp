@@ -2,6 +2,7 @@
 
 #include "shell/Backup.h"
 #include "shell/BackupService.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@ namespace jxc {
 
 TF_Backup2::TF_Backup2(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("备份当前数据库"));
+    setWindowIcon(art::featureIcon(QStringLiteral("movement")));
     resize(460, 260);
     auto* layout = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);

@@ -1,6 +1,7 @@
 #include "shell/Bbsj.h"
 
 #include "datalayer/Db.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -40,6 +41,7 @@ const TemplateButton kButtons[] = {
 
 TF_Bbsj_Design::TF_Bbsj_Design(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("报表设计"));
+    setWindowIcon(art::featureIcon(QStringLiteral("report")));
     resize(1100, 700);
     auto* layout = new QVBoxLayout(this);
     auto* split = new QSplitter(this);

@@ -3,6 +3,7 @@
 #include "datalayer/TextHelpers.h"
 #include "shell/DocumentQuery.h"
 #include "shell/Reprint.h"
+#include "shell/ShellArt.h"
 #include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -42,6 +43,7 @@ QPushButton* button(const char* caption, QWidget* parent) {
 
 TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("单据查询"));
+    setWindowIcon(art::featureIcon(QStringLiteral("docsearch")));
     resize(894, 564);
     auto* layout = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);

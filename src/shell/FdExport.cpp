@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "shell/MaintenanceService.h"
 #include "shell/MaintenanceWindows.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 
 #include <QDateEdit>
@@ -21,6 +22,7 @@ namespace jxc {
 
 TF_FdExport::TF_FdExport(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("数据导出"));
+    setWindowIcon(art::featureIcon(QStringLiteral("supplier")));
     resize(460, 220);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

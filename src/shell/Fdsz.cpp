@@ -1,6 +1,7 @@
 #include "shell/Fdsz.h"
 
 #include "shell/MaintenanceService.h"
+#include "shell/ShellArt.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 
@@ -16,6 +17,7 @@ namespace jxc {
 
 TF_Fdsz::TF_Fdsz(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("分店名设置"));
+    setWindowIcon(art::featureIcon(QStringLiteral("supplier")));
     resize(360, 170);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

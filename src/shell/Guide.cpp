@@ -4,6 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "shell/MaintenanceService.h"
 #include "shell/MaintenanceWindows.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -73,6 +74,7 @@ QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
 
 TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("使用向导"));
+    setWindowIcon(art::featureIcon(QStringLiteral("help")));
     resize(640, 400);
     auto* layout = new QVBoxLayout(this);
     QWidget* body = nullptr;

@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "shell/MaintenanceService.h"
+#include "shell/ShellArt.h"
 #include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -18,6 +19,7 @@ namespace jxc {
 
 TF_Nzjs::TF_Nzjs(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("年终结算"));
+    setWindowIcon(art::featureIcon(QStringLiteral("calendar")));
     resize(960, 520);
     auto* layout = new QVBoxLayout(this);
     look::windowMargins(layout);

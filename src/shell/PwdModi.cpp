@@ -3,6 +3,7 @@
 #include "datalayer/LoginState.h"
 #include "shell/AdminService.h"
 #include "shell/AdminUi.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 
 #include <QFormLayout>
@@ -17,6 +18,7 @@ namespace jxc {
 
 TF_PwdModi::TF_PwdModi(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("修改密码"));
+    setWindowIcon(art::featureIcon(QStringLiteral("operator")));
     resize(300, 200);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

@@ -2,6 +2,7 @@
 
 #include "shell/AdminService.h"
 #include "shell/RoleModi.h"
+#include "shell/ShellArt.h"
 #include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -15,6 +16,7 @@ namespace jxc {
 
 TF_Role::TF_Role(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("角色管理"));
+    setWindowIcon(art::featureIcon(QStringLiteral("staff")));
     resize(520, 360);
     auto* layout = new QVBoxLayout(this);
     look::windowMargins(layout);

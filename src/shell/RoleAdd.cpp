@@ -3,6 +3,7 @@
 #include "shell/AdminUi.h"
 #include "shell/Role.h"
 #include "shell/RightsTree.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -126,7 +127,10 @@ bool RoleEditor::FormKeyDown(QKeyEvent* event) {
     return JxcDialog::FormKeyDown(event);
 }
 
-TF_Role_Add::TF_Role_Add(QWidget* parent) : RoleEditor(parent) { setWindowTitle(QStringLiteral("增加角色")); }
+TF_Role_Add::TF_Role_Add(QWidget* parent) : RoleEditor(parent) {
+    setWindowTitle(QStringLiteral("增加角色"));
+    setWindowIcon(art::featureIcon(QStringLiteral("staff")));
+}
 
 void TF_Role_Add::FormActivate() {
     tname->clear();

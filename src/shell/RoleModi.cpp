@@ -2,13 +2,17 @@
 
 #include "datalayer/Db.h"
 #include "shell/RightsTree.h"
+#include "shell/ShellArt.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 namespace jxc {
 
-TF_Role_Modi::TF_Role_Modi(QWidget* parent) : RoleEditor(parent) { setWindowTitle(QStringLiteral("修改角色")); }
+TF_Role_Modi::TF_Role_Modi(QWidget* parent) : RoleEditor(parent) {
+    setWindowTitle(QStringLiteral("修改角色"));
+    setWindowIcon(art::featureIcon(QStringLiteral("staff")));
+}
 
 void TF_Role_Modi::FormActivate() {
     const Rows row = openSelect(QStringLiteral("select * from jxc_role where id=?"), {rowId});

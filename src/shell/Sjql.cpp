@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "shell/MaintenanceService.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -30,6 +31,7 @@ QPushButton* button(const QString& caption, QWidget* parent) {
 
 TF_Sjql::TF_Sjql(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("软件数据清理(系统初始化)"));
+    setWindowIcon(art::featureIcon(QStringLiteral("maintenance")));
     resize(520, 260);
     auto* layout = new QVBoxLayout(this);
 

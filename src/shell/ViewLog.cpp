@@ -9,6 +9,7 @@
 #include "shell/AdminService.h"
 #include "shell/AdminUi.h"
 #include "shell/RightsTree.h"
+#include "shell/ShellArt.h"
 #include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -30,6 +31,7 @@ int clearRightPosition() { return rightPosition(QStringLiteral("qtcz"), QStringL
 
 TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("查看日志"));
+    setWindowIcon(art::featureIcon(QStringLiteral("docsearch")));
     resize(700, 420);
     auto* layout = new QVBoxLayout(this);
     look::windowMargins(layout);

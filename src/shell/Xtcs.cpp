@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "shell/AdminService.h"
+#include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@ namespace jxc {
 
 TF_Xtcs::TF_Xtcs(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("系统设置"));
+    setWindowIcon(art::featureIcon(QStringLiteral("settings")));
     resize(548, 243);
     auto* layout = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);

@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "shell/AccountSetService.h"
 #include "shell/MaintenanceWindows.h"
+#include "shell/ShellArt.h"
 #include "shell/WindowLook.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -52,6 +53,7 @@ QPushButton* button(const QString& caption, QWidget* parent) {
 
 TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("帐套管理"));
+    setWindowIcon(art::featureIcon(QStringLiteral("cards")));
     resize(640, 400);
     auto* layout = new QVBoxLayout(this);
     look::windowMargins(layout);
@@ -176,6 +178,7 @@ void TF_Ztgl::restoreClick() {
 
 TF_Ztgl_Edit::TF_Ztgl_Edit(bool modify, QWidget* parent) : JxcDialog(parent), modify_(modify) {
     setWindowTitle(modify ? QStringLiteral("修改帐套") : QStringLiteral("建立新帐套"));
+    setWindowIcon(art::featureIcon(QStringLiteral("cards")));
     resize(380, 170);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -273,6 +276,7 @@ bool TF_Ztgl_Edit::FormKeyDown(QKeyEvent* event) {
 
 TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent) : JxcDialog(parent), restore_(restore) {
     setWindowTitle(restore ? QStringLiteral("从备份文件恢复帐套数据") : QStringLiteral("帐套数据备份到文件"));
+    setWindowIcon(art::featureIcon(QStringLiteral("cards")));
     resize(420, 220);
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("帐套信息"), this);
