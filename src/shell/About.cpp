@@ -23,7 +23,7 @@ TF_About::TF_About(QWidget* parent) : JxcDialog(parent) {
     auto* pl = new QVBoxLayout(panel);
     pl->setContentsMargins(2, 2, 2, 2);
     Image1 = new QLabel(panel);
-    Image1->setPixmap(art::aboutPicture(QSize(602, 273)));
+    Image1->setPixmap(art::aboutPicture(QSize(598, 269)));  // inside the 2px frame and 2px margin
     Image1->installEventFilter(this);
     pl->addWidget(Image1);
     root->addWidget(panel);
