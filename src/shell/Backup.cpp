@@ -1,4 +1,5 @@
 #include "shell/Backup.h"
+#include "shell/ShellServices.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -225,15 +226,7 @@ void reloadLoginAfterRestore() {
     loadSystemParams();
     LoginState& s = login();
     applyAutoBackupTimer(s.back_auto == QLatin1String("1"), s.back_sj);
-    const Rows row = openSelect(QStringLiteral("select r_sn from jxc_admin where a_name=? order by id"), {s.operatorName});
-    if (!row.isEmpty()) {
-        s.operatorRole = row.text(0, QStringLiteral("r_sn"));
-        return;
-    }
-    msg::info(QStringLiteral("当前操作员在恢复的数据库中不存在，请重新登录！"));
-    s.operatorRole.clear();
-    s.lineCallerMode.clear();  // a first login: closing it without logging in ends the program
-    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+    keepOperatorOrLogInAgain(QStringLiteral("当前操作员在恢复的数据库中不存在，请重新登录！"));
 }
 
 bool TF_Backup::FormKeyDown(QKeyEvent* event) {

@@ -1,4 +1,5 @@
 #include "shell/Guide.h"
+#include "shell/ShellServices.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -297,6 +298,8 @@ void TF_Guide::btnNext3Click() {
         return;
     }
     loadSystemParams();
+    // Clearing everything rebuilds the operators: whoever is not among them logs in again.
+    keepOperatorOrLogInAgain(QStringLiteral("当前操作员已被清除，请重新登录！"));
     showStep(4);
 }
 

@@ -2,10 +2,13 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Password.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
 
 namespace jxc {
 
@@ -28,6 +31,20 @@ bool operatorPasswordOk(const QString& name, const QString& typed, QString* role
         if (role) *role = rows.text(i, QStringLiteral("r_sn"));
         return true;
     }
+    return false;
+}
+
+bool keepOperatorOrLogInAgain(const QString& goneMessage) {
+    LoginState& s = login();
+    const Rows row = openSelect(QStringLiteral("select r_sn from jxc_admin where a_name=? order by id"), {s.operatorName});
+    if (!row.isEmpty()) {
+        s.operatorRole = row.text(0, QStringLiteral("r_sn"));
+        return true;
+    }
+    msg::info(goneMessage);
+    s.operatorRole.clear();
+    s.lineCallerMode.clear();  // a first login, not a shift change
+    WindowRegistry::showModal(QStringLiteral("TF_Login"));
     return false;
 }
 

@@ -93,6 +93,28 @@ TEST_F(GuideTest, TheThreeResetsKeepWhatTheySay) {
     EXPECT_FALSE(QDir(home()).entryList({"系统数据库*.Dat"}).isEmpty());
 }
 
+TEST_F(GuideTest, ClearingEverythingAsksAnOperatorWhoIsGoneToLogInAgain) {
+    login().operatorName = "张会计";
+    toStep3();
+    w->rClear1->setChecked(true);
+    messages->yes();
+    w->btnNext3Click();
+    EXPECT_TRUE(messages->contains("当前操作员已被清除，请重新登录！"));
+    EXPECT_TRUE(login().operatorRole.isEmpty());
+    EXPECT_EQ(w->currentStep(), 4);
+
+    // admin is rebuilt with the seed rows and stays logged in.
+    login().operatorName = "admin";
+    messages->clear();
+    w->FormActivate();
+    toStep3();
+    w->rClear1->setChecked(true);
+    messages->yes();
+    w->btnNext3Click();
+    EXPECT_FALSE(messages->contains("当前操作员已被清除，请重新登录！"));
+    EXPECT_EQ(login().operatorRole, "100001");
+}
+
 TEST_F(GuideTest, AnsweringNoChangesNothing) {
     toStep3();
     w->rClear1->setChecked(true);
