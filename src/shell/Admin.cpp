@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,6 +80,8 @@ TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
     connect(actPaste, &QAction::triggered, this, &TF_Admin::pasteClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, &TF_Admin::modiClick);
     connect(popupMenu, &QMenu::aboutToShow, this, [this] { actPaste->setEnabled(copyBuffer.made); });
+
+    bindKey(Qt::Key_F2, [this] { search(); });
 }
 
 void TF_Admin::FormActivate() {
@@ -159,14 +160,6 @@ void TF_Admin::pasteClick() {
         return;
     }
     refresh();
-}
-
-bool TF_Admin::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        search();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

@@ -47,9 +47,6 @@ public:
     QString currentSn() const;
 
     OperatorCopy copyBuffer;
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

@@ -12,7 +12,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,6 +53,8 @@ OperatorEditor::OperatorEditor(QWidget* parent) : JxcDialog(parent) {
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &OperatorEditor::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void OperatorEditor::fillRoles() {
@@ -81,14 +82,6 @@ void OperatorEditor::btnOKClick() {
     if (WindowRegistry::exists(QStringLiteral("TF_Admin")))
         WindowRegistry::windowAs<TF_Admin>(QStringLiteral("TF_Admin"))->refresh();
     accept();
-}
-
-bool OperatorEditor::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 TF_Admin_Add::TF_Admin_Add(QWidget* parent) : OperatorEditor(parent) {

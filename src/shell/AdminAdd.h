@@ -31,7 +31,6 @@ public:
 protected:
     void fillRoles();
     virtual int editedId() const { return 0; }
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 class TF_Admin_Add : public OperatorEditor {

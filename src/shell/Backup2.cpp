@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -68,6 +67,8 @@ TF_Backup2::TF_Backup2(QWidget* parent) : JxcDialog(parent) {
     connect(Image1, &QToolButton::clicked, RzPanel_Msg, &QWidget::show);
     connect(btnOK, &QPushButton::clicked, this, &TF_Backup2::btnOKClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void TF_Backup2::FormActivate() {
@@ -101,14 +102,6 @@ void TF_Backup2::btnOKClick() {
     }
     progressBar->setValue(100);
     msg::info(QStringLiteral("备份完成！"));
-}
-
-bool TF_Backup2::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

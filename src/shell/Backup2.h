@@ -32,9 +32,6 @@ public:
 
     void FormActivate() override;
     void btnOKClick();
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

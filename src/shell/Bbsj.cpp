@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -63,6 +62,8 @@ TF_Bbsj_Design::TF_Bbsj_Design(QWidget* parent) : JxcDialog(parent) {
     connect(editor, &QPlainTextEdit::textChanged, this, &TF_Bbsj_Design::refreshPreview);
     connect(btnSave, &QPushButton::clicked, this, &TF_Bbsj_Design::saveTemplate);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { saveTemplate(); });
 }
 
 bool TF_Bbsj_Design::loadTemplate(const QString& path) {
@@ -91,14 +92,6 @@ bool TF_Bbsj_Design::saveTemplate() {
     }
     msg::info(QStringLiteral("保存成功！"));
     return true;
-}
-
-bool TF_Bbsj_Design::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        saveTemplate();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 TF_Bbsj::TF_Bbsj(QWidget* parent) : JxcDialog(parent) {

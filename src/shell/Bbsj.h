@@ -29,9 +29,6 @@ public:
     bool saveTemplate();
     void refreshPreview();
 
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
-
 private:
     QString path_;
 };

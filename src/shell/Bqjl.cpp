@@ -10,7 +10,6 @@
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QLineEdit>
@@ -143,6 +142,8 @@ TF_Bqjl::TF_Bqjl(QWidget* parent, const QString& fileName) : JxcDialog(parent), 
         fmt.setForeground(fontColor->itemData(index).value<QColor>());
         mergeFormat(fmt);
     });
+
+    bindKey(Qt::Key_F5, [this] { btnSearchClick(); });
 }
 
 QString TF_Bqjl::notePath() const { return homePath(fileName_); }
@@ -247,14 +248,6 @@ void TF_Bqjl::btnSearchClick() {
         }
         from = at + 1;
     }
-}
-
-bool TF_Bqjl::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnSearchClick();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

@@ -43,7 +43,6 @@ public:
     void btnSearchClick();
 
 protected:
-    bool FormKeyDown(QKeyEvent* event) override;
     void done(int result) override;
 
 private:

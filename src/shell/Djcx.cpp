@@ -10,7 +10,6 @@
 
 #include <QColor>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -155,6 +154,9 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
     cxGrid1->contextMenu()->addAction(QStringLiteral("导出到Excel(&Z)"), this, [this] { cxGrid1->exportWithDialog(); });
     cxGrid22->contextMenu()->addAction(QStringLiteral("查看单据(&Y)"), this, &TF_Djcx::btnChk2Click);
     cxGrid22->contextMenu()->addAction(QStringLiteral("导出到Excel(&Z)"), this, [this] { cxGrid22->exportWithDialog(); });
+
+    // F2 searches the document list, whichever page is showing.
+    bindKey(Qt::Key_F2, [this] { btnSearch3Click(); });
 }
 
 void TF_Djcx::FormActivate() {
@@ -209,15 +211,6 @@ bool TF_Djcx::btnChk2Click() {
     if (cxGrid22->rowCount() == 0) return false;
     const int row = cxGrid22->currentRow() >= 0 ? cxGrid22->currentRow() : 0;
     return reprint::previewDocument(cxGrid22->text(row, QStringLiteral("gl_djh")));
-}
-
-bool TF_Djcx::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        // F2 searches the document list, whichever page is showing.
-        btnSearch3Click();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

@@ -43,9 +43,6 @@ public:
     // Reprint of the selected row of the page shown; false when nothing was shown.
     bool btnChakan2Click();
     bool btnChk2Click();
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

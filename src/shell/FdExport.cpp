@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -63,6 +62,8 @@ TF_FdExport::TF_FdExport(QWidget* parent) : JxcDialog(parent) {
     connect(btnLiulan, &QPushButton::clicked, this, &TF_FdExport::btnLiulanClick);
     connect(btnOK2, &QPushButton::clicked, this, &TF_FdExport::btnOK2Click);
     connect(btnExit2, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOK2Click(); });
 }
 
 void TF_FdExport::FormActivate() {
@@ -106,14 +107,6 @@ void TF_FdExport::btnOK2Click() {
     lastFile_ = file;
     msg::info(QStringLiteral("备份完成！"));
     close();
-}
-
-bool TF_FdExport::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOK2Click();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

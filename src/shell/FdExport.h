@@ -31,9 +31,6 @@ public:
     // The file written by the last export ("" when it failed).
     QString lastFile() const { return lastFile_; }
 
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
-
 private:
     QString lastFile_;
 };

@@ -7,7 +7,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +41,8 @@ TF_Fdsz::TF_Fdsz(QWidget* parent) : JxcDialog(parent) {
     layout->addLayout(buttons);
     connect(btnOK2, &QPushButton::clicked, this, &TF_Fdsz::btnOK2Click);
     connect(btnExit2, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOK2Click(); });
 }
 
 void TF_Fdsz::FormActivate() {
@@ -59,14 +60,6 @@ void TF_Fdsz::btnOK2Click() {
     }
     msg::info(QStringLiteral("保存成功！"));
     close();
-}
-
-bool TF_Fdsz::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOK2Click();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

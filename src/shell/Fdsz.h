@@ -20,9 +20,6 @@ public:
 
     void FormActivate() override;
     void btnOK2Click();
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

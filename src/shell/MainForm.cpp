@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -91,6 +90,9 @@ TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
     setAutoBackupSwitch([this](bool on, int hours) { setBackupTimer(on, hours); });
 
     showPage(1);
+
+    bindKey(Qt::Key_F1, [this] { openHelp(); });
+    bindKey(Qt::Key_F2, [this] { lockScreen(); });
 }
 
 void TF_MainForm::buildTopBar() {
@@ -460,22 +462,6 @@ void TF_MainForm::lockScreen() { WindowRegistry::showModal(QStringLiteral("TF_Xt
 void TF_MainForm::reject() { close(); }
 
 // The buttons take none of these keys, so they reach the window wherever the focus is.
-bool TF_MainForm::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F1:
-        openHelp();
-        return true;
-    case Qt::Key_F2:
-        lockScreen();
-        return true;
-    case Qt::Key_Escape:
-        close();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TF_MainForm::closeEvent(QCloseEvent* event) {
     if (exitConfirmed_) {
         event->accept();

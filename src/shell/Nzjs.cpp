@@ -9,7 +9,6 @@
 #include "ui/MessageService.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -85,6 +84,9 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : JxcDialog(parent) {
     connect(btnOK, &QPushButton::clicked, this, &TF_Nzjs::btnOKClick);
     connect(btnExport, &QPushButton::clicked, this, &TF_Nzjs::btnExportClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    bindKey(Qt::Key_F3, [this] { btnExportClick(); });
 }
 
 void TF_Nzjs::FormActivate() {
@@ -119,18 +121,5 @@ void TF_Nzjs::btnOKClick() {
 }
 
 bool TF_Nzjs::btnExportClick() { return cxGrid1->exportWithDialog(); }
-
-bool TF_Nzjs::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F5:
-        btnOKClick();
-        return true;
-    case Qt::Key_F3:
-        btnExportClick();
-        return true;
-    default:
-        return JxcDialog::FormKeyDown(event);
-    }
-}
 
 }  // namespace jxc

@@ -27,9 +27,6 @@ public:
     void btnOKClick();
     bool btnExportClick();
 
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
-
 private:
     void showPeriod();
 };

@@ -8,7 +8,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +44,8 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : JxcDialog(parent) {
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &TF_PwdModi::btnOKClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void TF_PwdModi::FormActivate() {
@@ -63,14 +64,6 @@ void TF_PwdModi::btnOKClick() {
     }
     msg::info(QStringLiteral("密码修改成功！"));
     accept();
-}
-
-bool TF_PwdModi::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

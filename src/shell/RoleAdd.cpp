@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +50,8 @@ RoleEditor::RoleEditor(QWidget* parent) : JxcDialog(parent) {
     connect(chkSele, &QCheckBox::clicked, this, &RoleEditor::chkSeleClick);
     connect(btnOK, &QPushButton::clicked, this, &RoleEditor::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void RoleEditor::setChkTree() {
@@ -117,14 +118,6 @@ void RoleEditor::btnOKClick() {
     if (WindowRegistry::exists(QStringLiteral("TF_Role")))
         WindowRegistry::windowAs<TF_Role>(QStringLiteral("TF_Role"))->refresh();
     accept();
-}
-
-bool RoleEditor::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 TF_Role_Add::TF_Role_Add(QWidget* parent) : RoleEditor(parent) {

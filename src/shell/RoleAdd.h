@@ -35,7 +35,6 @@ public:
 
 protected:
     virtual int editedId() const { return 0; }
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 class TF_Role_Add : public RoleEditor {

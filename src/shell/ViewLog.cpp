@@ -16,7 +16,6 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,6 +86,8 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
     connect(btnSearch1, &QPushButton::clicked, this, &TF_ViewLog::search);
     connect(btn_Dele, &QPushButton::clicked, this, &TF_ViewLog::deleClick);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F2, [this] { search(); });
 }
 
 void TF_ViewLog::FormActivate() {
@@ -120,14 +121,6 @@ void TF_ViewLog::deleClick() {
     if (!msg::ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"))) return;
     clearLog();
     search();
-}
-
-bool TF_ViewLog::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        search();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

@@ -32,9 +32,6 @@ public:
     void deleClick();
     // Sets both dates by a date-menu item (0 今天 ... 7 所有时间) and searches.
     void applyDateMenu(int item);
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +90,8 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : JxcDialog(parent) {
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &TF_Xtcs::saveValue);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { saveValue(); });
 }
 
 void TF_Xtcs::FormActivate() {
@@ -145,14 +146,6 @@ void TF_Xtcs::saveValue() {
         accept();
     }
     loadSystemParams();
-}
-
-bool TF_Xtcs::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        saveValue();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

@@ -43,9 +43,6 @@ public:
 
     void FormActivate() override;
     void saveValue();
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

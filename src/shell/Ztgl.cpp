@@ -13,7 +13,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,6 +207,8 @@ TF_Ztgl_Edit::TF_Ztgl_Edit(bool modify, QWidget* parent) : JxcDialog(parent), mo
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &TF_Ztgl_Edit::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void TF_Ztgl_Edit::FormActivate() {
@@ -264,14 +265,6 @@ void TF_Ztgl_Edit::btnOKClick() {
     close();
 }
 
-bool TF_Ztgl_Edit::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
-}
-
 // ---------------------------------------------------------------- backup / restore
 
 TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent) : JxcDialog(parent), restore_(restore) {
@@ -308,6 +301,8 @@ TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent) : JxcDialog(parent), r
     connect(btnBack, &QPushButton::clicked, this, &TF_Ztgl_Copy::btnBackClick);
     connect(btnOK, &QPushButton::clicked, this, &TF_Ztgl_Copy::btnOKClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void TF_Ztgl_Copy::FormActivate() {
@@ -352,14 +347,6 @@ void TF_Ztgl_Copy::btnOKClick() {
     progressBar->setValue(100);
     msg::info(restore_ ? QStringLiteral("恢复完成！") : QStringLiteral("备份完成！"));
     close();
-}
-
-bool TF_Ztgl_Copy::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

@@ -58,9 +58,6 @@ public:
     void FormActivate() override;
     void btnOKClick();
 
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
-
 private:
     bool modify_;
     QString sn_;
@@ -96,9 +93,6 @@ public:
     void btnBackClick();
     void btnOKClick();
     QString lastFile() const { return lastFile_; }
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     bool restore_;
