@@ -140,6 +140,8 @@ TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
     });
     connect(btnOK, &QPushButton::clicked, this, &TF_Backup::btnOKClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void TF_Backup::FormActivate() {
@@ -230,10 +232,7 @@ void reloadLoginAfterRestore() {
 }
 
 bool TF_Backup::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
+    // Esc closes the message panel first, the window only when the panel is gone.
     if (event->key() == Qt::Key_Escape && RzPanel_Msg->isVisible()) {
         RzPanel_Msg->hide();
         return true;

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,6 +98,14 @@ TF_Sjql::TF_Sjql(QWidget* parent) : JxcDialog(parent) {
     connect(btnOK2, &QPushButton::clicked, this, &TF_Sjql::btnOK2Click);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(btnExit2, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] {
+        if (!RzPanel1->isHidden()) btnOkClick();
+    });
+    // The destructive action only from the page that shows it.
+    bindKey(Qt::Key_F6, [this] {
+        if (!RzPanel2->isHidden()) btnOK2Click();
+    });
 }
 
 void TF_Sjql::FormActivate() {
@@ -168,20 +175,6 @@ void TF_Sjql::btnOK2Click() {
     // Operators and their rights may be gone: whoever goes on logs in again.
     msg::info(QStringLiteral("数据已清理，请重新登录！"));
     WindowRegistry::showModal(QStringLiteral("TF_Login"));
-}
-
-bool TF_Sjql::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F5:
-        if (!RzPanel1->isHidden()) btnOkClick();
-        return true;
-    case Qt::Key_F6:
-        // The destructive action only from the page that shows it.
-        if (!RzPanel2->isHidden()) btnOK2Click();
-        return true;
-    default:
-        return JxcDialog::FormKeyDown(event);
-    }
 }
 
 }  // namespace jxc

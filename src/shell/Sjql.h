@@ -35,9 +35,6 @@ public:
     void btnOkClick();
     void btnOK2Click();
 
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
-
 private:
     // False when the user stopped after a failed copy.
     bool backup();

@@ -48,6 +48,8 @@ TF_Xtsd::TF_Xtsd(QWidget* parent) : JxcDialog(parent) {
     btnOK->setGeometry(268, 200, 200, 34);
     btnOK->setAutoDefault(false);
     connect(btnOK, &QPushButton::clicked, this, &TF_Xtsd::btnOKClick);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void TF_Xtsd::FormActivate() {
@@ -69,12 +71,9 @@ void TF_Xtsd::btnOKClick() {
 }
 
 bool TF_Xtsd::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    // Esc and every other key do nothing here.
-    return event->key() == Qt::Key_Escape;
+    // Esc (with any modifier) does not leave the lock.
+    if (event->key() == Qt::Key_Escape) return true;
+    return JxcDialog::FormKeyDown(event);
 }
 
 void TF_Xtsd::closeEvent(QCloseEvent* event) {
