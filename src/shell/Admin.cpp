@@ -26,16 +26,7 @@ TF_Admin::TF_Admin(QWidget* parent) : JxcDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     look::windowMargins(layout);
     auto* tools = new QVBoxLayout;
-    auto* bar = new QHBoxLayout;
-    btn_Add = new QPushButton(QStringLiteral("增加"), this);
-    btn_Modi = new QPushButton(QStringLiteral("修改"), this);
-    btn_Dele = new QPushButton(QStringLiteral("删除"), this);
-    btn_Exit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {btn_Add, btn_Modi, btn_Dele, btn_Exit}) {
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-    }
-    bar->addStretch();
+    auto* bar = look::editButtonRow(this, btn_Add, btn_Modi, btn_Dele, btn_Exit);
     tools->addLayout(bar);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("请输入操作员的相关信息进行查询："), this));

@@ -20,16 +20,7 @@ TF_Role::TF_Role(QWidget* parent) : JxcDialog(parent) {
     resize(520, 360);
     auto* layout = new QVBoxLayout(this);
     look::windowMargins(layout);
-    auto* bar = new QHBoxLayout;
-    btn_Add = new QPushButton(QStringLiteral("增加"), this);
-    btn_Modi = new QPushButton(QStringLiteral("修改"), this);
-    btn_Dele = new QPushButton(QStringLiteral("删除"), this);
-    btn_Exit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {btn_Add, btn_Modi, btn_Dele, btn_Exit}) {
-        b->setAutoDefault(false);
-        bar->addWidget(b);
-    }
-    bar->addStretch();
+    auto* bar = look::editButtonRow(this, btn_Add, btn_Modi, btn_Dele, btn_Exit);
     layout->addWidget(look::toolStrip(this, bar));
     cxGrid = new Grid(this);
     cxGrid->setColumns({

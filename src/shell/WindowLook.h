@@ -4,6 +4,8 @@
 #include <QFrame>
 
 class QBoxLayout;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 namespace jxc {
@@ -18,6 +20,9 @@ QFrame* toolStrip(QWidget* parent, QBoxLayout* row);
 void fillWidth(Grid* grid);
 // Margins and spacing of a window's outer layout.
 void windowMargins(QBoxLayout* layout);
+// The 增加/修改/删除/退出 row of a list window, left-aligned; the buttons are handed back for wiring.
+QHBoxLayout* editButtonRow(QWidget* parent, QPushButton*& add, QPushButton*& modi, QPushButton*& dele,
+                           QPushButton*& exit);
 
 }  // namespace look
 }  // namespace jxc
