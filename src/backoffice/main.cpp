@@ -1,7 +1,7 @@
 // The management program.
-#include "shell/AdminWindows.h"
+#include "shell/admin/AdminWindows.h"
 #include "shell/MainForm.h"
-#include "shell/MaintenanceWindows.h"
+#include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "ui/Application.h"

@@ -3,7 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "shell/BackupService.h"
+#include "shell/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/MainMenu.h"
 #include "shell/Rjbz.h"

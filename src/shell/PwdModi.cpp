@@ -1,8 +1,8 @@
 #include "shell/PwdModi.h"
 
 #include "datalayer/LoginState.h"
-#include "shell/AdminService.h"
-#include "shell/AdminUi.h"
+#include "shell/admin/AdminService.h"
+#include "shell/admin/AdminUi.h"
 #include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 

@@ -1,11 +1,11 @@
 // Main window: first show with login, activation, shift change, lock, help and the close path.
-#include "ShellTestSupport.h"
+#include "shell/ShellTestSupport.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
-#include "shell/BackupService.h"
+#include "shell/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/MainForm.h"
 #include "shell/Xtsd.h"

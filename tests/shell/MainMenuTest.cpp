@@ -1,5 +1,5 @@
 // The main window's menu: every entry's right, window and refusal, and what a click does.
-#include "ShellTestSupport.h"
+#include "shell/ShellTestSupport.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"

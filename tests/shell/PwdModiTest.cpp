@@ -1,5 +1,5 @@
 // Password change of the logged-in operator.
-#include "AdminTestSupport.h"
+#include "shell/admin/AdminTestSupport.h"
 
 #include "shell/PwdModi.h"
 

@@ -1,5 +1,5 @@
 // Screen lock, toast, skins, tip of the day, help and notepad.
-#include "ShellTestSupport.h"
+#include "shell/ShellTestSupport.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"

@@ -1,5 +1,5 @@
 // Start-up: one running copy, and the splash's timed texts.
-#include "ShellTestSupport.h"
+#include "shell/ShellTestSupport.h"
 
 #include "shell/Loading.h"
 #include "ui/SingleInstance.h"

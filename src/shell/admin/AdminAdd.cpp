@@ -1,0 +1,102 @@
+#include "shell/admin/AdminAdd.h"
+
+#include "datalayer/Db.h"
+#include "shell/admin/Admin.h"
+#include "shell/admin/AdminService.h"
+#include "shell/ShellArt.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+OperatorEditor::OperatorEditor(QWidget* parent) : JxcDialog(parent) {
+    resize(470, 194);
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("操作员信息"), this);
+    auto* form = new QFormLayout(group);
+    tname = new QLineEdit(group);
+    tname->setMaxLength(16);
+    comRole = new QComboBox(group);
+    tpwd = new QLineEdit(group);
+    tpwd1 = new QLineEdit(group);
+    for (QLineEdit* e : {tpwd, tpwd1}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(16);
+    }
+    tzreoje = new QDoubleSpinBox(group);
+    tzreoje->setDecimals(2);
+    tzreoje->setRange(0, 999.99);
+    tzreoje->setPrefix(QStringLiteral("￥"));
+    form->addRow(QStringLiteral("用户名称："), tname);
+    form->addRow(QStringLiteral("所属角色："), comRole);
+    form->addRow(QStringLiteral("用户密码："), tpwd);
+    form->addRow(QStringLiteral("验证密码："), tpwd1);
+    form->addRow(QStringLiteral("抹零金额："), tzreoje);
+    layout->addWidget(group);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    btnOK->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &OperatorEditor::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void OperatorEditor::fillRoles() {
+    comRole->clear();
+    const Rows roles = openSelect(QStringLiteral("select r_sn, r_name from jxc_role order by id"));
+    for (int i = 0; i < roles.count(); ++i)
+        comRole->addItem(roles.text(i, QStringLiteral("r_name")), roles.text(i, QStringLiteral("r_sn")));
+}
+
+void OperatorEditor::selectRole(const QString& roleSn) { comRole->setCurrentIndex(comRole->findData(roleSn)); }
+
+void OperatorEditor::btnOKClick() {
+    OperatorInput in;
+    in.id = editedId();
+    in.name = tname->text();
+    in.roleSn = comRole->currentIndex() >= 0 ? comRole->currentData().toString() : QString();
+    in.password = tpwd->text();
+    in.confirm = tpwd1->text();
+    in.zreoje = tzreoje->value();
+    const QString refusal = saveOperator(in);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return;
+    }
+    if (WindowRegistry::exists(QStringLiteral("TF_Admin")))
+        WindowRegistry::windowAs<TF_Admin>(QStringLiteral("TF_Admin"))->refresh();
+    accept();
+}
+
+TF_Admin_Add::TF_Admin_Add(QWidget* parent) : OperatorEditor(parent) {
+    setWindowTitle(QStringLiteral("增加操作员"));
+    setWindowIcon(art::featureIcon(QStringLiteral("operator")));
+}
+
+void TF_Admin_Add::FormActivate() {
+    tname->clear();
+    fillRoles();
+    if (comRole->count() > 0) comRole->setCurrentIndex(0);
+    tpwd->clear();
+    tpwd1->clear();
+    tzreoje->setValue(0);
+    tname->setFocus();
+}
+
+}  // namespace jxc

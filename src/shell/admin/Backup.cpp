@@ -1,0 +1,243 @@
+#include "shell/admin/Backup.h"
+#include "shell/ShellServices.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "shell/admin/BackupService.h"
+#include "shell/ShellArt.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    auto* l = new QVBoxLayout(panel);
+    auto* text = new QLabel(QStringLiteral("自动进行备份的“时间间隔”是指软件持续运行的时间，从软件启动时开始计算，"
+                                           "软件重新启动后重新从零开始计算。"),
+                            panel);
+    text->setWordWrap(true);
+    l->addWidget(text);
+    *closeButton = new QPushButton(QStringLiteral("关闭(Esc)"), panel);
+    (*closeButton)->setAutoDefault(false);
+    l->addWidget(*closeButton, 0, Qt::AlignRight);
+    panel->hide();
+    QObject::connect(*closeButton, &QPushButton::clicked, panel, &QWidget::hide);
+    return panel;
+}
+
+TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("备份/恢复数据库"));
+    setWindowIcon(art::featureIcon(QStringLiteral("movement")));
+    resize(460, 260);
+    auto* layout = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+
+    cxTab1 = new QWidget(cxPage);
+    auto* g1 = new QGridLayout(cxTab1);
+    g1->addWidget(new QLabel(QStringLiteral("备份路径："), cxTab1), 0, 0);
+    tPath = new QLineEdit(cxTab1);
+    g1->addWidget(tPath, 0, 1, 1, 3);
+    g1->setColumnStretch(1, 1);
+    btnBack = new QPushButton(QStringLiteral("..."), cxTab1);
+    btnBack->setAutoDefault(false);
+    g1->addWidget(btnBack, 0, 4);
+    chkAuto = new QCheckBox(QStringLiteral("自动备份"), cxTab1);
+    g1->addWidget(chkAuto, 1, 0);
+    // The interval reads as one phrase: 每隔 [n] 小时备份一次.
+    auto* every = new QHBoxLayout;
+    every->setSpacing(6);
+    every->addWidget(new QLabel(QStringLiteral("每隔"), cxTab1));
+    tsj = new QSpinBox(cxTab1);
+    tsj->setRange(1, 24);
+    tsj->setValue(1);
+    tsj->setFixedWidth(64);
+    every->addWidget(tsj);
+    every->addWidget(new QLabel(QStringLiteral("小时备份一次"), cxTab1));
+    every->addStretch();
+    g1->addLayout(every, 1, 1, 1, 3);
+    Image1 = new QToolButton(cxTab1);
+    Image1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    g1->addWidget(Image1, 1, 4);
+    chkExit = new QCheckBox(QStringLiteral("系统退出时自动备份"), cxTab1);
+    g1->addWidget(chkExit, 2, 0, 1, 4);
+    g1->addWidget(new QLabel(QStringLiteral("备份进度："), cxTab1), 3, 0);
+    progressBar = new QProgressBar(cxTab1);
+    g1->addWidget(progressBar, 3, 1, 1, 4);
+    RzPanel_Msg = makeBackupInfoPanel(cxTab1, &btnClose);
+    g1->addWidget(RzPanel_Msg, 4, 0, 1, 5);
+    g1->setRowStretch(5, 1);
+    cxPage->addTab(cxTab1, QStringLiteral("备份数据"));
+
+    cxTab2 = new QWidget(cxPage);
+    auto* g2 = new QGridLayout(cxTab2);
+    g2->addWidget(new QLabel(QStringLiteral("恢复文件："), cxTab2), 0, 0);
+    tPath1 = new QLineEdit(cxTab2);
+    g2->addWidget(tPath1, 0, 1);
+    btnRestore = new QPushButton(QStringLiteral("..."), cxTab2);
+    btnRestore->setAutoDefault(false);
+    g2->addWidget(btnRestore, 0, 2);
+    g2->addWidget(new QLabel(QStringLiteral("恢复进度："), cxTab2), 1, 0);
+    progressBar1 = new QProgressBar(cxTab2);
+    g2->addWidget(progressBar1, 1, 1, 1, 2);
+    g2->setRowStretch(2, 1);
+    cxPage->addTab(cxTab2, QStringLiteral("恢复数据"));
+    layout->addWidget(cxPage, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    btnOK->setAutoDefault(false);
+    btnExit->setAutoDefault(false);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+
+    connect(chkAuto, &QCheckBox::clicked, this, [this] { tsj->setEnabled(chkAuto->isChecked()); });
+    connect(btnBack, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("选择备份目录"), tPath->text());
+        if (!dir.isEmpty()) tPath->setText(QDir::toNativeSeparators(dir));
+    });
+    connect(btnRestore, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), tPath1->text());
+        if (!file.isEmpty()) tPath1->setText(QDir::toNativeSeparators(file));
+    });
+    connect(Image1, &QToolButton::clicked, RzPanel_Msg, &QWidget::show);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (cxPage->widget(index) == cxTab2) {
+            tPath1->clear();
+            progressBar1->setValue(0);
+        }
+    });
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        QProgressBar* bar = cxPage->currentWidget() == cxTab2 ? progressBar1 : progressBar;
+        bar->setValue(qMin(100, bar->value() + 20));
+        if (bar->value() >= 100) Timer1->stop();
+    });
+    connect(btnOK, &QPushButton::clicked, this, &TF_Backup::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void TF_Backup::FormActivate() {
+    cxPage->setCurrentWidget(cxTab1);
+    tPath->clear();
+    tsj->setEnabled(false);
+    tsj->setValue(1);
+    chkAuto->setChecked(false);
+    chkExit->setChecked(false);
+    Timer1->stop();
+    progressBar->setValue(0);
+    RzPanel_Msg->hide();
+    const BackupSettings s = loadBackupSettings();
+    if (s.exists) {
+        tPath->setText(s.path);
+        chkAuto->setChecked(s.autoBackup);
+        chkExit->setChecked(s.onExit);
+        tsj->setValue(s.hours);
+        tsj->setEnabled(chkAuto->isChecked());
+    }
+}
+
+void TF_Backup::btnOKClick() {
+    if (cxPage->currentWidget() == cxTab2)
+        restoreClick();
+    else
+        backupClick();
+}
+
+void TF_Backup::backupClick() {
+    const QString folder = tPath->text().trimmed();
+    if (folder.isEmpty()) {
+        msg::info(QStringLiteral("备份路径必须填写！"));
+        return;
+    }
+    progressBar->setValue(0);
+    BackupSettings s;
+    s.autoBackup = chkAuto->isChecked();
+    s.onExit = chkExit->isChecked();
+    s.hours = tsj->value();
+    s.path = folder;
+    saveBackupSettings(s);
+
+    LoginState& st = login();
+    st.back_auto = s.autoBackup ? QStringLiteral("1") : QStringLiteral("0");
+    st.back_exit = s.onExit ? QStringLiteral("1") : QStringLiteral("0");
+    st.back_sj = s.hours;
+    // Turning automatic backup off stops a timer that is already running.
+    applyAutoBackupTimer(s.autoBackup, s.hours);
+
+    QString error;
+    if (backupDatabase(folder, &error).isEmpty()) {
+        msg::info(QStringLiteral("备份失败！") + error);
+        return;
+    }
+    Timer1->start();
+    msg::info(QStringLiteral("备份完成！"));
+}
+
+void TF_Backup::restoreClick() {
+    const QString file = tPath1->text().trimmed();
+    if (file.isEmpty()) {
+        msg::info(QStringLiteral("恢复路径必须填写！"));
+        return;
+    }
+    const QString refusal = restoreRefusal(file);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return;
+    }
+    if (!msg::ask(QStringLiteral("恢复将用所选文件覆盖当前数据库，当前数据将全部被替换，确认恢复吗？"))) return;
+    progressBar1->setValue(0);
+    QString error;
+    if (!restoreDatabase(file, &error)) {
+        msg::info(error);
+        return;
+    }
+    Timer1->start();
+    msg::info(QStringLiteral("恢复完成！"));
+    reloadLoginAfterRestore();
+}
+
+void reloadLoginAfterRestore() {
+    loadSystemParams();
+    LoginState& s = login();
+    applyAutoBackupTimer(s.back_auto == QLatin1String("1"), s.back_sj);
+    keepOperatorOrLogInAgain(QStringLiteral("当前操作员在恢复的数据库中不存在，请重新登录！"));
+}
+
+bool TF_Backup::FormKeyDown(QKeyEvent* event) {
+    // Esc closes the message panel first, the window only when the panel is gone.
+    if (event->key() == Qt::Key_Escape && RzPanel_Msg->isVisible()) {
+        RzPanel_Msg->hide();
+        return true;
+    }
+    return JxcDialog::FormKeyDown(event);
+}
+
+}  // namespace jxc

@@ -1,0 +1,107 @@
+#include "shell/admin/Backup2.h"
+
+#include "shell/admin/Backup.h"
+#include "shell/admin/BackupService.h"
+#include "shell/ShellArt.h"
+#include "ui/MessageService.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+TF_Backup2::TF_Backup2(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("备份当前数据库"));
+    setWindowIcon(art::featureIcon(QStringLiteral("movement")));
+    resize(460, 260);
+    auto* layout = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    cxTab1 = new QWidget(cxPage);
+    auto* g1 = new QGridLayout(cxTab1);
+    g1->addWidget(new QLabel(QStringLiteral("备份路径："), cxTab1), 0, 0);
+    tPath = new QLineEdit(cxTab1);
+    g1->addWidget(tPath, 0, 1);
+    btnBack = new QPushButton(QStringLiteral("..."), cxTab1);
+    btnBack->setAutoDefault(false);
+    g1->addWidget(btnBack, 0, 2);
+    chkExit = new QCheckBox(QStringLiteral("系统退出时自动备份"), cxTab1);
+    g1->addWidget(chkExit, 1, 0, 1, 2);
+    Image1 = new QToolButton(cxTab1);
+    Image1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    g1->addWidget(Image1, 1, 2);
+    g1->addWidget(new QLabel(QStringLiteral("备份进度："), cxTab1), 2, 0);
+    progressBar = new QProgressBar(cxTab1);
+    g1->addWidget(progressBar, 2, 1, 1, 2);
+    RzPanel_Msg = makeBackupInfoPanel(cxTab1, &btnClose);
+    g1->addWidget(RzPanel_Msg, 3, 0, 1, 3);
+    g1->setColumnStretch(1, 1);
+    g1->setRowStretch(4, 1);
+    cxPage->addTab(cxTab1, QStringLiteral("备份数据"));
+    layout->addWidget(cxPage, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    btnOK->setAutoDefault(false);
+    btnExit->setAutoDefault(false);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+
+    connect(btnBack, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("选择备份目录"), tPath->text());
+        if (!dir.isEmpty()) tPath->setText(QDir::toNativeSeparators(dir));
+    });
+    connect(Image1, &QToolButton::clicked, RzPanel_Msg, &QWidget::show);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Backup2::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void TF_Backup2::FormActivate() {
+    cxPage->setCurrentWidget(cxTab1);
+    tPath->clear();
+    progressBar->setValue(0);
+    chkExit->setChecked(false);
+    RzPanel_Msg->hide();
+    const BackupSettings s = loadBackupSettings();
+    if (s.exists) {
+        tPath->setText(s.path);
+        chkExit->setChecked(s.onExit);
+    }
+}
+
+void TF_Backup2::btnOKClick() {
+    const QString folder = tPath->text().trimmed();
+    if (folder.isEmpty()) {
+        msg::info(QStringLiteral("备份路径必须填写！"));
+        return;
+    }
+    // The automatic backup and its interval are not shown here: they keep their stored values.
+    BackupSettings s = loadBackupSettings();
+    s.path = folder;
+    s.onExit = chkExit->isChecked();
+    saveBackupSettings(s);
+    QString error;
+    if (backupDatabase(folder, &error).isEmpty()) {
+        msg::info(QStringLiteral("备份失败！") + error);
+        return;
+    }
+    progressBar->setValue(100);
+    msg::info(QStringLiteral("备份完成！"));
+}
+
+}  // namespace jxc

@@ -1,0 +1,47 @@
+#pragma once
+// Add a role with its rights tree; the modify dialog shares the form.
+
+#include "shell/admin/AdminService.h"
+#include "ui/JxcDialog.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace jxc {
+
+class RoleEditor : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit RoleEditor(QWidget* parent = nullptr);
+
+    QLineEdit* tname = nullptr;
+    QTreeWidget* chkTree = nullptr;  // one group node per right string, its items in position order
+    QCheckBox* chkSele = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void setChkTree();
+    void chkSeleClick();
+    void btnOKClick();
+    // The six strings as the tree stands.
+    RightStrings rightStrings() const;
+    // Ticks the items of the tree from a role's strings.
+    void tickFrom(const RightStrings& rights);
+    // The item at `position` (from 1) of the group of `column`.
+    QTreeWidgetItem* rightItem(const QString& column, int position) const;
+
+protected:
+    virtual int editedId() const { return 0; }
+};
+
+class TF_Role_Add : public RoleEditor {
+    Q_OBJECT
+public:
+    explicit TF_Role_Add(QWidget* parent = nullptr);
+    void FormActivate() override;
+};
+
+}  // namespace jxc

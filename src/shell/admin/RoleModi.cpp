@@ -1,0 +1,28 @@
+#include "shell/admin/RoleModi.h"
+
+#include "datalayer/Db.h"
+#include "shell/admin/RightsTree.h"
+#include "shell/ShellArt.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace jxc {
+
+TF_Role_Modi::TF_Role_Modi(QWidget* parent) : RoleEditor(parent) {
+    setWindowTitle(QStringLiteral("修改角色"));
+    setWindowIcon(art::featureIcon(QStringLiteral("staff")));
+}
+
+void TF_Role_Modi::FormActivate() {
+    const Rows row = openSelect(QStringLiteral("select * from jxc_role where id=?"), {rowId});
+    tname->setText(row.text(0, QStringLiteral("r_name")));
+    chkSele->setChecked(false);
+    setChkTree();
+    RightStrings rights;
+    for (const RightGroup& g : rightGroups()) rights.insert(g.column, row.text(0, g.column));
+    tickFrom(rights);
+    tname->setFocus();
+}
+
+}  // namespace jxc

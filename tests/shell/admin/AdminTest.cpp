@@ -1,0 +1,282 @@
+// Operator list, add and modify dialogs.
+#include "shell/admin/AdminTestSupport.h"
+
+#include "shell/admin/Admin.h"
+#include "shell/admin/AdminAdd.h"
+#include "shell/admin/AdminModi.h"
+#include "shell/admin/AdminService.h"
+#include "ui/Grid.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QLabel>
+#include <QTest>
+
+namespace jxc::test {
+namespace {
+
+class AdminTest : public AdminWindowTest {
+protected:
+    TF_Admin* list() { return open<TF_Admin>(QStringLiteral("TF_Admin")); }
+    TF_Admin_Add* addDialog() {
+        list()->addClick();
+        return WindowRegistry::windowAs<TF_Admin_Add>(QStringLiteral("TF_Admin_Add"));
+    }
+    TF_Admin_Modi* modiDialog(const QString& sn) {
+        TF_Admin* w = list();
+        EXPECT_TRUE(w->selectOperator(sn));
+        w->modiClick();
+        return WindowRegistry::windowAs<TF_Admin_Modi>(QStringLiteral("TF_Admin_Modi"));
+    }
+};
+
+TEST_F(AdminTest, AddStoresHashedPasswordAndListsTheOperator) {
+    TF_Admin_Add* d = addDialog();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->comRole->currentText(), QStringLiteral("系统管理员"));
+    d->tname->setText(QStringLiteral("  张三  "));
+    d->tpwd->setText(QStringLiteral(" pqr-1 "));
+    d->tpwd1->setText(QStringLiteral("pqr-1"));
+    d->tzreoje->setValue(1.5);
+    d->btnOKClick();
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
+    const Rows r = openSelect(QStringLiteral("select * from jxc_admin where a_name=?"), {QStringLiteral("张三")});
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_EQ(r.text(0, QStringLiteral("a_sn")), QStringLiteral("100002"));
+    EXPECT_EQ(r.text(0, QStringLiteral("r_sn")), QStringLiteral("100001"));
+    EXPECT_EQ(r.text(0, QStringLiteral("a_zreoje")), QStringLiteral("1.5"));
+    const QString pwd = r.text(0, QStringLiteral("a_pwd"));
+    EXPECT_FALSE(pwd.contains(QStringLiteral("pqr")));  // not hex digits: absent from any hash
+    EXPECT_TRUE(verifyPassword(QStringLiteral("pqr-1"), pwd));
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(list()->footer->text(), QStringLiteral("数量：2"));
+}
+
+TEST_F(AdminTest, AddRefusals) {
+    struct Case {
+        const char* name;
+        const char* pwd;
+        const char* pwd1;
+        const char* message;
+    } cases[] = {
+        {"   ", "", "", "用户名称必须填写！"},
+        {"李四", "a", "b", "两次密码输入不一致！"},
+        {"ADMIN", "", "", "用户名称不能重复！"},
+    };
+    TF_Admin_Add* d = addDialog();
+    for (const Case& c : cases) {
+        messages->clear();
+        d->tname->setText(QString::fromUtf8(c.name));
+        d->tpwd->setText(QString::fromUtf8(c.pwd));
+        d->tpwd1->setText(QString::fromUtf8(c.pwd1));
+        d->btnOKClick();
+        EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.message)) << c.name;
+        EXPECT_EQ(messages->messages().last().title, QStringLiteral("系统提示"));
+        EXPECT_TRUE(d->isVisible());
+    }
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
+}
+
+TEST_F(AdminTest, EmptyPasswordMayBeLeftOnAdd) {
+    TF_Admin_Add* d = addDialog();
+    d->tname->setText(QStringLiteral("王五"));
+    d->btnOKClick();
+    EXPECT_TRUE(verifyPassword(QString(), storedPwd(QStringLiteral("王五"))));
+}
+
+TEST_F(AdminTest, OnlyTheAdministratorRoleGivesTheAdministratorRole) {
+    addRoleRow(QStringLiteral("100002"), QStringLiteral("店长"));
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("店长甲"), QStringLiteral("100002"));
+    addOperatorRow(QStringLiteral("100003"), QStringLiteral("管理乙"), QStringLiteral("100001"));
+    loginAs(QStringLiteral("店长甲"), QStringLiteral("100002"));
+
+    TF_Admin_Add* d = addDialog();
+    d->tname->setText(QStringLiteral("新人"));
+    d->comRole->setCurrentIndex(d->comRole->findData(QStringLiteral("100001")));
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), kAdminOnlyText);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin"), QStringLiteral("a_name='新人'")), 0);
+
+    // Nor may such an operator edit, delete or copy one who holds it.
+    messages->clear();
+    TF_Admin* w = list();
+    ASSERT_TRUE(w->selectOperator(QStringLiteral("100003")));
+    w->modiClick();
+    EXPECT_EQ(messages->lastText(), kAdminOnlyText);
+    w->deleClick();
+    EXPECT_EQ(messages->lastText(), kAdminOnlyText);
+    w->copyClick();
+    w->pasteClick();
+    EXPECT_EQ(messages->lastText(), kAdminOnlyText);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 3);
+}
+
+TEST_F(AdminTest, ModifyNeverShowsThePasswordAndEmptyBoxesKeepIt) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("赵六"), QStringLiteral("100001"), QStringLiteral("old"), 2);
+    const QString before = storedPwd(QStringLiteral("赵六"));
+    TF_Admin_Modi* d = modiDialog(QStringLiteral("100002"));
+    ASSERT_TRUE(d && d->isVisible());
+    EXPECT_EQ(d->tname->text(), QStringLiteral("赵六"));
+    EXPECT_EQ(d->comRole->currentData().toString(), QStringLiteral("100001"));
+    EXPECT_DOUBLE_EQ(d->tzreoje->value(), 2.0);
+    EXPECT_TRUE(d->tpwd->text().isEmpty());
+    EXPECT_TRUE(d->tpwd1->text().isEmpty());
+
+    d->tname->setText(QStringLiteral("赵六六"));
+    d->btnOKClick();
+    EXPECT_TRUE(messages->messages().isEmpty());
+    EXPECT_EQ(storedPwd(QStringLiteral("赵六六")), before);
+
+    d = modiDialog(QStringLiteral("100002"));
+    d->tpwd->setText(QStringLiteral("new"));
+    d->tpwd1->setText(QStringLiteral("new"));
+    d->btnOKClick();
+    EXPECT_TRUE(verifyPassword(QStringLiteral("new"), storedPwd(QStringLiteral("赵六六"))));
+}
+
+TEST_F(AdminTest, ModifyRefusesAdminAndDuplicateNames) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    addOperatorRow(QStringLiteral("100003"), QStringLiteral("乙"), QStringLiteral("100001"));
+    TF_Admin* w = list();
+    ASSERT_TRUE(w->selectOperator(QStringLiteral("100001")));
+    w->modiClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("系统管理员不能修改！"));
+    EXPECT_FALSE(WindowRegistry::exists(QStringLiteral("TF_Admin_Modi")));
+
+    TF_Admin_Modi* d = modiDialog(QStringLiteral("100002"));
+    d->tname->setText(QStringLiteral("乙"));
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("用户名称不能重复！"));
+    messages->clear();
+    d->tname->setText(QStringLiteral("甲"));  // its own name is no duplicate
+    d->btnOKClick();
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+TEST_F(AdminTest, RenamingTheLoggedInOperatorUpdatesTheLoginState) {
+    addRoleRow(QStringLiteral("100002"), QStringLiteral("店员"));
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
+    TF_Admin_Modi* d = modiDialog(QStringLiteral("100002"));
+    d->tname->setText(QStringLiteral("甲二"));
+    d->comRole->setCurrentIndex(d->comRole->findData(QStringLiteral("100002")));
+    d->btnOKClick();
+    EXPECT_EQ(login().operatorName, QStringLiteral("甲二"));
+    EXPECT_EQ(login().operatorRole, QStringLiteral("100002"));
+}
+
+TEST_F(AdminTest, ModifyFailingHalfwayChangesNothing) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"), QStringLiteral("old"));
+    const QString before = storedPwd(QStringLiteral("甲"));
+    OperatorInput in;
+    in.id = getFieldValue(QStringLiteral("select id from jxc_admin where a_sn='100002'")).toInt();
+    in.name = QStringLiteral("甲改");
+    in.roleSn = QStringLiteral("100001");
+    in.password = in.confirm = QStringLiteral("new");
+    Db::failAfterStatements(2);  // the password update fails after the name was written
+    EXPECT_THROW(saveOperator(in), DbError);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin"), QStringLiteral("a_name='甲'")), 1);
+    EXPECT_EQ(storedPwd(QStringLiteral("甲")), before);
+}
+
+TEST_F(AdminTest, DeleteChecksInOrder) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("业务员"), QStringLiteral("100001"));
+    addOperatorRow(QStringLiteral("100003"), QStringLiteral("闲人"), QStringLiteral("100001"));
+    execSQL(QStringLiteral("insert into jxc_lsxsd (a_name) values ('业务员')"));
+    execSQL(QStringLiteral("insert into jxc_jhd (a_name) values ('admin')"));
+    struct Case {
+        const char* sn;
+        const char* message;
+    } cases[] = {
+        {"100001", "该操作员已发生过业务，不能删除！"},  // the business test comes first, even for admin
+        {"100002", "该操作员已发生过业务，不能删除！"},
+    };
+    TF_Admin* w = list();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(w->selectOperator(QString::fromLatin1(c.sn)));
+        w->deleClick();
+        EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.message)) << c.sn;
+    }
+    execSQL(QStringLiteral("delete from jxc_jhd"));
+    ASSERT_TRUE(w->selectOperator(QStringLiteral("100001")));
+    w->deleClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("系统管理员不能删除！"));
+
+    messages->no();
+    ASSERT_TRUE(w->selectOperator(QStringLiteral("100003")));
+    w->deleClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除当前操作员吗！"));
+    EXPECT_EQ(messages->messages().last().title, QStringLiteral("信息提醒"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 3);
+    messages->yes();
+    w->deleClick();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin"), QStringLiteral("a_sn='100003'")), 0);
+    EXPECT_EQ(w->footer->text(), QStringLiteral("数量：2"));
+}
+
+TEST_F(AdminTest, AnOperatorCannotDeleteThemself) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
+    TF_Admin* w = list();
+    ASSERT_TRUE(w->selectOperator(QStringLiteral("100002")));
+    w->deleClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("不能删除当前登录的操作员！"));
+    EXPECT_EQ(messages->unanswered(), 0);  // refused before the question
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin"), QStringLiteral("a_sn='100002'")), 1);
+}
+
+TEST_F(AdminTest, PasteTwiceGivesTwoOperatorsNamedByTheirCodes) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"), QStringLiteral("pw"), 3);
+    TF_Admin* w = list();
+    EXPECT_FALSE(w->actPaste->isEnabled());
+    ASSERT_TRUE(w->selectOperator(QStringLiteral("100002")));
+    w->copyClick();
+    EXPECT_TRUE(w->actPaste->isEnabled());
+    w->pasteClick();
+    w->pasteClick();
+    const Rows r = openSelect(QStringLiteral("select a_sn, a_name, a_zreoje, a_pwd from jxc_admin where a_sn>'100002' order by a_sn"));
+    ASSERT_EQ(r.count(), 2);
+    EXPECT_EQ(r.text(0, QStringLiteral("a_name")), QStringLiteral("复制 甲100003"));
+    EXPECT_EQ(r.text(1, QStringLiteral("a_name")), QStringLiteral("复制 甲100004"));
+    EXPECT_EQ(r.text(1, QStringLiteral("a_zreoje")), QStringLiteral("3"));
+    EXPECT_TRUE(verifyPassword(QStringLiteral("pw"), r.text(1, QStringLiteral("a_pwd"))));
+    // A new activation forgets the copy.
+    w->FormActivate();
+    EXPECT_FALSE(w->actPaste->isEnabled());
+}
+
+TEST_F(AdminTest, SearchFiltersByNameOrCodeIgnoringCase) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("Alice"), QStringLiteral("100001"));
+    addOperatorRow(QStringLiteral("100003"), QStringLiteral("Bob"), QStringLiteral("100001"));
+    struct Case {
+        const char* key;
+        int rows;
+    } cases[] = {{"alice", 1}, {"10000", 3}, {"100003", 1}, {"", 3}, {"nobody", 0}};
+    TF_Admin* w = list();
+    for (const Case& c : cases) {
+        w->tkey->setText(QString::fromUtf8(c.key));
+        w->search();
+        EXPECT_EQ(w->cxGrid->model()->rowCount(), c.rows) << c.key;
+    }
+}
+
+TEST_F(AdminTest, F2SearchesFromTheGridToo) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("Alice"), QStringLiteral("100001"));
+    TF_Admin* w = list();
+    w->tkey->setText(QStringLiteral("ali"));
+    w->cxGrid->view()->setFocus();
+    QTest::keyClick(w->cxGrid->view(), Qt::Key_F2);
+    EXPECT_EQ(w->cxGrid->model()->rowCount(), 1);
+    QTest::keyClick(w->cxGrid->view(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(AdminTest, OperatorWithoutRoleIsNotListed) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("孤儿"), QStringLiteral("999999"));
+    EXPECT_EQ(list()->cxGrid->model()->rowCount(), 1);
+}
+
+}  // namespace
+}  // namespace jxc::test

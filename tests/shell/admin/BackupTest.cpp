@@ -1,0 +1,330 @@
+// Backups, the automatic timer, the backup windows and restore.
+#include "shell/admin/AdminTestSupport.h"
+
+#include "datalayer/Clock.h"
+#include "shell/admin/Backup.h"
+#include "shell/admin/Backup2.h"
+#include "shell/admin/BackupService.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QFrame>
+
+namespace jxc::test {
+namespace {
+
+// First value of `sql` in the database file `path`, read on a connection of its own.
+QString valueIn(const QString& path, const QString& sql) {
+    QString out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup_probe"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next()) out = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("backup_probe"));
+    return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class BackupTest : public AdminWindowTest {
+protected:
+    void SetUp() override {
+        AdminWindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2012, 9, 22), QTime(14, 5, 9)));
+        bak = home() + QStringLiteral("/bak");
+        QDir().mkpath(bak);
+        setAutoBackupSwitch([this](bool on, int hours) { switched << qMakePair(on, hours); });
+    }
+    void TearDown() override {
+        setAutoBackupSwitch({});
+        injectBackupFault(BackupFault::None);
+        AdminWindowTest::TearDown();
+    }
+    QStringList bakFiles() { return QDir(bak).entryList(QDir::Files); }
+    int operatorsIn(const QString& file) {
+        return valueIn(file, QStringLiteral("select count(*) from jxc_admin")).toInt();
+    }
+    QString bak;
+    QList<QPair<bool, int>> switched;  // calls of the main window's timer switch
+    const QString expectedName = QStringLiteral("系统默认帐套12_09_22_14_05_09.DAT");
+};
+
+TEST_F(BackupTest, FileNameIsTheSameWithOrWithoutTrailingSeparator) {
+    EXPECT_EQ(backupFilePath(bak), bak + QLatin1Char('/') + expectedName);
+    EXPECT_EQ(backupFilePath(bak + QLatin1Char('/')), backupFilePath(bak));
+    EXPECT_EQ(backupFilePath(QStringLiteral(" ") + bak + QStringLiteral("/ ")), backupFilePath(bak));
+}
+
+TEST_F(BackupTest, CopyIsAReadableSnapshotOfCommittedData) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    QString error;
+    // A transaction open on the main connection: its rows are not committed and stay out.
+    Transaction tx;
+    addOperatorRow(QStringLiteral("100003"), QStringLiteral("乙"), QStringLiteral("100001"));
+    const QString file = backupDatabase(bak, &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    EXPECT_EQ(QFileInfo(file).fileName(), expectedName);
+    EXPECT_EQ(operatorsIn(file), 2);
+    EXPECT_EQ(valueIn(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(bakFiles(), QStringList{expectedName});
+}
+
+TEST_F(BackupTest, FailedCopyLeavesTheEarlierBackupAndTheDatabaseIntact) {
+    ASSERT_FALSE(backupDatabase(bak).isEmpty());
+    const QByteArray earlier = fileBytes(bak + QLatin1Char('/') + expectedName);
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+
+    injectBackupFault(BackupFault::BackupAfterTempWritten);  // killed after the copy, before it takes the name
+    QString error;
+    EXPECT_TRUE(backupDatabase(bak, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(fileBytes(bak + QLatin1Char('/') + expectedName), earlier);
+    EXPECT_EQ(bakFiles(), QStringList{expectedName});  // no temporary file left
+    EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
+
+    // The next copy within the same second overwrites it.
+    EXPECT_FALSE(backupDatabase(bak).isEmpty());
+    EXPECT_EQ(operatorsIn(bak + QLatin1Char('/') + expectedName), 2);
+}
+
+TEST_F(BackupTest, ConfiguredBackupUsesTheStoredFolder) {
+    QString error;
+    EXPECT_TRUE(runConfiguredBackup(&error));  // no settings row: nothing to do
+    EXPECT_TRUE(bakFiles().isEmpty());
+    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"), {bak});
+    EXPECT_TRUE(runConfiguredBackup(&error));
+    EXPECT_EQ(bakFiles(), QStringList{expectedName});
+    execSQL(QStringLiteral("update jxc_backup set back_path=?"), {bak + QStringLiteral("/missing")});
+    EXPECT_FALSE(runConfiguredBackup(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(BackupTest, ZeroHoursSwitchesTheTimerOff) {
+    applyAutoBackupTimer(true, 2);
+    applyAutoBackupTimer(true, 0);
+    applyAutoBackupTimer(false, 2);
+    EXPECT_EQ(switched, (QList<QPair<bool, int>>{{true, 2}, {false, 0}, {false, 2}}));
+}
+
+TEST_F(BackupTest, WindowOpensEmptyWithoutSettings) {
+    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab1);
+    EXPECT_TRUE(w->tPath->text().isEmpty());
+    EXPECT_FALSE(w->chkAuto->isChecked());
+    EXPECT_FALSE(w->chkExit->isChecked());
+    EXPECT_EQ(w->tsj->value(), 1);
+    EXPECT_FALSE(w->tsj->isEnabled());
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("备份路径必须填写！"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_backup")), 0);
+}
+
+TEST_F(BackupTest, WindowSavesSettingsBacksUpAndDrivesTheTimer) {
+    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    w->tPath->setText(bak + QLatin1Char('/'));
+    w->chkAuto->click();
+    EXPECT_TRUE(w->tsj->isEnabled());
+    w->tsj->setValue(3);
+    w->chkExit->setChecked(true);
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
+    EXPECT_EQ(bakFiles(), QStringList{expectedName});
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_backup")), 1);
+    EXPECT_EQ(getFieldValue(QStringLiteral("select back_path from jxc_backup")), bak + QLatin1Char('/'));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select back_sj from jxc_backup")), QStringLiteral("3"));
+    EXPECT_EQ(login().back_auto, QStringLiteral("1"));
+    EXPECT_EQ(login().back_exit, QStringLiteral("1"));
+    EXPECT_EQ(switched, (QList<QPair<bool, int>>{{true, 3}}));
+
+    // Reopened, it shows what was stored; turning automatic backup off stops the timer.
+    w->FormActivate();
+    EXPECT_TRUE(w->chkAuto->isChecked());
+    EXPECT_EQ(w->tsj->value(), 3);
+    w->chkAuto->click();
+    w->btnOKClick();
+    EXPECT_EQ(login().back_auto, QStringLiteral("0"));
+    EXPECT_EQ(switched.last(), qMakePair(false, 3));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select back_auto from jxc_backup")), QStringLiteral("False"));
+}
+
+TEST_F(BackupTest, EscHidesTheExplanationFirst) {
+    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    w->Image1->click();
+    EXPECT_TRUE(w->RzPanel_Msg->isVisible());
+    QTest::keyClick(w->tPath, Qt::Key_Escape);
+    EXPECT_FALSE(w->RzPanel_Msg->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->tPath, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(BackupTest, WindowReportsAFailedCopyAsFailure) {
+    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    w->tPath->setText(bak + QStringLiteral("/missing"));
+    w->btnOKClick();
+    EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("备份失败！")));
+    EXPECT_FALSE(messages->contains(QStringLiteral("备份完成！")));
+}
+
+// A long folder is kept too: dropping it would leave the timer and exit backups copying nothing.
+TEST_F(BackupTest, LongFolderIsBackedUpAndStored) {
+    QString deep = bak;
+    while (deep.size() <= 128) deep += QStringLiteral("/abcdefghij");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    w->tPath->setText(deep);
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
+    EXPECT_TRUE(QFileInfo::exists(deep + QLatin1Char('/') + expectedName));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select back_path from jxc_backup")), deep);
+}
+
+TEST_F(BackupTest, ReducedWindowKeepsTheAutomaticSettings) {
+    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 5, '', 0)"));
+    auto* w = open<TF_Backup2>(QStringLiteral("TF_Backup2"));
+    EXPECT_TRUE(w->tPath->text().isEmpty());
+    EXPECT_FALSE(w->chkExit->isChecked());
+    w->tPath->setText(bak);
+    w->chkExit->setChecked(true);
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
+    EXPECT_EQ(bakFiles(), QStringList{expectedName});
+    const Rows r = openSelect(QStringLiteral("select * from jxc_backup"));
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_EQ(r.text(0, QStringLiteral("back_auto")), QStringLiteral("True"));
+    EXPECT_EQ(r.text(0, QStringLiteral("back_sj")), QStringLiteral("5"));
+    EXPECT_EQ(r.text(0, QStringLiteral("back_exit")), QStringLiteral("True"));
+    EXPECT_EQ(r.text(0, QStringLiteral("back_path")), bak);
+}
+
+class RestoreTest : public BackupTest {
+protected:
+    TF_Backup* restorePage(const QString& file) {
+        auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+        w->cxPage->setCurrentWidget(w->cxTab2);
+        w->tPath1->setText(file);
+        return w;
+    }
+};
+
+TEST_F(RestoreTest, RestoresABackupAfterAskingAndReloadsTheLoginState) {
+    const QString file = backupDatabase(bak);
+    ASSERT_FALSE(file.isEmpty());
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    execSQL(QStringLiteral("update jxc_company set c_jc='改过'"));
+    loadSystemParams();
+
+    TF_Backup* w = restorePage(file);
+    messages->no();
+    w->btnOKClick();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);  // No keeps the database
+
+    messages->yes();
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("恢复完成！"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
+    EXPECT_EQ(login().companyShortName, QStringLiteral("Zorvek公司"));
+    EXPECT_EQ(login().operatorRole, QStringLiteral("100001"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    // The backup page never restores and the restore page never backs up.
+    EXPECT_EQ(bakFiles(), QStringList{expectedName});
+}
+
+TEST_F(RestoreTest, AFileThatIsNotADatabaseOfThisSystemChangesNothing) {
+    QFile text(bak + QStringLiteral("/notes.DAT"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4096, 'x'));
+    text.close();
+    const QString foreign = bak + QStringLiteral("/other.db");
+    valueIn(foreign, QStringLiteral("create table t (a int)"));
+    // A backup of this system that lacks a table, and one damaged in the middle.
+    const QString partial = backupDatabase(bak);
+    valueIn(partial, QStringLiteral("drop table jxc_log"));
+    const QString damaged = bak + QStringLiteral("/damaged.DAT");
+    QFile::copy(partial, damaged);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    const QByteArray before = fileBytes(Db::databasePath());
+
+    struct Case {
+        QString file;
+        const char* message;
+    } cases[] = {
+        {bak + QStringLiteral("/notes.DAT"), "所选文件不是本系统的数据库，不能恢复！"},
+        {foreign, "所选文件不是本系统的数据库，不能恢复！"},
+        {bak + QStringLiteral("/none.DAT"), "恢复文件不存在！"},
+        {partial, "所选文件不是本系统的数据库，不能恢复！"},
+    };
+    for (const Case& c : cases) {
+        TF_Backup* w = restorePage(c.file);
+        messages->clear();
+        w->btnOKClick();
+        EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.message)) << c.file.toStdString();
+        EXPECT_EQ(messages->unanswered(), 0);  // refused before any question
+    }
+    TF_Backup* d = restorePage(damaged);
+    messages->clear();
+    d->btnOKClick();
+    EXPECT_TRUE(messages->lastText().endsWith(QStringLiteral("不能恢复！"))) << messages->lastText().toStdString();
+    EXPECT_EQ(messages->unanswered(), 0);
+
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
+    EXPECT_EQ(fileBytes(Db::databasePath()), before);
+
+    TF_Backup* w = restorePage(QStringLiteral("  "));
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("恢复路径必须填写！"));
+}
+
+TEST_F(RestoreTest, AFailureAfterTheSwapPutsTheOriginalBack) {
+    const QString file = backupDatabase(bak);
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    injectBackupFault(BackupFault::RestoreAfterReplace);
+    QString error;
+    EXPECT_FALSE(restoreDatabase(file, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("恢复失败")));
+    ASSERT_TRUE(Db::isConnected());
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
+    EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    // And a later restore still works.
+    EXPECT_TRUE(restoreDatabase(file, &error)) << error.toStdString();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
+}
+
+TEST_F(RestoreTest, AnOperatorMissingFromTheRestoredDatabaseMustLogInAgain) {
+    const QString file = backupDatabase(bak);
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
+    TF_Backup* w = restorePage(file);
+    messages->yes();
+    w->btnOKClick();
+    EXPECT_TRUE(messages->contains(QStringLiteral("恢复完成！")));
+    EXPECT_EQ(messages->lastText(), QStringLiteral("当前操作员在恢复的数据库中不存在，请重新登录！"));
+    EXPECT_TRUE(login().operatorRole.isEmpty());
+}
+
+}  // namespace
+}  // namespace jxc::test

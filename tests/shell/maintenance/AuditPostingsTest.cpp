@@ -1,0 +1,352 @@
+// Administration and maintenance postings are whole or nothing: a failure at any statement
+// leaves every table as it was. Passwords never reach the database file in clear.
+#include "shell/admin/AdminTestSupport.h"
+#include "shell/maintenance/MaintenanceTestSupport.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/DbFiles.h"
+#include "datalayer/Schema.h"
+#include "datalayer/Settings.h"
+#include "shell/maintenance/AccountSetService.h"
+#include "shell/admin/AdminService.h"
+#include "shell/admin/BackupService.h"
+#include "shell/maintenance/MaintenanceService.h"
+#include "shell/maintenance/Guide.h"
+#include "shell/maintenance/Sjql.h"
+#include "shell/admin/Xtwh.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QPushButton>
+#include <functional>
+
+namespace jxc::test {
+namespace {
+
+// Every row of the given tables as text, so that any change shows.
+QStringList contents(const QStringList& tables) {
+    QStringList out;
+    for (const QString& t : tables) {
+        const Rows rows = openSelect(QStringLiteral("select * from ") + t + QStringLiteral(" order by rowid"));
+        out << t + QLatin1Char(':') + QString::number(rows.count());
+        for (int r = 0; r < rows.count(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rows.columns().size(); ++c) cells << rows.text(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+// Runs `posting` with a failure injected at the n-th statement. True when it failed.
+bool failsAt(int n, const std::function<void()>& posting) {
+    Db::failAfterStatements(n);
+    bool failed = false;
+    try {
+        posting();
+    } catch (const DbError&) {
+        failed = true;
+    }
+    Db::failAfterStatements(0);
+    return failed;
+}
+
+class AuditPostingsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+        addSampleMasterData();
+        addSampleDocuments(QStringLiteral("2025-03-05"), QStringLiteral("250305"));
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('10000001','100001',7,150)");
+        addRoleRow(QStringLiteral("100002"), QStringLiteral("店员"), QLatin1Char('0'));
+        addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100002"), QStringLiteral("old"));
+        execSQL("insert into jxc_backup (back_auto,back_sj,back_path,back_exit) values (1,2,'/tmp/bak',1)");
+    }
+    int idOf(const QString& table, const QString& where) {
+        return getFieldValue(QStringLiteral("select id from ") + table + QStringLiteral(" where ") + where).toInt();
+    }
+};
+
+// Each posting fails at every one of its statements in turn; each failure leaves its tables
+// unchanged, and the run without a failure changes them.
+TEST_F(AuditPostingsTest, AdministrationPostingsAreWholeOrNothing) {
+    struct Case {
+        const char* what;
+        QStringList tables;
+        std::function<void()> posting;
+    };
+    const QStringList admin{QStringLiteral("jxc_admin")};
+    const QStringList role{QStringLiteral("jxc_role")};
+    const RightStrings someRights{{QStringLiteral("cggl"), QStringLiteral("11")}, {QStringLiteral("qtcz"), QStringLiteral("1")}};
+    const Case cases[] = {
+        {"add operator", admin,
+         [] {
+             OperatorInput in;
+             in.name = QStringLiteral("乙");
+             in.roleSn = QStringLiteral("100002");
+             in.password = in.confirm = QStringLiteral("pw");
+             ASSERT_EQ(saveOperator(in), QString());
+         }},
+        {"paste operator", admin, [] { ASSERT_EQ(pasteOperator(copyOperator(QStringLiteral("100002"))), QString()); }},
+        {"change password", admin,
+         [] { ASSERT_EQ(changePassword(QStringLiteral("甲"), QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1")), QString()); }},
+        {"delete operator", admin, [] { deleteOperator(QStringLiteral("100002")); }},
+        {"add role", role, [&] { ASSERT_EQ(saveRole(0, QStringLiteral("新角色"), someRights), QString()); }},
+        {"modify role", role,
+         [&] { ASSERT_EQ(saveRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100002'")), QStringLiteral("改名"), someRights), QString()); }},
+        {"delete role", role, [&] { deleteRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100002'"))); }},
+        {"backup settings", {QStringLiteral("jxc_backup")},
+         [] {
+             BackupSettings s;
+             s.exists = true;
+             s.path = QStringLiteral("/tmp/other");
+             saveBackupSettings(s);
+         }},
+        {"branch", {QStringLiteral("jxc_fd")}, [] { ASSERT_EQ(saveBranch(QStringLiteral("009"), QStringLiteral("九店")), QString()); }},
+        {"wizard company step", {QStringLiteral("jxc_company")},
+         [] { saveCompany(QStringLiteral("新公司"), QStringLiteral("新"), QStringLiteral("1"), QStringLiteral("路")); }},
+        {"log clearing", {QStringLiteral("jxc_log")}, [] { clearLog(); }},
+    };
+    execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-01 08:00:00','admin','登录系统')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = contents(c.tables);
+        int n = 1;
+        for (; n < 50 && failsAt(n, c.posting); ++n) EXPECT_EQ(contents(c.tables), before) << "failure at statement " << n;
+        ASSERT_GT(n, 1) << "a failure at the first statement must be reported";
+        ASSERT_LT(n, 50);
+        EXPECT_NE(contents(c.tables), before) << "the posting itself changes its tables";
+    }
+}
+
+// The resets run far more statements: fail at the first ones and at the very last one (found by
+// search), each time against the full database; then the reset itself goes through.
+TEST_F(AuditPostingsTest, WizardResetsAreWholeOrNothing) {
+    const QString saved = home() + QStringLiteral("/before.db");
+    QString error;
+    ASSERT_TRUE(copyDatabaseSnapshot(Db::databasePath(), saved, &error)) << error.toStdString();
+    const QStringList before = contents(allTableNames());
+    for (const WizardReset which : {WizardReset::All, WizardReset::KeepGoodsAndOperators, WizardReset::KeepPartners}) {
+        SCOPED_TRACE(int(which));
+        auto posting = [which] { runWizardReset(which); };
+        // A run that goes through is undone from the copy, so each probe starts from the same data.
+        auto probe = [&](int n) {
+            const bool failed = failsAt(n, posting);
+            if (failed) {
+                EXPECT_EQ(contents(allTableNames()), before) << "failure at statement " << n;
+            } else {
+                QString why;
+                EXPECT_TRUE(restoreDatabase(saved, &why)) << why.toStdString();
+            }
+            return failed;
+        };
+        for (int n : {1, 2, 3}) EXPECT_TRUE(probe(n));
+        int failing = 3, passing = 8;
+        while (probe(passing)) {
+            failing = passing;
+            passing *= 2;
+            ASSERT_LT(passing, 100000);
+        }
+        while (passing - failing > 1) {
+            const int mid = (failing + passing) / 2;
+            (probe(mid) ? failing : passing) = mid;
+        }
+        // `failing` is the reset's last statement: failing there still changed nothing.
+        EXPECT_TRUE(probe(failing));
+        runWizardReset(which);
+        EXPECT_NE(contents(allTableNames()), before);
+        QString why;
+        ASSERT_TRUE(restoreDatabase(saved, &why)) << why.toStdString();
+    }
+}
+
+// The account-set list lives in its own database: a failing write there changes nothing and
+// leaves no orphan set file.
+class AuditAccountSetTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+        connectZtDatabase();
+        ASSERT_EQ(ztgl::addSet(QStringLiteral("二店"), QString(), false, false).error, QString());
+    }
+    QStringList sets() {
+        const Rows r = openSelectZT(QStringLiteral("select zt_sn,zt_name,zt_default,zt_forbid,zt_note from jxc_xtzt order by id"));
+        QStringList out;
+        for (int i = 0; i < r.count(); ++i)
+            out << QStringList{r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)}.join(QLatin1Char('|'));
+        return out;
+    }
+    void failWrites(const QString& event) {
+        execSQLZT(QStringLiteral("create trigger audit_fail before ") + event +
+                  QStringLiteral(" on jxc_xtzt begin select raise(abort,'disk full'); end"));
+    }
+};
+
+TEST_F(AuditAccountSetTest, AFailedAddChangesNothingAndLeavesNoFile) {
+    const QStringList before = sets();
+    failWrites(QStringLiteral("insert"));
+    EXPECT_THROW(ztgl::addSet(QStringLiteral("三店"), QString(), true, false), DbError);
+    EXPECT_EQ(sets(), before) << "the default flag was cleared for a set that was never added";
+    EXPECT_FALSE(QFile::exists(dataDir() + QStringLiteral("/jxc_100003.db")));
+}
+
+TEST_F(AuditAccountSetTest, AFailedModifyOrDeleteChangesNothing) {
+    const QStringList before = sets();
+    // Making 二店 the default clears the flag of 100001 first; the row's own update then fails.
+    execSQLZT(QStringLiteral("create trigger audit_fail before update of zt_name on jxc_xtzt when new.zt_name='坏' "
+                             "begin select raise(abort,'disk full'); end"));
+    EXPECT_THROW(ztgl::modifySet(QStringLiteral("100002"), QStringLiteral("坏"), QString(), true, false), DbError);
+    EXPECT_EQ(sets(), before);
+    execSQLZT(QStringLiteral("drop trigger audit_fail"));
+
+    // Taking the default away from 100001 gives it back in the same step: when that fails, the
+    // list is not left without a default set.
+    execSQLZT(QStringLiteral("create trigger audit_fail before update of zt_default on jxc_xtzt "
+                             "when new.zt_default<>0 and old.zt_sn='100001' begin select raise(abort,'disk full'); end"));
+    EXPECT_THROW(ztgl::modifySet(QStringLiteral("100001"), QStringLiteral("x"), QString(), false, false), DbError);
+    EXPECT_EQ(sets(), before);
+    execSQLZT(QStringLiteral("drop trigger audit_fail"));
+    ASSERT_EQ(ztgl::modifySet(QStringLiteral("100001"), QStringLiteral("x"), QString(), false, false), QString());
+    EXPECT_EQ(getFieldValueZT(QStringLiteral("select zt_default from jxc_xtzt where zt_sn='100001'")), QStringLiteral("True"));
+
+    failWrites(QStringLiteral("delete"));
+    EXPECT_THROW(ztgl::deleteSet(QStringLiteral("100002")), DbError);
+    EXPECT_EQ(sets(), before);
+    EXPECT_TRUE(QFile::exists(dataDir() + QStringLiteral("/jxc_100002.db"))) << "the file goes only with its row";
+}
+
+// The windows report a failed reset or clearing as failure, stay where they are and change nothing.
+class AuditMaintenanceWindowTest : public MaintenanceWindowTest {
+protected:
+    void SetUp() override {
+        MaintenanceWindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+        addSampleMasterData();
+        addSampleDocuments(QStringLiteral("2026-03-05"), QStringLiteral("260305"));
+        before = contents(allTableNames());
+    }
+    QStringList before;
+};
+
+TEST_F(AuditMaintenanceWindowTest, WizardResetThatFailsChangesNothing) {
+    auto* w = open<TF_Guide>(QStringLiteral("TF_Guide"));
+    w->showStep(3);
+    w->rClear1->setChecked(true);
+    messages->yes();
+    Db::failAfterStatements(5);
+    w->btnNext3Click();
+    Db::failAfterStatements(0);
+    EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("数据清理失败，数据没有任何改动："))) << messages->lastText().toStdString();
+    EXPECT_EQ(w->currentStep(), 3);
+    EXPECT_EQ(contents(allTableNames()), before);
+}
+
+TEST_F(AuditMaintenanceWindowTest, WizardResetWithoutABackupAsksFirst) {
+    // A folder where the copy should go makes the copy fail.
+    ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("系统数据库26_06_01_10_00_00.Dat")));
+    auto* w = open<TF_Guide>(QStringLiteral("TF_Guide"));
+    w->showStep(3);
+    w->rClear3->setChecked(true);
+    messages->yes();  // clear
+    messages->no();   // but not without a copy
+    w->btnNext3Click();
+    EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("备份失败："))) << messages->lastText().toStdString();
+    EXPECT_EQ(w->currentStep(), 3);
+    EXPECT_EQ(contents(allTableNames()), before);
+}
+
+TEST_F(AuditMaintenanceWindowTest, ClearingThatFailsChangesNothingAndAsksNoLogin) {
+    auto* w = open<TF_Sjql>(QStringLiteral("TF_Sjql"));
+    w->rSele11->setChecked(true);
+    w->btnOkClick();
+    for (QRadioButton* mode : {w->rSele21, w->rSele22, w->rSele23, w->rSele24}) {
+        mode->setChecked(true);
+        messages->clear();
+        WindowRegistry::clearShownLog();
+        messages->yes();
+        Db::failAfterStatements(mode == w->rSele24 ? 43 : 5);
+        w->btnOK2Click();
+        Db::failAfterStatements(0);
+        EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("数据清理失败，数据没有任何改动："))) << messages->lastText().toStdString();
+        EXPECT_FALSE(messages->texts().contains(QStringLiteral("删除完成！")));
+        EXPECT_FALSE(WindowRegistry::shownLog().contains(QStringLiteral("TF_Login")));
+        EXPECT_TRUE(w->isVisible());
+        const QStringList after = contents(allTableNames());
+        EXPECT_EQ(after, before);
+    }
+}
+
+// Raw bytes of the database files (main file and write-ahead log).
+QByteArray databaseBytes(const QString& path) {
+    QByteArray all;
+    for (const QString& f : {path, path + QStringLiteral("-wal")}) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly)) all += file.readAll();
+    }
+    return all;
+}
+
+class AuditPasswordTest : public AdminWindowTest {};
+
+TEST_F(AuditPasswordTest, NoPasswordIsStoredInClear) {
+    const QByteArray secrets[] = {"Kq7-added", "Kq7-changed", "Kq7-modified"};
+    OperatorInput in;
+    in.name = QStringLiteral("丙");
+    in.roleSn = QStringLiteral("100001");
+    in.password = in.confirm = QString::fromLatin1(secrets[0]);
+    ASSERT_EQ(saveOperator(in), QString());
+    ASSERT_EQ(changePassword(QStringLiteral("丙"), QString::fromLatin1(secrets[0]), QString::fromLatin1(secrets[1]),
+                             QString::fromLatin1(secrets[1])),
+              QString());
+    in.id = getFieldValue(QStringLiteral("select id from jxc_admin where a_name='丙'")).toInt();
+    in.password = in.confirm = QString::fromLatin1(secrets[2]);
+    ASSERT_EQ(saveOperator(in), QString());
+    ASSERT_EQ(pasteOperator(copyOperator(getFieldValue(QStringLiteral("select a_sn from jxc_admin where a_name='丙'")))), QString());
+    EXPECT_TRUE(verifyPassword(QString::fromLatin1(secrets[2]), storedPwd(QStringLiteral("丙"))));
+
+    const QByteArray bytes = databaseBytes(Db::databasePath());
+    ASSERT_FALSE(bytes.isEmpty());
+    for (const QByteArray& s : secrets) EXPECT_FALSE(bytes.contains(s)) << s.constData();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("log_note like '%Kq7%'")), 0);
+
+    // The account-set list keeps its fixed database password only as a hash.
+    connectZtDatabase();
+    ASSERT_EQ(ztgl::addSet(QStringLiteral("二店"), QString(), false, false).error, QString());
+    EXPECT_FALSE(databaseBytes(dataDir() + QStringLiteral("/") + QString::fromLatin1(Db::kZtDbFile))
+                     .contains(accountSetPassword().toUtf8()));
+}
+
+// The hidden buttons of the maintenance window still test their rights.
+class AuditXtwhTest : public AdminWindowTest {};
+
+TEST_F(AuditXtwhTest, HiddenButtonsTestTheirRights) {
+    for (const char* name : {"TF_Bbsj", "TF_Ztgl"})
+        WindowRegistry::registerWindow(QString::fromLatin1(name), [] { return new QDialog; });
+    auto* w = open<TF_Xtwh>(QStringLiteral("TF_Xtwh"));
+    struct Case {
+        QPushButton* button;
+        const char* refusal;
+        const char* opens;
+    } cases[] = {
+        {w->btnReport, "您没有权限进行报表设计！", "TF_Bbsj"},
+        {w->btnZt, "您没有权限进行帐套管理！", "TF_Ztgl"},
+    };
+    addRoleRow(QStringLiteral("100002"), QStringLiteral("无权"), QLatin1Char('0'));
+    loginAs(QStringLiteral("admin"), QStringLiteral("100002"));
+    WindowRegistry::clearShownLog();
+    for (const Case& c : cases) {
+        messages->clear();
+        c.button->click();
+        EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.refusal));
+    }
+    EXPECT_TRUE(WindowRegistry::shownLog().isEmpty());
+    loginAs(QStringLiteral("admin"), QStringLiteral("100001"));
+    for (const Case& c : cases) c.button->click();
+    EXPECT_EQ(WindowRegistry::shownLog(), (QStringList{QStringLiteral("TF_Bbsj"), QStringLiteral("TF_Ztgl")}));
+}
+
+}  // namespace
+}  // namespace jxc::test
