@@ -1,4 +1,5 @@
 // The management program.
+#include "masterdata/MasterDataWindows.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/MainForm.h"
 #include "shell/maintenance/MaintenanceWindows.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     jxc::registerShellWindows();
     jxc::registerAdminWindows();
     jxc::registerMaintenanceWindows();
+    jxc::registerMasterDataWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

@@ -110,7 +110,10 @@ bool GoodsClassModel::setData(const QModelIndex& index, const QVariant& value, i
     const QString name = value.toString();
     if (name == index.data(Qt::DisplayRole).toString()) return true;
     const int cid = cidAt(index);
-    execSQL(QStringLiteral("update jxc_goodsclass set gc_name = ? where gc_cid = ?"), {name, cid});
+    if (renamer_)
+        renamer_(cid, name);
+    else
+        execSQL(QStringLiteral("update jxc_goodsclass set gc_name = ? where gc_cid = ?"), {name, cid});
     const bool ok = QStandardItemModel::setData(index, name, role);
     emit classRenamed(cid, name);
     return ok;

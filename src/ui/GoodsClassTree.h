@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include <functional>
+
 namespace jxc {
 
 class GoodsClassModel : public QStandardItemModel {
@@ -33,6 +35,8 @@ public:
     // Deletes the node with every node below it, rows and items.
     void removeNode(const QModelIndex& index);
 
+    // Renames a class in the table; by default only its name is written.
+    void setRenamer(std::function<void(int cid, const QString& name)> renamer) { renamer_ = std::move(renamer); }
     // Editing the text of a node renames the class in the table first.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Hints show the path from the top with " - " between the levels.
@@ -44,6 +48,7 @@ signals:
 private:
     QStandardItem* newItem(int cid, int pid, const QString& name, const QString& sn) const;
     QHash<int, QStandardItem*> byCid_;
+    std::function<void(int, const QString&)> renamer_;
 };
 
 // A tree view on the model: whole tree expanded, no header, renaming by F2 or the window's menu.

@@ -171,6 +171,7 @@ void GridModel::clear() {
     keysBuilt_ = false;
     visible_.clear();
     filtered_ = false;
+    prefixFiltered_ = false;
     filterText_.clear();
     rebuildColumnMap();
     recomputeFooter();
@@ -242,6 +243,12 @@ void GridModel::finishLoad() {
         for (int r = 0; r < rowsRead_; ++r)
             if (keys_.contains(r, needle)) visible_.append(r);
         filterText_ = text;
+    } else if (prefixFiltered_) {
+        const int f = fieldIndex(prefixField_);
+        const qsizetype n = fields_.size();
+        filtered_ = true;
+        for (int r = 0; f >= 0 && r < rowsRead_; ++r)
+            if (dbText(cells_.value(r * n + f)).startsWith(prefix_, Qt::CaseInsensitive)) visible_.append(r);
     }
     recomputeFooter();
 }
@@ -277,10 +284,17 @@ void GridModel::buildKeys() {
 }
 
 void GridModel::setQuickFilter(const QString& text) {
-    if (text == filterText_) return;
+    if (text == filterText_ && !prefixFiltered_) return;
     if (!keysBuilt_) buildKeys();
     const QString needle = text.toLower();
     beginResetModel();
+    if (prefixFiltered_) {
+        // A prefix filter is replaced, not narrowed.
+        prefixFiltered_ = false;
+        prefix_.clear();
+        filtered_ = false;
+        visible_.clear();
+    }
     if (needle.isEmpty()) {
         filtered_ = false;
         visible_.clear();
@@ -298,6 +312,27 @@ void GridModel::setQuickFilter(const QString& text) {
         filtered_ = true;
     }
     filterText_ = text;
+    recomputeFooter();
+    endResetModel();
+}
+
+void GridModel::setPrefixFilter(const QString& field, const QString& prefix) {
+    beginResetModel();
+    filterText_.clear();
+    visible_.clear();
+    const int f = fieldIndex(field);
+    prefixField_ = field;
+    prefix_ = prefix;
+    if (prefix.isEmpty() || f < 0) {
+        filtered_ = false;
+        prefixFiltered_ = false;
+    } else {
+        const qsizetype n = fields_.size();
+        for (int r = 0; r < rowsRead_; ++r)
+            if (dbText(cells_.value(r * n + f)).startsWith(prefix, Qt::CaseInsensitive)) visible_.append(r);
+        filtered_ = true;
+        prefixFiltered_ = true;
+    }
     recomputeFooter();
     endResetModel();
 }
@@ -539,6 +574,11 @@ void Grid::refreshAfterLoad() {
 
 void Grid::setQuickFilter(const QString& text) {
     model_->setQuickFilter(text);
+    if (model_->rowCount() > 0) setCurrentRow(0);
+}
+
+void Grid::setPrefixFilter(const QString& field, const QString& prefix) {
+    model_->setPrefixFilter(field, prefix);
     if (model_->rowCount() > 0) setCurrentRow(0);
 }
 

@@ -101,6 +101,9 @@ public:
     void setFilterFields(const QStringList& fields);
     void setQuickFilter(const QString& text);
     QString quickFilter() const { return filterText_; }
+    // Keeps the rows whose field begins with `prefix` (case-insensitive; "" keeps every row).
+    // It replaces the quick filter, and the next quick filter replaces it.
+    void setPrefixFilter(const QString& field, const QString& prefix);
     // Builds the filter keys now rather than on the first keystroke.
     void prepareFilter();
 
@@ -140,6 +143,8 @@ private:
     bool keysBuilt_ = false;
     QString filterText_;
     bool filtered_ = false;
+    bool prefixFiltered_ = false;
+    QString prefixField_, prefix_;
     QVector<int> visible_;
 
     QHash<int, double> sums_;
@@ -162,6 +167,7 @@ public:
 
     void setFilterFields(const QStringList& fields) { model_->setFilterFields(fields); }
     void setQuickFilter(const QString& text);
+    void setPrefixFilter(const QString& field, const QString& prefix);
     // The box filters the grid as the user types.
     void attachSearchBox(QLineEdit* box);
 

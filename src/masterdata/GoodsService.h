@@ -1,0 +1,156 @@
+#pragma once
+// Goods classes, goods, short codes, price levels, the unit/colour/specification lists, the
+// average-cost correction and the gift check. Each change runs in one Transaction; a refusal is
+// a Refusal carrying the text the user sees.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace jxc {
+
+// ---- goods classes -------------------------------------------------------------------------
+
+inline constexpr int kRootClassCid = 1;
+
+struct GoodsClassRow {
+    int cid = -1;
+    int pid = -1;
+    QString sn;
+    QString name;
+    bool isRoot() const { return pid == 0; }
+};
+
+// The class with node number `cid`; cid -1 when there is none.
+GoodsClassRow goodsClass(int cid);
+// Adds the class `name` under `parentCid` with the next node number, its code and short code;
+// returns the new node number. Codes past their range are refused with the datalayer's message.
+int createGoodsClass(int parentCid, const QString& name = QStringLiteral("新类别"));
+// Renames a class (not the root) and refreshes its short code.
+void renameClass(int cid, const QString& name);
+// Deletes the class with every class below it. Refuses "该类别下有商品信息，不能删除！" when goods
+// are filed under it or below it; returns false (nothing done) for the root.
+bool deleteGoodsClass(int cid);
+// First class whose short code or name begins with `text`; `withRoot` also admits the root.
+QString findClassName(const QString& text, bool withRoot);
+// Whether the class has sub-classes.
+bool classHasChildren(int cid);
+
+// ---- goods ---------------------------------------------------------------------------------
+
+// Longest texts the goods dialogs accept.
+struct GoodsLimits {
+    static constexpr int sn = 20, name = 32, sptm = 32, sccs = 32, bz = 32, spec = 32, unit = 32, colour = 16;
+};
+
+struct GoodsFields {
+    int gcCid = -1;
+    QString gcSn;
+    QString gcName;  // what the dialog shows for the class; empty = no class chosen
+    QString sn;
+    QString name;
+    QString sptm;
+    QString ggName;
+    QString colorName;
+    QString dwName;
+    QString sccs;
+    QString bz;
+    double jj = 0;
+    double sj = 0;
+    int zdkc = 0;
+};
+
+// Texts of the goods checks.
+namespace goodsText {
+inline const QString kNoClass = QStringLiteral("类别名称必须填写！");
+inline const QString kNoSn = QStringLiteral("商品编号必须填写！");
+inline const QString kNoName = QStringLiteral("商品名称必须填写！");
+inline const QString kNoUnit = QStringLiteral("商品单位必须填写！");
+inline const QString kNameTaken = QStringLiteral("商品名称已经存在，请重新输入！");
+inline const QString kSnTaken = QStringLiteral("商品编号已经存在，请重新输入！");
+inline const QString kInUse = QStringLiteral("该商品已发生过业务，不能删除！");
+inline const QString kClassHasGoods = QStringLiteral("该类别下有商品信息，不能删除！");
+inline const QString kOpeningPriceQuestion = QStringLiteral(
+    "建立期初库存时，预设价格将作为商品成品价格。您确定是否继续保存？\r\n\r\n点击“是”保存数据，点击“否”修改预设进价。");
+}  // namespace goodsText
+
+// The reserved goods that no goods list shows.
+inline const QString kReservedGoodsSn = QStringLiteral("00000000");
+
+// The goods list: goods joined to their class, active goods only unless `withDisabled`.
+QString goodsListSql(bool withDisabled);
+
+// Adds a goods (texts trimmed) with its opening stock in warehouse `ckSn` when `openingQty` > 0:
+// the goods row, its stock row and the month's period row of the warehouse. Refuses with the
+// dialog's texts (missing class, code, name, unit; name or code taken). Returns the goods code.
+QString addGoods(GoodsFields fields, double openingQty, const QString& ckSn);
+// Changes the goods row `id`. The code is changed only while the goods is in no table that refers
+// to goods (see goodsInUse); the price levels follow the new code.
+void modifyGoods(int id, GoodsFields fields);
+// Whether any document line, held line, stock row or ledger row refers to the goods.
+bool goodsInUse(const QString& sn);
+// Deletes an unused goods; refuses kInUse.
+void deleteGoods(const QString& sn);
+// Disables or enables the goods by its own flag; returns the new state (true = disabled).
+bool toggleGoodsDisabled(int id);
+// Short code in upper case, trimmed and filtered; may be empty.
+void setGoodsShortCode(int id, const QString& code);
+
+// Barcode proposed for the code by the parameters (cs_tmzdsc, cs_tmscff); `current` when none.
+QString proposedBarcode(const QString& goodsSn, const QString& classCid, const QString& current);
+
+// ---- selling price levels ------------------------------------------------------------------
+
+// Creates the five levels 售价1..售价5 at 0 for a code that has none. Returns whether it created them.
+bool ensurePriceLevels(const QString& goodsSn);
+void updatePriceLevel(int id, const QString& name, double price);
+
+// ---- units, colours, specifications --------------------------------------------------------
+
+enum class ListFamily { Unit, Colour, Spec };
+
+struct ListFamilyInfo {
+    QString table;
+    QString codeColumn;
+    QString nameColumn;
+    QString addNewEntry;      // the entry that opens the list from a goods dialog
+    QString listCaption;      // list window caption
+    QString addCaption;       // add dialog caption
+    QString nameCaption;      // grid column and label
+    QString emptyText;        // refusal of an empty name
+    QString deleteQuestion;
+    int maxLength;
+};
+const ListFamilyInfo& listFamily(ListFamily family);
+
+// Adds an entry; refuses an empty name (and the add-new entry's own text). Returns the code.
+QString addListEntry(ListFamily family, const QString& name);
+void deleteListEntry(ListFamily family, const QString& code);
+// The names, newest first.
+QStringList listEntryNames(ListFamily family);
+
+// ---- average cost --------------------------------------------------------------------------
+
+// Sets kc_cbj of the stock row `kcspId` to the typed amount and logs it. Refuses an empty or
+// non-numeric text and a negative amount.
+void correctAverageCost(int kcspId, const QString& amountText);
+// The search of the cost list; `ckSn` "-1" for all warehouses.
+struct AverageCostFilter {
+    QString text;
+    QString ckSn = QStringLiteral("-1");
+    bool zeroOnly = false;
+};
+// Statement and values of the cost list for the filter.
+QString averageCostQuery(const AverageCostFilter& filter, QVariantList* params);
+
+// ---- gifts ---------------------------------------------------------------------------------
+
+// The checks of the gift add dialog; refuses with their texts. Writes nothing.
+void checkGift(const QString& sn, const QString& name, double qty, double points);
+
+// ---- shared --------------------------------------------------------------------------------
+
+// A LIKE pattern that matches `text` literally, for "... like ? escape '\'".
+QString likeLiteral(const QString& text);
+
+}  // namespace jxc

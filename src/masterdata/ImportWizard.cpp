@@ -1,0 +1,327 @@
+#include "masterdata/ImportWizard.h"
+
+#include "datalayer/Db.h"
+#include "ui/ExcelWriter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+std::function<QString()> g_openAnswer;
+
+QPushButton* button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* title(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    l->setFont(f);
+    return l;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons) row->addWidget(b);
+    return row;
+}
+
+}  // namespace
+
+void ImportWizard::setOpenFileAnswer(std::function<QString()> answer) { g_openAnswer = std::move(answer); }
+
+ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(parent), texts_(texts) {
+    setWindowTitle(texts.caption);
+    auto* layout = new QVBoxLayout(this);
+    pages = new QStackedWidget(this);
+    layout->addWidget(pages);
+
+    // Introduction.
+    auto* intro = new QWidget(pages);
+    auto* il = new QVBoxLayout(intro);
+    il->addWidget(title(texts.introTitle, intro));
+    auto* notes = new QLabel(texts.notes, intro);
+    notes->setWordWrap(true);
+    notes->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    il->addWidget(notes, 1);
+    linkTemplate = new QLabel(QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>"), intro);
+    il->addWidget(linkTemplate);
+    btnStart = button(QStringLiteral("准备开始"), intro);
+    btnExit = button(QStringLiteral("取消"), intro);
+    il->addLayout(buttonRow({btnStart, btnExit}));
+    pages->addWidget(intro);
+
+    // The wizard's own step.
+    ownStep = new QWidget(pages);
+    auto* ol = new QVBoxLayout(ownStep);
+    ownLayout = new QVBoxLayout;
+    ol->addLayout(ownLayout, 1);
+    btnPriv2 = button(QStringLiteral("上一步"), ownStep);
+    btnExit2 = button(QStringLiteral("取消"), ownStep);
+    btnNext2 = button(QStringLiteral("下一步"), ownStep);
+    ol->addLayout(buttonRow({btnPriv2, btnExit2, btnNext2}));
+    pages->addWidget(ownStep);
+
+    // Mapping.
+    auto* mapping = new QWidget(pages);
+    auto* ml = new QVBoxLayout(mapping);
+    ml->addWidget(title(QStringLiteral("第二步：请选择要导入的字段"), mapping));
+    mappingGroup = new QGroupBox(QStringLiteral("请选择要导入的字段"), mapping);
+    auto* mgl = new QVBoxLayout(mappingGroup);
+    mappingTable = new QTableWidget(0, 3, mappingGroup);
+    mappingTable->setHorizontalHeaderLabels({QString(), QStringLiteral("Excel文件的字段"), QStringLiteral("数据库的字段")});
+    mappingTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    mappingTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    mappingTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    mappingTable->verticalHeader()->hide();
+    mgl->addWidget(mappingTable);
+    ml->addWidget(mappingGroup, 1);
+    mappingOptions = new QHBoxLayout;
+    ml->addLayout(mappingOptions);
+    btnOpen = button(QStringLiteral("打开文件"), mapping);
+    btnPrev3 = button(QStringLiteral("上一步"), mapping);
+    btnNext3 = button(QStringLiteral("下一步"), mapping);
+    btnExit3 = button(QStringLiteral("取消"), mapping);
+    auto* mb = buttonRow({btnPrev3, btnNext3, btnExit3});
+    mb->insertWidget(0, btnOpen);
+    ml->addLayout(mb);
+    pages->addWidget(mapping);
+
+    // Preview.
+    auto* preview = new QWidget(pages);
+    auto* pl = new QVBoxLayout(preview);
+    previewGroup = new QGroupBox(texts.previewTitle, preview);
+    auto* pgl = new QVBoxLayout(previewGroup);
+    previewTable = new QTableWidget(0, 4, previewGroup);
+    previewTable->setHorizontalHeaderLabels({QString(), QString(), texts.previewColumn, QStringLiteral("导入状态")});
+    previewTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    previewTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    previewTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    previewTable->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    previewTable->verticalHeader()->hide();
+    previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pgl->addWidget(previewTable);
+    pl->addWidget(previewGroup, 1);
+    previewOptions = new QHBoxLayout;
+    chkAll = new QCheckBox(QStringLiteral("全选"), preview);
+    chkAll->setChecked(true);
+    previewOptions->addWidget(chkAll);
+    pl->addLayout(previewOptions);
+    btnPrev4 = button(QStringLiteral("上一步"), preview);
+    btnImport = button(QStringLiteral("导入"), preview);
+    btnExit4 = button(QStringLiteral("取消"), preview);
+    pl->addLayout(buttonRow({btnPrev4, btnImport, btnExit4}));
+    pages->addWidget(preview);
+    resize(620, 460);
+
+    for (QPushButton* b : {btnExit, btnExit2, btnExit3, btnExit4}) connect(b, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnStart, &QPushButton::clicked, this, &ImportWizard::btnStartClick);
+    connect(btnPriv2, &QPushButton::clicked, this, [this] { showPage(Intro); });
+    connect(btnNext2, &QPushButton::clicked, this, &ImportWizard::btnNext2Click);
+    connect(btnOpen, &QPushButton::clicked, this, [this] { openWorkbook(); });
+    connect(btnPrev3, &QPushButton::clicked, this, [this] { showPage(texts_.classStep ? OwnStep : Intro); });
+    connect(btnNext3, &QPushButton::clicked, this, &ImportWizard::btnNext3Click);
+    connect(btnPrev4, &QPushButton::clicked, this, [this] { showPage(Mapping); });
+    connect(btnImport, &QPushButton::clicked, this, &ImportWizard::btnImportClick);
+    connect(linkTemplate, &QLabel::linkActivated, this, &ImportWizard::openTemplate);
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
+        setAllImportPreviewTicks(on);
+        reloadPreview();
+        btnImport->setEnabled(on);
+    });
+    connect(mappingTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (filling_ || item->column() != 0) return;
+        auto* box = qobject_cast<QComboBox*>(mappingTable->cellWidget(item->row(), 2));
+        setMapping(item->row(), item->checkState() == Qt::Checked, box ? box->currentData().toString() : QString());
+    });
+    connect(previewTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (filling_ || item->column() != 0) return;
+        setPreviewTick(item->row(), item->checkState() == Qt::Checked);
+    });
+}
+
+ImportWizard::Page ImportWizard::currentPage() const { return Page(pages->currentIndex()); }
+
+void ImportWizard::showPage(Page page) { pages->setCurrentIndex(int(page)); }
+
+void ImportWizard::FormActivate() { showPage(Intro); }
+
+void ImportWizard::btnStartClick() {
+    if (texts_.classStep) {
+        startSteps();
+        showPage(OwnStep);
+    } else {
+        btnNext2Click();
+    }
+}
+
+void ImportWizard::btnNext2Click() {
+    if (!leaveClassStep()) return;
+    clearImportMapping();
+    reloadMapping();
+    mappingGroup->setTitle(QStringLiteral("请选择要导入的字段"));
+    btnNext3->setEnabled(false);
+    showPage(Mapping);
+}
+
+bool ImportWizard::openWorkbook(const QString& given) {
+    QString path = given;
+    if (path.isEmpty()) {
+        if (g_openAnswer) {
+            path = g_openAnswer();
+        } else if (!WindowRegistry::testMode()) {
+            JxcDialog::noteModalChildOpening(this);
+            path = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QString(),
+                                                QStringLiteral("Excel文件 (*.xls *.xlsx)"));
+        }
+        if (path.isEmpty()) return false;
+    }
+    ImportSheet s;
+    if (!readImportSheet(path, &s)) {
+        msg::info(importText::kNotExcel);
+        return false;
+    }
+    sheet_ = s;
+    const int columns = appendImportMapping(sheet_, texts_.targetTable);
+    mappingGroup->setTitle(QStringLiteral("请选择要导入的字段（共") + QString::number(columns) + QStringLiteral("个字段）"));
+    reloadMapping();
+    btnNext3->setEnabled(true);
+    return true;
+}
+
+void ImportWizard::reloadMapping() {
+    filling_ = true;
+    const Rows fields = openSelect(QStringLiteral("select i_fieldid,i_fieldname from jxc_import where i_tablename=? order by id"),
+                                   {texts_.targetTable});
+    const Rows rows = openSelect(QStringLiteral("select id,i_fieldid,i_excelfield,i_sele from jxc_importchk order by id"));
+    mappingTable->setRowCount(rows.count());
+    for (int r = 0; r < rows.count(); ++r) {
+        auto* tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        tick->setCheckState(rows.value(r, 3).toBool() ? Qt::Checked : Qt::Unchecked);
+        tick->setData(Qt::UserRole, rows.value(r, 0));
+        mappingTable->setItem(r, 0, tick);
+        auto* title = new QTableWidgetItem(rows.text(r, 2));
+        title->setFlags(Qt::ItemIsEnabled);
+        mappingTable->setItem(r, 1, title);
+        auto* box = new QComboBox(mappingTable);
+        box->addItem(QString(), QString());
+        for (int f = 0; f < fields.count(); ++f) box->addItem(fields.text(f, 1), fields.text(f, 0));
+        box->setCurrentIndex(std::max(0, box->findData(rows.text(r, 1))));
+        box->setEnabled(rows.value(r, 3).toBool());
+        connect(box, &QComboBox::activated, this, [this, box] {
+            for (int row = 0; row < mappingTable->rowCount(); ++row)
+                if (mappingTable->cellWidget(row, 2) == box) setMapping(row, true, box->currentData().toString());
+        });
+        mappingTable->setCellWidget(r, 2, box);
+    }
+    filling_ = false;
+}
+
+void ImportWizard::setMapping(int row, bool ticked, const QString& fieldId) {
+    QTableWidgetItem* tick = mappingTable->item(row, 0);
+    if (!tick) return;
+    setImportMappingRow(tick->data(Qt::UserRole).toInt(), ticked, fieldId);
+    filling_ = true;
+    tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    if (auto* box = qobject_cast<QComboBox*>(mappingTable->cellWidget(row, 2))) {
+        box->setEnabled(ticked);
+        box->setCurrentIndex(ticked ? std::max(0, box->findData(fieldId)) : 0);
+    }
+    filling_ = false;
+}
+
+void ImportWizard::btnNext3Click() {
+    const int n = buildPreview();
+    previewGroup->setTitle(texts_.previewTitle + QStringLiteral("（共") + QString::number(n) + QStringLiteral("条记录）"));
+    reloadPreview();
+    btnImport->setEnabled(chkAll->isChecked());
+    showPage(Preview);
+}
+
+void ImportWizard::reloadPreview() {
+    filling_ = true;
+    const Rows rows = openSelect(QStringLiteral("select id,id_exceldata,id_sele,id_image,id_status from jxc_importdata order by id"));
+    previewTable->setRowCount(rows.count());
+    for (int r = 0; r < rows.count(); ++r) {
+        auto* tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        tick->setCheckState(rows.value(r, 2).toBool() ? Qt::Checked : Qt::Unchecked);
+        tick->setData(Qt::UserRole, rows.value(r, 0));
+        previewTable->setItem(r, 0, tick);
+        const int image = rows.value(r, 3).toInt();
+        auto* picture = new QTableWidgetItem;
+        picture->setIcon(style()->standardIcon(image == 2   ? QStyle::SP_DialogApplyButton
+                                               : image == 3 ? QStyle::SP_MessageBoxCritical
+                                                            : QStyle::SP_FileIcon));
+        previewTable->setItem(r, 1, picture);
+        previewTable->setItem(r, 2, new QTableWidgetItem(rows.text(r, 1)));
+        previewTable->setItem(r, 3, new QTableWidgetItem(rows.text(r, 4)));
+    }
+    filling_ = false;
+}
+
+void ImportWizard::setPreviewTick(int row, bool ticked) {
+    QTableWidgetItem* tick = previewTable->item(row, 0);
+    if (!tick) return;
+    setImportPreviewTick(tick->data(Qt::UserRole).toInt(), ticked);
+    filling_ = true;
+    tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    filling_ = false;
+}
+
+void ImportWizard::btnImportClick() {
+    if (getFieldValue(QStringLiteral("select id from jxc_importdata limit 1")).isEmpty()) {
+        msg::info(importText::kNoData);
+        return;
+    }
+    const ImportSummary s = runImport();
+    reloadPreview();
+    msg::info(s.text());
+    emit imported();
+}
+
+void ImportWizard::openTemplate() {
+    const QString dir = homePath(QStringLiteral("模板文件"));
+    const QString path = dir + QLatin1Char('/') + texts_.templateFile;
+    if (!QFileInfo::exists(path)) {
+        // The template is the catalogue's titles of the target table.
+        QDir().mkpath(dir);
+        ExcelWriter w(path);
+        w.addSheet(QFileInfo(path).completeBaseName());
+        const Rows titles =
+            openSelect(QStringLiteral("select i_fieldname from jxc_import where i_tablename=? order by id"), {texts_.targetTable});
+        for (int i = 0; i < titles.count(); ++i) w.writeText(0, i, titles.text(i, 0), true);
+        if (!w.close()) {
+            msg::info(exportFailedText(path, w.errorText()));
+            return;
+        }
+    }
+    if (!WindowRegistry::testMode()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace jxc

@@ -1,0 +1,69 @@
+#pragma once
+// Units, colours and specifications: one list window and one add dialog per family. A goods
+// dialog opens the list from its add-new entry and hands over its list box, which the list
+// refills and sets to the chosen entry.
+
+#include "masterdata/GoodsService.h"
+#include "ui/AddNewEntry.h"
+#include "ui/JxcDialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class Grid;
+
+// Class names of the list window and the add dialog of a family.
+QString listEntryWindowClass(ListFamily family);
+QString listEntryAddClass(ListFamily family);
+
+class ListEntryWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    ListEntryWindow(ListFamily family, QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    ListFamily family() const { return family_; }
+    // The opener's list box to refill.
+    void setTarget(QComboBox* box) { target_.setTarget(box); }
+    QComboBox* target() const { return target_.target(); }
+
+    QPushButton* btnAdd;
+    QPushButton* btnDele;
+    QPushButton* btnOK;
+    QPushButton* btnExit;
+    Grid* grid;
+
+    void reload();
+    void btnAddClick();
+    void btnDeleClick();
+    void btnOKClick();
+    // Refills the target and selects `name` there.
+    void refillTarget(const QString& name);
+
+private:
+    ListFamily family_;
+    PickTarget target_;
+};
+
+class ListEntryAdd : public JxcDialog {
+    Q_OBJECT
+public:
+    ListEntryAdd(ListFamily family, QWidget* parent = nullptr);
+    void FormActivate() override;
+    void btnSaveClick();
+
+    QLineEdit* tname;
+    QPushButton* btnSave;
+    QPushButton* btnExit;
+
+signals:
+    void added(const QString& name);
+
+private:
+    ListFamily family_;
+};
+
+}  // namespace jxc

@@ -1,0 +1,154 @@
+#include "masterdata/Spjjxg.h"
+
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "masterdata/GoodsService.h"
+#include "ui/Attempt.h"
+#include "ui/CodeCombo.h"
+#include "ui/KeyFilter.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+TF_Spjjxg::TF_Spjjxg(QWidget* parent) : ListWindow(parent) {
+    setWindowTitle(QStringLiteral("商品均价修改"));
+    resize(900, 560);
+    btn_Add->hide();
+    btn_Dele->hide();
+    btn_Modi->setText(QStringLiteral("修改均价"));
+    setFilterAsYouType(false);
+    tName = tkey;
+    lblKey->setText(QStringLiteral("输入商品编号/名称："));
+    KeyFilter::install(tName);
+    auto* ckLabel = new QLabel(QStringLiteral("请选择仓库："), this);
+    comCk = new CodeCombo(this);
+    chkZero = new QCheckBox(QStringLiteral("只显示成本均价为零的商品"), this);
+    const int at = searchLayout->indexOf(btnSearch);
+    searchLayout->insertWidget(at, ckLabel);
+    searchLayout->insertWidget(at + 1, comCk);
+    searchLayout->insertWidget(at + 2, chkZero);
+    grid->setColumns({
+        GridColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, true, 180),
+        GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
+        GridColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("kc_cbj"), QStringLiteral("本库成本均价"), GridColumn::Money, QStringLiteral("￥,0.00;-￥,0.00"),
+                   false, false, 100),
+        GridColumn(QStringLiteral("kc_sl"), QStringLiteral("本库存量"), GridColumn::Quantity, {}, true, false, 80),
+    });
+    grid->setFooterColor(Qt::red);
+    connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_) search();
+    });
+    connect(chkZero, &QCheckBox::clicked, this, &TF_Spjjxg::search);
+}
+
+void TF_Spjjxg::FormActivate() {
+    filling_ = true;
+    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    comCk->setCurrentIndex(0);
+    tName->clear();
+    chkZero->setChecked(false);
+    search();
+    filling_ = false;
+}
+
+void TF_Spjjxg::search() {
+    AverageCostFilter f;
+    f.text = tName->text();
+    f.ckSn = getCxComboSn(comCk, comCk->currentIndex());
+    f.zeroOnly = chkZero->isChecked();
+    QVariantList params;
+    const QString sql = averageCostQuery(f, &params);
+    grid->open(sql, params);
+}
+
+void TF_Spjjxg::modifyRecord() {
+    const int row = grid->currentRow();
+    auto* dlg = WindowRegistry::windowAs<TF_Spjjxg_Modi>(QStringLiteral("TF_Spjjxg_Modi"));
+    if (!dlg) return;
+    dlg->kcspId = grid->value(row, QStringLiteral("id")).toInt();
+    dlg->goodsSn = grid->text(row, QStringLiteral("g_sn"));
+    dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
+    dlg->warehouseName = grid->text(row, QStringLiteral("ck_name"));
+    dlg->currentCost = grid->text(row, QStringLiteral("kc_cbj"));
+    connect(
+        dlg, &TF_Spjjxg_Modi::saved, this,
+        [this] {
+            // The list shows the new cost at once, on the same row.
+            const int keep = grid->currentRow();
+            search();
+            grid->setCurrentRow(keep);
+        },
+        Qt::UniqueConnection);
+    WindowRegistry::showModal(QStringLiteral("TF_Spjjxg_Modi"));
+}
+
+void TF_Spjjxg::printList() {
+    grid->printList(QStringLiteral("商品均价信息　操作员：") + login().operatorName);
+}
+
+TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("修改当前库存均价"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QGridLayout;
+    auto row = [this, form](int r, const QString& caption) {
+        form->addWidget(new QLabel(caption, this), r, 0);
+        auto* value = new QLabel(this);
+        form->addWidget(value, r, 1);
+        return value;
+    };
+    gsn = row(0, QStringLiteral("商品编号："));
+    gname = row(1, QStringLiteral("商品名称："));
+    ckname = row(2, QStringLiteral("仓库名称："));
+    cbj = row(3, QStringLiteral("当前均价："));
+    form->addWidget(new QLabel(QStringLiteral("新均价："), this), 4, 0);
+    txdj = new QLineEdit(this);
+    txdj->setMaxLength(9);
+    txdj->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    form->addWidget(txdj, 4, 1);
+    form->setColumnStretch(1, 1);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    for (QPushButton* b : {btnOK, btnExit}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    resize(340, 200);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Spjjxg_Modi::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void TF_Spjjxg_Modi::FormActivate() {
+    gsn->setText(goodsSn);
+    gname->setText(goodsName);
+    ckname->setText(warehouseName);
+    cbj->setText(currentCost + QStringLiteral("(元)"));
+    txdj->setText(moneyFixed(toNumber(currentCost)));
+    txdj->setFocus();
+    txdj->selectAll();
+}
+
+void TF_Spjjxg_Modi::btnOKClick() {
+    if (!attempt([this] { correctAverageCost(kcspId, txdj->text()); })) return;
+    emit saved();
+    close();
+}
+
+}  // namespace jxc

@@ -1,0 +1,51 @@
+#pragma once
+// Average cost correction: the stock rows with their moving-average cost, and the dialog that
+// overwrites the cost of one row.
+
+#include "ui/ListWindow.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace jxc {
+
+class CodeCombo;
+
+class TF_Spjjxg : public ListWindow {
+    Q_OBJECT
+public:
+    explicit TF_Spjjxg(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void search() override;
+    void loadList() override { search(); }
+    void modifyRecord() override;
+    void printList() override;
+
+    QLineEdit* tName;  // the search box
+    CodeCombo* comCk;
+    QCheckBox* chkZero;
+
+private:
+    bool filling_ = false;
+};
+
+class TF_Spjjxg_Modi : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spjjxg_Modi(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void btnOKClick();
+
+    int kcspId = 0;  // set by the opener, with the shown values
+    QString goodsSn, goodsName, warehouseName, currentCost;
+
+    QLabel *gsn, *gname, *ckname, *cbj;
+    QLineEdit* txdj;
+    QPushButton *btnOK, *btnExit;
+
+signals:
+    void saved();
+};
+
+}  // namespace jxc

@@ -1,0 +1,350 @@
+#include "masterdata/Spxxgl.h"
+
+#include "datalayer/Db.h"
+#include "masterdata/GoodsService.h"
+#include "masterdata/SpxxglDialogs.h"
+#include "masterdata/Spxxgl_Import.h"
+#include "ui/Attempt.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+// The chosen class in bold red, the others in black.
+class ClassItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_Selected) {
+            option->font.setBold(true);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+            option->palette.setColor(QPalette::Text, Qt::red);
+        }
+    }
+};
+
+const QString kMoneyFormat = QStringLiteral("￥,0.00;￥-,0.00");
+
+}  // namespace
+
+TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ListWindow(parent) {
+    setWindowTitle(QStringLiteral("商品信息管理"));
+    resize(1100, 640);
+
+    // Toolbar: 增加 修改 删除 导出 导入 退出; printing is in the right-button menu.
+    btn_Prin->hide();
+    btnImport2 = new QPushButton(QStringLiteral("导入"), this);
+    btnImport2->setAutoDefault(false);
+    btnImport2->setFocusPolicy(Qt::NoFocus);
+    toolbarLayout->insertWidget(toolbarLayout->indexOf(btn_Exit), btnImport2);
+
+    lblKey->setText(QStringLiteral("输入商品相关信息进行查询(F6)："));
+    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    KeyFilter::install(tkey);
+    chkDisp = new QCheckBox(QStringLiteral("显示禁用商品"), this);
+    searchLayout->addWidget(chkDisp);
+
+    // Left: the classes.
+    groupClass = new QGroupBox(QStringLiteral("商品类别"), this);
+    auto* left = new QVBoxLayout(groupClass);
+    classTabs = new QTabWidget(groupClass);
+    DBTreeView = new GoodsClassTree(classTabs);
+    DBTreeView->setItemDelegate(new ClassItemDelegate(DBTreeView));
+    DBTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBTreeView->classModel()->setRenamer([](int cid, const QString& name) { jxc::renameClass(cid, name); });
+    cxGridGoodsClass = new Grid(classTabs);
+    cxGridGoodsClass->setColumns(
+        {GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"), GridColumn::Text, {}, false, true)});
+    cxGridGoodsClass->view()->horizontalHeader()->hide();
+    cxGridGoodsClass->view()->horizontalHeader()->setStretchLastSection(true);
+    classTabs->addTab(DBTreeView, QStringLiteral("列表"));
+    classTabs->addTab(cxGridGoodsClass, QStringLiteral("历史"));
+    left->addWidget(classTabs, 1);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(new QLabel(QStringLiteral("类别名称："), groupClass));
+    tname = new QLineEdit(groupClass);
+    findRow->addWidget(tname, 1);
+    btnSearchClass = new QPushButton(QStringLiteral("查找"), groupClass);
+    btnSearchClass->setAutoDefault(false);
+    findRow->addWidget(btnSearchClass);
+    left->addLayout(findRow);
+
+    classMenu = new QMenu(this);
+    actCreateClass = classMenu->addAction(QStringLiteral("创建类别(&X)"));
+    actRenameClass = classMenu->addAction(QStringLiteral("重命名(&Y)"));
+    actDeleteClass = classMenu->addAction(QStringLiteral("删除类别(&Z)"));
+
+    // Right: the goods grid goes beside the classes.
+    mainLayout->removeWidget(grid);
+    auto* goodsGroup = new QGroupBox(QStringLiteral("商品列表"), this);
+    auto* right = new QVBoxLayout(goodsGroup);
+    grid->setParent(goodsGroup);
+    right->addWidget(grid);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(groupClass);
+    split->addWidget(goodsGroup);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({240, 860});
+    mainLayout->addWidget(split, 1);
+
+    QList<GridColumn> cols{
+        GridColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, true, 160),
+        GridColumn(QStringLiteral("gc_name"), QStringLiteral("商品类别"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("g_jm"), QStringLiteral("名称简码"), GridColumn::Text, {}, false, false, 80),
+        GridColumn(QStringLiteral("g_jy"), QStringLiteral("禁用"), GridColumn::Check, {}, false, false, 40),
+        GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
+        GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 80),
+        GridColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), GridColumn::Text, {}, false, false, 50),
+        GridColumn(QStringLiteral("g_sptm"), QStringLiteral("商品条码"), GridColumn::Text, {}, false, false, 100),
+        GridColumn(QStringLiteral("g_zdkc"), QStringLiteral("最低库存"), GridColumn::Number, QStringLiteral("0"), false, false, 60),
+        GridColumn(QStringLiteral("g_jj"), QStringLiteral("预设进价"), GridColumn::Money, kMoneyFormat, false, false, 80),
+        GridColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"), GridColumn::Money, kMoneyFormat, false, false, 80),
+        GridColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), GridColumn::Text, {}, false, false, 80),
+        GridColumn(QStringLiteral("g_bz"), QStringLiteral("备注"), GridColumn::Text, {}, false, false, 100),
+    };
+    grid->setColumns(cols);
+    grid->setFilterFields({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn"), QStringLiteral("g_sptm")});
+    grid->view()->setToolTip(QStringLiteral("在右键菜单中禁用商品信息，打印商品信息"));
+
+    QMenu* menu = grid->contextMenu();
+    menu->clear();
+    actAdd = menu->addAction(QStringLiteral("增加(&O)"));
+    actModi = menu->addAction(QStringLiteral("修改(&P)"));
+    actDele = menu->addAction(QStringLiteral("删除(&Q)"));
+    menu->addSeparator();
+    actDisable = menu->addAction(QStringLiteral("禁用(&T)"));
+    actDisable->setCheckable(true);
+    actShortCode = menu->addAction(QStringLiteral("修改简码(&U)"));
+    actPrint = menu->addAction(QStringLiteral("打印商品信息(&Z)"));
+
+    connect(btnImport2, &QPushButton::clicked, this, &TF_Spxxgl::importGoods);
+    connect(chkDisp, &QCheckBox::clicked, this, &TF_Spxxgl::reloadGoods);
+    connect(actAdd, &QAction::triggered, this, &TF_Spxxgl::addRecord);
+    connect(actModi, &QAction::triggered, this, &TF_Spxxgl::runModify);
+    connect(actDele, &QAction::triggered, this, &TF_Spxxgl::runDelete);
+    connect(actDisable, &QAction::triggered, this, &TF_Spxxgl::toggleDisabled);
+    connect(actShortCode, &QAction::triggered, this, &TF_Spxxgl::editShortCode);
+    connect(actPrint, &QAction::triggered, this, &TF_Spxxgl::printList);
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        actDisable->setChecked(grid->currentRow() >= 0 && grid->value(grid->currentRow(), QStringLiteral("g_jy")).toBool());
+    });
+    connect(DBTreeView, &QTreeView::clicked, this, [this](const QModelIndex& i) { classClicked(DBTreeView->classModel()->cidAt(i)); });
+    connect(cxGridGoodsClass, &Grid::currentRowChanged, this, &TF_Spxxgl::historyClicked);
+    connect(DBTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const int pid = DBTreeView->classModel()->pidAt(DBTreeView->currentIndex());
+        actDeleteClass->setEnabled(pid != 0);
+        actRenameClass->setEnabled(pid != 0);
+        classMenu->popup(DBTreeView->viewport()->mapToGlobal(p));
+    });
+    connect(actCreateClass, &QAction::triggered, this, &TF_Spxxgl::createClass);
+    connect(actRenameClass, &QAction::triggered, this, &TF_Spxxgl::renameClass);
+    connect(actDeleteClass, &QAction::triggered, this, &TF_Spxxgl::deleteClass);
+    connect(DBTreeView->classModel(), &GoodsClassModel::classRenamed, this, [this] {
+        cxGridGoodsClass->open(QStringLiteral("select gc_cid,gc_sn,gc_name from jxc_goodsclass where gc_pid<>0 order by id"));
+        reloadGoods();
+    });
+    connect(tname, &QLineEdit::textEdited, this, [this](const QString& text) {
+        classTabs->setCurrentIndex(0);
+        const QString name = findClassName(text, false);
+        if (name.isEmpty()) return;
+        const QModelIndexList hits = DBTreeView->classModel()->match(
+            DBTreeView->classModel()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        if (!hits.isEmpty()) DBTreeView->selectCid(DBTreeView->classModel()->cidAt(hits.first()));
+    });
+    connect(btnSearchClass, &QPushButton::clicked, this, &TF_Spxxgl::findClass);
+
+    bindKey(Qt::Key_F6, [this] { tkey->setFocus(); });
+}
+
+void TF_Spxxgl::reloadClasses() {
+    DBTreeView->reload();
+    const QModelIndex root = DBTreeView->classModel()->indexOfCid(kRootClassCid);
+    if (QStandardItem* item = DBTreeView->classModel()->itemFromIndex(root)) item->setEditable(false);
+    cxGridGoodsClass->open(QStringLiteral("select gc_cid,gc_sn,gc_name from jxc_goodsclass where gc_pid<>0 order by id"));
+}
+
+void TF_Spxxgl::FormActivate() {
+    reloadClasses();
+    classTabs->setCurrentIndex(0);
+    loadList();
+}
+
+void TF_Spxxgl::loadList() { reloadGoods(); }
+
+void TF_Spxxgl::reloadGoods() { grid->open(goodsListSql(chkDisp->isChecked())); }
+
+void TF_Spxxgl::applyClassFilter(const QString& code) {
+    classFilter_ = code;
+    grid->setPrefixFilter(QStringLiteral("gc_sn"), code);
+}
+
+void TF_Spxxgl::classClicked(int cid) {
+    if (cid < 0) return;
+    applyClassFilter(goodsClass(cid).sn);
+}
+
+void TF_Spxxgl::historyClicked(int row) {
+    if (row < 0) return;
+    applyClassFilter(cxGridGoodsClass->text(row, QStringLiteral("gc_sn")));
+}
+
+QString TF_Spxxgl::currentClassName() const { return DBTreeView->currentIndex().data().toString(); }
+
+void TF_Spxxgl::createClass() {
+    const int parent = DBTreeView->currentCid();
+    if (parent < 0) return;
+    int cid = -1;
+    if (!attempt([&] { cid = createGoodsClass(parent); })) return;
+    reloadClasses();
+    DBTreeView->selectCid(cid);
+}
+
+void TF_Spxxgl::renameClass() {
+    const QModelIndex i = DBTreeView->currentIndex();
+    if (!i.isValid() || DBTreeView->classModel()->pidAt(i) == 0) return;
+    DBTreeView->renameCurrent();
+}
+
+void TF_Spxxgl::deleteClass() {
+    const int cid = DBTreeView->currentCid();
+    if (cid < 0) return;
+    const GoodsClassRow row = goodsClass(cid);
+    // Goods first (also for the root), then the question.
+    if (!getFieldValue(QStringLiteral("select g_sn from jxc_goods where gc_sn like ? escape '\\' limit 1"),
+                       {likeLiteral(row.sn) + QLatin1Char('%')})
+             .isEmpty()) {
+        msg::info(goodsText::kClassHasGoods);
+        return;
+    }
+    if (row.isRoot()) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
+    if (!attempt([&] { deleteGoodsClass(cid); })) return;
+    reloadClasses();
+}
+
+void TF_Spxxgl::findClass() {
+    classTabs->setCurrentIndex(0);
+    const QString name = findClassName(tname->text(), true);
+    GoodsClassModel* m = DBTreeView->classModel();
+    QModelIndexList hits;
+    if (!name.isEmpty()) hits = m->match(m->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    DBTreeView->selectCid(hits.isEmpty() ? kRootClassCid : m->cidAt(hits.first()));
+}
+
+bool TF_Spxxgl::selectGoods(const QString& sn) {
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->text(r, QStringLiteral("g_sn")) == sn) {
+            grid->setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TF_Spxxgl::addRecord() {
+    if (getFieldValue(QStringLiteral("select ck_sn from jxc_ckxx limit 1")).isEmpty()) {
+        msg::info(QStringLiteral("请先添加仓库信息！"));
+        return;
+    }
+    auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
+    if (!dlg) return;
+    connect(dlg, &GoodsEditor::saved, this, &TF_Spxxgl::reloadGoods, Qt::UniqueConnection);
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Add"));
+}
+
+void TF_Spxxgl::modifyRecord() {
+    const int row = grid->currentRow();
+    const int id = grid->value(row, QStringLiteral("id")).toInt();
+    auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
+    if (!dlg) return;
+    connect(
+        dlg, &GoodsEditor::saved, this,
+        [this](const QString& sn) {
+            reloadGoods();
+            selectGoods(sn);
+        },
+        Qt::UniqueConnection);
+    dlg->goodsId = id;
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Modi"));
+}
+
+void TF_Spxxgl::deleteRecord() {
+    const QString sn = grid->currentText(QStringLiteral("g_sn"));
+    if (goodsInUse(sn)) {
+        msg::info(goodsText::kInUse);
+        return;
+    }
+    if (!msg::ask(QStringLiteral("您确定要删除该商品信息吗！"))) return;
+    if (!attempt([&] { deleteGoods(sn); })) return;
+    reloadGoods();
+}
+
+void TF_Spxxgl::toggleDisabled() {
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    const int id = grid->value(row, QStringLiteral("id")).toInt();
+    const QString sn = grid->text(row, QStringLiteral("g_sn"));
+    bool disabled = false;
+    if (!attempt([&] { disabled = toggleGoodsDisabled(id); })) return;
+    actDisable->setChecked(disabled);
+    // The goods just disabled stays in sight.
+    chkDisp->setChecked(true);
+    reloadGoods();
+    selectGoods(sn);
+}
+
+void TF_Spxxgl::editShortCode() {
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_JmModi>(QStringLiteral("TF_Spxxgl_JmModi"));
+    if (!dlg) return;
+    dlg->goodsId = grid->value(row, QStringLiteral("id")).toInt();
+    dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
+    dlg->goodsJm = grid->text(row, QStringLiteral("g_jm"));
+    const QString sn = grid->text(row, QStringLiteral("g_sn"));
+    connect(
+        dlg, &TF_Spxxgl_JmModi::saved, this,
+        [this](const QString& code) {
+            reloadGoods();
+            selectGoods(code);
+        },
+        Qt::UniqueConnection);
+    dlg->goodsSn = sn;
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_JmModi"));
+}
+
+void TF_Spxxgl::importGoods() {
+    auto* w = WindowRegistry::windowAs<TF_Spxxgl_Import>(QStringLiteral("TF_Spxxgl_Import"));
+    if (!w) return;
+    connect(w, &ImportWizard::imported, this, &TF_Spxxgl::reloadGoods, Qt::UniqueConnection);
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
+}
+
+void TF_Spxxgl::printList() {
+    if (grid->rowCount() == 0) return;
+    grid->printList(QStringLiteral("商品基本信息　商品类别：") + currentClassName());
+}
+
+}  // namespace jxc

@@ -1,0 +1,553 @@
+#include "masterdata/SpxxglDialogs.h"
+
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "masterdata/ListEntries.h"
+#include "masterdata/PriceList.h"
+#include "shell/Tips.h"
+#include "ui/AddNewEntry.h"
+#include "ui/Attempt.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QPointer>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+QDoubleSpinBox* moneyBox(QWidget* parent) {
+    auto* b = new QDoubleSpinBox(parent);
+    b->setDecimals(2);
+    b->setRange(0, 9999999.99);
+    b->setPrefix(QStringLiteral("￥"));
+    b->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    b->setGroupSeparatorShown(true);
+    return b;
+}
+
+QPushButton* plainButton(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Opens the unit, colour or specification list with the box as its target.
+void openListFor(ListFamily family, QComboBox* box) {
+    const QString cls = listEntryWindowClass(family);
+    auto* w = WindowRegistry::windowAs<ListEntryWindow>(cls);
+    if (!w) return;
+    w->setTarget(box);
+    WindowRegistry::showModal(cls);
+}
+
+}  // namespace
+
+GoodsEditor::GoodsEditor(bool adding, QWidget* parent) : JxcDialog(parent), adding_(adding) {
+    auto* outer = new QHBoxLayout(this);
+    auto* leftSide = new QVBoxLayout;
+    outer->addLayout(leftSide, 1);
+    auto* group = new QGroupBox(QStringLiteral("商品信息"), this);
+    form = new QGridLayout(group);
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(8);
+    auto label = [group](const QString& t) {
+        auto* l = new QLabel(t, group);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    gc_name = new QLineEdit(group);
+    gc_name->setReadOnly(true);
+    gc_name->setToolTip(QStringLiteral("请点击红色按钮,选择商品分类!"));
+    gc_name->installEventFilter(this);
+    btnClass = plainButton(QStringLiteral("…"), group);
+    btnClass->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    btnClass->setFixedWidth(32);
+    g_sn = new QLineEdit(group);
+    g_sn->setMaxLength(GoodsLimits::sn);
+    g_name = new QLineEdit(group);
+    g_name->setMaxLength(GoodsLimits::name);
+    comGgxh = new QComboBox(group);
+    comGgxh->setEditable(true);
+    comGgxh->lineEdit()->setMaxLength(GoodsLimits::spec);
+    comColor = new QComboBox(group);
+    ComDw = new QComboBox(group);
+    g_sptm = new QLineEdit(group);
+    g_sptm->setMaxLength(GoodsLimits::sptm);
+    g_sccs = new QLineEdit(group);
+    g_sccs->setMaxLength(GoodsLimits::sccs);
+    g_bz = new QLineEdit(group);
+    g_bz->setMaxLength(GoodsLimits::bz);
+    g_jj = moneyBox(group);
+    g_sj = moneyBox(group);
+    btnSpsj = plainButton(QStringLiteral("售价"), group);
+    g_zdkc = new QSpinBox(group);
+    g_zdkc->setRange(0, 999999);
+    g_zdkc->setButtonSymbols(QAbstractSpinBox::NoButtons);
+
+    auto* classRow = new QHBoxLayout;
+    classRow->addWidget(gc_name, 1);
+    classRow->addWidget(btnClass);
+    auto* priceRow = new QHBoxLayout;
+    priceRow->addWidget(g_sj, 1);
+    priceRow->addWidget(btnSpsj);
+    int r = 0;
+    form->addWidget(label(QStringLiteral("所属类别：")), r, 0);
+    form->addLayout(classRow, r, 1);
+    form->addWidget(label(QStringLiteral("商品编号：")), r, 2);
+    form->addWidget(g_sn, r++, 3);
+    form->addWidget(label(QStringLiteral("商品名称：")), r, 0);
+    form->addWidget(g_name, r, 1);
+    form->addWidget(label(QStringLiteral("规格型号：")), r, 2);
+    form->addWidget(comGgxh, r++, 3);
+    form->addWidget(label(QStringLiteral("颜色：")), r, 0);
+    form->addWidget(comColor, r, 1);
+    form->addWidget(label(QStringLiteral("单位：")), r, 2);
+    form->addWidget(ComDw, r++, 3);
+    form->addWidget(label(QStringLiteral("商品条码：")), r, 0);
+    form->addWidget(g_sptm, r, 1);
+    form->addWidget(label(QStringLiteral("品牌：")), r, 2);
+    form->addWidget(g_sccs, r++, 3);
+    form->addWidget(label(QStringLiteral("预设进价：")), r, 0);
+    form->addWidget(g_jj, r, 1);
+    form->addWidget(label(QStringLiteral("预设售价：")), r, 2);
+    form->addLayout(priceRow, r++, 3);
+    form->addWidget(label(QStringLiteral("库存下限：")), r, 0);
+    form->addWidget(g_zdkc, r, 1);
+    form->addWidget(label(QStringLiteral("备注：")), r, 2);
+    form->addWidget(g_bz, r++, 3);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+    form->setColumnMinimumWidth(1, 180);
+    form->setColumnMinimumWidth(3, 180);
+    leftSide->addWidget(group);
+
+    // The class panel, shown on demand below the fields.
+    RzPanel_Class = new QFrame(this);
+    RzPanel_Class->setFrameShape(QFrame::StyledPanel);
+    auto* panel = new QVBoxLayout(RzPanel_Class);
+    classTabs = new QTabWidget(RzPanel_Class);
+    classTree = new GoodsClassTree(classTabs);
+    classTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    classTree->classModel()->setRenamer([](int cid, const QString& name) { renameClass(cid, name); });
+    classHistory = new Grid(classTabs);
+    classHistory->setColumns({GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"))});
+    classHistory->view()->horizontalHeader()->setStretchLastSection(true);
+    classTabs->addTab(classTree, QStringLiteral("分类列表"));
+    classTabs->addTab(classHistory, QStringLiteral("选择历史"));
+    panel->addWidget(classTabs, 1);
+    auto* panelButtons = new QHBoxLayout;
+    btnOperate = plainButton(QStringLiteral("操作"), RzPanel_Class);
+    btnOK = plainButton(QStringLiteral("确认"), RzPanel_Class);
+    btnQuit = plainButton(QStringLiteral("退出"), RzPanel_Class);
+    panelButtons->addWidget(btnOperate);
+    panelButtons->addStretch(1);
+    panelButtons->addWidget(btnOK);
+    panelButtons->addWidget(btnQuit);
+    panel->addLayout(panelButtons);
+    RzPanel_Class->setMinimumHeight(220);
+    RzPanel_Class->hide();
+    leftSide->addWidget(RzPanel_Class, 1);
+    classMenu = new QMenu(this);
+    QAction* create = classMenu->addAction(QStringLiteral("创建类别(&X)"));
+    QAction* rename = classMenu->addAction(QStringLiteral("重命名(&Y)"));
+    QAction* remove = classMenu->addAction(QStringLiteral("删除类别(&Z)"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnSave = plainButton(QStringLiteral("保存(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
+    leftSide->addStretch(0);
+    leftSide->addLayout(buttons);
+
+    connect(btnClass, &QPushButton::clicked, this, &GoodsEditor::showClassPanel);
+    connect(btnOK, &QPushButton::clicked, this, &GoodsEditor::takeClass);
+    connect(btnQuit, &QPushButton::clicked, RzPanel_Class, &QWidget::hide);
+    connect(classTree, &QTreeView::doubleClicked, this, &GoodsEditor::takeClass);
+    connect(classHistory, &Grid::rowDoubleClicked, this, &GoodsEditor::takeClass);
+    connect(classTree, &QTreeView::clicked, this,
+            [this](const QModelIndex& i) { login().currentGoodsSn = QString::number(classTree->classModel()->cidAt(i)); });
+    connect(classHistory, &Grid::currentRowChanged, this, [this](int row) {
+        if (row >= 0) login().currentGoodsSn = classHistory->text(row, QStringLiteral("gc_cid"));
+    });
+    auto popup = [this, rename, remove](const QPoint& at) {
+        const bool root = classTree->classModel()->pidAt(classTree->currentIndex()) == 0;
+        rename->setEnabled(!root);
+        remove->setEnabled(!root);
+        classMenu->popup(at);
+    };
+    connect(btnOperate, &QPushButton::clicked, this, [this, popup] { popup(btnOperate->mapToGlobal(QPoint(0, btnOperate->height()))); });
+    connect(classTree, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& p) { popup(classTree->viewport()->mapToGlobal(p)); });
+    connect(create, &QAction::triggered, this, &GoodsEditor::classMenuCreate);
+    connect(rename, &QAction::triggered, this, &GoodsEditor::classMenuRename);
+    connect(remove, &QAction::triggered, this, &GoodsEditor::classMenuDelete);
+    connect(g_sn, &QLineEdit::textEdited, this, &GoodsEditor::applyBarcodeRule);
+    connect(btnSpsj, &QPushButton::clicked, this, &GoodsEditor::openPriceList);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    attachAddNewEntry(ComDw, listFamily(ListFamily::Unit).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Unit, b); });
+    attachAddNewEntry(comColor, listFamily(ListFamily::Colour).addNewEntry,
+                      [](QComboBox* b) { openListFor(ListFamily::Colour, b); });
+    attachAddNewEntry(comGgxh, listFamily(ListFamily::Spec).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Spec, b); });
+    KeyFilter::install(comGgxh->lineEdit());
+
+    bindKey(Qt::Key_F5, [this] { btnSaveClick(); });
+}
+
+bool GoodsEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == gc_name && event->type() == QEvent::MouseButtonPress) showClassPanel();
+    return JxcDialog::eventFilter(watched, event);
+}
+
+void GoodsEditor::reloadClassPanel() {
+    classTree->reload();
+    if (QStandardItem* root = classTree->classModel()->itemFromIndex(classTree->classModel()->indexOfCid(kRootClassCid)))
+        root->setEditable(false);
+    classHistory->open(QStringLiteral("select gc_cid,gc_sn,gc_name from jxc_goodsclass where gc_pid<>0 order by id"));
+}
+
+void GoodsEditor::showClassPanel() {
+    if (classTree->classModel()->rowCount() == 0) {
+        msg::info(QStringLiteral("请添加商品类别！"));
+        return;
+    }
+    RzPanel_Class->show();
+}
+
+void GoodsEditor::takeClass() {
+    int cid = -1;
+    if (classTabs->currentIndex() == 0) {
+        const QModelIndex i = classTree->currentIndex();
+        if (!i.isValid() || classTree->classModel()->pidAt(i) == 0) return;  // the root is no class for goods
+        cid = classTree->classModel()->cidAt(i);
+    } else {
+        const int row = classHistory->currentRow();
+        if (row < 0) return;
+        cid = classHistory->value(row, QStringLiteral("gc_cid")).toInt();
+    }
+    const GoodsClassRow c = goodsClass(cid);
+    if (c.cid < 0) return;
+    gc_name->setText(c.name);
+    chosenCid = c.cid;
+    chosenSn = c.sn;
+    login().currentGoodsSn = QString::number(c.cid);
+    if (adding_ && isOn(login().cs_spbh)) {
+        try {
+            g_sn->setText(getGoodsSn(QString::number(c.cid)));
+        } catch (const DbError& e) {
+            msg::info(e.text());
+        }
+    }
+    RzPanel_Class->hide();
+    applyBarcodeRule();
+}
+
+void GoodsEditor::applyBarcodeRule() {
+    g_sptm->setText(proposedBarcode(g_sn->text(), login().currentGoodsSn, g_sptm->text()));
+}
+
+void GoodsEditor::fillLists() {
+    fillComboBox(comGgxh, QStringLiteral("jxc_ggxh"), QStringLiteral("gg_name"), listFamily(ListFamily::Spec).addNewEntry,
+                 QStringLiteral("0"), QStringLiteral("id desc"));
+    fillComboBox(comColor, QStringLiteral("jxc_color"), QStringLiteral("color_name"),
+                 listFamily(ListFamily::Colour).addNewEntry, QStringLiteral("0"), QStringLiteral("id desc"));
+    fillComboBox(ComDw, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), listFamily(ListFamily::Unit).addNewEntry,
+                 QStringLiteral("0"), QStringLiteral("id desc"));
+    // Nothing is chosen until the user chooses; the add-new entries are never a choice.
+    comGgxh->setCurrentIndex(-1);
+    comGgxh->setEditText(QString());
+    comColor->setCurrentIndex(-1);
+    ComDw->setCurrentIndex(-1);
+}
+
+void GoodsEditor::openPriceList() {
+    const QString code = g_sn->text().trimmed();
+    if (code.isEmpty()) {
+        msg::info(goodsText::kNoSn);
+        return;
+    }
+    auto* w = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
+    if (!w) return;
+    w->goodsSn = code;
+    w->deliver = [box = QPointer<QDoubleSpinBox>(g_sj)](double price) {
+        if (box) box->setValue(price);
+    };
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Price"));
+}
+
+GoodsFields GoodsEditor::gatheredFields() const {
+    GoodsFields f;
+    f.gcCid = chosenCid;
+    f.gcSn = chosenSn;
+    f.gcName = gc_name->text();
+    f.sn = g_sn->text();
+    f.name = g_name->text();
+    f.sptm = g_sptm->text();
+    f.ggName = comGgxh->currentText();
+    f.colorName = comColor->currentText();
+    f.dwName = ComDw->currentText();
+    f.sccs = g_sccs->text();
+    f.bz = g_bz->text();
+    f.jj = g_jj->value();
+    f.sj = g_sj->value();
+    f.zdkc = g_zdkc->value();
+    return f;
+}
+
+void GoodsEditor::classMenuCreate() {
+    const int parent = classTree->currentCid();
+    if (parent < 0) return;
+    int cid = -1;
+    if (!attempt([&] { cid = createGoodsClass(parent); })) return;
+    reloadClassPanel();
+    classTree->selectCid(cid);
+}
+
+void GoodsEditor::classMenuRename() {
+    const QModelIndex i = classTree->currentIndex();
+    if (i.isValid() && classTree->classModel()->pidAt(i) != 0) classTree->renameCurrent();
+}
+
+void GoodsEditor::classMenuDelete() {
+    const int cid = classTree->currentCid();
+    if (cid < 0) return;
+    const GoodsClassRow row = goodsClass(cid);
+    if (!getFieldValue(QStringLiteral("select g_sn from jxc_goods where gc_sn like ? escape '\\' limit 1"),
+                       {likeLiteral(row.sn) + QLatin1Char('%')})
+             .isEmpty()) {
+        msg::info(goodsText::kClassHasGoods);
+        return;
+    }
+    if (row.isRoot() || !msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
+    if (!attempt([&] { deleteGoodsClass(cid); })) return;
+    reloadClassPanel();
+}
+
+// ---- add -----------------------------------------------------------------------------------
+
+TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsEditor(true, parent) {
+    setWindowTitle(QStringLiteral("增加商品"));
+    auto* kcLabel = new QLabel(QStringLiteral("期初库存："), this);
+    kcLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g_kc = new QDoubleSpinBox(this);
+    g_kc->setDecimals(3);
+    g_kc->setRange(0, 999999.999);
+    g_kc->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    RzPanel_Ck = new QFrame(this);
+    auto* ck = new QHBoxLayout(RzPanel_Ck);
+    ck->setContentsMargins(0, 0, 0, 0);
+    ck->addWidget(new QLabel(QStringLiteral("期初仓库："), RzPanel_Ck));
+    comCk = new CodeCombo(RzPanel_Ck);
+    ck->addWidget(comCk, 1);
+    auto* closeCk = plainButton(QStringLiteral("X"), RzPanel_Ck);
+    closeCk->setFixedWidth(28);
+    ck->addWidget(closeCk);
+    RzPanel_Ck->hide();
+    const int r = form->rowCount();
+    form->addWidget(kcLabel, r, 0);
+    form->addWidget(g_kc, r, 1);
+    form->addWidget(RzPanel_Ck, r, 2, 1, 2);
+
+    auto* savedBox = new QGroupBox(QStringLiteral("已存商品"), this);
+    auto* savedLayout = new QVBoxLayout(savedBox);
+    savedGoods = new Grid(savedBox);
+    savedGoods->setColumns({GridColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, false, 90),
+                            GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 140)});
+    savedGoods->view()->horizontalHeader()->setStretchLastSection(true);
+    savedLayout->addWidget(savedGoods, 1);
+    auto* note = new QLabel(QStringLiteral("此列表显示的是已经保存过的商品，\n如果要退出请直接点“退出”按钮"), savedBox);
+    note->setWordWrap(true);
+    savedLayout->addWidget(note);
+    savedBox->setFixedWidth(270);
+    static_cast<QHBoxLayout*>(layout())->addWidget(savedBox);
+    resize(960, 420);
+
+    connect(closeCk, &QPushButton::clicked, RzPanel_Ck, &QWidget::hide);
+    connect(g_kc, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (v > 0) RzPanel_Ck->show();
+    });
+}
+
+void TF_Spxxgl_Add::FormActivate() {
+    login().currentGoodsSn.clear();
+    RzPanel_Class->hide();
+    reloadClassPanel();
+    fillLists();
+    fillComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"),
+                   QString::fromLatin1(kWarehouseDefaultFirstOrder), QStringLiteral("ck_sn"));
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    comCk->setCurrentIndex(0);
+    {
+        Transaction tx;
+        execSQL(QStringLiteral("delete from jxc_goodstmp"));
+        tx.commit();
+    }
+    savedGoods->open(QStringLiteral("select id,g_sn,g_name from jxc_goodstmp order by id desc"));
+    GoodsClassModel* m = classTree->classModel();
+    const QModelIndex root = m->index(0, 0);
+    classTree->setCurrentIndex(m->rowCount(root) > 0 ? m->index(0, 0, root) : root);
+    chosenCid = -1;
+    chosenSn.clear();
+    for (QLineEdit* e : {g_name, gc_name, g_sn, g_sccs, g_bz, g_sptm}) e->clear();
+    g_jj->setValue(0);
+    g_sj->setValue(0);
+    g_zdkc->setValue(0);
+    g_kc->setValue(0);
+    RzPanel_Ck->hide();
+    g_name->setFocus();
+}
+
+void TF_Spxxgl_Add::btnSaveClick() {
+    const GoodsFields f = gatheredFields();
+    const double kc = g_kc->value();
+    // The checks the service makes too, first: the question below only follows a complete form.
+    const struct {
+        bool failed;
+        const QString& text;
+    } checks[] = {{f.gcName.trimmed().isEmpty(), goodsText::kNoClass},
+                  {f.sn.trimmed().isEmpty(), goodsText::kNoSn},
+                  {f.name.trimmed().isEmpty(), goodsText::kNoName},
+                  {f.dwName.trimmed().isEmpty() || f.dwName == listFamily(ListFamily::Unit).addNewEntry, goodsText::kNoUnit}};
+    for (const auto& c : checks) {
+        if (c.failed) {
+            msg::info(c.text);
+            return;
+        }
+    }
+    if (f.jj == 0 && kc > 0 && !msg::ask(goodsText::kOpeningPriceQuestion)) {
+        g_jj->setFocus();
+        return;
+    }
+    QString sn;
+    if (!attempt([&] { sn = addGoods(f, kc, comCk->currentCode()); })) return;
+    savedGoods->open(QStringLiteral("select id,g_sn,g_name from jxc_goodstmp order by id desc"));
+    RzPanel_Ck->hide();
+    g_sn->clear();
+    g_name->clear();
+    g_sptm->clear();
+    comGgxh->setCurrentIndex(-1);
+    comGgxh->setEditText(QString());
+    g_zdkc->setValue(0);
+    g_jj->setValue(0);
+    g_sj->setValue(0);
+    g_kc->setValue(0);
+    RzPanel_Ck->hide();
+    emit saved(sn);
+    showTip(QStringLiteral("商品信息已成功保存！\r\n\r\n现在可以继续添加新的商品。"));
+}
+
+// ---- modify --------------------------------------------------------------------------------
+
+TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent) : GoodsEditor(false, parent) {
+    setWindowTitle(QStringLiteral("修改商品"));
+    g_sn->setToolTip(QStringLiteral("可以输入条形码"));
+    resize(680, 300);
+}
+
+void TF_Spxxgl_Modi::FormActivate() {
+    RzPanel_Class->hide();
+    fillLists();
+    reloadClassPanel();
+    const Rows r = openSelect(QStringLiteral("select a.*,b.gc_name from jxc_goods a left join jxc_goodsclass b "
+                                             "on a.gc_sn=b.gc_sn where a.id=?"),
+                              {goodsId});
+    if (r.isEmpty()) return;
+    chosenCid = r.value(0, QStringLiteral("gc_cid")).toInt();
+    chosenSn = r.text(0, QStringLiteral("gc_sn"));
+    g_sn->setText(r.text(0, QStringLiteral("g_sn")));
+    gc_name->setText(r.text(0, QStringLiteral("gc_name")));
+    g_name->setText(r.text(0, QStringLiteral("g_name")));
+    g_sptm->setText(r.text(0, QStringLiteral("g_sptm")));
+    comGgxh->setCurrentIndex(comGgxh->findText(r.text(0, QStringLiteral("gg_name"))));
+    comGgxh->setEditText(r.text(0, QStringLiteral("gg_name")));
+    ComDw->setCurrentIndex(ComDw->findText(r.text(0, QStringLiteral("dw_name"))));
+    const QString colour = r.text(0, QStringLiteral("color_name"));
+    if (!colour.isEmpty()) comColor->setCurrentIndex(comColor->findText(colour));
+    g_zdkc->setValue(r.text(0, QStringLiteral("g_zdkc")).toInt());
+    g_jj->setValue(r.number(0, QStringLiteral("g_jj")));
+    g_sj->setValue(r.number(0, QStringLiteral("g_sj")));
+    g_sccs->setText(r.text(0, QStringLiteral("g_sccs")));
+    g_bz->setText(r.text(0, QStringLiteral("g_bz")));
+    login().currentGoodsSn = QString::number(chosenCid);
+    // The code is locked once anything refers to the goods.
+    g_sn->setEnabled(!goodsInUse(g_sn->text()));
+}
+
+void TF_Spxxgl_Modi::btnSaveClick() {
+    const GoodsFields f = gatheredFields();
+    if (!attempt([&] { modifyGoods(goodsId, f); })) return;
+    const QString sn = getFieldValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {goodsId});
+    emit saved(sn);
+    close();
+}
+
+// ---- short code ----------------------------------------------------------------------------
+
+TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("简码修改"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("商品名称："), this), 0, 0);
+    lName = new QLabel(this);
+    grid->addWidget(lName, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("名称简码："), this), 1, 0);
+    tjm = new QLineEdit(this);
+    tjm->setMaxLength(20);
+    KeyFilter::install(tjm);
+    grid->addWidget(tjm, 1, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnSave = plainButton(QStringLiteral("保存(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+    resize(360, 130);
+    connect(btnSave, &QPushButton::clicked, this, &TF_Spxxgl_JmModi::btnSaveClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnSaveClick(); });
+}
+
+void TF_Spxxgl_JmModi::FormActivate() {
+    lName->setText(goodsName);
+    tjm->setText(goodsJm);
+    tjm->setFocus();
+}
+
+void TF_Spxxgl_JmModi::btnSaveClick() {
+    if (!attempt([&] { setGoodsShortCode(goodsId, tjm->text()); })) return;
+    emit saved(goodsSn);
+    close();
+}
+
+}  // namespace jxc

@@ -1,0 +1,125 @@
+#pragma once
+// The goods dialogs of the catalogue: add (one goods after another, with opening stock), modify,
+// and the short-code editor.
+
+#include "masterdata/GoodsService.h"
+#include "ui/JxcDialog.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QGridLayout;
+
+namespace jxc {
+
+class CodeCombo;
+class GoodsClassTree;
+class Grid;
+
+// The form both goods dialogs share: fields, the class panel and the list boxes.
+class GoodsEditor : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit GoodsEditor(bool adding, QWidget* parent = nullptr);
+
+    QLineEdit* gc_name;
+    QPushButton* btnClass;
+    QLineEdit* g_sn;
+    QLineEdit* g_name;
+    QComboBox* comGgxh;
+    QComboBox* comColor;
+    QComboBox* ComDw;
+    QLineEdit* g_sptm;
+    QLineEdit* g_sccs;
+    QLineEdit* g_bz;
+    QDoubleSpinBox* g_jj;
+    QDoubleSpinBox* g_sj;
+    QPushButton* btnSpsj;
+    QSpinBox* g_zdkc;
+    QPushButton* btnSave;
+    QPushButton* btnExit;
+
+    // Class panel.
+    QFrame* RzPanel_Class;
+    QTabWidget* classTabs;
+    GoodsClassTree* classTree;
+    Grid* classHistory;
+    QPushButton* btnOK;
+    QPushButton* btnQuit;
+    QPushButton* btnOperate;
+    QMenu* classMenu;
+
+    // The class taken for the goods.
+    int chosenCid = -1;
+    QString chosenSn;
+
+    void showClassPanel();
+    // Takes the class of the panel's active tab (not the root).
+    void takeClass();
+    void applyBarcodeRule();
+    void fillLists();
+    // Opens the price list for this dialog's code; its choice goes into g_sj.
+    void openPriceList();
+    virtual void btnSaveClick() = 0;
+    GoodsFields gatheredFields() const;
+
+signals:
+    void saved(const QString& goodsSn);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reloadClassPanel();
+    void classMenuCreate();
+    void classMenuRename();
+    void classMenuDelete();
+    QGridLayout* form;
+    bool adding_;
+};
+
+class TF_Spxxgl_Add : public GoodsEditor {
+    Q_OBJECT
+public:
+    explicit TF_Spxxgl_Add(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void btnSaveClick() override;
+
+    QDoubleSpinBox* g_kc;
+    QFrame* RzPanel_Ck;
+    CodeCombo* comCk;
+    Grid* savedGoods;  // 已存商品
+};
+
+class TF_Spxxgl_Modi : public GoodsEditor {
+    Q_OBJECT
+public:
+    explicit TF_Spxxgl_Modi(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void btnSaveClick() override;
+    int goodsId = 0;  // set by the opener
+};
+
+class TF_Spxxgl_JmModi : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxxgl_JmModi(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void btnSaveClick();
+
+    int goodsId = 0;
+    QString goodsSn, goodsName, goodsJm;  // set by the opener
+    QLabel* lName;
+    QLineEdit* tjm;
+    QPushButton* btnSave;
+    QPushButton* btnExit;
+
+signals:
+    void saved(const QString& goodsSn);
+};
+
+}  // namespace jxc

@@ -1,0 +1,164 @@
+#include "masterdata/Zpgl2.h"
+
+#include "datalayer/Clock.h"
+#include "masterdata/GoodsService.h"
+#include "ui/Attempt.h"
+#include "ui/DateMenu.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+QPushButton* button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+}  // namespace
+
+TF_Zpgl2::TF_Zpgl2(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("赠品管理"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    btn_Exit = button(QStringLiteral("退出"), this);
+    btn_Jh = button(QStringLiteral("进货"), this);
+    btn_Add = button(QStringLiteral("增加"), this);
+    btn_Modi = button(QStringLiteral("修改"), this);
+    btn_Dele = button(QStringLiteral("删除"), this);
+    for (QPushButton* b : {btn_Jh, btn_Add, btn_Modi, btn_Dele, btn_Exit}) bar->addWidget(b);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("输入赠品相关信息进行查询赠品："), this));
+    tkey = new QLineEdit(this);
+    KeyFilter::install(tkey);
+    searchRow->addWidget(tkey, 1);
+    btnSearch1 = button(QStringLiteral("查询(F2)"), this);
+    searchRow->addWidget(btnSearch1);
+    layout->addLayout(searchRow);
+    giftGrid = new Grid(this);
+    giftGrid->setColumns({GridColumn(QStringLiteral("zp_sn"), QStringLiteral("赠品编号"), GridColumn::Text, {}, false, true, 90),
+                          GridColumn(QStringLiteral("zp_name"), QStringLiteral("赠品名称"), GridColumn::Text, {}, false, false, 160),
+                          GridColumn(QStringLiteral("zp_jm"), QStringLiteral("简码"), GridColumn::Text, {}, false, false, 80),
+                          GridColumn(QStringLiteral("zp_sl"), QStringLiteral("库存数量"), GridColumn::Quantity, {}, true, false, 80),
+                          GridColumn(QStringLiteral("zp_jf"), QStringLiteral("兑换积分"), GridColumn::Number, {}, false, false, 80)});
+    layout->addWidget(giftGrid, 1);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    tdate1 = new QDateEdit(this);
+    tdate2 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate1, tdate2}) d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateRow->addWidget(tdate1);
+    dateRow->addWidget(new QLabel(QStringLiteral("至"), this));
+    dateRow->addWidget(tdate2);
+    btnDate = button(QStringLiteral("▼"), this);
+    dateMenu = new DateMenu(tdate1, tdate2, [this] { movementSearch(); }, this);
+    btnDate->setMenu(dateMenu);
+    dateRow->addWidget(btnDate);
+    btnSearch2 = button(QStringLiteral("查询(F3)"), this);
+    dateRow->addWidget(btnSearch2);
+    dateRow->addStretch(1);
+    dateRow->addWidget(new QLabel(QStringLiteral("单据的详细信息："), this));
+    lblDetail = new QLabel(this);
+    dateRow->addWidget(lblDetail);
+    layout->addLayout(dateRow);
+    movementGrid = new Grid(this);
+    movementGrid->setColumns(
+        {GridColumn(QStringLiteral("zp_note"), QStringLiteral("业务类型"), GridColumn::Text, {}, false, true, 90),
+         GridColumn(QStringLiteral("zp_jhrq"), QStringLiteral("业务日期"), GridColumn::Text, {}, false, false, 90),
+         GridColumn(QStringLiteral("zp_sn"), QStringLiteral("赠品编号"), GridColumn::Text, {}, false, false, 90),
+         GridColumn(QStringLiteral("zp_name"), QStringLiteral("赠品名称"), GridColumn::Text, {}, false, false, 140),
+         GridColumn(QStringLiteral("zp_sl"), QStringLiteral("业务数量"), GridColumn::Quantity, {}, true, false, 80),
+         GridColumn(QStringLiteral("a_name"), QStringLiteral("操作员"), GridColumn::Text, {}, false, false, 80)});
+    layout->addWidget(movementGrid, 1);
+    resize(820, 600);
+
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btn_Add, &QPushButton::clicked, this, [] { WindowRegistry::showModal(QStringLiteral("TF_Zpgl2_Add")); });
+    connect(btnSearch1, &QPushButton::clicked, this, &TF_Zpgl2::giftSearch);
+    connect(btnSearch2, &QPushButton::clicked, this, &TF_Zpgl2::movementSearch);
+    connect(giftGrid, &Grid::currentRowChanged, this, &TF_Zpgl2::movementSearch);
+    bindKey(Qt::Key_F2, [this] { giftSearch(); });
+    bindKey(Qt::Key_F3, [this] { movementSearch(); });
+}
+
+void TF_Zpgl2::FormActivate() {
+    tkey->clear();
+    lblDetail->clear();
+    const QDate today = Clock::today();
+    tdate1->setDate(QDate(today.year(), today.month(), 1));
+    tdate2->setDate(today);
+    giftSearch();
+}
+
+// The register is not in use: both lists stay empty.
+void TF_Zpgl2::giftSearch() { giftGrid->clear(); }
+
+void TF_Zpgl2::movementSearch() { movementGrid->clear(); }
+
+TF_Zpgl2_Add::TF_Zpgl2_Add(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("增加赠品信息"));
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("赠品信息"), this);
+    auto* form = new QGridLayout(group);
+    tsn = new QLineEdit(group);
+    tsn->setMaxLength(8);
+    tname = new QLineEdit(group);
+    tname->setMaxLength(32);
+    KeyFilter::install(tsn);
+    KeyFilter::install(tname);
+    tsl = new QDoubleSpinBox(group);
+    tsl->setDecimals(2);
+    tsl->setRange(-999999, 999999);
+    tsl->setGroupSeparatorShown(true);
+    tjf = new QSpinBox(group);
+    tjf->setRange(-999999, 999999);
+    form->addWidget(new QLabel(QStringLiteral("赠品编号："), group), 0, 0);
+    form->addWidget(tsn, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("赠品名称："), group), 1, 0);
+    form->addWidget(tname, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("库存数量："), group), 2, 0);
+    form->addWidget(tsl, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("兑换积分："), group), 3, 0);
+    form->addWidget(tjf, 3, 1);
+    form->setColumnStretch(1, 1);
+    layout->addWidget(group);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK = button(QStringLiteral("确定(F5)"), this);
+    btnCancel = button(QStringLiteral("取消(Esc)"), this);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    resize(340, 220);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Zpgl2_Add::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void TF_Zpgl2_Add::FormActivate() {
+    tsn->clear();
+    tname->clear();
+    tsl->setValue(0);
+    tjf->setValue(0);
+}
+
+void TF_Zpgl2_Add::btnOKClick() {
+    if (!attempt([this] { checkGift(tsn->text(), tname->text(), tsl->value(), tjf->value()); })) return;
+    close();
+}
+
+}  // namespace jxc

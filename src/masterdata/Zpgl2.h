@@ -1,0 +1,54 @@
+#pragma once
+// The gift register's window and add dialog. No visible entry opens them; the lists stay empty
+// and the add dialog checks its input without storing the gift.
+
+#include "ui/JxcDialog.h"
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace jxc {
+
+class DateMenu;
+class Grid;
+
+class TF_Zpgl2 : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Zpgl2(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QPushButton *btn_Exit, *btn_Jh, *btn_Add, *btn_Modi, *btn_Dele;
+    QLineEdit* tkey;
+    QPushButton* btnSearch1;
+    QDateEdit *tdate1, *tdate2;
+    QPushButton* btnDate;
+    DateMenu* dateMenu;
+    QPushButton* btnSearch2;
+    Grid* giftGrid;
+    Grid* movementGrid;
+    QLabel* lblDetail;
+
+    void giftSearch();
+    void movementSearch();
+};
+
+class TF_Zpgl2_Add : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Zpgl2_Add(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void btnOKClick();
+
+    QLineEdit* tsn;
+    QLineEdit* tname;
+    QDoubleSpinBox* tsl;
+    QSpinBox* tjf;
+    QPushButton *btnOK, *btnCancel;
+};
+
+}  // namespace jxc

@@ -1,0 +1,34 @@
+#pragma once
+// List boxes whose first entry ("增加新单位..." and the like) opens a picker window. The opener
+// hands the box itself to the picker, which refills it and selects the entry the user chose;
+// the entry's own text is never left as the box's choice.
+
+#include <QComboBox>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+namespace jxc {
+
+// Choosing `entryText` in `box` runs `open(box)`, which shows the picker with the box as its
+// target. If the box is still on the add-new entry afterwards (the picker was left without a
+// choice), the previous choice comes back.
+void attachAddNewEntry(QComboBox* box, const QString& entryText, std::function<void(QComboBox*)> open);
+// Puts the box back on its last choice other than the add-new entry (none when there was none).
+void restoreChoiceBeforeAddNew(QComboBox* box);
+
+// What a picker keeps of its opener: the box to refill.
+class PickTarget {
+public:
+    void setTarget(QComboBox* box) { box_ = box; }
+    QComboBox* target() const { return box_.data(); }
+    void clearTarget() { box_.clear(); }
+    // Refills the target with `fill` and selects the entry whose text is `select` (none when
+    // absent). Does nothing without a target.
+    void refillTarget(const std::function<void(QComboBox*)>& fill, const QString& select) const;
+
+private:
+    QPointer<QComboBox> box_;
+};
+
+}  // namespace jxc
