@@ -84,14 +84,13 @@ void ListEntryWindow::btnAddClick() {
     const QString cls = listEntryAddClass(family_);
     auto* dlg = WindowRegistry::windowAs<ListEntryAdd>(cls);
     if (!dlg) return;
-    connect(
-        dlg, &ListEntryAdd::added, this,
-        [this](const QString& name) {
-            reload();
-            refillTarget(name);
-        },
-        Qt::UniqueConnection);
+    connect(dlg, &ListEntryAdd::added, this, &ListEntryWindow::entryAdded, Qt::UniqueConnection);
     WindowRegistry::showModal(cls);
+}
+
+void ListEntryWindow::entryAdded(const QString& name) {
+    reload();
+    refillTarget(name);
 }
 
 void ListEntryWindow::btnDeleClick() {

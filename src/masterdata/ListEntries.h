@@ -42,6 +42,8 @@ public:
     void btnOKClick();
     // Refills the target and selects `name` there.
     void refillTarget(const QString& name);
+    // After the add dialog saved `name`: the list and the target show it.
+    void entryAdded(const QString& name);
 
 private:
     ListFamily family_;

@@ -83,16 +83,15 @@ void TF_Spjjxg::modifyRecord() {
     dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
     dlg->warehouseName = grid->text(row, QStringLiteral("ck_name"));
     dlg->currentCost = grid->text(row, QStringLiteral("kc_cbj"));
-    connect(
-        dlg, &TF_Spjjxg_Modi::saved, this,
-        [this] {
-            // The list shows the new cost at once, on the same row.
-            const int keep = grid->currentRow();
-            search();
-            grid->setCurrentRow(keep);
-        },
-        Qt::UniqueConnection);
+    connect(dlg, &TF_Spjjxg_Modi::saved, this, &TF_Spjjxg::afterCostSaved, Qt::UniqueConnection);
     WindowRegistry::showModal(QStringLiteral("TF_Spjjxg_Modi"));
+}
+
+void TF_Spjjxg::afterCostSaved() {
+    // The list shows the new cost at once, on the same row.
+    const int keep = grid->currentRow();
+    search();
+    grid->setCurrentRow(keep);
 }
 
 void TF_Spjjxg::printList() {

@@ -21,6 +21,7 @@ public:
     void loadList() override { search(); }
     void modifyRecord() override;
     void printList() override;
+    void afterCostSaved();
 
     QLineEdit* tName;  // the search box
     CodeCombo* comCk;

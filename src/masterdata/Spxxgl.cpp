@@ -279,15 +279,14 @@ void TF_Spxxgl::modifyRecord() {
     const int id = grid->value(row, QStringLiteral("id")).toInt();
     auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
     if (!dlg) return;
-    connect(
-        dlg, &GoodsEditor::saved, this,
-        [this](const QString& sn) {
-            reloadGoods();
-            selectGoods(sn);
-        },
-        Qt::UniqueConnection);
+    connect(dlg, &GoodsEditor::saved, this, &TF_Spxxgl::afterGoodsSaved, Qt::UniqueConnection);
     dlg->goodsId = id;
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Modi"));
+}
+
+void TF_Spxxgl::afterGoodsSaved(const QString& sn) {
+    reloadGoods();
+    selectGoods(sn);
 }
 
 void TF_Spxxgl::deleteRecord() {
@@ -324,13 +323,7 @@ void TF_Spxxgl::editShortCode() {
     dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
     dlg->goodsJm = grid->text(row, QStringLiteral("g_jm"));
     const QString sn = grid->text(row, QStringLiteral("g_sn"));
-    connect(
-        dlg, &TF_Spxxgl_JmModi::saved, this,
-        [this](const QString& code) {
-            reloadGoods();
-            selectGoods(code);
-        },
-        Qt::UniqueConnection);
+    connect(dlg, &TF_Spxxgl_JmModi::saved, this, &TF_Spxxgl::afterGoodsSaved, Qt::UniqueConnection);
     dlg->goodsSn = sn;
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_JmModi"));
 }

@@ -68,6 +68,8 @@ public:
     QString classFilter() const { return classFilter_; }
     // Selects the goods row with that code when it is listed.
     bool selectGoods(const QString& sn);
+    // After a goods dialog saved: the list is read again and stands on the goods.
+    void afterGoodsSaved(const QString& sn);
     QString currentClassName() const;
 
 private:

@@ -1,0 +1,249 @@
+// The goods catalogue, the goods dialogs and their pickers, driven offscreen.
+#include "masterdata/MasterDataTestSupport.h"
+
+#include "datalayer/LoginState.h"
+#include "masterdata/ListEntries.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/PriceList.h"
+#include "masterdata/Spxxgl.h"
+#include "masterdata/SpxxglDialogs.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace jxc::test {
+namespace {
+
+class GoodsWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        registerMasterDataWindows();
+        // 电脑 (1000) with 笔记本 (1000100) below it, and 配件 (1001).
+        addClassRow(2, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+        addClassRow(3, 2, QStringLiteral("1000100"), QStringLiteral("笔记本"));
+        addClassRow(4, 1, QStringLiteral("1001"), QStringLiteral("配件"));
+        addGoodsRow(QStringLiteral("20000001"), QStringLiteral("台式机"), QStringLiteral("1000"), 2);
+        addGoodsRow(QStringLiteral("30000001"), QStringLiteral("联想笔记本"), QStringLiteral("1000100"), 3);
+        addGoodsRow(QStringLiteral("40000001"), QStringLiteral("键盘"), QStringLiteral("1001"), 4);
+        addGoodsRow(QStringLiteral("40000002"), QStringLiteral("旧鼠标"), QStringLiteral("1001"), 4, true);
+        execSQL(QStringLiteral("update jxc_goods set g_sptm='6901234' where g_sn='40000001'"));
+    }
+    TF_Spxxgl* catalogue() {
+        WindowRegistry::showModal(QStringLiteral("TF_Spxxgl"));
+        return WindowRegistry::windowAs<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
+    }
+    QStringList listed(TF_Spxxgl* w) {
+        QStringList out;
+        for (int r = 0; r < w->grid->rowCount(); ++r) out << w->grid->text(r, QStringLiteral("g_sn"));
+        return out;
+    }
+};
+
+TEST_F(GoodsWindowTest, CatalogueListsFiltersAndNeverShowsTheReservedGoods) {
+    TF_Spxxgl* w = catalogue();
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(listed(w), QStringList({"20000001", "30000001", "40000001"}));
+    w->chkDisp->click();
+    EXPECT_EQ(listed(w), QStringList({"20000001", "30000001", "40000001", "40000002"}));
+    w->chkDisp->click();
+
+    w->classClicked(2);  // a class shows its goods and those of the classes below it
+    EXPECT_EQ(listed(w), QStringList({"20000001", "30000001"}));
+    w->classClicked(1);
+    EXPECT_EQ(listed(w).size(), 3);
+    w->classClicked(4);
+    w->tkey->setText(QStringLiteral("联想"));  // typing searches every listed goods again
+    EXPECT_EQ(listed(w), QStringList({"30000001"}));
+    w->tkey->setText(QStringLiteral("690123"));  // and barcodes
+    EXPECT_EQ(listed(w), QStringList({"40000001"}));
+    w->tkey->clear();
+    EXPECT_EQ(listed(w).size(), 3);
+}
+
+TEST_F(GoodsWindowTest, DeleteAndDisableFromTheCatalogue) {
+    execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('20000001','100001',0)"));
+    TF_Spxxgl* w = catalogue();
+    ASSERT_TRUE(w->selectGoods(QStringLiteral("20000001")));
+    w->runDelete();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("该商品已发生过业务，不能删除！"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='20000001'")), 1);
+
+    ASSERT_TRUE(w->selectGoods(QStringLiteral("30000001")));
+    messages->no();
+    w->runDelete();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除该商品信息吗！"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='30000001'")), 1);
+    messages->yes();
+    w->runDelete();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='30000001'")), 0);
+    EXPECT_FALSE(listed(w).contains(QStringLiteral("30000001")));
+
+    // Disabling two goods in a row disables both; the list then shows disabled goods.
+    ASSERT_TRUE(w->selectGoods(QStringLiteral("20000001")));
+    w->actDisable->trigger();
+    EXPECT_TRUE(w->chkDisp->isChecked());
+    ASSERT_TRUE(w->selectGoods(QStringLiteral("40000001")));
+    w->actDisable->trigger();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_jy=1 and g_sn in ('20000001','40000001')")), 2);
+    ASSERT_TRUE(w->selectGoods(QStringLiteral("40000001")));
+    w->actDisable->trigger();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select g_jy from jxc_goods where g_sn='40000001'")), QStringLiteral("False"));
+}
+
+TEST_F(GoodsWindowTest, ClassMenuCreatesRenamesAndGuardsDelete) {
+    TF_Spxxgl* w = catalogue();
+    ASSERT_TRUE(w->DBTreeView->selectCid(1));
+    w->createClass();
+    const int cid = w->DBTreeView->currentCid();
+    EXPECT_EQ(goodsClass(cid).sn, QStringLiteral("1002"));
+    EXPECT_EQ(goodsClass(cid).name, QStringLiteral("新类别"));
+    w->DBTreeView->classModel()->setData(w->DBTreeView->currentIndex(), QStringLiteral("显示器"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select gc_name||gc_jm from jxc_goodsclass where gc_cid=?"), {cid}),
+              QStringLiteral("显示器XSQ"));
+
+    ASSERT_TRUE(w->DBTreeView->selectCid(2));
+    w->deleteClass();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("该类别下有商品信息，不能删除！"));
+    ASSERT_TRUE(w->DBTreeView->selectCid(cid));
+    messages->yes();
+    w->deleteClass();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除当前类别吗?"));
+    EXPECT_TRUE(goodsClass(cid).cid < 0);
+
+    w->tname->setText(QStringLiteral("配"));
+    w->findClass();
+    EXPECT_EQ(w->DBTreeView->currentCid(), 4);
+    w->tname->setText(QStringLiteral("没有"));
+    w->findClass();
+    EXPECT_EQ(w->DBTreeView->currentCid(), 1);
+}
+
+TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock) {
+    LoginState& s = login();
+    s.cs_spbh = QStringLiteral("1");
+    s.cs_tmzdsc = QStringLiteral("1");
+    s.cs_tmscff = QStringLiteral("1");
+    TF_Spxxgl* w = catalogue();
+    w->addRecord();
+    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
+    ASSERT_TRUE(d && d->isVisible());
+    EXPECT_EQ(d->ComDw->itemText(0), QStringLiteral("增加新单位..."));
+    EXPECT_EQ(d->ComDw->currentIndex(), -1);
+
+    d->btnClass->click();
+    EXPECT_TRUE(d->RzPanel_Class->isVisible());
+    ASSERT_TRUE(d->classTree->selectCid(1));
+    d->takeClass();  // the root is no class for goods
+    EXPECT_TRUE(d->gc_name->text().isEmpty());
+    ASSERT_TRUE(d->classTree->selectCid(4));
+    d->takeClass();
+    EXPECT_EQ(d->gc_name->text(), QStringLiteral("配件"));
+    EXPECT_EQ(d->g_sn->text(), QStringLiteral("40000003"));
+    EXPECT_EQ(d->g_sptm->text(), QStringLiteral("440000003"));
+    EXPECT_FALSE(d->RzPanel_Class->isVisible());
+
+    d->g_name->setText(QStringLiteral("键盘"));
+    d->ComDw->setCurrentIndex(d->ComDw->findText(QStringLiteral("台")));
+    d->btnSaveClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("商品名称已经存在，请重新输入！"));
+
+    d->g_name->setText(QStringLiteral("无线鼠标"));
+    d->g_kc->setValue(2);
+    messages->no();
+    d->btnSaveClick();  // price 0 with opening stock asks first
+    EXPECT_EQ(messages->lastText(), goodsText::kOpeningPriceQuestion);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_name='无线鼠标'")), 0);
+    d->g_jj->setValue(30);
+    d->btnSaveClick();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='40000003' and g_name='无线鼠标'")), 1);
+    EXPECT_EQ(getFieldValue(QStringLiteral("select kc_sl||'/'||kc_cbj||'/'||ck_sn from jxc_kcsp where g_sn='40000003'")),
+              QStringLiteral("2/30/100001"));
+    EXPECT_EQ(d->savedGoods->rowCount(), 1);
+    EXPECT_TRUE(d->g_name->text().isEmpty());
+    EXPECT_EQ(d->gc_name->text(), QStringLiteral("配件"));  // the class stays for the next goods
+    EXPECT_TRUE(listed(w).contains(QStringLiteral("40000003")));
+}
+
+TEST_F(GoodsWindowTest, AddNewUnitIsSelectedInTheGoodsDialogAndTheEntryIsNeverAValue) {
+    TF_Spxxgl* w = catalogue();
+    w->addRecord();
+    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
+    ASSERT_TRUE(d);
+    d->ComDw->setCurrentIndex(d->ComDw->findText(QStringLiteral("套")));
+    d->ComDw->setCurrentIndex(0);
+    emit d->ComDw->activated(0);
+    auto* list = WindowRegistry::windowAs<ListEntryWindow>(QStringLiteral("TF_Dwgl"));
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(list->target(), d->ComDw);
+    EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("套"));  // the add-new entry is not left chosen
+
+    list->btnAddClick();
+    auto* add = WindowRegistry::windowAs<ListEntryAdd>(QStringLiteral("TF_Dwgl_Add"));
+    ASSERT_TRUE(add && add->isVisible());
+    add->tname->setText(QStringLiteral("   "));
+    add->btnSaveClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("单位名称必须填写！"));
+    add->tname->setText(QStringLiteral("箱"));
+    add->btnSaveClick();
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("箱"));
+    EXPECT_EQ(d->ComDw->itemText(0), QStringLiteral("增加新单位..."));
+    EXPECT_EQ(list->grid->text(0, QStringLiteral("dw_name")), QStringLiteral("箱"));
+    list->close();
+}
+
+TEST_F(GoodsWindowTest, PriceListShowsItsLevelsOnTheFirstOpening) {
+    TF_Spxxgl* w = catalogue();
+    ASSERT_TRUE(w->selectGoods(QStringLiteral("40000001")));
+    w->runModify();
+    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
+    ASSERT_TRUE(d && d->isVisible());
+    EXPECT_EQ(d->g_name->text(), QStringLiteral("键盘"));
+    EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("台"));
+    EXPECT_TRUE(d->g_sn->isEnabled());
+    d->btnSpsj->click();
+    auto* p = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
+    ASSERT_TRUE(p && p->isVisible());
+    ASSERT_EQ(p->grid->rowCount(), 5);
+    p->grid->setCurrentRow(1);
+    p->btnModiClick();
+    auto* m = WindowRegistry::windowAs<TF_Spxxgl_Price_Modi>(QStringLiteral("TF_Spxxgl_Price_Modi"));
+    ASSERT_TRUE(m && m->isVisible());
+    m->tname->setText(QStringLiteral("会员价"));
+    m->tprice->setValue(88);
+    m->btnSaveClick();
+    EXPECT_EQ(p->grid->text(1, QStringLiteral("gp_name")), QStringLiteral("会员价"));
+    p->btnOKClick();
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_DOUBLE_EQ(d->g_sj->value(), 88);
+
+    d->g_name->setText(QStringLiteral("机械键盘"));
+    d->btnSaveClick();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(getFieldValue(QStringLiteral("select g_name||g_sj from jxc_goods where g_sn='40000001'")), QStringLiteral("机械键盘88"));
+    EXPECT_EQ(w->grid->currentText(QStringLiteral("g_sn")), QStringLiteral("40000001"));
+}
+
+TEST_F(GoodsWindowTest, ShortCodeEditorStoresUpperCase) {
+    TF_Spxxgl* w = catalogue();
+    ASSERT_TRUE(w->selectGoods(QStringLiteral("40000001")));
+    w->actShortCode->trigger();
+    auto* d = WindowRegistry::windowAs<TF_Spxxgl_JmModi>(QStringLiteral("TF_Spxxgl_JmModi"));
+    ASSERT_TRUE(d && d->isVisible());
+    d->tjm->setText(QStringLiteral(" jp "));
+    d->btnSaveClick();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select g_jm from jxc_goods where g_sn='40000001'")), QStringLiteral("JP"));
+    EXPECT_EQ(w->grid->currentText(QStringLiteral("g_jm")), QStringLiteral("JP"));
+}
+
+}  // namespace
+}  // namespace jxc::test
