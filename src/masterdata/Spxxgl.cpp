@@ -117,7 +117,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ListWindow(parent) {
         GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
         GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 80),
         GridColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), GridColumn::Text, {}, false, false, 50),
-        GridColumn(QStringLiteral("g_sptm"), QStringLiteral("商品条码"), GridColumn::Text, {}, false, false, 100),
+        GridColumn(QStringLiteral("g_sptm"), QStringLiteral("商品条码"), GridColumn::Text, {}, false, false, 120),
         GridColumn(QStringLiteral("g_zdkc"), QStringLiteral("最低库存"), GridColumn::Number, QStringLiteral("0"), false, false, 60),
         GridColumn(QStringLiteral("g_jj"), QStringLiteral("预设进价"), GridColumn::Money, kMoneyFormat, false, false, 80),
         GridColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"), GridColumn::Money, kMoneyFormat, false, false, 80),

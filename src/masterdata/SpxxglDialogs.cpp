@@ -488,9 +488,13 @@ void TF_Spxxgl_Modi::FormActivate() {
     g_sptm->setText(r.text(0, QStringLiteral("g_sptm")));
     comGgxh->setCurrentIndex(comGgxh->findText(r.text(0, QStringLiteral("gg_name"))));
     comGgxh->setEditText(r.text(0, QStringLiteral("gg_name")));
-    ComDw->setCurrentIndex(ComDw->findText(r.text(0, QStringLiteral("dw_name"))));
-    const QString colour = r.text(0, QStringLiteral("color_name"));
-    if (!colour.isEmpty()) comColor->setCurrentIndex(comColor->findText(colour));
+    // A unit or colour no longer listed stays the goods' own: a save must not empty it.
+    for (QComboBox* box : {ComDw, comColor}) {
+        const QString name = r.text(0, box == ComDw ? QStringLiteral("dw_name") : QStringLiteral("color_name"));
+        if (name.isEmpty()) continue;
+        if (box->findText(name) < 0) box->addItem(name);
+        box->setCurrentIndex(box->findText(name));
+    }
     g_zdkc->setValue(r.text(0, QStringLiteral("g_zdkc")).toInt());
     g_jj->setValue(r.number(0, QStringLiteral("g_jj")));
     g_sj->setValue(r.number(0, QStringLiteral("g_sj")));

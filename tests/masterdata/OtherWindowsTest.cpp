@@ -1,0 +1,203 @@
+// The import wizard, the average cost window and the gift windows, driven offscreen.
+#include "masterdata/MasterDataTestSupport.h"
+
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/Spjjxg.h"
+#include "masterdata/Spxxgl.h"
+#include "masterdata/Spxxgl_Import.h"
+#include "masterdata/SpxxglDialogs.h"
+#include "masterdata/Zpgl2.h"
+#include "shell/MainForm.h"
+#include "shell/Startup.h"
+#include "ui/CodeCombo.h"
+#include "ui/ExcelWriter.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace jxc::test {
+namespace {
+
+class OtherWindowsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        registerMasterDataWindows();
+    }
+    void TearDown() override {
+        ImportWizard::setOpenFileAnswer({});
+        WindowTest::TearDown();
+    }
+};
+
+TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
+    addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+    addClassRow(8, 7, QStringLiteral("1000100"), QStringLiteral("笔记本"));
+    addClassRow(9, 1, QStringLiteral("1001"), QStringLiteral("配件"));
+    const QString path = home() + QStringLiteral("/商品.xlsx");
+    {
+        ExcelWriter w(path);
+        w.addSheet(QStringLiteral("商品"));
+        const QStringList titles{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"), QStringLiteral("品牌")};
+        for (int c = 0; c < titles.size(); ++c) w.writeText(0, c, titles[c]);
+        w.writeText(1, 1, QStringLiteral("华硕笔记本"));
+        w.writeText(1, 2, QStringLiteral("台"));
+        w.writeText(2, 1, QStringLiteral("戴尔笔记本"));
+        w.writeText(3, 1, QStringLiteral("联想笔记本"));
+        w.writeText(3, 2, QStringLiteral("台"));
+        ASSERT_TRUE(w.close());
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl"));
+    auto* list = WindowRegistry::windowAs<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
+    list->btnImport2->click();
+    auto* wiz = WindowRegistry::windowAs<TF_Spxxgl_Import>(QStringLiteral("TF_Spxxgl_Import"));
+    ASSERT_TRUE(wiz && wiz->isVisible());
+    EXPECT_EQ(wiz->currentPage(), ImportWizard::Intro);
+
+    wiz->btnStartClick();  // the first class without sub-classes is chosen
+    EXPECT_EQ(wiz->gcCid, 8);
+    EXPECT_TRUE(wiz->btnNext2->isEnabled());
+    wiz->classClicked(7);  // a class with sub-classes cannot be chosen
+    EXPECT_FALSE(wiz->btnNext2->isEnabled());
+    wiz->classClicked(8);
+    wiz->btnNext2Click();
+    EXPECT_EQ(wiz->currentPage(), ImportWizard::Mapping);
+    EXPECT_FALSE(wiz->btnNext3->isEnabled());
+
+    ImportWizard::setOpenFileAnswer([] { return QString(); });
+    EXPECT_FALSE(wiz->openWorkbook());  // cancelled
+    const QString bad = home() + QStringLiteral("/坏.xls");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    EXPECT_FALSE(wiz->openWorkbook(bad));
+    EXPECT_EQ(messages->lastText(), QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    ImportWizard::setOpenFileAnswer([path] { return path; });
+    ASSERT_TRUE(wiz->openWorkbook());
+    EXPECT_EQ(wiz->mappingGroup->title(), QStringLiteral("请选择要导入的字段（共4个字段）"));
+    EXPECT_EQ(wiz->mappingTable->rowCount(), 4);
+    wiz->setMapping(3, false, QString());  // 品牌 is not imported
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_importchk"), QStringLiteral("i_sele=1")), 3);
+
+    wiz->btnNext3Click();
+    EXPECT_EQ(wiz->currentPage(), ImportWizard::Preview);
+    EXPECT_EQ(wiz->previewGroup->title(), QStringLiteral("选择要导入的 商品资料（共3条记录）"));
+    ASSERT_EQ(wiz->previewTable->rowCount(), 3);
+    EXPECT_EQ(wiz->previewTable->item(0, 2)->text(), QStringLiteral("[80000001]华硕笔记本"));
+    wiz->btnImportClick();
+    EXPECT_EQ(messages->lastText(),
+              QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(wiz->previewTable->item(1, 3)->text(), QStringLiteral("导入失败,单位不能为空!"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select group_concat(g_sn||g_name,',') from jxc_goods where gc_cid=8")),
+              QStringLiteral("80000001华硕笔记本,80000002联想笔记本"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select count(*) from jxc_goods where g_sccs is not null and gc_cid=8")),
+              QStringLiteral("0"));
+    // The catalogue shows the imported goods.
+    EXPECT_TRUE(list->selectGoods(QStringLiteral("80000002")));
+
+    // The template opens from the introduction, written with the catalogue's titles when missing.
+    wiz->openTemplate();
+    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/模板文件/商品信息模板.xlsx")));
+}
+
+TEST_F(OtherWindowsTest, ImportWithNothingToImportSaysSo) {
+    addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
+    auto* wiz = WindowRegistry::windowAs<TF_Spxxgl_Import>(QStringLiteral("TF_Spxxgl_Import"));
+    wiz->btnStartClick();
+    wiz->btnNext2Click();
+    execSQL(QStringLiteral("delete from jxc_importdata"));
+    wiz->btnImportClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("模板中没有数据，不能进行导入操作！"));
+}
+
+TEST_F(OtherWindowsTest, AverageCostWindowFiltersAndCorrects) {
+    addClassRow(2, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+    addGoodsRow(QStringLiteral("1"), QStringLiteral("键盘"), QStringLiteral("1000"));
+    addGoodsRow(QStringLiteral("2"), QStringLiteral("鼠标"), QStringLiteral("1000"));
+    execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('1','100001',3,0),('1','100002',1,9),"
+                           "('2','100001',2,5)"));
+    WindowRegistry::showModal(QStringLiteral("TF_Spjjxg"));
+    auto* w = WindowRegistry::windowAs<TF_Spjjxg>(QStringLiteral("TF_Spjjxg"));
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(w->grid->rowCount(), 3);
+    w->comCk->selectCode(QStringLiteral("100001"));
+    w->chkZero->click();
+    ASSERT_EQ(w->grid->rowCount(), 1);
+    w->grid->setCurrentRow(0);
+    w->runModify();
+    auto* d = WindowRegistry::windowAs<TF_Spjjxg_Modi>(QStringLiteral("TF_Spjjxg_Modi"));
+    ASSERT_TRUE(d && d->isVisible());
+    d->txdj->setText(QStringLiteral("-3"));
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("新均价不能为负数！"));
+    d->txdj->clear();
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("新均价必须填写！"));
+    EXPECT_TRUE(d->isVisible());
+    d->txdj->setText(QStringLiteral("25"));
+    d->btnOKClick();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn='1' and ck_sn='100001'")), QStringLiteral("25"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn='1' and ck_sn='100002'")), QStringLiteral("9"));
+    EXPECT_EQ(w->grid->rowCount(), 0);  // only zero costs are listed
+}
+
+TEST_F(OtherWindowsTest, GiftWindowsStayEmptyAndStoreNothing) {
+    WindowRegistry::showModal(QStringLiteral("TF_Zpgl2"));
+    auto* w = WindowRegistry::windowAs<TF_Zpgl2>(QStringLiteral("TF_Zpgl2"));
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(w->giftGrid->rowCount(), 0);
+    w->btn_Add->click();
+    auto* d = WindowRegistry::windowAs<TF_Zpgl2_Add>(QStringLiteral("TF_Zpgl2_Add"));
+    ASSERT_TRUE(d && d->isVisible());
+    d->tsn->setText(QStringLiteral("G1"));
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("赠品名称必须填写！"));
+    d->tname->setText(QStringLiteral("杯子"));
+    d->btnOKClick();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_zpxx")), 0);
+}
+
+TEST_F(OtherWindowsTest, ModifyKeepsAUnitOrColourNoLongerListed) {
+    addClassRow(2, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+    addGoodsRow(QStringLiteral("1"), QStringLiteral("键盘"), QStringLiteral("1000"));
+    execSQL(QStringLiteral("update jxc_goods set dw_name='把',color_name='黑色' where g_sn='1'"));
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl"));
+    auto* list = WindowRegistry::windowAs<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
+    ASSERT_TRUE(list->selectGoods(QStringLiteral("1")));
+    list->runModify();
+    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
+    EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("把"));
+    EXPECT_EQ(d->comColor->currentText(), QStringLiteral("黑色"));
+    d->btnSaveClick();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select dw_name||color_name from jxc_goods where g_sn='1'")), QStringLiteral("把黑色"));
+}
+
+TEST_F(OtherWindowsTest, MainWindowEntriesOpenTheCatalogue) {
+    registerShellWindows();
+    TF_MainForm form;
+    for (const char* entry : {"img_Menu1_Center_Bottom_Menu1", "img_Menu3_Center_Bottom_Menu1", "btn_Menu6_Btn1"}) {
+        WindowRegistry::clearShownLog();
+        form.clickEntry(QLatin1String(entry));
+        EXPECT_EQ(WindowRegistry::shownLog(), QStringList{QStringLiteral("TF_Spxxgl")}) << entry;
+    }
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
+    qApp->setStyleSheet(QString());
+}
+
+}  // namespace
+}  // namespace jxc::test
