@@ -271,6 +271,7 @@ void TF_Spxxgl::addRecord() {
     auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
     if (!dlg) return;
     connect(dlg, &GoodsEditor::saved, this, &TF_Spxxgl::reloadGoods, Qt::UniqueConnection);
+    connect(dlg, &GoodsEditor::classesChanged, this, &TF_Spxxgl::classesChanged, Qt::UniqueConnection);
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Add"));
 }
 
@@ -280,8 +281,16 @@ void TF_Spxxgl::modifyRecord() {
     auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
     if (!dlg) return;
     connect(dlg, &GoodsEditor::saved, this, &TF_Spxxgl::afterGoodsSaved, Qt::UniqueConnection);
+    connect(dlg, &GoodsEditor::classesChanged, this, &TF_Spxxgl::classesChanged, Qt::UniqueConnection);
     dlg->goodsId = id;
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Modi"));
+}
+
+void TF_Spxxgl::classesChanged() {
+    const int cid = DBTreeView->currentCid();
+    reloadClasses();
+    DBTreeView->selectCid(cid);
+    reloadGoods();  // class names in the list follow
 }
 
 void TF_Spxxgl::afterGoodsSaved(const QString& sn) {

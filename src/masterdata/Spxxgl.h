@@ -70,6 +70,8 @@ public:
     bool selectGoods(const QString& sn);
     // After a goods dialog saved: the list is read again and stands on the goods.
     void afterGoodsSaved(const QString& sn);
+    // Classes changed in a goods dialog: the tree, the class list and the goods list follow.
+    void classesChanged();
     QString currentClassName() const;
 
 private:

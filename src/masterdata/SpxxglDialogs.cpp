@@ -151,7 +151,10 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent) : JxcDialog(parent), addi
     classTabs = new QTabWidget(RzPanel_Class);
     classTree = new GoodsClassTree(classTabs);
     classTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    classTree->classModel()->setRenamer([](int cid, const QString& name) { renameClass(cid, name); });
+    classTree->classModel()->setRenamer([this](int cid, const QString& name) {
+        renameClass(cid, name);
+        emit classesChanged();
+    });
     classHistory = new Grid(classTabs);
     classHistory->setColumns({GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"))});
     classHistory->view()->horizontalHeader()->setStretchLastSection(true);
@@ -326,6 +329,7 @@ void GoodsEditor::classMenuCreate() {
     if (!attempt([&] { cid = createGoodsClass(parent); })) return;
     reloadClassPanel();
     classTree->selectCid(cid);
+    emit classesChanged();
 }
 
 void GoodsEditor::classMenuRename() {
@@ -346,6 +350,7 @@ void GoodsEditor::classMenuDelete() {
     if (row.isRoot() || !msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
     if (!attempt([&] { deleteGoodsClass(cid); })) return;
     reloadClassPanel();
+    emit classesChanged();
 }
 
 // ---- add -----------------------------------------------------------------------------------

@@ -71,6 +71,8 @@ public:
 
 signals:
     void saved(const QString& goodsSn);
+    // A class was created, renamed or deleted in the class panel.
+    void classesChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

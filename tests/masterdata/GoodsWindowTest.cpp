@@ -12,6 +12,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -231,6 +233,20 @@ TEST_F(GoodsWindowTest, PriceListShowsItsLevelsOnTheFirstOpening) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(getFieldValue(QStringLiteral("select g_name||g_sj from jxc_goods where g_sn='40000001'")), QStringLiteral("机械键盘88"));
     EXPECT_EQ(w->grid->currentText(QStringLiteral("g_sn")), QStringLiteral("40000001"));
+}
+
+TEST_F(GoodsWindowTest, ClassesMadeInTheGoodsDialogShowInTheCatalogue) {
+    TF_Spxxgl* w = catalogue();
+    w->addRecord();
+    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
+    d->btnClass->click();
+    ASSERT_TRUE(d->classTree->selectCid(4));
+    const int before = w->DBTreeView->classModel()->rowCount(w->DBTreeView->classModel()->indexOfCid(4));
+    d->classMenu->actions().at(0)->trigger();  // 创建类别
+    const QModelIndex pj = w->DBTreeView->classModel()->indexOfCid(4);
+    EXPECT_EQ(w->DBTreeView->classModel()->rowCount(pj), before + 1);
+    EXPECT_EQ(getFieldValue(QStringLiteral("select max(gc_sn) from jxc_goodsclass where gc_sn like '1001%'")),
+              QStringLiteral("1001100"));
 }
 
 TEST_F(GoodsWindowTest, ShortCodeEditorStoresUpperCase) {
