@@ -65,6 +65,7 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : JxcDialog(parent) {
     dateRow->addWidget(new QLabel(QStringLiteral("至"), this));
     dateRow->addWidget(tdate2);
     btnDate = button(QStringLiteral("▼"), this);
+    btnDate->setFixedWidth(40);
     dateMenu = new DateMenu(tdate1, tdate2, [this] { movementSearch(); }, this);
     btnDate->setMenu(dateMenu);
     dateRow->addWidget(btnDate);
