@@ -73,6 +73,8 @@ public:
     // Classes changed in a goods dialog: the tree, the class list and the goods list follow.
     void classesChanged();
     QString currentClassName() const;
+    // The printed goods list: the listed goods with their stock and the class chosen in the tree.
+    QString goodsListHtml() const;
 
 private:
     void reloadClasses();

@@ -69,6 +69,17 @@ TEST_F(GoodsWindowTest, CatalogueListsFiltersAndNeverShowsTheReservedGoods) {
     EXPECT_EQ(listed(w), QStringList({"40000001"}));
     w->tkey->clear();
     EXPECT_EQ(listed(w).size(), 3);
+
+    // The printed list: the listed goods, the class chosen in the tree, the count and stock total.
+    execSQL(QStringLiteral("update jxc_goods set g_kc=2.5"));
+    w->reloadGoods();
+    ASSERT_TRUE(w->DBTreeView->selectCid(2));
+    w->classClicked(2);
+    const QString html = w->goodsListHtml();
+    EXPECT_TRUE(html.contains(QStringLiteral("商品类别：电脑")));
+    EXPECT_TRUE(html.contains(QStringLiteral("商品数：2")));
+    EXPECT_TRUE(html.contains(QStringLiteral(">5.00<")));
+    EXPECT_FALSE(html.contains(QStringLiteral("键盘")));
 }
 
 TEST_F(GoodsWindowTest, DeleteAndDisableFromTheCatalogue) {
