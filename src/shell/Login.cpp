@@ -4,6 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
+#include "shell/Skin.h"
 #include "shell/Startup.h"
 #include "ui/MessageService.h"
 
@@ -61,6 +62,7 @@ TF_Login::TF_Login(QWidget* parent) : JxcDialog(parent) {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(150, 250);
     Image1->setPixmap(art::loginPicture(QSize(150, 250)));
+    connect(skinNotifier(), &SkinNotifier::changed, this, [this] { Image1->setPixmap(art::loginPicture(QSize(150, 250))); });
     root->addWidget(Image1);
 
     auto* right = new QVBoxLayout();
@@ -71,10 +73,10 @@ TF_Login::TF_Login(QWidget* parent) : JxcDialog(parent) {
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setText(QStringLiteral("操作员登录"));
-    Image2->setStyleSheet(QStringLiteral("font-size:18px; font-weight:bold; color:#1f4e8c;"));
+    Image2->setProperty("role", QStringLiteral("heading"));
     right->addWidget(Image2);
     auto* hint = new QLabel(QStringLiteral("请选择您的名称并输入密码"), this);
-    hint->setStyleSheet(QStringLiteral("color:#6b7280;"));
+    hint->setProperty("role", QStringLiteral("hint"));
     right->addWidget(hint);
     right->addSpacing(6);
 
@@ -183,6 +185,8 @@ bool TF_Login::FormKeyDown(QKeyEvent* event) {
 
 // Every way of closing (buttons, keys, title bar) ends here.
 void TF_Login::done(int result) {
+    if (loginDone != QLatin1String("1") && confirmQuit && !msg::ask(QStringLiteral("是否要退出系统？"))) return;
+    confirmQuit = false;
     JxcDialog::done(result);
     FormClose();
 }

@@ -30,6 +30,9 @@ public:
 
     // "1" once logged in, or once cancelled during a shift change.
     QString loginDone;
+    // A login asked for in the middle of a run (the data under the operator changed): leaving it
+    // without logging in asks "是否要退出系统？" first instead of ending the program at once.
+    bool confirmQuit = false;
 
     void FormActivate() override;
     void btnOKClick();

@@ -1,18 +1,19 @@
 #pragma once
-// The shell's pictures, drawn in code so that they stay sharp at any size and need no files.
+// The shell's pictures: SVG files in the resources (shell/art), drawn in the skin's colours.
+// A new feature icon is one more file art/icons/<key>.svg; nothing else changes.
 
-#include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
 
 namespace jxc::art {
 
-// A feature picture: a coloured tile with a white symbol (keys as in the main menu table).
+// A feature picture: a tile in the skin's tint with the icon file's white symbol (keys as in the
+// main menu table); an unknown key gets the "cards" icon.
 QPixmap featurePicture(const QString& key, int size);
+// The icon follows the skin: it is drawn anew whenever it is painted.
 QIcon featureIcon(const QString& key);
-// The colour a feature's tile is drawn in.
-QColor featureColour(const QString& key);
+bool hasFeatureIcon(const QString& key);
 
 QPixmap splashPicture(const QSize& size);
 QPixmap lockPicture(const QSize& size);

@@ -7,6 +7,7 @@
 #include "datalayer/Password.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "shell/Login.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -44,6 +45,8 @@ bool keepOperatorOrLogInAgain(const QString& goneMessage) {
     msg::info(goneMessage);
     s.operatorRole.clear();
     s.lineCallerMode.clear();  // a first login, not a shift change
+    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    if (dlg) dlg->confirmQuit = true;
     WindowRegistry::showModal(QStringLiteral("TF_Login"));
     return false;
 }

@@ -1,7 +1,12 @@
 #pragma once
-// Skins: Qt style sheets in skinfiles/ beside the program, named as the jxc_skin names.
+// Skins: one style-sheet template (skin/template.qss) filled in with the colours of a palette
+// (skin/palettes.txt, one row per skin name of jxc_skin). A rule changed in the template changes
+// every skin.
 
 #include "ui/JxcDialog.h"
+
+#include <QColor>
+#include <QHash>
 
 class QComboBox;
 class QPushButton;
@@ -17,6 +22,21 @@ bool ChangeSkin(const QString& name);
 
 // The skin in use ("" for the default look).
 QString currentSkin();
+
+// The colours of a skin by the names the template uses (window, text, accent, highlight,
+// topStart, topEnd, title, ...); the default look's for a name that is no skin.
+QHash<QString, QColor> skinColours(const QString& name);
+// The colour `key` of the skin in use.
+QColor skinColour(const QString& key);
+// The style sheet of a skin, made from the template.
+QString skinSheet(const QString& name);
+// Tells about every change of skin, so that pictures drawn in the skin's colours follow it.
+class SkinNotifier : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+SkinNotifier* skinNotifier();
 
 class TF_Skin : public JxcDialog {
     Q_OBJECT

@@ -37,21 +37,19 @@ TF_Tips::TF_Tips(QWidget* parent) : QWidget(parent) {
     auto* title = new QLabel(QStringLiteral("  系统提示"), this);
     title->setObjectName(QStringLiteral("tipsTitle"));
     title->setFixedHeight(22);
-    title->setStyleSheet(QStringLiteral("background:#2f6db5; color:white; font-weight:bold;"));
+    title->setProperty("role", QStringLiteral("toastTitle"));
     root->addWidget(title);
 
     RzPanel_Tips = new QFrame(this);
     RzPanel_Tips->setObjectName(QStringLiteral("RzPanel_Tips"));
     RzPanel_Tips->setFrameShape(QFrame::Panel);
     RzPanel_Tips->setFrameShadow(QFrame::Sunken);
-    RzPanel_Tips->setStyleSheet(QStringLiteral("#RzPanel_Tips{background:#fbfdff; border:1px solid #9bb7d9;}"));
     auto* inner = new QVBoxLayout(RzPanel_Tips);
     inner->setContentsMargins(8, 4, 8, 4);
     Label1 = new QLabel(RzPanel_Tips);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(QStringLiteral("color:#1f2937; background:transparent;"));
     inner->addWidget(Label1);
     root->addWidget(RzPanel_Tips, 1);
 

@@ -2,6 +2,7 @@
 
 #include "datalayer/LoginState.h"
 #include "shell/ShellArt.h"
+#include "shell/Skin.h"
 #include "shell/ShellServices.h"
 #include "ui/MessageService.h"
 
@@ -22,6 +23,7 @@ TF_Xtsd::TF_Xtsd(QWidget* parent) : JxcDialog(parent) {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 504, 294);
     Image1->setPixmap(art::lockPicture(QSize(504, 294)));
+    connect(skinNotifier(), &SkinNotifier::changed, this, [this] { Image1->setPixmap(art::lockPicture(QSize(504, 294))); });
 
     auto* caption = new QLabel(QStringLiteral("系统已锁定"), this);
     caption->setGeometry(170, 60, 300, 34);

@@ -3,11 +3,24 @@
 #include "datalayer/Db.h"
 #include "ui/MessageService.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 
 namespace jxc {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Chinese whatever the desktop's language: Qt's own texts (file dialog, the text boxes'
+    // right-button menu, print preview) and the calendars' month and day names.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+    else
+        delete qtTexts;
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -16,7 +16,8 @@ QWidget* parentWindow() {
     return w;
 }
 
-Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text, const QString& title) {
+Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text, const QString& title,
+               Answer defaultAnswer = Answer::Ok) {
     QWidget* parent = parentWindow();
     // exec() makes the box modal over the window, so its closing does not run the window's
     // activation handler.
@@ -29,7 +30,7 @@ Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text,
         no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
         if (kind == QLatin1String("askYesNoCancel"))
             cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(defaultAnswer == Answer::No ? no : defaultAnswer == Answer::Cancel && cancel ? cancel : yes);
         box.setEscapeButton(cancel ? cancel : no);
     } else {
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
@@ -43,9 +44,9 @@ Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text,
 }
 }  // namespace
 
-Answer record(const QString& kind, const QString& text, const QString& title, Answer fallback) {
+Answer record(const QString& kind, const QString& text, const QString& title, Answer fallback, Answer defaultAnswer) {
     Script* s = g_script;
-    s->messages_.append({kind, title, text});
+    s->messages_.append({kind, title, text, defaultAnswer});
     if (kind != QLatin1String("ask") && kind != QLatin1String("askYesNoCancel")) return Answer::Ok;
     if (s->answers_.isEmpty()) {
         ++s->unanswered_;
@@ -57,7 +58,7 @@ Answer record(const QString& kind, const QString& text, const QString& title, An
 
 void info(const QString& text, const QString& title) {
     if (g_script) {
-        record(QStringLiteral("info"), text, title, Answer::Ok);
+        record(QStringLiteral("info"), text, title, Answer::Ok, Answer::Ok);
         return;
     }
     showBox(QMessageBox::Information, QStringLiteral("info"), text, title);
@@ -65,7 +66,7 @@ void info(const QString& text, const QString& title) {
 
 void warning(const QString& text, const QString& title) {
     if (g_script) {
-        record(QStringLiteral("warning"), text, title, Answer::Ok);
+        record(QStringLiteral("warning"), text, title, Answer::Ok, Answer::Ok);
         return;
     }
     showBox(QMessageBox::Warning, QStringLiteral("warning"), text, title);
@@ -73,21 +74,27 @@ void warning(const QString& text, const QString& title) {
 
 void error(const QString& text, const QString& title) {
     if (g_script) {
-        record(QStringLiteral("error"), text, title, Answer::Ok);
+        record(QStringLiteral("error"), text, title, Answer::Ok, Answer::Ok);
         return;
     }
     showBox(QMessageBox::Critical, QStringLiteral("error"), text, title);
 }
 
-bool ask(const QString& text, const QString& title) {
-    const Answer a = g_script ? record(QStringLiteral("ask"), text, title, Answer::No)
-                              : showBox(QMessageBox::Question, QStringLiteral("ask"), text, title);
+bool ask(const QString& text, const QString& title) { return ask(text, Answer::Yes, title); }
+
+bool ask(const QString& text, Answer defaultAnswer, const QString& title) {
+    if (defaultAnswer != Answer::No) defaultAnswer = Answer::Yes;
+    const Answer a = g_script ? record(QStringLiteral("ask"), text, title, Answer::No, defaultAnswer)
+                              : showBox(QMessageBox::Question, QStringLiteral("ask"), text, title, defaultAnswer);
     return a == Answer::Yes;
 }
 
-Answer askYesNoCancel(const QString& text, const QString& title) {
-    Answer a = g_script ? record(QStringLiteral("askYesNoCancel"), text, title, Answer::Cancel)
-                        : showBox(QMessageBox::Question, QStringLiteral("askYesNoCancel"), text, title);
+Answer askYesNoCancel(const QString& text, const QString& title) { return askYesNoCancel(text, Answer::Yes, title); }
+
+Answer askYesNoCancel(const QString& text, Answer defaultAnswer, const QString& title) {
+    if (defaultAnswer == Answer::Ok) defaultAnswer = Answer::Yes;
+    Answer a = g_script ? record(QStringLiteral("askYesNoCancel"), text, title, Answer::Cancel, defaultAnswer)
+                        : showBox(QMessageBox::Question, QStringLiteral("askYesNoCancel"), text, title, defaultAnswer);
     return a == Answer::Ok ? Answer::Cancel : a;
 }
 

@@ -12,9 +12,12 @@ namespace jxc::msg {
 enum class Answer { Yes, No, Cancel, Ok };
 
 void info(const QString& text, const QString& title = QStringLiteral("系统提示"));
-// Yes/No question; true for Yes.
+// Yes/No question; true for Yes. Enter picks the default answer: Yes unless told otherwise;
+// questions that destroy data pass Answer::No so that Enter wipes nothing.
 bool ask(const QString& text, const QString& title = QStringLiteral("信息提醒"));
+bool ask(const QString& text, Answer defaultAnswer, const QString& title = QStringLiteral("信息提醒"));
 Answer askYesNoCancel(const QString& text, const QString& title = QStringLiteral("信息提醒"));
+Answer askYesNoCancel(const QString& text, Answer defaultAnswer, const QString& title = QStringLiteral("信息提醒"));
 void warning(const QString& text, const QString& title = QStringLiteral("系统提示"));
 // The error box for an exception that left an event handler.
 void error(const QString& text, const QString& title = QStringLiteral("错误"));
@@ -23,6 +26,7 @@ struct Recorded {
     QString kind;  // "info", "ask", "askYesNoCancel", "warning", "error"
     QString title;
     QString text;
+    Answer defaultAnswer = Answer::Ok;  // the button Enter presses
 };
 
 // While alive, messages are not shown: they are recorded, and questions are answered from the
@@ -51,7 +55,7 @@ public:
     void clear() { messages_.clear(); }
 
 private:
-    friend Answer record(const QString&, const QString&, const QString&, Answer);
+    friend Answer record(const QString&, const QString&, const QString&, Answer, Answer);
     QQueue<Answer> answers_;
     QList<Recorded> messages_;
     int unanswered_ = 0;

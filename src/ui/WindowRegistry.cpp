@@ -28,6 +28,12 @@ void WindowRegistry::registerWindow(const QString& className, Factory factory) {
 
 bool WindowRegistry::isRegistered(const QString& className) { return data().factories.contains(className); }
 
+QStringList WindowRegistry::registeredClasses() {
+    QStringList names = data().factories.keys();
+    names.sort();
+    return names;
+}
+
 bool WindowRegistry::exists(const QString& className) {
     return data().windows.contains(className) && !data().windows.value(className).isNull();
 }

@@ -19,6 +19,8 @@ public:
         registerWindow(className, [] { return new T(); });
     }
     static bool isRegistered(const QString& className);
+    // Every registered class name, sorted.
+    static QStringList registeredClasses();
 
     // The window, created on first use; nullptr when no such class is registered.
     static QDialog* window(const QString& className);

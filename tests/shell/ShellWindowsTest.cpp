@@ -9,6 +9,7 @@
 #include "shell/Bqjl.h"
 #include "shell/Mryt.h"
 #include "shell/Rjbz.h"
+#include "shell/ShellArt.h"
 #include "shell/Skin.h"
 #include "shell/Tips.h"
 #include "shell/Xtsd.h"
@@ -16,6 +17,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -100,28 +106,78 @@ TEST_F(ShellWindows, ToastSlidesUpRestsAndLeaves) {
     tips->hide();
 }
 
-TEST_F(ShellWindows, SkinsLoadByListedNameAndFallBackToTheDefault) {
-    QDir(home()).mkpath(QStringLiteral("skinfiles"));
-    QFile f(home() + QStringLiteral("/skinfiles/Coffee.qss"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("QPushButton { color: #123456; }");
-    f.close();
-    QFile odd(home() + QStringLiteral("/skinfiles/odd.qss"));
-    ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
-    odd.write("QLabel { color: red; }");
-    odd.close();
+TEST_F(ShellWindows, EverySkinIsTheOneTemplateInItsOwnColours) {
+    QSet<QString> sheets;
+    ASSERT_EQ(skinNames().size(), 29);
+    for (const QString& name : skinNames()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(ChangeSkin(name));
+        EXPECT_EQ(currentSkin(), name);
+        const QString sheet = qApp->styleSheet();
+        EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral("@\\w+@")))) << "every colour filled in";
+        EXPECT_TRUE(sheet.contains(QStringLiteral("QSpinBox::up-arrow")));
+        sheets.insert(sheet);
+    }
+    EXPECT_EQ(sheets.size(), 29) << "each skin has its own look";
 
-    EXPECT_TRUE(ChangeSkin(QStringLiteral("Coffee")));
-    EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QPushButton { color: #123456; }"));
-    EXPECT_EQ(currentSkin(), QStringLiteral("Coffee"));
-
-    for (const QString& name : {QStringLiteral("Blue"), QStringLiteral("odd"), QStringLiteral("../skinfiles/Coffee"), QString()}) {
+    for (const QString& name : {QStringLiteral("odd"), QStringLiteral("../skinfiles/Coffee"), QStringLiteral("Default"), QString()}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(ChangeSkin(name));
-        EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#RzPanel_Top"))) << "the built-in look";
+        EXPECT_EQ(qApp->styleSheet(), skinSheet(QString())) << "the built-in look";
+        EXPECT_FALSE(sheets.contains(qApp->styleSheet()));
         EXPECT_TRUE(currentSkin().isEmpty());
     }
+    // The arrows of the spin boxes and drop-down lists are pictures the program can read.
+    for (const char* file : {"up-dark", "down-dark", "up-light", "down-light", "up-off", "down-off"})
+        EXPECT_FALSE(QImage(QStringLiteral(":/shell/skin/%1.svg").arg(QLatin1String(file))).isNull()) << file;
     qApp->setStyleSheet(QString());
+}
+
+TEST_F(ShellWindows, DisabledAndReadOnlyControlsLookDifferentInEverySkin) {
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* edit = new QLineEdit(QStringLiteral("12"), &host);
+    auto* spin = new QSpinBox(&host);
+    auto* combo = new QComboBox(&host);
+    combo->addItem(QStringLiteral("现金"));
+    auto* date = new QDateEdit(QDate(2026, 6, 1), &host);
+    date->setCalendarPopup(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, spin, combo, date}) layout->addWidget(w);
+    host.resize(240, 200);
+    host.show();
+    for (const QString& name : {QString(), QStringLiteral("Black"), QStringLiteral("Office2010Silver"), QStringLiteral("Pumpkin")}) {
+        SCOPED_TRACE(name.toStdString());
+        ChangeSkin(name);
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, spin, combo, date}) {
+            w->setEnabled(true);
+            const QImage enabled = w->grab().toImage();
+            w->setEnabled(false);
+            EXPECT_NE(w->grab().toImage(), enabled) << w->metaObject()->className();
+            w->setEnabled(true);
+        }
+        const QImage editable = edit->grab().toImage();
+        edit->setReadOnly(true);
+        EXPECT_NE(edit->grab().toImage(), editable) << "read-only";
+        edit->setReadOnly(false);
+    }
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(ShellWindows, PicturesFollowTheSkin) {
+    ChangeSkin(QString());
+    const QImage loginDefault = art::loginPicture(QSize(150, 250)).toImage();
+    const QImage lockDefault = art::lockPicture(QSize(504, 294)).toImage();
+    const QImage tileDefault = art::featurePicture(QStringLiteral("sale"), 48).toImage();
+    ChangeSkin(QStringLiteral("Pumpkin"));
+    EXPECT_NE(art::loginPicture(QSize(150, 250)).toImage(), loginDefault);
+    EXPECT_NE(art::lockPicture(QSize(504, 294)).toImage(), lockDefault);
+    EXPECT_NE(art::featurePicture(QStringLiteral("sale"), 48).toImage(), tileDefault);
+    // An unknown key still gets a picture; the icons are drawn at the size asked for.
+    EXPECT_FALSE(art::hasFeatureIcon(QStringLiteral("no-such-feature")));
+    EXPECT_FALSE(art::featurePicture(QStringLiteral("no-such-feature"), 32).isNull());
+    EXPECT_EQ(art::featureIcon(QStringLiteral("sale")).pixmap(64, 64).size(), QSize(64, 64));
+    qApp->setStyleSheet(QString());
+    ChangeSkin(QString());
 }
 
 TEST_F(ShellWindows, SkinChooserPreviewsAndStoresOnlyOnConfirm) {

@@ -132,7 +132,7 @@ void TF_Admin::deleClick() {
         msg::info(refusal);
         return;
     }
-    if (!msg::ask(QStringLiteral("您确定要删除当前操作员吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前操作员吗！"), msg::Answer::No)) return;
     deleteOperator(sn);
     refresh();
 }

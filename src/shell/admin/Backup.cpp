@@ -212,7 +212,7 @@ void TF_Backup::restoreClick() {
         msg::info(refusal);
         return;
     }
-    if (!msg::ask(QStringLiteral("恢复将用所选文件覆盖当前数据库，当前数据将全部被替换，确认恢复吗？"))) return;
+    if (!msg::ask(QStringLiteral("恢复将用所选文件覆盖当前数据库，当前数据将全部被替换，确认恢复吗？"), msg::Answer::No)) return;
     progressBar1->setValue(0);
     QString error;
     if (!restoreDatabase(file, &error)) {

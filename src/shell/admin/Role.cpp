@@ -75,7 +75,7 @@ void TF_Role::deleClick() {
         msg::info(refusal);
         return;
     }
-    if (!msg::ask(QStringLiteral("您确定要删除选中的角色吗？"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除选中的角色吗？"), msg::Answer::No)) return;
     deleteRole(cxGrid->currentText(QStringLiteral("id")).toInt());
     refresh();
 }

@@ -118,7 +118,7 @@ void TF_ViewLog::deleClick() {
         return;
     }
     if (cxGrid1->rowCount() == 0) return;
-    if (!msg::ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"))) return;
+    if (!msg::ask(QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"), msg::Answer::No)) return;
     clearLog();
     search();
 }

@@ -47,9 +47,8 @@ QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
     steps->setSpacing(4);
     for (int i = 0; i < 5; ++i) {
         auto* l = new QLabel(QString::fromUtf8(kSteps[i]), rail);
-        l->setStyleSheet(i + 1 == step ? QStringLiteral("font-weight: bold; color: #ffffff; background: #2f6db5;"
-                                                        " border-radius: 4px; padding: 5px 8px;")
-                                       : QStringLiteral("border: none; padding: 5px 8px;"));
+        l->setProperty("role", QStringLiteral("step"));
+        l->setProperty("current", i + 1 == step);
         steps->addWidget(l);
     }
     steps->addStretch();
@@ -147,10 +146,8 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         auto* link = new QHBoxLayout;
         link->addWidget(new QLabel(QStringLiteral("建议您在清理数据库之前，先"), body));
         btnUrl = new QPushButton(QStringLiteral("对数据库进行备份"), body);
-        btnUrl->setFlat(true);
         btnUrl->setAutoDefault(false);
-        btnUrl->setStyleSheet(QStringLiteral("color: #2f6db5; text-decoration: underline; border: none; background: transparent;"
-                                             " padding: 0;"));
+        btnUrl->setProperty("role", QStringLiteral("link"));
         link->addWidget(btnUrl);
         link->addWidget(new QLabel(QStringLiteral("操作。"), body));
         link->addStretch();
@@ -282,11 +279,11 @@ void TF_Guide::btnNext3Click() {
         if (msg::ask(QStringLiteral("您确定不清除任何数据，准备进行下一步吗？"))) showStep(4);
         return;
     }
-    if (!msg::ask(QStringLiteral("您确定要进行数据清理操做吗？"))) return;
+    if (!msg::ask(QStringLiteral("您确定要进行数据清理操做吗？"), msg::Answer::No)) return;
     // A reset cannot be undone: keep a copy first, and go on without one only when told to.
     QString error;
     if (makeClearingBackup(&error).isEmpty() &&
-        !msg::ask(QStringLiteral("备份失败：") + error + QStringLiteral("\n是否仍要继续清理数据？")))
+        !msg::ask(QStringLiteral("备份失败：") + error + QStringLiteral("\n是否仍要继续清理数据？"), msg::Answer::No))
         return;
     const WizardReset which = rClear1->isChecked()   ? WizardReset::All
                               : rClear2->isChecked() ? WizardReset::KeepGoodsAndOperators

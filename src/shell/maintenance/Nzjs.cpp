@@ -104,7 +104,7 @@ void TF_Nzjs::showPeriod() {
 }
 
 void TF_Nzjs::btnOKClick() {
-    if (!msg::ask(QStringLiteral("您确定要进行年终结算吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要进行年终结算吗！"), msg::Answer::No)) return;
     QString refusal;
     try {
         refusal = closeYear(QString::number(tyear->value()));

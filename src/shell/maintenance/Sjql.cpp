@@ -4,6 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "shell/maintenance/MaintenanceService.h"
 #include "shell/ShellArt.h"
+#include "shell/ShellServices.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -142,7 +143,7 @@ bool TF_Sjql::backup() {
         msg::info(QStringLiteral("备份成功！备份文件保存在") + QDir::toNativeSeparators(file));
         return true;
     }
-    return msg::ask(QStringLiteral("备份失败：") + error + QStringLiteral("\n是否仍要继续清理数据？"));
+    return msg::ask(QStringLiteral("备份失败：") + error + QStringLiteral("\n是否仍要继续清理数据？"), msg::Answer::No);
 }
 
 void TF_Sjql::btnOK2Click() {
@@ -159,7 +160,7 @@ void TF_Sjql::btnOK2Click() {
         mode = ClearMode::DateRange;
         question = QStringLiteral("是否要删除指定时间的营业数据？");
     }
-    if (!msg::ask(question)) {
+    if (!msg::ask(question, msg::Answer::No)) {
         close();
         return;
     }
@@ -172,9 +173,8 @@ void TF_Sjql::btnOK2Click() {
     loadSystemParams();
     msg::info(QStringLiteral("删除完成！"));
     close();
-    // Operators and their rights may be gone: whoever goes on logs in again.
-    msg::info(QStringLiteral("数据已清理，请重新登录！"));
-    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+    // Only a clearing that took the operator away asks for a new login.
+    keepOperatorOrLogInAgain(QStringLiteral("数据已清理，请重新登录！"));
 }
 
 }  // namespace jxc

@@ -151,7 +151,7 @@ void TF_Ztgl::btnDeleClick() {
         msg::info(refusal);
         return;
     }
-    if (!msg::ask(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\n\n确定要删除所选的帐套信息吗？"))) return;
+    if (!msg::ask(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\n\n确定要删除所选的帐套信息吗？"), msg::Answer::No)) return;
     const QString failed = ztgl::deleteSet(sn);
     if (!failed.isEmpty()) msg::info(failed);
     openList();

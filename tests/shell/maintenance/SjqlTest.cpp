@@ -7,6 +7,9 @@
 #include "shell/admin/BackupService.h"
 #include "shell/maintenance/MaintenanceService.h"
 #include "shell/maintenance/Sjql.h"
+#include "datalayer/LoginState.h"
+#include "shell/Login.h"
+#include "shell/Startup.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -165,7 +168,7 @@ TEST_F(SjqlWindowTest, TheWizardChoiceDeletesNothing) {
     EXPECT_EQ(rowCount("jxc_jhd"), 1);
 }
 
-TEST_F(SjqlWindowTest, ClearingBacksUpClearsAndAsksForANewLogin) {
+TEST_F(SjqlWindowTest, ClearingBacksUpClearsAndKeepsTheOperatorLoggedIn) {
     w->rSele11->setChecked(true);
     w->btnOkClick();
     messages->yes();  // delete
@@ -173,13 +176,41 @@ TEST_F(SjqlWindowTest, ClearingBacksUpClearsAndAsksForANewLogin) {
     EXPECT_TRUE(QFileInfo::exists(home() + "/系统数据库26_06_01_10_00_00.Dat"));
     EXPECT_EQ(rowCount("jxc_jhd"), 0);
     EXPECT_EQ(rowCount("jxc_goods"), 3);
-    const QStringList texts = messages->texts();
-    ASSERT_EQ(texts.size(), 4);
-    EXPECT_TRUE(texts[0].startsWith("备份成功！备份文件保存在"));
-    EXPECT_EQ(texts[1], "是否要删除所有营业数据？");
-    EXPECT_EQ(texts[2], "删除完成！");
-    EXPECT_EQ(texts[3], "数据已清理，请重新登录！");
+    const QList<msg::Recorded> shown = messages->messages();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].text.startsWith("备份成功！备份文件保存在"));
+    EXPECT_EQ(shown[1].text, "是否要删除所有营业数据？");
+    EXPECT_EQ(shown[1].defaultAnswer, msg::Answer::No) << "Enter must not wipe the data";
+    EXPECT_EQ(shown[2].text, "删除完成！");
     EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(WindowRegistry::shownLog().contains("TF_Login"));
+}
+
+TEST_F(SjqlWindowTest, AnOperatorClearedAwayLogsInAgainAndEscAsksBeforeQuitting) {
+    registerShellWindows();
+    execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100002','张会计','100001','')");
+    login().operatorName = "张会计";
+    w->rSele11->setChecked(true);
+    w->btnOkClick();
+    w->rSele23->setChecked(true);
+    messages->yes();
+    w->btnOK2Click();
+    EXPECT_EQ(messages->lastText(), "数据已清理，请重新登录！");
+    auto* dlg = WindowRegistry::windowAs<TF_Login>("TF_Login");
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->isVisible());
+
+    messages->no();  // stay
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    EXPECT_EQ(messages->lastText(), "是否要退出系统？");
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(terminateRequested());
+
+    messages->yes();
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(terminateRequested());
+    clearTerminateRequest();
 }
 
 TEST_F(SjqlWindowTest, AFailedBackupAsksBeforeGoingOn) {
