@@ -97,7 +97,7 @@ void ListEntryWindow::btnDeleClick() {
     const int row = grid->currentRow();
     if (row < 0) return;
     const ListFamilyInfo& f = listFamily(family_);
-    if (!msg::ask(f.deleteQuestion)) return;
+    if (!msg::ask(f.deleteQuestion, msg::Answer::No)) return;
     const QString code = grid->text(row, f.codeColumn);
     if (!attempt([&] { deleteListEntry(family_, code); })) return;
     reload();

@@ -242,7 +242,7 @@ void TF_Spxxgl::deleteClass() {
         return;
     }
     if (row.isRoot()) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前类别吗?"), msg::Answer::No)) return;
     if (!attempt([&] { deleteGoodsClass(cid); })) return;
     reloadClasses();
 }
@@ -307,7 +307,7 @@ void TF_Spxxgl::deleteRecord() {
         msg::info(goodsText::kInUse);
         return;
     }
-    if (!msg::ask(QStringLiteral("您确定要删除该商品信息吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除该商品信息吗！"), msg::Answer::No)) return;
     if (!attempt([&] { deleteGoods(sn); })) return;
     reloadGoods();
 }

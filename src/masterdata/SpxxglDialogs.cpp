@@ -347,7 +347,7 @@ void GoodsEditor::classMenuDelete() {
         msg::info(goodsText::kClassHasGoods);
         return;
     }
-    if (row.isRoot() || !msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
+    if (row.isRoot() || !msg::ask(QStringLiteral("您确定要删除当前类别吗?"), msg::Answer::No)) return;
     if (!attempt([&] { deleteGoodsClass(cid); })) return;
     reloadClassPanel();
     emit classesChanged();

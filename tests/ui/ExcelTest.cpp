@@ -11,7 +11,7 @@ using namespace jxc;
 
 namespace {
 
-QString fixture(const QString& name) { return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/data/" + name; }
+QString fixture(const QString& name) { return QStringLiteral(JXC_UI_TEST_DATA "/") + name; }
 
 class ExcelTest : public test::WindowTest {};
 
