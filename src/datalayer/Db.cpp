@@ -1,10 +1,14 @@
 #include "datalayer/Db.h"
+#include "datalayer/DbFiles.h"
 #include "datalayer/Money.h"
 #include "datalayer/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+#include <QtEndian>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -29,7 +33,11 @@ QSqlDatabase openSqlite(const char* connName, const QString& path) {
     db.setDatabaseName(path);
     // Both programs write the same file: wait for the other's lock instead of failing at once.
     db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-    if (!db.open()) throw DbError(db.lastError().text());
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        db.close();
+        throw DbError::fromDriver(e, QDir::toNativeSeparators(path));
+    }
     QSqlQuery q(db);
     q.exec("PRAGMA journal_mode=WAL");
     q.exec("PRAGMA synchronous=NORMAL");
@@ -40,9 +48,9 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, const SqlParams& 
     if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
     params.bindTo(q);
-    if (!q.exec()) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql);
     return q;
 }
 
@@ -56,7 +64,85 @@ QSqlDatabase mainDb() { return QSqlDatabase::database(kMainConn, false); }
 QSqlDatabase ztDb() { return QSqlDatabase::database(kZtConn, false); }
 }  // namespace
 
-DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()) {}
+DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), inTransaction_(g_txDepth > 0) {}
+
+DbError::DbError(DbFault fault, const QString& userText, const QString& detail)
+    : std::runtime_error((detail.isEmpty() ? userText : userText + QStringLiteral("\n") + detail).toStdString()),
+      fault_(fault),
+      userText_(userText),
+      detail_(detail),
+      inTransaction_(g_txDepth > 0) {}
+
+namespace {
+// SQLite's primary result codes a user can meet.
+enum : int {
+    kSqliteBusy = 5,
+    kSqliteLocked = 6,
+    kSqliteReadOnly = 8,
+    kSqliteIoErr = 10,
+    kSqliteCorrupt = 11,
+    kSqliteFull = 13,
+    kSqliteCantOpen = 14,
+    kSqliteNotADb = 26,
+};
+
+struct FaultText {
+    DbFault fault;
+    const char* text;
+};
+
+DbFault faultOfCode(int code) {
+    switch (code & 0xff) {
+    case kSqliteBusy:
+    case kSqliteLocked: return DbFault::Busy;
+    case kSqliteReadOnly: return DbFault::ReadOnly;
+    case kSqliteIoErr: return DbFault::IoError;
+    case kSqliteCorrupt: return DbFault::Damaged;
+    case kSqliteFull: return DbFault::DiskFull;
+    case kSqliteCantOpen: return DbFault::CannotOpen;
+    case kSqliteNotADb: return DbFault::NotADatabase;
+    default: return DbFault::Other;
+    }
+}
+
+QString faultText(DbFault fault) {
+    switch (fault) {
+    case DbFault::Busy:
+        return QStringLiteral("数据库正被另一个程序使用（例如另一台电脑或前台程序正在保存），本次操作没有完成。请稍候再试一次。");
+    case DbFault::ReadOnly:
+        return QStringLiteral("数据库文件是只读的，修改不能保存。请检查数据文件夹和数据库文件的写入权限。");
+    case DbFault::DiskFull:
+        return QStringLiteral("磁盘空间已满，修改不能保存。请清理磁盘空间后再试一次。");
+    case DbFault::NotADatabase:
+        return QStringLiteral("数据库文件不是有效的数据库文件。请从备份恢复数据。");
+    case DbFault::Damaged:
+        return QStringLiteral("数据库文件已损坏。请从备份恢复数据。");
+    case DbFault::CannotOpen:
+        return QStringLiteral("无法打开数据库文件。请检查文件是否存在，以及数据文件夹的访问权限。");
+    case DbFault::IoError:
+        return QStringLiteral("读写数据库文件时出错（磁盘故障或文件被其他程序改动）。请检查磁盘后再试一次。");
+    default:
+        return QStringLiteral("数据库操作失败。");
+    }
+}
+}  // namespace
+
+DbError DbError::fromDriver(const QSqlError& error, const QString& sql) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    const DbFault fault = ok ? faultOfCode(code) : DbFault::Other;
+    QString detail = error.text();
+    if (!sql.isEmpty()) detail += QStringLiteral("\n") + sql;
+    return DbError(fault, faultText(fault), detail);
+}
+
+QString userMessage(const DbError& error) {
+    if (error.userText().isEmpty()) return error.text();
+    QString text = error.userText();
+    if (error.inTransaction()) text += QStringLiteral("\n本次操作已全部撤销，数据没有改动。");
+    if (!error.detail().isEmpty()) text += QStringLiteral("\n\n详细信息：") + error.detail();
+    return text;
+}
 
 namespace {
 // Text is stored as text: an empty QString that happens to be null still binds as ''.
@@ -147,23 +233,178 @@ QString dataDir() { return appHome() + QStringLiteral("/data"); }
 
 QString homePath(const QString& relative) { return appHome() + QLatin1Char('/') + relative; }
 
+namespace {
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+Db::FileCheck refuse(DbFault fault, const QString& problem, const QString& detail = QString()) {
+    Db::FileCheck c;
+    c.status = Db::FileCheck::Refused;
+    c.fault = fault;
+    c.problem = problem;
+    c.detail = detail;
+    return c;
+}
+
+// Reads what the header says through a read-only connection: SQLite's own reading of the file
+// (a WAL beside it included), which never writes the database file.
+struct HeaderFacts {
+    QString openError;
+    int openCode = 0;
+    qint64 applicationId = 0;
+    int userVersion = 0;
+    int tables = 0;
+    bool hasShopTables = false;
+    QString quickCheck;
+};
+
+HeaderFacts readFacts(const QString& path) {
+    HeaderFacts f;
+    const QString name = QStringLiteral("jxc_check_") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            f.openError = db.lastError().text();
+            f.openCode = db.lastError().nativeErrorCode().toInt();
+        } else {
+            QSqlQuery q(db);
+            auto value = [&](const QString& sql, QVariant* out) {
+                if (!q.exec(sql)) {
+                    f.openError = q.lastError().text();
+                    f.openCode = q.lastError().nativeErrorCode().toInt();
+                    return false;
+                }
+                *out = q.next() ? q.value(0) : QVariant();
+                q.finish();
+                return true;
+            };
+            QVariant v;
+            if (value(QStringLiteral("PRAGMA application_id"), &v)) f.applicationId = v.toLongLong();
+            if (f.openError.isEmpty() && value(QStringLiteral("PRAGMA user_version"), &v)) f.userVersion = v.toInt();
+            if (f.openError.isEmpty() && value(QStringLiteral("select count(*) from sqlite_master where type='table'"), &v))
+                f.tables = v.toInt();
+            if (f.openError.isEmpty() &&
+                value(QStringLiteral("select count(*) from sqlite_master where type='table' and name in "
+                                     "('jxc_admin','jxc_xtcs','jxc_goods','jxc_log')"),
+                      &v))
+                f.hasShopTables = v.toInt() == 4;
+            if (f.openError.isEmpty() && f.tables > 0 && value(QStringLiteral("PRAGMA quick_check(1)"), &v))
+                f.quickCheck = v.toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return f;
+}
+}  // namespace
+
 namespace Db {
+
+FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
+    const QFileInfo fi(path);
+    const QString file = nativePath(path);
+    if (!fi.exists()) {
+        FileCheck c;
+        if (needWrite && !QFileInfo(fi.absolutePath()).isWritable())
+            return refuse(DbFault::ReadOnly, QStringLiteral("数据文件夹 %1 是只读的，不能建立数据库。请给这个文件夹写入权限后再启动。")
+                                                 .arg(nativePath(fi.absolutePath())));
+        return c;
+    }
+    if (!fi.isFile()) return refuse(DbFault::CannotOpen, QStringLiteral("%1 不是文件，不能作为数据库打开。").arg(file));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(DbFault::CannotOpen, QStringLiteral("数据库文件 %1 无法读取。请检查文件的访问权限。").arg(file),
+                      f.errorString());
+    const QByteArray header = f.read(100);
+    const qint64 size = f.size();
+    f.close();
+    const bool writable = fi.isWritable() && QFileInfo(fi.absolutePath()).isWritable();
+    auto readOnlyRefusal = [&] {
+        return refuse(DbFault::ReadOnly,
+                      QStringLiteral("数据库文件 %1 或它所在的文件夹是只读的，修改将无法保存。请给它们写入权限后再启动。").arg(file));
+    };
+    if (size == 0) {
+        if (needWrite && !writable) return readOnlyRefusal();
+        FileCheck c;
+        c.status = FileCheck::Empty;
+        return c;
+    }
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return refuse(DbFault::NotADatabase,
+                      QStringLiteral("文件 %1 不是数据库文件，程序没有打开它，也没有改动它。请从备份恢复数据库，或移走这个文件后重新启动。").arg(file));
+    const auto* h = reinterpret_cast<const uchar*>(header.constData());
+    int pageSize = qFromBigEndian<quint16>(h + 16);
+    if (pageSize == 1) pageSize = 65536;
+    const quint32 pages = qFromBigEndian<quint32>(h + 28);
+    const bool pagesValid = qFromBigEndian<quint32>(h + 24) == qFromBigEndian<quint32>(h + 92);
+    const bool hasWal = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    const QString damaged =
+        QStringLiteral("数据库文件 %1 已损坏，程序没有打开它，也没有改动它。请从备份恢复数据库。").arg(file);
+    if (pagesValid && pages > 0 && !hasWal && qint64(pages) * pageSize > size)
+        return refuse(DbFault::Damaged, damaged,
+                      QStringLiteral("文件长度 %1 字节，应有 %2 字节").arg(size).arg(qint64(pages) * pageSize));
+
+    // A read-only connection to a WAL database makes its -wal and -shm files; those it made go
+    // again, so a refused file is left exactly as it was found.
+    const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
+    const bool walBefore = QFileInfo::exists(wal), shmBefore = QFileInfo::exists(shm);
+    const HeaderFacts facts = readFacts(path);
+    if (!walBefore && QFileInfo(wal).size() == 0) QFile::remove(wal);
+    if (!shmBefore && !walBefore) QFile::remove(shm);
+    if (!facts.openError.isEmpty()) {
+        const DbFault fault = (facts.openCode & 0xff) == 11 ? DbFault::Damaged
+                              : (facts.openCode & 0xff) == 26 ? DbFault::NotADatabase
+                                                              : DbFault::CannotOpen;
+        if (fault == DbFault::CannotOpen)
+            return refuse(fault, QStringLiteral("数据库文件 %1 无法打开。请检查文件和文件夹的访问权限。").arg(file), facts.openError);
+        return refuse(fault, damaged, facts.openError);
+    }
+    const QString notOurs =
+        QStringLiteral("文件 %1 是其他程序的数据库，不是本系统的数据库，程序没有改动它。请从备份恢复本系统的数据库，或移走这个文件后重新启动。")
+            .arg(file);
+    FileCheck c;
+    if (facts.applicationId == kApplicationId) {
+        if (facts.userVersion > kSchemaVersion)
+            return refuse(DbFault::UnknownVersion,
+                          QStringLiteral("数据库文件 %1 由更新版本的程序建立（数据版本 %2），本程序不能使用它。请使用新版本的程序。")
+                              .arg(file)
+                              .arg(facts.userVersion));
+        c.status = FileCheck::Ours;
+    } else if (facts.applicationId != 0) {
+        return refuse(DbFault::NotOurs, notOurs);
+    } else if (facts.tables == 0 && facts.userVersion == 0) {
+        c.status = FileCheck::Fresh;
+    } else if (facts.userVersion == kSchemaVersion && facts.hasShopTables) {
+        c.status = FileCheck::Ours;
+        c.unmarked = true;
+    } else {
+        return refuse(DbFault::NotOurs, notOurs);
+    }
+    if (c.status == FileCheck::Ours && facts.quickCheck != QLatin1String("ok"))
+        return refuse(DbFault::Damaged, damaged, facts.quickCheck);
+    if (needWrite && !writable) return readOnlyRefusal();
+    return c;
+}
 
 void connectDatabase(const QString& fileName) {
     QDir().mkpath(dataDir());
+    restrictToOwner(dataDir());
     const QString path = dataDir() + QLatin1Char('/') + fileName;
-    const bool existed = QFileInfo::exists(path);
+    // Nothing may change a file before it is known to be ours: opening it read-write would
+    // switch it to WAL and write its header.
+    const FileCheck check = checkDatabaseFile(path);
+    if (check.status == FileCheck::Refused) throw DbError(check.fault, check.problem, check.detail);
+    const bool existed = check.status != FileCheck::Missing;
     QSqlDatabase db = openSqlite(kMainConn, path);
+    if (!existed) restrictToOwner(path);
     g_currentFile = fileName;
     g_txDepth = 0;
     g_txDoomed = false;
+    if (check.unmarked) QSqlQuery(db).exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     // A file without a single table is new too: a first start killed while it created the
     // tables (their transaction rolled back) would otherwise leave an unusable database.
-    bool isNew = !existed;
-    if (!isNew) {
-        QSqlQuery q(db);
-        isNew = q.exec(QStringLiteral("select count(*) from sqlite_master")) && q.next() && q.value(0).toInt() == 0;
-    }
+    const bool isNew = check.status != FileCheck::Ours;
     if (isNew && g_schemaCreator) {
         try {
             g_schemaCreator();
@@ -221,9 +462,9 @@ Rows openSelect(const QString& sql, const SqlParams& params) {
 QSqlQuery openQuery(const QString& sql, const SqlParams& params) {
     QSqlDatabase db = Db::database();
     QSqlQuery q(db);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
     params.bindTo(q);
-    if (!q.exec()) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql);
     return q;
 }
 
@@ -276,7 +517,7 @@ Transaction::Transaction() {
     if (g_txDepth == 0) {
         QSqlQuery q(Db::database());
         // IMMEDIATE takes the write lock now, so two programs never deadlock upgrading a read lock.
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DbError(q.lastError().text());
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DbError::fromDriver(q.lastError());
         outermost_ = true;
         g_txDoomed = false;
     }
@@ -306,9 +547,13 @@ void Transaction::commit() {
         throw DbError(QStringLiteral("事务中的某一步失败，全部操作已撤销"));
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
-        const QString err = q.lastError().text();
+        const QSqlError err = q.lastError();
         QSqlQuery(Db::database()).exec(QStringLiteral("ROLLBACK"));
-        throw DbError(err);
+        // Counted as inside the transaction: it has been rolled back.
+        ++g_txDepth;
+        const DbError e = DbError::fromDriver(err);
+        --g_txDepth;
+        throw e;
     }
 }
 

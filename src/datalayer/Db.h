@@ -14,13 +14,50 @@
 #include <initializer_list>
 #include <stdexcept>
 
+class QSqlError;
+
 namespace jxc {
+
+// What went wrong, as far as the user can do something about it.
+enum class DbFault {
+    Other,         // our own refusals and programming faults: text() says it all
+    Busy,          // the other program holds the lock
+    ReadOnly,      // file or folder cannot be written
+    DiskFull,
+    NotADatabase,  // not an SQLite file at all
+    Damaged,       // an SQLite file that fails its check
+    CannotOpen,
+    IoError,
+    NotOurs,       // an SQLite file of another program
+    UnknownVersion,  // ours, but made by a newer version
+};
 
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& text);
+    // A fault with the text shown to the user and the detail (driver text, file) beneath it.
+    DbError(DbFault fault, const QString& userText, const QString& detail);
+    // The driver's error of a statement (`sql` may be empty), mapped to a fault.
+    static DbError fromDriver(const QSqlError& error, const QString& sql = QString());
+
+    // Everything known: the user text (if any), the detail and the statement.
     QString text() const { return QString::fromUtf8(what()); }
+    DbFault fault() const { return fault_; }
+    QString userText() const { return userText_; }
+    QString detail() const { return detail_; }
+    // Thrown while a Transaction was open: everything of it is rolled back.
+    bool inTransaction() const { return inTransaction_; }
+
+private:
+    DbFault fault_ = DbFault::Other;
+    QString userText_;
+    QString detail_;
+    bool inTransaction_ = false;
 };
+
+// The message for the user: what happened and what to do, a note that the operation was
+// undone when it ran in a transaction, and the driver's text as a detail line.
+QString userMessage(const DbError& error);
 
 // Positional (`?`) or named (`:name`) values for one statement.
 class SqlParams {
@@ -82,9 +119,13 @@ QString homePath(const QString& relative);
 namespace Db {
 inline constexpr const char* kDefaultDbFile = "jxc.db";
 inline constexpr const char* kZtDbFile = "codeinfo.db";
+// PRAGMA application_id of every database this system makes ("JXC1").
+inline constexpr int kApplicationId = 0x4A584331;
 
 // Connects the main connection to data/<fileName>. A missing file, or one without any table, is
-// created with every table and its seed rows (the schema hook below). Disconnects first when connected.
+// created with every table and its seed rows (the schema hook below). An existing file is checked
+// first (checkDatabaseFile) and refused with a DbError that names it, without being changed.
+// Disconnects first when connected.
 void connectDatabase(const QString& fileName = QString::fromLatin1(kDefaultDbFile));
 void closeDatabase();
 bool isConnected();
@@ -99,6 +140,18 @@ void setSchemaCreator(SchemaCreator creator);
 // Test aid: the Nth statement from now (1 = the next one) run through execSQL fails with a
 // DbError. 0 switches it off. Lets posting tests prove that a failure halfway applies nothing.
 void failAfterStatements(int n);
+
+// What an existing database file is, found without changing it (read-only access only).
+struct FileCheck {
+    enum Status { Missing, Empty, Fresh, Ours, Refused };
+    Status status = Missing;  // Fresh: an SQLite file without any table; Empty: zero bytes
+    bool unmarked = false;    // ours, from before databases carried the application id
+    DbFault fault = DbFault::Other;
+    QString problem;          // the refusal, naming the file
+    QString detail;
+};
+// `needWrite`: a file or folder that cannot be written is refused too.
+FileCheck checkDatabaseFile(const QString& path, bool needWrite = true);
 }  // namespace Db
 
 // Query helpers with the system's own names.

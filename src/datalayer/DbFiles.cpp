@@ -1,14 +1,27 @@
 #include "datalayer/DbFiles.h"
 
+#include "datalayer/Db.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <exception>
 #include <filesystem>
+#include <signal.h>
+#include <unistd.h>
 
 namespace jxc {
 
@@ -23,14 +36,14 @@ QString vacuumInto(const QString& source, const QString& temp) {
         db.setDatabaseName(source);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
-            why = db.lastError().text();
+            why = userMessage(DbError::fromDriver(db.lastError()));
         } else {
             QSqlQuery q(db);
             if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-                why = q.lastError().text();
+                why = userMessage(DbError::fromDriver(q.lastError()));
             } else {
                 q.addBindValue(temp);
-                if (!q.exec()) why = q.lastError().text();
+                if (!q.exec()) why = userMessage(DbError::fromDriver(q.lastError()));
             }
         }
         db.close();
@@ -39,7 +52,70 @@ QString vacuumInto(const QString& source, const QString& temp) {
     if (why.isEmpty() && !QFileInfo::exists(temp)) why = QStringLiteral("副本未写入");
     return why;
 }
+
+void removeTemporary(const QString& temp) {
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    removeDatabaseSideFiles(temp);
+}
+
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+DbError sqliteError(sqlite3* db, int code, const QString& what) {
+    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    if (text.isEmpty() || sqlite3_errcode(db) != code) text = QString::fromUtf8(sqlite3_errstr(code));
+    QSqlError e(what, text, QSqlError::StatementError, QString::number(code));
+    return DbError::fromDriver(e);
+}
+
+bool processRuns(qint64 pid) {
+    if (pid <= 0) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
 }  // namespace
+
+QString temporaryPathFor(const QString& target) {
+    return target + QStringLiteral(".%1.%2.jxctmp")
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+QStringList removeLeftoverTemporaries(const QString& folder) {
+    static const QRegularExpression name(QStringLiteral("\\.(\\d+)\\.[0-9a-f]{8}\\.jxctmp(-journal|-wal|-shm)?$"));
+    QStringList removed;
+    const QDir dir(folder);
+    if (folder.trimmed().isEmpty() || !dir.exists()) return removed;
+    const QStringList files = dir.entryList({QStringLiteral("*.jxctmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : files) {
+        const QRegularExpressionMatch m = name.match(f);
+        if (!m.hasMatch() || processRuns(m.captured(1).toLongLong())) continue;
+        if (QFile::remove(dir.filePath(f))) removed << dir.filePath(f);
+    }
+    return removed;
+}
+
+QString safeFileName(const QString& text) {
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    QString name = text;
+    for (QChar& c : name)
+        if (bad.contains(c) || c.unicode() < 32) c = QLatin1Char('_');
+    name = name.trimmed();
+    // "." and ".." alone would still name a folder.
+    if (name == QLatin1String(".") || name == QLatin1String("..")) name.fill(QLatin1Char('_'));
+    return name;
+}
+
+void restrictToOwner(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists()) return;
+    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+    if (fi.isDir()) p |= QFile::ExeOwner;
+    QFile::setPermissions(path, p);
+}
 
 bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error) {
     auto fail = [&](const QString& why) {
@@ -47,26 +123,87 @@ bool copyDatabaseSnapshot(const QString& source, const QString& target, QString*
         return false;
     };
     if (!QFileInfo(source).isFile()) return fail(QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(source));
-    const QString temp = target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    const QString temp = temporaryPathFor(target);
     QString why = vacuumInto(source, temp);
     if (why.isEmpty() && g_failBeforeRename) {
         g_failBeforeRename = false;
         why = QStringLiteral("复制被中断");
     }
     if (!why.isEmpty()) {
-        QFile::remove(temp);
+        removeTemporary(temp);
         return fail(why);
     }
+    restrictToOwner(temp);
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(temp.toStdString()), std::filesystem::path(target.toStdString()), ec);
     if (ec) {
-        QFile::remove(temp);
+        removeTemporary(temp);
         return fail(QString::fromLocal8Bit(ec.message().c_str()));
     }
+    QFile::remove(temp + QStringLiteral("-journal"));
     // Side files of an older database under the same name would be replayed into the copy.
     removeDatabaseSideFiles(target);
     if (error) error->clear();
     return true;
+}
+
+void loadDatabaseContent(const QSqlDatabase& target, const QString& source) {
+    sqlite3* dest = handleOf(target);
+    if (!dest || !target.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
+    sqlite3* src = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError e = sqliteError(src, rc, QStringLiteral("无法打开恢复文件"));
+        sqlite3_close(src);
+        throw e;
+    }
+    sqlite3_busy_timeout(src, 10000);
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
+    if (!backup) {
+        const DbError e = sqliteError(dest, sqlite3_errcode(dest), QStringLiteral("无法开始恢复"));
+        sqlite3_close(src);
+        throw e;
+    }
+    // All pages in one step: one write transaction on the live database, whole or nothing.
+    // The other program's lock is waited for (busy timeout of the connection), a few times over.
+    for (int attempt = 0;; ++attempt) {
+        rc = sqlite3_backup_step(backup, -1);
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && attempt < 5) {
+            QThread::msleep(200);
+            continue;
+        }
+        break;
+    }
+    const int finish = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE) rc = finish;
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        const DbError e = sqliteError(dest, rc, QStringLiteral("恢复未完成"));
+        sqlite3_close(src);
+        throw e;
+    }
+    sqlite3_close(src);
+}
+
+void loadIntoCurrentDatabase(const QString& source) { loadDatabaseContent(Db::database(), source); }
+
+void loadIntoDatabaseFile(const QString& target, const QString& source) {
+    const QString conn = QStringLiteral("jxc_load_") + QUuid::createUuid().toString(QUuid::Id128);
+    std::exception_ptr failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(target);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        try {
+            if (!db.open()) throw DbError::fromDriver(db.lastError(), QDir::toNativeSeparators(target));
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            loadDatabaseContent(db, source);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void removeDatabaseSideFiles(const QString& dbPath) {

@@ -2,17 +2,46 @@
 // Copies of database files: backups, restores, account sets and the clearing's safety copy.
 
 #include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
 
 namespace jxc {
 
 // A consistent snapshot of the SQLite database `source` (committed data only, read through a
-// private connection) written as `target`. The copy goes to a temporary file that replaces
-// `target` only when it is complete, so a failure leaves `target` as it was.
+// private connection) written as `target`. The copy goes to a temporary file (see
+// temporaryPathFor) that replaces `target` only when it is complete, so a failure leaves
+// `target` as it was. The copy is readable by its owner only.
 // False with `error` set when nothing was written.
 bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error = nullptr);
 
+// Puts the whole content of the SQLite database file `source` into the open database `target`
+// through SQLite's online backup, in one write transaction: other connections to the same file,
+// in this program or another, see the new content once it commits and keep writing into it.
+// A failure leaves `target` as it was. Throws DbError.
+void loadDatabaseContent(const QSqlDatabase& target, const QString& source);
+
+// The database in use gets the content of `source` (loadDatabaseContent on the main connection).
+void loadIntoCurrentDatabase(const QString& source);
+// The same for a database file that this program does not have open (another account set).
+void loadIntoDatabaseFile(const QString& target, const QString& source);
+
 // Deletes the -wal and -shm files beside a database file that is not open.
 void removeDatabaseSideFiles(const QString& dbPath);
+
+// A temporary file beside `target`: "<target>.<process id>.<random>.jxctmp". Its name says
+// which process made it, so a later start can remove the ones whose process is gone.
+QString temporaryPathFor(const QString& target);
+// Removes, in `folder`, the temporaries (and their journals) of processes that no longer run.
+// Returns the removed files.
+QStringList removeLeftoverTemporaries(const QString& folder);
+
+// User text (an account-set name) made fit to be one file name: separators, wildcards and
+// control characters become "_", so it never leads into another folder.
+QString safeFileName(const QString& text);
+
+// Files and folders the programs create are readable by their owner only.
+void restrictToOwner(const QString& path);
 
 // Test aid: the next snapshot fails after its temporary file is written, before the rename.
 void failNextSnapshotBeforeRename();

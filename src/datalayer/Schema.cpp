@@ -317,6 +317,7 @@ void createSchema() {
     SeedContext ctx;
     recreateAll(catalog().allOrder, ctx);
     execSQL(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    execSQL(QStringLiteral("PRAGMA application_id = %1").arg(Db::kApplicationId));
     tx.commit();
 }
 

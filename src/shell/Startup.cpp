@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/DbFiles.h"
 #include "datalayer/Schema.h"
 #include "shell/About.h"
 #include "shell/Bqjl.h"
@@ -18,6 +19,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <sys/stat.h>
 
 namespace jxc {
 
@@ -53,7 +56,21 @@ void registerShellWindows() {
     WindowRegistry::registerClass<TF_Bqjl>(QStringLiteral("TF_Bqjl"));
 }
 
+QStringList removeLeftoverFiles() {
+    QStringList folders{dataDir(), appHome()};
+    try {
+        const QString backupFolder = getFieldValue(QStringLiteral("select back_path from jxc_backup")).trimmed();
+        if (!backupFolder.isEmpty()) folders << backupFolder;
+    } catch (const DbError&) {
+    }
+    QStringList removed;
+    for (const QString& f : folders) removed << removeLeftoverTemporaries(f);
+    return removed;
+}
+
 int runStartup(const StartupSteps& steps) {
+    // The database, backups and account sets hold the shop's books: only their owner reads them.
+    ::umask(077);
     SingleInstance lock(steps.productTitle);
     if (!lock.isFirst()) return 0;
 
@@ -71,6 +88,7 @@ int runStartup(const StartupSteps& steps) {
     try {
         installSchemaCreator();
         Db::connectDatabase();
+        removeLeftoverFiles();
     } catch (...) {
         showCurrentException();
         delete mainWindow;

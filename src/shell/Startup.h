@@ -2,6 +2,7 @@
 // The start-up both programs share: one running copy, the splash, the main window, the data.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -16,7 +17,13 @@ struct StartupSteps {
 };
 
 // Runs the program: returns its exit code. A second copy returns 0 at once, silently.
+// A database file that is not sound, not ours or cannot be written ends the start with a
+// message that names it, the file unchanged.
 int runStartup(const StartupSteps& steps);
+
+// Removes the temporary files that ended processes left (an interrupted backup, restore or
+// copy) from data/, the program folder and the configured backup folder. Returns them.
+QStringList removeLeftoverFiles();
 
 // Ends the program (the login closed without logging in, or the main window closed).
 // Tests replace the handler to observe it.

@@ -35,7 +35,7 @@ void showCurrentException() {
     try {
         throw;
     } catch (const DbError& e) {
-        msg::error(e.text());
+        msg::error(userMessage(e));
     } catch (const std::exception& e) {
         msg::error(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <freexl.h>
-#include <zlib.h>
+#include <zip.h>
 
 #include <cmath>
 
@@ -77,84 +77,60 @@ QString attr(const QXmlStreamReader& x, const char* localName) {
     return QString();
 }
 
-// The few zip features a workbook uses: stored or deflated entries listed in the central
-// directory. (QuaZip's bundled zip code exports the same symbols as the zip library the xlsx
-// writer uses, and one of them breaks the other when both are in one program.)
+// A workbook is a zip archive, read through libzip (its symbols do not clash with the zip code
+// the xlsx writer bundles). Entries are inflated into memory with a cap per entry and per
+// workbook, so an archive built to inflate to gigabytes is refused instead of exhausting memory.
 class ZipArchive {
 public:
-    bool open(const QString& path) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return false;
-        data_ = f.readAll();
-        const qsizetype n = data_.size();
-        if (n < 22) return false;
-        qsizetype eocd = -1;
-        for (qsizetype i = n - 22; i >= 0 && i >= n - 22 - 65535; --i) {
-            if (u32(i) == 0x06054b50u) {
-                eocd = i;
-                break;
-            }
-        }
-        if (eocd < 0) return false;
-        const int entries = u16(eocd + 10);
-        qsizetype pos = u32(eocd + 16);
-        for (int e = 0; e < entries; ++e) {
-            if (pos + 46 > n || u32(pos) != 0x02014b50u) return false;
-            Entry en;
-            en.method = u16(pos + 10);
-            en.compressed = u32(pos + 20);
-            en.size = u32(pos + 24);
-            const int nameLen = u16(pos + 28), extraLen = u16(pos + 30), commentLen = u16(pos + 32);
-            en.localHeader = u32(pos + 42);
-            if (pos + 46 + nameLen > n) return false;
-            const QString name = QString::fromUtf8(data_.mid(pos + 46, nameLen));
-            entries_.insert(name.toLower(), en);
-            pos += 46 + nameLen + extraLen + commentLen;
-        }
-        return true;
+    enum Result { Ok, Missing, Broken, TooLarge };
+    static constexpr qint64 kMaxEntry = 128LL * 1024 * 1024;
+    static constexpr qint64 kMaxTotal = 256LL * 1024 * 1024;
+
+    ~ZipArchive() {
+        if (zip_) zip_discard(zip_);
     }
 
-    bool read(const QString& name, QByteArray& out) const {
-        const auto it = entries_.constFind(name.toLower());
-        if (it == entries_.cend()) return false;
-        const Entry& en = *it;
-        const qsizetype h = en.localHeader;
-        if (h + 30 > data_.size() || u32(h) != 0x04034b50u) return false;
-        const qsizetype start = h + 30 + u16(h + 26) + u16(h + 28);
-        if (start + qsizetype(en.compressed) > data_.size()) return false;
-        if (en.method == 0) {
-            out = data_.mid(start, en.compressed);
-            return quint32(out.size()) == en.size;
+    bool open(const QString& path) {
+        int err = 0;
+        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+        return zip_ != nullptr;
+    }
+
+    Result read(const QString& name, QByteArray& out) {
+        out.clear();
+        const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0) return Missing;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return Broken;
+        if (st.size > zip_uint64_t(kMaxEntry) || total_ + qint64(st.size) > kMaxTotal) return TooLarge;
+        zip_file_t* f = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+        if (!f) return Broken;
+        Result result = Ok;
+        char buffer[64 * 1024];
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, buffer, sizeof buffer);
+            if (n < 0) {
+                result = Broken;  // damaged data or a checksum that does not match
+                break;
+            }
+            if (n == 0) break;
+            if (out.size() + n > kMaxEntry) {
+                result = TooLarge;
+                break;
+            }
+            out.append(buffer, qsizetype(n));
         }
-        if (en.method != 8 || en.size > 256u * 1024 * 1024) return false;
-        out.resize(en.size);
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data_.constData() + start));
-        z.avail_in = en.compressed;
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = en.size;
-        const int rc = inflate(&z, Z_FINISH);
-        const bool ok = rc == Z_STREAM_END && z.total_out == en.size;
-        inflateEnd(&z);
-        return ok;
+        if (zip_fclose(f) != 0 && result == Ok) result = Broken;
+        if (result == Ok && zip_uint64_t(out.size()) != st.size) result = Broken;
+        if (result != Ok) out.clear();
+        total_ += out.size();
+        return result;
     }
 
 private:
-    struct Entry {
-        int method = 0;
-        quint32 compressed = 0;
-        quint32 size = 0;
-        quint32 localHeader = 0;
-    };
-    quint32 u16(qsizetype at) const {
-        const auto* p = reinterpret_cast<const uchar*>(data_.constData() + at);
-        return quint32(p[0]) | (quint32(p[1]) << 8);
-    }
-    quint32 u32(qsizetype at) const { return u16(at) | (u16(at + 2) << 16); }
-
-    QByteArray data_;
-    QHash<QString, Entry> entries_;
+    zip_t* zip_ = nullptr;
+    qint64 total_ = 0;
 };
 
 QString resolveTarget(const QString& target) {
@@ -231,18 +207,31 @@ const QVector<QStringList>& ExcelReader::rows(int sheet) const {
 
 bool ExcelReader::readXlsx(const QString& path) {
     ZipArchive zip;
-    if (!zip.open(path)) {
-        error_ = QStringLiteral("文件已损坏或不是Excel工作簿：") + QDir::toNativeSeparators(path);
-        return false;
-    }
     const QString broken = QStringLiteral("文件已损坏或不是Excel工作簿：") + QDir::toNativeSeparators(path);
-    QByteArray data;
-
-    // Sheet names and their relationship ids, in workbook order.
-    if (!zip.read(QStringLiteral("xl/workbook.xml"), data)) {
+    if (!zip.open(path)) {
         error_ = broken;
         return false;
     }
+    QByteArray data;
+    // False (with the message set) for an entry that is damaged or too large; a missing entry
+    // is an error only when `required`.
+    auto entry = [&](const QString& name, bool required) {
+        switch (zip.read(name, data)) {
+        case ZipArchive::Ok: return true;
+        case ZipArchive::Missing:
+            if (required) error_ = broken;
+            return false;
+        case ZipArchive::TooLarge:
+            error_ = QStringLiteral("工作簿的内容过大（解压后超过 %1 MB），不能导入：").arg(ZipArchive::kMaxEntry / (1024 * 1024)) +
+                     QDir::toNativeSeparators(path);
+            return false;
+        case ZipArchive::Broken: error_ = broken; return false;
+        }
+        return false;
+    };
+
+    // Sheet names and their relationship ids, in workbook order.
+    if (!entry(QStringLiteral("xl/workbook.xml"), true)) return false;
     QVector<QPair<QString, QString>> sheetRefs;
     {
         QXmlStreamReader x(data);
@@ -257,7 +246,7 @@ bool ExcelReader::readXlsx(const QString& path) {
         }
     }
     QHash<QString, QString> targets;
-    if (zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), data)) {
+    if (entry(QStringLiteral("xl/_rels/workbook.xml.rels"), false)) {
         QXmlStreamReader x(data);
         while (!x.atEnd()) {
             x.readNext();
@@ -267,7 +256,8 @@ bool ExcelReader::readXlsx(const QString& path) {
     }
 
     QStringList shared;
-    if (zip.read(QStringLiteral("xl/sharedStrings.xml"), data)) {
+    if (!error_.isEmpty()) return false;
+    if (entry(QStringLiteral("xl/sharedStrings.xml"), false)) {
         QXmlStreamReader x(data);
         QString current;
         int phonetic = 0;
@@ -300,7 +290,8 @@ bool ExcelReader::readXlsx(const QString& path) {
 
     // Which cell styles show dates.
     QVector<bool> dateStyle;
-    if (zip.read(QStringLiteral("xl/styles.xml"), data)) {
+    if (!error_.isEmpty()) return false;
+    if (entry(QStringLiteral("xl/styles.xml"), false)) {
         QXmlStreamReader x(data);
         QSet<int> customDates;
         bool inCellXfs = false;
@@ -321,15 +312,20 @@ bool ExcelReader::readXlsx(const QString& path) {
         }
     }
 
+    if (!error_.isEmpty()) return false;
+
+    // Cells beyond a worksheet's limits, or more cell cellSlots than any import needs, mark a
+    // workbook made to exhaust memory.
+    constexpr int kMaxRows = 1048576, kMaxColumns = 16384;
+    constexpr qint64 kMaxSlots = 32LL * 1024 * 1024;
+    qint64 cellSlots = 0;
+    bool tooLarge = false;
     for (int i = 0; i < sheetRefs.size(); ++i) {
         Sheet sheet;
         sheet.name = sheetRefs[i].first;
-        QString entry = targets.value(sheetRefs[i].second);
-        if (entry.isEmpty()) entry = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
-        if (!zip.read(entry, data)) {
-            error_ = broken;
-            return false;
-        }
+        QString target = targets.value(sheetRefs[i].second);
+        if (target.isEmpty()) target = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
+        if (!entry(target, true)) return false;
         QXmlStreamReader x(data);
         int rowIndex = -1;
         int colIndex = -1;
@@ -338,13 +334,24 @@ bool ExcelReader::readXlsx(const QString& path) {
         bool inCell = false;
         auto store = [&](int r, int c, const QString& text) {
             if (text.isEmpty() || r < 0 || c < 0) return;
+            if (r >= kMaxRows || c >= kMaxColumns) {
+                tooLarge = true;
+                return;
+            }
+            const qint64 grow = qint64(std::max<qsizetype>(0, r + 1 - sheet.rows.size())) +
+                                qint64(std::max<qsizetype>(0, c + 1 - (r < sheet.rows.size() ? sheet.rows[r].size() : 0)));
+            cellSlots += grow;
+            if (cellSlots > kMaxSlots) {
+                tooLarge = true;
+                return;
+            }
             while (sheet.rows.size() <= r) sheet.rows.append(QStringList());
             QStringList& row = sheet.rows[r];
             while (row.size() <= c) row.append(QString());
             row[c] = text;
             sheet.columns = std::max(sheet.columns, c + 1);
         };
-        while (!x.atEnd()) {
+        while (!x.atEnd() && !tooLarge) {
             x.readNext();
             if (x.isStartElement()) {
                 const auto n = x.name();
@@ -385,6 +392,10 @@ bool ExcelReader::readXlsx(const QString& path) {
                 }
                 store(rowIndex, colIndex, text);
             }
+        }
+        if (tooLarge) {
+            error_ = QStringLiteral("工作簿的内容过大，不能导入：") + QDir::toNativeSeparators(path);
+            return false;
         }
         if (x.hasError()) {
             error_ = broken;

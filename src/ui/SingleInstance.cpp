@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "datalayer/Db.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLockFile>
@@ -10,11 +12,12 @@ QString SingleInstance::lockPathFor(const QString& productTitle)
 {
     const QByteArray hash =
         QCryptographicHash::hash(productTitle.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("jxc-%1.lock").arg(QString::fromLatin1(hash)));
+    // Beside the data: two copies with different temporary folders still share one database.
+    return QDir(dataDir()).filePath(QStringLiteral("jxc-%1.lock").arg(QString::fromLatin1(hash)));
 }
 
 SingleInstance::SingleInstance(const QString& productTitle)
-    : lock_(std::make_unique<QLockFile>(lockPathFor(productTitle)))
+    : lock_((QDir().mkpath(dataDir()), std::make_unique<QLockFile>(lockPathFor(productTitle))))
 {
     // Never treat a live holder's lock as stale by age: only a dead holder's
     // lock is taken over (QLockFile checks the recorded process id).
@@ -22,8 +25,8 @@ SingleInstance::SingleInstance(const QString& productTitle)
     // tryLock itself removes a lock whose recorded process is gone.
     const bool locked = lock_->tryLock(0);
     held_ = locked;
-    // Only a lock held by a running copy stops the start; a temp folder that cannot be
-    // written must not keep the program from running at all.
+    // Only a lock held by a running copy stops the start; a data folder that cannot be
+    // written is reported by the database check of the start-up, with a message.
     first_ = locked || lock_->error() != QLockFile::LockFailedError;
 }
 

@@ -8,8 +8,8 @@ class QLockFile;
 
 namespace jxc {
 
-// One running copy per product title: the first start holds a lock file in the
-// temp folder; a later start sees it held and ends. A lock left by a process
+// One running copy per product title and data folder: the first start holds a lock
+// file in data/ beside the database; a later start sees it held and ends. A lock left by a process
 // that died is taken over.
 class SingleInstance {
 public:

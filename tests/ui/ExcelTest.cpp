@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 using namespace jxc;
 
@@ -14,6 +15,82 @@ namespace {
 QString fixture(const QString& name) { return QStringLiteral(JXC_UI_TEST_DATA "/") + name; }
 
 class ExcelTest : public test::WindowTest {};
+
+void putLe(QByteArray& b, quint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xff));
+}
+
+// A zip archive of one deflated entry, written by hand so that its sizes can be anything.
+QByteArray oneEntryZip(const QByteArray& name, const QByteArray& deflated, quint32 crc, quint32 size) {
+    QByteArray local;
+    putLe(local, 0x04034b50u, 4);
+    putLe(local, 20, 2);  // version needed
+    putLe(local, 0, 2);   // flags
+    putLe(local, 8, 2);   // deflate
+    putLe(local, 0, 4);   // time and date
+    putLe(local, crc, 4);
+    putLe(local, quint32(deflated.size()), 4);
+    putLe(local, size, 4);
+    putLe(local, quint32(name.size()), 2);
+    putLe(local, 0, 2);
+    local += name + deflated;
+    QByteArray central;
+    putLe(central, 0x02014b50u, 4);
+    putLe(central, 20, 2);
+    putLe(central, 20, 2);
+    putLe(central, 0, 2);
+    putLe(central, 8, 2);
+    putLe(central, 0, 4);
+    putLe(central, crc, 4);
+    putLe(central, quint32(deflated.size()), 4);
+    putLe(central, size, 4);
+    putLe(central, quint32(name.size()), 2);
+    putLe(central, 0, 2);
+    putLe(central, 0, 2);
+    putLe(central, 0, 2);
+    putLe(central, 0, 2);
+    putLe(central, 0, 4);
+    putLe(central, 0, 4);  // local header at 0
+    central += name;
+    QByteArray end;
+    putLe(end, 0x06054b50u, 4);
+    putLe(end, 0, 2);
+    putLe(end, 0, 2);
+    putLe(end, 1, 2);
+    putLe(end, 1, 2);
+    putLe(end, quint32(central.size()), 4);
+    putLe(end, quint32(local.size()), 4);
+    putLe(end, 0, 2);
+    return local + central + end;
+}
+
+// A raw deflate stream of `mib` MiB of zeros (a few KB per MiB): a flushed block repeated.
+QByteArray deflatedZeros(int mib, quint32* crc) {
+    const QByteArray zeros(1024 * 1024, '\0');
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    QByteArray block(64 * 1024, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+    z.avail_in = uInt(zeros.size());
+    z.next_out = reinterpret_cast<Bytef*>(block.data());
+    z.avail_out = uInt(block.size());
+    deflate(&z, Z_FULL_FLUSH);
+    block.resize(block.size() - z.avail_out);
+    QByteArray tail(64, '\0');
+    z.next_out = reinterpret_cast<Bytef*>(tail.data());
+    z.avail_out = uInt(tail.size());
+    deflate(&z, Z_FINISH);
+    tail.resize(tail.size() - z.avail_out);
+    deflateEnd(&z);
+    QByteArray out;
+    uLong c = crc32(0, nullptr, 0);
+    for (int i = 0; i < mib; ++i) {
+        out += block;
+        c = crc32(c, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()));
+    }
+    *crc = quint32(c);
+    return out + tail;
+}
 
 TEST_F(ExcelTest, WrittenWorkbookReadsBackSheetsAndCells) {
     const QString path = home() + "/导出.xlsx";
@@ -136,6 +213,75 @@ TEST_F(ExcelTest, BrokenOrMissingWorkbookGivesClearMessage) {
     ExcelReader r;
     EXPECT_FALSE(r.open(cut.fileName()));
     EXPECT_FALSE(r.errorText().isEmpty());
+}
+
+TEST_F(ExcelTest, DamagedOrHostileArchiveGivesAClearMessageAndReadsNothing) {
+    const QString good = home() + "/good.xlsx";
+    {
+        ExcelWriter w(good);
+        w.writeText(0, 0, "商品名称");
+        w.writeText(1, 0, "键盘");
+        ASSERT_TRUE(w.close());
+    }
+    QFile g(good);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray all = g.readAll();
+    // The stored uncompressed size of every entry made one byte larger than the data.
+    QByteArray wrongSize = all;
+    for (qsizetype at = wrongSize.indexOf("PK\x01\x02"); at >= 0; at = wrongSize.indexOf("PK\x01\x02", at + 4)) {
+        auto* p = reinterpret_cast<uchar*>(wrongSize.data() + at + 24);
+        quint32 v = p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24);
+        ++v;
+        for (int i = 0; i < 4; ++i) p[i] = uchar(v >> (8 * i));
+    }
+    // Data damaged in the middle of the archive (the checksums no longer match).
+    QByteArray flipped = all;
+    {
+        const qsizetype name = flipped.indexOf("xl/worksheets/sheet1.xml");  // in its local header
+        ASSERT_GT(name, 30);
+        const qsizetype header = name - 30;
+        auto u16 = [&](qsizetype at) { return int(uchar(flipped[at])) | (int(uchar(flipped[at + 1])) << 8); };
+        const qsizetype data = header + 30 + u16(header + 26) + u16(header + 28);
+        const qsizetype length = u16(header + 18);
+        ASSERT_GT(length, 8);
+        for (qsizetype i = data + length / 2 - 4; i < data + length / 2 + 4; ++i) flipped[i] = char(flipped[i] ^ 0x5a);
+    }
+    quint32 crc = 0;
+    // The workbook part inflates to 1 GiB of zeros from a few KB: it must not be inflated.
+    const QByteArray bomb = oneEntryZip("xl/workbook.xml", deflatedZeros(1024, &crc), crc, 1024u * 1024 * 1024);
+    // The same kind of data declaring a small size: reading stops at the cap all the same.
+    const QByteArray liar = oneEntryZip("xl/workbook.xml", deflatedZeros(300, &crc), crc, 4096);
+
+    struct Case {
+        const char* file;
+        QByteArray content;
+        const char* says;
+    } cases[] = {
+        {"cut.xlsx", all.left(all.size() * 2 / 3), "文件已损坏或不是Excel工作簿"},
+        {"sizes.xlsx", wrongSize, "文件已损坏或不是Excel工作簿"},
+        {"flipped.xlsx", flipped, "文件已损坏或不是Excel工作簿"},
+        {"bomb.xlsx", bomb, "工作簿的内容过大"},
+        {"liar.xlsx", liar, "工作簿的内容过大"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = home() + "/" + c.file;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        messages->clear();
+        ExcelReader r;
+        EXPECT_FALSE(r.openWithMessage(path));
+        EXPECT_EQ(r.sheetCount(), 0);
+        ASSERT_EQ(messages->messages().size(), 1);
+        EXPECT_TRUE(messages->lastText().contains(QString::fromUtf8(c.says))) << messages->lastText().toStdString();
+        EXPECT_TRUE(messages->lastText().contains(c.file));
+    }
+    // The sound workbook still reads.
+    ExcelReader r;
+    ASSERT_TRUE(r.open(good)) << r.errorText().toStdString();
+    EXPECT_EQ(r.cell(0, 1, 0), "键盘");
 }
 
 TEST_F(ExcelTest, FailedWriteKeepsExistingFileAndLeavesNoTemporary) {

@@ -50,20 +50,11 @@ void withConnection(const QString& path, const std::function<void(QSqlDatabase&)
     if (failure) std::rethrow_exception(failure);
 }
 
-bool replaceFile(const QString& from, const QString& to, QString* error) {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), ec);
-    if (ec && error) *error = QString::fromLocal8Bit(ec.message().c_str());
-    return !ec;
-}
-
-
-
-
 }  // namespace
 
 QString backupFilePath(const QString& folder) {
-    QString zt = login().currentZtName;
+    // The set's name is user text: it names a file, never a folder.
+    QString zt = safeFileName(login().currentZtName);
     if (zt.isEmpty()) zt = QStringLiteral("系统默认帐套");
     const QString name = zt + Clock::now().toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");
     return QDir(QDir::cleanPath(folder.trimmed())).filePath(name);
@@ -127,6 +118,13 @@ namespace {
 // rolled back), and the user's file is never touched.
 QString checkDatabaseCopy(const QString& file) {
     const QString notOurs = QStringLiteral("所选文件不是本系统的数据库，不能恢复！");
+    const Db::FileCheck check = Db::checkDatabaseFile(file, false);
+    if (check.status == Db::FileCheck::Refused) {
+        if (check.fault == DbFault::Damaged) return QStringLiteral("所选文件已损坏，不能恢复！");
+        if (check.fault == DbFault::UnknownVersion) return QStringLiteral("所选文件由更新版本的程序建立，不能恢复！");
+        return notOurs;
+    }
+    if (check.status != Db::FileCheck::Ours) return notOurs;
     QString refusal;
     try {
         withConnection(file, [&](QSqlDatabase& db) {
@@ -158,16 +156,38 @@ QString checkDatabaseCopy(const QString& file) {
     return refusal;
 }
 
+void removeCopy(const QString& path) {
+    if (path.isEmpty()) return;
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    removeDatabaseSideFiles(path);
+}
+
 }  // namespace
 
-QString restoreRefusal(const QString& file) {
+QString stageCheckedCopy(const QString& file, QString* staged) {
+    staged->clear();
     if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
-    const QString copy = dataDir() + QStringLiteral("/restore-check-") + QUuid::createUuid().toString(QUuid::Id128) +
-                         QStringLiteral(".tmp");
-    if (!QFile::copy(file, copy)) return QStringLiteral("恢复文件无法读取！");
+    // The copy is named as a temporary: a restore killed halfway leaves nothing a start keeps.
+    const QString copy = temporaryPathFor(dataDir() + QStringLiteral("/restore-check"));
+    if (!QFile::copy(file, copy)) {
+        removeCopy(copy);
+        return QStringLiteral("恢复文件无法读取！");
+    }
+    restrictToOwner(copy);
     const QString refusal = checkDatabaseCopy(copy);
-    QFile::remove(copy);
-    removeDatabaseSideFiles(copy);
+    if (!refusal.isEmpty()) {
+        removeCopy(copy);
+        return refusal;
+    }
+    *staged = copy;
+    return QString();
+}
+
+QString restoreRefusal(const QString& file) {
+    QString staged;
+    const QString refusal = stageCheckedCopy(file, &staged);
+    removeCopy(staged);
     return refusal;
 }
 
@@ -177,52 +197,53 @@ bool restoreDatabase(const QString& file, QString* error) {
         return false;
     };
     if (Transaction::active()) return fail(QStringLiteral("有未完成的操作，不能恢复！"));
-    const QString dbFile = Db::currentFileName();
+    if (!Db::isConnected()) return fail(QStringLiteral("数据库未连接"));
     const QString live = Db::databasePath();
-    const QString staged = live + QStringLiteral(".restoring");
-    const QString safety = live + QStringLiteral(".before-restore");
 
     // The chosen file is copied beside the database first and that copy is checked: it is the
-    // one that takes the database's place.
-    QFile::remove(staged);
-    if (!QFileInfo(file).isFile()) return fail(QStringLiteral("恢复文件不存在！"));
-    if (!QFile::copy(file, staged)) return fail(QStringLiteral("恢复文件无法读取！"));
-    const QString refusal = checkDatabaseCopy(staged);
-    if (!refusal.isEmpty()) {
-        QFile::remove(staged);
-        return fail(refusal);
-    }
+    // one whose content goes into the database.
+    QString staged;
+    const QString refusal = stageCheckedCopy(file, &staged);
+    if (!refusal.isEmpty()) return fail(refusal);
+    const QString safety = temporaryPathFor(live + QStringLiteral(".before-restore"));
     QString why;
     if (!copyDatabaseSnapshot(live, safety, &why)) {
-        QFile::remove(staged);
+        removeCopy(staged);
         return fail(QStringLiteral("无法保存当前数据库的安全副本：") + why);
     }
 
-    Db::closeDatabase();
-    removeDatabaseSideFiles(live);
-    if (!replaceFile(staged, live, &why)) {
-        // The database file was not touched.
-        QFile::remove(staged);
-        Db::connectDatabase(dbFile);
-        return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
-    }
+    // The content goes into the open database, never a file over it: a program that has the
+    // database open (this one's other connections, the counter program) goes on with the
+    // restored data and nothing it writes afterwards is lost.
     try {
-        Db::connectDatabase(dbFile);
+        loadIntoCurrentDatabase(staged);
+    } catch (const DbError& e) {
+        removeCopy(staged);
+        removeCopy(safety);
+        return fail(QStringLiteral("恢复失败：") + userMessage(e) + QStringLiteral("\n原数据库未改变。"));
+    }
+    removeCopy(staged);
+    try {
         if (takeFault(BackupFault::RestoreAfterReplace)) throw DbError(QStringLiteral("恢复被中断"));
         if (getFieldValue(QStringLiteral("PRAGMA quick_check")) != QLatin1String("ok"))
             throw DbError(QStringLiteral("恢复后的数据库检查失败"));
+        removeCopy(safety);
         return true;
-    } catch (const std::exception& e) {
-        why = QString::fromUtf8(e.what());
+    } catch (const DbError& e) {
+        why = userMessage(e);
     }
-    // Put the safety copy back.
-    Db::closeDatabase();
-    removeDatabaseSideFiles(live);
-    QString backWhy;
-    const bool putBack = replaceFile(safety, live, &backWhy);
-    Db::connectDatabase(dbFile);
-    if (!putBack)
-        return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") + safety);
+    // Put the safety copy back the same way.
+    try {
+        loadIntoCurrentDatabase(safety);
+        removeCopy(safety);
+    } catch (const DbError&) {
+        // Kept under a name no start removes, and named to the user.
+        const QString kept = live + QStringLiteral(".before-restore");
+        QFile::remove(kept);
+        QFile::rename(safety, kept);
+        return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") +
+                    QDir::toNativeSeparators(kept));
+    }
     return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
 }
 

@@ -42,10 +42,15 @@ void saveBackupSettings(const BackupSettings& s);
 
 // Why `file` cannot be restored, or an empty text when it is a sound database of this system.
 QString restoreRefusal(const QString& file);
+// Copies `file` into data/ under a temporary name and checks the copy. Returns the refusal, or
+// "" with `staged` set to the checked copy, which the caller removes.
+QString stageCheckedCopy(const QString& file, QString* staged);
 
-// Replaces the database in use by `file`. Checks the file first; keeps a safety copy of the
-// current database and puts it back when anything fails. Returns false with `error` set when
-// nothing was changed. The connection is open again afterwards in every case.
+// Gives the database in use the content of `file`: a checked copy of it goes into the open
+// database through SQLite's online backup, so every connection to it, in this program or
+// another, goes on with the restored data. Keeps a safety copy of the current content and puts
+// it back when the check afterwards fails; the safety copy is removed once all is well.
+// Returns false with `error` set when nothing was changed.
 bool restoreDatabase(const QString& file, QString* error = nullptr);
 
 // Test aid: makes the next backup or restore fail at the given point.

@@ -11,6 +11,7 @@
 #include "shell/admin/RightsTree.h"
 #include "shell/ShellArt.h"
 #include "shell/WindowLook.h"
+#include "shell/maintenance/DocumentQuery.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -65,8 +66,8 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : JxcDialog(parent) {
     tools->addLayout(dates);
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(new QLabel(QStringLiteral("输入日志记录的相关内容进行查询："), this));
+    // The key is matched literally against the notes as stored, so every character may be typed.
     tname = new QLineEdit(this);
-    dropTypedPunctuation(tname);
     keyRow->addWidget(tname, 1);
     tools->addLayout(keyRow);
     layout->addWidget(look::toolStrip(this, tools));
@@ -100,13 +101,12 @@ void TF_ViewLog::FormActivate() {
 }
 
 void TF_ViewLog::search() {
-    const QString key = filterText(tname->text().trimmed());
+    const QString like = docquery::likeContains(tname->text().trimmed());
     const QString d1 = tdate11->date().toString(QStringLiteral("yyyy-MM-dd"));
     // The period ends at the last second of its last day.
     const QString d2 = tdate12->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    const QString like = QStringLiteral("%") + key + QStringLiteral("%");
     cxGrid1->open(QStringLiteral("select * from jxc_log where log_time>=? and log_time<=?"
-                                 " and (log_note like ? or a_name like ?) order by id desc"),
+                                 " and (log_note like ? escape '\\' or a_name like ? escape '\\') order by id desc"),
                   {d1, d2, like, like});
 }
 

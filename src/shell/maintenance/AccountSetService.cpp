@@ -22,14 +22,6 @@ void ensureConnected() {
 
 QString setFilePath(const QString& dbName) { return dataDir() + QLatin1Char('/') + dbName; }
 
-// A set name becomes part of a file name: it must not lead anywhere else.
-QString safeFilePart(QString name) {
-    static const QString bad = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : name)
-        if (bad.contains(c) || c.unicode() < 32) c = QLatin1Char('_');
-    return name.trimmed();
-}
-
 }  // namespace
 
 QString listSql() { return QStringLiteral("select * from jxc_xtzt order by id"); }
@@ -150,7 +142,7 @@ QString backupSet(const QString& sn, const QString& folder, QString* error) {
     const AccountSet s = findSet(sn);
     if (s.sn.isEmpty()) return fail(QStringLiteral("帐套不存在！"));
     const QString target = QDir(QDir::cleanPath(folder.trimmed()))
-                               .filePath(safeFilePart(s.name) + fileTimeStamp() + QStringLiteral(".DAT"));
+                               .filePath(safeFileName(s.name) + fileTimeStamp() + QStringLiteral(".DAT"));
     QString why;
     if (!copyDatabaseSnapshot(setFilePath(QFileInfo(s.dbName).fileName()), target, &why)) return fail(why);
     if (error) error->clear();
@@ -173,11 +165,27 @@ bool restoreSet(const QString& sn, const QString& file, QString* error) {
     if (file.trimmed().isEmpty()) return fail(QStringLiteral("恢复路径必须填写！"));
     const QString refusal = restoreRefusal(sn);
     if (!refusal.isEmpty()) return fail(refusal);
-    const QString notSound = jxc::restoreRefusal(file.trimmed());
+    QString staged;
+    const QString notSound = stageCheckedCopy(file.trimmed(), &staged);
     if (!notSound.isEmpty()) return fail(notSound);
     const AccountSet s = findSet(sn);
+    const QString target = setFilePath(QFileInfo(s.dbName).fileName());
     QString why;
-    if (!copyDatabaseSnapshot(file.trimmed(), setFilePath(QFileInfo(s.dbName).fileName()), &why)) return fail(why);
+    bool done = false;
+    if (!QFileInfo::exists(target)) {
+        done = copyDatabaseSnapshot(staged, target, &why);
+    } else {
+        // Into the set's database, never a file over it: the other program may have it open.
+        try {
+            loadIntoDatabaseFile(target, staged);
+            done = true;
+        } catch (const DbError& e) {
+            why = userMessage(e);
+        }
+    }
+    QFile::remove(staged);
+    removeDatabaseSideFiles(staged);
+    if (!done) return fail(QStringLiteral("恢复失败：") + why);
     if (error) error->clear();
     return true;
 }
@@ -188,7 +196,12 @@ QString switchToSet(const QString& sn) {
     if (s.forbidden) return QStringLiteral("该帐套已被禁用！");
     const QString file = QFileInfo(s.dbName).fileName();
     if (!QFileInfo(setFilePath(file)).isFile()) return QStringLiteral("帐套数据文件不存在：") + file;
-    Db::connectDatabase(file);
+    try {
+        // The set's file is checked before it is opened; a refusal keeps the database in use.
+        Db::connectDatabase(file);
+    } catch (const DbError& e) {
+        return userMessage(e);
+    }
     LoginState& st = login();
     st.currentDbFile = file;
     st.currentZtName = s.name;

@@ -291,7 +291,7 @@ void TF_Guide::btnNext3Click() {
     try {
         runWizardReset(which);
     } catch (const DbError& e) {
-        msg::info(QStringLiteral("数据清理失败，数据没有任何改动：") + e.text());
+        msg::info(QStringLiteral("数据清理失败，数据没有任何改动：") + userMessage(e));
         return;
     }
     loadSystemParams();

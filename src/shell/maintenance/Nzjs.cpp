@@ -109,7 +109,7 @@ void TF_Nzjs::btnOKClick() {
     try {
         refusal = closeYear(QString::number(tyear->value()));
     } catch (const DbError& e) {
-        msg::info(QStringLiteral("年终结算失败，数据没有任何改动：") + e.text());
+        msg::info(QStringLiteral("年终结算失败，数据没有任何改动：") + userMessage(e));
         return;
     }
     if (!refusal.isEmpty()) {

@@ -167,7 +167,7 @@ void TF_Sjql::btnOK2Click() {
     try {
         clearData(mode, tdate1->date(), tdate2->date());
     } catch (const DbError& e) {
-        msg::info(QStringLiteral("数据清理失败，数据没有任何改动：") + e.text());
+        msg::info(QStringLiteral("数据清理失败，数据没有任何改动：") + userMessage(e));
         return;
     }
     loadSystemParams();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace jxc::test {
 namespace {
@@ -51,6 +52,28 @@ TEST_F(ViewLogTest, KeywordMatchesOperatorOrText) {
     TF_ViewLog* w = window();
     for (const Case& c : cases) {
         w->tname->setText(QString::fromUtf8(c.key));
+        w->search();
+        EXPECT_EQ(shown(w), c.rows) << c.key;
+    }
+}
+
+TEST_F(ViewLogTest, KeywordIsMatchedLiterallyAgainstTheStoredNotes) {
+    // Notes are stored as written: quotes, per cent signs and underscores included.
+    log(QStringLiteral("2026-12-02 08:00:00"), QStringLiteral("admin"), QStringLiteral("客户 O'Brien 修改"));
+    log(QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("admin"), QStringLiteral("折扣 100% 设置"));
+    log(QStringLiteral("2026-12-02 10:00:00"), QStringLiteral("admin"), QStringLiteral("表 a_b 清空"));
+    log(QStringLiteral("2026-12-02 11:00:00"), QStringLiteral("admin"), QStringLiteral("表 axb 清空"));
+    log(QStringLiteral("2026-12-02 12:00:00"), QStringLiteral("admin"), QStringLiteral("路径 C:\\数据 备份"));
+    struct Case {
+        const char* key;
+        int rows;
+    } cases[] = {{"O'Brien", 1}, {"100%", 1}, {"%", 1}, {"a_b", 1}, {"_", 1}, {"C:\\数据", 1}, {"清空", 2}};
+    TF_ViewLog* w = window();
+    for (const Case& c : cases) {
+        // Typed, not set: the box keeps every character.
+        w->tname->clear();
+        QTest::keyClicks(w->tname, QString::fromUtf8(c.key));
+        EXPECT_EQ(w->tname->text(), QString::fromUtf8(c.key));
         w->search();
         EXPECT_EQ(shown(w), c.rows) << c.key;
     }

@@ -1,0 +1,328 @@
+// Data safety of the database files: the check before a file is opened, the user's messages for
+// driver errors, restores into a database another connection has open, temporaries, permissions.
+#include "common/TestEnv.h"
+#include "datalayer/Db.h"
+#include "datalayer/DbFiles.h"
+#include "datalayer/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <unistd.h>
+
+using namespace jxc;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Runs statements on a connection of its own (another program, as far as SQLite can tell).
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& path, const QString& options = QString()) {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(path);
+        db_.setConnectOptions(options.isEmpty() ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000") : options);
+        open_ = db_.open();
+    }
+    ~OtherConnection() {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    bool isOpen() const { return open_; }
+    // Empty when it ran, else the error.
+    QSqlError run(const QString& sql) {
+        QSqlQuery q(db_);
+        if (!q.exec(sql)) return q.lastError();
+        return QSqlError();
+    }
+    QString value(const QString& sql) {
+        QSqlQuery q(db_);
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<error>");
+    }
+
+private:
+    inline static int count_ = 0;
+    QString name_ = QStringLiteral("other_connection_%1").arg(++count_);
+    QSqlDatabase db_;
+    bool open_ = false;
+};
+
+class DbFiles : public test::DbTest {
+protected:
+    QString dbPath() const { return home() + "/data/jxc.db"; }
+    // A second database file of this system, made as the start-up makes one.
+    QString makeOurDatabase(const QString& fileName) {
+        Db::connectDatabase(fileName);
+        execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','admin','in " + fileName + "')");
+        Db::connectDatabase();
+        return home() + "/data/" + fileName;
+    }
+};
+
+TEST_F(DbFiles, NewDatabaseIsMarkedAsOursAndReadableByItsOwnerOnly) {
+    EXPECT_EQ(getFieldValue("PRAGMA application_id").toInt(), Db::kApplicationId);
+    EXPECT_EQ(getFieldValue("PRAGMA user_version").toInt(), kSchemaVersion);
+    const auto ownerOnly = [](const QString& path) {
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+        return (QFileInfo(path).permissions() & others) == 0;
+    };
+    EXPECT_TRUE(ownerOnly(home() + "/data"));
+    EXPECT_TRUE(ownerOnly(dbPath()));
+    const QString copy = home() + "/copy.DAT";
+    ASSERT_TRUE(copyDatabaseSnapshot(dbPath(), copy));
+    EXPECT_TRUE(ownerOnly(copy));
+}
+
+// Start on a file that is not a sound database of this system: refused with a message that
+// names the file, and the file is not changed by a single byte (no WAL switch, no header write).
+TEST_F(DbFiles, AFileThatIsNotOursOrNotSoundIsRefusedUnchanged) {
+    const QString data = home() + "/data/";
+    // Another program's SQLite database, in its own journal mode.
+    {
+        OtherConnection other(data + "foreign.db");
+        ASSERT_TRUE(other.isOpen());
+        other.run("PRAGMA application_id = 12345");
+        other.run("create table accounts (id int, name text)");
+        other.run("insert into accounts values (1, 'x')");
+    }
+    // An SQLite file with tables but neither mark nor ours.
+    {
+        OtherConnection other(data + "unmarked.db");
+        other.run("create table t (a int)");
+    }
+    writeFile(data + "text.db", QByteArray("商品,数量\n键盘,2\n").repeated(100));
+    const QString ours = makeOurDatabase("ours.db");
+    // Cut short: the header promises pages that are not there.
+    writeFile(data + "truncated.db", bytesOf(ours).left(bytesOf(ours).size() / 2));
+    // Damaged in the middle.
+    QByteArray damaged = bytesOf(ours);
+    for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 8192; ++i) damaged[i] = '\x5a';
+    writeFile(data + "damaged.db", damaged);
+    // Made by a newer version.
+    const QString newer = makeOurDatabase("newer.db");
+    {
+        OtherConnection other(newer);
+        other.run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1));
+    }
+
+    struct Case {
+        const char* file;
+        DbFault fault;
+        const char* says;
+    } cases[] = {
+        {"foreign.db", DbFault::NotOurs, "不是本系统的数据库"},
+        {"unmarked.db", DbFault::NotOurs, "不是本系统的数据库"},
+        {"text.db", DbFault::NotADatabase, "不是数据库文件"},
+        {"truncated.db", DbFault::Damaged, "已损坏"},
+        {"damaged.db", DbFault::Damaged, "已损坏"},
+        {"newer.db", DbFault::UnknownVersion, "更新版本"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = data + c.file;
+        removeDatabaseSideFiles(path);
+        const QByteArray before = bytesOf(path);
+        ASSERT_FALSE(before.isEmpty());
+        try {
+            Db::connectDatabase(c.file);
+            ADD_FAILURE() << "opened";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), c.fault);
+            const QString shown = userMessage(e);
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.says))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(path))) << shown.toStdString();
+        }
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+        // The database in use stays connected and usable.
+        ASSERT_TRUE(Db::isConnected());
+        EXPECT_EQ(Db::currentFileName(), QStringLiteral("jxc.db"));
+        EXPECT_NO_THROW(getFieldValue("select count(*) from jxc_log"));
+    }
+}
+
+TEST_F(DbFiles, AnEmptyFileOrATablelessDatabaseBecomesANewDatabase) {
+    const QString data = home() + "/data/";
+    writeFile(data + "empty.db", QByteArray());
+    { OtherConnection tableless(data + "tableless.db"); tableless.run("PRAGMA user_version = 0"); }
+    for (const char* file : {"empty.db", "tableless.db"}) {
+        SCOPED_TRACE(file);
+        Db::connectDatabase(file);
+        EXPECT_TRUE(tableExists("jxc_admin"));
+        EXPECT_EQ(getFieldValue("PRAGMA application_id").toInt(), Db::kApplicationId);
+    }
+}
+
+TEST_F(DbFiles, OurDatabaseFromBeforeTheMarkIsAcceptedAndMarked) {
+    const QString older = makeOurDatabase("older.db");
+    {
+        OtherConnection other(older);
+        other.run("PRAGMA application_id = 0");
+    }
+    Db::connectDatabase("older.db");
+    EXPECT_EQ(getFieldValue("select count(*) from jxc_log where log_note='in older.db'"), "1");
+    EXPECT_EQ(getFieldValue("PRAGMA application_id").toInt(), Db::kApplicationId);
+}
+
+TEST_F(DbFiles, AReadOnlyFolderIsSaidAtStart) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; run as a normal user";
+    const QString ours = makeOurDatabase("ro.db");
+    Db::closeDatabase();
+    QFile::setPermissions(home() + "/data", QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray before = bytesOf(ours);
+    try {
+        Db::connectDatabase("ro.db");
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.fault(), DbFault::ReadOnly);
+        EXPECT_TRUE(userMessage(e).contains("只读")) << userMessage(e).toStdString();
+    }
+    EXPECT_EQ(bytesOf(ours), before);
+    QFile::setPermissions(home() + "/data", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The errors a user can meet reach them as a clear message with the driver's text beneath it.
+TEST_F(DbFiles, DriverErrorsBecomeClearMessagesWithTheDriverTextAsDetail) {
+    execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','admin','before')");
+    const int logRows = getFieldValue("select count(*) from jxc_log").toInt();
+
+    // Busy: the other program holds the write lock longer than we wait.
+    {
+        OtherConnection other(dbPath());
+        ASSERT_TRUE(other.run("BEGIN IMMEDIATE").type() == QSqlError::NoError);
+        execSQL("PRAGMA busy_timeout = 50");
+        try {
+            Transaction tx;
+            ADD_FAILURE() << "lock taken";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::Busy);
+            EXPECT_TRUE(userMessage(e).contains("另一个程序")) << userMessage(e).toStdString();
+            EXPECT_TRUE(userMessage(e).contains("详细信息：database is locked")) << userMessage(e).toStdString();
+        }
+        other.run("ROLLBACK");
+        execSQL("PRAGMA busy_timeout = 10000");
+    }
+
+    // Disk full in the middle of a posting: everything of it is undone, and the message says so.
+    {
+        const QString pages = getFieldValue("PRAGMA page_count");
+        execSQL("PRAGMA max_page_count = " + pages);
+        try {
+            Transaction tx;
+            execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-02 00:00:00','admin','first')");
+            for (int i = 0; i < 2000; ++i)
+                execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-02 00:00:00','admin',?)",
+                        {QString(200, QChar(u'满'))});
+            tx.commit();
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::DiskFull);
+            EXPECT_TRUE(e.inTransaction());
+            const QString shown = userMessage(e);
+            EXPECT_TRUE(shown.contains("磁盘空间已满")) << shown.toStdString();
+            EXPECT_TRUE(shown.contains("本次操作已全部撤销")) << shown.toStdString();
+            EXPECT_TRUE(shown.contains("详细信息：")) << shown.toStdString();
+        }
+        execSQL("PRAGMA max_page_count = 1073741823");
+        EXPECT_EQ(getFieldValue("select count(*) from jxc_log").toInt(), logRows);
+    }
+
+    // Read-only, not a database: as the driver reports them on connections of their own.
+    writeFile(home() + "/garbage.db", QByteArray(8192, 'g'));
+    struct Case {
+        const char* what;
+        QString path;
+        QString options;
+        const char* sql;
+        DbFault fault;
+        const char* says;
+    } cases[] = {
+        {"read-only", dbPath(), "QSQLITE_OPEN_READONLY", "delete from jxc_log", DbFault::ReadOnly, "只读"},
+        {"not a database", home() + "/garbage.db", "", "select count(*) from sqlite_master", DbFault::NotADatabase,
+         "不是有效的数据库文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OtherConnection other(c.path, c.options);
+        const QSqlError error = other.isOpen() ? other.run(c.sql) : QSqlError();
+        ASSERT_NE(error.type(), QSqlError::NoError);
+        const DbError e = DbError::fromDriver(error, c.sql);
+        EXPECT_EQ(e.fault(), c.fault);
+        EXPECT_TRUE(userMessage(e).contains(QString::fromUtf8(c.says))) << userMessage(e).toStdString();
+        EXPECT_TRUE(userMessage(e).contains(error.databaseText())) << userMessage(e).toStdString();
+    }
+    // Our own texts are shown as they are.
+    EXPECT_EQ(userMessage(DbError(QStringLiteral("帐套不存在！"))), QStringLiteral("帐套不存在！"));
+}
+
+// The fault this mends: a file renamed over the database left the other connection writing into
+// the old, unlinked file. The content now goes into the open database.
+TEST_F(DbFiles, ContentLoadedIntoTheOpenDatabaseKeepsTheOtherConnectionsWrites) {
+    const QString backup = home() + "/backup.DAT";
+    ASSERT_TRUE(copyDatabaseSnapshot(dbPath(), backup));
+    OtherConnection other(dbPath());
+    ASSERT_TRUE(other.isOpen());
+    ASSERT_EQ(other.run("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','desk','before')").type(),
+              QSqlError::NoError);
+
+    loadIntoCurrentDatabase(backup);
+    EXPECT_EQ(other.value("select count(*) from jxc_log where a_name='desk'"), "0");  // it sees the restore
+    ASSERT_EQ(other.run("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:01','desk','after')").type(),
+              QSqlError::NoError);
+    EXPECT_EQ(getFieldValue("select count(*) from jxc_log where a_name='desk' and log_note='after'"), "1");
+    // And it is in the file, read afresh.
+    Db::closeDatabase();
+    OtherConnection afresh(dbPath());
+    EXPECT_EQ(afresh.value("select count(*) from jxc_log where log_note='after'"), "1");
+    EXPECT_EQ(afresh.value("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(DbFiles, LeftoverTemporariesOfEndedProcessesAreRemoved) {
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForFinished());
+    const qint64 dead = 2147483000;  // beyond any process id in use
+    const QString folder = home() + "/bak";
+    QDir().mkpath(folder);
+    const QString mine = temporaryPathFor(folder + "/set.DAT");
+    const QStringList leftovers = {
+        folder + QStringLiteral("/set.DAT.%1.0badf00d.jxctmp").arg(dead),
+        folder + QStringLiteral("/set.DAT.%1.0badf00d.jxctmp-journal").arg(dead),
+        folder + QStringLiteral("/jxc.db.before-restore.%1.12345678.jxctmp").arg(dead),
+    };
+    const QStringList kept = {mine, folder + "/set.DAT", folder + "/notes.jxctmp.txt"};
+    for (const QString& f : leftovers + kept) writeFile(f, "x");
+    QStringList removed = removeLeftoverTemporaries(folder);
+    removed.sort();
+    QStringList expected = leftovers;
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    for (const QString& f : kept) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+}
+
+TEST_F(DbFiles, AccountSetNamesNeverLeadIntoAnotherFolder) {
+    struct Case {
+        const char* name;
+        const char* file;
+    } cases[] = {{"ab/cd", "ab_cd"}, {"..", "__"}, {"a\\b:c*?", "a_b_c__"}, {" 门店一 ", "门店一"}};
+    for (const Case& c : cases) EXPECT_EQ(safeFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.file)) << c.name;
+}
+
+}  // namespace
