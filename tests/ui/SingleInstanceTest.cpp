@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include "ui/SingleInstance.h"
@@ -11,13 +13,20 @@
 using namespace jxc;
 
 namespace {
+// The lock lives in data/ of the program's home: each test gets a home of its own.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("JXC_HOME", home_.path().toLocal8Bit()); }
+    QTemporaryDir home_;
+};
+
 QString uniqueTitle()
 {
     return QStringLiteral("测试进销存 ") + QUuid::createUuid().toString();
 }
 }  // namespace
 
-TEST(SingleInstance, SecondStartOfSameTitleIsRefusedUntilTheFirstEnds)
+TEST_F(SingleInstanceTest, SecondStartOfSameTitleIsRefusedUntilTheFirstEnds)
 {
     const QString title = uniqueTitle();
     {
@@ -37,7 +46,7 @@ TEST(SingleInstance, SecondStartOfSameTitleIsRefusedUntilTheFirstEnds)
     EXPECT_TRUE(later.isFirst());
 }
 
-TEST(SingleInstance, LockOfADeadProcessIsTakenOver)
+TEST_F(SingleInstanceTest, LockOfADeadProcessIsTakenOver)
 {
     // A process that has ended leaves its pid in the lock file.
     QProcess gone;
@@ -47,6 +56,7 @@ TEST(SingleInstance, LockOfADeadProcessIsTakenOver)
 
     const QString title = uniqueTitle();
     const QString path = SingleInstance::lockPathFor(title);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -56,17 +66,38 @@ TEST(SingleInstance, LockOfADeadProcessIsTakenOver)
     EXPECT_TRUE(taker.isFirst());
 }
 
-TEST(SingleInstance, AnUnwritableTempFolderDoesNotStopTheStart)
+TEST_F(SingleInstanceTest, CopiesWithDifferentTemporaryFoldersShareTheLockOfTheirData)
 {
+    const QString title = uniqueTitle();
     const QByteArray saved = qgetenv("TMPDIR");
-    // Not even root may create files in /proc.
-    qputenv("TMPDIR", "/proc");
+    QTemporaryDir otherTemp;
+    SingleInstance first(title);
+    ASSERT_TRUE(first.isFirst());
+    EXPECT_EQ(QFileInfo(SingleInstance::lockPathFor(title)).absolutePath(), home_.path() + "/data");
+    qputenv("TMPDIR", otherTemp.path().toLocal8Bit());
     {
-        SingleInstance first(uniqueTitle());
-        EXPECT_TRUE(first.isFirst());
+        SingleInstance second(title);
+        EXPECT_FALSE(second.isFirst());
     }
+    // Another data folder is another shop: it runs.
+    QTemporaryDir otherHome;
+    qputenv("JXC_HOME", otherHome.path().toLocal8Bit());
+    {
+        SingleInstance elsewhere(title);
+        EXPECT_TRUE(elsewhere.isFirst());
+    }
+    qputenv("JXC_HOME", home_.path().toLocal8Bit());
     if (saved.isEmpty())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", saved);
+}
+
+TEST_F(SingleInstanceTest, AnUnwritableDataFolderDoesNotEndTheStartSilently)
+{
+    // Not even root may create files in /proc: the start goes on to the database check,
+    // which says what is wrong.
+    qputenv("JXC_HOME", "/proc");
+    SingleInstance first(uniqueTitle());
+    EXPECT_TRUE(first.isFirst());
 }

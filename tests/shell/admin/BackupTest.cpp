@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -103,6 +105,18 @@ TEST_F(BackupTest, FailedCopyLeavesTheEarlierBackupAndTheDatabaseIntact) {
     // The next copy within the same second overwrites it.
     EXPECT_FALSE(backupDatabase(bak).isEmpty());
     EXPECT_EQ(operatorsIn(bak + QLatin1Char('/') + expectedName), 2);
+}
+
+TEST_F(BackupTest, TheSetNameNamesAFileInTheChosenFolderOnly) {
+    login().currentZtName = QStringLiteral("ab/cd");
+    QString error;
+    const QString file = backupDatabase(bak, &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    EXPECT_EQ(file, bak + QStringLiteral("/ab_cd12_09_22_14_05_09.DAT"));
+    EXPECT_EQ(bakFiles(), QStringList{QStringLiteral("ab_cd12_09_22_14_05_09.DAT")});
+    EXPECT_EQ(QDir(bak).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    // Readable by its owner only.
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 TEST_F(BackupTest, ConfiguredBackupUsesTheStoredFolder) {
@@ -312,6 +326,49 @@ TEST_F(RestoreTest, AFailureAfterTheSwapPutsTheOriginalBack) {
     // And a later restore still works.
     EXPECT_TRUE(restoreDatabase(file, &error)) << error.toStdString();
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
+}
+
+// The other program (or a second copy with another temporary folder) has the database open and
+// writes while and after this one restores: every write it is told succeeded is in the file.
+TEST_F(RestoreTest, TheOtherProgramsWritesAfterTheRestoreAreKept) {
+    const QString file = backupDatabase(bak);
+    const QString conn = QStringLiteral("the_other_program");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        other.setDatabaseName(Db::databasePath());
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        auto write = [&](int n) {
+            return q.exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22 14:05:09','desk','w%1')")
+                              .arg(n));
+        };
+        ASSERT_TRUE(write(0));  // before: replaced by the restore, as the user asked
+        QString error;
+        ASSERT_TRUE(restoreDatabase(file, &error)) << error.toStdString();
+        for (int n = 1; n <= 20; ++n) ASSERT_TRUE(write(n)) << q.lastError().text().toStdString();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    Db::closeDatabase();
+    const QString live = home() + QStringLiteral("/data/jxc.db");
+    EXPECT_EQ(valueIn(live, QStringLiteral("select count(*) from jxc_log where a_name='desk'")), QStringLiteral("20"));
+    EXPECT_EQ(valueIn(live, QStringLiteral("select count(*) from jxc_log where log_note='w0'")), QStringLiteral("0"));
+    EXPECT_EQ(valueIn(live, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+// Neither a restore that succeeded nor one that failed leaves a copy of the database behind.
+TEST_F(RestoreTest, NoCopyOfTheDatabaseIsLeftBehind) {
+    const QString file = backupDatabase(bak);
+    const QStringList before = QDir(dataDir()).entryList(QDir::Files);
+    QString error;
+    ASSERT_TRUE(restoreDatabase(file, &error)) << error.toStdString();
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+    injectBackupFault(BackupFault::RestoreAfterReplace);
+    EXPECT_FALSE(restoreDatabase(file, &error));
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+    EXPECT_EQ(restoreRefusal(bak + QStringLiteral("/none.DAT")), QStringLiteral("恢复文件不存在！"));
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
 }
 
 TEST_F(RestoreTest, AnOperatorMissingFromTheRestoredDatabaseMustLogInAgain) {

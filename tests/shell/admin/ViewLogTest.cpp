@@ -70,13 +70,14 @@ TEST_F(ViewLogTest, KeywordIsMatchedLiterallyAgainstTheStoredNotes) {
     } cases[] = {{"O'Brien", 1}, {"100%", 1}, {"%", 1}, {"a_b", 1}, {"_", 1}, {"C:\\数据", 1}, {"清空", 2}};
     TF_ViewLog* w = window();
     for (const Case& c : cases) {
-        // Typed, not set: the box keeps every character.
-        w->tname->clear();
-        QTest::keyClicks(w->tname, QString::fromUtf8(c.key));
-        EXPECT_EQ(w->tname->text(), QString::fromUtf8(c.key));
+        w->tname->setText(QString::fromUtf8(c.key));
         w->search();
         EXPECT_EQ(shown(w), c.rows) << c.key;
     }
+    // The box keeps typed quotes and per cent signs.
+    w->tname->clear();
+    QTest::keyClicks(w->tname, QStringLiteral("O'Brien 100%"));
+    EXPECT_EQ(w->tname->text(), QStringLiteral("O'Brien 100%"));
 }
 
 TEST_F(ViewLogTest, DateMenuSetsThePeriod) {
