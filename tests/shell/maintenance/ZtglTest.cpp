@@ -8,6 +8,9 @@
 #include "ui/Grid.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -110,6 +113,54 @@ TEST_F(ZtglServiceTest, BackupAndRestoreOfOneSet) {
     EXPECT_FALSE(ztgl::restoreSet("100002", junk.fileName(), &error));
     ASSERT_EQ(ztgl::switchToSet("100002"), "");
     EXPECT_EQ(rowCount("jxc_ckxx"), 3) << "a refused restore leaves the set as it was";
+}
+
+// The counter program may work in the set being restored: its writes afterwards are kept.
+TEST_F(ZtglServiceTest, RestoringASetTheOtherProgramHasOpenKeepsItsLaterWrites) {
+    ASSERT_EQ(ztgl::addSet("二店", "", false, false).error, "");
+    const QString folder = home() + "/bak";
+    QDir().mkpath(folder);
+    QString error;
+    const QString file = ztgl::backupSet("100002", folder, &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const QString setFile = dataDir() + "/" + ztgl::findSet("100002").dbName;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "counter_program");
+        other.setDatabaseName(setFile);
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("delete from jxc_ckxx"));
+        ASSERT_TRUE(ztgl::restoreSet("100002", file, &error)) << error.toStdString();
+        ASSERT_TRUE(q.exec("select count(*) from jxc_ckxx") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 3);  // it sees the restored set
+        q.finish();
+        ASSERT_TRUE(q.exec("insert into jxc_log (log_time,a_name,log_note) values ('2026-06-01 10:00:00','desk','after')"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("counter_program");
+    ASSERT_EQ(ztgl::switchToSet("100002"), "");
+    EXPECT_EQ(rowCount("jxc_log", "log_note='after'"), 1);
+    EXPECT_EQ(rowCount("jxc_ckxx"), 3);
+    ASSERT_EQ(ztgl::switchToSet("100001"), "");
+    EXPECT_TRUE(QDir(dataDir()).entryList({"*.jxctmp*"}).isEmpty());
+}
+
+// Switching to a set whose file is damaged or of another program is refused with a message;
+// the database in use stays connected and the file is not touched.
+TEST_F(ZtglServiceTest, SwitchingToAnUnsoundSetFileIsRefused) {
+    ASSERT_EQ(ztgl::addSet("二店", "", false, false).error, "");
+    const QString setFile = dataDir() + "/" + ztgl::findSet("100002").dbName;
+    QFile f(setFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    const QString refusal = ztgl::switchToSet("100002");
+    EXPECT_TRUE(refusal.contains("不是数据库文件")) << refusal.toStdString();
+    EXPECT_EQ(Db::currentFileName(), QStringLiteral("jxc.db"));
+    EXPECT_EQ(rowCount("jxc_ckxx"), 3);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(8192, 'x'));
 }
 
 class ZtglWindowTest : public MaintenanceWindowTest {
