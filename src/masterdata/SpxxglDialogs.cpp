@@ -263,7 +263,7 @@ void GoodsEditor::takeClass() {
         try {
             g_sn->setText(getGoodsSn(QString::number(c.cid)));
         } catch (const DbError& e) {
-            msg::info(e.text());
+            msg::info(userMessage(e));
         }
     }
     RzPanel_Class->hide();
