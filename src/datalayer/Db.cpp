@@ -332,7 +332,7 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
     }
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return refuse(DbFault::NotADatabase,
-                      QStringLiteral("文件 %1 不是数据库文件，程序没有打开它，也没有改动它。请从备份恢复数据库，或移走这个文件后重新启动。").arg(file));
+                      QStringLiteral("文件 %1 不是数据库文件，程序没有打开也没有改动它。请把本系统的备份文件复制为这个文件后重新启动；移走这个文件则重新启动时建立新的数据库。").arg(file));
     const auto* h = reinterpret_cast<const uchar*>(header.constData());
     int pageSize = qFromBigEndian<quint16>(h + 16);
     if (pageSize == 1) pageSize = 65536;
@@ -340,7 +340,7 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
     const bool pagesValid = qFromBigEndian<quint32>(h + 24) == qFromBigEndian<quint32>(h + 92);
     const bool hasWal = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
     const QString damaged =
-        QStringLiteral("数据库文件 %1 已损坏，程序没有打开它，也没有改动它。请从备份恢复数据库。").arg(file);
+        QStringLiteral("数据库文件 %1 已损坏，程序没有打开也没有改动它。请把最近的备份文件复制为这个文件后重新启动。").arg(file);
     if (pagesValid && pages > 0 && !hasWal && qint64(pages) * pageSize > size)
         return refuse(DbFault::Damaged, damaged,
                       QStringLiteral("文件长度 %1 字节，应有 %2 字节").arg(size).arg(qint64(pages) * pageSize));
@@ -361,7 +361,7 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
         return refuse(fault, damaged, facts.openError);
     }
     const QString notOurs =
-        QStringLiteral("文件 %1 是其他程序的数据库，不是本系统的数据库，程序没有改动它。请从备份恢复本系统的数据库，或移走这个文件后重新启动。")
+        QStringLiteral("文件 %1 是其他程序的数据库，不是本系统的数据库，程序没有改动它。请把本系统的备份文件复制为这个文件后重新启动；移走这个文件则重新启动时建立新的数据库。")
             .arg(file);
     FileCheck c;
     if (facts.applicationId == kApplicationId) {

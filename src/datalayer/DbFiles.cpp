@@ -109,6 +109,24 @@ QString safeFileName(const QString& text) {
     return name;
 }
 
+bool copyPlainFile(const QString& source, const QString& target) {
+    QFile in(source);
+    QFile out(target);
+    bool ok = in.open(QIODevice::ReadOnly) &&
+              out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (ok) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        ok = out.write(buffer.constData(), n) == n;
+    }
+    if (ok) ok = out.flush();
+    out.close();
+    if (!ok) QFile::remove(target);
+    return ok;
+}
+
 void restrictToOwner(const QString& path) {
     const QFileInfo fi(path);
     if (!fi.exists()) return;

@@ -40,6 +40,10 @@ QStringList removeLeftoverTemporaries(const QString& folder);
 // control characters become "_", so it never leads into another folder.
 QString safeFileName(const QString& text);
 
+// Copies a file byte for byte into `target`, a name of our choosing (a temporary); the copy is
+// readable by its owner only. False when it could not be read or written (no copy left).
+bool copyPlainFile(const QString& source, const QString& target);
+
 // Files and folders the programs create are readable by their owner only.
 void restrictToOwner(const QString& path);
 

@@ -170,11 +170,7 @@ QString stageCheckedCopy(const QString& file, QString* staged) {
     if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
     // The copy is named as a temporary: a restore killed halfway leaves nothing a start keeps.
     const QString copy = temporaryPathFor(dataDir() + QStringLiteral("/restore-check"));
-    if (!QFile::copy(file, copy)) {
-        removeCopy(copy);
-        return QStringLiteral("恢复文件无法读取！");
-    }
-    restrictToOwner(copy);
+    if (!copyPlainFile(file, copy)) return QStringLiteral("恢复文件无法读取！");
     const QString refusal = checkDatabaseCopy(copy);
     if (!refusal.isEmpty()) {
         removeCopy(copy);

@@ -1,0 +1,165 @@
+// Helper of scripts/check-data-safety.sh: the steps of the two-process and kill cases, each run
+// as a process of its own on the home folder given (JXC_HOME).
+//
+//   make <home> <rows>          new database with <rows> log rows (a database of some size),
+//                               backups configured into <home>/bak
+//   backup <home> <folder> <n>  <n> backups into <folder>, one after the other
+//   restore <home> <file> <n>   <n> restores of <file>
+//   writer <home> <n>           as the other program: <n> single-row commits, each printed
+//                               "done <k>" once it committed
+//   verify <home> <writer log>  every write reported done after the first one the restored
+//                               database holds is in it; prints what is missing
+//   start <home>                the start-up's file check and leftover removal; prints them
+#include "datalayer/Db.h"
+#include "datalayer/DbFiles.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Schema.h"
+#include "shell/Startup.h"
+#include "shell/admin/BackupService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return 1;
+}
+
+void connectHome(const QString& home) {
+    qputenv("JXC_HOME", home.toLocal8Bit());
+    jxc::installSchemaCreator();
+    jxc::Db::connectDatabase();
+    jxc::login().currentZtName = QStringLiteral("系统默认帐套");
+}
+
+int make(const QString& home, int rows) {
+    connectHome(home);
+    jxc::Transaction tx;
+    const QString note(200, QChar(u'账'));
+    for (int i = 0; i < rows; ++i)
+        jxc::execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','fill',?)"),
+                     {note});
+    // The backup folder is configured, as a shop would: the start-up looks there for leftovers.
+    QDir().mkpath(home + QStringLiteral("/bak"));
+    jxc::execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (0, 1, ?, 0)"),
+                 {home + QStringLiteral("/bak")});
+    tx.commit();
+    std::printf("made %s with %d rows\n", qPrintable(jxc::Db::databasePath()), rows);
+    return 0;
+}
+
+int backup(const QString& home, const QString& folder, int n) {
+    connectHome(home);
+    for (int i = 0; i < n; ++i) {
+        QString error;
+        const QString file = jxc::backupDatabase(folder, &error);
+        if (file.isEmpty()) return fail(QStringLiteral("backup failed: ") + error);
+        std::printf("backup %s\n", qPrintable(file));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int restore(const QString& home, const QString& file, int n) {
+    connectHome(home);
+    for (int i = 0; i < n; ++i) {
+        QString error;
+        if (!jxc::restoreDatabase(file, &error)) return fail(QStringLiteral("restore failed: ") + error);
+        std::printf("restored\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int writer(const QString& home, int n) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    db.setDatabaseName(home + QStringLiteral("/data/jxc.db"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) return fail(db.lastError().text());
+    QSqlQuery q(db);
+    for (int k = 1; k <= n; ++k) {
+        if (!q.exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-02 00:00:00','desk','w%1')")
+                        .arg(k))) {
+            // A write that failed is reported as failed: not one of those that must be kept.
+            std::printf("failed %d %s\n", k, qPrintable(q.lastError().text()));
+        } else {
+            std::printf("done %d\n", k);
+        }
+        std::fflush(stdout);
+        QThread::msleep(5);
+    }
+    return 0;
+}
+
+int verify(const QString& home, const QString& writerLog) {
+    QFile log(writerLog);
+    if (!log.open(QIODevice::ReadOnly)) return fail(QStringLiteral("no writer log"));
+    QList<int> done;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (line.startsWith("done ")) done << line.mid(5).toInt();
+    QSet<int> present;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("verify"));
+        db.setDatabaseName(home + QStringLiteral("/data/jxc.db"));
+        if (!db.open()) return fail(db.lastError().text());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select log_note from jxc_log where a_name='desk'"));
+        while (q.next()) present.insert(q.value(0).toString().mid(1).toInt());
+        q.exec(QStringLiteral("PRAGMA integrity_check"));
+        if (!q.next() || q.value(0).toString() != QLatin1String("ok")) return fail(QStringLiteral("integrity check failed"));
+    }
+    if (present.isEmpty()) return fail(QStringLiteral("no write of the other program is in the database"));
+    const int first = *std::min_element(present.cbegin(), present.cend());
+    int lost = 0;
+    for (int k : done)
+        if (k > first && !present.contains(k)) ++lost;
+    std::printf("writes reported done: %lld, kept after the restore: %lld, lost: %d\n", qlonglong(done.size()),
+                qlonglong(present.size()), lost);
+    return lost == 0 ? 0 : 1;
+}
+
+int start(const QString& home) {
+    try {
+        connectHome(home);
+    } catch (const jxc::DbError& e) {
+        return fail(jxc::userMessage(e));
+    }
+    const QStringList removed = jxc::removeLeftoverFiles();
+    for (const QString& f : removed) std::printf("removed %s\n", qPrintable(f));
+    if (jxc::getFieldValue(QStringLiteral("PRAGMA quick_check")) != QLatin1String("ok"))
+        return fail(QStringLiteral("quick check failed"));
+    std::printf("database sound\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 3) return fail(QStringLiteral("usage: see the head of bench_data_safety.cpp"));
+    const QString mode = a.at(1), home = QDir(a.at(2)).absolutePath();
+    const QString arg3 = a.value(3);
+    const int n = a.value(4, a.value(3)).toInt();
+    try {
+        if (mode == QLatin1String("make")) return make(home, arg3.toInt());
+        if (mode == QLatin1String("backup")) return backup(home, arg3, n);
+        if (mode == QLatin1String("restore")) return restore(home, arg3, n);
+        if (mode == QLatin1String("writer")) return writer(home, arg3.toInt());
+        if (mode == QLatin1String("verify")) return verify(home, arg3);
+        if (mode == QLatin1String("start")) return start(home);
+    } catch (const jxc::DbError& e) {
+        return fail(jxc::userMessage(e));
+    }
+    return fail(QStringLiteral("unknown mode ") + mode);
+}
