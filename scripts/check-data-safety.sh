@@ -2,7 +2,8 @@
 # Maintainer's check of the cases that need two processes or a kill (run after a build):
 #  1. a restore while another process writes: every write reported done after the restore is kept;
 #  2. a backup killed halfway, then a start: no temporaries left, the database sound;
-#  3. a restore killed halfway, then a start: the same.
+#  3. a restore killed halfway, then a start: the same;
+#  4. a read-only data folder is said at start (as a normal user: root writes anywhere).
 # Uses build/bin/bench_data_safety on a temporary home folder; prints "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -48,5 +49,23 @@ for round in 1 2 3 4 5; do
     fi
   done
 done
+# 4. A read-only data folder (root writes into any folder, so the test runs as a normal user).
+tests=build/bin/test_datalayer
+if [ -x "$tests" ]; then
+  if [ "$(id -u)" -ne 0 ]; then run() { "$@"; }
+  elif id nobody > /dev/null 2>&1; then
+    ro=$(mktemp -d); chmod 777 "$ro"
+    run() { su nobody -s /bin/bash -c "cd / && TMPDIR=$ro HOME=$ro $*"; }
+  fi
+  if declare -f run > /dev/null; then
+    if run "$PWD/$tests" --gtest_filter=DbFiles.AReadOnlyFolderIsSaidAtStart 2>&1 | grep -q "\[  PASSED  \] 1 test"; then
+      ok "read-only data folder said at start"
+    else
+      bad "read-only data folder said at start"
+    fi
+    [ -n "${ro:-}" ] && rm -rf "$ro"
+  fi
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -345,6 +345,9 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
         return refuse(DbFault::Damaged, damaged,
                       QStringLiteral("文件长度 %1 字节，应有 %2 字节").arg(size).arg(qint64(pages) * pageSize));
 
+    // Said before SQLite reads it: a WAL database in a read-only folder cannot even be read.
+    if (needWrite && !writable) return readOnlyRefusal();
+
     // A read-only connection to a WAL database makes its -wal and -shm files; those it made go
     // again, so a refused file is left exactly as it was found.
     const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
@@ -388,8 +391,10 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
 }
 
 void connectDatabase(const QString& fileName) {
-    QDir().mkpath(dataDir());
-    restrictToOwner(dataDir());
+    if (!QFileInfo::exists(dataDir())) {
+        QDir().mkpath(dataDir());
+        restrictToOwner(dataDir());
+    }
     const QString path = dataDir() + QLatin1Char('/') + fileName;
     // Nothing may change a file before it is known to be ours: opening it read-write would
     // switch it to WAL and write its header.
@@ -485,7 +490,10 @@ void dropTable(const QString& tableName) {
 
 void connectZtDatabase() {
     QDir().mkpath(dataDir());
-    openSqlite(kZtConn, dataDir() + QLatin1Char('/') + QString::fromLatin1(Db::kZtDbFile));
+    const QString path = dataDir() + QLatin1Char('/') + QString::fromLatin1(Db::kZtDbFile);
+    const bool existed = QFileInfo::exists(path);
+    openSqlite(kZtConn, path);
+    if (!existed) restrictToOwner(path);
     ensureAccountSetTable();
 }
 

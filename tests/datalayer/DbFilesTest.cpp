@@ -182,7 +182,7 @@ TEST_F(DbFiles, OurDatabaseFromBeforeTheMarkIsAcceptedAndMarked) {
 }
 
 TEST_F(DbFiles, AReadOnlyFolderIsSaidAtStart) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; run as a normal user";
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; scripts/check-data-safety.sh runs this as a normal user";
     const QString ours = makeOurDatabase("ro.db");
     Db::closeDatabase();
     QFile::setPermissions(home() + "/data", QFile::ReadOwner | QFile::ExeOwner);

@@ -32,6 +32,11 @@ protected:
 
 TEST_F(ApplicationTest, ExceptionLeavingAHandlerShowsTheErrorBoxRollsBackAndTheProgramGoesOn) {
     const std::function<void()> dbFailure = [] { execSQL(QStringLiteral("insert into no_such_table values (1)")); };
+    // The disk fills up halfway through the posting: the box says so in words, with the driver's text beneath.
+    const std::function<void()> diskFull = [] {
+        execSQL(QStringLiteral("PRAGMA max_page_count = ") + getFieldValue(QStringLiteral("PRAGMA page_count")));
+        for (int i = 0; i < 2000; ++i) execSQL(QStringLiteral("insert into t_errbox (v) values (?)"), {QString(300, QChar(u'满'))});
+    };
     const std::function<void()> conversionFailure = [] { throw std::invalid_argument("'abc' is not a valid floating point value"); };
 
     struct Case {
@@ -58,6 +63,7 @@ TEST_F(ApplicationTest, ExceptionLeavingAHandlerShowsTheErrorBoxRollsBackAndTheP
     const Case cases[] = {
         {"clicked slot, database error", byButton, dbFailure, QStringLiteral("no_such_table")},
         {"key handler, database error", byKey, dbFailure, QStringLiteral("no_such_table")},
+        {"clicked slot, disk full", byButton, diskFull, QStringLiteral("磁盘空间已满，修改不能保存。请清理磁盘空间后再试一次。\n本次操作已全部撤销，数据没有改动。\n\n详细信息：")},
         {"queued call, conversion error", byTimer, conversionFailure, QStringLiteral("'abc' is not a valid floating point value")},
     };
     for (const Case& c : cases) {
@@ -69,6 +75,7 @@ TEST_F(ApplicationTest, ExceptionLeavingAHandlerShowsTheErrorBoxRollsBackAndTheP
         EXPECT_TRUE(messages->messages()[0].text.contains(c.shownText)) << c.what << " " << messages->messages()[0].text.toStdString();
         EXPECT_EQ(rowCount(QStringLiteral("t_errbox")), 0) << c.what;
         EXPECT_FALSE(Transaction::active()) << c.what;
+        execSQL(QStringLiteral("PRAGMA max_page_count = 1073741823"));
 
         // The program goes on: the next event is handled and the next posting commits.
         c.deliver(w, [] {});
