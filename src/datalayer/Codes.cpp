@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/TextHelpers.h"
 
 #include <QDate>
@@ -25,28 +26,6 @@ constexpr Column kMasterCodes[] = {
 };
 constexpr Column kZtCodes[] = {{"jxc_xtzt", "zt_sn"}};
 
-struct Series {
-    const char* prefix;
-    Column numbers;
-};
-
-// Every document series: prefix and the header (or line) column whose numbers it continues.
-constexpr Series kSeries[] = {
-    {"CJ", {"jxc_jhd", "j_sn"}},      {"CJ", {"jxc_jhsp", "j_sn"}},     {"CT", {"jxc_thd", "gl_djh"}},
-    {"XS", {"jxc_lsxsd", "gl_djh"}},  {"XT", {"jxc_xsthd", "gl_djh"}},  {"GF", {"jxc_ghsfk", "gf_sn"}},
-    {"KF", {"jxc_khfk", "kf_sn"}},    {"DB", {"jxc_kcdbd", "gl_djh"}},  {"BS", {"jxc_bsd", "gl_djh"}},
-    {"BY", {"jxc_byd", "gl_djh"}},    {"CF", {"jxc_cfd", "gl_djh"}},    {"KB", {"jxc_kbd", "gl_djh"}},
-    {"JH", {"jxc_jhgl", "gl_djh"}},   {"HH", {"jxc_jhgl", "gl_djh"}},   {"WX", {"jxc_wxd", "gl_djh"}},
-    {"DH", {"jxc_dhd", "gl_djh"}},    {"RK", {"jxc_crk", "gl_djh"}},    {"CK", {"jxc_crk", "gl_djh"}},
-    {"MB", {"jxc_pzmb", "gl_djh"}},
-};
-
-// Numbers of the same series held elsewhere before they reach the header table: pending
-// documents, till sales, sales scratch lines and the assembly desk's sheets.
-constexpr Column kPendingCj[] = {{"jxc_shdj", "gl_djh"}};
-constexpr Column kPendingXs[] = {
-    {"jxc_shdj", "gl_djh"}, {"jxc_posxsd", "gl_djh"}, {"jxc_lsxssptemp", "gl_djh"}, {"jxc_pzzc", "gl_djh"}};
-
 constexpr int kMaxMasterCode = 999999;
 constexpr int kFirstSerial = 10001;
 constexpr int kLastSerial = 99999;
@@ -62,6 +41,12 @@ const Column* findColumn(const Column (&list)[N], const QString& table, const QS
 
 [[noreturn]] void refuseColumn(const QString& table, const QString& column) {
     throw DbError(QStringLiteral("不能为 %1.%2 生成编号").arg(table, column));
+}
+
+// Only well-formed six-digit codes count: a stray short code ("99") sorts above "100001" as text.
+QString highestMasterCodeSql(const Column& c) {
+    return QStringLiteral("select max(%1) as sn from %2 where length(%1) = 6 and %1 not glob '*[^0-9]*'")
+        .arg(QLatin1String(c.column), QLatin1String(c.table));
 }
 
 QString nextMasterCode(const QString& highest) {
@@ -93,23 +78,23 @@ QString highestNumber(const Column& c, const QString& head) {
 }
 
 QString drawDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QDate& day) {
-    const Series* series = nullptr;
-    for (const Series& s : kSeries)
-        if (prefix == QLatin1String(s.prefix) && table.compare(QLatin1String(s.numbers.table), Qt::CaseInsensitive) == 0 &&
-            column.compare(QLatin1String(s.numbers.column), Qt::CaseInsensitive) == 0)
-            series = &s;
-    if (!series) throw DbError(QStringLiteral("不能为 %1.%2 生成“%3”单据号").arg(table, column, prefix));
-
-    const QString head = prefix + day.toString(QStringLiteral("yyMMdd"));
-    QString highest = highestNumber(series->numbers, head);
-    auto probe = [&](const auto& others) {
-        for (const Column& c : others) {
-            const QString n = highestNumber(c, head);
-            if (n > highest) highest = n;
-        }
+    const DocKind* kind = docKindByPrefix(prefix);
+    auto names = [&](const char* t, const char* c) {
+        return *t && table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0 &&
+               column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
     };
-    if (prefix == QLatin1String("CJ")) probe(kPendingCj);
-    if (prefix == QLatin1String("XS")) probe(kPendingXs);
+    if (!kind || prefix != QLatin1String(kind->prefix) ||
+        !(names(kind->header, kind->number) || names(kind->lines, kind->lineNumber)))
+        throw DbError(QStringLiteral("不能为 %1.%2 生成“%3”单据号").arg(table, column, prefix));
+
+    // The series continues after the table asked for and the kind's pending tables.
+    const QString head = prefix + day.toString(QStringLiteral("yyMMdd"));
+    const bool onLines = names(kind->lines, kind->lineNumber);
+    QString highest = highestNumber(onLines ? Column{kind->lines, kind->lineNumber} : Column{kind->header, kind->number}, head);
+    for (const NumberSource& s : pendingNumberSources(*kind)) {
+        const QString n = highestNumber({s.table, s.column}, head);
+        if (n > highest) highest = n;
+    }
 
     if (highest.isEmpty()) return head + QStringLiteral("0") + QString::number(kFirstSerial);
     const int serial = highest.right(5).toInt() + 1;
@@ -127,15 +112,13 @@ QString drawDocumentNumber(const QString& table, const QString& column, const QS
 QString getNextSn(const QString& table, const QString& column) {
     const Column* c = findColumn(kMasterCodes, table, column);
     if (!c) refuseColumn(table, column);
-    return nextMasterCode(getFieldValue(
-        QStringLiteral("select max(%1) as sn from %2").arg(QLatin1String(c->column), QLatin1String(c->table))));
+    return nextMasterCode(getFieldValue(highestMasterCodeSql(*c)));
 }
 
 QString getNextSnZT(const QString& table, const QString& column) {
     const Column* c = findColumn(kZtCodes, table, column);
     if (!c) refuseColumn(table, column);
-    return nextMasterCode(getFieldValueZT(
-        QStringLiteral("select max(%1) as sn from %2").arg(QLatin1String(c->column), QLatin1String(c->table))));
+    return nextMasterCode(getFieldValueZT(highestMasterCodeSql(*c)));
 }
 
 QString getDjh(const QString& table, const QString& column, const QString& prefix) {

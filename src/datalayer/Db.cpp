@@ -444,6 +444,7 @@ QString currentFileName() { return g_currentFile; }
 void setSchemaCreator(SchemaCreator creator) { g_schemaCreator = creator; }
 
 void failAfterStatements(int n) { g_failCountdown = n; }
+int pendingFailure() { return g_failCountdown; }
 
 }  // namespace Db
 

@@ -152,6 +152,9 @@ struct FileCheck {
 };
 // `needWrite`: a file or folder that cannot be written is refused too.
 FileCheck checkDatabaseFile(const QString& path, bool needWrite = true);
+
+// Statements left before the injected failure; 0 once it has fired or when none is set.
+int pendingFailure();
 }  // namespace Db
 
 // Query helpers with the system's own names.

@@ -2,8 +2,6 @@
 
 namespace jxc {
 
-Refusal::Refusal(const QString& text) : std::runtime_error(text.toStdString()) {}
-
-QString Refusal::text() const { return QString::fromUtf8(what()); }
+Refusal::Refusal(const QString& text, const QString& title) : std::runtime_error(text.toStdString()), title_(title) {}
 
 }  // namespace jxc

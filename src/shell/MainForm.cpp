@@ -11,11 +11,11 @@
 #include "shell/ShellServices.h"
 #include "shell/Skin.h"
 #include "shell/Startup.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,10 +54,7 @@ QToolButton* makeButton(QWidget* parent, const MenuEntry& e, const char* role, i
 }
 }  // namespace
 
-std::function<void(const QUrl&)>& TF_MainForm::helpOpener() {
-    static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    return opener;
-}
+
 
 TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
     setObjectName(QStringLiteral("F_MainForm"));
@@ -455,7 +452,7 @@ void TF_MainForm::btn_HbglClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Login"));
 }
 
-void TF_MainForm::openHelp() { helpOpener()(QUrl::fromLocalFile(helpPagePath())); }
+void TF_MainForm::openHelp() { files::openExternally(QUrl::fromLocalFile(helpPagePath())); }
 
 void TF_MainForm::lockScreen() { WindowRegistry::showModal(QStringLiteral("TF_Xtsd")); }
 

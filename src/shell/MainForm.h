@@ -52,8 +52,6 @@ public:
     void setBackupTimer(bool on, int hours);
     int backupIntervalHours() const { return backupHours_; }
 
-    // How F1 hands the help page to the desktop; tests replace it.
-    static std::function<void(const QUrl&)>& helpOpener();
     void openHelp();
     void lockScreen();
 

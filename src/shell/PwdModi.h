@@ -1,7 +1,7 @@
 #pragma once
 // The logged-in operator changes their own password.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace jxc {
 
-class TF_PwdModi : public JxcDialog {
+class TF_PwdModi : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_PwdModi(QWidget* parent = nullptr);
@@ -18,11 +18,12 @@ public:
     QLineEdit* tOldPwd = nullptr;
     QLineEdit* tnewpwd = nullptr;
     QLineEdit* tnewpwd2 = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
+    QPushButton* btnExit = nullptr;  // the cancel button
 
     void FormActivate() override;
-    void btnOKClick();
+
+protected:
+    QString save() override;
 };
 
 }  // namespace jxc

@@ -4,7 +4,6 @@
 #include "shell/ShellArt.h"
 #include "ui/WindowRegistry.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/Refusal.h"
 #include "ui/MessageService.h"
 
 #include <QLibraryInfo>
@@ -34,6 +35,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 void showCurrentException() {
     try {
         throw;
+    } catch (const Refusal& e) {
+        msg::info(e.text(), e.title());
     } catch (const DbError& e) {
         msg::error(userMessage(e));
     } catch (const std::exception& e) {

@@ -1,18 +1,17 @@
 #include "ui/Attempt.h"
 
-#include "datalayer/Refusal.h"
-#include "ui/MessageService.h"
+#include "ui/Application.h"
 
 namespace jxc {
 
-bool attempt(const std::function<void()>& call) {
+bool attempt(const std::function<void()>& action) {
     try {
-        call();
-    } catch (const Refusal& r) {
-        msg::info(r.text());
+        action();
+        return true;
+    } catch (...) {
+        showCurrentException();
         return false;
     }
-    return true;
 }
 
 }  // namespace jxc

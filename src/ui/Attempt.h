@@ -1,10 +1,12 @@
 #pragma once
-// Runs a service call for a window: a Refusal is shown with msg::info and reported as false.
+// Runs a service call for a window and shows what went wrong: a Refusal as the system's message
+// (msg::info under its title), a database error in the error box. Returns false then, so the window
+// keeps its input and stays as it was.
 
 #include <functional>
 
 namespace jxc {
 
-bool attempt(const std::function<void()>& call);
+bool attempt(const std::function<void()>& action);
 
 }  // namespace jxc

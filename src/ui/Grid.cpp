@@ -1,5 +1,7 @@
 #include "ui/Grid.h"
 
+#include "ui/FileDialogs.h"
+
 #include "datalayer/Money.h"
 #include "ui/DisplayFormat.h"
 #include "ui/ExcelWriter.h"
@@ -480,7 +482,6 @@ private:
     GridModel* model_;
 };
 
-std::function<QString()> g_saveAnswer;
 
 }  // namespace
 
@@ -499,6 +500,8 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
     view_->horizontalHeader()->setHighlightSections(false);
+    // The last column takes the width left over, so no grey band stays right of the columns.
+    view_->horizontalHeader()->setStretchLastSection(true);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     footer_ = new FooterBar(view_, model_, this);
     menu_ = new QMenu(this);
@@ -655,7 +658,7 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
 }
 
 bool Grid::exportWithDialog() {
-    const QString path = chooseSaveFile(this, QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
+    const QString path = files::saveFile(this, QStringLiteral("保存"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return false;
     return exportToExcel(path);
 }
@@ -699,16 +702,5 @@ bool Grid::printListToPdf(const QString& title, const QString& path) {
     msg::info(error);
     return false;
 }
-
-QString Grid::chooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix) {
-    if (g_saveAnswer) return g_saveAnswer();
-    if (WindowRegistry::testMode()) return QString();
-    JxcDialog::noteModalChildOpening(parent);
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存"), QString(), filter);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += '.' + defaultSuffix;
-    return path;
-}
-
-void Grid::setSaveFileAnswer(std::function<QString()> answer) { g_saveAnswer = std::move(answer); }
 
 }  // namespace jxc

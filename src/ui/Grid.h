@@ -191,10 +191,6 @@ public:
     bool printList(const QString& title);   // print preview
     bool printListToPdf(const QString& title, const QString& path);
 
-    // Save dialogs go through here; tests (and the registry's test mode) answer without a dialog.
-    static QString chooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix);
-    static void setSaveFileAnswer(std::function<QString()> answer);
-
 signals:
     void rowDoubleClicked(int row);
     void currentRowChanged(int row);

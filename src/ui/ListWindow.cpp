@@ -1,80 +1,207 @@
 #include "ui/ListWindow.h"
 
+#include "ui/EditDialog.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace jxc {
 
-ListWindow::ListWindow(QWidget* parent) : JxcDialog(parent) {
-    mainLayout = new QVBoxLayout(this);
-    toolbarLayout = new QHBoxLayout;
-    auto button = [this](const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        toolbarLayout->addWidget(b);
-        return b;
-    };
-    btn_Add = button(QStringLiteral("增加"));
-    btn_Modi = button(QStringLiteral("修改"));
-    btn_Dele = button(QStringLiteral("删除"));
-    btn_Export = button(QStringLiteral("导出"));
-    btn_Prin = button(QStringLiteral("打印"));
-    btn_Exit = button(QStringLiteral("退出"));
-    toolbarLayout->addStretch(1);
-    mainLayout->addLayout(toolbarLayout);
+namespace {
+struct ToolText {
+    ListWindow::Tool tool;
+    const char* text;
+};
+// The strip's fixed order.
+constexpr ToolText kTools[] = {
+    {ListWindow::Add, "增加"},     {ListWindow::Modify, "修改"}, {ListWindow::Delete, "删除"},
+    {ListWindow::Find, "查找"},    {ListWindow::ShowAll, "全部"}, {ListWindow::Copy, "复制"},
+    {ListWindow::Import, "导入"},  {ListWindow::Export, "导出"}, {ListWindow::Print, "打印"},
+    {ListWindow::Exit, "退出"},
+};
+}  // namespace
 
-    searchLayout = new QHBoxLayout;
-    lblKey = new QLabel(QStringLiteral("请输入相关信息进行查询："), this);
-    tkey = new QLineEdit(this);
-    btnSearch = new QPushButton(QStringLiteral("查询(F2)"), this);
-    btnSearch->setAutoDefault(false);
-    searchLayout->addWidget(lblKey);
-    searchLayout->addWidget(tkey, 1);
-    searchLayout->addWidget(btnSearch);
-    mainLayout->addLayout(searchLayout);
+ListWindow::ListWindow(QWidget* parent, unsigned tools, bool withSearch) : JxcDialog(parent) {
+    mainLayout = new QVBoxLayout(this);
+    look::windowMargins(mainLayout);
+    auto* strip = new QVBoxLayout;
+    toolbarLayout = new QHBoxLayout;
+    for (const ToolText& t : kTools) {
+        if (!(tools & t.tool)) continue;
+        auto* b = new QPushButton(QString::fromUtf8(t.text), this);
+        b->setAutoDefault(false);
+        toolbarLayout->addWidget(b);
+        buttons_.insert(t.tool, b);
+        const Tool tool = t.tool;
+        connect(b, &QPushButton::clicked, this, [this, tool] { runTool(tool); });
+    }
+    toolbarLayout->addStretch(1);
+    strip->addLayout(toolbarLayout);
+    btn_Add = toolButton(Add);
+    btn_Modi = toolButton(Modify);
+    btn_Dele = toolButton(Delete);
+    btn_Find = toolButton(Find);
+    btn_All = toolButton(ShowAll);
+    btn_Copy = toolButton(Copy);
+    btn_Import = toolButton(Import);
+    btn_Export = toolButton(Export);
+    btn_Prin = toolButton(Print);
+    btn_Exit = toolButton(Exit);
+
+    if (withSearch) {
+        searchLayout = new QHBoxLayout;
+        lblKey = new QLabel(QStringLiteral("请输入相关信息进行查询："), this);
+        tkey = new QLineEdit(this);
+        btnSearch = new QPushButton(QStringLiteral("查询(F2)"), this);
+        btnSearch->setAutoDefault(false);
+        searchLayout->addWidget(lblKey);
+        searchLayout->addWidget(tkey, 1);
+        searchLayout->addWidget(btnSearch);
+        strip->addLayout(searchLayout);
+        connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
+        connect(tkey, &QLineEdit::textChanged, this, [this] {
+            if (filterAsYouType_) search();
+        });
+    }
+    mainLayout->addWidget(look::toolStrip(this, strip));
 
     grid = new Grid(this);
     mainLayout->addWidget(grid, 1);
+    popupMenu = grid->contextMenu();
     resize(800, 560);
 
-    connect(btn_Add, &QPushButton::clicked, this, [this] { addRecord(); });
-    connect(btn_Modi, &QPushButton::clicked, this, [this] { runModify(); });
-    connect(btn_Dele, &QPushButton::clicked, this, [this] { runDelete(); });
-    connect(btn_Export, &QPushButton::clicked, this, [this] { exportList(); });
-    connect(btn_Prin, &QPushButton::clicked, this, [this] { printList(); });
-    connect(btn_Exit, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
-    connect(grid, &Grid::rowDoubleClicked, this, [this](int) { runModify(); });
-    connect(tkey, &QLineEdit::textChanged, this, [this] {
-        if (filterAsYouType_) grid->setQuickFilter(tkey->text().trimmed());
+    connect(grid, &Grid::rowDoubleClicked, this, [this](int) {
+        if (buttons_.contains(Modify)) runTool(Modify);
     });
 }
 
-void ListWindow::FormActivate() { loadList(); }
+QPushButton* ListWindow::toolButton(Tool tool) const { return buttons_.value(tool, nullptr); }
+
+QPushButton* ListWindow::addToolButton(const QString& text, std::function<void()> action) {
+    auto* b = new QPushButton(text, this);
+    b->setAutoDefault(false);
+    // Feature buttons go after the shared ones, with 退出 kept last.
+    const int exitAt = btn_Exit ? toolbarLayout->indexOf(btn_Exit) : toolbarLayout->count() - 1;
+    toolbarLayout->insertWidget(exitAt, b);
+    connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    return b;
+}
+
+QAction* ListWindow::addMenuAction(const QString& text, std::function<void()> action) {
+    QAction* a = popupMenu->addAction(text);
+    connect(a, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    return a;
+}
+
+void ListWindow::addStandardMenu() {
+    if (buttons_.contains(Add)) addMenuAction(QStringLiteral("增加(&V)"), [this] { runTool(Add); });
+    if (buttons_.contains(Modify)) addMenuAction(QStringLiteral("修改(&W)"), [this] { runTool(Modify); });
+    if (buttons_.contains(Delete)) addMenuAction(QStringLiteral("删除(&X)"), [this] { runTool(Delete); });
+}
+
+void ListWindow::setToolRight(Tool tool, std::function<bool()> allowed, const QString& refusal) {
+    rights_.insert(tool, {std::move(allowed), refusal});
+}
+
+void ListWindow::runTool(Tool tool) {
+    const auto right = rights_.constFind(tool);
+    if (right != rights_.constEnd() && !right->first()) {
+        msg::info(right->second);
+        return;
+    }
+    const bool needsRow = tool == Modify || tool == Delete || tool == Copy;
+    if (needsRow && grid->currentRow() < 0) return;
+    switch (tool) {
+    case Add: addRecord(); break;
+    case Modify: modifyRecord(); break;
+    case Delete: deleteRecord(); break;
+    case Find: findRecord(); break;
+    case ShowAll: showAll(); break;
+    case Copy: copyRecord(); break;
+    case Import: importRecords(); break;
+    case Export: exportList(); break;
+    case Print: printList(); break;
+    case Exit: close(); break;
+    }
+}
+
+void ListWindow::FormActivate() {
+    ensureCountColumn();
+    loadList();
+    if (tkey) {
+        if (!tkey->text().trimmed().isEmpty()) search();
+        tkey->setFocus();
+    }
+}
+
+void ListWindow::ensureCountColumn() {
+    // Every list shows its record count the same way: under its first column.
+    QList<GridColumn> cols = grid->model()->columns();
+    for (const GridColumn& c : cols)
+        if (c.footerCount) return;
+    for (GridColumn& c : cols) {
+        if (!c.visible || c.footerSum) continue;
+        c.footerCount = true;
+        grid->setColumns(cols);
+        return;
+    }
+}
 
 void ListWindow::setFilterAsYouType(bool on) { filterAsYouType_ = on; }
 
-void ListWindow::runModify() {
-    if (grid->currentRow() >= 0) modifyRecord();
+void ListWindow::reload() {
+    loadList();
+    if (tkey && !searchText().isEmpty()) search();
 }
 
-void ListWindow::runDelete() {
-    if (grid->currentRow() >= 0) deleteRecord();
+bool ListWindow::selectKey(const QString& field, const QString& key) {
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->text(r, field) == key) {
+            grid->setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ListWindow::listenTo(EditDialog* editor, const QString& keyField) {
+    if (!editor || listened_.contains(editor)) return;
+    listened_.insert(editor);
+    connect(editor, &EditDialog::saved, this, [this, keyField](const QString& key) {
+        reload();
+        if (!key.isEmpty()) selectKey(keyField, key);
+    });
+}
+
+void ListWindow::openEditor(const QString& className, const QString& keyField) {
+    listenTo(WindowRegistry::windowAs<EditDialog>(className), keyField);
+    WindowRegistry::showModal(className);
+}
+
+void ListWindow::showAll() {
+    if (tkey) tkey->clear();
+    reload();
 }
 
 void ListWindow::exportList() { grid->exportWithDialog(); }
 
 void ListWindow::printList() { grid->printList(listTitle()); }
 
-void ListWindow::search() { grid->setQuickFilter(tkey->text().trimmed()); }
+QString ListWindow::searchText() const { return tkey ? tkey->text().trimmed() : QString(); }
+
+void ListWindow::search() { grid->setQuickFilter(searchText()); }
 
 bool ListWindow::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
+    if (event->key() == Qt::Key_F2 && tkey) {
         search();
         return true;
     }

@@ -1,64 +1,128 @@
 #pragma once
-// The layout every list window shares: a toolbar (增加, 修改, 删除, 导出, 打印, 退出), a search
-// row whose box filters the grid as the user types, and the grid with its record count.
-// Double click = 修改; F2 = search; Esc closes. A feature list fills the grid in loadList()
-// and overrides the hooks it needs; 修改 and 删除 reach their hooks only when a row is current.
+// The one base of every list window: a tool strip with the buttons the list asks for (增加, 修改,
+// 删除, 查找, 全部, 复制, 导入, 导出, 打印, 退出), a search box that filters the grid as the user types
+// (and takes the focus when the window opens), the grid with its record count in the footer, a
+// right-button menu, export and print.
+//
+// A feature list fills the grid in loadList() and overrides the hooks of its tools; 修改, 删除 and
+// 复制 reach their hooks only when a row is current. A tool can need a right: the test runs on each
+// use and a refusal shows its text. After an editor saves, the list reloads and selects the saved
+// row (listenTo()). Double click = 修改; F2 = search; Esc closes.
 
 #include "ui/Grid.h"
 #include "ui/JxcDialog.h"
 
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+class QAction;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QVBoxLayout;
 
 namespace jxc {
 
+class EditDialog;
+
 class ListWindow : public JxcDialog {
     Q_OBJECT
 public:
-    explicit ListWindow(QWidget* parent = nullptr);
+    enum Tool : unsigned {
+        Add = 1 << 0,
+        Modify = 1 << 1,
+        Delete = 1 << 2,
+        Find = 1 << 3,
+        ShowAll = 1 << 4,
+        Copy = 1 << 5,
+        Import = 1 << 6,
+        Export = 1 << 7,
+        Print = 1 << 8,
+        Exit = 1 << 9,
+    };
+    static constexpr unsigned kStandardTools = Add | Modify | Delete | Export | Print | Exit;
+
+    // `tools`: the buttons of the strip, in the fixed order above. `withSearch`: the search row.
+    explicit ListWindow(QWidget* parent = nullptr, unsigned tools = kStandardTools, bool withSearch = true);
 
     void FormActivate() override;
 
-    QPushButton* btn_Add;
-    QPushButton* btn_Modi;
-    QPushButton* btn_Dele;
-    QPushButton* btn_Export;
-    QPushButton* btn_Prin;
-    QPushButton* btn_Exit;
-    QLabel* lblKey;        // caption before the search box
-    QLineEdit* tkey;       // quick search box
-    QPushButton* btnSearch;
-    Grid* grid;
+    // Buttons of the strip; nullptr for tools the list does not have.
+    QPushButton* btn_Add = nullptr;
+    QPushButton* btn_Modi = nullptr;
+    QPushButton* btn_Dele = nullptr;
+    QPushButton* btn_Find = nullptr;
+    QPushButton* btn_All = nullptr;
+    QPushButton* btn_Copy = nullptr;
+    QPushButton* btn_Import = nullptr;
+    QPushButton* btn_Export = nullptr;
+    QPushButton* btn_Prin = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QLabel* lblKey = nullptr;         // caption before the search box
+    QLineEdit* tkey = nullptr;        // quick search box
+    QPushButton* btnSearch = nullptr; // 查询(F2)
+    Grid* grid = nullptr;
+    QMenu* popupMenu = nullptr;       // the grid's right-button menu
 
-    QHBoxLayout* toolbarLayout;  // feature buttons go after the shared ones
-    QHBoxLayout* searchLayout;
-    QVBoxLayout* mainLayout;
+    QHBoxLayout* toolbarLayout = nullptr;
+    QHBoxLayout* searchLayout = nullptr;   // nullptr without the search row
+    QVBoxLayout* mainLayout = nullptr;
+
+    QPushButton* toolButton(Tool tool) const;
+    // Adds a feature button to the strip, after the shared ones and before 退出.
+    QPushButton* addToolButton(const QString& text, std::function<void()> action);
+    // A right-button menu entry running `action`.
+    QAction* addMenuAction(const QString& text, std::function<void()> action);
+    // The menu entries 增加(&V), 修改(&W), 删除(&X) for the tools the list has.
+    void addStandardMenu();
+
+    // The tool runs only while `allowed()` holds; otherwise `refusal` is shown.
+    void setToolRight(Tool tool, std::function<bool()> allowed, const QString& refusal);
+    // Runs a tool as its button does: right test, current row for 修改/删除/复制.
+    void runTool(Tool tool);
+    void runModify() { runTool(Modify); }
+    void runDelete() { runTool(Delete); }
 
     // Filter on each keystroke (default) or only when F2 / 查询 is pressed.
     void setFilterAsYouType(bool on);
 
-    // The hooks run by the buttons and keys.
+    // Reloads the list, keeping the quick filter and the current row's key when it can.
+    void reload();
+    // Makes the row whose `field` holds `key` current; false when it is not listed.
+    bool selectKey(const QString& field, const QString& key);
+    // When `editor` saves, the list reloads and selects the saved row by `keyField`.
+    void listenTo(EditDialog* editor, const QString& keyField);
+    // Opens the registered editor `className` (listening to it first).
+    void openEditor(const QString& className, const QString& keyField);
+
+    // The hooks run by the tools and keys.
     virtual void loadList() {}
     virtual void addRecord() {}
     virtual void modifyRecord() {}
     virtual void deleteRecord() {}
+    virtual void findRecord() {}
+    virtual void showAll();
+    virtual void copyRecord() {}
+    virtual void importRecords() {}
     virtual void exportList();
     virtual void printList();
     virtual void search();
+    // What the quick filter looks for: the search box's text, trimmed.
+    virtual QString searchText() const;
     virtual QString listTitle() const { return windowTitle(); }
-
-    // Runs 修改 / 删除 as the buttons do (nothing without a current row).
-    void runModify();
-    void runDelete();
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
+    void ensureCountColumn();
     bool filterAsYouType_ = true;
+    QHash<unsigned, QPushButton*> buttons_;
+    QHash<unsigned, std::pair<std::function<bool()>, QString>> rights_;
+    QSet<EditDialog*> listened_;
 };
 
 }  // namespace jxc

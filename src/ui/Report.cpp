@@ -1,5 +1,7 @@
 #include "ui/Report.h"
 
+#include "ui/FileDialogs.h"
+
 #include "datalayer/Clock.h"
 #include "datalayer/Money.h"
 #include "ui/DisplayFormat.h"
@@ -14,7 +16,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -280,13 +281,11 @@ bool previewHtml(const QString& html, const QString& title) {
 }
 
 bool printHtml(const QString& html, int copies, const QString& title) {
-    if (WindowRegistry::testMode()) return true;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    JxcDialog::noteModalChildOpening(parent);
-    QPrintDialog dlg(&printer, parent);
-    if (dlg.exec() != QDialog::Accepted) return false;
+    if (!files::printDialog(parent, &printer)) return false;
+    if (WindowRegistry::testMode()) return true;  // no printer behind a test
     QTextDocument doc;
     doc.setHtml(html);
     // One dialog, then each copy as its own job: drivers that ignore the copy count still get N.

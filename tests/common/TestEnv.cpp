@@ -49,12 +49,14 @@ int DbTest::rowCount(const QString& table, const QString& where, const SqlParams
 void WindowTest::SetUp() {
     DbTest::SetUp();
     messages = std::make_unique<msg::Script>();
+    dialogs = std::make_unique<files::Script>();
     WindowRegistry::setTestMode(true);
     WindowRegistry::clearShownLog();
 }
 
 void WindowTest::TearDown() {
     WindowRegistry::destroyAll();
+    dialogs.reset();
     messages.reset();
     DbTest::TearDown();
 }

@@ -5,10 +5,15 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace jxc::test {
 
@@ -25,13 +30,15 @@ protected:
     std::unique_ptr<QTemporaryDir> home_;
 };
 
-// DbTest plus a message script that answers questions and records every message, and the
-// window registry in test mode (showing a window does not block).
+// DbTest plus a message script that answers questions and records every message, a dialog script
+// that answers file, folder and print dialogs, and the window registry in test mode (showing a
+// window does not block).
 class WindowTest : public DbTest {
 protected:
     void SetUp() override;
     void TearDown() override;
     std::unique_ptr<msg::Script> messages;
+    std::unique_ptr<files::Script> dialogs;
 };
 
 // Sets up the home folder and database outside a fixture (benches, special tests).

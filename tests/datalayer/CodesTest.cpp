@@ -77,11 +77,18 @@ TEST_F(Codes, MasterCodeIsOneAboveTheHighest) {
     }
 }
 
+TEST_F(Codes, MasterCodeCountsOnlyWellFormedCodes) {
+    // Stray codes sort above "100001" as text; none of them may steer the next code.
+    execSQL("delete from jxc_zone");
+    for (const char* stray : {"99", "A00001", "1000010", " 10000"}) storeNumber("jxc_zone", "z_sn", stray);
+    EXPECT_EQ(getNextSn("jxc_zone", "z_sn"), "100001");
+    storeNumber("jxc_zone", "z_sn", "100004");
+    EXPECT_EQ(getNextSn("jxc_zone", "z_sn"), "100005");
+}
+
 TEST_F(Codes, MasterCodeRefusals) {
     storeNumber("jxc_dw", "dw_sn", "999999");
     EXPECT_TRUE(errorOf([] { getNextSn("jxc_dw", "dw_sn"); }).contains("999999"));
-    storeNumber("jxc_zone", "z_sn", "A00001");
-    EXPECT_FALSE(errorOf([] { getNextSn("jxc_zone", "z_sn"); }).isEmpty());
     // Only the listed pairs: nothing else reaches the SQL text.
     EXPECT_FALSE(errorOf([] { getNextSn("jxc_goods", "g_sn"); }).isEmpty());
     EXPECT_FALSE(errorOf([] { getNextSn("jxc_ckxx", "ck_sn) from jxc_admin; --"); }).isEmpty());

@@ -29,10 +29,8 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
         login().reset();
         form = std::make_unique<TF_MainForm>();
-        TF_MainForm::helpOpener() = [this](const QUrl& url) { opened << url; };
     }
     void TearDown() override {
-        TF_MainForm::helpOpener() = [](const QUrl&) {};
         form.reset();
         ShellTest::TearDown();
     }
@@ -49,7 +47,6 @@ protected:
         ASSERT_EQ(login().operatorName, QStringLiteral("admin"));
     }
     std::unique_ptr<TF_MainForm> form;
-    QList<QUrl> opened;
 };
 
 TEST_F(MainFormTest, FirstLoginActivatesTheWindow) {
@@ -198,8 +195,8 @@ TEST_F(MainFormTest, F1OpensTheHelpPageAndF2Locks) {
     startAsAdmin();
     form->show();
     QTest::keyClick(form->entryButton(QStringLiteral("btn_Menu1_Btn1")), Qt::Key_F1);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened.at(0).toLocalFile().endsWith(QStringLiteral("/readme.htm")));
+    ASSERT_EQ(dialogs->opened().size(), 1);
+    EXPECT_TRUE(dialogs->opened().at(0).toLocalFile().endsWith(QStringLiteral("/readme.htm")));
 
     QTest::keyClick(form->entryButton(QStringLiteral("btn_Menu1_Btn1")), Qt::Key_F2);
     auto* lock = win<TF_Xtsd>(QStringLiteral("TF_Xtsd"));

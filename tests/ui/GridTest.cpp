@@ -187,12 +187,13 @@ TEST_F(GridTest, ExportToUnwritablePlaceTellsAndLeavesNothing) {
 
 TEST_F(GridTest, ExportWithDialogUsesChosenFileAndCancelWritesNothing) {
     const QString path = home() + "/chosen.xlsx";
-    Grid::setSaveFileAnswer([&] { return path; });
+    dialogs->answer(home() + "/chosen");  // the suffix is added
     EXPECT_TRUE(grid.exportWithDialog());
     EXPECT_TRUE(QFile::exists(path));
-    Grid::setSaveFileAnswer([] { return QString(); });
+    dialogs->cancel();
     EXPECT_FALSE(grid.exportWithDialog());
-    Grid::setSaveFileAnswer(nullptr);
+    ASSERT_EQ(dialogs->requests().size(), 2);
+    EXPECT_EQ(dialogs->requests().at(0).kind, files::Kind::Save);
     EXPECT_TRUE(messages->messages().isEmpty());
 }
 

@@ -112,9 +112,8 @@ TEST_F(ListWindowTest, DeleteAsksAndReloadsKeepingTheFilter) {
 
 TEST_F(ListWindowTest, ExportPrintAndEsc) {
     const QString path = home() + "/units.xlsx";
-    Grid::setSaveFileAnswer([&] { return path; });
+    dialogs->answer(path);
     w->btn_Export->click();
-    Grid::setSaveFileAnswer(nullptr);
     ExcelReader r;
     ASSERT_TRUE(r.open(path));
     EXPECT_EQ(r.rows(0)[0], (QStringList{"编号", "单位名称"}));

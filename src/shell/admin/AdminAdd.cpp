@@ -1,26 +1,19 @@
 #include "shell/admin/AdminAdd.h"
 
 #include "datalayer/Db.h"
-#include "shell/admin/Admin.h"
 #include "shell/admin/AdminService.h"
 #include "shell/ShellArt.h"
-#include "ui/MessageService.h"
-#include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace jxc {
 
-OperatorEditor::OperatorEditor(QWidget* parent) : JxcDialog(parent) {
+OperatorEditor::OperatorEditor(QWidget* parent) : EditDialog(parent) {
     resize(470, 194);
-    auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("操作员信息"), this);
     auto* form = new QFormLayout(group);
     tname = new QLineEdit(group);
@@ -41,20 +34,7 @@ OperatorEditor::OperatorEditor(QWidget* parent) : JxcDialog(parent) {
     form->addRow(QStringLiteral("用户密码："), tpwd);
     form->addRow(QStringLiteral("验证密码："), tpwd1);
     form->addRow(QStringLiteral("抹零金额："), tzreoje);
-    layout->addWidget(group);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &OperatorEditor::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    body->addWidget(group);
 }
 
 void OperatorEditor::fillRoles() {
@@ -66,7 +46,7 @@ void OperatorEditor::fillRoles() {
 
 void OperatorEditor::selectRole(const QString& roleSn) { comRole->setCurrentIndex(comRole->findData(roleSn)); }
 
-void OperatorEditor::btnOKClick() {
+QString OperatorEditor::save() {
     OperatorInput in;
     in.id = editedId();
     in.name = tname->text();
@@ -74,14 +54,7 @@ void OperatorEditor::btnOKClick() {
     in.password = tpwd->text();
     in.confirm = tpwd1->text();
     in.zreoje = tzreoje->value();
-    const QString refusal = saveOperator(in);
-    if (!refusal.isEmpty()) {
-        msg::info(refusal);
-        return;
-    }
-    if (WindowRegistry::exists(QStringLiteral("TF_Admin")))
-        WindowRegistry::windowAs<TF_Admin>(QStringLiteral("TF_Admin"))->refresh();
-    accept();
+    return saveOperator(in);
 }
 
 TF_Admin_Add::TF_Admin_Add(QWidget* parent) : OperatorEditor(parent) {

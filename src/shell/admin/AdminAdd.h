@@ -1,16 +1,15 @@
 #pragma once
 // Add an operator; the modify dialog shares the form.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
-class QPushButton;
 
 namespace jxc {
 
-class OperatorEditor : public JxcDialog {
+class OperatorEditor : public EditDialog {
     Q_OBJECT
 public:
     explicit OperatorEditor(QWidget* parent = nullptr);
@@ -20,15 +19,12 @@ public:
     QLineEdit* tpwd = nullptr;
     QLineEdit* tpwd1 = nullptr;
     QDoubleSpinBox* tzreoje = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
-    // Saves; the dialog stays open with its input when a test fails.
-    void btnOKClick();
     // Selects the role entry with that code (none when it is missing).
     void selectRole(const QString& roleSn);
 
 protected:
+    QString save() override;
     void fillRoles();
     virtual int editedId() const { return 0; }
 };

@@ -4,18 +4,15 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
 #include "datalayer/Password.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "shell/admin/RightsTree.h"
 #include "shell/ShellServices.h"
 
-#include <cmath>
 
 namespace jxc {
-
-namespace {
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
-}  // namespace
 
 bool loggedInAsAdminRole() { return login().operatorRole == kAdminRoleSn; }
 
@@ -24,32 +21,31 @@ bool loggedInAsAdminRole() { return login().operatorRole == kAdminRoleSn; }
 
 QString saveOperator(const OperatorInput& in) {
     const QString name = in.name.trimmed();
-    if (name.isEmpty()) return QStringLiteral("用户名称必须填写！");
-    if (in.password.trimmed() != in.confirm.trimmed()) return QStringLiteral("两次密码输入不一致！");
+    refuseIf(name.isEmpty(), QStringLiteral("用户名称必须填写！"));
+    refuseIf(in.password.trimmed() != in.confirm.trimmed(), QStringLiteral("两次密码输入不一致！"));
     const QString cleanName = filterText2(name);
     const QString dup = in.id == 0
         ? getFieldValue(QStringLiteral("select a_name from jxc_admin where a_name=?"), {cleanName})
         : getFieldValue(QStringLiteral("select a_name from jxc_admin where a_name=? and id<>?"), {cleanName, in.id});
-    if (!dup.isEmpty()) return QStringLiteral("用户名称不能重复！");
-    if (in.roleSn.isEmpty()) return QStringLiteral("请选择所属角色！");
+    refuseIf(!dup.isEmpty(), QStringLiteral("用户名称不能重复！"));
+    refuseIf(in.roleSn.isEmpty(), QStringLiteral("请选择所属角色！"));
     // Only the administrator role may hand out the administrator role.
-    if (in.roleSn == kAdminRoleSn && !loggedInAsAdminRole()) return kAdminOnlyText;
+    refuseIf(in.roleSn == kAdminRoleSn && !loggedInAsAdminRole(), kAdminOnlyText);
 
     const QString cleanPwd = cleanPassword(in.password);
-    const double amount = round2(in.zreoje);
+    const double amount = roundTo(in.zreoje, 2);
     Transaction tx;
     if (in.id == 0) {
         const QString sn = getNextSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
         execSQL(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_zreoje, a_pwd) values (?,?,?,?,?)"),
                 {sn, cleanName, in.roleSn, amount, hashPassword(cleanPwd)});
         tx.commit();
-        return QString();
+        return sn;
     }
 
     const Rows old = openSelect(QStringLiteral("select a_sn, a_name, r_sn from jxc_admin where id=?"), {in.id});
-    if (old.isEmpty()) return QStringLiteral("该操作员已不存在！");
-    const QString refusal = operatorModifyRefusal(old.text(0, QStringLiteral("a_sn")));
-    if (!refusal.isEmpty()) return refusal;
+    refuseIf(old.isEmpty(), QStringLiteral("该操作员已不存在！"));
+    checkOperatorModifiable(old.text(0, QStringLiteral("a_sn")));
     execSQL(QStringLiteral("update jxc_admin set a_name=?, r_sn=?, a_zreoje=? where id=?"),
             {cleanName, in.roleSn, amount, in.id});
     // An emptied password box keeps the stored password.
@@ -62,34 +58,33 @@ QString saveOperator(const OperatorInput& in) {
         s.operatorName = cleanName;
         s.operatorRole = in.roleSn;
     }
-    return QString();
+    return old.text(0, QStringLiteral("a_sn"));
 }
 
-QString operatorModifyRefusal(const QString& sn) {
+void checkOperatorModifiable(const QString& sn) {
     const Rows row = openSelect(QStringLiteral("select a_name, r_sn from jxc_admin where a_sn=?"), {sn});
-    if (row.isEmpty()) return QString();
-    if (row.text(0, QStringLiteral("a_name")) == kAdminName) return QStringLiteral("系统管理员不能修改！");
-    if (row.text(0, QStringLiteral("r_sn")) == kAdminRoleSn && !loggedInAsAdminRole()) return kAdminOnlyText;
-    return QString();
+    if (row.isEmpty()) return;
+    refuseIf(row.text(0, QStringLiteral("a_name")) == kAdminName, QStringLiteral("系统管理员不能修改！"));
+    refuseIf(row.text(0, QStringLiteral("r_sn")) == kAdminRoleSn && !loggedInAsAdminRole(), kAdminOnlyText);
 }
 
-QString operatorDeleteRefusal(const QString& sn) {
+void checkOperatorDeletable(const QString& sn) {
     const Rows row = openSelect(QStringLiteral("select a_name, r_sn from jxc_admin where a_sn=?"), {sn});
-    if (row.isEmpty()) return QString();
+    if (row.isEmpty()) return;
     const QString name = row.text(0, QStringLiteral("a_name"));
     const QString business = getFieldValue(
         QStringLiteral("select 1 where exists (select 1 from jxc_jhd where a_name=?)"
                        " or exists (select 1 from jxc_lsxsd where a_name=?)"),
         {name, name});
-    if (!business.isEmpty()) return QStringLiteral("该操作员已发生过业务，不能删除！");
-    if (name == kAdminName) return QStringLiteral("系统管理员不能删除！");
-    if (name == login().operatorName) return QStringLiteral("不能删除当前登录的操作员！");
-    if (row.text(0, QStringLiteral("r_sn")) == kAdminRoleSn && !loggedInAsAdminRole()) return kAdminOnlyText;
-    return QString();
+    refuseIf(!business.isEmpty(), QStringLiteral("该操作员已发生过业务，不能删除！"));
+    refuseIf(name == kAdminName, QStringLiteral("系统管理员不能删除！"));
+    refuseIf(name == login().operatorName, QStringLiteral("不能删除当前登录的操作员！"));
+    refuseIf(row.text(0, QStringLiteral("r_sn")) == kAdminRoleSn && !loggedInAsAdminRole(), kAdminOnlyText);
 }
 
 void deleteOperator(const QString& sn) {
     Transaction tx;
+    checkOperatorDeletable(sn);
     execSQL(QStringLiteral("delete from jxc_admin where a_sn=?"), {sn});
     tx.commit();
 }
@@ -106,34 +101,31 @@ OperatorCopy copyOperator(const QString& sn) {
     return c;
 }
 
-QString pasteOperator(const OperatorCopy& copy, QString* newSn) {
+QString pasteOperator(const OperatorCopy& copy) {
     if (!copy.made) return QString();
-    if (copy.roleSn == kAdminRoleSn && !loggedInAsAdminRole()) return kAdminOnlyText;
+    refuseIf(copy.roleSn == kAdminRoleSn && !loggedInAsAdminRole(), kAdminOnlyText);
     Transaction tx;
     const QString sn = getNextSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
     execSQL(QStringLiteral("insert into jxc_admin (a_sn, a_name, r_sn, a_zreoje, a_pwd) values (?,?,?,?,?)"),
             {sn, copy.name + sn, copy.roleSn, copy.zreoje, copy.pwd});
     tx.commit();
-    if (newSn) *newSn = sn;
-    return QString();
+    return sn;
 }
 
-QString changePassword(const QString& operatorName, const QString& oldPwd, const QString& newPwd,
-                       const QString& confirm) {
-    if (newPwd.trimmed() != confirm.trimmed()) return QStringLiteral("新密码和验证密码不一致，不能修改密码！");
-    if (!operatorPasswordOk(operatorName, oldPwd)) return QStringLiteral("当前密码错误，不能修改密码！");
+void changePassword(const QString& operatorName, const QString& oldPwd, const QString& newPwd, const QString& confirm) {
+    refuseIf(newPwd.trimmed() != confirm.trimmed(), QStringLiteral("新密码和验证密码不一致，不能修改密码！"));
+    refuseIf(!operatorPasswordOk(operatorName, oldPwd), QStringLiteral("当前密码错误，不能修改密码！"));
     Transaction tx;
     execSQL(QStringLiteral("update jxc_admin set a_pwd=? where a_name=?"),
             {hashPassword(cleanPassword(newPwd)), operatorName});
     tx.commit();
-    return QString();
 }
 
 // ---- roles ----
 
 QString saveRole(int id, const QString& name, const RightStrings& rights) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return QStringLiteral("角色名称必须填写！");
+    refuseIf(trimmed.isEmpty(), QStringLiteral("角色名称必须填写！"));
     QStringList cols;
     QVariantList values;
     for (const RightGroup& g : rightGroups()) {
@@ -145,16 +137,18 @@ QString saveRole(int id, const QString& name, const RightStrings& rights) {
     }
     const QString cleanName = filterText2(trimmed);
     Transaction tx;
+    QString sn;
     if (id == 0) {
-        const QString sn = getNextSn(QStringLiteral("jxc_role"), QStringLiteral("r_sn"));
+        sn = getNextSn(QStringLiteral("jxc_role"), QStringLiteral("r_sn"));
         QVariantList all{sn, cleanName};
         all << values;
         execSQL(QStringLiteral("insert into jxc_role (r_sn, r_name, ") + cols.join(QStringLiteral(", ")) +
                     QStringLiteral(") values (?,?,?,?,?,?,?,?)"),
                 all);
     } else {
-        if (getFieldValue(QStringLiteral("select r_sn from jxc_role where id=?"), {id}) == kAdminRoleSn)
-            return QStringLiteral("系统管理员不能修改！");
+        sn = getFieldValue(QStringLiteral("select r_sn from jxc_role where id=?"), {id});
+        refuseIf(sn.isEmpty(), QStringLiteral("该角色已不存在！"));
+        refuseIf(sn == kAdminRoleSn, QStringLiteral("系统管理员不能修改！"));
         QVariantList all{cleanName};
         all << values << id;
         execSQL(QStringLiteral("update jxc_role set r_name=?, ") + cols.join(QStringLiteral("=?, ")) +
@@ -162,26 +156,26 @@ QString saveRole(int id, const QString& name, const RightStrings& rights) {
                 all);
     }
     tx.commit();
-    return QString();
+    return sn;
 }
 
-QString roleDeleteRefusal(const QString& sn) {
-    if (!getFieldValue(QStringLiteral("select r_sn from jxc_admin where r_sn=?"), {sn}).isEmpty())
-        return QStringLiteral("该角色已在使用，不能删除！");
-    if (sn == kAdminRoleSn) return QStringLiteral("系统管理员不能删除！");
-    return QString();
+void checkRoleDeletable(const QString& sn) {
+    refuseIf(!getFieldValue(QStringLiteral("select r_sn from jxc_admin where r_sn=?"), {sn}).isEmpty(),
+             QStringLiteral("该角色已在使用，不能删除！"));
+    refuseIf(sn == kAdminRoleSn, QStringLiteral("系统管理员不能删除！"));
 }
 
 void deleteRole(int id) {
     Transaction tx;
+    checkRoleDeletable(getFieldValue(QStringLiteral("select r_sn from jxc_role where id=?"), {id}));
     execSQL(QStringLiteral("delete from jxc_role where id=?"), {id});
     tx.commit();
 }
 
 // ---- company and parameters ----
 
-QString saveSystemSettings(const CompanyInfo& c, const ParamValues& p) {
-    if (c.name.trimmed().isEmpty() || c.shortName.trimmed().isEmpty()) return QStringLiteral("公司信息必须填写！");
+void saveSystemSettings(const CompanyInfo& c, const ParamValues& p) {
+    refuseIf(c.name.trimmed().isEmpty() || c.shortName.trimmed().isEmpty(), QStringLiteral("公司信息必须填写！"));
     const QVariantList company{filterText2(c.name.trimmed()), filterText2(c.shortName.trimmed()),
                                filterText2(c.tele.trimmed()), filterText2(c.address.trimmed())};
     const QVariantList params{p.cgdj, p.xgdj, p.kc, p.ysdh, p.spbh, p.ct, p.xt, p.tjcyjf, p.posdj, p.xjyh,
@@ -207,7 +201,6 @@ QString saveSystemSettings(const CompanyInfo& c, const ParamValues& p) {
                 all);
     }
     tx.commit();
-    return QString();
 }
 
 // ---- log ----

@@ -1,6 +1,7 @@
 #pragma once
 // Operators, roles, company data and parameters, and the operation log: the checks and
-// postings behind the administration windows.
+// postings behind the administration windows. Each refuses by throwing Refusal with the
+// system's message; each write runs in one transaction.
 
 #include <QHash>
 #include <QString>
@@ -24,14 +25,15 @@ struct OperatorInput {
     QString confirm;
     double zreoje = 0;
 };
-// Checks and writes one operator. Returns the refusal text, or an empty text when saved.
+// Checks and writes one operator; returns its code.
 QString saveOperator(const OperatorInput& in);
 
-// Refusal text for deleting the operator of code `sn`, empty when it may be deleted.
-QString operatorDeleteRefusal(const QString& sn);
+// Refuses deleting the operator of code `sn` (business done, built-in, logged in, admin role).
+void checkOperatorDeletable(const QString& sn);
+// Checks again and deletes.
 void deleteOperator(const QString& sn);
-// Refusal text for editing the operator of code `sn` (the modify dialog), empty when allowed.
-QString operatorModifyRefusal(const QString& sn);
+// Refuses editing the operator of code `sn` (the modify dialog).
+void checkOperatorModifiable(const QString& sn);
 
 struct OperatorCopy {
     bool made = false;
@@ -41,18 +43,18 @@ struct OperatorCopy {
     double zreoje = 0;
 };
 OperatorCopy copyOperator(const QString& sn);
-// Appends the copied operator under the next code; returns the refusal text or empty.
-QString pasteOperator(const OperatorCopy& copy, QString* newSn = nullptr);
+// Appends the copied operator under the next code; returns that code ("" when nothing was copied).
+QString pasteOperator(const OperatorCopy& copy);
 
-// Changes the password of `operatorName`. Returns the refusal text, or empty when changed.
-QString changePassword(const QString& operatorName, const QString& oldPwd, const QString& newPwd,
-                       const QString& confirm);
+// Changes the password of `operatorName`.
+void changePassword(const QString& operatorName, const QString& oldPwd, const QString& newPwd, const QString& confirm);
 
 // ---- roles ----
 using RightStrings = QHash<QString, QString>;  // right column -> "1"/"0" string
-// Adds (id 0) or rewrites a role; returns the refusal text or empty.
+// Adds (id 0) or rewrites a role; returns its code.
 QString saveRole(int id, const QString& name, const RightStrings& rights);
-QString roleDeleteRefusal(const QString& sn);
+void checkRoleDeletable(const QString& sn);
+// Checks again and deletes.
 void deleteRole(int id);
 
 // ---- company and parameters ----
@@ -66,8 +68,8 @@ struct ParamValues {
     int posfkws = 0;
     int xsws = 2;
 };
-// Writes the company row and the parameter row in place; returns the refusal text or empty.
-QString saveSystemSettings(const CompanyInfo& company, const ParamValues& params);
+// Writes the company row and the parameter row in place.
+void saveSystemSettings(const CompanyInfo& company, const ParamValues& params);
 
 // ---- log ----
 // Deletes every log entry and records who cleared it.

@@ -5,12 +5,12 @@
 #include "datalayer/LoginState.h"
 #include "shell/admin/BackupService.h"
 #include "shell/ShellArt.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -119,11 +119,11 @@ TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
 
     connect(chkAuto, &QCheckBox::clicked, this, [this] { tsj->setEnabled(chkAuto->isChecked()); });
     connect(btnBack, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("选择备份目录"), tPath->text());
+        const QString dir = files::folder(this, QStringLiteral("选择备份目录"), tPath->text());
         if (!dir.isEmpty()) tPath->setText(QDir::toNativeSeparators(dir));
     });
     connect(btnRestore, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), tPath1->text());
+        const QString file = files::openFile(this, QStringLiteral("选择备份文件"), QStringLiteral("备份文件 (*.DAT *.dat);;所有文件 (*)"), tPath1->text());
         if (!file.isEmpty()) tPath1->setText(QDir::toNativeSeparators(file));
     });
     connect(Image1, &QToolButton::clicked, RzPanel_Msg, &QWidget::show);

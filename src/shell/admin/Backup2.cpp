@@ -3,11 +3,11 @@
 #include "shell/admin/Backup.h"
 #include "shell/admin/BackupService.h"
 #include "shell/ShellArt.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,7 +61,7 @@ TF_Backup2::TF_Backup2(QWidget* parent) : JxcDialog(parent) {
     layout->addLayout(buttons);
 
     connect(btnBack, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("选择备份目录"), tPath->text());
+        const QString dir = files::folder(this, QStringLiteral("选择备份目录"), tPath->text());
         if (!dir.isEmpty()) tPath->setText(QDir::toNativeSeparators(dir));
     });
     connect(Image1, &QToolButton::clicked, RzPanel_Msg, &QWidget::show);

@@ -1,31 +1,20 @@
 #pragma once
 // Role list: add, modify and delete roles.
 
-#include "ui/JxcDialog.h"
-
-class QPushButton;
+#include "ui/ListWindow.h"
 
 namespace jxc {
 
-class Grid;
-
-class TF_Role : public JxcDialog {
+class TF_Role : public ListWindow {
     Q_OBJECT
 public:
     explicit TF_Role(QWidget* parent = nullptr);
 
-    QPushButton* btn_Add = nullptr;
-    QPushButton* btn_Modi = nullptr;
-    QPushButton* btn_Dele = nullptr;
-    QPushButton* btn_Exit = nullptr;
-    Grid* cxGrid = nullptr;
-
-    void FormActivate() override;
-    void refresh();
-    void addClick();
-    void modiClick();
-    void deleClick();
-    bool selectRole(const QString& sn);
+    void loadList() override;
+    void addRecord() override;
+    void modifyRecord() override;
+    void deleteRecord() override;
+    bool selectRole(const QString& sn) { return selectKey(QStringLiteral("r_sn"), sn); }
     QString currentSn() const;
 };
 

@@ -1,11 +1,8 @@
 #include "shell/admin/RoleAdd.h"
 
-#include "shell/admin/AdminUi.h"
-#include "shell/admin/Role.h"
+#include "ui/KeyFilter.h"
 #include "shell/admin/RightsTree.h"
 #include "shell/ShellArt.h"
-#include "ui/MessageService.h"
-#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,21 +10,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace jxc {
 
-RoleEditor::RoleEditor(QWidget* parent) : JxcDialog(parent) {
+RoleEditor::RoleEditor(QWidget* parent) : EditDialog(parent) {
     resize(320, 460);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = body;
     auto* info = new QGroupBox(QStringLiteral("角色信息"), this);
     auto* infoRow = new QHBoxLayout(info);
     infoRow->addWidget(new QLabel(QStringLiteral("角色名称："), info));
     tname = new QLineEdit(info);
     tname->setMaxLength(16);
-    dropTypedPunctuation(tname);
+    KeyFilter::install(tname);
     infoRow->addWidget(tname);
     layout->addWidget(info);
     auto* rights = new QGroupBox(QStringLiteral("操作权限"), this);
@@ -38,20 +34,7 @@ RoleEditor::RoleEditor(QWidget* parent) : JxcDialog(parent) {
     chkSele = new QCheckBox(QStringLiteral("全选"), rights);
     rightsLayout->addWidget(chkSele);
     layout->addWidget(rights, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
     connect(chkSele, &QCheckBox::clicked, this, &RoleEditor::chkSeleClick);
-    connect(btnOK, &QPushButton::clicked, this, &RoleEditor::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void RoleEditor::setChkTree() {
@@ -109,16 +92,7 @@ void RoleEditor::chkSeleClick() {
     }
 }
 
-void RoleEditor::btnOKClick() {
-    const QString refusal = saveRole(editedId(), tname->text(), rightStrings());
-    if (!refusal.isEmpty()) {
-        msg::info(refusal);
-        return;
-    }
-    if (WindowRegistry::exists(QStringLiteral("TF_Role")))
-        WindowRegistry::windowAs<TF_Role>(QStringLiteral("TF_Role"))->refresh();
-    accept();
-}
+QString RoleEditor::save() { return saveRole(editedId(), tname->text(), rightStrings()); }
 
 TF_Role_Add::TF_Role_Add(QWidget* parent) : RoleEditor(parent) {
     setWindowTitle(QStringLiteral("增加角色"));

@@ -2,17 +2,16 @@
 // Add a role with its rights tree; the modify dialog shares the form.
 
 #include "shell/admin/AdminService.h"
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace jxc {
 
-class RoleEditor : public JxcDialog {
+class RoleEditor : public EditDialog {
     Q_OBJECT
 public:
     explicit RoleEditor(QWidget* parent = nullptr);
@@ -20,12 +19,9 @@ public:
     QLineEdit* tname = nullptr;
     QTreeWidget* chkTree = nullptr;  // one group node per right string, its items in position order
     QCheckBox* chkSele = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     void setChkTree();
     void chkSeleClick();
-    void btnOKClick();
     // The six strings as the tree stands.
     RightStrings rightStrings() const;
     // Ticks the items of the tree from a role's strings.
@@ -34,6 +30,7 @@ public:
     QTreeWidgetItem* rightItem(const QString& column, int position) const;
 
 protected:
+    QString save() override;
     virtual int editedId() const { return 0; }
 };
 

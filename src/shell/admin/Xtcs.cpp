@@ -21,11 +21,11 @@
 
 namespace jxc {
 
-TF_Xtcs::TF_Xtcs(QWidget* parent) : JxcDialog(parent) {
+TF_Xtcs::TF_Xtcs(QWidget* parent) : EditDialog(parent) {
     setWindowTitle(QStringLiteral("系统设置"));
     setWindowIcon(art::featureIcon(QStringLiteral("settings")));
     resize(548, 243);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = body;
     cxPage = new QTabWidget(this);
     cxTab1 = new QWidget(cxPage);
     auto* form = new QFormLayout(cxTab1);
@@ -78,20 +78,6 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : JxcDialog(parent) {
     tab2Layout->addWidget(group);
     cxPage->addTab(cxTab2, QStringLiteral("系统参数"));
     layout->addWidget(cxPage, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Xtcs::saveValue);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { saveValue(); });
 }
 
 void TF_Xtcs::FormActivate() {
@@ -123,7 +109,7 @@ void TF_Xtcs::FormActivate() {
     tname->setFocus();
 }
 
-void TF_Xtcs::saveValue() {
+QString TF_Xtcs::save() {
     CompanyInfo c{tname->text(), tjc->text(), ttele->text(), taddress->text()};
     ParamValues p;
     p.cgdj = comCgdj->currentIndex() < 0 ? 0 : comCgdj->currentIndex();
@@ -139,13 +125,9 @@ void TF_Xtcs::saveValue() {
     p.poshooktoday = chkPoshooktoday->isChecked();
     p.posfkws = tPosfkws->value();
     p.xsws = tXsws->value();
-    const QString refusal = saveSystemSettings(c, p);
-    if (!refusal.isEmpty()) {
-        msg::info(refusal);
-    } else {
-        accept();
-    }
+    saveSystemSettings(c, p);
     loadSystemParams();
+    return QString();
 }
 
 }  // namespace jxc

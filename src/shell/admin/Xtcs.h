@@ -1,7 +1,7 @@
 #pragma once
 // Company information and system parameters.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +13,7 @@ class QWidget;
 
 namespace jxc {
 
-class TF_Xtcs : public JxcDialog {
+class TF_Xtcs : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Xtcs(QWidget* parent = nullptr);
@@ -38,11 +38,13 @@ public:
     QCheckBox* chkPoshooktoday = nullptr;
     QSpinBox* tPosfkws = nullptr;
     QSpinBox* tXsws = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     void FormActivate() override;
-    void saveValue();
+    // 确定: saves through the dialog's OK.
+    void saveValue() { btnOKClick(); }
+
+protected:
+    QString save() override;
 };
 
 }  // namespace jxc

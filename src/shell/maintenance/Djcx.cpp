@@ -4,7 +4,7 @@
 #include "shell/maintenance/DocumentQuery.h"
 #include "shell/maintenance/Reprint.h"
 #include "shell/ShellArt.h"
-#include "shell/WindowLook.h"
+#include "ui/Look.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 
@@ -88,7 +88,6 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
                          yfje, sfje, col("u_name", "经办人", 70), col("djh2", "原始单号", 100), col("dnote", "备注", 120),
                          aName, dsort});
     cxGrid1->setFilterFields({QStringLiteral("djh"), QStringLiteral("djh2"), QStringLiteral("dnote")});
-    look::fillWidth(cxGrid1);
     p1->addWidget(cxGrid1, 3);
     xxnr = new QLabel(QStringLiteral("单据的详细内容："), cxTab1);
     p1->addWidget(xxnr);
@@ -135,7 +134,6 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
         serialColumns << h;
     }
     cxGrid22->setColumns(serialColumns);
-    look::fillWidth(cxGrid22);
     p2->addWidget(cxGrid22, 1);
     cxPage->addTab(cxTab2, QStringLiteral("配件序列号查询"));
 

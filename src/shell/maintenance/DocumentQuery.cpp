@@ -1,91 +1,71 @@
 #include "shell/maintenance/DocumentQuery.h"
 
+#include "datalayer/DocKinds.h"
+
 #include <QStringList>
 
 namespace jxc::docquery {
 
 namespace {
 
-struct LineSource {
-    const char* prefix;
-    const char* table;
-    const char* qtyColumn;
-    const char* docColumn;
-};
+QString L(const char* s) { return QLatin1String(s); }
 
-// Fixed identifiers by number prefix; user text never chooses among them except by prefix.
-const LineSource kLineSources[] = {
-    {"CJ", "jxc_jhsp", "jh_sl", "j_sn"},     {"CT", "jxc_thsp", "th_sl", "gl_djh"},
-    {"XS", "jxc_lsxssp", "ls_sl", "gl_djh"}, {"XT", "jxc_xsthsp", "th_sl", "gl_djh"},
-    {"DB", "jxc_dbsp", "db_sl", "gl_djh"},   {"BS", "jxc_bssp", "bs_sl", "gl_djh"},
-    {"BY", "jxc_bysp", "by_sl", "gl_djh"},
-};
+// One kind's part of the union: header a, partner b, handler c, warehouse d (outer joins).
+QString kindSelect(const DocKind& k) {
+    const bool partner = k.partnerSide != PartnerSide::None;
+    QString due = QStringLiteral("0"), paid = QStringLiteral("0"), kindName = QLatin1Char('\'') + QString::fromUtf8(k.name) + QLatin1Char('\'');
+    if (k.voucher) {
+        // A voucher's one signed amount shows as due when negative and as paid when positive.
+        due = QStringLiteral("case when a.%1<0 then -a.%1 else 0 end").arg(L(k.due));
+        paid = QStringLiteral("case when a.%1>0 then a.%1 else 0 end").arg(L(k.due));
+        kindName = QStringLiteral("a.") + L(k.payMethod);
+    } else if (*k.due) {
+        due = QStringLiteral("a.") + L(k.due);
+        paid = QStringLiteral("a.") + L(k.paid);
+    }
+    const QString dash = QStringLiteral("'------'");
+    const QString partnerName = partner ? QStringLiteral("b.") + L(partnerNameColumn(k.partnerSide)) : QStringLiteral("'---------'");
+    const QString warehouse = *k.warehouse ? QStringLiteral("d.ck_name") : dash;
+    const QString second = *k.secondNumber ? QStringLiteral("a.") + L(k.secondNumber) : (partner && !k.voucher ? QStringLiteral("''") : dash);
+    QString sql = QStringLiteral("select a.%1 as djh,a.%2 as rq,%3 as yfje,%4 as sfje,%5 as zflx,a.%6 as dnote,a.a_name as a_name,"
+                                 "%7 as ghskh,c.u_name as u_name,%8 as ck_name,%9 as djh2,%10 as dsort from %11 a")
+                      .arg(L(k.number), L(k.date), due, paid, kindName, L(k.note), partnerName, warehouse, second)
+                      .arg(k.queryOrder)
+                      .arg(L(k.header));
+    if (partner)
+        sql += QStringLiteral(" left join %1 b on a.%2=b.%3")
+                   .arg(L(partnerTable(k.partnerSide)), L(k.partner), L(partnerCodeColumn(k.partnerSide)));
+    sql += QStringLiteral(" left join jxc_user c on a.u_sn=c.u_sn");
+    if (*k.warehouse) sql += QStringLiteral(" left join jxc_ckxx d on a.%1=d.ck_sn").arg(L(k.warehouse));
+    return sql;
+}
 
-const LineSource* lineSource(const QString& djh) {
-    const QString prefix = djh.left(2).toUpper();
-    for (const LineSource& s : kLineSources)
-        if (prefix == QLatin1String(s.prefix)) return &s;
-    return nullptr;
+// Only kinds the query lists have their lines shown; the kind comes from the number's prefix.
+const DocKind* listedKindWithLines(const QString& djh) {
+    const DocKind* k = docKindOfNumber(djh);
+    return k && k->queryOrder > 0 && *k->lines ? k : nullptr;
 }
 
 }  // namespace
 
 QString unionSql() {
-    const QStringList selects = {
-        QStringLiteral(
-            "select a.j_sn as djh,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,'采购进货单' as zflx,"
-            "a.j_note as dnote,a.a_name as a_name,b.ghs_name as ghskh,c.u_name as u_name,d.ck_name as ck_name,"
-            "a.j_sn2 as djh2,1 as dsort from jxc_jhd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn "
-            "left join jxc_user c on a.u_sn=c.u_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn"),
-        QStringLiteral(
-            "select a.gl_djh,a.th_thrq,a.th_yfje,a.th_sfje,'采购退货单',a.th_note,a.a_name,b.ghs_name,c.u_name,"
-            "d.ck_name,'',2 from jxc_thd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn "
-            "left join jxc_user c on a.u_sn=c.u_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn"),
-        QStringLiteral(
-            "select a.gf_sn,a.gf_fkrq,case when a.gf_fkje<0 then -a.gf_fkje else 0 end,"
-            "case when a.gf_fkje>0 then a.gf_fkje else 0 end,a.gf_fkfs,a.gf_note,a.a_name,b.ghs_name,c.u_name,"
-            "'------','------',3 from jxc_ghsfk a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn "
-            "left join jxc_user c on a.u_sn=c.u_sn"),
-        QStringLiteral(
-            "select a.gl_djh,a.ls_xsrq,a.ls_yfje,a.ls_sfje,'商品销售单',a.ls_note,a.a_name,b.kh_name,c.u_name,"
-            "d.ck_name,a.gl_djh2,4 from jxc_lsxsd a left join jxc_khxx b on a.kh_sn=b.kh_sn "
-            "left join jxc_user c on a.u_sn=c.u_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn"),
-        QStringLiteral(
-            "select a.gl_djh,a.th_xsrq,a.th_yfje,a.th_sfje,'顾客退货单',a.th_note,a.a_name,b.kh_name,c.u_name,"
-            "d.ck_name,'',5 from jxc_xsthd a left join jxc_khxx b on a.kh_sn=b.kh_sn "
-            "left join jxc_user c on a.u_sn=c.u_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn"),
-        QStringLiteral(
-            "select a.kf_sn,a.kf_fkrq,case when a.kf_fkje<0 then -a.kf_fkje else 0 end,"
-            "case when a.kf_fkje>0 then a.kf_fkje else 0 end,a.kf_fkfs,a.kf_note,a.a_name,b.kh_name,c.u_name,"
-            "'------','------',6 from jxc_khfk a left join jxc_khxx b on a.kh_sn=b.kh_sn "
-            "left join jxc_user c on a.u_sn=c.u_sn"),
-        QStringLiteral(
-            "select a.gl_djh,a.db_dbrq,0,0,'库存调拨单',a.db_note,a.a_name,'---------',c.u_name,d.ck_name,"
-            "'------',7 from jxc_kcdbd a left join jxc_user c on a.u_sn=c.u_sn "
-            "left join jxc_ckxx d on a.ck_out=d.ck_sn"),
-        QStringLiteral(
-            "select a.gl_djh,a.bs_bsrq,0,0,'商品报损单',a.bs_note,a.a_name,'---------',c.u_name,d.ck_name,"
-            "'------',8 from jxc_bsd a left join jxc_user c on a.u_sn=c.u_sn "
-            "left join jxc_ckxx d on a.ck_sn=d.ck_sn"),
-        QStringLiteral(
-            "select a.gl_djh,a.by_byrq,0,0,'商品报溢单',a.by_note,a.a_name,'---------',c.u_name,d.ck_name,"
-            "'------',9 from jxc_byd a left join jxc_user c on a.u_sn=c.u_sn "
-            "left join jxc_ckxx d on a.ck_sn=d.ck_sn"),
-    };
+    QStringList selects;
+    for (const DocKind& k : docKinds())
+        if (k.queryOrder > 0) selects << kindSelect(k);
     return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union all ")) +
            QStringLiteral(") order by dsort");
 }
 
 Rows documents() { return openSelect(unionSql()); }
 
-bool hasLines(const QString& djh) { return lineSource(djh) != nullptr; }
+bool hasLines(const QString& djh) { return listedKindWithLines(djh) != nullptr; }
 
 Rows lines(const QString& djh) {
-    const LineSource* s = lineSource(djh);
-    if (!s) return Rows();
+    const DocKind* k = listedKindWithLines(djh);
+    if (!k) return Rows();
     const QString sql = QStringLiteral("select a.%1 as sl,a.g_sn as g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name "
                                        "from %2 a left join jxc_goods b on a.g_sn=b.g_sn where a.%3=? order by a.id")
-                            .arg(QLatin1String(s->qtyColumn), QLatin1String(s->table), QLatin1String(s->docColumn));
+                            .arg(L(k->lineQty), L(k->lines), L(k->lineNumber));
     return openSelect(sql, {djh});
 }
 

@@ -5,6 +5,7 @@
 #include "shell/maintenance/MaintenanceService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
 
 #include <QDateEdit>
@@ -85,7 +86,7 @@ void TF_FdExport::FormActivate() {
 }
 
 void TF_FdExport::btnLiulanClick() {
-    const QString folder = chooseFolder(this, QStringLiteral("选择导出路径"), tpath->text());
+    const QString folder = files::folder(this, QStringLiteral("选择导出路径"), tpath->text());
     if (!folder.isEmpty()) tpath->setText(QDir::toNativeSeparators(folder));
 }
 

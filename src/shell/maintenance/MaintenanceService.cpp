@@ -1,6 +1,7 @@
 #include "shell/maintenance/MaintenanceService.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Schema.h"
@@ -34,33 +35,16 @@ Rows yearHistory() { return openSelect(yearHistorySql()); }
 
 namespace {
 
-struct YearDoc {
-    const char* header;
-    const char* numberColumn;  // in the header
-    const char* dateColumn;
-    const char* lines;
-    const char* lineNumberColumn;
-};
+QString L(const char* s) { return QLatin1String(s); }
 
-// The kinds a closing summarises and removes, in the order their rows are deleted.
-const YearDoc kYearDocs[] = {
-    {"jxc_jhd", "j_sn", "j_jhrq", "jxc_jhsp", "j_sn"},
-    {"jxc_thd", "gl_djh", "th_thrq", "jxc_thsp", "gl_djh"},
-    {"jxc_lsxsd", "gl_djh", "ls_xsrq", "jxc_lsxssp", "gl_djh"},
-    {"jxc_xsthd", "gl_djh", "th_xsrq", "jxc_xsthsp", "gl_djh"},
-    {"jxc_kcdbd", "gl_djh", "db_dbrq", "jxc_dbsp", "gl_djh"},
-    {"jxc_bsd", "gl_djh", "bs_bsrq", "jxc_bssp", "gl_djh"},
-    {"jxc_byd", "gl_djh", "by_byrq", "jxc_bysp", "gl_djh"},
-};
-
-QString yearSum(const YearDoc& d, const QString& expression, const QString& year) {
-    // expression names columns of the line table a
+// A sum over the lines of the kind's documents dated in `year`; `expression` names columns of the lines a.
+QString yearSum(const DocKind& d, const QString& expression, const QString& year) {
     return getFieldValue(QStringLiteral("select sum(%1) from %2 a,%3 b where a.%4=b.%5 and substr(b.%6,1,4)=?")
-                             .arg(expression, QLatin1String(d.lines), QLatin1String(d.header),
-                                  QLatin1String(d.lineNumberColumn), QLatin1String(d.numberColumn),
-                                  QLatin1String(d.dateColumn)),
+                             .arg(expression, L(d.lines), L(d.header), L(d.lineNumber), L(d.number), L(d.date)),
                          {year});
 }
+
+const DocKind& kind(const char* prefix) { return *docKindByPrefix(QLatin1String(prefix)); }
 
 double num(const QString& text) { return toNumber(text); }
 
@@ -75,48 +59,46 @@ QString closeYear(const QString& year) {
         return y + QStringLiteral("年已经结算过了，不能重复结算！");
     if (yearNumber >= Clock::today().year()) return QStringLiteral("本年度还未结束，不能进行年终结算！");
 
-    auto count = [&](const YearDoc& d) {
-        return getFieldValue(QStringLiteral("select count(*) from %1 where substr(%2,1,4)=?")
-                                 .arg(QLatin1String(d.header), QLatin1String(d.dateColumn)),
-                             {y})
+    auto count = [&](const DocKind& d) {
+        return getFieldValue(QStringLiteral("select count(*) from %1 where substr(%2,1,4)=?").arg(L(d.header), L(d.date)), {y})
             .toInt();
     };
-    auto headerSum = [&](const YearDoc& d, const char* column) {
-        return num(getFieldValue(QStringLiteral("select sum(%1) from %2 where substr(%3,1,4)=?")
-                                     .arg(QLatin1String(column), QLatin1String(d.header), QLatin1String(d.dateColumn)),
-                                 {y}));
+    auto headerSum = [&](const DocKind& d, const char* column) {
+        return num(getFieldValue(
+            QStringLiteral("select sum(%1) from %2 where substr(%3,1,4)=?").arg(L(column), L(d.header), L(d.date)), {y}));
     };
-    const YearDoc& cg = kYearDocs[0];
-    const YearDoc& ct = kYearDocs[1];
-    const YearDoc& xs = kYearDocs[2];
-    const YearDoc& xt = kYearDocs[3];
-    const YearDoc& db = kYearDocs[4];
-    const YearDoc& bs = kYearDocs[5];
-    const YearDoc& by = kYearDocs[6];
+    auto lineSum = [&](const DocKind& d, const char* column) { return num(yearSum(d, QStringLiteral("a.") + L(column), y)); };
+    const DocKind& cg = kind("CJ");
+    const DocKind& ct = kind("CT");
+    const DocKind& xs = kind("XS");
+    const DocKind& xt = kind("XT");
+    const DocKind& db = kind("DB");
+    const DocKind& bs = kind("BS");
+    const DocKind& by = kind("BY");
 
     QVariantMap v;
     v[QStringLiteral(":year")] = y;
     v[QStringLiteral(":jsrq")] = Clock::todayText();
     v[QStringLiteral(":cgds")] = count(cg);
-    v[QStringLiteral(":cgje")] = round4(headerSum(cg, "j_yfje"));
-    v[QStringLiteral(":cgsl")] = round4(num(yearSum(cg, QStringLiteral("a.jh_sl"), y)));
+    v[QStringLiteral(":cgje")] = round4(headerSum(cg, cg.due));
+    v[QStringLiteral(":cgsl")] = round4(lineSum(cg, cg.lineQty));
     v[QStringLiteral(":cgthds")] = count(ct);
-    v[QStringLiteral(":cgthje")] = round4(-headerSum(ct, "th_yfje"));
-    v[QStringLiteral(":cgthsl")] = round4(num(yearSum(ct, QStringLiteral("a.th_sl"), y)));
+    v[QStringLiteral(":cgthje")] = round4(-headerSum(ct, ct.due));
+    v[QStringLiteral(":cgthsl")] = round4(lineSum(ct, ct.lineQty));
     v[QStringLiteral(":xsds")] = count(xs);
-    v[QStringLiteral(":xsje")] = round4(headerSum(xs, "ls_yfje"));
-    v[QStringLiteral(":xssl")] = round4(num(yearSum(xs, QStringLiteral("a.ls_sl"), y)));
+    v[QStringLiteral(":xsje")] = round4(headerSum(xs, xs.due));
+    v[QStringLiteral(":xssl")] = round4(lineSum(xs, xs.lineQty));
     v[QStringLiteral(":xsthds")] = count(xt);
-    v[QStringLiteral(":xsthje")] = round4(-headerSum(xt, "th_yfje"));
-    v[QStringLiteral(":xsthsl")] = round4(num(yearSum(xt, QStringLiteral("a.th_sl"), y)));
+    v[QStringLiteral(":xsthje")] = round4(-headerSum(xt, xt.due));
+    v[QStringLiteral(":xsthsl")] = round4(lineSum(xt, xt.lineQty));
     v[QStringLiteral(":dbds")] = count(db);
-    v[QStringLiteral(":dbsl")] = round4(num(yearSum(db, QStringLiteral("a.db_sl"), y)));
+    v[QStringLiteral(":dbsl")] = round4(lineSum(db, db.lineQty));
     v[QStringLiteral(":bsds")] = count(bs);
-    v[QStringLiteral(":bssl")] = round4(num(yearSum(bs, QStringLiteral("a.bs_sl"), y)));
-    v[QStringLiteral(":bsje")] = round4(num(yearSum(bs, QStringLiteral("a.bs_zje"), y)));
+    v[QStringLiteral(":bssl")] = round4(lineSum(bs, bs.lineQty));
+    v[QStringLiteral(":bsje")] = round4(lineSum(bs, bs.lineAmount));
     v[QStringLiteral(":byds")] = count(by);
-    v[QStringLiteral(":bysl")] = round4(num(yearSum(by, QStringLiteral("a.by_sl"), y)));
-    v[QStringLiteral(":byje")] = round4(num(yearSum(by, QStringLiteral("a.by_zje"), y)));
+    v[QStringLiteral(":bysl")] = round4(lineSum(by, by.lineQty));
+    v[QStringLiteral(":byje")] = round4(lineSum(by, by.lineAmount));
 
     Transaction tx;
     execSQL(QStringLiteral(
@@ -125,13 +107,12 @@ QString closeYear(const QString& year) {
                 "nj_byje) values (:year,:jsrq,:cgds,:cgje,:cgsl,:cgthds,:cgthje,:cgthsl,:xsds,:xsje,:xssl,:xsthds,"
                 ":xsthje,:xsthsl,:dbds,:dbsl,:bsds,:bssl,:bsje,:byds,:bysl,:byje)"),
             v);
-    for (const YearDoc& d : kYearDocs) {
+    for (const DocKind& d : docKinds()) {
+        if (!d.closedAtYearEnd) continue;
         execSQL(QStringLiteral("delete from %1 where %2 in (select %3 from %4 where substr(%5,1,4)=?)")
-                    .arg(QLatin1String(d.lines), QLatin1String(d.lineNumberColumn), QLatin1String(d.numberColumn),
-                         QLatin1String(d.header), QLatin1String(d.dateColumn)),
+                    .arg(L(d.lines), L(d.lineNumber), L(d.number), L(d.header), L(d.date)),
                 {y});
-        execSQL(QStringLiteral("delete from %1 where substr(%2,1,4)=?").arg(QLatin1String(d.header), QLatin1String(d.dateColumn)),
-                {y});
+        execSQL(QStringLiteral("delete from %1 where substr(%2,1,4)=?").arg(L(d.header), L(d.date)), {y});
     }
     execSQL(QStringLiteral("delete from jxc_goodslist where substr(gl_kdrq,1,4)=?"), {y});
     tx.commit();
@@ -143,71 +124,60 @@ QString closeYear(const QString& year) {
 namespace {
 
 struct DatedTable {
-    const char* table;
-    const char* dateColumn;
+    QString table;
+    QString dateColumn;
     // For line tables: the header whose dated rows choose the lines, and the number columns.
-    const char* header = nullptr;
-    const char* lineKey = "gl_djh";
-    const char* headerKey = "gl_djh";
+    QString header;
+    QString lineKey;
+    QString headerKey;
 };
 
-const DatedTable kDatedTables[] = {
-    {"jxc_jhsp", "j_jhrq", "jxc_jhd", "j_sn", "j_sn"},
-    {"jxc_jhd", "j_jhrq"},
-    {"jxc_thsp", "th_thrq", "jxc_thd"},
-    {"jxc_thd", "th_thrq"},
-    {"jxc_lsxssp", "ls_xsrq", "jxc_lsxsd"},
-    {"jxc_lsxsd", "ls_xsrq"},
-    {"jxc_xsthsp", "th_xsrq", "jxc_xsthd"},
-    {"jxc_xsthd", "th_xsrq"},
-    {"jxc_posxssp", "pos_xsrq", "jxc_posxsd"},
-    {"jxc_posxsd", "pos_xsrq"},
-    {"jxc_posthsp", "pos_xsrq", "jxc_posthd"},
-    {"jxc_posthd", "pos_xsrq"},
-    {"jxc_bssp", "bs_bsrq", "jxc_bsd"},
-    {"jxc_bsd", "bs_bsrq"},
-    {"jxc_bysp", "by_byrq", "jxc_byd"},
-    {"jxc_byd", "by_byrq"},
-    {"jxc_cfsp", "cf_cfrq", "jxc_cfd"},
-    {"jxc_cfd", "cf_cfrq"},
-    {"jxc_ckjth", "jt_rq"},
-    {"jxc_dbsp", "db_dbrq", "jxc_kcdbd"},
-    {"jxc_kcdbd", "db_dbrq"},
-    {"jxc_ghsfk", "gf_fkrq"},
-    {"jxc_goodslist", "gl_kdrq"},
-    {"jxc_jfdh", "jf_rq"},
-    {"jxc_kbsp", "kb_kbrq", "jxc_kbd"},
-    {"jxc_kbd", "kb_kbrq"},
-    {"jxc_kcjs", "js_rq"},
-    {"jxc_khfk", "kf_fkrq"},
-    {"jxc_htgl", "ht_rq"},
-    {"jxc_khhtgl", "ht_rq"},
-    {"jxc_jhgl", "jh_rq"},
-    {"jxc_ghsbj", "gb_bjrq"},
-    {"jxc_khbj", "kb_bjrq"},
-    {"jxc_log", "log_time"},
-    {"jxc_nj", "nj_jsrq"},
-    {"jxc_shsp", "sh_rq", "jxc_shdj"},
-    {"jxc_shdj", "sh_rq"},
-    {"jxc_tempspbd", "t_rq"},
-    {"jxc_tempyyfx", "yy_rq"},
-    {"jxc_xjyh", "xj_rq"},
-    {"jxc_ywyrz", "rz_rq"},
-    {"jxc_yyfy", "fy_rq"},
-    {"jxc_zcmx", "zc_rq"},
-};
+// The line table of a kind, chosen by its header's date, and the kind's header.
+DatedTable kindLines(const char* prefix) {
+    const DocKind& k = kind(prefix);
+    return {L(k.lines), L(k.date), L(k.header), L(k.lineNumber), L(k.number)};
+}
+DatedTable kindHeader(const char* prefix) {
+    const DocKind& k = kind(prefix);
+    return {L(k.header), L(k.date), {}, {}, {}};
+}
+DatedTable plain(const char* table, const char* date) { return {L(table), L(date), {}, {}, {}}; }
+DatedTable linesOf(const char* table, const char* date, const char* header) {
+    return {L(table), L(date), L(header), QStringLiteral("gl_djh"), QStringLiteral("gl_djh")};
+}
+
+// What a date-range clearing deletes, lines before their headers.
+const QList<DatedTable>& datedTables() {
+    static const QList<DatedTable> tables = {
+        kindLines("CJ"), kindHeader("CJ"), kindLines("CT"), kindHeader("CT"), kindLines("XS"), kindHeader("XS"),
+        kindLines("XT"), kindHeader("XT"),
+        linesOf("jxc_posxssp", "pos_xsrq", "jxc_posxsd"), plain("jxc_posxsd", "pos_xsrq"),
+        linesOf("jxc_posthsp", "pos_xsrq", "jxc_posthd"), plain("jxc_posthd", "pos_xsrq"),
+        kindLines("BS"), kindHeader("BS"), kindLines("BY"), kindHeader("BY"), kindLines("CF"), kindHeader("CF"),
+        plain("jxc_ckjth", "jt_rq"),
+        kindLines("DB"), kindHeader("DB"), kindHeader("GF"),
+        plain("jxc_goodslist", "gl_kdrq"), plain("jxc_jfdh", "jf_rq"),
+        kindLines("KB"), kindHeader("KB"),
+        plain("jxc_kcjs", "js_rq"), kindHeader("KF"), plain("jxc_htgl", "ht_rq"), plain("jxc_khhtgl", "ht_rq"),
+        plain("jxc_jhgl", "jh_rq"), plain("jxc_ghsbj", "gb_bjrq"), plain("jxc_khbj", "kb_bjrq"),
+        plain("jxc_log", "log_time"), plain("jxc_nj", "nj_jsrq"),
+        linesOf("jxc_shsp", "sh_rq", "jxc_shdj"), plain("jxc_shdj", "sh_rq"),
+        plain("jxc_tempspbd", "t_rq"), plain("jxc_tempyyfx", "yy_rq"), plain("jxc_xjyh", "xj_rq"),
+        plain("jxc_ywyrz", "rz_rq"), plain("jxc_yyfy", "fy_rq"), plain("jxc_zcmx", "zc_rq"),
+    };
+    return tables;
+}
 
 void deleteDateRange(const QDate& from, const QDate& to) {
     const QString d1 = Clock::dateText(from);
     const QString d2 = Clock::dateText(to) + QStringLiteral(" 23:59:59");
-    for (const DatedTable& t : kDatedTables) {
+    for (const DatedTable& t : datedTables()) {
         QString sql;
-        if (t.header) {
+        if (!t.header.isEmpty()) {
             sql = QStringLiteral("delete from %1 where %2 in (select %3 from %4 where %5>=? and %5<=?)")
-                      .arg(QLatin1String(t.table), QLatin1String(t.lineKey), QLatin1String(t.headerKey),
-                           QLatin1String(t.header), QLatin1String(t.dateColumn));
+                      .arg(t.table, t.lineKey, t.headerKey, t.header, t.dateColumn);
         } else {
-            sql = QStringLiteral("delete from %1 where %2>=? and %2<=?").arg(QLatin1String(t.table), QLatin1String(t.dateColumn));
+            sql = QStringLiteral("delete from %1 where %2>=? and %2<=?").arg(t.table, t.dateColumn);
         }
         execSQL(sql, {d1, d2});
     }
@@ -217,7 +187,7 @@ void deleteDateRange(const QDate& from, const QDate& to) {
 
 QStringList dateClearingTables() {
     QStringList names;
-    for (const DatedTable& t : kDatedTables) names << QLatin1String(t.table);
+    for (const DatedTable& t : datedTables()) names << t.table;
     return names;
 }
 

@@ -12,20 +12,7 @@
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
-#include <QFileDialog>
-
 namespace jxc {
-
-namespace {
-std::function<QString()>& folderAnswer() {
-    static std::function<QString()> answer;
-    return answer;
-}
-std::function<QString()>& openFileAnswer() {
-    static std::function<QString()> answer;
-    return answer;
-}
-}  // namespace
 
 void registerMaintenanceWindows() {
     WindowRegistry::registerClass<TF_Djcx>(QStringLiteral("TF_Djcx"));
@@ -50,20 +37,5 @@ bool openRegisteredWindow(const QString& className) {
     WindowRegistry::showModal(className);
     return true;
 }
-
-QString chooseFolder(QWidget* parent, const QString& title, const QString& start) {
-    if (folderAnswer()) return folderAnswer()();
-    JxcDialog::noteModalChildOpening(parent);
-    return QFileDialog::getExistingDirectory(parent, title, start);
-}
-
-QString chooseOpenFile(QWidget* parent, const QString& title) {
-    if (openFileAnswer()) return openFileAnswer()();
-    JxcDialog::noteModalChildOpening(parent);
-    return QFileDialog::getOpenFileName(parent, title, QString(), QStringLiteral("备份文件 (*.DAT *.dat);;所有文件 (*)"));
-}
-
-void setFolderAnswer(std::function<QString()> answer) { folderAnswer() = std::move(answer); }
-void setOpenFileAnswer(std::function<QString()> answer) { openFileAnswer() = std::move(answer); }
 
 }  // namespace jxc

@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "shell/maintenance/MaintenanceService.h"
 #include "shell/ShellArt.h"
-#include "shell/WindowLook.h"
+#include "ui/Look.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 

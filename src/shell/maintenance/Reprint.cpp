@@ -1,5 +1,6 @@
 #include "shell/maintenance/Reprint.h"
 
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
@@ -9,8 +10,6 @@
 namespace jxc::reprint {
 
 namespace {
-
-QString prefixOf(const QString& djh) { return djh.left(2).toUpper(); }
 
 QString capitals(double amount) { return getDxMoney(moneyText(amount)); }
 
@@ -46,42 +45,30 @@ Rows header(const QString& table, const QString& numberColumn, const QString& dj
                       {djh});
 }
 
-struct GoodsDoc {
-    const char* table;
-    const char* numberColumn;
-    const char* dateColumn;
-    const char* noteColumn;
-    const char* dueColumn;
-    const char* paidColumn;
-    bool negated;  // returns store their amounts negated
-};
-
-void setGoodsDocument(Report& r, const GoodsDoc& d, const QString& djh, bool supplierSide) {
+// Returns store their amounts negated; they print as the positive amounts they are.
+void setGoodsDocument(Report& r, const DocKind& d, const QString& djh) {
     setCompany(r);
-    const Rows h = header(QLatin1String(d.table), QLatin1String(d.numberColumn), djh);
+    const Rows h = header(col(d.header), col(d.number), djh);
     r.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
-    r.setVariable(QStringLiteral("jhDate"), h.text(0, QLatin1String(d.dateColumn)));
-    r.setVariable(QStringLiteral("Note"), h.text(0, QLatin1String(d.noteColumn)));
+    r.setVariable(QStringLiteral("jhDate"), h.text(0, col(d.date)));
+    r.setVariable(QStringLiteral("Note"), h.text(0, col(d.note)));
     r.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
-    const double sign = d.negated ? -1.0 : 1.0;
-    r.setVariable(QStringLiteral("yf"), capitals(sign * h.number(0, QLatin1String(d.dueColumn))));
-    r.setVariable(QStringLiteral("sf"), capitals(sign * h.number(0, QLatin1String(d.paidColumn))));
-    if (supplierSide)
+    const double sign = d.amountSign;
+    r.setVariable(QStringLiteral("yf"), capitals(sign * h.number(0, col(d.due))));
+    r.setVariable(QStringLiteral("sf"), capitals(sign * h.number(0, col(d.paid))));
+    if (d.partnerSide == PartnerSide::Supplier)
         setSupplier(r, h.text(0, QStringLiteral("ghs_sn")), true);
     else
         setCustomer(r, h.text(0, QStringLiteral("kh_sn")), true);
 }
 
-void setLossOrOverflow(Report& r, const QString& djh, bool loss) {
-    r.setVariable(QStringLiteral("title"), loss ? QStringLiteral("商品报损单") : QStringLiteral("商品报溢单"));
-    const QString sql =
-        loss ? QStringLiteral("select a.bs_bsrq as rq,a.bs_note as dnote,a.a_name,b.ck_name,c.u_name from jxc_bsd a "
-                              "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn "
-                              "where a.gl_djh=?")
-             : QStringLiteral("select a.by_byrq as rq,a.by_note as dnote,a.a_name,b.ck_name,c.u_name from jxc_byd a "
-                              "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn "
-                              "where a.gl_djh=?");
-    const Rows h = openSelect(sql, {djh});
+void setLossOrOverflow(Report& r, const DocKind& d, const QString& djh) {
+    r.setVariable(QStringLiteral("title"), QString::fromUtf8(d.name));
+    const Rows h = openSelect(QStringLiteral("select a.%1 as rq,a.%2 as dnote,a.a_name,b.ck_name,c.u_name from %3 a "
+                                             "left join jxc_ckxx b on a.%4=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn "
+                                             "where a.%5=?")
+                                  .arg(col(d.date), col(d.note), col(d.header), col(d.warehouse), col(d.number)),
+                              {djh});
     r.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("rq")));
     r.setVariable(QStringLiteral("aName"), h.text(0, QStringLiteral("a_name")));
     r.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
@@ -89,32 +76,32 @@ void setLossOrOverflow(Report& r, const QString& djh, bool loss) {
     r.setVariable(QStringLiteral("dNote"), h.text(0, QStringLiteral("dnote")));
 }
 
-void setTransfer(Report& r, const QString& djh) {
+void setTransfer(Report& r, const DocKind& d, const QString& djh) {
     const QString total = getFieldValue(
-        QStringLiteral("select sum(a.db_sl*b.g_sj) from jxc_dbsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=?"),
+        QStringLiteral("select sum(a.%1*b.g_sj) from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.%3=?")
+            .arg(col(d.lineQty), col(d.lines), col(d.lineNumber)),
         {djh});
     r.setVariable(QStringLiteral("yf"), capitals(toNumber(total)));
-    const Rows h = openSelect(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.db_dbrq from jxc_kcdbd a "
+    const Rows h = openSelect(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.%1 as rq from %2 a "
                                              "left join jxc_ckxx b on a.ck_out=b.ck_sn left join jxc_ckxx c on a.ck_in=c.ck_sn "
-                                             "left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=?"),
+                                             "left join jxc_user d on a.u_sn=d.u_sn where a.%3=?")
+                                  .arg(col(d.date), col(d.header), col(d.number)),
                               {djh});
-    r.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("db_dbrq")));
+    r.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("rq")));
     r.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
     r.setVariable(QStringLiteral("ckOut"), h.text(0, QStringLiteral("dcck")));
     r.setVariable(QStringLiteral("ckIn"), h.text(0, QStringLiteral("drck")));
 }
 
-void setVoucher(Report& r, const QString& djh, bool supplier) {
+void setVoucher(Report& r, const DocKind& d, const QString& djh) {
+    const bool supplier = d.partnerSide == PartnerSide::Supplier;
     const LoginState& s = login();
     r.setVariable(QStringLiteral("bTitle"), s.companyShortName + (supplier ? QStringLiteral("付款单") : QStringLiteral("收款单")));
     setCompany(r);
     r.setVariable(QStringLiteral("djh"), djh);
-    const Rows v = supplier ? openSelect(QStringLiteral("select a.*,b.u_name from jxc_ghsfk a left join jxc_user b "
-                                                        "on a.u_sn=b.u_sn where a.gf_sn=?"),
-                                         {djh})
-                            : openSelect(QStringLiteral("select a.*,b.u_name from jxc_khfk a left join jxc_user b "
-                                                        "on a.u_sn=b.u_sn where a.kf_sn=?"),
-                                         {djh});
+    const Rows v = openSelect(QStringLiteral("select a.*,b.u_name from %1 a left join jxc_user b on a.u_sn=b.u_sn where a.%2=?")
+                                  .arg(col(d.header), col(d.number)),
+                              {djh});
     const QString p = supplier ? QStringLiteral("gf_") : QStringLiteral("kf_");
     r.setVariable(QStringLiteral("aname"), v.text(0, QStringLiteral("a_name")));
     r.setVariable(QStringLiteral("uname"), v.text(0, QStringLiteral("u_name")));
@@ -131,79 +118,64 @@ void setVoucher(Report& r, const QString& djh, bool supplier) {
 
 }  // namespace
 
-QString templateFor(const QString& djh) {
-    const QString p = prefixOf(djh);
-    if (p == QLatin1String("XS")) return QStringLiteral("spxs");
-    if (p == QLatin1String("XT")) return QStringLiteral("xsth");
-    if (p == QLatin1String("CJ")) return QStringLiteral("cgjh");
-    if (p == QLatin1String("CT")) return QStringLiteral("cgth");
-    if (p == QLatin1String("DB")) return QStringLiteral("kcdbd");
-    if (p == QLatin1String("BS") || p == QLatin1String("BY")) return QStringLiteral("bsby");
-    if (p == QLatin1String("GF")) return QStringLiteral("ghsfukuan");
-    if (p == QLatin1String("KF")) return QStringLiteral("khsk");
-    return QString();
+// Only the kinds the document query lists are reprinted.
+static const DocKind* reprintKind(const QString& djh) {
+    const DocKind* k = docKindOfNumber(djh);
+    return k && k->queryOrder > 0 ? k : nullptr;
 }
 
+QString templateFor(const QString& djh) {
+    const DocKind* k = reprintKind(djh);
+    return k ? QString::fromUtf8(k->templateName) : QString();
+}
+
+// Stock documents keep the variables of the previous print; the others start clean.
 bool clearsVariables(const QString& djh) {
-    const QString p = prefixOf(djh);
-    return p != QLatin1String("DB") && p != QLatin1String("BS") && p != QLatin1String("BY");
+    const DocKind* k = reprintKind(djh);
+    return !k || k->partnerSide != PartnerSide::None;
 }
 
 void setPrinPara(Report& r, const QString& djh) {
-    const QString p = prefixOf(djh);
-    if (p == QLatin1String("XS")) {
-        setGoodsDocument(r, {"jxc_lsxsd", "gl_djh", "ls_xsrq", "ls_note", "ls_yfje", "ls_sfje", false}, djh, false);
-    } else if (p == QLatin1String("XT")) {
-        setGoodsDocument(r, {"jxc_xsthd", "gl_djh", "th_xsrq", "th_note", "th_yfje", "th_sfje", true}, djh, false);
-    } else if (p == QLatin1String("CJ")) {
-        setGoodsDocument(r, {"jxc_jhd", "j_sn", "j_jhrq", "j_note", "j_yfje", "j_sfje", false}, djh, true);
-    } else if (p == QLatin1String("CT")) {
-        // Stored negated like the customer returns; printed as the positive amounts they are.
-        setGoodsDocument(r, {"jxc_thd", "gl_djh", "th_thrq", "th_note", "th_yfje", "th_sfje", true}, djh, true);
-    } else if (p == QLatin1String("DB")) {
-        setTransfer(r, djh);
-    } else if (p == QLatin1String("BS") || p == QLatin1String("BY")) {
-        setLossOrOverflow(r, djh, p == QLatin1String("BS"));
-    } else if (p == QLatin1String("GF") || p == QLatin1String("KF")) {
-        setVoucher(r, djh, p == QLatin1String("GF"));
-    }
+    const DocKind* k = reprintKind(djh);
+    if (!k) return;
+    if (k->voucher)
+        setVoucher(r, *k, djh);
+    else if (k->partnerSide != PartnerSide::None)
+        setGoodsDocument(r, *k, djh);
+    else if (*k->lineAmount)
+        setLossOrOverflow(r, *k, djh);
+    else
+        setTransfer(r, *k, djh);
 }
 
 Rows printLines(const QString& djh) {
-    const QString p = prefixOf(djh);
-    if (p == QLatin1String("XS"))
+    const DocKind* k = reprintKind(djh);
+    if (!k || !*k->lines) return Rows();
+    const QString p = col(k->prefix), lines = col(k->lines), number = col(k->lineNumber);
+    if (p == QLatin1String("XS"))  // lines with a discount rate of 0 are gifts and stay off the print
         return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.ls_dj*a.ls_dzl as sj,"
-                                         "b.g_sptm from jxc_lsxssp a,jxc_goods b where a.ls_dzl>0 and a.g_sn=b.g_sn "
-                                         "and a.gl_djh=? order by a.id"),
+                                         "b.g_sptm from %1 a,jxc_goods b where a.ls_dzl>0 and a.g_sn=b.g_sn "
+                                         "and a.%2=? order by a.id")
+                              .arg(lines, number),
                           {djh});
-    if (p == QLatin1String("XT"))
-        return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from jxc_xsthsp a,"
-                                         "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
+    if (k->partnerSide != PartnerSide::None)
+        return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from %1 a,"
+                                         "jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.%2=? order by a.id")
+                              .arg(lines, number),
                           {djh});
-    if (p == QLatin1String("CJ"))
-        return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from jxc_jhsp a,"
-                                         "jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.j_sn=? order by a.id"),
-                          {djh});
-    if (p == QLatin1String("CT"))
-        return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from jxc_thsp a,"
-                                         "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                          {djh});
-    if (p == QLatin1String("DB"))
+    if (!*k->lineAmount)  // a transfer is valued at the selling price
         return openSelect(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sj,"
-                                         "b.db_sl*a.g_sj as zje from jxc_goods a,jxc_dbsp b where a.g_sn=b.g_sn "
-                                         "and b.gl_djh=? order by b.id"),
+                                         "b.%1*a.g_sj as zje from jxc_goods a,%2 b where a.g_sn=b.g_sn "
+                                         "and b.%3=? order by b.id")
+                              .arg(col(k->lineQty), lines, number),
                           {djh});
-    if (p == QLatin1String("BS"))
-        return openSelect(QStringLiteral("select a.bs_sl as sl,a.bs_dj as dj,a.bs_zje as zje,a.bs_note as dnote,a.gl_djh,"
-                                         "b.g_name,b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bssp a,jxc_goods b "
-                                         "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                          {djh});
-    if (p == QLatin1String("BY"))
-        return openSelect(QStringLiteral("select a.by_sl as sl,a.by_dj as dj,a.by_zje as zje,a.by_note as dnote,a.gl_djh,"
-                                         "b.g_name,b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_bysp a,jxc_goods b "
-                                         "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                          {djh});
-    return Rows();
+    // Loss and overflow lines name their columns with one prefix: bs_sl, bs_dj, bs_zje, bs_note.
+    const QString c = col(k->lineQty).section(QLatin1Char('_'), 0, 0) + QLatin1Char('_');
+    return openSelect(QStringLiteral("select a.%1sl as sl,a.%1dj as dj,a.%1zje as zje,a.%1note as dnote,a.%2,"
+                                     "b.g_name,b.dw_name,b.gg_name,b.color_name,a.g_sn from %3 a,jxc_goods b "
+                                     "where a.g_sn=b.g_sn and a.%2=? order by a.id")
+                          .arg(c, number, lines),
+                      {djh});
 }
 
 bool prepare(Report& report, const QString& djh) {
@@ -214,8 +186,8 @@ bool prepare(Report& report, const QString& djh) {
     if (!report.load(name)) return false;
     if (clearsVariables(djh)) report.clearVariables();
     setPrinPara(report, djh);
-    const QString p = prefixOf(djh);
-    if (p != QLatin1String("GF") && p != QLatin1String("KF")) report.setLines(printLines(djh));
+    const DocKind* k = reprintKind(djh);
+    if (k && !k->voucher) report.setLines(printLines(djh));
     return true;
 }
 

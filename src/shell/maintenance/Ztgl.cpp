@@ -4,7 +4,8 @@
 #include "shell/maintenance/AccountSetService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
-#include "shell/WindowLook.h"
+#include "ui/Look.h"
+#include "ui/FileDialogs.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -92,7 +93,6 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
     name.width = 160;
     cxGrid_Xtzt->setColumns({sn, name, col("zt_default", "默认帐套", GridColumn::Check),
                              col("zt_forbid", "是否禁用", GridColumn::Check), col("zt_note", "备注")});
-    look::fillWidth(cxGrid_Xtzt);
     layout->addWidget(cxGrid_Xtzt, 1);
 
     connect(btnAdd, &QPushButton::clicked, this, &TF_Ztgl::btnAddClick);
@@ -315,8 +315,9 @@ void TF_Ztgl_Copy::FormActivate() {
 }
 
 void TF_Ztgl_Copy::btnBackClick() {
-    const QString chosen = restore_ ? chooseOpenFile(this, QStringLiteral("选择帐套备份文件"))
-                                    : chooseFolder(this, QStringLiteral("选择备份目录"), QString());
+    const QString chosen = restore_ ? files::openFile(this, QStringLiteral("选择帐套备份文件"),
+                                                      QStringLiteral("备份文件 (*.DAT *.dat);;所有文件 (*)"))
+                                    : files::folder(this, QStringLiteral("选择备份目录"));
     if (!chosen.isEmpty()) tPath->setText(QDir::toNativeSeparators(chosen));
 }
 

@@ -7,6 +7,7 @@
 #include "shell/admin/AdminService.h"
 #include "ui/Grid.h"
 
+#include <QPushButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -21,13 +22,13 @@ class AdminTest : public AdminWindowTest {
 protected:
     TF_Admin* list() { return open<TF_Admin>(QStringLiteral("TF_Admin")); }
     TF_Admin_Add* addDialog() {
-        list()->addClick();
+        list()->btn_Add->click();
         return WindowRegistry::windowAs<TF_Admin_Add>(QStringLiteral("TF_Admin_Add"));
     }
     TF_Admin_Modi* modiDialog(const QString& sn) {
         TF_Admin* w = list();
         EXPECT_TRUE(w->selectOperator(sn));
-        w->modiClick();
+        w->runModify();
         return WindowRegistry::windowAs<TF_Admin_Modi>(QStringLiteral("TF_Admin_Modi"));
     }
 };
@@ -51,7 +52,7 @@ TEST_F(AdminTest, AddStoresHashedPasswordAndListsTheOperator) {
     EXPECT_FALSE(pwd.contains(QStringLiteral("pqr")));  // not hex digits: absent from any hash
     EXPECT_TRUE(verifyPassword(QStringLiteral("pqr-1"), pwd));
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(list()->footer->text(), QStringLiteral("数量：2"));
+    EXPECT_EQ(list()->grid->footerText(QStringLiteral("a_sn")), QStringLiteral("记录数：2"));
 }
 
 TEST_F(AdminTest, AddRefusals) {
@@ -103,9 +104,9 @@ TEST_F(AdminTest, OnlyTheAdministratorRoleGivesTheAdministratorRole) {
     messages->clear();
     TF_Admin* w = list();
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100003")));
-    w->modiClick();
+    w->runModify();
     EXPECT_EQ(messages->lastText(), kAdminOnlyText);
-    w->deleClick();
+    w->runDelete();
     EXPECT_EQ(messages->lastText(), kAdminOnlyText);
     w->copyClick();
     w->pasteClick();
@@ -141,7 +142,7 @@ TEST_F(AdminTest, ModifyRefusesAdminAndDuplicateNames) {
     addOperatorRow(QStringLiteral("100003"), QStringLiteral("乙"), QStringLiteral("100001"));
     TF_Admin* w = list();
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100001")));
-    w->modiClick();
+    w->runModify();
     EXPECT_EQ(messages->lastText(), QStringLiteral("系统管理员不能修改！"));
     EXPECT_FALSE(WindowRegistry::exists(QStringLiteral("TF_Admin_Modi")));
 
@@ -196,24 +197,24 @@ TEST_F(AdminTest, DeleteChecksInOrder) {
     TF_Admin* w = list();
     for (const Case& c : cases) {
         ASSERT_TRUE(w->selectOperator(QString::fromLatin1(c.sn)));
-        w->deleClick();
+        w->runDelete();
         EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.message)) << c.sn;
     }
     execSQL(QStringLiteral("delete from jxc_jhd"));
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100001")));
-    w->deleClick();
+    w->runDelete();
     EXPECT_EQ(messages->lastText(), QStringLiteral("系统管理员不能删除！"));
 
     messages->no();
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100003")));
-    w->deleClick();
+    w->runDelete();
     EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除当前操作员吗！"));
     EXPECT_EQ(messages->messages().last().title, QStringLiteral("信息提醒"));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 3);
     messages->yes();
-    w->deleClick();
+    w->runDelete();
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin"), QStringLiteral("a_sn='100003'")), 0);
-    EXPECT_EQ(w->footer->text(), QStringLiteral("数量：2"));
+    EXPECT_EQ(w->grid->footerText(QStringLiteral("a_sn")), QStringLiteral("记录数：2"));
 }
 
 TEST_F(AdminTest, AnOperatorCannotDeleteThemself) {
@@ -221,7 +222,7 @@ TEST_F(AdminTest, AnOperatorCannotDeleteThemself) {
     loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
     TF_Admin* w = list();
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100002")));
-    w->deleClick();
+    w->runDelete();
     EXPECT_EQ(messages->lastText(), QStringLiteral("不能删除当前登录的操作员！"));
     EXPECT_EQ(messages->unanswered(), 0);  // refused before the question
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin"), QStringLiteral("a_sn='100002'")), 1);
@@ -258,7 +259,7 @@ TEST_F(AdminTest, SearchFiltersByNameOrCodeIgnoringCase) {
     for (const Case& c : cases) {
         w->tkey->setText(QString::fromUtf8(c.key));
         w->search();
-        EXPECT_EQ(w->cxGrid->model()->rowCount(), c.rows) << c.key;
+        EXPECT_EQ(w->grid->model()->rowCount(), c.rows) << c.key;
     }
 }
 
@@ -266,16 +267,16 @@ TEST_F(AdminTest, F2SearchesFromTheGridToo) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("Alice"), QStringLiteral("100001"));
     TF_Admin* w = list();
     w->tkey->setText(QStringLiteral("ali"));
-    w->cxGrid->view()->setFocus();
-    QTest::keyClick(w->cxGrid->view(), Qt::Key_F2);
-    EXPECT_EQ(w->cxGrid->model()->rowCount(), 1);
-    QTest::keyClick(w->cxGrid->view(), Qt::Key_Escape);
+    w->grid->view()->setFocus();
+    QTest::keyClick(w->grid->view(), Qt::Key_F2);
+    EXPECT_EQ(w->grid->model()->rowCount(), 1);
+    QTest::keyClick(w->grid->view(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(AdminTest, OperatorWithoutRoleIsNotListed) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("孤儿"), QStringLiteral("999999"));
-    EXPECT_EQ(list()->cxGrid->model()->rowCount(), 1);
+    EXPECT_EQ(list()->grid->model()->rowCount(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/admin/RightsTree.h"
 #include "ui/Grid.h"
 
+#include <QPushButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,13 +21,13 @@ class RoleTest : public AdminWindowTest {
 protected:
     TF_Role* list() { return open<TF_Role>(QStringLiteral("TF_Role")); }
     TF_Role_Add* addDialog() {
-        list()->addClick();
+        list()->btn_Add->click();
         return WindowRegistry::windowAs<TF_Role_Add>(QStringLiteral("TF_Role_Add"));
     }
     TF_Role_Modi* modiDialog(const QString& sn) {
         TF_Role* w = list();
         EXPECT_TRUE(w->selectRole(sn));
-        w->modiClick();
+        w->runModify();
         return WindowRegistry::windowAs<TF_Role_Modi>(QStringLiteral("TF_Role_Modi"));
     }
     Rows role(const QString& name) {
@@ -79,7 +80,7 @@ TEST_F(RoleTest, NothingTickedStoresAllZeroStringsOfTheTreeLengths) {
     EXPECT_EQ(r.text(0, QStringLiteral("r_sn")), QStringLiteral("100002"));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(r.text(0, QString::fromLatin1(kColumns[i])), QString(kLengths[i], QLatin1Char('0'))) << kColumns[i];
-    EXPECT_EQ(list()->cxGrid->footerText(QStringLiteral("r_sn")), QStringLiteral("记录数：2"));
+    EXPECT_EQ(list()->grid->footerText(QStringLiteral("r_sn")), QStringLiteral("记录数：2"));
 }
 
 TEST_F(RoleTest, SelectAllTicksEverythingAndUntickingClearsIt) {
@@ -139,23 +140,23 @@ TEST_F(RoleTest, RefusalsOfTheListAndTheDialogs) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(w->selectRole(QString::fromLatin1(c.sn)));
-        w->deleClick();
+        w->runDelete();
         EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.message)) << c.sn;
     }
     execSQL(QStringLiteral("update jxc_admin set r_sn='100002' where a_name='admin'"));
     ASSERT_TRUE(w->selectRole(QStringLiteral("100001")));
-    w->deleClick();
+    w->runDelete();
     EXPECT_EQ(messages->lastText(), QStringLiteral("系统管理员不能删除！"));
-    w->modiClick();
+    w->runModify();
     EXPECT_EQ(messages->lastText(), QStringLiteral("系统管理员不能修改！"));
 
     ASSERT_TRUE(w->selectRole(QStringLiteral("100003")));
     messages->no();
-    w->deleClick();
+    w->runDelete();
     EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除选中的角色吗？"));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_role")), 3);
     messages->yes();
-    w->deleClick();
+    w->runDelete();
     EXPECT_EQ(rowCount(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100003'")), 0);
 
     TF_Role_Add* d = addDialog();

@@ -1,6 +1,7 @@
 // Administration and maintenance postings are whole or nothing: a failure at any statement
 // leaves every table as it was. Passwords never reach the database file in clear.
 #include "shell/admin/AdminTestSupport.h"
+#include "common/Kit.h"
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
 #include "datalayer/Clock.h"
@@ -24,21 +25,6 @@
 namespace jxc::test {
 namespace {
 
-// Every row of the given tables as text, so that any change shows.
-QStringList contents(const QStringList& tables) {
-    QStringList out;
-    for (const QString& t : tables) {
-        const Rows rows = openSelect(QStringLiteral("select * from ") + t + QStringLiteral(" order by rowid"));
-        out << t + QLatin1Char(':') + QString::number(rows.count());
-        for (int r = 0; r < rows.count(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < rows.columns().size(); ++c) cells << rows.text(r, c);
-            out << cells.join(QLatin1Char('|'));
-        }
-    }
-    return out;
-}
-
 // Runs `posting` with a failure injected at the n-th statement. True when it failed.
 bool failsAt(int n, const std::function<void()>& posting) {
     Db::failAfterStatements(n);
@@ -61,6 +47,7 @@ protected:
         addSampleDocuments(QStringLiteral("2025-03-05"), QStringLiteral("250305"));
         execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('10000001','100001',7,150)");
         addRoleRow(QStringLiteral("100002"), QStringLiteral("店员"), QLatin1Char('0'));
+        addRoleRow(QStringLiteral("100003"), QStringLiteral("空角色"), QLatin1Char('0'));
         addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100002"), QStringLiteral("old"));
         execSQL("insert into jxc_backup (back_auto,back_sj,back_path,back_exit) values (1,2,'/tmp/bak',1)");
     }
@@ -87,16 +74,16 @@ TEST_F(AuditPostingsTest, AdministrationPostingsAreWholeOrNothing) {
              in.name = QStringLiteral("乙");
              in.roleSn = QStringLiteral("100002");
              in.password = in.confirm = QStringLiteral("pw");
-             ASSERT_EQ(saveOperator(in), QString());
+             saveOperator(in);
          }},
-        {"paste operator", admin, [] { ASSERT_EQ(pasteOperator(copyOperator(QStringLiteral("100002"))), QString()); }},
+        {"paste operator", admin, [] { pasteOperator(copyOperator(QStringLiteral("100002"))); }},
         {"change password", admin,
-         [] { ASSERT_EQ(changePassword(QStringLiteral("甲"), QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1")), QString()); }},
+         [] { changePassword(QStringLiteral("甲"), QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1")); }},
         {"delete operator", admin, [] { deleteOperator(QStringLiteral("100002")); }},
-        {"add role", role, [&] { ASSERT_EQ(saveRole(0, QStringLiteral("新角色"), someRights), QString()); }},
+        {"add role", role, [&] { saveRole(0, QStringLiteral("新角色"), someRights); }},
         {"modify role", role,
-         [&] { ASSERT_EQ(saveRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100002'")), QStringLiteral("改名"), someRights), QString()); }},
-        {"delete role", role, [&] { deleteRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100002'"))); }},
+         [&] { saveRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100002'")), QStringLiteral("改名"), someRights); }},
+        {"delete role", role, [&] { deleteRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100003'"))); }},
         {"backup settings", {QStringLiteral("jxc_backup")},
          [] {
              BackupSettings s;
@@ -112,12 +99,7 @@ TEST_F(AuditPostingsTest, AdministrationPostingsAreWholeOrNothing) {
     execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-01 08:00:00','admin','登录系统')");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QStringList before = contents(c.tables);
-        int n = 1;
-        for (; n < 50 && failsAt(n, c.posting); ++n) EXPECT_EQ(contents(c.tables), before) << "failure at statement " << n;
-        ASSERT_GT(n, 1) << "a failure at the first statement must be reported";
-        ASSERT_LT(n, 50);
-        EXPECT_NE(contents(c.tables), before) << "the posting itself changes its tables";
+        expectWholeOrNothing(c.tables, c.posting);
     }
 }
 
@@ -127,7 +109,7 @@ TEST_F(AuditPostingsTest, WizardResetsAreWholeOrNothing) {
     const QString saved = home() + QStringLiteral("/before.db");
     QString error;
     ASSERT_TRUE(copyDatabaseSnapshot(Db::databasePath(), saved, &error)) << error.toStdString();
-    const QStringList before = contents(allTableNames());
+    const QStringList before = tableContents(allTableNames());
     for (const WizardReset which : {WizardReset::All, WizardReset::KeepGoodsAndOperators, WizardReset::KeepPartners}) {
         SCOPED_TRACE(int(which));
         auto posting = [which] { runWizardReset(which); };
@@ -135,7 +117,7 @@ TEST_F(AuditPostingsTest, WizardResetsAreWholeOrNothing) {
         auto probe = [&](int n) {
             const bool failed = failsAt(n, posting);
             if (failed) {
-                EXPECT_EQ(contents(allTableNames()), before) << "failure at statement " << n;
+                EXPECT_EQ(tableContents(allTableNames()), before) << "failure at statement " << n;
             } else {
                 QString why;
                 EXPECT_TRUE(restoreDatabase(saved, &why)) << why.toStdString();
@@ -156,7 +138,7 @@ TEST_F(AuditPostingsTest, WizardResetsAreWholeOrNothing) {
         // `failing` is the reset's last statement: failing there still changed nothing.
         EXPECT_TRUE(probe(failing));
         runWizardReset(which);
-        EXPECT_NE(contents(allTableNames()), before);
+        EXPECT_NE(tableContents(allTableNames()), before);
         QString why;
         ASSERT_TRUE(restoreDatabase(saved, &why)) << why.toStdString();
     }
@@ -226,7 +208,7 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
         addSampleMasterData();
         addSampleDocuments(QStringLiteral("2026-03-05"), QStringLiteral("260305"));
-        before = contents(allTableNames());
+        before = tableContents(allTableNames());
     }
     QStringList before;
 };
@@ -241,7 +223,7 @@ TEST_F(AuditMaintenanceWindowTest, WizardResetThatFailsChangesNothing) {
     Db::failAfterStatements(0);
     EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("数据清理失败，数据没有任何改动："))) << messages->lastText().toStdString();
     EXPECT_EQ(w->currentStep(), 3);
-    EXPECT_EQ(contents(allTableNames()), before);
+    EXPECT_EQ(tableContents(allTableNames()), before);
 }
 
 TEST_F(AuditMaintenanceWindowTest, WizardResetWithoutABackupAsksFirst) {
@@ -255,7 +237,7 @@ TEST_F(AuditMaintenanceWindowTest, WizardResetWithoutABackupAsksFirst) {
     w->btnNext3Click();
     EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("备份失败："))) << messages->lastText().toStdString();
     EXPECT_EQ(w->currentStep(), 3);
-    EXPECT_EQ(contents(allTableNames()), before);
+    EXPECT_EQ(tableContents(allTableNames()), before);
 }
 
 TEST_F(AuditMaintenanceWindowTest, ClearingThatFailsChangesNothingAndAsksNoLogin) {
@@ -274,7 +256,7 @@ TEST_F(AuditMaintenanceWindowTest, ClearingThatFailsChangesNothingAndAsksNoLogin
         EXPECT_FALSE(messages->texts().contains(QStringLiteral("删除完成！")));
         EXPECT_FALSE(WindowRegistry::shownLog().contains(QStringLiteral("TF_Login")));
         EXPECT_TRUE(w->isVisible());
-        const QStringList after = contents(allTableNames());
+        const QStringList after = tableContents(allTableNames());
         EXPECT_EQ(after, before);
     }
 }
@@ -297,14 +279,13 @@ TEST_F(AuditPasswordTest, NoPasswordIsStoredInClear) {
     in.name = QStringLiteral("丙");
     in.roleSn = QStringLiteral("100001");
     in.password = in.confirm = QString::fromLatin1(secrets[0]);
-    ASSERT_EQ(saveOperator(in), QString());
-    ASSERT_EQ(changePassword(QStringLiteral("丙"), QString::fromLatin1(secrets[0]), QString::fromLatin1(secrets[1]),
-                             QString::fromLatin1(secrets[1])),
-              QString());
+    saveOperator(in);
+    changePassword(QStringLiteral("丙"), QString::fromLatin1(secrets[0]), QString::fromLatin1(secrets[1]),
+                   QString::fromLatin1(secrets[1]));
     in.id = getFieldValue(QStringLiteral("select id from jxc_admin where a_name='丙'")).toInt();
     in.password = in.confirm = QString::fromLatin1(secrets[2]);
-    ASSERT_EQ(saveOperator(in), QString());
-    ASSERT_EQ(pasteOperator(copyOperator(getFieldValue(QStringLiteral("select a_sn from jxc_admin where a_name='丙'")))), QString());
+    saveOperator(in);
+    pasteOperator(copyOperator(getFieldValue(QStringLiteral("select a_sn from jxc_admin where a_name='丙'"))));
     EXPECT_TRUE(verifyPassword(QString::fromLatin1(secrets[2]), storedPwd(QStringLiteral("丙"))));
 
     const QByteArray bytes = databaseBytes(Db::databasePath());

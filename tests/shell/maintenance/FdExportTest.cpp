@@ -93,9 +93,8 @@ TEST_F(FdExportTest, WindowExportsIntoTheChosenFolder) {
     EXPECT_EQ(w->windowTitle(), "数据导出(分店编号:100001分店名称:Zorvek旗舰店)");
     EXPECT_EQ(w->Ldcrq->text(), "最后一次导出时间为：2026-05-01");
     EXPECT_EQ(w->tdate1->date(), QDate(2026, 6, 1));
-    setFolderAnswer([this] { return out; });
+    dialogs->answer(out);
     w->btnLiulanClick();
-    setFolderAnswer({});
     EXPECT_EQ(QDir::fromNativeSeparators(w->tpath->text()), out);
     w->tdate1->setDate(QDate(2026, 3, 1));
     w->btnOK2Click();

@@ -157,9 +157,8 @@ TEST_F(NzjsWindowTest, ExportsTheHistory) {
     messages->yes();
     w->btnOKClick();
     const QString file = home() + "/nj.xlsx";
-    Grid::setSaveFileAnswer([file] { return file; });
+    dialogs->answer(file);
     EXPECT_TRUE(w->btnExportClick());
-    Grid::setSaveFileAnswer({});
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 

@@ -208,9 +208,8 @@ TEST_F(ZtglWindowTest, AddModifyBackupRestoreAndDeleteThroughTheDialogs) {
     EXPECT_EQ(backup->ztname->text(), "二店");
     backup->btnOKClick();
     EXPECT_EQ(messages->lastText(), "备份路径必须填写！");
-    setFolderAnswer([folder] { return folder; });
+    dialogs->answer(folder);
     backup->btnBackClick();
-    setFolderAnswer({});
     backup->btnOKClick();
     EXPECT_EQ(messages->lastText(), "备份完成！");
     ASSERT_TRUE(QFileInfo::exists(backup->lastFile()));
@@ -218,9 +217,8 @@ TEST_F(ZtglWindowTest, AddModifyBackupRestoreAndDeleteThroughTheDialogs) {
     w->restoreClick();
     auto* restore = WindowRegistry::windowAs<TF_Ztgl_Restore>("TF_Ztgl_Restore");
     const QString file = backup->lastFile();
-    setOpenFileAnswer([file] { return file; });
+    dialogs->answer(file);
     restore->btnBackClick();
-    setOpenFileAnswer({});
     restore->btnOKClick();
     EXPECT_EQ(messages->lastText(), "恢复完成！");
 

@@ -1,0 +1,57 @@
+#pragma once
+// Every file, folder and print dialog of the system, and handing a file or page to the desktop,
+// go through here, so tests can answer them like the message service's questions.
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QUrl>
+
+class QPrinter;
+class QWidget;
+
+namespace jxc::files {
+
+// A save dialog; a name without suffix gets `defaultSuffix`. Empty when cancelled.
+QString saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix,
+                 const QString& start = QString());
+// An open dialog. Empty when cancelled.
+QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& start = QString());
+// A folder dialog. Empty when cancelled.
+QString folder(QWidget* parent, const QString& title, const QString& start = QString());
+// The print dialog for `printer`; false when cancelled.
+bool printDialog(QWidget* parent, QPrinter* printer);
+// Opens a file or page with the desktop's program for it (help page, templates, attachments).
+bool openExternally(const QUrl& url);
+
+enum class Kind { Save, Open, Folder, Print, External };
+
+struct Request {
+    Kind kind;
+    QString title;   // the dialog's title; for External the url
+};
+
+// While alive, no dialog shows: each request is recorded and answered from the queue (a path, or
+// an empty text for "cancelled"; print dialogs take "" for cancel and anything else for OK).
+// A request with nothing queued is cancelled. External opens are recorded and not run.
+class Script {
+public:
+    Script();
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    void answer(const QString& pathOrOk) { answers_.enqueue(pathOrOk); }
+    void cancel() { answers_.enqueue(QString()); }
+    const QList<Request>& requests() const { return requests_; }
+    QList<QUrl> opened() const;
+    int pendingAnswers() const { return int(answers_.size()); }
+
+private:
+    friend QString scripted(Kind, const QString&);
+    QQueue<QString> answers_;
+    QList<Request> requests_;
+    Script* previous_ = nullptr;
+};
+
+}  // namespace jxc::files

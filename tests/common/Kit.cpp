@@ -1,0 +1,80 @@
+#include "common/Kit.h"
+
+#include "datalayer/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace jxc::test {
+
+QStringList tableContents(const QStringList& tables) {
+    QStringList out;
+    for (const QString& t : tables) {
+        const Rows rows = openSelect(QStringLiteral("select * from ") + t + QStringLiteral(" order by rowid"));
+        out << t + QLatin1Char(':') + QString::number(rows.count());
+        for (int r = 0; r < rows.count(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rows.columns().size(); ++c) cells << rows.text(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+int expectWholeOrNothing(const QStringList& tables, const std::function<void()>& posting, int maxStatements) {
+    const QStringList before = tableContents(tables);
+    for (int n = 1; n <= maxStatements; ++n) {
+        Db::failAfterStatements(n);
+        bool threw = false;
+        QString error;
+        try {
+            posting();
+        } catch (const std::exception& e) {
+            threw = true;
+            error = QString::fromUtf8(e.what());
+        }
+        const bool fired = Db::pendingFailure() == 0;
+        Db::failAfterStatements(0);
+        if (!fired) {
+            EXPECT_FALSE(threw) << "the posting failed on its own: " << error.toStdString();
+            EXPECT_GT(n, 1) << "the posting wrote no statement";
+            EXPECT_NE(tableContents(tables), before) << "the posting changed none of its tables";
+            return n - 1;
+        }
+        EXPECT_TRUE(threw) << "a failure at statement " << n << " was swallowed: the posting reported success";
+        EXPECT_EQ(tableContents(tables), before) << "a failure at statement " << n << " left changes behind";
+        if (::testing::Test::HasFailure()) return n;
+    }
+    ADD_FAILURE() << "the posting ran more than " << maxStatements << " statements";
+    return maxStatements;
+}
+
+SampleShop buildSampleShop() {
+    SampleShop s;
+    auto addClass = [](int cid, const QString& sn, const QString& name) {
+        execSQL(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) values (?,?,?,1,?)"),
+                {sn, name, getPyCode(name), cid});
+    };
+    addClass(2, s.classSn, QStringLiteral("电脑配件"));
+    addClass(3, QStringLiteral("1001"), QStringLiteral("机箱电源"));
+    auto addGoods = [](const QString& sn, const QString& name, const QString& unit, double price, double cost, int cid,
+                       const QString& classSn, const QString& barcode) {
+        execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_sj,g_jj,g_cbj,g_pjjj,"
+                               "g_kc,g_jy,gc_cid,gc_sn,g_sptm,ghs_sn,g_cgpl,g_xspl) values (?,?,?,?,'','',?,?,?,?,0,0,?,?,?,'100002',0,0)"),
+                {sn, name, getPyCode(name), unit, price, cost, cost, cost, cid, classSn, barcode});
+    };
+    addGoods(s.goodsMemory, QStringLiteral("金士顿内存"), QStringLiteral("条"), 200, 150, 2, s.classSn, QStringLiteral("6901234567890"));
+    addGoods(s.goodsMouse, QStringLiteral("罗技鼠标"), QStringLiteral("只"), 50, 30, 2, s.classSn, QStringLiteral("6901234567891"));
+    addGoods(s.goodsCase, QStringLiteral("机箱"), QStringLiteral("个"), 120, 80, 3, QStringLiteral("1001"), QStringLiteral("6901234567892"));
+    execSQL(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_lwje,ghs_default,"
+                           "ghs_pl,ghs_forbid,ghs_lwje2) values (?,'华强电子','hqdz','王经理','0755-1234','深圳市华强北路1号',0,0,0,0,0)"),
+            {s.supplier});
+    execSQL(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_lwje,kh_default,kh_pl,"
+                           "kh_forbid) values (?,'远航网吧','yhwb','赵老板','13800000000','南京路8号',0,0,0,0)"),
+            {s.customer});
+    execSQL(QStringLiteral("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+                           "values (?,'张三','zs',0,0,0,1,1,1)"),
+            {s.staff});
+    return s;
+}
+
+}  // namespace jxc::test

@@ -1,0 +1,49 @@
+#pragma once
+// The shared test kit: opening a registered window, the whole-or-nothing sweep of a posting, and a
+// small sample shop for business tests.
+
+#include "datalayer/Db.h"
+#include "ui/WindowRegistry.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace jxc::test {
+
+// Shows the registered window (the registry is in test mode: nothing blocks) and returns it.
+template <class T>
+T* openWindow(const QString& className) {
+    WindowRegistry::showModal(className);
+    return WindowRegistry::windowAs<T>(className);
+}
+
+// Every row of the tables as text (in rowid order), so that any change shows.
+QStringList tableContents(const QStringList& tables);
+
+// Runs `posting` with a failure injected at its first statement, then its second, and so on, and
+// expects every table of `tables` unchanged after each failed run; the first run that reaches its
+// end without meeting the failure applies the posting once and ends the sweep. Expects the posting
+// to write at least one statement and to change the tables. Returns the statements it ran.
+// The posting must let exceptions through (call the service, not a window's attempt()).
+int expectWholeOrNothing(const QStringList& tables, const std::function<void()>& posting, int maxStatements = 2000);
+
+// A small shop on top of the seed rows: two goods classes with three goods, the seeded warehouses
+// 100001 主仓库 and 100002 配件仓库, supplier and customer 100002, staff 100002 张三, the seeded
+// accounts 现金 and 工行帐号. No stock: tests post what they need.
+struct SampleShop {
+    QString classSn = QStringLiteral("1000");        // 电脑配件 (gc_cid 2)
+    QString goodsMemory = QStringLiteral("10000001"); // 金士顿内存, price 200, cost 150
+    QString goodsMouse = QStringLiteral("10000002");  // 罗技鼠标, price 50, cost 30
+    QString goodsCase = QStringLiteral("10010001");   // 机箱 in the second class, price 120, cost 80
+    QString mainWarehouse = QStringLiteral("100001");
+    QString partsWarehouse = QStringLiteral("100002");
+    QString supplier = QStringLiteral("100002");      // 华强电子
+    QString customer = QStringLiteral("100002");      // 远航网吧
+    QString staff = QStringLiteral("100002");         // 张三
+    QString cashAccount = QStringLiteral("现金");
+    QString bankAccount = QStringLiteral("工行帐号");
+};
+SampleShop buildSampleShop();
+
+}  // namespace jxc::test
