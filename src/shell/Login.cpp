@@ -3,6 +3,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
 #include "shell/Skin.h"

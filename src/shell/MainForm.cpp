@@ -4,6 +4,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "shell/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/MainMenu.h"

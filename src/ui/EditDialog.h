@@ -30,6 +30,8 @@ public:
     // A check run by OK before saving, in the order added: when `ok()` is false, `message` is
     // shown, `focus` (if any) gets the focus, and nothing is saved.
     void addCheck(std::function<bool()> ok, const QString& message, QWidget* focus = nullptr);
+    // A question asked after the checks, before saving (default answer No); "no" saves nothing.
+    void setConfirmation(const QString& question) { confirmation_ = question; }
 
     // OK: checks, save(), saved(key), close. False when refused (the dialog keeps its input).
     bool btnOKClick();
@@ -50,6 +52,7 @@ private:
         QWidget* focus;
     };
     QList<Check> checks_;
+    QString confirmation_;
 };
 
 }  // namespace jxc
