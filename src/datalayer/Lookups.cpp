@@ -56,6 +56,17 @@ bool recordExists(const QString& table, const QString& column, const QString& co
     return !getFieldValue(sql, params).isEmpty();
 }
 
+void setOnlyDefault(const QString& table, const QString& flagColumn, const QString& keyColumn, const QString& key) {
+    const QString t = checkedName(table), flag = checkedName(flagColumn), k = checkedName(keyColumn);
+    Transaction tx;
+    execSQL(QStringLiteral("update ") + t + QStringLiteral(" set ") + flag + QStringLiteral("=0 where ") + flag +
+            QStringLiteral("<>0"));
+    execSQL(QStringLiteral("update ") + t + QStringLiteral(" set ") + flag + QStringLiteral("=1 where ") + k +
+                QStringLiteral("=?"),
+            {key});
+    tx.commit();
+}
+
 QString getDefaultUserSn() {
     return firstOr("select u_sn from jxc_user where u_name='' or u_name is null order by id limit 1",
                    "select u_sn from jxc_user order by id limit 1");

@@ -21,6 +21,10 @@ void writeLog(const QString& note);
 bool recordExists(const QString& table, const QString& column, const QString& condition,
                   const SqlParams& params = {});
 
+// Makes the row whose `keyColumn` is `key` the only one with `flagColumn` set: the flag is first
+// cleared on every row of the table, in one transaction. Names are chosen by code.
+void setOnlyDefault(const QString& table, const QString& flagColumn, const QString& keyColumn, const QString& key);
+
 // The default staff member is the unnamed row (seed 100001); else the first row by id.
 QString getDefaultUserSn();
 QString getDefaultUserName();
@@ -49,7 +53,8 @@ Rows openKhList();
 // Table, condition and order are chosen by code, values go in `params`.
 Rows openListRows(const QString& table, const QString& condition, const QString& order,
                   const SqlParams& params = {});
-// Warehouses with the default one first (its flag is 1), then newest first.
+// Warehouses with the default one first, then newest first. Jet's True is -1, so the original
+// "ck_default desc,id desc" listed the default first; SQLite's true is 1, hence "desc".
 inline constexpr const char* kWarehouseDefaultFirstOrder = "ck_default desc,id desc";
 
 }  // namespace jxc

@@ -2,6 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "ui/ExcelWriter.h"
+#include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -26,8 +27,6 @@ namespace jxc {
 
 namespace {
 
-std::function<QString()> g_openAnswer;
-
 QPushButton* button(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setAutoDefault(false);
@@ -51,8 +50,6 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
 }
 
 }  // namespace
-
-void ImportWizard::setOpenFileAnswer(std::function<QString()> answer) { g_openAnswer = std::move(answer); }
 
 ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(parent), texts_(texts) {
     setWindowTitle(texts.caption);
@@ -191,13 +188,7 @@ void ImportWizard::btnNext2Click() {
 bool ImportWizard::openWorkbook(const QString& given) {
     QString path = given;
     if (path.isEmpty()) {
-        if (g_openAnswer) {
-            path = g_openAnswer();
-        } else if (!WindowRegistry::testMode()) {
-            JxcDialog::noteModalChildOpening(this);
-            path = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QString(),
-                                                QStringLiteral("Excel文件 (*.xls *.xlsx)"));
-        }
+        path = files::openFile(this, QStringLiteral("打开"), QStringLiteral("Excel文件 (*.xls *.xlsx)"));
         if (path.isEmpty()) return false;
     }
     ImportSheet s;
@@ -321,7 +312,7 @@ void ImportWizard::openTemplate() {
             return;
         }
     }
-    if (!WindowRegistry::testMode()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    files::openExternally(QUrl::fromLocalFile(path));
 }
 
 }  // namespace jxc

@@ -69,9 +69,6 @@ public:
     void setMapping(int row, bool ticked, const QString& fieldId);
     void setPreviewTick(int row, bool ticked);
 
-    // Where the open dialog's answer comes from in tests.
-    static void setOpenFileAnswer(std::function<QString()> answer);
-
     const ImportSheet& sheet() const { return sheet_; }
 
 signals:

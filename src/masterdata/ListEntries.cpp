@@ -1,10 +1,7 @@
 #include "masterdata/ListEntries.h"
 
-#include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
-#include "ui/KeyFilter.h"
-#include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
@@ -13,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace jxc {
 
@@ -28,43 +24,22 @@ QString listEntryWindowClass(ListFamily family) {
 
 QString listEntryAddClass(ListFamily family) { return listEntryWindowClass(family) + QStringLiteral("_Add"); }
 
-namespace {
-QPushButton* toolButton(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-}  // namespace
-
-ListEntryWindow::ListEntryWindow(ListFamily family, QWidget* parent) : JxcDialog(parent), family_(family) {
+ListEntryWindow::ListEntryWindow(ListFamily family, QWidget* parent)
+    : ListWindow(parent, Add | Delete | Exit, false), family_(family) {
     const ListFamilyInfo& f = listFamily(family);
     setWindowTitle(f.listCaption);
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btnAdd = toolButton(QStringLiteral("增加"), this);
-    btnDele = toolButton(QStringLiteral("删除"), this);
-    btnOK = toolButton(QStringLiteral("确定"), this);
-    btnExit = toolButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {btnAdd, btnDele, btnOK, btnExit}) bar->addWidget(b);
-    bar->addStretch(1);
-    layout->addLayout(bar);
-    grid = new Grid(this);
+    btnAdd = btn_Add;
+    btnDele = btn_Dele;
+    btnExit = btn_Exit;
+    btnOK = addToolButton(QStringLiteral("确定"), [this] { btnOKClick(); });
     grid->setColumns({GridColumn(f.codeColumn, QStringLiteral("编号"), GridColumn::Text, {}, false, false, 90),
                       GridColumn(f.nameColumn, f.nameCaption, GridColumn::Text, {}, false, false, 180)});
     grid->view()->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(grid, 1);
-    resize(360, 380);
-    connect(btnAdd, &QPushButton::clicked, this, &ListEntryWindow::btnAddClick);
-    connect(btnDele, &QPushButton::clicked, this, &ListEntryWindow::btnDeleClick);
-    connect(btnOK, &QPushButton::clicked, this, &ListEntryWindow::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(grid, &Grid::rowDoubleClicked, this, &ListEntryWindow::btnOKClick);
+    setDeleteGuard({f.codeColumn, {}, {}, {}, f.deleteQuestion, [this](const QString& code) { deleteListEntry(family_, code); }});
+    resize(380, 400);
 }
 
-void ListEntryWindow::FormActivate() { reload(); }
-
-void ListEntryWindow::reload() {
+void ListEntryWindow::loadList() {
     const ListFamilyInfo& f = listFamily(family_);
     grid->open(QStringLiteral("select id,") + f.codeColumn + QLatin1Char(',') + f.nameColumn + QStringLiteral(" from ") +
                f.table + QStringLiteral(" order by id desc"));
@@ -80,11 +55,11 @@ void ListEntryWindow::refillTarget(const QString& name) {
         name.trimmed());
 }
 
-void ListEntryWindow::btnAddClick() {
+void ListEntryWindow::addRecord() {
     const QString cls = listEntryAddClass(family_);
     auto* dlg = WindowRegistry::windowAs<ListEntryAdd>(cls);
     if (!dlg) return;
-    connect(dlg, &ListEntryAdd::added, this, &ListEntryWindow::entryAdded, Qt::UniqueConnection);
+    connect(dlg, &EditDialog::saved, this, &ListEntryWindow::entryAdded, Qt::UniqueConnection);
     WindowRegistry::showModal(cls);
 }
 
@@ -93,15 +68,9 @@ void ListEntryWindow::entryAdded(const QString& name) {
     refillTarget(name);
 }
 
-void ListEntryWindow::btnDeleClick() {
-    const int row = grid->currentRow();
-    if (row < 0) return;
-    const ListFamilyInfo& f = listFamily(family_);
-    if (!msg::ask(f.deleteQuestion, msg::Answer::No)) return;
-    const QString code = grid->text(row, f.codeColumn);
-    if (!attempt([&] { deleteListEntry(family_, code); })) return;
-    reload();
-    refillTarget(grid->rowCount() > 0 ? grid->text(0, f.nameColumn) : QString());
+void ListEntryWindow::deleteRecord() {
+    // After a delete the opener's box is refilled with the newest remaining entry chosen.
+    if (deleteCurrent()) refillTarget(grid->rowCount() > 0 ? grid->text(0, listFamily(family_).nameColumn) : QString());
 }
 
 void ListEntryWindow::btnOKClick() {
@@ -110,30 +79,22 @@ void ListEntryWindow::btnOKClick() {
     close();
 }
 
-ListEntryAdd::ListEntryAdd(ListFamily family, QWidget* parent) : JxcDialog(parent), family_(family) {
+ListEntryAdd::ListEntryAdd(ListFamily family, QWidget* parent)
+    : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")), family_(family) {
     const ListFamilyInfo& f = listFamily(family);
     setWindowTitle(f.addCaption);
-    auto* layout = new QVBoxLayout(this);
+    btnSave = btnOK;
+    btnExit = btnCancel;
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(family == ListFamily::Spec ? QStringLiteral("规格型号名称：") : f.nameCaption + QStringLiteral("："), this));
     tname = new QLineEdit(this);
-    tname->setMaxLength(f.maxLength);
-    if (family == ListFamily::Spec) KeyFilter::install(tname);
+    limitText(tname, f.maxLength, family == ListFamily::Spec);
     row->addWidget(tname, 1);
-    layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnSave, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    body->addLayout(row);
+    // The add-new entry's own text is no name either.
+    addCheck([this, &f] { return !tname->text().trimmed().isEmpty() && tname->text().trimmed() != f.addNewEntry; },
+             f.emptyText, tname);
     resize(340, 110);
-    connect(btnSave, &QPushButton::clicked, this, &ListEntryAdd::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnSaveClick(); });
 }
 
 void ListEntryAdd::FormActivate() {
@@ -141,14 +102,12 @@ void ListEntryAdd::FormActivate() {
     tname->setFocus();
 }
 
-void ListEntryAdd::btnSaveClick() {
-    QString code;
-    if (!attempt([&] { code = addListEntry(family_, tname->text()); })) return;
+QString ListEntryAdd::save() {
+    const QString code = addListEntry(family_, tname->text());
     const ListFamilyInfo& f = listFamily(family_);
-    emit added(getFieldValue(QStringLiteral("select ") + f.nameColumn + QStringLiteral(" from ") + f.table +
-                                 QStringLiteral(" where ") + f.codeColumn + QStringLiteral("=?"),
-                             {code}));
-    close();
+    return getFieldValue(QStringLiteral("select ") + f.nameColumn + QStringLiteral(" from ") + f.table +
+                             QStringLiteral(" where ") + f.codeColumn + QStringLiteral("=?"),
+                         {code});
 }
 
 }  // namespace jxc

@@ -5,25 +5,22 @@
 
 #include "masterdata/GoodsService.h"
 #include "ui/AddNewEntry.h"
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
+#include "ui/ListWindow.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace jxc {
 
-class Grid;
-
 // Class names of the list window and the add dialog of a family.
 QString listEntryWindowClass(ListFamily family);
 QString listEntryAddClass(ListFamily family);
 
-class ListEntryWindow : public JxcDialog {
+class ListEntryWindow : public ListWindow {
     Q_OBJECT
 public:
     ListEntryWindow(ListFamily family, QWidget* parent = nullptr);
-    void FormActivate() override;
 
     ListFamily family() const { return family_; }
     // The opener's list box to refill.
@@ -34,11 +31,14 @@ public:
     QPushButton* btnDele;
     QPushButton* btnOK;
     QPushButton* btnExit;
-    Grid* grid;
 
-    void reload();
-    void btnAddClick();
-    void btnDeleClick();
+    void loadList() override;
+    void addRecord() override;
+    void deleteRecord() override;
+    void rowDoubleClicked() override { btnOKClick(); }
+    void btnAddClick() { runTool(Add); }
+    void btnDeleClick() { runTool(Delete); }
+    // 确定: the target is refilled with the current entry chosen, and the list closes.
     void btnOKClick();
     // Refills the target and selects `name` there.
     void refillTarget(const QString& name);
@@ -50,19 +50,20 @@ private:
     PickTarget target_;
 };
 
-class ListEntryAdd : public JxcDialog {
+class ListEntryAdd : public EditDialog {
     Q_OBJECT
 public:
     ListEntryAdd(ListFamily family, QWidget* parent = nullptr);
     void FormActivate() override;
-    void btnSaveClick();
+    void btnSaveClick() { btnOKClick(); }
 
     QLineEdit* tname;
     QPushButton* btnSave;
     QPushButton* btnExit;
 
-signals:
-    void added(const QString& name);
+protected:
+    // Returns the stored name.
+    QString save() override;
 
 private:
     ListFamily family_;

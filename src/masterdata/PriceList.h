@@ -2,7 +2,8 @@
 // The five named selling prices of one goods, and the editor of one level. The opener hands
 // over the goods code and where the chosen price goes.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
+#include "ui/ListWindow.h"
 
 #include <functional>
 
@@ -12,9 +13,7 @@ class QPushButton;
 
 namespace jxc {
 
-class Grid;
-
-class TF_Spxxgl_Price : public JxcDialog {
+class TF_Spxxgl_Price : public ListWindow {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_Price(QWidget* parent = nullptr);
@@ -23,22 +22,23 @@ public:
     QString goodsSn;                      // set by the opener
     std::function<void(double)> deliver;  // set by the opener: receives the chosen price
 
-    QPushButton* btn_Modi;
-    QPushButton* btn_Exit;
+    QPushButton* btn_Exit2;  // (the base's 退出)
     QPushButton* btnOK;
-    Grid* grid;
 
-    void reload();
+    void loadList() override;
+    void modifyRecord() override;
+    void rowDoubleClicked() override { btnOKClick(); }
+    // 确定: the current level's price goes to the opener.
     void btnOKClick();
-    void btnModiClick();
+    void btnModiClick() { runTool(Modify); }
 };
 
-class TF_Spxxgl_Price_Modi : public JxcDialog {
+class TF_Spxxgl_Price_Modi : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_Price_Modi(QWidget* parent = nullptr);
     void FormActivate() override;
-    void btnSaveClick();
+    void btnSaveClick() { btnOKClick(); }
 
     int levelId = 0;  // set by the opener
     QString levelName;
@@ -49,8 +49,8 @@ public:
     QPushButton* btnSave;
     QPushButton* btnExit;
 
-signals:
-    void saved();
+protected:
+    QString save() override;  // returns the level's id
 };
 
 }  // namespace jxc

@@ -19,16 +19,14 @@
 
 namespace jxc {
 
-TF_Spjjxg::TF_Spjjxg(QWidget* parent) : ListWindow(parent) {
+TF_Spjjxg::TF_Spjjxg(QWidget* parent) : ListWindow(parent, Modify | Export | Print | Exit) {
     setWindowTitle(QStringLiteral("商品均价修改"));
     resize(900, 560);
-    btn_Add->hide();
-    btn_Dele->hide();
     btn_Modi->setText(QStringLiteral("修改均价"));
     setFilterAsYouType(false);
     tName = tkey;
     lblKey->setText(QStringLiteral("输入商品编号/名称："));
-    KeyFilter::install(tName);
+    dropTypedPunctuation();
     auto* ckLabel = new QLabel(QStringLiteral("请选择仓库："), this);
     comCk = new CodeCombo(this);
     chkZero = new QCheckBox(QStringLiteral("只显示成本均价为零的商品"), this);
@@ -60,7 +58,7 @@ void TF_Spjjxg::FormActivate() {
     comCk->setCurrentIndex(0);
     tName->clear();
     chkZero->setChecked(false);
-    search();
+    ListWindow::FormActivate();
     filling_ = false;
 }
 
@@ -83,24 +81,18 @@ void TF_Spjjxg::modifyRecord() {
     dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
     dlg->warehouseName = grid->text(row, QStringLiteral("ck_name"));
     dlg->currentCost = grid->text(row, QStringLiteral("kc_cbj"));
-    connect(dlg, &TF_Spjjxg_Modi::saved, this, &TF_Spjjxg::afterCostSaved, Qt::UniqueConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Spjjxg_Modi"));
-}
-
-void TF_Spjjxg::afterCostSaved() {
     // The list shows the new cost at once, on the same row.
-    const int keep = grid->currentRow();
-    search();
-    grid->setCurrentRow(keep);
+    openEditor(QStringLiteral("TF_Spjjxg_Modi"), QStringLiteral("id"));
 }
 
 void TF_Spjjxg::printList() {
     grid->printList(QStringLiteral("商品均价信息　操作员：") + login().operatorName);
 }
 
-TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent) : JxcDialog(parent) {
+TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("修改当前库存均价"));
-    auto* layout = new QVBoxLayout(this);
+    btnExit = btnCancel;
     auto* form = new QGridLayout;
     auto row = [this, form](int r, const QString& caption) {
         form->addWidget(new QLabel(caption, this), r, 0);
@@ -114,24 +106,12 @@ TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent) : JxcDialog(parent) {
     cbj = row(3, QStringLiteral("当前均价："));
     form->addWidget(new QLabel(QStringLiteral("新均价："), this), 4, 0);
     txdj = new QLineEdit(this);
-    txdj->setMaxLength(9);
+    limitText(txdj, 9);
     txdj->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     form->addWidget(txdj, 4, 1);
     form->setColumnStretch(1, 1);
-    layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnOK, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    body->addLayout(form);
     resize(340, 200);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Spjjxg_Modi::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void TF_Spjjxg_Modi::FormActivate() {
@@ -144,10 +124,9 @@ void TF_Spjjxg_Modi::FormActivate() {
     txdj->selectAll();
 }
 
-void TF_Spjjxg_Modi::btnOKClick() {
-    if (!attempt([this] { correctAverageCost(kcspId, txdj->text()); })) return;
-    emit saved();
-    close();
+QString TF_Spjjxg_Modi::save() {
+    correctAverageCost(kcspId, txdj->text());
+    return QString::number(kcspId);
 }
 
 }  // namespace jxc

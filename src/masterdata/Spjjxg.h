@@ -2,6 +2,7 @@
 // Average cost correction: the stock rows with their moving-average cost, and the dialog that
 // overwrites the cost of one row.
 
+#include "ui/EditDialog.h"
 #include "ui/ListWindow.h"
 
 class QCheckBox;
@@ -21,7 +22,6 @@ public:
     void loadList() override { search(); }
     void modifyRecord() override;
     void printList() override;
-    void afterCostSaved();
 
     QLineEdit* tName;  // the search box
     CodeCombo* comCk;
@@ -31,22 +31,21 @@ private:
     bool filling_ = false;
 };
 
-class TF_Spjjxg_Modi : public JxcDialog {
+class TF_Spjjxg_Modi : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Spjjxg_Modi(QWidget* parent = nullptr);
     void FormActivate() override;
-    void btnOKClick();
 
     int kcspId = 0;  // set by the opener, with the shown values
     QString goodsSn, goodsName, warehouseName, currentCost;
 
     QLabel *gsn, *gname, *ckname, *cbj;
     QLineEdit* txdj;
-    QPushButton *btnOK, *btnExit;
+    QPushButton* btnExit;
 
-signals:
-    void saved();
+protected:
+    QString save() override;  // returns the stock row's id
 };
 
 }  // namespace jxc

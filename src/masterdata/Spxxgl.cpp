@@ -50,20 +50,26 @@ const QString kMoneyFormat = QStringLiteral("￥,0.00;￥-,0.00");
 
 }  // namespace
 
-TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ListWindow(parent) {
+TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Import | Export | Exit) {
     setWindowTitle(QStringLiteral("商品信息管理"));
     resize(1100, 640);
-
-    // Toolbar: 增加 修改 删除 导出 导入 退出; printing is in the right-button menu.
-    btn_Prin->hide();
-    btnImport2 = new QPushButton(QStringLiteral("导入"), this);
-    btnImport2->setAutoDefault(false);
-    btnImport2->setFocusPolicy(Qt::NoFocus);
-    toolbarLayout->insertWidget(toolbarLayout->indexOf(btn_Exit), btnImport2);
+    // Printing is in the right-button menu.
+    btnAdd2 = btn_Add;
+    btnModi2 = btn_Modi;
+    btnDele2 = btn_Dele;
+    btnExport2 = btn_Export;
+    btnImport2 = btn_Import;
+    btnExit2 = btn_Exit;
 
     lblKey->setText(QStringLiteral("输入商品相关信息进行查询(F6)："));
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    KeyFilter::install(tkey);
+    dropTypedPunctuation();
+    setDeleteGuard({QStringLiteral("g_sn"),
+                    {kReservedGoodsSn},
+                    goodsText::kInUse,
+                    {{[](const QString& sn) { return goodsInUse(sn); }, goodsText::kInUse}},
+                    QStringLiteral("您确定要删除该商品信息吗！"),
+                    [](const QString& sn) { deleteGoods(sn); }});
     chkDisp = new QCheckBox(QStringLiteral("显示禁用商品"), this);
     searchLayout->addWidget(chkDisp);
 
@@ -142,7 +148,6 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ListWindow(parent) {
     actShortCode = menu->addAction(QStringLiteral("修改简码(&U)"));
     actPrint = menu->addAction(QStringLiteral("打印商品信息(&Z)"));
 
-    connect(btnImport2, &QPushButton::clicked, this, &TF_Spxxgl::importGoods);
     connect(chkDisp, &QCheckBox::clicked, this, &TF_Spxxgl::reloadGoods);
     connect(actAdd, &QAction::triggered, this, &TF_Spxxgl::addRecord);
     connect(actModi, &QAction::triggered, this, &TF_Spxxgl::runModify);
@@ -273,9 +278,8 @@ void TF_Spxxgl::addRecord() {
     }
     auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
     if (!dlg) return;
-    connect(dlg, &GoodsEditor::saved, this, &TF_Spxxgl::reloadGoods, Qt::UniqueConnection);
     connect(dlg, &GoodsEditor::classesChanged, this, &TF_Spxxgl::classesChanged, Qt::UniqueConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Add"));
+    openEditor(QStringLiteral("TF_Spxxgl_Add"), QStringLiteral("g_sn"));
 }
 
 void TF_Spxxgl::modifyRecord() {
@@ -283,10 +287,9 @@ void TF_Spxxgl::modifyRecord() {
     const int id = grid->value(row, QStringLiteral("id")).toInt();
     auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
     if (!dlg) return;
-    connect(dlg, &GoodsEditor::saved, this, &TF_Spxxgl::afterGoodsSaved, Qt::UniqueConnection);
     connect(dlg, &GoodsEditor::classesChanged, this, &TF_Spxxgl::classesChanged, Qt::UniqueConnection);
     dlg->goodsId = id;
-    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Modi"));
+    openEditor(QStringLiteral("TF_Spxxgl_Modi"), QStringLiteral("g_sn"));
 }
 
 void TF_Spxxgl::classesChanged() {
@@ -294,22 +297,6 @@ void TF_Spxxgl::classesChanged() {
     reloadClasses();
     DBTreeView->selectCid(cid);
     reloadGoods();  // class names in the list follow
-}
-
-void TF_Spxxgl::afterGoodsSaved(const QString& sn) {
-    reloadGoods();
-    selectGoods(sn);
-}
-
-void TF_Spxxgl::deleteRecord() {
-    const QString sn = grid->currentText(QStringLiteral("g_sn"));
-    if (goodsInUse(sn)) {
-        msg::info(goodsText::kInUse);
-        return;
-    }
-    if (!msg::ask(QStringLiteral("您确定要删除该商品信息吗！"), msg::Answer::No)) return;
-    if (!attempt([&] { deleteGoods(sn); })) return;
-    reloadGoods();
 }
 
 void TF_Spxxgl::toggleDisabled() {
@@ -334,10 +321,8 @@ void TF_Spxxgl::editShortCode() {
     dlg->goodsId = grid->value(row, QStringLiteral("id")).toInt();
     dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
     dlg->goodsJm = grid->text(row, QStringLiteral("g_jm"));
-    const QString sn = grid->text(row, QStringLiteral("g_sn"));
-    connect(dlg, &TF_Spxxgl_JmModi::saved, this, &TF_Spxxgl::afterGoodsSaved, Qt::UniqueConnection);
-    dlg->goodsSn = sn;
-    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_JmModi"));
+    dlg->goodsSn = grid->text(row, QStringLiteral("g_sn"));
+    openEditor(QStringLiteral("TF_Spxxgl_JmModi"), QStringLiteral("g_sn"));
 }
 
 void TF_Spxxgl::importGoods() {

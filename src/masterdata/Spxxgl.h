@@ -25,7 +25,7 @@ public:
     void loadList() override;
     void addRecord() override;
     void modifyRecord() override;
-    void deleteRecord() override;
+    void importRecords() override { importGoods(); }
     void printList() override;
 
     // Left: classes.
@@ -40,8 +40,8 @@ public:
     QAction* actRenameClass;
     QAction* actDeleteClass;
 
-    // Right: goods.
-    QPushButton* btnImport2;
+    // Right: goods. The tool buttons under their own names.
+    QPushButton *btnAdd2, *btnModi2, *btnDele2, *btnExport2, *btnImport2, *btnExit2;
     QCheckBox* chkDisp;
     QAction* actAdd;
     QAction* actModi;
@@ -68,8 +68,6 @@ public:
     QString classFilter() const { return classFilter_; }
     // Selects the goods row with that code when it is listed.
     bool selectGoods(const QString& sn);
-    // After a goods dialog saved: the list is read again and stands on the goods.
-    void afterGoodsSaved(const QString& sn);
     // Classes changed in a goods dialog: the tree, the class list and the goods list follow.
     void classesChanged();
     QString currentClassName() const;

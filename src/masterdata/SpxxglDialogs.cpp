@@ -65,10 +65,14 @@ void openListFor(ListFamily family, QComboBox* box) {
 
 }  // namespace
 
-GoodsEditor::GoodsEditor(bool adding, QWidget* parent) : JxcDialog(parent), adding_(adding) {
-    auto* outer = new QHBoxLayout(this);
+GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
+    : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")), adding_(adding) {
+    btnSave = EditDialog::btnOK;
+    btnExit = btnCancel;
+    outerRow = new QHBoxLayout;
+    body->addLayout(outerRow);
     auto* leftSide = new QVBoxLayout;
-    outer->addLayout(leftSide, 1);
+    outerRow->addLayout(leftSide, 1);
     auto* group = new QGroupBox(QStringLiteral("商品信息"), this);
     form = new QGridLayout(group);
     form->setHorizontalSpacing(8);
@@ -163,11 +167,11 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent) : JxcDialog(parent), addi
     panel->addWidget(classTabs, 1);
     auto* panelButtons = new QHBoxLayout;
     btnOperate = plainButton(QStringLiteral("操作"), RzPanel_Class);
-    btnOK = plainButton(QStringLiteral("确认"), RzPanel_Class);
+    btnClassOK = plainButton(QStringLiteral("确认"), RzPanel_Class);
     btnQuit = plainButton(QStringLiteral("退出"), RzPanel_Class);
     panelButtons->addWidget(btnOperate);
     panelButtons->addStretch(1);
-    panelButtons->addWidget(btnOK);
+    panelButtons->addWidget(btnClassOK);
     panelButtons->addWidget(btnQuit);
     panel->addLayout(panelButtons);
     RzPanel_Class->setMinimumHeight(220);
@@ -178,17 +182,25 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent) : JxcDialog(parent), addi
     QAction* rename = classMenu->addAction(QStringLiteral("重命名(&Y)"));
     QAction* remove = classMenu->addAction(QStringLiteral("删除类别(&Z)"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSave = plainButton(QStringLiteral("保存(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
     leftSide->addStretch(0);
-    leftSide->addLayout(buttons);
+
+    // The checks of 保存, in this order.
+    addCheck([this] { return !gc_name->text().trimmed().isEmpty() && !chosenSn.isEmpty(); }, goodsText::kNoClass, btnClass);
+    if (adding_) addRequired(g_sn, goodsText::kNoSn);
+    addRequired(g_name, goodsText::kNoName);
+    addCheck(
+        [this] {
+            const QString unit = ComDw->currentText().trimmed();
+            return !unit.isEmpty() && unit != listFamily(ListFamily::Unit).addNewEntry;
+        },
+        goodsText::kNoUnit, ComDw);
+    if (adding_) {
+        addUniqueCheck(g_name, QStringLiteral("jxc_goods"), QStringLiteral("g_name"), goodsText::kNameTaken);
+        addUniqueCheck(g_sn, QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), goodsText::kSnTaken);
+    }
 
     connect(btnClass, &QPushButton::clicked, this, &GoodsEditor::showClassPanel);
-    connect(btnOK, &QPushButton::clicked, this, &GoodsEditor::takeClass);
+    connect(btnClassOK, &QPushButton::clicked, this, &GoodsEditor::takeClass);
     connect(btnQuit, &QPushButton::clicked, RzPanel_Class, &QWidget::hide);
     connect(classTree, &QTreeView::doubleClicked, this, &GoodsEditor::takeClass);
     connect(classHistory, &Grid::rowDoubleClicked, this, &GoodsEditor::takeClass);
@@ -211,20 +223,16 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent) : JxcDialog(parent), addi
     connect(remove, &QAction::triggered, this, &GoodsEditor::classMenuDelete);
     connect(g_sn, &QLineEdit::textEdited, this, &GoodsEditor::applyBarcodeRule);
     connect(btnSpsj, &QPushButton::clicked, this, &GoodsEditor::openPriceList);
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     attachAddNewEntry(ComDw, listFamily(ListFamily::Unit).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Unit, b); });
     attachAddNewEntry(comColor, listFamily(ListFamily::Colour).addNewEntry,
                       [](QComboBox* b) { openListFor(ListFamily::Colour, b); });
     attachAddNewEntry(comGgxh, listFamily(ListFamily::Spec).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Spec, b); });
     KeyFilter::install(comGgxh->lineEdit());
-
-    bindKey(Qt::Key_F5, [this] { btnSaveClick(); });
 }
 
 bool GoodsEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == gc_name && event->type() == QEvent::MouseButtonPress) showClassPanel();
-    return JxcDialog::eventFilter(watched, event);
+    return EditDialog::eventFilter(watched, event);
 }
 
 void GoodsEditor::reloadClassPanel() {
@@ -389,7 +397,7 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsEditor(true, parent) {
     note->setWordWrap(true);
     savedLayout->addWidget(note);
     savedBox->setFixedWidth(270);
-    static_cast<QHBoxLayout*>(layout())->addWidget(savedBox);
+    outerRow->addWidget(savedBox);
     resize(960, 420);
 
     connect(closeCk, &QPushButton::clicked, RzPanel_Ck, &QWidget::hide);
@@ -430,30 +438,18 @@ void TF_Spxxgl_Add::FormActivate() {
     g_name->setFocus();
 }
 
-void TF_Spxxgl_Add::btnSaveClick() {
-    const GoodsFields f = gatheredFields();
-    const double kc = g_kc->value();
-    // The checks the service makes too, first: the question below only follows a complete form.
-    const struct {
-        bool failed;
-        const QString& text;
-    } checks[] = {{f.gcName.trimmed().isEmpty(), goodsText::kNoClass},
-                  {f.sn.trimmed().isEmpty(), goodsText::kNoSn},
-                  {f.name.trimmed().isEmpty(), goodsText::kNoName},
-                  {f.dwName.trimmed().isEmpty() || f.dwName == listFamily(ListFamily::Unit).addNewEntry, goodsText::kNoUnit}};
-    for (const auto& c : checks) {
-        if (c.failed) {
-            msg::info(c.text);
-            return;
-        }
-    }
-    if (f.jj == 0 && kc > 0 && !msg::ask(goodsText::kOpeningPriceQuestion)) {
+bool TF_Spxxgl_Add::confirmSave() {
+    if (g_jj->value() == 0 && g_kc->value() > 0 && !msg::ask(goodsText::kOpeningPriceQuestion)) {
         g_jj->setFocus();
-        return;
+        return false;
     }
-    QString sn;
-    if (!attempt([&] { sn = addGoods(f, kc, comCk->currentCode()); })) return;
+    return true;
+}
+
+QString TF_Spxxgl_Add::save() {
+    const QString sn = addGoods(gatheredFields(), g_kc->value(), comCk->currentCode());
     savedGoods->open(QStringLiteral("select id,g_sn,g_name from jxc_goodstmp order by id desc"));
+    // The class, unit, colour, brand and remark stay for the next goods.
     RzPanel_Ck->hide();
     g_sn->clear();
     g_name->clear();
@@ -465,8 +461,8 @@ void TF_Spxxgl_Add::btnSaveClick() {
     g_sj->setValue(0);
     g_kc->setValue(0);
     RzPanel_Ck->hide();
-    emit saved(sn);
     showTip(QStringLiteral("商品信息已成功保存！\r\n\r\n现在可以继续添加新的商品。"));
+    return sn;
 }
 
 // ---- modify --------------------------------------------------------------------------------
@@ -474,6 +470,8 @@ void TF_Spxxgl_Add::btnSaveClick() {
 TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent) : GoodsEditor(false, parent) {
     setWindowTitle(QStringLiteral("修改商品"));
     g_sn->setToolTip(QStringLiteral("可以输入条形码"));
+    addUniqueCheck(g_sn, QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), goodsText::kSnTaken,
+                   [this] { return QString::number(goodsId); });
     resize(680, 300);
 }
 
@@ -507,44 +505,32 @@ void TF_Spxxgl_Modi::FormActivate() {
     g_bz->setText(r.text(0, QStringLiteral("g_bz")));
     login().currentGoodsSn = QString::number(chosenCid);
     // The code is locked once anything refers to the goods.
-    g_sn->setEnabled(!goodsInUse(g_sn->text()));
+    lockWhenInUse({g_sn}, goodsInUse(g_sn->text()));
 }
 
-void TF_Spxxgl_Modi::btnSaveClick() {
-    const GoodsFields f = gatheredFields();
-    if (!attempt([&] { modifyGoods(goodsId, f); })) return;
-    const QString sn = getFieldValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {goodsId});
-    emit saved(sn);
-    close();
+QString TF_Spxxgl_Modi::save() {
+    modifyGoods(goodsId, gatheredFields());
+    return getFieldValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {goodsId});
 }
 
 // ---- short code ----------------------------------------------------------------------------
 
-TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent) : JxcDialog(parent) {
+TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("简码修改"));
-    auto* layout = new QVBoxLayout(this);
+    btnSave = btnOK;
+    btnExit = btnCancel;
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("商品名称："), this), 0, 0);
     lName = new QLabel(this);
     grid->addWidget(lName, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("名称简码："), this), 1, 0);
     tjm = new QLineEdit(this);
-    tjm->setMaxLength(20);
-    KeyFilter::install(tjm);
+    limitText(tjm, 20, true);
     grid->addWidget(tjm, 1, 1);
     grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSave = plainButton(QStringLiteral("保存(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    body->addLayout(grid);
     resize(360, 130);
-    connect(btnSave, &QPushButton::clicked, this, &TF_Spxxgl_JmModi::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnSaveClick(); });
 }
 
 void TF_Spxxgl_JmModi::FormActivate() {
@@ -553,10 +539,9 @@ void TF_Spxxgl_JmModi::FormActivate() {
     tjm->setFocus();
 }
 
-void TF_Spxxgl_JmModi::btnSaveClick() {
-    if (!attempt([&] { setGoodsShortCode(goodsId, tjm->text()); })) return;
-    emit saved(goodsSn);
-    close();
+QString TF_Spxxgl_JmModi::save() {
+    setGoodsShortCode(goodsId, tjm->text());
+    return goodsSn;
 }
 
 }  // namespace jxc

@@ -3,7 +3,7 @@
 // and the short-code editor.
 
 #include "masterdata/GoodsService.h"
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -15,6 +15,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QGridLayout;
+class QHBoxLayout;
 
 namespace jxc {
 
@@ -23,7 +24,7 @@ class GoodsClassTree;
 class Grid;
 
 // The form both goods dialogs share: fields, the class panel and the list boxes.
-class GoodsEditor : public JxcDialog {
+class GoodsEditor : public EditDialog {
     Q_OBJECT
 public:
     explicit GoodsEditor(bool adding, QWidget* parent = nullptr);
@@ -42,7 +43,7 @@ public:
     QDoubleSpinBox* g_sj;
     QPushButton* btnSpsj;
     QSpinBox* g_zdkc;
-    QPushButton* btnSave;
+    QPushButton* btnSave;  // the base's OK (保存(F5)) and cancel (退出(Esc)) buttons
     QPushButton* btnExit;
 
     // Class panel.
@@ -50,7 +51,7 @@ public:
     QTabWidget* classTabs;
     GoodsClassTree* classTree;
     Grid* classHistory;
-    QPushButton* btnOK;
+    QPushButton* btnClassOK;  // 确认: take the class
     QPushButton* btnQuit;
     QPushButton* btnOperate;
     QMenu* classMenu;
@@ -66,11 +67,11 @@ public:
     void fillLists();
     // Opens the price list for this dialog's code; its choice goes into g_sj.
     void openPriceList();
-    virtual void btnSaveClick() = 0;
+    // 保存: the checks in order, then the save.
+    void btnSaveClick() { btnOKClick(); }
     GoodsFields gatheredFields() const;
 
 signals:
-    void saved(const QString& goodsSn);
     // A class was created, renamed or deleted in the class panel.
     void classesChanged();
 
@@ -81,6 +82,7 @@ protected:
     void classMenuRename();
     void classMenuDelete();
     QGridLayout* form;
+    QHBoxLayout* outerRow;
     bool adding_;
 };
 
@@ -89,12 +91,16 @@ class TF_Spxxgl_Add : public GoodsEditor {
 public:
     explicit TF_Spxxgl_Add(QWidget* parent = nullptr);
     void FormActivate() override;
-    void btnSaveClick() override;
 
     QDoubleSpinBox* g_kc;
     QFrame* RzPanel_Ck;
     CodeCombo* comCk;
     Grid* savedGoods;  // 已存商品
+
+protected:
+    bool confirmSave() override;
+    QString save() override;
+    bool closeAfterSave() const override { return false; }
 };
 
 class TF_Spxxgl_Modi : public GoodsEditor {
@@ -102,16 +108,18 @@ class TF_Spxxgl_Modi : public GoodsEditor {
 public:
     explicit TF_Spxxgl_Modi(QWidget* parent = nullptr);
     void FormActivate() override;
-    void btnSaveClick() override;
     int goodsId = 0;  // set by the opener
+
+protected:
+    QString save() override;
 };
 
-class TF_Spxxgl_JmModi : public JxcDialog {
+class TF_Spxxgl_JmModi : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Spxxgl_JmModi(QWidget* parent = nullptr);
     void FormActivate() override;
-    void btnSaveClick();
+    void btnSaveClick() { btnOKClick(); }
 
     int goodsId = 0;
     QString goodsSn, goodsName, goodsJm;  // set by the opener
@@ -120,8 +128,8 @@ public:
     QPushButton* btnSave;
     QPushButton* btnExit;
 
-signals:
-    void saved(const QString& goodsSn);
+protected:
+    QString save() override;
 };
 
 }  // namespace jxc

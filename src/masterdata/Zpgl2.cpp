@@ -110,17 +110,15 @@ void TF_Zpgl2::giftSearch() { giftGrid->clear(); }
 
 void TF_Zpgl2::movementSearch() { movementGrid->clear(); }
 
-TF_Zpgl2_Add::TF_Zpgl2_Add(QWidget* parent) : JxcDialog(parent) {
+TF_Zpgl2_Add::TF_Zpgl2_Add(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)")) {
     setWindowTitle(QStringLiteral("增加赠品信息"));
-    auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("赠品信息"), this);
     auto* form = new QGridLayout(group);
     tsn = new QLineEdit(group);
-    tsn->setMaxLength(8);
     tname = new QLineEdit(group);
-    tname->setMaxLength(32);
-    KeyFilter::install(tsn);
-    KeyFilter::install(tname);
+    limitText(tsn, 8, true);
+    limitText(tname, 32, true);
     tsl = new QDoubleSpinBox(group);
     tsl->setDecimals(2);
     tsl->setRange(-999999, 999999);
@@ -136,18 +134,8 @@ TF_Zpgl2_Add::TF_Zpgl2_Add(QWidget* parent) : JxcDialog(parent) {
     form->addWidget(new QLabel(QStringLiteral("兑换积分："), group), 3, 0);
     form->addWidget(tjf, 3, 1);
     form->setColumnStretch(1, 1);
-    layout->addWidget(group);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    btnCancel = button(QStringLiteral("取消(Esc)"), this);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    body->addWidget(group);
     resize(340, 220);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Zpgl2_Add::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void TF_Zpgl2_Add::FormActivate() {
@@ -157,9 +145,10 @@ void TF_Zpgl2_Add::FormActivate() {
     tjf->setValue(0);
 }
 
-void TF_Zpgl2_Add::btnOKClick() {
-    if (!attempt([this] { checkGift(tsn->text(), tname->text(), tsl->value(), tjf->value()); })) return;
-    close();
+// The register is not in use: the gift is checked and not stored.
+QString TF_Zpgl2_Add::save() {
+    checkGift(tsn->text(), tname->text(), tsl->value(), tjf->value());
+    return QString();
 }
 
 }  // namespace jxc

@@ -2,7 +2,7 @@
 // The gift register's window and add dialog. No visible entry opens them; the lists stay empty
 // and the add dialog checks its input without storing the gift.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QDateEdit;
 class QDoubleSpinBox;
@@ -37,18 +37,19 @@ public:
     void movementSearch();
 };
 
-class TF_Zpgl2_Add : public JxcDialog {
+class TF_Zpgl2_Add : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Zpgl2_Add(QWidget* parent = nullptr);
     void FormActivate() override;
-    void btnOKClick();
 
     QLineEdit* tsn;
     QLineEdit* tname;
     QDoubleSpinBox* tsl;
     QSpinBox* tjf;
-    QPushButton *btnOK, *btnCancel;
+
+protected:
+    QString save() override;
 };
 
 }  // namespace jxc

@@ -1,9 +1,13 @@
 #include "ui/EditDialog.h"
 
+#include "datalayer/Lookups.h"
+#include "datalayer/TextHelpers.h"
 #include "ui/Attempt.h"
+#include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,6 +35,44 @@ void EditDialog::addCheck(std::function<bool()> ok, const QString& message, QWid
     checks_.append({std::move(ok), message, focus});
 }
 
+void EditDialog::addRequired(QLineEdit* box, const QString& message) {
+    addCheck([box] { return !box->text().trimmed().isEmpty(); }, message, box);
+}
+
+void EditDialog::addUniqueCheck(QLineEdit* box, const QString& table, const QString& column, const QString& message,
+                                std::function<QString()> ownKey, const QString& keyColumn) {
+    addCheck(
+        [=] {
+            QString condition = QStringLiteral("where ") + column + QStringLiteral("=?");
+            QVariantList params{box->text().trimmed()};
+            if (ownKey) {
+                condition += QStringLiteral(" and ") + keyColumn + QStringLiteral("<>?");
+                params << ownKey();
+            }
+            return !recordExists(table, column, condition, params);
+        },
+        message, box);
+}
+
+void EditDialog::limitText(QLineEdit* box, int maxLength, bool dropPunctuation) {
+    box->setMaxLength(maxLength);
+    if (dropPunctuation) KeyFilter::install(box);
+}
+
+QString EditDialog::storedText(const QLineEdit* box, TextRule rule) {
+    const QString t = box->text().trimmed();
+    switch (rule) {
+    case TextRule::Filter: return filterText(t);
+    case TextRule::Filter2: return filterText2(t);
+    case TextRule::Trim: break;
+    }
+    return t;
+}
+
+void EditDialog::lockWhenInUse(std::initializer_list<QWidget*> fields, bool inUse) {
+    for (QWidget* w : fields) w->setEnabled(!inUse);
+}
+
 bool EditDialog::btnOKClick() {
     for (const Check& c : checks_) {
         if (c.ok()) continue;
@@ -38,7 +80,7 @@ bool EditDialog::btnOKClick() {
         if (c.focus) c.focus->setFocus();
         return false;
     }
-    if (!confirmation_.isEmpty() && !msg::ask(confirmation_, msg::Answer::No)) return false;
+    if (!confirmSave()) return false;
     QString key;
     if (!attempt([&] { key = save(); })) return false;
     emit saved(key);

@@ -9,8 +9,10 @@
 
 #include <QList>
 #include <functional>
+#include <initializer_list>
 
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -30,8 +32,22 @@ public:
     // A check run by OK before saving, in the order added: when `ok()` is false, `message` is
     // shown, `focus` (if any) gets the focus, and nothing is saved.
     void addCheck(std::function<bool()> ok, const QString& message, QWidget* focus = nullptr);
-    // A question asked after the checks, before saving (default answer No); "no" saves nothing.
-    void setConfirmation(const QString& question) { confirmation_ = question; }
+    // A check that the box's trimmed text is not empty.
+    void addRequired(QLineEdit* box, const QString& message);
+    // A bound duplicate probe: refused when `table` has a row whose `column` equals the box's
+    // trimmed text, other than the edited row (`ownKey()` in `keyColumn`, when given). Table and
+    // column names are chosen by code.
+    void addUniqueCheck(QLineEdit* box, const QString& table, const QString& column, const QString& message,
+                        std::function<QString()> ownKey = {}, const QString& keyColumn = QStringLiteral("id"));
+
+    // Text boxes of the editors: at most `maxLength` characters; typed punctuation (codes 33 to
+    // 47, 63, 64) dropped when asked.
+    static void limitText(QLineEdit* box, int maxLength, bool dropPunctuation = false);
+    // The text a save stores: trimmed, and through filterText / filterText2 where the form asks.
+    enum class TextRule { Trim, Filter, Filter2 };
+    static QString storedText(const QLineEdit* box, TextRule rule = TextRule::Trim);
+    // Fields that cannot change once the record is in use.
+    static void lockWhenInUse(std::initializer_list<QWidget*> fields, bool inUse);
 
     // OK: checks, save(), saved(key), close. False when refused (the dialog keeps its input).
     bool btnOKClick();
@@ -42,6 +58,8 @@ signals:
 protected:
     // Writes the record; returns its key (code or id) for the opener. Throws Refusal to refuse.
     virtual QString save() = 0;
+    // A question asked after the checks and before save(); false keeps the dialog as it is.
+    virtual bool confirmSave() { return true; }
     // Dialogs that stay open for the next entry return false.
     virtual bool closeAfterSave() const { return true; }
 
@@ -52,7 +70,6 @@ private:
         QWidget* focus;
     };
     QList<Check> checks_;
-    QString confirmation_;
 };
 
 }  // namespace jxc

@@ -1,6 +1,8 @@
 #include "ui/ListWindow.h"
 
+#include "ui/Attempt.h"
 #include "ui/EditDialog.h"
+#include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -79,9 +81,7 @@ ListWindow::ListWindow(QWidget* parent, unsigned tools, bool withSearch) : JxcDi
     popupMenu = grid->contextMenu();
     resize(800, 560);
 
-    connect(grid, &Grid::rowDoubleClicked, this, [this](int) {
-        if (buttons_.contains(Modify)) runTool(Modify);
-    });
+    connect(grid, &Grid::rowDoubleClicked, this, [this](int) { rowDoubleClicked(); });
 }
 
 QPushButton* ListWindow::toolButton(Tool tool) const { return buttons_.value(tool, nullptr); }
@@ -157,6 +157,36 @@ void ListWindow::ensureCountColumn() {
 }
 
 void ListWindow::setFilterAsYouType(bool on) { filterAsYouType_ = on; }
+
+void ListWindow::dropTypedPunctuation() {
+    if (tkey) KeyFilter::install(tkey);
+}
+
+void ListWindow::rowDoubleClicked() {
+    if (buttons_.contains(Modify)) runTool(Modify);
+}
+
+void ListWindow::setDeleteGuard(DeleteGuard guard) { deleteGuard_ = std::move(guard); }
+
+bool ListWindow::deleteCurrent() {
+    const DeleteGuard& g = deleteGuard_;
+    if (!g.remove || grid->currentRow() < 0) return false;
+    const QString key = grid->currentText(g.keyField);
+    if (g.builtInKeys.contains(key)) {
+        msg::info(g.builtInMessage);
+        return false;
+    }
+    for (const auto& [inUse, message] : g.probes) {
+        if (inUse(key)) {
+            msg::info(message);
+            return false;
+        }
+    }
+    if (!g.question.isEmpty() && !msg::ask(g.question, msg::Answer::No)) return false;
+    if (!attempt([&] { g.remove(key); })) return false;
+    reload();
+    return true;
+}
 
 void ListWindow::reload() {
     loadList();

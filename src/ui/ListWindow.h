@@ -13,6 +13,9 @@
 #include "ui/JxcDialog.h"
 
 #include <QHash>
+#include <QList>
+#include <QStringList>
+#include <utility>
 #include <QSet>
 #include <functional>
 
@@ -88,6 +91,24 @@ public:
 
     // Filter on each keystroke (default) or only when F2 / 查询 is pressed.
     void setFilterAsYouType(bool on);
+    // The search box drops the characters with codes 33 to 47, 63 and 64 as they are typed.
+    void dropTypedPunctuation();
+
+    // What 删除 does when a list sets it: the current row's key (`keyField`) is refused with
+    // `builtInMessage` when it is one of `builtInKeys`, then with the message of the first probe
+    // that finds the key in use; otherwise `question` is asked and `remove(key)` runs through
+    // attempt(), after which the list reloads.
+    struct DeleteGuard {
+        QString keyField;
+        QStringList builtInKeys;
+        QString builtInMessage;
+        QList<std::pair<std::function<bool(const QString& key)>, QString>> probes;
+        QString question;
+        std::function<void(const QString& key)> remove;
+    };
+    void setDeleteGuard(DeleteGuard guard);
+    // Runs the delete guard on the current row; true when the row was removed.
+    bool deleteCurrent();
 
     // Reloads the list, keeping the quick filter and the current row's key when it can.
     void reload();
@@ -102,7 +123,7 @@ public:
     virtual void loadList() {}
     virtual void addRecord() {}
     virtual void modifyRecord() {}
-    virtual void deleteRecord() {}
+    virtual void deleteRecord() { deleteCurrent(); }
     virtual void findRecord() {}
     virtual void showAll();
     virtual void copyRecord() {}
@@ -113,6 +134,8 @@ public:
     // What the quick filter looks for: the search box's text, trimmed.
     virtual QString searchText() const;
     virtual QString listTitle() const { return windowTitle(); }
+    // A double click on a row: 修改 where the list has it.
+    virtual void rowDoubleClicked();
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -123,6 +146,7 @@ private:
     QHash<unsigned, QPushButton*> buttons_;
     QHash<unsigned, std::pair<std::function<bool()>, QString>> rights_;
     QSet<EditDialog*> listened_;
+    DeleteGuard deleteGuard_;
 };
 
 }  // namespace jxc

@@ -11,6 +11,7 @@
 #include "shell/Startup.h"
 #include "ui/CodeCombo.h"
 #include "ui/ExcelWriter.h"
+#include "ui/FileDialogs.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
@@ -34,10 +35,6 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         registerMasterDataWindows();
-    }
-    void TearDown() override {
-        ImportWizard::setOpenFileAnswer({});
-        WindowTest::TearDown();
     }
 };
 
@@ -75,7 +72,8 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
     EXPECT_EQ(wiz->currentPage(), ImportWizard::Mapping);
     EXPECT_FALSE(wiz->btnNext3->isEnabled());
 
-    ImportWizard::setOpenFileAnswer([] { return QString(); });
+    files::Script dialogs;
+    dialogs.cancel();
     EXPECT_FALSE(wiz->openWorkbook());  // cancelled
     const QString bad = home() + QStringLiteral("/坏.xls");
     QFile f(bad);
@@ -84,7 +82,7 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
     f.close();
     EXPECT_FALSE(wiz->openWorkbook(bad));
     EXPECT_EQ(messages->lastText(), QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
-    ImportWizard::setOpenFileAnswer([path] { return path; });
+    dialogs.answer(path);
     ASSERT_TRUE(wiz->openWorkbook());
     EXPECT_EQ(wiz->mappingGroup->title(), QStringLiteral("请选择要导入的字段（共4个字段）"));
     EXPECT_EQ(wiz->mappingTable->rowCount(), 4);
@@ -109,7 +107,9 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
 
     // The template opens from the introduction, written with the catalogue's titles when missing.
     wiz->openTemplate();
-    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/模板文件/商品信息模板.xlsx")));
+    const QString templ = home() + QStringLiteral("/模板文件/商品信息模板.xlsx");
+    EXPECT_TRUE(QFileInfo::exists(templ));
+    EXPECT_EQ(dialogs.opened(), QList<QUrl>{QUrl::fromLocalFile(templ)});
 }
 
 TEST_F(OtherWindowsTest, ImportWithNothingToImportSaysSo) {

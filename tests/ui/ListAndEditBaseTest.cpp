@@ -1,0 +1,144 @@
+// What master data added to the list and edit bases: the delete guard, the search box's dropped
+// punctuation, required and duplicate checks, stored text, locked fields, the question before a save.
+#include "common/TestEnv.h"
+
+#include "datalayer/Lookups.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
+#include "ui/EditDialog.h"
+#include "ui/ListWindow.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QTest>
+
+namespace jxc::test {
+namespace {
+
+class UnitList : public ListWindow {
+public:
+    UnitList() : ListWindow(nullptr, Add | Delete | Exit) {
+        grid->setColumns({GridColumn(QStringLiteral("dw_sn"), QStringLiteral("编号")),
+                          GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位名称"))});
+        setDeleteGuard({QStringLiteral("dw_sn"),
+                        {QStringLiteral("100001")},
+                        QStringLiteral("内置"),
+                        {{[this](const QString& k) { probed << QStringLiteral("a:") + k; return k == QStringLiteral("100002"); },
+                          QStringLiteral("甲")},
+                         {[this](const QString& k) { probed << QStringLiteral("b:") + k; return k == QStringLiteral("100003"); },
+                          QStringLiteral("乙")}},
+                        QStringLiteral("删除吗？"),
+                        [this](const QString& k) {
+                            if (k == QStringLiteral("100005")) throw Refusal(QStringLiteral("不能删"));
+                            execSQL(QStringLiteral("delete from jxc_dw where dw_sn=?"), {k});
+                        }});
+    }
+    void loadList() override { grid->open(QStringLiteral("select id,dw_sn,dw_name from jxc_dw order by dw_sn")); }
+    QStringList probed;
+};
+
+class UnitEditor : public EditDialog {
+public:
+    UnitEditor() {
+        box = new QLineEdit(this);
+        body->addWidget(box);
+        limitText(box, 4, true);
+        addRequired(box, QStringLiteral("必须填写"));
+        addUniqueCheck(box, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), QStringLiteral("已经存在"),
+                       [this] { return ownId; });
+    }
+    QString save() override {
+        saves << storedText(box, TextRule::Filter);
+        return QString();
+    }
+    bool confirmSave() override { return confirm; }
+    QLineEdit* box;
+    QString ownId = QStringLiteral("0");
+    bool confirm = true;
+    QStringList saves;
+};
+
+class ListAndEditBaseTest : public WindowTest {};
+
+TEST_F(ListAndEditBaseTest, DeleteGuardRefusesInOrderThenAsksAndRemoves) {
+    execSQL(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values ('100003','箱'),('100004','盒'),('100005','包')"));
+    UnitList w;
+    w.show();
+    struct Case {
+        const char* key;
+        const char* message;
+        const char* probed;
+    } cases[] = {{"100001", "内置", ""}, {"100002", "甲", "a:100002"}, {"100003", "乙", "a:100003,b:100003"}};
+    for (const Case& c : cases) {
+        messages->clear();
+        w.probed.clear();
+        ASSERT_TRUE(w.selectKey(QStringLiteral("dw_sn"), QLatin1String(c.key)));
+        w.runDelete();
+        EXPECT_EQ(messages->texts(), QStringList{QString::fromUtf8(c.message)}) << c.key;
+        EXPECT_EQ(w.probed.join(','), QLatin1String(c.probed));
+    }
+    ASSERT_TRUE(w.selectKey(QStringLiteral("dw_sn"), QStringLiteral("100004")));
+    messages->no();
+    EXPECT_FALSE(w.deleteCurrent());
+    EXPECT_EQ(messages->lastText(), QStringLiteral("删除吗？"));
+    messages->yes();
+    EXPECT_TRUE(w.deleteCurrent());
+    EXPECT_FALSE(w.selectKey(QStringLiteral("dw_sn"), QStringLiteral("100004")));  // reloaded without it
+    ASSERT_TRUE(w.selectKey(QStringLiteral("dw_sn"), QStringLiteral("100005")));
+    messages->yes();
+    EXPECT_FALSE(w.deleteCurrent());
+    EXPECT_EQ(messages->lastText(), QStringLiteral("不能删"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_dw")), 4);
+}
+
+TEST_F(ListAndEditBaseTest, SearchBoxCanDropTypedPunctuation) {
+    UnitList w;
+    w.dropTypedPunctuation();
+    w.show();
+    QTest::keyClicks(w.tkey, QStringLiteral("a%b_c@"));
+    EXPECT_EQ(w.tkey->text(), QStringLiteral("ab_c"));
+}
+
+TEST_F(ListAndEditBaseTest, EditorChecksBindTheTextAndAskBeforeSaving) {
+    UnitEditor d;
+    d.show();
+    d.box->setText(QStringLiteral("  "));
+    EXPECT_FALSE(d.btnOKClick());
+    EXPECT_EQ(messages->lastText(), QStringLiteral("必须填写"));
+    d.box->setText(QStringLiteral(" 台 "));
+    EXPECT_FALSE(d.btnOKClick());
+    EXPECT_EQ(messages->lastText(), QStringLiteral("已经存在"));
+    d.ownId = getFieldValue(QStringLiteral("select id from jxc_dw where dw_name='台'"));
+    EXPECT_TRUE(d.btnOKClick());  // the edited row itself is no duplicate
+    d.show();
+    d.box->setText(QStringLiteral("x'"));  // bound, not spliced
+    EXPECT_TRUE(d.btnOKClick());
+    EXPECT_EQ(d.saves.last(), filterText(QStringLiteral("x'")));
+    d.show();
+    d.confirm = false;
+    d.box->setText(QStringLiteral("新"));
+    EXPECT_FALSE(d.btnOKClick());
+    EXPECT_EQ(d.saves.size(), 2);
+    EXPECT_EQ(d.box->maxLength(), 4);
+
+    EditDialog::lockWhenInUse({d.box}, true);
+    EXPECT_FALSE(d.box->isEnabled());
+    EditDialog::lockWhenInUse({d.box}, false);
+    EXPECT_TRUE(d.box->isEnabled());
+}
+
+TEST_F(ListAndEditBaseTest, OnlyOneDefaultRow) {
+    setOnlyDefault(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_default"), QStringLiteral("ck_sn"), QStringLiteral("100002"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select group_concat(ck_sn,',') from jxc_ckxx where ck_default<>0")),
+              QStringLiteral("100002"));
+    Db::failAfterStatements(2);
+    EXPECT_THROW(setOnlyDefault(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_default"), QStringLiteral("ck_sn"),
+                                QStringLiteral("100001")),
+                 DbError);
+    Db::failAfterStatements(0);
+    EXPECT_EQ(getFieldValue(QStringLiteral("select group_concat(ck_sn,',') from jxc_ckxx where ck_default<>0")),
+              QStringLiteral("100002"));
+}
+
+}  // namespace
+}  // namespace jxc::test
