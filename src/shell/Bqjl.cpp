@@ -225,7 +225,8 @@ void TF_Bqjl::btnClockClick() {
     // The stamp goes in front of the note; the note keeps its formatting.
     QTextCursor c(bqNote->document());
     c.movePosition(QTextCursor::Start);
-    c.insertText(Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    // On a line of its own, so that it does not run into the first line of the note.
+    c.insertText(Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm")) + QLatin1Char('\n'));
 }
 
 void TF_Bqjl::btnSearchClick() {

@@ -16,7 +16,9 @@ namespace jxc {
 
 TF_Mryt::TF_Mryt(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("每日一贴"));
-    setFixedSize(442, 158);
+    // 442 x 158 unless a long tip needs more lines: the window grows downwards to fit it.
+    setFixedWidth(442);
+    setMinimumHeight(158);
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(10, 10, 10, 10);
@@ -88,6 +90,18 @@ void TF_Mryt::showTipRow(const QString& id, const QString& text) {
     }
     storeCheckBox();
     lMsg->setText(text);
+    fitText();
+}
+
+void TF_Mryt::fitText() {
+    const int spare = lMsg->height() - lMsg->heightForWidth(lMsg->width());
+    if (!isVisible() || lMsg->width() <= 0) return;
+    resize(width(), qMax(158, height() - spare + 4));
+}
+
+void TF_Mryt::showEvent(QShowEvent* event) {
+    JxcDialog::showEvent(event);
+    fitText();
 }
 
 void TF_Mryt::storeCheckBox() {

@@ -30,9 +30,11 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showTipRow(const QString& id, const QString& text);
+    void fitText();
     void storeCheckBox();
     QString tipId_ = QStringLiteral("0");
 };

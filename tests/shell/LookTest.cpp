@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 namespace jxc::test {
 namespace {
@@ -115,6 +116,21 @@ TEST_F(LookTest, EveryWindowInThreeSkinsWithNoClippedText) {
             w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
             if (skin == QLatin1String("Default"))
                 for (const QString& c : clippedTexts(w)) clipped << name + QLatin1Char(' ') + c;
+            // The other pages of tabbed windows too.
+            int page = 0;
+            for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+                if (!tabs->isVisible()) continue;
+                const int current = tabs->currentIndex();
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (i == current || !tabs->isTabEnabled(i)) continue;
+                    tabs->setCurrentIndex(i);
+                    QCoreApplication::processEvents();
+                    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral("_%1.png").arg(++page));
+                    if (skin == QLatin1String("Default"))
+                        for (const QString& c : clippedTexts(w)) clipped << name + QLatin1Char(' ') + c;
+                }
+                tabs->setCurrentIndex(current);
+            }
             w->hide();
         }
         messages->clear();

@@ -236,6 +236,23 @@ TEST_F(ShellWindows, TipOfTheDayMarksOneTipAndWraps) {
     EXPECT_FALSE(w->chkDisp->isChecked());
 }
 
+TEST_F(ShellWindows, EverySeededTipFitsItsWindow) {
+    WindowRegistry::showModal(QStringLiteral("TF_Mryt"));
+    auto* w = win<TF_Mryt>(QStringLiteral("TF_Mryt"));
+    const int tips = rowCount(QStringLiteral("jxc_mryt"));
+    int longest = 0;
+    for (int i = 0; i < tips; ++i) {
+        w->btnNextClick();
+        QCoreApplication::processEvents();
+        longest = qMax(longest, int(w->lMsg->text().size()));
+        EXPECT_LE(w->lMsg->heightForWidth(w->lMsg->width()), w->lMsg->height()) << w->lMsg->text().toStdString();
+        EXPECT_GE(w->height(), 158);
+        EXPECT_EQ(w->width(), 442);
+    }
+    EXPECT_GE(longest, 69) << "the long tips were among them";
+    w->close();
+}
+
 TEST_F(ShellWindows, TipWindowWithoutTipsShowsNothing) {
     execSQL(QStringLiteral("delete from jxc_mryt"));
     WindowRegistry::showModal(QStringLiteral("TF_Mryt"));
@@ -289,8 +306,8 @@ TEST_F(ShellWindows, NotepadKeepsItsTextBetweenOpenings) {
     // The time stamp goes in front and keeps the formatting.
     Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(8, 5)));
     w->btnClockClick();
-    EXPECT_TRUE(w->bqNote->toPlainText().startsWith(QStringLiteral("2026-03-14 08:05周一")));
-    check.setPosition(17);
+    EXPECT_TRUE(w->bqNote->toPlainText().startsWith(QStringLiteral("2026-03-14 08:05\n周一")));
+    check.setPosition(18);
     EXPECT_EQ(check.charFormat().fontWeight(), QFont::Bold);
     w->close();
 }
