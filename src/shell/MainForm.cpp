@@ -29,6 +29,7 @@ namespace jxc {
 
 namespace {
 constexpr int kHourMs = 3600 * 1000;
+TF_MainForm* g_mainForm = nullptr;
 
 const char* const kPageNotes[] = {
     "采购进货、退货与供货商往来账务",
@@ -57,6 +58,7 @@ QToolButton* makeButton(QWidget* parent, const MenuEntry& e, const char* role, i
 
 
 TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
+    g_mainForm = this;
     setObjectName(QStringLiteral("F_MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(kProductTitle);
@@ -413,13 +415,21 @@ void TF_MainForm::FormActivate() {
     s.documentMode.clear();
     s.payingDocumentNo.clear();
     ensurePeriodRows(Clock::today());
-    const QString shortName = getFieldValue(QStringLiteral("select c_jc from jxc_company"));
-    setWindowTitle(kProductTitle + QStringLiteral(" [") + shortName + QStringLiteral("] 2012V1"));
+    refreshCaption();
     if (s.back_auto == QLatin1String("1")) setBackupTimer(true, s.back_sj);
     if (!isVisible()) show();
 }
 
-TF_MainForm::~TF_MainForm() { setAutoBackupSwitch({}); }
+TF_MainForm::~TF_MainForm() {
+    if (g_mainForm == this) g_mainForm = nullptr;
+    setAutoBackupSwitch({});
+}
+
+void TF_MainForm::refreshCaption() {
+    if (!g_mainForm || !g_mainForm->loggedIn_) return;
+    const QString shortName = getFieldValue(QStringLiteral("select c_jc from jxc_company"));
+    g_mainForm->setWindowTitle(kProductTitle + QStringLiteral(" [") + shortName + QStringLiteral("] 2012V1"));
+}
 
 void TF_MainForm::setBackupTimer(bool on, int hours) {
     if (!on) {

@@ -52,6 +52,9 @@ public:
     void setBackupTimer(bool on, int hours);
     int backupIntervalHours() const { return backupHours_; }
 
+    // Puts the stored short name in the caption of the main window (when there is one), so a
+    // name saved in the settings shows at once.
+    static void refreshCaption();
     void openHelp();
     void lockScreen();
 

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 
 namespace jxc::msg {
@@ -14,6 +17,19 @@ QWidget* parentWindow() {
     QWidget* w = QApplication::activeModalWidget();
     if (!w) w = QApplication::activeWindow();
     return w;
+}
+
+// Room for the whole title in the title bar, and for a question of up to about 40 characters on
+// one line, so that no line holds only its last character or two.
+void fitText(QMessageBox& box, const QString& text, const QString& title) {
+    const QFontMetrics fm(box.font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = qMax(widest, fm.horizontalAdvance(line));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(qMin(widest + 8, 560));
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(fm.horizontalAdvance(title) + 140, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text, const QString& title,
@@ -35,6 +51,7 @@ Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text,
     } else {
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     }
+    fitText(box, text, title);
     box.exec();
     if (!yes) return Answer::Ok;
     if (box.clickedButton() == yes) return Answer::Yes;

@@ -5,7 +5,9 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
+#include "shell/admin/AdminWindows.h"
 #include "shell/admin/BackupService.h"
+#include "shell/admin/Xtcs.h"
 #include "shell/Login.h"
 #include "shell/MainForm.h"
 #include "shell/Xtsd.h"
@@ -119,6 +121,17 @@ TEST_F(MainFormTest, ShiftChangeCancelledKeepsTheOperator) {
         EXPECT_EQ(rowCount(QStringLiteral("jxc_log")), 1) << "only the first login";
         EXPECT_EQ(form->RzStatusPane_Admin->text(), QStringLiteral("操作员：admin"));
     }
+}
+
+TEST_F(MainFormTest, ASavedShortNameShowsInTheCaptionAtOnce) {
+    registerAdminWindows();
+    startAsAdmin();
+    WindowRegistry::showModal(QStringLiteral("TF_Xtcs"));
+    auto* settings = win<TF_Xtcs>(QStringLiteral("TF_Xtcs"));
+    ASSERT_NE(settings, nullptr);
+    settings->tjc->setText(QStringLiteral("华强门店"));
+    settings->saveValue();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorvek电脑行业管理系统 [华强门店] 2012V1"));
 }
 
 TEST_F(MainFormTest, ShiftChangeToAnotherOperator) {

@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "shell/admin/AdminService.h"
+#include "shell/MainForm.h"
 #include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 
@@ -127,6 +128,7 @@ QString TF_Xtcs::save() {
     p.xsws = tXsws->value();
     saveSystemSettings(c, p);
     loadSystemParams();
+    TF_MainForm::refreshCaption();
     return QString();
 }
 

@@ -75,7 +75,7 @@ QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
 TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("使用向导"));
     setWindowIcon(art::featureIcon(QStringLiteral("help")));
-    resize(640, 400);
+    resize(760, 420);  // the foot note on one line
     auto* layout = new QVBoxLayout(this);
     QWidget* body = nullptr;
 
