@@ -9,6 +9,7 @@
 #include "shell/Skin.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace jxc::test {
 namespace {
@@ -86,6 +88,34 @@ TEST_F(LookTest, QtsOwnDialogsAndMenusSpeakChinese) {
     for (const QString& text : shown) EXPECT_FALSE(english.contains(text)) << text.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("复制(&C)"))) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QLocale().monthName(1), QStringLiteral("一月")) << "the calendars are Chinese whatever the machine's locale";
+}
+
+TEST_F(LookTest, TheMainWindowShowsWhichButtonHasTheFocusInEverySkin) {
+    TF_MainForm form;
+    form.resize(1366, 768);
+    form.show();
+    QCoreApplication::processEvents();  // the first show opens the login: put it away
+    if (QDialog* loginWindow = WindowRegistry::window(QStringLiteral("TF_Login"))) loginWindow->hide();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(form.isActiveWindow());
+    const QList<QToolButton*> buttons = form.findChildren<QToolButton*>();
+    QStringList roles;
+    for (QToolButton* b : buttons) roles << (b->isVisibleTo(&form) ? b->property("role").toString() : QString());
+    for (const QString& skin : skinNames()) {
+        ChangeSkin(skin);
+        for (const char* role : {"top", "tab", "tile", "link"}) {
+            const qsizetype at = roles.indexOf(QLatin1String(role));
+            ASSERT_GE(at, 0) << role;
+            QToolButton* b = buttons[at];
+            form.setFocus();
+            QCoreApplication::processEvents();
+            const QImage plain = b->grab().toImage();
+            b->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(b->hasFocus()) << role;
+            EXPECT_NE(b->grab().toImage(), plain) << skin.toStdString() << " " << role;
+        }
+    }
 }
 
 // Every registered window and the main window, in the default look, a dark and a light skin, at
