@@ -74,7 +74,7 @@ private:
 };
 
 // A fully read result: rows stay valid after further queries run.
-// Column names are looked up without regard to case, as Jet did.
+// Column names are looked up without regard to case, as the SQL text names them freely.
 class Rows {
 public:
     int count() const { return int(rows_.size()); }

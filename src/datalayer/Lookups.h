@@ -53,8 +53,7 @@ Rows openKhList();
 // Table, condition and order are chosen by code, values go in `params`.
 Rows openListRows(const QString& table, const QString& condition, const QString& order,
                   const SqlParams& params = {});
-// Warehouses with the default one first, then newest first. Jet's True is -1, so the original
-// "ck_default desc,id desc" listed the default first; SQLite's true is 1, hence "desc".
+// Warehouses with the default one first (its flag is 1), then newest first.
 inline constexpr const char* kWarehouseDefaultFirstOrder = "ck_default desc,id desc";
 
 }  // namespace jxc

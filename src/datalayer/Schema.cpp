@@ -95,7 +95,7 @@ QString columnType(const QString& type, bool notNull, const QString& file, int l
         return QStringLiteral("TEXT COLLATE NOCASE") + nn;
     if (type == QLatin1String("money")) return QStringLiteral("NUMERIC") + nn;
     if (type == QLatin1String("int") || type == QLatin1String("integer")) return QStringLiteral("INTEGER") + nn;
-    // A yes/no value is never null, as in Jet: a null written to it becomes 0.
+    // A yes/no value is never null: a null written to it becomes 0.
     if (type == QLatin1String("bit")) return QStringLiteral("BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT 0");
     definitionError(file, line, QStringLiteral("unknown type ") + type);
 }

@@ -1,7 +1,9 @@
 #include "shell/Login.h"
 
+#include "datalayer/Lookups.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
 #include "shell/Skin.h"
@@ -147,7 +149,7 @@ void TF_Login::btnOKClick() {
     if (s.currentZtFlag == QLatin1String("1")) softwarePane = QStringLiteral("当前帐套:") + s.currentZtName;
     emit loggedIn(QStringLiteral("操作员：") + s.operatorName, softwarePane);
     loginDone = QStringLiteral("1");
-    logAction(QStringLiteral("登录系统"));
+    writeLog(QStringLiteral("登录系统"));
     close();
 }
 

@@ -1,8 +1,10 @@
 #include "shell/MainForm.h"
 
+#include "datalayer/Lookups.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "shell/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/MainMenu.h"
@@ -350,7 +352,7 @@ void TF_MainForm::runEntry(const MenuEntry& entry) {
     case MenuAction::OpenWindow:
         break;
     }
-    if (e.rightColumn && !roleHasRight(QLatin1String(e.rightColumn), e.position)) {
+    if (e.rightColumn && !hasRight(QLatin1String(e.rightColumn), e.position)) {
         msg::info(refusalMessage(e));
         return;
     }
@@ -479,7 +481,7 @@ void TF_MainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     exitConfirmed_ = true;
-    logAction(QStringLiteral("退出系统"));
+    writeLog(QStringLiteral("退出系统"));
     if (login().back_exit == QLatin1String("1")) {
         QString error;
         if (!runConfiguredBackup(&error)) msg::info(QStringLiteral("退出时备份失败：") + error);

@@ -13,10 +13,6 @@
 
 namespace jxc {
 
-bool roleHasRight(const QString& column, int position) { return hasRight(column, position); }
-
-void logAction(const QString& note) { writeLog(note); }
-
 void ensurePeriodRows(const QDate& day) {
     initTempYyfx(Clock::dateText(day));
     initKcjs(Clock::monthText(day));

@@ -8,12 +8,6 @@ namespace jxc {
 
 inline const QString kProductTitle = QStringLiteral("Zorvek电脑行业管理系统");
 
-// The rights test of the current role.
-bool roleHasRight(const QString& column, int position);
-
-// One row of the operation log for the current operator.
-void logAction(const QString& note);
-
 // The day's statistics row and the month's period rows for `day`.
 void ensurePeriodRows(const QDate& day);
 

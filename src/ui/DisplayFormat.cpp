@@ -44,7 +44,7 @@ QString formatSection(double v, const QString& section) {
             else if (c == '#') ++maxDec;
         }
     }
-    // Decimal rounding on a 15-digit view of the value, as the original did.
+    // Decimal rounding on a 15-digit view of the value, so 2.675 shows as 2.68 and not 2.67.
     const double scale = std::pow(10.0, maxDec);
     const double rounded = std::round(std::fabs(v) * scale * (1 + 1e-15)) / scale;
     QString digits = QString::number(rounded, 'f', maxDec);

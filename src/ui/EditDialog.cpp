@@ -80,6 +80,7 @@ bool EditDialog::btnOKClick() {
         if (c.focus) c.focus->setFocus();
         return false;
     }
+    if (!confirmation_.isEmpty() && !msg::ask(confirmation_, msg::Answer::No)) return false;
     if (!confirmSave()) return false;
     QString key;
     if (!attempt([&] { key = save(); })) return false;

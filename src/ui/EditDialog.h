@@ -32,6 +32,8 @@ public:
     // A check run by OK before saving, in the order added: when `ok()` is false, `message` is
     // shown, `focus` (if any) gets the focus, and nothing is saved.
     void addCheck(std::function<bool()> ok, const QString& message, QWidget* focus = nullptr);
+    // A question asked after the checks, before saving (default answer No); "no" saves nothing.
+    void setConfirmation(const QString& question) { confirmation_ = question; }
     // A check that the box's trimmed text is not empty.
     void addRequired(QLineEdit* box, const QString& message);
     // A bound duplicate probe: refused when `table` has a row whose `column` equals the box's
@@ -70,6 +72,7 @@ private:
         QWidget* focus;
     };
     QList<Check> checks_;
+    QString confirmation_;
 };
 
 }  // namespace jxc

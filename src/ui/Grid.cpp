@@ -449,6 +449,8 @@ class FooterBar : public QWidget {
 public:
     FooterBar(QTableView* view, GridModel* model, QWidget* parent) : QWidget(parent), view_(view), model_(model) {
         setFixedHeight(fontMetrics().height() + 8);
+        // The skins colour the bar through this name (the palette follows the style sheet).
+        setObjectName(QStringLiteral("gridFooter"));
         color_ = Qt::red;
     }
     QColor color_;

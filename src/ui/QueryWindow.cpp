@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -118,6 +119,7 @@ void QueryWindow::setChart(QWidget* chartWidget, int stretch) {
 void QueryWindow::FormActivate() {
     if (period) period->setPeriod(initialPeriod());
     search();
+    grid->view()->setFocus();
 }
 
 void QueryWindow::exportList() { grid->exportWithDialog(); }

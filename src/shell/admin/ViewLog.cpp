@@ -45,6 +45,7 @@ void TF_ViewLog::FormActivate() {
     btn_Dele->setVisible(hasRight(QStringLiteral("qtcz"), clearRightPosition()));
     tname->clear();
     QueryWindow::FormActivate();
+    tname->setFocus();
 }
 
 void TF_ViewLog::runQuery() {

@@ -6,19 +6,16 @@
 #include "ui/MessageService.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace jxc {
 
-TF_Fdsz::TF_Fdsz(QWidget* parent) : JxcDialog(parent) {
+TF_Fdsz::TF_Fdsz(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("分店名设置"));
     setWindowIcon(art::featureIcon(QStringLiteral("supplier")));
     resize(360, 170);
-    auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     tsn = new QLineEdit(this);
     tsn->setMaxLength(8);
@@ -28,21 +25,9 @@ TF_Fdsz::TF_Fdsz(QWidget* parent) : JxcDialog(parent) {
     KeyFilter::install(tname);
     form->addRow(QStringLiteral("分店编号："), tsn);
     form->addRow(QStringLiteral("分店名称："), tname);
-    layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("提示：分店编号不能与其他分店编号重复"), this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK2 = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnExit2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnOK2->setAutoDefault(false);
-    btnExit2->setAutoDefault(false);
-    buttons->addWidget(btnOK2);
-    buttons->addWidget(btnExit2);
-    layout->addLayout(buttons);
-    connect(btnOK2, &QPushButton::clicked, this, &TF_Fdsz::btnOK2Click);
-    connect(btnExit2, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { btnOK2Click(); });
+    body->addLayout(form);
+    body->addWidget(new QLabel(QStringLiteral("提示：分店编号不能与其他分店编号重复"), this));
+    connect(this, &EditDialog::saved, this, [] { msg::info(QStringLiteral("保存成功！")); });
 }
 
 void TF_Fdsz::FormActivate() {
@@ -52,14 +37,6 @@ void TF_Fdsz::FormActivate() {
     tsn->setFocus();
 }
 
-void TF_Fdsz::btnOK2Click() {
-    const QString refusal = saveBranch(tsn->text(), tname->text());
-    if (!refusal.isEmpty()) {
-        msg::info(refusal);
-        return;
-    }
-    msg::info(QStringLiteral("保存成功！"));
-    close();
-}
+QString TF_Fdsz::save() { return saveBranch(tsn->text(), tname->text()); }
 
 }  // namespace jxc

@@ -4,6 +4,7 @@
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
 #include "datalayer/TextHelpers.h"
 #include "ui/ExcelWriter.h"
@@ -50,14 +51,14 @@ double num(const QString& text) { return toNumber(text); }
 
 }  // namespace
 
-QString closeYear(const QString& year) {
+void closeYear(const QString& year) {
     const QString y = year.trimmed();
     bool ok = false;
     const int yearNumber = y.toInt(&ok);
-    if (!ok || y.size() != 4) return QStringLiteral("结算年份不正确！");
-    if (!getFieldValue(QStringLiteral("select nj_year from jxc_nj where nj_year=?"), {y}).isEmpty())
-        return y + QStringLiteral("年已经结算过了，不能重复结算！");
-    if (yearNumber >= Clock::today().year()) return QStringLiteral("本年度还未结束，不能进行年终结算！");
+    refuseIf(!ok || y.size() != 4, QStringLiteral("结算年份不正确！"));
+    refuseIf(!getFieldValue(QStringLiteral("select nj_year from jxc_nj where nj_year=?"), {y}).isEmpty(),
+             y + QStringLiteral("年已经结算过了，不能重复结算！"));
+    refuseIf(yearNumber >= Clock::today().year(), QStringLiteral("本年度还未结束，不能进行年终结算！"));
 
     auto count = [&](const DocKind& d) {
         return getFieldValue(QStringLiteral("select count(*) from %1 where substr(%2,1,4)=?").arg(L(d.header), L(d.date)), {y})
@@ -116,7 +117,6 @@ QString closeYear(const QString& year) {
     }
     execSQL(QStringLiteral("delete from jxc_goodslist where substr(gl_kdrq,1,4)=?"), {y});
     tx.commit();
-    return QString();
 }
 
 // ---------------------------------------------------------------- data clearing
@@ -265,8 +265,8 @@ BranchRow loadBranch() {
 }
 
 QString saveBranch(const QString& sn, const QString& name) {
-    if (sn.trimmed().isEmpty()) return QStringLiteral("分店编号不能为空，请重新输入！");
-    if (name.trimmed().isEmpty()) return QStringLiteral("分店名称不能为空，请重新输入！");
+    refuseIf(sn.trimmed().isEmpty(), QStringLiteral("分店编号不能为空，请重新输入！"));
+    refuseIf(name.trimmed().isEmpty(), QStringLiteral("分店名称不能为空，请重新输入！"));
     const QString number = filterText(sn.trimmed()).left(8);
     const QString title = filterText(name.trimmed()).left(64);
     Transaction tx;
@@ -276,7 +276,7 @@ QString saveBranch(const QString& sn, const QString& name) {
         execSQL(QStringLiteral("insert into jxc_fd (fd_sn,fd_name,fd_dcrq) values (?,?,'')"), {number, title});
     }
     tx.commit();
-    return QString();
+    return number;
 }
 
 QString branchExportFileName() { return QStringLiteral("系统数据库") + fileTimeStamp() + QStringLiteral(".xlsx"); }

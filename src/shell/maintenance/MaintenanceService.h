@@ -22,9 +22,9 @@ QString fileTimeStamp();
 QString yearHistorySql();
 Rows yearHistory();
 // Stores the year's summary row and deletes the year's documents of the closed kinds and its
-// ledger rows, all or nothing. Returns the refusal shown to the user, or "" when done.
-// Refused: a year already closed, and the current or a later year (documents may still come).
-QString closeYear(const QString& year);
+// ledger rows, all or nothing. Refuses (Refusal) a year already closed, and the current or a later
+// year (documents may still come).
+void closeYear(const QString& year);
 
 // ---- Data clearing ----
 
@@ -58,7 +58,8 @@ struct BranchRow {
     QString sn, name, exportDate;
 };
 BranchRow loadBranch();
-// Refusal text, or "" when saved (values pass through filterText).
+// Saves the branch row (values pass through filterText) and returns the stored number; refuses
+// (Refusal) an empty number or name.
 QString saveBranch(const QString& sn, const QString& name);
 // Workbook name for an export started now: "系统数据库" + time stamp + ".xlsx".
 QString branchExportFileName();

@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/Refusal.h"
 #include "shell/maintenance/MaintenanceService.h"
 #include "shell/ShellArt.h"
 #include "ui/Look.h"
@@ -16,11 +17,11 @@
 
 namespace jxc {
 
-TF_Nzjs::TF_Nzjs(QWidget* parent) : JxcDialog(parent) {
+TF_Nzjs::TF_Nzjs(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("年终结算"));
     setWindowIcon(art::featureIcon(QStringLiteral("calendar")));
     resize(960, 520);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
     look::windowMargins(layout);
     auto* tools = new QVBoxLayout;
     auto* note = new QLabel(QStringLiteral("年终结算前一定要备份数据库。\n"
@@ -38,15 +39,15 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : JxcDialog(parent) {
     ldate = new QLabel(this);
     row->addWidget(ldate);
     row->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    // The OK / exit buttons of the base sit in the tool strip, beside the export.
     btnExport = new QPushButton(QStringLiteral("导出(F3)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnOK, btnExport, btnExit}) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
+    btnExport->setAutoDefault(false);
+    btnExit = btnCancel;
+    buttonLayout->removeWidget(btnOK);
+    buttonLayout->removeWidget(btnExit);
+    for (QPushButton* b : {btnOK, btnExport, btnExit}) row->addWidget(b);
     tools->addLayout(row);
-    layout->addWidget(look::toolStrip(this, tools));
+    body->addWidget(look::toolStrip(this, tools));
 
     cxGrid1 = new Grid(this);
     QList<GridColumn> cols;
@@ -78,14 +79,16 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : JxcDialog(parent) {
     add("nj_bysl", "报溢数量", GridColumn::Quantity, true);
     add("nj_byje", "报溢金额", GridColumn::Money, true);
     cxGrid1->setColumns(cols);
-    layout->addWidget(cxGrid1, 1);
+    body->addWidget(cxGrid1, 1);
+    layout->removeItem(buttonLayout);  // left empty: the buttons moved to the tool strip
 
+    setConfirmation(QStringLiteral("您确定要进行年终结算吗！"));
+    connect(this, &EditDialog::saved, this, [this] {
+        cxGrid1->setRows(yearHistory());
+        msg::info(QStringLiteral("结算完成！"));
+    });
     connect(tyear, &QSpinBox::valueChanged, this, &TF_Nzjs::showPeriod);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Nzjs::btnOKClick);
     connect(btnExport, &QPushButton::clicked, this, &TF_Nzjs::btnExportClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
     bindKey(Qt::Key_F3, [this] { btnExportClick(); });
 }
 
@@ -103,21 +106,14 @@ void TF_Nzjs::showPeriod() {
     ldate->setText(y + QStringLiteral("-01-01至") + y + QStringLiteral("-12-31"));
 }
 
-void TF_Nzjs::btnOKClick() {
-    if (!msg::ask(QStringLiteral("您确定要进行年终结算吗！"), msg::Answer::No)) return;
-    QString refusal;
+QString TF_Nzjs::save() {
+    const QString year = QString::number(tyear->value());
     try {
-        refusal = closeYear(QString::number(tyear->value()));
+        closeYear(year);
     } catch (const DbError& e) {
-        msg::info(QStringLiteral("年终结算失败，数据没有任何改动：") + userMessage(e));
-        return;
+        throw Refusal(QStringLiteral("年终结算失败，数据没有任何改动：") + userMessage(e));
     }
-    if (!refusal.isEmpty()) {
-        msg::info(refusal);
-        return;
-    }
-    cxGrid1->setRows(yearHistory());
-    msg::info(QStringLiteral("结算完成！"));
+    return year;
 }
 
 bool TF_Nzjs::btnExportClick() { return cxGrid1->exportWithDialog(); }

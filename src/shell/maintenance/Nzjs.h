@@ -1,7 +1,7 @@
 #pragma once
 // Year-end closing: one summary row per closed year, the year's documents removed.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -11,21 +11,23 @@ namespace jxc {
 
 class Grid;
 
-class TF_Nzjs : public JxcDialog {
+class TF_Nzjs : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Nzjs(QWidget* parent = nullptr);
 
     QSpinBox* tyear = nullptr;
     QLabel* ldate = nullptr;
-    QPushButton* btnOK = nullptr;
     QPushButton* btnExport = nullptr;
     QPushButton* btnExit = nullptr;
     Grid* cxGrid1 = nullptr;
 
     void FormActivate() override;
-    void btnOKClick();
     bool btnExportClick();
+
+protected:
+    QString save() override;
+    bool closeAfterSave() const override { return false; }
 
 private:
     void showPeriod();

@@ -91,7 +91,7 @@ TEST_F(AuditPostingsTest, AdministrationPostingsAreWholeOrNothing) {
              s.path = QStringLiteral("/tmp/other");
              saveBackupSettings(s);
          }},
-        {"branch", {QStringLiteral("jxc_fd")}, [] { ASSERT_EQ(saveBranch(QStringLiteral("009"), QStringLiteral("九店")), QString()); }},
+        {"branch", {QStringLiteral("jxc_fd")}, [] { saveBranch(QStringLiteral("009"), QStringLiteral("九店")); }},
         {"wizard company step", {QStringLiteral("jxc_company")},
          [] { saveCompany(QStringLiteral("新公司"), QStringLiteral("新"), QStringLiteral("1"), QStringLiteral("路")); }},
         {"log clearing", {QStringLiteral("jxc_log")}, [] { clearLog(); }},

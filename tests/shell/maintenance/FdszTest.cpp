@@ -26,7 +26,7 @@ TEST_F(FdszTest, ShowsTheRowAndRefusesEmptyValues) {
     for (const Case& c : cases) {
         w->tsn->setText(c.sn);
         w->tname->setText(c.name);
-        w->btnOK2Click();
+        w->btnOKClick();
         EXPECT_EQ(messages->lastText(), c.message);
         EXPECT_EQ(getFieldValue("select fd_sn from jxc_fd"), "100001");
     }
@@ -47,7 +47,7 @@ TEST_F(FdszTest, SavingUpdatesThePresentRowOrInsertsOne) {
     execSQL("delete from jxc_fd");
     w = window();
     EXPECT_EQ(w->tsn->text(), "");
-    EXPECT_EQ(saveBranch("03", "北区店"), "");
+    EXPECT_EQ(saveBranch("03", "北区店"), "03");
     EXPECT_EQ(rowCount("jxc_fd"), 1);
     EXPECT_EQ(getFieldValue("select fd_dcrq from jxc_fd"), "");
 }

@@ -1,7 +1,9 @@
 // Year-end closing: the summary row, what is deleted and what stays, refusals, all or nothing.
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
+#include "common/Kit.h"
 #include "datalayer/Clock.h"
+#include "datalayer/Refusal.h"
 #include "shell/maintenance/MaintenanceService.h"
 #include "shell/maintenance/Nzjs.h"
 #include "ui/Grid.h"
@@ -37,7 +39,7 @@ protected:
 };
 
 TEST_F(NzjsServiceTest, StoresTheYearsFiguresAndDeletesOnlyItsDocuments) {
-    EXPECT_EQ(closeYear("2025"), "");
+    EXPECT_NO_THROW(closeYear("2025"));
     const Rows nj = openSelect("select * from jxc_nj");
     ASSERT_EQ(nj.count(), 1);
     const QList<std::pair<const char*, const char*>> figures{
@@ -71,7 +73,7 @@ TEST_F(NzjsServiceTest, StoresTheYearsFiguresAndDeletesOnlyItsDocuments) {
 }
 
 TEST_F(NzjsServiceTest, RefusalsWriteNothing) {
-    ASSERT_EQ(closeYear("2025"), "");
+    ASSERT_NO_THROW(closeYear("2025"));
     const auto before = counts();
     struct Case {
         QString year, message;
@@ -83,13 +85,18 @@ TEST_F(NzjsServiceTest, RefusalsWriteNothing) {
         {"20x5", "结算年份不正确！"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(closeYear(c.year), c.message) << c.year.toStdString();
+        try {
+            closeYear(c.year);
+            ADD_FAILURE() << "not refused: " << c.year.toStdString();
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.text(), c.message) << c.year.toStdString();
+        }
         EXPECT_EQ(counts(), before);
     }
 }
 
 TEST_F(NzjsServiceTest, AYearWithoutDocumentsStoresZeros) {
-    EXPECT_EQ(closeYear("2023"), "");
+    EXPECT_NO_THROW(closeYear("2023"));
     const Rows nj = openSelect("select * from jxc_nj");
     ASSERT_EQ(nj.count(), 1);
     for (const char* c : {"nj_cgds", "nj_cgje", "nj_cgsl", "nj_xsje", "nj_bsje", "nj_byje"}) EXPECT_EQ(nj.text(0, c), "0") << c;
@@ -97,14 +104,8 @@ TEST_F(NzjsServiceTest, AYearWithoutDocumentsStoresZeros) {
 }
 
 TEST_F(NzjsServiceTest, AFailureHalfwayChangesNothing) {
-    const auto before = counts();
-    for (int n : {1, 2, 9, 16}) {
-        Db::failAfterStatements(n);
-        EXPECT_THROW(closeYear("2025"), DbError) << n;
-        Db::failAfterStatements(0);
-        EXPECT_EQ(counts(), before) << n;
-    }
-    EXPECT_EQ(closeYear("2025"), "");
+    expectWholeOrNothing(kClosedTables + QStringList{"jxc_ghsfk", "jxc_khfk", "jxc_kcsp", "jxc_nj"}, [] { closeYear("2025"); });
+    EXPECT_EQ(rowCount("jxc_nj"), 1);
 }
 
 class NzjsWindowTest : public MaintenanceWindowTest {
@@ -114,7 +115,7 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
         addSampleMasterData();
         addSampleDocuments("2025-03-05", "250305");
-        w = open<TF_Nzjs>("TF_Nzjs");
+        w = openWindow<TF_Nzjs>("TF_Nzjs");
     }
     TF_Nzjs* w = nullptr;
 };

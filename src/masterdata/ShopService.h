@@ -1,0 +1,123 @@
+#pragma once
+// Warehouses, staff, payment methods, document remarks and the cash and bank accounts. Each change
+// runs in one Transaction; a refusal is a Refusal carrying the text the user sees. Texts are
+// trimmed and stored as typed (every value is bound).
+
+#include "datalayer/Db.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace jxc {
+
+// ---- warehouses ----------------------------------------------------------------------------
+
+namespace warehouseText {
+inline const QString kNoName = QStringLiteral("仓库名称必须填写！");
+inline const QString kDeleteQuestion = QStringLiteral("您确定要删除该仓库信息吗！");
+inline const QString kHasGoods = QStringLiteral("该仓库中有商品，不能删除！");
+inline const QString kInUse = QStringLiteral("该仓库已发生过业务，不能删除！");
+inline const QString kBuiltIn = QStringLiteral("该该仓库为系统内置仓库，不能删除！");
+}  // namespace warehouseText
+
+struct WarehouseFields {
+    QString name, fzr, tele, address, note;
+    bool isDefault = false;
+    bool pos = false;
+};
+// Adds the warehouse with its row of the current month in jxc_kcjs. Returns the code.
+QString addWarehouse(WarehouseFields fields);
+void modifyWarehouse(const QString& sn, WarehouseFields fields);
+WarehouseFields warehouseFields(const QString& sn);
+// Refuses a warehouse with stock rows, one named by any document, and the two built-in ones.
+void deleteWarehouse(const QString& sn);
+// Condition of the quick search (name, short code, person, telephone, address) or the search dialog.
+QString warehouseQuickCondition(const QString& text, QVariantList* params);
+QString warehouseSearchCondition(const QString& name, const QString& fzr, const QString& tele, const QString& address,
+                                 QVariantList* params);
+
+// ---- staff ---------------------------------------------------------------------------------
+
+namespace staffText {
+inline const QString kNoName = QStringLiteral("员工姓名必须填写！");
+inline const QString kNameTaken = QStringLiteral("员工姓名不能重复！");
+inline const QString kInUse = QStringLiteral("该员工已发生过业务，不能删除！");
+inline const QString kDeleteQuestion = QStringLiteral("您确定要删除当前员工吗！");
+inline const QString kAddNewEntry = QStringLiteral("新增经办人.....");
+}  // namespace staffText
+
+struct StaffFields {
+    QString name, duty, tele, address, note;
+    QString commission = QStringLiteral("0");  // percentage text, "%" allowed
+    bool cg = true, xs = true, kc = true;
+};
+enum class StaffDuty { Purchase, Sales, Stock };
+
+QString addStaff(StaffFields fields);
+// Changes the staff member; the purchase and sales counters stay as they are.
+void modifyStaff(const QString& sn, StaffFields fields);
+StaffFields staffFields(const QString& sn);
+// Refuses a staff member named by any document, voucher, journal or log, and the unnamed default row.
+void deleteStaff(const QString& sn);
+// Named staff with the duty, by id: (code, name) pairs.
+QList<QPair<QString, QString>> staffWithDuty(StaffDuty duty);
+QString staffQuickCondition(const QString& text, QVariantList* params);
+// Any filled text matches (name or short code, duty, telephone, address).
+QString staffSearchCondition(const QString& name, const QString& duty, const QString& tele, const QString& address,
+                             QVariantList* params);
+
+// ---- payment methods -----------------------------------------------------------------------
+
+namespace paymentText {
+inline const QString kNoName = QStringLiteral("付款方式必须填写！");
+inline const QString kDeleteQuestion = QStringLiteral("您确定要删除该单位信息吗！");
+inline const QString kAddNewEntry = QStringLiteral("新增付款方式.....");
+}  // namespace paymentText
+QString addPaymentMethod(const QString& name);
+void deletePaymentMethod(const QString& sn);
+QStringList paymentMethodNames();
+
+// ---- document remarks ----------------------------------------------------------------------
+
+namespace remarkText {
+inline const QString kNoText = QStringLiteral("备注信息必须填写！");
+inline const QString kTaken = QStringLiteral("备注信息不能重复！");
+inline const QString kDeleteQuestion = QStringLiteral("您确定要删除当前备注信息吗！");
+}  // namespace remarkText
+inline constexpr int kRemarkLength = 32;
+QString addRemark(const QString& text);
+void modifyRemark(const QString& sn, const QString& text);
+void deleteRemark(const QString& sn);
+
+// ---- cash and bank accounts ----------------------------------------------------------------
+
+namespace accountText {
+inline const QString kNoName = QStringLiteral("账户名称必须填写！");
+inline const QString kNoType = QStringLiteral("账户类型必须填写！");
+inline const QString kNameTaken = QStringLiteral("账户名称已经存在！");
+inline const QString kCashNoModify = QStringLiteral("“现金”不能修改！");
+inline const QString kCashNoDelete = QStringLiteral("“现金”不能删除！");
+inline const QString kDeleteQuestion = QStringLiteral("您确定要删除该银行账户吗！");
+inline const QString kHasJournal = QStringLiteral("该银行账户已有业务发生，不能建立期初帐！");
+inline const QString kUsedNoDelete = QStringLiteral("该银行账户已有业务发生，不能删除！");
+inline const QString kUsedNoRename = QStringLiteral("该银行账户已有业务发生，不能修改账户名称！");
+inline const QString kUsedNoBalance = QStringLiteral("该银行账户已有业务发生，不能修改期初余额！");
+inline const QString kAddNewEntry = QStringLiteral("新增付款账户.....");
+}  // namespace accountText
+inline const QString kCashAccountName = QStringLiteral("现金");
+
+struct AccountFields {
+    QString type, name, note;
+    double balance = 0;
+};
+QString addAccount(AccountFields fields);
+// Refuses the cash account; an account with journal rows keeps its name and balance.
+void modifyAccount(const QString& sn, AccountFields fields);
+AccountFields accountFields(const QString& sn);
+bool accountHasJournal(const QString& sn);
+void deleteAccount(const QString& sn);
+// The opening amount replaces the balance; refused once the account has journal rows.
+void setAccountOpeningBalance(const QString& sn, double amount);
+
+}  // namespace jxc
