@@ -1,10 +1,21 @@
 #include "common/Kit.h"
 
+#include "datalayer/Refusal.h"
+
 #include "datalayer/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace jxc::test {
+
+QString refusalText(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Refusal& r) {
+        return r.text();
+    }
+    return QString();
+}
 
 QStringList tableContents(const QStringList& tables) {
     QStringList out;

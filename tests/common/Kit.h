@@ -18,6 +18,9 @@ T* openWindow(const QString& className) {
     return WindowRegistry::windowAs<T>(className);
 }
 
+// The text of the Refusal `call` throws, or "" when it runs through (other exceptions pass).
+QString refusalText(const std::function<void()>& call);
+
 // Every row of the tables as text (in rowid order), so that any change shows.
 QStringList tableContents(const QStringList& tables);
 

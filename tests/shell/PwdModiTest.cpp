@@ -12,7 +12,7 @@ namespace {
 
 class PwdModiTest : public AdminWindowTest {
 protected:
-    TF_PwdModi* window() { return open<TF_PwdModi>(QStringLiteral("TF_PwdModi")); }
+    TF_PwdModi* window() { return openWindow<TF_PwdModi>(QStringLiteral("TF_PwdModi")); }
     void fill(TF_PwdModi* w, const QString& old, const QString& n1, const QString& n2) {
         w->tOldPwd->setText(old);
         w->tnewpwd->setText(n1);

@@ -3,6 +3,7 @@
 #include "datalayer/Codes.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/Settings.h"
 #include "datalayer/TextHelpers.h"
 #include "shell/admin/BackupService.h"
@@ -45,22 +46,16 @@ AccountSet findSet(const QString& sn) {
     return s;
 }
 
-AddResult addSet(const QString& name, const QString& note, bool isDefault, bool forbidden) {
-    AddResult result;
-    if (name.trimmed().isEmpty()) {
-        result.error = QStringLiteral("帐套名称必须填写！");
-        return result;
-    }
+QString addSet(const QString& name, const QString& note, bool isDefault, bool forbidden) {
+    refuseIf(name.trimmed().isEmpty(), QStringLiteral("帐套名称必须填写！"));
     ensureConnected();
     const QString sn = getNextSnZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
     const QString dbName = QStringLiteral("jxc_") + sn + QStringLiteral(".db");
     const QString target = setFilePath(dbName);
     QString error;
     // The new set starts as a copy of the default database with all its data.
-    if (!copyDatabaseSnapshot(setFilePath(QString::fromLatin1(Db::kDefaultDbFile)), target, &error)) {
-        result.error = QStringLiteral("建立帐套失败：") + error;
-        return result;
-    }
+    if (!copyDatabaseSnapshot(setFilePath(QString::fromLatin1(Db::kDefaultDbFile)), target, &error))
+        throw Refusal(QStringLiteral("建立帐套失败：") + error);
     try {
         ZtTransaction tx;
         if (isDefault) execSQLZT(QStringLiteral("update jxc_xtzt set zt_default=0"));
@@ -73,14 +68,13 @@ AddResult addSet(const QString& name, const QString& note, bool isDefault, bool 
         QFile::remove(target);
         throw;
     }
-    result.sn = sn;
-    return result;
+    return sn;
 }
 
-QString modifySet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbidden) {
-    if (name.trimmed().isEmpty()) return QStringLiteral("帐套名称必须填写！");
+void modifySet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbidden) {
+    refuseIf(name.trimmed().isEmpty(), QStringLiteral("帐套名称必须填写！"));
     const AccountSet current = findSet(sn);
-    if (current.sn.isEmpty()) return QStringLiteral("帐套不存在！");
+    refuseIf(current.sn.isEmpty(), QStringLiteral("帐套不存在！"));
     const bool builtIn = sn == QLatin1String(kBuiltInSet);
     const QString newName = builtIn ? current.name : filterText2(name.trimmed()).left(32);
     const QString newNote = builtIn ? current.note : filterText2(note.trimmed()).left(32);
@@ -94,7 +88,6 @@ QString modifySet(const QString& sn, const QString& name, const QString& note, b
         ensureDefaultSet();
         tx.commit();
     }
-    return QString();
 }
 
 QString deleteRefusal(const QString& sn) {
@@ -106,9 +99,9 @@ QString deleteRefusal(const QString& sn) {
     return QString();
 }
 
-QString deleteSet(const QString& sn) {
+void deleteSet(const QString& sn) {
     const QString refusal = deleteRefusal(sn);
-    if (!refusal.isEmpty()) return refusal;
+    refuseIf(!refusal.isEmpty(), refusal);
     const AccountSet s = findSet(sn);
     {
         ZtTransaction tx;
@@ -123,7 +116,6 @@ QString deleteSet(const QString& sn) {
         QFile::remove(setFilePath(file) + QStringLiteral("-wal"));
         QFile::remove(setFilePath(file) + QStringLiteral("-shm"));
     }
-    return QString();
 }
 
 void ensureDefaultSet() {
@@ -190,24 +182,23 @@ bool restoreSet(const QString& sn, const QString& file, QString* error) {
     return true;
 }
 
-QString switchToSet(const QString& sn) {
+void switchToSet(const QString& sn) {
     const AccountSet s = findSet(sn);
-    if (s.sn.isEmpty()) return QStringLiteral("帐套不存在！");
-    if (s.forbidden) return QStringLiteral("该帐套已被禁用！");
+    refuseIf(s.sn.isEmpty(), QStringLiteral("帐套不存在！"));
+    refuseIf(s.forbidden, QStringLiteral("该帐套已被禁用！"));
     const QString file = QFileInfo(s.dbName).fileName();
-    if (!QFileInfo(setFilePath(file)).isFile()) return QStringLiteral("帐套数据文件不存在：") + file;
+    refuseIf(!QFileInfo(setFilePath(file)).isFile(), QStringLiteral("帐套数据文件不存在：") + file);
     try {
         // The set's file is checked before it is opened; a refusal keeps the database in use.
         Db::connectDatabase(file);
     } catch (const DbError& e) {
-        return userMessage(e);
+        throw Refusal(userMessage(e));
     }
     LoginState& st = login();
     st.currentDbFile = file;
     st.currentZtName = s.name;
     st.currentZtFlag = QStringLiteral("1");
     loadSystemParams();
-    return QString();
 }
 
 }  // namespace jxc::ztgl

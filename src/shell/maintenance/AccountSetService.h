@@ -21,17 +21,17 @@ QString listSql();
 Rows listSets();
 AccountSet findSet(const QString& sn);
 
-struct AddResult {
-    QString sn;      // the new set's code, empty when refused or failed
-    QString error;   // refusal or failure text
-};
+// These refuse by throwing Refusal (datalayer/Refusal.h) with the text shown to the user.
+
 // New set as a copy of the default database file; the row is written only after the copy.
-AddResult addSet(const QString& name, const QString& note, bool isDefault, bool forbidden);
-// Refusal text or "". The built-in set keeps its name, note and disabled flag.
-QString modifySet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbidden);
-// Refusal text or "" when the row and its file are gone.
+// Returns the new set's code.
+QString addSet(const QString& name, const QString& note, bool isDefault, bool forbidden);
+// The built-in set keeps its name, note and disabled flag.
+void modifySet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbidden);
+// Why the set cannot be deleted, or "" (asked before the confirmation).
 QString deleteRefusal(const QString& sn);
-QString deleteSet(const QString& sn);
+// Removes the row and then its file.
+void deleteSet(const QString& sn);
 // When no set is the default any more, 100001 becomes the default again.
 void ensureDefaultSet();
 
@@ -44,7 +44,7 @@ QString restoreRefusal(const QString& sn);
 bool restoreSet(const QString& sn, const QString& file, QString* error);
 
 // Works on the set from now on: the main connection opens its file and the login state names it.
-// Refused (text returned) for an unknown or disabled set.
-QString switchToSet(const QString& sn);
+// Refuses an unknown or disabled set, a missing file and one that does not open as a sound set.
+void switchToSet(const QString& sn);
 
 }  // namespace jxc::ztgl

@@ -1,5 +1,8 @@
 #include "shell/maintenance/Ztgl.h"
 
+#include "datalayer/Refusal.h"
+#include "ui/Attempt.h"
+
 #include "datalayer/Db.h"
 #include "shell/maintenance/AccountSetService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
@@ -152,8 +155,7 @@ void TF_Ztgl::btnDeleClick() {
         return;
     }
     if (!msg::ask(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\n\n确定要删除所选的帐套信息吗？"), msg::Answer::No)) return;
-    const QString failed = ztgl::deleteSet(sn);
-    if (!failed.isEmpty()) msg::info(failed);
+    attempt([&] { ztgl::deleteSet(sn); });
     openList();
 }
 
@@ -175,11 +177,11 @@ void TF_Ztgl::restoreClick() {
 
 // ---------------------------------------------------------------- add / modify
 
-TF_Ztgl_Edit::TF_Ztgl_Edit(bool modify, QWidget* parent) : JxcDialog(parent), modify_(modify) {
+TF_Ztgl_Edit::TF_Ztgl_Edit(bool modify, QWidget* parent) : EditDialog(parent), modify_(modify) {
     setWindowTitle(modify ? QStringLiteral("修改帐套") : QStringLiteral("建立新帐套"));
     setWindowIcon(art::featureIcon(QStringLiteral("cards")));
     resize(380, 170);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = body;
     auto* form = new QFormLayout;
     tname = new QLineEdit(this);
     tname->setMaxLength(32);
@@ -198,17 +200,8 @@ TF_Ztgl_Edit::TF_Ztgl_Edit(bool modify, QWidget* parent) : JxcDialog(parent), mo
     form->addRow(QString(), flags);
     layout->addLayout(form);
     layout->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    btnCancel = button(QStringLiteral("取消(Esc)"), this);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Ztgl_Edit::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    addCheck([this] { return !tname->text().trimmed().isEmpty(); }, QStringLiteral("帐套名称必须填写！"), tname);
+    connect(this, &EditDialog::saved, this, [](const QString& sn) { reopenList(sn); });
 }
 
 void TF_Ztgl_Edit::FormActivate() {
@@ -238,40 +231,20 @@ void TF_Ztgl_Edit::FormActivate() {
     tname->setFocus();
 }
 
-void TF_Ztgl_Edit::btnOKClick() {
-    if (tname->text().trimmed().isEmpty()) {
-        msg::info(QStringLiteral("帐套名称必须填写！"));
-        return;
-    }
-    QString select;
-    if (modify_) {
-        const QString refusal =
-            ztgl::modifySet(sn_, tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
-        if (!refusal.isEmpty()) {
-            msg::info(refusal);
-            return;
-        }
-        select = sn_;
-    } else {
-        const ztgl::AddResult r =
-            ztgl::addSet(tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
-        if (!r.error.isEmpty()) {
-            msg::info(r.error);
-            return;
-        }
-        select = r.sn;
-    }
-    reopenList(select);
-    close();
+QString TF_Ztgl_Edit::save() {
+    if (!modify_) return ztgl::addSet(tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
+    ztgl::modifySet(sn_, tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
+    return sn_;
 }
 
 // ---------------------------------------------------------------- backup / restore
 
-TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent) : JxcDialog(parent), restore_(restore) {
+TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")), restore_(restore) {
     setWindowTitle(restore ? QStringLiteral("从备份文件恢复帐套数据") : QStringLiteral("帐套数据备份到文件"));
     setWindowIcon(art::featureIcon(QStringLiteral("cards")));
     resize(420, 220);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = body;
     auto* group = new QGroupBox(QStringLiteral("帐套信息"), this);
     auto* gl = new QFormLayout(group);
     ztname = new QLabel(group);
@@ -291,18 +264,14 @@ TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent) : JxcDialog(parent), r
     progressBar->setRange(0, 100);
     form->addRow(restore ? QStringLiteral("恢复进度：") : QStringLiteral("备份进度："), progressBar);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    btnExit = button(QStringLiteral("退出(Esc)"), this);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    btnExit = btnCancel;
+    addCheck([this] { return !tPath->text().trimmed().isEmpty(); },
+             restore ? QStringLiteral("恢复路径必须填写！") : QStringLiteral("备份路径必须填写！"));
     connect(btnBack, &QPushButton::clicked, this, &TF_Ztgl_Copy::btnBackClick);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Ztgl_Copy::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    connect(this, &EditDialog::saved, this, [this] {
+        progressBar->setValue(100);
+        msg::info(restore_ ? QStringLiteral("恢复完成！") : QStringLiteral("备份完成！"));
+    });
 }
 
 void TF_Ztgl_Copy::FormActivate() {
@@ -321,33 +290,25 @@ void TF_Ztgl_Copy::btnBackClick() {
     if (!chosen.isEmpty()) tPath->setText(QDir::toNativeSeparators(chosen));
 }
 
-void TF_Ztgl_Copy::btnOKClick() {
+QString TF_Ztgl_Copy::save() {
     lastFile_.clear();
     const QString path = QDir::fromNativeSeparators(tPath->text().trimmed());
-    if (path.isEmpty()) {
-        msg::info(restore_ ? QStringLiteral("恢复路径必须填写！") : QStringLiteral("备份路径必须填写！"));
-        return;
-    }
     progressBar->setValue(20);
     QString error;
     if (restore_) {
         if (!ztgl::restoreSet(sn_, path, &error)) {
             progressBar->setValue(0);
-            msg::info(QStringLiteral("恢复失败：") + error);
-            return;
+            throw Refusal(QStringLiteral("恢复失败：") + error);
         }
         lastFile_ = path;
     } else {
         lastFile_ = ztgl::backupSet(sn_, path, &error);
         if (lastFile_.isEmpty()) {
             progressBar->setValue(0);
-            msg::info(QStringLiteral("备份失败：") + error);
-            return;
+            throw Refusal(QStringLiteral("备份失败：") + error);
         }
     }
-    progressBar->setValue(100);
-    msg::info(restore_ ? QStringLiteral("恢复完成！") : QStringLiteral("备份完成！"));
-    close();
+    return lastFile_;
 }
 
 }  // namespace jxc

@@ -1,6 +1,7 @@
 #pragma once
 // Account sets: the list with add, modify, delete, backup and restore of one set.
 
+#include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
 
 class QCheckBox;
@@ -43,7 +44,7 @@ protected:
 };
 
 // Add and modify share one form.
-class TF_Ztgl_Edit : public JxcDialog {
+class TF_Ztgl_Edit : public EditDialog {
     Q_OBJECT
 public:
     TF_Ztgl_Edit(bool modify, QWidget* parent = nullptr);
@@ -52,11 +53,11 @@ public:
     QLineEdit* tnote = nullptr;
     QRadioButton* chkDefault = nullptr;
     QRadioButton* chkForbid = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     void FormActivate() override;
-    void btnOKClick();
+
+protected:
+    QString save() override;
 
 private:
     bool modify_;
@@ -76,7 +77,7 @@ public:
 };
 
 // Backup and restore of the current set share one form.
-class TF_Ztgl_Copy : public JxcDialog {
+class TF_Ztgl_Copy : public EditDialog {
     Q_OBJECT
 public:
     TF_Ztgl_Copy(bool restore, QWidget* parent = nullptr);
@@ -86,13 +87,14 @@ public:
     QLineEdit* tPath = nullptr;
     QPushButton* btnBack = nullptr;
     QProgressBar* progressBar = nullptr;
-    QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 
     void FormActivate() override;
     void btnBackClick();
-    void btnOKClick();
     QString lastFile() const { return lastFile_; }
+
+protected:
+    QString save() override;
 
 private:
     bool restore_;

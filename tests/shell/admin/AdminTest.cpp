@@ -20,7 +20,7 @@ namespace {
 
 class AdminTest : public AdminWindowTest {
 protected:
-    TF_Admin* list() { return open<TF_Admin>(QStringLiteral("TF_Admin")); }
+    TF_Admin* list() { return openWindow<TF_Admin>(QStringLiteral("TF_Admin")); }
     TF_Admin_Add* addDialog() {
         list()->btn_Add->click();
         return WindowRegistry::windowAs<TF_Admin_Add>(QStringLiteral("TF_Admin_Add"));

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the administration window tests: roles with chosen rights, operators, logins.
 
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -41,11 +42,6 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         registerAdminWindows();
-    }
-    template <class T>
-    T* open(const QString& className) {
-        WindowRegistry::showModal(className);
-        return WindowRegistry::windowAs<T>(className);
     }
 };
 

@@ -139,7 +139,7 @@ TEST_F(BackupTest, ZeroHoursSwitchesTheTimerOff) {
 }
 
 TEST_F(BackupTest, WindowOpensEmptyWithoutSettings) {
-    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
     EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab1);
     EXPECT_TRUE(w->tPath->text().isEmpty());
     EXPECT_FALSE(w->chkAuto->isChecked());
@@ -152,7 +152,7 @@ TEST_F(BackupTest, WindowOpensEmptyWithoutSettings) {
 }
 
 TEST_F(BackupTest, WindowSavesSettingsBacksUpAndDrivesTheTimer) {
-    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
     w->tPath->setText(bak + QLatin1Char('/'));
     w->chkAuto->click();
     EXPECT_TRUE(w->tsj->isEnabled());
@@ -180,7 +180,7 @@ TEST_F(BackupTest, WindowSavesSettingsBacksUpAndDrivesTheTimer) {
 }
 
 TEST_F(BackupTest, EscHidesTheExplanationFirst) {
-    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
     w->Image1->click();
     EXPECT_TRUE(w->RzPanel_Msg->isVisible());
     QTest::keyClick(w->tPath, Qt::Key_Escape);
@@ -191,7 +191,7 @@ TEST_F(BackupTest, EscHidesTheExplanationFirst) {
 }
 
 TEST_F(BackupTest, WindowReportsAFailedCopyAsFailure) {
-    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
     w->tPath->setText(bak + QStringLiteral("/missing"));
     w->btnOKClick();
     EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("备份失败！")));
@@ -203,7 +203,7 @@ TEST_F(BackupTest, LongFolderIsBackedUpAndStored) {
     QString deep = bak;
     while (deep.size() <= 128) deep += QStringLiteral("/abcdefghij");
     ASSERT_TRUE(QDir().mkpath(deep));
-    auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
     w->tPath->setText(deep);
     w->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
@@ -213,7 +213,7 @@ TEST_F(BackupTest, LongFolderIsBackedUpAndStored) {
 
 TEST_F(BackupTest, ReducedWindowKeepsTheAutomaticSettings) {
     execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 5, '', 0)"));
-    auto* w = open<TF_Backup2>(QStringLiteral("TF_Backup2"));
+    auto* w = openWindow<TF_Backup2>(QStringLiteral("TF_Backup2"));
     EXPECT_TRUE(w->tPath->text().isEmpty());
     EXPECT_FALSE(w->chkExit->isChecked());
     w->tPath->setText(bak);
@@ -232,7 +232,7 @@ TEST_F(BackupTest, ReducedWindowKeepsTheAutomaticSettings) {
 class RestoreTest : public BackupTest {
 protected:
     TF_Backup* restorePage(const QString& file) {
-        auto* w = open<TF_Backup>(QStringLiteral("TF_Backup"));
+        auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
         w->cxPage->setCurrentWidget(w->cxTab2);
         w->tPath1->setText(file);
         return w;

@@ -19,7 +19,7 @@ namespace {
 
 class RoleTest : public AdminWindowTest {
 protected:
-    TF_Role* list() { return open<TF_Role>(QStringLiteral("TF_Role")); }
+    TF_Role* list() { return openWindow<TF_Role>(QStringLiteral("TF_Role")); }
     TF_Role_Add* addDialog() {
         list()->btn_Add->click();
         return WindowRegistry::windowAs<TF_Role_Add>(QStringLiteral("TF_Role_Add"));

@@ -24,7 +24,7 @@ protected:
     void log(const QString& time, const QString& name, const QString& note) {
         execSQL(QStringLiteral("insert into jxc_log (log_time, a_name, log_note) values (?,?,?)"), {time, name, note});
     }
-    TF_ViewLog* window() { return open<TF_ViewLog>(QStringLiteral("TF_ViewLog")); }
+    TF_ViewLog* window() { return openWindow<TF_ViewLog>(QStringLiteral("TF_ViewLog")); }
     int shown(TF_ViewLog* w) { return w->cxGrid1->model()->rowCount(); }
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 class XtcsTest : public AdminWindowTest {
 protected:
-    TF_Xtcs* window() { return open<TF_Xtcs>(QStringLiteral("TF_Xtcs")); }
+    TF_Xtcs* window() { return openWindow<TF_Xtcs>(QStringLiteral("TF_Xtcs")); }
     QString param(const char* col) {
         return getFieldValue(QStringLiteral("select ") + QString::fromLatin1(col) + QStringLiteral(" from jxc_xtcs"));
     }

@@ -20,7 +20,7 @@ protected:
             if (!WindowRegistry::isRegistered(QString::fromLatin1(name)))
                 WindowRegistry::registerWindow(QString::fromLatin1(name), [] { return new QDialog; });
         }
-        w = open<TF_Xtwh>(QStringLiteral("TF_Xtwh"));
+        w = openWindow<TF_Xtwh>(QStringLiteral("TF_Xtwh"));
         WindowRegistry::clearShownLog();
     }
     void press(const char* control) {

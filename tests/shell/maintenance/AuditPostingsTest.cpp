@@ -152,7 +152,7 @@ protected:
         DbTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
         connectZtDatabase();
-        ASSERT_EQ(ztgl::addSet(QStringLiteral("二店"), QString(), false, false).error, QString());
+        ASSERT_EQ(refusalText([&] { ztgl::addSet(QStringLiteral("二店"), QString(), false, false); }), QString());
     }
     QStringList sets() {
         const Rows r = openSelectZT(QStringLiteral("select zt_sn,zt_name,zt_default,zt_forbid,zt_note from jxc_xtzt order by id"));
@@ -191,7 +191,7 @@ TEST_F(AuditAccountSetTest, AFailedModifyOrDeleteChangesNothing) {
     EXPECT_THROW(ztgl::modifySet(QStringLiteral("100001"), QStringLiteral("x"), QString(), false, false), DbError);
     EXPECT_EQ(sets(), before);
     execSQLZT(QStringLiteral("drop trigger audit_fail"));
-    ASSERT_EQ(ztgl::modifySet(QStringLiteral("100001"), QStringLiteral("x"), QString(), false, false), QString());
+    ASSERT_EQ(refusalText([&] { ztgl::modifySet(QStringLiteral("100001"), QStringLiteral("x"), QString(), false, false); }), QString());
     EXPECT_EQ(getFieldValueZT(QStringLiteral("select zt_default from jxc_xtzt where zt_sn='100001'")), QStringLiteral("True"));
 
     failWrites(QStringLiteral("delete"));
@@ -214,7 +214,7 @@ protected:
 };
 
 TEST_F(AuditMaintenanceWindowTest, WizardResetThatFailsChangesNothing) {
-    auto* w = open<TF_Guide>(QStringLiteral("TF_Guide"));
+    auto* w = openWindow<TF_Guide>(QStringLiteral("TF_Guide"));
     w->showStep(3);
     w->rClear1->setChecked(true);
     messages->yes();
@@ -229,7 +229,7 @@ TEST_F(AuditMaintenanceWindowTest, WizardResetThatFailsChangesNothing) {
 TEST_F(AuditMaintenanceWindowTest, WizardResetWithoutABackupAsksFirst) {
     // A folder where the copy should go makes the copy fail.
     ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("系统数据库26_06_01_10_00_00.Dat")));
-    auto* w = open<TF_Guide>(QStringLiteral("TF_Guide"));
+    auto* w = openWindow<TF_Guide>(QStringLiteral("TF_Guide"));
     w->showStep(3);
     w->rClear3->setChecked(true);
     messages->yes();  // clear
@@ -241,7 +241,7 @@ TEST_F(AuditMaintenanceWindowTest, WizardResetWithoutABackupAsksFirst) {
 }
 
 TEST_F(AuditMaintenanceWindowTest, ClearingThatFailsChangesNothingAndAsksNoLogin) {
-    auto* w = open<TF_Sjql>(QStringLiteral("TF_Sjql"));
+    auto* w = openWindow<TF_Sjql>(QStringLiteral("TF_Sjql"));
     w->rSele11->setChecked(true);
     w->btnOkClick();
     for (QRadioButton* mode : {w->rSele21, w->rSele22, w->rSele23, w->rSele24}) {
@@ -295,7 +295,7 @@ TEST_F(AuditPasswordTest, NoPasswordIsStoredInClear) {
 
     // The account-set list keeps its fixed database password only as a hash.
     connectZtDatabase();
-    ASSERT_EQ(ztgl::addSet(QStringLiteral("二店"), QString(), false, false).error, QString());
+    ASSERT_EQ(refusalText([&] { ztgl::addSet(QStringLiteral("二店"), QString(), false, false); }), QString());
     EXPECT_FALSE(databaseBytes(dataDir() + QStringLiteral("/") + QString::fromLatin1(Db::kZtDbFile))
                      .contains(accountSetPassword().toUtf8()));
 }
@@ -306,7 +306,7 @@ class AuditXtwhTest : public AdminWindowTest {};
 TEST_F(AuditXtwhTest, HiddenButtonsTestTheirRights) {
     for (const char* name : {"TF_Bbsj", "TF_Ztgl"})
         WindowRegistry::registerWindow(QString::fromLatin1(name), [] { return new QDialog; });
-    auto* w = open<TF_Xtwh>(QStringLiteral("TF_Xtwh"));
+    auto* w = openWindow<TF_Xtwh>(QStringLiteral("TF_Xtwh"));
     struct Case {
         QPushButton* button;
         const char* refusal;

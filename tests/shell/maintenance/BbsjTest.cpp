@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
         installTemplates(home());
-        w = open<TF_Bbsj>("TF_Bbsj");
+        w = openWindow<TF_Bbsj>("TF_Bbsj");
     }
     TF_Bbsj* w = nullptr;
 };

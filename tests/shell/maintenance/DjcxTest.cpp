@@ -129,7 +129,7 @@ protected:
         n = addSampleDocuments(QStringLiteral("2026-03-05"), QStringLiteral("260305"));
         installTemplates(home());
         Report::shownLog().clear();
-        w = open<TF_Djcx>("TF_Djcx");
+        w = openWindow<TF_Djcx>("TF_Djcx");
     }
     SampleNumbers n;
     TF_Djcx* w = nullptr;

@@ -89,7 +89,7 @@ TEST_F(FdExportTest, AFailedExportKeepsTheExportDate) {
 
 TEST_F(FdExportTest, WindowExportsIntoTheChosenFolder) {
     execSQL("update jxc_fd set fd_dcrq='2026-05-01'");
-    auto* w = open<TF_FdExport>("TF_FdExport");
+    auto* w = openWindow<TF_FdExport>("TF_FdExport");
     EXPECT_EQ(w->windowTitle(), "数据导出(分店编号:100001分店名称:Zorvek旗舰店)");
     EXPECT_EQ(w->Ldcrq->text(), "最后一次导出时间为：2026-05-01");
     EXPECT_EQ(w->tdate1->date(), QDate(2026, 6, 1));
@@ -106,7 +106,7 @@ TEST_F(FdExportTest, WindowExportsIntoTheChosenFolder) {
 
 TEST_F(FdExportTest, WithoutABranchRowNothingCanBeExported) {
     execSQL("delete from jxc_fd");
-    auto* w = open<TF_FdExport>("TF_FdExport");
+    auto* w = openWindow<TF_FdExport>("TF_FdExport");
     EXPECT_EQ(messages->lastText(), "分店信息不存在，不能导出！");
     EXPECT_FALSE(w->btnOK2->isEnabled());
     EXPECT_FALSE(w->btnLiulan->isEnabled());

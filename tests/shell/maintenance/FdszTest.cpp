@@ -12,7 +12,7 @@ namespace {
 
 class FdszTest : public MaintenanceWindowTest {
 protected:
-    TF_Fdsz* window() { return open<TF_Fdsz>("TF_Fdsz"); }
+    TF_Fdsz* window() { return openWindow<TF_Fdsz>("TF_Fdsz"); }
 };
 
 TEST_F(FdszTest, ShowsTheRowAndRefusesEmptyValues) {

@@ -21,7 +21,7 @@ protected:
         addSampleDocuments("2026-03-05", "260305");
         execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('10000001','100001',7,150)");
         execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100002','张会计','100001',?)", {hashPassword("x")});
-        w = open<TF_Guide>("TF_Guide");
+        w = openWindow<TF_Guide>("TF_Guide");
     }
     void toStep3() {
         w->rUse->setChecked(true);
@@ -143,7 +143,7 @@ TEST_F(GuideTest, LastStepOpensTheChosenWindowAndCloses) {
     EXPECT_FALSE(w->isVisible());
 
     WindowRegistry::registerWindow("TF_Qcjz", [] { return new QDialog(); });
-    w = open<TF_Guide>("TF_Guide");
+    w = openWindow<TF_Guide>("TF_Guide");
     w->showStep(5);
     w->rSele51->setChecked(true);
     w->btnNext5Click();

@@ -1,6 +1,7 @@
 #pragma once
 // Sample documents of every kind for the document query, reprint, closing and clearing tests.
 
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "shell/maintenance/MaintenanceWindows.h"
@@ -100,11 +101,6 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         registerMaintenanceWindows();
-    }
-    template <class T>
-    T* open(const QString& className) {
-        WindowRegistry::showModal(className);
-        return WindowRegistry::windowAs<T>(className);
     }
 };
 

@@ -141,7 +141,7 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
         addSampleMasterData();
         addSampleDocuments("2026-03-05", "260305");
-        w = open<TF_Sjql>("TF_Sjql");
+        w = openWindow<TF_Sjql>("TF_Sjql");
     }
     TF_Sjql* w = nullptr;
 };

@@ -1,4 +1,5 @@
 // Account sets: create, switch, back up, restore, delete, the default set.
+#include "common/Kit.h"
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
 #include "datalayer/Clock.h"
@@ -31,60 +32,58 @@ protected:
 };
 
 TEST_F(ZtglServiceTest, CreatesASetAsACopyOfTheDefaultDatabase) {
-    const ztgl::AddResult r = ztgl::addSet("分店帐套'", "备注", false, false);
-    ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.sn, "100002");
+    EXPECT_EQ(ztgl::addSet("分店帐套'", "备注", false, false), "100002");
     const ztgl::AccountSet s = ztgl::findSet("100002");
     EXPECT_EQ(s.name, "分店帐套‘");
     EXPECT_EQ(s.dbName, "jxc_100002.db");
     EXPECT_FALSE(s.isDefault);
     EXPECT_TRUE(QFileInfo::exists(dataDir() + "/jxc_100002.db"));
     EXPECT_NE(zt("select zt_dbpwd from jxc_xtzt where zt_sn='100002'"), "");
-    EXPECT_EQ(ztgl::addSet("  ", "", false, false).error, "帐套名称必须填写！");
+    EXPECT_EQ(refusalText([&] { ztgl::addSet("  ", "", false, false); }), "帐套名称必须填写！");
     EXPECT_EQ(ztgl::listSets().count(), 2);
 }
 
 TEST_F(ZtglServiceTest, SwitchingWorksOnTheSetsOwnFile) {
-    ASSERT_EQ(ztgl::addSet("二店", "", false, false).error, "");
-    ASSERT_EQ(ztgl::switchToSet("100002"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     EXPECT_EQ(Db::currentFileName(), "jxc_100002.db");
     EXPECT_EQ(login().currentDbFile, "jxc_100002.db");
     EXPECT_EQ(login().currentZtName, "二店");
     EXPECT_EQ(rowCount("jxc_ckxx", "ck_sn='100003'"), 1) << "started as a copy";
     execSQL("delete from jxc_ckxx where ck_sn='100003'");
-    ASSERT_EQ(ztgl::switchToSet("100001"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100001"); }), "");
     EXPECT_EQ(Db::currentFileName(), "jxc.db");
     EXPECT_EQ(rowCount("jxc_ckxx", "ck_sn='100003'"), 1) << "the books are separate";
     execSQLZT("update jxc_xtzt set zt_forbid=1 where zt_sn='100002'");
-    EXPECT_EQ(ztgl::switchToSet("100002"), "该帐套已被禁用！");
+    EXPECT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "该帐套已被禁用！");
 }
 
 TEST_F(ZtglServiceTest, DefaultFlagIsExclusiveAndComesBackTo100001) {
-    ASSERT_EQ(ztgl::addSet("二店", "", true, false).error, "");
+    ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", true, false); }), "");
     EXPECT_EQ(zt("select group_concat(zt_sn) from jxc_xtzt where zt_default<>0"), "100002");
-    ASSERT_EQ(ztgl::modifySet("100002", "二店", "", false, false), "");
+    ASSERT_EQ(refusalText([&] { ztgl::modifySet("100002", "二店", "", false, false); }), "");
     EXPECT_EQ(zt("select group_concat(zt_sn) from jxc_xtzt where zt_default<>0"), "100001");
     // The built-in set keeps its name, note and disabled flag.
-    ASSERT_EQ(ztgl::modifySet("100001", "改名", "改备注", true, true), "");
+    ASSERT_EQ(refusalText([&] { ztgl::modifySet("100001", "改名", "改备注", true, true); }), "");
     const ztgl::AccountSet s = ztgl::findSet("100001");
     EXPECT_EQ(s.name, "系统默认帐套");
     EXPECT_FALSE(s.forbidden);
 }
 
 TEST_F(ZtglServiceTest, DeleteRefusesTheDefaultAndBuiltInSets) {
-    ASSERT_EQ(ztgl::addSet("二店", "", false, false).error, "");
-    ASSERT_EQ(ztgl::addSet("三店", "", true, false).error, "");
+    ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
+    ASSERT_EQ(refusalText([&] { ztgl::addSet("三店", "", true, false); }), "");
     execSQLZT("update jxc_xtzt set zt_default=0 where zt_sn='100001'");
-    EXPECT_EQ(ztgl::deleteSet("100003"), "默认帐套不能删除！");
-    EXPECT_EQ(ztgl::deleteSet("100001"), "系统内置帐套不能删除！");
-    EXPECT_EQ(ztgl::deleteSet("100002"), "");
+    EXPECT_EQ(refusalText([&] { ztgl::deleteSet("100003"); }), "默认帐套不能删除！");
+    EXPECT_EQ(refusalText([&] { ztgl::deleteSet("100001"); }), "系统内置帐套不能删除！");
+    EXPECT_EQ(refusalText([&] { ztgl::deleteSet("100002"); }), "");
     EXPECT_FALSE(QFileInfo::exists(dataDir() + "/jxc_100002.db"));
     EXPECT_TRUE(QFileInfo::exists(dataDir() + "/jxc_100003.db"));
     EXPECT_EQ(ztgl::listSets().count(), 2);
 }
 
 TEST_F(ZtglServiceTest, BackupAndRestoreOfOneSet) {
-    ASSERT_EQ(ztgl::addSet("二/店", "", false, false).error, "");
+    ASSERT_EQ(refusalText([&] { ztgl::addSet("二/店", "", false, false); }), "");
     const QString folder = home() + "/bak";
     QDir().mkpath(folder);
     QString error;
@@ -94,13 +93,13 @@ TEST_F(ZtglServiceTest, BackupAndRestoreOfOneSet) {
     EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
 
     // Change the set, then restore it from the backup.
-    ASSERT_EQ(ztgl::switchToSet("100002"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     execSQL("delete from jxc_ckxx");
-    ASSERT_EQ(ztgl::switchToSet("100001"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100001"); }), "");
     ASSERT_TRUE(ztgl::restoreSet("100002", file, &error)) << error.toStdString();
-    ASSERT_EQ(ztgl::switchToSet("100002"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     EXPECT_EQ(rowCount("jxc_ckxx"), 3);
-    ASSERT_EQ(ztgl::switchToSet("100001"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100001"); }), "");
 
     // The set in use, a missing folder and a file that is not a database are refused.
     EXPECT_FALSE(ztgl::restoreSet("100001", file, &error));
@@ -111,13 +110,13 @@ TEST_F(ZtglServiceTest, BackupAndRestoreOfOneSet) {
     junk.write("not a database");
     junk.close();
     EXPECT_FALSE(ztgl::restoreSet("100002", junk.fileName(), &error));
-    ASSERT_EQ(ztgl::switchToSet("100002"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     EXPECT_EQ(rowCount("jxc_ckxx"), 3) << "a refused restore leaves the set as it was";
 }
 
 // The counter program may work in the set being restored: its writes afterwards are kept.
 TEST_F(ZtglServiceTest, RestoringASetTheOtherProgramHasOpenKeepsItsLaterWrites) {
-    ASSERT_EQ(ztgl::addSet("二店", "", false, false).error, "");
+    ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
     const QString folder = home() + "/bak";
     QDir().mkpath(folder);
     QString error;
@@ -139,23 +138,23 @@ TEST_F(ZtglServiceTest, RestoringASetTheOtherProgramHasOpenKeepsItsLaterWrites) 
         other.close();
     }
     QSqlDatabase::removeDatabase("counter_program");
-    ASSERT_EQ(ztgl::switchToSet("100002"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     EXPECT_EQ(rowCount("jxc_log", "log_note='after'"), 1);
     EXPECT_EQ(rowCount("jxc_ckxx"), 3);
-    ASSERT_EQ(ztgl::switchToSet("100001"), "");
+    ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100001"); }), "");
     EXPECT_TRUE(QDir(dataDir()).entryList({"*.jxctmp*"}).isEmpty());
 }
 
 // Switching to a set whose file is damaged or of another program is refused with a message;
 // the database in use stays connected and the file is not touched.
 TEST_F(ZtglServiceTest, SwitchingToAnUnsoundSetFileIsRefused) {
-    ASSERT_EQ(ztgl::addSet("二店", "", false, false).error, "");
+    ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
     const QString setFile = dataDir() + "/" + ztgl::findSet("100002").dbName;
     QFile f(setFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(8192, 'x'));
     f.close();
-    const QString refusal = ztgl::switchToSet("100002");
+    const QString refusal = refusalText([] { ztgl::switchToSet("100002"); });
     EXPECT_TRUE(refusal.contains("不是数据库文件")) << refusal.toStdString();
     EXPECT_EQ(Db::currentFileName(), QStringLiteral("jxc.db"));
     EXPECT_EQ(rowCount("jxc_ckxx"), 3);
@@ -168,7 +167,7 @@ protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
-        w = open<TF_Ztgl>("TF_Ztgl");
+        w = openWindow<TF_Ztgl>("TF_Ztgl");
     }
     TF_Ztgl* w = nullptr;
 };
