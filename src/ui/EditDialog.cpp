@@ -73,6 +73,8 @@ void EditDialog::lockWhenInUse(std::initializer_list<QWidget*> fields, bool inUs
     for (QWidget* w : fields) w->setEnabled(!inUse);
 }
 
+bool EditDialog::confirmSave() { return confirmation_.isEmpty() || msg::ask(confirmation_, msg::Answer::No); }
+
 bool EditDialog::btnOKClick() {
     for (const Check& c : checks_) {
         if (c.ok()) continue;
@@ -80,7 +82,6 @@ bool EditDialog::btnOKClick() {
         if (c.focus) c.focus->setFocus();
         return false;
     }
-    if (!confirmation_.isEmpty() && !msg::ask(confirmation_, msg::Answer::No)) return false;
     if (!confirmSave()) return false;
     QString key;
     if (!attempt([&] { key = save(); })) return false;

@@ -60,8 +60,10 @@ signals:
 protected:
     // Writes the record; returns its key (code or id) for the opener. Throws Refusal to refuse.
     virtual QString save() = 0;
-    // A question asked after the checks and before save(); false keeps the dialog as it is.
-    virtual bool confirmSave() { return true; }
+    // Asked after the checks and before save(); false keeps the dialog as it is. By default the
+    // question of setConfirmation(), if any; a dialog with a question that depends on its input
+    // overrides this.
+    virtual bool confirmSave();
     // Dialogs that stay open for the next entry return false.
     virtual bool closeAfterSave() const { return true; }
 
