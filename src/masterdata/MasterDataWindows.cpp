@@ -1,9 +1,11 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "masterdata/ListEntries.h"
+#include "masterdata/PartnerWindows.h"
 #include "masterdata/PriceList.h"
 #include "masterdata/Spjjxg.h"
 #include "masterdata/Spxxgl.h"
+#include "masterdata/StaffWindows.h"
 #include "masterdata/Spxxgl_Import.h"
 #include "masterdata/SpxxglDialogs.h"
 #include "masterdata/Zpgl2.h"
@@ -23,6 +25,18 @@ void registerMasterDataWindows() {
     WindowRegistry::registerClass<TF_Spjjxg_Modi>(QStringLiteral("TF_Spjjxg_Modi"));
     WindowRegistry::registerClass<TF_Zpgl2>(QStringLiteral("TF_Zpgl2"));
     WindowRegistry::registerClass<TF_Zpgl2_Add>(QStringLiteral("TF_Zpgl2_Add"));
+    for (PartnerKind k : {PartnerKind::Customer, PartnerKind::Supplier}) {
+        WindowRegistry::registerWindow(partnerListClass(k), [k] { return new PartnerList(k); });
+        WindowRegistry::registerWindow(partnerAddClass(k), [k] { return new PartnerEditor(k, false); });
+        WindowRegistry::registerWindow(partnerModiClass(k), [k] { return new PartnerEditor(k, true); });
+    }
+    WindowRegistry::registerClass<TF_User>(QStringLiteral("TF_User"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_User_Add"), [] { return new StaffEditor(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_User_Modi"), [] { return new StaffEditor(true); });
+    WindowRegistry::registerClass<TF_User2>(QStringLiteral("TF_User2"));
+    WindowRegistry::registerClass<TF_Ckgl>(QStringLiteral("TF_Ckgl"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Add"), [] { return new WarehouseEditor(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Modi"), [] { return new WarehouseEditor(true); });
     for (ListFamily f : {ListFamily::Unit, ListFamily::Colour, ListFamily::Spec}) {
         WindowRegistry::registerWindow(listEntryWindowClass(f), [f] { return new ListEntryWindow(f); });
         WindowRegistry::registerWindow(listEntryAddClass(f), [f] { return new ListEntryAdd(f); });

@@ -225,6 +225,13 @@ PartnerFields partnerFields(PartnerKind kind, const QString& sn) {
 void deletePartner(PartnerKind kind, const QString& sn) {
     const PartnerInfo& p = partnerInfo(kind);
     Transaction tx;
+    checkPartnerDeletable(kind, sn);
+    execSQL(QStringLiteral("delete from ") + p.table + QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"), {sn});
+    tx.commit();
+}
+
+void checkPartnerDeletable(PartnerKind kind, const QString& sn) {
+    const PartnerInfo& p = partnerInfo(kind);
     refuseIf(anyRow(p.referenceTables, p.sn(), sn), p.inUse);
     // Goods name their supplier too; the reserved discount goods names the built-in one.
     refuseIf(kind == PartnerKind::Supplier &&
@@ -233,8 +240,6 @@ void deletePartner(PartnerKind kind, const QString& sn) {
                       .isEmpty(),
              p.inUse);
     refuseIf(sn == kBuiltInPartnerSn, p.builtIn);
-    execSQL(QStringLiteral("delete from ") + p.table + QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"), {sn});
-    tx.commit();
 }
 
 void setPartnerForbidden(PartnerKind kind, const QString& sn, bool forbid) {

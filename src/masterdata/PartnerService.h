@@ -54,6 +54,8 @@ PartnerFields partnerFields(PartnerKind kind, const QString& sn);
 bool partnerLocked(PartnerKind kind, const QString& sn);
 // Refuses "…已发生过业务…" when any table refers to the partner, then the built-in partner.
 void deletePartner(PartnerKind kind, const QString& sn);
+// The same tests without deleting (the list asks its question after them).
+void checkPartnerDeletable(PartnerKind kind, const QString& sn);
 void setPartnerForbidden(PartnerKind kind, const QString& sn, bool forbid);
 // A customer from a supplier (or the other way); refuses a name taken. Returns the new code.
 QString copyPartner(PartnerKind to, const QString& fromSn);

@@ -192,6 +192,13 @@ StaffFields staffFields(const QString& sn) {
 }
 
 void deleteStaff(const QString& sn) {
+    Transaction tx;
+    checkStaffDeletable(sn);
+    execSQL(QStringLiteral("delete from jxc_user where u_sn=?"), {sn});
+    tx.commit();
+}
+
+void checkStaffDeletable(const QString& sn) {
     // Every table that names a staff member by code, and those that name one by name.
     static const QStringList byCode{
         QStringLiteral("jxc_hyxsd"), QStringLiteral("jxc_pzzc"),  QStringLiteral("jxc_ghslx"), QStringLiteral("jxc_khlx"),
@@ -202,12 +209,9 @@ void deleteStaff(const QString& sn) {
         QStringLiteral("jxc_htgl"),  QStringLiteral("jxc_khhtgl"), QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd"),
         QStringLiteral("jxc_jhgl"),  QStringLiteral("jxc_wxd")};
     static const QStringList byName{QStringLiteral("jxc_xjyh"), QStringLiteral("jxc_zcmx"), QStringLiteral("jxc_goodslist")};
-    Transaction tx;
     const QString name = getFieldValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), {sn});
     refuseIf(name.isEmpty() || anyRowIn(byCode, QStringLiteral("u_sn"), sn) || anyRowIn(byName, QStringLiteral("u_name"), name),
              staffText::kInUse);
-    execSQL(QStringLiteral("delete from jxc_user where u_sn=?"), {sn});
-    tx.commit();
 }
 
 QList<QPair<QString, QString>> staffWithDuty(StaffDuty duty) {

@@ -60,6 +60,7 @@ void modifyStaff(const QString& sn, StaffFields fields);
 StaffFields staffFields(const QString& sn);
 // Refuses a staff member named by any document, voucher, journal or log, and the unnamed default row.
 void deleteStaff(const QString& sn);
+void checkStaffDeletable(const QString& sn);
 // Named staff with the duty, by id: (code, name) pairs.
 QList<QPair<QString, QString>> staffWithDuty(StaffDuty duty);
 QString staffQuickCondition(const QString& text, QVariantList* params);

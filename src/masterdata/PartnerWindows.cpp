@@ -1,0 +1,193 @@
+#include "masterdata/PartnerWindows.h"
+
+#include "datalayer/Db.h"
+#include "ui/Attempt.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace jxc {
+
+namespace {
+bool isCustomer(PartnerKind k) { return k == PartnerKind::Customer; }
+QString word(PartnerKind k) { return isCustomer(k) ? QStringLiteral("客户") : QStringLiteral("供货商"); }
+}  // namespace
+
+QString partnerListClass(PartnerKind kind) { return isCustomer(kind) ? QStringLiteral("TF_Khgl") : QStringLiteral("TF_Ghsgl"); }
+QString partnerAddClass(PartnerKind kind) { return partnerListClass(kind) + QStringLiteral("_Add"); }
+QString partnerModiClass(PartnerKind kind) { return partnerListClass(kind) + QStringLiteral("_Modi"); }
+
+// ---- list ----------------------------------------------------------------------------------
+
+PartnerList::PartnerList(PartnerKind kind, QWidget* parent)
+    : ListWindow(parent, Add | Modify | Delete | Export | Print | Exit), kind_(kind) {
+    const PartnerInfo& p = partnerInfo(kind);
+    setWindowTitle(word(kind) + QStringLiteral("信息"));
+    resize(900, 480);
+    lblKey->setText(QStringLiteral("请输入") + word(kind) + QStringLiteral("的相关信息进行查询："));
+    KeyFilter::install(tkey);
+    const bool c = isCustomer(kind);
+    grid->setColumns({
+        GridColumn(p.col("name"), word(kind) + QStringLiteral("名称"), GridColumn::Text, {}, false, true, 160),
+        GridColumn(p.col("lxr"), QStringLiteral("联系人"), GridColumn::Text, {}, false, false, 80),
+        GridColumn(p.col("tele"), QStringLiteral("联系电话"), GridColumn::Text, {}, false, false, 110),
+        GridColumn(p.typeColumn, word(kind) + QStringLiteral("类型"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("z_name"), QStringLiteral("所属地区"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(c ? QStringLiteral("kh_lwje") : QStringLiteral("ghs_lwje2"), c ? QStringLiteral("我方应收金额") : QStringLiteral("我方应付金额"),
+                   GridColumn::Money, QStringLiteral("￥,0.00;-￥,0.00"), false, false, 110),
+        GridColumn(p.col("address"), QStringLiteral("联系地址"), GridColumn::Text, {}, false, false, 140),
+        GridColumn(p.col("default"), c ? QStringLiteral("默认客户") : QStringLiteral("默认供货商"), GridColumn::Check, {}, false, false, 70),
+        GridColumn(p.col("forbid"), QStringLiteral("禁用"), GridColumn::Check, {}, false, false, 50),
+        GridColumn(p.col("note"), QStringLiteral("备注"), GridColumn::Text, {}, false, false, 120),
+    });
+    grid->setFilterFields({p.sn(), p.col("name"), p.col("jm"), p.col("lxr"), p.col("tele"), p.col("address")});
+    addStandardMenu();
+    addMenuAction(QStringLiteral("禁用(&W)"), [this] { toggleForbid(); });
+    auto* hint = new QLabel(QStringLiteral("(被“禁用”的") + word(kind) + QStringLiteral("，做") +
+                                (c ? QStringLiteral("销售") : QStringLiteral("进货")) + QStringLiteral("操作时将不再显示)"),
+                            this);
+    if (searchLayout) searchLayout->addWidget(hint);
+}
+
+void PartnerList::loadList() {
+    const PartnerInfo& p = partnerInfo(kind_);
+    // The display copy of a supplier's balance follows the postings.
+    if (!isCustomer(kind_)) execSQL(QStringLiteral("update jxc_ghsxx set ghs_lwje2=-1*ghs_lwje"));
+    grid->open(QStringLiteral("select * from ") + p.table + QStringLiteral(" order by id"));
+}
+
+QString PartnerList::currentSn() const { return grid->currentText(partnerInfo(kind_).sn()); }
+
+void PartnerList::addRecord() { openEditor(partnerAddClass(kind_), partnerInfo(kind_).sn()); }
+
+void PartnerList::modifyRecord() {
+    auto* modi = WindowRegistry::windowAs<PartnerEditor>(partnerModiClass(kind_));
+    if (!modi) return;
+    modi->sn = currentSn();
+    openEditor(partnerModiClass(kind_), partnerInfo(kind_).sn());
+}
+
+void PartnerList::deleteRecord() {
+    const QString sn = currentSn();
+    if (!attempt([&] { checkPartnerDeletable(kind_, sn); })) return;
+    if (!msg::ask(partnerInfo(kind_).deleteQuestion, msg::Answer::No)) return;
+    if (attempt([&] { deletePartner(kind_, sn); })) reload();
+}
+
+void PartnerList::toggleForbid() {
+    if (grid->currentRow() < 0) return;
+    const QString sn = currentSn();
+    const bool forbidden = partnerFields(kind_, sn).forbid;
+    if (attempt([&] { setPartnerForbidden(kind_, sn, !forbidden); })) reload();
+}
+
+// ---- add and modify ------------------------------------------------------------------------
+
+PartnerEditor::PartnerEditor(PartnerKind kind, bool modify, QWidget* parent)
+    : EditDialog(parent), kind_(kind), modify_(modify) {
+    const bool c = isCustomer(kind);
+    setWindowTitle(modify ? QStringLiteral("修改") + word(kind) : (c ? QStringLiteral("增加客户") : QStringLiteral("添加供货商")));
+    resize(520, 400);
+    auto* group = new QGroupBox(word(kind) + QStringLiteral("信息"), this);
+    auto* form = new QFormLayout(group);
+    tname = new QLineEdit(group);
+    tname->setMaxLength(64);
+    comType = new QComboBox(group);
+    comZone = new QComboBox(group);
+    tlxr = new QLineEdit(group);
+    tlxr->setMaxLength(16);
+    ttele = new QLineEdit(group);
+    ttele->setMaxLength(32);
+    tlwje = new QDoubleSpinBox(group);
+    tlwje->setDecimals(2);
+    tlwje->setRange(-999999999.99, 999999999.99);
+    tlwje->setPrefix(QStringLiteral("￥"));
+    taddress = new QLineEdit(group);
+    taddress->setMaxLength(64);
+    tnote = new QPlainTextEdit(group);
+    tnote->setFixedHeight(60);
+    chkDefault = new QCheckBox(c ? QStringLiteral("默认客户") : QStringLiteral("默认供货商"), group);
+    chkForbid = new QCheckBox(QStringLiteral("禁用"), group);
+    form->addRow(word(kind) + QStringLiteral("名称："), tname);
+    form->addRow(word(kind) + QStringLiteral("类型："), comType);
+    form->addRow(QStringLiteral("所属地区："), comZone);
+    form->addRow(QStringLiteral("联系人："), tlxr);
+    form->addRow(QStringLiteral("联系电话："), ttele);
+    form->addRow(c ? QStringLiteral("期初应收：") : QStringLiteral("期初应付："), tlwje);
+    form->addRow(QStringLiteral("联系地址："), taddress);
+    form->addRow(QStringLiteral("备注："), tnote);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(chkDefault);
+    flags->addWidget(chkForbid);
+    flags->addStretch();
+    form->addRow(QString(), flags);
+    body->addWidget(group);
+    if (c || !modify) {
+        auto* hint = new QLabel(c ? QStringLiteral("(期初应收:新增此客户时,此客户目前欠我方的货款金额.)")
+                                  : QStringLiteral("(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.)"),
+                                this);
+        body->addWidget(hint);
+    }
+    addCheck([this] { return !tname->text().trimmed().isEmpty(); }, partnerInfo(kind).noName, tname);
+}
+
+void PartnerEditor::fillLists() {
+    const PartnerListKind type = isCustomer(kind_) ? PartnerListKind::CustomerType : PartnerListKind::SupplierType;
+    comType->clear();
+    comType->addItem(QString());
+    comType->addItems(partnerListNames(type));
+    comZone->clear();
+    comZone->addItem(QString());
+    comZone->addItems(partnerListNames(PartnerListKind::Zone));
+}
+
+void PartnerEditor::FormActivate() {
+    fillLists();
+    PartnerFields f;
+    bool locked = false;
+    if (modify_) {
+        f = partnerFields(kind_, sn);
+        locked = partnerLocked(kind_, sn);
+    }
+    tname->setText(f.name);
+    tlxr->setText(f.lxr);
+    ttele->setText(f.tele);
+    taddress->setText(f.address);
+    tnote->setPlainText(f.note);
+    tlwje->setValue(f.opening);
+    comType->setCurrentIndex(f.typeName.isEmpty() ? 0 : comType->findText(f.typeName));
+    comZone->setCurrentIndex(f.zoneName.isEmpty() ? 0 : comZone->findText(f.zoneName));
+    chkDefault->setChecked(f.isDefault);
+    chkForbid->setChecked(f.forbid);
+    tname->setEnabled(!locked);
+    tlwje->setEnabled(!locked);
+    tname->setFocus();
+}
+
+QString PartnerEditor::save() {
+    PartnerFields f;
+    f.name = tname->text();
+    f.lxr = tlxr->text();
+    f.tele = ttele->text();
+    f.address = taddress->text();
+    f.note = tnote->toPlainText();
+    f.typeName = comType->currentText();
+    f.zoneName = comZone->currentText();
+    f.isDefault = chkDefault->isChecked();
+    f.forbid = chkForbid->isChecked();
+    f.opening = tlwje->value();
+    if (!modify_) return addPartner(kind_, f);
+    modifyPartner(kind_, sn, f);
+    return sn;
+}
+
+}  // namespace jxc

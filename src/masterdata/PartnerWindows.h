@@ -1,0 +1,65 @@
+#pragma once
+// The customer and supplier lists (TF_Khgl, TF_Ghsgl) and their add and modify dialogs.
+
+#include "masterdata/PartnerService.h"
+#include "ui/EditDialog.h"
+#include "ui/ListWindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace jxc {
+
+// Window class names of a kind: list, add, modify.
+QString partnerListClass(PartnerKind kind);
+QString partnerAddClass(PartnerKind kind);
+QString partnerModiClass(PartnerKind kind);
+
+class PartnerList : public ListWindow {
+    Q_OBJECT
+public:
+    explicit PartnerList(PartnerKind kind, QWidget* parent = nullptr);
+    void loadList() override;
+    void addRecord() override;
+    void modifyRecord() override;
+    void deleteRecord() override;
+    QString currentSn() const;
+    // Toggles 禁用 of the current partner.
+    void toggleForbid();
+
+private:
+    PartnerKind kind_;
+};
+
+class PartnerEditor : public EditDialog {
+    Q_OBJECT
+public:
+    PartnerEditor(PartnerKind kind, bool modify, QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QString sn;  // the partner a modify dialog shows
+    QLineEdit* tname = nullptr;
+    QComboBox* comType = nullptr;
+    QComboBox* comZone = nullptr;
+    QLineEdit* tlxr = nullptr;
+    QLineEdit* ttele = nullptr;
+    QDoubleSpinBox* tlwje = nullptr;
+    QLineEdit* taddress = nullptr;
+    QPlainTextEdit* tnote = nullptr;
+    QCheckBox* chkDefault = nullptr;
+    QCheckBox* chkForbid = nullptr;
+
+protected:
+    QString save() override;
+
+private:
+    void fillLists();
+    PartnerKind kind_;
+    bool modify_;
+};
+
+}  // namespace jxc

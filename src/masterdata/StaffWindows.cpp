@@ -1,0 +1,290 @@
+#include "masterdata/StaffWindows.h"
+
+#include "datalayer/Db.h"
+#include "ui/Attempt.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace jxc {
+
+namespace {
+QList<GridColumn> staffColumns() {
+    return {
+        GridColumn(QStringLiteral("u_name"), QStringLiteral("员工姓名"), GridColumn::Text, {}, false, true, 110),
+        GridColumn(QStringLiteral("u_duty"), QStringLiteral("所任职务"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("u_tc"), QStringLiteral("提成比例"), GridColumn::Number, QStringLiteral("0.00%"), false, false, 80),
+        GridColumn(QStringLiteral("u_tele"), QStringLiteral("联系电话"), GridColumn::Text, {}, false, false, 110),
+        GridColumn(QStringLiteral("u_address"), QStringLiteral("联系地址"), GridColumn::Text, {}, false, false, 150),
+        GridColumn(QStringLiteral("u_note"), QStringLiteral("备注"), GridColumn::Text, {}, false, false, 120),
+    };
+}
+const QStringList kStaffFilter{QStringLiteral("u_name"), QStringLiteral("u_jm"), QStringLiteral("u_duty"),
+                               QStringLiteral("u_tele"), QStringLiteral("u_address")};
+// The unnamed default row is in no list.
+const char kStaffSql[] = "select * from jxc_user where u_name<>'' order by id";
+}  // namespace
+
+// ---- staff list ----------------------------------------------------------------------------
+
+TF_User::TF_User(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | ShowAll | Print | Exit) {
+    setWindowTitle(QStringLiteral("员工信息"));
+    resize(760, 420);
+    lblKey->setText(QStringLiteral("请输入员工的相关信息进行查询："));
+    KeyFilter::install(tkey);
+    grid->setColumns(staffColumns());
+    grid->setFilterFields(kStaffFilter);
+    setFilterAsYouType(false);
+    addStandardMenu();
+}
+
+void TF_User::loadList() { grid->open(QString::fromUtf8(kStaffSql)); }
+QString TF_User::currentSn() const { return grid->currentText(QStringLiteral("u_sn")); }
+void TF_User::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
+
+void TF_User::modifyRecord() {
+    auto* modi = WindowRegistry::windowAs<StaffEditor>(QStringLiteral("TF_User_Modi"));
+    if (!modi) return;
+    modi->sn = currentSn();
+    openEditor(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"));
+}
+
+void TF_User::deleteRecord() {
+    const QString sn = currentSn();
+    if (!attempt([&] { checkStaffDeletable(sn); })) return;
+    if (!msg::ask(staffText::kDeleteQuestion, msg::Answer::No)) return;
+    if (attempt([&] { deleteStaff(sn); })) reload();
+}
+
+// ---- staff add and modify ------------------------------------------------------------------
+
+StaffEditor::StaffEditor(bool modify, QWidget* parent) : EditDialog(parent), modify_(modify) {
+    setWindowTitle(modify ? QStringLiteral("修改员工") : QStringLiteral("增加员工"));
+    resize(440, 330);
+    auto* group = new QGroupBox(QStringLiteral("员工信息"), this);
+    auto* form = new QFormLayout(group);
+    tname = new QLineEdit(group);
+    tname->setMaxLength(16);
+    tduty = new QLineEdit(group);
+    tduty->setMaxLength(16);
+    ttc = new QDoubleSpinBox(group);
+    ttc->setDecimals(2);
+    ttc->setRange(0, 99.99);
+    ttc->setSuffix(QStringLiteral("%"));
+    ttele = new QLineEdit(group);
+    ttele->setMaxLength(32);
+    taddress = new QLineEdit(group);
+    taddress->setMaxLength(64);
+    tnote = new QLineEdit(group);
+    tnote->setMaxLength(100);
+    form->addRow(QStringLiteral("员工姓名："), tname);
+    form->addRow(QStringLiteral("所任职务："), tduty);
+    auto* tcRow = new QHBoxLayout;
+    tcRow->addWidget(ttc);
+    tcRow->addWidget(new QLabel(QStringLiteral("（例如,输入5表示提成5%）"), group));
+    form->addRow(QStringLiteral("提成比例："), tcRow);
+    form->addRow(QStringLiteral("联系电话："), ttele);
+    form->addRow(QStringLiteral("联系地址："), taddress);
+    form->addRow(QStringLiteral("备注："), tnote);
+    auto* duties = new QGroupBox(QStringLiteral("业务权限"), group);
+    auto* dl = new QHBoxLayout(duties);
+    chkCg = new QCheckBox(QStringLiteral("进货管理"), duties);
+    chkXs = new QCheckBox(QStringLiteral("销售管理"), duties);
+    chkKc = new QCheckBox(QStringLiteral("库存管理"), duties);
+    dl->addWidget(chkCg);
+    dl->addWidget(chkXs);
+    dl->addWidget(chkKc);
+    form->addRow(duties);
+    body->addWidget(group);
+    addCheck([this] { return !tname->text().trimmed().isEmpty(); }, staffText::kNoName, tname);
+}
+
+void StaffEditor::FormActivate() {
+    const StaffFields f = modify_ ? staffFields(sn) : StaffFields{};
+    tname->setText(f.name);
+    tduty->setText(f.duty);
+    ttc->setValue(f.commission.toDouble());
+    ttele->setText(f.tele);
+    taddress->setText(f.address);
+    tnote->setText(f.note);
+    chkCg->setChecked(f.cg);
+    chkXs->setChecked(f.xs);
+    chkKc->setChecked(f.kc);
+    tname->setFocus();
+}
+
+QString StaffEditor::save() {
+    StaffFields f;
+    f.name = tname->text();
+    f.duty = tduty->text();
+    f.commission = QString::number(ttc->value(), 'f', 2);
+    f.tele = ttele->text();
+    f.address = taddress->text();
+    f.note = tnote->text();
+    f.cg = chkCg->isChecked();
+    f.xs = chkXs->isChecked();
+    f.kc = chkKc->isChecked();
+    if (!modify_) return addStaff(f);
+    modifyStaff(sn, f);
+    return sn;
+}
+
+// ---- picker --------------------------------------------------------------------------------
+
+void fillHandlerBox(QComboBox* box, StaffDuty duty, const QString& name) {
+    box->blockSignals(true);
+    box->clear();
+    for (const auto& [sn, n] : staffWithDuty(duty)) box->addItem(n, sn);
+    box->addItem(staffText::kAddNewEntry, QStringLiteral("-1"));
+    box->setCurrentIndex(name.isEmpty() ? -1 : box->findText(name));
+    box->blockSignals(false);
+}
+
+TF_User2::TF_User2(QWidget* parent) : ListWindow(parent, Exit) {
+    setWindowTitle(QStringLiteral("选择经办人"));
+    resize(700, 400);
+    lblKey->setText(QStringLiteral("请输入员工信息查询："));
+    KeyFilter::install(tkey);
+    grid->setColumns(staffColumns());
+    grid->setFilterFields(kStaffFilter);
+    btnOk = addToolButton(QStringLiteral("确定(F5)"), [this] { confirm(); });
+    addToolButton(QStringLiteral("添加(F8)"), [this] { addRecord(); });
+    addToolButton(QStringLiteral("修改(F9)"), [this] { modifyRecord(); });
+    btn_Exit->setText(QStringLiteral("取消(Esc)"));
+}
+
+void TF_User2::loadList() { grid->open(QString::fromUtf8(kStaffSql)); }
+void TF_User2::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
+
+// A double click confirms; 修改 is F9.
+void TF_User2::modifyRecord() {
+    if (grid->currentRow() < 0) return;
+    auto* modi = WindowRegistry::windowAs<StaffEditor>(QStringLiteral("TF_User_Modi"));
+    if (!modi) return;
+    modi->sn = grid->currentText(QStringLiteral("u_sn"));
+    openEditor(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"));
+}
+
+void TF_User2::confirm() {
+    if (target) fillHandlerBox(target, duty, grid->currentText(QStringLiteral("u_name")));
+    close();
+}
+
+bool TF_User2::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F5: confirm(); return true;
+    case Qt::Key_F8: addRecord(); return true;
+    case Qt::Key_F9: modifyRecord(); return true;
+    default: return ListWindow::FormKeyDown(event);
+    }
+}
+
+// ---- warehouses ----------------------------------------------------------------------------
+
+TF_Ckgl::TF_Ckgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Print | Exit) {
+    setWindowTitle(QStringLiteral("仓库管理"));
+    resize(780, 420);
+    lblKey->setText(QStringLiteral("请输入仓库的相关信息进行查询："));
+    KeyFilter::install(tkey);
+    grid->setColumns({
+        GridColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), GridColumn::Text, {}, false, true, 130),
+        GridColumn(QStringLiteral("ck_fzr"), QStringLiteral("负责人"), GridColumn::Text, {}, false, false, 80),
+        GridColumn(QStringLiteral("ck_tele"), QStringLiteral("联系电话"), GridColumn::Text, {}, false, false, 110),
+        GridColumn(QStringLiteral("ck_address"), QStringLiteral("仓库地址"), GridColumn::Text, {}, false, false, 140),
+        GridColumn(QStringLiteral("ck_default"), QStringLiteral("默认仓库"), GridColumn::Check, {}, false, false, 70),
+        GridColumn(QStringLiteral("ck_pos"), QStringLiteral("默认POS仓库"), GridColumn::Check, {}, false, false, 90),
+        GridColumn(QStringLiteral("ck_note"), QStringLiteral("备注"), GridColumn::Text, {}, false, false, 120),
+    });
+    grid->setFilterFields({QStringLiteral("ck_name"), QStringLiteral("ck_jm"), QStringLiteral("ck_fzr"),
+                           QStringLiteral("ck_tele"), QStringLiteral("ck_address")});
+    setFilterAsYouType(false);
+    addStandardMenu();
+}
+
+void TF_Ckgl::loadList() { grid->open(QStringLiteral("select * from jxc_ckxx order by id desc")); }
+QString TF_Ckgl::currentSn() const { return grid->currentText(QStringLiteral("ck_sn")); }
+void TF_Ckgl::addRecord() { openEditor(QStringLiteral("TF_Ckgl_Add"), QStringLiteral("ck_sn")); }
+
+void TF_Ckgl::modifyRecord() {
+    auto* modi = WindowRegistry::windowAs<WarehouseEditor>(QStringLiteral("TF_Ckgl_Modi"));
+    if (!modi) return;
+    modi->sn = currentSn();
+    openEditor(QStringLiteral("TF_Ckgl_Modi"), QStringLiteral("ck_sn"));
+}
+
+void TF_Ckgl::deleteRecord() {
+    // The question comes first, even when the warehouse is then refused.
+    if (!msg::ask(warehouseText::kDeleteQuestion, msg::Answer::No)) return;
+    const QString sn = currentSn();
+    if (attempt([&] { deleteWarehouse(sn); })) reload();
+}
+
+WarehouseEditor::WarehouseEditor(bool modify, QWidget* parent)
+    : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")), modify_(modify) {
+    setWindowTitle(modify ? QStringLiteral("修改仓库") : QStringLiteral("增加仓库"));
+    resize(420, 260);
+    auto* group = new QGroupBox(QStringLiteral("仓库信息"), this);
+    auto* form = new QFormLayout(group);
+    tname = new QLineEdit(group);
+    tname->setMaxLength(32);
+    tfzr = new QLineEdit(group);
+    tfzr->setMaxLength(16);
+    ttele = new QLineEdit(group);
+    ttele->setMaxLength(32);
+    taddress = new QLineEdit(group);
+    taddress->setMaxLength(32);
+    tnote = new QLineEdit(group);
+    tnote->setMaxLength(64);
+    chkDefault = new QCheckBox(QStringLiteral("默认仓库"), group);
+    chkPos = new QCheckBox(QStringLiteral("默认POS仓库"), group);
+    form->addRow(QStringLiteral("仓库名称："), tname);
+    form->addRow(QStringLiteral("负责人："), tfzr);
+    form->addRow(QStringLiteral("联系电话："), ttele);
+    form->addRow(QStringLiteral("仓库地址："), taddress);
+    form->addRow(QStringLiteral("备注："), tnote);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(chkDefault);
+    flags->addWidget(chkPos);
+    flags->addStretch();
+    form->addRow(QString(), flags);
+    body->addWidget(group);
+    addCheck([this] { return !tname->text().trimmed().isEmpty(); }, warehouseText::kNoName, tname);
+}
+
+void WarehouseEditor::FormActivate() {
+    const WarehouseFields f = modify_ ? warehouseFields(sn) : WarehouseFields{};
+    tname->setText(f.name);
+    tfzr->setText(f.fzr);
+    ttele->setText(f.tele);
+    taddress->setText(f.address);
+    tnote->setText(f.note);
+    chkDefault->setChecked(f.isDefault);
+    chkPos->setChecked(f.pos);
+    tname->setFocus();
+}
+
+QString WarehouseEditor::save() {
+    WarehouseFields f;
+    f.name = tname->text();
+    f.fzr = tfzr->text();
+    f.tele = ttele->text();
+    f.address = taddress->text();
+    f.note = tnote->text();
+    f.isDefault = chkDefault->isChecked();
+    f.pos = chkPos->isChecked();
+    if (!modify_) return addWarehouse(f);
+    modifyWarehouse(sn, f);
+    return sn;
+}
+
+}  // namespace jxc

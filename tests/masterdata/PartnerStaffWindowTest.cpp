@@ -1,0 +1,178 @@
+// Customer, supplier, staff and warehouse windows and the handler picker, driven offscreen.
+#include "masterdata/MasterDataTestSupport.h"
+
+#include "common/Kit.h"
+#include "datalayer/Clock.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/PartnerWindows.h"
+#include "masterdata/StaffWindows.h"
+#include "ui/DisplayFormat.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace jxc::test {
+namespace {
+
+class PartnerStaffWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
+        registerMasterDataWindows();
+    }
+    template <class T>
+    T* window(const QString& name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+};
+
+TEST_F(PartnerStaffWindowTest, SupplierAddedWithOpeningPayableIsLockedInTheModifyDialog) {
+    auto* list = openWindow<PartnerList>(QStringLiteral("TF_Ghsgl"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("供货商信息"));
+    list->btn_Add->click();
+    auto* add = window<PartnerEditor>(QStringLiteral("TF_Ghsgl_Add"));
+    ASSERT_TRUE(add && add->isVisible());
+    add->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("供货商名称必须填写！"));
+    add->tname->setText(QStringLiteral("甲"));
+    add->tlwje->setValue(1000);
+    add->btnOKClick();
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_EQ(list->currentSn(), QStringLiteral("100002"));
+    EXPECT_EQ(list->grid->currentText(QStringLiteral("ghs_lwje2")), QStringLiteral("1000"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select gf_fkje from jxc_ghsfk where ghs_sn='100002'")), QStringLiteral("-1000"));
+
+    // A second supplier of the same name is refused and the dialog keeps its input.
+    list->btn_Add->click();
+    add->tname->setText(QStringLiteral("甲"));
+    messages->clear();
+    add->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("供货商已经存在！"));
+    EXPECT_TRUE(add->isVisible());
+    add->close();
+
+    ASSERT_TRUE(list->selectKey(QStringLiteral("ghs_sn"), QStringLiteral("100002")));
+    list->runModify();
+    auto* modi = window<PartnerEditor>(QStringLiteral("TF_Ghsgl_Modi"));
+    ASSERT_TRUE(modi && modi->isVisible());
+    EXPECT_EQ(modi->tname->text(), QStringLiteral("甲"));
+    EXPECT_EQ(modi->tlwje->value(), 1000);
+    EXPECT_FALSE(modi->tname->isEnabled());
+    EXPECT_FALSE(modi->tlwje->isEnabled());
+    modi->ttele->setText(QStringLiteral("123"));
+    modi->btnOKClick();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select ghs_tele||'|'||ghs_lwje from jxc_ghsxx where ghs_sn='100002'")),
+              QStringLiteral("123|-1000"));
+}
+
+TEST_F(PartnerStaffWindowTest, BuiltInCustomerCannotBeDeletedAndOthersAreAskedFirst) {
+    auto* list = openWindow<PartnerList>(QStringLiteral("TF_Khgl"));
+    ASSERT_TRUE(list->selectKey(QStringLiteral("kh_sn"), QStringLiteral("100001")));
+    list->runDelete();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("该客户为系统内置客户，不能删除！"));
+    PartnerFields f;
+    f.name = QStringLiteral("丙");
+    const QString sn = addPartner(PartnerKind::Customer, f);
+    list->reload();
+    ASSERT_TRUE(list->selectKey(QStringLiteral("kh_sn"), sn));
+    messages->yes();
+    list->runDelete();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除当前客户吗！"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select count(*) from jxc_khxx where kh_sn=?"), {sn}), QStringLiteral("0"));
+}
+
+TEST_F(PartnerStaffWindowTest, StaffListShowsCommissionAsPercentAndRefusesDuplicates) {
+    auto* list = openWindow<TF_User>(QStringLiteral("TF_User"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->grid->rowCount(), 0);  // the unnamed default row is not listed
+    list->btn_Add->click();
+    auto* add = window<StaffEditor>(QStringLiteral("TF_User_Add"));
+    ASSERT_TRUE(add && add->isVisible());
+    EXPECT_TRUE(add->chkCg->isChecked() && add->chkXs->isChecked() && add->chkKc->isChecked());
+    add->tname->setText(QStringLiteral("王五"));
+    add->ttc->setValue(5);
+    add->btnOKClick();
+    EXPECT_EQ(list->grid->rowCount(), 1);
+    EXPECT_EQ(getFieldValue(QStringLiteral("select u_tc from jxc_user where u_name='王五'")), QStringLiteral("5"));
+    EXPECT_EQ(formatFloat(list->grid->value(0, QStringLiteral("u_tc")).toDouble(), QStringLiteral("0.00%")), QStringLiteral("5.00%"));
+
+    list->btn_Add->click();
+    add->tname->setText(QStringLiteral("王五"));
+    add->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("员工姓名不能重复！"));
+    add->close();
+
+    // Modify keeps its own name; a staff member of a sale cannot be deleted.
+    list->grid->setCurrentRow(0);
+    list->runModify();
+    auto* modi = window<StaffEditor>(QStringLiteral("TF_User_Modi"));
+    ASSERT_TRUE(modi && modi->isVisible());
+    EXPECT_EQ(modi->tname->text(), QStringLiteral("王五"));
+    messages->clear();
+    modi->btnOKClick();
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
+    execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,u_sn) select 'X1',u_sn from jxc_user where u_name='王五'"));
+    list->grid->setCurrentRow(0);
+    list->runDelete();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("该员工已发生过业务，不能删除！"));
+}
+
+TEST_F(PartnerStaffWindowTest, PickerRefillsTheHandlerBoxWithTheAddNewEntryLast) {
+    StaffFields buyer;
+    buyer.name = QStringLiteral("采购员");
+    buyer.xs = false;
+    addStaff(buyer);
+    StaffFields seller;
+    seller.name = QStringLiteral("销售员");
+    addStaff(seller);
+    QComboBox box;
+    fillHandlerBox(&box, StaffDuty::Sales);
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(1), QStringLiteral("新增经办人....."));
+
+    auto* picker = window<TF_User2>(QStringLiteral("TF_User2"));
+    ASSERT_TRUE(picker);
+    picker->target = &box;
+    picker->duty = StaffDuty::Sales;
+    WindowRegistry::showModal(QStringLiteral("TF_User2"));
+    ASSERT_EQ(picker->grid->rowCount(), 2);
+    // A person without the sales duty leaves the box with nothing selected.
+    picker->grid->setCurrentRow(0);
+    picker->confirm();
+    EXPECT_EQ(box.currentIndex(), -1);
+    WindowRegistry::showModal(QStringLiteral("TF_User2"));
+    picker->grid->setCurrentRow(1);
+    picker->btnOk->click();
+    EXPECT_EQ(box.currentText(), QStringLiteral("销售员"));
+    EXPECT_EQ(box.itemText(box.count() - 1), QStringLiteral("新增经办人....."));
+}
+
+TEST_F(PartnerStaffWindowTest, WarehouseListAddsWithMonthRowAndAsksBeforeRefusing) {
+    auto* list = openWindow<TF_Ckgl>(QStringLiteral("TF_Ckgl"));
+    ASSERT_TRUE(list);
+    list->btn_Add->click();
+    auto* add = window<WarehouseEditor>(QStringLiteral("TF_Ckgl_Add"));
+    ASSERT_TRUE(add && add->isVisible());
+    add->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("仓库名称必须填写！"));
+    add->tname->setText(QStringLiteral("三号仓库"));
+    add->btnOKClick();
+    EXPECT_EQ(list->grid->text(0, QStringLiteral("ck_name")), QStringLiteral("三号仓库"));  // newest first
+    EXPECT_EQ(getFieldValue(QStringLiteral("select js_rq from jxc_kcjs where ck_sn='100003'")), QStringLiteral("2026-05"));
+
+    ASSERT_TRUE(list->selectKey(QStringLiteral("ck_sn"), QStringLiteral("100001")));
+    messages->yes();
+    list->runDelete();
+    EXPECT_EQ(messages->texts(), (QStringList{"仓库名称必须填写！", "您确定要删除该仓库信息吗！", "该该仓库为系统内置仓库，不能删除！"}));
+}
+
+}  // namespace
+}  // namespace jxc::test
