@@ -14,6 +14,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <unordered_map>
+
 namespace jxc {
 
 namespace {
@@ -26,9 +28,12 @@ int g_failCountdown = 0;
 int g_txDepth = 0;
 bool g_txDoomed = false;
 
+void clearStatementCache();
+
 QSqlDatabase openSqlite(const char* connName, const QString& path) {
     QSqlDatabase db = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
                                                       : QSqlDatabase::addDatabase("QSQLITE", connName);
+    if (QLatin1String(connName) == QLatin1String(kMainConn)) clearStatementCache();
     if (db.isOpen()) db.close();
     db.setDatabaseName(path);
     // Both programs write the same file: wait for the other's lock instead of failing at once.
@@ -51,6 +56,48 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, const SqlParams& 
     if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
     params.bindTo(q);
     if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql);
+    return q;
+}
+
+// Statements of the main connection, prepared once and run again: a posting runs the same few
+// statements for every line, and preparing each anew would cost more than running it. Never
+// freed at exit (the driver may be gone by then); emptied whenever the connection closes.
+struct CachedStatement {
+    QSqlQuery query;
+    int values = -1;  // values bound at its first good run: binding fewer would reuse stale ones
+};
+std::unordered_map<QString, CachedStatement>& statementCache() {
+    static auto* cache = new std::unordered_map<QString, CachedStatement>();
+    return *cache;
+}
+constexpr int kStatementCacheSize = 256;
+
+void clearStatementCache() { statementCache().clear(); }
+
+// Runs a statement of the main connection through the cache. The caller reads what it needs and
+// calls finish(), so no statement stays open between calls.
+QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) {
+    QSqlDatabase db = QSqlDatabase::database(kMainConn, false);
+    if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
+    std::unordered_map<QString, CachedStatement>& cache = statementCache();
+    auto it = cache.find(sql);
+    if (it == cache.end()) {
+        if (cache.size() >= kStatementCacheSize) cache.clear();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+        it = cache.emplace(sql, CachedStatement{std::move(q), -1}).first;
+    } else if (it->second.values != params.size()) {
+        throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
+    }
+    QSqlQuery& q = it->second.query;
+    params.bindTo(q);
+    if (!q.exec()) {
+        const QString err = q.lastError().text();
+        cache.erase(it);
+        throw DbError(err + QStringLiteral("\n") + sql);
+    }
+    it->second.values = params.size();
     return q;
 }
 
@@ -423,6 +470,7 @@ void connectDatabase(const QString& fileName) {
 }
 
 void closeDatabase() {
+    clearStatementCache();
     if (QSqlDatabase::contains(kMainConn)) {
         QSqlDatabase db = mainDb();
         if (db.isOpen()) db.close();
@@ -449,20 +497,26 @@ int pendingFailure() { return g_failCountdown; }
 }  // namespace Db
 
 QString getFieldValue(const QString& sql, const SqlParams& params) {
-    QSqlQuery q = prepared(Db::database(), sql, params);
-    return firstField(q);
+    QSqlQuery& q = cachedStatement(sql, params);
+    const QString v = firstField(q);
+    q.finish();
+    return v;
 }
 
 int execSQL(const QString& sql, const SqlParams& params) {
     if (g_failCountdown > 0 && --g_failCountdown == 0)
         throw DbError(QStringLiteral("injected failure before: ") + sql);
-    QSqlQuery q = prepared(Db::database(), sql, params);
-    return q.numRowsAffected();
+    QSqlQuery& q = cachedStatement(sql, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 Rows openSelect(const QString& sql, const SqlParams& params) {
-    QSqlQuery q = prepared(Db::database(), sql, params);
-    return readRows(q);
+    QSqlQuery& q = cachedStatement(sql, params);
+    Rows r = readRows(q);
+    q.finish();
+    return r;
 }
 
 QSqlQuery openQuery(const QString& sql, const SqlParams& params) {

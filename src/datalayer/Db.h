@@ -68,6 +68,7 @@ public:
     SqlParams(const QVariantMap& values) : named_(values) {}
     void bindTo(QSqlQuery& q) const;
     bool isEmpty() const { return positional_.isEmpty() && named_.isEmpty(); }
+    int size() const { return int(positional_.size() + named_.size()); }
 private:
     QVariantList positional_;
     QVariantMap named_;

@@ -14,6 +14,11 @@ double round4(double v) { return roundTo(v, 4); }
 
 bool isZero(double v) { return std::fabs(v) < kMoneyTolerance; }
 
+double amountDifference(double a, double b) {
+    const double d = round4(a - b);
+    return std::fabs(d) < kHalfFen ? 0.0 : d;
+}
+
 bool moneyEqual(double a, double b) { return isZero(a - b); }
 
 int compareMoney(double a, double b) {

@@ -10,6 +10,10 @@ inline constexpr double kMoneyTolerance = 0.00005;  // half of the smallest stor
 double round4(double v);
 double roundTo(double v, int decimals);
 bool isZero(double v);
+// Half of the smallest coin: two amounts closer than this are the same sum of money.
+inline constexpr double kHalfFen = 0.005;
+// a - b rounded to 4 decimals, or 0 when the two differ by less than half a fen.
+double amountDifference(double a, double b);
 bool moneyEqual(double a, double b);
 // -1, 0 or 1 within the tolerance.
 int compareMoney(double a, double b);

@@ -1,0 +1,140 @@
+#include "datalayer/PostingKit.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/Money.h"
+
+#include <QStringList>
+
+namespace jxc::posting {
+
+namespace {
+
+// New cost of a row holding `qty` at `cost` after `?moved` comes in for `?amount`: the moving
+// average rounded to 2 decimals after adding 0.0005, or `?price` when the new quantity is 0.
+// Parameters in order: moved, tolerance, price, amount, moved.
+QString movingAverageSql(const QString& qty, const QString& cost) {
+    const QString q = QStringLiteral("coalesce(%1,0)").arg(qty);
+    const QString c = QStringLiteral("coalesce(%1,0)").arg(cost);
+    return QStringLiteral("case when abs(%1+?)<? then ? else round(cast((%1*%2+?)/(%1+?)+0.0005 as numeric),2) end")
+        .arg(q, c);
+}
+
+}  // namespace
+
+bool moveStock(const StockMove& m) {
+    QString sql = QStringLiteral("update jxc_kcsp set ");
+    QVariantList params;
+    if (m.cost == CostRule::MovingAverage) {
+        sql += QStringLiteral("kc_cbj=") + movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj")) +
+               QLatin1Char(',');
+        params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
+    }
+    sql += QStringLiteral("kc_sl=round(coalesce(kc_sl,0)+?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
+                          "where g_sn=? and ck_sn=?");
+    params << m.quantity << m.soldQuantity << m.goodsSn << m.warehouseSn;
+    if (execSQL(sql, params) > 0) return false;
+    execSQL(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,?,?,?)"),
+            {round4(m.quantity), round4(m.newRowCost), round4(m.soldQuantity), m.goodsSn, m.warehouseSn});
+    return true;
+}
+
+int moveGoods(const GoodsMove& m) {
+    QStringList sets;
+    QVariantList params;
+    if (m.averagePrice == CostRule::MovingAverage) {
+        sets << QStringLiteral("g_pjjj=") + movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"));
+        params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
+    }
+    sets << QStringLiteral("g_kc=round(coalesce(g_kc,0)+?,4)");
+    params << m.quantity;
+    if (m.purchaseCount != 0) {
+        sets << QStringLiteral("g_cgpl=coalesce(g_cgpl,0)+?");
+        params << m.purchaseCount;
+    }
+    if (m.salesCount != 0) {
+        sets << QStringLiteral("g_xspl=coalesce(g_xspl,0)+?");
+        params << m.salesCount;
+    }
+    if (m.lastPurchasePrice) {
+        sets << QStringLiteral("g_scjj=?");
+        params << round4(*m.lastPurchasePrice);
+    }
+    if (!m.supplierSn.isEmpty()) {
+        sets << QStringLiteral("ghs_sn=?");
+        params << m.supplierSn;
+    }
+    params << m.goodsSn;
+    return execSQL(QStringLiteral("update jxc_goods set ") + sets.join(QLatin1Char(',')) +
+                       QStringLiteral(" where g_sn=?"),
+                   params);
+}
+
+void addToDay(const QString& day, const DayFigures& f) {
+    initTempYyfx(day);
+    execSQL(QStringLiteral("update jxc_tempyyfx set yy_cgsl=round(coalesce(yy_cgsl,0)+?,4),"
+                           "yy_cgje=round(coalesce(yy_cgje,0)+?,4),yy_xssl=round(coalesce(yy_xssl,0)+?,4),"
+                           "yy_xsje=round(coalesce(yy_xsje,0)+?,4),yy_xscb=round(coalesce(yy_xscb,0)+?,4),"
+                           "yy_xslr=round(coalesce(yy_xslr,0)+?,4) where yy_rq=?"),
+            {f.purchaseQty, f.purchaseAmount, f.salesQty, f.salesAmount, f.salesCost, f.salesProfit, day});
+}
+
+void addToMonth(const QString& month, const QString& warehouseSn, const MonthFigures& f) {
+    initKcjs(month);
+    const QVariantList figures{f.stockQty,   f.stockValue,  f.purchaseQty, f.purchaseAmount,
+                               f.salesQty,   f.salesAmount, f.salesProfit, f.salesCost};
+    const int changed = execSQL(
+        QStringLiteral("update jxc_kcjs set js_sl=round(coalesce(js_sl,0)+?,4),js_zje=round(coalesce(js_zje,0)+?,4),"
+                       "js_cgsl=round(coalesce(js_cgsl,0)+?,4),js_cgje=round(coalesce(js_cgje,0)+?,4),"
+                       "js_xssl=round(coalesce(js_xssl,0)+?,4),js_xsje=round(coalesce(js_xsje,0)+?,4),"
+                       "js_xslr=round(coalesce(js_xslr,0)+?,4),js_xscb=round(coalesce(js_xscb,0)+?,4) "
+                       "where js_rq=? and ck_sn=?"),
+        QVariantList(figures) << month << warehouseSn);
+    if (changed > 0) return;
+    QVariantList params{month, warehouseSn};
+    for (const QVariant& v : figures) params << round4(v.toDouble());
+    execSQL(QStringLiteral("insert into jxc_kcjs (js_rq,ck_sn,js_sl,js_zje,js_cgsl,js_cgje,js_xssl,js_xsje,"
+                           "js_xslr,js_xscb) values (?,?,?,?,?,?,?,?,?,?)"),
+            params);
+}
+
+void addLedgerRow(const LedgerRow& r) {
+    execSQL(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,"
+                           "gl_zje,gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,"
+                           "gl_fdmc,gl_dqkc,g_xlh) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {r.flag,          r.number,        r.date,        r.goodsSn,         r.goodsName,
+             r.goodsShortCode, r.unit,         round4(r.price), round4(r.quantity), round4(r.amount),
+             round4(r.profit), r.staffName,    r.operatorName, r.warehouseSn,    r.warehouseName,
+             r.partnerSn,      r.partnerName,  r.spec,         r.colour,          round4(r.remaining),
+             r.branch,         round4(r.stockAfter), r.serials});
+}
+
+void addMovementRow(const QString& day, const QString& goodsSn, const QString& goodsName, Movement kind,
+                    double quantity, const QString& operatorName) {
+    const double q = round4(quantity);
+    execSQL(QStringLiteral("insert into jxc_tempspbd (t_rq,g_sn,g_name,t_cg,t_ct,t_cj,t_xs,t_xt,t_xj,a_name) "
+                           "values (?,?,?,?,?,0,?,?,0,?)"),
+            {day, goodsSn, goodsName, kind == Movement::Purchase ? q : 0.0, kind == Movement::PurchaseReturn ? q : 0.0,
+             kind == Movement::Sale ? q : 0.0, kind == Movement::SalesReturn ? q : 0.0, operatorName});
+}
+
+void bookCash(const CashRow& r) {
+    execSQL(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,xj_kmmc,"
+                           "xj_note,a_name) values (?,?,?,?,?,?,?,?,?,?,?)"),
+            {r.date, r.number, r.kind, round4(r.amount), r.staffName, r.partnerName, r.partnerSn, r.warehouseName,
+             r.account, r.note, r.operatorName});
+    updateBankBalance(r.account, r.amount, QStringLiteral("xs"));
+}
+
+int addSupplierBalance(const QString& ghsSn, double change, bool countDocument) {
+    return execSQL(QStringLiteral("update jxc_ghsxx set ghs_lwje=round(coalesce(ghs_lwje,0)+?,4),"
+                                  "ghs_pl=coalesce(ghs_pl,0)+? where ghs_sn=?"),
+                   {change, countDocument ? 1 : 0, ghsSn});
+}
+
+int addCustomerBalance(const QString& khSn, double change, bool countDocument) {
+    return execSQL(QStringLiteral("update jxc_khxx set kh_lwje=round(coalesce(kh_lwje,0)+?,4),"
+                                  "kh_pl=coalesce(kh_pl,0)+? where kh_sn=?"),
+                   {change, countDocument ? 1 : 0, khSn});
+}
+
+}  // namespace jxc::posting

@@ -1,0 +1,132 @@
+#pragma once
+// The posting kit: the bookings every document posting is made of. A posting (receipt, return,
+// sale, till sale, stock document, voucher, desk sheet) opens one Transaction and calls these in
+// the order its recipe gives:
+//
+//   moveStock       stock of one goods in one warehouse (jxc_kcsp): quantity, sold quantity and
+//                   cost, with the cost rule and the new-row rule as parameters
+//   moveGoods       the goods' totals and prices (jxc_goods): total stock, average purchase price,
+//                   last purchase price, purchase and sales counters, last supplier
+//   addToDay        the day's statistics row (jxc_tempyyfx), created when missing
+//   addToMonth      the month-and-warehouse statistics row (jxc_kcjs), created when missing
+//   addLedgerRow    one goods-ledger row (jxc_goodslist)
+//   addMovementRow  one daily movement row (jxc_tempspbd)
+//   bookCash        one cash and bank journal row (jxc_xjyh) and the same signed amount on the
+//                   account's balance (jxc_yhzh), so a balance always equals opening + journal
+//   addSupplierBalance / addCustomerBalance
+//                   a partner's running balance and document counter
+//   addUserCgCount / addUserXsCount (PostingHelpers.h)
+//                   the staff member's document counters
+//
+// Every statement goes through execSQL with bound numbers, rounded to 4 decimals in the database
+// (`col = round(col + ?, 4)`), so a forced failure (Db::failAfterStatements) reaches each of them.
+// Nothing here opens a transaction of its own or catches an error: the caller's Transaction
+// applies the whole posting or nothing.
+
+#include "datalayer/PostingHelpers.h"
+
+#include <QString>
+#include <optional>
+
+namespace jxc::posting {
+
+// How a movement changes the cost of the stock row (or the goods' average price) it lands on.
+enum class CostRule {
+    Keep,           // cost stays (sales, returns, transfers out)
+    MovingAverage,  // (quantity x cost + amount) / (quantity + moved), rounded to 2 decimals after
+                    // adding 0.0005; the unit price when the new quantity is 0 (negative stock too)
+};
+
+struct StockMove {
+    QString goodsSn;
+    QString warehouseSn;
+    double quantity = 0;      // added to kc_sl: positive in, negative out
+    double soldQuantity = 0;  // added to kc_xssl
+    CostRule cost = CostRule::Keep;
+    double amount = 0;        // MovingAverage: value of the quantity moved in
+    double unitPrice = 0;     // MovingAverage: the cost when the new quantity is 0
+    // New-row rule: a warehouse without a row for the goods gets kc_sl = quantity,
+    // kc_xssl = soldQuantity and this cost.
+    double newRowCost = 0;
+};
+// Returns true when it created the row.
+bool moveStock(const StockMove& move);
+
+struct GoodsMove {
+    QString goodsSn;
+    double quantity = 0;  // added to g_kc
+    CostRule averagePrice = CostRule::Keep;  // g_pjjj, by the same rule as the stock cost
+    double amount = 0;
+    double unitPrice = 0;
+    int purchaseCount = 0;  // added to g_cgpl
+    int salesCount = 0;     // added to g_xspl
+    std::optional<double> lastPurchasePrice;  // g_scjj
+    QString supplierSn;     // ghs_sn, when not empty
+};
+// Returns the number of goods rows changed (0 when the goods does not exist).
+int moveGoods(const GoodsMove& move);
+
+// Figures added to the day's row.
+struct DayFigures {
+    double purchaseQty = 0;     // yy_cgsl
+    double purchaseAmount = 0;  // yy_cgje
+    double salesQty = 0;        // yy_xssl
+    double salesAmount = 0;     // yy_xsje
+    double salesCost = 0;       // yy_xscb
+    double salesProfit = 0;     // yy_xslr
+};
+void addToDay(const QString& day, const DayFigures& figures);
+
+// Figures added to the row of the month and warehouse.
+struct MonthFigures {
+    double stockQty = 0;        // js_sl
+    double stockValue = 0;      // js_zje
+    double purchaseQty = 0;     // js_cgsl
+    double purchaseAmount = 0;  // js_cgje
+    double salesQty = 0;        // js_xssl
+    double salesAmount = 0;     // js_xsje
+    double salesProfit = 0;     // js_xslr
+    double salesCost = 0;       // js_xscb
+};
+// Creates the month's rows first (initKcjs). A warehouse added during the month has no row yet:
+// it gets one starting from zero, so its figures are not lost.
+void addToMonth(const QString& month, const QString& warehouseSn, const MonthFigures& figures);
+
+struct LedgerRow {
+    QString flag;    // gl_flag: cj, ct, xs, xt
+    QString number;  // gl_djh
+    QString date;    // gl_kdrq
+    QString goodsSn, goodsName, goodsShortCode, unit, spec, colour;
+    double price = 0, quantity = 0, amount = 0, profit = 0;
+    QString staffName, operatorName;
+    QString warehouseSn, warehouseName;
+    QString partnerSn, partnerName;  // the supplier, or the customer on sales rows
+    double remaining = 0;            // gl_sysl
+    QString branch;                  // gl_fdmc
+    double stockAfter = 0;           // gl_dqkc
+    QString serials;                 // g_xlh
+};
+void addLedgerRow(const LedgerRow& row);
+
+enum class Movement { Purchase, PurchaseReturn, Sale, SalesReturn };  // t_cg, t_ct, t_xs, t_xt
+void addMovementRow(const QString& day, const QString& goodsSn, const QString& goodsName, Movement kind,
+                    double quantity, const QString& operatorName);
+
+struct CashRow {
+    QString date;    // xj_rq
+    QString number;  // gl_djh
+    QString kind;    // xj_dlx, e.g. 采购进货
+    double amount = 0;  // xj_je: positive in, negative out
+    QString staffName, partnerName, partnerSn, warehouseName;
+    QString account;  // xj_kmmc: the account's name
+    QString note, operatorName;
+};
+void bookCash(const CashRow& row);
+
+// ghs_lwje (negative while the shop owes the supplier) / kh_lwje (positive while the customer owes
+// the shop) grow by `change`; the document counter by one when `countDocument`.
+// Return the number of partner rows changed.
+int addSupplierBalance(const QString& ghsSn, double change, bool countDocument);
+int addCustomerBalance(const QString& khSn, double change, bool countDocument);
+
+}  // namespace jxc::posting

@@ -1,0 +1,64 @@
+#pragma once
+// Purchase receipts: posting a receipt, saving it pending, auditing a pending one.
+// Each runs in one Transaction and refuses with jxc::Refusal (nothing written) when the receipt
+// cannot be booked: no lines, a supplier, warehouse, staff member, account or goods that no
+// longer exists, or a number another receipt already holds.
+
+#include "datalayer/LoginState.h"
+
+#include <QString>
+
+namespace jxc {
+
+// How an underpayment is booked: kept as a debt (also the empty mode), written off as the
+// supplier's discount, or taken from the shop's advance with the supplier.
+inline constexpr const char* kDifferenceDebt = "qk";
+inline constexpr const char* kDifferenceDiscount = "yh";
+inline constexpr const char* kDifferenceAdvance = "yfk";
+
+// What the receipt window gathers. The lines are the operator's jxc_jhsp rows under `number`.
+struct Receipt {
+    QString number;       // CJ number
+    QString supplierSn;
+    QString warehouseSn;
+    QString staffSn;
+    QString date;         // yyyy-MM-dd
+    double paid = 0;
+    QString account;      // name of the paying account (jxc_yhzh.yh_name)
+    QString remark;
+    QString externalNumber;  // the supplier's own number
+    QString differenceMode;  // kDifference..., or empty
+};
+
+struct ReceiptResult {
+    QString number;
+    double payable = 0;     // sum of the goods lines
+    double paid = 0;
+    double difference = 0;  // paid - payable; 0 when less than half a fen
+    int lineCount = 0;      // goods lines posted
+};
+
+// Payable of the operator's lines under the number (the discount goods left out).
+double receiptPayable(const QString& number, const QString& operatorName);
+
+// Posts the receipt: header, cash journal and account, supplier balance, advance voucher, day and
+// month rows, ledger and movement rows, stock with its moving-average cost, goods prices, staff
+// counter and log.
+ReceiptResult postReceipt(const Receipt& receipt, const LoginState& who);
+
+// Saves the receipt pending (jxc_shdj/jxc_shsp, serial numbers kept): no stock or account changes.
+// The lines leave jxc_jhsp; the staff member's purchase counter grows by one.
+ReceiptResult savePendingReceipt(const Receipt& receipt, const LoginState& who);
+
+struct ReceiptAudit {
+    QString number;  // gl_djh of the pending receipt
+    double paid = 0;
+    QString remark;
+    QString differenceMode;
+};
+
+// Posts a pending receipt as the receipt posting does and marks it audited, only if it is still
+// pending: auditing it a second time is refused and posts nothing.
+ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& who);
+
+}  // namespace jxc

@@ -1,0 +1,217 @@
+#include "common/TestEnv.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingKit.h"
+
+using namespace jxc;
+using namespace jxc::posting;
+
+namespace {
+class PostingKit : public test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        execSQL("insert into jxc_goods (g_sn,g_name,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jj,ghs_sn) "
+                "values ('G1','内存',0,0,0,0,0,90,'100001')");
+    }
+    void stockRow(const QString& goods, const QString& ck, double qty, double cost) {
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {goods, ck, qty, cost});
+    }
+    QString stock(const QString& col, const QString& goods = "G1", const QString& ck = "100001") {
+        return getFieldValue("select " + col + " from jxc_kcsp where g_sn=? and ck_sn=?", {goods, ck});
+    }
+    QString goods(const QString& col) { return getFieldValue("select " + col + " from jxc_goods where g_sn='G1'"); }
+    static StockMove purchase(double qty, double amount, double price) {
+        StockMove m;
+        m.goodsSn = "G1";
+        m.warehouseSn = "100001";
+        m.quantity = qty;
+        m.cost = CostRule::MovingAverage;
+        m.amount = amount;
+        m.unitPrice = price;
+        m.newRowCost = price;
+        return m;
+    }
+};
+}  // namespace
+
+TEST_F(PostingKit, MovingAverageCostOfAStockRow) {
+    struct Case {
+        const char* what;
+        double oldQty, oldCost, qty, amount, price;
+        const char* newQty;
+        const char* newCost;
+    };
+    const Case cases[] = {
+        {"ordinary average", 5, 80, 10, 1000, 100, "15", "93.33"},
+        {"0.0005 is added before rounding", 1, 10, 1, 10.0092, 10, "2", "10.01"},  // 10.0046 -> 10.01
+        {"zero stock: the amount per unit", 0, 55, 4, 50, 12.5, "4", "12.5"},
+        {"negative stock averages the negative quantity", -2, 10, 3, 36, 12, "1", "16"},
+        {"negative stock brought to zero takes the unit price", -3, 10, 3, 36, 12, "0", "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSQL("delete from jxc_kcsp");
+        stockRow("G1", "100001", c.oldQty, c.oldCost);
+        EXPECT_FALSE(moveStock(purchase(c.qty, c.amount, c.price)));
+        EXPECT_EQ(stock("kc_sl"), c.newQty);
+        EXPECT_EQ(stock("kc_cbj"), c.newCost);
+    }
+}
+
+TEST_F(PostingKit, NewRowRuleAndStockOut) {
+    // Missing row: created with the moved quantity and the new-row cost.
+    EXPECT_TRUE(moveStock(purchase(4, 50, 12.5)));
+    EXPECT_EQ(rowCount("jxc_kcsp"), 1);
+    EXPECT_EQ(stock("kc_sl"), "4");
+    EXPECT_EQ(stock("kc_cbj"), "12.5");
+    EXPECT_EQ(stock("kc_xssl"), "0");
+
+    // A sale takes stock out and counts it sold; the cost stays.
+    StockMove sale;
+    sale.goodsSn = "G1";
+    sale.warehouseSn = "100001";
+    sale.quantity = -6;
+    sale.soldQuantity = 6;
+    EXPECT_FALSE(moveStock(sale));
+    EXPECT_EQ(stock("kc_sl"), "-2");
+    EXPECT_EQ(stock("kc_xssl"), "6");
+    EXPECT_EQ(stock("kc_cbj"), "12.5");
+
+    // The same sale from a warehouse without a row starts it below zero at the given cost.
+    sale.warehouseSn = "100002";
+    sale.newRowCost = 90;
+    EXPECT_TRUE(moveStock(sale));
+    EXPECT_EQ(stock("kc_sl", "G1", "100002"), "-6");
+    EXPECT_EQ(stock("kc_xssl", "G1", "100002"), "6");
+    EXPECT_EQ(stock("kc_cbj", "G1", "100002"), "90");
+}
+
+TEST_F(PostingKit, GoodsTotalsAndPrices) {
+    execSQL("update jxc_goods set g_kc=5,g_pjjj=80 where g_sn='G1'");
+    GoodsMove m;
+    m.goodsSn = "G1";
+    m.quantity = 10;
+    m.averagePrice = CostRule::MovingAverage;
+    m.amount = 1000;
+    m.unitPrice = 100;
+    m.purchaseCount = 1;
+    m.lastPurchasePrice = 100;
+    m.supplierSn = "100002";
+    EXPECT_EQ(moveGoods(m), 1);
+    EXPECT_EQ(goods("g_kc"), "15");
+    EXPECT_EQ(goods("g_pjjj"), "93.33");
+    EXPECT_EQ(goods("g_scjj"), "100");
+    EXPECT_EQ(goods("g_cgpl"), "1");
+    EXPECT_EQ(goods("ghs_sn"), "100002");
+
+    // A sale: total down, sales counter up, prices and supplier untouched.
+    GoodsMove sale;
+    sale.goodsSn = "G1";
+    sale.quantity = -15;
+    sale.salesCount = 1;
+    EXPECT_EQ(moveGoods(sale), 1);
+    EXPECT_EQ(goods("g_kc"), "0");
+    EXPECT_EQ(goods("g_xspl"), "1");
+    EXPECT_EQ(goods("g_pjjj"), "93.33");
+    EXPECT_EQ(goods("g_scjj"), "100");
+    EXPECT_EQ(goods("ghs_sn"), "100002");
+
+    sale.goodsSn = "nope";
+    EXPECT_EQ(moveGoods(sale), 0);
+}
+
+TEST_F(PostingKit, DayAndMonthRowsAreCreatedAndAddedTo) {
+    stockRow("G1", "100001", 2, 50);
+    DayFigures d;
+    d.purchaseQty = 3;
+    d.purchaseAmount = 0.1;
+    addToDay("2026-05-20", d);
+    d.purchaseAmount = 0.2;
+    addToDay("2026-05-20", d);
+    EXPECT_EQ(getFieldValue("select yy_cgsl from jxc_tempyyfx where yy_rq='2026-05-20'"), "6");
+    EXPECT_EQ(getFieldValue("select yy_cgje from jxc_tempyyfx where yy_rq='2026-05-20'"), "0.3");
+    EXPECT_EQ(getFieldValue("select yy_xsje from jxc_tempyyfx where yy_rq='2026-05-20'"), "0");
+
+    MonthFigures m;
+    m.stockQty = 3;
+    m.stockValue = 300;
+    m.purchaseQty = 3;
+    m.purchaseAmount = 280;
+    addToMonth("2026-05", "100001", m);
+    const Rows r = openSelect("select * from jxc_kcjs where js_rq='2026-05' and ck_sn='100001'");
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_EQ(r.text(0, "js_sl"), "5");      // opening 2 + 3
+    EXPECT_EQ(r.text(0, "js_zje"), "400");   // opening 100 + 300
+    EXPECT_EQ(r.text(0, "js_cgje"), "280");
+    EXPECT_EQ(rowCount("jxc_kcjs", "js_rq='2026-05'"), 2);  // one per warehouse
+
+    // A warehouse added during the month still gets its figures.
+    execSQL("insert into jxc_ckxx (ck_sn,ck_name,ck_default,ck_pos) values ('100003','三号库',0,0)");
+    addToMonth("2026-05", "100003", m);
+    EXPECT_EQ(getFieldValue("select js_sl from jxc_kcjs where js_rq='2026-05' and ck_sn='100003'"), "3");
+    EXPECT_EQ(getFieldValue("select js_cgje from jxc_kcjs where js_rq='2026-05' and ck_sn='100003'"), "280");
+}
+
+TEST_F(PostingKit, CashJournalMovesTheAccountByTheSameAmount) {
+    bookCash({"2026-05-20", "CJ260520010001", "采购进货", -700, "张三", "华强", "100002", "主仓库", "现金", "", "admin"});
+    bookCash({"2026-05-20", "XS260520010001", "商品销售", 120.5, "张三", "", "", "主仓库", "工行帐号", "", "admin"});
+    EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='现金'"), "-700");
+    EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='工行帐号'"), "120.5");
+    const Rows r = openSelect("select * from jxc_xjyh order by id");
+    ASSERT_EQ(r.count(), 2);
+    EXPECT_EQ(r.text(0, "xj_je"), "-700");
+    EXPECT_EQ(r.text(0, "xj_kmmc"), "现金");
+    EXPECT_EQ(r.text(0, "xj_dlx"), "采购进货");
+    EXPECT_EQ(r.text(0, "gl_djh"), "CJ260520010001");
+}
+
+TEST_F(PostingKit, PartnerBalancesAndCounters) {
+    EXPECT_EQ(addSupplierBalance("100001", -300.25, true), 1);
+    EXPECT_EQ(addSupplierBalance("100001", 0.25, false), 1);
+    EXPECT_EQ(getFieldValue("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), "-300");
+    EXPECT_EQ(getFieldValue("select ghs_pl from jxc_ghsxx where ghs_sn='100001'"), "1");
+    EXPECT_EQ(addCustomerBalance("100001", 80, true), 1);
+    EXPECT_EQ(getFieldValue("select kh_lwje from jxc_khxx where kh_sn='100001'"), "80");
+    EXPECT_EQ(addSupplierBalance("999999", 1, true), 0);
+}
+
+TEST_F(PostingKit, LedgerAndMovementRows) {
+    LedgerRow row;
+    row.flag = "cj";
+    row.number = "CJ260520010001";
+    row.date = "2026-05-20";
+    row.goodsSn = "G1";
+    row.goodsName = "内存";
+    row.price = 100;
+    row.quantity = 3;
+    row.amount = 300;
+    row.profit = 30;
+    row.remaining = 3;
+    row.serials = "SN1";
+    addLedgerRow(row);
+    const Rows r = openSelect("select * from jxc_goodslist");
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_EQ(r.text(0, "gl_flag"), "cj");
+    EXPECT_EQ(r.text(0, "gl_zje"), "300");
+    EXPECT_EQ(r.text(0, "gl_sysl"), "3");
+    EXPECT_EQ(r.text(0, "g_xlh"), "SN1");
+
+    addMovementRow("2026-05-20", "G1", "内存", Movement::Purchase, 3, "admin");
+    addMovementRow("2026-05-20", "G1", "内存", Movement::SalesReturn, 1, "admin");
+    const Rows m = openSelect("select * from jxc_tempspbd order by id");
+    ASSERT_EQ(m.count(), 2);
+    EXPECT_EQ(m.text(0, "t_cg"), "3");
+    EXPECT_EQ(m.text(0, "t_xt"), "0");
+    EXPECT_EQ(m.text(1, "t_xt"), "1");
+    EXPECT_EQ(m.text(1, "t_cg"), "0");
+}
+
+TEST(Money, DifferenceBelowHalfAFenIsNone) {
+    EXPECT_EQ(amountDifference(700, 1000), -300);
+    EXPECT_EQ(amountDifference(100, 100.004), 0);
+    EXPECT_EQ(amountDifference(100.004, 100), 0);
+    EXPECT_EQ(amountDifference(100, 100.005), -0.005);
+    EXPECT_EQ(amountDifference(0.1 + 0.2, 0.3), 0);
+}
