@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace jxc::test {
+namespace jxc::purchasing_test {
 
 inline QStringList tableContents(const QStringList& tables) {
     QStringList out;
@@ -50,4 +50,4 @@ inline int expectWholeOrNothing(const QStringList& tables, const std::function<v
     return maxStatements;
 }
 
-}  // namespace jxc::test
+}  // namespace jxc::purchasing_test

@@ -7,6 +7,13 @@
 #include "purchasing/ReceiptPosting.h"
 #include "PurchasingTestKit.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace jxc;
 
 namespace {
@@ -20,7 +27,7 @@ const QStringList kTables{"jxc_jhd",     "jxc_jhsp",   "jxc_shdj",      "jxc_shs
                           "jxc_log"};
 
 // Every row of those tables as one text, so that any change shows in a failure.
-std::string snapshot() { return test::tableContents(kTables).join('\n').toStdString(); }
+std::string snapshot() { return purchasing_test::tableContents(kTables).join('\n').toStdString(); }
 
 class ReceiptPosting : public test::DbTest {
 public:
@@ -295,7 +302,7 @@ TEST_F(ReceiptPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
         line("G1", 100, 10);
         line("G2", 12.5, 4);
         const int statements =
-            test::expectWholeOrNothing(kTables, [&] { postReceipt(receipt(700, mode), login()); });
+            purchasing_test::expectWholeOrNothing(kTables, [&] { postReceipt(receipt(700, mode), login()); });
         EXPECT_GT(statements, 10);
         EXPECT_EQ(rowCount("jxc_jhd"), 1);
         EXPECT_EQ(stock("kc_sl"), "15");
@@ -307,7 +314,7 @@ TEST_F(ReceiptPosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     line("G1", 100, 10, "SN-1 SN-2");
     line("G2", 12.5, 4);
     const int statements =
-        test::expectWholeOrNothing(kTables, [&] { savePendingReceipt(receipt(500), login()); });
+        purchasing_test::expectWholeOrNothing(kTables, [&] { savePendingReceipt(receipt(500), login()); });
     EXPECT_GT(statements, 2);
     const Rows h = openSelect("select * from jxc_shdj");
     ASSERT_EQ(h.count(), 1);
@@ -336,7 +343,7 @@ TEST_F(ReceiptPosting, AuditPostsAPendingReceiptOnce) {
     execSQL("update jxc_user set u_cgpl=0");
 
     ReceiptAudit audit{kNumber, 700, "已核对", "yh"};
-    const int statements = test::expectWholeOrNothing(kTables, [&] { auditPendingReceipt(audit, login()); });
+    const int statements = purchasing_test::expectWholeOrNothing(kTables, [&] { auditPendingReceipt(audit, login()); });
     EXPECT_GT(statements, 10);
 
     const Rows p = openSelect("select * from jxc_shdj");
@@ -398,4 +405,34 @@ TEST_F(ReceiptPosting, AuditRefusesWhatItCannotPost) {
     EXPECT_THROW(auditPendingReceipt({kNumber, 100, "", ""}, login()), Refusal);
     EXPECT_THROW(auditPendingReceipt({"CJ260520019999", 100, "", ""}, login()), Refusal);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ReceiptPosting, APostingThatMeetsTheOtherProgramsLockWaitsAndLosesNothing) {
+    line("G1", 100, 10);
+    std::atomic<bool> locked{false};
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other_program");
+            db.setDatabaseName(Db::databasePath());
+            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec("BEGIN IMMEDIATE"));
+            EXPECT_TRUE(q.exec("update jxc_yhzh set yh_zje=yh_zje-50 where yh_name='现金'"));
+            EXPECT_TRUE(q.exec("update jxc_kcsp set kc_sl=kc_sl-1 where g_sn='G1'"));
+            EXPECT_TRUE(q.exec("update jxc_goods set g_kc=g_kc-1 where g_sn='G1'"));
+            locked = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_TRUE(q.exec("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("other_program");
+    });
+    for (int i = 0; i < 2000 && !locked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    postReceipt(receipt(700), login());
+    other.join();
+    EXPECT_EQ(cash(), "4250");  // 5000 - 50 - 700
+    EXPECT_EQ(stock("kc_sl"), "14");
+    EXPECT_EQ(goods("g_kc"), "14");
+    EXPECT_EQ(rowCount("jxc_jhd"), 1);
 }
