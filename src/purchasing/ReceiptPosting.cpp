@@ -17,7 +17,7 @@ namespace {
 
 const QString kDiscountGoods = QStringLiteral("00000000");
 
-void refuseIf(bool condition, const QString& text) {
+void refuseWhen(bool condition, const QString& text) {
     if (condition) throw Refusal(text);
 }
 
@@ -55,16 +55,16 @@ bool exists(const QString& sql, const QString& code) {
 }
 
 void requireDate(const QString& date) {
-    refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
+    refuseWhen(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
 }
 
 // Names of the partner, warehouse and staff member; refuses when a row is gone.
 void readParties(Booking& b) {
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=?"), b.supplierSn),
+    refuseWhen(!exists(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=?"), b.supplierSn),
              QStringLiteral("所选供货商已不存在，请重新选择供货商！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), b.warehouseSn),
+    refuseWhen(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), b.warehouseSn),
              QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), b.staffSn),
+    refuseWhen(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), b.staffSn),
              QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
     b.supplierName = firstName(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), b.supplierSn);
     b.warehouseName = firstName(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), b.warehouseSn);
@@ -73,19 +73,19 @@ void readParties(Booking& b) {
 
 void requireAccount(const Booking& b) {
     // A payment must land on an account, or the money would vanish from the books.
-    refuseIf(!isZero(b.paid) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), b.account),
+    refuseWhen(!isZero(b.paid) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), b.account),
              QStringLiteral("所选付款账户已不存在，请重新选择付款账户！"));
 }
 
 void requireFreeNumber(const QString& number) {
     const bool taken = exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), number) ||
                        exists(QStringLiteral("select 1 from jxc_shdj where gl_djh=?"), number);
-    refuseIf(taken, QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+    refuseWhen(taken, QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
 }
 
 // The lines and their goods; refuses an empty receipt and lines whose goods row is gone.
 void readLines(Booking& b, const Rows& rows) {
-    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    refuseWhen(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
     for (int i = 0; i < rows.count(); ++i) {
         Line l;
         l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
@@ -105,7 +105,7 @@ void readLines(Booking& b, const Rows& rows) {
                                                  "where g_sn=? order by id limit 1"),
                                   {code});
         if (g.isEmpty()) {
-            refuseIf(code != kDiscountGoods,
+            refuseWhen(code != kDiscountGoods,
                      QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(code));
             continue;
         }
@@ -307,9 +307,9 @@ ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& w
     Transaction tx;
     const Rows h = openSelect(QStringLiteral("select * from jxc_shdj where gl_djh=? and sh_flag='cj' order by id limit 1"),
                               {audit.number});
-    refuseIf(h.isEmpty(), QStringLiteral("待审核单据%1已不存在！").arg(audit.number));
+    refuseWhen(h.isEmpty(), QStringLiteral("待审核单据%1已不存在！").arg(audit.number));
     const QString already = QStringLiteral("单据%1已经审核过，不能重复审核！").arg(audit.number);
-    refuseIf(h.number(0, QStringLiteral("sh_djzt")) != 0, already);
+    refuseWhen(h.number(0, QStringLiteral("sh_djzt")) != 0, already);
 
     Booking b;
     b.number = audit.number;
@@ -330,7 +330,7 @@ ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& w
                             {b.number}));
     readParties(b);
     requireAccount(b);
-    refuseIf(exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), b.number) ||
+    refuseWhen(exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), b.number) ||
                  exists(QStringLiteral("select 1 from jxc_jhsp where j_sn=?"), b.number),
              QStringLiteral("单据号%1已经被其他单据使用，不能审核！").arg(b.number));
     settleDifference(b);
@@ -342,7 +342,7 @@ ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& w
         QStringLiteral("update jxc_shdj set sh_djzt=1,sh_note=?,sh_yfje=?,sh_sfje=?,sh_yhje=? "
                        "where gl_djh=? and sh_flag='cj' and sh_djzt=0"),
         {b.remark, discount ? b.paid : b.payable, b.paid, discount ? -b.difference : 0.0, b.number});
-    refuseIf(marked != 1, already);
+    refuseWhen(marked != 1, already);
     execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,g_xlh) "
                            "select gl_djh,sh_dj,sh_sl,sh_zje,g_sn,a_name,g_xlh from jxc_shsp where gl_djh=? order by id"),
             {b.number});
