@@ -494,6 +494,8 @@ void setSchemaCreator(SchemaCreator creator) { g_schemaCreator = creator; }
 void failAfterStatements(int n) { g_failCountdown = n; }
 int pendingFailure() { return g_failCountdown; }
 
+void dropPreparedStatements() { clearStatementCache(); }
+
 }  // namespace Db
 
 QString getFieldValue(const QString& sql, const SqlParams& params) {

@@ -202,7 +202,10 @@ void loadDatabaseContent(const QSqlDatabase& target, const QString& source) {
     sqlite3_close(src);
 }
 
-void loadIntoCurrentDatabase(const QString& source) { loadDatabaseContent(Db::database(), source); }
+void loadIntoCurrentDatabase(const QString& source) {
+    Db::dropPreparedStatements();
+    loadDatabaseContent(Db::database(), source);
+}
 
 void loadIntoDatabaseFile(const QString& target, const QString& source) {
     const QString conn = QStringLiteral("jxc_load_") + QUuid::createUuid().toString(QUuid::Id128);

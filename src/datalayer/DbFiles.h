@@ -50,4 +50,11 @@ void restrictToOwner(const QString& path);
 // Test aid: the next snapshot fails after its temporary file is written, before the rename.
 void failNextSnapshotBeforeRename();
 
+namespace Db {
+// Forgets the statements kept prepared on the main connection (kept between calls so that a
+// posting does not prepare the same statement for every line; defined with the connection).
+// Closing or reconnecting does it already; loading a copy into the open database does it first.
+void dropPreparedStatements();
+}  // namespace Db
+
 }  // namespace jxc
