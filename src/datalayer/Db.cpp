@@ -85,7 +85,7 @@ QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) {
         if (cache.size() >= kStatementCacheSize) cache.clear();
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+        if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
         it = cache.emplace(sql, CachedStatement{std::move(q), -1}).first;
     } else if (it->second.values != params.size()) {
         throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
@@ -93,9 +93,9 @@ QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) {
     QSqlQuery& q = it->second.query;
     params.bindTo(q);
     if (!q.exec()) {
-        const QString err = q.lastError().text();
+        const QSqlError err = q.lastError();
         cache.erase(it);
-        throw DbError(err + QStringLiteral("\n") + sql);
+        throw DbError::fromDriver(err, sql);
     }
     it->second.values = params.size();
     return q;
