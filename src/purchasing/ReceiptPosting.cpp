@@ -17,9 +17,6 @@ namespace {
 
 const QString kDiscountGoods = QStringLiteral("00000000");
 
-void refuseWhen(bool condition, const QString& text) {
-    if (condition) throw Refusal(text);
-}
 
 struct Line {
     QString goodsSn;
@@ -55,16 +52,16 @@ bool exists(const QString& sql, const QString& code) {
 }
 
 void requireDate(const QString& date) {
-    refuseWhen(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
+    refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
 }
 
 // Names of the partner, warehouse and staff member; refuses when a row is gone.
 void readParties(Booking& b) {
-    refuseWhen(!exists(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=?"), b.supplierSn),
+    refuseIf(!exists(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=?"), b.supplierSn),
              QStringLiteral("所选供货商已不存在，请重新选择供货商！"));
-    refuseWhen(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), b.warehouseSn),
+    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), b.warehouseSn),
              QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
-    refuseWhen(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), b.staffSn),
+    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), b.staffSn),
              QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
     b.supplierName = firstName(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), b.supplierSn);
     b.warehouseName = firstName(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), b.warehouseSn);
@@ -73,19 +70,19 @@ void readParties(Booking& b) {
 
 void requireAccount(const Booking& b) {
     // A payment must land on an account, or the money would vanish from the books.
-    refuseWhen(!isZero(b.paid) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), b.account),
+    refuseIf(!isZero(b.paid) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), b.account),
              QStringLiteral("所选付款账户已不存在，请重新选择付款账户！"));
 }
 
 void requireFreeNumber(const QString& number) {
     const bool taken = exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), number) ||
                        exists(QStringLiteral("select 1 from jxc_shdj where gl_djh=?"), number);
-    refuseWhen(taken, QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+    refuseIf(taken, QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
 }
 
 // The lines and their goods; refuses an empty receipt and lines whose goods row is gone.
 void readLines(Booking& b, const Rows& rows) {
-    refuseWhen(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
     for (int i = 0; i < rows.count(); ++i) {
         Line l;
         l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
@@ -105,7 +102,7 @@ void readLines(Booking& b, const Rows& rows) {
                                                  "where g_sn=? order by id limit 1"),
                                   {code});
         if (g.isEmpty()) {
-            refuseWhen(code != kDiscountGoods,
+            refuseIf(code != kDiscountGoods,
                      QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(code));
             continue;
         }
@@ -307,9 +304,9 @@ ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& w
     Transaction tx;
     const Rows h = openSelect(QStringLiteral("select * from jxc_shdj where gl_djh=? and sh_flag='cj' order by id limit 1"),
                               {audit.number});
-    refuseWhen(h.isEmpty(), QStringLiteral("待审核单据%1已不存在！").arg(audit.number));
+    refuseIf(h.isEmpty(), QStringLiteral("待审核单据%1已不存在！").arg(audit.number));
     const QString already = QStringLiteral("单据%1已经审核过，不能重复审核！").arg(audit.number);
-    refuseWhen(h.number(0, QStringLiteral("sh_djzt")) != 0, already);
+    refuseIf(h.number(0, QStringLiteral("sh_djzt")) != 0, already);
 
     Booking b;
     b.number = audit.number;
@@ -330,7 +327,7 @@ ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& w
                             {b.number}));
     readParties(b);
     requireAccount(b);
-    refuseWhen(exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), b.number) ||
+    refuseIf(exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), b.number) ||
                  exists(QStringLiteral("select 1 from jxc_jhsp where j_sn=?"), b.number),
              QStringLiteral("单据号%1已经被其他单据使用，不能审核！").arg(b.number));
     settleDifference(b);
@@ -342,7 +339,7 @@ ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& w
         QStringLiteral("update jxc_shdj set sh_djzt=1,sh_note=?,sh_yfje=?,sh_sfje=?,sh_yhje=? "
                        "where gl_djh=? and sh_flag='cj' and sh_djzt=0"),
         {b.remark, discount ? b.paid : b.payable, b.paid, discount ? -b.difference : 0.0, b.number});
-    refuseWhen(marked != 1, already);
+    refuseIf(marked != 1, already);
     execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,g_xlh) "
                            "select gl_djh,sh_dj,sh_sl,sh_zje,g_sn,a_name,g_xlh from jxc_shsp where gl_djh=? order by id"),
             {b.number});

@@ -5,7 +5,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "purchasing/ReceiptPosting.h"
-#include "PurchasingTestKit.h"
+#include "common/Kit.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -27,7 +27,7 @@ const QStringList kTables{"jxc_jhd",     "jxc_jhsp",   "jxc_shdj",      "jxc_shs
                           "jxc_log"};
 
 // Every row of those tables as one text, so that any change shows in a failure.
-std::string snapshot() { return purchasing_test::tableContents(kTables).join('\n').toStdString(); }
+std::string snapshot() { return test::tableContents(kTables).join('\n').toStdString(); }
 
 class ReceiptPosting : public test::DbTest {
 public:
@@ -302,7 +302,7 @@ TEST_F(ReceiptPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
         line("G1", 100, 10);
         line("G2", 12.5, 4);
         const int statements =
-            purchasing_test::expectWholeOrNothing(kTables, [&] { postReceipt(receipt(700, mode), login()); });
+            test::expectWholeOrNothing(kTables, [&] { postReceipt(receipt(700, mode), login()); });
         EXPECT_GT(statements, 10);
         EXPECT_EQ(rowCount("jxc_jhd"), 1);
         EXPECT_EQ(stock("kc_sl"), "15");
@@ -314,7 +314,7 @@ TEST_F(ReceiptPosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     line("G1", 100, 10, "SN-1 SN-2");
     line("G2", 12.5, 4);
     const int statements =
-        purchasing_test::expectWholeOrNothing(kTables, [&] { savePendingReceipt(receipt(500), login()); });
+        test::expectWholeOrNothing(kTables, [&] { savePendingReceipt(receipt(500), login()); });
     EXPECT_GT(statements, 2);
     const Rows h = openSelect("select * from jxc_shdj");
     ASSERT_EQ(h.count(), 1);
@@ -343,7 +343,7 @@ TEST_F(ReceiptPosting, AuditPostsAPendingReceiptOnce) {
     execSQL("update jxc_user set u_cgpl=0");
 
     ReceiptAudit audit{kNumber, 700, "已核对", "yh"};
-    const int statements = purchasing_test::expectWholeOrNothing(kTables, [&] { auditPendingReceipt(audit, login()); });
+    const int statements = test::expectWholeOrNothing(kTables, [&] { auditPendingReceipt(audit, login()); });
     EXPECT_GT(statements, 10);
 
     const Rows p = openSelect("select * from jxc_shdj");
