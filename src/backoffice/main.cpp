@@ -1,5 +1,6 @@
 // The management program.
 #include "masterdata/MasterDataWindows.h"
+#include "purchasing/PurchasingWindows.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/MainForm.h"
 #include "shell/maintenance/MaintenanceWindows.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     jxc::registerAdminWindows();
     jxc::registerMaintenanceWindows();
     jxc::registerMasterDataWindows();
+    jxc::registerPurchasingWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

@@ -1,0 +1,695 @@
+#include "purchasing/Cgjh.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
+#include "purchasing/CgjhSave.h"
+#include "purchasing/ReceiptPosting.h"
+#include "shell/Tips.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kMoney = QStringLiteral(",0.00;-,0.00");
+const QString kAllSuppliers = QStringLiteral("全部供货商");
+const QString kListedSuppliers = QStringLiteral("当前供货商");
+const char* kRecentSuppliersSql =
+    "select a.*,b.djh from jxc_ghsxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist where gl_flag='cj' and "
+    "gl_djh<>'' and gl_djh is not null group by ghs_sn) b where a.ghs_sn=b.ghs_sn and a.ghs_forbid=0 order by b.djh desc";
+
+QPushButton* button(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+GridColumn money(const char* field, const char* caption, bool sum = false) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn text(const char* field, const char* caption, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    return c;
+}
+
+GridColumn hidden(const char* field) {
+    GridColumn c{QLatin1String(field), QLatin1String(field)};
+    c.visible = false;
+    return c;
+}
+
+QList<GridColumn> supplierColumns() {
+    GridColumn name = text("ghs_name", "供货商名称", 180);
+    name.footerCount = true;
+    return {name, text("ghs_lxr", "联系人", 80), text("ghs_tele", "联系电话", 110), text("ghs_address", "联系地址", 200),
+            text("gt_name", "供货商类型", 90), hidden("ghs_sn"), hidden("ghs_jm")};
+}
+
+QString defaultPrice(const Rows& goods) {
+    const QString mode = login().cs_cgdj;
+    if (mode == QLatin1String("1")) return goods.text(0, QStringLiteral("g_scjj"));
+    if (mode == QLatin1String("2")) return goods.text(0, QStringLiteral("g_jj"));
+    return goods.text(0, QStringLiteral("g_pjjj"));
+}
+
+}  // namespace
+
+TF_Cgjh::TF_Cgjh(QWidget* parent)
+    : DocumentWindow({QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("CJ"), QStringLiteral("jxc_jhsp"),
+                      QStringLiteral("j_sn")},
+                     parent) {
+    setWindowTitle(QStringLiteral("采购进货"));
+    resize(980, 640);
+    auto* outer = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    outer->addWidget(cxPage);
+
+    // Entry tab
+    cxTab1 = new QWidget(cxPage);
+    auto* p1 = new QVBoxLayout(cxTab1);
+    auto* tools = new QHBoxLayout;
+    btnAddOld = button(QStringLiteral("老商品添加(F2)"), cxTab1);
+    btnModi = button(QStringLiteral("修改"), cxTab1);
+    btnDel = button(QStringLiteral("删除"), cxTab1);
+    btnPrin = button(QStringLiteral("打印"), cxTab1);
+    auto* printMenu = new QMenu(btnPrin);
+    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] {
+        skipNextActivation = true;
+        printDj(1);
+        skipNextActivation = false;
+    });
+    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
+    btnPrin->setMenu(printMenu);
+    btnSave = button(QStringLiteral("保存(F5)"), cxTab1);
+    btnExit = button(QStringLiteral("退出(Esc)"), cxTab1);
+    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnSave, btnExit}) tools->addWidget(b);
+    tools->addStretch();
+    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
+    jsn = new QLabel(cxTab1);
+    jsn->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    tools->addWidget(jsn);
+    p1->addLayout(tools);
+
+    auto* head = new QGridLayout;
+    tghs = new QLineEdit(cxTab1);
+    tghs->setMaxLength(32);
+    tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    KeyFilter::install(tghs);
+    btnSeleGhs = button(QStringLiteral("..."), cxTab1);
+    btnSeleGhs->setFixedWidth(28);
+    auto* ghsRow = new QHBoxLayout;
+    ghsRow->setSpacing(2);
+    ghsRow->addWidget(tghs, 1);
+    ghsRow->addWidget(btnSeleGhs);
+    comCk = new CodeCombo(cxTab1);
+    dateCg = new QDateEdit(cxTab1);
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    comUser = new CodeCombo(cxTab1);
+    tnote = new QLineEdit(cxTab1);
+    tnote->setMaxLength(32);
+    KeyFilter::install(tnote);
+    LSN2 = new QLabel(QStringLiteral("原始单号："), cxTab1);
+    tsn2 = new QLineEdit(cxTab1);
+    tsn2->setMaxLength(16);
+    KeyFilter::install(tsn2);
+    head->addWidget(new QLabel(QStringLiteral("供货商："), cxTab1), 0, 0);
+    head->addLayout(ghsRow, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("收货仓库："), cxTab1), 0, 2);
+    head->addWidget(comCk, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("收货日期："), cxTab1), 0, 4);
+    head->addWidget(dateCg, 0, 5);
+    head->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 1, 0);
+    head->addWidget(comUser, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("备注："), cxTab1), 1, 2);
+    head->addWidget(tnote, 1, 3);
+    head->addWidget(LSN2, 1, 4);
+    head->addWidget(tsn2, 1, 5);
+    head->setColumnStretch(1, 3);
+    head->setColumnStretch(3, 2);
+    head->setColumnStretch(5, 2);
+    p1->addLayout(head);
+
+    // Supplier panel: shown while a supplier is being chosen.
+    RzPanelGhs = new QFrame(cxTab1);
+    RzPanelGhs->setFrameShape(QFrame::StyledPanel);
+    auto* gp = new QVBoxLayout(RzPanelGhs);
+    auto* gpTop = new QHBoxLayout;
+    gpTop->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), RzPanelGhs));
+    tkey = new QLineEdit(RzPanelGhs);
+    KeyFilter::install(tkey);
+    gpTop->addWidget(tkey, 1);
+    btnGhsOK = button(QStringLiteral("确定(F5)"), RzPanelGhs);
+    btnGhsExit = button(QStringLiteral("退出(Esc)"), RzPanelGhs);
+    gpTop->addWidget(btnGhsOK);
+    gpTop->addWidget(btnGhsExit);
+    gp->addLayout(gpTop);
+    ghsPage = new QTabWidget(RzPanelGhs);
+    gridGhs = new Grid(ghsPage);
+    gridGhs->setColumns(supplierColumns());
+    gridGhsLs = new Grid(ghsPage);
+    gridGhsLs->setColumns(supplierColumns());
+    for (Grid* g : {gridGhs, gridGhsLs}) {
+        g->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
+                            QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
+        connect(g, &Grid::rowDoubleClicked, this, [this](int) { chooseSupplier(); });
+    }
+    ghsPage->addTab(gridGhs, QStringLiteral("全部供货商信息"));
+    ghsPage->addTab(gridGhsLs, QStringLiteral("最近往来供货商"));
+    gp->addWidget(ghsPage);
+    RzPanelGhs->setMinimumHeight(220);
+    RzPanelGhs->hide();
+    p1->addWidget(RzPanelGhs);
+
+    // Barcode panel
+    RzPanel_Tm = new QWidget(cxTab1);
+    auto* tm = new QHBoxLayout(RzPanel_Tm);
+    tm->setContentsMargins(0, 0, 0, 0);
+    tm->addWidget(new QLabel(QStringLiteral("条码："), RzPanel_Tm));
+    tSptm = new QLineEdit(RzPanel_Tm);
+    tm->addWidget(tSptm, 1);
+    tm->addStretch(2);
+    p1->addWidget(RzPanel_Tm);
+
+    cxGrid = new Grid(cxTab1);
+    GridColumn qty(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn goodsName = text("g_name", "商品名称", 220);
+    goodsName.footerCount = true;
+    cxGrid->setColumns({goodsName, text("dw_name", "单位", 50), text("gg_name", "规格型号", 150),
+                        text("color_name", "颜色", 60), money("jh_dj", "单价"), qty, money("jh_zje", "总金额", true),
+                        hidden("id"), hidden("g_sn")});
+    p1->addWidget(cxGrid, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("应付金额："), cxTab1));
+    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
+    yfje = new QLabel(cxTab1);
+    yfje->setMinimumWidth(90);
+    yfje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    bottom->addWidget(lFlag);
+    bottom->addWidget(yfje);
+    bottom->addSpacing(20);
+    bottom->addWidget(new QLabel(QStringLiteral("实付金额："), cxTab1));
+    tsfje = new QDoubleSpinBox(cxTab1);
+    tsfje->setRange(-9999999.99, 9999999.99);
+    tsfje->setDecimals(2);
+    tsfje->setPrefix(QStringLiteral("￥"));
+    tsfje->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tsfje->setMinimumWidth(110);
+    bottom->addWidget(tsfje);
+    RzPanel_Yhzh = new QWidget(cxTab1);
+    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
+    yh->setContentsMargins(0, 0, 0, 0);
+    yh->addWidget(new QLabel(QStringLiteral("同时选择付款账户："), RzPanel_Yhzh));
+    comYhzh = new CodeCombo(RzPanel_Yhzh);
+    comYhzh->setMinimumWidth(110);
+    yh->addWidget(comYhzh);
+    bottom->addWidget(RzPanel_Yhzh);
+    bottom->addStretch();
+    RzPanel_Ghs1 = new QWidget(cxTab1);
+    auto* acc = new QHBoxLayout(RzPanel_Ghs1);
+    acc->setContentsMargins(0, 0, 0, 0);
+    acc->addWidget(new QLabel(QStringLiteral("供货商账目  应付金额："), RzPanel_Ghs1));
+    urlYfje = new QLabel(RzPanel_Ghs1);
+    acc->addWidget(urlYfje);
+    acc->addWidget(new QLabel(QStringLiteral("实付金额："), RzPanel_Ghs1));
+    urlSfje = new QLabel(RzPanel_Ghs1);
+    acc->addWidget(urlSfje);
+    acc->addWidget(new QLabel(QStringLiteral("未付金额："), RzPanel_Ghs1));
+    urlWfje = new QLabel(RzPanel_Ghs1);
+    acc->addWidget(urlWfje);
+    bottom->addWidget(RzPanel_Ghs1);
+    p1->addLayout(bottom);
+    cxPage->addTab(cxTab1, QStringLiteral("采购进货"));
+
+    // Pending tab
+    cxTab2 = new QWidget(cxPage);
+    auto* p2 = new QVBoxLayout(cxTab2);
+    auto* tools2 = new QHBoxLayout;
+    btnModiGoods2 = button(QStringLiteral("修改商品"), cxTab2);
+    btnDelGoods2 = button(QStringLiteral("删除商品"), cxTab2);
+    btnDelDj = button(QStringLiteral("删除单据"), cxTab2);
+    btnView2 = button(QStringLiteral("查看单据"), cxTab2);
+    btnCheck = button(QStringLiteral("审核数据"), cxTab2);
+    btnExit2 = button(QStringLiteral("退出"), cxTab2);
+    for (QPushButton* b : {btnModiGoods2, btnDelGoods2, btnDelDj, btnView2, btnCheck, btnExit2}) tools2->addWidget(b);
+    tools2->addStretch();
+    p2->addLayout(tools2);
+    auto* search2 = new QHBoxLayout;
+    search2->addWidget(new QLabel(QStringLiteral("供货商名称："), cxTab2));
+    tGhsName = new QLineEdit(cxTab2);
+    KeyFilter::install(tGhsName);
+    search2->addWidget(tGhsName, 1);
+    search2->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
+    tchkKey = new QLineEdit(cxTab2);
+    KeyFilter::install(tchkKey);
+    search2->addWidget(tchkKey, 1);
+    btnSearch2 = button(QStringLiteral("查询(F2)"), cxTab2);
+    search2->addWidget(btnSearch2);
+    p2->addLayout(search2);
+    cxGrid2 = new Grid(cxTab2);
+    GridColumn number = text("gl_djh", "单据号", 120);
+    number.footerCount = true;
+    cxGrid2->setColumns({number, text("sh_rq", "开单日期", 90), text("ghs_name", "供货商", 120),
+                         text("ck_name", "仓库名称", 80), money("sh_yfje", "应付金额", true),
+                         money("sh_sfje", "实付金额", true), money("wfje", "欠款金额", true),
+                         money("sh_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
+                         text("status", "状态", 60), text("gl_djh2", "原始单号", 90), text("sh_note", "备注", 120)});
+    p2->addWidget(cxGrid2, 3);
+    ghsname = new QLabel(cxTab2);
+    p2->addWidget(ghsname);
+    cxGrid3 = new Grid(cxTab2);
+    GridColumn qty3(QStringLiteral("sh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty3.footerSum = true;
+    cxGrid3->setColumns({text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), text("dw_name", "单位", 50),
+                         money("sh_dj", "单价"), qty3, money("sh_zje", "总金额", true), hidden("id")});
+    p2->addWidget(cxGrid3, 2);
+    auto* note = new QLabel(QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
+                                           "“已审核”状态的单据不允许再修改，“待审核”的允许修改。"),
+                            cxTab2);
+    note->setWordWrap(true);
+    p2->addWidget(note);
+    cxPage->addTab(cxTab2, QStringLiteral("待审核采购单"));
+
+    connect(btnSave, &QPushButton::clicked, this, &TF_Cgjh::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnExit2, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnAddOld, &QPushButton::clicked, this, &TF_Cgjh::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &TF_Cgjh::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TF_Cgjh::btnDelClick);
+    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
+    connect(tSptm, &QLineEdit::returnPressed, this, &TF_Cgjh::tSptmEnter);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Cgjh::showGhsPanel);
+    connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) {
+        showGhsPanel();
+        ghsFilter(t.trimmed());
+    });
+    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { ghsFilter(t.trimmed()); });
+    connect(btnGhsOK, &QPushButton::clicked, this, &TF_Cgjh::chooseSupplier);
+    connect(btnGhsExit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
+    connect(btnSearch2, &QPushButton::clicked, this, &TF_Cgjh::btnSearch2Click);
+    connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadPendingLines(); });
+    connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnView2Click(); });
+    connect(btnCheck, &QPushButton::clicked, this, &TF_Cgjh::btnCheckClick);
+    connect(btnDelDj, &QPushButton::clicked, this, &TF_Cgjh::btnDelDjClick);
+    connect(btnDelGoods2, &QPushButton::clicked, this, &TF_Cgjh::btnDelGoods2Click);
+    connect(btnModiGoods2, &QPushButton::clicked, this, &TF_Cgjh::btnModiGoods2Click);
+    connect(btnView2, &QPushButton::clicked, this, &TF_Cgjh::btnView2Click);
+    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
+        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
+        comUser->setCurrentIndex(-1);
+        login().callerMode = QStringLiteral("jh");
+        WindowRegistry::showModal(QStringLiteral("TF_User2"));
+        login().callerMode.clear();
+    });
+}
+
+void TF_Cgjh::startDocument() {
+    activating_ = true;
+    LoginState& s = login();
+    s.documentMode = QStringLiteral("0");
+    s.differenceMode.clear();
+    const bool external = isOn(s.cs_ysdh);
+    LSN2->setVisible(external);
+    tsn2->setVisible(external);
+    RzPanel_Tm->show();
+    cxPage->setCurrentWidget(cxTab1);
+    RzPanelGhs->hide();
+    tghs->setText(getDefaultGhsName());
+    s.currentSupplierSn = getDefaultGhsSn();
+    RzPanel_Ghs1->hide();
+    tnote->clear();
+    tsn2->clear();
+    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
+                        QStringLiteral("where u_cg<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
+                        QStringLiteral("u_sn"));
+    comUser->setCurrentIndex(0);
+    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
+                     QStringLiteral("ck_sn"));
+    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
+    fillCxComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
+                     QStringLiteral("yh_sn"));
+    comYhzh->setCurrentIndex(0);
+    dateCg->setDate(Clock::today());
+    gridGhs->open(QString::fromLatin1(kGhsListSql));
+    gridGhsLs->open(QString::fromLatin1(kRecentSuppliersSql));
+    btnSearch2Click();
+    activating_ = false;
+    tSptm->setFocus();
+}
+
+void TF_Cgjh::showNumber(const QString& number) { jsn->setText(number); }
+
+void TF_Cgjh::refreshLines() {
+    cxGrid->open(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
+                                "from jxc_goods a,jxc_jhsp b where a.g_sn=b.g_sn and b.j_sn=? and b.a_name=? "
+                                "order by b.id"),
+                 {number(), login().operatorName});
+    setLineButtons();
+    updateBottomJe();
+}
+
+void TF_Cgjh::setLineButtons() {
+    const bool lines = cxGrid->rowCount() > 0;
+    btnModi->setVisible(lines);
+    btnDel->setVisible(lines);
+    btnPrin->setVisible(lines);
+}
+
+void TF_Cgjh::updateBottomJe() {
+    const bool lines = cxGrid->rowCount() > 0;
+    const double payable = receiptPayable(number(), login().operatorName);
+    yfje->setText(lines ? moneyText(payable) : QString());
+    lFlag->setVisible(lines);
+    tsfje->setValue(payable);
+}
+
+QString TF_Cgjh::checkBeforeSave() {
+    if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (tghs->text().trimmed().isEmpty()) return QStringLiteral("请选择供货商！");
+    const QString staff = comUser->currentCode();
+    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
+        return QStringLiteral("请选择经办人！");
+    if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
+    return QString();
+}
+
+bool TF_Cgjh::saveDocument() {
+    const double payable = receiptPayable(number(), login().operatorName);
+    const double paid = tsfje->value();
+    const int choice = TF_Cgjh_Save::ask(payable, paid);
+    if (choice == 2) return false;
+    Receipt r;
+    r.number = number();
+    r.supplierSn = login().currentSupplierSn;
+    r.warehouseSn = comCk->currentCode();
+    r.staffSn = comUser->currentCode();
+    r.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    r.paid = paid;
+    r.account = comYhzh->currentText();
+    r.remark = filterText(tnote->text().trimmed());
+    r.externalNumber = filterText(tsn2->text().trimmed());
+    r.differenceMode = login().differenceMode;
+    const bool audited = choice == 1;
+    // The lines printed after a pending save have left the line table: read them first.
+    const Rows lines = openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
+                                                 "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? and "
+                                                 "a.a_name=? order by a.id"),
+                                  {r.number, login().operatorName});
+    if (!runService([&] { audited ? postReceipt(r, login()) : savePendingReceipt(r, login()); })) return false;
+    showTip(audited ? QStringLiteral("采购进货单保存成功！") : QStringLiteral("采购单已保存为“未审核”状态！"));
+    if (isOn(login().cs_djzddy)) {
+        Report report;
+        if (report.load(QStringLiteral("cgjh"))) {
+            const Rows printed = audited ? openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,"
+                                                                     "b.color_name,b.g_sptm from jxc_jhsp a,jxc_goods b "
+                                                                     "where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
+                                                      {r.number})
+                                         : lines;
+            fillReport(report, printed, payable, paid, r.date);
+            report.print(qMax(1, login().cs_djzddysl.toInt()));
+        }
+    }
+    return true;
+}
+
+void TF_Cgjh::btnOKClick() {
+    if (RzPanelGhs->isVisible()) {
+        chooseSupplier();
+        return;
+    }
+    save();
+}
+
+void TF_Cgjh::tSptmEnter() {
+    const QString sn = goodsByBarcode(tSptm->text());
+    if (sn.isEmpty()) return;
+    const Rows g = openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {sn});
+    const double price = toNumber(defaultPrice(g));
+    execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,?,1,?,?,?)"),
+            {number(), price, price, sn, login().operatorName});
+    refreshLines();
+    cxGrid->setCurrentRow(cxGrid->rowCount() - 1);
+}
+
+void TF_Cgjh::btnAddOldClick() {
+    login().lineEditMode = QStringLiteral("1");
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Add"));
+    login().lineEditMode.clear();
+    refreshLines();
+}
+
+void TF_Cgjh::btnModiClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    login().payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi2"));
+    refreshLines();
+}
+
+void TF_Cgjh::btnDelClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    execSQL(QStringLiteral("delete from jxc_jhsp where id=? and a_name=?"),
+            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
+    refreshLines();
+}
+
+void TF_Cgjh::showGhsPanel() {
+    RzPanelGhs->show();
+    tkey->setFocus();
+}
+
+void TF_Cgjh::ghsFilter(const QString& text) {
+    Grid* g = ghsPage->currentIndex() == 0 ? gridGhs : gridGhsLs;
+    g->setQuickFilter(text);
+}
+
+void TF_Cgjh::chooseSupplier() {
+    Grid* g = ghsPage->currentIndex() == 0 ? gridGhs : gridGhsLs;
+    if (g->currentRow() < 0) return;
+    LoginState& s = login();
+    tghs->setText(g->currentText(QStringLiteral("ghs_name")));
+    s.currentSupplierSn = g->currentText(QStringLiteral("ghs_sn"));
+    if (s.currentSupplierSn != getDefaultGhsSn()) {
+        // Zeros first: a supplier without any figure must not show the previous one's.
+        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
+        calcGhsBalance(s.currentSupplierSn);
+        urlYfje->setText(s.partnerYfje + QStringLiteral(" 元"));
+        urlSfje->setText(s.partnerSfje + QStringLiteral(" 元"));
+        urlWfje->setText(s.partnerWfje + QStringLiteral(" 元"));
+        RzPanel_Ghs1->show();
+    } else {
+        RzPanel_Ghs1->hide();
+    }
+    RzPanelGhs->hide();
+}
+
+void TF_Cgjh::dateCgChanged() {
+    if (activating_ || number().isEmpty()) return;
+    changeDate(dateCg->date());
+}
+
+void TF_Cgjh::fillReport(Report& report, const Rows& lines, double payable, double paid, const QString& date) {
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    report.setVariable(QStringLiteral("ghsName"), tghs->text().trimmed());
+    const Rows g = openSelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=? order by id limit 1"),
+                              {s.currentSupplierSn});
+    report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
+    report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
+    report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
+    report.setVariable(QStringLiteral("ckName"), comCk->currentText());
+    report.setVariable(QStringLiteral("jhDate"), date);
+    report.setVariable(QStringLiteral("Note"), tnote->text());
+    report.setVariable(QStringLiteral("uName"), comUser->currentText());
+    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(payable)));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(paid, 2)));
+    report.setLines(lines);
+}
+
+bool TF_Cgjh::printDj(int copies) {
+    if (cxGrid->rowCount() == 0) return false;
+    Report report;
+    if (!report.load(QStringLiteral("cgjh"))) return false;
+    const Rows lines = openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
+                                                 "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? and "
+                                                 "a.a_name=? order by a.id"),
+                                  {number(), login().operatorName});
+    fillReport(report, lines, receiptPayable(number(), login().operatorName), tsfje->value(),
+               dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    return report.print(copies);
+}
+
+bool TF_Cgjh::previewDj() {
+    if (cxGrid->rowCount() == 0) return false;
+    Report report;
+    if (!report.load(QStringLiteral("cgjh"))) return false;
+    const Rows lines = openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
+                                                 "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? and "
+                                                 "a.a_name=? order by a.id"),
+                                  {number(), login().operatorName});
+    fillReport(report, lines, receiptPayable(number(), login().operatorName), tsfje->value(),
+               dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    return report.preview();
+}
+
+QString TF_Cgjh::currentPendingNumber() const {
+    return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("gl_djh"));
+}
+
+void TF_Cgjh::btnSearch2Click() {
+    QString supplier = filterText(tGhsName->text().trimmed());
+    if (supplier == kAllSuppliers || supplier == kListedSuppliers) supplier.clear();
+    const QString key = filterText(tchkKey->text().trimmed());
+    const QString s = QStringLiteral("%") + supplier + QStringLiteral("%");
+    const QString k = QStringLiteral("%") + key + QStringLiteral("%");
+    cxGrid2->open(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
+                                 "'已审核' end as status,b.ghs_name,c.ck_name,d.u_name from jxc_shdj a,jxc_ghsxx b,"
+                                 "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn "
+                                 "and a.sh_flag='cj' and a.sh_djzt=0 and (b.ghs_name like ? or b.ghs_jm like ? or "
+                                 "b.ghs_sn like ?) and (a.gl_djh like ? or c.ck_name like ? or c.ck_sn like ? or "
+                                 "a.sh_note like ?) order by a.id desc"),
+                  {s, s, s, k, k, k, k});
+    if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);
+    loadPendingLines();
+}
+
+void TF_Cgjh::loadPendingLines() {
+    const QString n = currentPendingNumber();
+    const bool any = !n.isEmpty();
+    btnModiGoods2->setEnabled(any);
+    btnDelGoods2->setEnabled(any);
+    if (!any) {
+        cxGrid3->clear();
+        ghsname->clear();
+        return;
+    }
+    ghsname->setText(cxGrid2->currentText(QStringLiteral("ghs_name")));
+    cxGrid3->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                                 "jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
+                  {n});
+}
+
+void TF_Cgjh::btnCheckClick() {
+    if (currentPendingNumber().isEmpty()) return;
+    login().payingDocumentNo = currentPendingNumber();
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Check"));
+    btnSearch2Click();
+}
+
+void TF_Cgjh::btnDelDjClick() {
+    const QString n = currentPendingNumber();
+    if (!n.isEmpty() && msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
+        runService([&] {
+            Transaction tx;
+            // Only while still pending: an audited receipt keeps its record.
+            if (execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_flag='cj' and sh_djzt=0"), {n}) > 0)
+                execSQL(QStringLiteral("delete from jxc_shsp where gl_djh=?"), {n});
+            tx.commit();
+        });
+    }
+    btnSearch2Click();
+}
+
+void TF_Cgjh::btnDelGoods2Click() {
+    const QString n = currentPendingNumber();
+    if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    const qlonglong id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
+    runService([&] {
+        Transaction tx;
+        execSQL(QStringLiteral("delete from jxc_shsp where id=? and gl_djh=?"), {id, n});
+        if (getFieldValue(QStringLiteral("select count(*) from jxc_shsp where gl_djh=?"), {n}).toInt() > 0)
+            execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
+                                   "where gl_djh=?) where gl_djh=?"),
+                    {n, n});
+        else
+            execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_djzt=0"), {n});
+        tx.commit();
+    });
+    btnSearch2Click();
+}
+
+void TF_Cgjh::btnModiGoods2Click() {
+    const QString n = currentPendingNumber();
+    if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
+    login().lineEditMode = QStringLiteral("5");
+    login().payingDocumentNo = cxGrid3->currentText(QStringLiteral("id"));
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi"));
+    login().lineEditMode.clear();
+    execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
+                           "where gl_djh=?) where gl_djh=?"),
+            {n, n});
+    btnSearch2Click();
+}
+
+bool TF_Cgjh::btnView2Click() {
+    const QString n = currentPendingNumber();
+    if (n.isEmpty()) return false;
+    Report report;
+    if (!report.load(QStringLiteral("cgjh"))) return false;
+    const Rows lines = openSelect(QStringLiteral("select a.g_sn,a.a_name,a.gl_djh as j_sn,a.sh_dj as jh_dj,a.sh_sl as "
+                                                 "jh_sl,a.sh_zje as jh_zje,b.g_name,b.dw_name,b.gg_name,b.color_name "
+                                                 "from jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
+                                                 "order by a.id"),
+                                  {n});
+    const Rows h = openSelect(QStringLiteral("select * from jxc_shdj where gl_djh=?"), {n});
+    fillReport(report, lines, h.number(0, QStringLiteral("sh_yfje")), h.number(0, QStringLiteral("sh_sfje")),
+               h.text(0, QStringLiteral("sh_rq")));
+    return report.preview();
+}
+
+bool TF_Cgjh::FormKeyDown(QKeyEvent* event) {
+    const bool entry = cxPage->currentWidget() == cxTab1;
+    switch (event->key()) {
+    case Qt::Key_F5:
+        if (entry) btnOKClick();
+        return true;
+    case Qt::Key_F2:
+        entry ? btnAddOldClick() : btnSearch2Click();
+        return true;
+    case Qt::Key_Escape:
+        if (RzPanelGhs->isVisible()) {
+            RzPanelGhs->hide();
+            return true;
+        }
+        close();
+        return true;
+    default:
+        return DocumentWindow::FormKeyDown(event);
+    }
+}
+
+}  // namespace jxc

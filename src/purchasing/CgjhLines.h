@@ -1,0 +1,53 @@
+#pragma once
+// The receipt's line dialogs: TF_Cgjh_Sele (a new line for a chosen goods: a receipt line, or a
+// picker's scratch row), TF_Cgjh_Modi (a scratch row or a pending receipt's line) and
+// TF_Cgjh_Modi2 (a line of the receipt being entered).
+
+#include "ui/LineDialog.h"
+
+namespace jxc {
+
+class TF_Cgjh_Sele : public LineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Sele(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+};
+
+class TF_Cgjh_Modi : public LineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Modi(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    bool scratchRow_ = false;
+    qlonglong rowId_ = 0;
+};
+
+class TF_Cgjh_Modi2 : public LineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Modi2(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    qlonglong rowId_ = 0;
+};
+
+// Code of the warehouse and number of the receipt window (empty when it is not open).
+QString receiptWarehouseSn();
+QString receiptNumber();
+// The default purchase price of a goods by the cs_cgdj parameter.
+double defaultPurchasePrice(const QString& goodsSn);
+
+}  // namespace jxc

@@ -1,0 +1,23 @@
+#include "purchasing/PurchasingWindows.h"
+
+#include "purchasing/Cgjh.h"
+#include "purchasing/CgjhAdd.h"
+#include "purchasing/CgjhCheck.h"
+#include "purchasing/CgjhLines.h"
+#include "purchasing/CgjhSave.h"
+#include "ui/WindowRegistry.h"
+
+namespace jxc {
+
+void registerPurchasingWindows() {
+    WindowRegistry::registerClass<TF_Cgjh>(QStringLiteral("TF_Cgjh"));
+    WindowRegistry::registerClass<TF_Cgjh_Save>(QStringLiteral("TF_Cgjh_Save"));
+    WindowRegistry::registerClass<TF_Cgjh_Save_Cecl>(QStringLiteral("TF_Cgjh_Save_Cecl"));
+    WindowRegistry::registerClass<TF_Cgjh_Check>(QStringLiteral("TF_Cgjh_Check"));
+    WindowRegistry::registerClass<TF_Cgjh_Add>(QStringLiteral("TF_Cgjh_Add"));
+    WindowRegistry::registerClass<TF_Cgjh_Sele>(QStringLiteral("TF_Cgjh_Sele"));
+    WindowRegistry::registerClass<TF_Cgjh_Modi>(QStringLiteral("TF_Cgjh_Modi"));
+    WindowRegistry::registerClass<TF_Cgjh_Modi2>(QStringLiteral("TF_Cgjh_Modi2"));
+}
+
+}  // namespace jxc

@@ -1,0 +1,109 @@
+#include "ui/DocumentWindow.h"
+
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
+#include "ui/MessageService.h"
+
+namespace jxc {
+
+DocumentWindow::DocumentWindow(const Numbering& numbering, QWidget* parent)
+    : JxcDialog(parent), numbering_(numbering) {}
+
+void DocumentWindow::FormActivate() {
+    if (skipNextActivation) {
+        skipNextActivation = false;
+        return;
+    }
+    number_ = getDjh(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix);
+    // Lines this operator left under the number by a window that ended without saving.
+    if (!keepLinesOnNextActivation) deleteLines();
+    keepLinesOnNextActivation = false;
+    showNumber(number_);
+    startDocument();
+    refreshLines();
+}
+
+void DocumentWindow::changeDate(const QDate& date) {
+    try {
+        const QString next = getDjhByDate(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
+                                          date.toString(QStringLiteral("yyyy-MM-dd")));
+        if (next == number_) return;
+        execSQL(QStringLiteral("update ") + numbering_.lineTable + QStringLiteral(" set ") +
+                    numbering_.lineNumberColumn + QStringLiteral("=? where ") + numbering_.lineNumberColumn +
+                    QStringLiteral("=? and a_name=?"),
+                {next, number_, login().operatorName});
+        number_ = next;
+    } catch (const DbError&) {
+        // The document keeps its number and lines as they were.
+        return;
+    }
+    showNumber(number_);
+    refreshLines();
+}
+
+bool DocumentWindow::save() {
+    const QString refusal = checkBeforeSave();
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return false;
+    }
+    if (!saveDocument()) return false;
+    FormActivate();
+    return true;
+}
+
+int DocumentWindow::lineCount() const {
+    return getFieldValue(QStringLiteral("select count(*) from ") + numbering_.lineTable + QStringLiteral(" where ") +
+                             numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
+                         {number_, login().operatorName})
+        .toInt();
+}
+
+void DocumentWindow::deleteLines() {
+    execSQL(QStringLiteral("delete from ") + numbering_.lineTable + QStringLiteral(" where ") +
+                numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
+            {number_, login().operatorName});
+}
+
+QString DocumentWindow::goodsByBarcode(const QString& barcode) {
+    const QString code = barcode.trimmed();
+    const QString sn = code.isEmpty() ? QString()
+                                      : getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_sptm=? and "
+                                                                     "g_sn<>'00000000' order by id limit 1"),
+                                                      {code});
+    if (sn.isEmpty()) msg::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    return sn;
+}
+
+bool DocumentWindow::runService(const std::function<void()>& call) {
+    try {
+        call();
+        return true;
+    } catch (const Refusal& r) {
+        msg::info(r.text());
+    } catch (const DbError& e) {
+        msg::error(e.text());
+    }
+    return false;
+}
+
+void DocumentWindow::reject() {
+    if (!number_.isEmpty() && lineCount() > 0) {
+        switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+        case msg::Answer::Yes:
+            // A save that did not happen (refused, cancelled) keeps the window open with its lines.
+            if (!save()) return;
+            break;
+        case msg::Answer::No:
+            deleteLines();
+            break;
+        default:
+            return;
+        }
+    }
+    JxcDialog::reject();
+}
+
+}  // namespace jxc

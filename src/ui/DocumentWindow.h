@@ -1,0 +1,74 @@
+#pragma once
+// Base of every document window (purchase receipt, return, sale, stock documents, till, desk):
+//  - each activation starts a new document: draws its number, drops lines the operator left
+//    under that number, fills the header defaults (unless the opener asked to keep the document);
+//  - lines live in the line table under the number from the moment they are entered, and belong
+//    to the operator who entered them (a_name): nobody else's lines are listed, moved or saved;
+//  - a date change moves the operator's lines to a number of the new day;
+//  - save: the window's checks, then its save (dialogs and posting service), then the next document;
+//  - closing with lines asks "当前单据还未保存，是否保存？": yes saves and stays open when the save
+//    did not happen, no deletes the lines, cancel stays.
+// A feature window creates its own controls and implements the hooks.
+
+#include "ui/JxcDialog.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace jxc {
+
+class DocumentWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    struct Numbering {
+        QString headerTable;   // table whose numbers the series continues: "jxc_jhd"
+        QString numberColumn;  // "j_sn"
+        QString prefix;        // "CJ"
+        QString lineTable;     // "jxc_jhsp"
+        QString lineNumberColumn;  // "j_sn"
+    };
+    explicit DocumentWindow(const Numbering& numbering, QWidget* parent = nullptr);
+
+    QString number() const { return number_; }
+
+    // Set before the window is shown again (printing from the window, an opener that filled it):
+    // the next activation keeps the document as it is.
+    bool skipNextActivation = false;
+    // Set by an opener that stored lines under the next number: the next activation keeps them.
+    bool keepLinesOnNextActivation = false;
+
+    void FormActivate() override;
+    // The document date changed: the operator's lines move to a number of that day.
+    void changeDate(const QDate& date);
+    // Checks, then saveDocument(), then the next document. False when nothing was saved.
+    bool save();
+    // The operator's lines under the number.
+    int lineCount() const;
+    void deleteLines();
+    // Goods code of a barcode; "" after telling the user that no goods has it.
+    static QString goodsByBarcode(const QString& barcode);
+
+protected:
+    // Header defaults of a new document, after its number is drawn.
+    virtual void startDocument() {}
+    // Shows the number (and whatever depends on it).
+    virtual void showNumber(const QString& number) { Q_UNUSED(number); }
+    virtual void refreshLines() {}
+    // The first check that fails, as the message to show; "" when the document may be saved.
+    virtual QString checkBeforeSave() { return QString(); }
+    // Asks what it must and posts; false when cancelled or refused (the window keeps everything).
+    virtual bool saveDocument() = 0;
+
+    // Runs a service call: a refusal shows its message, a database error the error box; false then.
+    static bool runService(const std::function<void()>& call);
+
+    // Close, Esc and the window manager all come here (QDialog's close runs reject()).
+    void reject() override;
+
+private:
+    Numbering numbering_;
+    QString number_;
+};
+
+}  // namespace jxc

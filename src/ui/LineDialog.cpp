@@ -1,0 +1,129 @@
+#include "ui/LineDialog.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/TextHelpers.h"
+#include "ui/Grid.h"
+#include "ui/MessageService.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+LineDialog::LineDialog(const QString& caption, QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(caption);
+    resize(620, 460);
+    auto* layout = new QVBoxLayout(this);
+    auto* info = new QGridLayout;
+    auto label = [this] {
+        auto* l = new QLabel(this);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    gsn = label();
+    gname = label();
+    ggname = label();
+    dwname = label();
+    gsccs = label();
+    colorname = label();
+    gkc = label();
+    gbz = label();
+    const QList<QPair<QString, QLabel*>> fields{
+        {QStringLiteral("商品编号："), gsn},   {QStringLiteral("商品名称："), gname}, {QStringLiteral("规格型号："), ggname},
+        {QStringLiteral("单位："), dwname},     {QStringLiteral("品牌："), gsccs},     {QStringLiteral("颜色："), colorname},
+        {QStringLiteral("当前库存："), gkc},   {QStringLiteral("备注："), gbz}};
+    for (int i = 0; i < fields.size(); ++i) {
+        info->addWidget(new QLabel(fields[i].first, this), i / 2, (i % 2) * 2, Qt::AlignRight);
+        info->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    info->setColumnStretch(1, 1);
+    info->setColumnStretch(3, 1);
+    layout->addLayout(info);
+
+    auto* inputs = new QHBoxLayout;
+    priceCaption = new QLabel(QStringLiteral("参考进价："), this);
+    tgpjjj = new QDoubleSpinBox(this);
+    tgpjjj->setRange(-99999999, 99999999);
+    tgpjjj->setDecimals(2);
+    tgpjjj->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tsl = new QSpinBox(this);
+    tsl->setRange(0, 9999999);
+    tsl->setValue(1);
+    tsl->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    inputs->addWidget(priceCaption);
+    inputs->addWidget(tgpjjj, 1);
+    inputs->addSpacing(16);
+    inputs->addWidget(new QLabel(QStringLiteral("数量："), this));
+    inputs->addWidget(tsl, 1);
+    layout->addLayout(inputs);
+
+    pages = new QTabWidget(this);
+    historyGrid = new Grid(pages);
+    GridColumn date(QStringLiteral("j_jhrq"), QStringLiteral("供货日期"));
+    GridColumn number(QStringLiteral("j_sn"), QStringLiteral("单据号"));
+    GridColumn price(QStringLiteral("jh_dj"), QStringLiteral("采购单价"), GridColumn::Money, QStringLiteral(",0.00;-,0.00"));
+    GridColumn qty(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn amount(QStringLiteral("jh_zje"), QStringLiteral("总金额"), GridColumn::Money, QStringLiteral(",0.00;-,0.00"));
+    historyGrid->setColumns({date, number, price, qty, amount});
+    pages->addTab(historyGrid, QStringLiteral("该商品进货记录"));
+    auto* serialPage = new QWidget(pages);
+    auto* sp = new QVBoxLayout(serialPage);
+    sp->addWidget(new QLabel(QStringLiteral("此处可输入序列编号或标签信息(支持手工输入或条码扫描)"), serialPage));
+    txlh = new QPlainTextEdit(serialPage);
+    sp->addWidget(txlh);
+    pages->addTab(serialPage, QStringLiteral("输入商品序列号"));
+    layout->addWidget(pages, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnCancel = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    btnOK->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &LineDialog::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
+    goodsSn_ = goodsSn;
+    const Rows g = openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {goodsSn});
+    gsn->setText(goodsSn);
+    gname->setText(g.text(0, QStringLiteral("g_name")));
+    ggname->setText(g.text(0, QStringLiteral("gg_name")));
+    dwname->setText(g.text(0, QStringLiteral("dw_name")));
+    gsccs->setText(g.text(0, QStringLiteral("g_sccs")));
+    colorname->setText(g.text(0, QStringLiteral("color_name")));
+    gbz->setText(g.text(0, QStringLiteral("g_bz")));
+    gkc->setText(stockText);
+    historyGrid->open(QStringLiteral("select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and a.g_sn=? "
+                                     "order by a.id desc"),
+                      {goodsSn});
+    pages->setCurrentIndex(pages->count() - 1);
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+QString LineDialog::serials() const { return filterText2(txlh->toPlainText().trimmed()); }
+
+void LineDialog::btnOKClick() {
+    if (tsl->value() == 0) {
+        msg::info(QStringLiteral("数量不能为0！"));
+        return;
+    }
+    if (storeLine(tgpjjj->value(), tsl->value(), serials())) accept();
+}
+
+}  // namespace jxc

@@ -1,0 +1,58 @@
+#pragma once
+// Base of the dialogs that set the price, quantity and serial numbers of one document line:
+// the goods shown as labels, the price and quantity boxes, the serial-number memo and the goods'
+// purchase history. Confirm (F5) refuses a quantity of 0 with "数量不能为0！" and otherwise hands
+// the values to storeLine(); Esc closes without storing anything.
+
+#include "ui/JxcDialog.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace jxc {
+
+class Grid;
+
+class LineDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit LineDialog(const QString& caption, QWidget* parent = nullptr);
+
+    QLabel* gsn = nullptr;
+    QLabel* gname = nullptr;
+    QLabel* ggname = nullptr;
+    QLabel* dwname = nullptr;
+    QLabel* gsccs = nullptr;
+    QLabel* colorname = nullptr;
+    QLabel* gkc = nullptr;
+    QLabel* gbz = nullptr;
+    QLabel* priceCaption = nullptr;
+    QDoubleSpinBox* tgpjjj = nullptr;  // unit price
+    QSpinBox* tsl = nullptr;           // quantity, whole and never negative
+    QPlainTextEdit* txlh = nullptr;    // serial numbers
+    QTabWidget* pages = nullptr;
+    Grid* historyGrid = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // Fills the goods labels and the history of the goods; the stock figure as given.
+    void showGoods(const QString& goodsSn, const QString& stockText);
+    QString goodsSn() const { return goodsSn_; }
+    // Serial numbers as stored: trimmed and passed through filterText2.
+    QString serials() const;
+
+    void btnOKClick();
+
+protected:
+    // Stores the line; false keeps the dialog open.
+    virtual bool storeLine(double price, double quantity, const QString& serials) = 0;
+
+private:
+    QString goodsSn_;
+};
+
+}  // namespace jxc

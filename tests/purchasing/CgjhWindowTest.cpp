@@ -1,0 +1,221 @@
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "purchasing/Cgjh.h"
+#include "purchasing/CgjhAdd.h"
+#include "purchasing/CgjhCheck.h"
+#include "purchasing/CgjhLines.h"
+#include "purchasing/CgjhSave.h"
+#include "purchasing/PurchasingWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+
+namespace {
+
+class CgjhWindow : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerPurchasingWindows();
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,"
+                "g_xspl,g_jy,g_sptm,ghs_sn) values ('10000001','金士顿内存','JSDNC','条','4G','绿',90,5,80,85,3,0,0,"
+                "'6901234567890','100001')");
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jy,g_sptm,"
+                "ghs_sn) values ('10000002','罗技鼠标','LJSB','只',30,0,0,0,0,0,0,'6901234567891','100001')");
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',5,80,0)");
+        execSQL("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_lwje,ghs_default,ghs_pl,"
+                "ghs_forbid,ghs_lwje2) values ('100002','华强电子','HQDZ','王经理','0755-1234','深圳华强北',0,0,0,0,0)");
+        execSQL("insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+                "values ('100002','张三','ZS',0,0,1,1,1)");
+        WindowRegistry::showModal("TF_Cgjh");
+        w = WindowRegistry::windowAs<TF_Cgjh>("TF_Cgjh");
+        ASSERT_NE(w, nullptr);
+    }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    void scan(const QString& code) {
+        w->tSptm->setText(code);
+        w->tSptmEnter();
+    }
+    void pickSupplier(const QString& name) {
+        w->showGhsPanel();
+        for (int r = 0; r < w->gridGhs->rowCount(); ++r)
+            if (w->gridGhs->text(r, "ghs_name") == name) w->gridGhs->setCurrentRow(r);
+        w->chooseSupplier();
+    }
+    // Answers of the save dialog (audited or pending), the difference dialog and the confirmation.
+    void answerSave(bool audited, const char* difference = nullptr) {
+        auto* save = dialog<TF_Cgjh_Save>("TF_Cgjh_Save");
+        save->rChk->setChecked(audited);
+        save->rNoChk->setChecked(!audited);
+        if (difference) {
+            auto* cecl = dialog<TF_Cgjh_Save_Cecl>("TF_Cgjh_Save_Cecl");
+            cecl->rYh->setChecked(QLatin1String(difference) == "yh");
+            cecl->rYfk->setChecked(QLatin1String(difference) == "yfk");
+            cecl->rQk->setChecked(QLatin1String(difference) == "qk");
+        }
+        messages->yes();
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+
+    TF_Cgjh* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
+    EXPECT_TRUE(w->jsn->text().startsWith("CJ260520"));
+    EXPECT_EQ(w->tghs->text(), "普通供货商");
+    EXPECT_EQ(w->comCk->currentText(), "主仓库");
+    EXPECT_EQ(w->comUser->currentText(), "张三");
+    EXPECT_FALSE(w->btnModi->isVisibleTo(w));
+
+    // Supplier from the panel: its account totals show (zeros for a supplier without documents).
+    pickSupplier("华强电子");
+    EXPECT_EQ(login().currentSupplierSn, "100002");
+    EXPECT_TRUE(w->RzPanel_Ghs1->isVisibleTo(w));
+    EXPECT_EQ(w->urlWfje->text(), "0 元");
+
+    // Barcode twice: two lines of one at the average purchase price.
+    scan("6901234567890");
+    scan("6901234567890");
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->yfje->text(), "160");
+    scan("000");
+    EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
+
+    // Picked line: goods picker, line dialog, confirm.
+    w->btnAddOldClick();
+    auto* picker = dialog<TF_Cgjh_Add>("TF_Cgjh_Add");
+    ASSERT_NE(picker, nullptr);
+    for (int r = 0; r < picker->cxGridGoods->rowCount(); ++r)
+        if (picker->cxGridGoods->text(r, "g_sn") == "10000002") picker->cxGridGoods->setCurrentRow(r);
+    picker->btnSeleClick();
+    auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    sele->tgpjjj->setValue(25);
+    sele->tsl->setValue(4);
+    sele->txlh->setPlainText("M-1 M-2");
+    sele->btnOKClick();
+    picker->loadChosen();
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+    picker->btnOKClick();
+    w->refreshLines();
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+    EXPECT_EQ(w->yfje->text(), "260");
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 260);
+    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty()) w->grab().save(dir + "/cgjh.png");
+
+    // Date change moves the lines to a number of that day, and back.
+    const QString today = w->number();
+    w->dateCg->setDate(QDate(2026, 5, 18));
+    EXPECT_TRUE(w->number().startsWith("CJ260518"));
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+    EXPECT_EQ(rowCount("jxc_jhsp", "j_sn=?", {today}), 0);
+    w->dateCg->setDate(QDate(2026, 5, 20));
+    EXPECT_TRUE(w->number().startsWith("CJ260520"));
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+
+    // Print from the menu keeps the receipt.
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->printDj(1));
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("ghsName"), "华强电子");
+    EXPECT_EQ(Report::shownLog().first().variables.value("ghsLxr"), "王经理");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("罗技鼠标"));
+
+    // Save audited, paying 200 of 260, the difference as a discount.
+    const QString posted = w->number();
+    w->tsfje->setValue(200);
+    answerSave(true, "yh");
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select j_yfje||'/'||j_sfje||'/'||j_yhje from jxc_jhd where j_sn=?", {posted}), "200/200/60");
+    EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'"), "0");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "7/80");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn='10000002'"), "4/25");
+    EXPECT_EQ(value("select g_xlh from jxc_goodslist where g_sn='10000002'"), "M-1 M-2");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "-200");
+    EXPECT_EQ(value("select u_cgpl from jxc_user where u_sn='100002'"), "1");
+    // The next receipt.
+    EXPECT_NE(w->number(), posted);
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(login().currentSupplierSn, "100001");
+
+    // Pending save, then the audit on the second tab, then a second audit posts nothing.
+    pickSupplier("华强电子");
+    scan("6901234567891");
+    const QString pending = w->number();
+    answerSave(false);
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=? and sh_djzt=0", {pending}), 1);
+    EXPECT_EQ(rowCount("jxc_jhsp", "j_sn=?", {pending}), 0);
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid3->rowCount(), 1);
+    w->btnCheckClick();
+    auto* check = dialog<TF_Cgjh_Check>("TF_Cgjh_Check");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->djh->text(), pending);
+    check->tsfje->setValue(0);
+    dialog<TF_Cgjh_Save_Cecl>("TF_Cgjh_Save_Cecl")->rQk->setChecked(true);
+    EXPECT_TRUE(check->btnOKClick());
+    EXPECT_EQ(value("select sh_djzt from jxc_shdj where gl_djh=?", {pending}), "1");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000002'"), "5");
+    EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'"), "-25");
+    dialog<TF_Cgjh_Save_Cecl>("TF_Cgjh_Save_Cecl")->rQk->setChecked(true);
+    EXPECT_FALSE(check->btnOKClick());
+    EXPECT_EQ(messages->lastText(), "单据" + pending + "已经审核过，不能重复审核！");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000002'"), "5");
+    w->btnSearch2Click();
+    EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+}
+
+TEST_F(CgjhWindow, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
+    scan("6901234567890");
+    // Yes, but the save is refused: the window stays with its lines.
+    w->tghs->clear();
+    messages->yes();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages->contains("请选择供货商！"));
+    EXPECT_EQ(w->lineCount(), 1);
+    // Cancel stays too.
+    messages->cancel();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lineCount(), 1);
+    // No deletes the lines and closes.
+    messages->no();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_jhsp"), 0);
+}
+
+TEST_F(CgjhWindow, LinesOfAnotherOperatorAreNeitherListedNorMoved) {
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,'10000001',10,1,10,'李四')",
+            {w->number()});
+    w->refreshLines();
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    scan("6901234567890");
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    w->dateCg->setDate(QDate(2026, 5, 19));
+    EXPECT_EQ(rowCount("jxc_jhsp", "a_name='李四' and j_sn like 'CJ260520%'"), 1);
+    EXPECT_EQ(rowCount("jxc_jhsp", "a_name='admin' and j_sn like 'CJ260519%'"), 1);
+}
