@@ -13,7 +13,10 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,9 @@ protected:
         WindowTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         registerPurchasingWindows();
+        // The shipped receipt template, beside the program as in the shop.
+        QDir().mkpath(home() + "/report");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/report/cgjh.html", home() + "/report/cgjh.html");
         execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,"
                 "g_xspl,g_jy,g_sptm,ghs_sn) values ('10000001','金士顿内存','JSDNC','条','4G','绿',90,5,80,85,3,0,0,"
                 "'6901234567890','100001')");
