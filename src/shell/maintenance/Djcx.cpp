@@ -40,37 +40,31 @@ QPushButton* button(const char* caption, QWidget* parent) {
 
 }  // namespace
 
-TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
+TF_Djcx::TF_Djcx(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     setWindowTitle(QStringLiteral("单据查询"));
     setWindowIcon(art::featureIcon(QStringLiteral("docsearch")));
     resize(894, 564);
-    auto* layout = new QVBoxLayout(this);
+    // Page 1 is the query page of the base; page 2 the serial-number search.
     cxPage = new QTabWidget(this);
-    layout->addWidget(cxPage);
-
-    // Page 1: documents
-    cxTab1 = new QWidget(cxPage);
-    auto* p1 = new QVBoxLayout(cxTab1);
-    auto* top = new QHBoxLayout;
+    mainLayout->removeWidget(queryPage);
+    mainLayout->addWidget(cxPage);
+    look::windowMargins(mainLayout);
+    cxTab1 = queryPage;
+    btn_Exit3 = btn_Exit;
+    btnChakan2 = addToolButton(QStringLiteral("查看单据"), [this] { btnChakan2Click(); });
     auto* note = new QLabel(QStringLiteral("说明：单据查询可以查询系统中的所有有关库存操作的单据，包括：\n"
                                            "采购进货单、采购退货单、销售单、销售退货单、库存调拨单、库存报损单、库存报溢单等。"),
                             cxTab1);
-    top->addWidget(note, 1);
-    btnChakan2 = button("查看单据", cxTab1);
-    btn_Exit3 = button("退出", cxTab1);
-    top->addWidget(btnChakan2);
-    top->addWidget(btn_Exit3);
-    p1->addLayout(top);
-    auto* search = new QHBoxLayout;
+    stripLayout->insertWidget(0, note);
+    QHBoxLayout* search = addFilterRow();
     search->addWidget(new QLabel(QStringLiteral("输入单据号、原始单号或备注信息进行查询："), cxTab1));
     tname = new QLineEdit(cxTab1);
     KeyFilter::install(tname);
     search->addWidget(tname, 1);
     btnSearch3 = button("查询(F2)", cxTab1);
     search->addWidget(btnSearch3);
-    p1->addLayout(search);
 
-    cxGrid1 = new Grid(cxTab1);
+    cxGrid1 = grid;
     GridColumn djh = col("djh", "单据号", 120);
     GridColumn rq = col("rq", "开单日期", 90);
     rq.footerCount = true;
@@ -88,9 +82,8 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
                          yfje, sfje, col("u_name", "经办人", 70), col("djh2", "原始单号", 100), col("dnote", "备注", 120),
                          aName, dsort});
     cxGrid1->setFilterFields({QStringLiteral("djh"), QStringLiteral("djh2"), QStringLiteral("dnote")});
-    p1->addWidget(cxGrid1, 3);
     xxnr = new QLabel(QStringLiteral("单据的详细内容："), cxTab1);
-    p1->addWidget(xxnr);
+    pageLayout->addWidget(xxnr);
     cxGrid2 = new Grid(cxTab1);
     GridColumn gsn = col("g_sn", "商品编号", 100);
     gsn.footerCount = true;
@@ -100,7 +93,7 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
     cxGrid2->setColumns({gsn, col("g_name", "商品名称", 360), col("dw_name", "单位", 50), col("gg_name", "规格型号", 180),
                          col("color_name", "颜色", 60), sl});
     cxGrid2->setFooterColor(QColor(Qt::red));
-    p1->addWidget(cxGrid2, 2);
+    pageLayout->addWidget(cxGrid2, 2);
     cxPage->addTab(cxTab1, QStringLiteral("单据信息查询"));
 
     // Page 2: serial numbers
@@ -137,9 +130,7 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
     p2->addWidget(cxGrid22, 1);
     cxPage->addTab(cxTab2, QStringLiteral("配件序列号查询"));
 
-    connect(btn_Exit3, &QPushButton::clicked, this, &QDialog::close);
     connect(btnExit2, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnChakan2, &QPushButton::clicked, this, &TF_Djcx::btnChakan2Click);
     connect(btnChk2, &QPushButton::clicked, this, &TF_Djcx::btnChk2Click);
     connect(btnSearch3, &QPushButton::clicked, this, &TF_Djcx::btnSearch3Click);
     connect(btnSearch2, &QPushButton::clicked, this, &TF_Djcx::btnSearch2Click);
@@ -153,8 +144,7 @@ TF_Djcx::TF_Djcx(QWidget* parent) : JxcDialog(parent) {
     cxGrid22->contextMenu()->addAction(QStringLiteral("查看单据(&Y)"), this, &TF_Djcx::btnChk2Click);
     cxGrid22->contextMenu()->addAction(QStringLiteral("导出到Excel(&Z)"), this, [this] { cxGrid22->exportWithDialog(); });
 
-    // F2 searches the document list, whichever page is showing.
-    bindKey(Qt::Key_F2, [this] { btnSearch3Click(); });
+    // F2 (the base's search) filters the document list, whichever page is showing.
 }
 
 void TF_Djcx::FormActivate() {
@@ -162,6 +152,7 @@ void TF_Djcx::FormActivate() {
     tname->clear();
     cxPage->setCurrentWidget(cxTab1);
     setInitValue();
+    tname->setFocus();
 }
 
 void TF_Djcx::setInitValue() {

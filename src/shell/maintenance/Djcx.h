@@ -2,7 +2,7 @@
 // Document query: every posted document in one list with its lines, the serial-number search
 // over the goods ledger, and the reprint of the selected document.
 
-#include "ui/JxcDialog.h"
+#include "ui/QueryWindow.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,9 +12,8 @@ class QWidget;
 
 namespace jxc {
 
-class Grid;
 
-class TF_Djcx : public JxcDialog {
+class TF_Djcx : public QueryWindow {
     Q_OBJECT
 public:
     explicit TF_Djcx(QWidget* parent = nullptr);
@@ -39,6 +38,7 @@ public:
     void setInitValue();
     void setDjDetail();
     void btnSearch3Click();
+    void runQuery() override { btnSearch3Click(); }
     void btnSearch2Click();
     // Reprint of the selected row of the page shown; false when nothing was shown.
     bool btnChakan2Click();
