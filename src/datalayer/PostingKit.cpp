@@ -104,7 +104,7 @@ void addLedgerRow(const LedgerRow& r) {
             {r.flag,          r.number,        r.date,        r.goodsSn,         r.goodsName,
              r.goodsShortCode, r.unit,         round4(r.price), round4(r.quantity), round4(r.amount),
              round4(r.profit), r.staffName,    r.operatorName, r.warehouseSn,    r.warehouseName,
-             r.partnerSn,      r.partnerName,  r.spec,         r.colour,          round4(r.remaining),
+             r.partnerSn,      r.partnerName,  r.model,         r.colour,          round4(r.remaining),
              r.branch,         round4(r.stockAfter), r.serials});
 }
 

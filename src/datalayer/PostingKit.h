@@ -96,7 +96,7 @@ struct LedgerRow {
     QString flag;    // gl_flag: cj, ct, xs, xt
     QString number;  // gl_djh
     QString date;    // gl_kdrq
-    QString goodsSn, goodsName, goodsShortCode, unit, spec, colour;
+    QString goodsSn, goodsName, goodsShortCode, unit, model, colour;
     double price = 0, quantity = 0, amount = 0, profit = 0;
     QString staffName, operatorName;
     QString warehouseSn, warehouseName;

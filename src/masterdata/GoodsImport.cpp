@@ -20,14 +20,14 @@ struct TextField {
 // Texts of a goods row with the longest value the goods dialogs accept.
 const TextField kTextFields[] = {
     {"g_name", "商品名称", GoodsLimits::name},  {"dw_name", "单位", GoodsLimits::unit},
-    {"gg_name", "规格型号", GoodsLimits::spec}, {"color_name", "颜色", GoodsLimits::colour},
+    {"gg_name", "规格型号", GoodsLimits::model}, {"color_name", "颜色", GoodsLimits::colour},
     {"g_sptm", "商品条码", GoodsLimits::sptm},  {"g_sccs", "品牌", GoodsLimits::sccs},
     {"g_bz", "备注", GoodsLimits::bz},
 };
 
 const char kFail[] = "导入失败,";
 
-// Adds a unit, colour or specification the lists do not have yet.
+// Adds a unit, colour or model the lists do not have yet.
 void addMissingListEntry(ListFamily family, const QString& value) {
     if (value.isEmpty()) return;
     const ListFamilyInfo& f = listFamily(family);

@@ -293,7 +293,7 @@ void updatePriceLevel(int id, const QString& name, double price) {
     tx.commit();
 }
 
-// ---- units, colours, specifications --------------------------------------------------------
+// ---- units, colours, models --------------------------------------------------------
 
 const ListFamilyInfo& listFamily(ListFamily family) {
     static const ListFamilyInfo unit{QStringLiteral("jxc_dw"),        QStringLiteral("dw_sn"),
@@ -306,17 +306,17 @@ const ListFamilyInfo& listFamily(ListFamily family) {
                                        QStringLiteral("颜色管理"),    QStringLiteral("颜色"),
                                        QStringLiteral("颜色名称"),    QStringLiteral("颜色名称必须填写！"),
                                        QStringLiteral("您确定要删除该颜色信息吗！"), GoodsLimits::colour};
-    static const ListFamilyInfo spec{QStringLiteral("jxc_ggxh"),      QStringLiteral("gg_sn"),
+    static const ListFamilyInfo model{QStringLiteral("jxc_ggxh"),      QStringLiteral("gg_sn"),
                                      QStringLiteral("gg_name"),       QStringLiteral("增加新规格型号..."),
                                      QStringLiteral("规格型号"),      QStringLiteral("增加规格型号"),
                                      QStringLiteral("规格型号"),      QStringLiteral("规格型号名称必须填写！"),
-                                     QStringLiteral("您确定要删除该规格型号吗！"), GoodsLimits::spec};
+                                     QStringLiteral("您确定要删除该规格型号吗！"), GoodsLimits::model};
     switch (family) {
     case ListFamily::Unit: return unit;
     case ListFamily::Colour: return colour;
     case ListFamily::Spec: break;
     }
-    return spec;
+    return model;
 }
 
 QString addListEntry(ListFamily family, const QString& name) {

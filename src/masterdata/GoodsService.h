@@ -1,5 +1,5 @@
 #pragma once
-// Goods classes, goods, short codes, price levels, the unit/colour/specification lists, the
+// Goods classes, goods, short codes, price levels, the unit/colour/model lists, the
 // average-cost correction and the gift check. Each change runs in one Transaction; a refusal is
 // a Refusal carrying the text the user sees.
 
@@ -40,7 +40,7 @@ bool classHasChildren(int cid);
 
 // Longest texts the goods dialogs accept.
 struct GoodsLimits {
-    static constexpr int sn = 20, name = 32, sptm = 32, sccs = 32, bz = 32, spec = 32, unit = 32, colour = 16;
+    static constexpr int sn = 20, name = 32, sptm = 32, sccs = 32, bz = 32, model = 32, unit = 32, colour = 16;
 };
 
 struct GoodsFields {
@@ -105,7 +105,7 @@ QString proposedBarcode(const QString& goodsSn, const QString& classCid, const Q
 bool ensurePriceLevels(const QString& goodsSn);
 void updatePriceLevel(int id, const QString& name, double price);
 
-// ---- units, colours, specifications --------------------------------------------------------
+// ---- units, colours, models --------------------------------------------------------
 
 enum class ListFamily { Unit, Colour, Spec };
 

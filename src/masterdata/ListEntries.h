@@ -1,5 +1,5 @@
 #pragma once
-// Units, colours and specifications: one list window and one add dialog per family. A goods
+// Units, colours and models: one list window and one add dialog per family. A goods
 // dialog opens the list from its add-new entry and hands over its list box, which the list
 // refills and sets to the chosen entry.
 

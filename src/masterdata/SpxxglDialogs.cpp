@@ -54,7 +54,7 @@ QPushButton* plainButton(const QString& text, QWidget* parent) {
     return b;
 }
 
-// Opens the unit, colour or specification list with the box as its target.
+// Opens the unit, colour or model list with the box as its target.
 void openListFor(ListFamily family, QComboBox* box) {
     const QString cls = listEntryWindowClass(family);
     auto* w = WindowRegistry::windowAs<ListEntryWindow>(cls);
@@ -95,7 +95,7 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     g_name->setMaxLength(GoodsLimits::name);
     comGgxh = new QComboBox(group);
     comGgxh->setEditable(true);
-    comGgxh->lineEdit()->setMaxLength(GoodsLimits::spec);
+    comGgxh->lineEdit()->setMaxLength(GoodsLimits::model);
     comColor = new QComboBox(group);
     ComDw = new QComboBox(group);
     g_sptm = new QLineEdit(group);

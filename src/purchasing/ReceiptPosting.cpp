@@ -25,7 +25,7 @@ struct Line {
 };
 
 struct Goods {
-    QString name, shortCode, unit, spec, colour;
+    QString name, shortCode, unit, model, colour;
     double presetPrice = 0;  // g_jj
 };
 
@@ -176,7 +176,7 @@ void book(Booking& b) {
         row.goodsName = g.name;
         row.goodsShortCode = g.shortCode;
         row.unit = g.unit;
-        row.spec = g.spec;
+        row.model = g.model;
         row.colour = g.colour;
         row.price = l.price;
         row.quantity = l.quantity;

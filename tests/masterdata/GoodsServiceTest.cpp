@@ -147,7 +147,7 @@ TEST_F(GoodsServiceTest, AddRefusals) {
     }
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goods")), 2);
 
-    // The add-new entries of colour and specification are stored as nothing.
+    // The add-new entries of colour and model are stored as nothing.
     GoodsFields f = fields(QStringLiteral("10000001"), QStringLiteral("新电脑"));
     f.colorName = QStringLiteral("增加新颜色...");
     f.ggName = QStringLiteral("增加新规格型号...");
