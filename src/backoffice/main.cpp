@@ -1,6 +1,7 @@
 // The management program.
 #include "masterdata/MasterDataWindows.h"
 #include "purchasing/PurchasingWindows.h"
+#include "sales/SalesWindows.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/MainForm.h"
 #include "shell/maintenance/MaintenanceWindows.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     jxc::registerMaintenanceWindows();
     jxc::registerMasterDataWindows();
     jxc::registerPurchasingWindows();
+    jxc::registerSalesWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

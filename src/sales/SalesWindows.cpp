@@ -1,0 +1,10 @@
+#include "sales/SalesWindows.h"
+
+#include "ui/WindowRegistry.h"
+
+namespace jxc {
+
+void registerSalesWindows() {
+}
+
+}  // namespace jxc
