@@ -1,0 +1,318 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "sales/ReturnPosting.h"
+
+#include <functional>
+
+using namespace jxc;
+
+namespace {
+
+const QString kNumber = "XT260520010001";
+const QString kSale = "XS260510010001";
+
+// Every table a return posting may touch.
+const QStringList kTables{"jxc_xsthd",    "jxc_xsthsp", "jxc_lsxsd",    "jxc_xjyh", "jxc_yhzh",  "jxc_khxx",
+                          "jxc_tempyyfx", "jxc_kcjs",   "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp", "jxc_goods",
+                          "jxc_user",     "jxc_log"};
+
+std::string snapshot() { return test::tableContents(kTables).join('\n').toStdString(); }
+
+class ReturnPosting : public test::DbTest {
+public:
+    test::SampleShop shop;
+
+    void SetUp() override {
+        DbTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        shop = test::buildSampleShop();
+        execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
+        // The customer owes 100 from before; the main warehouse holds 10 memories at 150, 2 sold.
+        execSQL("update jxc_khxx set kh_lwje=100 where kh_sn=?", {shop.customer});
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',10,150,2)", {shop.goodsMemory});
+        execSQL("update jxc_goods set g_kc=10 where g_sn=?", {shop.goodsMemory});
+        // A sale to the customer: 2 memories at 200, 4 mice at 50 and a discount of 20.
+        sale(kSale, shop.customer, {{shop.goodsMemory, 200, 2}, {shop.goodsMouse, 50, 4}, {"00000000", -20, 0}}, 580,
+             500);
+    }
+
+    struct SaleLine {
+        QString goods;
+        double price, quantity;
+    };
+    void sale(const QString& number, const QString& customer, const QVector<SaleLine>& lines, double payable,
+              double paid) {
+        execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,ls_yhje,ls_th,"
+                "ls_qk) values (?,?,'100001','2026-05-10',?,?,?,'开业',?,0,0,0)",
+                {number, customer, payable, paid, shop.staff, "admin"});
+        for (const SaleLine& l : lines)
+            execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,a_name,ls_dzl,ls_zhje) "
+                    "values (?,?,?,?,?,'admin',1,?)",
+                    {number, l.goods, l.price, l.quantity, l.quantity == 0 ? l.price : l.price * l.quantity,
+                     l.quantity == 0 ? l.price : l.price * l.quantity});
+    }
+    void line(const QString& goods, double price, double qty, const QString& number = kNumber,
+              const QString& who = "admin", const QString& serials = QString()) {
+        execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje,g_xlh) "
+                "values (?,?,?,?,?,?,1,?,?)",
+                {number, goods, price, qty, qty == 0 ? price : price * qty, who, qty == 0 ? price : price * qty,
+                 serials});
+    }
+    // The whole sale as the query hands it over.
+    void copySale() {
+        execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) select ?,g_sn,ls_dj,"
+                "ls_sl,ls_zje,ls_dzl,ls_zhje,'admin' from jxc_lsxssp where gl_djh=? order by id",
+                {kNumber, kSale});
+    }
+    CustomerReturn ret(double paid) {
+        CustomerReturn r;
+        r.number = kNumber;
+        r.customerSn = shop.customer;
+        r.warehouseSn = shop.mainWarehouse;
+        r.staffSn = shop.staff;
+        r.date = "2026-05-20";
+        r.paid = paid;
+        r.account = "现金";
+        r.remark = "质量问题";
+        return r;
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    QString header(const QString& col) { return value("select " + col + " from jxc_xsthd where gl_djh=?", {kNumber}); }
+    QString stock(const QString& col, const QString& goods, const QString& ck = "100001") {
+        return value("select " + col + " from jxc_kcsp where g_sn=? and ck_sn=?", {goods, ck});
+    }
+    QString goods(const QString& col, const QString& g) { return value("select " + col + " from jxc_goods where g_sn=?", {g}); }
+    QString customer(const QString& col) { return value("select " + col + " from jxc_khxx where kh_sn=?", {shop.customer}); }
+    QString cash() { return value("select yh_zje from jxc_yhzh where yh_name='现金'"); }
+    QString day(const QString& col) { return value("select " + col + " from jxc_tempyyfx where yy_rq='2026-05-20'"); }
+    QString month(const QString& col, const QString& ck = "100001") {
+        return value("select " + col + " from jxc_kcjs where js_rq='2026-05' and ck_sn=?", {ck});
+    }
+    void expectInvariants() {
+        const Rows g = openSelect("select g_sn,g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where "
+                                  "k.g_sn=jxc_goods.g_sn) as total from jxc_goods where g_sn<>'00000000'");
+        for (int i = 0; i < g.count(); ++i)
+            EXPECT_TRUE(moneyEqual(g.number(i, "g_kc"), g.number(i, "total"))) << g.text(i, "g_sn").toStdString();
+        const double journal = toNumber(value("select sum(xj_je) from jxc_xjyh where xj_kmmc='现金'"));
+        EXPECT_TRUE(moneyEqual(toNumber(cash()), 5000 + journal));
+        EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='00000000'"), 0);
+    }
+};
+
+}  // namespace
+
+// 2 memories at 200 back into the main warehouse (cost basis g_jj 150): refund 400.
+TEST_F(ReturnPosting, RefundPaidInPartInFullOrNotAtAllMovesCashAndCustomerBalanceByTheRest) {
+    struct Case {
+        double paid;
+        const char* sfje;   // header paid, negative
+        const char* cash;   // 现金 after
+        const char* lwje;   // customer balance after (100 before)
+    };
+    const Case cases[] = {{400, "-400", "4600", "100"}, {0, "0", "5000", "-300"}, {150, "-150", "4850", "-150"},
+                          {399.996, "-399.996", "4600.004", "100"}};  // under half a fen: nothing left unpaid
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paid);
+        TearDown();
+        SetUp();
+        line(shop.goodsMemory, 200, 2, kNumber, "admin", "SN1 SN2");
+        const ReturnResult r = postCustomerReturn(ret(c.paid), login());
+        EXPECT_EQ(r.refund, 400);
+        EXPECT_EQ(r.lineCount, 1);
+
+        EXPECT_EQ(header("th_yfje"), "-400");
+        EXPECT_EQ(header("th_sfje"), c.sfje);
+        EXPECT_EQ(header("th_lr"), "-100");  // -(400 - 2 x 150)
+        EXPECT_EQ(header("th_qk"), "False");
+        EXPECT_EQ(header("kh_sn||'/'||ck_sn||'/'||u_sn||'/'||th_xsrq||'/'||th_note||'/'||a_name"),
+                  "100002/100001/100002/2026-05-20/质量问题/admin");
+        EXPECT_EQ(value("select xj_dlx||'/'||xj_je||'/'||ghs_name||'/'||ck_name||'/'||u_name||'/'||xj_kmmc from jxc_xjyh"),
+                  QString("顾客退货/") + moneyText(-c.paid) + "/远航网吧/主仓库/张三/现金");
+        EXPECT_EQ(cash(), c.cash);
+        EXPECT_EQ(customer("kh_lwje"), c.lwje);
+        EXPECT_EQ(customer("kh_pl"), "1");
+
+        EXPECT_EQ(day("yy_xssl"), "-2");
+        EXPECT_EQ(day("yy_xsje"), "-400");
+        EXPECT_EQ(day("yy_xscb"), "-300");
+        EXPECT_EQ(day("yy_xslr"), "-100");
+        EXPECT_EQ(month("js_sl"), "12");     // 10 at the month's start + 2
+        EXPECT_EQ(month("js_zje"), "1800");  // 1500 + 2 x 150
+        EXPECT_EQ(month("js_xssl"), "-2");
+        EXPECT_EQ(month("js_xsje"), "-400");
+        EXPECT_EQ(month("js_xslr"), "-100");
+        EXPECT_EQ(month("js_xscb"), "-300");
+
+        const Rows led = openSelect("select * from jxc_goodslist");
+        ASSERT_EQ(led.count(), 1);
+        EXPECT_EQ(led.text(0, "gl_flag"), "xt");
+        EXPECT_EQ(led.text(0, "gl_sl"), "-2");
+        EXPECT_EQ(led.text(0, "gl_zje"), "-400");
+        EXPECT_EQ(led.text(0, "gl_dj"), "200");
+        EXPECT_EQ(led.text(0, "gl_lr"), "-100");  // 2 x 150 - 400
+        EXPECT_EQ(led.text(0, "gl_sysl"), "2");
+        EXPECT_EQ(led.text(0, "ghs_sn") + "/" + led.text(0, "ghs_name"), "100002/远航网吧");
+        EXPECT_EQ(led.text(0, "g_xlh"), "SN1 SN2");
+        EXPECT_EQ(value("select t_rq||'/'||t_xt||'/'||t_xs from jxc_tempspbd"), "2026-05-20/2/0");
+
+        EXPECT_EQ(stock("kc_sl", shop.goodsMemory), "12");
+        EXPECT_EQ(stock("kc_cbj", shop.goodsMemory), "150");  // cost kept
+        EXPECT_EQ(stock("kc_xssl", shop.goodsMemory), "0");
+        EXPECT_EQ(goods("g_kc", shop.goodsMemory), "12");
+        EXPECT_EQ(goods("g_xspl", shop.goodsMemory), "1");
+        EXPECT_EQ(value("select u_xspl from jxc_user where u_sn=?", {shop.staff}), "1");
+        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售退货单" + kNumber + "，共1种商品");
+        EXPECT_EQ(value("select ls_th from jxc_lsxsd"), "0");  // goods by goods: the sale is not marked
+        expectInvariants();
+    }
+}
+
+TEST_F(ReturnPosting, AGoodsWithoutStockInTheWarehouseStartsARowAtItsReferencePrice) {
+    line(shop.goodsMouse, 50, 3);
+    CustomerReturn r = ret(150);
+    r.warehouseSn = shop.partsWarehouse;
+    postCustomerReturn(r, login());
+    EXPECT_EQ(stock("kc_sl", shop.goodsMouse, "100002"), "3");
+    EXPECT_EQ(stock("kc_cbj", shop.goodsMouse, "100002"), "30");
+    EXPECT_EQ(stock("kc_xssl", shop.goodsMouse, "100002"), "-3");
+    EXPECT_EQ(goods("g_kc", shop.goodsMouse), "3");
+    EXPECT_EQ(month("js_sl", "100002"), "3");
+    EXPECT_EQ(month("js_zje", "100002"), "90");
+    expectInvariants();
+}
+
+TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTheDiscountGoods) {
+    copySale();
+    EXPECT_EQ(returnRefund(kNumber, "admin"), 580);  // 400 + 200 - 20, as the sale's payable
+    CustomerReturn r = ret(500);
+    r.sourceSale = kSale;
+    const int statements = test::expectWholeOrNothing(kTables, [&] { postCustomerReturn(r, login()); });
+    EXPECT_GT(statements, 15);
+
+    EXPECT_EQ(header("th_yfje"), "-580");
+    EXPECT_EQ(header("th_sfje"), "-500");
+    EXPECT_EQ(header("th_lr"), "-160");  // -(580 - 2 x 150 - 4 x 30)
+    EXPECT_EQ(customer("kh_lwje"), "20");  // 100 - (580 - 500)
+    EXPECT_EQ(cash(), "4500");
+    EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale}), "1");
+    EXPECT_EQ(value("select gl_sl||'/'||gl_zje||'/'||gl_lr from jxc_goodslist where g_sn='00000000'"), "0/20/20");
+    EXPECT_EQ(rowCount("jxc_goodslist"), 3);
+    EXPECT_EQ(rowCount("jxc_tempspbd"), 2);  // no movement row for the quantity 0
+    EXPECT_EQ(goods("g_xspl", "00000000"), "0");
+    EXPECT_EQ(stock("kc_sl", shop.goodsMouse), "4");
+    EXPECT_EQ(day("yy_xsje"), "-580");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售退货单" + kNumber + "，共2种商品");
+    expectInvariants();
+
+    // The same sale a second time is refused and writes nothing.
+    EXPECT_TRUE(saleReturnedWhole(kSale));
+    r.number = "XT260520010002";
+    execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,50,1,50,'admin')",
+            {r.number, shop.goodsMouse});
+    const std::string before = snapshot();
+    EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), "该单据已经进行过整单退货，不能重复退货！");
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
+    using Prepare = std::function<void(ReturnPosting&, CustomerReturn&)>;
+    struct Case {
+        const char* what;
+        Prepare prepare;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no lines", [](ReturnPosting&, CustomerReturn&) {}, "单据中没有发生业务，不能保存！"},
+        {"quantity 0", [](ReturnPosting& t, CustomerReturn&) { t.line(t.shop.goodsMemory, 200, 0); },
+         "商品“金士顿内存”的退货数量不能为零或负数！"},
+        {"negative quantity", [](ReturnPosting& t, CustomerReturn&) { t.line(t.shop.goodsMemory, 200, -1); },
+         "商品“金士顿内存”的退货数量不能为零或负数！"},
+        {"more than sold, over two lines",
+         [](ReturnPosting& t, CustomerReturn&) {
+             t.line(t.shop.goodsMouse, 50, 3);
+             t.line(t.shop.goodsMouse, 50, 2);
+         },
+         "商品“罗技鼠标”的退货数量5超过了该客户购买后尚未退货的数量4，不能保存！"},
+        {"more than sold less returned before",
+         [](ReturnPosting& t, CustomerReturn&) {
+             execSQL("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_qk) values "
+                     "('XT260515010001',?,'100001','2026-05-15',-50,-50,0)",
+                     {t.shop.customer});
+             execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values "
+                     "('XT260515010001',?,200,1,200,'admin')",
+                     {t.shop.goodsMemory});
+             t.line(t.shop.goodsMemory, 200, 2);
+         },
+         "商品“金士顿内存”的退货数量2超过了该客户购买后尚未退货的数量1，不能保存！"},
+        {"never sold to this customer",
+         [](ReturnPosting& t, CustomerReturn& r) {
+             t.line(t.shop.goodsMemory, 200, 1);
+             r.customerSn = "100001";
+         },
+         "商品“金士顿内存”的退货数量1超过了该客户购买后尚未退货的数量0，不能保存！"},
+        {"customer gone",
+         [](ReturnPosting& t, CustomerReturn& r) {
+             t.line(t.shop.goodsMemory, 200, 1);
+             r.customerSn = "100009";
+         },
+         "所选客户已不存在，请重新选择客户！"},
+        {"staff gone",
+         [](ReturnPosting& t, CustomerReturn& r) {
+             t.line(t.shop.goodsMemory, 200, 1);
+             r.staffSn = "100009";
+         },
+         "所选经办人已不存在，请重新选择经办人！"},
+        {"goods gone",
+         [](ReturnPosting& t, CustomerReturn&) { t.line("99999999", 10, 1); },
+         "商品99999999已不存在，请删除该商品后再保存！"},
+        {"account gone",
+         [](ReturnPosting& t, CustomerReturn& r) {
+             t.line(t.shop.goodsMemory, 200, 1);
+             r.account = "招行帐号";
+         },
+         "所选付款账户已不存在，请重新选择付款账户！"},
+        {"number already saved",
+         [](ReturnPosting& t, CustomerReturn&) {
+             t.line(t.shop.goodsMemory, 200, 1);
+             execSQL("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_qk) values "
+                     "(?,'100001','100001','2026-05-20',0,0,0)",
+                     {kNumber});
+         },
+         "单据号XT260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
+        {"whole sale of another customer",
+         [](ReturnPosting& t, CustomerReturn& r) {
+             t.line(t.shop.goodsMemory, 200, 1);
+             t.sale("XS260511010001", "100001", {{t.shop.goodsMemory, 200, 1}}, 200, 200);
+             r.sourceSale = "XS260511010001";
+         },
+         "退货客户与销售单XS260511010001的客户不一致，不能保存！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        CustomerReturn r = ret(100);
+        c.prepare(*this, r);
+        const std::string before = snapshot();
+        EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), c.message);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(ReturnPosting, OnlyTheOperatorsOwnLinesArePostedAndAnyFailureLeavesAllAsItWas) {
+    line(shop.goodsMemory, 200, 1);
+    line(shop.goodsMouse, 50, 2, kNumber, "李四");  // another window drew the same number
+    EXPECT_EQ(returnRefund(kNumber, "admin"), 200);
+    const int statements = test::expectWholeOrNothing(kTables, [&] { postCustomerReturn(ret(120), login()); });
+    EXPECT_GT(statements, 10);
+    EXPECT_EQ(rowCount("jxc_goodslist"), 1);
+    EXPECT_EQ(rowCount("jxc_kcsp", "g_sn=?", {shop.goodsMouse}), 0);
+    EXPECT_EQ(header("th_yfje"), "-200");
+    EXPECT_EQ(customer("kh_lwje"), "20");  // 100 - (200 - 120)
+    expectInvariants();
+}
