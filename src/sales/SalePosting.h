@@ -1,0 +1,87 @@
+#pragma once
+// Sales: posting a sale, saving it pending, auditing a pending one, and holding the lines of the
+// sale being entered. Each runs in one Transaction and refuses with jxc::Refusal (nothing
+// written) when the sale cannot be booked: no lines, a customer, warehouse, staff member, account
+// or goods that no longer exists, or a number another sale already holds. A refused posting
+// leaves the operator's lines under the number, so the document stays as it was.
+
+#include "datalayer/LoginState.h"
+
+#include <QString>
+
+namespace jxc {
+
+// How a difference between receivable and received is booked (d = receivable - received):
+// "qk" the customer owes d (d > 0) / the shop keeps the surplus (d < 0);
+// "yh" d is the customer's discount (d > 0) / the surplus becomes the customer's deposit (d < 0);
+// "yfk" d is taken from the customer's advance (d > 0 only);
+// empty: as "qk" when d > 0, as "yh" when d < 0.
+inline constexpr const char* kSaleDebt = "qk";
+inline constexpr const char* kSaleDiscount = "yh";
+inline constexpr const char* kSaleAdvance = "yfk";
+
+// The reserved goods of the discount-balancing line.
+inline constexpr const char* kDiscountGoodsSn = "00000000";
+
+// What the sales window gathers. The lines are the operator's jxc_lsxssp rows under `number`.
+struct Sale {
+    QString number;       // XS number
+    QString customerSn;
+    QString warehouseSn;
+    QString staffSn;
+    QString date;         // yyyy-MM-dd
+    double received = 0;
+    QString account;      // name of the receiving account (jxc_yhzh.yh_name)
+    QString remark;
+    QString externalNumber;  // 原始单号
+    QString differenceMode;  // kSale..., or empty
+    QString reminderDate;    // payment reminder, kept with "qk" when the customer owes
+};
+
+struct SaleResult {
+    QString number;
+    double receivable = 0;  // sum of the goods lines
+    double received = 0;
+    double difference = 0;  // receivable - received, rounded to the fen
+    int lineCount = 0;      // goods lines posted
+};
+
+// Receivable - received rounded to the fen: what the difference dialog and the posting see.
+double saleDifference(double receivable, double received);
+
+// Receivable of the operator's lines under the number (the discount goods left out).
+double saleReceivable(const QString& number, const QString& operatorName);
+
+// Posts the sale: header, cash journal and account, customer balance, advance voucher, day and
+// month rows, ledger and movement rows, stock (cost kept), goods counters, staff counter and log.
+SaleResult postSale(const Sale& sale, const LoginState& who);
+
+// Saves the sale pending (jxc_shdj/jxc_shsp, serial numbers kept): no stock or account changes.
+// The lines leave jxc_lsxssp; the staff member's sales counter grows by one.
+SaleResult savePendingSale(const Sale& sale, const LoginState& who);
+
+struct SaleAudit {
+    QString number;  // gl_djh of the pending sale
+    double received = 0;
+    QString remark;
+    QString differenceMode;
+    QString reminderDate;
+};
+
+// Posts a pending sale exactly as postSale does and marks it audited, only if it is still
+// pending: auditing it a second time is refused and posts nothing. The posted sale keeps the
+// pending sale's operator, date, customer, warehouse, staff member and account.
+SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who);
+
+// Held lines (挂单) of the logged-in operator: at most one held sale per operator.
+bool hasHeldSale(const QString& operatorName);
+bool anyHeldSale();
+// Moves the operator's lines under the number into the held lines, replacing the operator's
+// earlier hold. Returns the number of lines held.
+int holdSale(const QString& number, const QString& operatorName);
+// Moves the operator's held lines back under the number. Returns the number of lines recalled.
+int recallHeldSale(const QString& number, const QString& operatorName);
+// Forgets the operator's held lines (closing the sales window).
+void discardHeldSales(const QString& operatorName);
+
+}  // namespace jxc
