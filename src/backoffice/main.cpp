@@ -7,6 +7,7 @@
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
+#include "stock/StockWindows.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     jxc::registerMasterDataWindows();
     jxc::registerPurchasingWindows();
     jxc::registerSalesWindows();
+    jxc::registerStockWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

@@ -1,0 +1,10 @@
+#include "stock/StockWindows.h"
+
+#include "ui/WindowRegistry.h"
+
+namespace jxc {
+
+void registerStockWindows() {
+}
+
+}  // namespace jxc
