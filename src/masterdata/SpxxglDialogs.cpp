@@ -9,6 +9,7 @@
 #include "shell/Tips.h"
 #include "ui/AddNewEntry.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
@@ -45,12 +46,6 @@ QDoubleSpinBox* moneyBox(QWidget* parent) {
     b->setPrefix(QStringLiteral("￥"));
     b->setButtonSymbols(QAbstractSpinBox::NoButtons);
     b->setGroupSeparatorShown(true);
-    return b;
-}
-
-QPushButton* plainButton(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
     return b;
 }
 

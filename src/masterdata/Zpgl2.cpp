@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "masterdata/GoodsService.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -21,23 +22,16 @@
 
 namespace jxc {
 
-namespace {
-QPushButton* button(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-}  // namespace
 
 TF_Zpgl2::TF_Zpgl2(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("赠品管理"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    btn_Exit = button(QStringLiteral("退出"), this);
-    btn_Jh = button(QStringLiteral("进货"), this);
-    btn_Add = button(QStringLiteral("增加"), this);
-    btn_Modi = button(QStringLiteral("修改"), this);
-    btn_Dele = button(QStringLiteral("删除"), this);
+    btn_Exit = plainButton(QStringLiteral("退出"), this);
+    btn_Jh = plainButton(QStringLiteral("进货"), this);
+    btn_Add = plainButton(QStringLiteral("增加"), this);
+    btn_Modi = plainButton(QStringLiteral("修改"), this);
+    btn_Dele = plainButton(QStringLiteral("删除"), this);
     for (QPushButton* b : {btn_Jh, btn_Add, btn_Modi, btn_Dele, btn_Exit}) bar->addWidget(b);
     bar->addStretch(1);
     layout->addLayout(bar);
@@ -46,7 +40,7 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : JxcDialog(parent) {
     tkey = new QLineEdit(this);
     KeyFilter::install(tkey);
     searchRow->addWidget(tkey, 1);
-    btnSearch1 = button(QStringLiteral("查询(F2)"), this);
+    btnSearch1 = plainButton(QStringLiteral("查询(F2)"), this);
     searchRow->addWidget(btnSearch1);
     layout->addLayout(searchRow);
     giftGrid = new Grid(this);
@@ -64,12 +58,12 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : JxcDialog(parent) {
     dateRow->addWidget(tdate1);
     dateRow->addWidget(new QLabel(QStringLiteral("至"), this));
     dateRow->addWidget(tdate2);
-    btnDate = button(QStringLiteral("▼"), this);
+    btnDate = plainButton(QStringLiteral("▼"), this);
     btnDate->setFixedWidth(40);
     dateMenu = new DateMenu(tdate1, tdate2, [this] { movementSearch(); }, this);
     btnDate->setMenu(dateMenu);
     dateRow->addWidget(btnDate);
-    btnSearch2 = button(QStringLiteral("查询(F3)"), this);
+    btnSearch2 = plainButton(QStringLiteral("查询(F3)"), this);
     dateRow->addWidget(btnSearch2);
     dateRow->addStretch(1);
     dateRow->addWidget(new QLabel(QStringLiteral("单据的详细信息："), this));

@@ -3,6 +3,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 
@@ -17,14 +18,9 @@ EditDialog::EditDialog(QWidget* parent, const QString& okText, const QString& ca
     auto* layout = new QVBoxLayout(this);
     body = new QVBoxLayout;
     layout->addLayout(body, 1);
-    buttonLayout = new QHBoxLayout;
-    buttonLayout->addStretch();
-    btnOK = new QPushButton(okText, this);
-    btnCancel = new QPushButton(cancelText, this);
-    for (QPushButton* b : {btnOK, btnCancel}) {
-        b->setAutoDefault(false);
-        buttonLayout->addWidget(b);
-    }
+    btnOK = plainButton(okText, this);
+    btnCancel = plainButton(cancelText, this);
+    buttonLayout = buttonRow({btnOK, btnCancel});
     layout->addLayout(buttonLayout);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
@@ -76,6 +72,8 @@ void EditDialog::lockWhenInUse(std::initializer_list<QWidget*> fields, bool inUs
 bool EditDialog::confirmSave() { return confirmation_.isEmpty() || msg::ask(confirmation_, msg::Answer::No); }
 
 bool EditDialog::btnOKClick() {
+    // F5 does nothing while the window has its OK button switched off.
+    if (!btnOK->isEnabled()) return false;
     for (const Check& c : checks_) {
         if (c.ok()) continue;
         msg::info(c.message);

@@ -1,6 +1,7 @@
 #include "ui/QueryWindow.h"
 
 #include "datalayer/Clock.h"
+#include "ui/Buttons.h"
 #include "ui/Look.h"
 
 #include <QDateEdit>
@@ -12,13 +13,6 @@
 
 namespace jxc {
 
-namespace {
-QPushButton* plainButton(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-}  // namespace
 
 PeriodBar::PeriodBar(const QString& captionText, std::function<void()> search, QWidget* parent) : QWidget(parent) {
     row = new QHBoxLayout(this);

@@ -1,8 +1,10 @@
 #include "shell/admin/Backup.h"
+
 #include "shell/ShellServices.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
 #include "shell/admin/BackupService.h"
 #include "shell/ShellArt.h"
 #include "ui/FileDialogs.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace jxc {
 
@@ -46,11 +46,17 @@ QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton) {
     return panel;
 }
 
-TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
+void attachFolderChooser(QLineEdit* path, QPushButton* browse) {
+    QObject::connect(browse, &QPushButton::clicked, path, [path] {
+        const QString dir = files::folder(path->window(), QStringLiteral("选择备份目录"), path->text());
+        if (!dir.isEmpty()) path->setText(QDir::toNativeSeparators(dir));
+    });
+}
+
+TF_Backup::TF_Backup(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("备份/恢复数据库"));
     setWindowIcon(art::featureIcon(QStringLiteral("movement")));
     resize(460, 260);
-    auto* layout = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
 
     cxTab1 = new QWidget(cxPage);
@@ -102,26 +108,13 @@ TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
     g2->addWidget(progressBar1, 1, 1, 1, 2);
     g2->setRowStretch(2, 1);
     cxPage->addTab(cxTab2, QStringLiteral("恢复数据"));
-    layout->addWidget(cxPage, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnOK->setAutoDefault(false);
-    btnExit->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    body->addWidget(cxPage, 1);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
 
     connect(chkAuto, &QCheckBox::clicked, this, [this] { tsj->setEnabled(chkAuto->isChecked()); });
-    connect(btnBack, &QPushButton::clicked, this, [this] {
-        const QString dir = files::folder(this, QStringLiteral("选择备份目录"), tPath->text());
-        if (!dir.isEmpty()) tPath->setText(QDir::toNativeSeparators(dir));
-    });
+    attachFolderChooser(tPath, btnBack);
     connect(btnRestore, &QPushButton::clicked, this, [this] {
         const QString file = files::openFile(this, QStringLiteral("选择备份文件"), QStringLiteral("备份文件 (*.DAT *.dat);;所有文件 (*)"), tPath1->text());
         if (!file.isEmpty()) tPath1->setText(QDir::toNativeSeparators(file));
@@ -138,10 +131,13 @@ TF_Backup::TF_Backup(QWidget* parent) : JxcDialog(parent) {
         bar->setValue(qMin(100, bar->value() + 20));
         if (bar->value() >= 100) Timer1->stop();
     });
-    connect(btnOK, &QPushButton::clicked, this, &TF_Backup::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
 
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    // The page shown decides what OK does: back up, or restore from the chosen file.
+    const auto onRestorePage = [this] { return cxPage->currentWidget() == cxTab2; };
+    addCheck([=, this] { return onRestorePage() || !tPath->text().trimmed().isEmpty(); },
+             QStringLiteral("备份路径必须填写！"), tPath);
+    addCheck([=, this] { return !onRestorePage() || !tPath1->text().trimmed().isEmpty(); },
+             QStringLiteral("恢复路径必须填写！"), tPath1);
 }
 
 void TF_Backup::FormActivate() {
@@ -164,19 +160,20 @@ void TF_Backup::FormActivate() {
     }
 }
 
-void TF_Backup::btnOKClick() {
-    if (cxPage->currentWidget() == cxTab2)
-        restoreClick();
-    else
-        backupClick();
+QString TF_Backup::save() { return cxPage->currentWidget() == cxTab2 ? restore() : backup(); }
+
+bool TF_Backup::confirmSave() {
+    if (cxPage->currentWidget() != cxTab2) return true;
+    const QString refusal = restoreRefusal(tPath1->text().trimmed());
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return false;
+    }
+    return msg::ask(QStringLiteral("恢复将用所选文件覆盖当前数据库，当前数据将全部被替换，确认恢复吗？"), msg::Answer::No);
 }
 
-void TF_Backup::backupClick() {
+QString TF_Backup::backup() {
     const QString folder = tPath->text().trimmed();
-    if (folder.isEmpty()) {
-        msg::info(QStringLiteral("备份路径必须填写！"));
-        return;
-    }
     progressBar->setValue(0);
     BackupSettings s;
     s.autoBackup = chkAuto->isChecked();
@@ -193,35 +190,22 @@ void TF_Backup::backupClick() {
     applyAutoBackupTimer(s.autoBackup, s.hours);
 
     QString error;
-    if (backupDatabase(folder, &error).isEmpty()) {
-        msg::info(QStringLiteral("备份失败！") + error);
-        return;
-    }
+    const QString file = backupDatabase(folder, &error);
+    refuseIf(file.isEmpty(), QStringLiteral("备份失败！") + error);
     Timer1->start();
     msg::info(QStringLiteral("备份完成！"));
+    return file;
 }
 
-void TF_Backup::restoreClick() {
+QString TF_Backup::restore() {
     const QString file = tPath1->text().trimmed();
-    if (file.isEmpty()) {
-        msg::info(QStringLiteral("恢复路径必须填写！"));
-        return;
-    }
-    const QString refusal = restoreRefusal(file);
-    if (!refusal.isEmpty()) {
-        msg::info(refusal);
-        return;
-    }
-    if (!msg::ask(QStringLiteral("恢复将用所选文件覆盖当前数据库，当前数据将全部被替换，确认恢复吗？"), msg::Answer::No)) return;
     progressBar1->setValue(0);
     QString error;
-    if (!restoreDatabase(file, &error)) {
-        msg::info(error);
-        return;
-    }
+    refuseIf(!restoreDatabase(file, &error), error);
     Timer1->start();
     msg::info(QStringLiteral("恢复完成！"));
     reloadLoginAfterRestore();
+    return file;
 }
 
 void reloadLoginAfterRestore() {
@@ -237,7 +221,7 @@ bool TF_Backup::FormKeyDown(QKeyEvent* event) {
         RzPanel_Msg->hide();
         return true;
     }
-    return JxcDialog::FormKeyDown(event);
+    return EditDialog::FormKeyDown(event);
 }
 
 }  // namespace jxc

@@ -1,7 +1,7 @@
 #pragma once
 // Backup and restore of the database in use, and the backup settings.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QCheckBox;
 class QFrame;
@@ -15,7 +15,7 @@ class QToolButton;
 
 namespace jxc {
 
-class TF_Backup : public JxcDialog {
+class TF_Backup : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Backup(QWidget* parent = nullptr);
@@ -35,23 +35,29 @@ public:
     QLineEdit* tPath1 = nullptr;
     QPushButton* btnRestore = nullptr;
     QProgressBar* progressBar1 = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
     QTimer* Timer1 = nullptr;
 
     void FormActivate() override;
-    void btnOKClick();
-    void backupClick();
-    void restoreClick();
 
 protected:
+    // OK backs up on the first page (storing the settings) and restores on the second; the
+    // window stays open.
+    QString save() override;
+    bool confirmSave() override;
+    bool closeAfterSave() const override { return false; }
     bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    QString backup();
+    QString restore();
 };
 
 // After a restore: reload the login state from the restored database and make the operator
 // log in again when they no longer exist there.
 void reloadLoginAfterRestore();
 
+// The folder box of the backup windows with its chooser button.
+void attachFolderChooser(QLineEdit* path, QPushButton* browse);
 // The explanation panel of the backup windows.
 QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton);
 

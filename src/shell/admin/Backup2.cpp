@@ -1,16 +1,13 @@
 #include "shell/admin/Backup2.h"
 
+#include "datalayer/Refusal.h"
 #include "shell/admin/Backup.h"
 #include "shell/admin/BackupService.h"
 #include "shell/ShellArt.h"
-#include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,15 +15,13 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace jxc {
 
-TF_Backup2::TF_Backup2(QWidget* parent) : JxcDialog(parent) {
+TF_Backup2::TF_Backup2(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("备份当前数据库"));
     setWindowIcon(art::featureIcon(QStringLiteral("movement")));
     resize(460, 260);
-    auto* layout = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
     cxTab1 = new QWidget(cxPage);
     auto* g1 = new QGridLayout(cxTab1);
@@ -49,26 +44,11 @@ TF_Backup2::TF_Backup2(QWidget* parent) : JxcDialog(parent) {
     g1->setColumnStretch(1, 1);
     g1->setRowStretch(4, 1);
     cxPage->addTab(cxTab1, QStringLiteral("备份数据"));
-    layout->addWidget(cxPage, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnOK->setAutoDefault(false);
-    btnExit->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    body->addWidget(cxPage, 1);
 
-    connect(btnBack, &QPushButton::clicked, this, [this] {
-        const QString dir = files::folder(this, QStringLiteral("选择备份目录"), tPath->text());
-        if (!dir.isEmpty()) tPath->setText(QDir::toNativeSeparators(dir));
-    });
+    attachFolderChooser(tPath, btnBack);
     connect(Image1, &QToolButton::clicked, RzPanel_Msg, &QWidget::show);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Backup2::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    addRequired(tPath, QStringLiteral("备份路径必须填写！"));
 }
 
 void TF_Backup2::FormActivate() {
@@ -84,24 +64,19 @@ void TF_Backup2::FormActivate() {
     }
 }
 
-void TF_Backup2::btnOKClick() {
+QString TF_Backup2::save() {
     const QString folder = tPath->text().trimmed();
-    if (folder.isEmpty()) {
-        msg::info(QStringLiteral("备份路径必须填写！"));
-        return;
-    }
     // The automatic backup and its interval are not shown here: they keep their stored values.
     BackupSettings s = loadBackupSettings();
     s.path = folder;
     s.onExit = chkExit->isChecked();
     saveBackupSettings(s);
     QString error;
-    if (backupDatabase(folder, &error).isEmpty()) {
-        msg::info(QStringLiteral("备份失败！") + error);
-        return;
-    }
+    const QString file = backupDatabase(folder, &error);
+    refuseIf(file.isEmpty(), QStringLiteral("备份失败！") + error);
     progressBar->setValue(100);
     msg::info(QStringLiteral("备份完成！"));
+    return file;
 }
 
 }  // namespace jxc

@@ -1,7 +1,7 @@
 #pragma once
 // Backup of the database in use from the setup wizard: folder and exit backup only.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QCheckBox;
 class QFrame;
@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace jxc {
 
-class TF_Backup2 : public JxcDialog {
+class TF_Backup2 : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Backup2(QWidget* parent = nullptr);
@@ -27,11 +27,13 @@ public:
     QToolButton* Image1 = nullptr;
     QFrame* RzPanel_Msg = nullptr;
     QPushButton* btnClose = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
 
     void FormActivate() override;
-    void btnOKClick();
+
+protected:
+    // Stores the folder and exit choice, then copies the database there; the window stays open.
+    QString save() override;
+    bool closeAfterSave() const override { return false; }
 };
 
 }  // namespace jxc

@@ -1,20 +1,20 @@
 #include "shell/maintenance/Bbsj.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/Refusal.h"
 #include "shell/ShellArt.h"
+#include "ui/Buttons.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QTextBrowser>
-#include <QVBoxLayout>
 
 namespace jxc {
 
@@ -38,32 +38,18 @@ const TemplateButton kButtons[] = {
 
 }  // namespace
 
-TF_Bbsj_Design::TF_Bbsj_Design(QWidget* parent) : JxcDialog(parent) {
+TF_Bbsj_Design::TF_Bbsj_Design(QWidget* parent) : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("关闭(Esc)")) {
     setWindowTitle(QStringLiteral("报表设计"));
     setWindowIcon(art::featureIcon(QStringLiteral("report")));
     resize(1100, 700);
-    auto* layout = new QVBoxLayout(this);
     auto* split = new QSplitter(this);
     editor = new QPlainTextEdit(split);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     preview = new QTextBrowser(split);
     split->addWidget(editor);
     split->addWidget(preview);
-    layout->addWidget(split, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnClose = new QPushButton(QStringLiteral("关闭(Esc)"), this);
-    btnSave->setAutoDefault(false);
-    btnClose->setAutoDefault(false);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnClose);
-    layout->addLayout(buttons);
+    body->addWidget(split, 1);
     connect(editor, &QPlainTextEdit::textChanged, this, &TF_Bbsj_Design::refreshPreview);
-    connect(btnSave, &QPushButton::clicked, this, &TF_Bbsj_Design::saveTemplate);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-
-    bindKey(Qt::Key_F5, [this] { saveTemplate(); });
 }
 
 bool TF_Bbsj_Design::loadTemplate(const QString& path) {
@@ -84,14 +70,14 @@ void TF_Bbsj_Design::refreshPreview() {
     preview->setHtml(editor->toPlainText());
 }
 
-bool TF_Bbsj_Design::saveTemplate() {
+bool TF_Bbsj_Design::saveTemplate() { return btnOKClick(); }
+
+QString TF_Bbsj_Design::save() {
     QSaveFile f(path_);
-    if (path_.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(editor->toPlainText().toUtf8()) < 0 || !f.commit()) {
-        msg::info(QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path_));
-        return false;
-    }
+    refuseIf(path_.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(editor->toPlainText().toUtf8()) < 0 || !f.commit(),
+             QStringLiteral("报表模板保存失败：") + QDir::toNativeSeparators(path_));
     msg::info(QStringLiteral("保存成功！"));
-    return true;
+    return path_;
 }
 
 TF_Bbsj::TF_Bbsj(QWidget* parent) : JxcDialog(parent) {
@@ -101,9 +87,8 @@ TF_Bbsj::TF_Bbsj(QWidget* parent) : JxcDialog(parent) {
     QPushButton** targets[] = {&btnCgjh, &btnCgth, &btnGhsfk, &btnSpxs, &btnXsth, &btnKhfk,
                              &btnKcdb, &btnKhjh, &btnCfd,   &btnKbd,  &btnBsd,  &btnByd};
     for (int i = 0; i < 12; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(kButtons[i].caption), this);
+        auto* b = plainButton(QString::fromUtf8(kButtons[i].caption), this);
         b->setObjectName(QString::fromLatin1(kButtons[i].name));
-        b->setAutoDefault(false);
         b->setMinimumHeight(36);
         *targets[i] = b;
         grid->addWidget(b, i / 3, i % 3);

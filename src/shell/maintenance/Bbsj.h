@@ -1,7 +1,7 @@
 #pragma once
 // Report designer: opens a document template in an editor with a live preview and saves it.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 #include <QList>
 
@@ -12,15 +12,13 @@ class QTextBrowser;
 namespace jxc {
 
 // The editor of one template file.
-class TF_Bbsj_Design : public JxcDialog {
+class TF_Bbsj_Design : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_Bbsj_Design(QWidget* parent = nullptr);
 
     QPlainTextEdit* editor = nullptr;
     QTextBrowser* preview = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnClose = nullptr;
 
     // Loads the file; false (with the report layer's message) when it cannot be read.
     bool loadTemplate(const QString& path);
@@ -28,6 +26,10 @@ public:
     // Writes the edited template back; false with a message when it cannot be written.
     bool saveTemplate();
     void refreshPreview();
+
+protected:
+    QString save() override;
+    bool closeAfterSave() const override { return false; }
 
 private:
     QString path_;

@@ -4,6 +4,7 @@
 #include "shell/maintenance/DocumentQuery.h"
 #include "shell/maintenance/Reprint.h"
 #include "shell/ShellArt.h"
+#include "ui/Buttons.h"
 #include "ui/Look.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -32,12 +33,6 @@ GridColumn col(const char* field, const char* caption, int width = 0) {
     return c;
 }
 
-QPushButton* button(const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TF_Djcx::TF_Djcx(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
@@ -61,7 +56,7 @@ TF_Djcx::TF_Djcx(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     tname = new QLineEdit(cxTab1);
     KeyFilter::install(tname);
     search->addWidget(tname, 1);
-    btnSearch3 = button("查询(F2)", cxTab1);
+    btnSearch3 = plainButton(QStringLiteral("查询(F2)"), cxTab1);
     search->addWidget(btnSearch3);
 
     cxGrid1 = grid;
@@ -101,8 +96,8 @@ TF_Djcx::TF_Djcx(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     auto* p2 = new QVBoxLayout(cxTab2);
     auto* top2 = new QHBoxLayout;
     top2->addStretch();
-    btnChk2 = button("查看单据", cxTab2);
-    btnExit2 = button("退出", cxTab2);
+    btnChk2 = plainButton(QStringLiteral("查看单据"), cxTab2);
+    btnExit2 = plainButton(QStringLiteral("退出"), cxTab2);
     top2->addWidget(btnChk2);
     top2->addWidget(btnExit2);
     p2->addLayout(top2);
@@ -111,7 +106,7 @@ TF_Djcx::TF_Djcx(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     txlh = new QLineEdit(cxTab2);
     KeyFilter::install(txlh);
     search2->addWidget(txlh, 1);
-    btnSearch2 = button("查询(F2)", cxTab2);
+    btnSearch2 = plainButton(QStringLiteral("查询(F2)"), cxTab2);
     search2->addWidget(btnSearch2);
     p2->addLayout(search2);
     cxGrid22 = new Grid(cxTab2);

@@ -1,7 +1,7 @@
 #pragma once
 // Export of this branch's goods, stock, sales and customer returns of a period to a workbook.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 class QDateEdit;
 class QLabel;
@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace jxc {
 
-class TF_FdExport : public JxcDialog {
+class TF_FdExport : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_FdExport(QWidget* parent = nullptr);
@@ -22,14 +22,15 @@ public:
     QPushButton* btnLiulan = nullptr;
     QLabel* Ldcrq = nullptr;
     QProgressBar* progressBar = nullptr;
-    QPushButton* btnOK2 = nullptr;
-    QPushButton* btnExit2 = nullptr;
 
     void FormActivate() override;
     void btnLiulanClick();
-    void btnOK2Click();
     // The file written by the last export ("" when it failed).
     QString lastFile() const { return lastFile_; }
+
+protected:
+    // Writes the workbook; refuses with the reason when it cannot.
+    QString save() override;
 
 private:
     QString lastFile_;

@@ -6,6 +6,7 @@
 #include "shell/maintenance/MaintenanceService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
+#include "ui/Buttons.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -24,12 +25,6 @@ namespace jxc {
 namespace {
 
 const char* const kSteps[] = {"第一步：使用方式", "第二步：单位信息", "第三步：清理数据", "第四步：基本信息", "第五步：建立库存"};
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -90,8 +85,8 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         v->addStretch();
         auto* b = new QHBoxLayout;
         b->addStretch();
-        btnOK1 = button(QStringLiteral("确定"), body);
-        auto* cancel = button(QStringLiteral("取消(Esc)"), body);
+        btnOK1 = plainButton(QStringLiteral("确定"), body);
+        auto* cancel = plainButton(QStringLiteral("取消(Esc)"), body);
         b->addWidget(btnOK1);
         b->addWidget(cancel);
         v->addLayout(b);
@@ -126,9 +121,9 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         v->addStretch();
         auto* b = new QHBoxLayout;
         b->addStretch();
-        btnPrev2 = button(QStringLiteral("上一步"), body);
-        btnNext2 = button(QStringLiteral("下一步"), body);
-        auto* cancel = button(QStringLiteral("取消(Esc)"), body);
+        btnPrev2 = plainButton(QStringLiteral("上一步"), body);
+        btnNext2 = plainButton(QStringLiteral("下一步"), body);
+        auto* cancel = plainButton(QStringLiteral("取消(Esc)"), body);
         b->addWidget(btnPrev2);
         b->addWidget(btnNext2);
         b->addWidget(cancel);
@@ -161,9 +156,9 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         v->addStretch();
         auto* b = new QHBoxLayout;
         b->addStretch();
-        btnPrev3 = button(QStringLiteral("上一步"), body);
-        btnNext3 = button(QStringLiteral("下一步"), body);
-        auto* cancel = button(QStringLiteral("取消(Esc)"), body);
+        btnPrev3 = plainButton(QStringLiteral("上一步"), body);
+        btnNext3 = plainButton(QStringLiteral("下一步"), body);
+        auto* cancel = plainButton(QStringLiteral("取消(Esc)"), body);
         b->addWidget(btnPrev3);
         b->addWidget(btnNext3);
         b->addWidget(cancel);
@@ -188,7 +183,7 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
             {QStringLiteral("（7）系统参数设置"), QStringLiteral("TF_Xtcs")},
         };
         for (const auto& s : sets) {
-            auto* b = button(s.first, body);
+            auto* b = plainButton(s.first, body);
             const QString cls = s.second;
             connect(b, &QPushButton::clicked, this, [cls] { openRegisteredWindow(cls); });
             setButtons << b;
@@ -197,9 +192,9 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         v->addStretch();
         auto* b = new QHBoxLayout;
         b->addStretch();
-        btnPrev4 = button(QStringLiteral("上一步"), body);
-        btnNext4 = button(QStringLiteral("下一步"), body);
-        auto* cancel = button(QStringLiteral("取消(Esc)"), body);
+        btnPrev4 = plainButton(QStringLiteral("上一步"), body);
+        btnNext4 = plainButton(QStringLiteral("下一步"), body);
+        auto* cancel = plainButton(QStringLiteral("取消(Esc)"), body);
         b->addWidget(btnPrev4);
         b->addWidget(btnNext4);
         b->addWidget(cancel);
@@ -221,9 +216,9 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         v->addStretch();
         auto* b = new QHBoxLayout;
         b->addStretch();
-        btnPrev5 = button(QStringLiteral("上一步"), body);
-        btnNext5 = button(QStringLiteral("完成"), body);
-        auto* cancel = button(QStringLiteral("取消(Esc)"), body);
+        btnPrev5 = plainButton(QStringLiteral("上一步"), body);
+        btnNext5 = plainButton(QStringLiteral("完成"), body);
+        auto* cancel = plainButton(QStringLiteral("取消(Esc)"), body);
         b->addWidget(btnPrev5);
         b->addWidget(btnNext5);
         b->addWidget(cancel);

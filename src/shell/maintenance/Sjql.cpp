@@ -5,6 +5,7 @@
 #include "shell/maintenance/MaintenanceService.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
+#include "ui/Buttons.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -18,16 +19,6 @@
 #include <QVBoxLayout>
 
 namespace jxc {
-
-namespace {
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 TF_Sjql::TF_Sjql(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("软件数据清理(系统初始化)"));
@@ -47,13 +38,9 @@ TF_Sjql::TF_Sjql(QWidget* parent) : JxcDialog(parent) {
     p1->addWidget(new QLabel(QStringLiteral("该功能用于对软件现有数据库进行清理维护。用户可以\n根据自己的实际情况，选择上面不同的操作方式。"),
                              RzPanel1));
     p1->addStretch();
-    auto* b1 = new QHBoxLayout;
-    b1->addStretch();
-    btnOk = button(QStringLiteral("确定(F5)"), RzPanel1);
-    btnExit = button(QStringLiteral("退出(Esc)"), RzPanel1);
-    b1->addWidget(btnOk);
-    b1->addWidget(btnExit);
-    p1->addLayout(b1);
+    btnOk = plainButton(QStringLiteral("确定(F5)"), RzPanel1);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), RzPanel1);
+    p1->addLayout(buttonRow({btnOk, btnExit}));
     layout->addWidget(RzPanel1);
 
     RzPanel2 = new QWidget(this);
@@ -86,13 +73,9 @@ TF_Sjql::TF_Sjql(QWidget* parent) : JxcDialog(parent) {
     p2->addWidget(new QLabel(QStringLiteral("1：系统初始化将删除所有营业数据；\n2：其它数据用户可在上述三种操作中选择一种；\n"
                                             "3：数据删除后将不可恢复；\n4：按时间删除只清理营业记录，库存信息保持不变。"),
                              RzPanel2));
-    auto* b2 = new QHBoxLayout;
-    b2->addStretch();
-    btnOK2 = button(QStringLiteral("确定(F6)"), RzPanel2);
-    btnExit2 = button(QStringLiteral("退出(Esc)"), RzPanel2);
-    b2->addWidget(btnOK2);
-    b2->addWidget(btnExit2);
-    p2->addLayout(b2);
+    btnOK2 = plainButton(QStringLiteral("确定(F6)"), RzPanel2);
+    btnExit2 = plainButton(QStringLiteral("退出(Esc)"), RzPanel2);
+    p2->addLayout(buttonRow({btnOK2, btnExit2}));
     layout->addWidget(RzPanel2);
 
     connect(btnOk, &QPushButton::clicked, this, &TF_Sjql::btnOkClick);

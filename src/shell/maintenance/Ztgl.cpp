@@ -7,6 +7,7 @@
 #include "shell/maintenance/AccountSetService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
+#include "ui/Buttons.h"
 #include "ui/Look.h"
 #include "ui/FileDialogs.h"
 #include "ui/Grid.h"
@@ -28,41 +29,12 @@
 
 namespace jxc {
 
-namespace {
-
-TF_Ztgl* listWindow() { return WindowRegistry::exists(QStringLiteral("TF_Ztgl")) ? WindowRegistry::windowAs<TF_Ztgl>(QStringLiteral("TF_Ztgl")) : nullptr; }
-
-QString currentSetSn() {
-    TF_Ztgl* w = listWindow();
-    return w ? w->currentSn() : QString();
-}
-
-void reopenList(const QString& select = QString()) {
-    if (TF_Ztgl* w = listWindow()) {
-        w->openList();
-        if (!select.isEmpty()) w->selectSn(select);
-    }
-}
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- list
 
-TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
+TF_Ztgl::TF_Ztgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
     setWindowTitle(QStringLiteral("帐套管理"));
     setWindowIcon(art::featureIcon(QStringLiteral("cards")));
     resize(640, 400);
-    auto* layout = new QVBoxLayout(this);
-    look::windowMargins(layout);
-    auto* bar = new QHBoxLayout;
-    btnAdd = button(QStringLiteral("增加"), this);
-    btnModi = button(QStringLiteral("修改"), this);
     btnBackRestore = new QToolButton(this);
     btnBackRestore->setProperty("role", QStringLiteral("push"));
     btnBackRestore->setText(QStringLiteral("备份恢复"));
@@ -71,17 +43,9 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
     menu->addAction(QStringLiteral("备份帐套数据到文件(&Y)"), this, &TF_Ztgl::backupClick);
     menu->addAction(QStringLiteral("从帐套备份文件恢复数据(&Z)"), this, &TF_Ztgl::restoreClick);
     btnBackRestore->setMenu(menu);
-    btnDele = button(QStringLiteral("删除"), this);
-    btnExit = button(QStringLiteral("退出"), this);
-    bar->addWidget(btnAdd);
-    bar->addWidget(btnModi);
-    bar->addWidget(btnBackRestore);
-    bar->addWidget(btnDele);
-    bar->addWidget(btnExit);
-    bar->addStretch();
-    layout->addWidget(look::toolStrip(this, bar));
+    toolbarLayout->insertWidget(toolbarLayout->indexOf(btn_Dele), btnBackRestore);
+    cxGrid_Xtzt = grid;
 
-    cxGrid_Xtzt = new Grid(this);
     auto col = [](const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text) {
         GridColumn c;
         c.field = QString::fromLatin1(field);
@@ -90,65 +54,46 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : JxcDialog(parent) {
         c.width = 100;
         return c;
     };
-    GridColumn sn = col("zt_sn", "编号");
-    sn.footerCount = true;
     GridColumn name = col("zt_name", "帐套名称");
     name.width = 160;
-    cxGrid_Xtzt->setColumns({sn, name, col("zt_default", "默认帐套", GridColumn::Check),
-                             col("zt_forbid", "是否禁用", GridColumn::Check), col("zt_note", "备注")});
-    layout->addWidget(cxGrid_Xtzt, 1);
-
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Ztgl::btnAddClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Ztgl::btnModiClick);
-    connect(btnDele, &QPushButton::clicked, this, &TF_Ztgl::btnDeleClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(cxGrid_Xtzt, &Grid::rowDoubleClicked, this, &TF_Ztgl::btnModiClick);
+    grid->setColumns({col("zt_sn", "编号"), name, col("zt_default", "默认帐套", GridColumn::Check),
+                      col("zt_forbid", "是否禁用", GridColumn::Check), col("zt_note", "备注")});
 }
 
 void TF_Ztgl::FormActivate() {
     // The books are managed with the main connection closed; it comes back when this closes.
     if (Db::isConnected()) Db::closeDatabase();
     connectZtDatabase();
-    openList();
+    ListWindow::FormActivate();
 }
 
 void TF_Ztgl::done(int result) {
     closeZtDatabase();
     if (!Db::isConnected()) Db::connectDatabase(Db::currentFileName());
-    JxcDialog::done(result);
+    ListWindow::done(result);
 }
 
-void TF_Ztgl::openList() {
-    const QString keep = currentSn();
-    cxGrid_Xtzt->setRows(ztgl::listSets());
-    if (!keep.isEmpty()) selectSn(keep);
-    if (cxGrid_Xtzt->currentRow() < 0 && cxGrid_Xtzt->rowCount() > 0) cxGrid_Xtzt->setCurrentRow(0);
+void TF_Ztgl::loadList() {
+    grid->setRows(ztgl::listSets());
+    if (grid->currentRow() < 0 && grid->rowCount() > 0) grid->setCurrentRow(0);
 }
+
+void TF_Ztgl::openList() { reload(); }
 
 QString TF_Ztgl::currentSn() const {
-    if (cxGrid_Xtzt->rowCount() == 0) return QString();
-    const int row = cxGrid_Xtzt->currentRow() >= 0 ? cxGrid_Xtzt->currentRow() : 0;
-    return cxGrid_Xtzt->text(row, QStringLiteral("zt_sn"));
+    if (grid->rowCount() == 0) return QString();
+    const int row = grid->currentRow() >= 0 ? grid->currentRow() : 0;
+    return grid->text(row, QStringLiteral("zt_sn"));
 }
 
-void TF_Ztgl::selectSn(const QString& sn) {
-    for (int r = 0; r < cxGrid_Xtzt->rowCount(); ++r)
-        if (cxGrid_Xtzt->text(r, QStringLiteral("zt_sn")) == sn) {
-            cxGrid_Xtzt->setCurrentRow(r);
-            return;
-        }
-}
+void TF_Ztgl::selectSn(const QString& sn) { selectKey(QStringLiteral("zt_sn"), sn); }
 
-void TF_Ztgl::btnAddClick() { WindowRegistry::showModal(QStringLiteral("TF_Ztgl_Add")); }
+void TF_Ztgl::addRecord() { openEditor(QStringLiteral("TF_Ztgl_Add"), QStringLiteral("zt_sn")); }
 
-void TF_Ztgl::btnModiClick() {
-    if (currentSn().isEmpty()) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Ztgl_Modi"));
-}
+void TF_Ztgl::modifyRecord() { openSetDialog<TF_Ztgl_Edit>(QStringLiteral("TF_Ztgl_Modi")); }
 
-void TF_Ztgl::btnDeleClick() {
+void TF_Ztgl::deleteRecord() {
     const QString sn = currentSn();
-    if (sn.isEmpty()) return;
     const QString refusal = ztgl::deleteRefusal(sn);
     if (!refusal.isEmpty()) {
         msg::info(refusal);
@@ -156,23 +101,28 @@ void TF_Ztgl::btnDeleClick() {
     }
     if (!msg::ask(QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\n\n确定要删除所选的帐套信息吗？"), msg::Answer::No)) return;
     attempt([&] { ztgl::deleteSet(sn); });
-    openList();
+    reload();
 }
 
-void TF_Ztgl::backupClick() {
-    if (currentSn().isEmpty()) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Ztgl_BackUp"));
-}
-
-void TF_Ztgl::restoreClick() {
+template <class Dialog>
+void TF_Ztgl::openSetDialog(const QString& className) {
     const QString sn = currentSn();
     if (sn.isEmpty()) return;
-    const QString refusal = ztgl::restoreRefusal(sn);
-    if (!refusal.isEmpty()) {
+    auto* dialog = WindowRegistry::windowAs<Dialog>(className);
+    if (!dialog) return;
+    dialog->setSn = sn;
+    openEditor(className, QStringLiteral("zt_sn"));
+}
+
+void TF_Ztgl::backupClick() { openSetDialog<TF_Ztgl_Copy>(QStringLiteral("TF_Ztgl_BackUp")); }
+
+void TF_Ztgl::restoreClick() {
+    const QString refusal = ztgl::restoreRefusal(currentSn());
+    if (!currentSn().isEmpty() && !refusal.isEmpty()) {
         msg::info(refusal);
         return;
     }
-    WindowRegistry::showModal(QStringLiteral("TF_Ztgl_Restore"));
+    openSetDialog<TF_Ztgl_Copy>(QStringLiteral("TF_Ztgl_Restore"));
 }
 
 // ---------------------------------------------------------------- add / modify
@@ -201,7 +151,6 @@ TF_Ztgl_Edit::TF_Ztgl_Edit(bool modify, QWidget* parent) : EditDialog(parent), m
     layout->addLayout(form);
     layout->addStretch(1);
     addCheck([this] { return !tname->text().trimmed().isEmpty(); }, QStringLiteral("帐套名称必须填写！"), tname);
-    connect(this, &EditDialog::saved, this, [](const QString& sn) { reopenList(sn); });
 }
 
 void TF_Ztgl_Edit::FormActivate() {
@@ -209,19 +158,17 @@ void TF_Ztgl_Edit::FormActivate() {
     chkDefault->setAutoExclusive(false);
     chkForbid->setAutoExclusive(false);
     if (!modify_) {
-        sn_.clear();
         tname->clear();
         tnote->clear();
         chkDefault->setChecked(false);
         chkForbid->setChecked(false);
     } else {
-        sn_ = currentSetSn();
-        const ztgl::AccountSet s = ztgl::findSet(sn_);
+        const ztgl::AccountSet s = ztgl::findSet(setSn);
         tname->setText(s.name);
         tnote->setText(s.note);
         chkDefault->setChecked(s.isDefault);
         chkForbid->setChecked(s.forbidden && !s.isDefault);
-        const bool builtIn = sn_ == QLatin1String(ztgl::kBuiltInSet);
+        const bool builtIn = setSn == QLatin1String(ztgl::kBuiltInSet);
         tname->setEnabled(!builtIn);
         tnote->setEnabled(!builtIn);
         chkForbid->setEnabled(!builtIn);
@@ -233,8 +180,8 @@ void TF_Ztgl_Edit::FormActivate() {
 
 QString TF_Ztgl_Edit::save() {
     if (!modify_) return ztgl::addSet(tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
-    ztgl::modifySet(sn_, tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
-    return sn_;
+    ztgl::modifySet(setSn, tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
+    return setSn;
 }
 
 // ---------------------------------------------------------------- backup / restore
@@ -256,7 +203,7 @@ TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent)
     auto* path = new QHBoxLayout;
     tPath = new QLineEdit(this);
     tPath->setReadOnly(true);
-    btnBack = button(QStringLiteral("..."), this);
+    btnBack = plainButton(QStringLiteral("..."), this);
     path->addWidget(tPath, 1);
     path->addWidget(btnBack);
     form->addRow(restore ? QStringLiteral("恢复文件：") : QStringLiteral("备份位置："), path);
@@ -277,8 +224,7 @@ TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent)
 void TF_Ztgl_Copy::FormActivate() {
     tPath->clear();
     progressBar->setValue(0);
-    sn_ = currentSetSn();
-    const ztgl::AccountSet s = ztgl::findSet(sn_);
+    const ztgl::AccountSet s = ztgl::findSet(setSn);
     ztname->setText(s.name);
     ztnote->setText(s.note);
 }
@@ -296,19 +242,19 @@ QString TF_Ztgl_Copy::save() {
     progressBar->setValue(20);
     QString error;
     if (restore_) {
-        if (!ztgl::restoreSet(sn_, path, &error)) {
+        if (!ztgl::restoreSet(setSn, path, &error)) {
             progressBar->setValue(0);
             throw Refusal(QStringLiteral("恢复失败：") + error);
         }
         lastFile_ = path;
     } else {
-        lastFile_ = ztgl::backupSet(sn_, path, &error);
+        lastFile_ = ztgl::backupSet(setSn, path, &error);
         if (lastFile_.isEmpty()) {
             progressBar->setValue(0);
             throw Refusal(QStringLiteral("备份失败：") + error);
         }
     }
-    return lastFile_;
+    return setSn;
 }
 
 }  // namespace jxc

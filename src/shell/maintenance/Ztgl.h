@@ -2,7 +2,7 @@
 // Account sets: the list with add, modify, delete, backup and restore of one set.
 
 #include "ui/EditDialog.h"
-#include "ui/JxcDialog.h"
+#include "ui/ListWindow.h"
 
 class QCheckBox;
 class QLabel;
@@ -14,33 +14,37 @@ class QToolButton;
 
 namespace jxc {
 
-class Grid;
-
-class TF_Ztgl : public JxcDialog {
+class TF_Ztgl : public ListWindow {
     Q_OBJECT
 public:
     explicit TF_Ztgl(QWidget* parent = nullptr);
 
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnModi = nullptr;
     QToolButton* btnBackRestore = nullptr;
-    QPushButton* btnDele = nullptr;
-    QPushButton* btnExit = nullptr;
-    Grid* cxGrid_Xtzt = nullptr;
+    Grid* cxGrid_Xtzt = nullptr;  // the list's grid
 
     void FormActivate() override;
     void openList();
     // The code of the current row, "" for an empty list.
     QString currentSn() const;
     void selectSn(const QString& sn);
-    void btnAddClick();
-    void btnModiClick();
-    void btnDeleClick();
+    void btnAddClick() { runTool(Add); }
+    void btnModiClick() { runTool(Modify); }
+    void btnDeleClick() { runTool(Delete); }
     void backupClick();
     void restoreClick();
 
+    void loadList() override;
+    void addRecord() override;
+    void modifyRecord() override;
+    void deleteRecord() override;
+
 protected:
     void done(int result) override;
+
+private:
+    // Opens the dialog of the current set, telling it which set.
+    template <class Dialog>
+    void openSetDialog(const QString& className);
 };
 
 // Add and modify share one form.
@@ -53,6 +57,7 @@ public:
     QLineEdit* tnote = nullptr;
     QRadioButton* chkDefault = nullptr;
     QRadioButton* chkForbid = nullptr;
+    QString setSn;  // the set being modified, given by the list
 
     void FormActivate() override;
 
@@ -61,7 +66,6 @@ protected:
 
 private:
     bool modify_;
-    QString sn_;
 };
 
 class TF_Ztgl_Add : public TF_Ztgl_Edit {
@@ -88,6 +92,7 @@ public:
     QPushButton* btnBack = nullptr;
     QProgressBar* progressBar = nullptr;
     QPushButton* btnExit = nullptr;
+    QString setSn;  // the set to copy or restore, given by the list
 
     void FormActivate() override;
     void btnBackClick();
@@ -98,7 +103,6 @@ protected:
 
 private:
     bool restore_;
-    QString sn_;
     QString lastFile_;
 };
 

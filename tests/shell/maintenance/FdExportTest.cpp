@@ -97,7 +97,7 @@ TEST_F(FdExportTest, WindowExportsIntoTheChosenFolder) {
     w->btnLiulanClick();
     EXPECT_EQ(QDir::fromNativeSeparators(w->tpath->text()), out);
     w->tdate1->setDate(QDate(2026, 3, 1));
-    w->btnOK2Click();
+    w->btnOKClick();
     EXPECT_EQ(messages->lastText(), "备份完成！");
     EXPECT_TRUE(QFileInfo::exists(w->lastFile()));
     EXPECT_EQ(w->progressBar->value(), 100);
@@ -108,7 +108,7 @@ TEST_F(FdExportTest, WithoutABranchRowNothingCanBeExported) {
     execSQL("delete from jxc_fd");
     auto* w = openWindow<TF_FdExport>("TF_FdExport");
     EXPECT_EQ(messages->lastText(), "分店信息不存在，不能导出！");
-    EXPECT_FALSE(w->btnOK2->isEnabled());
+    EXPECT_FALSE(w->btnOK->isEnabled());
     EXPECT_FALSE(w->btnLiulan->isEnabled());
 }
 
