@@ -1,48 +1,29 @@
 #pragma once
-// 增加商品(采购进货): gathers goods with price, quantity and serial numbers in the operator's
-// scratch rows and adds them in one step to the receipt being entered (lineEditMode "1") or to
-// the pending receipt chosen on the receipt window's second tab ("2").
+// 增加商品(采购进货): the goods picker of the purchase receipt. Picks go through the line dialog
+// into the operator's scratch rows; 确定 adds them to the receipt being entered (lineEditMode "1")
+// or to the pending receipt chosen on the receipt window's second tab ("2").
 
-#include "ui/JxcDialog.h"
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
+#include "ui/GoodsPicker.h"
 
 namespace jxc {
 
-class Grid;
-
-class TF_Cgjh_Add : public JxcDialog {
+class TF_Cgjh_Add : public GoodsPicker {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Add(QWidget* parent = nullptr);
 
-    QTabWidget* cxPage = nullptr;
-    Grid* cxGridGoods = nullptr;   // 商品清单
     Grid* cxGridRecent = nullptr;  // 最近进货
-    Grid* cxGridChosen = nullptr;  // 所选商品 (the scratch rows)
-    QLineEdit* tkey = nullptr;
-    QCheckBox* chkCk = nullptr;
-    QCheckBox* chkGhs = nullptr;
-    QPushButton* btnSele = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-
-    void FormActivate() override;
-    void loadGoods();
-    void loadChosen();
-    void btnSeleClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnOKClick();
 
 protected:
-    void reject() override;
-    bool FormKeyDown(QKeyEvent* event) override;
+    QString warehouseSn() const override;
+    QString partnerSn() const override;
+    void pickGoods(const QString& goodsSn) override;
+    void modifyChosen(qint64 id) override;
+    void addNewGoods() override;
+    void commitChosen() override;
+
+private:
+    void loadRecent(bool byFrequency);
 };
 
 }  // namespace jxc

@@ -20,10 +20,9 @@
 
 namespace jxc {
 
-TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : JxcDialog(parent) {
-    setWindowTitle(QStringLiteral("单据审核确认"));
+TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("单据审核确认"), parent, QStringLiteral("审核通过(F5)"), Buttons::CancelFirst) {
     resize(520, 300);
-    auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("待审核单据信息"), this);
     auto* g = new QGridLayout(group);
     auto value = [group] {
@@ -61,19 +60,7 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : JxcDialog(parent) {
     tnote->setMaxLength(64);
     g->addWidget(new QLabel(QStringLiteral("单据备注："), group), 5, 0, Qt::AlignRight);
     g->addWidget(tnote, 5, 1, 1, 3);
-    layout->addWidget(group);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    btnOK = new QPushButton(QStringLiteral("审核通过(F5)"), this);
-    btnCancel->setAutoDefault(false);
-    btnOK->setAutoDefault(false);
-    row->addWidget(btnCancel);
-    row->addWidget(btnOK);
-    layout->addLayout(row);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    body->addWidget(group);
 }
 
 void TF_Cgjh_Check::FormActivate() {

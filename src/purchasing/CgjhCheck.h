@@ -2,16 +2,15 @@
 // 单据审核确认: shows the pending receipt chosen on the receipt window's second tab, lets the user
 // set the paid amount and the remark, and posts it (审核通过, F5).
 
-#include "ui/JxcDialog.h"
+#include "ui/ChoiceDialog.h"
 
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace jxc {
 
-class TF_Cgjh_Check : public JxcDialog {
+class TF_Cgjh_Check : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Check(QWidget* parent = nullptr);
@@ -26,12 +25,14 @@ public:
     QLabel* djh2 = nullptr;
     QDoubleSpinBox* tsfje = nullptr;
     QLineEdit* tnote = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     void FormActivate() override;
     // 审核通过; false when nothing was posted.
     bool btnOKClick();
+
+protected:
+    void confirm() override { btnOKClick(); }
+    void cancel() override {}  // nothing is posted
 
 private:
     QString number_;

@@ -6,57 +6,21 @@
 #include "ui/WindowRegistry.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace jxc {
 
-namespace {
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
-void runChoiceDialog(const QString& className, const std::function<void()>& confirm) {
-    WindowRegistry::showModal(className);
-    if (WindowRegistry::testMode()) {
-        confirm();
-        if (QDialog* w = WindowRegistry::window(className)) w->hide();
-    }
-}
-
-TF_Cgjh_Save_Cecl::TF_Cgjh_Save_Cecl(QWidget* parent) : JxcDialog(parent) {
-    setWindowTitle(QStringLiteral("差额处理"));
-    auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("差额处理选项"), this);
-    auto* g = new QVBoxLayout(group);
-    g->addWidget(new QLabel(QStringLiteral("采购进货的实付金额小于应付金额，\n请在下面选项中对差额的处理做出选择："), group));
-    rYfk = new QRadioButton(QStringLiteral("从我方的预付款中扣除"), group);
-    rYh = new QRadioButton(QStringLiteral("该单据对我方优惠"), group);
-    rQk = new QRadioButton(QStringLiteral("该单据我方欠款"), group);
+TF_Cgjh_Save_Cecl::TF_Cgjh_Save_Cecl(QWidget* parent) : ChoiceDialog(QStringLiteral("差额处理"), parent) {
+    QGroupBox* group = addGroup(QStringLiteral("差额处理选项"));
+    group->layout()->addWidget(
+        new QLabel(QStringLiteral("采购进货的实付金额小于应付金额，\n请在下面选项中对差额的处理做出选择："), group));
+    rYfk = addChoice(group, QStringLiteral("从我方的预付款中扣除"));
+    rYh = addChoice(group, QStringLiteral("该单据对我方优惠"));
+    rQk = addChoice(group, QStringLiteral("该单据我方欠款"));
     rQk->setChecked(true);
-    g->addWidget(rYfk);
-    g->addWidget(rYh);
-    g->addWidget(rQk);
-    layout->addWidget(group);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    btnCancel = button(QStringLiteral("取消(Esc)"), this);
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    layout->addLayout(row);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Cgjh_Save_Cecl::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_Cgjh_Save_Cecl::btnCancelClick);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
-    bindKey(Qt::Key_Escape, [this] { btnCancelClick(); });
 }
 
 void TF_Cgjh_Save_Cecl::setDifference(const QString& difference) {
@@ -66,7 +30,7 @@ void TF_Cgjh_Save_Cecl::setDifference(const QString& difference) {
     rQk->setChecked(true);
 }
 
-void TF_Cgjh_Save_Cecl::btnOKClick() {
+void TF_Cgjh_Save_Cecl::confirm() {
     LoginState& s = login();
     if (rYfk->isChecked())
         s.differenceMode = QStringLiteral("yfk");
@@ -77,10 +41,7 @@ void TF_Cgjh_Save_Cecl::btnOKClick() {
     accept();
 }
 
-void TF_Cgjh_Save_Cecl::btnCancelClick() {
-    login().differenceMode.clear();
-    reject();
-}
+void TF_Cgjh_Save_Cecl::cancel() { login().differenceMode.clear(); }
 
 QString TF_Cgjh_Save_Cecl::ask(const QString& difference) {
     auto* d = WindowRegistry::windowAs<TF_Cgjh_Save_Cecl>(QStringLiteral("TF_Cgjh_Save_Cecl"));
@@ -88,38 +49,21 @@ QString TF_Cgjh_Save_Cecl::ask(const QString& difference) {
     login().differenceMode.clear();
     // A test chooses its answer before; the captions and the default must not undo it.
     if (!WindowRegistry::testMode()) d->setDifference(difference);
-    runChoiceDialog(QStringLiteral("TF_Cgjh_Save_Cecl"), [d] { d->btnOKClick(); });
+    run(QStringLiteral("TF_Cgjh_Save_Cecl"));
     return login().differenceMode;
 }
 
-TF_Cgjh_Save::TF_Cgjh_Save(QWidget* parent) : JxcDialog(parent) {
-    setWindowTitle(QStringLiteral("保存提示"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
-                                                "2.未审核状态的单据不影响库存量和账务，允许修改。"),
-                                 this));
-    auto* group = new QGroupBox(QStringLiteral("设置单据状态"), this);
-    auto* g = new QHBoxLayout(group);
-    rChk = new QRadioButton(QStringLiteral("已审核状态"), group);
-    rNoChk = new QRadioButton(QStringLiteral("未审核状态"), group);
-    rChk->setChecked(true);
-    g->addWidget(rChk);
-    g->addWidget(rNoChk);
-    layout->addWidget(group);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnCancel = button(QStringLiteral("取消(Esc)"), this);
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    row->addWidget(btnCancel);
-    row->addWidget(btnOK);
-    layout->addLayout(row);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Cgjh_Save::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_Cgjh_Save::btnCancelClick);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
-    bindKey(Qt::Key_Escape, [this] { btnCancelClick(); });
+TF_Cgjh_Save::TF_Cgjh_Save(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)"), Buttons::CancelFirst) {
+    body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
+                                              "2.未审核状态的单据不影响库存量和账务，允许修改。"),
+                               this));
+    QGroupBox* group = addGroup(QStringLiteral("设置单据状态"), Qt::Horizontal);
+    rChk = addChoice(group, QStringLiteral("已审核状态"));
+    rNoChk = addChoice(group, QStringLiteral("未审核状态"));
 }
 
-void TF_Cgjh_Save::btnOKClick() {
+void TF_Cgjh_Save::confirm() {
     LoginState& s = login();
     const double difference = -amountDifference(paid, payable);  // payable - paid
     s.saveChoice = 2;
@@ -136,10 +80,7 @@ void TF_Cgjh_Save::btnOKClick() {
     accept();
 }
 
-void TF_Cgjh_Save::btnCancelClick() {
-    login().saveChoice = 2;
-    reject();
-}
+void TF_Cgjh_Save::cancel() { login().saveChoice = 2; }
 
 int TF_Cgjh_Save::ask(double payable, double paid) {
     auto* d = WindowRegistry::windowAs<TF_Cgjh_Save>(QStringLiteral("TF_Cgjh_Save"));
@@ -147,7 +88,7 @@ int TF_Cgjh_Save::ask(double payable, double paid) {
     d->payable = payable;
     d->paid = paid;
     login().saveChoice = 2;
-    runChoiceDialog(QStringLiteral("TF_Cgjh_Save"), [d] { d->btnOKClick(); });
+    run(QStringLiteral("TF_Cgjh_Save"));
     return login().saveChoice;
 }
 

@@ -122,6 +122,8 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     sele->btnOKClick();
     picker->loadChosen();
     EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+        picker->grab().save(dir + "/cgjh_add.png");
     picker->btnOKClick();
     w->refreshLines();
     EXPECT_EQ(w->cxGrid->rowCount(), 3);

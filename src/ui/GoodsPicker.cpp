@@ -1,0 +1,400 @@
+#include "ui/GoodsPicker.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "ui/Attempt.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+QPushButton* button(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
+    c.width = width;
+    if (kind == GridColumn::Money) c.displayFormat = QStringLiteral(",0.00;-,0.00");
+    return c;
+}
+
+const QStringList goodsFilterFields{QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")};
+
+}  // namespace
+
+GoodsPicker::GoodsPicker(const QString& caption, QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(caption);
+    resize(960, 600);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("查询："), this));
+    tkey = new QLineEdit(this);
+    tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    KeyFilter::install(tkey);
+    top->addWidget(tkey, 1);
+    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
+    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
+    top->addWidget(chkCk);
+    top->addWidget(chkGhs);
+    layout->addLayout(top);
+
+    cxPage = new QTabWidget(this);
+    cxGridGoods = new Grid(cxPage);
+    cxGridGoods->setFilterFields(goodsFilterFields);
+    cxPage->addTab(cxGridGoods, QStringLiteral("商品清单"));
+    auto* split = new QSplitter(cxPage);
+    classPanel = new QTabWidget(split);
+    classTree = new GoodsClassTree(classPanel);
+    classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    classTree->setStyleSheet(QStringLiteral("QTreeView::item:selected { color: red; font-weight: bold; }"));
+    classPanel->addTab(classTree, QStringLiteral("分类列表"));
+    classHistory = new QListWidget(classPanel);
+    classPanel->addTab(classHistory, QStringLiteral("操作历史"));
+    cxGridClass = new Grid(split);
+    cxGridClass->setFilterFields(goodsFilterFields);
+    split->addWidget(classPanel);
+    split->addWidget(cxGridClass);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 700});
+    cxPage->addTab(split, QStringLiteral("商品列表"));
+    layout->addWidget(cxPage, 3);
+
+    auto* mid = new QHBoxLayout;
+    mid->addWidget(new QLabel(QStringLiteral("所选商品"), this));
+    mid->addStretch();
+    btnSele = button(QStringLiteral("加入所选商品(F8)"), this);
+    btnNew = button(QStringLiteral("添加新商品"), this);
+    btnModi = button(QStringLiteral("修改(F9)"), this);
+    btnDel = button(QStringLiteral("删除(Del)"), this);
+    for (QPushButton* b : {btnSele, btnNew, btnModi, btnDel}) mid->addWidget(b);
+    layout->addLayout(mid);
+    cxGridChosen = new Grid(this);
+    layout->addWidget(cxGridChosen, 2);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    btnOK = button(QStringLiteral("确定(F5)"), this);
+    btnCancel = button(QStringLiteral("取消(Esc)"), this);
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    layout->addLayout(bottom);
+
+    priceColumn_ = column("g_jj", "参考进价", GridColumn::Money);
+    rebuildGoodsColumns();
+    setChosenColumns({column("g_name", "商品名称", GridColumn::Text, 220), column("dw_name", "单位"),
+                      column("ts_dj", "进价", GridColumn::Money), column("ts_sl", "数量", GridColumn::Quantity),
+                      column("g_xlh", "序列号", GridColumn::Text, 200)});
+
+    actByFrequency = new QAction(QStringLiteral("按进货频率排序(&X)"), this);
+    actByFrequency->setCheckable(true);
+    actByFrequency->setChecked(true);
+    auto addGoodsMenu = [this](Grid* g) {
+        QMenu* m = g->contextMenu();
+        m->addAction(QStringLiteral("选中此商品(&V)"), this, [this] { btnSeleClick(); });
+        m->addAction(QStringLiteral("添加新商品(&W)"), this, [this] { btnNewClick(); });
+        m->addAction(actByFrequency);
+        QAction* ck = m->addAction(QStringLiteral("只显示所选仓库的商品信息(&Y)"));
+        QAction* partner = m->addAction(QStringLiteral("只显示当前供货商的商品信息(&Z)"));
+        ck->setCheckable(true);
+        partner->setCheckable(true);
+        connect(m, &QMenu::aboutToShow, this, [this, ck, partner] {
+            ck->setChecked(chkCk->isChecked());
+            ck->setText(chkCk->text() + QStringLiteral("(&Y)"));
+            partner->setChecked(chkGhs->isChecked());
+            partner->setText(chkGhs->text() + QStringLiteral("(&Z)"));
+        });
+        connect(ck, &QAction::triggered, chkCk, &QCheckBox::setChecked);
+        connect(partner, &QAction::triggered, chkGhs, &QCheckBox::setChecked);
+        connect(g, &Grid::rowDoubleClicked, this, [this](int) { btnSeleClick(); });
+    };
+    addGoodsMenu(cxGridGoods);
+    addGoodsMenu(cxGridClass);
+    QMenu* cm = cxGridChosen->contextMenu();
+    cm->addAction(QStringLiteral("修改(&X)"), this, [this] { btnModiClick(); });
+    cm->addAction(QStringLiteral("删除(&Y)"), this, [this] { btnDelClick(); });
+    cm->addAction(QStringLiteral("删除全部(&Z)"), this, [this] { deleteAllChosen(); });
+
+    connect(tkey, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (Grid* g = currentList()) g->setQuickFilter(t.trimmed());
+    });
+    connect(cxPage, &QTabWidget::currentChanged, this, [this] { loadGoods(); });
+    connect(chkCk, &QCheckBox::toggled, this, [this] { loadGoods(); });
+    connect(chkGhs, &QCheckBox::toggled, this, [this] { loadGoods(); });
+    connect(actByFrequency, &QAction::toggled, this, [this] { loadGoods(); });
+    connect(classTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { loadClassPage(); });
+    connect(classHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        chooseClass(item->data(Qt::UserRole).toString());
+    });
+    connect(cxGridChosen, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
+    connect(btnSele, &QPushButton::clicked, this, &GoodsPicker::btnSeleClick);
+    connect(btnNew, &QPushButton::clicked, this, &GoodsPicker::btnNewClick);
+    connect(btnModi, &QPushButton::clicked, this, &GoodsPicker::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &GoodsPicker::btnDelClick);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void GoodsPicker::setPriceColumn(const QString& field, const QString& caption) {
+    priceColumn_ = GridColumn(field, caption, GridColumn::Money, QStringLiteral(",0.00;-,0.00"));
+    rebuildGoodsColumns();
+}
+
+void GoodsPicker::rebuildGoodsColumns() {
+    auto columns = [this](const char* footer) {
+        GridColumn code = column("g_sn", "商品编号", GridColumn::Text, 90);
+        code.footerCount = footer != nullptr;
+        return QList<GridColumn>{code,
+                                 column("g_name", "商品名称", GridColumn::Text, 200),
+                                 column("dw_name", "单位"),
+                                 column("gg_name", "规格"),
+                                 column("color_name", "颜色"),
+                                 priceColumn_,
+                                 column("kc_sl", "库存数", GridColumn::Quantity)};
+    };
+    cxGridGoods->setColumns(columns("count"));
+    QList<GridColumn> byClass = columns(nullptr);
+    byClass[0].footerSum = false;
+    cxGridClass->setColumns(byClass);
+}
+
+void GoodsPicker::setChosenColumns(QList<GridColumn> columns) {
+    for (GridColumn& c : columns)
+        if (c.field == QLatin1String("ts_sl")) c.footerSum = true;
+    GridColumn id = column("id", "id");
+    id.visible = false;
+    columns << id;
+    cxGridChosen->setColumns(columns);
+}
+
+void GoodsPicker::setFilterCaptions(const QString& warehouse, const QString& partner) {
+    chkCk->setText(warehouse);
+    chkGhs->setText(partner);
+}
+
+void GoodsPicker::setFrequency(const QString& field, const QString& menuCaption) {
+    frequencyField_ = field;
+    actByFrequency->setText(menuCaption);
+}
+
+void GoodsPicker::addListPage(Grid* grid, const QString& caption, std::function<void(bool)> load) {
+    grid->setParent(cxPage);
+    extraPages_.append({grid, std::move(load)});
+    connect(grid, &Grid::rowDoubleClicked, this, [this](int) { btnSeleClick(); });
+    cxPage->addTab(grid, caption);
+}
+
+void GoodsPicker::FormActivate() {
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+    for (QCheckBox* c : {chkCk, chkGhs}) {
+        c->blockSignals(true);
+        c->setChecked(false);
+        c->blockSignals(false);
+    }
+    tkey->clear();
+    clearScratch();
+    classTree->blockSignals(true);
+    classTree->reload();
+    classTree->blockSignals(false);
+    classHistory->clear();
+    const Rows classes = openSelect(QStringLiteral("select gc_sn,gc_name,gc_cid,gc_pid from jxc_goodsclass where "
+                                                   "gc_pid<>0 order by id"));
+    QSet<int> parents;
+    for (int r = 0; r < classes.count(); ++r) parents.insert(classes.value(r, QStringLiteral("gc_pid")).toInt());
+    int firstLeaf = -1;
+    for (int r = 0; r < classes.count(); ++r) {
+        auto* item = new QListWidgetItem(classes.text(r, QStringLiteral("gc_name")), classHistory);
+        item->setData(Qt::UserRole, classes.text(r, QStringLiteral("gc_sn")));
+        const int cid = classes.value(r, QStringLiteral("gc_cid")).toInt();
+        if (firstLeaf < 0 && !parents.contains(cid)) firstLeaf = cid;
+    }
+    if (firstLeaf >= 0) classTree->selectCid(firstLeaf);
+    for (const ExtraPage& p : extraPages_) p.load(actByFrequency->isChecked());
+    loadGoods();
+    loadChosen();
+}
+
+Grid* GoodsPicker::currentList() const {
+    const int page = cxPage->currentIndex();
+    if (page == 0) return cxGridGoods;
+    if (page == 1) return cxGridClass;
+    const int extra = page - 2;
+    return extra >= 0 && extra < extraPages_.size() ? extraPages_[extra].grid : nullptr;
+}
+
+QString GoodsPicker::currentClassSn() const {
+    return classTree->classModel()->snAt(classTree->currentIndex());
+}
+
+bool GoodsPicker::chooseClass(const QString& gcSn) {
+    const QString cid = getFieldValue(QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=? limit 1"), {gcSn});
+    if (cid.isEmpty() || !classTree->selectCid(cid.toInt())) return false;
+    cxPage->setCurrentIndex(1);
+    loadClassPage();
+    return true;
+}
+
+void GoodsPicker::loadClassPage() {
+    if (cxPage->currentIndex() == 1) loadGoods();
+}
+
+void GoodsPicker::loadGoods() {
+    const bool byFrequency = actByFrequency->isChecked();
+    const int page = cxPage->currentIndex();
+    if (page >= 2) {
+        const ExtraPage& p = extraPages_[page - 2];
+        p.load(byFrequency);
+        p.grid->setQuickFilter(tkey->text().trimmed());
+        return;
+    }
+    QString sql;
+    QVariantList params;
+    if (chkCk->isChecked()) {
+        sql = QStringLiteral("select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
+        params << warehouseSn();
+    } else {
+        sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where 1=1");
+    }
+    sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
+    if (page == 1) {
+        sql += QStringLiteral(" and a.gc_sn=?");
+        params << currentClassSn();
+    }
+    if (chkGhs->isChecked()) {
+        sql += QStringLiteral(" and a.") + partnerField_ + QStringLiteral("=?");
+        params << partnerSn();
+    }
+    sql += byFrequency ? QStringLiteral(" order by a.") + frequencyField_ + QStringLiteral(" desc,a.g_sn")
+                       : QStringLiteral(" order by a.g_sn");
+    Grid* g = page == 1 ? cxGridClass : cxGridGoods;
+    if (page == 1 && currentClassSn().isEmpty()) {
+        g->clear();
+        return;
+    }
+    g->open(sql, params);
+    g->setQuickFilter(tkey->text().trimmed());
+}
+
+void GoodsPicker::loadChosen() {
+    cxGridChosen->open(QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj "
+                                      "from jxc_tempspxf a,jxc_goods b where a.g_sn=b.g_sn and a.a_name=? "
+                                      "order by a.id desc"),
+                       {login().operatorName});
+}
+
+void GoodsPicker::clearScratch() {
+    execSQL(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {login().operatorName});
+}
+
+void GoodsPicker::btnSeleClick() {
+    Grid* g = currentList();
+    if (!g || g->rowCount() == 0 || g->currentRow() < 0) return;
+    pickGoods(g->currentText(QStringLiteral("g_sn")));
+    loadChosen();
+}
+
+void GoodsPicker::btnNewClick() {
+    addNewGoods();
+    classTree->blockSignals(true);
+    const int cid = classTree->currentCid();
+    classTree->reload();
+    if (cid >= 0) classTree->selectCid(cid);
+    classTree->blockSignals(false);
+    loadGoods();
+    loadChosen();
+}
+
+void GoodsPicker::btnModiClick() {
+    if (cxGridChosen->rowCount() == 0 || cxGridChosen->currentRow() < 0) return;
+    modifyChosen(cxGridChosen->currentText(QStringLiteral("id")).toLongLong());
+    loadChosen();
+}
+
+void GoodsPicker::btnDelClick() {
+    if (cxGridChosen->rowCount() == 0 || cxGridChosen->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    execSQL(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=?"),
+            {cxGridChosen->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
+    loadChosen();
+}
+
+void GoodsPicker::deleteAllChosen() {
+    if (cxGridChosen->rowCount() == 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前全部商品吗！"))) return;
+    clearScratch();
+    loadChosen();
+}
+
+bool GoodsPicker::btnOKClick() {
+    const bool done = attempt([this] {
+        Transaction tx;
+        commitChosen();
+        clearScratch();
+        tx.commit();
+    });
+    loadChosen();
+    if (!done) return false;
+    afterCommit();
+    accept();
+    return true;
+}
+
+void GoodsPicker::reject() {
+    if (cxGridChosen->rowCount() > 0) {
+        switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+        case msg::Answer::Yes:
+            btnOKClick();
+            return;
+        case msg::Answer::No:
+            clearScratch();
+            loadChosen();
+            break;
+        default:
+            return;
+        }
+    }
+    JxcDialog::reject();
+}
+
+bool GoodsPicker::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F5:
+        btnOKClick();
+        return true;
+    case Qt::Key_F8:
+        btnSeleClick();
+        return true;
+    case Qt::Key_F9:
+        btnModiClick();
+        return true;
+    case Qt::Key_Delete:
+        if (qobject_cast<QLineEdit*>(focusWidget())) break;  // deleting in the search box
+        btnDelClick();
+        return true;
+    default:
+        break;
+    }
+    return JxcDialog::FormKeyDown(event);
+}
+
+}  // namespace jxc

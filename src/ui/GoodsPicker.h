@@ -1,0 +1,111 @@
+#pragma once
+// Base of the goods pickers of the document windows: the goods lists ("商品清单", "商品列表" with
+// the class tree, and any page a picker adds), the search box, the warehouse and partner filters,
+// the sort by frequency, and the chosen goods kept as the logged-in operator's scratch rows until
+// 确定(F5) hands them to the opener in one transaction. A picker says which price column it shows,
+// what a pick writes (usually through its line dialog) and what the confirm writes.
+
+#include "ui/Grid.h"
+#include "ui/JxcDialog.h"
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace jxc {
+
+class GoodsClassTree;
+
+class GoodsPicker : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit GoodsPicker(const QString& caption, QWidget* parent = nullptr);
+
+    QTabWidget* cxPage = nullptr;
+    Grid* cxGridGoods = nullptr;   // 商品清单
+    Grid* cxGridClass = nullptr;   // 商品列表, the goods of the class chosen beside it
+    QTabWidget* classPanel = nullptr;
+    GoodsClassTree* classTree = nullptr;  // 分类列表
+    QListWidget* classHistory = nullptr;  // 操作历史
+    Grid* cxGridChosen = nullptr;  // 所选商品 (the scratch rows)
+    QLineEdit* tkey = nullptr;
+    QCheckBox* chkCk = nullptr;
+    QCheckBox* chkGhs = nullptr;
+    QAction* actByFrequency = nullptr;
+    QPushButton* btnSele = nullptr;
+    QPushButton* btnNew = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void FormActivate() override;
+    // Reloads the list on the showing page (filters, class, sort order).
+    void loadGoods();
+    void loadChosen();
+    Grid* currentList() const;
+    // Selects the class with code `gcSn` on the class page and lists its goods.
+    bool chooseClass(const QString& gcSn);
+
+    void btnSeleClick();   // 加入所选商品(F8)
+    void btnNewClick();    // 添加新商品
+    void btnModiClick();   // 修改(F9)
+    void btnDelClick();    // 删除(Del)
+    void deleteAllChosen();
+    // 确定(F5): writes the scratch rows to the opener and clears them, all or nothing.
+    bool btnOKClick();
+
+protected:
+    // The price column of the goods lists, e.g. {"g_jj", "参考进价"}.
+    void setPriceColumn(const QString& field, const QString& caption);
+    // Columns of the chosen list; an "id" column is kept hidden at the end.
+    void setChosenColumns(QList<GridColumn> columns);
+    // Captions of the filters and the sort item, and the goods field the partner filter compares.
+    void setFilterCaptions(const QString& warehouse, const QString& partner);
+    void setFrequency(const QString& field, const QString& menuCaption);
+    void setPartnerField(const QString& field) { partnerField_ = field; }
+    // A further list page (after the two goods pages) with its own loader; `byFrequency` is the
+    // sort item's state. The search box filters it over `filterFields`.
+    void addListPage(Grid* grid, const QString& caption, std::function<void(bool byFrequency)> load);
+
+    // Warehouse of the opener for the warehouse filter, and its current partner.
+    virtual QString warehouseSn() const = 0;
+    virtual QString partnerSn() const = 0;
+    // A goods was chosen: usually opens the line dialog, which writes a scratch row.
+    virtual void pickGoods(const QString& goodsSn) = 0;
+    // Edits the current scratch row `id`.
+    virtual void modifyChosen(qint64 id) = 0;
+    // Creates a goods (quick goods creation); the lists reload afterwards.
+    virtual void addNewGoods() {}
+    // Copies the operator's scratch rows to the opener; runs inside the confirm's transaction.
+    virtual void commitChosen() = 0;
+    // After a confirm was committed (refresh the opener).
+    virtual void afterCommit() {}
+
+    // Deletes the operator's scratch rows.
+    void clearScratch();
+
+    void reject() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void rebuildGoodsColumns();
+    void loadClassPage();
+    QString currentClassSn() const;
+
+    QString partnerField_ = QStringLiteral("ghs_sn");
+    QString frequencyField_ = QStringLiteral("g_cgpl");
+    GridColumn priceColumn_;
+    struct ExtraPage {
+        Grid* grid;
+        std::function<void(bool)> load;
+    };
+    QList<ExtraPage> extraPages_;
+};
+
+}  // namespace jxc
