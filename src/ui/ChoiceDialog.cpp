@@ -1,5 +1,6 @@
 #include "ui/ChoiceDialog.h"
 
+#include "ui/Buttons.h"
 #include "ui/WindowRegistry.h"
 
 #include <QButtonGroup>
@@ -17,20 +18,9 @@ ChoiceDialog::ChoiceDialog(const QString& caption, QWidget* parent, const QStrin
     auto* layout = new QVBoxLayout(this);
     body = new QVBoxLayout;
     layout->addLayout(body);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnOK = new QPushButton(okText, this);
-    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    btnOK->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
-    if (order == Buttons::OkFirst) {
-        row->addWidget(btnOK);
-        row->addWidget(btnCancel);
-    } else {
-        row->addWidget(btnCancel);
-        row->addWidget(btnOK);
-    }
-    layout->addLayout(row);
+    btnOK = plainButton(okText, this);
+    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
+    layout->addLayout(order == Buttons::OkFirst ? buttonRow({btnOK, btnCancel}) : buttonRow({btnCancel, btnOK}));
     connect(btnOK, &QPushButton::clicked, this, &ChoiceDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &ChoiceDialog::btnCancelClick);
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });

@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
@@ -24,12 +25,6 @@
 namespace jxc {
 
 namespace {
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
@@ -82,21 +77,17 @@ GoodsPicker::GoodsPicker(const QString& caption, QWidget* parent) : JxcDialog(pa
     auto* mid = new QHBoxLayout;
     mid->addWidget(new QLabel(QStringLiteral("所选商品"), this));
     mid->addStretch();
-    btnSele = button(QStringLiteral("加入所选商品(F8)"), this);
-    btnNew = button(QStringLiteral("添加新商品"), this);
-    btnModi = button(QStringLiteral("修改(F9)"), this);
-    btnDel = button(QStringLiteral("删除(Del)"), this);
+    btnSele = plainButton(QStringLiteral("加入所选商品(F8)"), this);
+    btnNew = plainButton(QStringLiteral("添加新商品"), this);
+    btnModi = plainButton(QStringLiteral("修改(F9)"), this);
+    btnDel = plainButton(QStringLiteral("删除(Del)"), this);
     for (QPushButton* b : {btnSele, btnNew, btnModi, btnDel}) mid->addWidget(b);
     layout->addLayout(mid);
     cxGridChosen = new Grid(this);
     layout->addWidget(cxGridChosen, 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    btnCancel = button(QStringLiteral("取消(Esc)"), this);
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    layout->addLayout(bottom);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
+    layout->addLayout(buttonRow({btnOK, btnCancel}));
 
     priceColumn_ = column("g_jj", "参考进价", GridColumn::Money);
     rebuildGoodsColumns();
