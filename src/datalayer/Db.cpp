@@ -24,6 +24,7 @@ const char* kZtConn = "jxc_zt";
 
 QString g_currentFile;
 Db::SchemaCreator g_schemaCreator = nullptr;
+Db::SchemaUpgrader g_schemaUpgrader = nullptr;
 int g_failCountdown = 0;
 int g_txDepth = 0;
 bool g_txDoomed = false;
@@ -466,6 +467,8 @@ void connectDatabase(const QString& fileName) {
             if (!existed) QFile::remove(path);
             throw;
         }
+    } else if (!isNew) {
+        upgradeSchema();
     }
 }
 
@@ -490,6 +493,13 @@ QString databasePath() { return dataDir() + QLatin1Char('/') + g_currentFile; }
 QString currentFileName() { return g_currentFile; }
 
 void setSchemaCreator(SchemaCreator creator) { g_schemaCreator = creator; }
+void setSchemaUpgrader(SchemaUpgrader upgrader) { g_schemaUpgrader = upgrader; }
+void upgradeSchema() {
+    if (!g_schemaUpgrader) return;
+    Transaction tx;
+    g_schemaUpgrader();
+    tx.commit();
+}
 
 void failAfterStatements(int n) { g_failCountdown = n; }
 int pendingFailure() { return g_failCountdown; }

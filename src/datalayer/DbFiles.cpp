@@ -205,6 +205,8 @@ void loadDatabaseContent(const QSqlDatabase& target, const QString& source) {
 void loadIntoCurrentDatabase(const QString& source) {
     Db::dropPreparedStatements();
     loadDatabaseContent(Db::database(), source);
+    // A copy made before a table gained a column gets it now.
+    Db::upgradeSchema();
 }
 
 void loadIntoDatabaseFile(const QString& target, const QString& source) {

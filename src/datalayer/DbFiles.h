@@ -55,6 +55,12 @@ namespace Db {
 // posting does not prepare the same statement for every line; defined with the connection).
 // Closing or reconnecting does it already; loading a copy into the open database does it first.
 void dropPreparedStatements();
+// Hook that brings an existing database up to the current table definitions (set by the schema
+// code); connectDatabase runs it for a file that is ours, upgradeSchema() after content was
+// loaded into the main connection.
+using SchemaUpgrader = void (*)();
+void setSchemaUpgrader(SchemaUpgrader upgrader);
+void upgradeSchema();
 }  // namespace Db
 
 }  // namespace jxc

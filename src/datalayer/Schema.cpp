@@ -1,6 +1,7 @@
 #include "datalayer/Schema.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/DbFiles.h"
 #include "datalayer/Password.h"
 #include "datalayer/Settings.h"
 
@@ -70,6 +71,7 @@ struct SeedValue {
 struct TableDef {
     QString name;
     QStringList columns;  // without id
+    QStringList columnSql;  // "name TYPE", in the order of columns
     QString createSql;
     QStringList indexSql;
     QString insertSql;
@@ -235,6 +237,7 @@ void parseFile(const QString& base, Catalog& catalog) {
             definitionError(base, lineNo, QStringLiteral("duplicate column ") + col);
         table->columns << col;
         columnSql << col + QLatin1Char(' ') + columnType(m.captured(2), !m.captured(3).isEmpty(), base, lineNo);
+        table->columnSql << columnSql.last();
     }
     close();
 }
@@ -321,7 +324,23 @@ void createSchema() {
     tx.commit();
 }
 
-void installSchemaCreator() { Db::setSchemaCreator(&createSchema); }
+void addMissingColumns() {
+    for (const QString& name : catalog().allOrder) {
+        const TableDef& t = catalog().tables.value(name);
+        const Rows have = openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name});
+        if (have.isEmpty()) continue;  // a missing table is not ours to make here
+        QStringList present;
+        for (int i = 0; i < have.count(); ++i) present << have.text(i, 0).toLower();
+        for (int i = 0; i < t.columns.size(); ++i)
+            if (!present.contains(t.columns.at(i)))
+                execSQL(QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i));
+    }
+}
+
+void installSchemaCreator() {
+    Db::setSchemaCreator(&createSchema);
+    Db::setSchemaUpgrader(&addMissingColumns);
+}
 
 QStringList allTableNames() { return catalog().allOrder; }
 

@@ -13,7 +13,11 @@ inline constexpr int kSchemaVersion = 1;
 
 // Creates every table with its seed rows in the connected (empty) database, in one transaction.
 void createSchema();
-// Registers createSchema as the creator of a missing database file.
+// Adds to the tables of the connected database the columns their definitions gained later, so an
+// older file keeps working (a column added at the end of a definition, null in existing rows).
+void addMissingColumns();
+// Registers createSchema as the creator of a missing database file and addMissingColumns as the
+// upgrade of an existing one.
 void installSchemaCreator();
 
 // The 130 tables of the shop database, in the order resetAllTables recreates them.

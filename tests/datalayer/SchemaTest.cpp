@@ -134,7 +134,7 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
             if (type == "VARCHAR" && cols.text(i, "notnull") == "1") ++notNullText;
         }
     }
-    EXPECT_EQ(counts["VARCHAR"], 645);
+    EXPECT_EQ(counts["VARCHAR"], 646);
     EXPECT_EQ(notNullText, 2);
     EXPECT_EQ(counts["NUMERIC"], 307);
     EXPECT_EQ(counts["INTEGER"], 88);
@@ -468,4 +468,16 @@ TEST(SchemaFirstStart, AFileLeftWithoutTablesIsMadeAgainButAForeignDatabaseIsNot
     EXPECT_TRUE(tableExists("other_data"));
     EXPECT_FALSE(tableExists("jxc_goods"));
     Db::closeDatabase();
+}
+
+TEST_F(Schema, AColumnAddedToADefinitionLaterReachesAnOlderFileWithItsRowsKept) {
+    // A file made before jxc_thd gained th_jhdh.
+    execSQL("alter table jxc_thd drop column th_jhdh");
+    execSQL("insert into jxc_thd (gl_djh,ghs_sn,th_yfje,th_qk) values ('CT260101010001','100001',-10,0)");
+    Db::connectDatabase();
+    const Rows info = openSelect("pragma table_info(jxc_thd)");
+    EXPECT_EQ(info.text(info.count() - 1, "name"), "th_jhdh");
+    EXPECT_EQ(getFieldValue("select gl_djh||'/'||th_yfje||'/'||coalesce(th_jhdh,'null') from jxc_thd"),
+              "CT260101010001/-10/null");
+    EXPECT_EQ(tableColumns("jxc_thd").size(), info.count());
 }

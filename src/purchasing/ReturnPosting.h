@@ -1,0 +1,67 @@
+#pragma once
+// Purchase returns: goods sent back to a supplier. A return is posted at once (no pending state):
+// stock goes out at unchanged cost, the supplier's balance and the receiving account move, the
+// ledger gets negative "ct" rows and the day and month rows fall by the returned amounts.
+// A return made against a receipt (the whole receipt or one of its lines, prepared by the
+// purchase document browser) may return of each goods at most what that receipt brought in less
+// what earlier returns against it took back.
+// Each service runs in one Transaction and refuses with jxc::Refusal, writing nothing.
+
+#include "datalayer/LoginState.h"
+
+#include <QString>
+
+namespace jxc {
+
+// What the return window gathers. The lines are the operator's jxc_thsp rows under `number`.
+struct PurchaseReturn {
+    QString number;       // CT number
+    QString supplierSn;
+    QString warehouseSn;
+    QString staffSn;
+    QString date;         // yyyy-MM-dd
+    double received = 0;  // refunded by the supplier now
+    QString account;      // name of the receiving account (jxc_yhzh.yh_name)
+    QString remark;
+    QString sourceReceipt;       // the receipt returned against; empty for a free return
+    bool wholeDocument = false;  // the whole source receipt is returned
+};
+
+struct ReturnResult {
+    QString number;
+    double total = 0;     // sum of the lines
+    double received = 0;
+    int lineCount = 0;
+};
+
+// Total of the operator's lines under the number.
+double returnTotal(const QString& number, const QString& operatorName);
+
+// Posts the return: staff counter, header (amounts negated), cash journal and account, supplier
+// balance, day and month rows, then per line stock (cost kept), goods, ledger and movement rows,
+// the source receipt's mark and the log.
+ReturnResult postPurchaseReturn(const PurchaseReturn& r, const LoginState& who);
+
+// A receipt to return against, as the return window shows it.
+struct ReturnSource {
+    QString receipt;
+    QString supplierSn, supplierName;
+    QString warehouseSn, warehouseName;
+    QString staffSn, staffName;
+    QString remark;
+    double total = 0;     // of the lines copied
+    double received = 0;  // proposed refund: what was paid on those lines, at most their total
+    int lineCount = 0;
+};
+
+// Copies the receipt's lines (all of them, or only the jxc_jhsp row `lineId`) under the return
+// number as the operator's lines, each with what is still left to return of it. A whole receipt
+// that was returned before is refused "该单据已经进行过整单退货，不能重复退货！"; a receipt or
+// line with nothing left to return is refused too.
+ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString& receipt, qint64 lineId,
+                                      const LoginState& who);
+
+// What is left to return of a goods against a receipt: received there less returned against it.
+double returnableQuantity(const QString& receipt, const QString& goodsSn);
+
+}  // namespace jxc
