@@ -392,6 +392,43 @@ SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who) {
     return resultOf(b);
 }
 
+namespace {
+void setPendingReceivable(const QString& number) {
+    execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
+                           "where gl_djh=? and g_sn<>?) where gl_djh=? and sh_flag='xs' and sh_djzt=0"),
+            {number, kDiscountGoods, number});
+}
+}  // namespace
+
+void deletePendingSale(const QString& number) {
+    Transaction tx;
+    if (execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_flag='xs' and sh_djzt=0"), {number}) > 0)
+        execSQL(QStringLiteral("delete from jxc_shsp where gl_djh=?"), {number});
+    tx.commit();
+}
+
+bool deletePendingSaleLine(const QString& number, qint64 lineId) {
+    Transaction tx;
+    refuseIf(!exists(QStringLiteral("select 1 from jxc_shdj where gl_djh=? and sh_flag='xs' and sh_djzt=0"), {number}),
+             QStringLiteral("单据%1已经审核过，不能修改！").arg(number));
+    execSQL(QStringLiteral("delete from jxc_shsp where id=? and gl_djh=?"), {lineId, number});
+    bool gone = false;
+    if (exists(QStringLiteral("select 1 from jxc_shsp where gl_djh=?"), {number})) {
+        setPendingReceivable(number);
+    } else {
+        execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_flag='xs' and sh_djzt=0"), {number});
+        gone = true;
+    }
+    tx.commit();
+    return gone;
+}
+
+void updatePendingReceivable(const QString& number) {
+    Transaction tx;
+    setPendingReceivable(number);
+    tx.commit();
+}
+
 bool hasHeldSale(const QString& operatorName) {
     return exists(QStringLiteral("select 1 from jxc_lsxssptemp where ls_flag='XS' and a_name=?"), {operatorName});
 }

@@ -73,6 +73,16 @@ struct SaleAudit {
 // pending sale's operator, date, customer, warehouse, staff member and account.
 SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who);
 
+// Pending sales on the sales window's second tab, each in one transaction. A sale already
+// audited is left alone.
+// Deletes the pending sale with its lines.
+void deletePendingSale(const QString& number);
+// Deletes one line; the pending sale's receivable follows its lines, and a pending sale left
+// without lines is deleted. Returns true when the pending sale is gone.
+bool deletePendingSaleLine(const QString& number, qint64 lineId);
+// The pending sale's receivable as the sum of its lines (after lines were changed or added).
+void updatePendingReceivable(const QString& number);
+
 // Held lines (挂单) of the logged-in operator: at most one held sale per operator.
 bool hasHeldSale(const QString& operatorName);
 bool anyHeldSale();

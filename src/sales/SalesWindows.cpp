@@ -1,10 +1,23 @@
 #include "sales/SalesWindows.h"
 
+#include "sales/Spxs.h"
+#include "sales/SpxsAdd.h"
+#include "sales/SpxsKh.h"
+#include "sales/SpxsLines.h"
+#include "sales/SpxsSave.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
 
 void registerSalesWindows() {
+    WindowRegistry::registerClass<TF_Spxs>(QStringLiteral("TF_Spxs"));
+    WindowRegistry::registerClass<TF_Spxs_Save>(QStringLiteral("TF_Spxs_Save"));
+    WindowRegistry::registerClass<TF_Spxs_Save_Cecl>(QStringLiteral("TF_Spxs_Save_Cecl"));
+    WindowRegistry::registerClass<TF_Spxs_Check>(QStringLiteral("TF_Spxs_Check"));
+    WindowRegistry::registerClass<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
+    WindowRegistry::registerClass<TF_Spxs_Modi>(QStringLiteral("TF_Spxs_Modi"));
+    WindowRegistry::registerClass<TF_Spxs_Add>(QStringLiteral("TF_Spxs_Add"));
+    WindowRegistry::registerClass<TF_Spxs_Kh>(QStringLiteral("TF_Spxs_Kh"));
 }
 
 }  // namespace jxc

@@ -1,0 +1,927 @@
+#include "sales/Spxs.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerWindows.h"
+#include "masterdata/StaffWindows.h"
+#include "sales/SalePosting.h"
+#include "sales/SpxsLines.h"
+#include "sales/SpxsSave.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kMoney = QStringLiteral(",0.00;-,0.00");
+const QString kAllCustomers = QStringLiteral("全部客户");
+const QString kListedCustomers = QStringLiteral("当前客户");
+const char* kCustomersSql = "select * from jxc_khxx where kh_forbid=0 order by id";
+const char* kRecentCustomersSql =
+    "select a.*,b.djh from jxc_khxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist where gl_flag='xs' and "
+    "gl_djh<>'' and gl_djh is not null group by ghs_sn) b where a.kh_sn=b.ghs_sn and a.kh_forbid=0 order by b.djh desc";
+const char* kLinesSql =
+    "select b.*,b.ls_dj*b.ls_dzl as sj,a.g_name,a.g_jm,a.g_jj,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
+    "from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id";
+
+GridColumn money(const char* field, const char* caption, bool sum = false) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn text(const char* field, const char* caption, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    return c;
+}
+
+GridColumn hidden(const char* field) {
+    GridColumn c{QLatin1String(field), QLatin1String(field)};
+    c.visible = false;
+    return c;
+}
+
+QList<GridColumn> customerColumns() {
+    GridColumn name = text("kh_name", "客户名称", 180);
+    name.footerCount = true;
+    return {name,
+            text("kh_lxr", "联系人", 80),
+            text("kh_tele", "联系电话", 110),
+            text("kh_address", "联系地址", 200),
+            text("kt_name", "客户类型", 90),
+            text("z_name", "所属地区", 90),
+            hidden("kh_sn"),
+            hidden("kh_jm")};
+}
+
+}  // namespace
+
+TF_Spxs::TF_Spxs(QWidget* parent)
+    : DocumentWindow({QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"),
+                      QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh")},
+                     parent) {
+    setWindowTitle(QStringLiteral("商品销售"));
+    resize(1000, 660);
+    auto* outer = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    outer->addWidget(cxPage);
+
+    // Entry tab
+    cxTab1 = new QWidget(cxPage);
+    auto* p1 = new QVBoxLayout(cxTab1);
+    auto* tools = new QHBoxLayout;
+    btnAddOld = plainButton(QStringLiteral("商品添加(F2)"), cxTab1);
+    btnModi = plainButton(QStringLiteral("修改"), cxTab1);
+    btnDel = plainButton(QStringLiteral("删除"), cxTab1);
+    btnPrin = plainButton(QStringLiteral("打印"), cxTab1);
+    auto* printMenu = new QMenu(btnPrin);
+    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(1); });
+    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
+    btnPrin->setMenu(printMenu);
+    btnOK = plainButton(QStringLiteral("保存(F5)"), cxTab1);
+    btnCancel = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
+    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
+    tools->addStretch();
+    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
+    gldjh = new QLabel(cxTab1);
+    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    tools->addWidget(gldjh);
+    p1->addLayout(tools);
+
+    auto* head = new QGridLayout;
+    tkh = new QLineEdit(cxTab1);
+    tkh->setMaxLength(32);
+    KeyFilter::install(tkh);
+    btnSeleGhs = plainButton(QStringLiteral("..."), cxTab1);
+    btnSeleGhs->setFixedWidth(28);
+    auto* khRow = new QHBoxLayout;
+    khRow->setSpacing(2);
+    khRow->addWidget(tkh, 1);
+    khRow->addWidget(btnSeleGhs);
+    comCk = new CodeCombo(cxTab1);
+    dateCg = new QDateEdit(cxTab1);
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    comUser = new CodeCombo(cxTab1);
+    tnote = new QLineEdit(cxTab1);
+    tnote->setMaxLength(32);
+    KeyFilter::install(tnote);
+    LSN2 = new QLabel(QStringLiteral("原始单号："), cxTab1);
+    tsn2 = new QLineEdit(cxTab1);
+    tsn2->setMaxLength(16);
+    KeyFilter::install(tsn2);
+    head->addWidget(new QLabel(QStringLiteral("客户名称："), cxTab1), 0, 0);
+    head->addLayout(khRow, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("出货仓库："), cxTab1), 0, 2);
+    head->addWidget(comCk, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("出货日期："), cxTab1), 0, 4);
+    head->addWidget(dateCg, 0, 5);
+    head->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 1, 0);
+    head->addWidget(comUser, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("备注："), cxTab1), 1, 2);
+    head->addWidget(tnote, 1, 3);
+    head->addWidget(LSN2, 1, 4);
+    head->addWidget(tsn2, 1, 5);
+    head->setColumnStretch(1, 3);
+    head->setColumnStretch(3, 2);
+    head->setColumnStretch(5, 2);
+    p1->addLayout(head);
+
+    // Customer panel: shown while a customer is being chosen.
+    RzPanelKh = new QFrame(cxTab1);
+    RzPanelKh->setFrameShape(QFrame::StyledPanel);
+    auto* kp = new QVBoxLayout(RzPanelKh);
+    auto* kpTop = new QHBoxLayout;
+    kpTop->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), RzPanelKh));
+    tkey = new QLineEdit(RzPanelKh);
+    KeyFilter::install(tkey);
+    kpTop->addWidget(tkey, 1);
+    btnKhOK = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
+    btnKhModi = plainButton(QStringLiteral("修改(F9)"), RzPanelKh);
+    btnKhAdd = plainButton(QStringLiteral("添加客户(F8)"), RzPanelKh);
+    auto* addMenu = new QMenu(btnKhAdd);
+    addMenu->addAction(QStringLiteral("新增加客户(&Y)"), this, [this] { addCustomer(true); });
+    btnKhAdd->setMenu(addMenu);
+    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
+    for (QPushButton* b : {btnKhOK, btnKhModi, btnKhAdd, btnKhExit}) kpTop->addWidget(b);
+    kp->addLayout(kpTop);
+    khPage = new QTabWidget(RzPanelKh);
+    gridKh = new Grid(khPage);
+    gridKhLs = new Grid(khPage);
+    for (Grid* g : {gridKh, gridKhLs}) {
+        g->setColumns(customerColumns());
+        g->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
+                            QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
+        connect(g, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
+    }
+    khPage->addTab(gridKh, QStringLiteral("全部客户信息"));
+    khPage->addTab(gridKhLs, QStringLiteral("最近往来客户"));
+    kp->addWidget(khPage);
+    RzPanelKh->setMinimumHeight(220);
+    RzPanelKh->hide();
+    p1->addWidget(RzPanelKh);
+
+    // Barcode panel
+    RzPanel_Tm = new QWidget(cxTab1);
+    auto* tm = new QHBoxLayout(RzPanel_Tm);
+    tm->setContentsMargins(0, 0, 0, 0);
+    tm->addWidget(new QLabel(QStringLiteral("条码："), RzPanel_Tm));
+    tSptm = new QLineEdit(RzPanel_Tm);
+    tm->addWidget(tSptm, 1);
+    auto* tmMenuButton = new QToolButton(RzPanel_Tm);
+    tmMenuButton->setArrowType(Qt::DownArrow);
+    tmMenuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* tmMenu = new QMenu(tmMenuButton);
+    QAction* openAfterScan = tmMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
+    openAfterScan->setCheckable(true);
+    openAfterScan->setObjectName(QStringLiteral("openAfterScan"));
+    tmMenu->addAction(QStringLiteral("隐藏条码输入面板(&Y)"), RzPanel_Tm, &QWidget::hide);
+    tmMenuButton->setMenu(tmMenu);
+    tm->addWidget(tmMenuButton);
+    tm->addStretch(2);
+    p1->addWidget(RzPanel_Tm);
+
+    cxGrid = new Grid(cxTab1);
+    GridColumn qty(QStringLiteral("ls_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn goodsName = text("g_name", "商品名称", 220);
+    goodsName.footerCount = true;
+    GridColumn rate(QStringLiteral("ls_dzl"), QStringLiteral("折扣"));
+    cxGrid->setColumns({goodsName, text("dw_name", "单位", 50), text("gg_name", "规格型号", 130),
+                        text("color_name", "颜色", 60), money("ls_dj", "单价"), rate, money("sj", "折后价"), qty,
+                        money("ls_zje", "总金额", true), hidden("id"), hidden("g_sn")});
+    p1->addWidget(cxGrid, 1);
+
+    // The line grid's menu.
+    QMenu* gm = cxGrid->contextMenu();
+    gm->addAction(QStringLiteral("增加商品(&T)"), this, [this] { btnAddOldClick(); });
+    QAction* actModi = gm->addAction(QStringLiteral("修改商品(&U)"), this, [this] { btnModiClick(); });
+    QAction* actDel = gm->addAction(QStringLiteral("删除商品(&V)"), this, [this] { btnDelClick(); });
+    QMenu* gmPrint = gm->addMenu(QStringLiteral("打印单据(&W)"));
+    gmPrint->addAction(QStringLiteral("打印单据(&X)"), this, [this] { printDj(1); });
+    gmPrint->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
+    QMenu* gmHold = gm->addMenu(QStringLiteral("单据内容暂存(&X)"));
+    actHold = gmHold->addAction(QStringLiteral("本单据数据暂存(挂单)(&Y)"), this, [this] { holdLines(); });
+    actRecall = gmHold->addAction(QStringLiteral("取出暂存单据(解挂)(&Z)"), this, [this] { recallLines(); });
+    QMenu* gmKh = gm->addMenu(QStringLiteral("客户信息(&Y)"));
+    gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this, [this] { showCustomerCard(); });
+    gm->addSeparator();
+    actBarcodePanel = gm->addAction(QStringLiteral("隐藏条码输入面板(&Z)"), this,
+                                    [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
+    connect(gm, &QMenu::aboutToShow, this, [=, this] {
+        const bool lines = cxGrid->rowCount() > 0;
+        for (QAction* a : {actModi, actDel, gmPrint->menuAction(), gmKh->menuAction()}) a->setEnabled(lines);
+        const bool held = hasHeldSale(login().operatorName);
+        actHold->setEnabled(!held);
+        actRecall->setEnabled(held);
+        actBarcodePanel->setText(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
+                                                         : QStringLiteral("显示条码输入面板(&Z)"));
+    });
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("应收金额："), cxTab1));
+    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
+    lysje = new QLabel(cxTab1);
+    lysje->setMinimumWidth(90);
+    lysje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    bottom->addWidget(lFlag);
+    bottom->addWidget(lysje);
+    bottom->addSpacing(20);
+    bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
+    tssje = new QDoubleSpinBox(cxTab1);
+    tssje->setRange(-9999999.99, 9999999.99);
+    tssje->setDecimals(2);
+    tssje->setPrefix(QStringLiteral("￥"));
+    tssje->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tssje->setMinimumWidth(110);
+    bottom->addWidget(tssje);
+    RzPanel_Yhzh = new QWidget(cxTab1);
+    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
+    yh->setContentsMargins(0, 0, 0, 0);
+    yh->addWidget(new QLabel(QStringLiteral("同时选择收款账户："), RzPanel_Yhzh));
+    comYhzh = new CodeCombo(RzPanel_Yhzh);
+    comYhzh->setMinimumWidth(110);
+    yh->addWidget(comYhzh);
+    bottom->addWidget(RzPanel_Yhzh);
+    bottom->addStretch();
+    RzPanel_Kh1 = new QWidget(cxTab1);
+    auto* acc = new QHBoxLayout(RzPanel_Kh1);
+    acc->setContentsMargins(0, 0, 0, 0);
+    acc->addWidget(new QLabel(QStringLiteral("客户账目  应收金额："), RzPanel_Kh1));
+    urlYsje = new QLabel(RzPanel_Kh1);
+    acc->addWidget(urlYsje);
+    acc->addWidget(new QLabel(QStringLiteral("实收金额："), RzPanel_Kh1));
+    urlSsje = new QLabel(RzPanel_Kh1);
+    acc->addWidget(urlSsje);
+    acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
+    urlWsje = new QLabel(RzPanel_Kh1);
+    acc->addWidget(urlWsje);
+    btnKhInfo = new QToolButton(RzPanel_Kh1);
+    btnKhInfo->setText(QStringLiteral("详细信息"));
+    btnKhInfo->setPopupMode(QToolButton::InstantPopup);
+    btnKhInfo->setMinimumWidth(btnKhInfo->fontMetrics().horizontalAdvance(btnKhInfo->text()) + 32);
+    auto* infoMenu = new QMenu(btnKhInfo);
+    infoMenu->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] { showCustomerCard(); });
+    btnKhInfo->setMenu(infoMenu);
+    acc->addWidget(btnKhInfo);
+    bottom->addWidget(RzPanel_Kh1);
+    p1->addLayout(bottom);
+    cxPage->addTab(cxTab1, QStringLiteral("商品销售"));
+
+    // Pending tab
+    cxTab2 = new QWidget(cxPage);
+    auto* p2 = new QVBoxLayout(cxTab2);
+    auto* tools2 = new QHBoxLayout;
+    btn_ChaKan = plainButton(QStringLiteral("查看单据"), cxTab2);
+    btn_Check = plainButton(QStringLiteral("审核数据"), cxTab2);
+    btn_Dele = plainButton(QStringLiteral("删除单据"), cxTab2);
+    btn_Prin = plainButton(QStringLiteral("打印"), cxTab2);
+    btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
+    for (QPushButton* b : {btn_ChaKan, btn_Check, btn_Dele, btn_Prin, btn_Exit}) tools2->addWidget(b);
+    tools2->addStretch();
+    p2->addLayout(tools2);
+    auto* search2 = new QHBoxLayout;
+    search2->addWidget(new QLabel(QStringLiteral("客户名称："), cxTab2));
+    tGhsName = new QLineEdit(cxTab2);
+    KeyFilter::install(tGhsName);
+    search2->addWidget(tGhsName, 1);
+    search2->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
+    tchkKey = new QLineEdit(cxTab2);
+    KeyFilter::install(tchkKey);
+    search2->addWidget(tchkKey, 1);
+    btnSearch2 = plainButton(QStringLiteral("查询(F2)"), cxTab2);
+    search2->addWidget(btnSearch2);
+    p2->addLayout(search2);
+    cxGrid2 = new Grid(cxTab2);
+    GridColumn number = text("gl_djh", "单据号", 130);
+    number.footerCount = true;
+    cxGrid2->setColumns({number, text("sh_rq", "开单日期", 90), text("kh_name", "客户名称", 120),
+                         text("ck_name", "仓库名称", 80), money("sh_yfje", "应收金额", true),
+                         money("sh_sfje", "实收金额", true), money("wfje", "欠款金额", true),
+                         money("sh_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
+                         text("status", "状态", 60), text("gl_djh2", "原始单号", 90), text("sh_note", "备注", 120)});
+    QMenu* pm = cxGrid2->contextMenu();
+    pm->addAction(QStringLiteral("单据审核(&W)"), this, [this] { btnCheckClick(); });
+    pm->addAction(QStringLiteral("查看单据(&X)"), this, [this] { btnChaKanClick(); });
+    pm->addAction(QStringLiteral("删除单据(&Y)"), this, [this] { btnDeleClick(); });
+    pm->addAction(QStringLiteral("打印(&Z)"), this, [this] { printPendingList(); });
+    p2->addWidget(cxGrid2, 3);
+    auto* lineTools = new QHBoxLayout;
+    ghsname = new QLabel(cxTab2);
+    ghsname->setStyleSheet(QStringLiteral("color:#0000c0; font-weight:bold;"));
+    lineTools->addWidget(ghsname);
+    lineTools->addStretch();
+    btnAdd = plainButton(QStringLiteral("新增商品"), cxTab2);
+    btnTab2Modi = plainButton(QStringLiteral("修改商品"), cxTab2);
+    btnDele = plainButton(QStringLiteral("删除商品"), cxTab2);
+    for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) lineTools->addWidget(b);
+    p2->addLayout(lineTools);
+    cxGrid3 = new Grid(cxTab2);
+    GridColumn qty3(QStringLiteral("sh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty3.footerSum = true;
+    GridColumn number3 = text("gl_djh", "单据号", 130);
+    number3.footerCount = true;
+    cxGrid3->setColumns({number3, text("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), text("dw_name", "单位", 50),
+                         money("sh_dj", "单价"), qty3, money("sh_zje", "总金额", true), hidden("id")});
+    QMenu* lm = cxGrid3->contextMenu();
+    QAction* lAdd = lm->addAction(QStringLiteral("增加商品(&X)"), this, [this] { btnAddPendingClick(); });
+    QAction* lModi = lm->addAction(QStringLiteral("修改商品(&Y)"), this, [this] { btnTab2ModiClick(); });
+    QAction* lDel = lm->addAction(QStringLiteral("删除商品(&Z)"), this, [this] { btnDeleLineClick(); });
+    connect(lm, &QMenu::aboutToShow, this, [=, this] {
+        for (QAction* a : {lAdd, lModi, lDel}) a->setEnabled(btnAdd->isEnabled());
+    });
+    p2->addWidget(cxGrid3, 2);
+    auto* note = new QLabel(QStringLiteral("说明：“待审核”的销售单不会使库存减少，不影响帐务，且允许修改。"
+                                           "“已审核”的单据会影响帐务，且不允许修改。"),
+                            cxTab2);
+    note->setWordWrap(true);
+    p2->addWidget(note);
+    cxPage->addTab(cxTab2, QStringLiteral("待审核销售单"));
+
+    connect(btnOK, &QPushButton::clicked, this, &TF_Spxs::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnAddOld, &QPushButton::clicked, this, &TF_Spxs::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &TF_Spxs::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TF_Spxs::btnDelClick);
+    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
+    connect(tSptm, &QLineEdit::returnPressed, this, [this, openAfterScan] {
+        const int before = cxGrid->rowCount();
+        tSptmEnter();
+        if (openAfterScan->isChecked() && cxGrid->rowCount() > before) btnModiClick();
+    });
+    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Spxs::showKhPanel);
+    connect(tkey, &QLineEdit::textChanged, this, [this](const QString& t) {
+        gridKh->setQuickFilter(t.trimmed());
+        gridKhLs->setQuickFilter(t.trimmed());
+    });
+    connect(btnKhOK, &QPushButton::clicked, this, &TF_Spxs::chooseCustomer);
+    connect(btnKhModi, &QPushButton::clicked, this, &TF_Spxs::modifyCustomer);
+    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
+    connect(btnSearch2, &QPushButton::clicked, this, &TF_Spxs::btnSearch2Click);
+    connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadPendingLines(); });
+    connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
+    connect(btn_Check, &QPushButton::clicked, this, &TF_Spxs::btnCheckClick);
+    connect(btn_Dele, &QPushButton::clicked, this, &TF_Spxs::btnDeleClick);
+    connect(btn_ChaKan, &QPushButton::clicked, this, &TF_Spxs::btnChaKanClick);
+    connect(btn_Prin, &QPushButton::clicked, this, &TF_Spxs::printPendingList);
+    connect(btnAdd, &QPushButton::clicked, this, &TF_Spxs::btnAddPendingClick);
+    connect(btnTab2Modi, &QPushButton::clicked, this, &TF_Spxs::btnTab2ModiClick);
+    connect(btnDele, &QPushButton::clicked, this, &TF_Spxs::btnDeleLineClick);
+    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
+        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
+        comUser->setCurrentIndex(-1);
+        auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"));
+        if (!picker) return;
+        picker->target = comUser;
+        picker->duty = StaffDuty::Sales;
+        login().callerMode = QStringLiteral("xs");
+        WindowRegistry::showModal(QStringLiteral("TF_User2"));
+        login().callerMode.clear();
+        picker->target = nullptr;
+    });
+    // The receiving account is chosen while the received amount is typed.
+    tssje->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, cxGrid}) w->installEventFilter(this);
+}
+
+void TF_Spxs::setCustomer(const QString& sn, const QString& name) {
+    customerSn_ = sn;
+    tkh->setText(name);
+}
+
+void TF_Spxs::startDocument() {
+    activating_ = true;
+    LoginState& s = login();
+    s.documentMode = QStringLiteral("spxs");
+    s.partnerSearchText.clear();
+    s.differenceMode.clear();
+    const bool external = isOn(s.cs_ysdh);
+    LSN2->setVisible(external);
+    tsn2->setVisible(external);
+    cxPage->setCurrentWidget(cxTab1);
+    RzPanelKh->hide();
+    RzPanel_Yhzh->hide();
+    setCustomer(getDefaultKhSn(), getDefaultKhName());
+    RzPanel_Kh1->hide();
+    tnote->clear();
+    tsn2->clear();
+    dateCg->setDate(Clock::today());
+    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
+                        QStringLiteral("where u_xs<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
+                        QStringLiteral("u_sn"));
+    comUser->setCurrentIndex(0);
+    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
+                     QStringLiteral("ck_sn"));
+    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
+    fillCxComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
+                     QStringLiteral("yh_sn"));
+    comYhzh->setCurrentIndex(0);
+    gridKh->open(QString::fromLatin1(kCustomersSql));
+    gridKhLs->open(QString::fromLatin1(kRecentCustomersSql));
+    btnSearch2Click();
+    activating_ = false;
+    tSptm->setFocus();
+}
+
+void TF_Spxs::showNumber(const QString& number) { gldjh->setText(number); }
+
+void TF_Spxs::refreshLines() {
+    cxGrid->open(QString::fromLatin1(kLinesSql), {number(), login().operatorName});
+    setLineButtons();
+    updateBottomJe();
+}
+
+void TF_Spxs::setLineButtons() {
+    const bool lines = cxGrid->rowCount() > 0;
+    btnModi->setVisible(lines);
+    btnDel->setVisible(lines);
+    btnPrin->setVisible(lines);
+}
+
+void TF_Spxs::updateBottomJe() {
+    const bool lines = cxGrid->rowCount() > 0;
+    const double receivable = saleReceivable(number(), login().operatorName);
+    lysje->setText(lines ? moneyText(receivable) : QString());
+    lFlag->setVisible(lines);
+    // The received amount starts equal to the receivable after every change of lines.
+    tssje->setValue(receivable);
+}
+
+QString TF_Spxs::checkBeforeSave() {
+    if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (tkh->text().trimmed().isEmpty()) return QStringLiteral("请选择客户！");
+    const QString staff = comUser->currentCode();
+    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
+        return QStringLiteral("请选择经办人！");
+    if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
+    return QString();
+}
+
+Rows TF_Spxs::documentLines(const QString& n, bool ownOnly) const {
+    return openSelect(QStringLiteral("select a.*,a.ls_dj*a.ls_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name "
+                                     "from jxc_lsxssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? ") +
+                          (ownOnly ? QStringLiteral("and a.a_name=? ") : QStringLiteral("and ?<>'' ")) +
+                          QStringLiteral("order by a.id"),
+                      {n, login().operatorName});
+}
+
+bool TF_Spxs::saveDocument() {
+    const LoginState& s = login();
+    const double receivable = saleReceivable(number(), s.operatorName);
+    const double received = tssje->value();
+    QString reminder;
+    const int choice = TF_Spxs_Save::ask(receivable, received, &reminder);
+    if (choice != 0 && choice != 1) return false;
+    Sale sale;
+    sale.number = number();
+    sale.customerSn = customerSn_;
+    sale.warehouseSn = comCk->currentCode();
+    sale.staffSn = comUser->currentCode();
+    sale.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    sale.received = received;
+    sale.account = comYhzh->currentText();
+    sale.remark = filterText(tnote->text().trimmed());
+    sale.externalNumber = filterText(tsn2->text().trimmed());
+    sale.differenceMode = s.differenceMode;
+    sale.reminderDate = reminder;
+    const bool audited = choice == 1;
+    // The lines printed after a pending save have left the line table: read them first.
+    const Rows lines = documentLines(sale.number, true);
+    if (!runService([&] { audited ? postSale(sale, login()) : savePendingSale(sale, login()); })) return false;
+    if (isOn(s.cs_djzddy)) {
+        Report report;
+        if (report.load(QStringLiteral("spxs"))) {
+            const Rows printed = audited ? documentLines(sale.number, false) : lines;
+            const double printedReceivable =
+                audited ? toNumber(getFieldValue(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"),
+                                                 {sale.number}))
+                        : receivable;
+            fillReport(report, printed, tkh->text().trimmed(), printedReceivable, received, sale.date);
+            report.print(qMax(1, s.cs_djzddysl.toInt()));
+        }
+    }
+    return true;
+}
+
+void TF_Spxs::btnOKClick() {
+    if (RzPanelKh->isVisible()) {
+        chooseCustomer();
+        return;
+    }
+    save();
+}
+
+void TF_Spxs::tSptmEnter() {
+    const QString sn = goodsByBarcode(tSptm->text());
+    if (sn.isEmpty()) return;
+    const double base =
+        toNumber(getFieldValue(QStringLiteral("select g_sj from jxc_goods where g_sn=? order by id limit 1"), {sn}));
+    const double price = defaultSalePrice(sn, base);
+    execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,g_sn,a_name) "
+                           "values (?,?,1,?,1,?,?,?)"),
+            {number(), price, price, price, sn, login().operatorName});
+    refreshLines();
+    cxGrid->setCurrentRow(cxGrid->rowCount() - 1);
+}
+
+void TF_Spxs::btnAddOldClick() {
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    login().lineEditMode = QStringLiteral("xs");
+    login().currentCustomerSn = customerSn_;
+    const int before = cxGrid->rowCount();
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Add"));
+    login().lineEditMode.clear();
+    refreshLines();
+    if (cxGrid->rowCount() != before) comUser->setFocus();
+}
+
+void TF_Spxs::btnModiClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    LoginState& s = login();
+    s.lineEditMode = QStringLiteral("spxs");
+    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
+    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
+    s.payingDocumentNo.clear();
+    s.lineEditMode.clear();
+    refreshLines();
+}
+
+void TF_Spxs::btnDelClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    execSQL(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=?"),
+            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
+    refreshLines();
+}
+
+void TF_Spxs::holdLines() {
+    const QString op = login().operatorName;
+    if (anyHeldSale() &&
+        !msg::ask(QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？")))
+        return;
+    runService([&] { holdSale(number(), op); });
+    refreshLines();
+}
+
+void TF_Spxs::recallLines() {
+    runService([&] { recallHeldSale(number(), login().operatorName); });
+    refreshLines();
+}
+
+void TF_Spxs::showKhPanel() {
+    RzPanel_Yhzh->hide();
+    RzPanelKh->show();
+    tkey->setFocus();
+}
+
+void TF_Spxs::chooseCustomer() {
+    Grid* g = khPage->currentIndex() == 0 ? gridKh : gridKhLs;
+    if (g->currentRow() < 0) return;
+    LoginState& s = login();
+    setCustomer(g->currentText(QStringLiteral("kh_sn")), g->currentText(QStringLiteral("kh_name")));
+    if (customerSn_ != getDefaultKhSn()) {
+        // Zeros first: a customer without any figure must not show the previous one's.
+        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
+        calcKhBalance(customerSn_);
+        urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
+        urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
+        urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
+        RzPanel_Kh1->show();
+    } else {
+        RzPanel_Kh1->hide();
+    }
+    RzPanelKh->hide();
+}
+
+void TF_Spxs::addCustomer(bool takeIt) {
+    const QString cls = partnerAddClass(PartnerKind::Customer);
+    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
+    if (!editor) return;
+    QString added;
+    const auto c = connect(editor, &EditDialog::saved, this, [&added](const QString& key) { added = key; });
+    login().partnerSearchText = QStringLiteral("xs");
+    WindowRegistry::showModal(cls);
+    login().partnerSearchText.clear();
+    disconnect(c);
+    gridKh->open(QString::fromLatin1(kCustomersSql));
+    if (!takeIt || added.isEmpty()) return;
+    for (int r = 0; r < gridKh->rowCount(); ++r) {
+        if (gridKh->text(r, QStringLiteral("kh_sn")) == added) {
+            khPage->setCurrentIndex(0);
+            gridKh->setCurrentRow(r);
+            chooseCustomer();
+            return;
+        }
+    }
+}
+
+void TF_Spxs::modifyCustomer() {
+    if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
+    const QString cls = partnerModiClass(PartnerKind::Customer);
+    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
+    if (!editor) return;
+    editor->sn = gridKh->currentText(QStringLiteral("kh_sn"));
+    WindowRegistry::showModal(cls);
+    gridKh->open(QString::fromLatin1(kCustomersSql));
+}
+
+void TF_Spxs::showCustomerCard() {
+    LoginState& s = login();
+    s.partnerSearchText = QStringLiteral("xs");
+    s.currentCustomerSn = customerSn_;
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Kh"));
+    s.partnerSearchText.clear();
+}
+
+void TF_Spxs::dateCgChanged() {
+    if (activating_ || number().isEmpty()) return;
+    changeDate(dateCg->date());
+}
+
+void TF_Spxs::fillReport(Report& report, const Rows& lines, const QString& customer, double receivable,
+                         double received, const QString& date) {
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    report.setVariable(QStringLiteral("khName"), customer);
+    const Rows k = openSelect(QStringLiteral("select * from jxc_khxx where kh_sn=? order by id limit 1"), {customerSn_});
+    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
+    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
+    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
+    report.setVariable(QStringLiteral("ckName"), comCk->currentText());
+    report.setVariable(QStringLiteral("jhDate"), date);
+    report.setVariable(QStringLiteral("Note"), tnote->text());
+    report.setVariable(QStringLiteral("uName"), comUser->currentText());
+    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(receivable)));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(received, 2)));
+    report.setLines(lines);
+}
+
+bool TF_Spxs::printDj(int copies) {
+    if (cxGrid->rowCount() == 0) return false;
+    Report report;
+    if (!report.load(QStringLiteral("spxs"))) return false;
+    fillReport(report, documentLines(number(), true), tkh->text().trimmed(),
+               saleReceivable(number(), login().operatorName), tssje->value(),
+               dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    // The print dialog hands the focus back: that is no new document.
+    skipNextActivation = true;
+    const bool printed = report.print(copies);
+    skipNextActivation = false;
+    setLineButtons();
+    return printed;
+}
+
+bool TF_Spxs::previewDj() {
+    if (cxGrid->rowCount() == 0) return false;
+    Report report;
+    if (!report.load(QStringLiteral("spxs"))) return false;
+    fillReport(report, documentLines(number(), true), tkh->text().trimmed(),
+               saleReceivable(number(), login().operatorName), tssje->value(),
+               dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    skipNextActivation = true;
+    const bool shown = report.preview();
+    skipNextActivation = false;
+    return shown;
+}
+
+// ---- pending tab ----------------------------------------------------------------------------
+
+QString TF_Spxs::currentPendingNumber() const {
+    return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("gl_djh"));
+}
+
+void TF_Spxs::btnSearch2Click() {
+    QString customer = filterText(tGhsName->text().trimmed());
+    if (customer == kAllCustomers || customer == kListedCustomers) customer.clear();
+    const QString key = filterText(tchkKey->text().trimmed());
+    const QString c = QStringLiteral("%") + customer + QStringLiteral("%");
+    const QString k = QStringLiteral("%") + key + QStringLiteral("%");
+    const QString before = currentPendingNumber();
+    cxGrid2->open(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
+                                 "'已审核' end as status,b.kh_name,c.ck_name,d.u_name from jxc_shdj a,jxc_khxx b,"
+                                 "jxc_ckxx c,jxc_user d where a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn "
+                                 "and a.sh_flag='xs' and a.sh_djzt=0 and (b.kh_name like ? or b.kh_sn like ? or "
+                                 "b.kh_jm like ?) and (a.gl_djh like ? or c.ck_name like ? or c.ck_sn like ? or "
+                                 "a.sh_note like ?) order by a.id desc"),
+                  {c, c, c, k, k, k, k});
+    int row = cxGrid2->rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < cxGrid2->rowCount(); ++r)
+        if (cxGrid2->text(r, QStringLiteral("gl_djh")) == before) row = r;
+    if (row >= 0) cxGrid2->setCurrentRow(row);
+    loadPendingLines();
+}
+
+void TF_Spxs::loadPendingLines() {
+    const QString n = currentPendingNumber();
+    ghsname->clear();
+    if (n.isEmpty()) {
+        for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) b->setEnabled(false);
+        cxGrid3->clear();
+        return;
+    }
+    ghsname->setText(cxGrid2->currentText(QStringLiteral("kh_name")));
+    cxGrid3->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                                 "jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
+                  {n});
+    const bool lines = cxGrid3->rowCount() > 0;
+    for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) b->setEnabled(lines);
+}
+
+void TF_Spxs::btnCheckClick() {
+    if (currentPendingNumber().isEmpty()) return;
+    login().payingDocumentNo = currentPendingNumber();
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Check"));
+    login().payingDocumentNo.clear();
+    btnSearch2Click();
+}
+
+void TF_Spxs::btnDeleClick() {
+    const QString n = currentPendingNumber();
+    if (n.isEmpty()) {
+        cxGrid3->clear();
+        return;
+    }
+    if (msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"), msg::Answer::No))
+        runService([&] { deletePendingSale(n); });
+    btnSearch2Click();
+}
+
+void TF_Spxs::btnDeleLineClick() {
+    const QString n = currentPendingNumber();
+    if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    const qint64 id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
+    runService([&] { deletePendingSaleLine(n, id); });
+    btnSearch2Click();
+}
+
+void TF_Spxs::btnTab2ModiClick() {
+    const QString n = currentPendingNumber();
+    if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
+    LoginState& s = login();
+    s.lineEditMode = QStringLiteral("5");
+    s.payingDocumentNo = cxGrid3->currentText(QStringLiteral("id"));
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
+    s.lineEditMode.clear();
+    s.payingDocumentNo.clear();
+    runService([&] { updatePendingReceivable(n); });
+    btnSearch2Click();
+}
+
+void TF_Spxs::btnAddPendingClick() {
+    const QString n = currentPendingNumber();
+    if (n.isEmpty()) return;
+    LoginState& s = login();
+    s.lineEditMode = QStringLiteral("sh");
+    s.currentCustomerSn = cxGrid2->currentText(QStringLiteral("ghs_sn"));
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Add"));
+    s.lineEditMode.clear();
+    btnSearch2Click();
+}
+
+bool TF_Spxs::btnChaKanClick() {
+    const QString n = currentPendingNumber();
+    if (n.isEmpty()) return false;
+    Report report;
+    if (!report.load(QStringLiteral("spxs"))) return false;
+    const Rows lines = openSelect(QStringLiteral("select a.g_sn,a.a_name,a.gl_djh,a.sh_dj as ls_dj,a.sh_sl as ls_sl,"
+                                                 "a.sh_zje as ls_zje,a.sh_dzl as ls_dzl,a.sh_zhje as ls_zhje,"
+                                                 "a.sh_dj*a.sh_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name "
+                                                 "from jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
+                                                 "order by a.id"),
+                                  {n});
+    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,b.kh_lxr,b.kh_tele,b.kh_address,c.ck_name,d.u_name "
+                                             "from jxc_shdj a left join jxc_khxx b on a.ghs_sn=b.kh_sn left join "
+                                             "jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn "
+                                             "where a.gl_djh=? and a.sh_flag='xs'"),
+                              {n});
+    // The pending sale's own header fills the document, not the sale being entered.
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    report.setVariable(QStringLiteral("khName"), h.text(0, QStringLiteral("kh_name")));
+    report.setVariable(QStringLiteral("khLxr"), h.text(0, QStringLiteral("kh_lxr")));
+    report.setVariable(QStringLiteral("khTele"), h.text(0, QStringLiteral("kh_tele")));
+    report.setVariable(QStringLiteral("khAddress"), h.text(0, QStringLiteral("kh_address")));
+    report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
+    report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("sh_rq")));
+    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("sh_note")));
+    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
+    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(h.number(0, QStringLiteral("sh_yfje")))));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("sh_sfje")), 2)));
+    report.setLines(lines);
+    return report.preview();
+}
+
+bool TF_Spxs::printPendingList() {
+    if (cxGrid2->rowCount() == 0) return false;
+    QString html = QStringLiteral("<html><body><h2 align=\"center\">销售审核单据清单</h2><p>打印时间：") +
+                   Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                   QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+    const QStringList fields{"gl_djh", "sh_rq", "kh_name", "ck_name", "sh_yfje", "sh_sfje", "u_name", "a_name", "status",
+                             "gl_djh2"};
+    const QStringList captions{"单据号", "开单日期", "客户名称", "仓库", "应收金额", "实收金额", "经办人", "操作员",
+                               "状态",   "原始单号"};
+    for (const QString& c : captions) html += QStringLiteral("<th>") + c + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    double yf = 0, sf = 0;
+    for (int r = 0; r < cxGrid2->rowCount(); ++r) {
+        html += QStringLiteral("<tr>");
+        for (const QString& f : fields)
+            html += QStringLiteral("<td>") + cxGrid2->text(r, f).toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+        yf += toNumber(cxGrid2->text(r, QStringLiteral("sh_yfje")));
+        sf += toNumber(cxGrid2->text(r, QStringLiteral("sh_sfje")));
+    }
+    html += QStringLiteral("<tr><td>合计</td><td></td><td></td><td></td><td>") + moneyFixed(yf) +
+            QStringLiteral("</td><td>") + moneyFixed(sf) + QStringLiteral("</td><td colspan=\"4\">共") +
+            QString::number(cxGrid2->rowCount()) + QStringLiteral("条</td></tr></table></body></html>");
+    return report::previewHtml(html, QStringLiteral("销售审核单据清单"));
+}
+
+bool TF_Spxs::FormKeyDown(QKeyEvent* event) {
+    const bool entry = cxPage->currentWidget() == cxTab1;
+    switch (event->key()) {
+    case Qt::Key_F5:
+        if (entry) btnOKClick();
+        return true;
+    case Qt::Key_F2:
+        if (!entry)
+            btnSearch2Click();
+        else if (RzPanelKh->isVisible())
+            tkey->setFocus();
+        else
+            btnAddOldClick();
+        return true;
+    case Qt::Key_F8:
+        if (entry) addCustomer(false);
+        return true;
+    case Qt::Key_F9:
+        if (entry && RzPanelKh->isVisible()) modifyCustomer();
+        return true;
+    case Qt::Key_Escape:
+        if (RzPanelKh->isVisible()) {
+            RzPanelKh->hide();
+            return true;
+        }
+        close();
+        return true;
+    default:
+        return DocumentWindow::FormKeyDown(event);
+    }
+}
+
+bool TF_Spxs::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == tssje)
+            RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
+        else
+            RzPanel_Yhzh->hide();
+    }
+    return DocumentWindow::eventFilter(watched, event);
+}
+
+void TF_Spxs::reject() {
+    DocumentWindow::reject();
+    // Closed for good: the operator's held sale goes with the window; other operators keep theirs.
+    if (isHidden()) runService([] { discardHeldSales(login().operatorName); });
+}
+
+}  // namespace jxc

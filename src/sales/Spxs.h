@@ -1,0 +1,148 @@
+#pragma once
+// 商品销售: the sales document window. Tab 1 enters a sale (customer, warehouse, date, staff, lines by
+// barcode or from the goods picker, received amount and account) and saves it audited or pending
+// through the sale services; tab 2 lists the pending sales for change, preview, deletion and audit.
+// The window keeps its own customer: other windows that set the login state's customer do not
+// change the sale being entered.
+
+#include "datalayer/Db.h"
+#include "ui/DocumentWindow.h"
+
+class QAction;
+class QDateEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+class Report;
+
+class TF_Spxs : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TF_Spxs(QWidget* parent = nullptr);
+
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    QWidget* cxTab2 = nullptr;
+
+    // Entry tab
+    QLabel* gldjh = nullptr;
+    QLineEdit* tkh = nullptr;
+    QPushButton* btnSeleGhs = nullptr;
+    CodeCombo* comCk = nullptr;
+    QDateEdit* dateCg = nullptr;
+    CodeCombo* comUser = nullptr;
+    QLabel* LSN2 = nullptr;
+    QLineEdit* tsn2 = nullptr;
+    QLineEdit* tnote = nullptr;
+    QLabel* lysje = nullptr;
+    QLabel* lFlag = nullptr;
+    QDoubleSpinBox* tssje = nullptr;
+    QWidget* RzPanel_Kh1 = nullptr;
+    QLabel* urlYsje = nullptr;
+    QLabel* urlSsje = nullptr;
+    QLabel* urlWsje = nullptr;
+    QToolButton* btnKhInfo = nullptr;  // 详细信息
+    QWidget* RzPanel_Yhzh = nullptr;
+    CodeCombo* comYhzh = nullptr;
+    QWidget* RzPanel_Tm = nullptr;
+    QLineEdit* tSptm = nullptr;
+    Grid* cxGrid = nullptr;
+    QPushButton* btnAddOld = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnPrin = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QAction* actHold = nullptr;    // 本单据数据暂存(挂单)(&Y)
+    QAction* actRecall = nullptr;  // 取出暂存单据(解挂)(&Z)
+    QAction* actBarcodePanel = nullptr;
+
+    // Customer panel
+    QFrame* RzPanelKh = nullptr;
+    QTabWidget* khPage = nullptr;
+    Grid* gridKh = nullptr;
+    Grid* gridKhLs = nullptr;
+    QLineEdit* tkey = nullptr;
+    QPushButton* btnKhOK = nullptr;
+    QPushButton* btnKhModi = nullptr;
+    QPushButton* btnKhAdd = nullptr;
+    QPushButton* btnKhExit = nullptr;
+
+    // Pending tab
+    QLineEdit* tGhsName = nullptr;
+    QLineEdit* tchkKey = nullptr;
+    QPushButton* btnSearch2 = nullptr;
+    Grid* cxGrid2 = nullptr;
+    Grid* cxGrid3 = nullptr;
+    QLabel* ghsname = nullptr;
+    QPushButton* btn_ChaKan = nullptr;
+    QPushButton* btn_Check = nullptr;
+    QPushButton* btn_Dele = nullptr;
+    QPushButton* btn_Prin = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnTab2Modi = nullptr;
+    QPushButton* btnDele = nullptr;
+
+    QString customerSn() const { return customerSn_; }
+    void setCustomer(const QString& sn, const QString& name);
+
+    void btnOKClick();  // 保存(F5)
+    void tSptmEnter();
+    void btnAddOldClick();
+    void btnModiClick();
+    void btnDelClick();
+    void holdLines();
+    void recallLines();
+    void showKhPanel();
+    void chooseCustomer();
+    void addCustomer(bool takeIt);
+    void modifyCustomer();
+    void showCustomerCard();
+    void updateBottomJe();
+    void dateCgChanged();
+    // Print (n copies after one print dialog) and preview of the sale being entered.
+    bool printDj(int copies);
+    bool previewDj();
+
+    void btnSearch2Click();
+    void loadPendingLines();
+    QString currentPendingNumber() const;
+    void btnCheckClick();
+    void btnDeleClick();        // 删除单据
+    void btnDeleLineClick();    // 删除商品
+    void btnTab2ModiClick();    // 修改商品
+    void btnAddPendingClick();  // 新增商品
+    bool btnChaKanClick();      // 查看单据
+    bool printPendingList();
+    void refreshLines() override;
+
+protected:
+    void startDocument() override;
+    void showNumber(const QString& number) override;
+    QString checkBeforeSave() override;
+    bool saveDocument() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setLineButtons();
+    Rows documentLines(const QString& number, bool ownOnly) const;
+    void fillReport(Report& report, const Rows& lines, const QString& customer, double receivable, double received,
+                    const QString& date);
+    QString customerSn_;
+    bool activating_ = false;
+};
+
+}  // namespace jxc

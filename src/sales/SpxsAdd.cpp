@@ -1,0 +1,145 @@
+#include "sales/SpxsAdd.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "sales/Spxs.h"
+#include "sales/SpxsLines.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <cmath>
+
+namespace jxc {
+
+namespace {
+
+GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
+    c.width = width;
+    if (kind == GridColumn::Money) c.displayFormat = QStringLiteral(",0.00;-,0.00");
+    return c;
+}
+
+}  // namespace
+
+TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加商品(商品销售)"), parent) {
+    setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
+    setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
+    setFilterCaptions(QStringLiteral("只显示所选仓库的商品信息"), QString());
+    chkGhs->hide();
+    GridColumn amount = column("ts_zje", "总金额", GridColumn::Money);
+    amount.footerSum = true;
+    setChosenColumns({column("g_name", "商品名称", GridColumn::Text, 200), column("dw_name", "单位"),
+                      column("ts_dj", "单价", GridColumn::Money), column("ts_dzl", "打折率"),
+                      column("g_sj", "折后价", GridColumn::Money), column("ts_sl", "数量", GridColumn::Quantity), amount,
+                      column("g_xlh", "序列号", GridColumn::Text, 160)});
+
+    cxGridRecent = new Grid(this);
+    GridColumn code = column("g_sn", "商品编号", GridColumn::Text, 90);
+    code.footerCount = true;
+    cxGridRecent->setColumns({code, column("g_name", "商品名称", GridColumn::Text, 200), column("dw_name", "单位"),
+                              column("gg_name", "规格型号"), column("color_name", "颜色"),
+                              column("gl_kdrq", "进货日期", GridColumn::Text, 90)});
+    cxGridRecent->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")});
+    addListPage(cxGridRecent, QStringLiteral("最近商品"), [this](bool) { loadRecent(); });
+    rJh = new QRadioButton(QStringLiteral("最近进货商品"), this);
+    rXs = new QRadioButton(QStringLiteral("最近销售商品"), this);
+    rJh->setChecked(true);
+    if (auto* top = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout())) {
+        top->addWidget(rJh);
+        top->addWidget(rXs);
+    }
+    auto showRadios = [this] {
+        const bool recent = currentList() == cxGridRecent;
+        rJh->setVisible(recent);
+        rXs->setVisible(recent);
+    };
+    connect(cxPage, &QTabWidget::currentChanged, this, showRadios);
+    connect(rJh, &QRadioButton::toggled, this, [this] { loadRecent(); });
+    showRadios();
+}
+
+void TF_Spxs_Add::FormActivate() {
+    target_ = login().lineEditMode;
+    pendingNumber_ = target_ == QLatin1String("sh") ? salePendingNumber() : QString();
+    GoodsPicker::FormActivate();
+    rJh->setChecked(true);
+    chkCk->setChecked(true);
+}
+
+void TF_Spxs_Add::loadRecent() {
+    const bool bought = rJh->isChecked();
+    // The goods of the newest 100 ledger rows of the kind that the warehouse holds, by frequency.
+    cxGridRecent->open(
+        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_kc,k.kc_sl,t.gl_kdrq,a.") +
+            (bought ? QStringLiteral("g_cgpl") : QStringLiteral("g_xspl")) +
+            QStringLiteral(" as pl from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,gl_kdrq from "
+                           "jxc_goodslist where gl_flag=? and g_sn<>'00000000' order by id desc limit 100) r "
+                           "group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn and k.g_sn=a.g_sn and "
+                           "k.ck_sn=? order by pl desc,a.g_sn"),
+        {bought ? QStringLiteral("cj") : QStringLiteral("xs"), warehouseSn()});
+    cxGridRecent->setQuickFilter(tkey->text().trimmed());
+}
+
+QString TF_Spxs_Add::warehouseSn() const { return saleWarehouseSn(); }
+
+void TF_Spxs_Add::pickGoods(const QString& goodsSn) {
+    LoginState& s = login();
+    s.lineCallerMode = QStringLiteral("spxs_add");
+    Grid* list = currentList();
+    const QString field = list == cxGridRecent ? QStringLiteral("g_kc") : QStringLiteral("kc_sl");
+    const double stock = std::trunc(list->value(list->currentRow(), field).toDouble());
+    if (stock > 0 || (isOn(s.cs_kc) && s.cs_cbjs != QLatin1String("1"))) {
+        s.differenceMode = moneyText(stock);
+        s.currentGoodsSn = goodsSn;
+        s.currentCustomerSn = saleCustomerSn();
+        WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele"));
+        s.differenceMode.clear();
+    } else {
+        msg::info(QStringLiteral("库存为零不能销售！"));
+    }
+}
+
+void TF_Spxs_Add::modifyChosen(qint64 id) {
+    LoginState& s = login();
+    const QString kept = s.lineEditMode;
+    s.lineEditMode = QStringLiteral("spxs_add");
+    s.payingDocumentNo = QString::number(id);
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
+    s.payingDocumentNo.clear();
+    s.lineEditMode = kept;
+}
+
+void TF_Spxs_Add::addNewGoods() {
+    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
+    login().lineCallerMode = QStringLiteral("spxs_add");
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
+}
+
+void TF_Spxs_Add::commitChosen() {
+    const LoginState& s = login();
+    if (target_ == QLatin1String("sh")) {
+        const QString pending = pendingNumber_;
+        if (pending.isEmpty()) return;
+        execSQL(QStringLiteral("insert into jxc_shsp (gl_djh,sh_dj,sh_sl,sh_zje,g_sn,a_name,sh_dzl,sh_zhje,g_xlh) "
+                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
+                               "where a_name=? order by id"),
+                {pending, s.operatorName});
+        execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
+                               "where gl_djh=? and g_sn<>'00000000') where gl_djh=? and sh_djzt=0"),
+                {pending, pending});
+    } else if (target_ == QLatin1String("xs")) {
+        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,g_xlh) "
+                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
+                               "where a_name=? order by id"),
+                {saleNumber(), s.operatorName});
+    }
+}
+
+}  // namespace jxc

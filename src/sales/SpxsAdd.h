@@ -1,0 +1,38 @@
+#pragma once
+// 增加商品(商品销售): the goods picker of the sale. Each pick passes through the sale line dialog
+// into the operator's scratch rows (a goods without stock only when the parameters allow selling
+// it); 确定 adds them to the sale being entered (lineEditMode "xs") or to the pending sale chosen
+// on the sales window's second tab ("sh").
+
+#include "ui/GoodsPicker.h"
+
+class QRadioButton;
+
+namespace jxc {
+
+class TF_Spxs_Add : public GoodsPicker {
+    Q_OBJECT
+public:
+    explicit TF_Spxs_Add(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    Grid* cxGridRecent = nullptr;  // 最近商品
+    QRadioButton* rJh = nullptr;   // 最近进货商品
+    QRadioButton* rXs = nullptr;   // 最近销售商品
+
+protected:
+    QString warehouseSn() const override;
+    QString partnerSn() const override { return QString(); }
+    void pickGoods(const QString& goodsSn) override;
+    void modifyChosen(qint64 id) override;
+    void addNewGoods() override;
+    void commitChosen() override;
+
+private:
+    void loadRecent();
+    // Where the confirm puts the lines, as the opener said when it opened the picker.
+    QString target_;
+    QString pendingNumber_;
+};
+
+}  // namespace jxc

@@ -1,0 +1,363 @@
+#include "sales/SpxsLines.h"
+
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "masterdata/PriceList.h"
+#include "sales/SalePosting.h"
+#include "sales/Spxs.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace jxc {
+
+namespace {
+
+QString g_returnWarehouse;
+
+TF_Spxs* saleWindow() {
+    return WindowRegistry::exists(QStringLiteral("TF_Spxs")) ? WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))
+                                                              : nullptr;
+}
+
+bool is(const QString& tag, const char* value) { return tag == QLatin1String(value); }
+
+GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
+    c.width = width;
+    if (kind == GridColumn::Money) c.displayFormat = QStringLiteral(",0.00;-,0.00");
+    return c;
+}
+
+}  // namespace
+
+QString saleWarehouseSn() {
+    TF_Spxs* w = saleWindow();
+    return w ? w->comCk->currentCode() : QString();
+}
+
+QString saleNumber() {
+    TF_Spxs* w = saleWindow();
+    return w ? w->number() : QString();
+}
+
+QString saleCustomerSn() {
+    TF_Spxs* w = saleWindow();
+    return w ? w->customerSn() : QString();
+}
+
+QString salePendingNumber() {
+    TF_Spxs* w = saleWindow();
+    return w ? w->currentPendingNumber() : QString();
+}
+
+void setReturnWarehouseSn(const QString& ckSn) { g_returnWarehouse = ckSn; }
+QString returnWarehouseSn() { return g_returnWarehouse; }
+
+double defaultSalePrice(const QString& goodsSn, double basePrice) {
+    if (login().cs_xsdj == QLatin1String("1")) {
+        const QString last = getLastRetailPrice(goodsSn);
+        if (!last.isEmpty()) return toNumber(last);
+    }
+    return basePrice;
+}
+
+SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDialog(caption, parent) {
+    resize(660, 500);
+    priceCaption->setText(QStringLiteral("参考售价："));
+    tgpjjj->setRange(0, 99999.99);
+    btnSpsj = new QPushButton(QStringLiteral("..."), this);
+    btnSpsj->setAutoDefault(false);
+    btnSpsj->setFixedWidth(28);
+    btnSpsj->setToolTip(QStringLiteral("商品售价列表"));
+    // The price-list button sits right of the price box.
+    if (auto* inputs = qobject_cast<QHBoxLayout*>(tgpjjj->parentWidget()->layout()->itemAt(1)->layout())) {
+        inputs->insertWidget(inputs->indexOf(tgpjjj) + 1, btnSpsj);
+    }
+    auto* row = new QHBoxLayout;
+    lDzl = new QLabel(QStringLiteral("打折率："), this);
+    tdzl = new QDoubleSpinBox(this);
+    tdzl->setRange(-9.99, 9.99);
+    tdzl->setDecimals(2);
+    tdzl->setSingleStep(0.05);
+    tdzl->setValue(1);
+    tdzl->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    lHint = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), this);
+    lHint->setStyleSheet(QStringLiteral("color:#0000c0;"));
+    lHint->hide();
+    lZhjCaption = new QLabel(QStringLiteral("折后单价："), this);
+    lzhj = new QLabel(this);
+    lZjeCaption = new QLabel(QStringLiteral("总计："), this);
+    lzje = new QLabel(this);
+    for (QLabel* l : {lzhj, lzje}) {
+        l->setMinimumWidth(80);
+        l->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    }
+    row->addWidget(lDzl);
+    row->addWidget(tdzl);
+    row->addWidget(lHint);
+    row->addStretch();
+    row->addWidget(lZhjCaption);
+    row->addWidget(lzhj);
+    row->addSpacing(12);
+    row->addWidget(lZjeCaption);
+    row->addWidget(lzje);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(2, row);
+
+    pages->setTabText(pages->indexOf(historyGrid), QStringLiteral("客户消费该商品记录"));
+    GridColumn qty = column("ls_sl", "数量", GridColumn::Quantity);
+    qty.footerSum = true;
+    historyGrid->setColumns({column("ls_xsrq", "销售日期", GridColumn::Text, 90), column("gl_djh", "单据号", GridColumn::Text, 130),
+                             column("ls_dj", "销售单价", GridColumn::Money), qty,
+                             column("ls_zje", "总金额", GridColumn::Money)});
+    quoteGrid = new Grid(pages);
+    quoteGrid->setColumns({column("kb_bjrq", "报价日期", GridColumn::Text, 90), column("kb_bj", "报价", GridColumn::Money),
+                           column("g_jj", "预设进价", GridColumn::Money), column("g_sj", "预设售价", GridColumn::Money),
+                           column("u_name", "报价人"), column("kb_note", "备注", GridColumn::Text, 160)});
+    quotePage = quoteGrid;
+
+    connect(tgpjjj, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
+    connect(tdzl, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
+    connect(tsl, &QSpinBox::valueChanged, this, [this] { recompute(); });
+    connect(historyGrid, &Grid::rowDoubleClicked, this, [this](int) {
+        tgpjjj->setValue(historyGrid->value(historyGrid->currentRow(), QStringLiteral("ls_dj")).toDouble());
+        tsl->setValue(int(historyGrid->value(historyGrid->currentRow(), QStringLiteral("ls_sl")).toDouble()));
+        recompute();
+    });
+    connect(quoteGrid, &Grid::rowDoubleClicked, this, [this](int) {
+        tgpjjj->setValue(quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("kb_bj")).toDouble());
+        recompute();
+    });
+    tdzl->installEventFilter(this);
+}
+
+void SaleLineDialog::setReturnLook(bool returnLine) {
+    priceCaption->setText(returnLine ? QStringLiteral("退货单价：") : QStringLiteral("参考售价："));
+    for (QWidget* w : std::initializer_list<QWidget*>{btnSpsj, lDzl, tdzl, lZhjCaption, lzhj, lZjeCaption, lzje})
+        w->setVisible(!returnLine);
+    lHint->hide();
+    if (returnLine) tdzl->setValue(1);
+}
+
+bool SaleLineDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The hint shows from the moment the rate gets the focus until the next opening.
+    if (watched == tdzl && event->type() == QEvent::FocusIn && tdzl->isVisible()) lHint->show();
+    return LineDialog::eventFilter(watched, event);
+}
+
+double SaleLineDialog::lineAmount() const { return round4(tgpjjj->value() * tdzl->value() * tsl->value()); }
+
+void SaleLineDialog::recompute() {
+    lzhj->setText(moneyText(tgpjjj->value() * tdzl->value()));
+    lzje->setText(moneyText(lineAmount()));
+}
+
+void SaleLineDialog::loadSalesHistory(const QString& goodsSn) {
+    historyGrid->open(QStringLiteral("select b.ls_xsrq,a.* from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
+                                     "a.g_sn=? order by a.id desc"),
+                      {goodsSn});
+}
+
+bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBelowCost) {
+    const double unit = tgpjjj->value() * tdzl->value();
+    const double purchasePrice =
+        toNumber(getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
+    if (compareMoney(unit, purchasePrice) <= 0 && !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+        return false;
+    if (askBelowCost && compareMoney(unit, cost) <= 0 &&
+        !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?")))
+        return false;
+    if (tsl->value() > stock && !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+        return false;
+    return true;
+}
+
+TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息(商品销售)"), parent) {
+    connect(btnSpsj, &QPushButton::clicked, this, [this] {
+        auto* list = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
+        if (!list) return;
+        list->goodsSn = goodsSn();
+        list->deliver = [this](double price) {
+            tgpjjj->setValue(price);
+            recompute();
+        };
+        WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Price"));
+        list->deliver = nullptr;
+    });
+}
+
+void TF_Spxs_Sele::FormActivate() {
+    LoginState& s = login();
+    const QString tag = s.lineCallerMode;
+    const QString goods = s.currentGoodsSn;
+    const bool staged = is(tag, "spxs_add") || is(tag, "xsth_add");
+    setReturnLook(is(tag, "xsth_add"));
+    setWindowTitle(is(tag, "xsth_add") ? QStringLiteral("增加商品(销售退货)") : QStringLiteral("增加商品(商品销售)"));
+    const Rows g = openSelect(QStringLiteral("select g_sj,g_kc from jxc_goods where g_sn=? order by id limit 1"), {goods});
+    showGoods(goods, staged ? s.differenceMode : g.text(0, QStringLiteral("g_kc")));
+    double price = g.number(0, QStringLiteral("g_sj"));
+    if (is(tag, "3") || is(tag, "bjgl")) {
+        const QString quoted = getFieldValue(QStringLiteral("select kb_bj from jxc_khbj where id=?"),
+                                             {s.payingDocumentNo.toLongLong()});
+        if (!quoted.isEmpty()) price = toNumber(quoted);
+        if (is(tag, "3")) s.lineCallerMode = QStringLiteral("1");
+    }
+    tgpjjj->setValue(defaultSalePrice(goods, price));
+    tdzl->setValue(1);
+    tsl->setValue(1);
+    const bool priceFree = isOn(s.cs_xgdj);
+    tgpjjj->setEnabled(priceFree);
+    btnSpsj->setEnabled(priceFree);
+    recompute();
+    loadSalesHistory(goods);
+    quoteGrid->open(QStringLiteral("select a.*,b.g_jj,b.g_sj,c.u_name from jxc_khbj a left join jxc_goods b on "
+                                   "a.g_sn=b.g_sn left join jxc_user c on a.u_sn=c.u_sn where a.g_sn=? and a.kh_sn=? "
+                                   "order by a.id"),
+                    {goods, s.currentCustomerSn});
+    const int quotes = pages->indexOf(quotePage);
+    if (quoteGrid->rowCount() > 0 && quotes < 0)
+        pages->insertTab(1, quotePage, QStringLiteral("报价记录"));
+    else if (quoteGrid->rowCount() == 0 && quotes >= 0)
+        pages->removeTab(quotes);
+    lHint->hide();
+    s.differenceMode.clear();
+    txlh->clear();
+    pages->setCurrentIndex(pages->count() - 1);
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& serials) {
+    LoginState& s = login();
+    const QString tag = s.lineCallerMode;
+    const bool returnLine = is(tag, "xsth_add");
+    const double rate = returnLine ? 1.0 : tdzl->value();
+    if (rate <= 0) {
+        msg::info(QStringLiteral("打折率错误，重新输入！"));
+        return false;
+    }
+    if (!returnLine) {
+        double cost = toNumber(getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"),
+                                             {goodsSn()}));
+        if (is(tag, "spxs_add")) {
+            const QString avg = getFieldValue(
+                QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+                {goodsSn(), saleWarehouseSn()});
+            if (!avg.isEmpty()) cost = toNumber(avg);
+        }
+        if (!confirmPriceAndStock(cost, toNumber(gkc->text()), true)) return false;
+    }
+    const double amount = round4(price * rate * quantity);
+    if (is(tag, "bjgl")) {
+        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,ls_dzl,g_sn,a_name,ls_zhje,g_xlh) "
+                               "values (?,?,?,?,?,?,?,?,?)"),
+                {getDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS")), price, quantity,
+                 amount, rate, goodsSn(), s.operatorName, amount, serials});
+        s.lineCallerMode.clear();
+        s.documentMode = QStringLiteral("spxs");
+    } else if (is(tag, "spxs_add") || returnLine) {
+        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) "
+                               "values (?,?,?,?,?,?,?)"),
+                {goodsSn(), price, quantity, amount, rate, s.operatorName, serials});
+    }
+    return true;
+}
+
+TF_Spxs_Modi::TF_Spxs_Modi(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息"), parent) {
+    // This dialog changes a line; the price list and the two lists have nothing to do here.
+    btnSpsj->hide();
+    pages->removeTab(pages->indexOf(historyGrid));
+}
+
+void TF_Spxs_Modi::FormActivate() {
+    const LoginState& s = login();
+    mode_ = s.lineEditMode;
+    rowId_ = s.payingDocumentNo.toLongLong();
+    setReturnLook(is(mode_, "xsth") || is(mode_, "xsth_add"));
+    Rows r;
+    QString warehouse;
+    if (is(mode_, "spxs")) {
+        r = openSelect(QStringLiteral("select g_sn,ls_dj as dj,ls_dzl as dzl,ls_sl as sl,g_xlh from jxc_lsxssp "
+                                      "where id=? and a_name=?"),
+                       {rowId_, s.operatorName});
+        warehouse = saleWarehouseSn();
+    } else if (is(mode_, "5")) {
+        r = openSelect(QStringLiteral("select a.g_sn,a.sh_dj as dj,a.sh_dzl as dzl,a.sh_sl as sl,a.g_xlh,b.ck_sn from "
+                                      "jxc_shsp a left join jxc_shdj b on a.gl_djh=b.gl_djh where a.id=?"),
+                       {rowId_});
+        warehouse = r.text(0, QStringLiteral("ck_sn"));
+    } else if (is(mode_, "spxs_add") || is(mode_, "xsth_add")) {
+        r = openSelect(QStringLiteral("select g_sn,ts_dj as dj,ts_dzl as dzl,ts_sl as sl,g_xlh from jxc_tempspxf "
+                                      "where id=? and a_name=?"),
+                       {rowId_, s.operatorName});
+        warehouse = is(mode_, "spxs_add") ? saleWarehouseSn() : returnWarehouseSn();
+    } else if (is(mode_, "xsth")) {
+        r = openSelect(QStringLiteral("select g_sn,th_dj as dj,1 as dzl,th_sl as sl,g_xlh from jxc_xsthsp where id=?"),
+                       {rowId_});
+        warehouse = returnWarehouseSn();
+    }
+    const QString goods = r.text(0, QStringLiteral("g_sn"));
+    showGoods(goods, getStockQty(warehouse, goods));
+    tgpjjj->setValue(r.number(0, QStringLiteral("dj")));
+    tdzl->setValue(r.isEmpty() ? 1.0 : r.number(0, QStringLiteral("dzl")));
+    tsl->setValue(int(r.number(0, QStringLiteral("sl"))));
+    txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
+    recompute();
+    lHint->hide();
+    pages->setCurrentIndex(pages->count() - 1);
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+bool TF_Spxs_Modi::storeLine(double price, double quantity, const QString& serials) {
+    const LoginState& s = login();
+    const bool returnLine = is(mode_, "xsth") || is(mode_, "xsth_add");
+    const double rate = returnLine ? 1.0 : tdzl->value();
+    if (rate <= 0) {
+        msg::info(QStringLiteral("打折率错误，重新输入！"));
+        return false;
+    }
+    if (!is(mode_, "xsth")) {
+        const double stock = toNumber(
+            getFieldValue(QStringLiteral("select g_kc from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
+        if (!confirmPriceAndStock(0, std::floor(stock), false)) return false;
+    }
+    const double amount = round4(price * rate * quantity);
+    if (is(mode_, "spxs"))
+        execSQL(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_sl=?,ls_zje=?,ls_dzl=?,ls_zhje=?,g_xlh=? "
+                               "where id=? and a_name=?"),
+                {price, quantity, amount, rate, amount, serials, rowId_, s.operatorName});
+    else if (is(mode_, "5")) {
+        // The pending sale's receivable changes with its line.
+        Transaction tx;
+        execSQL(QStringLiteral("update jxc_shsp set sh_dj=?,sh_sl=?,sh_zje=?,sh_dzl=?,sh_zhje=?,g_xlh=? where id=?"),
+                {price, quantity, amount, rate, amount, serials, rowId_});
+        updatePendingReceivable(getFieldValue(QStringLiteral("select gl_djh from jxc_shsp where id=?"), {rowId_}));
+        tx.commit();
+    }
+    else if (is(mode_, "spxs_add") || is(mode_, "xsth_add"))
+        execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,ts_dzl=?,g_xlh=? where id=? and a_name=?"),
+                {price, quantity, amount, rate, serials, rowId_, s.operatorName});
+    else if (is(mode_, "xsth"))
+        execSQL(QStringLiteral("update jxc_xsthsp set th_dj=?,th_sl=?,th_zje=?,g_xlh=? where id=?"),
+                {price, quantity, amount, serials, rowId_});
+    return true;
+}
+
+}  // namespace jxc

@@ -1,0 +1,232 @@
+#include "sales/SpxsSave.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
+#include "sales/SalePosting.h"
+#include "ui/Attempt.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+TF_Spxs_Save_Cecl::TF_Spxs_Save_Cecl(QWidget* parent) : ChoiceDialog(QStringLiteral("差额处理"), parent) {
+    QGroupBox* group = addGroup(QStringLiteral("差额处理选项"));
+    group->layout()->addWidget(new QLabel(QStringLiteral("请在下面选项中对差额的处理做出选择："), group));
+    rYfk = addChoice(group, QStringLiteral("从客户预付款中扣除"));
+    rYh = addChoice(group, QStringLiteral("该单据对用户优惠"));
+    rQk = addChoice(group, QStringLiteral("该单据客户欠款"));
+    auto* dateRow = new QHBoxLayout;
+    lDate = new QLabel(QStringLiteral("还款提醒时间："), group);
+    dateTx = new QDateEdit(group);
+    dateTx->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateTx->setCalendarPopup(true);
+    dateRow->addWidget(lDate);
+    dateRow->addWidget(dateTx);
+    dateRow->addStretch();
+    static_cast<QVBoxLayout*>(group->layout())->addLayout(dateRow);
+    rQk->setChecked(true);
+    // The reminder belongs to a debt only.
+    connect(rQk, &QRadioButton::toggled, dateTx, &QWidget::setEnabled);
+}
+
+void TF_Spxs_Save_Cecl::prepare(double d) {
+    const QString amount = moneyText(d > 0 ? d : -d);
+    const bool under = d > 0;
+    rYfk->setVisible(under);
+    lDate->setVisible(under);
+    dateTx->setVisible(under);
+    if (under) {
+        rYfk->setText(QStringLiteral("从客户预付款中扣除") + amount + QStringLiteral("元"));
+        rYh->setText(QStringLiteral("该单据对用户优惠") + amount + QStringLiteral("元"));
+        rQk->setText(QStringLiteral("该单据客户欠款") + amount + QStringLiteral("元"));
+    } else {
+        rYh->setText(QStringLiteral("该单据客户预存") + amount + QStringLiteral("元"));
+        rQk->setText(QStringLiteral("该单据我方得利") + amount + QStringLiteral("元"));
+    }
+    dateTx->setDate(Clock::today());
+    dateTx->setEnabled(rQk->isChecked());
+}
+
+void TF_Spxs_Save_Cecl::confirm() {
+    LoginState& s = login();
+    if (rYfk->isChecked() && rYfk->isVisibleTo(this))
+        s.differenceMode = QString::fromLatin1(kSaleAdvance);
+    else if (rYh->isChecked())
+        s.differenceMode = QString::fromLatin1(kSaleDiscount);
+    else if (rQk->isChecked())
+        s.differenceMode = QString::fromLatin1(kSaleDebt);
+    else {
+        btnCancelClick();  // nothing chosen
+        return;
+    }
+    accept();
+}
+
+void TF_Spxs_Save_Cecl::cancel() { login().differenceMode.clear(); }
+
+QString TF_Spxs_Save_Cecl::ask(double difference, QString* reminderDate) {
+    auto* d = WindowRegistry::windowAs<TF_Spxs_Save_Cecl>(QStringLiteral("TF_Spxs_Save_Cecl"));
+    if (!d) return QString();
+    login().differenceMode.clear();
+    // A test chooses its answer before: the preparation keeps it.
+    const int chosen = d->choice();
+    const QDate date = d->dateTx->date();
+    if (!WindowRegistry::testMode()) d->rQk->setChecked(true);
+    d->prepare(difference);
+    if (WindowRegistry::testMode()) {
+        d->setChoice(chosen);
+        d->dateTx->setDate(date);
+    }
+    run(QStringLiteral("TF_Spxs_Save_Cecl"));
+    if (reminderDate) *reminderDate = d->dateTx->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return login().differenceMode;
+}
+
+TF_Spxs_Save::TF_Spxs_Save(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)"), Buttons::CancelFirst) {
+    body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
+                                              "2.未审核状态的单据不影响库存量和账务，允许修改。"),
+                               this));
+    QGroupBox* group = addGroup(QStringLiteral("设置单据状态"), Qt::Horizontal);
+    rChk = addChoice(group, QStringLiteral("已审核状态"));
+    rNoChk = addChoice(group, QStringLiteral("未审核状态"));
+}
+
+void TF_Spxs_Save::confirm() {
+    LoginState& s = login();
+    const double d = saleDifference(receivable, received);
+    s.saveChoice = 2;
+    s.differenceMode.clear();
+    reminderDate.clear();
+    if (rChk->isChecked()) {
+        // Cancelling the difference dialog cancels the save: nothing is booked in a mode
+        // the user did not choose.
+        if (d != 0 && TF_Spxs_Save_Cecl::ask(d, &reminderDate).isEmpty()) {
+            accept();
+            return;
+        }
+        if (msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！")))
+            s.saveChoice = 1;
+    } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的销售单，"
+                                       "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"))) {
+        s.saveChoice = 0;
+    }
+    accept();
+}
+
+void TF_Spxs_Save::cancel() { login().saveChoice = 2; }
+
+int TF_Spxs_Save::ask(double receivable, double received, QString* reminderDate) {
+    auto* d = WindowRegistry::windowAs<TF_Spxs_Save>(QStringLiteral("TF_Spxs_Save"));
+    if (!d) return 2;
+    d->receivable = receivable;
+    d->received = received;
+    d->reminderDate.clear();
+    login().saveChoice = 2;
+    login().differenceMode.clear();
+    run(QStringLiteral("TF_Spxs_Save"));
+    if (reminderDate) *reminderDate = d->reminderDate;
+    return login().saveChoice;
+}
+
+TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("单据审核确认"), parent, QStringLiteral("审核通过(F5)"), Buttons::CancelFirst) {
+    resize(540, 320);
+    auto* group = new QGroupBox(QStringLiteral("待审核单据信息"), this);
+    auto* g = new QGridLayout(group);
+    auto value = [group] {
+        auto* l = new QLabel(group);
+        l->setMinimumWidth(150);
+        return l;
+    };
+    djh = value();
+    khname = value();
+    rq = value();
+    ckname = value();
+    uname = value();
+    aname = value();
+    yfje = value();
+    djh2 = value();
+    djh2b = value();
+    const QList<QPair<QString, QLabel*>> cells{
+        {QStringLiteral("单据编号："), djh},     {QStringLiteral("客户名称："), khname},
+        {QStringLiteral("开单日期："), rq},      {QStringLiteral("仓库名称："), ckname},
+        {QStringLiteral("经  办  人："), uname}, {QStringLiteral("操  作  员："), aname},
+        {QStringLiteral("应收金额："), yfje},    {QStringLiteral("原始单号："), djh2}};
+    for (int i = 0; i < cells.size(); ++i) {
+        g->addWidget(new QLabel(cells[i].first, group), i / 2, (i % 2) * 2, Qt::AlignRight);
+        g->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    tssje = new QDoubleSpinBox(group);
+    tssje->setRange(-9999999.99, 9999999.99);
+    tssje->setDecimals(2);
+    tssje->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    auto* paidRow = new QHBoxLayout;
+    paidRow->addWidget(tssje, 1);
+    paidRow->addWidget(new QLabel(QStringLiteral("元"), group));
+    g->addWidget(new QLabel(QStringLiteral("实收金额："), group), 4, 0, Qt::AlignRight);
+    g->addLayout(paidRow, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("原始单号："), group), 4, 2, Qt::AlignRight);
+    g->addWidget(djh2b, 4, 3);
+    tnote = new QLineEdit(group);
+    tnote->setMaxLength(32);
+    g->addWidget(new QLabel(QStringLiteral("单据备注："), group), 5, 0, Qt::AlignRight);
+    g->addWidget(tnote, 5, 1, 1, 3);
+    body->addWidget(group);
+}
+
+void TF_Spxs_Check::FormActivate() {
+    number_ = login().payingDocumentNo;
+    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.ck_name,d.u_name from jxc_shdj a left join jxc_khxx b "
+                                             "on a.ghs_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
+                                             "jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? and a.sh_flag='xs'"),
+                              {number_});
+    djh->setText(number_);
+    khname->setText(h.text(0, QStringLiteral("kh_name")));
+    rq->setText(h.text(0, QStringLiteral("sh_rq")));
+    ckname->setText(h.text(0, QStringLiteral("ck_name")));
+    uname->setText(h.text(0, QStringLiteral("u_name")));
+    aname->setText(h.text(0, QStringLiteral("a_name")));
+    // The receivable is what the lines come to, as the audit books it.
+    receivable_ = toNumber(getFieldValue(
+        QStringLiteral("select round(sum(sh_zje),4) from jxc_shsp where gl_djh=? and g_sn<>'00000000'"), {number_}));
+    yfje->setText(moneyFixed(receivable_));
+    djh2->setText(h.text(0, QStringLiteral("gl_djh2")));
+    djh2b->setText(h.text(0, QStringLiteral("gl_djh2")));
+    tssje->setValue(h.number(0, QStringLiteral("sh_sfje")));
+    tnote->setText(h.text(0, QStringLiteral("sh_note")));
+}
+
+bool TF_Spxs_Check::btnOKClick() {
+    SaleAudit audit;
+    audit.number = number_;
+    audit.received = tssje->value();
+    audit.remark = filterText2(tnote->text().trimmed());
+    const double d = saleDifference(receivable_, audit.received);
+    if (d != 0) {
+        audit.differenceMode = TF_Spxs_Save_Cecl::ask(d, &audit.reminderDate);
+        if (audit.differenceMode.isEmpty()) {
+            accept();  // cancelled: nothing is posted
+            return false;
+        }
+    }
+    const bool done = attempt([&] { auditPendingSale(audit, login()); });
+    accept();
+    return done;
+}
+
+}  // namespace jxc

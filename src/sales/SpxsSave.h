@@ -1,0 +1,87 @@
+#pragma once
+// The sale's save prompt (audited or pending), the difference dialog (how a difference between
+// receivable and received is booked) and the audit dialog of a pending sale. The answers go back
+// in the login state: saveChoice (1 audited, 0 pending, 2 nothing) and differenceMode.
+
+#include "ui/ChoiceDialog.h"
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace jxc {
+
+class TF_Spxs_Save_Cecl : public ChoiceDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxs_Save_Cecl(QWidget* parent = nullptr);
+    QRadioButton* rYfk = nullptr;
+    QRadioButton* rYh = nullptr;
+    QRadioButton* rQk = nullptr;
+    QLabel* lDate = nullptr;
+    QDateEdit* dateTx = nullptr;  // 还款提醒时间
+
+    // Captions and visible choices for the difference d = receivable - received.
+    void prepare(double difference);
+    // Opens the dialog for d and returns differenceMode ("" when cancelled); the reminder date
+    // chosen goes to `reminderDate`.
+    static QString ask(double difference, QString* reminderDate);
+
+protected:
+    void confirm() override;
+    void cancel() override;
+};
+
+class TF_Spxs_Save : public ChoiceDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxs_Save(QWidget* parent = nullptr);
+    QRadioButton* rChk = nullptr;
+    QRadioButton* rNoChk = nullptr;
+
+    double receivable = 0;
+    double received = 0;
+    QString reminderDate;  // kept from the difference dialog
+
+    // Opens the prompt and returns saveChoice; differenceMode and the reminder date are set.
+    static int ask(double receivable, double received, QString* reminderDate);
+
+protected:
+    void confirm() override;
+    void cancel() override;
+};
+
+class TF_Spxs_Check : public ChoiceDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxs_Check(QWidget* parent = nullptr);
+
+    QLabel* djh = nullptr;
+    QLabel* khname = nullptr;
+    QLabel* rq = nullptr;
+    QLabel* ckname = nullptr;
+    QLabel* uname = nullptr;
+    QLabel* aname = nullptr;
+    QLabel* yfje = nullptr;
+    QLabel* djh2 = nullptr;
+    QLabel* djh2b = nullptr;
+    QDoubleSpinBox* tssje = nullptr;
+    QLineEdit* tnote = nullptr;
+
+    // The pending sale whose number is in payingDocumentNo.
+    void FormActivate() override;
+    // 审核通过; false when nothing was posted.
+    bool btnOKClick();
+
+protected:
+    void confirm() override { btnOKClick(); }
+    void cancel() override {}
+
+private:
+    QString number_;
+    double receivable_ = 0;
+};
+
+}  // namespace jxc

@@ -1,0 +1,403 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/MasterDataWindows.h"
+#include "sales/SalePosting.h"
+#include "sales/SalesWindows.h"
+#include "sales/Spxs.h"
+#include "sales/SpxsAdd.h"
+#include "sales/SpxsKh.h"
+#include "sales/SpxsLines.h"
+#include "sales/SpxsSave.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+
+namespace {
+
+class SpxsWindow : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
+        registerSalesWindows();
+        QDir().mkpath(home() + "/report");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/report/spxs.html", home() + "/report/spxs.html");
+        shop = test::buildSampleShop();
+        // 10 memory modules in the main warehouse at a cost of 150; no mouse in stock anywhere.
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',10,150,0)");
+        execSQL("update jxc_goods set g_kc=10 where g_sn='10000001'");
+        login().cs_kc = "1";
+        login().cs_cbjs = "0";
+        login().cs_xsdj = "0";
+        login().cs_xgdj = "1";
+        login().cs_djzddy = "0";
+        w = test::openWindow<TF_Spxs>("TF_Spxs");
+        ASSERT_NE(w, nullptr);
+    }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    void scan(const QString& code) {
+        w->tSptm->setText(code);
+        w->tSptmEnter();
+    }
+    void pickCustomer(const QString& name) {
+        w->showKhPanel();
+        for (int r = 0; r < w->gridKh->rowCount(); ++r)
+            if (w->gridKh->text(r, "kh_name") == name) w->gridKh->setCurrentRow(r);
+        w->chooseCustomer();
+    }
+    static void selectGoods(Grid* g, const QString& sn) {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->text(r, "g_sn") == sn) g->setCurrentRow(r);
+    }
+    // Answers of the save prompt (audited or pending), the difference dialog and the confirmation.
+    void answerSave(bool audited, const char* difference = nullptr) {
+        auto* save = dialog<TF_Spxs_Save>("TF_Spxs_Save");
+        save->rChk->setChecked(audited);
+        save->rNoChk->setChecked(!audited);
+        if (difference) chooseDifference(difference);
+        messages->yes();
+    }
+    void chooseDifference(const char* mode) {
+        auto* cecl = dialog<TF_Spxs_Save_Cecl>("TF_Spxs_Save_Cecl");
+        const QString m = QLatin1String(mode);
+        for (QRadioButton* r : {cecl->rYh, cecl->rYfk, cecl->rQk}) {
+            r->setAutoExclusive(false);
+            r->setChecked(false);
+            r->setAutoExclusive(true);
+        }
+        if (m == "yh") cecl->rYh->setChecked(true);
+        if (m == "yfk") cecl->rYfk->setChecked(true);
+        if (m == "qk") cecl->rQk->setChecked(true);  // "" leaves nothing chosen: a cancel
+    }
+    void screenshot(QWidget* widget, const QString& name) {
+        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+            widget->grab().save(dir + "/" + name + ".png");
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+
+    test::SampleShop shop;
+    TF_Spxs* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
+    EXPECT_TRUE(w->gldjh->text().startsWith("XS260520"));
+    EXPECT_EQ(w->tkh->text(), "普通客户");
+    EXPECT_EQ(w->customerSn(), "100001");
+    EXPECT_EQ(w->comCk->currentText(), "主仓库");
+    EXPECT_EQ(w->comUser->currentText(), "张三");
+    EXPECT_FALSE(w->btnModi->isVisibleTo(w));
+
+    // Customer from the panel: its account totals show.
+    pickCustomer("远航网吧");
+    EXPECT_EQ(w->customerSn(), "100002");
+    EXPECT_TRUE(w->RzPanel_Kh1->isVisibleTo(w));
+    EXPECT_EQ(w->urlWsje->text(), "0 元");
+
+    // Barcode: one line at the retail price, no stock test; an unknown barcode adds nothing.
+    scan("6901234567891");
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(w->lysje->text(), "50");
+    scan("000");
+    EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+
+    // The picker lists the warehouse's goods; the line dialog checks rate, price and stock.
+    w->btnAddOldClick();
+    auto* picker = dialog<TF_Spxs_Add>("TF_Spxs_Add");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->chkCk->isChecked());
+    EXPECT_EQ(picker->cxGridGoods->rowCount(), 1);  // only the memory has a stock row
+    selectGoods(picker->cxGridGoods, "10000001");
+    picker->btnSeleClick();
+    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    ASSERT_NE(sele, nullptr);
+    EXPECT_EQ(sele->gkc->text(), "10");
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 200);
+    sele->tdzl->setValue(0);
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "打折率错误，重新输入！");
+    sele->tdzl->setValue(0.7);  // 140, below the purchase price 150
+    messages->no();
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "打折后售价小于进价，继续销售吗?");
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+    sele->tdzl->setValue(0.9);
+    sele->tsl->setValue(12);  // more than the 10 in stock
+    sele->txlh->setPlainText("KS-1");
+    EXPECT_EQ(sele->lzje->text(), "2160");
+    messages->yes();
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
+    picker->loadChosen();
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+
+    // A goods without stock: sold only when the parameters allow it.
+    picker->chkCk->setChecked(false);
+    selectGoods(picker->cxGridGoods, "10000002");
+    login().cs_kc = "0";
+    picker->btnSeleClick();
+    EXPECT_EQ(messages->lastText(), "库存为零不能销售！");
+    login().cs_kc = "1";
+    picker->btnSeleClick();
+    EXPECT_EQ(sele->gkc->text(), "0");
+    sele->tsl->setValue(1);
+    messages->yes();  // more than the stock
+    sele->btnOKClick();
+    picker->loadChosen();
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 2);
+    screenshot(picker, "spxs_add");
+    EXPECT_TRUE(picker->btnOKClick());
+    w->refreshLines();
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+    EXPECT_EQ(w->lysje->text(), "2260");  // 50 + 2160 + 50
+    EXPECT_DOUBLE_EQ(w->tssje->value(), 2260);
+    EXPECT_EQ(value("select ls_dzl||'/'||g_xlh from jxc_lsxssp where ls_sl=12"), "0.9/KS-1");
+
+    // Changing the first line: two mice.
+    w->cxGrid->setCurrentRow(0);
+    w->btnModiClick();
+    auto* modi = dialog<TF_Spxs_Modi>("TF_Spxs_Modi");
+    ASSERT_NE(modi, nullptr);
+    EXPECT_EQ(modi->gsn->text(), "10000002");
+    modi->tsl->setValue(2);
+    messages->yes();  // more than the total stock of 0
+    modi->btnOKClick();
+    w->refreshLines();
+    EXPECT_EQ(w->lysje->text(), "2310");
+    screenshot(w, "spxs");
+
+    // Print from the menu keeps the sale.
+    const QString posted = w->number();
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->printDj(1));
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("khName"), "远航网吧");
+    EXPECT_EQ(Report::shownLog().first().variables.value("khLxr"), "赵老板");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
+    EXPECT_EQ(w->number(), posted);
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+
+    // Save audited, receiving 2300 of 2310: the customer owes 10, reminded on the chosen day.
+    w->tssje->setValue(2300);
+    answerSave(true, "qk");
+    dialog<TF_Spxs_Save_Cecl>("TF_Spxs_Save_Cecl")->dateTx->setDate(QDate(2026, 6, 1));
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select kh_sn||'/'||ls_yfje||'/'||ls_sfje||'/'||ls_ckrq from jxc_lsxsd where gl_djh=?", {posted}),
+              "100002/2310/2300/2026-06-01");
+    EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100002'"), "10");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "-2/12");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn='10000002'"), "-3/30");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "2300");
+    EXPECT_EQ(value("select g_xlh from jxc_goodslist where g_sn='10000001'"), "KS-1");
+    // The next sale starts with the default customer.
+    EXPECT_NE(w->number(), posted);
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(w->customerSn(), "100001");
+
+    // Pending save, then the audit on the second tab, then a second audit posts nothing.
+    pickCustomer("远航网吧");
+    scan("6901234567892");
+    const QString pending = w->number();
+    answerSave(false);
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=? and sh_djzt=0 and sh_flag='xs'", {pending}), 1);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=?", {pending}), 0);
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid3->rowCount(), 1);
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    screenshot(w, "spxs_pending");
+    w->btnCheckClick();
+    auto* check = dialog<TF_Spxs_Check>("TF_Spxs_Check");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->djh->text(), pending);
+    EXPECT_EQ(check->khname->text(), "远航网吧");
+    EXPECT_EQ(check->yfje->text(), "120.00");
+    screenshot(check, "spxs_check");
+    check->tssje->setValue(100);
+    chooseDifference("yh");
+    EXPECT_TRUE(check->btnOKClick());
+    EXPECT_EQ(value("select sh_djzt||'/'||sh_yfje||'/'||sh_yhje from jxc_shdj where gl_djh=?", {pending}), "1/100/20");
+    EXPECT_EQ(value("select ls_yfje||'/'||ls_yhje from jxc_lsxsd where gl_djh=?", {pending}), "100/20");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn='10010001'"), "-1/1");
+    chooseDifference("yh");
+    EXPECT_FALSE(check->btnOKClick());
+    EXPECT_EQ(messages->lastText(), "单据" + pending + "已经审核过，不能重复审核！");
+    w->btnSearch2Click();
+    EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+}
+
+TEST_F(SpxsWindow, SaveRefusesInOrderAndKeepsTheDocument) {
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "单据中没有业务发生，不能保存！");
+    scan("6901234567890");
+    w->tkh->clear();
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "请选择客户！");
+    w->tkh->setText("普通客户");
+    w->comUser->setCurrentIndex(-1);
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "请选择经办人！");
+    w->comUser->setCurrentIndex(0);
+    w->comCk->setCurrentIndex(-1);
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "请选择仓库！");
+    w->comCk->setCurrentIndex(0);
+
+    // The number was taken by another desk meanwhile: refused, the window keeps its lines.
+    const QString number = w->number();
+    execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) "
+            "values (?,'100001','100001','2026-05-20',1,1,0)",
+            {number});
+    answerSave(true);
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "单据号" + number + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+    EXPECT_EQ(w->number(), number);
+    EXPECT_EQ(w->lineCount(), 1);
+    EXPECT_EQ(rowCount("jxc_goodslist"), 0);
+}
+
+TEST_F(SpxsWindow, CancellingTheDifferenceDialogCancelsTheSave) {
+    scan("6901234567890");
+    w->tssje->setValue(150);
+    auto* save = dialog<TF_Spxs_Save>("TF_Spxs_Save");
+    save->rChk->setChecked(true);
+    chooseDifference("");
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+    EXPECT_EQ(w->lineCount(), 1);
+    EXPECT_EQ(messages->unanswered(), 0);  // not even the confirmation was asked
+
+    // Overpaid: only the deposit and the shop's gain are offered, without a reminder date.
+    w->tssje->setValue(260);
+    answerSave(true, "yh");
+    EXPECT_TRUE(w->save());
+    auto* cecl = dialog<TF_Spxs_Save_Cecl>("TF_Spxs_Save_Cecl");
+    EXPECT_FALSE(cecl->rYfk->isVisibleTo(cecl));
+    EXPECT_FALSE(cecl->dateTx->isVisibleTo(cecl));
+    EXPECT_EQ(cecl->rYh->text(), "该单据客户预存60元");
+    EXPECT_EQ(cecl->rQk->text(), "该单据我方得利60元");
+    EXPECT_EQ(value("select ls_yfje||'/'||ls_sfje from jxc_lsxsd"), "200/260");
+    EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "-60");
+}
+
+TEST_F(SpxsWindow, TheWindowKeepsItsOwnCustomer) {
+    pickCustomer("远航网吧");
+    scan("6901234567890");
+    // Another window (a return, a search) sets the shared customer.
+    login().currentCustomerSn = "100001";
+    answerSave(true);
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select kh_sn from jxc_lsxsd"), "100002");
+}
+
+TEST_F(SpxsWindow, HeldSalesBelongToTheOperatorAndClosingDropsOnlyTheirs) {
+    execSQL("insert into jxc_lsxssptemp (g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,ls_flag) "
+            "values ('10000002',50,3,150,1,150,'李四','XS')");
+    scan("6901234567890");
+    messages->yes();  // another operator holds lines: asked
+    w->holdLines();
+    EXPECT_EQ(messages->lastText(), "暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？");
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    w->recallLines();
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);  // the operator's own line only
+    EXPECT_EQ(w->lysje->text(), "200");
+    messages->yes();
+    w->holdLines();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_lsxssptemp"), 1);
+    EXPECT_EQ(rowCount("jxc_lsxssptemp", "a_name='李四'"), 1);
+}
+
+TEST_F(SpxsWindow, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
+    scan("6901234567890");
+    w->tkh->clear();
+    messages->yes();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages->contains("请选择客户！"));
+    EXPECT_EQ(w->lineCount(), 1);
+    messages->cancel();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    messages->no();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
+}
+
+TEST_F(SpxsWindow, PendingLinesAreChangedAndTheLastOneTakesThePendingSaleAlong) {
+    scan("6901234567890");
+    scan("6901234567891");
+    answerSave(false);
+    EXPECT_TRUE(w->save());
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    const QString pending = w->currentPendingNumber();
+    EXPECT_EQ(value("select sh_yfje from jxc_shdj where gl_djh=?", {pending}), "250");
+
+    // Change a line: the receivable follows, the received amount stays.
+    w->cxGrid3->setCurrentRow(1);
+    w->btnTab2ModiClick();
+    auto* modi = dialog<TF_Spxs_Modi>("TF_Spxs_Modi");
+    modi->tsl->setValue(3);
+    messages->yes();  // more than the stock
+    modi->btnOKClick();
+    w->btnSearch2Click();
+    EXPECT_EQ(value("select sh_yfje||'/'||sh_sfje from jxc_shdj where gl_djh=?", {pending}), "350/250");
+
+    messages->yes();
+    w->btnDeleLineClick();
+    EXPECT_EQ(w->cxGrid3->rowCount(), 1);
+    messages->yes();
+    w->btnDeleLineClick();
+    EXPECT_EQ(rowCount("jxc_shdj"), 0);
+    EXPECT_EQ(rowCount("jxc_shsp"), 0);
+    EXPECT_FALSE(w->btnAdd->isEnabled());
+}
+
+TEST_F(SpxsWindow, CustomerCardShowsTheAccountAndTheQuotations) {
+    execSQL("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,kb_note) values ('10000001',188,'100002','2026-05-01','老价')");
+    pickCustomer("远航网吧");
+    scan("6901234567890");
+    w->showCustomerCard();
+    auto* card = dialog<TF_Spxs_Kh>("TF_Spxs_Kh");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->lname->text(), "远航网吧");
+    EXPECT_EQ(card->wfje->text(), "0 元");
+    ASSERT_EQ(card->quoteGrid->rowCount(), 1);
+    screenshot(card, "spxs_kh");
+    card->quoteGrid->setCurrentRow(0);
+    card->openQuotation();
+    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 188);
+    screenshot(sele, "spxs_sele");
+    sele->btnOKClick();  // writes nothing anywhere
+    EXPECT_EQ(rowCount("jxc_lsxssp"), 1);
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+}
