@@ -98,14 +98,20 @@ void addToMonth(const QString& month, const QString& warehouseSn, const MonthFig
 }
 
 void addLedgerRow(const LedgerRow& r) {
-    execSQL(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,"
-                           "gl_zje,gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,"
-                           "gl_fdmc,gl_dqkc,g_xlh) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {r.flag,          r.number,        r.date,        r.goodsSn,         r.goodsName,
+    const QString rateColumn = r.rate ? QStringLiteral(",gl_dzl") : QString();
+    const QString rateValue = r.rate ? QStringLiteral(",?") : QString();
+    QVariantList params{r.flag,          r.number,        r.date,        r.goodsSn,         r.goodsName,
              r.goodsShortCode, r.unit,         round4(r.price), round4(r.quantity), round4(r.amount),
              round4(r.profit), r.staffName,    r.operatorName, r.warehouseSn,    r.warehouseName,
              r.partnerSn,      r.partnerName,  r.model,         r.colour,          round4(r.remaining),
-             r.branch,         round4(r.stockAfter), r.serials});
+             r.branch,         round4(r.stockAfter), r.serials};
+    if (r.rate) params << round4(*r.rate);
+    execSQL(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,"
+                           "gl_zje,gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,"
+                           "gl_fdmc,gl_dqkc,g_xlh") +
+                rateColumn + QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?") + rateValue +
+                QStringLiteral(")"),
+            params);
 }
 
 void addMovementRow(const QString& day, const QString& goodsSn, const QString& goodsName, Movement kind,

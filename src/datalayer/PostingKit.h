@@ -105,6 +105,7 @@ struct LedgerRow {
     QString branch;                  // gl_fdmc
     double stockAfter = 0;           // gl_dqkc
     QString serials;                 // g_xlh
+    std::optional<double> rate;      // gl_dzl, written only when set (opening stock: 1)
 };
 void addLedgerRow(const LedgerRow& row);
 

@@ -1,0 +1,93 @@
+#pragma once
+// Stock documents as services: transfer, loss and overflow, split, bundle, opening stock and its
+// correction. Each posting runs in one Transaction, reads the operator's lines and the stock it
+// moves inside it, and refuses with jxc::Refusal (nothing written) when the document cannot be
+// booked: no lines, a quantity not above 0 or a negative cost, a warehouse that holds no row of a
+// goods it gives out, more out than the warehouse holds, a number already used, a warehouse,
+// staff member or goods that no longer exists.
+
+#include "datalayer/LoginState.h"
+
+#include <QString>
+
+namespace jxc {
+
+// Stock may go below zero: 库存为零时允许采购退货、销售 on, and the cost method not "1".
+bool negativeStockAllowed(const LoginState& who);
+
+struct TransferDoc {
+    QString number;  // DB number; the lines are the operator's jxc_dbsp rows under it
+    QString outWarehouseSn;
+    QString inWarehouseSn;
+    QString date;  // yyyy-MM-dd
+    QString staffSn;
+    QString note;
+};
+// Returns the number of lines posted.
+int postTransfer(const TransferDoc& doc, const LoginState& who);
+
+enum class LossKind { Loss, Overflow };
+
+// Header and line tables and columns of a kind, chosen by code only.
+struct LossTables {
+    QString header, lines, dateColumn, noteColumn, qty, price, amount, lineNote, prefix;
+};
+LossTables lossTables(LossKind kind);
+
+struct LossDoc {
+    LossKind kind = LossKind::Loss;
+    QString number;  // BS / BY number; the lines are the operator's rows under it
+    QString warehouseSn;
+    QString date;
+    QString staffSn;
+    QString note;
+};
+struct LossResult {
+    int lineCount = 0;
+    double total = 0;  // sum of the line amounts at purchase price
+};
+LossResult postLossDoc(const LossDoc& doc, const LoginState& who);
+// The confirmation preview in the operator's jxc_cfsptmp rows: per line the quantity, unit price,
+// the goods' total stock and that stock after posting. Returns the lines' total amount.
+double fillLossPreview(LossKind kind, const QString& number, const LoginState& who);
+
+// Split: a quantity of one goods leaves one warehouse; the pieces (the operator's jxc_cfsp rows
+// under the number) go into their warehouses.
+// Bundle: the components (jxc_kbsp rows) leave their warehouses; the bundle goods arrives.
+struct ConversionDoc {
+    QString number;  // CF / KB number
+    QString warehouseSn;  // source of a split, receiving warehouse of a bundle
+    QString goodsSn;
+    double quantity = 0;
+    QString date;
+    QString staffSn;
+    QString note;
+};
+struct ConversionResult {
+    int lineCount = 0;
+    double unitCost = 0;     // kc_cbj of the goods in the warehouse
+    double headerValue = 0;  // quantity x unit cost
+    double linesValue = 0;   // sum of the line amounts
+    double difference = 0;   // booked as 拆分成本差额 / 捆绑成本差额 when not 0
+};
+ConversionResult postSplit(const ConversionDoc& doc, const LoginState& who);
+ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who);
+// The step-3 preview in the operator's jxc_cfsptmp rows.
+void fillSplitPreview(const ConversionDoc& doc, const LoginState& who);
+void fillBundlePreview(const ConversionDoc& doc, const LoginState& who);
+
+// Opening stock of one goods in one warehouse.
+struct OpeningStock {
+    QString warehouseSn;
+    QString goodsSn;
+    double quantity = 0;
+    double cost = 0;
+};
+void postOpeningStock(const OpeningStock& opening, const LoginState& who);
+// Refuses goods that were ever bought: "该商品发生过业务，不能修改建账信息！".
+void checkOpeningCorrectable(const QString& goodsSn);
+// Sets the warehouse's row to the quantity and cost; totals and month figures move by the
+// difference from the stock the row holds now.
+void correctOpeningStock(const OpeningStock& opening, const LoginState& who);
+
+}  // namespace jxc

@@ -1,0 +1,463 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "stock/StockPosting.h"
+
+#include <functional>
+
+using namespace jxc;
+
+namespace {
+
+const QStringList kTables{"jxc_kcdbd", "jxc_dbsp", "jxc_bsd",   "jxc_bssp", "jxc_byd",       "jxc_bysp",
+                          "jxc_cfd",   "jxc_cfsp", "jxc_kbd",   "jxc_kbsp", "jxc_kcsp",      "jxc_goods",
+                          "jxc_kcjs",  "jxc_yyfy", "jxc_log",   "jxc_goodslist", "jxc_cfsptmp"};
+
+const QString kMain = "100001";
+const QString kParts = "100002";
+const QString kMemory = "10000001";
+const QString kMouse = "10000002";
+const QString kCase = "10010001";
+
+class StockPosting : public test::DbTest {
+public:
+    void SetUp() override {
+        DbTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        test::buildSampleShop();
+        setStock(kMemory, kMain, 10, 140);
+        setStock(kMemory, kParts, 2, 160);
+        setStock(kMouse, kMain, 5, 30);
+        login().cs_kc = "0";  // stock control on unless a test lets stock go negative
+        login().cs_cbjs = "0";
+    }
+    void setStock(const QString& goods, const QString& ck, double qty, double cost) {
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {goods, ck, qty, cost});
+        execSQL("update jxc_goods set g_kc=(select sum(kc_sl) from jxc_kcsp where g_sn=?) where g_sn=?", {goods, goods});
+    }
+    double num(const QString& sql, const SqlParams& p = {}) { return toNumber(getFieldValue(sql, p)); }
+    double stock(const QString& goods, const QString& ck, const QString& col = "kc_sl") {
+        return num("select " + col + " from jxc_kcsp where g_sn=? and ck_sn=?", {goods, ck});
+    }
+    bool hasRow(const QString& goods, const QString& ck) {
+        return !getFieldValue("select 1 from jxc_kcsp where g_sn=? and ck_sn=?", {goods, ck}).isEmpty();
+    }
+    double total(const QString& goods) { return num("select g_kc from jxc_goods where g_sn=?", {goods}); }
+    double month(const QString& ck, const QString& col = "js_sl") {
+        return num("select " + col + " from jxc_kcjs where js_rq='2026-05' and ck_sn=?", {ck});
+    }
+    double monthSum(const QString& col) { return num("select sum(" + col + ") from jxc_kcjs where js_rq='2026-05'"); }
+    // Every goods' total equals the sum over its warehouses.
+    void expectTotalsAgree() {
+        const Rows r = openSelect("select g_sn,g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where k.g_sn=g.g_sn) "
+                                  "as s from jxc_goods g where g_sn<>'00000000'");
+        for (int i = 0; i < r.count(); ++i)
+            EXPECT_NEAR(r.number(i, "g_kc"), r.number(i, "s"), 1e-9) << r.text(i, "g_sn").toStdString();
+    }
+
+    void transferLine(const QString& number, const QString& goods, double qty, const QString& who = "admin") {
+        execSQL("insert into jxc_dbsp (gl_djh,g_sn,db_sl,a_name) values (?,?,?,?)", {number, goods, qty, who});
+    }
+    TransferDoc transfer(const QString& number = "DB260520010001", const QString& out = kMain,
+                         const QString& in = kParts) {
+        return TransferDoc{number, out, in, "2026-05-20", "100002", "月中调拨"};
+    }
+    void lossLine(LossKind kind, const QString& number, const QString& goods, double qty, double price) {
+        const LossTables t = lossTables(kind);
+        execSQL(QString("insert into %1 (gl_djh,g_sn,%2,%3,%4,%5,a_name) values (?,?,?,?,?,'',?)")
+                    .arg(t.lines, t.qty, t.price, t.amount, t.lineNote),
+                {number, goods, qty, price, qty * price, "admin"});
+    }
+    LossDoc loss(LossKind kind, const QString& number, const QString& ck = kMain) {
+        return LossDoc{kind, number, ck, "2026-05-20", "100002", "破损"};
+    }
+    void piece(const QString& table, const QString& number, const QString& goods, double qty, double cost,
+               const QString& ck) {
+        const QString p = table == "jxc_cfsp" ? "cf" : "kb";
+        execSQL(QString("insert into %1 (gl_djh,g_sn,%2_dj,%2_sl,%2_zje,ck_sn,a_name) values (?,?,?,?,?,?,'admin')")
+                    .arg(table, p),
+                {number, goods, cost, qty, cost * qty, ck});
+    }
+    ConversionDoc conversion(const QString& number, const QString& goods, double qty, const QString& ck = kMain) {
+        return ConversionDoc{number, ck, goods, qty, "2026-05-20", "100002", "拆机"};
+    }
+};
+
+TEST_F(StockPosting, TransferMovesStockAndMonthValueBetweenWarehousesAndLeavesTotalsAlone) {
+    setStock(kMouse, kParts, 1, 99);  // the in warehouse's own cost stays
+    transferLine("DB260520010001", kMemory, 4);
+    transferLine("DB260520010001", kMouse, 2);
+    transferLine("DB260520010001", kMouse, 1);  // a second line of the same goods
+    initKcjs("2026-05");
+    const double memoryTotal = total(kMemory), monthQty = monthSum("js_sl"), monthValue = monthSum("js_zje");
+    const int statements = test::expectWholeOrNothing(kTables, [&] { postTransfer(transfer(), login()); });
+    EXPECT_GT(statements, 5);
+
+    EXPECT_EQ(stock(kMemory, kMain), 6);
+    EXPECT_EQ(stock(kMemory, kParts), 6);
+    EXPECT_EQ(stock(kMemory, kParts, "kc_cbj"), 160);
+    EXPECT_EQ(stock(kMouse, kMain), 2);
+    EXPECT_EQ(stock(kMouse, kParts), 4);
+    EXPECT_EQ(stock(kMouse, kParts, "kc_cbj"), 99);
+    EXPECT_EQ(total(kMemory), memoryTotal);
+    expectTotalsAgree();
+    // Month rows seeded from the stock before the transfer, then moved at the out warehouse's cost.
+    EXPECT_EQ(month(kMain, "js_sl"), 15 - 7);
+    EXPECT_EQ(month(kMain, "js_zje"), 10 * 140 + 5 * 30 - 4 * 140 - 3 * 30);
+    EXPECT_EQ(month(kParts, "js_zje"), 2 * 160 + 99 + 4 * 140 + 3 * 30);
+    EXPECT_EQ(monthSum("js_sl"), monthQty);
+    EXPECT_NEAR(monthSum("js_zje"), monthValue, 1e-9);
+    EXPECT_EQ(getFieldValue("select ck_out||'>'||ck_in||' '||db_dbrq||' '||u_sn||' '||a_name from jxc_kcdbd"),
+              "100001>100002 2026-05-20 100002 admin");
+    EXPECT_EQ(rowCount("jxc_log", "log_note like '增加库存调拨单DB260520010001，共3种商品'"), 1);
+}
+
+TEST_F(StockPosting, TransferIntoAWarehouseWithoutTheGoodsCreatesItsRowAtTheOutCost) {
+    transferLine("DB260520010001", kMouse, 5);
+    postTransfer(transfer(), login());
+    EXPECT_EQ(stock(kMouse, kMain), 0);
+    EXPECT_EQ(stock(kMouse, kParts), 5);
+    EXPECT_EQ(stock(kMouse, kParts, "kc_cbj"), 30);
+    EXPECT_EQ(stock(kMouse, kParts, "kc_xssl"), 0);
+    EXPECT_EQ(total(kMouse), 5);
+}
+
+TEST_F(StockPosting, TransferRefusalsWriteNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(StockPosting&)> prepare;
+        std::function<TransferDoc(StockPosting&)> doc;
+        QString message;
+    };
+    const QVector<Case> cases{
+        {"no lines", [](StockPosting&) {}, [](StockPosting& t) { return t.transfer(); }, "没有调拨商品，不能保存！"},
+        {"same warehouse", [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, 1); },
+         [](StockPosting& t) { return t.transfer("DB260520010001", kMain, kMain); }, "调出仓库与调入仓库不能相同！"},
+        {"no staff", [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, 1); },
+         [](StockPosting& t) { auto d = t.transfer(); d.staffSn.clear(); return d; }, "请选择经办人！"},
+        {"out warehouse without a row", [](StockPosting& t) { t.transferLine("DB260520010001", kCase, 1); },
+         [](StockPosting& t) { return t.transfer(); }, "调出仓库中没有商品机箱的库存，不能调拨！"},
+        {"more than held, over two lines",
+         [](StockPosting& t) {
+             t.transferLine("DB260520010001", kMemory, 6);
+             t.transferLine("DB260520010001", kMemory, 5);
+         },
+         [](StockPosting& t) { return t.transfer(); }, "商品金士顿内存的调拨数量大于调出仓库的库存数量，不能保存！"},
+        {"zero quantity", [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, 0); },
+         [](StockPosting& t) { return t.transfer(); }, "商品金士顿内存的数量必须大于0，重新输入！"},
+        {"negative quantity", [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, -2); },
+         [](StockPosting& t) { return t.transfer(); }, "商品金士顿内存的数量必须大于0，重新输入！"},
+        {"number taken",
+         [](StockPosting& t) {
+             t.transferLine("DB260520010001", kMemory, 1);
+             execSQL("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,a_name) values "
+                     "('DB260520010001','100001','100002','2026-05-20','100002','admin')");
+         },
+         [](StockPosting& t) { return t.transfer(); },
+         "单据号DB260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
+        {"another operator's lines are not this document",
+         [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, 1, "李四"); },
+         [](StockPosting& t) { return t.transfer(); }, "没有调拨商品，不能保存！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSQL("delete from jxc_dbsp");
+        execSQL("delete from jxc_kcdbd");
+        c.prepare(*this);
+        const QStringList before = test::tableContents(kTables);
+        EXPECT_EQ(test::refusalText([&] { postTransfer(c.doc(*this), login()); }), c.message);
+        EXPECT_EQ(test::tableContents(kTables), before);
+    }
+}
+
+TEST_F(StockPosting, NegativeStockControlDecidesWhetherATransferMayTakeMoreThanHeld) {
+    transferLine("DB260520010001", kMouse, 8);
+    EXPECT_FALSE(test::refusalText([&] { postTransfer(transfer(), login()); }).isEmpty());
+    login().cs_kc = "1";
+    login().cs_cbjs = "1";  // the cost method keeps stock control on
+    EXPECT_FALSE(test::refusalText([&] { postTransfer(transfer(), login()); }).isEmpty());
+    login().cs_cbjs = "0";
+    postTransfer(transfer(), login());
+    EXPECT_EQ(stock(kMouse, kMain), -3);
+    EXPECT_EQ(stock(kMouse, kParts), 8);
+    expectTotalsAgree();
+}
+
+TEST_F(StockPosting, LossTakesStockOutAtCostAndBooksTheExpenseAtPurchasePrice) {
+    execSQL("update jxc_kcsp set kc_cbj=8 where g_sn=? and ck_sn=?", {kMouse, kMain});
+    lossLine(LossKind::Loss, "BS260520010001", kMouse, 3, 10);
+    const int statements =
+        test::expectWholeOrNothing(kTables, [&] { postLossDoc(loss(LossKind::Loss, "BS260520010001"), login()); });
+    EXPECT_GT(statements, 5);
+    EXPECT_EQ(stock(kMouse, kMain), 2);
+    EXPECT_EQ(stock(kMouse, kMain, "kc_cbj"), 8);
+    EXPECT_EQ(total(kMouse), 2);
+    EXPECT_EQ(month(kMain, "js_sl"), 15 - 3);
+    EXPECT_EQ(month(kMain, "js_zje"), 10 * 140 + 5 * 8 - 24);
+    EXPECT_EQ(getFieldValue("select fy_lx||' '||fy_je||' '||fy_sc||' '||fy_note||' '||fy_rq from jxc_yyfy"),
+              "商品报损支出 -30 费用 报损单BS260520010001成本差额 2026-05-20");
+    EXPECT_EQ(getFieldValue("select ck_sn||' '||bs_bsrq||' '||bs_note from jxc_bsd"), "100001 2026-05-20 破损");
+    expectTotalsAgree();
+}
+
+TEST_F(StockPosting, OverflowAddsStockAndBooksIncomeANewRowStartsAtTheLinePrice) {
+    lossLine(LossKind::Overflow, "BY260520010001", kMouse, 3, 10);
+    lossLine(LossKind::Overflow, "BY260520010001", kCase, 2, 80);
+    const int statements = test::expectWholeOrNothing(
+        kTables, [&] { postLossDoc(loss(LossKind::Overflow, "BY260520010001"), login()); });
+    EXPECT_GT(statements, 5);
+    EXPECT_EQ(stock(kMouse, kMain), 8);
+    EXPECT_EQ(stock(kCase, kMain), 2);
+    EXPECT_EQ(stock(kCase, kMain, "kc_cbj"), 80);
+    EXPECT_EQ(total(kCase), 2);
+    EXPECT_EQ(month(kMain, "js_zje"), 10 * 140 + 5 * 30 + 3 * 30 + 2 * 80);
+    EXPECT_EQ(getFieldValue("select fy_lx||' '||fy_je||' '||fy_sc from jxc_yyfy"), "商品报溢收入 190 收入");
+    expectTotalsAgree();
+}
+
+TEST_F(StockPosting, ALossAtPurchasePriceZeroMovesStockWithoutAnExpense) {
+    lossLine(LossKind::Loss, "BS260520010001", kMouse, 1, 0);
+    postLossDoc(loss(LossKind::Loss, "BS260520010001"), login());
+    EXPECT_EQ(stock(kMouse, kMain), 4);
+    EXPECT_EQ(rowCount("jxc_yyfy"), 0);
+}
+
+TEST_F(StockPosting, LossRefusals) {
+    struct Case {
+        const char* name;
+        QString goods;
+        double qty;
+        double price;
+        QString warehouse;
+        QString message;
+    };
+    const QVector<Case> cases{
+        {"no row in the warehouse", kMouse, 1, 10, kParts, "仓库中没有商品罗技鼠标的库存，不能报损！"},
+        {"more than held", kMouse, 6, 10, kMain, "商品罗技鼠标的报损数量大于仓库的库存数量，不能保存！"},
+        {"zero", kMouse, 0, 10, kMain, "商品罗技鼠标的数量必须大于0，重新输入！"},
+        {"negative", kMouse, -2, 10, kMain, "商品罗技鼠标的数量必须大于0，重新输入！"},
+        {"negative price", kMouse, 1, -1, kMain, "商品罗技鼠标的单价不能为负数！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSQL("delete from jxc_bssp");
+        lossLine(LossKind::Loss, "BS260520010001", c.goods, c.qty, c.price);
+        const QStringList before = test::tableContents(kTables);
+        EXPECT_EQ(test::refusalText([&] { postLossDoc(loss(LossKind::Loss, "BS260520010001", c.warehouse), login()); }),
+                  c.message);
+        EXPECT_EQ(test::tableContents(kTables), before);
+    }
+    EXPECT_EQ(test::refusalText([&] { postLossDoc(loss(LossKind::Loss, "BS260520010009"), login()); }), "请选择商品！");
+}
+
+TEST_F(StockPosting, LossPreviewShowsTotalStockAndKeepsOtherOperatorsRows) {
+    execSQL("insert into jxc_cfsptmp (g_sn,g_name,a_name) values ('X','别人的','李四')");
+    execSQL("insert into jxc_cfsptmp (g_sn,g_name,a_name) values ('Y','上一次','admin')");
+    lossLine(LossKind::Loss, "BS260520010001", kMemory, 3, 150);
+    EXPECT_EQ(fillLossPreview(LossKind::Loss, "BS260520010001", login()), 450);
+    EXPECT_EQ(getFieldValue("select g_name||' '||tmp_cksl||' '||tmp_ckje||' '||tmp_currkc||' '||tmp_kc from jxc_cfsptmp "
+                            "where a_name='admin'"),
+              "金士顿内存 3 150 12 9");
+    EXPECT_EQ(rowCount("jxc_cfsptmp"), 2);
+    EXPECT_EQ(rowCount("jxc_cfsptmp", "a_name='李四'"), 1);
+}
+
+TEST_F(StockPosting, SplitTurnsSourceStockIntoPiecesAndBooksTheCostDifference) {
+    setStock(kCase, kParts, 1, 70);
+    piece("jxc_cfsp", "CF260520010001", kMouse, 2, 25, kParts);  // new in the parts warehouse: cost 25
+    piece("jxc_cfsp", "CF260520010001", kCase, 1, 200, kParts);  // held: keeps 70
+    const int statements =
+        test::expectWholeOrNothing(kTables, [&] { postSplit(conversion("CF260520010001", kMemory, 2), login()); });
+    EXPECT_GT(statements, 5);
+    EXPECT_EQ(stock(kMemory, kMain), 8);
+    EXPECT_EQ(stock(kMouse, kParts), 2);
+    EXPECT_EQ(stock(kMouse, kParts, "kc_cbj"), 25);
+    EXPECT_EQ(stock(kCase, kParts), 2);
+    EXPECT_EQ(stock(kCase, kParts, "kc_cbj"), 70);
+    EXPECT_EQ(total(kMemory), 10);
+    EXPECT_EQ(total(kMouse), 7);
+    EXPECT_EQ(total(kCase), 2);
+    expectTotalsAgree();
+    EXPECT_EQ(month(kMain, "js_zje"), 10 * 140 + 5 * 30 - 280);
+    EXPECT_EQ(month(kParts, "js_zje"), 2 * 160 + 70 + 50 + 200);
+    // 280 out, 250 in: 30 of cost lost.
+    EXPECT_EQ(getFieldValue("select fy_lx||' '||fy_je||' '||fy_sc||' '||fy_note from jxc_yyfy"),
+              "拆分成本差额 30 费用 拆分单CF260520010001成本差额");
+    EXPECT_EQ(getFieldValue("select ck_sn||' '||g_sn||' '||cf_cbj||' '||cf_sl||' '||cf_note from jxc_cfd"),
+              "100001 10000001 140 2 拆机");
+    EXPECT_EQ(rowCount("jxc_log", "log_note='增加拆分单CF260520010001，共2种商品'"), 1);
+}
+
+TEST_F(StockPosting, SplitPiecesValuedAtTheSourceValueBookNoDifference) {
+    piece("jxc_cfsp", "CF260520010001", kMouse, 4, 70, kMain);
+    const ConversionResult r = postSplit(conversion("CF260520010001", kMemory, 2), login());
+    EXPECT_EQ(r.difference, 0);
+    EXPECT_EQ(rowCount("jxc_yyfy"), 0);
+}
+
+TEST_F(StockPosting, SplitRefusals) {
+    struct Case {
+        const char* name;
+        QString goods;
+        double qty;
+        double pieceQty;
+        double pieceCost;
+        QString message;
+    };
+    const QVector<Case> cases{
+        {"whole stock plus one", kMemory, 11, 1, 10, "拆分数量不允许大于库存数量！"},
+        {"no row in the warehouse", kCase, 1, 1, 10, "被拆分商品不存在，请选择拆分商品！"},
+        {"zero", kMemory, 0, 1, 10, "拆分数量必须大于0！"},
+        {"piece of zero", kMemory, 1, 0, 10, "商品罗技鼠标的拆分数量必须大于0！"},
+        {"piece at a negative cost", kMemory, 1, 1, -5, "商品罗技鼠标的拆分成本不能为负数！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSQL("delete from jxc_cfsp");
+        piece("jxc_cfsp", "CF260520010001", kMouse, c.pieceQty, c.pieceCost, kMain);
+        const QStringList before = test::tableContents(kTables);
+        EXPECT_EQ(test::refusalText([&] { postSplit(conversion("CF260520010001", c.goods, c.qty), login()); }),
+                  c.message);
+        EXPECT_EQ(test::tableContents(kTables), before);
+    }
+    // More than the goods' total even though the warehouse row shows more.
+    execSQL("update jxc_goods set g_kc=1 where g_sn=?", {kMemory});
+    EXPECT_EQ(test::refusalText([&] { postSplit(conversion("CF260520010001", kMemory, 2), login()); }),
+              "拆分数量不允许大于库存数量！");
+    execSQL("delete from jxc_cfsp");
+    EXPECT_EQ(test::refusalText([&] { postSplit(conversion("CF260520010001", kMemory, 1), login()); }),
+              "没有拆分商品，不能保存！");
+}
+
+TEST_F(StockPosting, BundleTakesComponentsOutAndPutsTheBundleIn) {
+    setStock(kCase, kMain, 0, 500);  // a stock row of 0 is enough for a bundle target
+    piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
+    piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
+    const int statements =
+        test::expectWholeOrNothing(kTables, [&] { postBundle(conversion("KB260520010001", kCase, 1), login()); });
+    EXPECT_GT(statements, 5);
+    EXPECT_EQ(stock(kCase, kMain), 1);
+    EXPECT_EQ(stock(kCase, kMain, "kc_cbj"), 500);
+    EXPECT_EQ(stock(kMemory, kMain), 8);
+    EXPECT_EQ(stock(kMouse, kMain), 4);
+    EXPECT_EQ(total(kMemory), 10);
+    EXPECT_EQ(total(kCase), 1);
+    expectTotalsAgree();
+    EXPECT_EQ(month(kMain, "js_zje"), 10 * 140 + 5 * 30 + 500 - 310);
+    EXPECT_EQ(getFieldValue("select fy_lx||' '||fy_je from jxc_yyfy"), "捆绑成本差额 190");
+}
+
+TEST_F(StockPosting, BundleComparesLinesOfOneGoodsAndWarehouseWithTheStockTogether) {
+    setStock(kCase, kMain, 0, 0);
+    piece("jxc_kbsp", "KB260520010001", kMouse, 3, 30, kMain);
+    piece("jxc_kbsp", "KB260520010001", kMouse, 3, 30, kMain);
+    const QStringList before = test::tableContents(kTables);
+    EXPECT_EQ(test::refusalText([&] { postBundle(conversion("KB260520010001", kCase, 1), login()); }),
+              "库存不足，请重新输入捆绑数量！");
+    EXPECT_EQ(test::tableContents(kTables), before);
+
+    execSQL("delete from jxc_kbsp");
+    piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kParts);
+    EXPECT_EQ(test::refusalText([&] { postBundle(conversion("KB260520010001", kCase, 1), login()); }),
+              "该仓库没有此商品，请选择商品！");
+    EXPECT_EQ(test::refusalText([&] { postBundle(conversion("KB260520010001", kCase, 1, kParts), login()); }),
+              "捆绑商品不存在，请选择拆分商品！");
+}
+
+TEST_F(StockPosting, ABundleAtCostZeroBooksANegativeDifference) {
+    setStock(kCase, kMain, 0, 0);
+    piece("jxc_kbsp", "KB260520010001", kMouse, 2, 30, kMain);
+    postBundle(conversion("KB260520010001", kCase, 1), login());
+    EXPECT_EQ(getFieldValue("select fy_je from jxc_yyfy"), "-60");
+}
+
+TEST_F(StockPosting, SplitAndBundlePreviewsListTheMovementsInTheOperatorsRows) {
+    piece("jxc_cfsp", "CF260520010001", kMouse, 2, 25, kParts);
+    fillSplitPreview(conversion("CF260520010001", kMemory, 3), login());
+    EXPECT_EQ(openSelect("select * from jxc_cfsptmp where a_name='admin' order by id").count(), 2);
+    EXPECT_EQ(getFieldValue("select tmp_cksl||' '||tmp_ckje||' '||tmp_currkc||' '||tmp_kc from jxc_cfsptmp "
+                            "where g_sn=?",
+                            {kMemory}),
+              "3 420 10 7");
+    EXPECT_EQ(getFieldValue("select tmp_rksl||' '||tmp_rkje||' '||tmp_currkc||' '||tmp_kc from jxc_cfsptmp "
+                            "where g_sn=?",
+                            {kMouse}),
+              "2 50 0 2");
+}
+
+TEST_F(StockPosting, OpeningStockBooksStockTotalMonthAsPurchaseAndALedgerRow) {
+    const OpeningStock o{kParts, kCase, 4, 75.5};
+    const int statements = test::expectWholeOrNothing(kTables, [&] { postOpeningStock(o, login()); });
+    EXPECT_GT(statements, 3);
+    EXPECT_EQ(stock(kCase, kParts), 4);
+    EXPECT_EQ(stock(kCase, kParts, "kc_cbj"), 75.5);
+    EXPECT_EQ(total(kCase), 4);
+    EXPECT_EQ(month(kParts, "js_cgsl"), 4);
+    EXPECT_EQ(month(kParts, "js_cgje"), 302);
+    EXPECT_EQ(month(kParts, "js_zje"), 2 * 160 + 302);
+    EXPECT_EQ(getFieldValue("select gl_flag||'|'||coalesce(gl_djh,'')||'|'||gl_kdrq||'|'||g_name||'|'||gl_dj||'|'||"
+                            "gl_sl||'|'||gl_zje||'|'||ghs_name||'|'||ck_name||'|'||gl_sysl||'|'||gl_dzl||'|'||a_name "
+                            "from jxc_goodslist"),
+              "cj||2026-05-20|机箱|75.5|4|302|期初建账|配件仓库|4|1|admin");
+    EXPECT_EQ(test::refusalText([&] { postOpeningStock(o, login()); }), "商品机箱在该仓库已经建账，不能重复建账！");
+    EXPECT_EQ(test::refusalText([&] { postOpeningStock({kMain, kCase, -1, 1}, login()); }), "期初数量不能为负数！");
+    EXPECT_EQ(test::refusalText([&] { postOpeningStock({kMain, kCase, 1, -1}, login()); }), "成本价不能为负数！");
+}
+
+TEST_F(StockPosting, AnOpeningOfZeroCreatesTheRowButLeavesTheTotal) {
+    postOpeningStock({kMain, kCase, 0, 80}, login());
+    EXPECT_TRUE(hasRow(kCase, kMain));
+    EXPECT_EQ(total(kCase), 0);
+    EXPECT_EQ(rowCount("jxc_goodslist"), 1);
+}
+
+TEST_F(StockPosting, CorrectionSetsTheStockToTheFigureEvenAfterASaleAndMovesTotalsByTheDifference) {
+    postOpeningStock({kParts, kCase, 4, 80}, login());
+    // A sale of one since the opening.
+    execSQL("update jxc_kcsp set kc_sl=kc_sl-1 where g_sn=? and ck_sn=?", {kCase, kParts});
+    execSQL("update jxc_goods set g_kc=g_kc-1 where g_sn=?", {kCase});
+    const double monthValue = month(kParts, "js_zje");
+    const OpeningStock fix{kParts, kCase, 6, 90};
+    test::expectWholeOrNothing(kTables, [&] { correctOpeningStock(fix, login()); });
+    EXPECT_EQ(stock(kCase, kParts), 6);
+    EXPECT_EQ(stock(kCase, kParts, "kc_cbj"), 90);
+    EXPECT_EQ(total(kCase), 6);
+    expectTotalsAgree();
+    EXPECT_EQ(month(kParts, "js_zje"), monthValue + 6 * 90 - 3 * 80);
+    EXPECT_EQ(month(kParts, "js_cgsl"), 4 + 3);
+    EXPECT_EQ(getFieldValue("select gl_dj||' '||gl_sl||' '||gl_zje from jxc_goodslist"), "90 6 540");
+}
+
+TEST_F(StockPosting, GoodsBoughtAnywhereCannotHaveTheirOpeningCorrected) {
+    postOpeningStock({kParts, kCase, 4, 80}, login());
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ1',?,80,1,80,'admin')", {kCase});
+    const QStringList before = test::tableContents(kTables);
+    EXPECT_EQ(test::refusalText([&] { correctOpeningStock({kParts, kCase, 9, 80}, login()); }),
+              "该商品发生过业务，不能修改建账信息！");
+    EXPECT_EQ(test::tableContents(kTables), before);
+}
+
+TEST_F(StockPosting, AfterASequenceOfStockDocumentsEveryTotalIsTheSumOverItsWarehouses) {
+    login().cs_kc = "1";
+    transferLine("DB260520010001", kMemory, 3);
+    postTransfer(transfer(), login());
+    lossLine(LossKind::Loss, "BS260520010001", kMemory, 1, 150);
+    postLossDoc(loss(LossKind::Loss, "BS260520010001", kParts), login());
+    lossLine(LossKind::Overflow, "BY260520010001", kCase, 2, 80);
+    postLossDoc(loss(LossKind::Overflow, "BY260520010001", kParts), login());
+    piece("jxc_cfsp", "CF260520010001", kMouse, 4, 20, kParts);
+    postSplit(conversion("CF260520010001", kMemory, 1, kParts), login());
+    piece("jxc_kbsp", "KB260520010001", kMouse, 2, 20, kParts);
+    postBundle(conversion("KB260520010001", kCase, 1, kParts), login());
+    postOpeningStock({kMain, kCase, 3, 80}, login());
+    expectTotalsAgree();
+    EXPECT_EQ(stock(kMemory, kParts), 2 + 3 - 1 - 1);
+    EXPECT_EQ(stock(kMouse, kParts), 4 - 2);
+    EXPECT_EQ(stock(kCase, kParts), 2 + 1);
+}
+
+}  // namespace
