@@ -165,7 +165,7 @@ void insertGoodsRow(const GoodsFields& f, double kc) {
 
 }  // namespace
 
-QString addGoods(GoodsFields f, double openingQty, const QString& ckSn) {
+QString addGoods(GoodsFields f, double openingQty, const QString& ckSn, bool listSaved) {
     trimFields(f);
     f.dwName = listName(ListFamily::Unit, f.dwName);
     f.colorName = listName(ListFamily::Colour, f.colorName);
@@ -201,7 +201,7 @@ QString addGoods(GoodsFields f, double openingQty, const QString& ckSn) {
                                "js_cgje=round(cast(coalesce(js_cgje,0)+? as numeric),4) where js_rq=? and ck_sn=?"),
                 {qty, qty, value, value, month, ckSn});
     }
-    execSQL(QStringLiteral("insert into jxc_goodstmp (g_sn,g_name) values (?,?)"), {f.sn, f.name});
+    if (listSaved) execSQL(QStringLiteral("insert into jxc_goodstmp (g_sn,g_name) values (?,?)"), {f.sn, f.name});
     tx.commit();
     return f.sn;
 }

@@ -83,7 +83,8 @@ QString goodsListSql(bool withDisabled);
 // Adds a goods (texts trimmed) with its opening stock in warehouse `ckSn` when `openingQty` > 0:
 // the goods row, its stock row and the month's period row of the warehouse. Refuses with the
 // dialog's texts (missing class, code, name, unit; name or code taken). Returns the goods code.
-QString addGoods(GoodsFields fields, double openingQty, const QString& ckSn);
+// `listSaved`: also list it among the goods the catalogue's add dialog has saved (jxc_goodstmp).
+QString addGoods(GoodsFields fields, double openingQty, const QString& ckSn, bool listSaved = true);
 // Changes the goods row `id`. The code is changed only while the goods is in no table that refers
 // to goods (see goodsInUse); the price levels follow the new code.
 void modifyGoods(int id, GoodsFields fields);

@@ -96,6 +96,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     auto* p1 = new QVBoxLayout(cxTab1);
     auto* tools = new QHBoxLayout;
     btnAddOld = button(QStringLiteral("老商品添加(F2)"), cxTab1);
+    btnAddNew = button(QStringLiteral("新商品添加(F9)"), cxTab1);
     btnModi = button(QStringLiteral("修改"), cxTab1);
     btnDel = button(QStringLiteral("删除"), cxTab1);
     btnPrin = button(QStringLiteral("打印"), cxTab1);
@@ -109,7 +110,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     btnPrin->setMenu(printMenu);
     btnSave = button(QStringLiteral("保存(F5)"), cxTab1);
     btnExit = button(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnSave, btnExit}) tools->addWidget(b);
+    for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnSave, btnExit}) tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     jsn = new QLabel(cxTab1);
@@ -246,6 +247,11 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     acc->addWidget(new QLabel(QStringLiteral("未付金额："), RzPanel_Ghs1));
     urlWfje = new QLabel(RzPanel_Ghs1);
     acc->addWidget(urlWfje);
+    btnDetail = button(QStringLiteral("详细信息"), RzPanel_Ghs1);
+    auto* detailMenu = new QMenu(btnDetail);
+    detailMenu->addAction(QStringLiteral("供货商详细信息(&V)"), this, [this] { showSupplierDetails(); });
+    btnDetail->setMenu(detailMenu);
+    acc->addWidget(btnDetail);
     bottom->addWidget(RzPanel_Ghs1);
     p1->addLayout(bottom);
     cxPage->addTab(cxTab1, QStringLiteral("采购进货"));
@@ -304,6 +310,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(btnExit2, &QPushButton::clicked, this, &QDialog::close);
     connect(btnAddOld, &QPushButton::clicked, this, &TF_Cgjh::btnAddOldClick);
+    connect(btnAddNew, &QPushButton::clicked, this, &TF_Cgjh::btnAddNewClick);
     connect(btnModi, &QPushButton::clicked, this, &TF_Cgjh::btnModiClick);
     connect(btnDel, &QPushButton::clicked, this, &TF_Cgjh::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
@@ -466,6 +473,18 @@ void TF_Cgjh::btnAddOldClick() {
     login().lineEditMode = QStringLiteral("1");
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Add"));
     login().lineEditMode.clear();
+    refreshLines();
+}
+
+void TF_Cgjh::btnAddNewClick() {
+    login().lineCallerMode = QStringLiteral("cgjh");
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
+    login().lineCallerMode.clear();
+    refreshLines();
+}
+
+void TF_Cgjh::showSupplierDetails() {
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Ghs"));
     refreshLines();
 }
 
@@ -680,6 +699,12 @@ bool TF_Cgjh::FormKeyDown(QKeyEvent* event) {
     case Qt::Key_F2:
         entry ? btnAddOldClick() : btnSearch2Click();
         return true;
+    case Qt::Key_F9:
+        if (entry && !RzPanelGhs->isVisible()) {
+            btnAddNewClick();
+            return true;
+        }
+        break;
     case Qt::Key_Escape:
         if (RzPanelGhs->isVisible()) {
             RzPanelGhs->hide();
@@ -688,8 +713,9 @@ bool TF_Cgjh::FormKeyDown(QKeyEvent* event) {
         close();
         return true;
     default:
-        return DocumentWindow::FormKeyDown(event);
+        break;
     }
+    return DocumentWindow::FormKeyDown(event);
 }
 
 }  // namespace jxc

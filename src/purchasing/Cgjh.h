@@ -45,6 +45,7 @@ public:
     CodeCombo* comYhzh = nullptr;
     Grid* cxGrid = nullptr;
     QPushButton* btnAddOld = nullptr;
+    QPushButton* btnAddNew = nullptr;
     QPushButton* btnModi = nullptr;
     QPushButton* btnDel = nullptr;
     QPushButton* btnPrin = nullptr;
@@ -56,6 +57,7 @@ public:
     QLabel* urlYfje = nullptr;
     QLabel* urlSfje = nullptr;
     QLabel* urlWfje = nullptr;
+    QPushButton* btnDetail = nullptr;
 
     // Supplier panel
     QFrame* RzPanelGhs = nullptr;
@@ -83,6 +85,8 @@ public:
     void btnOKClick();  // 保存(F5)
     void tSptmEnter();
     void btnAddOldClick();
+    void btnAddNewClick();  // 新商品添加(F9)
+    void showSupplierDetails();
     void btnModiClick();
     void btnDelClick();
     void showGhsPanel();

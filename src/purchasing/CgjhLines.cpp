@@ -5,6 +5,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "purchasing/Cgjh.h"
+#include "purchasing/PartnerCard.h"
 #include "ui/CodeCombo.h"
 #include "ui/WindowRegistry.h"
 
@@ -40,7 +41,9 @@ double defaultPurchasePrice(const QString& goodsSn) {
                                   {goodsSn}));
 }
 
-TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购进货)"), parent) {}
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购进货)"), parent) {
+    setQuotationPage(true);
+}
 
 void TF_Cgjh_Sele::FormActivate() {
     const LoginState& s = login();
@@ -52,15 +55,18 @@ void TF_Cgjh_Sele::FormActivate() {
     else
         stock = getStockQtyAll(QString(), goods, QStringLiteral("all"));
     showGoods(goods, stock);
-    tgpjjj->setValue(defaultPurchasePrice(goods));
+    tgpjjj->setValue(s.lineCallerMode == QLatin1String("3") ? quotedPriceInSupplierDetails() : defaultPurchasePrice(goods));
     txlh->clear();
 }
 
 bool TF_Cgjh_Sele::storeLine(double price, double quantity, const QString& serials) {
     const LoginState& s = login();
-    if (s.lineCallerMode == QLatin1String("cgjh")) {
+    // A goods quoted in the supplier details goes onto the receipt being entered underneath.
+    if (s.lineCallerMode == QLatin1String("cgjh") || s.lineCallerMode == QLatin1String("3")) {
+        const QString number = receiptNumber();
+        if (number.isEmpty()) return false;
         execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,g_xlh) values (?,?,?,?,?,?,?)"),
-                {receiptNumber(), price, quantity, round4(price * quantity), goodsSn(), s.operatorName, serials});
+                {number, price, quantity, round4(price * quantity), goodsSn(), s.operatorName, serials});
         return true;
     }
     if (s.lineCallerMode == QLatin1String("cgjh_add")) {
@@ -72,7 +78,9 @@ bool TF_Cgjh_Sele::storeLine(double price, double quantity, const QString& seria
     return false;
 }
 
-TF_Cgjh_Modi::TF_Cgjh_Modi(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {}
+TF_Cgjh_Modi::TF_Cgjh_Modi(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
+    setQuotationPage(true);
+}
 
 void TF_Cgjh_Modi::FormActivate() {
     const LoginState& s = login();
@@ -103,7 +111,9 @@ bool TF_Cgjh_Modi::storeLine(double price, double quantity, const QString& seria
     return true;
 }
 
-TF_Cgjh_Modi2::TF_Cgjh_Modi2(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {}
+TF_Cgjh_Modi2::TF_Cgjh_Modi2(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
+    setQuotationPage(true);
+}
 
 void TF_Cgjh_Modi2::FormActivate() {
     rowId_ = login().payingDocumentNo.toLongLong();

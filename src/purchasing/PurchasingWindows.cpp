@@ -3,8 +3,10 @@
 #include "purchasing/Cgjh.h"
 #include "purchasing/CgjhAdd.h"
 #include "purchasing/CgjhCheck.h"
+#include "purchasing/CgjhGoodsAdd.h"
 #include "purchasing/CgjhLines.h"
 #include "purchasing/CgjhSave.h"
+#include "purchasing/PartnerCard.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -18,6 +20,9 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<TF_Cgjh_Sele>(QStringLiteral("TF_Cgjh_Sele"));
     WindowRegistry::registerClass<TF_Cgjh_Modi>(QStringLiteral("TF_Cgjh_Modi"));
     WindowRegistry::registerClass<TF_Cgjh_Modi2>(QStringLiteral("TF_Cgjh_Modi2"));
+    WindowRegistry::registerClass<TF_Cgjh_Goods_Add>(QStringLiteral("TF_Cgjh_Goods_Add"));
+    WindowRegistry::registerClass<TF_Cgjh_Ghs>(QStringLiteral("TF_Cgjh_Ghs"));
+    WindowRegistry::registerClass<TF_Cgth_Ghs>(QStringLiteral("TF_Cgth_Ghs"));
 }
 
 }  // namespace jxc

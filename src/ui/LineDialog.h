@@ -2,7 +2,9 @@
 // Base of the dialogs that set the price, quantity and serial numbers of one document line:
 // the goods shown as labels, the price and quantity boxes, the serial-number memo and the goods'
 // purchase history. Confirm (F5) refuses a quantity of 0 with "数量不能为0！" and otherwise hands
-// the values to storeLine(); Esc closes without storing anything.
+// the values to storeLine(); Esc closes without storing anything. A double click on a history row
+// takes its price and quantity; the optional page "报价记录" lists the current supplier's
+// quotations for the goods (shown only when there are any), a double click takes the price.
 
 #include "ui/JxcDialog.h"
 
@@ -36,12 +38,18 @@ public:
     QPlainTextEdit* txlh = nullptr;    // serial numbers
     QTabWidget* pages = nullptr;
     Grid* historyGrid = nullptr;
+    Grid* quoteGrid = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
     // Fills the goods labels and the history of the goods; the stock figure as given.
     void showGoods(const QString& goodsSn, const QString& stockText);
     QString goodsSn() const { return goodsSn_; }
+    // Whether the quotation page is offered (purchasing dialogs).
+    void setQuotationPage(bool on) { quotationPage_ = on; }
+    // Takes the price and quantity of the current history row, the price of the current quotation.
+    void takeHistoryRow();
+    void takeQuoteRow();
     // Serial numbers as stored: trimmed and passed through filterText2.
     QString serials() const;
 
@@ -53,6 +61,7 @@ protected:
 
 private:
     QString goodsSn_;
+    bool quotationPage_ = false;
 };
 
 }  // namespace jxc

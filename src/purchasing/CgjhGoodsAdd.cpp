@@ -1,0 +1,120 @@
+#include "purchasing/CgjhGoodsAdd.h"
+
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Db.h"
+#include "masterdata/GoodsService.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace jxc {
+
+TF_Cgjh_Goods_Add::TF_Cgjh_Goods_Add(QWidget* parent) : GoodsEditor(true, parent) {
+    setWindowTitle(QStringLiteral("增加商品"));
+    g_sn->setPlaceholderText(QStringLiteral("可以输入条形码"));
+    g_jj->setRange(0, 99999.99);  // eight characters
+    auto* kcLabel = new QLabel(QStringLiteral("期初库存："), this);
+    kcLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g_kc = new QDoubleSpinBox(this);
+    g_kc->setDecimals(3);
+    g_kc->setRange(0, 9999.999);  // eight characters
+    g_kc->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    RzPanel_Ck = new QFrame(this);
+    auto* ck = new QHBoxLayout(RzPanel_Ck);
+    ck->setContentsMargins(0, 0, 0, 0);
+    ck->addWidget(new QLabel(QStringLiteral("期初仓库："), RzPanel_Ck));
+    comCk = new CodeCombo(RzPanel_Ck);
+    ck->addWidget(comCk, 1);
+    auto* closeCk = plainButton(QStringLiteral("X"), RzPanel_Ck);
+    closeCk->setFixedWidth(28);
+    ck->addWidget(closeCk);
+    RzPanel_Ck->hide();
+    const int r = form->rowCount();
+    form->addWidget(kcLabel, r, 0);
+    form->addWidget(g_kc, r, 1);
+    form->addWidget(RzPanel_Ck, r, 2, 1, 2);
+    resize(680, 290);
+    connect(closeCk, &QPushButton::clicked, RzPanel_Ck, &QWidget::hide);
+    connect(g_kc, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (v > 0) RzPanel_Ck->show();
+    });
+    // The line dialog comes on top of this one and this one closes after it.
+    connect(this, &EditDialog::saved, this, [](const QString&) {
+        const QString next = lineDialogFor(login().lineCallerMode);
+        if (!next.isEmpty() && WindowRegistry::isRegistered(next)) WindowRegistry::showModal(next);
+    });
+}
+
+QString TF_Cgjh_Goods_Add::lineDialogFor(const QString& callerTag) {
+    if (callerTag == QLatin1String("cgjh") || callerTag == QLatin1String("cgjh_add")) return QStringLiteral("TF_Cgjh_Sele");
+    if (callerTag == QLatin1String("spxs_add")) return QStringLiteral("TF_Spxs_Sele");
+    if (callerTag == QLatin1String("thxsadd") || callerTag == QLatin1String("thxs")) return QStringLiteral("TF_Thxs_Sele");
+    return QString();
+}
+
+void TF_Cgjh_Goods_Add::FormActivate() {
+    fillLists();
+    fillComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"),
+                   QString::fromLatin1(kWarehouseDefaultFirstOrder), QStringLiteral("ck_sn"));
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    comCk->setCurrentIndex(0);
+    reloadClassPanel();
+    GoodsClassModel* m = classTree->classModel();
+    if (m->rowCount() == 0) {
+        msg::info(QStringLiteral("请添加商品类别！"));
+        return;
+    }
+    classTabs->setCurrentIndex(0);
+    const QModelIndex root = m->index(0, 0);
+    if (m->rowCount(root) > 0) classTree->setCurrentIndex(m->index(0, 0, root));
+    RzPanel_Class->hide();
+    RzPanel_Ck->hide();
+    // The code box keeps the last code until a class is taken.
+    for (QLineEdit* e : {gc_name, g_name, g_sptm, g_sccs, g_bz}) e->clear();
+    chosenCid = -1;
+    chosenSn.clear();
+    g_jj->setValue(0);
+    g_sj->setValue(0);
+    g_zdkc->setValue(0);
+    g_kc->setValue(0);
+    login().currentGoodsSn.clear();
+    g_name->setFocus();
+}
+
+bool TF_Cgjh_Goods_Add::confirmSave() {
+    if (g_jj->value() == 0 && g_kc->value() > 0 && !msg::ask(goodsText::kOpeningPriceQuestion)) {
+        g_jj->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QString TF_Cgjh_Goods_Add::save() {
+    const QString sn = addGoods(gatheredFields(), g_kc->value(), comCk->currentCode(), false);
+    LoginState& s = login();
+    s.differenceMode = g_kc->text().trimmed();
+    s.currentGoodsSn = sn;
+    return sn;
+}
+
+void TF_Cgjh_Goods_Add::done(int result) {
+    login().currentGoodsSn.clear();
+    GoodsEditor::done(result);
+}
+
+}  // namespace jxc

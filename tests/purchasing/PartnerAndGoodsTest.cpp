@@ -1,0 +1,209 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "purchasing/Cgjh.h"
+#include "purchasing/CgjhAdd.h"
+#include "purchasing/CgjhGoodsAdd.h"
+#include "purchasing/CgjhLines.h"
+#include "purchasing/PartnerCard.h"
+#include "purchasing/PurchasingWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+
+namespace {
+
+class PurchasingExtras : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerPurchasingWindows();
+        shop = test::buildSampleShop();
+        w = test::openWindow<TF_Cgjh>("TF_Cgjh");
+        ASSERT_NE(w, nullptr);
+    }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    void quote(const QString& goods, double price, const QString& staff) {
+        execSQL("insert into jxc_ghsbj (g_sn,gb_bj,ghs_sn,gb_bjrq,u_sn,a_name,gb_note) values (?,?,?,'2026-05-01',?,"
+                "'admin','含税')",
+                {goods, price, shop.supplier, staff});
+    }
+
+    test::SampleShop shop;
+    TF_Cgjh* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
+    w->btnAddNewClick();
+    auto* d = dialog<TF_Cgjh_Goods_Add>("TF_Cgjh_Goods_Add");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(w->comCk->currentCode(), d->comCk->currentCode());
+    // As while the dialog runs over the receipt window.
+    login().lineCallerMode = "cgjh";
+    d->showClassPanel();
+    d->classTree->selectCid(2);
+    d->takeClass();
+    d->g_sn->setText("20000001");
+    d->g_name->setText("希捷硬盘");
+    d->ComDw->setCurrentIndex(d->ComDw->findText("台"));
+    d->g_kc->setValue(5);
+    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+        d->grab().save(dir + "/cgjh_goods_add.png");
+    // An opening stock without a purchase price asks first; no keeps the dialog.
+    messages->no();
+    EXPECT_FALSE(d->btnOKClick());
+    EXPECT_EQ(rowCount("jxc_goods", "g_sn='20000001'"), 0);
+    d->g_jj->setValue(12);
+    EXPECT_TRUE(d->btnOKClick());
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='20000001'"), "5");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn='20000001' and ck_sn=?", {w->comCk->currentCode()}),
+              "5/12");
+    EXPECT_EQ(value("select js_sl||'/'||js_zje from jxc_kcjs where js_rq='2026-05' and ck_sn=?", {w->comCk->currentCode()}),
+              "5/60");
+    EXPECT_EQ(rowCount("jxc_goodstmp"), 0);
+    EXPECT_EQ(login().differenceMode, "5.000");
+
+    // The receipt's line dialog comes on the new goods; its line lands on the receipt.
+    auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    ASSERT_NE(sele, nullptr);
+    EXPECT_EQ(sele->gsn->text(), "20000001");
+    EXPECT_EQ(sele->gname->text(), "希捷硬盘");
+    EXPECT_TRUE(login().currentGoodsSn.isEmpty());  // the creation dialog has closed
+    sele->tgpjjj->setValue(12);
+    sele->tsl->setValue(2);
+    sele->btnOKClick();
+    login().lineCallerMode.clear();
+    w->refreshLines();
+    ASSERT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(value("select g_sn||'/'||jh_sl||'/'||jh_zje from jxc_jhsp where j_sn=?", {w->number()}), "20000001/2/24");
+
+    // A taken name is refused and nothing is written.
+    w->btnAddNewClick();
+    d->takeClass();
+    d->g_sn->setText("20000002");
+    d->g_name->setText("希捷硬盘");
+    d->ComDw->setCurrentIndex(d->ComDw->findText("台"));
+    EXPECT_FALSE(d->btnOKClick());
+    EXPECT_EQ(messages->lastText(), "商品名称已经存在，请重新输入！");
+    EXPECT_EQ(rowCount("jxc_goods", "g_sn='20000002'"), 0);
+}
+
+TEST_F(PurchasingExtras, PartnerCardShowsTheAskedPartnerAndZerosForAnUnknownCode) {
+    execSQL("insert into jxc_jhd (j_sn,ghs_sn,j_yfje,j_sfje) values ('CJ260501-0001',?,100,40)", {shop.supplier});
+    execSQL("update jxc_ghsxx set ghs_lwje=-60 where ghs_sn=?", {shop.supplier});
+    LoginState& s = login();
+    s.presetSearchText = "ghs";
+    s.currentSupplierSn = shop.supplier;
+    auto* card = test::openWindow<TF_Cgth_Ghs>("TF_Cgth_Ghs");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->lname->text(), "华强电子");
+    EXPECT_EQ(card->lxr->text(), "王经理");
+    EXPECT_EQ(card->address->text(), "深圳市华强北路1号");
+    EXPECT_EQ(card->yfje->text(), "100 元");
+    EXPECT_EQ(card->sfje->text(), "40 元");
+    EXPECT_EQ(card->wfje->text(), "60 元");
+    card->close();
+
+    // An unknown supplier: empty texts and zeros, not the figures shown before.
+    s.currentSupplierSn = "999999";
+    card->show();
+    EXPECT_EQ(card->lname->text(), "");
+    EXPECT_EQ(card->yfje->text(), "0 元");
+    EXPECT_EQ(card->wfje->text(), "0 元");
+    card->close();
+
+    // A customer under the same labels.
+    s.presetSearchText = "kh";
+    s.currentCustomerSn = shop.customer;
+    card->show();
+    EXPECT_EQ(card->lname->text(), "远航网吧");
+    EXPECT_EQ(card->tele->text(), "13800000000");
+    EXPECT_EQ(card->wfje->text(), "0 元");
+}
+
+TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
+    execSQL("update jxc_user set u_name='张三' where u_sn=?", {shop.staff});
+    quote(shop.goodsMemory, 140, shop.staff);
+    quote(shop.goodsMouse, 28, "999999");  // quoted by staff since removed: still listed
+    login().currentSupplierSn = shop.supplier;
+    w->showSupplierDetails();
+    auto* details = dialog<TF_Cgjh_Ghs>("TF_Cgjh_Ghs");
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->lname->text(), "华强电子");
+    ASSERT_EQ(details->quoteGrid->rowCount(), 2);
+    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+        details->grab().save(dir + "/cgjh_ghs.png");
+    EXPECT_EQ(details->quoteGrid->text(0, "g_name"), "金士顿内存");
+
+    // A double click: the line dialog with the quoted price, and its confirm adds a receipt line.
+    details->quoteGrid->setCurrentRow(0);
+    details->quoteChosen();
+    login().lineCallerMode = "3";  // as while the line dialog runs over the details
+    auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    ASSERT_NE(sele, nullptr);
+    EXPECT_EQ(sele->gsn->text(), shop.goodsMemory);
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 140);
+    // The quotation page lists the supplier's quotes for the goods.
+    EXPECT_TRUE(sele->pages->isTabVisible(1));
+    ASSERT_EQ(sele->quoteGrid->rowCount(), 1);
+    EXPECT_EQ(sele->quoteGrid->text(0, "u_name"), "张三");
+    sele->tsl->setValue(3);
+    sele->btnOKClick();
+    login().lineCallerMode.clear();
+    EXPECT_EQ(value("select jh_dj||'/'||jh_sl||'/'||jh_zje from jxc_jhsp where j_sn=?", {w->number()}), "140/3/420");
+    EXPECT_FALSE(sele->isVisible());
+
+    // A supplier without quotations: empty list, and the line dialog hides the page.
+    details->close();
+    login().currentSupplierSn = "100001";
+    details->show();
+    EXPECT_EQ(details->quoteGrid->rowCount(), 0);
+    EXPECT_EQ(details->quoteGrid->footerText("g_sn"), "记录数：0");
+    login().lineCallerMode = "cgjh";
+    login().currentGoodsSn = shop.goodsMemory;
+    sele->show();
+    EXPECT_FALSE(sele->pages->isTabVisible(1));
+    EXPECT_EQ(sele->historyGrid->rowCount(), 0);  // lines of an unsaved receipt are no history
+}
+
+TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
+    quote(shop.goodsMemory, 135, shop.staff);
+    execSQL("insert into jxc_jhd (j_sn,ghs_sn,j_jhrq,j_yfje,j_sfje) values ('CJ260501-0001',?,'2026-05-01',300,300)",
+            {shop.supplier});
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ260501-0001',?,150,2,300,'admin')",
+            {shop.goodsMemory});
+    login().currentSupplierSn = shop.supplier;
+    login().lineCallerMode = "cgjh";
+    login().currentGoodsSn = shop.goodsMemory;
+    WindowRegistry::showModal("TF_Cgjh_Sele");
+    auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    EXPECT_EQ(sele->pages->currentIndex(), 2);  // the serial page first
+    ASSERT_EQ(sele->historyGrid->rowCount(), 1);
+    sele->historyGrid->setCurrentRow(0);
+    sele->takeHistoryRow();
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 150);
+    EXPECT_EQ(sele->tsl->value(), 2);
+    sele->quoteGrid->setCurrentRow(0);
+    sele->takeQuoteRow();
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 135);
+    EXPECT_EQ(sele->tsl->value(), 2);
+}
