@@ -1,5 +1,6 @@
 #include "common/Kit.h"
 
+#include "datalayer/Db.h"
 #include "datalayer/Refusal.h"
 
 #include "datalayer/TextHelpers.h"
@@ -31,32 +32,70 @@ QStringList tableContents(const QStringList& tables) {
     return out;
 }
 
+namespace {
+
+// Runs the posting failing at statement `n`. Returns whether the failure was met; checks that it
+// was reported and that it left the tables as `before`.
+bool failsCleanlyAt(int n, const QStringList& tables, const QStringList& before, const std::function<void()>& posting) {
+    Db::failAfterStatements(n);
+    bool threw = false;
+    QString error;
+    try {
+        posting();
+    } catch (const std::exception& e) {
+        threw = true;
+        error = QString::fromUtf8(e.what());
+    }
+    const bool fired = Db::pendingFailure() == 0;
+    Db::failAfterStatements(0);
+    if (!fired) {
+        EXPECT_FALSE(threw) << "the posting failed on its own: " << error.toStdString();
+        return false;
+    }
+    EXPECT_TRUE(threw) << "a failure at statement " << n << " was swallowed: the posting reported success";
+    EXPECT_EQ(tableContents(tables), before) << "a failure at statement " << n << " left changes behind";
+    return true;
+}
+
+}  // namespace
+
 int expectWholeOrNothing(const QStringList& tables, const std::function<void()>& posting, int maxStatements) {
     const QStringList before = tableContents(tables);
     for (int n = 1; n <= maxStatements; ++n) {
-        Db::failAfterStatements(n);
-        bool threw = false;
-        QString error;
-        try {
-            posting();
-        } catch (const std::exception& e) {
-            threw = true;
-            error = QString::fromUtf8(e.what());
-        }
-        const bool fired = Db::pendingFailure() == 0;
-        Db::failAfterStatements(0);
-        if (!fired) {
-            EXPECT_FALSE(threw) << "the posting failed on its own: " << error.toStdString();
+        if (!failsCleanlyAt(n, tables, before, posting)) {
             EXPECT_GT(n, 1) << "the posting wrote no statement";
             EXPECT_NE(tableContents(tables), before) << "the posting changed none of its tables";
             return n - 1;
         }
-        EXPECT_TRUE(threw) << "a failure at statement " << n << " was swallowed: the posting reported success";
-        EXPECT_EQ(tableContents(tables), before) << "a failure at statement " << n << " left changes behind";
         if (::testing::Test::HasFailure()) return n;
     }
     ADD_FAILURE() << "the posting ran more than " << maxStatements << " statements";
     return maxStatements;
+}
+
+int expectWholeOrNothingSampled(const QStringList& tables, const std::function<void()>& posting, int step) {
+    const QStringList before = tableContents(tables);
+    constexpr int kPlenty = 1 << 30;
+    int total = 0;
+    {
+        Transaction outer;  // never committed: the counting run is undone
+        Db::failAfterStatements(kPlenty);
+        posting();
+        total = kPlenty - Db::pendingFailure();
+        Db::failAfterStatements(0);
+    }
+    EXPECT_EQ(tableContents(tables), before) << "the counting run was not undone";
+    EXPECT_GT(total, 0) << "the posting wrote no statement";
+    QList<int> probes;
+    for (int n = 1; n < total; n += (n < 3 ? 1 : step)) probes << n;
+    probes << total;
+    for (int n : probes) {
+        EXPECT_TRUE(failsCleanlyAt(n, tables, before, posting)) << "statement " << n << " of " << total << " was not reached";
+        if (::testing::Test::HasFailure()) return total;
+    }
+    posting();
+    EXPECT_NE(tableContents(tables), before) << "the posting changed none of its tables";
+    return total;
 }
 
 SampleShop buildSampleShop() {

@@ -31,6 +31,11 @@ QStringList tableContents(const QStringList& tables);
 // The posting must let exceptions through (call the service, not a window's attempt()).
 int expectWholeOrNothing(const QStringList& tables, const std::function<void()>& posting, int maxStatements = 2000);
 
+// The same for postings of hundreds of statements (the resets): the posting is first run inside an
+// outer transaction that is rolled back, to count its statements; then it fails at its first three,
+// at every `step`-th and at its very last statement, and finally runs through.
+int expectWholeOrNothingSampled(const QStringList& tables, const std::function<void()>& posting, int step);
+
 // A small shop on top of the seed rows: two goods classes with three goods, the seeded warehouses
 // 100001 主仓库 and 100002 配件仓库, supplier and customer 100002, staff 100002 张三, the seeded
 // accounts 现金 and 工行帐号. No stock: tests post what they need.

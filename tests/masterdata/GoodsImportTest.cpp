@@ -136,7 +136,7 @@ TEST_F(GoodsImportTest, AFailureAtAnyStatementLeavesEveryTableAsBefore) {
     const QStringList tables{QStringLiteral("jxc_goods"), QStringLiteral("jxc_dw"), QStringLiteral("jxc_ggxh"),
                              QStringLiteral("jxc_color"), QStringLiteral("jxc_importdata")};
     ImportSummary s;
-    expectAllOrNothing(tables, [&] { s = run.run(); });
+    expectWholeOrNothing(tables, [&] { s = run.run(); });
     EXPECT_EQ(s.success, 2);
     EXPECT_EQ(s.failed(), 1);
 }

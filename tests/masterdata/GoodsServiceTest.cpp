@@ -70,7 +70,7 @@ TEST_F(GoodsServiceTest, ClassDeleteGuardsGoodsAndTakesTheSubtree) {
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsclass")), 5);
 
     // A class with empty sub-classes goes with them, whole or nothing.
-    expectAllOrNothing({QStringLiteral("jxc_goodsclass")}, [&] { EXPECT_TRUE(deleteGoodsClass(empty)); });
+    expectWholeOrNothing({QStringLiteral("jxc_goodsclass")}, [&] { EXPECT_TRUE(deleteGoodsClass(empty)); });
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsclass")), 3);
 
     // "%" and "_" in a class code are no wildcards: a class coded "10_0" holds no goods of "1000".
@@ -95,7 +95,7 @@ TEST_F(GoodsServiceTest, AddWithOpeningStockWritesGoodsStockAndMonthRowWholeOrNo
     addComputerClass();
     const QStringList tables{QStringLiteral("jxc_goods"), QStringLiteral("jxc_kcsp"), QStringLiteral("jxc_kcjs"),
                              QStringLiteral("jxc_goodstmp")};
-    expectAllOrNothing(tables, [&] {
+    expectWholeOrNothing(tables, [&] {
         GoodsFields f = fields(QStringLiteral(" 10000001 "), QStringLiteral(" 联想电脑 "));
         f.sptm = QStringLiteral("690");
         EXPECT_EQ(addGoods(f, 3, QStringLiteral("100002")), QStringLiteral("10000001"));
@@ -291,7 +291,7 @@ TEST_F(GoodsServiceTest, AverageCostCorrectionRefusesBadAmountsAndLogs) {
     EXPECT_EQ(getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp")), QStringLiteral("12.5"));
 
     const int logs = rowCount(QStringLiteral("jxc_log"));
-    expectAllOrNothing({QStringLiteral("jxc_kcsp"), QStringLiteral("jxc_log")},
+    expectWholeOrNothing({QStringLiteral("jxc_kcsp"), QStringLiteral("jxc_log")},
                        [&] { correctAverageCost(id, QStringLiteral("25")); });
     EXPECT_EQ(getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp")), QStringLiteral("25"));
     EXPECT_EQ(getFieldValue(QStringLiteral("select g_cbj from jxc_goods where g_sn='10000001'")), QStringLiteral("12.5"));

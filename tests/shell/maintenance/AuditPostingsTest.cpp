@@ -25,19 +25,6 @@
 namespace jxc::test {
 namespace {
 
-// Runs `posting` with a failure injected at the n-th statement. True when it failed.
-bool failsAt(int n, const std::function<void()>& posting) {
-    Db::failAfterStatements(n);
-    bool failed = false;
-    try {
-        posting();
-    } catch (const DbError&) {
-        failed = true;
-    }
-    Db::failAfterStatements(0);
-    return failed;
-}
-
 class AuditPostingsTest : public DbTest {
 protected:
     void SetUp() override {
@@ -103,42 +90,15 @@ TEST_F(AuditPostingsTest, AdministrationPostingsAreWholeOrNothing) {
     }
 }
 
-// The resets run far more statements: fail at the first ones and at the very last one (found by
-// search), each time against the full database; then the reset itself goes through.
+// The resets run far more statements: sampled, with the first ones and the very last one.
 TEST_F(AuditPostingsTest, WizardResetsAreWholeOrNothing) {
     const QString saved = home() + QStringLiteral("/before.db");
     QString error;
     ASSERT_TRUE(copyDatabaseSnapshot(Db::databasePath(), saved, &error)) << error.toStdString();
-    const QStringList before = tableContents(allTableNames());
     for (const WizardReset which : {WizardReset::All, WizardReset::KeepGoodsAndOperators, WizardReset::KeepPartners}) {
         SCOPED_TRACE(int(which));
-        auto posting = [which] { runWizardReset(which); };
-        // A run that goes through is undone from the copy, so each probe starts from the same data.
-        auto probe = [&](int n) {
-            const bool failed = failsAt(n, posting);
-            if (failed) {
-                EXPECT_EQ(tableContents(allTableNames()), before) << "failure at statement " << n;
-            } else {
-                QString why;
-                EXPECT_TRUE(restoreDatabase(saved, &why)) << why.toStdString();
-            }
-            return failed;
-        };
-        for (int n : {1, 2, 3}) EXPECT_TRUE(probe(n));
-        int failing = 3, passing = 8;
-        while (probe(passing)) {
-            failing = passing;
-            passing *= 2;
-            ASSERT_LT(passing, 100000);
-        }
-        while (passing - failing > 1) {
-            const int mid = (failing + passing) / 2;
-            (probe(mid) ? failing : passing) = mid;
-        }
-        // `failing` is the reset's last statement: failing there still changed nothing.
-        EXPECT_TRUE(probe(failing));
-        runWizardReset(which);
-        EXPECT_NE(tableContents(allTableNames()), before);
+        expectWholeOrNothingSampled(allTableNames(), [which] { runWizardReset(which); }, 10);
+        // Each reset starts from the same data.
         QString why;
         ASSERT_TRUE(restoreDatabase(saved, &why)) << why.toStdString();
     }

@@ -19,13 +19,6 @@
 namespace jxc::test {
 namespace {
 
-// Row counts of every shop table.
-QMap<QString, int> allCounts() {
-    QMap<QString, int> m;
-    for (const QString& t : allTableNames()) m[t] = getFieldValue("select count(*) from " + t).toInt();
-    return m;
-}
-
 class SjqlServiceTest : public DbTest {
 protected:
     void SetUp() override {
@@ -108,21 +101,22 @@ TEST_F(SjqlServiceTest, EveryDatedTableExists) {
     EXPECT_EQ(dateClearingTables().size(), 43);
 }
 
-TEST_F(SjqlServiceTest, AFailureHalfwayLeavesEveryTable) {
-    const auto before = allCounts();
-    // The date clearing runs 43 statements, the resets far more.
-    const QList<std::pair<ClearMode, QList<int>>> cases{{ClearMode::KeepBase, {1, 30, 150}},
-                                                        {ClearMode::KeepBaseStockOpening, {1, 150}},
-                                                        {ClearMode::All, {1, 30, 150}},
-                                                        {ClearMode::DateRange, {1, 20, 43}}};
-    for (const auto& [mode, steps] : cases) {
-        for (int n : steps) {
-            Db::failAfterStatements(n);
-            EXPECT_THROW(clearData(mode, QDate(2026, 1, 1), QDate(2026, 12, 31)), DbError) << int(mode) << " " << n;
-            Db::failAfterStatements(0);
-            EXPECT_EQ(allCounts(), before) << int(mode) << " " << n;
-        }
-    }
+// Each clearing that fails halfway leaves every table as it was (the resets run hundreds of
+// statements: sampled, with the first and the last).
+TEST_F(SjqlServiceTest, KeepingBaseDataIsWholeOrNothing) {
+    expectWholeOrNothingSampled(allTableNames(), [] { clearData(ClearMode::KeepBase, QDate(), QDate()); }, 10);
+}
+
+TEST_F(SjqlServiceTest, StockToOpeningIsWholeOrNothing) {
+    expectWholeOrNothingSampled(allTableNames(), [] { clearData(ClearMode::KeepBaseStockOpening, QDate(), QDate()); }, 10);
+}
+
+TEST_F(SjqlServiceTest, ClearingAllIsWholeOrNothing) {
+    expectWholeOrNothingSampled(allTableNames(), [] { clearData(ClearMode::All, QDate(), QDate()); }, 10);
+}
+
+TEST_F(SjqlServiceTest, ClearingADateRangeIsWholeOrNothing) {
+    expectWholeOrNothing(allTableNames(), [] { clearData(ClearMode::DateRange, QDate(2026, 1, 1), QDate(2026, 12, 31)); });
 }
 
 TEST_F(SjqlServiceTest, BackupIsASoundCopyInTheProgramFolder) {
