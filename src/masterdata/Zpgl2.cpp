@@ -4,7 +4,7 @@
 #include "masterdata/GoodsService.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
-#include "ui/DateMenu.h"
+#include "ui/QueryWindow.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
@@ -51,20 +51,13 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : JxcDialog(parent) {
                           GridColumn(QStringLiteral("zp_jf"), QStringLiteral("兑换积分"), GridColumn::Number, {}, false, false, 80)});
     layout->addWidget(giftGrid, 1);
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateRow->addWidget(tdate1);
-    dateRow->addWidget(new QLabel(QStringLiteral("至"), this));
-    dateRow->addWidget(tdate2);
-    btnDate = plainButton(QStringLiteral("▼"), this);
-    btnDate->setFixedWidth(40);
-    dateMenu = new DateMenu(tdate1, tdate2, [this] { movementSearch(); }, this);
-    btnDate->setMenu(dateMenu);
-    dateRow->addWidget(btnDate);
-    btnSearch2 = plainButton(QStringLiteral("查询(F3)"), this);
-    dateRow->addWidget(btnSearch2);
+    periodBar = new PeriodBar(QStringLiteral("查询日期："), [this] { movementSearch(); }, this);
+    periodBar->btnSearch->setText(QStringLiteral("查询(F3)"));  // F2 searches the gifts
+    tdate1 = periodBar->tdate1;
+    tdate2 = periodBar->tdate2;
+    btnDate = periodBar->btnMenu;
+    btnSearch2 = periodBar->btnSearch;
+    dateRow->addWidget(periodBar);
     dateRow->addStretch(1);
     dateRow->addWidget(new QLabel(QStringLiteral("单据的详细信息："), this));
     lblDetail = new QLabel(this);
@@ -84,7 +77,6 @@ TF_Zpgl2::TF_Zpgl2(QWidget* parent) : JxcDialog(parent) {
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Add, &QPushButton::clicked, this, [] { WindowRegistry::showModal(QStringLiteral("TF_Zpgl2_Add")); });
     connect(btnSearch1, &QPushButton::clicked, this, &TF_Zpgl2::giftSearch);
-    connect(btnSearch2, &QPushButton::clicked, this, &TF_Zpgl2::movementSearch);
     connect(giftGrid, &Grid::currentRowChanged, this, &TF_Zpgl2::movementSearch);
     bindKey(Qt::Key_F2, [this] { giftSearch(); });
     bindKey(Qt::Key_F3, [this] { movementSearch(); });
@@ -94,8 +86,7 @@ void TF_Zpgl2::FormActivate() {
     tkey->clear();
     lblDetail->clear();
     const QDate today = Clock::today();
-    tdate1->setDate(QDate(today.year(), today.month(), 1));
-    tdate2->setDate(today);
+    periodBar->setRange(QDate(today.year(), today.month(), 1), today);
     giftSearch();
 }
 

@@ -13,7 +13,7 @@ class QSpinBox;
 
 namespace jxc {
 
-class DateMenu;
+class PeriodBar;
 class Grid;
 
 class TF_Zpgl2 : public JxcDialog {
@@ -27,7 +27,7 @@ public:
     QPushButton* btnSearch1;
     QDateEdit *tdate1, *tdate2;
     QPushButton* btnDate;
-    DateMenu* dateMenu;
+    PeriodBar* periodBar;
     QPushButton* btnSearch2;
     Grid* giftGrid;
     Grid* movementGrid;
