@@ -2,6 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
 
 #include <QStringList>
 
@@ -112,6 +113,33 @@ void addLedgerRow(const LedgerRow& r) {
                 rateColumn + QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?") + rateValue +
                 QStringLiteral(")"),
             params);
+}
+
+QHash<QString, GoodsFacts> readGoodsFacts(const QStringList& codes) {
+    QHash<QString, GoodsFacts> facts;
+    for (const QString& code : codes) {
+        if (facts.contains(code)) continue;
+        const Rows g = openSelect(QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods "
+                                                 "where g_sn=? order by id limit 1"),
+                                  {code});
+        refuseIf(g.isEmpty() && code != kDiscountGoodsSn, QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(code));
+        facts.insert(code, g.isEmpty() ? GoodsFacts{}
+                                       : GoodsFacts{g.text(0, QStringLiteral("g_name")), g.text(0, QStringLiteral("g_jm")),
+                                                    g.text(0, QStringLiteral("dw_name")), g.text(0, QStringLiteral("gg_name")),
+                                                    g.text(0, QStringLiteral("color_name")), g.number(0, QStringLiteral("g_jj"))});
+    }
+    return facts;
+}
+
+LedgerRow ledgerRowOf(const QString& goodsSn, const GoodsFacts& goods) {
+    LedgerRow row;
+    row.goodsSn = goodsSn;
+    row.goodsName = goods.name;
+    row.goodsShortCode = goods.shortCode;
+    row.unit = goods.unit;
+    row.model = goods.model;
+    row.colour = goods.colour;
+    return row;
 }
 
 void addMovementRow(const QString& day, const QString& goodsSn, const QString& goodsName, Movement kind,

@@ -9,6 +9,8 @@
 //                   last purchase price, purchase and sales counters, last supplier
 //   addToDay        the day's statistics row (jxc_tempyyfx), created when missing
 //   addToMonth      the month-and-warehouse statistics row (jxc_kcjs), created when missing
+//   readGoodsFacts  what the rows of a posting copy of each goods (name, codes, unit, prices),
+//                   read inside the transaction; ledgerRowOf starts a ledger row from them
 //   addLedgerRow    one goods-ledger row (jxc_goodslist)
 //   addMovementRow  one daily movement row (jxc_tempspbd)
 //   bookCash        one cash and bank journal row (jxc_xjyh) and the same signed amount on the
@@ -25,7 +27,9 @@
 
 #include "datalayer/PostingHelpers.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace jxc::posting {
@@ -108,6 +112,21 @@ struct LedgerRow {
     std::optional<double> rate;      // gl_dzl, written only when set (opening stock: 1)
 };
 void addLedgerRow(const LedgerRow& row);
+
+// The discount goods: the line that balances a document's total; it has no stock.
+inline const QString kDiscountGoodsSn = QStringLiteral("00000000");
+
+// What a posting copies of a goods row into its ledger and movement rows.
+struct GoodsFacts {
+    QString name, shortCode, unit, model, colour;  // g_name, g_jm, dw_name, gg_name, color_name
+    double presetPrice = 0;                        // g_jj
+};
+// The facts of each code, read inside the posting's transaction. A goods that no longer exists
+// is refused ("商品…已不存在，请删除该商品后再保存！"); the discount goods may be missing and then
+// has empty facts.
+QHash<QString, GoodsFacts> readGoodsFacts(const QStringList& codes);
+// A ledger row of `goodsSn` with its facts filled in; the caller adds the document's part.
+LedgerRow ledgerRowOf(const QString& goodsSn, const GoodsFacts& goods);
 
 enum class Movement { Purchase, PurchaseReturn, Sale, SalesReturn };  // t_cg, t_ct, t_xs, t_xt
 void addMovementRow(const QString& day, const QString& goodsSn, const QString& goodsName, Movement kind,

@@ -15,18 +15,12 @@ namespace jxc {
 
 namespace {
 
-const QString kDiscountGoods = QStringLiteral("00000000");
-
+const QString& kDiscountGoods = posting::kDiscountGoodsSn;
 
 struct Line {
     QString goodsSn;
     double price = 0, quantity = 0, amount = 0;
     QString operatorName, serials;
-};
-
-struct Goods {
-    QString name, shortCode, unit, model, colour;
-    double presetPrice = 0;  // g_jj
 };
 
 // Everything one posting needs, read and checked before the first write.
@@ -40,7 +34,7 @@ struct Booking {
     QString operatorName;    // who posts now
     double payable = 0, paid = 0, difference = 0;
     QVector<Line> lines;     // in entry order
-    QHash<QString, Goods> goods;
+    QHash<QString, posting::GoodsFacts> goods;
 };
 
 QString firstName(const QString& sql, const QString& code) {
@@ -97,19 +91,7 @@ void readLines(Booking& b, const Rows& rows) {
     for (const Line& l : b.lines)
         if (!codes.contains(l.goodsSn)) codes << l.goodsSn;
     if (!codes.contains(kDiscountGoods)) codes << kDiscountGoods;
-    for (const QString& code : codes) {
-        const Rows g = openSelect(QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods "
-                                                 "where g_sn=? order by id limit 1"),
-                                  {code});
-        if (g.isEmpty()) {
-            refuseIf(code != kDiscountGoods,
-                     QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(code));
-            continue;
-        }
-        b.goods.insert(code, Goods{g.text(0, QStringLiteral("g_name")), g.text(0, QStringLiteral("g_jm")),
-                                   g.text(0, QStringLiteral("dw_name")), g.text(0, QStringLiteral("gg_name")),
-                                   g.text(0, QStringLiteral("color_name")), g.number(0, QStringLiteral("g_jj"))});
-    }
+    b.goods = posting::readGoodsFacts(codes);
     double payable = 0;
     for (const Line& l : b.lines)
         if (l.goodsSn != kDiscountGoods) payable += l.amount;
@@ -167,17 +149,11 @@ void book(Booking& b) {
     posting::addToMonth(b.date.left(7), b.warehouseSn, month);
 
     for (const Line& l : b.lines) {
-        const Goods g = b.goods.value(l.goodsSn);
-        posting::LedgerRow row;
+        const posting::GoodsFacts g = b.goods.value(l.goodsSn);
+        posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
         row.flag = QStringLiteral("cj");
         row.number = b.number;
         row.date = b.date;
-        row.goodsSn = l.goodsSn;
-        row.goodsName = g.name;
-        row.goodsShortCode = g.shortCode;
-        row.unit = g.unit;
-        row.model = g.model;
-        row.colour = g.colour;
         row.price = l.price;
         row.quantity = l.quantity;
         row.amount = l.amount;

@@ -15,7 +15,7 @@ namespace jxc {
 
 namespace {
 
-const QString kDiscountGoods = QStringLiteral("00000000");
+const QString& kDiscountGoods = posting::kDiscountGoodsSn;
 
 struct Line {
     QString goodsSn;
@@ -23,22 +23,9 @@ struct Line {
     QString serials;
 };
 
-struct Goods {
-    QString name, shortCode, unit, model, colour;
-};
-
 QString first(const QString& sql, const SqlParams& p) { return getFieldValue(sql + QStringLiteral(" limit 1"), p); }
 
 bool exists(const QString& sql, const QString& code) { return !first(sql, {code}).isEmpty(); }
-
-Goods readGoods(const QString& code) {
-    const Rows g = openSelect(QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name from jxc_goods where g_sn=? "
-                                             "order by id limit 1"),
-                              {code});
-    refuseIf(g.isEmpty(), QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(code));
-    return Goods{g.text(0, QStringLiteral("g_name")), g.text(0, QStringLiteral("g_jm")), g.text(0, QStringLiteral("dw_name")),
-                 g.text(0, QStringLiteral("gg_name")), g.text(0, QStringLiteral("color_name"))};
-}
 
 double receivedOn(const QString& receipt, const QString& goodsSn) {
     return toNumber(getFieldValue(QStringLiteral("select coalesce(sum(jh_sl),0) from jxc_jhsp where j_sn=? and g_sn=?"),
@@ -75,7 +62,7 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
                                  {number, who.operatorName});
     refuseIf(rows.isEmpty(), QStringLiteral("没有可保存的商品！"));
     QVector<Line> lines;
-    QHash<QString, Goods> goods;
+    QHash<QString, posting::GoodsFacts> goods;
     QHash<QString, double> perGoods;
     QStringList order;
     double total = 0, quantity = 0;
@@ -84,7 +71,7 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
                rows.number(i, QStringLiteral("th_sl")), rows.number(i, QStringLiteral("th_zje")),
                rows.text(i, QStringLiteral("g_xlh"))};
         if (!goods.contains(l.goodsSn)) {
-            goods.insert(l.goodsSn, readGoods(l.goodsSn));
+            goods.insert(l.goodsSn, posting::readGoodsFacts({l.goodsSn}).value(l.goodsSn));
             order << l.goodsSn;
         }
         refuseIf(compareMoney(l.quantity, 0) <= 0,
@@ -154,7 +141,7 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
     posting::addToMonth(in.date.left(7), in.warehouseSn, month);
 
     for (const Line& l : lines) {
-        const Goods g = goods.value(l.goodsSn);
+        const posting::GoodsFacts g = goods.value(l.goodsSn);
         posting::StockMove s;
         s.goodsSn = l.goodsSn;
         s.warehouseSn = in.warehouseSn;
@@ -169,16 +156,10 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
         m.lastPurchasePrice = l.price;
         m.supplierSn = in.supplierSn;
         posting::moveGoods(m);
-        posting::LedgerRow row;
+        posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
         row.flag = QStringLiteral("ct");
         row.number = number;
         row.date = in.date;
-        row.goodsSn = l.goodsSn;
-        row.goodsName = g.name;
-        row.goodsShortCode = g.shortCode;
-        row.unit = g.unit;
-        row.model = g.model;
-        row.colour = g.colour;
         row.price = l.price;
         row.quantity = -l.quantity;
         row.amount = -l.amount;

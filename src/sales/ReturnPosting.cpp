@@ -16,17 +16,12 @@ namespace jxc {
 
 namespace {
 
-const QString kDiscountGoods = QStringLiteral("00000000");
+const QString& kDiscountGoods = posting::kDiscountGoodsSn;
 
 struct Line {
     QString goodsSn;
     double price = 0, quantity = 0, amount = 0;
     QString operatorName, serials;
-};
-
-struct Goods {
-    QString name, shortCode, unit, model, colour;
-    double presetPrice = 0;  // g_jj: the cost basis of a return
 };
 
 QString firstValue(const QString& sql, const QString& code) {
@@ -97,23 +92,13 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
                  QStringLiteral("退货客户与销售单%1的客户不一致，不能保存！").arg(ret.sourceSale));
     }
 
-    QHash<QString, Goods> goods;
+    // g_jj is the cost basis of a return.
+    QStringList codes;
+    for (const Line& l : lines) codes << l.goodsSn;
+    const QHash<QString, posting::GoodsFacts> goods = posting::readGoodsFacts(codes);
     QHash<QString, double> quantityOf;  // per goods over the whole return
     QStringList order;
     for (const Line& l : lines) {
-        if (!goods.contains(l.goodsSn)) {
-            const Rows g = openSelect(QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods "
-                                                     "where g_sn=? order by id limit 1"),
-                                      {l.goodsSn});
-            refuseIf(g.isEmpty() && l.goodsSn != kDiscountGoods,
-                     QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(l.goodsSn));
-            goods.insert(l.goodsSn, g.isEmpty() ? Goods{}
-                                                : Goods{g.text(0, QStringLiteral("g_name")), g.text(0, QStringLiteral("g_jm")),
-                                                        g.text(0, QStringLiteral("dw_name")),
-                                                        g.text(0, QStringLiteral("gg_name")),
-                                                        g.text(0, QStringLiteral("color_name")),
-                                                        g.number(0, QStringLiteral("g_jj"))});
-        }
         if (l.goodsSn == kDiscountGoods) continue;
         refuseIf(l.quantity < kMoneyTolerance,
                  QStringLiteral("商品“%1”的退货数量不能为零或负数！").arg(goods.value(l.goodsSn).name));
@@ -181,17 +166,11 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
     posting::addToMonth(ret.date.left(7), ret.warehouseSn, month);
 
     for (const Line& l : lines) {
-        const Goods g = goods.value(l.goodsSn);
-        posting::LedgerRow row;
+        const posting::GoodsFacts g = goods.value(l.goodsSn);
+        posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
         row.flag = QStringLiteral("xt");
         row.number = number;
         row.date = ret.date;
-        row.goodsSn = l.goodsSn;
-        row.goodsName = g.name;
-        row.goodsShortCode = g.shortCode;
-        row.unit = g.unit;
-        row.model = g.model;
-        row.colour = g.colour;
         row.price = l.price;
         row.quantity = -l.quantity;
         row.amount = -l.amount;

@@ -24,11 +24,6 @@ struct Line {
     QString operatorName, serials;
 };
 
-struct Goods {
-    QString name, shortCode, unit, model, colour;
-    double presetPrice = 0;  // g_jj
-};
-
 // Everything one posting needs, read and checked before the first write.
 struct Booking {
     QString number, date;
@@ -40,7 +35,7 @@ struct Booking {
     QString operatorName;    // who posts now
     double receivable = 0, received = 0, difference = 0;
     QVector<Line> lines;     // in entry order
-    QHash<QString, Goods> goods;
+    QHash<QString, posting::GoodsFacts> goods;
 
     bool is(const char* m) const { return mode == QLatin1String(m); }
 };
@@ -106,18 +101,7 @@ void readLines(Booking& b, const Rows& rows) {
     for (const Line& l : b.lines)
         if (!codes.contains(l.goodsSn)) codes << l.goodsSn;
     if (!codes.contains(kDiscountGoods)) codes << kDiscountGoods;
-    for (const QString& code : codes) {
-        const Rows g = openSelect(QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods "
-                                                 "where g_sn=? order by id limit 1"),
-                                  {code});
-        if (g.isEmpty()) {
-            refuseIf(code != kDiscountGoods, QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(code));
-            continue;
-        }
-        b.goods.insert(code, Goods{g.text(0, QStringLiteral("g_name")), g.text(0, QStringLiteral("g_jm")),
-                                   g.text(0, QStringLiteral("dw_name")), g.text(0, QStringLiteral("gg_name")),
-                                   g.text(0, QStringLiteral("color_name")), g.number(0, QStringLiteral("g_jj"))});
-    }
+    b.goods = posting::readGoodsFacts(codes);
     double receivable = 0;
     for (const Line& l : b.lines)
         if (l.goodsSn != kDiscountGoods) receivable += l.amount;
@@ -196,17 +180,11 @@ void book(Booking& b) {
     posting::addToMonth(b.date.left(7), b.warehouseSn, month);
 
     for (const Line& l : b.lines) {
-        const Goods g = b.goods.value(l.goodsSn);
-        posting::LedgerRow row;
+        const posting::GoodsFacts g = b.goods.value(l.goodsSn);
+        posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
         row.flag = QStringLiteral("xs");
         row.number = b.number;
         row.date = b.date;
-        row.goodsSn = l.goodsSn;
-        row.goodsName = g.name;
-        row.goodsShortCode = g.shortCode;
-        row.unit = g.unit;
-        row.model = g.model;
-        row.colour = g.colour;
         row.price = l.price;
         row.quantity = l.quantity;
         row.amount = l.amount;
