@@ -1,6 +1,7 @@
 #include "masterdata/ImportWizard.h"
 
 #include "datalayer/Db.h"
+#include "ui/Buttons.h"
 #include "ui/ExcelWriter.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
@@ -27,12 +28,6 @@ namespace jxc {
 
 namespace {
 
-QPushButton* button(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel* title(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
@@ -40,13 +35,6 @@ QLabel* title(const QString& text, QWidget* parent) {
     f.setPointSizeF(f.pointSizeF() * 1.25);
     l->setFont(f);
     return l;
-}
-
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QPushButton* b : buttons) row->addWidget(b);
-    return row;
 }
 
 }  // namespace
@@ -67,8 +55,8 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
     il->addWidget(notes, 1);
     linkTemplate = new QLabel(QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>"), intro);
     il->addWidget(linkTemplate);
-    btnStart = button(QStringLiteral("准备开始"), intro);
-    btnExit = button(QStringLiteral("取消"), intro);
+    btnStart = plainButton(QStringLiteral("准备开始"), intro);
+    btnExit = plainButton(QStringLiteral("取消"), intro);
     il->addLayout(buttonRow({btnStart, btnExit}));
     pages->addWidget(intro);
 
@@ -77,9 +65,9 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
     auto* ol = new QVBoxLayout(ownStep);
     ownLayout = new QVBoxLayout;
     ol->addLayout(ownLayout, 1);
-    btnPriv2 = button(QStringLiteral("上一步"), ownStep);
-    btnExit2 = button(QStringLiteral("取消"), ownStep);
-    btnNext2 = button(QStringLiteral("下一步"), ownStep);
+    btnPriv2 = plainButton(QStringLiteral("上一步"), ownStep);
+    btnExit2 = plainButton(QStringLiteral("取消"), ownStep);
+    btnNext2 = plainButton(QStringLiteral("下一步"), ownStep);
     ol->addLayout(buttonRow({btnPriv2, btnExit2, btnNext2}));
     pages->addWidget(ownStep);
 
@@ -99,10 +87,10 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
     ml->addWidget(mappingGroup, 1);
     mappingOptions = new QHBoxLayout;
     ml->addLayout(mappingOptions);
-    btnOpen = button(QStringLiteral("打开文件"), mapping);
-    btnPrev3 = button(QStringLiteral("上一步"), mapping);
-    btnNext3 = button(QStringLiteral("下一步"), mapping);
-    btnExit3 = button(QStringLiteral("取消"), mapping);
+    btnOpen = plainButton(QStringLiteral("打开文件"), mapping);
+    btnPrev3 = plainButton(QStringLiteral("上一步"), mapping);
+    btnNext3 = plainButton(QStringLiteral("下一步"), mapping);
+    btnExit3 = plainButton(QStringLiteral("取消"), mapping);
     auto* mb = buttonRow({btnPrev3, btnNext3, btnExit3});
     mb->insertWidget(0, btnOpen);
     ml->addLayout(mb);
@@ -128,9 +116,9 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
     chkAll->setChecked(true);
     previewOptions->addWidget(chkAll);
     pl->addLayout(previewOptions);
-    btnPrev4 = button(QStringLiteral("上一步"), preview);
-    btnImport = button(QStringLiteral("导入"), preview);
-    btnExit4 = button(QStringLiteral("取消"), preview);
+    btnPrev4 = plainButton(QStringLiteral("上一步"), preview);
+    btnImport = plainButton(QStringLiteral("导入"), preview);
+    btnExit4 = plainButton(QStringLiteral("取消"), preview);
     pl->addLayout(buttonRow({btnPrev4, btnImport, btnExit4}));
     pages->addWidget(preview);
     resize(620, 460);

@@ -10,6 +10,7 @@
 #include "purchasing/CgjhSave.h"
 #include "purchasing/ReceiptPosting.h"
 #include "shell/Tips.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -40,12 +41,6 @@ const QString kListedSuppliers = QStringLiteral("当前供货商");
 const char* kRecentSuppliersSql =
     "select a.*,b.djh from jxc_ghsxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist where gl_flag='cj' and "
     "gl_djh<>'' and gl_djh is not null group by ghs_sn) b where a.ghs_sn=b.ghs_sn and a.ghs_forbid=0 order by b.djh desc";
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 GridColumn money(const char* field, const char* caption, bool sum = false) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
@@ -95,11 +90,11 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     cxTab1 = new QWidget(cxPage);
     auto* p1 = new QVBoxLayout(cxTab1);
     auto* tools = new QHBoxLayout;
-    btnAddOld = button(QStringLiteral("老商品添加(F2)"), cxTab1);
-    btnAddNew = button(QStringLiteral("新商品添加(F9)"), cxTab1);
-    btnModi = button(QStringLiteral("修改"), cxTab1);
-    btnDel = button(QStringLiteral("删除"), cxTab1);
-    btnPrin = button(QStringLiteral("打印"), cxTab1);
+    btnAddOld = plainButton(QStringLiteral("老商品添加(F2)"), cxTab1);
+    btnAddNew = plainButton(QStringLiteral("新商品添加(F9)"), cxTab1);
+    btnModi = plainButton(QStringLiteral("修改"), cxTab1);
+    btnDel = plainButton(QStringLiteral("删除"), cxTab1);
+    btnPrin = plainButton(QStringLiteral("打印"), cxTab1);
     auto* printMenu = new QMenu(btnPrin);
     printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] {
         skipNextActivation = true;
@@ -108,8 +103,8 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     });
     printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
     btnPrin->setMenu(printMenu);
-    btnSave = button(QStringLiteral("保存(F5)"), cxTab1);
-    btnExit = button(QStringLiteral("退出(Esc)"), cxTab1);
+    btnSave = plainButton(QStringLiteral("保存(F5)"), cxTab1);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
     for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnSave, btnExit}) tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
@@ -123,7 +118,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     tghs->setMaxLength(32);
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     KeyFilter::install(tghs);
-    btnSeleGhs = button(QStringLiteral("..."), cxTab1);
+    btnSeleGhs = plainButton(QStringLiteral("..."), cxTab1);
     btnSeleGhs->setFixedWidth(28);
     auto* ghsRow = new QHBoxLayout;
     ghsRow->setSpacing(2);
@@ -167,8 +162,8 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     tkey = new QLineEdit(RzPanelGhs);
     KeyFilter::install(tkey);
     gpTop->addWidget(tkey, 1);
-    btnGhsOK = button(QStringLiteral("确定(F5)"), RzPanelGhs);
-    btnGhsExit = button(QStringLiteral("退出(Esc)"), RzPanelGhs);
+    btnGhsOK = plainButton(QStringLiteral("确定(F5)"), RzPanelGhs);
+    btnGhsExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelGhs);
     gpTop->addWidget(btnGhsOK);
     gpTop->addWidget(btnGhsExit);
     gp->addLayout(gpTop);
@@ -247,7 +242,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     acc->addWidget(new QLabel(QStringLiteral("未付金额："), RzPanel_Ghs1));
     urlWfje = new QLabel(RzPanel_Ghs1);
     acc->addWidget(urlWfje);
-    btnDetail = button(QStringLiteral("详细信息"), RzPanel_Ghs1);
+    btnDetail = plainButton(QStringLiteral("详细信息"), RzPanel_Ghs1);
     auto* detailMenu = new QMenu(btnDetail);
     detailMenu->addAction(QStringLiteral("供货商详细信息(&V)"), this, [this] { showSupplierDetails(); });
     btnDetail->setMenu(detailMenu);
@@ -260,12 +255,12 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
     auto* tools2 = new QHBoxLayout;
-    btnModiGoods2 = button(QStringLiteral("修改商品"), cxTab2);
-    btnDelGoods2 = button(QStringLiteral("删除商品"), cxTab2);
-    btnDelDj = button(QStringLiteral("删除单据"), cxTab2);
-    btnView2 = button(QStringLiteral("查看单据"), cxTab2);
-    btnCheck = button(QStringLiteral("审核数据"), cxTab2);
-    btnExit2 = button(QStringLiteral("退出"), cxTab2);
+    btnModiGoods2 = plainButton(QStringLiteral("修改商品"), cxTab2);
+    btnDelGoods2 = plainButton(QStringLiteral("删除商品"), cxTab2);
+    btnDelDj = plainButton(QStringLiteral("删除单据"), cxTab2);
+    btnView2 = plainButton(QStringLiteral("查看单据"), cxTab2);
+    btnCheck = plainButton(QStringLiteral("审核数据"), cxTab2);
+    btnExit2 = plainButton(QStringLiteral("退出"), cxTab2);
     for (QPushButton* b : {btnModiGoods2, btnDelGoods2, btnDelDj, btnView2, btnCheck, btnExit2}) tools2->addWidget(b);
     tools2->addStretch();
     p2->addLayout(tools2);
@@ -278,7 +273,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     tchkKey = new QLineEdit(cxTab2);
     KeyFilter::install(tchkKey);
     search2->addWidget(tchkKey, 1);
-    btnSearch2 = button(QStringLiteral("查询(F2)"), cxTab2);
+    btnSearch2 = plainButton(QStringLiteral("查询(F2)"), cxTab2);
     search2->addWidget(btnSearch2);
     p2->addLayout(search2);
     cxGrid2 = new Grid(cxTab2);
