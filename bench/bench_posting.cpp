@@ -1,5 +1,5 @@
 // Purchase receipt posting: a 100-line receipt through the service, the same writes as raw prepared
-// statements in one transaction and in autocommit; then 10,000 receipts into a database whose goods
+// statements in one transaction and in autocommit; the same three figures for a 100-line sale; then 10,000 receipts into a database whose goods
 // ledger already holds 1,000,000 rows (the time per receipt must not grow with the ledger).
 
 #include "common/TestEnv.h"
@@ -7,6 +7,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "purchasing/ReceiptPosting.h"
+#include "sales/SalePosting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -137,6 +138,93 @@ struct RawPosting {
     }
 };
 
+int g_saleSerial = 10000;
+QString nextSaleNumber() { return QStringLiteral("XS2605200") + QString::number(++g_saleSerial); }
+
+void stageSaleLines(const QString& number, int lines) {
+    Transaction tx;
+    for (int i = 0; i < lines; ++i)
+        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
+                               "values (?,?,20,1,2,40,40,?)"),
+                {number, goodsCode(i), login().operatorName});
+    tx.commit();
+}
+
+Sale saleFor(const QString& number) {
+    Sale s;
+    s.number = number;
+    s.customerSn = QStringLiteral("100001");
+    s.warehouseSn = QStringLiteral("100001");
+    s.staffSn = QStringLiteral("100001");
+    s.date = kDate;
+    s.received = 3000;
+    s.account = QStringLiteral("现金");
+    s.differenceMode = QStringLiteral("qk");
+    return s;
+}
+
+// The writes of a sale posting (qk mode, lines already stored) as prepared statements.
+struct RawSale {
+    QSqlQuery header, journal, account, customer, day, month, ledger, movement, stock, goods, staff, log;
+    explicit RawSale(const QSqlDatabase& db)
+        : header(db), journal(db), account(db), customer(db), day(db), month(db), ledger(db), movement(db),
+          stock(db), goods(db), staff(db), log(db) {
+        header.prepare(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,"
+                                      "a_name,gl_djh2,ls_yhje,ls_th,ls_qk,ls_ckrq) values (?,'100001','100001',?,?,?,"
+                                      "'100001','','admin','',0,0,0,'')"));
+        journal.prepare(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,"
+                                       "xj_kmmc,xj_note,a_name) values (?,?,'商品销售',?,'','普通客户','100001',"
+                                       "'主仓库','现金','','admin')"));
+        account.prepare(QStringLiteral("update jxc_yhzh set yh_zje=round(yh_zje+?,4) where yh_name='现金'"));
+        customer.prepare(QStringLiteral("update jxc_khxx set kh_lwje=round(kh_lwje+?,4),kh_pl=kh_pl+1 "
+                                        "where kh_sn='100001'"));
+        day.prepare(QStringLiteral("update jxc_tempyyfx set yy_xssl=round(yy_xssl+?,4),yy_xsje=round(yy_xsje+?,4),"
+                                   "yy_xscb=round(yy_xscb+?,4),yy_xslr=round(yy_xslr+?,4) where yy_rq=?"));
+        month.prepare(QStringLiteral("update jxc_kcjs set js_sl=round(js_sl-?,4),js_zje=round(js_zje-?,4),"
+                                     "js_xssl=round(js_xssl+?,4),js_xsje=round(js_xsje+?,4),js_xslr=round(js_xslr+?,4),"
+                                     "js_xscb=round(js_xscb+?,4) where js_rq=? and ck_sn='100001'"));
+        ledger.prepare(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,"
+                                      "gl_sl,gl_zje,gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,"
+                                      "gl_sysl,gl_fdmc,gl_dqkc,g_xlh) values ('xs',?,?,?,?,'','个',20,2,40,20,'','admin',"
+                                      "'100001','主仓库','100001','普通客户','','',2,'',0,'')"));
+        movement.prepare(QStringLiteral("insert into jxc_tempspbd (t_rq,g_sn,g_name,t_cg,t_ct,t_cj,t_xs,t_xt,t_xj,"
+                                        "a_name) values (?,?,?,0,0,0,2,0,0,'admin')"));
+        stock.prepare(QStringLiteral("update jxc_kcsp set kc_sl=round(kc_sl-2,4),kc_xssl=round(kc_xssl+2,4) "
+                                     "where g_sn=? and ck_sn='100001'"));
+        goods.prepare(QStringLiteral("update jxc_goods set g_kc=round(g_kc-2,4),g_xspl=g_xspl+1 where g_sn=?"));
+        staff.prepare(QStringLiteral("update jxc_user set u_xspl=u_xspl+1 where u_sn='100001'"));
+        log.prepare(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 10:00:00',"
+                                   "'admin',?)"));
+    }
+    void run(const QString& number, int lines) {
+        const double amount = 40.0 * lines, cost = 20.0 * lines, qty = 2.0 * lines;
+        header.bindValue(0, number), header.bindValue(1, kDate), header.bindValue(2, amount),
+            header.bindValue(3, 3000.0), must(header);
+        journal.bindValue(0, kDate), journal.bindValue(1, number), journal.bindValue(2, 3000.0), must(journal);
+        account.bindValue(0, 3000.0), must(account);
+        customer.bindValue(0, amount - 3000.0), must(customer);
+        day.bindValue(0, qty), day.bindValue(1, amount), day.bindValue(2, cost), day.bindValue(3, amount - cost),
+            day.bindValue(4, kDate), must(day);
+        month.bindValue(0, qty), month.bindValue(1, cost), month.bindValue(2, qty), month.bindValue(3, amount),
+            month.bindValue(4, amount - cost), month.bindValue(5, cost), month.bindValue(6, kDate.left(7)),
+            must(month);
+        for (int i = 0; i < lines; ++i) {
+            ledger.bindValue(0, number), ledger.bindValue(1, kDate), ledger.bindValue(2, goodsCode(i)),
+                ledger.bindValue(3, QStringLiteral("商品%1").arg(i)), must(ledger);
+        }
+        for (int i = 0; i < lines; ++i) {
+            movement.bindValue(0, kDate), movement.bindValue(1, goodsCode(i)),
+                movement.bindValue(2, QStringLiteral("商品%1").arg(i)), must(movement);
+        }
+        for (int i = 0; i < lines; ++i) {
+            stock.bindValue(0, goodsCode(i)), must(stock);
+            goods.bindValue(0, goodsCode(i)), must(goods);
+        }
+        must(staff);
+        log.bindValue(0, QStringLiteral("增加销售单") + number), must(log);
+    }
+};
+
 double medianMs(const std::function<double()>& once) {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) times.push_back(once());
@@ -190,6 +278,36 @@ int main(int argc, char** argv) {
     std::printf("  raw prepared, one transaction    %8.2f ms  (service / raw = %.2f)\n", rawTx, service / rawTx);
     std::printf("  raw prepared, autocommit         %8.2f ms  (autocommit / service = %.1f)\n", rawAuto,
                 rawAuto / service);
+
+    const double saleService = medianMs([] {
+        const QString n = nextSaleNumber();
+        stageSaleLines(n, kLines);
+        QElapsedTimer t;
+        t.start();
+        postSale(saleFor(n), login());
+        return msSince(t);
+    });
+    RawSale rawSale(Db::database());
+    const double saleRawTx = medianMs([&] {
+        QElapsedTimer t;
+        t.start();
+        Transaction tx;
+        rawSale.run(nextSaleNumber(), kLines);
+        tx.commit();
+        return msSince(t);
+    });
+    const double saleRawAuto = medianMs([&] {
+        QElapsedTimer t;
+        t.start();
+        rawSale.run(nextSaleNumber(), kLines);
+        return msSince(t);
+    });
+    std::printf("100-line sale, median of %d runs:\n", kRuns);
+    std::printf("  service (postSale)               %8.2f ms\n", saleService);
+    std::printf("  raw prepared, one transaction    %8.2f ms  (service / raw = %.2f)\n", saleRawTx,
+                saleService / saleRawTx);
+    std::printf("  raw prepared, autocommit         %8.2f ms  (autocommit / service = %.1f)\n", saleRawAuto,
+                saleRawAuto / saleService);
 
     QElapsedTimer fill;
     fill.start();

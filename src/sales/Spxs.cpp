@@ -232,6 +232,9 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     actRecall = gmHold->addAction(QStringLiteral("取出暂存单据(解挂)(&Z)"), this, [this] { recallLines(); });
     QMenu* gmKh = gm->addMenu(QStringLiteral("客户信息(&Y)"));
     gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this, [this] { showCustomerCard(); });
+    gmKh->addAction(QStringLiteral("客户往来账务(&Z)"), this, [this] {
+        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来账务"));
+    });
     gm->addSeparator();
     actBarcodePanel = gm->addAction(QStringLiteral("隐藏条码输入面板(&Z)"), this,
                                     [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
@@ -289,6 +292,18 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     btnKhInfo->setMinimumWidth(btnKhInfo->fontMetrics().horizontalAdvance(btnKhInfo->text()) + 32);
     auto* infoMenu = new QMenu(btnKhInfo);
     infoMenu->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] { showCustomerCard(); });
+    infoMenu->addAction(QStringLiteral("客户往来帐务(&W)"), this, [this] {
+        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来帐务"));
+    });
+    infoMenu->addAction(QStringLiteral("销售信息查询(&X)"), this, [this] {
+        openForCustomer(QStringLiteral("TF_Xsdjcx"), QStringLiteral("spxs"), QStringLiteral("销售信息查询"));
+    });
+    infoMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
+        openForCustomer(QStringLiteral("TF_Xsth"), QStringLiteral("spxs"), QStringLiteral("退货信息查询"));
+    });
+    infoMenu->addAction(QStringLiteral("客户回款明细(&Z)"), this, [this] {
+        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs5"), QStringLiteral("客户回款明细"));
+    });
     btnKhInfo->setMenu(infoMenu);
     acc->addWidget(btnKhInfo);
     bottom->addWidget(RzPanel_Kh1);
@@ -664,6 +679,20 @@ void TF_Spxs::showCustomerCard() {
     s.partnerSearchText = QStringLiteral("xs");
     s.currentCustomerSn = customerSn_;
     WindowRegistry::showModal(QStringLiteral("TF_Spxs_Kh"));
+    s.partnerSearchText.clear();
+}
+
+void TF_Spxs::openForCustomer(const QString& className, const QString& caller, const QString& name) {
+    if (!WindowRegistry::isRegistered(className)) {
+        msg::info(QStringLiteral("该功能尚未开放：") + name);
+        return;
+    }
+    LoginState& s = login();
+    s.callerMode = caller;
+    s.partnerSearchText = tkh->text().trimmed();
+    s.currentCustomerSn = customerSn_;
+    WindowRegistry::showModal(className);
+    s.callerMode.clear();
     s.partnerSearchText.clear();
 }
 

@@ -109,6 +109,9 @@ public:
     void addCustomer(bool takeIt);
     void modifyCustomer();
     void showCustomerCard();
+    // Opens a customer window (accounts, sales query, returns) on the customer's name; the sale
+    // being entered keeps its customer whatever that window does.
+    void openForCustomer(const QString& className, const QString& caller, const QString& name);
     void updateBottomJe();
     void dateCgChanged();
     // Print (n copies after one print dialog) and preview of the sale being entered.

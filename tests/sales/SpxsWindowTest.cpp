@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -400,4 +401,21 @@ TEST_F(SpxsWindow, CustomerCardShowsTheAccountAndTheQuotations) {
     sele->btnOKClick();  // writes nothing anywhere
     EXPECT_EQ(rowCount("jxc_lsxssp"), 1);
     EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+}
+
+TEST_F(SpxsWindow, CustomerWindowsOpenedFromTheSaleLeaveItsCustomerAlone) {
+    pickCustomer("远航网吧");
+    scan("6901234567890");
+    // A customer window that takes another customer, as the return window does.
+    WindowRegistry::registerWindow("TF_Test_OtherCustomer", [] {
+        login().currentCustomerSn = "100001";
+        return new QDialog;
+    });
+    w->openForCustomer("TF_Test_OtherCustomer", "spxs", "退货信息查询");
+    EXPECT_TRUE(WindowRegistry::shownLog().contains("TF_Test_OtherCustomer"));
+    EXPECT_EQ(w->customerSn(), "100002");
+    EXPECT_EQ(w->tkh->text(), "远航网吧");
+    EXPECT_EQ(w->lineCount(), 1);
+    w->openForCustomer("TF_Nothing", "spxs1", "客户往来帐务");
+    EXPECT_EQ(messages->lastText(), "该功能尚未开放：客户往来帐务");
 }

@@ -1,0 +1,148 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "purchasing/ReceiptPosting.h"
+#include "sales/ReturnPosting.h"
+#include "sales/SalePosting.h"
+
+#include <functional>
+
+using namespace jxc;
+
+namespace {
+
+class BooksAgree : public test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        shop = test::buildSampleShop();
+        execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
+        execSQL("update jxc_yhzh set yh_zje=500 where yh_name='工行帐号'");
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    double balance() { return toNumber(value("select kh_lwje from jxc_khxx where kh_sn='100002'")); }
+    void expectBooksAgree(const std::string& step) {
+        SCOPED_TRACE(step);
+        const Rows g = openSelect("select g_sn,g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where "
+                                  "k.g_sn=jxc_goods.g_sn) as total from jxc_goods where g_sn<>'00000000'");
+        for (int i = 0; i < g.count(); ++i)
+            EXPECT_TRUE(moneyEqual(g.number(i, "g_kc"), g.number(i, "total"))) << g.text(i, "g_sn").toStdString();
+        for (const auto& [account, opening] : {std::pair<QString, double>{"现金", 1000}, {"工行帐号", 500}}) {
+            const double journal = toNumber(value("select sum(xj_je) from jxc_xjyh where xj_kmmc=?", {account}));
+            EXPECT_TRUE(moneyEqual(toNumber(value("select yh_zje from jxc_yhzh where yh_name=?", {account})),
+                                   opening + journal))
+                << account.toStdString();
+        }
+        EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='00000000'"), 0);
+    }
+    Sale sale(const QString& number, double received, const QString& mode, const QString& account = "现金") {
+        Sale s;
+        s.number = number;
+        s.customerSn = shop.customer;
+        s.warehouseSn = shop.mainWarehouse;
+        s.staffSn = shop.staff;
+        s.date = "2026-05-20";
+        s.received = received;
+        s.account = account;
+        s.differenceMode = mode;
+        return s;
+    }
+    void saleLine(const QString& number, const QString& goods, double price, double qty, double rate = 1) {
+        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) values (?,?,?,?,?,?,?,?)",
+                {number, goods, price, rate, qty, price * rate * qty, price * rate * qty, "admin"});
+    }
+    test::SampleShop shop;
+};
+
+}  // namespace
+
+// A day of receipts, sales in every difference mode, a pending sale audited and returns: after each
+// document the stock totals and the accounts agree, and the customer's balance moves by exactly what
+// the document says.
+TEST_F(BooksAgree, AfterReceiptsSalesAndReturns) {
+    // Receipt: 20 memory modules at 150 and 5 mice at 30 into the main warehouse.
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
+            "('CJ260520010001','10000001',150,20,3000,'admin'),('CJ260520010001','10000002',30,5,150,'admin')");
+    Receipt r;
+    r.number = "CJ260520010001";
+    r.supplierSn = shop.supplier;
+    r.warehouseSn = shop.mainWarehouse;
+    r.staffSn = shop.staff;
+    r.date = "2026-05-20";
+    r.paid = 800;
+    r.account = "现金";
+    postReceipt(r, login());
+    expectBooksAgree("receipt");
+
+    struct Step {
+        const char* what;
+        std::function<void()> post;
+        double balanceChange;
+    };
+    const Step steps[] = {
+        {"debt",
+         [&] {
+             saleLine("XS260520010001", "10000001", 200, 3);
+             postSale(sale("XS260520010001", 500, "qk"), login());
+         },
+         100},
+        {"discount",
+         [&] {
+             saleLine("XS260520010002", "10000001", 200, 2, 0.9);
+             postSale(sale("XS260520010002", 300, "yh", "工行帐号"), login());
+         },
+         0},
+        {"advance",
+         [&] {
+             saleLine("XS260520010003", "10000002", 50, 4);
+             postSale(sale("XS260520010003", 150, "yfk"), login());
+         },
+         50},
+        {"deposit",
+         [&] {
+             saleLine("XS260520010004", "10010001", 120, 1);  // no stock anywhere: below zero
+             postSale(sale("XS260520010004", 200, "yh"), login());
+         },
+         -80},
+        {"surplus kept",
+         [&] {
+             saleLine("XS260520010005", "10000001", 200, 1);
+             postSale(sale("XS260520010005", 230, "qk"), login());
+         },
+         0},
+        {"pending then audited",
+         [&] {
+             saleLine("XS260520010006", "10000002", 50, 2);
+             savePendingSale(sale("XS260520010006", 0, ""), login());
+             auditPendingSale({"XS260520010006", 60, "", "qk", "2026-06-01"}, login());
+         },
+         40},
+        {"return, partly refunded",
+         [&] {
+             execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values "
+                     "('XT260520010001','10000001',200,1,200,'admin')");
+             CustomerReturn ret;
+             ret.number = "XT260520010001";
+             ret.customerSn = shop.customer;
+             ret.warehouseSn = shop.mainWarehouse;
+             ret.staffSn = shop.staff;
+             ret.date = "2026-05-20";
+             ret.paid = 150;
+             ret.account = "现金";
+             postCustomerReturn(ret, login());
+         },
+         -50},
+    };
+    for (const Step& s : steps) {
+        const double before = balance();
+        s.post();
+        EXPECT_TRUE(moneyEqual(balance() - before, s.balanceChange)) << s.what << ": " << balance() - before;
+        expectBooksAgree(s.what);
+    }
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "15");  // 20-3-2-1+1
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='10010001'"), "-1");
+}
