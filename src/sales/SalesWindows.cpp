@@ -16,6 +16,7 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<TF_Spxs_Check>(QStringLiteral("TF_Spxs_Check"));
     WindowRegistry::registerClass<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
     WindowRegistry::registerClass<TF_Spxs_Modi>(QStringLiteral("TF_Spxs_Modi"));
+    WindowRegistry::registerClass<TF_Spxs_Sele_Search>(QStringLiteral("TF_Spxs_Sele_Search"));
     WindowRegistry::registerClass<TF_Spxs_Add>(QStringLiteral("TF_Spxs_Add"));
     WindowRegistry::registerClass<TF_Spxs_Kh>(QStringLiteral("TF_Spxs_Kh"));
 }

@@ -9,8 +9,10 @@
 #include "masterdata/PriceList.h"
 #include "sales/SalePosting.h"
 #include "sales/Spxs.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -18,6 +20,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -189,6 +193,21 @@ bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBel
 }
 
 TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息(商品销售)"), parent) {
+    QMenu* hm = historyGrid->contextMenu();
+    hm->addAction(QStringLiteral("确定(&Y)"), this, [this] {
+        if (historyGrid->currentRow() >= 0)
+            takeFromHistory(historyGrid->currentText(QStringLiteral("gl_djh")));
+    });
+    hm->addAction(QStringLiteral("查询(&Z)"), this, [] {
+        login().callerMode = QStringLiteral("spxs");
+        WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele_Search"));
+        login().callerMode.clear();
+    });
+    quoteGrid->contextMenu()->addAction(QStringLiteral("确定(&Z)"), this, [this] {
+        if (quoteGrid->currentRow() < 0) return;
+        tgpjjj->setValue(quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("kb_bj")).toDouble());
+        recompute();
+    });
     connect(btnSpsj, &QPushButton::clicked, this, [this] {
         auto* list = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
         if (!list) return;
@@ -241,6 +260,49 @@ void TF_Spxs_Sele::FormActivate() {
     pages->setCurrentIndex(pages->count() - 1);
     tsl->setFocus();
     tsl->selectAll();
+}
+
+bool TF_Spxs_Sele::takeFromHistory(const QString& saleNumber) {
+    for (int r = 0; r < historyGrid->rowCount(); ++r) {
+        if (historyGrid->text(r, QStringLiteral("gl_djh")) != saleNumber) continue;
+        tgpjjj->setValue(historyGrid->value(r, QStringLiteral("ls_dj")).toDouble());
+        tsl->setValue(int(historyGrid->value(r, QStringLiteral("ls_sl")).toDouble()));
+        recompute();
+        return true;
+    }
+    return false;
+}
+
+TF_Spxs_Sele_Search::TF_Spxs_Sele_Search(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("单据选择"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("单据号："), this));
+    tdjh = new QLineEdit(this);
+    tdjh->setMinimumWidth(200);
+    KeyFilter::install(tdjh);
+    row->addWidget(tdjh, 1);
+    layout->addLayout(row);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    layout->addLayout(buttonRow({btnOK, btnExit}));
+    connect(btnOK, &QPushButton::clicked, this, &TF_Spxs_Sele_Search::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void TF_Spxs_Sele_Search::FormActivate() {
+    tdjh->clear();
+    tdjh->setFocus();
+}
+
+void TF_Spxs_Sele_Search::btnOKClick() {
+    auto* sele = WindowRegistry::windowAs<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
+    if (!sele || !sele->takeFromHistory(tdjh->text().trimmed())) {
+        msg::info(QStringLiteral("列表中没有该数据,请重新输入！"));
+        return;
+    }
+    accept();
 }
 
 bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& serials) {

@@ -50,6 +50,8 @@ class TF_Spxs_Sele : public SaleLineDialog {
 public:
     explicit TF_Spxs_Sele(QWidget* parent = nullptr);
     void FormActivate() override;
+    // Price and quantity of the history row of that sale number; false when the list has none.
+    bool takeFromHistory(const QString& saleNumber);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -67,6 +69,19 @@ protected:
 private:
     QString mode_;
     qlonglong rowId_ = 0;
+};
+
+// 单据选择: copies price and quantity from a past sale of the goods, found by its number in the
+// line dialog's history list.
+class TF_Spxs_Sele_Search : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxs_Sele_Search(QWidget* parent = nullptr);
+    void FormActivate() override;
+    QLineEdit* tdjh = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+    void btnOKClick();
 };
 
 // The warehouse and number of the sales window (empty when it is not open).

@@ -419,3 +419,28 @@ TEST_F(SpxsWindow, CustomerWindowsOpenedFromTheSaleLeaveItsCustomerAlone) {
     w->openForCustomer("TF_Nothing", "spxs1", "客户往来帐务");
     EXPECT_EQ(messages->lastText(), "该功能尚未开放：客户往来帐务");
 }
+
+TEST_F(SpxsWindow, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
+    execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) "
+            "values ('XS260401010001','100002','100001','2026-04-01',555,555,0)");
+    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
+            "values ('XS260401010001','10000001',185,1,3,555,555,'admin')");
+    login().lineCallerMode = "spxs_add";
+    login().currentGoodsSn = "10000001";
+    login().differenceMode = "10";
+    WindowRegistry::showModal("TF_Spxs_Sele");
+    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    ASSERT_EQ(sele->historyGrid->rowCount(), 1);
+    WindowRegistry::showModal("TF_Spxs_Sele_Search");
+    auto* search = dialog<TF_Spxs_Sele_Search>("TF_Spxs_Sele_Search");
+    search->tdjh->setText("XS260401019999");
+    search->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "列表中没有该数据,请重新输入！");
+    EXPECT_TRUE(search->isVisible());
+    search->tdjh->setText("XS260401010001");
+    search->btnOKClick();
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 185);
+    EXPECT_EQ(sele->tsl->value(), 3);
+    EXPECT_EQ(sele->lzje->text(), "555");
+}
