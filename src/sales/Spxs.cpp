@@ -21,6 +21,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -318,8 +319,9 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     btn_Check = plainButton(QStringLiteral("审核数据"), cxTab2);
     btn_Dele = plainButton(QStringLiteral("删除单据"), cxTab2);
     btn_Prin = plainButton(QStringLiteral("打印"), cxTab2);
+    btn_Export = plainButton(QStringLiteral("导出"), cxTab2);
     btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
-    for (QPushButton* b : {btn_ChaKan, btn_Check, btn_Dele, btn_Prin, btn_Exit}) tools2->addWidget(b);
+    for (QPushButton* b : {btn_ChaKan, btn_Check, btn_Dele, btn_Export, btn_Prin, btn_Exit}) tools2->addWidget(b);
     tools2->addStretch();
     p2->addLayout(tools2);
     auto* search2 = new QHBoxLayout;
@@ -327,6 +329,9 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     tGhsName = new QLineEdit(cxTab2);
     KeyFilter::install(tGhsName);
     search2->addWidget(tGhsName, 1);
+    btnSearchGhs = plainButton(QStringLiteral("..."), cxTab2);
+    btnSearchGhs->setFixedWidth(28);
+    search2->addWidget(btnSearchGhs);
     search2->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
     tchkKey = new QLineEdit(cxTab2);
     KeyFilter::install(tchkKey);
@@ -334,6 +339,29 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     btnSearch2 = plainButton(QStringLiteral("查询(F2)"), cxTab2);
     search2->addWidget(btnSearch2);
     p2->addLayout(search2);
+    RzPanel_Kh2 = new QFrame(cxTab2);
+    RzPanel_Kh2->setFrameShape(QFrame::StyledPanel);
+    auto* k2 = new QVBoxLayout(RzPanel_Kh2);
+    cxGrid4 = new Grid(RzPanel_Kh2);
+    cxGrid4->setColumns({text("kh_sn", "编号", 70), text("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
+                         text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 200), hidden("kh_jm")});
+    cxGrid4->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
+                              QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
+    k2->addWidget(cxGrid4);
+    auto* k2Row = new QHBoxLayout;
+    chkAllKh = new QCheckBox(QStringLiteral("查询全部客户"), RzPanel_Kh2);
+    chkListedKh = new QCheckBox(QStringLiteral("查询当前列表中的客户"), RzPanel_Kh2);
+    k2Row->addWidget(chkAllKh);
+    k2Row->addWidget(chkListedKh);
+    k2Row->addStretch();
+    btnKh2OK = plainButton(QStringLiteral("确定(F5)"), RzPanel_Kh2);
+    btnKh2Exit = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Kh2);
+    k2Row->addWidget(btnKh2OK);
+    k2Row->addWidget(btnKh2Exit);
+    k2->addLayout(k2Row);
+    RzPanel_Kh2->setMinimumHeight(200);
+    RzPanel_Kh2->hide();
+    p2->addWidget(RzPanel_Kh2);
     cxGrid2 = new Grid(cxTab2);
     GridColumn number = text("gl_djh", "单据号", 130);
     number.footerCount = true;
@@ -409,6 +437,24 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     connect(btn_Dele, &QPushButton::clicked, this, &TF_Spxs::btnDeleClick);
     connect(btn_ChaKan, &QPushButton::clicked, this, &TF_Spxs::btnChaKanClick);
     connect(btn_Prin, &QPushButton::clicked, this, &TF_Spxs::printPendingList);
+    connect(btn_Export, &QPushButton::clicked, this, [this] { cxGrid2->exportWithDialog(); });
+    pm->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { cxGrid2->exportWithDialog(); });
+    connect(btnSearchGhs, &QPushButton::clicked, this, &TF_Spxs::showPendingCustomers);
+    connect(tGhsName, &QLineEdit::textEdited, this, [this](const QString& t) {
+        showPendingCustomers();
+        const QString key = t.trimmed();
+        cxGrid4->setQuickFilter(key == kAllCustomers || key == kListedCustomers ? QString() : key);
+    });
+    connect(btnKh2OK, &QPushButton::clicked, this, &TF_Spxs::choosePendingCustomer);
+    connect(cxGrid4, &Grid::rowDoubleClicked, this, [this](int) { choosePendingCustomer(); });
+    connect(btnKh2Exit, &QPushButton::clicked, RzPanel_Kh2, &QWidget::hide);
+    for (QCheckBox* c : {chkAllKh, chkListedKh}) {
+        connect(c, &QCheckBox::clicked, this, [this, c] {
+            tGhsName->setText(c == chkAllKh ? kAllCustomers : kListedCustomers);
+            RzPanel_Kh2->hide();
+            btnSearch2Click();
+        });
+    }
     connect(btnAdd, &QPushButton::clicked, this, &TF_Spxs::btnAddPendingClick);
     connect(btnTab2Modi, &QPushButton::clicked, this, &TF_Spxs::btnTab2ModiClick);
     connect(btnDele, &QPushButton::clicked, this, &TF_Spxs::btnDeleLineClick);
@@ -776,6 +822,19 @@ void TF_Spxs::btnSearch2Click() {
     loadPendingLines();
 }
 
+void TF_Spxs::showPendingCustomers() {
+    cxGrid4->open(QString::fromLatin1(kCustomersSql));
+    for (QCheckBox* c : {chkAllKh, chkListedKh}) c->setChecked(false);
+    RzPanel_Kh2->show();
+}
+
+void TF_Spxs::choosePendingCustomer() {
+    if (cxGrid4->currentRow() < 0) return;
+    tGhsName->setText(cxGrid4->currentText(QStringLiteral("kh_name")));
+    RzPanel_Kh2->hide();
+    btnSearch2Click();
+}
+
 void TF_Spxs::loadPendingLines() {
     const QString n = currentPendingNumber();
     ghsname->clear();
@@ -909,7 +968,10 @@ bool TF_Spxs::FormKeyDown(QKeyEvent* event) {
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
     case Qt::Key_F5:
-        if (entry) btnOKClick();
+        if (entry)
+            btnOKClick();
+        else if (RzPanel_Kh2->isVisible())
+            choosePendingCustomer();
         return true;
     case Qt::Key_F2:
         if (!entry)
@@ -928,6 +990,10 @@ bool TF_Spxs::FormKeyDown(QKeyEvent* event) {
     case Qt::Key_Escape:
         if (RzPanelKh->isVisible()) {
             RzPanelKh->hide();
+            return true;
+        }
+        if (RzPanel_Kh2->isVisible()) {
+            RzPanel_Kh2->hide();
             return true;
         }
         close();

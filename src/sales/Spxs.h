@@ -9,6 +9,7 @@
 #include "ui/DocumentWindow.h"
 
 class QAction;
+class QCheckBox;
 class QDateEdit;
 class QDoubleSpinBox;
 class QFrame;
@@ -89,6 +90,14 @@ public:
     QPushButton* btn_Check = nullptr;
     QPushButton* btn_Dele = nullptr;
     QPushButton* btn_Prin = nullptr;
+    QPushButton* btn_Export = nullptr;
+    QPushButton* btnSearchGhs = nullptr;
+    QFrame* RzPanel_Kh2 = nullptr;  // the customers to search the pending sales by
+    Grid* cxGrid4 = nullptr;
+    QCheckBox* chkAllKh = nullptr;     // 查询全部客户
+    QCheckBox* chkListedKh = nullptr;  // 查询当前列表中的客户
+    QPushButton* btnKh2OK = nullptr;
+    QPushButton* btnKh2Exit = nullptr;
     QPushButton* btn_Exit = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnTab2Modi = nullptr;
@@ -119,6 +128,8 @@ public:
     bool previewDj();
 
     void btnSearch2Click();
+    void showPendingCustomers();
+    void choosePendingCustomer();
     void loadPendingLines();
     QString currentPendingNumber() const;
     void btnCheckClick();

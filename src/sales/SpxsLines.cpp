@@ -333,6 +333,8 @@ bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& seria
                  amount, rate, goodsSn(), s.operatorName, amount, serials});
         s.lineCallerMode.clear();
         s.documentMode = QStringLiteral("spxs");
+        // The sales window opened next draws this number and shows the line.
+        if (auto* w = WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))) w->keepLinesOnNextActivation = true;
     } else if (is(tag, "spxs_add") || returnLine) {
         execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) "
                                "values (?,?,?,?,?,?,?)"),

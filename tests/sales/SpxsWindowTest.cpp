@@ -444,3 +444,41 @@ TEST_F(SpxsWindow, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
     EXPECT_EQ(sele->tsl->value(), 3);
     EXPECT_EQ(sele->lzje->text(), "555");
 }
+
+TEST_F(SpxsWindow, PendingSalesAreFoundByCustomer) {
+    scan("6901234567890");
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    pickCustomer("远航网吧");
+    scan("6901234567891");
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(w->cxGrid2->rowCount(), 2);
+    w->showPendingCustomers();
+    for (int r = 0; r < w->cxGrid4->rowCount(); ++r)
+        if (w->cxGrid4->text(r, "kh_name") == "远航网吧") w->cxGrid4->setCurrentRow(r);
+    w->choosePendingCustomer();
+    EXPECT_FALSE(w->RzPanel_Kh2->isVisible());
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid2->text(0, "kh_name"), "远航网吧");
+    w->showPendingCustomers();
+    w->chkAllKh->click();
+    EXPECT_EQ(w->tGhsName->text(), "全部客户");
+    EXPECT_EQ(w->cxGrid2->rowCount(), 2);
+}
+
+TEST_F(SpxsWindow, AQuotedLineAppearsInTheNextSale) {
+    execSQL("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq) values ('10000001',190,'100002','2026-05-01')");
+    w->close();
+    login().lineCallerMode = "bjgl";
+    login().currentGoodsSn = "10000001";
+    login().currentCustomerSn = "100002";
+    login().payingDocumentNo = getFieldValue("select id from jxc_khbj");
+    WindowRegistry::showModal("TF_Spxs_Sele");
+    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 190);
+    sele->btnOKClick();
+    WindowRegistry::showModal("TF_Spxs");
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(w->lysje->text(), "190");
+}
