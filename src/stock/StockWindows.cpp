@@ -1,10 +1,25 @@
 #include "stock/StockWindows.h"
 
+#include "stock/Bsby.h"
+#include "stock/Kcdb.h"
+#include "stock/StockDocQuery.h"
+#include "stock/StockLines.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
 
 void registerStockWindows() {
+    WindowRegistry::registerClass<TF_Kcdb>(QStringLiteral("TF_Kcdb"));
+    WindowRegistry::registerClass<TF_Kcdb_Add>(QStringLiteral("TF_Kcdb_Add"));
+    WindowRegistry::registerClass<TF_Kcdb_Sele>(QStringLiteral("TF_Kcdb_Sele"));
+    WindowRegistry::registerClass<TF_Kcdb_Modi>(QStringLiteral("TF_Kcdb_Modi"));
+    WindowRegistry::registerClass<TF_Kcdb_Cx>(QStringLiteral("TF_Kcdb_Cx"));
+    WindowRegistry::registerClass<TF_Bsby>(QStringLiteral("TF_Bsby"));
+    WindowRegistry::registerClass<TF_Bsby_Add>(QStringLiteral("TF_Bsby_Add"));
+    WindowRegistry::registerClass<TF_Bsby_Sele>(QStringLiteral("TF_Bsby_Sele"));
+    WindowRegistry::registerClass<TF_Bsby_Modi>(QStringLiteral("TF_Bsby_Modi"));
+    WindowRegistry::registerClass<TF_Bsby_Confirm>(QStringLiteral("TF_Bsby_Confirm"));
+    WindowRegistry::registerClass<TF_Bsby_Cx>(QStringLiteral("TF_Bsby_Cx"));
 }
 
 }  // namespace jxc

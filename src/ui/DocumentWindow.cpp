@@ -25,6 +25,14 @@ void DocumentWindow::FormActivate() {
     refreshLines();
 }
 
+void DocumentWindow::switchNumbering(const Numbering& numbering) {
+    numbering_ = numbering;
+    number_ = getDjh(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix);
+    deleteLines();
+    showNumber(number_);
+    refreshLines();
+}
+
 void DocumentWindow::changeDate(const QDate& date) {
     try {
         const QString next = getDjhByDate(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,

@@ -46,6 +46,9 @@ public:
     // The operator's lines under the number.
     int lineCount() const;
     void deleteLines();
+    // A window with two kinds of document (loss / overflow) switches its series: draws a number of
+    // the new series and shows the operator's lines under it.
+    void switchNumbering(const Numbering& numbering);
     // Goods code of a barcode; "" after telling the user that no goods has it.
     static QString goodsByBarcode(const QString& barcode);
 

@@ -1,0 +1,193 @@
+#include "stock/StockLines.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
+#include "stock/Bsby.h"
+#include "stock/Kcdb.h"
+#include "stock/StockCommon.h"
+#include "stock/StockPosting.h"
+#include "ui/KeyFilter.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+TF_Kcdb* transferWindow() { return WindowRegistry::windowAs<TF_Kcdb>(QStringLiteral("TF_Kcdb")); }
+TF_Bsby* lossWindow() { return WindowRegistry::windowAs<TF_Bsby>(QStringLiteral("TF_Bsby")); }
+
+QString openerNumber(bool transfer) {
+    if (transfer) return transferWindow() ? transferWindow()->number() : QString();
+    return lossWindow() ? lossWindow()->number() : QString();
+}
+
+QString openerWarehouse(bool transfer) {
+    if (transfer) return transferWindow() ? transferWindow()->warehouseSn() : QString();
+    return lossWindow() ? lossWindow()->warehouseSn() : QString();
+}
+
+LossKind openerKind() { return lossWindow() ? lossWindow()->kind() : LossKind::Loss; }
+
+}  // namespace
+
+StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
+    : GoodsPicker(transfer ? QStringLiteral("增加商品(库存调拨)") : QStringLiteral("增加商品(商品报损)"), parent),
+      transfer_(transfer) {
+    if (transfer)
+        setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("零售价"));
+    else
+        setPriceColumn(QStringLiteral("g_jj"), QStringLiteral("参考进价"));
+    QList<GridColumn> chosen{textColumn("g_name", "商品名称", 180), textColumn("dw_name", "单位"),
+                             textColumn("gg_name", "规格型号")};
+    if (transfer) chosen << textColumn("color_name", "颜色");
+    chosen << qtyColumn("ts_sl", "数量") << textColumn("g_xlh", "序列号", 120);
+    if (!transfer) chosen << textColumn("ts_note", "备注", 120);
+    setChosenColumns(chosen);
+    // Only the goods the document's warehouse holds a row of: the filter is always on.
+    chkCk->hide();
+    chkGhs->hide();
+    btnNew->hide();
+}
+
+void StockGoodsPicker::FormActivate() {
+    if (!transfer_)
+        setWindowTitle(openerKind() == LossKind::Overflow ? QStringLiteral("增加商品(商品报溢)")
+                                                          : QStringLiteral("增加商品(商品报损)"));
+    GoodsPicker::FormActivate();
+    chkCk->setChecked(true);
+}
+
+QString StockGoodsPicker::warehouseSn() const { return openerWarehouse(transfer_); }
+
+void StockGoodsPicker::pickGoods(const QString& goodsSn) {
+    LoginState& s = login();
+    s.lineCallerMode = QStringLiteral("2");
+    s.currentGoodsSn = goodsSn;
+    const QString stock = currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString();
+    if (transfer_) {
+        s.presetSearchText = stock;
+        WindowRegistry::showModal(QStringLiteral("TF_Kcdb_Sele"));
+        s.presetSearchText.clear();
+    } else {
+        s.differenceMode = stock;
+        if (auto* d = WindowRegistry::windowAs<QWidget>(QStringLiteral("TF_Bsby_Sele")))
+            d->setWindowTitle(openerKind() == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
+                                                                 : QStringLiteral("商品信息(商品报损)"));
+        WindowRegistry::showModal(QStringLiteral("TF_Bsby_Sele"));
+        s.differenceMode.clear();
+    }
+}
+
+void StockGoodsPicker::modifyChosen(qint64 id) {
+    LoginState& s = login();
+    s.lineCallerMode = QStringLiteral("2");
+    s.payingDocumentNo = QString::number(id);
+    WindowRegistry::showModal(transfer_ ? QStringLiteral("TF_Kcdb_Modi") : QStringLiteral("TF_Bsby_Modi"));
+}
+
+void StockGoodsPicker::commitChosen() {
+    const QString number = openerNumber(transfer_);
+    const QString who = login().operatorName;
+    if (transfer_) {
+        execSQL(QStringLiteral("insert into jxc_dbsp (gl_djh,db_sl,g_sn,a_name,g_xlh) select ?,ts_sl,g_sn,a_name,g_xlh "
+                               "from jxc_tempspxf where a_name=? order by id"),
+                {number, who});
+        return;
+    }
+    // Valued at the goods' purchase price of now.
+    const LossTables t = lossTables(openerKind());
+    execSQL(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,%5,g_sn,a_name,g_xlh) select ?,a.ts_sl,"
+                           "coalesce(b.g_jj,0),round(coalesce(b.g_jj,0)*a.ts_sl,4),a.ts_note,a.g_sn,a.a_name,a.g_xlh "
+                           "from jxc_tempspxf a join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? order by a.id")
+                .arg(t.lines, t.qty, t.price, t.amount, t.lineNote),
+            {number, who});
+}
+
+// ---------------------------------------------------------------- line dialogs
+
+StockLineDialog::StockLineDialog(bool transfer, bool editor, const QString& caption, QWidget* parent)
+    : LineDialog(caption, parent), transfer_(transfer), editor_(editor) {
+    tgpjjj->hide();
+    priceCaption->hide();
+    pages->removeTab(0);  // the purchase history belongs to the receipt's dialogs
+    tsl->setRange(0, 99999);
+    if (!transfer) {
+        tnote = new QLineEdit(this);
+        tnote->setMaxLength(64);
+        KeyFilter::install(tnote);
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("备注："), this));
+        row->addWidget(tnote, 1);
+        static_cast<QVBoxLayout*>(layout())->insertLayout(2, row);
+    }
+}
+
+void StockLineDialog::FormActivate() {
+    const LoginState& s = login();
+    documentLine_ = editor_ && s.lineCallerMode == QLatin1String("3");
+    rowId_ = s.payingDocumentNo.toLongLong();
+    if (!editor_) {
+        showGoods(s.currentGoodsSn, transfer_ ? s.presetSearchText : s.differenceMode);
+        tsl->setValue(1);
+        txlh->clear();
+        return;  // the loss note keeps the previous line's text
+    }
+    Rows r;
+    if (!documentLine_) {
+        r = openSelect(QStringLiteral("select g_sn,ts_sl as sl,ts_note as dnote,g_xlh from jxc_tempspxf where id=? and "
+                                      "a_name=?"),
+                       {rowId_, s.operatorName});
+    } else if (transfer_) {
+        r = openSelect(QStringLiteral("select g_sn,db_sl as sl,'' as dnote,g_xlh from jxc_dbsp where id=? and a_name=?"),
+                       {rowId_, s.operatorName});
+    } else {
+        const LossTables t = lossTables(openerKind());
+        r = openSelect(QStringLiteral("select g_sn,%1 as sl,%2 as dnote,g_xlh from %3 where id=? and a_name=?")
+                           .arg(t.qty, t.lineNote, t.lines),
+                       {rowId_, s.operatorName});
+    }
+    const QString goods = r.text(0, QStringLiteral("g_sn"));
+    showGoods(goods, getStockQty(openerWarehouse(transfer_), goods));
+    tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
+    txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
+    if (tnote) tnote->setText(r.text(0, QStringLiteral("dnote")));
+}
+
+bool StockLineDialog::storeLine(double, double quantity, const QString& serials) {
+    const QString who = login().operatorName;
+    const QString note = tnote ? filterText2(tnote->text().trimmed()) : QString();
+    if (!editor_) {
+        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,g_xlh) "
+                               "values (?,0,?,0,0,?,?,?)"),
+                {goodsSn(), quantity, note, who, serials});
+        return true;
+    }
+    if (!documentLine_) {
+        execSQL(QStringLiteral("update jxc_tempspxf set ts_sl=?,ts_note=?,g_xlh=? where id=? and a_name=?"),
+                {quantity, note, serials, rowId_, who});
+    } else if (transfer_) {
+        execSQL(QStringLiteral("update jxc_dbsp set db_sl=?,g_xlh=? where id=? and a_name=?"),
+                {quantity, serials, rowId_, who});
+    } else {
+        const LossTables t = lossTables(openerKind());
+        execSQL(QStringLiteral("update %1 set %2=?,%3=?,g_xlh=?,%4=round(coalesce(%5,0)*?,4) where id=? and a_name=?")
+                    .arg(t.lines, t.qty, t.lineNote, t.amount, t.price),
+                {quantity, note, serials, quantity, rowId_, who});
+    }
+    return true;
+}
+
+}  // namespace jxc

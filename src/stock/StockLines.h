@@ -1,0 +1,85 @@
+#pragma once
+// The goods picker and line dialogs of the transfer (TF_Kcdb_Add, TF_Kcdb_Sele, TF_Kcdb_Modi) and
+// of the loss and overflow window (TF_Bsby_Add, TF_Bsby_Sele, TF_Bsby_Modi). The picker lists the
+// goods that have a stock row in the document's warehouse; each pick goes through the line dialog
+// into the operator's scratch rows; 确定 copies them into the document's lines. The editor changes
+// a scratch row (lineCallerMode "2") or a line of the document ("3"; its id in payingDocumentNo).
+
+#include "ui/GoodsPicker.h"
+#include "ui/LineDialog.h"
+
+class QLineEdit;
+
+namespace jxc {
+
+class StockGoodsPicker : public GoodsPicker {
+    Q_OBJECT
+public:
+    StockGoodsPicker(bool transfer, QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    QString warehouseSn() const override;
+    QString partnerSn() const override { return QString(); }
+    void pickGoods(const QString& goodsSn) override;
+    void modifyChosen(qint64 id) override;
+    void commitChosen() override;
+
+private:
+    bool transfer_;
+};
+
+class TF_Kcdb_Add : public StockGoodsPicker {
+    Q_OBJECT
+public:
+    explicit TF_Kcdb_Add(QWidget* parent = nullptr) : StockGoodsPicker(true, parent) {}
+};
+
+class TF_Bsby_Add : public StockGoodsPicker {
+    Q_OBJECT
+public:
+    explicit TF_Bsby_Add(QWidget* parent = nullptr) : StockGoodsPicker(false, parent) {}
+};
+
+class StockLineDialog : public LineDialog {
+    Q_OBJECT
+public:
+    // `editor`: changes an existing scratch row or document line instead of adding a scratch row.
+    StockLineDialog(bool transfer, bool editor, const QString& caption, QWidget* parent = nullptr);
+    void FormActivate() override;
+    QLineEdit* tnote = nullptr;  // loss and overflow only
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    bool transfer_;
+    bool editor_;
+    bool documentLine_ = false;
+    qlonglong rowId_ = 0;
+};
+
+class TF_Kcdb_Sele : public StockLineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcdb_Sele(QWidget* parent = nullptr)
+        : StockLineDialog(true, false, QStringLiteral("商品信息(库存调拨)"), parent) {}
+};
+class TF_Kcdb_Modi : public StockLineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcdb_Modi(QWidget* parent = nullptr) : StockLineDialog(true, true, QStringLiteral("商品信息"), parent) {}
+};
+class TF_Bsby_Sele : public StockLineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Bsby_Sele(QWidget* parent = nullptr)
+        : StockLineDialog(false, false, QStringLiteral("商品信息(商品报损)"), parent) {}
+};
+class TF_Bsby_Modi : public StockLineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Bsby_Modi(QWidget* parent = nullptr) : StockLineDialog(false, true, QStringLiteral("商品信息"), parent) {}
+};
+
+}  // namespace jxc

@@ -1,0 +1,284 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/MasterDataWindows.h"
+#include "stock/Bsby.h"
+#include "stock/Kcdb.h"
+#include "stock/StockDocQuery.h"
+#include "stock/StockLines.h"
+#include "stock/StockWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+
+namespace {
+
+const QString kMemory = "10000001";
+const QString kMouse = "10000002";
+
+class StockDocWindow : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
+        registerStockWindows();
+        QDir().mkpath(home() + "/report");
+        for (const char* name : {"kcdbd", "bsby"})
+            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + name + ".html",
+                        home() + "/report/" + name + ".html");
+        test::buildSampleShop();
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',10,140,0)", {kMemory});
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',5,30,0)", {kMouse});
+        execSQL("update jxc_goods set g_kc=10 where g_sn=?", {kMemory});
+        execSQL("update jxc_goods set g_kc=5 where g_sn=?", {kMouse});
+    }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    // Picks `goods` in the open picker with quantity `qty` and confirms the picker.
+    void pick(GoodsPicker* picker, const char* lineDialog, const QString& goods, int qty, const QString& note = {}) {
+        Grid* list = picker->cxGridGoods;
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->text(r, "g_sn") == goods) list->setCurrentRow(r);
+        picker->btnSeleClick();
+        auto* sele = dialog<StockLineDialog>(lineDialog);
+        ASSERT_NE(sele, nullptr);
+        sele->tsl->setValue(qty);
+        sele->txlh->setPlainText("SN-" + goods);
+        if (sele->tnote) sele->tnote->setText(note);
+        sele->btnOKClick();
+        picker->loadChosen();
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    void shot(QWidget* w, const QString& name) {
+        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(dir + "/" + name + ".png");
+    }
+};
+
+TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
+    auto* w = test::openWindow<TF_Kcdb>("TF_Kcdb");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->gldjh->text().startsWith("DB260520"));
+    EXPECT_EQ(w->comCk->currentText(), "主仓库");
+    EXPECT_EQ(w->comCk2->currentText(), "配件仓库");
+    EXPECT_EQ(w->comUser->currentText(), "张三");
+    EXPECT_FALSE(w->btnModi->isVisibleTo(w));
+
+    w->btnAddOldClick();
+    auto* picker = dialog<TF_Kcdb_Add>("TF_Kcdb_Add");
+    ASSERT_NE(picker, nullptr);
+    // Only the goods the out warehouse holds a row of.
+    EXPECT_EQ(picker->cxGridGoods->rowCount(), 2);
+    pick(picker, "TF_Kcdb_Sele", kMemory, 3);
+    pick(picker, "TF_Kcdb_Sele", kMouse, 2);
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 2);
+    shot(picker, "kcdb_add");
+    EXPECT_TRUE(picker->btnOKClick());
+    w->refreshLines();
+    ASSERT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_TRUE(w->btnModi->isVisibleTo(w));
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+
+    // The line editor changes the document's line.
+    w->cxGrid->setCurrentRow(1);
+    w->btnModiClick();
+    auto* modi = dialog<TF_Kcdb_Modi>("TF_Kcdb_Modi");
+    EXPECT_EQ(modi->tsl->value(), 2);
+    EXPECT_EQ(modi->gkc->text(), "5");
+    modi->tsl->setValue(4);
+    modi->btnOKClick();
+    w->refreshLines();
+    EXPECT_EQ(value("select db_sl from jxc_dbsp where g_sn=?", {kMouse}), "4");
+
+    // A date change moves the lines to that day's number.
+    w->dateCg->setDate(QDate(2026, 5, 18));
+    EXPECT_TRUE(w->number().startsWith("DB260518"));
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    shot(w, "kcdb");
+
+    // Same warehouses: saving and previewing are refused.
+    w->comCk2->setCurrentIndex(0);
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "调出仓库与调入仓库不能相同！");
+    EXPECT_FALSE(w->previewDj());
+    w->comCk2->setCurrentIndex(1);
+
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->previewDj());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("ckIn"), "配件仓库");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
+
+    const QString posted = w->number();
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    EXPECT_TRUE(messages->contains("单据保存后不能再修改，是否确认保存！"));
+    EXPECT_EQ(value("select ck_out||'>'||ck_in||' '||db_dbrq from jxc_kcdbd where gl_djh=?", {posted}),
+              "100001>100002 2026-05-18");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100002'", {kMemory}), "3");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMouse}), "1");
+    EXPECT_NE(w->number(), posted);
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+
+    // The query tab lists it in its three views.
+    w->cxPage->setCurrentIndex(1);
+    StockDocQuery* q = w->cxTab2;
+    ASSERT_EQ(q->gridDjb->rowCount(), 1);
+    EXPECT_EQ(q->gridDjb->text(0, "dcck"), "主仓库");
+    EXPECT_EQ(q->gridDjbLines->rowCount(), 2);
+    q->rHzb->setChecked(true);
+    EXPECT_EQ(q->gridHzb->rowCount(), 2);
+    EXPECT_EQ(q->gridHzbLines->rowCount(), 1);
+    q->rMxb->setChecked(true);
+    EXPECT_EQ(q->gridMxb->rowCount(), 2);
+    shot(w, "kcdb_query");
+    q->rDjb->setChecked(true);
+    Report::shownLog().clear();
+    EXPECT_TRUE(q->preview());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("ckOut"), "主仓库");
+    // Advanced search on another out warehouse lists nothing; a range ending before it neither.
+    q->advanced();
+    EXPECT_EQ(q->gridDjb->rowCount(), 1);  // 所有仓库, 所有经办人
+    auto* cx = dialog<TF_Kcdb_Cx>("TF_Kcdb_Cx");
+    cx->comCk->setCurrentIndex(2);
+    q->applyAdvanced();
+    EXPECT_EQ(q->gridDjb->rowCount(), 0);
+    EXPECT_FALSE(q->preview());
+}
+
+TEST_F(StockDocWindow, ClosingATransferWithLinesAsksAndNoDeletesThem) {
+    auto* w = test::openWindow<TF_Kcdb>("TF_Kcdb");
+    execSQL("insert into jxc_dbsp (gl_djh,g_sn,db_sl,a_name) values (?,?,1,'admin')", {w->number(), kMemory});
+    w->refreshLines();
+    messages->cancel();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    messages->no();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_dbsp"), 0);
+}
+
+TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
+    auto* w = test::openWindow<TF_Bsby>("TF_Bsby");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->gldjh->text().startsWith("BS260520"));
+    EXPECT_EQ(w->LabelRq->text(), "报损日期：");
+
+    w->btnAddOldClick();
+    auto* picker = dialog<TF_Bsby_Add>("TF_Bsby_Add");
+    EXPECT_EQ(picker->windowTitle(), "增加商品(商品报损)");
+    pick(picker, "TF_Bsby_Sele", kMouse, 3, "压坏");
+    EXPECT_TRUE(picker->btnOKClick());
+    w->refreshLines();
+    ASSERT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_FALSE(w->comDjlx->isEnabled());
+    EXPECT_EQ(value("select bs_dj||' '||bs_zje||' '||bs_note from jxc_bssp"), "30 90 压坏");
+
+    // Editing the line's quantity revalues it at its price.
+    w->cxGrid->setCurrentRow(0);
+    w->btnModiClick();
+    auto* modi = dialog<TF_Bsby_Modi>("TF_Bsby_Modi");
+    EXPECT_EQ(modi->tnote->text(), "压坏");
+    modi->tsl->setValue(4);
+    modi->btnOKClick();
+    w->refreshLines();
+    EXPECT_EQ(value("select bs_sl||' '||bs_zje from jxc_bssp"), "4 120");
+    shot(w, "bsby");
+
+    const QString posted = w->number();
+    w->tnote->setText("月底盘点");
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    auto* confirm = dialog<TF_Bsby_Confirm>("TF_Bsby_Confirm");
+    EXPECT_EQ(confirm->zje->text(), "120");
+    EXPECT_EQ(confirm->cxGrid->text(0, "tmp_kc"), "1");
+    shot(confirm, "bsby_confirm");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMouse}), "1");
+    EXPECT_EQ(value("select fy_je||' '||fy_lx from jxc_yyfy"), "-120 商品报损支出");
+    EXPECT_EQ(value("select bs_note from jxc_bsd where gl_djh=?", {posted}), "月底盘点");
+    EXPECT_TRUE(w->number().startsWith("BS260520"));
+    EXPECT_NE(w->number(), posted);
+
+    // Overflow: its own labels and number series.
+    w->comDjlx->setCurrentIndex(1);
+    EXPECT_TRUE(w->number().startsWith("BY260520"));
+    EXPECT_EQ(w->LabelTitle->text(), "商品报溢");
+    w->btnAddOldClick();
+    picker = dialog<TF_Bsby_Add>("TF_Bsby_Add");
+    EXPECT_EQ(picker->windowTitle(), "增加商品(商品报溢)");
+    pick(picker, "TF_Bsby_Sele", kMemory, 2);
+    picker->btnOKClick();
+    w->refreshLines();
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMemory}), "12");
+    EXPECT_EQ(value("select fy_je from jxc_yyfy where fy_lx='商品报溢收入'"), "300");
+
+    // The query tab: losses by default, overflows by kind.
+    w->cxPage->setCurrentIndex(1);
+    StockDocQuery* q = w->cxTab2;
+    ASSERT_EQ(q->gridDjb->rowCount(), 1);
+    EXPECT_EQ(q->gridDjbLines->text(0, "zje"), "120");
+    q->comType->setCurrentIndex(1);
+    ASSERT_EQ(q->gridDjb->rowCount(), 1);
+    EXPECT_EQ(q->gridDjbLines->text(0, "sl"), "2");
+    Report::shownLog().clear();
+    EXPECT_TRUE(q->preview());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("title"), "商品报溢单");
+}
+
+TEST_F(StockDocWindow, ALossTheWarehouseCannotCoverIsRefusedAndKeepsItsLines) {
+    login().cs_kc = "0";
+    auto* w = test::openWindow<TF_Bsby>("TF_Bsby");
+    execSQL("insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje,a_name) values (?,?,9,30,270,'admin')",
+            {w->number(), kMouse});
+    w->refreshLines();
+    messages->yes();
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "商品罗技鼠标的报损数量大于仓库的库存数量，不能保存！");
+    EXPECT_EQ(w->lineCount(), 1);
+    EXPECT_EQ(rowCount("jxc_bsd"), 0);
+}
+
+TEST_F(StockDocWindow, StocktakingLossesAreListedOnlyWhenAskedFor) {
+    execSQL("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,u_sn,bs_note,a_name) values "
+            "('BS260520010001','100001','2026-05-20','100002','盘点库存报损','admin'),"
+            "('BS260520010002','100001','2026-05-20','100002','','admin'),"
+            "('BS260520010003','100001','2026-05-20','100002',null,'admin')");
+    auto* w = test::openWindow<TF_Bsby>("TF_Bsby");
+    w->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(w->cxTab2->gridDjb->rowCount(), 2);
+    w->cxTab2->advanced();
+    dialog<TF_Bsby_Cx>("TF_Bsby_Cx")->chkPd->setChecked(true);
+    w->cxTab2->applyAdvanced();
+    ASSERT_EQ(w->cxTab2->gridDjb->rowCount(), 1);
+    EXPECT_EQ(w->cxTab2->gridDjb->text(0, "gl_djh"), "BS260520010001");
+}
+
+}  // namespace
