@@ -3,49 +3,25 @@
 // currentSupplierSn) or customer ("kh", currentCustomerSn) with its account totals; and
 // 往来单位管理, the card of the receipt's supplier with the goods it has quoted.
 
-#include "ui/JxcDialog.h"
-
-class QLabel;
-class QPushButton;
-class QVBoxLayout;
+#include "ui/PartnerCard.h"
 
 namespace jxc {
 
-class Grid;
-
-class TF_Cgth_Ghs : public JxcDialog {
+class TF_Cgth_Ghs : public PartnerCard {
     Q_OBJECT
 public:
     explicit TF_Cgth_Ghs(QWidget* parent = nullptr);
     void FormActivate() override;
-
-    QLabel* lname = nullptr;
-    QLabel* lxr = nullptr;
-    QLabel* tele = nullptr;
-    QLabel* address = nullptr;
-    QLabel* note = nullptr;
-    QLabel* yfje = nullptr;
-    QLabel* sfje = nullptr;
-    QLabel* wfje = nullptr;
-    QPushButton* btnExit = nullptr;
-
-protected:
-    TF_Cgth_Ghs(const QString& caption, QWidget* parent);
-    // Shows the supplier's or the customer's row and totals; an unknown code shows empty texts
-    // and zeros.
-    void showPartner(bool supplier, const QString& code);
-    QVBoxLayout* layout_ = nullptr;
 };
 
-class TF_Cgjh_Ghs : public TF_Cgth_Ghs {
+class TF_Cgjh_Ghs : public PartnerCard {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Ghs(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    Grid* quoteGrid = nullptr;  // 报价信息
     // Double click on a quoted goods: the receipt's line dialog with the quoted price.
-    void quoteChosen();
+    void quoteChosen() override;
 
 private:
     void loadQuotes();

@@ -3,33 +3,20 @@
 // of the customer's whole account and the quotations made to the customer. A double-click on a
 // quotation shows its goods in the sale line dialog at the quoted price.
 
-#include "ui/JxcDialog.h"
-
-class QLabel;
-class QPushButton;
+#include "ui/PartnerCard.h"
 
 namespace jxc {
 
-class Grid;
-
-class TF_Spxs_Kh : public JxcDialog {
+class TF_Spxs_Kh : public PartnerCard {
     Q_OBJECT
 public:
     explicit TF_Spxs_Kh(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    QLabel* lname = nullptr;
-    QLabel* lxr = nullptr;
-    QLabel* tele = nullptr;
-    QLabel* address = nullptr;
-    QLabel* note = nullptr;
-    QLabel* yfje = nullptr;
-    QLabel* sfje = nullptr;
-    QLabel* wfje = nullptr;
-    Grid* quoteGrid = nullptr;
-    QPushButton* btnExit = nullptr;
-
     void openQuotation();
+
+protected:
+    void quoteChosen() override { openQuotation(); }
 
 private:
     void loadQuotations();
