@@ -1,0 +1,126 @@
+// Two programs saving receipts on one database at once, as two real processes: this test program
+// starts itself twice with the hidden case below, which saves receipts as the receipt window does.
+
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/Schema.h"
+#include "purchasing/ReceiptPosting.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace jxc;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 30, 0));
+constexpr int kReceiptsEach = 20;
+
+class TwoPrograms : public test::DbTest {};
+
+}  // namespace
+
+// Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
+TEST(ReceiptByAnotherProgram, DISABLED_SavesReceipts) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) GTEST_SKIP();
+    qputenv("JXC_HOME", home.toLocal8Bit());
+    Clock::setFixed(kNow);
+    login().reset();
+    installSchemaCreator();
+    Db::connectDatabase();
+    test::loginAsAdmin();
+    login().operatorName = qEnvironmentVariable("JXC_CHILD_OPERATOR");
+    // Both programs start saving together.
+    for (int i = 0; i < 3000 && !QFile::exists(home + "/go"); ++i) QThread::msleep(10);
+    int refusedNumbers = 0;
+    for (int i = 0; i < kReceiptsEach; ++i) {
+        // The window draws its number when it opens and the lines come later.
+        QString number = getDjh("jxc_jhd", "j_sn", "CJ");
+        QThread::msleep(2);
+        execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,'G1',10,2,20,?)",
+                {number, login().operatorName});
+        Receipt r;
+        r.supplierSn = "100002";
+        r.warehouseSn = "100001";
+        r.staffSn = "100002";
+        r.date = "2026-05-20";
+        r.paid = 15;
+        r.account = "现金";
+        for (int attempt = 0;; ++attempt) {
+            ASSERT_LT(attempt, 100);
+            r.number = number;
+            try {
+                postReceipt(r, login());
+                break;
+            } catch (const Refusal&) {
+                // The other program saved this number first: a new number, the lines go with it.
+                ++refusedNumbers;
+                const QString next = getDjh("jxc_jhd", "j_sn", "CJ");
+                execSQL("update jxc_jhsp set j_sn=? where j_sn=? and a_name=?", {next, number, login().operatorName});
+                number = next;
+            }
+        }
+    }
+    std::printf("numbers refused: %d\n", refusedNumbers);
+    Db::closeDatabase();
+}
+
+TEST_F(TwoPrograms, SavingReceiptsAtOnceLosesAndDuplicatesNothing) {
+    Clock::setFixed(kNow);
+    execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jy,ghs_sn) "
+            "values ('G1','金士顿内存','JSDNC','条',10,0,0,0,0,0,0,'100002')");
+    execSQL("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,ghs_lwje2) "
+            "values ('100002','华强电子','HQDZ',0,0,0,0,0)");
+    execSQL("insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) values ('100002','张三','ZS',0,0,1,1,1)");
+    execSQL("update jxc_yhzh set yh_zje=10000 where yh_name='现金'");
+
+    QList<QProcess*> programs;
+    for (const QString who : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JXC_CHILD_HOME", home());
+        env.insert("JXC_CHILD_OPERATOR", who);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        programs << p;
+    }
+    const QStringList args{"--gtest_filter=ReceiptByAnotherProgram.DISABLED_SavesReceipts",
+                           "--gtest_also_run_disabled_tests"};
+    for (QProcess* p : programs) p->start(QCoreApplication::applicationFilePath(), args);
+    for (QProcess* p : programs) ASSERT_TRUE(p->waitForStarted());
+    QFile go(home() + "/go");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    for (QProcess* p : programs) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        const QString out = QString::fromLocal8Bit(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        delete p;
+    }
+
+    const int n = 2 * kReceiptsEach;
+    EXPECT_EQ(rowCount("jxc_jhd"), n);
+    EXPECT_EQ(getFieldValue("select count(distinct j_sn) from jxc_jhd").toInt(), n);
+    EXPECT_EQ(rowCount("jxc_jhsp"), n);
+    EXPECT_EQ(rowCount("jxc_jhsp", "j_sn not in (select j_sn from jxc_jhd)"), 0);
+    EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='cj'"), n);
+    EXPECT_EQ(getFieldValue("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn='G1' and ck_sn='100001'"),
+              QString::number(2 * n) + "/10");
+    EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn='G1'"), QString::number(2 * n));
+    EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='现金'"), QString::number(10000 - 15 * n));
+    EXPECT_TRUE(moneyEqual(toNumber(getFieldValue("select sum(xj_je) from jxc_xjyh where xj_kmmc='现金'")), -15.0 * n));
+    EXPECT_EQ(getFieldValue("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'"), QString::number(-5 * n));
+    EXPECT_EQ(getFieldValue("select u_cgpl from jxc_user where u_sn='100002'"), QString::number(n));
+    EXPECT_EQ(getFieldValue("select yy_cgsl from jxc_tempyyfx where yy_rq='2026-05-20'"), QString::number(2 * n));
+}
