@@ -1,6 +1,8 @@
 // Purchase receipt posting: a 100-line receipt through the service, the same writes as raw prepared
-// statements in one transaction and in autocommit; the same three figures for a 100-line sale; then 10,000 receipts into a database whose goods
-// ledger already holds 1,000,000 rows (the time per receipt must not grow with the ledger).
+// statements in one transaction and in autocommit; the same three figures for a 100-line sale; then
+// 10,000 receipts into a database whose goods ledger already holds 1,000,000 rows (the time per
+// receipt must not grow with the ledger), printed per block of 1,000 with the ledger's size and
+// against the same receipts on a small ledger.
 
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -29,6 +31,7 @@ constexpr int kRuns = 15;
 constexpr int kLedgerRows = 1000000;
 constexpr int kReceipts = 10000;
 constexpr int kSmallLines = 5;
+constexpr int kBlock = 1000;
 const QString kDate = QStringLiteral("2026-05-20");
 
 int g_serial = 10000;
@@ -309,6 +312,32 @@ int main(int argc, char** argv) {
     std::printf("  raw prepared, autocommit         %8.2f ms  (autocommit / service = %.1f)\n", saleRawAuto,
                 saleRawAuto / saleService);
 
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    auto ledgerRows = [] { return getFieldValue(QStringLiteral("select count(*) from jxc_goodslist")).toLongLong(); };
+    // Posts `count` small receipts; returns the time of each.
+    auto postMany = [](int count) {
+        std::vector<double> times;
+        times.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const QString n = nextNumber();
+            stageLines(n, kSmallLines);
+            QElapsedTimer t;
+            t.start();
+            postReceipt(receiptFor(n), login());
+            times.push_back(msSince(t));
+        }
+        return times;
+    };
+
+    // The same receipts on a small ledger first, as the base the growth is measured against.
+    const long long smallLedger = ledgerRows();
+    const double base = median(postMany(kBlock));
+    std::printf("%d receipts of %d lines on a ledger of %lld rows: median %.3f ms per receipt\n", kBlock, kSmallLines,
+                smallLedger, base);
+
     QElapsedTimer fill;
     fill.start();
     {
@@ -329,26 +358,19 @@ int main(int argc, char** argv) {
     }
     std::printf("goods ledger filled with %d rows in %.1f s\n", kLedgerRows, fill.elapsed() / 1000.0);
 
-    std::vector<double> times;
-    times.reserve(kReceipts);
-    double total = 0;
-    for (int i = 0; i < kReceipts; ++i) {
-        const QString n = nextNumber();
-        stageLines(n, kSmallLines);
-        QElapsedTimer t;
-        t.start();
-        postReceipt(receiptFor(n), login());
-        times.push_back(msSince(t));
-        total += times.back();
+    // Then 10,000 receipts on top of it, in blocks, with the ledger's size at the start of each.
+    std::printf("%d receipts of %d lines on top of the ledger, median per block of %d:\n", kReceipts, kSmallLines, kBlock);
+    std::printf("  %12s %14s %12s\n", "ledger rows", "ms / receipt", "vs small");
+    double total = 0, firstBlock = 0, lastBlock = 0;
+    for (int b = 0; b < kReceipts / kBlock; ++b) {
+        const long long rows = ledgerRows();
+        const std::vector<double> times = postMany(kBlock);
+        for (double t : times) total += t;
+        const double m = median(times);
+        if (b == 0) firstBlock = m;
+        lastBlock = m;
+        std::printf("  %12lld %14.3f %11.2fx\n", rows, m, m / base);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const std::vector<double> firstK(times.begin(), times.begin() + 1000);
-    const std::vector<double> lastK(times.end() - 1000, times.end());
-    std::printf("%d receipts of %d lines on top of the ledger: %.1f s in all\n", kReceipts, kSmallLines, total / 1000);
-    std::printf("  median per receipt, first 1000   %8.3f ms\n", median(firstK));
-    std::printf("  median per receipt, last 1000    %8.3f ms\n", median(lastK));
+    std::printf("  in all %.1f s; last block / first block = %.2f\n", total / 1000, lastBlock / firstBlock);
     return 0;
 }

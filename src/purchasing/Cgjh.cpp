@@ -105,7 +105,17 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     btnPrin->setMenu(printMenu);
     btnSave = plainButton(QStringLiteral("保存(F5)"), cxTab1);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnSave, btnExit}) tools->addWidget(b);
+    btnInOut = plainButton(QStringLiteral("导入、导出"), cxTab1);
+    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    auto* inOutMenu = new QMenu(btnInOut);
+    inOutMenu->addAction(QStringLiteral("从Excel导入采购进货单(&E)"), this, [this] {
+        WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Import"));
+        refreshLines();
+    });
+    inOutMenu->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
+    btnInOut->setMenu(inOutMenu);
+    btnInOut->hide();
+    for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnSave, btnExit, btnInOut}) tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     jsn = new QLabel(cxTab1);

@@ -46,6 +46,7 @@ public:
     Grid* cxGrid = nullptr;
     QPushButton* btnAddOld = nullptr;
     QPushButton* btnAddNew = nullptr;
+    QPushButton* btnInOut = nullptr;  // 导入、导出, kept hidden
     QPushButton* btnModi = nullptr;
     QPushButton* btnDel = nullptr;
     QPushButton* btnPrin = nullptr;

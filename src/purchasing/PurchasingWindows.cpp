@@ -4,6 +4,7 @@
 #include "purchasing/CgjhAdd.h"
 #include "purchasing/CgjhCheck.h"
 #include "purchasing/CgjhGoodsAdd.h"
+#include "purchasing/CgjhImport.h"
 #include "purchasing/CgjhLines.h"
 #include "purchasing/CgjhSave.h"
 #include "purchasing/PartnerCard.h"
@@ -23,6 +24,7 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<TF_Cgjh_Goods_Add>(QStringLiteral("TF_Cgjh_Goods_Add"));
     WindowRegistry::registerClass<TF_Cgjh_Ghs>(QStringLiteral("TF_Cgjh_Ghs"));
     WindowRegistry::registerClass<TF_Cgth_Ghs>(QStringLiteral("TF_Cgth_Ghs"));
+    WindowRegistry::registerClass<TF_Cgjh_Import>(QStringLiteral("TF_Cgjh_Import"));
 }
 
 }  // namespace jxc

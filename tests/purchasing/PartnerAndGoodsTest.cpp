@@ -6,16 +6,19 @@
 #include "purchasing/Cgjh.h"
 #include "purchasing/CgjhAdd.h"
 #include "purchasing/CgjhGoodsAdd.h"
+#include "purchasing/CgjhImport.h"
 #include "purchasing/CgjhLines.h"
 #include "purchasing/PartnerCard.h"
 #include "purchasing/PurchasingWindows.h"
 #include "ui/CodeCombo.h"
+#include "ui/ExcelWriter.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -206,4 +209,61 @@ TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
     sele->takeQuoteRow();
     EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 135);
     EXPECT_EQ(sele->tsl->value(), 2);
+}
+
+TEST_F(PurchasingExtras, ExcelImportAddsTheImportableRowsToTheReceipt) {
+    const QString path = home() + "/采购进货单.xlsx";
+    {
+        ExcelWriter x(path);
+        x.addSheet("采购进货单");
+        const QStringList titles{"商品编号", "商品名称", "单位", "规格型号", "颜色", "单价", "数量"};
+        for (int c = 0; c < titles.size(); ++c) x.writeText(0, c, titles[c]);
+        struct Row {
+            const char *code, *name, *price, *qty;
+        };
+        const Row rows[] = {{"10000001", "金士顿内存", "150", "2"},   // imported
+                            {"10000002", "鼠标", "30", "1"},          // name differs: not imported
+                            {"99999999", "硬盘", "10", ""},           // unknown goods, no quantity
+                            {"10000001", "金士顿内存", "150", "-1"},  // quantity below 1
+                            {"10000002", "罗技鼠标", "", "3"}};       // no price: at 0
+        for (int r = 0; r < 5; ++r) {
+            x.writeText(r + 1, 0, rows[r].code);
+            x.writeText(r + 1, 1, rows[r].name);
+            if (*rows[r].price) x.writeNumber(r + 1, 5, QByteArray(rows[r].price).toDouble());
+            if (*rows[r].qty) x.writeNumber(r + 1, 6, QByteArray(rows[r].qty).toDouble());
+        }
+        ASSERT_TRUE(x.close());
+    }
+    // Another operator's staged rows stay where they are.
+    execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values ('10000001',1,1,1,0,'李四')");
+
+    auto* d = test::openWindow<TF_Cgjh_Import>("TF_Cgjh_Import");
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->btnImportClick());
+    EXPECT_EQ(messages->lastText(), "模板中没有数据，不能进行导入操作！");
+    QFile junk(home() + "/junk.xlsx");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
+    EXPECT_FALSE(d->openWorkbook(junk.fileName()));
+    EXPECT_EQ(messages->lastText(), "您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+
+    ASSERT_TRUE(d->openWorkbook(path));
+    EXPECT_EQ(d->rowsRead(), 5);
+    EXPECT_EQ(d->rowsFailed(), 3);
+    d->btnNextClick();
+    ASSERT_EQ(d->checkGrid->rowCount(), 5);
+    const QStringList notes{"可顺利导入", "商品名称和编号不一致", "数量不能为空", "数量不能为零或负数", "可顺利导入"};
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(d->checkGrid->text(r, "ts_note"), notes[r]) << r;
+
+    EXPECT_TRUE(d->btnImportClick());
+    EXPECT_EQ(messages->lastText(), "导入完毕\n\n共5条记录\n\n成功导入2条\n\n失败3条");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_dj||'/'||jh_sl||'/'||jh_zje,' ') from (select * from jxc_jhsp "
+                    "where j_sn=? order by id)",
+                    {w->number()}),
+              "10000001/150/2/300 10000002/0/3/0");
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='李四'"), 1);
+    EXPECT_EQ(rowCount("jxc_jhsp", "a_name='李四'"), 0);
 }
