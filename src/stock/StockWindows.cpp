@@ -2,6 +2,7 @@
 
 #include "stock/Bsby.h"
 #include "stock/Kcdb.h"
+#include "stock/Qcjz.h"
 #include "stock/StockDocQuery.h"
 #include "stock/StockLines.h"
 #include "ui/WindowRegistry.h"
@@ -20,6 +21,8 @@ void registerStockWindows() {
     WindowRegistry::registerClass<TF_Bsby_Modi>(QStringLiteral("TF_Bsby_Modi"));
     WindowRegistry::registerClass<TF_Bsby_Confirm>(QStringLiteral("TF_Bsby_Confirm"));
     WindowRegistry::registerClass<TF_Bsby_Cx>(QStringLiteral("TF_Bsby_Cx"));
+    WindowRegistry::registerClass<TF_Qcjz>(QStringLiteral("TF_Qcjz"));
+    WindowRegistry::registerClass<TF_Qcjz_Add>(QStringLiteral("TF_Qcjz_Add"));
 }
 
 }  // namespace jxc

@@ -1,0 +1,328 @@
+#include "stock/Qcjz.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "stock/StockCommon.h"
+#include "stock/StockPosting.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+QList<GridColumn> goodsColumns() {
+    GridColumn code = textColumn("g_sn", "商品编号", 90);
+    code.footerCount = true;
+    return {code, textColumn("g_name", "商品名称", 180), textColumn("dw_name", "单位", 50),
+            textColumn("gg_name", "规格型号", 110), textColumn("color_name", "颜色", 50)};
+}
+
+const QStringList kGoodsFilter{QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")};
+
+}  // namespace
+
+TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("库存商品期初建帐"));
+    resize(1100, 620);
+    auto* outer = new QHBoxLayout(this);
+
+    auto* left = new QGroupBox(QStringLiteral("未建账商品信息"), this);
+    auto* l = new QVBoxLayout(left);
+    auto* lTop = new QHBoxLayout;
+    lTop->addWidget(new QLabel(QStringLiteral("商品编号或名称："), left));
+    tKey = new QLineEdit(left);
+    KeyFilter::install(tKey);
+    lTop->addWidget(tKey, 1);
+    btnAdd = plainButton(QStringLiteral("增加到仓库(F2)"), left);
+    lTop->addWidget(btnAdd);
+    l->addLayout(lTop);
+    cxPage = new QTabWidget(left);
+    cxGridGoods = new Grid(cxPage);
+    cxGridGoods->setColumns(goodsColumns());
+    cxGridGoods->setFilterFields(kGoodsFilter);
+    cxPage->addTab(cxGridGoods, QStringLiteral("商品信息清单"));
+    auto* classPage = new QSplitter(cxPage);
+    auto* side = new QTabWidget(classPage);
+    classTree = new GoodsClassTree(side);
+    classList = new QListWidget(side);
+    side->addTab(classTree, QStringLiteral("分类列表"));
+    side->addTab(classList, QStringLiteral("操作历史"));
+    cxGridClass = new Grid(classPage);
+    cxGridClass->setColumns(goodsColumns());
+    cxGridClass->setFilterFields(kGoodsFilter);
+    classPage->addWidget(side);
+    classPage->addWidget(cxGridClass);
+    classPage->setStretchFactor(1, 1);
+    cxPage->addTab(classPage, QStringLiteral("商品分类表"));
+    l->addWidget(cxPage, 1);
+    outer->addWidget(left, 1);
+
+    auto* right = new QGroupBox(QStringLiteral("库存商品"), this);
+    auto* r = new QVBoxLayout(right);
+    auto* rTop = new QGridLayout;
+    comCkxx = new CodeCombo(right);
+    tkey2 = new QLineEdit(right);
+    KeyFilter::install(tkey2);
+    rTop->addWidget(new QLabel(QStringLiteral("选择仓库："), right), 0, 0);
+    rTop->addWidget(comCkxx, 0, 1);
+    rTop->addWidget(new QLabel(QStringLiteral("商品相关信息："), right), 1, 0);
+    rTop->addWidget(tkey2, 1, 1);
+    rTop->setColumnStretch(1, 1);
+    r->addLayout(rTop);
+    btnModi = plainButton(QStringLiteral("修改数量或成本价(F3)"), right);
+    btnSearch = plainButton(QStringLiteral("商品查询(F4)"), right);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), right);
+    auto* rTools = new QHBoxLayout;
+    for (QPushButton* b : {btnModi, btnSearch, btnExit}) rTools->addWidget(b);
+    rTools->addStretch();
+    r->addLayout(rTools);
+    cxGridStock = new Grid(right);
+    GridColumn code = textColumn("g_sn", "商品编号", 90);
+    code.footerCount = true;
+    cxGridStock->setColumns({code, textColumn("g_name", "商品名称", 160), textColumn("gc_name", "类别", 80),
+                             textColumn("dw_name", "单位", 50), textColumn("gg_name", "规格型号", 100),
+                             textColumn("color_name", "颜色", 50), qtyColumn("kc_sl", "库存数量", false),
+                             moneyColumn("kc_cbj", "成本价"), hiddenColumn("gc_sn"), hiddenColumn("ggsn")});
+    cxGridStock->setFilterFields(kGoodsFilter);
+    cxGridStock->setContextMenuPolicy(Qt::CustomContextMenu);
+    r->addWidget(cxGridStock, 1);
+    auto* hint = new QLabel(QStringLiteral("已经发生过进货业务的商品不能修改建账信息。"), right);
+    hint->setStyleSheet(QStringLiteral("color:#008000;"));
+    r->addWidget(hint);
+    outer->addWidget(right, 1);
+
+    connect(tKey, &QLineEdit::textEdited, this, [this](const QString& t) { goodsList()->setQuickFilter(t.trimmed()); });
+    connect(btnAdd, &QPushButton::clicked, this, &TF_Qcjz::btnAddClick);
+    connect(cxGridGoods, &Grid::rowDoubleClicked, this, [this](int) { btnAddClick(); });
+    connect(cxGridClass, &Grid::rowDoubleClicked, this, [this](int) { btnAddClick(); });
+    connect(btnModi, &QPushButton::clicked, this, &TF_Qcjz::btnModiClick);
+    connect(cxGridStock, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
+    connect(btnSearch, &QPushButton::clicked, this, &TF_Qcjz::btnSearchClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this] { loadGoods(); });
+    connect(classTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        classSn_ = classTree->classModel()->snAt(classTree->currentIndex());
+        loadGoods();
+    });
+    connect(classList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (!item) return;
+        classSn_ = item->data(Qt::UserRole).toString();
+        loadGoods();
+    });
+    connect(comCkxx, &QComboBox::currentIndexChanged, this, [this] {
+        loadGoods();
+        loadStock();
+    });
+    connect(cxGridStock, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("修改数量或成本价(&X)"), this, &TF_Qcjz::btnModiClick);
+        menu.addAction(QStringLiteral("显示该类别商品(&Y)"), this, [this] {
+            if (cxGridStock->currentRow() < 0) return;
+            tkey2->clear();
+            cxGridStock->setQuickFilter(QString());
+            cxGridStock->setPrefixFilter(QStringLiteral("gc_sn"), cxGridStock->currentText(QStringLiteral("gc_sn")));
+        });
+        menu.addAction(QStringLiteral("显示所有商品(&Z)"), this, [this] {
+            tkey2->clear();
+            cxGridStock->setPrefixFilter(QString(), QString());
+            btnSearchClick();
+        });
+        menu.exec(cxGridStock->mapToGlobal(p));
+    });
+}
+
+QString TF_Qcjz::warehouseSn() const { return comCkxx->currentCode(); }
+
+Grid* TF_Qcjz::goodsList() const { return cxPage->currentIndex() == 1 ? cxGridClass : cxGridGoods; }
+
+void TF_Qcjz::FormActivate() {
+    initialising_ = true;
+    comCkxx->blockSignals(true);
+    fillWarehouses(comCkxx);
+    comCkxx->setCurrentIndex(0);
+    comCkxx->blockSignals(false);
+    if (comCkxx->count() == 0) {
+        initialising_ = false;
+        msg::info(QStringLiteral("没有仓库信息，需要先添加仓库信息！"));
+        close();
+        WindowRegistry::showModal(QStringLiteral("TF_Ckgl"));
+        return;
+    }
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+    classTree->blockSignals(true);
+    classTree->reload();
+    classTree->blockSignals(false);
+    classList->blockSignals(true);
+    classList->clear();
+    const Rows classes = openSelect(QStringLiteral("select gc_sn,gc_name,gc_cid,gc_pid from jxc_goodsclass where "
+                                                   "gc_pid<>0 order by id"));
+    QSet<int> parents;
+    for (int i = 0; i < classes.count(); ++i) parents.insert(classes.value(i, QStringLiteral("gc_pid")).toInt());
+    int firstLeaf = -1;
+    for (int i = 0; i < classes.count(); ++i) {
+        auto* item = new QListWidgetItem(classes.text(i, QStringLiteral("gc_name")), classList);
+        item->setData(Qt::UserRole, classes.text(i, QStringLiteral("gc_sn")));
+        const int cid = classes.value(i, QStringLiteral("gc_cid")).toInt();
+        if (firstLeaf < 0 && !parents.contains(cid)) {
+            firstLeaf = cid;
+            classSn_ = classes.text(i, QStringLiteral("gc_sn"));
+        }
+    }
+    classList->blockSignals(false);
+    if (firstLeaf >= 0) {
+        classTree->blockSignals(true);
+        classTree->selectCid(firstLeaf);
+        classTree->blockSignals(false);
+    }
+    initialising_ = false;
+    loadGoods();
+    loadStock();
+}
+
+void TF_Qcjz::loadGoods() {
+    if (initialising_) return;
+    QString sql = QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000' and g_sn not in "
+                                 "(select g_sn from jxc_kcsp where ck_sn=?)");
+    QVariantList params{warehouseSn()};
+    if (cxPage->currentIndex() == 1) {
+        sql += QStringLiteral(" and gc_sn=?");
+        params << classSn_;
+    }
+    Grid* g = goodsList();
+    g->open(sql + QStringLiteral(" order by id"), params);
+    g->setQuickFilter(tKey->text().trimmed());
+}
+
+void TF_Qcjz::loadStock() {
+    if (initialising_) return;
+    cxGridStock->open(QStringLiteral("select b.id,b.gc_sn,a.g_sn,b.g_name,c.gc_name,b.dw_name,b.gg_name,b.color_name,"
+                                     "a.kc_sl,a.kc_cbj,b.g_jm,(select max(j.g_sn) from jxc_jhsp j where j.g_sn=a.g_sn) "
+                                     "as ggsn from jxc_kcsp a join jxc_goods b on a.g_sn=b.g_sn left join "
+                                     "jxc_goodsclass c on b.gc_sn=c.gc_sn where a.ck_sn=? and b.g_jy=0 "
+                                     "order by b.gc_sn,b.id"),
+                      {warehouseSn()});
+    cxGridStock->setQuickFilter(tkey2->text().trimmed());
+}
+
+void TF_Qcjz::btnSearchClick() { cxGridStock->setQuickFilter(tkey2->text().trimmed()); }
+
+void TF_Qcjz::btnAddClick() {
+    Grid* g = goodsList();
+    if (g->rowCount() == 0 || g->currentRow() < 0) return;
+    auto* d = WindowRegistry::windowAs<TF_Qcjz_Add>(QStringLiteral("TF_Qcjz_Add"));
+    if (!d) return;
+    d->btnFlag = QStringLiteral("1");
+    d->goodsSn = g->currentText(QStringLiteral("g_sn"));
+    d->warehouseSn = warehouseSn();
+    d->gsn->setText(d->goodsSn);
+    d->gname->setText(g->currentText(QStringLiteral("g_name")));
+    d->dwname->setText(g->currentText(QStringLiteral("dw_name")));
+    d->ckname->setText(comCkxx->currentText());
+    d->tcbj->setValue(toNumber(g->currentText(QStringLiteral("g_jj"))));
+    WindowRegistry::showModal(QStringLiteral("TF_Qcjz_Add"));
+}
+
+void TF_Qcjz::btnModiClick() {
+    if (cxGridStock->rowCount() == 0 || cxGridStock->currentRow() < 0) return;
+    const QString goods = cxGridStock->currentText(QStringLiteral("g_sn"));
+    if (!attempt([&] { checkOpeningCorrectable(goods); })) return;
+    auto* d = WindowRegistry::windowAs<TF_Qcjz_Add>(QStringLiteral("TF_Qcjz_Add"));
+    if (!d) return;
+    d->btnFlag = QStringLiteral("2");
+    d->goodsSn = goods;
+    d->warehouseSn = warehouseSn();
+    d->gsn->setText(goods);
+    d->gname->setText(cxGridStock->currentText(QStringLiteral("g_name")));
+    d->dwname->setText(cxGridStock->currentText(QStringLiteral("dw_name")));
+    d->ckname->setText(comCkxx->currentText());
+    d->tsl->setValue(toNumber(cxGridStock->currentText(QStringLiteral("kc_sl"))));
+    d->tcbj->setValue(toNumber(cxGridStock->currentText(QStringLiteral("kc_cbj"))));
+    WindowRegistry::showModal(QStringLiteral("TF_Qcjz_Add"));
+}
+
+bool TF_Qcjz::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F2:
+        btnAddClick();
+        return true;
+    case Qt::Key_F3:
+        btnModiClick();
+        return true;
+    case Qt::Key_F4:
+        btnSearchClick();
+        return true;
+    default:
+        return JxcDialog::FormKeyDown(event);
+    }
+}
+
+TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : EditDialog(parent) {
+    setWindowTitle(QStringLiteral("库存商品期初建帐"));
+    auto* group = new QGroupBox(QStringLiteral("商品情况"), this);
+    auto* g = new QGridLayout(group);
+    gsn = new QLabel(group);
+    gname = new QLabel(group);
+    dwname = new QLabel(group);
+    ckname = new QLabel(group);
+    tsl = new QDoubleSpinBox(group);
+    tsl->setDecimals(2);
+    tsl->setRange(0, 9999.99);
+    tsl->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tcbj = new QDoubleSpinBox(group);
+    tcbj->setDecimals(2);
+    tcbj->setRange(0, 99999.99);
+    tcbj->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    int row = 0;
+    for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"商品编号：", gsn}, {"商品名称：", gname}, {"单位：", dwname}, {"存入仓库：", ckname},
+             {"期初数量：", tsl}, {"成本价：", tcbj}}) {
+        g->addWidget(new QLabel(QString::fromUtf8(caption), group), row, 0, Qt::AlignRight);
+        g->addWidget(w, row, 1);
+        ++row;
+    }
+    g->addWidget(new QLabel(QStringLiteral("(元)"), group), row - 1, 2);
+    auto* note = new QLabel(QStringLiteral("说明：成本价格在计算利润时会用到，建议您正确填写！"), group);
+    note->setStyleSheet(QStringLiteral("color:#c00000;"));
+    g->addWidget(note, row, 0, 1, 3);
+    g->setColumnMinimumWidth(1, 200);
+    body->addWidget(group);
+}
+
+QString TF_Qcjz_Add::save() {
+    const OpeningStock o{warehouseSn, goodsSn, tsl->value(), tcbj->value()};
+    if (btnFlag == QLatin1String("2"))
+        correctOpeningStock(o, login());
+    else
+        postOpeningStock(o, login());
+    if (auto* w = WindowRegistry::windowAs<TF_Qcjz>(QStringLiteral("TF_Qcjz"))) {
+        w->loadGoods();
+        w->loadStock();
+    }
+    return goodsSn;
+}
+
+}  // namespace jxc
