@@ -1,6 +1,7 @@
 #include "stock/StockWindows.h"
 
 #include "stock/Bsby.h"
+#include "stock/Cfkb.h"
 #include "stock/Kcdb.h"
 #include "stock/Qcjz.h"
 #include "stock/StockDocQuery.h"
@@ -21,6 +22,8 @@ void registerStockWindows() {
     WindowRegistry::registerClass<TF_Bsby_Modi>(QStringLiteral("TF_Bsby_Modi"));
     WindowRegistry::registerClass<TF_Bsby_Confirm>(QStringLiteral("TF_Bsby_Confirm"));
     WindowRegistry::registerClass<TF_Bsby_Cx>(QStringLiteral("TF_Bsby_Cx"));
+    WindowRegistry::registerClass<TF_Cfkb>(QStringLiteral("TF_Cfkb"));
+    WindowRegistry::registerClass<TF_Cfkb_Cx>(QStringLiteral("TF_Cfkb_Cx"));
     WindowRegistry::registerClass<TF_Qcjz>(QStringLiteral("TF_Qcjz"));
     WindowRegistry::registerClass<TF_Qcjz_Add>(QStringLiteral("TF_Qcjz_Add"));
 }

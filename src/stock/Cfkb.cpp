@@ -1,0 +1,838 @@
+#include "stock/Cfkb.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
+#include "shell/Tips.h"
+#include "shell/maintenance/DocumentQuery.h"
+#include "stock/StockCommon.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/DateMenu.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+QLabel* valueLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setMinimumWidth(90);
+    l->setStyleSheet(QStringLiteral("color:#00008b;"));
+    return l;
+}
+
+void addField(QGridLayout* g, int row, int col, const QString& caption, QWidget* w) {
+    g->addWidget(new QLabel(caption, w->parentWidget()), row, col, Qt::AlignRight);
+    g->addWidget(w, row, col + 1);
+}
+
+}  // namespace
+
+ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), split_(split) {
+    auto* layout = new QVBoxLayout(this);
+    auto* head = new QHBoxLayout;
+    gldjh = new QLabel(this);
+    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    date = new QDateEdit(this);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    comUser = new CodeCombo(this);
+    comUser->setMinimumWidth(100);
+    tnote = new QLineEdit(this);
+    tnote->setMaxLength(32);
+    KeyFilter::install(tnote);
+    head->addWidget(new QLabel(QStringLiteral("单号："), this));
+    head->addWidget(gldjh);
+    head->addSpacing(12);
+    head->addWidget(new QLabel(split ? QStringLiteral("拆分日期：") : QStringLiteral("捆绑日期："), this));
+    head->addWidget(date);
+    head->addWidget(new QLabel(QStringLiteral("经办人："), this));
+    head->addWidget(comUser);
+    head->addWidget(new QLabel(QStringLiteral("备注："), this));
+    head->addWidget(tnote, 1);
+    layout->addLayout(head);
+
+    steps = new QStackedWidget(this);
+    layout->addWidget(steps, 1);
+
+    // Step 1
+    auto* s1 = new QWidget(steps);
+    auto* s1l = new QVBoxLayout(s1);
+    s1l->addWidget(new QLabel(split ? QStringLiteral("第一步：选择要拆分的商品") : QStringLiteral("第一步：选择捆绑后的商品"), s1));
+    auto* g1 = new QGridLayout;
+    comCk = new CodeCombo(s1);
+    tsp = new QLineEdit(s1);
+    KeyFilter::install(tsp);
+    btnGoodsSele = plainButton(QStringLiteral("..."), s1);
+    btnGoodsSele->setFixedWidth(28);
+    auto* spRow = new QHBoxLayout;
+    spRow->addWidget(tsp, 1);
+    spRow->addWidget(btnGoodsSele);
+    tsl = new QSpinBox(s1);
+    tsl->setRange(0, 99999);
+    tsl->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    g_name = valueLabel(s1);
+    kc_sl = valueLabel(s1);
+    gg_name = valueLabel(s1);
+    dw_name = valueLabel(s1);
+    kc_cbj = valueLabel(s1);
+    zje = valueLabel(s1);
+    addField(g1, 0, 0, split ? QStringLiteral("出库仓库：") : QStringLiteral("入库仓库："), comCk);
+    g1->addWidget(new QLabel(QStringLiteral("商品编号："), s1), 1, 0, Qt::AlignRight);
+    g1->addLayout(spRow, 1, 1);
+    addField(g1, 1, 2, QStringLiteral("商品名称："), g_name);
+    addField(g1, 2, 0, split ? QStringLiteral("拆分数量：") : QStringLiteral("捆绑数量："), tsl);
+    addField(g1, 2, 2, QStringLiteral("当前库存："), kc_sl);
+    addField(g1, 3, 0, QStringLiteral("规格型号："), gg_name);
+    addField(g1, 3, 2, QStringLiteral("单位："), dw_name);
+    addField(g1, 4, 0, QStringLiteral("成本价："), kc_cbj);
+    addField(g1, 4, 2, QStringLiteral("拆分总额："), zje);
+    g1->setColumnStretch(1, 1);
+    g1->setColumnStretch(3, 1);
+    s1l->addLayout(g1);
+    s1l->addStretch();
+    if (!split) {
+        zje->hide();
+        g1->itemAtPosition(4, 2)->widget()->hide();
+    }
+    btnNext1 = plainButton(QStringLiteral("下一步(&N)"), s1);
+    btnExit1 = plainButton(QStringLiteral("取消(Esc)"), s1);
+    s1l->addLayout(buttonRow({btnNext1, btnExit1}));
+    steps->addWidget(s1);
+
+    // Step 2
+    auto* s2 = new QWidget(steps);
+    auto* s2l = new QVBoxLayout(s2);
+    auto* h2 = new QHBoxLayout;
+    hSn = valueLabel(s2);
+    hName = valueLabel(s2);
+    hCk = valueLabel(s2);
+    hQty = valueLabel(s2);
+    hValue = valueLabel(s2);
+    for (auto [caption, l] : std::initializer_list<std::pair<QString, QLabel*>>{
+             {QStringLiteral("商品编号："), hSn},
+             {QStringLiteral("商品名称："), hName},
+             {QStringLiteral("仓库："), hCk},
+             {split ? QStringLiteral("拆分数量：") : QStringLiteral("捆绑数量："), hQty},
+             {split ? QStringLiteral("拆分金额：") : QStringLiteral("库存成本："), hValue}}) {
+        h2->addWidget(new QLabel(caption, s2));
+        h2->addWidget(l);
+    }
+    h2->addStretch();
+    s2l->addLayout(h2);
+    auto* t2 = new QHBoxLayout;
+    btnAdd = plainButton(QStringLiteral("新增商品"), s2);
+    btnTab2Modi = plainButton(QStringLiteral("修改商品"), s2);
+    btnDele = plainButton(QStringLiteral("删除商品"), s2);
+    for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) t2->addWidget(b);
+    t2->addStretch();
+    s2l->addLayout(t2);
+    cxGrid = new Grid(s2);
+    const QString p = split ? QStringLiteral("cf") : QStringLiteral("kb");
+    GridColumn code = textColumn("g_sn", "商品编号", 90);
+    code.footerCount = true;
+    GridColumn qty(p + QStringLiteral("_sl"), split ? QStringLiteral("拆分数量") : QStringLiteral("捆绑数量"),
+                   GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn price(p + QStringLiteral("_dj"), split ? QStringLiteral("拆分单价") : QStringLiteral("捆绑单价"),
+                     GridColumn::Money, QStringLiteral(",0.00;-,0.00"));
+    GridColumn amount(p + QStringLiteral("_zje"), QStringLiteral("总金额"), GridColumn::Money,
+                      QStringLiteral(",0.00;-,0.00"));
+    amount.footerSum = true;
+    GridColumn ck = textColumn("ck_name", "", 90);
+    ck.caption = split ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库");
+    cxGrid->setColumns({code, textColumn("g_name", "商品名称", 160), qty, price, textColumn("dw_name", "单位"),
+                        textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"), amount, ck,
+                        hiddenColumn("id"), hiddenColumn("ck_sn")});
+    s2l->addWidget(cxGrid, 1);
+    RzPanel_Input = new QFrame(s2);
+    RzPanel_Input->setFrameShape(QFrame::StyledPanel);
+    auto* ed = new QHBoxLayout(RzPanel_Input);
+    edSn = valueLabel(RzPanel_Input);
+    edName = valueLabel(RzPanel_Input);
+    comCk2 = new CodeCombo(RzPanel_Input);
+    tqty = new QSpinBox(RzPanel_Input);
+    tqty->setRange(0, 99999);
+    tqty->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tcost = new QDoubleSpinBox(RzPanel_Input);
+    tcost->setRange(0, 9999999.99);
+    tcost->setDecimals(2);
+    tcost->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    btnOkInput = plainButton(QStringLiteral("确定"), RzPanel_Input);
+    btnCancelInput = plainButton(QStringLiteral("取消"), RzPanel_Input);
+    ed->addWidget(edSn);
+    ed->addWidget(edName);
+    ed->addWidget(new QLabel(split ? QStringLiteral("入库仓库：") : QStringLiteral("出库仓库："), RzPanel_Input));
+    ed->addWidget(comCk2);
+    ed->addWidget(new QLabel(split ? QStringLiteral("拆分数量：") : QStringLiteral("捆绑数量："), RzPanel_Input));
+    ed->addWidget(tqty);
+    ed->addWidget(new QLabel(split ? QStringLiteral("拆分成本：") : QStringLiteral("捆绑成本："), RzPanel_Input));
+    ed->addWidget(tcost);
+    ed->addWidget(btnOkInput);
+    ed->addWidget(btnCancelInput);
+    RzPanel_Input->hide();
+    s2l->addWidget(RzPanel_Input);
+    btnPrev2 = plainButton(QStringLiteral("上一步(&P)"), s2);
+    btnNext2 = plainButton(QStringLiteral("下一步(&N)"), s2);
+    btnExit2 = plainButton(QStringLiteral("取消(Esc)"), s2);
+    s2l->addLayout(buttonRow({btnPrev2, btnNext2, btnExit2}));
+    steps->addWidget(s2);
+
+    // Step 3
+    auto* s3 = new QWidget(steps);
+    auto* s3l = new QVBoxLayout(s3);
+    s3l->addWidget(new QLabel(QStringLiteral("第三步：确认库存变动"), s3));
+    cxGridTmp = new Grid(s3);
+    GridColumn tmpCode = textColumn("g_sn", "商品编号", 90);
+    tmpCode.footerCount = true;
+    GridColumn after = qtyColumn("tmp_kc", "", false);
+    after.caption = split ? QStringLiteral("拆分后库存数量") : QStringLiteral("捆绑后库存数量");
+    cxGridTmp->setColumns({tmpCode, textColumn("g_name", "商品名称", 160), qtyColumn("tmp_cksl", "出库数量"),
+                           moneyColumn("tmp_ckje", "出库金额", true), qtyColumn("tmp_rksl", "入库数量"),
+                           moneyColumn("tmp_rkje", "入库金额", true), qtyColumn("tmp_currkc", "当前库存数量", false),
+                           after});
+    s3l->addWidget(cxGridTmp, 1);
+    btnPrev3 = plainButton(QStringLiteral("上一步(&P)"), s3);
+    btnOk3 = plainButton(QStringLiteral("确定(F5)"), s3);
+    btnExit3 = plainButton(QStringLiteral("取消(Esc)"), s3);
+    s3l->addLayout(buttonRow({btnPrev3, btnOk3, btnExit3}));
+    steps->addWidget(s3);
+
+    // The goods picker
+    RzPanel_Goods = new QFrame(this);
+    RzPanel_Goods->setFrameShape(QFrame::StyledPanel);
+    auto* pg = new QVBoxLayout(RzPanel_Goods);
+    auto* pgTop = new QHBoxLayout;
+    pgTop->addWidget(new QLabel(QStringLiteral("查找商品："), RzPanel_Goods));
+    tGoods = new QLineEdit(RzPanel_Goods);
+    KeyFilter::install(tGoods);
+    pgTop->addWidget(tGoods, 1);
+    btnOk = plainButton(QStringLiteral("确定(F5)"), RzPanel_Goods);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Goods);
+    pgTop->addWidget(btnOk);
+    pgTop->addWidget(btnExit);
+    pg->addLayout(pgTop);
+    gridGoods = new Grid(RzPanel_Goods);
+    GridColumn pCode = textColumn("g_sn", "商品编号", 90);
+    pCode.footerCount = true;
+    gridGoods->setColumns({pCode, textColumn("g_name", "商品名称", 180), textColumn("dw_name", "单位"),
+                           textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
+                           qtyColumn("kc", "库存数量", false), hiddenColumn("kc_cbj"), hiddenColumn("g_jj")});
+    gridGoods->setFilterFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
+    pg->addWidget(gridGoods, 1);
+    RzPanel_Goods->setMinimumHeight(240);
+    RzPanel_Goods->hide();
+    layout->addWidget(RzPanel_Goods);
+
+    connect(btnGoodsSele, &QPushButton::clicked, this, [this] { showGoodsPicker(false); });
+    connect(tsp, &QLineEdit::textEdited, this, [this](const QString& t) { showGoodsPicker(false, t.trimmed()); });
+    connect(tGoods, &QLineEdit::textEdited, this, [this](const QString& t) { gridGoods->setQuickFilter(t.trimmed()); });
+    connect(btnOk, &QPushButton::clicked, this, &ConversionPage::confirmPicker);
+    connect(gridGoods, &Grid::rowDoubleClicked, this, [this](int) { confirmPicker(); });
+    connect(btnExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
+    connect(btnNext1, &QPushButton::clicked, this, [this] { next1(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] {
+        editorAdd_ = true;
+        showGoodsPicker(true);
+    });
+    connect(btnTab2Modi, &QPushButton::clicked, this, [this] { showEditor(false); });
+    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { showEditor(false); });
+    connect(btnDele, &QPushButton::clicked, this, &ConversionPage::deleteLine);
+    connect(btnOkInput, &QPushButton::clicked, this, [this] { confirmEditor(); });
+    connect(btnCancelInput, &QPushButton::clicked, RzPanel_Input, &QWidget::hide);
+    connect(btnPrev2, &QPushButton::clicked, this, [this] { steps->setCurrentIndex(0); });
+    connect(btnNext2, &QPushButton::clicked, this, [this] { next2(); });
+    connect(btnPrev3, &QPushButton::clicked, this, [this] { steps->setCurrentIndex(1); });
+    connect(btnOk3, &QPushButton::clicked, this, [this] { post(); });
+    for (QPushButton* b : {btnExit1, btnExit2, btnExit3})
+        connect(b, &QPushButton::clicked, this, &ConversionPage::closeRequested);
+    connect(tsl, &QSpinBox::valueChanged, this, [this] {
+        if (split_ && !kc_cbj->text().isEmpty() && !kc_sl->text().isEmpty())
+            zje->setText(moneyText(toNumber(kc_cbj->text()) * tsl->value()));
+    });
+    connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
+        if (!initialising_) refreshHeaderStock();
+    });
+    connect(date, &QDateEdit::dateChanged, this, [this] {
+        if (!initialising_) changeDate();
+    });
+}
+
+QString ConversionPage::noun() const { return split_ ? QStringLiteral("拆分") : QStringLiteral("捆绑"); }
+
+int ConversionPage::step() const { return steps->currentIndex() + 1; }
+
+void ConversionPage::initialise() {
+    initialising_ = true;
+    tGoods->clear();
+    RzPanel_Goods->hide();
+    RzPanel_Input->hide();
+    steps->setCurrentIndex(0);
+    date->setDate(Clock::today());
+    number_ = getDjh(split_ ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"), QStringLiteral("gl_djh"),
+                     split_ ? QStringLiteral("CF") : QStringLiteral("KB"));
+    gldjh->setText(number_);
+    fillStockStaff(comUser, false);
+    comUser->setCurrentIndex(0);
+    tnote->clear();
+    fillWarehouses(comCk);
+    comCk->setCurrentIndex(0);
+    fillWarehouses(comCk2);
+    comCk2->setCurrentIndex(0);
+    tsp->clear();
+    for (QLabel* l : {g_name, kc_sl, gg_name, dw_name, kc_cbj, zje}) l->clear();
+    tsl->setValue(1);
+    headerGoods_.clear();
+    initialising_ = false;
+}
+
+void ConversionPage::showGoodsPicker(bool forLines, const QString& filter) {
+    pickerForLines_ = forLines;
+    if (!forLines && comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    if (split_ && !forLines) {
+        gridGoods->open(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.kc_sl as kc,a.dw_name,a.gg_name,a.color_name,"
+                                       "a.g_jj,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
+                                       "a.g_sn<>'00000000' and a.g_jy=0 and b.ck_sn=? order by a.g_sn"),
+                        {comCk->currentCode()});
+    } else {
+        // The header goods is not one of its own pieces or components.
+        const QString leaveOut = split_ ? tsp->text().trimmed() : (forLines ? headerGoods_ : QString());
+        gridGoods->open(QStringLiteral("select g_sn,g_name,g_jm,g_kc as kc,dw_name,gg_name,color_name,g_jj,0 as kc_cbj "
+                                       "from jxc_goods where g_sn<>'00000000' and g_jy=0 and g_sn<>? order by g_sn"),
+                        {leaveOut});
+    }
+    tGoods->setText(filter);
+    gridGoods->setQuickFilter(filter);
+    if (gridGoods->rowCount() > 0) gridGoods->setCurrentRow(0);
+    RzPanel_Goods->show();
+    tGoods->setFocus();
+}
+
+void ConversionPage::confirmPicker() {
+    if (gridGoods->rowCount() == 0 || gridGoods->currentRow() < 0) return;
+    const QString sn = gridGoods->currentText(QStringLiteral("g_sn"));
+    RzPanel_Goods->hide();
+    if (pickerForLines_) {
+        edSn->setText(sn);
+        edName->setText(gridGoods->currentText(QStringLiteral("g_name")));
+        tqty->setValue(1);
+        tcost->setValue(toNumber(gridGoods->currentText(QStringLiteral("g_jj"))));
+        fillWarehouses(comCk2);
+        comCk2->setCurrentIndex(0);
+        RzPanel_Input->show();
+        tqty->setFocus();
+        return;
+    }
+    tsp->setText(sn);
+    g_name->setText(gridGoods->currentText(QStringLiteral("g_name")));
+    gg_name->setText(gridGoods->currentText(QStringLiteral("gg_name")));
+    dw_name->setText(gridGoods->currentText(QStringLiteral("dw_name")));
+    refreshHeaderStock();
+}
+
+// The goods' stock and cost in the chosen warehouse.
+void ConversionPage::refreshHeaderStock() {
+    const QString sn = filterText2(tsp->text().trimmed());
+    if (sn.isEmpty()) return;
+    const Rows r = openSelect(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"),
+                              {sn, comCk->currentCode()});
+    if (r.isEmpty()) {
+        if (split_) {
+            tsp->clear();
+            for (QLabel* l : {g_name, kc_sl, gg_name, dw_name, kc_cbj, zje}) l->clear();
+            tsl->setValue(1);
+        } else {
+            kc_sl->setText(QStringLiteral("0"));
+            kc_cbj->setText(QStringLiteral("0"));
+        }
+        return;
+    }
+    kc_sl->setText(r.text(0, QStringLiteral("kc_sl")));
+    kc_cbj->setText(r.text(0, QStringLiteral("kc_cbj")));
+    if (split_) zje->setText(moneyText(r.number(0, QStringLiteral("kc_cbj")) * tsl->value()));
+}
+
+bool ConversionPage::next1() {
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return false;
+    }
+    const QString sn = tsp->text().trimmed();
+    const Rows r = openSelect(QStringLiteral("select b.kc_sl,b.kc_cbj,a.g_kc,a.g_name from jxc_goods a,jxc_kcsp b where "
+                                             "a.g_sn=b.g_sn and a.g_sn=? and b.ck_sn=? and a.g_jy=0 and "
+                                             "a.g_sn<>'00000000'"),
+                              {sn, comCk->currentCode()});
+    if (r.isEmpty()) {
+        msg::info(split_ ? QStringLiteral("被拆分商品不存在，请选择拆分商品！")
+                         : QStringLiteral("捆绑商品不存在，请选择拆分商品！"));
+        return false;
+    }
+    if (tsl->value() <= 0) {
+        msg::info(noun() + QStringLiteral("数量必须大于0！"));
+        return false;
+    }
+    if (split_ && (compareMoney(tsl->value(), r.number(0, QStringLiteral("kc_sl"))) > 0 ||
+                   compareMoney(tsl->value(), r.number(0, QStringLiteral("g_kc"))) > 0)) {
+        msg::info(QStringLiteral("拆分数量不允许大于库存数量！"));
+        return false;
+    }
+    headerGoods_ = sn;
+    const double cost = r.number(0, QStringLiteral("kc_cbj"));
+    hSn->setText(sn);
+    hName->setText(r.text(0, QStringLiteral("g_name")));
+    hCk->setText(comCk->currentText());
+    hQty->setText(QString::number(tsl->value()));
+    hValue->setText(moneyText(split_ ? cost * tsl->value() : cost));
+    // Lines left under this number by an earlier pass.
+    execSQL(QStringLiteral("delete from %1 where gl_djh=? and a_name=?")
+                .arg(split_ ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp")),
+            {number_, login().operatorName});
+    loadLines();
+    steps->setCurrentIndex(1);
+    return true;
+}
+
+void ConversionPage::loadLines() {
+    const QString p = split_ ? QStringLiteral("cf") : QStringLiteral("kb");
+    cxGrid->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_%1sp a left "
+                                "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
+                                "a.gl_djh=? and a.a_name=? order by a.id")
+                     .arg(p),
+                 {number_, login().operatorName});
+    btnNext2->setEnabled(cxGrid->rowCount() > 0);
+}
+
+void ConversionPage::showEditor(bool add) {
+    editorAdd_ = add;
+    if (!add) {
+        if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+        const QString p = split_ ? QStringLiteral("cf") : QStringLiteral("kb");
+        edSn->setText(cxGrid->currentText(QStringLiteral("g_sn")));
+        edName->setText(cxGrid->currentText(QStringLiteral("g_name")));
+        tqty->setValue(qRound(toNumber(cxGrid->currentText(p + QStringLiteral("_sl")))));
+        tcost->setValue(toNumber(cxGrid->currentText(p + QStringLiteral("_dj"))));
+        fillWarehouses(comCk2);
+        comCk2->selectCode(cxGrid->currentText(QStringLiteral("ck_sn")));
+    }
+    RzPanel_Input->show();
+}
+
+bool ConversionPage::confirmEditor() {
+    const QString goods = edSn->text();
+    const QString ck = comCk2->currentCode();
+    const double qty = tqty->value();
+    const double cost = tcost->value();
+    if (goods.isEmpty() || ck.isEmpty()) return false;
+    if (qty <= 0) {
+        msg::info(noun() + QStringLiteral("数量必须大于0！"));
+        return false;
+    }
+    if (!split_) {
+        const Rows r = openSelect(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, ck});
+        if (r.isEmpty()) {
+            msg::info(QStringLiteral("该仓库没有此商品，请选择商品！"));
+            return false;
+        }
+        if (compareMoney(r.number(0, QStringLiteral("kc_sl")), qty) < 0) {
+            msg::info(QStringLiteral("库存不足，请重新输入捆绑数量！"));
+            return false;
+        }
+    }
+    const QString p = split_ ? QStringLiteral("cf") : QStringLiteral("kb");
+    const QString who = login().operatorName;
+    if (editorAdd_ || cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0)
+        execSQL(QStringLiteral("insert into jxc_%1sp (gl_djh,g_sn,%1_dj,%1_sl,%1_zje,ck_sn,a_name) values (?,?,?,?,?,?,?)")
+                    .arg(p),
+                {number_, goods, round4(cost), qty, round4(qty * cost), ck, who});
+    else
+        execSQL(QStringLiteral("update jxc_%1sp set g_sn=?,%1_dj=?,%1_sl=?,%1_zje=?,ck_sn=? where id=? and a_name=?")
+                    .arg(p),
+                {goods, round4(cost), qty, round4(qty * cost), ck, cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+                 who});
+    loadLines();
+    RzPanel_Input->hide();
+    return true;
+}
+
+void ConversionPage::deleteLine() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除该商品信息吗！"), msg::Answer::No)) return;
+    execSQL(QStringLiteral("delete from %1 where id=? and a_name=?")
+                .arg(split_ ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp")),
+            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
+    loadLines();
+}
+
+ConversionDoc ConversionPage::document() const {
+    ConversionDoc d;
+    d.number = number_;
+    d.warehouseSn = comCk->currentCode();
+    d.goodsSn = headerGoods_;
+    d.quantity = tsl->value();
+    d.date = Clock::dateText(date->date());
+    d.staffSn = comUser->currentCode();
+    d.note = filterText2(tnote->text().trimmed());
+    return d;
+}
+
+bool ConversionPage::next2() {
+    if (cxGrid->rowCount() == 0) return false;
+    const ConversionDoc d = document();
+    if (!attempt([&] { split_ ? fillSplitPreview(d, login()) : fillBundlePreview(d, login()); })) return false;
+    cxGridTmp->open(QStringLiteral("select * from jxc_cfsptmp where a_name=? order by id"), {login().operatorName});
+    steps->setCurrentIndex(2);
+    return true;
+}
+
+bool ConversionPage::post() {
+    if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty()) {
+        msg::info(QStringLiteral("请选择经办人！"));
+        return false;
+    }
+    if (comCk->currentText().isEmpty()) {
+        msg::info(QStringLiteral("请选择仓库！"));
+        return false;
+    }
+    const ConversionDoc d = document();
+    if (!attempt([&] { split_ ? postSplit(d, login()) : postBundle(d, login()); })) return false;
+    showTip(QStringLiteral("信息已成功保存！"));
+    initialise();
+    return true;
+}
+
+void ConversionPage::changeDate() {
+    // The lines confirmed so far move with the document to the new day's number.
+    try {
+        const QString next = getDjhByDate(split_ ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"),
+                                          QStringLiteral("gl_djh"), split_ ? QStringLiteral("CF") : QStringLiteral("KB"),
+                                          Clock::dateText(date->date()));
+        if (next == number_) return;
+        execSQL(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=?")
+                    .arg(split_ ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp")),
+                {next, number_, login().operatorName});
+        number_ = next;
+    } catch (const DbError&) {
+        return;
+    }
+    gldjh->setText(number_);
+    loadLines();
+}
+
+void ConversionPage::preselect(const QString& warehouseName, const QString& goodsSn) {
+    const int i = comCk->findText(warehouseName);
+    if (i >= 0) comCk->setCurrentIndex(i);
+    showGoodsPicker(false);
+    for (int r = 0; r < gridGoods->rowCount(); ++r) {
+        if (gridGoods->text(r, QStringLiteral("g_sn")) == goodsSn) {
+            gridGoods->setCurrentRow(r);
+            confirmPicker();
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- query tab
+
+CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    labelType = new QLabel(QStringLiteral("拆分时间："), this);
+    tdate11 = new QDateEdit(this);
+    tdate12 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate11, tdate12}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    auto* btnMenu = plainButton(QStringLiteral("▼"), this);
+    btnMenu->setFixedWidth(26);
+    btnMenu->setMenu(new DateMenu(tdate11, tdate12, [this] { search(); }, btnMenu));
+    comType = new QComboBox(this);
+    comType->addItems({QStringLiteral("商品拆分"), QStringLiteral("商品捆绑")});
+    tGoodsName = new QLineEdit(this);
+    tGoodsName->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(tGoodsName);
+    top->addWidget(labelType);
+    top->addWidget(tdate11);
+    top->addWidget(new QLabel(QStringLiteral("至"), this));
+    top->addWidget(tdate12);
+    top->addWidget(btnMenu);
+    top->addWidget(new QLabel(QStringLiteral("单据类型："), this));
+    top->addWidget(comType);
+    top->addWidget(new QLabel(QStringLiteral("商品编号："), this));
+    top->addWidget(tGoodsName, 1);
+    layout->addLayout(top);
+    auto* tools = new QHBoxLayout;
+    btnSearch1 = plainButton(QStringLiteral("查询(F2)"), this);
+    btn_ChaKan = plainButton(QStringLiteral("查看单据"), this);
+    btn_Dele = plainButton(QStringLiteral("高级查询"), this);
+    btn_Exit = plainButton(QStringLiteral("退出"), this);
+    for (QPushButton* b : {btnSearch1, btn_ChaKan, btn_Dele, btn_Exit}) tools->addWidget(b);
+    tools->addStretch();
+    layout->addLayout(tools);
+    gridHead = new Grid(this);
+    layout->addWidget(gridHead, 3);
+    djbh = new QLabel(QStringLiteral("单据详细信息："), this);
+    layout->addWidget(djbh);
+    gridLines = new Grid(this);
+    layout->addWidget(gridLines, 2);
+    setColumns();
+
+    connect(btnSearch1, &QPushButton::clicked, this, &CfkbQuery::search);
+    connect(tGoodsName, &QLineEdit::returnPressed, this, &CfkbQuery::search);
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { preview(); });
+    connect(btn_Dele, &QPushButton::clicked, this, &CfkbQuery::advanced);
+    connect(btn_Exit, &QPushButton::clicked, this, &CfkbQuery::closeRequested);
+    connect(comType, &QComboBox::currentIndexChanged, this, [this] {
+        setColumns();
+        search();
+    });
+    connect(gridHead, &Grid::currentRowChanged, this, [this](int) { showLines(); });
+    connect(gridHead, &Grid::rowDoubleClicked, this, [this](int) { preview(); });
+}
+
+bool CfkbQuery::bundles() const { return comType->currentIndex() == 1; }
+
+void CfkbQuery::setColumns() {
+    const bool kb = bundles();
+    const QString p = kb ? QStringLiteral("kb") : QStringLiteral("cf");
+    auto caption = [](GridColumn c, const QString& text) {
+        c.caption = text;
+        return c;
+    };
+    GridColumn number = textColumn("gl_djh", "", 130);
+    number.footerCount = true;
+    gridHead->setColumns(
+        {caption(number, kb ? QStringLiteral("捆绑单号") : QStringLiteral("拆分单号")),
+         caption(textColumn("rq", "", 90), kb ? QStringLiteral("捆绑日期") : QStringLiteral("拆分日期")),
+         caption(textColumn("ck_name", ""), kb ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库")),
+         textColumn("g_sn", "商品编号"), textColumn("g_name", "商品名称", 150), moneyColumn("cbj", "成本价"),
+         qtyColumn("sl", "数量"), moneyColumn("zje", "总金额", true), textColumn("u_name", "经办人"),
+         textColumn("a_name", "操作员"), textColumn("note", "备注")});
+    GridColumn code = textColumn("g_sn", "商品编号", 90);
+    code.footerCount = true;
+    gridLines->setColumns({code, textColumn("g_name", "商品名称", 150), moneyColumn(kb ? "kb_dj" : "cf_dj", "单价"),
+                           qtyColumn(kb ? "kb_sl" : "cf_sl", "数量"), moneyColumn(kb ? "kb_zje" : "cf_zje", "总金额", true),
+                           textColumn("dw_name", "单位"), textColumn("gg_name", "规格型号"),
+                           textColumn("color_name", "颜色"),
+                           caption(textColumn("ck_name", ""), kb ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"))});
+    Q_UNUSED(p);
+}
+
+void CfkbQuery::enter() {
+    const QDate today = Clock::today();
+    tdate11->setDate(QDate(today.year(), today.month(), 1));
+    tdate12->setDate(today);
+    comType->blockSignals(true);
+    comType->setCurrentIndex(0);
+    comType->blockSignals(false);
+    setColumns();
+    tGoodsName->clear();
+    search();
+}
+
+void CfkbQuery::search() {
+    const bool kb = bundles();
+    labelType->setText(kb ? QStringLiteral("捆绑时间：") : QStringLiteral("拆分时间："));
+    const QString p = kb ? QStringLiteral("kb") : QStringLiteral("cf");
+    const QString t = docquery::likeContains(filterText(tGoodsName->text().trimmed()));
+    QString sql = QStringLiteral("select a.*,a.%1_%2 as rq,a.%1_cbj as cbj,a.%1_sl as sl,a.%1_note as note,"
+                                 "round(a.%1_cbj*a.%1_sl,4) as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jm,"
+                                 "c.ck_name,d.u_name from jxc_%1d a join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx "
+                                 "c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.%1_%2>=? and "
+                                 "a.%1_%2<=? and (b.g_name like ? escape '\\' or b.g_jm like ? escape '\\' or b.g_sn "
+                                 "like ? escape '\\')")
+                      .arg(p, kb ? QStringLiteral("kbrq") : QStringLiteral("cfrq"));
+    QVariantList params{Clock::dateText(tdate11->date()), Clock::dateText(tdate12->date()), t, t, t};
+    if (!filterCk.isEmpty()) sql += QStringLiteral(" and a.ck_sn=?"), params << filterCk;
+    if (!filterStaff.isEmpty()) sql += QStringLiteral(" and a.u_sn=?"), params << filterStaff;
+    gridHead->open(sql + QStringLiteral(" order by a.id desc"), params);
+    if (gridHead->rowCount() > 0) gridHead->setCurrentRow(0);
+    showLines();
+}
+
+void CfkbQuery::showLines() {
+    const QString n = gridHead->currentRow() < 0 ? QString() : gridHead->currentText(QStringLiteral("gl_djh"));
+    djbh->setText(QStringLiteral("单据详细信息：") + n);
+    if (n.isEmpty()) {
+        gridLines->clear();
+        return;
+    }
+    gridLines->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_%1sp a left "
+                                   "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
+                                   "a.gl_djh=? order by a.id")
+                        .arg(bundles() ? QStringLiteral("kb") : QStringLiteral("cf")),
+                    {n});
+}
+
+bool CfkbQuery::preview() {
+    if (gridHead->rowCount() == 0 || gridHead->currentRow() < 0) return false;
+    Report report;
+    if (!report.load(bundles() ? QStringLiteral("kbd") : QStringLiteral("cfd"))) return false;
+    auto v = [this](const char* field) { return gridHead->currentText(QLatin1String(field)); };
+    report.setVariable(QStringLiteral("jhDate"), v("rq"));
+    report.setVariable(QStringLiteral("aName"), v("a_name"));
+    report.setVariable(QStringLiteral("ckName"), v("ck_name"));
+    report.setVariable(QStringLiteral("uName"), v("u_name"));
+    report.setVariable(QStringLiteral("gName"), v("g_name"));
+    report.setVariable(QStringLiteral("gSn"), v("g_sn"));
+    report.setVariable(QStringLiteral("dwName"), v("dw_name"));
+    report.setVariable(QStringLiteral("ggName"), v("gg_name"));
+    report.setVariable(QStringLiteral("colorName"), v("color_name"));
+    report.setVariable(QStringLiteral("cfCbj"), v("cbj"));
+    report.setVariable(QStringLiteral("cfSl"), v("sl"));
+    report.setVariable(QStringLiteral("cfZje"), v("zje"));
+    report.setVariable(QStringLiteral("cfNote"), v("note"));
+    report.setVariable(QStringLiteral("tScrq"), QString());
+    const QString n = v("gl_djh");
+    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from "
+                                              "jxc_%1sp a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on "
+                                              "a.ck_sn=c.ck_sn where a.gl_djh=? order by a.id")
+                                   .arg(bundles() ? QStringLiteral("kb") : QStringLiteral("cf")),
+                               {n}));
+    return report.preview();
+}
+
+void CfkbQuery::advanced() {
+    auto* d = WindowRegistry::windowAs<TF_Cfkb_Cx>(QStringLiteral("TF_Cfkb_Cx"));
+    if (!d) return;
+    d->ckname->setText(bundles() ? QStringLiteral("捆绑仓库：") : QStringLiteral("拆分仓库："));
+    ChoiceDialog::run(QStringLiteral("TF_Cfkb_Cx"));
+    // Closing the dialog either way applies its choices.
+    applyAdvanced();
+}
+
+void CfkbQuery::applyAdvanced() {
+    auto* d = WindowRegistry::windowAs<TF_Cfkb_Cx>(QStringLiteral("TF_Cfkb_Cx"));
+    auto code = [](CodeCombo* c) { return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode(); };
+    filterCk = code(d->comCk);
+    filterStaff = code(d->comUser);
+    search();
+}
+
+TF_Cfkb_Cx::TF_Cfkb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("拆分/捆绑查询"), parent) {
+    auto* grid = new QGridLayout;
+    ckname = new QLabel(QStringLiteral("拆分仓库："), this);
+    comCk = new CodeCombo(this);
+    comUser = new CodeCombo(this);
+    grid->addWidget(ckname, 0, 0);
+    grid->addWidget(comCk, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("经 办 人："), this), 1, 0);
+    grid->addWidget(comUser, 1, 1);
+    grid->setColumnMinimumWidth(1, 180);
+    body->addLayout(grid);
+}
+
+void TF_Cfkb_Cx::FormActivate() {
+    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    comCk->setCurrentIndex(0);
+    fillCxComboBoxWhere2(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("所有经办人"),
+                         QStringLiteral("where u_kc<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
+                         QStringLiteral("u_sn"));
+    comUser->setCurrentIndex(0);
+}
+
+void TF_Cfkb_Cx::confirm() { accept(); }
+void TF_Cfkb_Cx::cancel() {}
+
+// ---------------------------------------------------------------- the window
+
+TF_Cfkb::TF_Cfkb(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("商品拆分捆绑"));
+    resize(940, 620);
+    auto* outer = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    cf = new ConversionPage(true, cxPage);
+    kb = new ConversionPage(false, cxPage);
+    cxTab3 = new CfkbQuery(cxPage);
+    cxPage->addTab(cf, QStringLiteral("商品拆分"));
+    cxPage->addTab(kb, QStringLiteral("商品捆绑"));
+    cxPage->addTab(cxTab3, QStringLiteral("拆分、捆绑查询"));
+    outer->addWidget(cxPage);
+    for (ConversionPage* p : {cf, kb}) connect(p, &ConversionPage::closeRequested, this, &QDialog::close);
+    connect(cxTab3, &CfkbQuery::closeRequested, this, &QDialog::close);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
+        if (activating_) return;
+        if (i == 0) cf->initialise();
+        if (i == 1) kb->initialise();
+        if (i == 2) cxTab3->enter();
+    });
+}
+
+ConversionPage* TF_Cfkb::currentPage() const {
+    if (cxPage->currentIndex() == 0) return cf;
+    if (cxPage->currentIndex() == 1) return kb;
+    return nullptr;
+}
+
+void TF_Cfkb::FormActivate() {
+    LoginState& s = login();
+    // The opener's tag is read once: a later opening from the main window starts empty.
+    const QString mode = s.lineCallerMode;
+    const QString warehouse = s.documentMode;
+    const QString goods = s.currentGoodsSn;
+    if (mode == QLatin1String("cf") || mode == QLatin1String("kb")) s.lineCallerMode.clear();
+    activating_ = true;
+    const bool bundle = mode == QLatin1String("kb");
+    cxPage->setCurrentWidget(bundle ? static_cast<QWidget*>(kb) : cf);
+    activating_ = false;
+    ConversionPage* page = bundle ? kb : cf;
+    page->initialise();
+    if (bundle || mode == QLatin1String("cf")) page->preselect(warehouse, goods);
+}
+
+bool TF_Cfkb::FormKeyDown(QKeyEvent* event) {
+    ConversionPage* page = currentPage();
+    if (!page) {
+        if (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F2) {
+            cxTab3->search();
+            return true;
+        }
+        return JxcDialog::FormKeyDown(event);
+    }
+    if (page->RzPanel_Goods->isVisible()) {
+        if (event->key() == Qt::Key_F5) {
+            page->confirmPicker();
+            return true;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            page->RzPanel_Goods->hide();
+            return true;
+        }
+    }
+    if (event->key() == Qt::Key_F5) {
+        if (page->step() == 3) page->post();
+        return true;
+    }
+    return JxcDialog::FormKeyDown(event);
+}
+
+}  // namespace jxc

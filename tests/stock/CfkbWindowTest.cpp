@@ -1,0 +1,193 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/MasterDataWindows.h"
+#include "stock/Cfkb.h"
+#include "stock/StockWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+
+namespace {
+
+const QString kMemory = "10000001";
+const QString kMouse = "10000002";
+const QString kCase = "10010001";
+
+class CfkbWindow : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
+        registerStockWindows();
+        QDir().mkpath(home() + "/report");
+        for (const char* name : {"cfd", "kbd"})
+            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + name + ".html",
+                        home() + "/report/" + name + ".html");
+        test::buildSampleShop();
+        stock(kMemory, "100001", 10, 140);
+        stock(kMouse, "100001", 5, 30);
+        stock(kCase, "100001", 0, 300);
+    }
+    void stock(const QString& g, const QString& ck, double qty, double cost) {
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {g, ck, qty, cost});
+        execSQL("update jxc_goods set g_kc=g_kc+? where g_sn=?", {qty, g});
+    }
+    void pickGoods(ConversionPage* p, const QString& sn) {
+        ASSERT_TRUE(p->RzPanel_Goods->isVisibleTo(p));
+        for (int r = 0; r < p->gridGoods->rowCount(); ++r)
+            if (p->gridGoods->text(r, "g_sn") == sn) p->gridGoods->setCurrentRow(r);
+        p->confirmPicker();
+    }
+    void addLine(ConversionPage* p, const QString& sn, int qty, double cost, int warehouseIndex = 0) {
+        p->btnAdd->click();
+        pickGoods(p, sn);
+        p->comCk2->setCurrentIndex(warehouseIndex);
+        p->tqty->setValue(qty);
+        p->tcost->setValue(cost);
+        p->confirmEditor();
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    void shot(QWidget* w, const QString& name) {
+        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(dir + "/" + name + ".png");
+    }
+};
+
+TEST_F(CfkbWindow, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
+    auto* w = test::openWindow<TF_Cfkb>("TF_Cfkb");
+    ASSERT_NE(w, nullptr);
+    ConversionPage* cf = w->cf;
+    EXPECT_TRUE(cf->gldjh->text().startsWith("CF260520"));
+    EXPECT_EQ(cf->comUser->currentText(), "张三");
+
+    cf->btnGoodsSele->click();
+    EXPECT_EQ(cf->gridGoods->rowCount(), 3);  // the goods with a row in 主仓库
+    pickGoods(cf, kMemory);
+    EXPECT_EQ(cf->kc_sl->text(), "10");
+    EXPECT_EQ(cf->kc_cbj->text(), "140");
+    cf->tsl->setValue(11);
+    EXPECT_FALSE(cf->next1());
+    EXPECT_EQ(messages->lastText(), "拆分数量不允许大于库存数量！");
+    cf->tsl->setValue(0);
+    EXPECT_FALSE(cf->next1());
+    EXPECT_EQ(messages->lastText(), "拆分数量必须大于0！");
+    cf->tsl->setValue(2);
+    EXPECT_EQ(cf->zje->text(), "280");
+    ASSERT_TRUE(cf->next1());
+    EXPECT_EQ(cf->step(), 2);
+    EXPECT_FALSE(cf->btnNext2->isEnabled());
+
+    addLine(cf, kMouse, 4, 50, 1);  // into 配件仓库, new there
+    addLine(cf, kCase, 1, 60);
+    EXPECT_EQ(cf->cxGrid->rowCount(), 2);
+    EXPECT_TRUE(cf->btnNext2->isEnabled());
+
+    // A date change carries the lines to the new day's number.
+    cf->date->setDate(QDate(2026, 5, 19));
+    EXPECT_TRUE(cf->number().startsWith("CF260519"));
+    EXPECT_EQ(cf->cxGrid->rowCount(), 2);
+    shot(w, "cfkb_step2");
+
+    ASSERT_TRUE(cf->next2());
+    EXPECT_EQ(cf->cxGridTmp->rowCount(), 3);
+    shot(w, "cfkb_step3");
+    const QString posted = cf->number();
+    EXPECT_TRUE(cf->post());
+    EXPECT_EQ(value("select g_sn||' '||cf_sl||' '||cf_cbj||' '||cf_cfrq from jxc_cfd where gl_djh=?", {posted}),
+              "10000001 2 140 2026-05-19");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMemory}), "8");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100002'", {kMouse}), "4/50");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100001'", {kCase}), "1/300");
+    EXPECT_EQ(value("select fy_je from jxc_yyfy where fy_lx='拆分成本差额'"), "20");  // 280 out, 260 in
+    EXPECT_EQ(cf->step(), 1);
+    EXPECT_NE(cf->number(), posted);
+
+    w->cxPage->setCurrentIndex(2);
+    CfkbQuery* q = w->cxTab3;
+    ASSERT_EQ(q->gridHead->rowCount(), 1);
+    EXPECT_EQ(q->gridLines->rowCount(), 2);
+    q->tGoodsName->setText("鼠标");
+    q->search();
+    EXPECT_EQ(q->gridHead->rowCount(), 0);
+    q->tGoodsName->setText("JSD");
+    q->search();
+    ASSERT_EQ(q->gridHead->rowCount(), 1);
+    Report::shownLog().clear();
+    EXPECT_TRUE(q->preview());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("cfZje"), "280");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("罗技鼠标"));
+    shot(w, "cfkb_query");
+}
+
+TEST_F(CfkbWindow, BundleChecksEachComponentAgainstItsWarehouse) {
+    auto* w = test::openWindow<TF_Cfkb>("TF_Cfkb");
+    w->cxPage->setCurrentIndex(1);
+    ConversionPage* kb = w->kb;
+    EXPECT_TRUE(kb->gldjh->text().startsWith("KB260520"));
+    kb->btnGoodsSele->click();
+    pickGoods(kb, kCase);
+    EXPECT_EQ(kb->kc_cbj->text(), "300");
+    kb->tsl->setValue(1);
+    ASSERT_TRUE(kb->next1());
+
+    kb->btnAdd->click();
+    pickGoods(kb, kMouse);
+    kb->comCk2->setCurrentIndex(1);  // 配件仓库 holds no mouse
+    kb->tqty->setValue(1);
+    EXPECT_FALSE(kb->confirmEditor());
+    EXPECT_EQ(messages->lastText(), "该仓库没有此商品，请选择商品！");
+    kb->comCk2->setCurrentIndex(0);
+    kb->tqty->setValue(6);
+    EXPECT_FALSE(kb->confirmEditor());
+    EXPECT_EQ(messages->lastText(), "库存不足，请重新输入捆绑数量！");
+    kb->tqty->setValue(2);
+    kb->tcost->setValue(30);
+    EXPECT_TRUE(kb->confirmEditor());
+    addLine(kb, kMemory, 1, 140);
+    ASSERT_TRUE(kb->next2());
+    EXPECT_TRUE(kb->post());
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kCase}), "1");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMouse}), "3");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {kMemory}), "9");
+    EXPECT_EQ(value("select fy_je from jxc_yyfy where fy_lx='捆绑成本差额'"), "100");  // 300 in, 200 out
+}
+
+TEST_F(CfkbWindow, OpenedFromTheStockQueryOnAGoodsItPreselectsItOrShowsThePicker) {
+    login().lineCallerMode = "cf";
+    login().documentMode = "主仓库";
+    login().currentGoodsSn = kMouse;
+    auto* w = test::openWindow<TF_Cfkb>("TF_Cfkb");
+    EXPECT_EQ(w->cf->tsp->text(), kMouse);
+    EXPECT_FALSE(w->cf->RzPanel_Goods->isVisibleTo(w->cf));
+    EXPECT_TRUE(login().lineCallerMode.isEmpty());
+
+    w->close();
+    login().lineCallerMode = "cf";
+    login().documentMode = "配件仓库";
+    w = test::openWindow<TF_Cfkb>("TF_Cfkb");
+    EXPECT_TRUE(w->cf->tsp->text().isEmpty());
+    EXPECT_TRUE(w->cf->RzPanel_Goods->isVisibleTo(w->cf));
+}
+
+}  // namespace
