@@ -5,6 +5,10 @@
 #include "sales/SpxsKh.h"
 #include "sales/SpxsLines.h"
 #include "sales/SpxsSave.h"
+#include "sales/SalesReturn.h"
+#include "sales/SalesReturnLines.h"
+#include "sales/SalesReturnSearch.h"
+#include "sales/Xscx.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -19,6 +23,12 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<TF_Spxs_Sele_Search>(QStringLiteral("TF_Spxs_Sele_Search"));
     WindowRegistry::registerClass<TF_Spxs_Add>(QStringLiteral("TF_Spxs_Add"));
     WindowRegistry::registerClass<TF_Spxs_Kh>(QStringLiteral("TF_Spxs_Kh"));
+    WindowRegistry::registerClass<TF_Xsth>(QStringLiteral("TF_Xsth"));
+    WindowRegistry::registerClass<TF_Xsth_Sele>(QStringLiteral("TF_Xsth_Sele"));
+    WindowRegistry::registerClass<TF_Xsth_Modi>(QStringLiteral("TF_Xsth_Modi"));
+    WindowRegistry::registerClass<TF_Xsth_Search>(QStringLiteral("TF_Xsth_Search"));
+    WindowRegistry::registerClass<TF_Xsth_Search_KhSele>(QStringLiteral("TF_Xsth_Search_KhSele"));
+    WindowRegistry::registerClass<TF_Xsdjcx>(QStringLiteral("TF_Xsdjcx"));
 }
 
 }  // namespace jxc

@@ -398,6 +398,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::CheckStateRole && c.kind == GridColumn::Check)
         return displayText(index.row(), index.column()).isEmpty() ? Qt::Unchecked : Qt::Checked;
+    if (role == Qt::ForegroundRole && cellColour_) {
+        const QColor colour = cellColour_(index.row(), c.field);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole) {
         if (c.kind == GridColumn::Money || c.kind == GridColumn::Quantity || c.kind == GridColumn::Number)
             return int(Qt::AlignRight | Qt::AlignVCenter);

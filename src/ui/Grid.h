@@ -10,6 +10,7 @@
 // keys of the filter fields and narrows the previous result when the text only grows.
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -120,6 +121,8 @@ public:
     double sum(const QString& field) const;             // over the shown rows (footer columns)
     QString footerText(int column) const;
     QStringList fieldNames() const { return fields_; }
+    // Text colour of a cell (row, field); an invalid colour keeps the skin's.
+    void setCellColour(std::function<QColor(int row, const QString& field)> colour) { cellColour_ = std::move(colour); }
 
 private:
     int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
@@ -148,6 +151,7 @@ private:
     QVector<int> visible_;
 
     QHash<int, double> sums_;
+    std::function<QColor(int, const QString&)> cellColour_;
 };
 
 class Grid : public QWidget {
@@ -180,6 +184,10 @@ public:
     double sum(const QString& field) const { return model_->sum(field); }
     QString footerText(const QString& field) const;
     void setFooterColor(const QColor& color);
+    // Text colour of a cell (row, field), e.g. a document type drawn red; invalid: the skin's.
+    void setCellColour(std::function<QColor(int row, const QString& field)> colour) {
+        model_->setCellColour(std::move(colour));
+    }
 
     // Writes the shown rows with captions and footer; a clear message when it cannot.
     bool exportToExcel(const QString& path, const QString& sheetName = QString());

@@ -1,0 +1,979 @@
+#include "sales/SalesReturn.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerWindows.h"
+#include "sales/ReturnPosting.h"
+#include "shell/maintenance/DocumentQuery.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/QueryWindow.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kMoney = QStringLiteral(",0.00;-,0.00");
+const QString kSaveFirst = QStringLiteral("请先保存本次的退货单据！");
+const char* kStaffCondition = "where u_xs<>0 and u_name<>'' and u_name is not null";
+
+QPushButton* button(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+GridColumn money(const char* field, const char* caption, bool sum = false) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn qty(const char* field, const char* caption = "数量") {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
+    c.footerSum = true;
+    return c;
+}
+
+GridColumn text(const char* field, const char* caption, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    return c;
+}
+
+GridColumn counted(const char* field, const char* caption, int width = 0) {
+    GridColumn c = text(field, caption, width);
+    c.footerCount = true;
+    return c;
+}
+
+GridColumn hidden(const char* field) {
+    GridColumn c{QLatin1String(field), QLatin1String(field)};
+    c.visible = false;
+    return c;
+}
+
+// "%key%" for "like ? escape '\'".
+QString like(const QString& key) { return docquery::likeContains(key); }
+
+const char* kLikeEscape = " escape '\\'";
+
+}  // namespace
+
+TF_Xsth* returnWindow() { return WindowRegistry::windowAs<TF_Xsth>(QStringLiteral("TF_Xsth")); }
+
+TF_Xsth::TF_Xsth(QWidget* parent)
+    : DocumentWindow({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"),
+                      QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
+                     parent) {
+    setWindowTitle(QStringLiteral("顾客退货"));
+    resize(1000, 660);
+    auto* outer = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    outer->addWidget(cxPage);
+
+    // Entry tab
+    cxTab1 = new QWidget(cxPage);
+    auto* p1 = new QVBoxLayout(cxTab1);
+    auto* tools = new QHBoxLayout;
+    btnAddOld = button(QStringLiteral("添加商品(F2)"), cxTab1);
+    btnZdth = button(QStringLiteral("整单退货(F7)"), cxTab1);
+    btnModi = button(QStringLiteral("修改"), cxTab1);
+    btnDel = button(QStringLiteral("删除"), cxTab1);
+    btnPrin = button(QStringLiteral("打印"), cxTab1);
+    auto* printMenu = new QMenu(btnPrin);
+    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(1); });
+    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
+    btnPrin->setMenu(printMenu);
+    btnOK = button(QStringLiteral("保存(F5)"), cxTab1);
+    btnCancel = button(QStringLiteral("退出(Esc)"), cxTab1);
+    for (QPushButton* b : {btnAddOld, btnZdth, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
+    tools->addStretch();
+    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
+    gldjh = new QLabel(cxTab1);
+    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    tools->addWidget(gldjh);
+    p1->addLayout(tools);
+
+    auto* head = new QGridLayout;
+    tkh = new QLineEdit(cxTab1);
+    tkh->setMaxLength(32);
+    tkh->setReadOnly(true);  // chosen in the customer panel, so name and code always agree
+    btnSeleGhs = button(QStringLiteral("..."), cxTab1);
+    btnSeleGhs->setFixedWidth(28);
+    auto* khRow = new QHBoxLayout;
+    khRow->setSpacing(2);
+    khRow->addWidget(tkh, 1);
+    khRow->addWidget(btnSeleGhs);
+    comCk = new CodeCombo(cxTab1);
+    dateCg = new QDateEdit(cxTab1);
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    head->addWidget(new QLabel(QStringLiteral("客户名称："), cxTab1), 0, 0);
+    head->addLayout(khRow, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("收货仓库："), cxTab1), 0, 2);
+    head->addWidget(comCk, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("收货日期："), cxTab1), 0, 4);
+    head->addWidget(dateCg, 0, 5);
+    head->setColumnStretch(1, 3);
+    head->setColumnStretch(3, 2);
+    head->setColumnStretch(5, 2);
+    p1->addLayout(head);
+
+    RzPanel_Kh1 = new QWidget(cxTab1);
+    auto* acc = new QHBoxLayout(RzPanel_Kh1);
+    acc->setContentsMargins(0, 0, 0, 0);
+    acc->addWidget(new QLabel(QStringLiteral("客户账目  应收金额："), RzPanel_Kh1));
+    urlYsje = new QLabel(RzPanel_Kh1);
+    acc->addWidget(urlYsje);
+    acc->addWidget(new QLabel(QStringLiteral("实收金额："), RzPanel_Kh1));
+    urlSsje = new QLabel(RzPanel_Kh1);
+    acc->addWidget(urlSsje);
+    acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
+    urlWsje = new QLabel(RzPanel_Kh1);
+    acc->addWidget(urlWsje);
+    acc->addStretch();
+    btnDetail = button(QStringLiteral("详细信息"), cxTab1);
+    auto* detail = new QMenu(btnDetail);
+    detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
+        // The card reads the customer from the hand-over slot; the slot gets its value back after.
+        LoginState& s = login();
+        const QString before = s.currentCustomerSn;
+        s.presetSearchText = QStringLiteral("kh");
+        s.currentCustomerSn = customerSn_;
+        WindowRegistry::showModal(QStringLiteral("TF_Cgth_Ghs"));
+        s.presetSearchText.clear();
+        s.currentCustomerSn = before;
+    });
+    detail->addAction(QStringLiteral("客户往来帐务(&W)"), this, [this] {
+        LoginState& s = login();
+        s.callerMode = QStringLiteral("spxs1");
+        s.lineCallerMode = QStringLiteral("xsth");
+        s.partnerSearchText = tkh->text().trimmed();
+        WindowRegistry::showModal(QStringLiteral("TF_WlzwKh"));
+        s.callerMode.clear();
+        s.lineCallerMode.clear();
+        s.partnerSearchText.clear();
+        refreshLines();
+    });
+    detail->addAction(QStringLiteral("销售信息查询(&X)"), this, [this] {
+        LoginState& s = login();
+        s.callerMode = QStringLiteral("spxs");
+        s.partnerSearchText = tkh->text().trimmed();
+        s.lineCallerMode = QStringLiteral("xsth");
+        WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
+        s.callerMode.clear();
+        s.partnerSearchText.clear();
+        s.lineCallerMode.clear();
+        refreshLines();
+    });
+    detail->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] { showQueryFor(tkh->text().trimmed()); });
+    detail->addAction(QStringLiteral("客户回款明细(&Z)"), this, [this] {
+        LoginState& s = login();
+        s.callerMode = QStringLiteral("spxs5");
+        s.partnerSearchText = tkh->text().trimmed();
+        WindowRegistry::showModal(QStringLiteral("TF_WlzwKh"));
+        s.callerMode.clear();
+        s.partnerSearchText.clear();
+    });
+    btnDetail->setMenu(detail);
+    acc->addWidget(btnDetail);
+    p1->addWidget(RzPanel_Kh1);
+
+    // Customer panel: shown while a customer is being chosen.
+    RzPanelKh = new QFrame(cxTab1);
+    RzPanelKh->setFrameShape(QFrame::StyledPanel);
+    auto* kp = new QVBoxLayout(RzPanelKh);
+    auto* kpTop = new QHBoxLayout;
+    kpTop->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), RzPanelKh));
+    tkey = new QLineEdit(RzPanelKh);
+    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    KeyFilter::install(tkey);
+    kpTop->addWidget(tkey, 1);
+    btnKhOK = button(QStringLiteral("确定(F5)"), RzPanelKh);
+    btnKhExit = button(QStringLiteral("退出(Esc)"), RzPanelKh);
+    btnKhModi = button(QStringLiteral("修改(F9)"), RzPanelKh);
+    for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) kpTop->addWidget(b);
+    kp->addLayout(kpTop);
+    gridKh = new Grid(RzPanelKh);
+    gridKh->setColumns({counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80), text("kh_tele", "联系电话", 110),
+                        text("kh_address", "联系地址", 200), text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90),
+                        hidden("kh_sn"), hidden("kh_jm")});
+    gridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
+                             QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
+    kp->addWidget(gridKh);
+    RzPanelKh->setMinimumHeight(220);
+    RzPanelKh->hide();
+    p1->addWidget(RzPanelKh);
+
+    cxGrid = new Grid(cxTab1);
+    cxGrid->setColumns({counted("g_name", "商品名称", 220), text("dw_name", "单位", 50), text("gg_name", "规格型号", 150),
+                        text("color_name", "颜色", 60), money("th_dj", "单价"), qty("th_sl"),
+                        money("th_zje", "总金额", true), hidden("id"), hidden("g_sn")});
+    p1->addWidget(cxGrid, 1);
+    QMenu* lineMenu = cxGrid->contextMenu();
+    lineMenu->addAction(QStringLiteral("增加商品(&V)"), this, [this] { btnAddOldClick(); });
+    QList<QAction*> needLines;
+    needLines << lineMenu->addAction(QStringLiteral("修改商品(&W)"), this, [this] { btnModiClick(); });
+    needLines << lineMenu->addAction(QStringLiteral("删除商品(&X)"), this, [this] { btnDelClick(); });
+    QMenu* printSub = lineMenu->addMenu(QStringLiteral("打印单据(&Y)"));
+    printSub->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(1); });
+    printSub->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
+    QMenu* customerSub = lineMenu->addMenu(QStringLiteral("客户信息(&Z)"));
+    customerSub->addAction(QStringLiteral("客户详细信息(&Y)"), this, [detail] { detail->actions().at(0)->trigger(); });
+    customerSub->addAction(QStringLiteral("客户往来账务(&Z)"), this, [detail] { detail->actions().at(1)->trigger(); });
+    needLines << printSub->menuAction() << customerSub->menuAction();
+    connect(lineMenu, &QMenu::aboutToShow, this, [this, needLines] {
+        for (QAction* a : needLines) a->setEnabled(cxGrid->rowCount() > 0);
+    });
+
+    auto* bottom = new QGridLayout;
+    comUser = new CodeCombo(cxTab1);
+    tnote = new QLineEdit(cxTab1);
+    tnote->setMaxLength(32);
+    KeyFilter::install(tnote);
+    bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 0, 0);
+    bottom->addWidget(comUser, 0, 1);
+    bottom->addWidget(new QLabel(QStringLiteral("备         注："), cxTab1), 1, 0);
+    bottom->addWidget(tnote, 1, 1, 1, 3);
+    auto* amounts = new QHBoxLayout;
+    amounts->addWidget(new QLabel(QStringLiteral("应收金额："), cxTab1));
+    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
+    lysje = new QLabel(cxTab1);
+    lysje->setMinimumWidth(90);
+    lysje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    amounts->addWidget(lFlag);
+    amounts->addWidget(lysje);
+    amounts->addSpacing(20);
+    amounts->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
+    tssje = new QDoubleSpinBox(cxTab1);
+    tssje->setRange(0, 9999999.99);
+    tssje->setDecimals(2);
+    tssje->setPrefix(QStringLiteral("￥"));
+    tssje->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    tssje->setMinimumWidth(110);
+    tssje->installEventFilter(this);
+    amounts->addWidget(tssje);
+    RzPanel_Yhzh = new QWidget(cxTab1);
+    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
+    yh->setContentsMargins(0, 0, 0, 0);
+    yh->addWidget(new QLabel(QStringLiteral("同时选择付款账户："), RzPanel_Yhzh));
+    comYhzh = new CodeCombo(RzPanel_Yhzh);
+    comYhzh->setMinimumWidth(110);
+    yh->addWidget(comYhzh);
+    amounts->addWidget(RzPanel_Yhzh);
+    amounts->addStretch();
+    bottom->addLayout(amounts, 0, 2, 1, 2);
+    bottom->setColumnStretch(1, 1);
+    bottom->setColumnStretch(3, 2);
+    p1->addLayout(bottom);
+    cxPage->addTab(cxTab1, QStringLiteral("销售退货"));
+
+    // Query tab
+    cxTab2 = new QWidget(cxPage);
+    auto* p2 = new QVBoxLayout(cxTab2);
+    period = new PeriodBar(QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
+    period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("客户/单据号："), period));
+    tchkKey = new QLineEdit(period);
+    tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(tchkKey);
+    period->row->insertWidget(period->row->count() - 2, tchkKey, 1);
+    p2->addWidget(period);
+    auto* q2 = new QHBoxLayout;
+    rDjb = new QRadioButton(QStringLiteral("单据表"), cxTab2);
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), cxTab2);
+    rMxb = new QRadioButton(QStringLiteral("明细表"), cxTab2);
+    rDjb->setChecked(true);
+    for (QRadioButton* r : {rDjb, rHzb, rMxb}) q2->addWidget(r);
+    q2->addSpacing(20);
+    btn_ChaKan = button(QStringLiteral("查看单据"), cxTab2);
+    btn_Search = button(QStringLiteral("高级查询"), cxTab2);
+    btn_Exit = button(QStringLiteral("退出"), cxTab2);
+    for (QPushButton* b : {btn_ChaKan, btn_Search, btn_Exit}) q2->addWidget(b);
+    q2->addStretch();
+    p2->addLayout(q2);
+    views = new QStackedWidget(cxTab2);
+    auto* djb = new QWidget(views);
+    auto* djbLayout = new QVBoxLayout(djb);
+    djbLayout->setContentsMargins(0, 0, 0, 0);
+    gridXsthd = new Grid(djb);
+    GridColumn number = text("gl_djh", "单据号", 120);
+    number.footerCount = true;
+    gridXsthd->setColumns({number, text("th_xsrq", "开单日期", 90), text("kh_name", "客户名称", 120),
+                           text("ck_name", "仓库名称", 80), money("yfje", "应付金额", true), money("sfje", "实付金额", true),
+                           money("wfje", "欠款金额", true), money("yhje", "优惠金额", true), text("gtype", "单据类型", 70),
+                           text("u_name", "经办人", 70), text("a_name", "操作员", 70), text("th_note", "备注", 120),
+                           hidden("kh_sn")});
+    djbLayout->addWidget(gridXsthd, 3);
+    auto* djbCaption = new QHBoxLayout;
+    djbCaption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), djb));
+    gname = new QLabel(djb);
+    djbCaption->addWidget(gname, 1);
+    djbLayout->addLayout(djbCaption);
+    gridXsth2 = new Grid(djb);
+    gridXsth2->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gg_name", "规格型号", 120),
+                           text("color_name", "颜色", 60), text("dw_name", "单位", 50), money("th_dj", "单价"),
+                           qty("th_sl"), money("th_zje", "总金额", true)});
+    djbLayout->addWidget(gridXsth2, 2);
+    views->addWidget(djb);
+    auto* hzb = new QWidget(views);
+    auto* hzbLayout = new QVBoxLayout(hzb);
+    hzbLayout->setContentsMargins(0, 0, 0, 0);
+    gridGoodsKhHZ = new Grid(hzb);
+    GridColumn stock(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity);
+    gridGoodsKhHZ->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
+                               qty("sl"), money("zje", "总金额", true), stock, text("gg_name", "规格型号", 120),
+                               text("color_name", "颜色", 60), text("g_bz", "备注", 120)});
+    hzbLayout->addWidget(gridGoodsKhHZ, 3);
+    auto* hzbCaption = new QHBoxLayout;
+    hzbCaption->addWidget(new QLabel(QStringLiteral("商品退货明细："), hzb));
+    gname2 = new QLabel(hzb);
+    hzbCaption->addWidget(gname2, 1);
+    hzbLayout->addLayout(hzbCaption);
+    gridGoodsXsth = new Grid(hzb);
+    gridGoodsXsth->setColumns({counted("ghs_name", "客户名称", 120), text("gl_kdrq", "开单日期", 90),
+                               text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160),
+                               money("gl_dj", "单价"), qty("sl"), money("zje", "总金额", true), text("dw_name", "单位", 50),
+                               text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
+                               text("ck_name", "仓库名称", 80), text("u_name", "经办人", 70)});
+    hzbLayout->addWidget(gridGoodsXsth, 2);
+    views->addWidget(hzb);
+    gridGoodsList = new Grid(views);
+    GridColumn kdrq = text("gl_kdrq", "销售日期", 90);
+    kdrq.footerCount = true;
+    gridGoodsList->setColumns({kdrq, text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90),
+                               text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
+                               money("zje", "总金额", true), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
+                               text("ck_name", "仓库", 80), text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120)});
+    views->addWidget(gridGoodsList);
+    p2->addWidget(views, 1);
+    const QList<QPair<Grid*, QString>> listReports{{gridXsthd, QStringLiteral("销售退货单据表")},
+                                                   {gridGoodsKhHZ, QStringLiteral("商品销售退货汇总表")},
+                                                   {gridGoodsList, QStringLiteral("商品销售退货明细表")}};
+    for (const auto& lr : listReports) {
+        Grid* g = lr.first;
+        const QString title = lr.second;
+        g->contextMenu()->addAction(QStringLiteral("打印(&Z)"), this, [g, title] { g->printList(title); });
+    }
+    cxPage->addTab(cxTab2, QStringLiteral("退货查询"));
+
+    connect(btnOK, &QPushButton::clicked, this, &TF_Xsth::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnAddOld, &QPushButton::clicked, this, &TF_Xsth::btnAddOldClick);
+    connect(btnZdth, &QPushButton::clicked, this, &TF_Xsth::btnZdthClick);
+    connect(btnModi, &QPushButton::clicked, this, &TF_Xsth::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TF_Xsth::btnDelClick);
+    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
+    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Xsth::showKhPanel);
+    gridKh->attachSearchBox(tkey);
+    connect(gridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
+    connect(btnKhOK, &QPushButton::clicked, this, &TF_Xsth::chooseCustomer);
+    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
+    connect(btnKhModi, &QPushButton::clicked, this, &TF_Xsth::btnKhModiClick);
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
+    for (QRadioButton* r : {rDjb, rHzb, rMxb})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) searchQuery();
+        });
+    connect(gridXsthd, &Grid::currentRowChanged, this, [this](int) { loadHeaderLines(); });
+    connect(gridXsthd, &Grid::rowDoubleClicked, this, [this](int) { previewQueried(); });
+    connect(gridGoodsKhHZ, &Grid::currentRowChanged, this, [this](int) { loadGoodsRows(); });
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { previewQueried(); });
+    connect(btn_Search, &QPushButton::clicked, this, &TF_Xsth::openAdvancedSearch);
+    for (QWidget* w : {static_cast<QWidget*>(tkh), static_cast<QWidget*>(comCk), static_cast<QWidget*>(comUser),
+                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(cxGrid)})
+        w->installEventFilter(this);
+}
+
+bool TF_Xsth::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // The account is offered while the refund is being typed, when accounts may be chosen.
+        if (watched == tssje)
+            RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
+        else
+            RzPanel_Yhzh->hide();
+    }
+    return DocumentWindow::eventFilter(watched, event);
+}
+
+void TF_Xsth::startDocument() {
+    activating_ = true;
+    LoginState& s = login();
+    sourceSale_.clear();
+    cxPage->setCurrentWidget(cxTab1);
+    RzPanelKh->hide();
+    RzPanel_Kh1->hide();
+    RzPanel_Yhzh->hide();
+    lockParty(false);
+    tkh->setText(getDefaultKhName());
+    customerSn_ = getDefaultKhSn();
+    tnote->clear();
+    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
+                        QString::fromLatin1(kStaffCondition), QStringLiteral("id"), QStringLiteral("u_sn"));
+    comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
+    fillComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("id"),
+                   QStringLiteral("ck_sn"));
+    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
+    fillComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("id"),
+                   QStringLiteral("yh_sn"));
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    dateCg->setDate(Clock::today());
+    gridKh->open(QString::fromLatin1(kKhListSql));
+    period->tdate1->setDate(Clock::today().addMonths(-1).addDays(1 - Clock::today().day()));
+    period->tdate2->setDate(Clock::today());
+    rDjb->blockSignals(true);
+    rDjb->setChecked(true);
+    rDjb->blockSignals(false);
+    views->setCurrentIndex(0);
+    activating_ = false;
+    searchQuery();
+    if (s.callerMode == QLatin1String("spxs")) showQueryFor(s.partnerSearchText);
+}
+
+void TF_Xsth::showNumber(const QString& number) { gldjh->setText(number); }
+
+void TF_Xsth::refreshLines() {
+    cxGrid->open(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
+                                "from jxc_xsthsp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? and b.a_name=? "
+                                "order by b.id"),
+                 {number(), login().operatorName});
+    setLineButtons();
+    updateTotals();
+}
+
+void TF_Xsth::setLineButtons() {
+    const bool lines = cxGrid->rowCount() > 0;
+    btnModi->setVisible(lines);
+    btnDel->setVisible(lines);
+    btnPrin->setVisible(lines);
+    if (lines) {
+        lockParty(true);
+    } else if (sourceSale_.isEmpty()) {
+        lockParty(false);
+    }
+}
+
+void TF_Xsth::lockParty(bool locked) {
+    tkh->setEnabled(!locked);
+    comCk->setEnabled(!locked);
+    btnSeleGhs->setVisible(!locked);
+}
+
+void TF_Xsth::updateTotals() {
+    const bool lines = cxGrid->rowCount() > 0;
+    const double refund = returnRefund(number(), login().operatorName);
+    lysje->setText(lines ? moneyText(refund) : QString());
+    lFlag->setVisible(lines);
+    tssje->setValue(refund);
+}
+
+Rows TF_Xsth::entryLines() const {
+    return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from jxc_xsthsp a "
+                                     "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.a_name=? order by a.id"),
+                      {number(), login().operatorName});
+}
+
+QString TF_Xsth::checkBeforeSave() {
+    if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
+    if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty() ||
+        comUser->currentCode() == kExtraEntryCode)
+        return QStringLiteral("请选择经办人！");
+    if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
+    if (lineCount() == 0) return QStringLiteral("单据中没有发生业务，不能保存！");
+    return QString();
+}
+
+bool TF_Xsth::saveDocument() {
+    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！")))
+        return false;
+    CustomerReturn r;
+    r.number = number();
+    r.customerSn = customerSn_;
+    r.warehouseSn = comCk->currentCode();
+    r.staffSn = comUser->currentCode();
+    r.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    r.paid = tssje->value();
+    r.account = comYhzh->currentText();
+    r.remark = filterText(tnote->text().trimmed());
+    r.sourceSale = sourceSale_;
+    if (!runService([&] { postCustomerReturn(r, login()); })) return false;
+    sourceSale_.clear();
+    if (isOn(login().cs_djzddy)) {
+        // The window still shows the saved return: print it from the stored lines.
+        Report report;
+        if (report.load(QStringLiteral("xsth"))) {
+            fillReport(report, openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm "
+                                                         "from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where "
+                                                         "a.gl_djh=? order by a.id"),
+                                          {r.number}));
+            report.print(qMax(1, login().cs_djzddysl.toInt()));
+        }
+    }
+    return true;
+}
+
+void TF_Xsth::btnOKClick() {
+    if (RzPanelKh->isVisible()) {
+        chooseCustomer();
+        return;
+    }
+    save();
+}
+
+void TF_Xsth::btnAddOldClick() {
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    if (tkh->text().trimmed().isEmpty()) {
+        msg::info(QStringLiteral("请选择客户！"));
+        return;
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Add"));
+    refreshLines();
+}
+
+void TF_Xsth::btnZdthClick() {
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    if (lineCount() > 0) {
+        msg::info(kSaveFirst);
+        return;
+    }
+    if (tkh->text().trimmed().isEmpty()) {
+        msg::info(QStringLiteral("请选择客户！"));
+        return;
+    }
+    if (WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) && WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible()) {
+        msg::info(QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！"));
+        return;
+    }
+    login().lineCallerMode = QStringLiteral("xsth");
+    WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
+    // In test mode the query is still open here; it clears the tag when it closes.
+    if (!WindowRegistry::testMode()) login().lineCallerMode.clear();
+    refreshLines();
+}
+
+void TF_Xsth::btnModiClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    LoginState& s = login();
+    s.lineEditMode = QStringLiteral("xsth");
+    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Modi"));
+    s.lineEditMode.clear();
+    s.payingDocumentNo.clear();
+    refreshLines();
+}
+
+void TF_Xsth::btnDelClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    execSQL(QStringLiteral("delete from jxc_xsthsp where id=? and gl_djh=? and a_name=?"),
+            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(), login().operatorName});
+    refreshLines();
+}
+
+void TF_Xsth::showKhPanel() {
+    RzPanel_Yhzh->hide();
+    RzPanelKh->show();
+    tkey->setFocus();
+}
+
+void TF_Xsth::chooseCustomer() {
+    if (gridKh->rowCount() > 0 && gridKh->currentRow() >= 0) {
+        tkh->setText(gridKh->currentText(QStringLiteral("kh_name")));
+        customerSn_ = gridKh->currentText(QStringLiteral("kh_sn"));
+        showBalance();
+    }
+    RzPanelKh->hide();
+}
+
+void TF_Xsth::showBalance() {
+    LoginState& s = login();
+    if (customerSn_.isEmpty() || customerSn_ == getDefaultKhSn()) {
+        RzPanel_Kh1->hide();
+        return;
+    }
+    // Zeros first: a customer without any figure must not show the previous one's.
+    s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
+    calcKhBalance(customerSn_);
+    urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
+    urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
+    urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
+    RzPanel_Kh1->show();
+}
+
+void TF_Xsth::btnKhModiClick() {
+    if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
+    const QString cls = partnerModiClass(PartnerKind::Customer);
+    if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
+        editor->sn = gridKh->currentText(QStringLiteral("kh_sn"));
+        WindowRegistry::showModal(cls);
+    }
+    gridKh->open(QString::fromLatin1(kKhListSql));
+}
+
+void TF_Xsth::dateCgChanged() {
+    if (activating_ || number().isEmpty()) return;
+    changeDate(dateCg->date());
+}
+
+void TF_Xsth::fillReport(Report& report, const Rows& lines) {
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    report.setVariable(QStringLiteral("khName"), tkh->text().trimmed());
+    const Rows k = openSelect(QStringLiteral("select kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? order by id "
+                                             "limit 1"),
+                              {customerSn_});
+    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
+    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
+    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
+    report.setVariable(QStringLiteral("ckName"), comCk->currentText());
+    report.setVariable(QStringLiteral("jhDate"), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    report.setVariable(QStringLiteral("Note"), tnote->text());
+    report.setVariable(QStringLiteral("uName"), comUser->currentText());
+    report.setVariable(QStringLiteral("yf"), getDxMoney(lysje->text()));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(tssje->value(), 2)));
+    report.setLines(lines);
+}
+
+bool TF_Xsth::printDj(int copies) {
+    // Printing keeps the return as it is; the activation that follows the print is skipped.
+    skipNextActivation = true;
+    bool printed = false;
+    if (cxGrid->rowCount() > 0) {
+        Report report;
+        if (report.load(QStringLiteral("xsth"))) {
+            fillReport(report, entryLines());
+            printed = report.print(copies);
+        }
+    }
+    skipNextActivation = false;
+    refreshLines();
+    return printed;
+}
+
+bool TF_Xsth::previewDj() {
+    if (cxGrid->rowCount() == 0) return false;
+    Report report;
+    if (!report.load(QStringLiteral("xsth"))) return false;
+    fillReport(report, entryLines());
+    return report.preview();
+}
+
+// ---- query tab ------------------------------------------------------------------------------
+
+DocFilter TF_Xsth::plainFilter() const {
+    DocFilter f;
+    f.from = period->from();
+    f.to = period->to();
+    f.key = filterText(tchkKey->text().trimmed());
+    return f;
+}
+
+void TF_Xsth::searchQuery() {
+    if (activating_) return;
+    runQuery(plainFilter());
+}
+
+namespace {
+
+// Conditions on a return header `a` joined with its customer `b`, as text with their values.
+QString headerConditions(const DocFilter& f, QVariantList& params) {
+    QString sql = QStringLiteral(" and a.th_xsrq>=? and a.th_xsrq<=?");
+    params << f.from.toString(QStringLiteral("yyyy-MM-dd")) << f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    if (!f.advanced) {
+        sql += QStringLiteral(" and (a.gl_djh like ?%1 or b.kh_name like ?%1 or b.kh_jm like ?%1)").arg(QLatin1String(kLikeEscape));
+        params << like(f.key) << like(f.key) << like(f.key);
+        return sql;
+    }
+    if (!f.key.isEmpty()) {
+        sql += QStringLiteral(" and (b.kh_name like ?%1 or b.kh_jm like ?%1)").arg(QLatin1String(kLikeEscape));
+        params << like(f.key) << like(f.key);
+    }
+    if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
+        sql += QStringLiteral(" and a.ck_sn=?");
+        params << f.warehouseSn;
+    }
+    if (!f.operatorName.isEmpty()) {
+        sql += QStringLiteral(" and a.a_name=?");
+        params << f.operatorName;
+    }
+    return sql;
+}
+
+}  // namespace
+
+void TF_Xsth::runQuery(const DocFilter& f) {
+    if (rDjb->isChecked()) {
+        views->setCurrentIndex(0);
+        QVariantList params;
+        const QString where = headerConditions(f, params);
+        gridXsthd->open(QStringLiteral("select a.*,-a.th_yfje as yfje,-a.th_sfje as sfje,(-a.th_yfje)-(-a.th_sfje) as wfje,"
+                                       "0 as yhje,'销售退货' as gtype,b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_xsthd a "
+                                       "join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                                       "left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
+                            where + QStringLiteral(" order by a.id desc"),
+                        params);
+        if (gridXsthd->rowCount() > 0) gridXsthd->setCurrentRow(0);
+        loadHeaderLines();
+    } else if (rHzb->isChecked()) {
+        views->setCurrentIndex(1);
+        QVariantList params;
+        const QString where = headerConditions(f, params);
+        gridGoodsKhHZ->open(QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,"
+                                           "t.sl,t.zje from jxc_goods g,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as "
+                                           "zje from jxc_xsthsp c,jxc_xsthd a,jxc_khxx b where c.gl_djh=a.gl_djh and "
+                                           "a.kh_sn=b.kh_sn") +
+                                where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+                            params);
+        if (gridGoodsKhHZ->rowCount() > 0) gridGoodsKhHZ->setCurrentRow(0);
+        loadGoodsRows();
+    } else {
+        views->setCurrentIndex(2);
+        QString sql = QStringLiteral("select a.*,-a.gl_sl as sl,-a.gl_zje as zje from jxc_goodslist a where "
+                                     "a.gl_flag='xt' and a.gl_kdrq>=? and a.gl_kdrq<=?");
+        QVariantList params{f.from.toString(QStringLiteral("yyyy-MM-dd")),
+                            f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")};
+        if (!f.advanced) {
+            sql += QStringLiteral(" and (a.gl_djh like ?%1 or a.ghs_name like ?%1)").arg(QLatin1String(kLikeEscape));
+            params << like(f.key) << like(f.key);
+        } else {
+            if (!f.key.isEmpty()) {
+                sql += QStringLiteral(" and a.ghs_name like ?%1").arg(QLatin1String(kLikeEscape));
+                params << like(f.key);
+            }
+            if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
+                sql += QStringLiteral(" and a.ck_sn=?");
+                params << f.warehouseSn;
+            }
+            if (!f.operatorName.isEmpty()) {
+                sql += QStringLiteral(" and a.a_name=?");
+                params << f.operatorName;
+            }
+        }
+        gridGoodsList->open(sql + QStringLiteral(" order by a.id"), params);
+    }
+}
+
+void TF_Xsth::loadHeaderLines() {
+    if (gridXsthd->currentRow() < 0) {
+        gname->clear();
+        gridXsth2->clear();
+        return;
+    }
+    const QString n = gridXsthd->currentText(QStringLiteral("gl_djh"));
+    gname->setText(n + QStringLiteral("  ") + gridXsthd->currentText(QStringLiteral("kh_name")));
+    gridXsth2->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                                   "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id"),
+                    {n});
+}
+
+void TF_Xsth::loadGoodsRows() {
+    if (gridGoodsKhHZ->currentRow() < 0) {
+        gname2->clear();
+        gridGoodsXsth->clear();
+        return;
+    }
+    gname2->setText(gridGoodsKhHZ->currentText(QStringLiteral("g_name")));
+    gridGoodsXsth->open(QStringLiteral("select a.*,-a.gl_sl as sl,-a.gl_zje as zje from jxc_goodslist a where "
+                                       "a.gl_flag='xt' and a.g_sn=? order by a.id"),
+                        {gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))});
+}
+
+bool TF_Xsth::previewQueried() {
+    Grid* g = rDjb->isChecked() ? gridXsthd : rHzb->isChecked() ? gridGoodsXsth : gridGoodsList;
+    if (g->rowCount() == 0 || g->currentRow() < 0) return false;
+    const QString n = g->currentText(QStringLiteral("gl_djh"));
+    const Rows h = openSelect(QStringLiteral("select a.*,c.ck_name,d.u_name from jxc_xsthd a left join jxc_ckxx c on "
+                                             "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? "
+                                             "limit 1"),
+                              {n});
+    if (h.isEmpty()) return false;
+    Report report;
+    if (!report.load(QStringLiteral("xsth"))) return false;
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    // The document's own customer; the return being entered keeps its customer.
+    const Rows k = openSelect(QStringLiteral("select kh_name,kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? "
+                                             "order by id limit 1"),
+                              {h.text(0, QStringLiteral("kh_sn"))});
+    report.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
+    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
+    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
+    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
+    report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
+    report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("th_xsrq")));
+    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("th_note")));
+    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
+    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_yfje")))));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_sfje")))));
+    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
+                                              "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? "
+                                              "order by a.id"),
+                               {n}));
+    return report.preview();
+}
+
+void TF_Xsth::openAdvancedSearch() {
+    login().callerMode = QStringLiteral("xsth");
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
+    if (!WindowRegistry::testMode()) login().callerMode.clear();
+}
+
+void TF_Xsth::showQueryFor(const QString& customerText) {
+    cxPage->setCurrentWidget(cxTab2);
+    tchkKey->setText(customerText);
+    searchQuery();
+}
+
+// ---- hand-over from the sales document query ------------------------------------------------
+
+bool TF_Xsth::prepareHandOver(const QString& customerSn) {
+    if (!isVisible()) {
+        // Not shown yet: a new return starts now and the showing keeps it.
+        skipNextActivation = false;
+        FormActivate();
+        skipNextActivation = true;
+        return true;
+    }
+    if (lineCount() > 0 && (customerSn.isEmpty() || customerSn != customerSn_ || !sourceSale_.isEmpty())) {
+        msg::info(kSaveFirst);
+        return false;
+    }
+    return true;
+}
+
+bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
+    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.ck_name,d.u_name from jxc_lsxsd a left join jxc_khxx b "
+                                             "on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
+                                             "jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? limit 1"),
+                              {saleNumber});
+    if (h.isEmpty()) return false;
+    if (saleReturnedWhole(saleNumber)) {
+        msg::info(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
+        return false;
+    }
+    if (!prepareHandOver(QString())) return false;
+    if (isVisible() && lineCount() > 0) {
+        msg::info(kSaveFirst);
+        return false;
+    }
+    activating_ = true;
+    LoginState& s = login();
+    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
+                        QString::fromLatin1(kStaffCondition), QStringLiteral("id"), QStringLiteral("u_sn"));
+    comUser->setCurrentIndex(comUser->findText(h.text(0, QStringLiteral("u_name"))));
+    comCk->setCurrentIndex(comCk->indexOfCode(h.text(0, QStringLiteral("ck_sn"))));
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    tkh->setText(h.text(0, QStringLiteral("kh_name")));
+    customerSn_ = h.text(0, QStringLiteral("kh_sn"));
+    tnote->setText(h.text(0, QStringLiteral("ls_note")));
+    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh) "
+                           "select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh from jxc_lsxssp where gl_djh=? "
+                           "order by id"),
+            {number(), s.operatorName, saleNumber});
+    sourceSale_ = saleNumber;
+    activating_ = false;
+    refreshLines();
+    tssje->setValue(h.number(0, QStringLiteral("ls_sfje")));
+    showBalance();
+    cxPage->setCurrentWidget(cxTab1);
+    return true;
+}
+
+bool TF_Xsth::takeSaleLine(qint64 saleLineId) {
+    const Rows l = openSelect(QStringLiteral("select a.*,b.kh_sn,b.ck_sn,c.kh_name from jxc_lsxssp a join jxc_lsxsd b on "
+                                             "a.gl_djh=b.gl_djh left join jxc_khxx c on b.kh_sn=c.kh_sn where a.id=?"),
+                              {saleLineId});
+    if (l.isEmpty()) return false;
+    const QString customer = l.text(0, QStringLiteral("kh_sn"));
+    if (!prepareHandOver(customer)) return false;
+    LoginState& s = login();
+    if (lineCount() == 0) {
+        // The line goes back for the customer who bought it, into the warehouse it left.
+        activating_ = true;
+        tkh->setText(l.text(0, QStringLiteral("kh_name")));
+        customerSn_ = customer;
+        const int ck = comCk->indexOfCode(l.text(0, QStringLiteral("ck_sn")));
+        if (ck >= 0) comCk->setCurrentIndex(ck);
+        activating_ = false;
+        showBalance();
+    }
+    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh) "
+                           "values (?,?,?,?,?,?,?,?,?)"),
+            {number(), l.text(0, QStringLiteral("g_sn")), l.number(0, QStringLiteral("ls_dj")),
+             l.number(0, QStringLiteral("ls_sl")), l.number(0, QStringLiteral("ls_zje")),
+             l.number(0, QStringLiteral("ls_dzl")), l.number(0, QStringLiteral("ls_zhje")), s.operatorName,
+             l.text(0, QStringLiteral("g_xlh"))});
+    refreshLines();
+    cxPage->setCurrentWidget(cxTab1);
+    return true;
+}
+
+bool TF_Xsth::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F5:
+        if (cxPage->currentWidget() == cxTab1) btnOKClick();
+        return true;
+    case Qt::Key_F2:
+        btnAddOldClick();
+        return true;
+    case Qt::Key_F7:
+        btnZdthClick();
+        return true;
+    case Qt::Key_F9:
+        if (RzPanelKh->isVisible()) btnKhModiClick();
+        return true;
+    case Qt::Key_Escape:
+        if (RzPanelKh->isVisible()) {
+            RzPanelKh->hide();
+            return true;
+        }
+        close();
+        return true;
+    default:
+        return DocumentWindow::FormKeyDown(event);
+    }
+}
+
+void TF_Xsth::reject() {
+    DocumentWindow::reject();
+    // Closed: a whole-sale hand-over that was not saved is forgotten.
+    if (!isVisible()) sourceSale_.clear();
+}
+
+}  // namespace jxc

@@ -1,0 +1,152 @@
+#pragma once
+// 顾客退货: the customer return window. Tab 1 enters a return (customer, warehouse, date, staff,
+// lines from the return goods picker, a whole sale or single sale lines handed over by the sales
+// document query, the refund paid and its account) and posts it through the return service;
+// tab 2 queries saved returns as documents, a goods summary or ledger rows.
+
+#include "datalayer/Db.h"
+#include "sales/SalesReturnSearch.h"
+#include "ui/DocumentWindow.h"
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+class PeriodBar;
+class Report;
+
+class TF_Xsth : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TF_Xsth(QWidget* parent = nullptr);
+
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    QWidget* cxTab2 = nullptr;
+
+    // Entry tab
+    QLabel* gldjh = nullptr;
+    QLineEdit* tkh = nullptr;
+    QPushButton* btnSeleGhs = nullptr;
+    CodeCombo* comCk = nullptr;
+    QDateEdit* dateCg = nullptr;
+    CodeCombo* comUser = nullptr;
+    QLineEdit* tnote = nullptr;
+    QLabel* lysje = nullptr;
+    QLabel* lFlag = nullptr;
+    QDoubleSpinBox* tssje = nullptr;
+    QWidget* RzPanel_Yhzh = nullptr;
+    CodeCombo* comYhzh = nullptr;
+    QWidget* RzPanel_Kh1 = nullptr;
+    QLabel* urlYsje = nullptr;
+    QLabel* urlSsje = nullptr;
+    QLabel* urlWsje = nullptr;
+    QPushButton* btnDetail = nullptr;
+    Grid* cxGrid = nullptr;
+    QPushButton* btnAddOld = nullptr;
+    QPushButton* btnZdth = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnPrin = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // Customer panel
+    QFrame* RzPanelKh = nullptr;
+    QLineEdit* tkey = nullptr;
+    Grid* gridKh = nullptr;
+    QPushButton* btnKhOK = nullptr;
+    QPushButton* btnKhExit = nullptr;
+    QPushButton* btnKhModi = nullptr;
+
+    // Query tab
+    PeriodBar* period = nullptr;
+    QLineEdit* tchkKey = nullptr;
+    QRadioButton* rDjb = nullptr;
+    QRadioButton* rHzb = nullptr;
+    QRadioButton* rMxb = nullptr;
+    QPushButton* btn_ChaKan = nullptr;
+    QPushButton* btn_Search = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QStackedWidget* views = nullptr;
+    Grid* gridXsthd = nullptr;     // 单据表: headers
+    QLabel* gname = nullptr;
+    Grid* gridXsth2 = nullptr;     // lines of the selected header
+    Grid* gridGoodsKhHZ = nullptr; // 汇总表: per goods
+    QLabel* gname2 = nullptr;
+    Grid* gridGoodsXsth = nullptr; // every return ledger row of the selected goods
+    Grid* gridGoodsList = nullptr; // 明细表: return ledger rows
+
+    // The return's own customer: opening this window never changes another window's customer.
+    QString customerSn() const { return customerSn_; }
+    // The sale a whole-sale return comes from (marked when the return is saved); "" otherwise.
+    QString sourceSale() const { return sourceSale_; }
+
+    void btnOKClick();  // 保存(F5), or confirms the customer panel
+    void btnAddOldClick();
+    void btnZdthClick();
+    void btnModiClick();
+    void btnDelClick();
+    void showKhPanel();
+    void chooseCustomer();
+    void btnKhModiClick();
+    void updateTotals();
+    bool printDj(int copies);
+    bool previewDj();
+    void dateCgChanged();
+
+    // Query tab
+    void searchQuery();                       // 查询(F2), the radio buttons, the date menu
+    void runQuery(const DocFilter& filter);   // also the advanced search
+    DocFilter plainFilter() const;
+    void loadHeaderLines();
+    void loadGoodsRows();
+    bool previewQueried();                    // 查看单据
+    void openAdvancedSearch();                // 高级查询
+    void showQueryFor(const QString& customerText);  // 退货信息查询
+
+    // Hand-over from the sales document query. Both refuse (false, message shown) while the
+    // return being entered holds lines it cannot mix with them.
+    // The whole sale `saleNumber` becomes the return: customer, warehouse, staff, amounts, lines.
+    bool takeWholeSale(const QString& saleNumber);
+    // One sale line (jxc_lsxssp id) is added to the return, for the sale's customer.
+    bool takeSaleLine(qint64 saleLineId);
+
+    void refreshLines() override;
+
+protected:
+    void startDocument() override;
+    void showNumber(const QString& number) override;
+    QString checkBeforeSave() override;
+    bool saveDocument() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setLineButtons();
+    void lockParty(bool locked);
+    void showBalance();
+    // Makes sure a return is started (the window may not have been shown yet) before a hand-over.
+    bool prepareHandOver(const QString& customerSn);
+    void fillReport(Report& report, const Rows& lines);
+    Rows entryLines() const;
+    bool activating_ = false;
+    QString sourceSale_;
+    QString customerSn_;
+};
+
+// The return window, created on first use.
+TF_Xsth* returnWindow();
+
+}  // namespace jxc

@@ -1,0 +1,39 @@
+#pragma once
+// The return's line dialogs on the shared line-dialog base: TF_Xsth_Sele stages a picked goods as
+// a return line (the operator's scratch row, discount rate 1) and TF_Xsth_Modi changes a line of
+// the return being entered (lineEditMode "xsth") or a staged one ("xsth_add"). A return line has
+// no discount and asks no price or stock question: goods come back whatever the stock.
+
+#include "ui/LineDialog.h"
+
+namespace jxc {
+
+class TF_Xsth_Sele : public LineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Xsth_Sele(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+};
+
+class TF_Xsth_Modi : public LineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Xsth_Modi(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    bool scratchRow_ = false;
+    qlonglong rowId_ = 0;
+};
+
+// The default return price of a goods: its retail price, or its last sale price when cs_xsdj is
+// "1"; whether the price may be changed follows cs_xgdj.
+double defaultReturnPrice(const QString& goodsSn);
+
+}  // namespace jxc

@@ -1,0 +1,215 @@
+#include "sales/SalesReturnSearch.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerWindows.h"
+#include "sales/SalesReturn.h"
+#include "sales/Xscx.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/QueryWindow.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+QPushButton* button(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+TF_Xsth_Search::TF_Xsth_Search(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("查找"));
+    resize(420, 220);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QGridLayout;
+    tkh = new QLineEdit(this);
+    KeyFilter::install(tkh);
+    btnGhs = button(QStringLiteral("..."), this);
+    btnGhs->setFixedWidth(28);
+    auto* khRow = new QHBoxLayout;
+    khRow->setSpacing(2);
+    khRow->addWidget(tkh, 1);
+    khRow->addWidget(btnGhs);
+    tdate1 = new QDateEdit(this);
+    tdate2 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate1, tdate2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(tdate1, 1);
+    dates->addWidget(new QLabel(QStringLiteral("至："), this));
+    dates->addWidget(tdate2, 1);
+    comCk = new CodeCombo(this);
+    comAdmin = new CodeCombo(this);
+    form->addWidget(new QLabel(QStringLiteral("客户名称："), this), 0, 0);
+    form->addLayout(khRow, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("开单日期："), this), 1, 0);
+    form->addLayout(dates, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("仓库名称："), this), 2, 0);
+    form->addWidget(comCk, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("操  作  员："), this), 3, 0);
+    form->addWidget(comAdmin, 3, 1);
+    form->setColumnStretch(1, 1);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = button(QStringLiteral("查询(F5)"), this);
+    btnCancel = button(QStringLiteral("退出(Esc)"), this);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Xsth_Search::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnGhs, &QPushButton::clicked, this, &TF_Xsth_Search::btnGhsClick);
+}
+
+void TF_Xsth_Search::FormActivate() {
+    const QDate today = Clock::today();
+    tdate1->setDate(today.addMonths(-1).addDays(1 - today.day()));
+    tdate2->setDate(today);
+    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    comCk->setCurrentIndex(0);
+    fillCxComboBoxSn(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("id"), QStringLiteral("a_sn"));
+    comAdmin->setCurrentIndex(0);
+    tkh->clear();
+    tkh->setFocus();
+}
+
+DocFilter TF_Xsth_Search::filter() const {
+    DocFilter f;
+    f.advanced = true;
+    f.from = tdate1->date();
+    f.to = tdate2->date();
+    f.key = filterText(tkh->text().trimmed());
+    f.warehouseSn = comCk->currentCode();
+    if (comAdmin->currentCode() != kExtraEntryCode) f.operatorName = comAdmin->currentText();
+    return f;
+}
+
+void TF_Xsth_Search::btnOKClick() {
+    const QString mode = login().callerMode;
+    const DocFilter f = filter();
+    if (mode == QLatin1String("xsth")) {
+        if (TF_Xsth* w = returnWindow()) {
+            w->period->setRange(f.from, f.to);
+            w->runQuery(f);
+        }
+    } else if (mode == QLatin1String("xsdjcx")) {
+        if (TF_Xsdjcx* w = salesQueryWindow()) {
+            w->period->setRange(f.from, f.to);
+            w->runSearch(f);
+        }
+    }
+    accept();
+}
+
+void TF_Xsth_Search::btnGhsClick() {
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search_KhSele"));
+}
+
+bool TF_Xsth_Search::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        btnOKClick();
+        return true;
+    }
+    return JxcDialog::FormKeyDown(event);
+}
+
+TF_Xsth_Search_KhSele::TF_Xsth_Search_KhSele(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("选择客户"));
+    resize(620, 320);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), this));
+    tkey = new QLineEdit(this);
+    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    KeyFilter::install(tkey);
+    top->addWidget(tkey, 1);
+    btnKhOK = button(QStringLiteral("确定(F5)"), this);
+    btnKhExit = button(QStringLiteral("退出(Esc)"), this);
+    btnKhModi = button(QStringLiteral("修改(F9)"), this);
+    for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) top->addWidget(b);
+    layout->addLayout(top);
+    gridKh = new Grid(this);
+    GridColumn code(QStringLiteral("kh_sn"), QStringLiteral("客户编号"));
+    code.footerCount = true;
+    gridKh->setColumns({code, GridColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), GridColumn::Text, QString(),
+                                         false, false, 180),
+                        GridColumn(QStringLiteral("kh_lxr"), QStringLiteral("联系人")),
+                        GridColumn(QStringLiteral("kh_tele"), QStringLiteral("联系电话")),
+                        GridColumn(QStringLiteral("kh_address"), QStringLiteral("联系地址"), GridColumn::Text, QString(),
+                                   false, false, 200)});
+    gridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
+                             QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
+    gridKh->attachSearchBox(tkey);
+    layout->addWidget(gridKh, 1);
+    connect(btnKhOK, &QPushButton::clicked, this, &TF_Xsth_Search_KhSele::btnKhOKClick);
+    connect(btnKhExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnKhModi, &QPushButton::clicked, this, &TF_Xsth_Search_KhSele::btnKhModiClick);
+    connect(gridKh, &Grid::rowDoubleClicked, this, [this](int) { btnKhOKClick(); });
+}
+
+void TF_Xsth_Search_KhSele::FormActivate() {
+    tkey->clear();
+    gridKh->open(QString::fromLatin1(kKhListSql));
+    if (QWidget* search = WindowRegistry::exists(QStringLiteral("TF_Xsth_Search"))
+                              ? WindowRegistry::window(QStringLiteral("TF_Xsth_Search"))
+                              : nullptr)
+        move(search->mapToGlobal(QPoint(-80, 45)));
+    tkey->setFocus();
+}
+
+void TF_Xsth_Search_KhSele::btnKhOKClick() {
+    const QString name = gridKh->rowCount() > 0 && gridKh->currentRow() >= 0
+                             ? gridKh->currentText(QStringLiteral("kh_name"))
+                             : QString();
+    if (auto* search = WindowRegistry::windowAs<TF_Xsth_Search>(QStringLiteral("TF_Xsth_Search")))
+        search->tkh->setText(name);
+    accept();
+}
+
+void TF_Xsth_Search_KhSele::btnKhModiClick() {
+    if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
+    const QString cls = partnerModiClass(PartnerKind::Customer);
+    if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
+        editor->sn = gridKh->currentText(QStringLiteral("kh_sn"));
+        WindowRegistry::showModal(cls);
+    }
+    gridKh->open(QString::fromLatin1(kKhListSql));
+}
+
+bool TF_Xsth_Search_KhSele::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F5:
+        btnKhOKClick();
+        return true;
+    case Qt::Key_F9:
+        btnKhModiClick();
+        return true;
+    default:
+        return JxcDialog::FormKeyDown(event);
+    }
+}
+
+}  // namespace jxc

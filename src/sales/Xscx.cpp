@@ -1,0 +1,609 @@
+#include "sales/Xscx.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
+#include "sales/SalesReturn.h"
+#include "shell/Tips.h"
+#include "shell/maintenance/DocumentQuery.h"
+#include "ui/Charts.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kAmount = QStringLiteral("￥,0.00;-￥,0.00");
+const QString kMoney = QStringLiteral(",0.00;-,0.00");
+const char* kLikeEscape = " escape '\\'";
+
+GridColumn text(const char* field, const char* caption, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    return c;
+}
+
+GridColumn counted(const char* field, const char* caption, int width = 0) {
+    GridColumn c = text(field, caption, width);
+    c.footerCount = true;
+    return c;
+}
+
+GridColumn money(const char* field, const char* caption, const QString& format = kMoney, bool sum = true) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, format);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn qty(const char* field, const char* caption = "数量", bool sum = true) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn hidden(const char* field) {
+    GridColumn c{QLatin1String(field), QLatin1String(field)};
+    c.visible = false;
+    return c;
+}
+
+QString like(const QString& key) { return docquery::likeContains(key); }
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString endText(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:59"); }
+
+// Conditions on a sales header `d` and its customer `e`.
+QString saleConditions(const DocFilter& f, QVariantList& params, const QString& header = QStringLiteral("d"),
+                       const QString& customer = QStringLiteral("e")) {
+    QString sql = QStringLiteral(" and %1.ls_xsrq>=? and %1.ls_xsrq<=?").arg(header);
+    params << dayText(f.from) << endText(f.to);
+    const QString esc = QLatin1String(kLikeEscape);
+    if (!f.advanced) {
+        sql += QStringLiteral(" and (%1.gl_djh like ?%3 or %2.kh_name like ?%3 or %2.kh_jm like ?%3)").arg(header, customer, esc);
+        params << like(f.key) << like(f.key) << like(f.key);
+        return sql;
+    }
+    if (!f.key.isEmpty()) {
+        sql += QStringLiteral(" and (%1.kh_name like ?%2 or %1.kh_jm like ?%2)").arg(customer, esc);
+        params << like(f.key) << like(f.key);
+    }
+    if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
+        sql += QStringLiteral(" and %1.ck_sn=?").arg(header);
+        params << f.warehouseSn;
+    }
+    if (!f.operatorName.isEmpty()) {
+        sql += QStringLiteral(" and %1.a_name=?").arg(header);
+        params << f.operatorName;
+    }
+    return sql;
+}
+
+}  // namespace
+
+TF_Xsdjcx* salesQueryWindow() { return WindowRegistry::windowAs<TF_Xsdjcx>(QStringLiteral("TF_Xsdjcx")); }
+
+TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开单日期："), Export | Print | Exit) {
+    setWindowTitle(QStringLiteral("销售单据查询"));
+    resize(1040, 680);
+    btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { viewDocument(); });
+    btn_ChaZhao = addToolButton(QStringLiteral("详细查找"), [this] { openAdvancedSearch(); });
+    btn_Zdth = addToolButton(QStringLiteral("整单退货"), [this] {
+        if (rTjt->isChecked()) {
+            msg::info(QStringLiteral("请在单据表界面完成退货操作！"));
+            return;
+        }
+        returnWholeSale();
+    });
+
+    QHBoxLayout* filters = addFilterRow();
+    filters->addWidget(new QLabel(QStringLiteral("按客户/单据号查询："), this));
+    tchkKey = new QLineEdit(this);
+    tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(tchkKey);
+    filters->addWidget(tchkKey, 1);
+    rDjb = new QRadioButton(QStringLiteral("单据表"), this);
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
+    rMxb = new QRadioButton(QStringLiteral("明细表"), this);
+    rTjt = new QRadioButton(QStringLiteral("日销售统计图"), this);
+    rDjb->setChecked(true);
+    for (QRadioButton* r : {rDjb, rHzb, rMxb, rTjt}) filters->addWidget(r);
+    filters->addStretch();
+    connect(tchkKey, &QLineEdit::returnPressed, this, [this] { search(); });
+
+    // The views: the base's grid becomes the document list of the first one.
+    views = new QStackedWidget(queryPage);
+    pageLayout->removeWidget(grid);
+    cxGrid2 = grid;
+    auto* djb = new QWidget(views);
+    auto* djbLayout = new QVBoxLayout(djb);
+    djbLayout->setContentsMargins(0, 0, 0, 0);
+    cxGrid2->setParent(djb);
+    cxGrid2->setToolTip(QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
+    cxGrid2->setColumns({counted("gl_djh", "单据号", 120), text("ls_xsrq", "开单日期", 90), text("kh_name", "客户名称", 120),
+                         text("ck_name", "仓库名称", 80), money("ls_yfje", "应收金额", kAmount),
+                         money("ls_sfje", "实收金额", kAmount), money("wfje", "欠款金额", kAmount),
+                         money("ls_yhje", "优惠金额", kAmount), text("gtype", "单据类型", 70),
+                         text("gl_djh2", "原始单号", 90), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
+                         text("ls_note", "备注", 120), hidden("kh_sn"), hidden("ls_th")});
+    // A sale returned as a whole shows its type in red.
+    cxGrid2->setCellColour([this](int row, const QString& field) {
+        return field == QLatin1String("gtype") && cxGrid2->text(row, QStringLiteral("ls_th")) == QLatin1String("1")
+                   ? QColor(Qt::red)
+                   : QColor();
+    });
+    djbLayout->addWidget(cxGrid2, 3);
+    auto* djbCaption = new QHBoxLayout;
+    djbCaption->addWidget(new QLabel(QStringLiteral("单据详细信息："), djb));
+    ghsname = new QLabel(djb);
+    djbCaption->addWidget(ghsname, 1);
+    djbLayout->addLayout(djbCaption);
+    cxGrid3 = new Grid(djb);
+    cxGrid3->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gg_name", "规格型号", 120),
+                         text("color_name", "颜色", 60), text("dw_name", "单位", 50), money("ls_dj", "单价", kMoney, false),
+                         qty("ls_sl"), money("ls_zje", "总金额"), hidden("id")});
+    djbLayout->addWidget(cxGrid3, 2);
+    views->addWidget(djb);
+
+    auto* hzb = new QWidget(views);
+    auto* hzbLayout = new QVBoxLayout(hzb);
+    hzbLayout->setContentsMargins(0, 0, 0, 0);
+    cxGrid4 = new Grid(hzb);
+    cxGrid4->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
+                         qty("sl"), money("zje", "总金额"), qty("g_kc", "库存数量"), text("gg_name", "规格型号", 120),
+                         text("color_name", "颜色", 60), text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 100)});
+    hzbLayout->addWidget(cxGrid4, 3);
+    auto* hzbCaption = new QHBoxLayout;
+    gname = new QLabel(hzb);
+    hzbCaption->addWidget(gname, 1);
+    hzbLayout->addLayout(hzbCaption);
+    cxGrid1 = new Grid(hzb);
+    cxGrid1->setColumns({counted("ghs_name", "客户名称", 120), text("gl_djh", "单据号", 120), text("gl_kdrq", "开单日期", 90),
+                         money("gl_dj", "单价", kMoney, false), qty("gl_sl"), money("gl_zje", "总金额"),
+                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
+                         hidden("ghs_sn"), hidden("ck_name"), hidden("u_name")});
+    hzbLayout->addWidget(cxGrid1, 2);
+    views->addWidget(hzb);
+
+    cxGrid5 = new Grid(views);
+    GridColumn margin(QStringLiteral("lrl"), QStringLiteral("利润率"), GridColumn::Number, QStringLiteral("0.00;-0.00"));
+    cxGrid5->setColumns({counted("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120), text("gl_djh2", "原始单据号", 90),
+                         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160), money("gl_dj", "单价", kMoney, false),
+                         qty("gl_sl"), money("gl_zje", "总金额"), money("lr", "利润"), margin, text("dw_name", "单位", 50),
+                         text("gg_name", "规格型号", 100), text("color_name", "颜色", 60), text("ck_name", "仓库", 80),
+                         text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120), hidden("ghs_sn")});
+    views->addWidget(cxGrid5);
+
+    auto* tjt = new QWidget(views);
+    auto* tjtLayout = new QVBoxLayout(tjt);
+    tjtLayout->setContentsMargins(0, 0, 0, 0);
+    auto* chartBar = new QHBoxLayout;
+    chartBar->addWidget(new QLabel(QStringLiteral("统计内容："), tjt));
+    comNr = new QComboBox(tjt);
+    comNr->addItems({QStringLiteral("销售总金额"), QStringLiteral("销售总数量"), QStringLiteral("销售总利润")});
+    chartBar->addWidget(comNr);
+    rZxt = new QRadioButton(QStringLiteral("以柱形图显示"), tjt);
+    rQxt = new QRadioButton(QStringLiteral("以曲线图显示"), tjt);
+    rZxt->setChecked(true);
+    chartBar->addWidget(rZxt);
+    chartBar->addWidget(rQxt);
+    chartBar->addSpacing(20);
+    chartBar->addWidget(new QLabel(QStringLiteral("统计商品："), tjt));
+    tTjtKey = new QLineEdit(tjt);
+    chartBar->addWidget(tTjtKey, 1);
+    btnGoods = new QPushButton(QStringLiteral("..."), tjt);
+    btnGoods->setAutoDefault(false);
+    btnGoods->setFixedWidth(28);
+    chartBar->addWidget(btnGoods);
+    tjtLayout->addLayout(chartBar);
+    RzPanel_Goods = new QFrame(tjt);
+    RzPanel_Goods->setFrameShape(QFrame::StyledPanel);
+    auto* gp = new QVBoxLayout(RzPanel_Goods);
+    cxGrid6 = new Grid(RzPanel_Goods);
+    cxGrid6->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gc_name", "商品类别", 90),
+                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
+                         text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 100)});
+    cxGrid6->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")});
+    gp->addWidget(cxGrid6);
+    auto* gpButtons = new QHBoxLayout;
+    gpButtons->addStretch();
+    btnKhOK = new QPushButton(QStringLiteral("确定(F5)"), RzPanel_Goods);
+    btnKhExit = new QPushButton(QStringLiteral("退出(Esc)"), RzPanel_Goods);
+    for (QPushButton* b : {btnKhOK, btnKhExit}) {
+        b->setAutoDefault(false);
+        gpButtons->addWidget(b);
+    }
+    gp->addLayout(gpButtons);
+    RzPanel_Goods->setMinimumHeight(200);
+    RzPanel_Goods->hide();
+    tjtLayout->addWidget(RzPanel_Goods);
+    DBChart_Tjh = new Chart(tjt);
+    DBChart_Tjh->setTitle(QStringLiteral("日销售统计图"));
+    tjtLayout->addWidget(DBChart_Tjh, 1);
+    views->addWidget(tjt);
+    pageLayout->addWidget(views, 3);
+
+    // Right-button menus.
+    for (Grid* g : {cxGrid2, cxGrid4}) {
+        QMenu* m = g->contextMenu();
+        QAction* whole = m->addAction(QStringLiteral("整单退货(&Y)"), this, [this] { returnWholeSale(); });
+        QAction* print = m->addAction(QStringLiteral("打印单据内容(&Z)"), this, [this] { printDocument(); });
+        connect(m, &QMenu::aboutToShow, this, [this, whole, print] {
+            whole->setEnabled(cxGrid2->rowCount() > 0);
+            print->setEnabled(cxGrid2->rowCount() > 0);
+        });
+    }
+    QAction* lineReturn = cxGrid3->contextMenu()->addAction(QStringLiteral("退货(&Z)"), this, [this] { returnLine(); });
+    connect(cxGrid3->contextMenu(), &QMenu::aboutToShow, this,
+            [this, lineReturn] { lineReturn->setEnabled(cxGrid3->rowCount() > 0); });
+
+    connect(rDjb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(0); });
+    connect(rHzb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(1); });
+    connect(rMxb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(2); });
+    connect(rTjt, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(3); });
+    connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { setLsxsspList(); });
+    connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { viewDocument(); });
+    connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { setGoodsList(); });
+    connect(comNr, &QComboBox::currentIndexChanged, this, [this] { setChartValue(); });
+    connect(rZxt, &QRadioButton::toggled, this, [this] { setChartValue(); });
+    connect(btnGoods, &QPushButton::clicked, this, &TF_Xsdjcx::showGoodsPicker);
+    connect(tTjtKey, &QLineEdit::textEdited, this, [this](const QString& t) {
+        showGoodsPicker();
+        cxGrid6->setQuickFilter(t.trimmed());
+    });
+    connect(btnKhOK, &QPushButton::clicked, this, &TF_Xsdjcx::chartGoods);
+    connect(cxGrid6, &Grid::rowDoubleClicked, this, [this](int) { chartGoods(); });
+    connect(btnKhExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
+}
+
+void TF_Xsdjcx::FormActivate() {
+    activating_ = true;
+    LoginState& s = login();
+    printDirect_ = false;
+    const QDate today = Clock::today();
+    period->setRange(today.addMonths(-1).addDays(1 - today.day()), today);
+    rDjb->setChecked(true);
+    views->setCurrentIndex(0);
+    RzPanel_Goods->hide();
+    comNr->blockSignals(true);
+    comNr->setCurrentIndex(1);
+    comNr->blockSignals(false);
+    rZxt->setChecked(true);
+    cxGrid6->open(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_bz,a.dw_name,a.color_name,a.gg_name,b.gc_name "
+                                 "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 order by a.id"));
+    activating_ = false;
+    // The opening list ignores the text of the last showing; the next search uses it.
+    DocFilter f = plainFilter();
+    f.key.clear();
+    runSearch(f);
+    if (s.callerMode == QLatin1String("spxs")) {
+        tchkKey->setText(s.partnerSearchText);
+        search();
+    }
+    cxGrid2->view()->setFocus();
+}
+
+DocFilter TF_Xsdjcx::plainFilter() const {
+    DocFilter f;
+    f.from = period->from();
+    f.to = period->to();
+    f.key = filterText(tchkKey->text().trimmed());
+    return f;
+}
+
+void TF_Xsdjcx::runQuery() {
+    if (activating_) return;
+    runSearch(plainFilter());
+}
+
+void TF_Xsdjcx::showView(int index) {
+    views->setCurrentIndex(index);
+    btn_ChaZhao->setEnabled(index != 3);
+    if (!activating_) search();
+}
+
+void TF_Xsdjcx::runSearch(const DocFilter& f) {
+    const int view = rDjb->isChecked() ? 0 : rHzb->isChecked() ? 1 : rMxb->isChecked() ? 2 : 3;
+    views->setCurrentIndex(view);
+    QVariantList params;
+    if (view == 0) {
+        const QString where = saleConditions(f, params, QStringLiteral("a"), QStringLiteral("b"));
+        cxGrid2->open(QStringLiteral("select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name,"
+                                     "'商品销售' as gtype from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn left join "
+                                     "jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
+                          where + QStringLiteral(" order by a.id desc"),
+                      params);
+        if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
+        setLsxsspList();
+    } else if (view == 1) {
+        const QString where = saleConditions(f, params);
+        cxGrid4->open(QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
+                                     "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
+                                     "jxc_lsxssp c,jxc_lsxsd d,jxc_khxx e where c.gl_djh=d.gl_djh and d.kh_sn=e.kh_sn") +
+                          where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+                      params);
+        if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
+        setGoodsList();
+    } else if (view == 2) {
+        QString sql = QStringLiteral("select a.*,a.gl_zje-a.gl_sl*b.g_jj as lr,case when a.gl_zje<>0 then "
+                                     "(a.gl_zje-a.gl_sl*b.g_jj)*100/a.gl_zje else 0 end as lrl,c.gl_djh2 from "
+                                     "jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_lsxsd c on "
+                                     "a.gl_djh=c.gl_djh where a.gl_kdrq>=? and a.gl_kdrq<=?");
+        params << dayText(f.from) << endText(f.to);
+        const QString esc = QLatin1String(kLikeEscape);
+        if (!f.advanced) {
+            sql += QStringLiteral(" and (a.gl_djh like ?%1 or a.ghs_name like ?%1)").arg(esc);
+            params << like(f.key) << like(f.key);
+        } else {
+            if (!f.key.isEmpty()) {
+                sql += QStringLiteral(" and a.ghs_name like ?%1").arg(esc);
+                params << like(f.key);
+            }
+            if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
+                sql += QStringLiteral(" and a.ck_sn=?");
+                params << f.warehouseSn;
+            }
+            if (!f.operatorName.isEmpty()) {
+                sql += QStringLiteral(" and a.a_name=?");
+                params << f.operatorName;
+            }
+        }
+        cxGrid5->open(sql + QStringLiteral(" order by a.id"), params);
+    } else {
+        const QString esc = QLatin1String(kLikeEscape);
+        chartRows_ = openSelect(
+            QStringLiteral("select b.ls_xsrq,sum(a.ls_sl) as xssl,sum(a.ls_zje) as xsje,max(c.g_sn) as gsn,"
+                           "sum(a.ls_zje-a.ls_sl*c.g_jj) as xslr from jxc_lsxssp a,jxc_lsxsd b,jxc_goods c,jxc_khxx d "
+                           "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.kh_sn=d.kh_sn and b.ls_xsrq>=? and "
+                           "b.ls_xsrq<=? and (a.gl_djh like ?%1 or d.kh_sn like ?%1 or d.kh_jm like ?%1 or "
+                           "d.kh_name like ?%1) group by b.ls_xsrq order by b.ls_xsrq")
+                .arg(esc),
+            {dayText(f.from), endText(f.to), like(f.key), like(f.key), like(f.key), like(f.key)});
+        tTjtKey->clear();
+        setChartValue();
+    }
+}
+
+void TF_Xsdjcx::setLsxsspList() {
+    if (cxGrid2->rowCount() == 0 || cxGrid2->currentRow() < 0) {
+        ghsname->clear();
+        cxGrid3->clear();
+        return;
+    }
+    const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
+    ghsname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("kh_name")));
+    cxGrid3->open(QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
+                                 "b.gl_djh,b.ls_sl,b.ls_dj,b.ls_zje,b.ls_dzl,b.ls_zhje,b.ls_dj*b.ls_dzl as sj,b.a_name "
+                                 "from jxc_lsxssp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? order by b.id"),
+                  {n});
+}
+
+void TF_Xsdjcx::setGoodsList() {
+    if (cxGrid4->rowCount() == 0 || cxGrid4->currentRow() < 0) {
+        gname->clear();
+        cxGrid1->clear();
+        return;
+    }
+    gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
+    const DocFilter f = plainFilter();
+    const QString esc = QLatin1String(kLikeEscape);
+    cxGrid1->open(QStringLiteral("select a.*,b.kh_name,b.kh_jm from jxc_goodslist a,jxc_khxx b where a.ghs_sn=b.kh_sn and "
+                                 "a.gl_flag='xs' and a.g_sn=? and a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_djh like ?%1 or "
+                                 "b.kh_name like ?%1 or b.kh_jm like ?%1) order by a.id")
+                      .arg(esc),
+                  {cxGrid4->currentText(QStringLiteral("g_sn")), dayText(f.from), endText(f.to), like(f.key),
+                   like(f.key), like(f.key)});
+    if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
+}
+
+void TF_Xsdjcx::setChartValue() {
+    DBChart_Tjh->clearSeries();
+    DBChart_Tjh->setLegendVisible(false);
+    DBChart_Tjh->setLeftAxisTitle(comNr->currentText());
+    const int nr = comNr->currentIndex();
+    const QString field = nr == 0 ? QStringLiteral("xsje") : nr == 1 ? QStringLiteral("xssl") : QStringLiteral("xslr");
+    Chart::Options o;
+    o.valueMarks = rZxt->isChecked();
+    o.colourEach = rZxt->isChecked();
+    DBChart_Tjh->setOptions(o);
+    DBChart_Tjh->addSeries(rZxt->isChecked() ? Chart::Bar : Chart::Line, chartRows_, QStringLiteral("ls_xsrq"), field,
+                           comNr->currentText());
+}
+
+void TF_Xsdjcx::showGoodsPicker() {
+    RzPanel_Goods->show();
+    cxGrid6->setQuickFilter(tTjtKey->text().trimmed());
+}
+
+void TF_Xsdjcx::chartGoods() {
+    if (cxGrid6->rowCount() == 0 || cxGrid6->currentRow() < 0) return;
+    tTjtKey->setText(cxGrid6->currentText(QStringLiteral("g_name")));
+    RzPanel_Goods->hide();
+    chartRows_ = openSelect(QStringLiteral("select b.ls_xsrq,sum(a.ls_sl) as xssl,sum(a.ls_zje) as xsje,max(c.g_sn) as gsn,"
+                                           "sum(a.ls_zje-a.ls_sl*c.g_jj) as xslr from jxc_lsxssp a,jxc_lsxsd b,jxc_goods c "
+                                           "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and a.g_sn=? and b.ls_xsrq>=? and "
+                                           "b.ls_xsrq<=? group by b.ls_xsrq order by b.ls_xsrq"),
+                            {cxGrid6->currentText(QStringLiteral("g_sn")), period->fromText(), period->toText()});
+    setChartValue();
+}
+
+// ---- one document: view, print and returns ---------------------------------------------------
+
+bool TF_Xsdjcx::sourceRow(QString* number, QString* customerSn) const {
+    const Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid1 : rMxb->isChecked() ? cxGrid5 : nullptr;
+    if (!g || g->rowCount() == 0 || g->currentRow() < 0) return false;
+    *number = g->currentText(QStringLiteral("gl_djh"));
+    *customerSn = g->currentText(g == cxGrid2 ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn"));
+    return true;
+}
+
+bool TF_Xsdjcx::viewDocument() {
+    const bool direct = printDirect_;
+    printDirect_ = false;
+    QString n, customer;
+    if (!sourceRow(&n, &customer)) return false;
+    Report report;
+    if (!report.load(QStringLiteral("spxs"))) return false;
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    // The document's customer, read here only: no window's customer changes.
+    const Rows k = openSelect(QStringLiteral("select kh_name,kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? "
+                                             "order by id limit 1"),
+                              {customer});
+    report.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
+    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
+    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
+    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
+    const Rows h = openSelect(QStringLiteral("select a.*,c.ck_name,d.u_name from jxc_lsxsd a left join jxc_ckxx c on "
+                                             "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? limit 1"),
+                              {n});
+    if (rDjb->isChecked()) {
+        report.setVariable(QStringLiteral("ckName"), cxGrid2->currentText(QStringLiteral("ck_name")));
+        report.setVariable(QStringLiteral("jhDate"), cxGrid2->currentText(QStringLiteral("ls_xsrq")));
+        report.setVariable(QStringLiteral("uName"), cxGrid2->currentText(QStringLiteral("u_name")));
+    } else {
+        const Grid* g = rHzb->isChecked() ? cxGrid1 : cxGrid5;
+        report.setVariable(QStringLiteral("ckName"), g->currentText(QStringLiteral("ck_name")));
+        report.setVariable(QStringLiteral("jhDate"), g->currentText(QStringLiteral("gl_kdrq")));
+        report.setVariable(QStringLiteral("uName"), g->currentText(QStringLiteral("u_name")));
+    }
+    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("ls_note")));
+    report.setVariable(QStringLiteral("yf"), h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_yfje")))));
+    report.setVariable(QStringLiteral("sf"), h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_sfje")))));
+    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.ls_dj*a.ls_dzl as sj "
+                                              "from jxc_lsxssp a,jxc_goods b where a.g_sn=b.g_sn and a.ls_dzl<>0 and "
+                                              "a.gl_djh=? order by a.id"),
+                               {n}));
+    return direct ? report.print(1) : report.preview();
+}
+
+bool TF_Xsdjcx::printDocument() {
+    printDirect_ = true;
+    return viewDocument();
+}
+
+void TF_Xsdjcx::handToReturnWindow(bool whole) {
+    if (login().lineCallerMode == QLatin1String("xsth")) {
+        // The return window is open under this one: back to it.
+        close();
+        return;
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
+    if (whole && !WindowRegistry::testMode()) close();
+}
+
+bool TF_Xsdjcx::returnLine() {
+    if (cxGrid3->rowCount() == 0 || cxGrid3->currentRow() < 0) return false;
+    TF_Xsth* w = returnWindow();
+    if (!w || !w->takeSaleLine(cxGrid3->currentText(QStringLiteral("id")).toLongLong())) return false;
+    showTip(QStringLiteral("该商品信息已成功添加到\n\n当前退货单中。"));
+    handToReturnWindow(false);
+    return true;
+}
+
+bool TF_Xsdjcx::returnWholeSale() {
+    QString n, customer;
+    if (!sourceRow(&n, &customer)) return false;
+    TF_Xsth* w = returnWindow();
+    if (!w || !w->takeWholeSale(n)) return false;
+    handToReturnWindow(true);
+    return true;
+}
+
+void TF_Xsdjcx::openAdvancedSearch() {
+    if (rTjt->isChecked()) return;
+    login().callerMode = QStringLiteral("xsdjcx");
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
+    if (!WindowRegistry::testMode()) login().callerMode.clear();
+}
+
+// ---- lists: export and print -----------------------------------------------------------------
+
+void TF_Xsdjcx::exportList() {
+    const int view = views->currentIndex();
+    if (view == 2) {
+        cxGrid5->exportWithDialog();
+        return;
+    }
+    if (view == 3) return;
+    QMenu menu(this);
+    Grid* upper = view == 0 ? cxGrid2 : cxGrid4;
+    Grid* lower = view == 0 ? cxGrid3 : cxGrid1;
+    menu.addAction(view == 0 ? QStringLiteral("采购单据表(&Y)") : QStringLiteral("汇总表(&Y)"), this,
+                   [upper] { upper->exportWithDialog(); });
+    menu.addAction(view == 0 ? QStringLiteral("单据的详细信息(&Z)") : QStringLiteral("商品采购明细表(&Z)"), this,
+                   [lower] { lower->exportWithDialog(); });
+    if (WindowRegistry::testMode()) {
+        // Nothing pops up in tests: the first item stands for the choice.
+        upper->exportWithDialog();
+        return;
+    }
+    menu.exec(btn_Export->mapToGlobal(QPoint(0, btn_Export->height())));
+}
+
+void TF_Xsdjcx::printDocumentList() { cxGrid2->printList(QStringLiteral("商品销售单据表")); }
+
+void TF_Xsdjcx::printList() {
+    const int view = views->currentIndex();
+    if (view == 1) {
+        cxGrid4->printList(QStringLiteral("商品销售总表"));
+    } else if (view == 2) {
+        cxGrid5->printList(QStringLiteral("商品销售明细表"));
+    } else if (view == 0) {
+        if (WindowRegistry::testMode()) {
+            printDocumentList();
+            return;
+        }
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("打印单据清单(&Y)"), this, [this] { printDocumentList(); });
+        menu.addAction(QStringLiteral("打印单据内容(&Z)"), this, [this] { printDocument(); });
+        menu.exec(btn_Prin->mapToGlobal(QPoint(0, btn_Prin->height())));
+    }
+}
+
+bool TF_Xsdjcx::FormKeyDown(QKeyEvent* event) {
+    if (RzPanel_Goods->isVisible()) {
+        if (event->key() == Qt::Key_F5) {
+            chartGoods();
+            return true;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            RzPanel_Goods->hide();
+            return true;
+        }
+    }
+    return QueryWindow::FormKeyDown(event);
+}
+
+void TF_Xsdjcx::reject() {
+    QueryWindow::reject();
+    // Lines handed to the return window show there.
+    if (WindowRegistry::exists(QStringLiteral("TF_Xsth"))) {
+        TF_Xsth* w = returnWindow();
+        if (w && w->isVisible()) w->refreshLines();
+    }
+}
+
+}  // namespace jxc

@@ -1,0 +1,98 @@
+#pragma once
+// 销售单据查询: sales documents and sales ledger rows over a period and a customer / number text,
+// as documents with their lines, totals per goods with their ledger rows, ledger rows with profit,
+// or a daily chart of amount, quantity or profit (of everything or of one goods). From a document
+// it shows or prints the sale and hands a line or the whole sale to the customer return window.
+
+#include "datalayer/Db.h"
+#include "sales/SalesReturnSearch.h"
+#include "ui/QueryWindow.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QStackedWidget;
+
+namespace jxc {
+
+class Chart;
+class Grid;
+
+class TF_Xsdjcx : public QueryWindow {
+    Q_OBJECT
+public:
+    explicit TF_Xsdjcx(QWidget* parent = nullptr);
+
+    QPushButton* btn_ChaKan = nullptr;
+    QPushButton* btn_ChaZhao = nullptr;
+    QPushButton* btn_Zdth = nullptr;
+    QLineEdit* tchkKey = nullptr;
+    QRadioButton* rDjb = nullptr;
+    QRadioButton* rHzb = nullptr;
+    QRadioButton* rMxb = nullptr;
+    QRadioButton* rTjt = nullptr;
+    QStackedWidget* views = nullptr;
+    Grid* cxGrid2 = nullptr;  // 单据表: documents (the base's grid)
+    QLabel* ghsname = nullptr;
+    Grid* cxGrid3 = nullptr;  // lines of the selected document
+    Grid* cxGrid4 = nullptr;  // 汇总表: per goods
+    QLabel* gname = nullptr;
+    Grid* cxGrid1 = nullptr;  // sales ledger rows of the selected goods
+    Grid* cxGrid5 = nullptr;  // 明细表: ledger rows with profit
+    // 日销售统计图
+    QComboBox* comNr = nullptr;
+    QRadioButton* rZxt = nullptr;
+    QRadioButton* rQxt = nullptr;
+    QLineEdit* tTjtKey = nullptr;
+    QPushButton* btnGoods = nullptr;
+    Chart* DBChart_Tjh = nullptr;
+    QFrame* RzPanel_Goods = nullptr;
+    Grid* cxGrid6 = nullptr;
+    QPushButton* btnKhOK = nullptr;
+    QPushButton* btnKhExit = nullptr;
+
+    void FormActivate() override;
+    void runQuery() override;
+    void runSearch(const DocFilter& filter);  // also the advanced search
+    DocFilter plainFilter() const;
+    void setLsxsspList();
+    void setGoodsList();
+    void setChartValue();
+    void showGoodsPicker();
+    void chartGoods();  // 确定 of the goods picker: the chart of one goods
+    int chartRowCount() const { return chartRows_.count(); }
+
+    // Document view (查看单据) and its direct print (打印单据内容).
+    bool viewDocument();
+    bool printDocument();
+    // 退货: the selected line of the document to the return window.
+    bool returnLine();
+    // 整单退货: the selected document as a whole to the return window.
+    bool returnWholeSale();
+    void openAdvancedSearch();  // 详细查找
+
+    void exportList() override;
+    void printList() override;
+    void printDocumentList();   // 打印单据清单
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void showView(int index);
+    // Number and customer of the source row of the view; false on the chart or an empty list.
+    bool sourceRow(QString* number, QString* customerSn) const;
+    // Opens the return window filled by `fill` (a new one) or goes back to the open one.
+    void handToReturnWindow(bool filled);
+    Rows chartRows_;
+    bool printDirect_ = false;
+    bool activating_ = false;
+};
+
+// The sales document query, created on first use.
+TF_Xsdjcx* salesQueryWindow();
+
+}  // namespace jxc
