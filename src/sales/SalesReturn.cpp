@@ -10,6 +10,7 @@
 #include "masterdata/PartnerWindows.h"
 #include "sales/ReturnPosting.h"
 #include "shell/maintenance/DocumentQuery.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -41,12 +42,6 @@ namespace {
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kSaveFirst = QStringLiteral("请先保存本次的退货单据！");
 const char* kStaffCondition = "where u_xs<>0 and u_name<>'' and u_name is not null";
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 GridColumn money(const char* field, const char* caption, bool sum = false) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
@@ -101,17 +96,17 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     cxTab1 = new QWidget(cxPage);
     auto* p1 = new QVBoxLayout(cxTab1);
     auto* tools = new QHBoxLayout;
-    btnAddOld = button(QStringLiteral("添加商品(F2)"), cxTab1);
-    btnZdth = button(QStringLiteral("整单退货(F7)"), cxTab1);
-    btnModi = button(QStringLiteral("修改"), cxTab1);
-    btnDel = button(QStringLiteral("删除"), cxTab1);
-    btnPrin = button(QStringLiteral("打印"), cxTab1);
+    btnAddOld = plainButton(QStringLiteral("添加商品(F2)"), cxTab1);
+    btnZdth = plainButton(QStringLiteral("整单退货(F7)"), cxTab1);
+    btnModi = plainButton(QStringLiteral("修改"), cxTab1);
+    btnDel = plainButton(QStringLiteral("删除"), cxTab1);
+    btnPrin = plainButton(QStringLiteral("打印"), cxTab1);
     auto* printMenu = new QMenu(btnPrin);
     printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(1); });
     printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
     btnPrin->setMenu(printMenu);
-    btnOK = button(QStringLiteral("保存(F5)"), cxTab1);
-    btnCancel = button(QStringLiteral("退出(Esc)"), cxTab1);
+    btnOK = plainButton(QStringLiteral("保存(F5)"), cxTab1);
+    btnCancel = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
     for (QPushButton* b : {btnAddOld, btnZdth, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
@@ -124,7 +119,7 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     tkh = new QLineEdit(cxTab1);
     tkh->setMaxLength(32);
     tkh->setReadOnly(true);  // chosen in the customer panel, so name and code always agree
-    btnSeleGhs = button(QStringLiteral("..."), cxTab1);
+    btnSeleGhs = plainButton(QStringLiteral("..."), cxTab1);
     btnSeleGhs->setFixedWidth(28);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
@@ -158,7 +153,7 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     urlWsje = new QLabel(RzPanel_Kh1);
     acc->addWidget(urlWsje);
     acc->addStretch();
-    btnDetail = button(QStringLiteral("详细信息"), cxTab1);
+    btnDetail = plainButton(QStringLiteral("详细信息"), cxTab1);
     auto* detail = new QMenu(btnDetail);
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
         // The card reads the customer from the hand-over slot; the slot gets its value back after.
@@ -215,9 +210,9 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     KeyFilter::install(tkey);
     kpTop->addWidget(tkey, 1);
-    btnKhOK = button(QStringLiteral("确定(F5)"), RzPanelKh);
-    btnKhExit = button(QStringLiteral("退出(Esc)"), RzPanelKh);
-    btnKhModi = button(QStringLiteral("修改(F9)"), RzPanelKh);
+    btnKhOK = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
+    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
+    btnKhModi = plainButton(QStringLiteral("修改(F9)"), RzPanelKh);
     for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) kpTop->addWidget(b);
     kp->addLayout(kpTop);
     gridKh = new Grid(RzPanelKh);
@@ -311,9 +306,9 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     rDjb->setChecked(true);
     for (QRadioButton* r : {rDjb, rHzb, rMxb}) q2->addWidget(r);
     q2->addSpacing(20);
-    btn_ChaKan = button(QStringLiteral("查看单据"), cxTab2);
-    btn_Search = button(QStringLiteral("高级查询"), cxTab2);
-    btn_Exit = button(QStringLiteral("退出"), cxTab2);
+    btn_ChaKan = plainButton(QStringLiteral("查看单据"), cxTab2);
+    btn_Search = plainButton(QStringLiteral("高级查询"), cxTab2);
+    btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
     for (QPushButton* b : {btn_ChaKan, btn_Search, btn_Exit}) q2->addWidget(b);
     q2->addStretch();
     p2->addLayout(q2);

@@ -8,6 +8,7 @@
 #include "masterdata/PartnerWindows.h"
 #include "sales/SalesReturn.h"
 #include "sales/Xscx.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -27,12 +28,6 @@ namespace jxc {
 
 namespace {
 
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TF_Xsth_Search::TF_Xsth_Search(QWidget* parent) : JxcDialog(parent) {
@@ -42,7 +37,7 @@ TF_Xsth_Search::TF_Xsth_Search(QWidget* parent) : JxcDialog(parent) {
     auto* form = new QGridLayout;
     tkh = new QLineEdit(this);
     KeyFilter::install(tkh);
-    btnGhs = button(QStringLiteral("..."), this);
+    btnGhs = plainButton(QStringLiteral("..."), this);
     btnGhs->setFixedWidth(28);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
@@ -72,8 +67,8 @@ TF_Xsth_Search::TF_Xsth_Search(QWidget* parent) : JxcDialog(parent) {
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = button(QStringLiteral("查询(F5)"), this);
-    btnCancel = button(QStringLiteral("退出(Esc)"), this);
+    btnOK = plainButton(QStringLiteral("查询(F5)"), this);
+    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
@@ -146,9 +141,9 @@ TF_Xsth_Search_KhSele::TF_Xsth_Search_KhSele(QWidget* parent) : JxcDialog(parent
     tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     KeyFilter::install(tkey);
     top->addWidget(tkey, 1);
-    btnKhOK = button(QStringLiteral("确定(F5)"), this);
-    btnKhExit = button(QStringLiteral("退出(Esc)"), this);
-    btnKhModi = button(QStringLiteral("修改(F9)"), this);
+    btnKhOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    btnKhModi = plainButton(QStringLiteral("修改(F9)"), this);
     for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) top->addWidget(b);
     layout->addLayout(top);
     gridKh = new Grid(this);

@@ -8,6 +8,7 @@
 #include "sales/SalesReturn.h"
 #include "shell/Tips.h"
 #include "shell/maintenance/DocumentQuery.h"
+#include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -211,8 +212,7 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     chartBar->addWidget(new QLabel(QStringLiteral("统计商品："), tjt));
     tTjtKey = new QLineEdit(tjt);
     chartBar->addWidget(tTjtKey, 1);
-    btnGoods = new QPushButton(QStringLiteral("..."), tjt);
-    btnGoods->setAutoDefault(false);
+    btnGoods = plainButton(QStringLiteral("..."), tjt);
     btnGoods->setFixedWidth(28);
     chartBar->addWidget(btnGoods);
     tjtLayout->addLayout(chartBar);
@@ -227,12 +227,9 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     gp->addWidget(cxGrid6);
     auto* gpButtons = new QHBoxLayout;
     gpButtons->addStretch();
-    btnKhOK = new QPushButton(QStringLiteral("确定(F5)"), RzPanel_Goods);
-    btnKhExit = new QPushButton(QStringLiteral("退出(Esc)"), RzPanel_Goods);
-    for (QPushButton* b : {btnKhOK, btnKhExit}) {
-        b->setAutoDefault(false);
-        gpButtons->addWidget(b);
-    }
+    btnKhOK = plainButton(QStringLiteral("确定(F5)"), RzPanel_Goods);
+    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Goods);
+    for (QPushButton* b : {btnKhOK, btnKhExit}) gpButtons->addWidget(b);
     gp->addLayout(gpButtons);
     RzPanel_Goods->setMinimumHeight(200);
     RzPanel_Goods->hide();

@@ -1,0 +1,370 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "sales/SalePosting.h"
+#include "sales/SalesReturn.h"
+#include "sales/SalesReturnSearch.h"
+#include "sales/SalesWindows.h"
+#include "sales/Xscx.h"
+#include "ui/Charts.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace jxc;
+
+namespace {
+
+const QString kSale = "XS260510010001";
+const QString kSale2 = "XS260512010001";
+
+class ReturnWindows : public test::WindowTest {
+protected:
+    test::SampleShop shop;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerSalesWindows();
+        QDir().mkpath(home() + "/report");
+        for (const char* t : {"xsth", "spxs"})
+            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
+                        home() + "/report/" + t + ".html");
+        shop = test::buildSampleShop();
+        execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,150,0)", {shop.goodsMemory});
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,30,0)", {shop.goodsMouse});
+        execSQL("update jxc_goods set g_kc=20 where g_sn in (?,?)", {shop.goodsMemory, shop.goodsMouse});
+        // Two real sales to 远航网吧: 2 memories and 4 mice less a discount of 20, and one mouse.
+        sell(kSale, "2026-05-10", {{shop.goodsMemory, 200, 2}, {shop.goodsMouse, 50, 4}}, 580, "yh");
+        sell(kSale2, "2026-05-12", {{shop.goodsMouse, 50, 1}}, 50, "");
+    }
+
+    struct Line {
+        QString goods;
+        double price, quantity;
+    };
+    void sell(const QString& number, const QString& date, const QVector<Line>& lines, double received,
+              const QString& mode) {
+        for (const Line& l : lines)
+            execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
+                    "values (?,?,?,1,?,?,?,'admin')",
+                    {number, l.goods, l.price, l.quantity, l.price * l.quantity, l.price * l.quantity});
+        Sale s;
+        s.number = number;
+        s.customerSn = shop.customer;
+        s.warehouseSn = shop.mainWarehouse;
+        s.staffSn = shop.staff;
+        s.date = date;
+        s.received = received;
+        s.account = "现金";
+        s.remark = "开业";
+        s.differenceMode = mode;
+        postSale(s, login());
+    }
+    TF_Xsth* openReturn() {
+        WindowRegistry::showModal("TF_Xsth");
+        return returnWindow();
+    }
+    TF_Xsdjcx* openQuery() {
+        WindowRegistry::showModal("TF_Xsdjcx");
+        return salesQueryWindow();
+    }
+    void selectRow(Grid* g, const QString& field, const QString& value) {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->text(r, field) == value) {
+                g->setCurrentRow(r);
+                return;
+            }
+        ADD_FAILURE() << "no row with " << value.toStdString();
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    void expectInvariants() {
+        const Rows g = openSelect("select g_sn,g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where "
+                                  "k.g_sn=jxc_goods.g_sn) as total from jxc_goods where g_sn<>'00000000'");
+        for (int i = 0; i < g.count(); ++i)
+            EXPECT_TRUE(moneyEqual(g.number(i, "g_kc"), g.number(i, "total"))) << g.text(i, "g_sn").toStdString();
+        const double journal = toNumber(value("select sum(xj_je) from jxc_xjyh where xj_kmmc='现金'"));
+        EXPECT_TRUE(moneyEqual(toNumber(value("select yh_zje from jxc_yhzh where yh_name='现金'")), 5000 + journal));
+        EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='00000000'"), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTwice) {
+    login().currentCustomerSn = "100001";  // the sale being entered elsewhere keeps its customer
+    TF_Xsdjcx* q = openQuery();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->cxGrid2->rowCount(), 2);
+    selectRow(q->cxGrid2, "gl_djh", kSale);
+    EXPECT_EQ(q->cxGrid3->rowCount(), 3);  // two goods and the discount line
+    ASSERT_TRUE(q->returnWholeSale());
+
+    TF_Xsth* w = returnWindow();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->gldjh->text(), "XT260520010001");
+    EXPECT_EQ(w->tkh->text(), "远航网吧");
+    EXPECT_EQ(w->customerSn(), shop.customer);
+    EXPECT_FALSE(w->tkh->isEnabled());
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_FALSE(w->btnSeleGhs->isVisible());
+    EXPECT_EQ(w->comCk->currentText(), "主仓库");
+    EXPECT_EQ(w->comUser->currentText(), "张三");
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+    EXPECT_EQ(w->lysje->text(), "580");
+    EXPECT_EQ(w->tssje->value(), 580);
+    EXPECT_EQ(w->tnote->text(), "开业");
+    EXPECT_EQ(w->sourceSale(), kSale);
+    EXPECT_EQ(login().currentCustomerSn, "100001");
+
+    w->tssje->setValue(500);
+    messages->yes();  // 单据保存后不能再修改，是否确认保存？
+    w->btnOKClick();
+    EXPECT_EQ(value("select th_yfje||'/'||th_sfje from jxc_xsthd"), "-580/-500");
+    EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale}), "1");
+    EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn=?", {shop.customer}), "-80");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {shop.goodsMouse}), "19");  // 20 - 4 - 1 + 4
+    EXPECT_EQ(w->gldjh->text(), "XT260520010002");  // the next return starts
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_TRUE(w->tkh->isEnabled());
+    expectInvariants();
+
+    // The query draws the returned sale's type in red and refuses to return it again.
+    q->search();
+    selectRow(q->cxGrid2, "gl_djh", kSale);
+    const int row = q->cxGrid2->currentRow();
+    const QModelIndex type = q->cxGrid2->model()->index(row, q->cxGrid2->model()->columnOf("gtype"));
+    EXPECT_EQ(q->cxGrid2->model()->data(type, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    const std::string before = test::tableContents({"jxc_xsthsp", "jxc_xsthd"}).join('\n').toStdString();
+    EXPECT_FALSE(q->returnWholeSale());
+    EXPECT_EQ(messages->lastText(), "该单据已经进行过整单退货，不能重复退货！");
+    EXPECT_EQ(test::tableContents({"jxc_xsthsp", "jxc_xsthd"}).join('\n').toStdString(), before);
+}
+
+TEST_F(ReturnWindows, F7HandsTheChosenSaleIntoTheOpenReturnAndTheQueryCloses) {
+    TF_Xsth* w = openReturn();
+    const QString number = w->gldjh->text();
+    w->btnZdthClick();
+    TF_Xsdjcx* q = salesQueryWindow();
+    ASSERT_TRUE(q && q->isVisible());
+    EXPECT_EQ(login().lineCallerMode, "xsth");
+    selectRow(q->cxGrid2, "gl_djh", kSale2);
+    ASSERT_TRUE(q->returnWholeSale());
+    EXPECT_FALSE(q->isVisible());
+    EXPECT_EQ(w->gldjh->text(), number);
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(w->tkh->text(), "远航网吧");
+
+    // With lines in the return, F7 asks to save first.
+    w->btnZdthClick();
+    EXPECT_EQ(messages->lastText(), "请先保存本次的退货单据！");
+}
+
+TEST_F(ReturnWindows, SingleLinesGoBackForTheirBuyerAndTheReturnIsLimitedToWhatWasBought) {
+    TF_Xsdjcx* q = openQuery();
+    selectRow(q->cxGrid2, "gl_djh", kSale);
+    selectRow(q->cxGrid3, "g_sn", shop.goodsMouse);
+    ASSERT_TRUE(q->returnLine());
+    TF_Xsth* w = returnWindow();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->customerSn(), shop.customer);
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(w->lysje->text(), "200");
+    EXPECT_TRUE(w->sourceSale().isEmpty());
+
+    // The same line twice: 8 mice, but the customer bought 5.
+    ASSERT_TRUE(q->returnLine());
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    messages->yes();
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "商品“罗技鼠标”的退货数量8超过了该客户购买后尚未退货的数量5，不能保存！");
+    EXPECT_EQ(rowCount("jxc_xsthd"), 0);
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);  // the window keeps everything
+
+    messages->yes();  // 您确定要删除当前选中的商品吗！
+    w->cxGrid->setCurrentRow(1);
+    w->btnDelClick();
+    messages->yes();
+    w->btnOKClick();
+    EXPECT_EQ(rowCount("jxc_xsthd"), 1);
+    EXPECT_EQ(value("select th_yfje from jxc_xsthd"), "-200");
+    EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale}), "0");  // a line is not the whole sale
+    expectInvariants();
+}
+
+TEST_F(ReturnWindows, SaveIsRefusedInOrderAndClosingAsksAboutUnsavedLines) {
+    TF_Xsth* w = openReturn();
+    EXPECT_EQ(w->gldjh->text(), "XT260520010001");
+    EXPECT_EQ(w->comCk->currentText(), "主仓库");
+    EXPECT_FALSE(w->btnModi->isVisible());
+    w->tkh->clear();
+    w->comUser->setCurrentIndex(-1);
+    w->comCk->setCurrentIndex(-1);
+    const QStringList expected{"请选择客户！", "请选择经办人！", "请选择仓库！", "单据中没有发生业务，不能保存！"};
+    for (const QString& message : expected) {
+        w->btnOKClick();
+        EXPECT_EQ(messages->lastText(), message);
+        if (message == expected[0]) w->tkh->setText("远航网吧");
+        if (message == expected[1]) w->comUser->setCurrentIndex(0);
+        if (message == expected[2]) w->comCk->setCurrentIndex(0);
+    }
+    EXPECT_EQ(rowCount("jxc_xsthd"), 0);
+
+    // A line under the number; the date moves it to a number of the new day.
+    execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) values (?,?,50,1,50,1,50,'admin')",
+            {w->gldjh->text(), shop.goodsMouse});
+    w->refreshLines();
+    w->dateCg->setDate(QDate(2026, 5, 18));
+    EXPECT_EQ(w->gldjh->text(), "XT260518010001");
+    EXPECT_EQ(rowCount("jxc_xsthsp", "gl_djh='XT260518010001'"), 1);
+
+    // Printing keeps the return; a preview too.
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->printDj(1));
+    EXPECT_EQ(w->gldjh->text(), "XT260518010001");
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().how, "print");
+    EXPECT_EQ(Report::shownLog().first().variables.value("khName"), "远航网吧");
+    EXPECT_EQ(Report::shownLog().first().variables.value("yf"), "伍拾元整");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("罗技鼠标"));
+
+    messages->cancel();  // 当前单据还未保存，是否保存？
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    messages->no();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_xsthsp"), 0);
+}
+
+TEST_F(ReturnWindows, TheReturnQueryListsDocumentsGoodsAndLedgerRowsAndTheAdvancedSearchSetsThePeriod) {
+    TF_Xsdjcx* q = openQuery();
+    selectRow(q->cxGrid2, "gl_djh", kSale);
+    q->returnWholeSale();
+    TF_Xsth* w = returnWindow();
+    messages->yes();
+    w->btnOKClick();
+    ASSERT_EQ(rowCount("jxc_xsthd"), 1);
+
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    w->tchkKey->setText("yhwb");
+    w->searchQuery();
+    ASSERT_EQ(w->gridXsthd->rowCount(), 1);
+    EXPECT_EQ(w->gridXsthd->text(0, "yfje"), "580");
+    EXPECT_EQ(w->gridXsthd->text(0, "gtype"), "销售退货");
+    EXPECT_EQ(w->gridXsth2->rowCount(), 3);
+    EXPECT_TRUE(w->gname->text().startsWith("XT260520010001"));
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->previewQueried());
+    EXPECT_EQ(Report::shownLog().first().variables.value("sf"), "伍佰捌拾元整");
+
+    w->rHzb->setChecked(true);
+    EXPECT_EQ(w->gridGoodsKhHZ->rowCount(), 3);
+    selectRow(w->gridGoodsKhHZ, "g_sn", shop.goodsMouse);
+    EXPECT_EQ(w->gridGoodsXsth->rowCount(), 1);
+    EXPECT_EQ(w->gridGoodsXsth->text(0, "sl"), "4");
+
+    w->tchkKey->setText("远航");  // the ledger view matches the number or the customer's name only
+    w->rMxb->setChecked(true);
+    EXPECT_EQ(w->gridGoodsList->rowCount(), 3);
+    w->tchkKey->setText("没有的客户");
+    w->searchQuery();
+    EXPECT_EQ(w->gridGoodsList->rowCount(), 0);
+
+    // Advanced search: another operator finds nothing; the searched period shows in the window.
+    w->rDjb->setChecked(true);
+    w->openAdvancedSearch();
+    auto* s = WindowRegistry::windowAs<TF_Xsth_Search>("TF_Xsth_Search");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->comAdmin->itemText(0), "所有操作员");
+    s->tdate1->setDate(QDate(2026, 5, 20));
+    s->btnOKClick();
+    EXPECT_EQ(w->period->tdate1->date(), QDate(2026, 5, 20));
+    EXPECT_EQ(w->gridXsthd->rowCount(), 1);
+    w->openAdvancedSearch();
+    s->comAdmin->addCodeItem("李四", "100099");
+    s->comAdmin->setCurrentIndex(s->comAdmin->count() - 1);
+    s->btnOKClick();
+    EXPECT_EQ(w->gridXsthd->rowCount(), 0);
+}
+
+TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
+    TF_Xsdjcx* q = openQuery();
+    EXPECT_EQ(q->period->tdate1->date(), QDate(2026, 4, 1));
+    EXPECT_EQ(q->cxGrid2->text(0, "gl_djh"), kSale2);  // newest first
+    q->tchkKey->setText("XS260510");
+    q->search();
+    ASSERT_EQ(q->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(q->ghsname->text(), kSale + "  远航网吧");
+    q->tchkKey->setText("50%");  // a wildcard in the text is only text
+    q->search();
+    EXPECT_EQ(q->cxGrid2->rowCount(), 0);
+    q->tchkKey->clear();
+
+    q->rHzb->setChecked(true);
+    ASSERT_EQ(q->cxGrid4->rowCount(), 3);
+    selectRow(q->cxGrid4, "g_sn", shop.goodsMouse);
+    EXPECT_EQ(q->cxGrid4->currentText("sl"), "5");
+    EXPECT_EQ(q->cxGrid1->rowCount(), 2);
+
+    q->rMxb->setChecked(true);
+    ASSERT_EQ(q->cxGrid5->rowCount(), 4);
+    selectRow(q->cxGrid5, "g_sn", shop.goodsMemory);
+    EXPECT_EQ(q->cxGrid5->currentText("lr"), "100");  // 400 - 2 x 150
+    EXPECT_EQ(q->cxGrid5->currentText("lrl"), "25");
+    selectRow(q->cxGrid5, "g_sn", "00000000");
+    EXPECT_EQ(q->cxGrid5->currentText("gl_djh2"), "");
+
+    q->rTjt->setChecked(true);
+    EXPECT_EQ(q->chartRowCount(), 2);
+    EXPECT_EQ(q->comNr->currentText(), "销售总数量");
+    ASSERT_EQ(q->DBChart_Tjh->seriesCount(), 1);
+    EXPECT_EQ(q->DBChart_Tjh->seriesKind(0), Chart::Bar);
+    auto points = q->DBChart_Tjh->points(0);
+    ASSERT_EQ(points.size(), 2);
+    EXPECT_EQ(points[0].first, "2026-05-10");
+    EXPECT_EQ(points[0].second, 6);
+    q->comNr->setCurrentIndex(0);
+    EXPECT_EQ(q->DBChart_Tjh->points(0)[0].second, 580);
+    q->rQxt->setChecked(true);
+    EXPECT_EQ(q->DBChart_Tjh->seriesKind(0), Chart::Line);
+    q->tTjtKey->setText("鼠标");
+    q->showGoodsPicker();
+    selectRow(q->cxGrid6, "g_sn", shop.goodsMouse);
+    q->chartGoods();
+    EXPECT_EQ(q->tTjtKey->text(), "罗技鼠标");
+    EXPECT_EQ(q->DBChart_Tjh->points(0)[1].second, 50);
+    q->btn_Zdth->click();
+    EXPECT_EQ(messages->lastText(), "请在单据表界面完成退货操作！");
+
+    // The document view previews, its print prints; both from the sale's own header.
+    q->rDjb->setChecked(true);
+    selectRow(q->cxGrid2, "gl_djh", kSale);
+    Report::shownLog().clear();
+    EXPECT_TRUE(q->viewDocument());
+    EXPECT_TRUE(q->printDocument());
+    ASSERT_EQ(Report::shownLog().size(), 2);
+    EXPECT_EQ(Report::shownLog()[0].how, "preview");
+    EXPECT_EQ(Report::shownLog()[1].how, "print");
+    EXPECT_EQ(Report::shownLog()[0].variables.value("khName"), "远航网吧");
+    EXPECT_EQ(Report::shownLog()[0].variables.value("yf"), "伍佰捌拾元整");
+    EXPECT_TRUE(Report::shownLog()[0].text.contains("金士顿内存"));
+}
