@@ -1,7 +1,9 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "masterdata/ListEntries.h"
+#include "masterdata/PartnerDialogs.h"
 #include "masterdata/PartnerWindows.h"
+#include "masterdata/ShopWindows.h"
 #include "masterdata/PriceList.h"
 #include "masterdata/Spjjxg.h"
 #include "masterdata/Spxxgl.h"
@@ -30,6 +32,8 @@ void registerMasterDataWindows() {
         WindowRegistry::registerWindow(partnerAddClass(k), [k] { return new PartnerEditor(k, false); });
         WindowRegistry::registerWindow(partnerModiClass(k), [k] { return new PartnerEditor(k, true); });
     }
+    registerPartnerDialogs();
+    registerShopWindows();
     WindowRegistry::registerClass<TF_User>(QStringLiteral("TF_User"));
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Add"), [] { return new StaffEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Modi"), [] { return new StaffEditor(true); });

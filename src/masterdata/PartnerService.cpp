@@ -351,6 +351,13 @@ void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, const QStri
 void deletePartnerListEntry(PartnerListKind kind, const QString& sn) {
     const PartnerListInfo& l = partnerListInfo(kind);
     Transaction tx;
+    checkPartnerListEntryDeletable(kind, sn);
+    execSQL(QStringLiteral("delete from ") + l.table + QStringLiteral(" where ") + l.snColumn + QStringLiteral("=?"), {sn});
+    tx.commit();
+}
+
+void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn) {
+    const PartnerListInfo& l = partnerListInfo(kind);
     const QString name = getFieldValue(QStringLiteral("select ") + l.nameColumn + QStringLiteral(" from ") + l.table +
                                            QStringLiteral(" where ") + l.snColumn + QStringLiteral("=?"),
                                        {sn});
@@ -359,8 +366,6 @@ void deletePartnerListEntry(PartnerListKind kind, const QString& sn) {
     else if (kind == PartnerListKind::SupplierType) users << QStringLiteral("jxc_ghsxx");
     else users << QStringLiteral("jxc_ghsxx") << QStringLiteral("jxc_khxx");
     refuseIf(!name.isEmpty() && anyRow(users, l.nameColumn, name), l.inUse);
-    execSQL(QStringLiteral("delete from ") + l.table + QStringLiteral(" where ") + l.snColumn + QStringLiteral("=?"), {sn});
-    tx.commit();
 }
 
 QStringList partnerListNames(PartnerListKind kind) {

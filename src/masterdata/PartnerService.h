@@ -80,6 +80,7 @@ QString addPartnerListEntry(PartnerListKind kind, const QString& name, bool isDe
 void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, const QString& name, bool isDefault);
 // Refuses while a partner stores the name.
 void deletePartnerListEntry(PartnerListKind kind, const QString& sn);
+void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn);
 QStringList partnerListNames(PartnerListKind kind);
 
 // ---- contact logs --------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "masterdata/PartnerWindows.h"
 
+#include "masterdata/PartnerDialogs.h"
+
 #include "datalayer/Db.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
@@ -11,7 +13,13 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <tuple>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -29,7 +37,7 @@ QString partnerModiClass(PartnerKind kind) { return partnerListClass(kind) + QSt
 // ---- list ----------------------------------------------------------------------------------
 
 PartnerList::PartnerList(PartnerKind kind, QWidget* parent)
-    : ListWindow(parent, Add | Modify | Delete | Export | Print | Exit), kind_(kind) {
+    : ListWindow(parent, Add | Modify | Delete | Find | Copy | Import | Export | Print | Exit), kind_(kind) {
     const PartnerInfo& p = partnerInfo(kind);
     setWindowTitle(word(kind) + QStringLiteral("信息"));
     resize(900, 480);
@@ -50,8 +58,18 @@ PartnerList::PartnerList(PartnerKind kind, QWidget* parent)
         GridColumn(p.col("note"), QStringLiteral("备注"), GridColumn::Text, {}, false, false, 120),
     });
     grid->setFilterFields({p.sn(), p.col("name"), p.col("jm"), p.col("lxr"), p.col("tele"), p.col("address")});
-    addStandardMenu();
-    addMenuAction(QStringLiteral("禁用(&W)"), [this] { toggleForbid(); });
+    addMenuAction(QStringLiteral("增加(&T)"), [this] { runTool(Add); });
+    addMenuAction(QStringLiteral("修改(&U)"), [this] { runTool(Modify); });
+    addMenuAction(QStringLiteral("删除(&V)"), [this] { runTool(Delete); });
+    actForbid = addMenuAction(QStringLiteral("禁用(&W)"), [this] { toggleForbid(); });
+    actForbid->setCheckable(true);
+    addMenuAction(QStringLiteral("查找(&X)"), [this] { runTool(Find); });
+    addMenuAction(QStringLiteral("全部(&Y)"), [this] { showAll(); });
+    addMenuAction(QStringLiteral("打印(&Z)"), [this] { runTool(Print); });
+    // The tick shows whether the partner under the menu is disabled.
+    connect(popupMenu, &QMenu::aboutToShow, this, [this] {
+        if (grid->currentRow() >= 0) actForbid->setChecked(grid->value(grid->currentRow(), partnerInfo(kind_).col("forbid")).toInt() != 0);
+    });
     auto* hint = new QLabel(QStringLiteral("(被“禁用”的") + word(kind) + QStringLiteral("，做") +
                                 (c ? QStringLiteral("销售") : QStringLiteral("进货")) + QStringLiteral("操作时将不再显示)"),
                             this);
@@ -62,7 +80,45 @@ void PartnerList::loadList() {
     const PartnerInfo& p = partnerInfo(kind_);
     // The display copy of a supplier's balance follows the postings.
     if (!isCustomer(kind_)) execSQL(QStringLiteral("update jxc_ghsxx set ghs_lwje2=-1*ghs_lwje"));
-    grid->open(QStringLiteral("select * from ") + p.table + QStringLiteral(" order by id"));
+    grid->open(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + condition_ + QStringLiteral(" order by id"),
+               params_);
+}
+
+void PartnerList::filterData(const QString& name, const QString& lxr, const QString& tele, const QString& address) {
+    params_.clear();
+    condition_ = partnerSearchCondition(kind_, name, lxr, tele, address, &params_);
+    if (tkey) {
+        const QSignalBlocker block(tkey);
+        tkey->clear();
+    }
+    reload();
+}
+
+void PartnerList::findRecord() { WindowRegistry::showModal(partnerSearchClass(kind_)); }
+
+void PartnerList::copyRecord() {
+    auto* copy = WindowRegistry::windowAs<PartnerCopyDialog>(partnerCopyClass(kind_));
+    if (!copy) return;
+    connect(copy, &PartnerCopyDialog::copied, this, &PartnerList::partnerCopied, Qt::UniqueConnection);
+    WindowRegistry::showModal(partnerCopyClass(kind_));
+}
+
+void PartnerList::partnerCopied(const QString& sn) {
+    reload();
+    selectKey(partnerInfo(kind_).sn(), sn);
+}
+
+void PartnerList::importRecords() {
+    auto* wizard = WindowRegistry::windowAs<ImportWizard>(partnerImportClass(kind_));
+    if (!wizard) return;
+    connect(wizard, &ImportWizard::imported, this, &PartnerList::reload, Qt::UniqueConnection);
+    WindowRegistry::showModal(partnerImportClass(kind_));
+}
+
+void PartnerList::showAll() {
+    params_.clear();
+    condition_ = QStringLiteral("1=1");
+    ListWindow::showAll();
 }
 
 QString PartnerList::currentSn() const { return grid->currentText(partnerInfo(kind_).sn()); }
@@ -86,8 +142,9 @@ void PartnerList::deleteRecord() {
 void PartnerList::toggleForbid() {
     if (grid->currentRow() < 0) return;
     const QString sn = currentSn();
-    const bool forbidden = partnerFields(kind_, sn).forbid;
-    if (attempt([&] { setPartnerForbidden(kind_, sn, !forbidden); })) reload();
+    // The menu item has just toggled its tick: the tick is the new state.
+    const bool forbid = actForbid->isChecked();
+    if (attempt([&] { setPartnerForbidden(kind_, sn, forbid); })) reload();
 }
 
 // ---- add and modify ------------------------------------------------------------------------
@@ -118,8 +175,21 @@ PartnerEditor::PartnerEditor(PartnerKind kind, bool modify, QWidget* parent)
     chkDefault = new QCheckBox(c ? QStringLiteral("默认客户") : QStringLiteral("默认供货商"), group);
     chkForbid = new QCheckBox(QStringLiteral("禁用"), group);
     form->addRow(word(kind) + QStringLiteral("名称："), tname);
-    form->addRow(word(kind) + QStringLiteral("类型："), comType);
-    form->addRow(QStringLiteral("所属地区："), comZone);
+    btnType = new QPushButton(QStringLiteral("..."), group);
+    btnZone = new QPushButton(QStringLiteral("..."), group);
+    auto* typeRow = new QHBoxLayout;
+    auto* zoneRow = new QHBoxLayout;
+    for (auto [row, box, button] : {std::tuple{typeRow, comType, btnType}, std::tuple{zoneRow, comZone, btnZone}}) {
+        button->setAutoDefault(false);
+        button->setFixedWidth(32);
+        row->addWidget(box, 1);
+        row->addWidget(button);
+    }
+    form->addRow(word(kind) + QStringLiteral("类型："), typeRow);
+    form->addRow(QStringLiteral("所属地区："), zoneRow);
+    const PartnerListKind typeKind = c ? PartnerListKind::CustomerType : PartnerListKind::SupplierType;
+    connect(btnType, &QPushButton::clicked, this, [this, typeKind] { openListEntries(typeKind, comType); });
+    connect(btnZone, &QPushButton::clicked, this, [this] { openListEntries(PartnerListKind::Zone, comZone); });
     form->addRow(QStringLiteral("联系人："), tlxr);
     form->addRow(QStringLiteral("联系电话："), ttele);
     form->addRow(c ? QStringLiteral("期初应收：") : QStringLiteral("期初应付："), tlwje);
@@ -138,6 +208,13 @@ PartnerEditor::PartnerEditor(PartnerKind kind, bool modify, QWidget* parent)
         body->addWidget(hint);
     }
     addCheck([this] { return !tname->text().trimmed().isEmpty(); }, partnerInfo(kind).noName, tname);
+}
+
+void PartnerEditor::openListEntries(PartnerListKind kind, QComboBox* box) {
+    auto* list = WindowRegistry::windowAs<PartnerListEntryWindow>(partnerListEntryClass(kind));
+    if (!list) return;
+    list->setTarget(box);
+    WindowRegistry::showModal(partnerListEntryClass(kind));
 }
 
 void PartnerEditor::fillLists() {

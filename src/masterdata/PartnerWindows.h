@@ -11,6 +11,8 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QAction;
+class QPushButton;
 
 namespace jxc {
 
@@ -27,12 +29,26 @@ public:
     void addRecord() override;
     void modifyRecord() override;
     void deleteRecord() override;
+    void findRecord() override;
+    void copyRecord() override;
+    void importRecords() override;
+    void showAll() override;
     QString currentSn() const;
     // Toggles 禁用 of the current partner.
     void toggleForbid();
+    // The advanced search: every filled text is contained in its column; all empty shows all.
+    void filterData(const QString& name, const QString& lxr, const QString& tele, const QString& address);
+
+    QAction* actForbid = nullptr;  // 禁用(&W), ticked as the current partner is
+
+public slots:
+    // After the copy dialog made a partner: the list shows it as the current row.
+    void partnerCopied(const QString& sn);
 
 private:
     PartnerKind kind_;
+    QString condition_ = QStringLiteral("1=1");
+    QVariantList params_;
 };
 
 class PartnerEditor : public EditDialog {
@@ -52,12 +68,15 @@ public:
     QPlainTextEdit* tnote = nullptr;
     QCheckBox* chkDefault = nullptr;
     QCheckBox* chkForbid = nullptr;
+    QPushButton* btnType = nullptr;  // the type list
+    QPushButton* btnZone = nullptr;  // the region list
 
 protected:
     QString save() override;
 
 private:
     void fillLists();
+    void openListEntries(PartnerListKind kind, QComboBox* box);
     PartnerKind kind_;
     bool modify_;
 };

@@ -1,0 +1,313 @@
+#include "masterdata/ShopWindows.h"
+
+#include "datalayer/Db.h"
+#include "ui/Attempt.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
+
+QDoubleSpinBox* moneyBox(QWidget* parent) {
+    auto* b = new QDoubleSpinBox(parent);
+    b->setDecimals(2);
+    // At most ten characters as typed.
+    b->setRange(-999999.99, 9999999.99);
+    b->setPrefix(QStringLiteral("￥"));
+    return b;
+}
+}  // namespace
+
+// ---- cash and bank accounts ----------------------------------------------------------------
+
+TF_Yhzh::TF_Yhzh(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
+    setWindowTitle(QStringLiteral("现金银行期初建账"));
+    resize(640, 380);
+    btnQcje = addToolButton(QStringLiteral("期初金额"), [this] { openingAmount(); });
+    GridColumn sn(QStringLiteral("yh_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false, false, 70);
+    GridColumn type(QStringLiteral("yh_type"), QStringLiteral("账户类型"), GridColumn::Text, {}, false, true, 120);
+    grid->setColumns({
+        sn,
+        type,
+        GridColumn(QStringLiteral("yh_name"), QStringLiteral("账户名称"), GridColumn::Text, {}, false, false, 120),
+        GridColumn(QStringLiteral("yh_zje"), QStringLiteral("期初金额"), GridColumn::Money, kMoney, false, false, 110),
+        GridColumn(QStringLiteral("yh_note"), QStringLiteral("备注"), GridColumn::Text, {}, false, false, 160),
+    });
+}
+
+void TF_Yhzh::loadList() { grid->open(QStringLiteral("select * from jxc_yhzh order by id")); }
+QString TF_Yhzh::currentSn() const { return grid->currentText(QStringLiteral("yh_sn")); }
+void TF_Yhzh::addRecord() { openEditor(QStringLiteral("TF_Yhzh_Add"), QStringLiteral("yh_sn")); }
+
+void TF_Yhzh::modifyRecord() {
+    if (grid->currentText(QStringLiteral("yh_name")) == kCashAccountName) {
+        msg::info(accountText::kCashNoModify);
+        return;
+    }
+    auto* modi = WindowRegistry::windowAs<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"));
+    if (!modi) return;
+    modi->sn = currentSn();
+    openEditor(QStringLiteral("TF_Yhzh_Modi"), QStringLiteral("yh_sn"));
+}
+
+void TF_Yhzh::deleteRecord() {
+    const QString sn = currentSn();
+    if (grid->currentText(QStringLiteral("yh_name")) == kCashAccountName) {
+        msg::info(accountText::kCashNoDelete);
+        return;
+    }
+    // Journal rows name the account: it stays while they do.
+    if (accountHasJournal(sn)) {
+        msg::info(accountText::kUsedNoDelete);
+        return;
+    }
+    if (!msg::ask(accountText::kDeleteQuestion, msg::Answer::No)) return;
+    if (attempt([&] { deleteAccount(sn); })) reload();
+}
+
+void TF_Yhzh::openingAmount() {
+    if (grid->currentRow() < 0) return;
+    const QString sn = currentSn();
+    if (accountHasJournal(sn)) {
+        msg::info(accountText::kHasJournal);
+        return;
+    }
+    auto* dialog = WindowRegistry::windowAs<TF_Yhzh_Qcjz>(QStringLiteral("TF_Yhzh_Qcjz"));
+    if (!dialog) return;
+    dialog->sn = sn;
+    openEditor(QStringLiteral("TF_Yhzh_Qcjz"), QStringLiteral("yh_sn"));
+}
+
+AccountEditor::AccountEditor(bool modify, QWidget* parent)
+    : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")), modify_(modify) {
+    setWindowTitle(modify ? QStringLiteral("修改银行账户") : QStringLiteral("增加银行账户"));
+    resize(380, 230);
+    auto* group = new QGroupBox(QStringLiteral("账户信息"), this);
+    auto* form = new QFormLayout(group);
+    ttype = new QLineEdit(group);
+    ttype->setMaxLength(32);
+    tname = new QLineEdit(group);
+    tname->setMaxLength(16);
+    tzje = moneyBox(group);
+    tnote = new QLineEdit(group);
+    tnote->setMaxLength(64);
+    form->addRow(QStringLiteral("账户类型："), ttype);
+    form->addRow(QStringLiteral("账户名称："), tname);
+    form->addRow(QStringLiteral("期初余额："), tzje);
+    form->addRow(QStringLiteral("备注："), tnote);
+    body->addWidget(group);
+    addRequired(tname, accountText::kNoName);
+    addRequired(ttype, accountText::kNoType);
+}
+
+void AccountEditor::FormActivate() {
+    const AccountFields f = modify_ ? accountFields(sn) : AccountFields{};
+    ttype->setText(f.type);
+    tname->setText(f.name);
+    tzje->setValue(f.balance);
+    tnote->setText(f.note);
+    // An account the journal names keeps its name and balance.
+    lockWhenInUse({tname, tzje}, modify_ && accountHasJournal(sn));
+    ttype->setFocus();
+}
+
+QString AccountEditor::save() {
+    AccountFields f;
+    f.type = ttype->text();
+    f.name = tname->text();
+    f.note = tnote->text();
+    f.balance = tzje->value();
+    if (!modify_) return addAccount(f);
+    modifyAccount(sn, f);
+    return sn;
+}
+
+TF_Yhzh_Qcjz::TF_Yhzh_Qcjz(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
+    setWindowTitle(QStringLiteral("期初金额"));
+    resize(320, 150);
+    auto* form = new QFormLayout;
+    yhzh = new QLabel(this);
+    tfyje = moneyBox(this);
+    form->addRow(QStringLiteral("银行账户："), yhzh);
+    form->addRow(QStringLiteral("期初金额："), tfyje);
+    body->addLayout(form);
+}
+
+void TF_Yhzh_Qcjz::FormActivate() {
+    yhzh->setText(accountFields(sn).name);
+    tfyje->setValue(0);
+    tfyje->setFocus();
+}
+
+QString TF_Yhzh_Qcjz::save() {
+    setAccountOpeningBalance(sn, tfyje->value());
+    return sn;
+}
+
+// ---- payment methods -----------------------------------------------------------------------
+
+void fillPaymentMethodBox(QComboBox* box, const QString& name) {
+    box->blockSignals(true);
+    box->clear();
+    box->addItem(paymentText::kAddNewEntry, QStringLiteral("-1"));
+    const Rows r = openSelect(QStringLiteral("select fk_sn,fk_name from jxc_fkfs order by id"));
+    for (int i = 0; i < r.count(); ++i) box->addItem(r.text(i, 1), r.text(i, 0));
+    box->setCurrentIndex(name.isEmpty() ? -1 : box->findText(name));
+    box->blockSignals(false);
+}
+
+TF_Fkfs::TF_Fkfs(QWidget* parent) : ListWindow(parent, Add | Delete | Exit, false) {
+    setWindowTitle(QStringLiteral("付款方式"));
+    resize(420, 340);
+    grid->setColumns({
+        GridColumn(QStringLiteral("fk_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false, true, 90),
+        GridColumn(QStringLiteral("fk_name"), QStringLiteral("付款方式"), GridColumn::Text, {}, false, false, 200),
+    });
+}
+
+void TF_Fkfs::loadList() { grid->open(QStringLiteral("select * from jxc_fkfs order by id")); }
+void TF_Fkfs::addRecord() { openEditor(QStringLiteral("TF_Fkfs_Add"), QStringLiteral("fk_sn")); }
+
+void TF_Fkfs::deleteRecord() {
+    // Vouchers keep the method's name as text and no table refers to the row itself, so a
+    // method can always go; the vouchers that name it keep their text.
+    if (!msg::ask(paymentText::kDeleteQuestion, msg::Answer::No)) return;
+    const QString sn = grid->currentText(QStringLiteral("fk_sn"));
+    if (attempt([&] { deletePaymentMethod(sn); })) reload();
+}
+
+void TF_Fkfs::rowDoubleClicked() {
+    if (grid->currentRow() < 0) return;
+    const QString name = grid->currentText(QStringLiteral("fk_name"));
+    target_.refillTarget([](QComboBox* box) { fillPaymentMethodBox(box); }, name);
+    target_.clearTarget();
+    close();
+}
+
+TF_Fkfs_Add::TF_Fkfs_Add(QWidget* parent) : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
+    setWindowTitle(QStringLiteral("增加付款方式"));
+    resize(320, 120);
+    auto* form = new QFormLayout;
+    tname = new QLineEdit(this);
+    limitText(tname, 32, true);
+    form->addRow(QStringLiteral("付款方式："), tname);
+    body->addLayout(form);
+    addRequired(tname, paymentText::kNoName);
+}
+
+QString TF_Fkfs_Add::save() { return addPaymentMethod(storedText(tname, TextRule::Filter)); }
+
+// ---- document remarks ----------------------------------------------------------------------
+
+TF_Djbz::TF_Djbz(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
+    setWindowTitle(QStringLiteral("单据备注信息设置"));
+    resize(520, 400);
+    btn_Add->setText(QStringLiteral("新增"));
+    btn_Exit->setText(QStringLiteral("取消"));
+    btnOK = addToolButton(QStringLiteral("确定"), [this] { confirm(); });
+    grid->setColumns({
+        GridColumn(QStringLiteral("dj_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false, true, 90),
+        GridColumn(QStringLiteral("dj_name"), QStringLiteral("内容"), GridColumn::Text, {}, false, false, 320),
+    });
+    // The common remarks and the notes typed on purchase receipts, on tabs at the bottom.
+    cxPage = new QTabWidget(this);
+    cxPage->setTabPosition(QTabWidget::South);
+    mainLayout->removeWidget(grid);
+    cxPage->addTab(grid, QStringLiteral("单据常用备注信息"));
+    historyGrid = new Grid(cxPage);
+    historyGrid->setColumns({GridColumn(QStringLiteral("j_note"), QStringLiteral("内容"), GridColumn::Text, {}, false, true, 380)});
+    cxPage->addTab(historyGrid, QStringLiteral("单据备注录入历史"));
+    mainLayout->addWidget(cxPage, 1);
+}
+
+void TF_Djbz::FormActivate() {
+    cxPage->setCurrentIndex(0);
+    ListWindow::FormActivate();
+    historyGrid->open(QStringLiteral("select j_note from jxc_jhd where j_note<>'' order by id limit 100"));
+}
+
+void TF_Djbz::loadList() { grid->open(QStringLiteral("select * from jxc_djbz order by id")); }
+
+void TF_Djbz::addRecord() {
+    if (auto* add = WindowRegistry::windowAs<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"))) add->sn.clear();
+    openEditor(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"));
+}
+
+void TF_Djbz::modifyRecord() {
+    auto* add = WindowRegistry::windowAs<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"));
+    if (!add) return;
+    add->sn = grid->currentText(QStringLiteral("dj_sn"));
+    openEditor(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"));
+}
+
+void TF_Djbz::deleteRecord() {
+    // Documents copy a remark as text; nothing refers to the row.
+    if (!msg::ask(remarkText::kDeleteQuestion, msg::Answer::No)) return;
+    const QString sn = grid->currentText(QStringLiteral("dj_sn"));
+    if (attempt([&] { deleteRemark(sn); })) reload();
+}
+
+void TF_Djbz::confirm() {
+    const bool history = cxPage->currentIndex() == 1;
+    Grid* shown = history ? historyGrid : grid;
+    const QString text = shown->currentRow() < 0 ? QString()
+                                                  : shown->currentText(history ? QStringLiteral("j_note") : QStringLiteral("dj_name"));
+    if (target_) target_->setText(text);
+    target_.clear();
+    close();
+}
+
+TF_Djbz_Add::TF_Djbz_Add(QWidget* parent) : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
+    resize(380, 120);
+    auto* form = new QFormLayout;
+    tname = new QLineEdit(this);
+    limitText(tname, kRemarkLength, true);
+    form->addRow(QStringLiteral("内容："), tname);
+    body->addLayout(form);
+    addRequired(tname, remarkText::kNoText);
+}
+
+void TF_Djbz_Add::FormActivate() {
+    if (sn.isEmpty()) {
+        setWindowTitle(QStringLiteral("增加常用备注信息"));
+        tname->clear();
+    } else {
+        setWindowTitle(QStringLiteral("修改常用备注信息"));
+        tname->setText(getFieldValue(QStringLiteral("select dj_name from jxc_djbz where dj_sn=?"), {sn}));
+    }
+    tname->setFocus();
+}
+
+QString TF_Djbz_Add::save() {
+    const QString text = storedText(tname, TextRule::Filter);
+    if (sn.isEmpty()) return addRemark(text);
+    modifyRemark(sn, text);
+    return sn;
+}
+
+void registerShopWindows() {
+    WindowRegistry::registerClass<TF_Yhzh>(QStringLiteral("TF_Yhzh"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_Yhzh_Add"), [] { return new AccountEditor(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Yhzh_Modi"), [] { return new AccountEditor(true); });
+    WindowRegistry::registerClass<TF_Yhzh_Qcjz>(QStringLiteral("TF_Yhzh_Qcjz"));
+    WindowRegistry::registerClass<TF_Fkfs>(QStringLiteral("TF_Fkfs"));
+    WindowRegistry::registerClass<TF_Fkfs_Add>(QStringLiteral("TF_Fkfs_Add"));
+    WindowRegistry::registerClass<TF_Djbz>(QStringLiteral("TF_Djbz"));
+    WindowRegistry::registerClass<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"));
+}
+
+}  // namespace jxc
