@@ -159,6 +159,15 @@ void bookCash(const CashRow& r) {
     updateBankBalance(r.account, r.amount, QStringLiteral("xs"));
 }
 
+int unbookCash(const QString& number) {
+    const Rows cash =
+        openSelect(QStringLiteral("select xj_kmmc,xj_je from jxc_xjyh where gl_djh=? order by id"), {number});
+    for (int i = 0; i < cash.count(); ++i)
+        updateBankBalance(cash.text(i, 0), -cash.number(i, QStringLiteral("xj_je")), QStringLiteral("xs"));
+    execSQL(QStringLiteral("delete from jxc_xjyh where gl_djh=?"), {number});
+    return cash.count();
+}
+
 int addSupplierBalance(const QString& ghsSn, double change, bool countDocument) {
     return execSQL(QStringLiteral("update jxc_ghsxx set ghs_lwje=round(coalesce(ghs_lwje,0)+?,4),"
                                   "ghs_pl=coalesce(ghs_pl,0)+? where ghs_sn=?"),

@@ -14,7 +14,8 @@
 //   addLedgerRow    one goods-ledger row (jxc_goodslist)
 //   addMovementRow  one daily movement row (jxc_tempspbd)
 //   bookCash        one cash and bank journal row (jxc_xjyh) and the same signed amount on the
-//                   account's balance (jxc_yhzh), so a balance always equals opening + journal
+//                   account's balance (jxc_yhzh), so a balance always equals opening + journal;
+//                   unbookCash takes a deleted document's rows back the same way
 //   addSupplierBalance / addCustomerBalance
 //                   a partner's running balance and document counter
 //   addUserCgCount / addUserXsCount (PostingHelpers.h)
@@ -142,6 +143,9 @@ struct CashRow {
     QString note, operatorName;
 };
 void bookCash(const CashRow& row);
+// Takes back every journal row of a document (a deletion): each amount leaves its account again
+// and the rows go. Returns the number of rows taken back.
+int unbookCash(const QString& number);
 
 // ghs_lwje (negative while the shop owes the supplier) / kh_lwje (positive while the customer owes
 // the shop) grow by `change`; the document counter by one when `countDocument`.

@@ -34,6 +34,11 @@ struct Booking {
     QString headerOperator;  // a_name of the header (the audit keeps the pending sale's)
     QString operatorName;    // who posts now
     double receivable = 0, received = 0, difference = 0;
+    // Where the goods come from: the warehouse, a supplier for this sale only (a transfer sale:
+    // they never pass through the shop's stock), or a loan (they left the stock when lent).
+    enum class Source { Stock, Transfer, Loan } source = Source::Stock;
+    bool transfer() const { return source == Source::Transfer; }
+    bool stockMoved() const { return source != Source::Stock; }
     QVector<Line> lines;     // in entry order
     QHash<QString, posting::GoodsFacts> goods;
 
@@ -139,10 +144,10 @@ void book(Booking& b) {
     const double headerReceivable = (discountLine || (debt && d < 0)) ? b.received : b.receivable;
     const double headerReceived = advance ? b.receivable : b.received;
     execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,"
-                           "gl_djh2,ls_yhje,ls_th,ls_qk,ls_ckrq) values (?,?,?,?,?,?,?,?,?,?,?,0,0,?)"),
+                           "gl_djh2,ls_yhje,ls_th,ls_qk,ls_ckrq,ls_dhbz) values (?,?,?,?,?,?,?,?,?,?,?,0,0,?,?)"),
             {b.number, b.customerSn, b.warehouseSn, b.date, round4(headerReceivable), round4(headerReceived),
              b.staffSn, b.remark, b.headerOperator, b.externalNumber, discountLine ? d : 0.0,
-             debt && d > 0 ? b.reminderDate : QString()});
+             debt && d > 0 ? b.reminderDate : QString(), b.transfer() ? 1 : 0});
 
     posting::bookCash({b.date, b.number, QStringLiteral("商品销售"), b.received, b.staffName, b.customerName,
                        b.customerSn, b.warehouseName, b.account, b.remark, b.headerOperator});
@@ -161,7 +166,13 @@ void book(Booking& b) {
     double quantity = 0, cost = 0;
     for (const Line& l : b.lines) {
         quantity += l.quantity;
-        cost += l.quantity * b.goods.value(l.goodsSn).presetPrice;
+        // Lent goods left at the warehouse's cost, so the sale costs them at it.
+        const double unitCost = b.source == Booking::Source::Loan
+                                    ? toNumber(getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? "
+                                                                            "and ck_sn=? limit 1"),
+                                                             {l.goodsSn, b.warehouseSn}))
+                                    : b.goods.value(l.goodsSn).presetPrice;
+        cost += l.quantity * unitCost;
     }
     const double amount = round4(headerReceivable);
     posting::DayFigures day;
@@ -171,8 +182,10 @@ void book(Booking& b) {
     day.salesProfit = amount - cost;
     posting::addToDay(b.date, day);
     posting::MonthFigures month;
-    month.stockQty = -quantity;
-    month.stockValue = -cost;
+    if (!b.transfer()) {
+        month.stockQty = -quantity;
+        month.stockValue = -cost;
+    }
     month.salesQty = quantity;
     month.salesAmount = amount;
     month.salesProfit = amount - cost;
@@ -196,7 +209,7 @@ void book(Booking& b) {
         row.partnerSn = b.customerSn;
         row.partnerName = b.customerName;
         row.remaining = l.quantity;
-        row.serials = l.serials;
+        if (!b.transfer()) row.serials = l.serials;
         posting::addLedgerRow(row);
     }
     for (const Line& l : b.lines)
@@ -208,14 +221,15 @@ void book(Booking& b) {
         posting::StockMove s;
         s.goodsSn = l.goodsSn;
         s.warehouseSn = b.warehouseSn;
-        s.quantity = -l.quantity;
+        // Goods that did not leave the stock now only count as sold from the warehouse.
+        s.quantity = b.stockMoved() ? 0.0 : -l.quantity;
         s.soldQuantity = l.quantity;
         s.cost = posting::CostRule::Keep;
         s.newRowCost = b.goods.value(l.goodsSn).presetPrice;
         posting::moveStock(s);
         posting::GoodsMove m;
         m.goodsSn = l.goodsSn;
-        m.quantity = -l.quantity;
+        m.quantity = b.stockMoved() ? 0.0 : -l.quantity;
         m.salesCount = 1;
         posting::moveGoods(m);
     }
@@ -280,6 +294,32 @@ SaleResult postSale(const Sale& sale, const LoginState& who) {
     addUserXsCount(b.staffSn);
     book(b);
     writeLog(QStringLiteral("增加销售单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b)));
+    tx.commit();
+    return resultOf(b);
+}
+
+SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who) {
+    Transaction tx;
+    Booking b = fromSale(sale, who);
+    b.source = Booking::Source::Transfer;
+    readSale(b, who);
+    settleDifference(b);
+    addUserXsCount(b.staffSn);
+    book(b);
+    writeLog(QStringLiteral("调货销售产生销售单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b)));
+    tx.commit();
+    return resultOf(b);
+}
+
+SaleResult postLoanSaleSide(const Sale& sale, const LoginState& who) {
+    Transaction tx;
+    Booking b = fromSale(sale, who);
+    b.source = Booking::Source::Loan;
+    b.mode.clear();
+    readSale(b, who);
+    settleDifference(b);
+    book(b);
+    writeLog(QStringLiteral("借货转销售%1，共%2种商品").arg(b.number).arg(goodsLineCount(b)));
     tx.commit();
     return resultOf(b);
 }

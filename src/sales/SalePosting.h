@@ -56,6 +56,17 @@ double saleReceivable(const QString& number, const QString& operatorName);
 // month rows, ledger and movement rows, stock (cost kept), goods counters, staff counter and log.
 SaleResult postSale(const Sale& sale, const LoginState& who);
 
+// The sale side of a transfer sale (ls_dhbz = 1 on the header): booked as postSale books it, but
+// no stock quantity moves: the warehouse's sold quantity grows (a missing stock row starts at 0
+// held), the goods' total stock and the month's closing stock stay. Joins the caller's transaction.
+SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who);
+
+// The sale of lent goods (they left the stock when lent): booked as postSale books it with the
+// empty difference mode (the unpaid rest stays with the customer, a surplus is a deposit), the
+// cost at the warehouse's stock cost; only the sold quantity grows, the staff counter stays.
+// Joins the caller's transaction.
+SaleResult postLoanSaleSide(const Sale& sale, const LoginState& who);
+
 // Saves the sale pending (jxc_shdj/jxc_shsp, serial numbers kept): no stock or account changes.
 // The lines leave jxc_lsxssp; the staff member's sales counter grows by one.
 SaleResult savePendingSale(const Sale& sale, const LoginState& who);
