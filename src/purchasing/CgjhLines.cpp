@@ -6,10 +6,19 @@
 #include "datalayer/PostingHelpers.h"
 #include "purchasing/Cgjh.h"
 #include "purchasing/PartnerCard.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -42,7 +51,11 @@ double defaultPurchasePrice(const QString& goodsSn) {
 }
 
 TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购进货)"), parent) {
-    setQuotationPage(true);
+    addQuotationPage();
+    historyGrid->contextMenu()->addAction(QStringLiteral("查询(&Z)"), this, [] {
+        login().callerMode = QStringLiteral("jh");
+        WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele_Search"));
+    });
 }
 
 void TF_Cgjh_Sele::FormActivate() {
@@ -78,8 +91,55 @@ bool TF_Cgjh_Sele::storeLine(double price, double quantity, const QString& seria
     return false;
 }
 
+bool takeReceiptFromHistory(LineDialog* dialog, const QString& number) {
+    Grid* h = dialog ? dialog->historyGrid : nullptr;
+    if (!h || number.isEmpty()) return false;
+    for (int r = 0; r < h->rowCount(); ++r) {
+        if (h->text(r, QStringLiteral("j_sn")) != number) continue;
+        dialog->tgpjjj->setValue(h->value(r, QStringLiteral("jh_dj")).toDouble());
+        dialog->tsl->setValue(int(h->value(r, QStringLiteral("jh_sl")).toDouble()));
+        return true;
+    }
+    return false;
+}
+
+TF_Cgjh_Sele_Search::TF_Cgjh_Sele_Search(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("选择单据"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("单据号："), this));
+    tdjh = new QLineEdit(this);
+    tdjh->setMinimumWidth(200);
+    KeyFilter::install(tdjh);
+    row->addWidget(tdjh, 1);
+    layout->addLayout(row);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    layout->addLayout(buttonRow({btnOK, btnExit}));
+    connect(btnOK, &QPushButton::clicked, this, &TF_Cgjh_Sele_Search::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void TF_Cgjh_Sele_Search::FormActivate() {
+    caller_ = login().callerMode;
+    login().callerMode.clear();
+    tdjh->clear();
+    tdjh->setFocus();
+}
+
+void TF_Cgjh_Sele_Search::btnOKClick() {
+    const QString opener = caller_ == QLatin1String("th") ? QStringLiteral("TF_Cgth_Sele") : QStringLiteral("TF_Cgjh_Sele");
+    auto* dialog = WindowRegistry::exists(opener) ? WindowRegistry::windowAs<LineDialog>(opener) : nullptr;
+    if (!takeReceiptFromHistory(dialog, tdjh->text().trimmed())) {
+        msg::info(QStringLiteral("列表中没有该数据,请重新输入！"));
+        return;
+    }
+    accept();
+}
+
 TF_Cgjh_Modi::TF_Cgjh_Modi(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
-    setQuotationPage(true);
+    addQuotationPage();
 }
 
 void TF_Cgjh_Modi::FormActivate() {
@@ -112,7 +172,7 @@ bool TF_Cgjh_Modi::storeLine(double price, double quantity, const QString& seria
 }
 
 TF_Cgjh_Modi2::TF_Cgjh_Modi2(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
-    setQuotationPage(true);
+    addQuotationPage();
 }
 
 void TF_Cgjh_Modi2::FormActivate() {

@@ -5,6 +5,9 @@
 
 #include "ui/LineDialog.h"
 
+class QLineEdit;
+class QPushButton;
+
 namespace jxc {
 
 class TF_Cgjh_Sele : public LineDialog {
@@ -43,6 +46,26 @@ protected:
 private:
     qlonglong rowId_ = 0;
 };
+
+// 选择单据: price and quantity from a past receipt of the goods, found by its number in the open
+// line dialog's history (callerMode "jh": the receipt's line dialog, "th": the return's).
+class TF_Cgjh_Sele_Search : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Sele_Search(QWidget* parent = nullptr);
+    void FormActivate() override;
+    QLineEdit* tdjh = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+    void btnOKClick();
+
+private:
+    QString caller_;
+};
+
+// Takes price and quantity of the history row of receipt `number` into the dialog; false when
+// its history has no such row.
+bool takeReceiptFromHistory(LineDialog* dialog, const QString& number);
 
 // Code of the warehouse and number of the receipt window (empty when it is not open).
 QString receiptWarehouseSn();

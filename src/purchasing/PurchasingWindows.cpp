@@ -21,6 +21,7 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<TF_Cgjh_Sele>(QStringLiteral("TF_Cgjh_Sele"));
     WindowRegistry::registerClass<TF_Cgjh_Modi>(QStringLiteral("TF_Cgjh_Modi"));
     WindowRegistry::registerClass<TF_Cgjh_Modi2>(QStringLiteral("TF_Cgjh_Modi2"));
+    WindowRegistry::registerClass<TF_Cgjh_Sele_Search>(QStringLiteral("TF_Cgjh_Sele_Search"));
     WindowRegistry::registerClass<TF_Cgjh_Goods_Add>(QStringLiteral("TF_Cgjh_Goods_Add"));
     WindowRegistry::registerClass<TF_Cgjh_Ghs>(QStringLiteral("TF_Cgjh_Ghs"));
     WindowRegistry::registerClass<TF_Cgth_Ghs>(QStringLiteral("TF_Cgth_Ghs"));

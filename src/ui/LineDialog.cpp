@@ -77,22 +77,6 @@ LineDialog::LineDialog(const QString& caption, QWidget* parent) : JxcDialog(pare
     GridColumn amount(QStringLiteral("jh_zje"), QStringLiteral("总金额"), GridColumn::Money, QStringLiteral(",0.00;-,0.00"));
     historyGrid->setColumns({date, number, price, qty, amount});
     pages->addTab(historyGrid, QStringLiteral("该商品进货记录"));
-    quoteGrid = new Grid(pages);
-    quoteGrid->setColumns({GridColumn(QStringLiteral("gb_bjrq"), QStringLiteral("报价日期")),
-                           GridColumn(QStringLiteral("gb_bj"), QStringLiteral("报价"), GridColumn::Money,
-                                      QStringLiteral(",0.00;-,0.00")),
-                           GridColumn(QStringLiteral("g_jj"), QStringLiteral("预设进价"), GridColumn::Money,
-                                      QStringLiteral(",0.00;-,0.00")),
-                           GridColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"), GridColumn::Money,
-                                      QStringLiteral(",0.00;-,0.00")),
-                           GridColumn(QStringLiteral("u_name"), QStringLiteral("报价人")),
-                           GridColumn(QStringLiteral("gb_note"), QStringLiteral("备注"))});
-    pages->addTab(quoteGrid, QStringLiteral("报价记录"));
-    pages->setTabVisible(1, false);
-    historyGrid->contextMenu()->addAction(QStringLiteral("确定(&Y)"), this, [this] { takeHistoryRow(); });
-    quoteGrid->contextMenu()->addAction(QStringLiteral("确定(&Z)"), this, [this] { takeQuoteRow(); });
-    connect(historyGrid, &Grid::rowDoubleClicked, this, [this](int) { takeHistoryRow(); });
-    connect(quoteGrid, &Grid::rowDoubleClicked, this, [this](int) { takeQuoteRow(); });
     auto* serialPage = new QWidget(pages);
     auto* sp = new QVBoxLayout(serialPage);
     sp->addWidget(new QLabel(QStringLiteral("此处可输入序列编号或标签信息(支持手工输入或条码扫描)"), serialPage));
@@ -115,6 +99,26 @@ LineDialog::LineDialog(const QString& caption, QWidget* parent) : JxcDialog(pare
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
+void LineDialog::addQuotationPage() {
+    if (quoteGrid) return;
+    quoteGrid = new Grid(pages);
+    quoteGrid->setColumns({GridColumn(QStringLiteral("gb_bjrq"), QStringLiteral("报价日期")),
+                           GridColumn(QStringLiteral("gb_bj"), QStringLiteral("报价"), GridColumn::Money,
+                                      QStringLiteral(",0.00;-,0.00")),
+                           GridColumn(QStringLiteral("g_jj"), QStringLiteral("预设进价"), GridColumn::Money,
+                                      QStringLiteral(",0.00;-,0.00")),
+                           GridColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"), GridColumn::Money,
+                                      QStringLiteral(",0.00;-,0.00")),
+                           GridColumn(QStringLiteral("u_name"), QStringLiteral("报价人")),
+                           GridColumn(QStringLiteral("gb_note"), QStringLiteral("备注"))});
+    pages->insertTab(1, quoteGrid, QStringLiteral("报价记录"));
+    pages->setTabVisible(1, false);
+    historyGrid->contextMenu()->addAction(QStringLiteral("确定(&Y)"), this, [this] { takeHistoryRow(); });
+    quoteGrid->contextMenu()->addAction(QStringLiteral("确定(&Z)"), this, [this] { takeQuoteRow(); });
+    connect(historyGrid, &Grid::rowDoubleClicked, this, [this](int) { takeHistoryRow(); });
+    connect(quoteGrid, &Grid::rowDoubleClicked, this, [this](int) { takeQuoteRow(); });
+}
+
 void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
     goodsSn_ = goodsSn;
     const Rows g = openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {goodsSn});
@@ -129,15 +133,13 @@ void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
     historyGrid->open(QStringLiteral("select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and a.g_sn=? "
                                      "order by a.id desc"),
                       {goodsSn});
-    bool quotes = false;
-    if (quotationPage_) {
+    if (quoteGrid) {
         quoteGrid->open(QStringLiteral("select a.g_jj,a.g_sj,b.gb_bjrq,b.gb_bj,b.gb_note,c.u_name from jxc_goods a "
                                        "join jxc_ghsbj b on a.g_sn=b.g_sn left join jxc_user c on b.u_sn=c.u_sn "
                                        "where b.g_sn=? and b.ghs_sn=? order by b.id"),
                         {goodsSn, login().currentSupplierSn});
-        quotes = quoteGrid->rowCount() > 0;
+        pages->setTabVisible(pages->indexOf(quoteGrid), quoteGrid->rowCount() > 0);
     }
-    pages->setTabVisible(1, quotes);
     pages->setCurrentIndex(pages->count() - 1);
     tsl->setFocus();
     tsl->selectAll();
@@ -150,7 +152,7 @@ void LineDialog::takeHistoryRow() {
 }
 
 void LineDialog::takeQuoteRow() {
-    if (quoteGrid->currentRow() < 0) return;
+    if (!quoteGrid || quoteGrid->currentRow() < 0) return;
     tgpjjj->setValue(quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("gb_bj")).toDouble());
 }
 

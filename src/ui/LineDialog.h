@@ -2,9 +2,10 @@
 // Base of the dialogs that set the price, quantity and serial numbers of one document line:
 // the goods shown as labels, the price and quantity boxes, the serial-number memo and the goods'
 // purchase history. Confirm (F5) refuses a quantity of 0 with "数量不能为0！" and otherwise hands
-// the values to storeLine(); Esc closes without storing anything. A double click on a history row
-// takes its price and quantity; the optional page "报价记录" lists the current supplier's
-// quotations for the goods (shown only when there are any), a double click takes the price.
+// the values to storeLine(); Esc closes without storing anything. Purchasing dialogs add the page
+// "报价记录" (addQuotationPage): the current supplier's quotations for the goods, shown only
+// when there are any; there a double click takes the quoted price, and on the purchase history
+// a double click takes the row's price and quantity.
 
 #include "ui/JxcDialog.h"
 
@@ -38,15 +39,15 @@ public:
     QPlainTextEdit* txlh = nullptr;    // serial numbers
     QTabWidget* pages = nullptr;
     Grid* historyGrid = nullptr;
-    Grid* quoteGrid = nullptr;
+    Grid* quoteGrid = nullptr;  // null until addQuotationPage()
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
     // Fills the goods labels and the history of the goods; the stock figure as given.
     void showGoods(const QString& goodsSn, const QString& stockText);
     QString goodsSn() const { return goodsSn_; }
-    // Whether the quotation page is offered (purchasing dialogs).
-    void setQuotationPage(bool on) { quotationPage_ = on; }
+    // The quotation page and the purchase-history and quotation row takes (purchasing dialogs).
+    void addQuotationPage();
     // Takes the price and quantity of the current history row, the price of the current quotation.
     void takeHistoryRow();
     void takeQuoteRow();
@@ -61,7 +62,6 @@ protected:
 
 private:
     QString goodsSn_;
-    bool quotationPage_ = false;
 };
 
 }  // namespace jxc

@@ -209,6 +209,22 @@ TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
     sele->takeQuoteRow();
     EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 135);
     EXPECT_EQ(sele->tsl->value(), 2);
+
+    // 选择单据: a receipt number of the history takes its price and quantity; another is refused.
+    sele->tsl->setValue(7);
+    login().callerMode = "jh";
+    WindowRegistry::showModal("TF_Cgjh_Sele_Search");
+    auto* search = dialog<TF_Cgjh_Sele_Search>("TF_Cgjh_Sele_Search");
+    ASSERT_NE(search, nullptr);
+    search->tdjh->setText("CJ260501-0002");
+    search->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "列表中没有该数据,请重新输入！");
+    EXPECT_TRUE(search->isVisible());
+    search->tdjh->setText(" CJ260501-0001 ");
+    search->btnOKClick();
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 150);
+    EXPECT_EQ(sele->tsl->value(), 2);
 }
 
 TEST_F(PurchasingExtras, ExcelImportAddsTheImportableRowsToTheReceipt) {
