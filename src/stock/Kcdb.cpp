@@ -52,7 +52,16 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
     btnPrin->setMenu(printMenu);
     btnOK = plainButton(QStringLiteral("保存(F5)"), cxTab1);
     btnCancel = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
+    btnInOut = plainButton(QStringLiteral("导入、导出"), cxTab1);
+    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    auto* inOut = new QMenu(btnInOut);
+    inOut->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this,
+                     [] { WindowRegistry::showModal(QStringLiteral("TF_Kcdb_Import")); });
+    inOut->addAction(QStringLiteral("导出库存调拨单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
+    btnInOut->setMenu(inOut);
+    btnInOut->hide();
+    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnOK, btnCancel, btnInOut}) tools->addWidget(b);
+    btnInOut->hide();
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     gldjh = new QLabel(cxTab1);

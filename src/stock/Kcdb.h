@@ -37,6 +37,8 @@ public:
     QPushButton* btnPrin = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+    // 导入、导出: built hidden, as no entry of the shop shows it.
+    QPushButton* btnInOut = nullptr;
 
     void btnAddOldClick();
     void btnModiClick();

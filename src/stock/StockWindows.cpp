@@ -3,6 +3,7 @@
 #include "stock/Bsby.h"
 #include "stock/Cfkb.h"
 #include "stock/Kcdb.h"
+#include "stock/KcdbImport.h"
 #include "stock/Qcjz.h"
 #include "stock/StockDocQuery.h"
 #include "stock/StockLines.h"
@@ -15,6 +16,7 @@ void registerStockWindows() {
     WindowRegistry::registerClass<TF_Kcdb_Add>(QStringLiteral("TF_Kcdb_Add"));
     WindowRegistry::registerClass<TF_Kcdb_Sele>(QStringLiteral("TF_Kcdb_Sele"));
     WindowRegistry::registerClass<TF_Kcdb_Modi>(QStringLiteral("TF_Kcdb_Modi"));
+    WindowRegistry::registerClass<TF_Kcdb_Import>(QStringLiteral("TF_Kcdb_Import"));
     WindowRegistry::registerClass<TF_Kcdb_Cx>(QStringLiteral("TF_Kcdb_Cx"));
     WindowRegistry::registerClass<TF_Bsby>(QStringLiteral("TF_Bsby"));
     WindowRegistry::registerClass<TF_Bsby_Add>(QStringLiteral("TF_Bsby_Add"));

@@ -6,10 +6,12 @@
 #include "masterdata/MasterDataWindows.h"
 #include "stock/Bsby.h"
 #include "stock/Kcdb.h"
+#include "stock/KcdbImport.h"
 #include "stock/StockDocQuery.h"
 #include "stock/StockLines.h"
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
+#include "ui/ExcelWriter.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -168,6 +170,31 @@ TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
     q->applyAdvanced();
     EXPECT_EQ(q->gridDjb->rowCount(), 0);
     EXPECT_FALSE(q->preview());
+}
+
+TEST_F(StockDocWindow, HiddenImportAddsTheImportableRowsToTheTransfer) {
+    auto* w = test::openWindow<TF_Kcdb>("TF_Kcdb");
+    EXPECT_FALSE(w->btnInOut->isVisibleTo(w));
+    const QString path = home() + "/库存调拨单.xlsx";
+    {
+        ExcelWriter x(path);
+        x.addSheet("库存调拨单");
+        const QList<QStringList> rows{{"商品编号", "商品名称", "单位", "规格型号", "颜色", "数量"},
+                                      {kMemory, "金士顿内存", "条", "", "", "2"},
+                                      {kMouse, "鼠标", "只", "", "", "1"},
+                                      {"99999999", "不存在", "只", "", "", "1"}};
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) x.writeText(r, c, rows[r][c]);
+        ASSERT_TRUE(x.close());
+    }
+    WindowRegistry::showModal("TF_Kcdb_Import");
+    auto* d = dialog<TF_Kcdb_Import>("TF_Kcdb_Import");
+    ASSERT_TRUE(d->openWorkbook(path));
+    d->btnNextClick();
+    EXPECT_EQ(d->checkGrid->rowCount(), 3);
+    EXPECT_TRUE(d->btnImportClick());
+    EXPECT_EQ(messages->lastText(), "导入完毕\n\n共3条记录\n\n成功导入2条\n\n失败1条");
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
 }
 
 TEST_F(StockDocWindow, ClosingATransferWithLinesAsksAndNoDeletesThem) {
