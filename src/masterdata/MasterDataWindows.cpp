@@ -4,6 +4,8 @@
 #include "masterdata/PartnerDialogs.h"
 #include "masterdata/PartnerWindows.h"
 #include "masterdata/ShopWindows.h"
+#include "masterdata/Sjtxgl.h"
+#include "masterdata/Ywygl.h"
 #include "masterdata/PriceList.h"
 #include "masterdata/Spjjxg.h"
 #include "masterdata/Spxxgl.h"
@@ -34,6 +36,13 @@ void registerMasterDataWindows() {
     }
     registerPartnerDialogs();
     registerShopWindows();
+    WindowRegistry::registerClass<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_Ywyrz_Add"), [] { return new JournalDialog(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Ywyrz_Modi"), [] { return new JournalDialog(true); });
+    WindowRegistry::registerClass<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
+    WindowRegistry::registerClass<TF_Sjtxgl_Modi1>(QStringLiteral("TF_Sjtxgl_Modi1"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_Sjtxgl_Add"), [] { return new ReminderEditor(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Sjtxgl_Modi"), [] { return new ReminderEditor(true); });
     WindowRegistry::registerClass<TF_User>(QStringLiteral("TF_User"));
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Add"), [] { return new StaffEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Modi"), [] { return new StaffEditor(true); });

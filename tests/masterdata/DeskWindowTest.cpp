@@ -1,0 +1,311 @@
+// The salesperson desk and the reminder centre, driven offscreen.
+#include "masterdata/MasterDataTestSupport.h"
+
+#include "common/Kit.h"
+#include "datalayer/Clock.h"
+#include "masterdata/DeskService.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/ShopService.h"
+#include "masterdata/Sjtxgl.h"
+#include "masterdata/Ywygl.h"
+#include "shell/MainMenu.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace jxc::test {
+namespace {
+
+void shot(QWidget* w, const char* name) {
+    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+void press(QWidget* w, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+class DeskWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
+        registerMasterDataWindows();
+        shop = buildSampleShop();
+    }
+    template <class T>
+    T* window(const QString& name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    SampleShop shop;
+};
+
+TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
+    const QString s = shop.staff;
+    execSQL(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_yfje,j_sfje,u_sn) values ('CJ1',?,?,1000,600,?)"),
+            {shop.supplier, shop.mainWarehouse, s});
+    execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_dj,jh_zje) values ('CJ1',?,5,200,1000)"), {shop.goodsMemory});
+    execSQL(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_yfje,th_sfje,u_sn) values ('CT1',?,?,-200,-200,?)"),
+            {shop.supplier, shop.mainWarehouse, s});
+    execSQL(QStringLiteral("insert into jxc_ghsfk (gf_sn,gf_fkje,gf_je,gf_fkfs,ghs_sn,u_sn) values ('GF1',-300,0,'期初应付',?,?),"
+                           "('GF2',150,150,'现金',?,?)"),
+            {shop.supplier, s, shop.supplier, s});
+    execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_yfje,ls_sfje,u_sn) values ('XS1',?,?,500,500,?)"),
+            {shop.customer, shop.mainWarehouse, s});
+    execSQL(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_yfje,th_sfje,u_sn) values ('XT1',?,?,-50,-50,?)"),
+            {shop.customer, shop.mainWarehouse, s});
+    // Another person's sale is not listed.
+    StaffFields other;
+    other.name = QStringLiteral("李四");
+    const QString li = addStaff(other);
+    execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_yfje,ls_sfje,u_sn) values ('XS2',?,?,70,0,?)"),
+            {shop.customer, shop.mainWarehouse, li});
+
+    auto* desk = openWindow<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(desk->windowTitle(), QStringLiteral("业务员管理"));
+    EXPECT_EQ(desk->staffSn(), s);
+    EXPECT_EQ(desk->u_name->text(), QStringLiteral("张三"));
+    QStringList docs;
+    for (int r = 0; r < desk->grid->rowCount(); ++r)
+        docs << desk->grid->text(r, QStringLiteral("djh")) + ":" + desk->grid->text(r, QStringLiteral("zflx"));
+    EXPECT_EQ(docs, (QStringList{"CJ1:采购进货", "CT1:采购退货", "GF1:期初应付", "GF2:现金", "XS1:商品销售", "XT1:销售退货"}));
+    EXPECT_EQ(desk->lineGrid->rowCount(), 1);
+    EXPECT_EQ(desk->lineGrid->text(0, QStringLiteral("g_name")), QStringLiteral("金士顿内存"));
+    // Each document once; returns keep their sign; an opening voucher adds to the due side.
+    EXPECT_EQ(desk->cgje->text(), QStringLiteral("1100"));
+    EXPECT_EQ(desk->wfyf->text(), QStringLiteral("550"));
+    EXPECT_EQ(desk->xsje->text(), QStringLiteral("450"));
+    EXPECT_EQ(desk->khyf->text(), QStringLiteral("450"));
+    shot(desk, "ywygl");
+
+    // A voucher has no lines.
+    desk->grid->setCurrentRow(3);
+    EXPECT_EQ(desk->lineGrid->rowCount(), 0);
+
+    // The chooser: typing filters it, Esc hides only it, F5 chooses.
+    desk->tkey->setText(QStringLiteral("李"));
+    emit desk->tkey->textEdited(QStringLiteral("李"));
+    EXPECT_TRUE(desk->RzPanel_Ywy->isVisibleTo(desk));
+    ASSERT_EQ(desk->userGrid->rowCount(), 1);
+    press(desk, Qt::Key_Escape);
+    EXPECT_FALSE(desk->RzPanel_Ywy->isVisibleTo(desk));
+    EXPECT_TRUE(desk->isVisible());
+    desk->btnSearch->click();
+    desk->userGrid->setCurrentRow(0);
+    press(desk, Qt::Key_F5);
+    EXPECT_EQ(desk->staffSn(), li);
+    EXPECT_EQ(desk->grid->rowCount(), 1);
+    EXPECT_EQ(desk->xsje->text(), QStringLiteral("70"));
+    EXPECT_EQ(desk->khyf->text(), QStringLiteral("0"));
+}
+
+TEST_F(DeskWindowTest, APersonWithoutDocumentsShowsZeroTotals) {
+    auto* desk = openWindow<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+    EXPECT_EQ(desk->grid->rowCount(), 0);
+    EXPECT_EQ(desk->lineGrid->rowCount(), 0);
+    for (QLabel* l : {desk->cgje, desk->wfyf, desk->xsje, desk->khyf}) EXPECT_EQ(l->text(), QStringLiteral("0"));
+}
+
+TEST_F(DeskWindowTest, MemoAndJournalOfThePersonShown) {
+    auto* desk = openWindow<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+    desk->cxPage->setCurrentIndex(1);
+    desk->tnote->setPlainText(QStringLiteral(" 负责华南 'x'-- "));
+    desk->btnSave->click();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select u_note from jxc_user where u_sn=?"), {shop.staff}),
+              QStringLiteral("负责华南 'x'--"));
+
+    desk->btnAdd->click();
+    auto* add = window<JournalDialog>(QStringLiteral("TF_Ywyrz_Add"));
+    ASSERT_TRUE(add && add->isVisible());
+    EXPECT_EQ(add->tdate->date(), QDate(2026, 5, 20));
+    add->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("日志内容必须填写！"));
+    add->tnote->setPlainText(QStringLiteral("拜访客户"));
+    shot(add, "ywyrz_add");
+    add->btnOKClick();
+    ASSERT_EQ(desk->journalGrid->rowCount(), 1);
+    EXPECT_EQ(getFieldValue(QStringLiteral("select rz_rq||'|'||rz_note||'|'||u_sn from jxc_ywyrz")),
+              QStringLiteral("2026-05-20|拜访客户|") + shop.staff);
+    shot(desk, "ywygl_journal");
+
+    desk->journalGrid->setCurrentRow(0);
+    desk->btnModi->click();
+    auto* modi = window<JournalDialog>(QStringLiteral("TF_Ywyrz_Modi"));
+    ASSERT_TRUE(modi && modi->isVisible());
+    EXPECT_EQ(modi->tnote->toPlainText(), QStringLiteral("拜访客户"));
+    modi->tdate->setDate(QDate(2026, 5, 18));
+    modi->btnOKClick();
+    EXPECT_EQ(desk->journalGrid->text(0, QStringLiteral("rz_rq")), QStringLiteral("2026-05-18"));
+
+    desk->journalGrid->setCurrentRow(0);
+    messages->yes();
+    desk->btnDele->click();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除该日志信息吗！"));
+    EXPECT_EQ(desk->journalGrid->rowCount(), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_ywyrz")), 0);
+}
+
+TEST_F(DeskWindowTest, ReminderCentreListsOnlyUnpaidSalesInTheRange) {
+    execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,ls_ckrq) values "
+                           "('XS1',?,?,'2026-05-02',500,200,20,?,'2026-05-10'),"
+                           "('XS2',?,?,'2026-05-03',300,300,0,?,'2026-05-11'),"
+                           "('XS3',?,?,'2026-05-04',100,0,0,?,''),"
+                           "('XS4',?,?,'2026-04-04',100,0,0,?,'2026-04-30')"),
+            {shop.customer, shop.mainWarehouse, shop.staff, shop.customer, shop.mainWarehouse, shop.staff, shop.customer,
+             shop.mainWarehouse, shop.staff, shop.customer, shop.mainWarehouse, shop.staff});
+    auto* centre = openWindow<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->windowTitle(), QStringLiteral("事件提醒管理"));
+    EXPECT_EQ(centre->period->from(), QDate(2026, 5, 1));
+    ASSERT_EQ(centre->grid->rowCount(), 1);
+    EXPECT_EQ(centre->grid->text(0, QStringLiteral("gl_djh")), QStringLiteral("XS1"));
+    EXPECT_EQ(centre->grid->value(0, QStringLiteral("yfje")).toDouble(), 520);
+    EXPECT_EQ(centre->grid->value(0, QStringLiteral("wfje")).toDouble(), 300);
+    shot(centre, "sjtxgl");
+
+    // The customer chooser and hostile text in its box.
+    centre->btnGhsSele->click();
+    EXPECT_TRUE(centre->RzPanel_Kh->isVisibleTo(centre));
+    centre->chkKhAll->click();
+    EXPECT_EQ(centre->tKhName->text(), QStringLiteral("全部客户"));
+    EXPECT_EQ(centre->grid->rowCount(), 1);
+    centre->tKhName->setText(QStringLiteral("%' or 1=1 --"));
+    centre->search();
+    EXPECT_EQ(centre->grid->rowCount(), 0);
+    centre->tKhName->setText(QStringLiteral("远航"));
+    centre->search();
+    ASSERT_EQ(centre->grid->rowCount(), 1);
+
+    // A new reminder date for the sale.
+    centre->grid->setCurrentRow(0);
+    centre->btn_Modi->click();
+    auto* modi1 = window<TF_Sjtxgl_Modi1>(QStringLiteral("TF_Sjtxgl_Modi1"));
+    ASSERT_TRUE(modi1 && modi1->isVisible());
+    EXPECT_EQ(modi1->oldDate->text(), QStringLiteral("2026-05-10"));
+    EXPECT_EQ(modi1->wfje->text(), QStringLiteral("300.00"));
+    shot(modi1, "sjtxgl_modi1");
+    modi1->tdate->setDate(QDate(2026, 5, 15));
+    modi1->btnOKClick();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select ls_ckrq from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("2026-05-15"));
+
+    // The tick is stored when the centre closes.
+    centre->chkTc->setChecked(false);
+    centre->close();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select t_sjtx from jxc_txdisp")), QStringLiteral("0"));
+    WindowRegistry::showModal(QStringLiteral("TF_Sjtxgl"));
+    EXPECT_FALSE(centre->chkTc->isChecked());
+}
+
+TEST_F(DeskWindowTest, GoodsRemindersOfEachKind) {
+    auto* centre = openWindow<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
+    centre->cxPage->setCurrentIndex(1);
+    centre->btn_Add->click();
+    auto* add = window<ReminderEditor>(QStringLiteral("TF_Sjtxgl_Add"));
+    ASSERT_TRUE(add && add->isVisible());
+    EXPECT_EQ(add->comAdmin->currentText(), QStringLiteral("全体人员"));
+    // A typed name chooses no goods.
+    add->tname->setText(QStringLiteral("内存"));
+    emit add->tname->textEdited(QStringLiteral("内存"));
+    add->tnote->setPlainText(QStringLiteral("检查保修"));
+    add->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("提醒商品必须填写！"));
+    ASSERT_EQ(add->goodsGrid->rowCount(), 1);
+    add->goodsGrid->setCurrentRow(0);
+    add->btnSele->click();
+    EXPECT_EQ(add->tname->text(), QStringLiteral("金士顿内存"));
+    add->comTxfs->setCurrentIndex(2);
+    EXPECT_TRUE(add->panelWeek->isVisibleTo(add));
+    EXPECT_FALSE(add->panelDate->isVisibleTo(add));
+    add->chk[0]->setChecked(true);
+    add->chk[2]->setChecked(true);
+    add->chk[4]->setChecked(true);
+    shot(add, "sjtxgl_add");
+    add->btnOKClick();
+    ASSERT_EQ(centre->reminderGrid->rowCount(), 1);
+    EXPECT_EQ(centre->reminderGrid->text(0, QStringLiteral("tx_sj")), QStringLiteral("每周1,3,5"));
+    EXPECT_EQ(centre->reminderGrid->text(0, QStringLiteral("txdx")), QStringLiteral("全体人员"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select tx_fs||'|'||tx_tjsj||'|'||tx_lb||'|'||g_sn from jxc_tx")),
+              QStringLiteral("3|2026-05-20|0|") + shop.goodsMemory);
+
+    // Monthly on day 05, shown again by the modify dialog; then daily.
+    centre->reminderGrid->setCurrentRow(0);
+    centre->btnModi2->click();
+    auto* modi = window<ReminderEditor>(QStringLiteral("TF_Sjtxgl_Modi"));
+    ASSERT_TRUE(modi && modi->isVisible());
+    EXPECT_TRUE(modi->chk[2]->isChecked());
+    EXPECT_FALSE(modi->chk[1]->isChecked());
+    modi->comTxfs->setCurrentIndex(3);
+    modi->comYue->setCurrentIndex(4);
+    modi->btnOKClick();
+    EXPECT_EQ(centre->reminderGrid->text(0, QStringLiteral("tx_sj")), QStringLiteral("每月05日"));
+    centre->btnModi2->click();
+    EXPECT_EQ(modi->comYue->currentText(), QStringLiteral("05"));
+    EXPECT_TRUE(modi->panelDay->isVisibleTo(modi));
+    modi->comTxfs->setCurrentIndex(1);
+    modi->btnOKClick();
+    EXPECT_EQ(centre->reminderGrid->text(0, QStringLiteral("tx_sj")), QStringLiteral("程序启动时"));
+    EXPECT_EQ(reminderTimeText(ReminderKind::Weekly, {}, {}, 1), QString());
+
+    centre->tname2->setText(QStringLiteral("保修"));
+    centre->search();
+    EXPECT_EQ(centre->reminderGrid->rowCount(), 1);
+    centre->tname2->setText(QStringLiteral("_%"));
+    centre->search();
+    EXPECT_EQ(centre->reminderGrid->rowCount(), 0);
+
+    centre->tname2->clear();
+    centre->search();
+    centre->reminderGrid->setCurrentRow(0);
+    messages->yes();
+    centre->btn_Dele->click();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("您确定要删除该提醒信息吗！"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_tx")), 0);
+}
+
+TEST_F(DeskWindowTest, StockAlarmListsOnlyGoodsBelowTheirMinimum) {
+    execSQL(QStringLiteral("update jxc_goods set g_zdkc=10,g_kc=4 where g_sn=?"), {shop.goodsMemory});
+    execSQL(QStringLiteral("update jxc_goods set g_zdkc=10,g_kc=40 where g_sn=?"), {shop.goodsMouse});
+    execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values (?,?,4),(?,?,40),(?,?,0)"),
+            {shop.goodsMemory, shop.mainWarehouse, shop.goodsMouse, shop.mainWarehouse, shop.goodsCase, shop.partsWarehouse});
+    auto* centre = openWindow<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
+    centre->cxPage->setCurrentIndex(2);
+    EXPECT_EQ(centre->comCk->itemText(0), QStringLiteral("所有仓库"));
+    ASSERT_EQ(centre->alarmGrid->rowCount(), 1);
+    EXPECT_EQ(centre->alarmGrid->text(0, QStringLiteral("g_sn")), shop.goodsMemory);
+    centre->comCk->setCurrentIndex(centre->comCk->findData(shop.mainWarehouse));
+    ASSERT_EQ(centre->alarmGrid->rowCount(), 1);
+    EXPECT_EQ(centre->alarmGrid->text(0, QStringLiteral("kc")), QStringLiteral("4"));
+    shot(centre, "sjtxgl_alarm");
+    // A goods without a minimum is no alarm even with nothing in stock.
+    centre->comCk->setCurrentIndex(centre->comCk->findData(shop.partsWarehouse));
+    EXPECT_EQ(centre->alarmGrid->rowCount(), 0);
+}
+
+TEST_F(DeskWindowTest, MainWindowEntriesOfTheMasterDataOpenRegisteredWindows) {
+    const QStringList ours{"客户设置", "供货商设置", "仓库设置", "员工信息", "员工设置", "业务员管理", "事件提醒管理"};
+    int seen = 0;
+    for (const MenuEntry& e : mainMenuEntries()) {
+        if (!ours.contains(QString::fromUtf8(e.caption))) continue;
+        ++seen;
+        const MenuEntry& r = resolveMenuEntry(e);
+        ASSERT_TRUE(r.className) << e.control;
+        EXPECT_TRUE(WindowRegistry::isRegistered(QLatin1String(r.className))) << e.control;
+    }
+    EXPECT_GE(seen, ours.size());
+}
+
+}  // namespace
+}  // namespace jxc::test
