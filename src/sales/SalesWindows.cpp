@@ -6,6 +6,7 @@
 #include "sales/SpxsLines.h"
 #include "sales/SpxsSave.h"
 #include "sales/SalesReturn.h"
+#include "sales/SalesReturnAdd.h"
 #include "sales/SalesReturnLines.h"
 #include "sales/SalesReturnSearch.h"
 #include "sales/Xscx.h"
@@ -24,6 +25,7 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<TF_Spxs_Add>(QStringLiteral("TF_Spxs_Add"));
     WindowRegistry::registerClass<TF_Spxs_Kh>(QStringLiteral("TF_Spxs_Kh"));
     WindowRegistry::registerClass<TF_Xsth>(QStringLiteral("TF_Xsth"));
+    WindowRegistry::registerClass<TF_Xsth_Add>(QStringLiteral("TF_Xsth_Add"));
     WindowRegistry::registerClass<TF_Xsth_Sele>(QStringLiteral("TF_Xsth_Sele"));
     WindowRegistry::registerClass<TF_Xsth_Modi>(QStringLiteral("TF_Xsth_Modi"));
     WindowRegistry::registerClass<TF_Xsth_Search>(QStringLiteral("TF_Xsth_Search"));

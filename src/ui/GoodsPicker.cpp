@@ -260,6 +260,16 @@ void GoodsPicker::loadGoods() {
     }
     QString sql;
     QVariantList params;
+    if (goodsListQuery(page, page == 1 ? currentClassSn() : QString(), &sql, &params)) {
+        Grid* g = page == 1 ? cxGridClass : cxGridGoods;
+        if (page == 1 && currentClassSn().isEmpty()) {
+            g->clear();
+            return;
+        }
+        g->open(sql, params);
+        g->setQuickFilter(tkey->text().trimmed());
+        return;
+    }
     if (chkCk->isChecked()) {
         sql = QStringLiteral("select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
         params << warehouseSn();

@@ -82,6 +82,16 @@ protected:
     virtual void modifyChosen(qint64 id) = 0;
     // Creates a goods (quick goods creation); the lists reload afterwards.
     virtual void addNewGoods() {}
+    // A picker that lists other goods than the base does (the return picker: goods sold, with
+    // stock rows in the warehouse) sets the statement of the whole list (page 0) or of the class
+    // `classSn` (page 1) and returns true; the base's filters then do not apply.
+    virtual bool goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
+        Q_UNUSED(page);
+        Q_UNUSED(classSn);
+        Q_UNUSED(sql);
+        Q_UNUSED(params);
+        return false;
+    }
     // Copies the operator's scratch rows to the opener; runs inside the confirm's transaction.
     virtual void commitChosen() = 0;
     // After a confirm was committed (refresh the opener).

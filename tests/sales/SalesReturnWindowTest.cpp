@@ -6,6 +6,8 @@
 #include "datalayer/Money.h"
 #include "sales/SalePosting.h"
 #include "sales/SalesReturn.h"
+#include "sales/SalesReturnAdd.h"
+#include "sales/SalesReturnLines.h"
 #include "sales/SalesReturnSearch.h"
 #include "sales/SalesWindows.h"
 #include "sales/Xscx.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QSpinBox>
 #include <QTableView>
 
 using namespace jxc;
@@ -367,4 +370,61 @@ TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
     EXPECT_EQ(Report::shownLog()[0].variables.value("khName"), "远航网吧");
     EXPECT_EQ(Report::shownLog()[0].variables.value("yf"), "伍佰捌拾元整");
     EXPECT_TRUE(Report::shownLog()[0].text.contains("金士顿内存"));
+}
+
+TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsATypedReturn) {
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',0,80,0)", {shop.goodsCase});
+    TF_Xsth* w = openReturn();
+    auto p = [&] {
+        w->btnAddOldClick();
+        return WindowRegistry::windowAs<TF_Xsth_Add>("TF_Xsth_Add");
+    };
+    // The default customer bought nothing: with cs_xt on, nothing to return.
+    login().cs_xt = "1";
+    TF_Xsth_Add* picker = p();
+    ASSERT_TRUE(picker && picker->isVisible());
+    EXPECT_EQ(picker->cxGridGoods->rowCount(), 0);
+    picker->close();
+    // With cs_xt off every goods sold to anyone, with a stock row in the warehouse, is listed.
+    login().cs_xt = "0";
+    picker = p();
+    EXPECT_EQ(picker->cxGridGoods->rowCount(), 2);
+    picker->close();
+
+    login().cs_xt = "1";
+    w->showKhPanel();
+    selectRow(w->gridKh, "kh_sn", shop.customer);
+    w->chooseCustomer();
+    EXPECT_EQ(w->tkh->text(), "远航网吧");
+    EXPECT_TRUE(w->RzPanel_Kh1->isVisible());
+    picker = p();
+    ASSERT_EQ(picker->cxGridGoods->rowCount(), 2);
+    selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
+    EXPECT_EQ(picker->cxGridGoods->currentText("kc_sl"), "15");
+    picker->btnSeleClick();
+    auto* line = WindowRegistry::windowAs<TF_Xsth_Sele>("TF_Xsth_Sele");
+    ASSERT_TRUE(line && line->isVisible());
+    EXPECT_EQ(line->gkc->text(), "15");
+    EXPECT_EQ(line->priceCaption->text(), "退货单价：");
+    EXPECT_EQ(line->tgpjjj->value(), 50);
+    line->tsl->setValue(3);
+    line->btnOKClick();
+    picker->loadChosen();
+    ASSERT_EQ(picker->cxGridChosen->rowCount(), 1);
+    EXPECT_EQ(picker->cxGridChosen->text(0, "ts_zje"), "150");
+    EXPECT_EQ(value("select ts_dzl from jxc_tempspxf"), "1");
+    ASSERT_TRUE(picker->btnOKClick());
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(w->lysje->text(), "150");
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_TRUE(w->btnModi->isVisible());
+
+    w->tssje->setValue(100);
+    messages->yes();
+    w->btnOKClick();
+    EXPECT_EQ(value("select th_yfje||'/'||th_sfje||'/'||kh_sn from jxc_xsthd"), "-150/-100/" + shop.customer);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {shop.goodsMouse}), "18");
+    EXPECT_EQ(value("select gl_sl||'/'||gl_zje from jxc_goodslist where gl_flag='xt'"), "-3/-150");
+    expectInvariants();
 }

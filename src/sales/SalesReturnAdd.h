@@ -1,0 +1,27 @@
+#pragma once
+// 增加商品(销售退货): the goods picker of the customer return. It lists the goods that were sold
+// (only to the return's customer while cs_xt is on) and have a stock row in the return's
+// warehouse; each pick passes through the return line dialog into the operator's scratch rows,
+// and 确定 adds them to the return being entered. No stock test: goods come back whatever the
+// stock; what the customer may return is checked when the return is saved.
+
+#include "ui/GoodsPicker.h"
+
+namespace jxc {
+
+class TF_Xsth_Add : public GoodsPicker {
+    Q_OBJECT
+public:
+    explicit TF_Xsth_Add(QWidget* parent = nullptr);
+
+protected:
+    QString warehouseSn() const override;
+    QString partnerSn() const override;
+    bool goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const override;
+    void pickGoods(const QString& goodsSn) override;
+    void modifyChosen(qint64 id) override;
+    void commitChosen() override;
+    void afterCommit() override;
+};
+
+}  // namespace jxc
