@@ -134,7 +134,7 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
             if (type == "VARCHAR" && cols.text(i, "notnull") == "1") ++notNullText;
         }
     }
-    EXPECT_EQ(counts["VARCHAR"], 646);
+    EXPECT_EQ(counts["VARCHAR"], 648);
     EXPECT_EQ(notNullText, 2);
     EXPECT_EQ(counts["NUMERIC"], 307);
     EXPECT_EQ(counts["INTEGER"], 88);
