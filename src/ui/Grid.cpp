@@ -440,7 +440,8 @@ double GridModel::sum(const QString& field) const {
 QString GridModel::footerText(int column) const {
     if (column < 0 || column >= columns_.size()) return QString();
     const GridColumn& c = columns_[column];
-    if (c.footerCount) return QStringLiteral("记录数：") + QString::number(rowCount());
+    if (c.footerCount)
+        return (c.footerCaption.isEmpty() ? QStringLiteral("记录数：") : c.footerCaption) + QString::number(rowCount());
     if (c.footerSum) return formatFloat(sums_.value(column), c.format());
     return QString();
 }

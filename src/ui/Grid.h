@@ -42,6 +42,7 @@ struct GridColumn {
     QString displayFormat;      // e.g. "￥,0.00;-￥,0.00"; empty: the kind's default
     bool footerSum = false;     // sum of the shown rows under the column
     bool footerCount = false;   // "记录数：" and the number of shown rows under the column
+    QString footerCaption;      // what stands before the count instead of "记录数："
     int width = 0;              // pixels; 0 leaves the view's default
     bool visible = true;
 

@@ -1,0 +1,114 @@
+#pragma once
+// The stock query TF_Kccx with its three tabs (stock list, movement summary, goods browser), the
+// find dialog TF_Kccx_Cx and the average-cost dialog TF_Kccx_Jj.
+
+#include "masterdata/Spjjxg.h"
+#include "stock/StockQueries.h"
+#include "ui/QueryWindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QTabWidget;
+
+namespace jxc {
+
+class CodeCombo;
+class GoodsClassTree;
+
+class TF_Kccx : public QueryWindow {
+    Q_OBJECT
+public:
+    explicit TF_Kccx(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void runQuery() override;
+    void printList() override;
+
+    QTabWidget* cxPage;
+    QWidget *cxTab1, *cxTab2, *cxTab3;
+
+    // Stock tab
+    QPushButton *btnCx1, *btn_All, *btn_Cz, *btn_Xgjj, *btn_Ckmx, *btn_Jhck, *btn_Thck, *btn_Cfkb;
+    CodeCombo* comCk;
+    QLineEdit* tsplb;  // the chosen class; a click opens the class panel
+    QLineEdit* tkey;
+    QCheckBox *chk0, *chkJy;
+    QWidget* RzPanel_GClass;
+    GoodsClassTree* classTree;
+    Grid* cxGrid1;
+
+    // Movement summary tab
+    PeriodBar* summaryPeriod;
+    QLineEdit* tName;
+    QPushButton *btnSearch1, *btnCkmx1, *btnPrin1, *btnExport1;
+    Grid* cxGrid2;
+
+    // Goods browser tab
+    GoodsClassTree* goodsClassTree;
+    QListWidget* classHistory;
+    QLineEdit *tbm, *tlb;
+    QCheckBox* chkDisp;
+    Grid* cxGrid3;
+
+    void btnCx1Click();
+    void btn_AllClick();
+    void btn_CzClick();
+    void btn_XgjjClick();
+    void btn_CkmxClick();          // the ledger of the stock tab's current goods
+    void referenceList(const QString& mode);   // "jh" / "th"
+    void referenceAdd(const QString& mode);    // "jadd" / "tadd"
+    void btnRJhbjClick();
+    void splitOrBundle(const QString& mode);   // "cf" / "kb"
+    // The class panel's 确定 on a node: the class filter and a search.
+    void chooseClass(int cid);
+    void showFindResult(const stockquery::Query& query);
+
+    void btnSearch1Click();       // movement summary
+    void btnCkmx1Click();
+    void loadGoodsBrowser();
+    void filterByClass(const QString& classSn);
+    void quickFilterGoods(const QString& text);
+    void findClass(const QString& text);
+
+private:
+    void openLedger(const QString& goodsSn, const QString& goodsName);
+    void rerun();
+    bool resetting_ = false;
+    bool findConnected_ = false;
+    QString classSn_;
+    stockquery::Query current_;
+};
+
+class TF_Kccx_Cx : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Cx(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    CodeCombo* comCk;
+    QLineEdit* tGhs;
+    QWidget* supplierPanel;
+    Grid* supplierGrid;
+    QComboBox* comKc;
+    QLineEdit* tkc;
+    QPushButton *btnOK, *btnExit;
+
+    // Takes the supplier of the panel's current row.
+    void pickSupplier();
+    void btnOKClick();
+    bool searched = false;  // 确定 was pressed: the window shows the find result
+};
+
+// The average-cost dialog: the cost-correction dialog of master data with the stock query's note.
+class TF_Kccx_Jj : public TF_Spjjxg_Modi {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Jj(QWidget* parent = nullptr);
+    QLabel *gkc, *gbz;
+    QLineEdit* txjj;
+};
+
+}  // namespace jxc

@@ -1,0 +1,427 @@
+#include "stock/KccxJth.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/GoodsService.h"
+#include "stock/ReferenceService.h"
+#include "ui/Attempt.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+QPushButton* button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString flagOf(const QString& mode) { return mode.startsWith(QLatin1Char('j')) ? QStringLiteral("j") : QStringLiteral("t"); }
+
+void showQuantityDialog(QWidget* opener) {
+    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Sele"))) JxcDialog::noteModalChild(opener, w);
+    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Sele"));
+}
+
+QList<GridColumn> listColumns(const QString& quantityCaption) {
+    GridColumn code(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, true, 100);
+    code.footerCaption = QStringLiteral("商品总数：");
+    return {code,
+            GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 150),
+            GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
+            GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 90),
+            GridColumn(QStringLiteral("g_sccs"), QStringLiteral("品牌"), GridColumn::Text, {}, false, false, 80),
+            GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商"), GridColumn::Text, {}, false, false, 120),
+            GridColumn(QStringLiteral("jt_sl"), quantityCaption, GridColumn::Quantity, {}, true, false, 90),
+            GridColumn(QStringLiteral("g_kc"), QStringLiteral("当前库存数量"), GridColumn::Quantity, {}, true, false, 90),
+            GridColumn(QStringLiteral("jt_rq"), QStringLiteral("添加日期"), GridColumn::Text, {}, false, false, 90)};
+}
+
+}  // namespace
+
+bool referenceEntry(const QString& goodsSn, const QString& mode, const QString& question, QWidget* opener) {
+    const QString flag = flagOf(mode);
+    login().currentGoodsSn = goodsSn;
+    if (!reference::exists(goodsSn, flag)) {
+        login().callerMode = mode;
+    } else {
+        if (!msg::ask(question)) return false;
+        login().callerMode = flag == QLatin1String("j") ? QStringLiteral("jmodi") : QStringLiteral("tmodi");
+    }
+    showQuantityDialog(opener);
+    return true;
+}
+
+// ---------------------------------------------------------------- list window
+
+TF_Kccx_Jth::TF_Kccx_Jth(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("进/退货参考(此功能为您整理打印出一份进退货的商品列表，以便您参考)"));
+    resize(900, 540);
+    auto* layout = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    layout->addWidget(cxPage);
+    auto makeTab = [this](const QString& title, const QString& quantityCaption, Grid*& grid, QPushButton*& modi,
+                          QPushButton*& dele, QPushButton*& add, QPushButton*& prin, QPushButton*& exp) {
+        auto* page = new QWidget(cxPage);
+        auto* v = new QVBoxLayout(page);
+        auto* bar = new QHBoxLayout;
+        modi = button(QStringLiteral("修改数量"), page);
+        dele = button(QStringLiteral("删除商品"), page);
+        add = button(QStringLiteral("查询添加"), page);
+        prin = button(QStringLiteral("打印"), page);
+        exp = button(QStringLiteral("导出"), page);
+        QPushButton* exit = button(QStringLiteral("退出"), page);
+        for (QPushButton* b : {modi, dele, add, prin, exp, exit}) bar->addWidget(b);
+        bar->addStretch();
+        v->addLayout(bar);
+        grid = new Grid(page);
+        grid->setColumns(listColumns(quantityCaption));
+        v->addWidget(grid, 1);
+        cxPage->addTab(page, title);
+        connect(modi, &QPushButton::clicked, this, [this] { modifyQuantity(); });
+        connect(grid, &Grid::rowDoubleClicked, this, [this] { modifyQuantity(); });
+        connect(dele, &QPushButton::clicked, this, [this] { deleteRow(); });
+        connect(add, &QPushButton::clicked, this, [this] { findCandidates(); });
+        connect(prin, &QPushButton::clicked, this, [this] { printReference(); });
+        connect(exp, &QPushButton::clicked, this, [this] {
+            if (currentGrid()->rowCount()) currentGrid()->exportWithDialog();
+        });
+        connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    };
+    makeTab(QStringLiteral("进货参考"), QStringLiteral("参考进货数量"), cxGrid1, btn_Modi, btn_Dele1, btn_Search, btn_Prin,
+            btn_Export1);
+    makeTab(QStringLiteral("退货参考"), QStringLiteral("参考退货数量"), cxGrid2, btnModi1, btnDele1, btnAdd1, btnPrin1,
+            btnExport1);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this] { openList(); });
+}
+
+bool TF_Kccx_Jth::purchaseTab() const { return cxPage->currentIndex() == 0; }
+Grid* TF_Kccx_Jth::currentGrid() const { return purchaseTab() ? cxGrid1 : cxGrid2; }
+
+void TF_Kccx_Jth::FormActivate() {
+    const QSignalBlocker block(cxPage);
+    cxPage->setCurrentIndex(login().callerMode == QLatin1String("jh") ? 0 : 1);
+    openList();
+}
+
+void TF_Kccx_Jth::openList() {
+    const stockquery::Query q = reference::list(purchaseTab() ? QStringLiteral("j") : QStringLiteral("t"));
+    currentGrid()->open(q.sql, q.params);
+}
+
+void TF_Kccx_Jth::modifyQuantity() {
+    Grid* g = currentGrid();
+    if (!g->rowCount()) return;
+    login().callerMode = purchaseTab() ? QStringLiteral("jmodi") : QStringLiteral("tmodi");
+    login().currentGoodsSn = g->currentText(QStringLiteral("g_sn"));
+    showQuantityDialog(this);
+    openList();
+}
+
+void TF_Kccx_Jth::deleteRow() {
+    Grid* g = currentGrid();
+    if (!g->rowCount()) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
+    const int id = g->value(g->currentRow(), QStringLiteral("id")).toInt();
+    if (attempt([&] { reference::remove(id); })) openList();
+}
+
+void TF_Kccx_Jth::findCandidates() {
+    login().callerMode = purchaseTab() ? QStringLiteral("jadd") : QStringLiteral("tadd");
+    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Add"))) JxcDialog::noteModalChild(this, w);
+    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Add"));
+    openList();
+}
+
+void TF_Kccx_Jth::printReference() {
+    Grid* g = currentGrid();
+    if (!g->rowCount()) return;
+    g->printList((purchaseTab() ? QStringLiteral("进货参考") : QStringLiteral("退货参考")) + QStringLiteral("　打印日期：") +
+                 Clock::todayText());
+}
+
+// ---------------------------------------------------------------- quantity dialog
+
+TF_Kccx_Sele::TF_Kccx_Sele(QWidget* parent) : JxcDialog(parent) {
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QGridLayout;
+    int r = 0;
+    auto row = [this, form, &r](const QString& caption) {
+        form->addWidget(new QLabel(caption, this), r, 0);
+        auto* value = new QLabel(this);
+        form->addWidget(value, r++, 1);
+        return value;
+    };
+    gsn = row(QStringLiteral("编号："));
+    gname = row(QStringLiteral("名称："));
+    ggname = row(QStringLiteral("规格："));
+    dwname = row(QStringLiteral("单位："));
+    colorname = row(QStringLiteral("颜色："));
+    gkc = row(QStringLiteral("当前库存："));
+    gsccs = row(QStringLiteral("品牌："));
+    gbz = row(QStringLiteral("备注："));
+    lblSl = new QLabel(QStringLiteral("参考进货数量："), this);
+    form->addWidget(lblSl, r, 0);
+    tsl = new QLineEdit(this);
+    tsl->setMaxLength(5);
+    tsl->setValidator(new QIntValidator(0, 99999, tsl));
+    tsl->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    form->addWidget(tsl, r++, 1);
+    form->setColumnStretch(1, 1);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("(数量只作为一个进货或退货的参考，不修改实际库存)"), this));
+    auto* buttons = new QHBoxLayout;
+    btnOK = button(QStringLiteral("确定(F5)"), this);
+    btnExit = button(QStringLiteral("退出(Esc)"), this);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    resize(360, 320);
+}
+
+void TF_Kccx_Sele::FormActivate() {
+    const QString mode = login().callerMode;
+    const bool purchase = mode.startsWith(QLatin1Char('j'));
+    setWindowTitle(purchase ? QStringLiteral("输入参考进货数量") : QStringLiteral("输入参考退货数量"));
+    lblSl->setText(purchase ? QStringLiteral("参考进货数量：") : QStringLiteral("参考退货数量："));
+    const stockquery::Query q = reference::goodsCard(login().currentGoodsSn);
+    const Rows g = openSelect(q.sql, q.params);
+    gsn->setText(g.text(0, QStringLiteral("g_sn")));
+    gname->setText(g.text(0, QStringLiteral("g_name")));
+    ggname->setText(g.text(0, QStringLiteral("gg_name")));
+    dwname->setText(g.text(0, QStringLiteral("dw_name")));
+    colorname->setText(g.text(0, QStringLiteral("color_name")));
+    gkc->setText(g.text(0, QStringLiteral("g_kc")));
+    gsccs->setText(g.text(0, QStringLiteral("g_sccs")));
+    gbz->setText(g.text(0, QStringLiteral("g_bz")));
+    tsl->setText(QStringLiteral("1"));
+    if (mode.endsWith(QLatin1String("modi")))
+        tsl->setText(getFieldValue(QStringLiteral("select jt_sl from jxc_ckjth where g_sn=? and jt_flag=? order by id limit 1"),
+                                   {login().currentGoodsSn, flagOf(mode)}));
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+void TF_Kccx_Sele::btnOKClick() {
+    const QString mode = login().callerMode;
+    const double quantity = tsl->text().trimmed().toDouble();
+    const QString goods = gsn->text().isEmpty() ? login().currentGoodsSn : gsn->text();
+    const bool ok = attempt([&] {
+        if (mode.endsWith(QLatin1String("add")))
+            reference::add(goods, flagOf(mode), quantity);
+        else
+            reference::change(goods, flagOf(mode), quantity);
+    });
+    if (ok) close();
+}
+
+// ---------------------------------------------------------------- candidate finder
+
+TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
+    resize(860, 560);
+    auto* layout = new QVBoxLayout(this);
+    auto* modes = new QHBoxLayout;
+    rbCondition = new QRadioButton(QStringLiteral("按条件查询"), this);
+    rbGoods = new QRadioButton(QStringLiteral("按商品查询"), this);
+    rbSupplier = new QRadioButton(QStringLiteral("按供货商查询"), this);
+    for (QRadioButton* b : {rbCondition, rbGoods, rbSupplier}) modes->addWidget(b);
+    modes->addStretch();
+    btnAdd = button(QStringLiteral("添加到进货参考(F2)"), this);
+    modes->addWidget(btnAdd);
+    QPushButton* exit = button(QStringLiteral("退出"), this);
+    modes->addWidget(exit);
+    layout->addLayout(modes);
+
+    // Condition row
+    auto* condition = new QWidget(this);
+    auto* c = new QHBoxLayout(condition);
+    c->setContentsMargins(0, 0, 0, 0);
+    period = new PeriodBar(QStringLiteral("销售日期："), [this] { searchByCondition(); }, condition);
+    period->btnSearch->setText(QStringLiteral("查询"));
+    c->addWidget(period, 1);
+    c->addWidget(new QLabel(QStringLiteral("商品类别："), condition));
+    tsplb = new QLineEdit(condition);
+    tsplb->setReadOnly(true);
+    tsplb->setMaximumWidth(110);
+    c->addWidget(tsplb);
+    QPushButton* pickClass = button(QStringLiteral("..."), condition);
+    pickClass->setMaximumWidth(30);
+    c->addWidget(pickClass);
+    c->addWidget(new QLabel(QStringLiteral("销售量大于："), condition));
+    tXssl = new QLineEdit(QStringLiteral("0"), condition);
+    tXssl->setValidator(new QIntValidator(-9999999, 9999999, tXssl));
+    tXssl->setMaximumWidth(60);
+    c->addWidget(tXssl);
+    c->addWidget(new QLabel(QStringLiteral("或库存小于："), condition));
+    tKcsl = new QLineEdit(QStringLiteral("0"), condition);
+    tKcsl->setValidator(new QIntValidator(-9999999, 9999999, tKcsl));
+    tKcsl->setMaximumWidth(60);
+    c->addWidget(tKcsl);
+    layout->addWidget(condition);
+
+    // Goods row
+    auto* goods = new QWidget(this);
+    auto* g = new QHBoxLayout(goods);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("商品编号、名称或简码："), goods));
+    tsp = new QLineEdit(goods);
+    KeyFilter::install(tsp);
+    g->addWidget(tsp, 1);
+    QPushButton* searchGoods = button(QStringLiteral("查询"), goods);
+    g->addWidget(searchGoods);
+    chkBj = new QCheckBox(QStringLiteral("只显示库存报警商品"), goods);
+    g->addWidget(chkBj);
+    layout->addWidget(goods);
+
+    // Supplier row
+    auto* supplier = new QWidget(this);
+    auto* s = new QHBoxLayout(supplier);
+    s->setContentsMargins(0, 0, 0, 0);
+    s->addWidget(new QLabel(QStringLiteral("供货商："), supplier));
+    tghs = new QLineEdit(supplier);
+    s->addWidget(tghs, 1);
+    QPushButton* searchSupplier = button(QStringLiteral("查询"), supplier);
+    s->addWidget(searchSupplier);
+    layout->addWidget(supplier);
+
+    auto* middle = new QHBoxLayout;
+    classTree = new GoodsClassTree(this);
+    classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    classTree->setMaximumWidth(200);
+    classTree->hide();
+    middle->addWidget(classTree);
+    supplierGrid = new Grid(this);
+    supplierGrid->setColumns({GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false,
+                                         false, 70),
+                              GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {},
+                                         false, false, 180)});
+    supplierGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")});
+    supplierGrid->setMaximumWidth(280);
+    supplierGrid->hide();
+    middle->addWidget(supplierGrid);
+    cxGrid1 = new Grid(this);
+    GridColumn code(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, true, 100);
+    code.footerCaption = QStringLiteral("记录总数：");
+    cxGrid1->setColumns({code,
+                         GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false,
+                                    false, 150),
+                         GridColumn(QStringLiteral("gc_name"), QStringLiteral("所属类别"), GridColumn::Text, {}, false,
+                                    false, 90),
+                         GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false,
+                                    false, 50),
+                         GridColumn(QStringLiteral("gg_name"), QStringLiteral("产品规格"), GridColumn::Text, {}, false,
+                                    false, 90),
+                         GridColumn(QStringLiteral("xssl"), QStringLiteral("销售数量"), GridColumn::Quantity),
+                         GridColumn(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity)});
+    middle->addWidget(cxGrid1, 1);
+    layout->addLayout(middle, 1);
+
+    auto enableModes = [condition, goods, supplier, this] {
+        condition->setEnabled(rbCondition->isChecked());
+        goods->setEnabled(rbGoods->isChecked());
+        supplier->setEnabled(rbSupplier->isChecked());
+    };
+    for (QRadioButton* b : {rbCondition, rbGoods, rbSupplier}) connect(b, &QRadioButton::toggled, this, enableModes);
+    connect(pickClass, &QPushButton::clicked, classTree, &QWidget::show);
+    connect(classTree, &QTreeView::doubleClicked, this, [this] { chooseClass(); });
+    connect(searchGoods, &QPushButton::clicked, this, [this] { searchByGoods(); });
+    connect(tsp, &QLineEdit::returnPressed, this, [this] { searchByGoods(); });
+    connect(chkBj, &QCheckBox::clicked, this, [this] {
+        if (chkBj->isChecked()) tsp->clear();
+        searchByGoods();
+    });
+    connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) {
+        supplierGrid->show();
+        supplierGrid->setQuickFilter(t.trimmed());
+    });
+    connect(searchSupplier, &QPushButton::clicked, this, [this] {
+        supplierGrid->show();
+        searchBySupplier();
+    });
+    connect(supplierGrid, &Grid::rowDoubleClicked, this, [this](int row) {
+        tghs->setText(supplierGrid->text(row, QStringLiteral("ghs_name")));
+        supplierGrid->hide();
+        searchBySupplier();
+    });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { addCurrent(); });
+    connect(cxGrid1, &Grid::rowDoubleClicked, this, [this] { addCurrent(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F2, [this] { addCurrent(); });
+}
+
+void TF_Kccx_Add::FormActivate() {
+    const bool purchase = login().callerMode != QLatin1String("tadd");
+    setWindowTitle(purchase ? QStringLiteral("添加参考进货商品") : QStringLiteral("添加参考退货商品"));
+    btnAdd->setText(purchase ? QStringLiteral("添加到进货参考(F2)") : QStringLiteral("添加到退货参考(F2)"));
+    classTree->reload();
+    classTree->setCurrentIndex(classTree->model()->index(0, 0));
+    classTree->hide();
+    supplierGrid->open(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id"));
+    supplierGrid->hide();
+    tsplb->clear();
+    classSn_.clear();
+    login().currentSupplierSn.clear();
+    rbCondition->setChecked(true);
+    period->setPeriod(DatePeriod::ThisMonth);
+    period->tdate2->setDate(Clock::today());
+    tXssl->setText(QStringLiteral("0"));
+    tKcsl->setText(QStringLiteral("0"));
+    searchByCondition();
+}
+
+void TF_Kccx_Add::chooseClass() {
+    const GoodsClassRow c = goodsClass(classTree->currentCid());
+    classSn_ = c.isRoot() || c.cid < 0 ? QString() : c.sn;
+    tsplb->setText(c.isRoot() ? QString() : c.name);
+    classTree->hide();
+    searchByCondition();
+}
+
+void TF_Kccx_Add::searchByCondition() {
+    const stockquery::Query q = reference::candidatesByCondition(period->fromText(), period->toText(), classSn_,
+                                                                 tXssl->text().toDouble(), tKcsl->text().toDouble());
+    cxGrid1->open(q.sql, q.params);
+}
+
+void TF_Kccx_Add::searchByGoods() {
+    const stockquery::Query q = reference::candidatesByGoods(tsp->text(), chkBj->isChecked());
+    cxGrid1->open(q.sql, q.params);
+}
+
+void TF_Kccx_Add::searchBySupplier() {
+    const stockquery::Query q = reference::candidatesBySupplier(tghs->text());
+    cxGrid1->open(q.sql, q.params);
+}
+
+void TF_Kccx_Add::addCurrent() {
+    if (!cxGrid1->rowCount() || cxGrid1->currentRow() < 0) return;
+    const bool purchase = btnAdd->text().contains(QStringLiteral("进货"));
+    referenceEntry(cxGrid1->currentText(QStringLiteral("g_sn")), purchase ? QStringLiteral("jadd") : QStringLiteral("tadd"),
+                   purchase ? QStringLiteral("参考进货中已存在该商品，是否修改数量？")
+                            : QStringLiteral("参考中已存在该商品，是否修改数量？"),
+                   this);
+}
+
+}  // namespace jxc

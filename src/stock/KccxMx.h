@@ -1,0 +1,29 @@
+#pragma once
+// The goods movement ledger TF_Kccx_Mx: every stock-document line of one goods in a period, and
+// the goods' stock in each warehouse below it.
+
+#include "stock/StockQueries.h"
+#include "ui/QueryWindow.h"
+
+namespace jxc {
+
+class CodeCombo;
+
+class TF_Kccx_Mx : public QueryWindow {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Mx(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void runQuery() override;
+
+    CodeCombo* comCk;
+    QPushButton *btn_ChaKan, *btn_Filter;
+    Grid* cxGrid1;  // the ledger
+    Grid* cxGrid2;  // stock by warehouse
+
+    // "CJ", "XS", ...; empty shows every row again.
+    void filterByKind(const QString& prefix);
+    void btn_ChaKanClick();
+};
+
+}  // namespace jxc

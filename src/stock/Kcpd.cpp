@@ -1,0 +1,992 @@
+#include "stock/Kcpd.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "stock/StockQueries.h"
+#include "stock/StocktakingPosting.h"
+#include "ui/Attempt.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/QueryWindow.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+QPushButton* button(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+GridColumn col(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0,
+               bool sum = false) {
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, {}, sum, false, width);
+}
+
+GridColumn countCol(const char* field, const char* caption, const char* footer, int width = 110) {
+    GridColumn c = col(field, caption, GridColumn::Text, width);
+    c.footerCount = true;
+    c.footerCaption = QString::fromUtf8(footer);
+    return c;
+}
+
+QString codeOrEmpty(const CodeCombo* box) {
+    const QString c = box->currentCode();
+    return c == kExtraEntryCode ? QString() : c;
+}
+
+void fillWarehouses(CodeCombo* box, bool withAll) {
+    if (withAll)
+        fillCxComboBoxSn(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                         QStringLiteral("id"), QStringLiteral("ck_sn"));
+    else
+        fillComboBoxSn(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("id"),
+                       QStringLiteral("ck_sn"));
+    box->setCurrentIndex(0);
+}
+
+void fillOperators(CodeCombo* box) {
+    fillCxComboBoxSn(box, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("id"), QStringLiteral("a_sn"));
+    box->setCurrentIndex(0);
+}
+
+QString operatorOrEmpty(const CodeCombo* box) { return box->currentCode() == kExtraEntryCode ? QString() : box->currentText(); }
+
+const QString kSheetLines = QStringLiteral(
+    "select a.id,a.pd_sl,a.kc_sl,a.g_sn,a.gl_djh,b.g_name,b.dw_name,b.gg_name,b.g_sccs,c.gc_name from jxc_kcpd a "
+    "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=? order by a.id");
+
+// The count sheet layout "库存盘点单".
+void previewCountSheet(const QString& number, const QString& date, const QString& op, const QString& warehouse,
+                       const QString& note) {
+    Report r;
+    r.setTemplateHtml(QStringLiteral(
+        "<h2 align=center>库存盘点单</h2><p>日期：[jhDate]　盘点仓库：[ckName]　单号：[number]</p>"
+        "<table border=1 cellspacing=0 cellpadding=2 width=100%><tr><th>商品编号</th><th>商品名称</th><th>单位</th>"
+        "<th>商品规格</th><th>商品类别</th><th>盘点数量</th><th>库存数量</th></tr>"
+        "<tr data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[dw_name]</td><td>[gg_name]</td><td>[gc_name]</td>"
+        "<td>[pd_sl]</td><td>[kc_sl]</td></tr><tr><td>合计</td><td></td><td></td><td></td><td></td><td>[sum_pd_sl]</td>"
+        "<td>[sum_kc_sl]</td></tr></table><p>备注：[dNote]</p><p>操作员：[aName]</p>"),
+                      QStringLiteral("kcpd"));
+    r.setVariable(QStringLiteral("jhDate"), date);
+    r.setVariable(QStringLiteral("aName"), op);
+    r.setVariable(QStringLiteral("ckName"), warehouse);
+    r.setVariable(QStringLiteral("dNote"), note);
+    r.setVariable(QStringLiteral("number"), number);
+    r.setLines(openSelect(kSheetLines, {number}));
+    r.preview();
+}
+
+}  // namespace
+
+CountEditor::CountEditor(const QString& thirdCaption, QWidget* parent) : QWidget(parent) {
+    auto* form = new QGridLayout(this);
+    form->addWidget(new QLabel(QStringLiteral("商品编号："), this), 0, 0);
+    lblSn = new QLabel(this);
+    form->addWidget(lblSn, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("商品名称："), this), 0, 2);
+    lblName = new QLabel(this);
+    form->addWidget(lblName, 0, 3);
+    form->addWidget(new QLabel(thirdCaption, this), 1, 0);
+    lblThird = new QLabel(this);
+    form->addWidget(lblThird, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("盘点数量："), this), 1, 2);
+    tpdsl = new QLineEdit(this);
+    tpdsl->setMaxLength(7);
+    tpdsl->setValidator(new QIntValidator(0, 9999999, tpdsl));
+    tpdsl->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    form->addWidget(tpdsl, 1, 3);
+    btnOk2 = button(QStringLiteral("确定"), this);
+    btnExit2 = button(QStringLiteral("退出"), this);
+    form->addWidget(btnOk2, 1, 4);
+    form->addWidget(btnExit2, 1, 5);
+    form->setColumnStretch(3, 1);
+    connect(btnExit2, &QPushButton::clicked, this, &QWidget::hide);
+    connect(tpdsl, &QLineEdit::returnPressed, btnOk2, &QPushButton::click);
+    hide();
+}
+
+// ================================================================ desk
+
+TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("库存盘点"));
+    resize(940, 640);
+    auto* layout = new QVBoxLayout(this);
+    cxTab = new QTabWidget(this);
+    layout->addWidget(cxTab);
+
+    // ---- tab 1
+    cxTab1 = new QWidget(cxTab);
+    auto* t1 = new QVBoxLayout(cxTab1);
+    auto* bar = new QHBoxLayout;
+    btnChakan = button(QStringLiteral("查看单据"), cxTab1);
+    btnPandian = button(QStringLiteral("开始盘点"), cxTab1);
+    btnExit = button(QStringLiteral("退出"), cxTab1);
+    for (QPushButton* b : {btnChakan, btnPandian, btnExit}) bar->addWidget(b);
+    bar->addStretch();
+    t1->addLayout(bar);
+    auto* sheetBox = new QGroupBox(QStringLiteral("盘点单列表(列表中显示的是所有未修正库存前 的盘点单)"), cxTab1);
+    auto* sb = new QVBoxLayout(sheetBox);
+    auto* sheetBar = new QHBoxLayout;
+    btnChaxun = button(QStringLiteral("高级查询"), sheetBox);
+    btnAddPdd = button(QStringLiteral("新增盘点单"), sheetBox);
+    btnModiPdd = button(QStringLiteral("修改盘点单"), sheetBox);
+    btnDelePdd = button(QStringLiteral("删除盘点单"), sheetBox);
+    for (QPushButton* b : {btnChaxun, btnAddPdd, btnModiPdd, btnDelePdd}) sheetBar->addWidget(b);
+    sheetBar->addStretch();
+    sb->addLayout(sheetBar);
+    sheetGrid = new Grid(sheetBox);
+    sheetGrid->setColumns({countCol("gl_djh", "盘点单号", "合计：", 130), col("rq", "日期", GridColumn::Text, 90),
+                           col("ckname", "仓库名称", GridColumn::Text, 100), col("aname", "操作员", GridColumn::Text, 80),
+                           col("djsl", "商品条数", GridColumn::Quantity, 70, true),
+                           col("pdsl", "商品数量", GridColumn::Quantity, 70, true), col("dnote", "备注", GridColumn::Text, 200)});
+    sb->addWidget(sheetGrid);
+    t1->addWidget(sheetBox, 1);
+    auto* lineBox = new QGroupBox(cxTab1);
+    auto* lb = new QVBoxLayout(lineBox);
+    auto* lineBar = new QHBoxLayout;
+    lineBar->addWidget(new QLabel(QStringLiteral("盘点单号："), lineBox));
+    lblDjh = new QLabel(lineBox);
+    lineBar->addWidget(lblDjh);
+    lineBar->addStretch();
+    btnAdd = button(QStringLiteral("新增商品"), lineBox);
+    btnModi = button(QStringLiteral("修改商品"), lineBox);
+    btnDele = button(QStringLiteral("删除商品"), lineBox);
+    btnImport = button(QStringLiteral("盘点机导入"), lineBox);
+    btnImport->hide();
+    for (QPushButton* b : {btnAdd, btnModi, btnDele}) lineBar->addWidget(b);
+    lb->addLayout(lineBar);
+    lineGrid = new Grid(lineBox);
+    lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+                          col("gc_name", "商品类别", GridColumn::Text, 90), col("dw_name", "单位", GridColumn::Text, 50),
+                          col("gg_name", "商品规格", GridColumn::Text, 100),
+                          col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+                          col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true)});
+    lb->addWidget(lineGrid);
+    RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), lineBox);
+    lb->addWidget(RzPanel_Input);
+    t1->addWidget(lineBox, 1);
+    cxTab->addTab(cxTab1, QStringLiteral("盘点列表"));
+
+    // ---- tab 2
+    cxTab2 = new QWidget(cxTab);
+    auto* t2 = new QVBoxLayout(cxTab2);
+    auto* bar2 = new QHBoxLayout;
+    btn_ChaKan = button(QStringLiteral("查看单据"), cxTab2);
+    btn_Dele = button(QStringLiteral("打印"), cxTab2);
+    btn_Exit = button(QStringLiteral("退出"), cxTab2);
+    for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Exit}) bar2->addWidget(b);
+    bar2->addStretch();
+    t2->addLayout(bar2);
+    period = new PeriodBar(QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
+    btnSearch1 = period->btnSearch;
+    btnSearch1->setText(QStringLiteral("查询"));
+    period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("仓库名称："), cxTab2));
+    comCk = new CodeCombo(cxTab2);
+    period->row->insertWidget(period->row->count() - 2, comCk);
+    period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("操作员："), cxTab2));
+    comUser = new CodeCombo(cxTab2);
+    period->row->insertWidget(period->row->count() - 2, comUser);
+    t2->addWidget(period);
+    historyGrid = new Grid(cxTab2);
+    historyGrid->setColumns({countCol("gl_djh", "盘点单号", "合计：", 130), col("pd_rq", "盘点日期", GridColumn::Text, 90),
+                             col("g_sn", "商品编号", GridColumn::Text, 100), col("g_name", "商品名称", GridColumn::Text, 150),
+                             col("gc_name", "商品类别", GridColumn::Text, 80), col("dw_name", "单位", GridColumn::Text, 50),
+                             col("gg_name", "商品规格", GridColumn::Text, 90),
+                             col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+                             col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+                             col("cysl", "数量差值", GridColumn::Quantity, 70), col("ck_name", "仓库名称", GridColumn::Text, 90)});
+    t2->addWidget(historyGrid, 1);
+    cxTab->addTab(cxTab2, QStringLiteral("历史盘点查询"));
+
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnChakan, &QPushButton::clicked, this, [this] { btnChakanClick(); });
+    connect(btnPandian, &QPushButton::clicked, this, [this] { btnPandianClick(); });
+    connect(btnChaxun, &QPushButton::clicked, this, [this] { btnChaxunClick(); });
+    connect(btnAddPdd, &QPushButton::clicked, this, [this] { btnAddPddClick(); });
+    connect(btnModiPdd, &QPushButton::clicked, this, [this] { btnModiPddClick(); });
+    connect(btnDelePdd, &QPushButton::clicked, this, [this] { btnDelePddClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
+    connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
+    connect(sheetGrid, &Grid::currentRowChanged, this, [this] { showLines(); });
+    connect(sheetGrid, &Grid::rowDoubleClicked, this, [this] { btnAddClick(); });
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    connect(historyGrid, &Grid::rowDoubleClicked, this, [this] { btn_ChaKanClick(); });
+    connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
+    connect(cxTab, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 1) enterHistory();
+    });
+    QMenu* sheetMenu = sheetGrid->contextMenu();
+    sheetMenu->addAction(QStringLiteral("添加(&W)"), this, [this] { btnAddPddClick(); });
+    sheetMenu->addAction(QStringLiteral("修改(&X)"), this, [this] { btnModiPddClick(); });
+    sheetMenu->addAction(QStringLiteral("删除(&Y)"), this, [this] { btnDelePddClick(); });
+    sheetMenu->addAction(QStringLiteral("盘盈盘亏(&Z)"), this, [this] { btnPandianClick(); });
+    QMenu* lineMenu = lineGrid->contextMenu();
+    lineMenu->addAction(QStringLiteral("增加商品(&X)"), this, [this] { btnAddClick(); });
+    lineMenu->addAction(QStringLiteral("修改商品(&Y)"), this, [this] { btnModiClick(); });
+    lineMenu->addAction(QStringLiteral("删除商品(&Z)"), this, [this] { btnDeleClick(); });
+}
+
+void TF_Kcpd::FormActivate() {
+    const QSignalBlocker block(cxTab);
+    cxTab->setCurrentWidget(cxTab1);
+    sheetFilter_.clear();
+    sheetParams_.clear();
+    RzPanel_Input->hide();
+    openSheets();
+}
+
+void TF_Kcpd::openSheets() {
+    sheetGrid->open(QStringLiteral("select a.gl_djh,max(a.pd_rq) as rq,max(b.ck_name) as ckname,max(a.a_name) as aname,"
+                                   "count(*) as djsl,sum(a.pd_sl) as pdsl,max(a.pd_note) as dnote from jxc_kcpd a,"
+                                   "jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0") +
+                        sheetFilter_ + QStringLiteral(" group by a.gl_djh order by a.gl_djh"),
+                    sheetParams_);
+    showLines();
+}
+
+void TF_Kcpd::showLines() {
+    if (!sheetGrid->rowCount()) {
+        lblDjh->clear();
+        lineGrid->clear();
+        return;
+    }
+    const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
+    lblDjh->setText(sheetGrid->text(row, QStringLiteral("gl_djh")));
+    lineGrid->open(kSheetLines, {lblDjh->text()});
+}
+
+void TF_Kcpd::btnChaxunClick() {
+    auto* dlg = WindowRegistry::windowAs<TF_Kcpd_Cx>(QStringLiteral("TF_Kcpd_Cx"));
+    if (!dlg) return;
+    JxcDialog::noteModalChild(this, dlg);
+    WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Cx"));
+    sheetFilter_ = QStringLiteral(" and a.pd_rq>=? and a.pd_rq<=?");
+    sheetParams_ = {Clock::dateText(dlg->tdate1->date()), Clock::dateText(dlg->tdate2->date())};
+    if (!codeOrEmpty(dlg->comCk).isEmpty()) {
+        sheetFilter_ += QStringLiteral(" and a.ck_sn=?");
+        sheetParams_ << dlg->comCk->currentCode();
+    }
+    if (!operatorOrEmpty(dlg->comUser).isEmpty()) {
+        sheetFilter_ += QStringLiteral(" and a.a_name=?");
+        sheetParams_ << dlg->comUser->currentText();
+    }
+    openSheets();
+}
+
+void TF_Kcpd::openEntry(const QString& mode) {
+    login().lineCallerMode = mode;
+    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Add"))) JxcDialog::noteModalChild(this, w);
+    WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Add"));
+    openSheets();
+}
+
+void TF_Kcpd::btnAddPddClick() { openEntry(QStringLiteral("add")); }
+
+void TF_Kcpd::btnModiPddClick() {
+    if (sheetGrid->rowCount()) openEntry(QStringLiteral("modi"));
+}
+
+void TF_Kcpd::btnAddClick() {
+    if (sheetGrid->rowCount()) openEntry(QStringLiteral("modi"));
+}
+
+void TF_Kcpd::btnDelePddClick() {
+    if (!sheetGrid->rowCount()) return;
+    if (!msg::ask(QStringLiteral("是否要删除该盘点单据？"), msg::Answer::No)) return;
+    const QString number = sheetGrid->currentText(QStringLiteral("gl_djh"));
+    if (attempt([&] { stocktake::deleteSheet(number); })) openSheets();
+}
+
+void TF_Kcpd::btnModiClick() {
+    if (!lineGrid->rowCount() || !sheetGrid->rowCount()) return;
+    const int row = lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow();
+    RzPanel_Input->lineId = lineGrid->value(row, QStringLiteral("id")).toInt();
+    RzPanel_Input->lblSn->setText(lineGrid->text(row, QStringLiteral("g_sn")));
+    RzPanel_Input->lblName->setText(lineGrid->text(row, QStringLiteral("g_name")));
+    RzPanel_Input->lblThird->setText(lineGrid->text(row, QStringLiteral("kc_sl")));
+    RzPanel_Input->tpdsl->setText(lineGrid->text(row, QStringLiteral("pd_sl")));
+    RzPanel_Input->show();
+    RzPanel_Input->tpdsl->setFocus();
+    RzPanel_Input->tpdsl->selectAll();
+}
+
+void TF_Kcpd::btnOk2Click() {
+    const double counted = RzPanel_Input->tpdsl->text().trimmed().toDouble();
+    if (!attempt([&] { stocktake::changeCount(RzPanel_Input->lineId, counted); })) return;
+    RzPanel_Input->hide();
+    const int sheetRow = sheetGrid->currentRow();
+    openSheets();
+    if (sheetRow >= 0 && sheetRow < sheetGrid->rowCount()) sheetGrid->setCurrentRow(sheetRow);
+}
+
+void TF_Kcpd::btnDeleClick() {
+    if (!lineGrid->rowCount()) return;
+    if (!msg::ask(QStringLiteral("是否要删除该商品？"), msg::Answer::No)) return;
+    const int id = lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
+    if (attempt([&] { stocktake::deleteCountLine(id); })) openSheets();
+}
+
+void TF_Kcpd::btnPandianClick() {
+    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Pd"))) JxcDialog::noteModalChild(this, w);
+    WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Pd"));
+    // The wizard releases what it still holds as it closes; the list shows the sheets left open.
+    openSheets();
+}
+
+void TF_Kcpd::btnChakanClick() {
+    if (!sheetGrid->rowCount()) return;
+    const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
+    previewCountSheet(sheetGrid->text(row, QStringLiteral("gl_djh")), sheetGrid->text(row, QStringLiteral("rq")),
+                      sheetGrid->text(row, QStringLiteral("aname")), sheetGrid->text(row, QStringLiteral("ckname")),
+                      sheetGrid->text(row, QStringLiteral("dnote")));
+}
+
+void TF_Kcpd::btn_ChaKanClick() {
+    if (!historyGrid->rowCount()) return;
+    const int row = historyGrid->currentRow() < 0 ? 0 : historyGrid->currentRow();
+    previewCountSheet(historyGrid->text(row, QStringLiteral("gl_djh")), historyGrid->text(row, QStringLiteral("pd_rq")),
+                      historyGrid->text(row, QStringLiteral("a_name")), historyGrid->text(row, QStringLiteral("ck_name")),
+                      historyGrid->text(row, QStringLiteral("pd_note")));
+}
+
+void TF_Kcpd::btn_DeleClick() {
+    if (!historyGrid->rowCount()) return;
+    historyGrid->printList(QStringLiteral("历史盘点查询　") + period->fromText() + QStringLiteral(" 至 ") + period->toText() +
+                           QStringLiteral("　仓库：") + comCk->currentText() + QStringLiteral("　操作员：") +
+                           comUser->currentText());
+}
+
+void TF_Kcpd::enterHistory() {
+    fillWarehouses(comCk, true);
+    fillOperators(comUser);
+    period->setRange(QDate(Clock::today().year(), Clock::today().month(), 1), Clock::today());
+    btnSearch1Click();
+}
+
+void TF_Kcpd::btnSearch1Click() {
+    // Held lines are not history yet.
+    QString sql = QStringLiteral(
+        "select a.*,b.g_name,b.dw_name,b.gg_name,c.ck_name,d.gc_name,round(cast(a.pd_sl-a.kc_sl as numeric),4) as cysl "
+        "from jxc_kcpd a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+        "left join jxc_goodsclass d on b.gc_sn=d.gc_sn where a.pd_status<>0 and coalesce(a.pd_hold,'')='' "
+        "and a.pd_rq>=? and a.pd_rq<=?");
+    QVariantList params{period->fromText(), period->toText()};
+    if (!codeOrEmpty(comCk).isEmpty()) {
+        sql += QStringLiteral(" and a.ck_sn=?");
+        params << comCk->currentCode();
+    }
+    if (!operatorOrEmpty(comUser).isEmpty()) {
+        sql += QStringLiteral(" and a.a_name=?");
+        params << comUser->currentText();
+    }
+    historyGrid->open(sql + QStringLiteral(" order by a.gl_djh,a.id"), params);
+}
+
+// ================================================================ advanced query
+
+TF_Kcpd_Cx::TF_Kcpd_Cx(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("盘点单查询"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QGridLayout;
+    form->addWidget(new QLabel(QStringLiteral("仓库名称："), this), 0, 0);
+    comCk = new CodeCombo(this);
+    form->addWidget(comCk, 0, 1, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("操作员："), this), 1, 0);
+    comUser = new CodeCombo(this);
+    form->addWidget(comUser, 1, 1, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("查询时间："), this), 2, 0);
+    tdate1 = new QDateEdit(this);
+    tdate2 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate1, tdate2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    form->addWidget(tdate1, 2, 1);
+    form->addWidget(new QLabel(QStringLiteral("至"), this), 2, 2);
+    form->addWidget(tdate2, 2, 3);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    btnOk = button(QStringLiteral("确定(F5)"), this);
+    btnExit = button(QStringLiteral("退出(Esc)"), this);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { close(); });
+    resize(360, 160);
+}
+
+void TF_Kcpd_Cx::FormActivate() {
+    tdate1->setDate(QDate(Clock::today().year(), Clock::today().month(), 1));
+    tdate2->setDate(Clock::today());
+    fillWarehouses(comCk, true);
+    fillOperators(comUser);
+}
+
+// ================================================================ wizard
+
+TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("盘盈盘亏"));
+    resize(860, 600);
+    auto* layout = new QVBoxLayout(this);
+    steps = new QStackedWidget(this);
+    layout->addWidget(steps);
+
+    // Step 1
+    RzPanel_Step1 = new QWidget(steps);
+    auto* s1 = new QVBoxLayout(RzPanel_Step1);
+    auto* hint1 = new QLabel(QStringLiteral("第一步：根据查询条件，查询出相应的盘点单，然后再列表中选择要盘点的单号。可以多选，"
+                                            "但至少要选择一个盘点单。"),
+                             RzPanel_Step1);
+    hint1->setWordWrap(true);
+    s1->addWidget(hint1);
+    auto* g1 = new QGroupBox(QStringLiteral("选择盘点单"), RzPanel_Step1);
+    auto* g1l = new QVBoxLayout(g1);
+    auto* f1 = new QHBoxLayout;
+    f1->addWidget(new QLabel(QStringLiteral("仓库名称："), g1));
+    comCk = new CodeCombo(g1);
+    f1->addWidget(comCk);
+    f1->addWidget(new QLabel(QStringLiteral("操作员："), g1));
+    comUser = new CodeCombo(g1);
+    f1->addWidget(comUser);
+    btnSearch1 = button(QStringLiteral("查询"), g1);
+    f1->addWidget(btnSearch1);
+    f1->addStretch();
+    g1l->addLayout(f1);
+    step1Grid = new Grid(g1);
+    GridColumn tick = col("pd_status", "选择", GridColumn::Check, 40);
+    step1Grid->setColumns({tick, countCol("gl_djh", "盘点单号", "单据合计：", 130), col("pd_rq", "日期", GridColumn::Text, 90),
+                           col("ck_name", "仓库名称", GridColumn::Text, 100), col("a_name", "操作员", GridColumn::Text, 80),
+                           col("sp_sl", "商品条数", GridColumn::Quantity, 70, true),
+                           col("pd_sl", "商品数量", GridColumn::Quantity, 70, true)});
+    g1l->addWidget(step1Grid);
+    s1->addWidget(g1, 1);
+    auto* b1 = new QHBoxLayout;
+    b1->addStretch();
+    btnNext1 = button(QStringLiteral("下一步"), RzPanel_Step1);
+    btnExit1 = button(QStringLiteral("退出"), RzPanel_Step1);
+    b1->addWidget(btnNext1);
+    b1->addWidget(btnExit1);
+    s1->addLayout(b1);
+    steps->addWidget(RzPanel_Step1);
+
+    // Step 2
+    RzPanel_Step2 = new QWidget(steps);
+    auto* s2 = new QVBoxLayout(RzPanel_Step2);
+    step2Group = new QGroupBox(RzPanel_Step2);
+    auto* g2l = new QVBoxLayout(step2Group);
+    step2Grid = new Grid(step2Group);
+    step2Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+                           col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+                           col("ck_name", "仓库名称", GridColumn::Text, 100)});
+    g2l->addWidget(step2Grid);
+    RzPanel_Input = new CountEditor(QStringLiteral("盘点单号："), step2Group);
+    g2l->addWidget(RzPanel_Input);
+    s2->addWidget(step2Group, 1);
+    auto* b2 = new QHBoxLayout;
+    btnWpsp = button(QStringLiteral("未盘商品"), RzPanel_Step2);
+    b2->addWidget(btnWpsp);
+    b2->addStretch();
+    btnPrev2 = button(QStringLiteral("上一步"), RzPanel_Step2);
+    btnNext2 = button(QStringLiteral("下一步"), RzPanel_Step2);
+    btnExit2 = button(QStringLiteral("退出"), RzPanel_Step2);
+    for (QPushButton* b : {btnPrev2, btnNext2, btnExit2}) b2->addWidget(b);
+    s2->addLayout(b2);
+    steps->addWidget(RzPanel_Step2);
+
+    // Step 3
+    RzPanel_Step3 = new QWidget(steps);
+    auto* s3 = new QVBoxLayout(RzPanel_Step3);
+    auto* g3 = new QGroupBox(QStringLiteral("未盘商品列表"), RzPanel_Step3);
+    auto* g3l = new QVBoxLayout(g3);
+    step3Grid = new Grid(g3);
+    step3Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+                           col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+                           col("ck_name", "仓库名称", GridColumn::Text, 100)});
+    g3l->addWidget(step3Grid);
+    s3->addWidget(g3, 1);
+    auto* b3 = new QHBoxLayout;
+    b3->addStretch();
+    btnPrin3 = button(QStringLiteral("打印"), RzPanel_Step3);
+    btnPrev3 = button(QStringLiteral("返回"), RzPanel_Step3);
+    b3->addWidget(btnPrin3);
+    b3->addWidget(btnPrev3);
+    s3->addLayout(b3);
+    steps->addWidget(RzPanel_Step3);
+
+    // Step 4
+    RzPanel_Step4 = new QWidget(steps);
+    auto* s4 = new QVBoxLayout(RzPanel_Step4);
+    s4->addWidget(new QLabel(QStringLiteral("第三步：盘点数量-库存数量=差异数量。核对无误后点击“修正库存”，"
+                                            "把库存数量修正为盘点数量。"),
+                             RzPanel_Step4));
+    auto* g4 = new QGroupBox(QStringLiteral("盘点差异表"), RzPanel_Step4);
+    auto* g4l = new QVBoxLayout(g4);
+    step4Grid = new Grid(g4);
+    step4Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 150),
+                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 90),
+                           col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+                           col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+                           col("cysl", "差异数量", GridColumn::Quantity, 70, true),
+                           col("ck_name", "所在仓库", GridColumn::Text, 90)});
+    g4l->addWidget(step4Grid);
+    s4->addWidget(g4, 1);
+    auto* b4 = new QHBoxLayout;
+    btnPrin4 = button(QStringLiteral("打印"), RzPanel_Step4);
+    b4->addWidget(btnPrin4);
+    b4->addStretch();
+    btnPrev4 = button(QStringLiteral("上一步"), RzPanel_Step4);
+    btnXzkc = button(QStringLiteral("修正库存"), RzPanel_Step4);
+    btnExit4 = button(QStringLiteral("退出"), RzPanel_Step4);
+    for (QPushButton* b : {btnPrev4, btnXzkc, btnExit4}) b4->addWidget(b);
+    s4->addLayout(b4);
+    steps->addWidget(RzPanel_Step4);
+
+    connect(btnSearch1, &QPushButton::clicked, this, [this] { btnSearch1Click(); });
+    connect(step1Grid->view(), &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (i.column() == 0) toggleTick(i.row());
+    });
+    connect(step1Grid, &Grid::rowDoubleClicked, this, [this](int row) { toggleTick(row); });
+    connect(btnNext1, &QPushButton::clicked, this, [this] { btnNext1Click(); });
+    connect(btnPrev2, &QPushButton::clicked, this, [this] { btnPrev2Click(); });
+    connect(btnNext2, &QPushButton::clicked, this, [this] { btnNext2Click(); });
+    connect(btnWpsp, &QPushButton::clicked, this, [this] { showUncounted(); });
+    connect(btnPrev3, &QPushButton::clicked, this, [this] {
+        steps->setCurrentWidget(stepBeforeUncounted_ ? stepBeforeUncounted_ : RzPanel_Step2);
+    });
+    connect(btnPrev4, &QPushButton::clicked, this, [this] { steps->setCurrentWidget(RzPanel_Step2); });
+    connect(btnXzkc, &QPushButton::clicked, this, [this] { btnXzkcClick(); });
+    connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
+    connect(step2Grid, &Grid::rowDoubleClicked, this, [this] { editCount(); });
+    for (QPushButton* b : {btnExit1, btnExit2, btnExit4}) connect(b, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnPrin3, &QPushButton::clicked, this, [this] {
+        if (step3Grid->rowCount())
+            step3Grid->printList(QStringLiteral("未盘商品信息　打印日期：") + Clock::nowText());
+    });
+    connect(btnPrin4, &QPushButton::clicked, this, [this] {
+        if (step4Grid->rowCount()) step4Grid->printList(QStringLiteral("库存盘点差异"));
+    });
+    for (Grid* g : {step2Grid, step3Grid, step4Grid}) {
+        g->contextMenu()->addAction(QStringLiteral("修改数量(&Y)"), this, [this] {
+            if (steps->currentWidget() == RzPanel_Step2) editCount();
+        });
+        g->contextMenu()->addAction(QStringLiteral("未盘数量(&Z)"), this, [this] { showUncounted(); });
+    }
+    // Closing the wizard gives back the sheets it still holds.
+    connect(this, &QDialog::finished, this, [] { stocktake::releaseHeld(login().operatorName); });
+}
+
+void TF_Kcpd_Pd::FormActivate() {
+    stocktake::releaseHeld(login().operatorName);
+    fillWarehouses(comCk, true);
+    fillOperators(comUser);
+    steps->setCurrentWidget(RzPanel_Step1);
+    RzPanel_Input->hide();
+    btnXzkc->setEnabled(true);
+    btnSearch1Click();
+}
+
+void TF_Kcpd_Pd::btnSearch1Click() {
+    const QString op = login().operatorName;
+    if (!attempt([&] { stocktake::searchOpenSheets(op, codeOrEmpty(comCk), operatorOrEmpty(comUser)); })) return;
+    step1Grid->open(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op});
+}
+
+void TF_Kcpd_Pd::toggleTick(int row) {
+    if (row < 0 || row >= step1Grid->rowCount()) return;
+    const QString number = step1Grid->text(row, QStringLiteral("gl_djh"));
+    const bool ticked = step1Grid->value(row, QStringLiteral("pd_status")).toInt() != 0;
+    const QString op = login().operatorName;
+    if (!attempt([&] { stocktake::setTicked(op, number, !ticked); })) return;
+    step1Grid->open(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op});
+    step1Grid->setCurrentRow(row);
+}
+
+void TF_Kcpd_Pd::btnNext1Click() {
+    const QString op = login().operatorName;
+    const int ticked = stocktake::tickedCount(op);
+    if (!attempt([&] { stocktake::holdTicked(op); })) return;
+    step2Group->setTitle(QStringLiteral("所选盘点商品(共选中了") + QString::number(ticked) +
+                         QStringLiteral("个盘点单，下列为已选盘点单的汇总记录)"));
+    openStep2();
+    steps->setCurrentWidget(RzPanel_Step2);
+}
+
+void TF_Kcpd_Pd::openStep2() {
+    step2Grid->open(QStringLiteral("select a.id,a.pd_sl,a.g_sn,a.gl_djh,b.g_name,b.dw_name,b.gg_name,c.ck_name "
+                                   "from jxc_kcpd a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c "
+                                   "on a.ck_sn=c.ck_sn where a.pd_hold=? order by a.id"),
+                    {login().operatorName});
+}
+
+void TF_Kcpd_Pd::btnPrev2Click() {
+    stocktake::releaseHeld(login().operatorName);
+    RzPanel_Input->hide();
+    steps->setCurrentWidget(RzPanel_Step1);
+}
+
+void TF_Kcpd_Pd::editCount() {
+    if (!step2Grid->rowCount()) return;
+    const int row = step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow();
+    RzPanel_Input->lineId = step2Grid->value(row, QStringLiteral("id")).toInt();
+    RzPanel_Input->lblSn->setText(step2Grid->text(row, QStringLiteral("g_sn")));
+    RzPanel_Input->lblName->setText(step2Grid->text(row, QStringLiteral("g_name")));
+    RzPanel_Input->lblThird->setText(step2Grid->text(row, QStringLiteral("gl_djh")));
+    RzPanel_Input->tpdsl->setText(step2Grid->text(row, QStringLiteral("pd_sl")));
+    RzPanel_Input->show();
+    RzPanel_Input->tpdsl->setFocus();
+    RzPanel_Input->tpdsl->selectAll();
+}
+
+void TF_Kcpd_Pd::btnOk2Click() {
+    const double counted = RzPanel_Input->tpdsl->text().trimmed().toDouble();
+    if (!attempt([&] { stocktake::changeCount(RzPanel_Input->lineId, counted); })) return;
+    RzPanel_Input->hide();
+    openStep2();
+}
+
+void TF_Kcpd_Pd::showUncounted() {
+    stepBeforeUncounted_ = steps->currentWidget() == RzPanel_Step3 ? stepBeforeUncounted_ : steps->currentWidget();
+    // Every stock row of an active goods that no held line of this wizard counts.
+    step3Grid->open(QStringLiteral("select b.g_sn,a.g_name,a.dw_name,a.gg_name,b.kc_sl,c.ck_name from jxc_kcsp b "
+                                   "join jxc_goods a on a.g_sn=b.g_sn left join jxc_ckxx c on b.ck_sn=c.ck_sn "
+                                   "where a.g_jy=0 and a.g_sn<>? and not exists (select 1 from jxc_kcpd p where "
+                                   "p.pd_hold=? and p.g_sn=b.g_sn and p.ck_sn=b.ck_sn) order by b.g_sn,b.ck_sn"),
+                    {stockquery::kReservedGoods, login().operatorName});
+    steps->setCurrentWidget(RzPanel_Step3);
+}
+
+void TF_Kcpd_Pd::btnNext2Click() {
+    step4Grid->open(stocktake::differenceQuery(), {login().operatorName});
+    steps->setCurrentWidget(RzPanel_Step4);
+}
+
+void TF_Kcpd_Pd::btnXzkcClick() {
+    if (!msg::ask(QStringLiteral("建议在修正库存之前先备份数据库，以免数据丢失。\r\n\r\n现在就对库存进行修正吗？"),
+                  msg::Answer::No))
+        return;
+    QVariantList ids;
+    for (int r = 0; r < step4Grid->rowCount(); ++r) ids << step4Grid->value(r, QStringLiteral("id"));
+    const QString op = login().operatorName;
+    if (!attempt([&] { stocktake::correctStock(op); })) return;
+    // The corrected lines stay in the table with the stock they now show.
+    if (!ids.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < ids.size(); ++i) marks << QStringLiteral("?");
+        step4Grid->open(QStringLiteral("select a.g_sn,g.g_name,g.dw_name,g.gg_name,a.pd_sl,b.kc_sl,"
+                                       "round(cast(a.pd_sl-b.kc_sl as numeric),4) as cysl,c.ck_name,a.ck_sn,a.id,a.gl_djh,"
+                                       "a.pd_rq from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
+                                       "left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                                       "where a.id in (") +
+                            marks.join(QLatin1Char(',')) + QStringLiteral(") order by a.g_sn,a.id"),
+                        ids);
+    }
+    msg::info(QStringLiteral("库存现在完成！"));
+    btnXzkc->setEnabled(false);
+}
+
+// ================================================================ count sheet entry
+
+TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("录入盘点商品"));
+    resize(900, 640);
+    auto* layout = new QVBoxLayout(this);
+    auto* head = new QGroupBox(QStringLiteral("盘点信息"), this);
+    auto* hf = new QGridLayout(head);
+    hf->addWidget(new QLabel(QStringLiteral("盘点单号："), head), 0, 0);
+    gldjh = new QLabel(head);
+    hf->addWidget(gldjh, 0, 1);
+    hf->addWidget(new QLabel(QStringLiteral("盘点仓库："), head), 0, 2);
+    comCk = new CodeCombo(head);
+    hf->addWidget(comCk, 0, 3);
+    hf->addWidget(new QLabel(QStringLiteral("盘点日期："), head), 0, 4);
+    datePd = new QDateEdit(head);
+    datePd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    datePd->setCalendarPopup(true);
+    hf->addWidget(datePd, 0, 5);
+    hf->addWidget(new QLabel(QStringLiteral("操作员："), head), 0, 6);
+    aname = new QLabel(head);
+    hf->addWidget(aname, 0, 7);
+    hf->addWidget(new QLabel(QStringLiteral("备注："), head), 1, 0);
+    tnote = new QLineEdit(head);
+    tnote->setMaxLength(200);
+    hf->addWidget(tnote, 1, 1, 1, 7);
+    auto* hint = new QLabel(QStringLiteral("提示：盘点前请选择仓库，盘点中不能更换仓库和日期，在没有修正库存之前请勿有采购进货、"
+                                           "销售等能改变库存数量的操作，不然会造成库存数量不准。"),
+                            head);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #a00000;"));
+    hf->addWidget(hint, 2, 0, 1, 8);
+    hf->setColumnStretch(3, 1);
+    layout->addWidget(head);
+
+    auto* goodsBox = new QGroupBox(QStringLiteral("库存商品"), this);
+    auto* gb = new QVBoxLayout(goodsBox);
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(new QLabel(QStringLiteral("商品编号："), goodsBox));
+    tkey = new QLineEdit(goodsBox);
+    tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    tkey->setToolTip(tkey->placeholderText());
+    KeyFilter::install(tkey);
+    keyRow->addWidget(tkey, 1);
+    btnOK = button(QStringLiteral("确定"), goodsBox);
+    keyRow->addWidget(btnOK);
+    gb->addLayout(keyRow);
+    auto* goodsRow = new QHBoxLayout;
+    sideTabs = new QTabWidget(goodsBox);
+    classTree = new GoodsClassTree(sideTabs);
+    classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sideTabs->addTab(classTree, QStringLiteral("分类列表"));
+    classList = new Grid(sideTabs);
+    classList->setColumns({GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"), GridColumn::Text, {}, false,
+                                      false, 150)});
+    sideTabs->addTab(classList, QStringLiteral("操作历史"));
+    sideTabs->setMaximumWidth(220);
+    goodsRow->addWidget(sideTabs);
+    cxTab = new QTabWidget(goodsBox);
+    auto makeGoodsGrid = [this](QWidget* parent) {
+        auto* g = new Grid(parent);
+        g->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+                       col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+                       col("kc_sl", "库存数量", GridColumn::Quantity, 70)});
+        g->setFilterFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
+        // Goods already on this sheet are red.
+        g->setCellColour([g](int row, const QString&) {
+            return g->text(row, QStringLiteral("gsn")).isEmpty() ? QColor() : QColor(Qt::red);
+        });
+        return g;
+    };
+    goodsGrid = makeGoodsGrid(cxTab);
+    classGoodsGrid = makeGoodsGrid(cxTab);
+    cxTab->addTab(goodsGrid, QStringLiteral("商品清单"));
+    cxTab->addTab(classGoodsGrid, QStringLiteral("商品列表"));
+    goodsRow->addWidget(cxTab, 1);
+    gb->addLayout(goodsRow, 1);
+    layout->addWidget(goodsBox, 3);
+
+    auto* linesBox = new QGroupBox(QStringLiteral("已盘商品"), this);
+    auto* lb = new QVBoxLayout(linesBox);
+    lineGrid = new Grid(linesBox);
+    GridColumn counted = col("pd_sl", "盘点数量", GridColumn::Quantity, 80);
+    lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+                          col("dw_name", "单位", GridColumn::Text, 50), col("kc_sl", "库存数量", GridColumn::Quantity, 80),
+                          counted});
+    lb->addWidget(lineGrid, 1);
+    RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), linesBox);
+    lb->addWidget(RzPanel_Input);
+    auto* lbar = new QHBoxLayout;
+    lbar->addStretch();
+    btnModi = button(QStringLiteral("修改"), linesBox);
+    btnDel = button(QStringLiteral("删除"), linesBox);
+    btnExit = button(QStringLiteral("取消"), linesBox);
+    for (QPushButton* b : {btnModi, btnDel, btnExit}) lbar->addWidget(b);
+    lb->addLayout(lbar);
+    layout->addWidget(linesBox, 2);
+
+    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { shownGoods()->setQuickFilter(t.trimmed()); });
+    connect(cxTab, &QTabWidget::currentChanged, this, [this] {
+        if (!initialising_) refreshGoods();
+    });
+    connect(classTree, &QTreeView::clicked, this, [this] {
+        if (!initialising_) refreshGoods();
+    });
+    connect(classList, &Grid::currentRowChanged, this, [this] {
+        if (!initialising_) refreshGoods();
+    });
+    connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
+        if (!initialising_) refreshGoods();
+    });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(goodsGrid, &Grid::rowDoubleClicked, this, [this] { btnOKClick(); });
+    connect(classGoodsGrid, &Grid::rowDoubleClicked, this, [this] { btnOKClick(); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+    connect(lineGrid, &Grid::rowDoubleClicked, this, [this] { btnModiClick(); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
+    connect(this, &QDialog::finished, this, [] {
+        if (auto* desk = qobject_cast<TF_Kcpd*>(WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
+                                                    ? WindowRegistry::window(QStringLiteral("TF_Kcpd"))
+                                                    : nullptr))
+            desk->openSheets();
+    });
+}
+
+Grid* TF_Kcpd_Add::shownGoods() const { return cxTab->currentIndex() == 0 ? goodsGrid : classGoodsGrid; }
+
+QString TF_Kcpd_Add::classSn() const {
+    if (sideTabs->currentIndex() == 0) return classTree->classModel()->snAt(classTree->currentIndex());
+    return classList->rowCount() ? classList->currentText(QStringLiteral("gc_sn")) : QString();
+}
+
+void TF_Kcpd_Add::FormActivate() {
+    initialising_ = true;
+    cxTab->setCurrentIndex(0);
+    sideTabs->setCurrentIndex(0);
+    mode_.clear();
+    RzPanel_Input->hide();
+    fillWarehouses(comCk, false);
+    const QString caller = login().lineCallerMode;
+    auto* desk = WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
+                     ? qobject_cast<TF_Kcpd*>(WindowRegistry::window(QStringLiteral("TF_Kcpd")))
+                     : nullptr;
+    if (caller == QLatin1String("modi") && desk && desk->sheetGrid->rowCount()) {
+        Grid* sheets = desk->sheetGrid;
+        const int row = sheets->currentRow() < 0 ? 0 : sheets->currentRow();
+        datePd->setDate(QDate::fromString(sheets->text(row, QStringLiteral("rq")), QStringLiteral("yyyy-MM-dd")));
+        gldjh->setText(sheets->text(row, QStringLiteral("gl_djh")));
+        aname->setText(sheets->text(row, QStringLiteral("aname")));
+        tnote->setText(sheets->text(row, QStringLiteral("dnote")));
+        comCk->setCurrentIndex(comCk->findText(sheets->text(row, QStringLiteral("ckname"))));
+        comCk->setEnabled(false);
+        datePd->setEnabled(false);
+        newSheet_ = false;
+    } else {
+        datePd->setDate(Clock::today());
+        gldjh->setText(stocktake::newSheetNumber(Clock::now()));
+        aname->setText(login().operatorName);
+        comCk->setCurrentIndex(0);
+        comCk->setEnabled(true);
+        datePd->setEnabled(true);
+        newSheet_ = true;
+    }
+    classTree->reload();
+    classList->open(QStringLiteral("select gc_name,gc_sn from jxc_goodsclass where gc_pid<>0 order by id"));
+    refreshGoods();
+    openLines();
+    initialising_ = false;
+}
+
+void TF_Kcpd_Add::refreshGoods() {
+    Grid* g = shownGoods();
+    QString sql = QStringLiteral(
+        "select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,k.kc_sl,p.g_sn as gsn from jxc_kcsp k join jxc_goods g "
+        "on g.g_sn=k.g_sn left join (select distinct g_sn from jxc_kcpd where gl_djh=?) p on p.g_sn=g.g_sn "
+        "where k.ck_sn=? and g.g_jy=0 and g.g_sn<>?");
+    QVariantList params{gldjh->text(), comCk->currentCode(), stockquery::kReservedGoods};
+    if (g == classGoodsGrid) {
+        sql += QStringLiteral(" and g.gc_sn=?");
+        params << classSn();
+    }
+    g->open(sql + QStringLiteral(" order by g.g_sn"), params);
+    if (!tkey->text().trimmed().isEmpty()) g->setQuickFilter(tkey->text().trimmed());
+}
+
+void TF_Kcpd_Add::openLines() {
+    lineGrid->open(QStringLiteral("select a.id,a.g_sn,a.kc_sl,a.pd_sl,b.g_name,b.dw_name from jxc_kcpd a join jxc_goods b "
+                                  "on a.g_sn=b.g_sn where a.gl_djh=? and b.g_jy=0 and b.g_sn<>? order by a.id"),
+                   {gldjh->text(), stockquery::kReservedGoods});
+    if (lineGrid->rowCount()) {
+        comCk->setEnabled(false);
+        datePd->setEnabled(false);
+    }
+}
+
+void TF_Kcpd_Add::btnOKClick() {
+    Grid* g = shownGoods();
+    if (!g->rowCount()) return;
+    const int row = g->currentRow() < 0 ? 0 : g->currentRow();
+    const QString goods = g->text(row, QStringLiteral("g_sn"));
+    const QString name = g->text(row, QStringLiteral("g_name"));
+    const QString lineId = getFieldValue(QStringLiteral("select id from jxc_kcpd where gl_djh=? and g_sn=? order by id limit 1"),
+                                         {gldjh->text(), goods});
+    if (!lineId.isEmpty()) {
+        if (!msg::ask(QStringLiteral("\"") + name + QStringLiteral("\"在仓库\"") + comCk->currentText() +
+                      QStringLiteral("\"中已经存在，是否要修改盘点数量?")))
+            return;
+        for (int r = 0; r < lineGrid->rowCount(); ++r)
+            if (lineGrid->text(r, QStringLiteral("id")) == lineId) lineGrid->setCurrentRow(r);
+        btnModiClick();
+        return;
+    }
+    mode_ = QStringLiteral("add");
+    goodsSn_ = goods;
+    RzPanel_Input->lblSn->setText(goods);
+    RzPanel_Input->lblName->setText(name);
+    RzPanel_Input->lblThird->setText(g->text(row, QStringLiteral("kc_sl")));
+    RzPanel_Input->tpdsl->setText(QString::number(qRound64(g->value(row, QStringLiteral("kc_sl")).toDouble())));
+    RzPanel_Input->show();
+    RzPanel_Input->tpdsl->setFocus();
+    RzPanel_Input->tpdsl->selectAll();
+}
+
+void TF_Kcpd_Add::btnModiClick() {
+    if (!lineGrid->rowCount()) return;
+    const int row = lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow();
+    mode_ = QStringLiteral("modi");
+    RzPanel_Input->lineId = lineGrid->value(row, QStringLiteral("id")).toInt();
+    RzPanel_Input->lblSn->setText(lineGrid->text(row, QStringLiteral("g_sn")));
+    RzPanel_Input->lblName->setText(lineGrid->text(row, QStringLiteral("g_name")));
+    RzPanel_Input->lblThird->setText(lineGrid->text(row, QStringLiteral("kc_sl")));
+    RzPanel_Input->tpdsl->setText(lineGrid->text(row, QStringLiteral("pd_sl")));
+    RzPanel_Input->show();
+    RzPanel_Input->tpdsl->setFocus();
+    RzPanel_Input->tpdsl->selectAll();
+}
+
+void TF_Kcpd_Add::btnDelClick() {
+    if (!lineGrid->rowCount()) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
+    const int id = lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
+    if (!attempt([&] { stocktake::deleteCountLine(id); })) return;
+    openLines();
+    refreshGoods();
+}
+
+void TF_Kcpd_Add::btnOk2Click() {
+    if (RzPanel_Input->tpdsl->text().trimmed().isEmpty()) {
+        msg::info(QStringLiteral("盘点数量必须填写！"));
+        return;
+    }
+    const double counted = RzPanel_Input->tpdsl->text().trimmed().toDouble();
+    const QString note = tnote->text();
+    bool ok = false;
+    if (mode_ == QLatin1String("add")) {
+        stocktake::CountLine line{gldjh->text(), comCk->currentCode(), Clock::dateText(datePd->date()), goodsSn_, counted,
+                                  note, aname->text()};
+        stocktake::AddedLine added;
+        ok = attempt([&] { added = stocktake::addCountLine(line, newSheet_ && lineGrid->rowCount() == 0); });
+        if (ok) {
+            gldjh->setText(added.number);
+            newSheet_ = false;
+        }
+    } else if (mode_ == QLatin1String("modi")) {
+        ok = attempt([&] { stocktake::changeCount(RzPanel_Input->lineId, counted, &note); });
+    }
+    if (!ok) return;
+    openLines();
+    refreshGoods();
+    RzPanel_Input->hide();
+}
+
+}  // namespace jxc

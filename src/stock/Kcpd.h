@@ -1,0 +1,165 @@
+#pragma once
+// Stocktaking: the desk TF_Kcpd (open count sheets and the history of counted lines), its
+// advanced query TF_Kcpd_Cx, the wizard TF_Kcpd_Pd that corrects the stock from chosen sheets,
+// and the count sheet entry TF_Kcpd_Add.
+
+#include "ui/JxcDialog.h"
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTabWidget;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+class PeriodBar;
+
+// The count editor shared by the three windows: labels, the counted quantity and its buttons.
+class CountEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit CountEditor(const QString& thirdCaption, QWidget* parent = nullptr);
+    QLabel *lblSn, *lblName, *lblThird;
+    QLineEdit* tpdsl;
+    QPushButton *btnOk2, *btnExit2;
+    int lineId = 0;
+};
+
+class TF_Kcpd : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QTabWidget* cxTab;
+    QWidget *cxTab1, *cxTab2;
+    QPushButton *btnChakan, *btnPandian, *btnExit;
+    QPushButton *btnChaxun, *btnAddPdd, *btnModiPdd, *btnDelePdd;
+    QPushButton *btnAdd, *btnModi, *btnDele, *btnImport;
+    Grid* sheetGrid;  // Q_Kcpd
+    Grid* lineGrid;   // Q_Kcpd1
+    QLabel* lblDjh;
+    CountEditor* RzPanel_Input;
+
+    QPushButton *btn_ChaKan, *btn_Dele, *btn_Exit;
+    PeriodBar* period;
+    CodeCombo* comCk;
+    CodeCombo* comUser;
+    QPushButton* btnSearch1;
+    Grid* historyGrid;  // Q_Kcpd2
+
+    void openSheets();
+    void showLines();
+    void btnChaxunClick();
+    void btnAddPddClick();
+    void btnModiPddClick();
+    void btnAddClick();
+    void btnDelePddClick();
+    void btnModiClick();
+    void btnOk2Click();
+    void btnDeleClick();
+    void btnPandianClick();
+    void btnChakanClick();
+    void btn_ChaKanClick();
+    void btn_DeleClick();
+    void btnSearch1Click();
+    void enterHistory();
+
+private:
+    void openEntry(const QString& mode);
+    void previewSheet(const QString& number, const QString& date, const QString& op, const QString& warehouse,
+                      const QString& note);
+    QString sheetFilter_;
+    QVariantList sheetParams_;
+};
+
+class TF_Kcpd_Cx : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd_Cx(QWidget* parent = nullptr);
+    void FormActivate() override;
+    CodeCombo* comCk;
+    CodeCombo* comUser;
+    QDateEdit *tdate1, *tdate2;
+    QPushButton *btnOk, *btnExit;
+};
+
+class TF_Kcpd_Pd : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd_Pd(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QStackedWidget* steps;
+    QWidget *RzPanel_Step1, *RzPanel_Step2, *RzPanel_Step3, *RzPanel_Step4;
+    CodeCombo* comCk;
+    CodeCombo* comUser;
+    QPushButton *btnSearch1, *btnNext1, *btnExit1;
+    Grid* step1Grid;
+    QGroupBox* step2Group;
+    Grid* step2Grid;
+    CountEditor* RzPanel_Input;
+    QPushButton *btnWpsp, *btnPrev2, *btnNext2, *btnExit2;
+    Grid* step3Grid;
+    QPushButton *btnPrin3, *btnPrev3;
+    Grid* step4Grid;
+    QPushButton *btnPrin4, *btnPrev4, *btnXzkc, *btnExit4;
+
+    void btnSearch1Click();
+    // Ticks or unticks a sheet of the step-1 list.
+    void toggleTick(int row);
+    void btnNext1Click();
+    void btnPrev2Click();
+    void openStep2();
+    void editCount();
+    void btnOk2Click();
+    void showUncounted();
+    void btnNext2Click();
+    void btnXzkcClick();
+
+private:
+    QWidget* stepBeforeUncounted_ = nullptr;
+};
+
+class TF_Kcpd_Add : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd_Add(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QLabel *gldjh, *aname;
+    CodeCombo* comCk;
+    QDateEdit* datePd;
+    QLineEdit* tnote;
+    QLineEdit* tkey;
+    QTabWidget* cxTab;        // 商品清单 / 商品列表
+    Grid *goodsGrid, *classGoodsGrid;
+    QTabWidget* sideTabs;     // 分类列表 / 操作历史
+    class GoodsClassTree* classTree;
+    Grid* classList;
+    QPushButton* btnOK;
+    Grid* lineGrid;           // Q_PdList
+    QPushButton *btnModi, *btnDel, *btnExit;
+    CountEditor* RzPanel_Input;
+
+    void refreshGoods();
+    void openLines();
+    void btnOKClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnOk2Click();
+
+private:
+    Grid* shownGoods() const;
+    QString classSn() const;
+    QString mode_;            // "add" / "modi" of the editor
+    QString goodsSn_;
+    bool initialising_ = false;
+    bool newSheet_ = true;
+};
+
+}  // namespace jxc

@@ -1,0 +1,59 @@
+#pragma once
+// The statements of the stock query windows, with their values bound: stock list and find,
+// goods movement ledger and stock by warehouse, stock alarm with its movement detail, stock cost
+// by month, movement summary. Windows open them in their grids; tests and benches run them too.
+
+#include <QString>
+#include <QVariantList>
+
+namespace jxc::stockquery {
+
+struct Query {
+    QString sql;
+    QVariantList params;
+};
+
+// The reserved goods no stock list shows.
+inline const QString kReservedGoods = QStringLiteral("00000000");
+
+struct StockFilter {
+    QString warehouseSn;  // empty: every warehouse, summed
+    QString classSn;      // goods whose class code begins with it
+    QString keyword;      // in code, short code or name
+    bool hideZero = false;
+    bool showDisabled = false;
+};
+// One row per goods: the goods' columns and kcsl, xssl, cbjj, kczje, xszje; by goods code.
+Query stockList(const StockFilter& filter);
+
+struct FindFilter {
+    QString warehouseSn;  // empty: every warehouse
+    QString supplierSn;   // goods whose supplier code begins with it
+    QString comparison;   // "", "=", ">=", "<=" or "<>"
+    double quantity = 0;
+};
+Query findStock(const FindFilter& filter);
+
+// Every stock-document line of the goods from `from` to `to` (yyyy-MM-dd) in the warehouse
+// (empty: all): rq, djh, dnote, ghskh, rksl, cksl, dj, zje, ck_sn, ck_name, u_name, a_name, g_sn, xh.
+// `sources` limits it to the first n kinds (4: purchases, returns, sales, customer returns).
+Query ledger(const QString& goodsSn, const QString& from, const QString& to, const QString& warehouseSn,
+             int sources = 12);
+// The goods' stock rows with warehouse names, by warehouse code.
+Query warehouseStock(const QString& goodsSn);
+
+// Goods below their minimum (all warehouses) or every goods of one warehouse, lowest stock first.
+Query alarmList(const QString& keyword, const QString& warehouseSn);
+
+// Month rows from the first to the last month (yyyy-MM), newest first; summed over the
+// warehouses under "所有仓库" when `warehouseSn` is empty.
+Query stockCost(const QString& firstMonth, const QString& lastMonth, const QString& warehouseSn,
+                const QString& warehouseName);
+
+// Purchases, purchase returns, sales and customer returns per active goods in the range.
+Query movementSummary(const QString& keyword, const QString& from, const QString& to);
+
+// "%text%" matching the typed text literally, for "like ? escape '\'".
+QString containsPattern(const QString& text);
+
+}  // namespace jxc::stockquery

@@ -1,0 +1,184 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "stock/Kcpd.h"
+#include "stock/StockWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using namespace jxc;
+
+namespace {
+
+class StocktakingWindows : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerStockWindows();
+        shop = test::buildSampleShop();
+        stock(shop.goodsMemory, shop.mainWarehouse, 10, 150);
+        stock(shop.goodsMouse, shop.mainWarehouse, 20, 30);
+        stock(shop.goodsCase, shop.partsWarehouse, 4, 80);
+        desk = test::openWindow<TF_Kcpd>("TF_Kcpd");
+    }
+    void TearDown() override {
+        Clock::reset();
+        WindowTest::TearDown();
+    }
+    void stock(const QString& goods, const QString& warehouse, double qty, double cost) {
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {goods, warehouse, qty, cost});
+        execSQL("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?", {qty, goods});
+    }
+    // Picks the goods in the entry dialog's list and confirms the count.
+    void countGoods(TF_Kcpd_Add* d, const QString& goods, const QString& counted) {
+        for (int r = 0; r < d->goodsGrid->rowCount(); ++r)
+            if (d->goodsGrid->text(r, "g_sn") == goods) d->goodsGrid->setCurrentRow(r);
+        d->btnOKClick();
+        d->RzPanel_Input->tpdsl->setText(counted);
+        d->btnOk2Click();
+    }
+    QString kcsl(const QString& goods, const QString& warehouse) {
+        return getFieldValue("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, warehouse});
+    }
+    test::SampleShop shop;
+    TF_Kcpd* desk = nullptr;
+};
+
+TEST_F(StocktakingWindows, EntryDialogCountsGoodsOfOneWarehouseOnce) {
+    desk->btnAddPddClick();
+    auto* d = WindowRegistry::windowAs<TF_Kcpd_Add>("TF_Kcpd_Add");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->gldjh->text(), "PD260520103000");
+    EXPECT_EQ(d->aname->text(), login().operatorName);
+    // The main warehouse's goods only, with their book stock.
+    EXPECT_EQ(d->goodsGrid->rowCount(), 2);
+    d->tnote->setText("五月盘点");
+    d->goodsGrid->setCurrentRow(0);
+    d->btnOKClick();
+    EXPECT_EQ(d->RzPanel_Input->tpdsl->text(), "10");  // the book stock is offered
+    d->RzPanel_Input->tpdsl->setText("8");
+    d->btnOk2Click();
+    EXPECT_FALSE(d->comCk->isEnabled());
+    EXPECT_EQ(getFieldValue("select g_sn||'|'||kc_sl||'|'||pd_sl||'|'||ck_sn||'|'||pd_rq||'|'||pd_note from jxc_kcpd"),
+              shop.goodsMemory + "|10|8|" + shop.mainWarehouse + "|2026-05-20|五月盘点");
+
+    // The same goods again: the question, and no second line either way.
+    messages->no();
+    d->goodsGrid->setCurrentRow(0);
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "\"金士顿内存\"在仓库\"主仓库\"中已经存在，是否要修改盘点数量?");
+    messages->yes();
+    d->btnOKClick();
+    EXPECT_EQ(d->RzPanel_Input->tpdsl->text(), "8");
+    d->RzPanel_Input->tpdsl->setText("9");
+    d->btnOk2Click();
+    EXPECT_EQ(rowCount("jxc_kcpd"), 1);
+    EXPECT_EQ(getFieldValue("select pd_sl from jxc_kcpd"), "9");
+    countGoods(d, shop.goodsMouse, "20");
+    d->close();
+
+    // The desk lists the sheet with its lines; a new sheet in the same second gets its own number.
+    EXPECT_EQ(desk->sheetGrid->rowCount(), 1);
+    EXPECT_EQ(desk->sheetGrid->text(0, "djsl"), "2");
+    EXPECT_EQ(desk->sheetGrid->text(0, "dnote"), "五月盘点");
+    EXPECT_EQ(desk->lineGrid->rowCount(), 2);
+    desk->btnAddPddClick();
+    EXPECT_EQ(d->gldjh->text(), "PD260520103001");
+    d->close();
+}
+
+TEST_F(StocktakingWindows, WizardCorrectsTheStockFromTheTickedSheets) {
+    desk->btnAddPddClick();
+    auto* d = WindowRegistry::windowAs<TF_Kcpd_Add>("TF_Kcpd_Add");
+    d->tnote->setText("一号单");
+    countGoods(d, shop.goodsMemory, "8");
+    d->close();
+
+    desk->btnPandianClick();
+    auto* p = WindowRegistry::windowAs<TF_Kcpd_Pd>("TF_Kcpd_Pd");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->step1Grid->rowCount(), 1);
+    p->btnNext1Click();
+    EXPECT_EQ(messages->lastText(), "请选择盘点单！");
+    EXPECT_EQ(p->steps->currentWidget(), p->RzPanel_Step1);
+    p->toggleTick(0);
+    p->btnNext1Click();
+    EXPECT_EQ(p->steps->currentWidget(), p->RzPanel_Step2);
+    EXPECT_EQ(p->step2Grid->rowCount(), 1);
+    // Held: gone from the desk's list, the note untouched.
+    desk->openSheets();
+    EXPECT_EQ(desk->sheetGrid->rowCount(), 0);
+    EXPECT_EQ(getFieldValue("select pd_note from jxc_kcpd"), "一号单");
+
+    p->showUncounted();
+    EXPECT_EQ(p->step3Grid->rowCount(), 2);  // the mice and the case
+    p->btnNext2Click();
+    ASSERT_EQ(p->step4Grid->rowCount(), 1);
+    EXPECT_EQ(p->step4Grid->text(0, "cysl"), "-2");
+
+    messages->no();
+    p->btnXzkcClick();
+    EXPECT_EQ(kcsl(shop.goodsMemory, shop.mainWarehouse), "10");
+    messages->yes();
+    p->btnXzkcClick();
+    EXPECT_EQ(messages->lastText(), "库存现在完成！");
+    EXPECT_FALSE(p->btnXzkc->isEnabled());
+    EXPECT_EQ(kcsl(shop.goodsMemory, shop.mainWarehouse), "8");
+    EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn=?", {shop.goodsMemory}), "8");
+    EXPECT_EQ(p->step4Grid->text(0, "cysl"), "0");
+    p->close();
+
+    // History on the desk's second tab, with the difference stored on the line.
+    desk->cxTab->setCurrentWidget(desk->cxTab2);
+    ASSERT_EQ(desk->historyGrid->rowCount(), 1);
+    EXPECT_EQ(desk->historyGrid->text(0, "cysl"), "-2");
+    EXPECT_EQ(desk->historyGrid->text(0, "pd_note"), "一号单");
+}
+
+TEST_F(StocktakingWindows, LeavingTheWizardReleasesItsSheetsAndTheDeskEditsAndDeletes) {
+    desk->btnAddPddClick();
+    auto* d = WindowRegistry::windowAs<TF_Kcpd_Add>("TF_Kcpd_Add");
+    countGoods(d, shop.goodsMemory, "8");
+    countGoods(d, shop.goodsMouse, "19");
+    d->close();
+    desk->btnPandianClick();
+    auto* p = WindowRegistry::windowAs<TF_Kcpd_Pd>("TF_Kcpd_Pd");
+    p->toggleTick(0);
+    p->btnNext1Click();
+    EXPECT_EQ(rowCount("jxc_kcpd", "pd_hold is not null"), 2);
+    p->btnPrev2Click();
+    EXPECT_EQ(rowCount("jxc_kcpd", "pd_hold is not null"), 0);
+    p->btnNext1Click();
+    p->close();
+    EXPECT_EQ(rowCount("jxc_kcpd", "pd_status=0 and pd_hold is null"), 2);
+    EXPECT_EQ(desk->sheetGrid->rowCount(), 1);
+
+    desk->lineGrid->setCurrentRow(1);
+    desk->btnModiClick();
+    desk->RzPanel_Input->tpdsl->setText("21");
+    desk->btnOk2Click();
+    EXPECT_EQ(getFieldValue("select pd_sl from jxc_kcpd where g_sn=?", {shop.goodsMouse}), "21");
+    messages->yes();
+    desk->btnDeleClick();
+    EXPECT_EQ(rowCount("jxc_kcpd"), 1);
+    messages->no();
+    desk->btnDelePddClick();
+    EXPECT_EQ(rowCount("jxc_kcpd"), 1);
+    messages->yes();
+    desk->btnDelePddClick();
+    EXPECT_EQ(rowCount("jxc_kcpd"), 0);
+    EXPECT_EQ(desk->sheetGrid->rowCount(), 0);
+    EXPECT_TRUE(desk->lblDjh->text().isEmpty());
+}
+
+}  // namespace
