@@ -222,13 +222,13 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     GridColumn model = text("gg_name", "规格型号");
     model.visible = false;
     cxGrid2->setColumns({counted("g_sn", "商品信息\n商品编号", "品种合计:", 100), text("g_name", "商品信息\n商品名称", 150),
-                         text("dw_name", "商品信息\n单位", 50), model, qty("g_kc", "商品信息\n库存数量"),
-                         qty("jhsl", "商品进货统计\n进货数量"), money("jhje", "商品进货统计\n进货金额", true),
-                         qty("thsl", "商品进货统计\n退货数量"), money("thje", "商品进货统计\n退货金额", true),
-                         qty("zjhsl", "商品进货统计\n合计数量"), money("zjhje", "商品进货统计\n合计金额", true),
-                         qty("xssl", "商品销售统计\n销售数量"), money("xsje", "商品销售统计\n销售金额", true),
-                         qty("xsthsl", "商品销售统计\n退货数量"), money("xsthje", "商品销售统计\n退货金额", true),
-                         qty("zxssl", "商品销售统计\n合计数量"), money("zxsje", "商品销售统计\n合计金额", true)});
+                         text("dw_name", "商品信息\n单位", 50), model, qty("g_kc", "商品信息\n库存数量", true, 90),
+                         qty("jhsl", "商品进货统计\n进货数量", true, 90), money("jhje", "商品进货统计\n进货金额", true),
+                         qty("thsl", "商品进货统计\n退货数量", true, 90), money("thje", "商品进货统计\n退货金额", true),
+                         qty("zjhsl", "商品进货统计\n合计数量", true, 90), money("zjhje", "商品进货统计\n合计金额", true),
+                         qty("xssl", "商品销售统计\n销售数量", true, 90), money("xsje", "商品销售统计\n销售金额", true),
+                         qty("xsthsl", "商品销售统计\n退货数量", true, 90), money("xsthje", "商品销售统计\n退货金额", true),
+                         qty("zxssl", "商品销售统计\n合计数量", true, 90), money("zxsje", "商品销售统计\n合计金额", true)});
     cxGrid2->contextMenu()->addAction(QStringLiteral("导出为Excel(&E)"), this, [this] {
         if (cxGrid2->rowCount()) cxGrid2->exportWithDialog();
     });
