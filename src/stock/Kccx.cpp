@@ -199,6 +199,9 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
         if (!resetting_) btnCx1Click();
     });
     connect(tkey, &QLineEdit::returnPressed, this, [this] { btnCx1Click(); });
+    // Typing narrows the rows shown at once; 查询(F2) asks the database again.
+    grid->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_jm"), QStringLiteral("g_name")});
+    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { grid->setQuickFilter(t.trimmed()); });
 
     // ---- movement summary tab
     cxTab2 = new QWidget(this);
