@@ -5,12 +5,14 @@
 #include "datalayer/Money.h"
 #include "sales/Spxs.h"
 #include "sales/SpxsLines.h"
+#include "ui/CodeCombo.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <cmath>
@@ -62,6 +64,11 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
     };
     connect(cxPage, &QTabWidget::currentChanged, this, showRadios);
     connect(rJh, &QRadioButton::toggled, this, [this] { loadRecent(); });
+    for (Grid* g : {cxGridGoods, cxGridClass, cxGridRecent}) {
+        QMenu* split = g->contextMenu()->addMenu(QStringLiteral("拆分捆绑商品(&Z)"));
+        split->addAction(QStringLiteral("拆分(&Y)"), this, [this] { splitOrBundle(QStringLiteral("cf")); });
+        split->addAction(QStringLiteral("捆绑(&Z)"), this, [this] { splitOrBundle(QStringLiteral("kb")); });
+    }
     showRadios();
 }
 
@@ -104,6 +111,21 @@ void TF_Spxs_Add::pickGoods(const QString& goodsSn) {
     } else {
         msg::info(QStringLiteral("库存为零不能销售！"));
     }
+}
+
+void TF_Spxs_Add::splitOrBundle(const QString& tag) {
+    Grid* list = currentList();
+    if (!list || list->rowCount() == 0 || list->currentRow() < 0) return;
+    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cfkb"))) {
+        msg::info(QStringLiteral("该功能尚未开放：拆分、捆绑"));
+        return;
+    }
+    LoginState& s = login();
+    s.currentGoodsSn = list->currentText(QStringLiteral("g_sn"));
+    s.lineCallerMode = tag;
+    auto* sale = WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"));
+    s.documentMode = sale ? sale->comCk->currentText() : QString();
+    WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
 }
 
 void TF_Spxs_Add::modifyChosen(qint64 id) {

@@ -30,6 +30,8 @@ protected:
 
 private:
     void loadRecent();
+    // 拆分 ("cf") or 捆绑 ("kb") of the focused goods in the sale's warehouse.
+    void splitOrBundle(const QString& tag);
     // Where the confirm puts the lines, as the opener said when it opened the picker.
     QString target_;
     QString pendingNumber_;

@@ -482,3 +482,48 @@ TEST_F(SpxsWindow, AQuotedLineAppearsInTheNextSale) {
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
     EXPECT_EQ(w->lysje->text(), "190");
 }
+
+TEST_F(SpxsWindow, LinesComeAndGoWithTheirTotalsAndTheDate) {
+    scan("6901234567890");
+    scan("6901234567891");
+    EXPECT_EQ(w->lysje->text(), "250");
+    // A date change moves the lines to a number of that day, and back.
+    const QString today = w->number();
+    w->dateCg->setDate(QDate(2026, 5, 18));
+    EXPECT_TRUE(w->number().startsWith("XS260518"));
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=?", {today}), 0);
+    w->dateCg->setDate(QDate(2026, 5, 20));
+    EXPECT_TRUE(w->number().startsWith("XS260520"));
+    // Deleting the last line hides the line buttons and empties the receivable.
+    w->cxGrid->setCurrentRow(0);
+    messages->yes();
+    w->btnDelClick();
+    w->cxGrid->setCurrentRow(0);
+    messages->yes();
+    w->btnDelClick();
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(w->lysje->text(), "");
+    EXPECT_DOUBLE_EQ(w->tssje->value(), 0);
+    EXPECT_FALSE(w->btnModi->isVisibleTo(w));
+    // With nothing held by anyone, a hold asks nothing.
+    scan("6901234567890");
+    w->holdLines();
+    EXPECT_EQ(messages->unanswered(), 0);
+    EXPECT_EQ(rowCount("jxc_lsxssptemp", "a_name='admin'"), 1);
+}
+
+TEST_F(SpxsWindow, ASavedSaleIsPrintedAutomaticallyWhenSoSet) {
+    login().cs_djzddy = "1";
+    login().cs_djzddysl = "2";
+    pickCustomer("远航网吧");
+    scan("6901234567890");
+    Report::shownLog().clear();
+    answerSave(true);
+    EXPECT_TRUE(w->save());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().name, "spxs");
+    EXPECT_EQ(Report::shownLog().first().copies, 2);
+    EXPECT_EQ(Report::shownLog().first().variables.value("khName"), "远航网吧");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
+}
