@@ -8,6 +8,10 @@
 #include "purchasing/CgjhLines.h"
 #include "purchasing/CgjhSave.h"
 #include "purchasing/PartnerCard.h"
+#include "purchasing/Cgth.h"
+#include "purchasing/CgthAdd.h"
+#include "purchasing/CgthLines.h"
+#include "purchasing/CgthZdth.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -26,6 +30,13 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<TF_Cgjh_Ghs>(QStringLiteral("TF_Cgjh_Ghs"));
     WindowRegistry::registerClass<TF_Cgth_Ghs>(QStringLiteral("TF_Cgth_Ghs"));
     WindowRegistry::registerClass<TF_Cgjh_Import>(QStringLiteral("TF_Cgjh_Import"));
+    WindowRegistry::registerClass<TF_Cgth>(QStringLiteral("TF_Cgth"));
+    WindowRegistry::registerClass<TF_Cgth_Add>(QStringLiteral("TF_Cgth_Add"));
+    WindowRegistry::registerClass<TF_Cgth_Sele>(QStringLiteral("TF_Cgth_Sele"));
+    WindowRegistry::registerClass<TF_Cgth_Modi>(QStringLiteral("TF_Cgth_Modi"));
+    WindowRegistry::registerClass<TF_Cgth_Zdth>(QStringLiteral("TF_Cgth_Zdth"));
+    WindowRegistry::registerClass<TF_Cgth_Zdth_Search>(QStringLiteral("TF_Cgth_Zdth_Search"));
+    WindowRegistry::registerClass<TF_Cgth_Zdth_Search_GhsSele>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));
 }
 
 }  // namespace jxc

@@ -277,6 +277,7 @@ void GoodsPicker::loadGoods() {
         sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where 1=1");
     }
     sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
+    sql += goodsCondition(params);
     if (page == 1) {
         sql += QStringLiteral(" and a.gc_sn=?");
         params << currentClassSn();

@@ -76,6 +76,12 @@ protected:
     // Warehouse of the opener for the warehouse filter, and its current partner.
     virtual QString warehouseSn() const = 0;
     virtual QString partnerSn() const = 0;
+    // A further condition on the goods of the two goods pages (" and ..." on jxc_goods a), with its
+    // values appended to `params`; none by default.
+    virtual QString goodsCondition(QVariantList& params) const {
+        Q_UNUSED(params);
+        return QString();
+    }
     // A goods was chosen: usually opens the line dialog, which writes a scratch row.
     virtual void pickGoods(const QString& goodsSn) = 0;
     // Edits the current scratch row `id`.

@@ -1,0 +1,68 @@
+#include "purchasing/CgthAdd.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "purchasing/CgthLines.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QPushButton>
+
+namespace jxc {
+
+TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加商品(采购退货)"), parent) {
+    setPriceColumn(QStringLiteral("g_jj"), QStringLiteral("参考进价"));
+    btnNew->hide();
+    GridColumn name(QStringLiteral("g_name"), QStringLiteral("商品名称"));
+    name.width = 200;
+    GridColumn price(QStringLiteral("ts_dj"), QStringLiteral("进价"), GridColumn::Money, QStringLiteral(",0.00;-,0.00"));
+    GridColumn qty(QStringLiteral("ts_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn amount(QStringLiteral("ts_zje"), QStringLiteral("总金额"), GridColumn::Money, QStringLiteral(",0.00;-,0.00"));
+    amount.footerSum = true;
+    GridColumn serials(QStringLiteral("g_xlh"), QStringLiteral("序列号"));
+    serials.width = 180;
+    setChosenColumns({name, GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位")), price, qty, amount, serials});
+}
+
+QString TF_Cgth_Add::goodsCondition(QVariantList& params) const {
+    const QString ct = login().cs_ct;
+    if (ct == QLatin1String("0") || ct == QLatin1String("False")) return QString();
+    params << login().currentSupplierSn;
+    return QStringLiteral(" and a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and c.ghs_sn=?)");
+}
+
+QString TF_Cgth_Add::warehouseSn() const { return returnWarehouseSn(); }
+
+QString TF_Cgth_Add::partnerSn() const { return login().currentSupplierSn; }
+
+void TF_Cgth_Add::pickGoods(const QString& goodsSn) {
+    LoginState& s = login();
+    // The goods' stock over all warehouses decides, as whole units.
+    const int stock = int(toNumber(getFieldValue(QStringLiteral("select g_kc from jxc_goods where g_sn=? limit 1"), {goodsSn})));
+    const bool withoutStock = isOn(s.cs_kc) && s.cs_cbjs != QLatin1String("1");
+    if (stock <= 0 && !withoutStock) {
+        msg::info(QStringLiteral("库存为零不能退货！"));
+        return;
+    }
+    s.lineCallerMode = QStringLiteral("2");
+    s.currentGoodsSn = goodsSn;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Sele"));
+}
+
+void TF_Cgth_Add::modifyChosen(qint64 id) {
+    auto* dialog = WindowRegistry::windowAs<TF_Cgth_Modi>(QStringLiteral("TF_Cgth_Modi"));
+    if (!dialog) return;
+    login().lineEditMode = QStringLiteral("6");
+    dialog->editPickedRow(id);
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Modi"));
+}
+
+void TF_Cgth_Add::commitChosen() {
+    execSQL(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,g_xlh) "
+                           "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? order by id"),
+            {returnNumber(), login().operatorName});
+}
+
+}  // namespace jxc

@@ -1,0 +1,523 @@
+#include "purchasing/CgthZdth.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerWindows.h"
+#include "purchasing/Cgth.h"
+#include "ui/CodeCombo.h"
+#include "ui/DateMenu.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kMoney = QStringLiteral("￥,0.00;￥-,0.00");
+
+QPushButton* button(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+GridColumn money(const char* field, const char* caption, bool sum = false) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn qty(const char* field, const char* caption = "数量") {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
+    c.footerSum = true;
+    return c;
+}
+
+GridColumn text(const char* field, const char* caption, int width = 0, bool count = false) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    c.footerCount = count;
+    return c;
+}
+
+GridColumn hidden(const char* field) {
+    GridColumn c{QLatin1String(field), QLatin1String(field)};
+    c.visible = false;
+    return c;
+}
+
+QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+
+QList<GridColumn> ledgerColumns(bool detail) {
+    QList<GridColumn> c;
+    if (detail)
+        c << text("gl_kdrq", "开单日期", 90, true) << text("gl_djh", "单据号", 120);
+    else
+        c << text("ghs_name", "供货商名称", 140, true) << text("gl_kdrq", "开单日期", 90) << text("gl_djh", "单据号", 120);
+    c << text("g_sn", "商品编号", 90) << text("g_name", "商品名称", 160) << money("gl_dj", "单价") << qty("gl_sl")
+      << money("gl_zje", "总金额", true) << text("dw_name", "单位", 50) << text("gg_name", "规格型号", 100)
+      << text("color_name", "颜色", 60) << text("ck_name", detail ? "仓库" : "仓库名称", 80) << text("u_name", "经办人", 70);
+    if (detail) c << text("ghs_name", "供货商名称", 140);
+    return c;
+}
+
+}  // namespace
+
+TF_Cgth_Zdth::TF_Cgth_Zdth(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("采购单据查询"));
+    resize(1000, 640);
+    auto* outer = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    btn_ChaZhao = button(QStringLiteral("详细查找"), this);
+    btn_ChaKan = button(QStringLiteral("查看单据"), this);
+    btn_Prin = button(QStringLiteral("打印"), this);
+    btn_Export = button(QStringLiteral("导出"), this);
+    btn_Zdth = button(QStringLiteral("整单退货"), this);
+    btn_Exit = button(QStringLiteral("退出"), this);
+    for (QPushButton* b : {btn_ChaZhao, btn_ChaKan, btn_Prin, btn_Export, btn_Zdth, btn_Exit}) tools->addWidget(b);
+    tools->addStretch();
+    outer->addLayout(tools);
+
+    auto* crit = new QHBoxLayout;
+    crit->addWidget(new QLabel(QStringLiteral("开单日期："), this));
+    tdate1 = new QDateEdit(this);
+    tdate2 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate1, tdate2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    crit->addWidget(tdate1);
+    crit->addWidget(new QLabel(QStringLiteral("至"), this));
+    crit->addWidget(tdate2);
+    btnMenu = button(QString(), this);
+    btnMenu->setFixedWidth(28);
+    btnMenu->setMenu(new DateMenu(tdate1, tdate2, [this] { btnSearch2Click(); }, btnMenu));
+    crit->addWidget(btnMenu);
+    crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), this));
+    tchkKey = new QLineEdit(this);
+    tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(tchkKey);
+    crit->addWidget(tchkKey, 1);
+    btnSearch2 = button(QStringLiteral("查询(F2)"), this);
+    crit->addWidget(btnSearch2);
+    rDjb = new QRadioButton(QStringLiteral("单据表"), this);
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
+    rMxb = new QRadioButton(QStringLiteral("明细表"), this);
+    auto* group = new QButtonGroup(this);
+    for (QRadioButton* r : {rDjb, rHzb, rMxb}) {
+        group->addButton(r);
+        crit->addWidget(r);
+    }
+    rDjb->setChecked(true);
+    outer->addLayout(crit);
+
+    panels = new QStackedWidget(this);
+    auto* djb = new QWidget(panels);
+    auto* djbLayout = new QVBoxLayout(djb);
+    djbLayout->setContentsMargins(0, 0, 0, 0);
+    cxGrid2 = new Grid(djb);
+    cxGrid2->setColumns({text("j_sn", "单据号", 120, true), text("j_jhrq", "开单日期", 90), text("ghs_name", "供货商名称", 140),
+                         text("ck_name", "仓库名称", 80), money("j_yfje", "应付金额", true), money("j_sfje", "实付金额", true),
+                         money("wfje", "欠款金额", true), money("j_yhje", "优惠金额", true), text("gtype", "单据类型", 70),
+                         text("j_sn2", "原始单号", 90), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
+                         text("j_note", "备注", 120), hidden("j_th"), hidden("ghs_sn")});
+    cxGrid2->contextMenu()->addAction(QStringLiteral("整单退货(&Y)"), this, [this] { btnZdthClick(); });
+    cxGrid2->contextMenu()->addAction(QStringLiteral("打印单据内容(&Z)"), this, [this] { showReceipt(true); });
+    djbLayout->addWidget(cxGrid2, 3);
+    ghsname = new QLabel(djb);
+    djbLayout->addWidget(ghsname);
+    cxGrid3 = new Grid(djb);
+    cxGrid3->setColumns({text("g_sn", "商品编号", 90, true), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
+                         money("jh_dj", "单价"), qty("jh_sl"), money("jh_zje", "总金额", true),
+                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), hidden("id")});
+    cxGrid3->contextMenu()->addAction(QStringLiteral("退货(&Z)"), this, [this] { btnRThClick(); });
+    djbLayout->addWidget(cxGrid3, 2);
+    panels->addWidget(djb);
+
+    auto* hzb = new QWidget(panels);
+    auto* hzbLayout = new QVBoxLayout(hzb);
+    hzbLayout->setContentsMargins(0, 0, 0, 0);
+    cxGrid4 = new Grid(hzb);
+    cxGrid4->setColumns({text("g_sn", "商品编号", 90, true), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
+                         qty("sl"), money("zje", "总金额", true), qty("g_kc", "库存数量"), text("gg_name", "规格型号", 120),
+                         text("color_name", "颜色", 60), text("g_bz", "备注", 120)});
+    hzbLayout->addWidget(cxGrid4, 3);
+    gname = new QLabel(hzb);
+    hzbLayout->addWidget(gname);
+    cxGrid1 = new Grid(hzb);
+    cxGrid1->setColumns(ledgerColumns(false));
+    hzbLayout->addWidget(cxGrid1, 2);
+    panels->addWidget(hzb);
+    cxGrid5 = new Grid(panels);
+    cxGrid5->setColumns(ledgerColumns(true));
+    panels->addWidget(cxGrid5);
+    outer->addWidget(panels, 1);
+
+    auto* prinMenu = new QMenu(btn_Prin);
+    prinMenu->addAction(QStringLiteral("打印单据清单(&Y)"), this, [this] {
+        const QString period = QStringLiteral("查询日期：%1 至 %2")
+                                   .arg(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                        tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
+        if (rHzb->isChecked())
+            cxGrid4->printList(QStringLiteral("商品采购汇总表  ") + period);
+        else if (rMxb->isChecked())
+            cxGrid5->printList(QStringLiteral("商品采购明细表  ") + period);
+        else
+            cxGrid2->printList(QStringLiteral("采购进货单据表  ") + period);
+    });
+    prinMenu->addAction(QStringLiteral("打印单据内容(&Z)"), this, [this] { showReceipt(true); });
+    btn_Prin->setMenu(prinMenu);
+    auto* exportMenu = new QMenu(btn_Export);
+    exportMenu->addAction(QStringLiteral("单据表/汇总表(&Y)"), this, [this] {
+        (rHzb->isChecked() ? cxGrid4 : rMxb->isChecked() ? cxGrid5 : cxGrid2)->exportWithDialog();
+    });
+    exportMenu->addAction(QStringLiteral("单据的详细信息(&Z)"), this, [this] {
+        (rHzb->isChecked() ? cxGrid1 : rMxb->isChecked() ? cxGrid5 : cxGrid3)->exportWithDialog();
+    });
+    btn_Export->setMenu(exportMenu);
+
+    connect(btnSearch2, &QPushButton::clicked, this, &TF_Cgth_Zdth::btnSearch2Click);
+    connect(tchkKey, &QLineEdit::returnPressed, this, &TF_Cgth_Zdth::btnSearch2Click);
+    connect(group, &QButtonGroup::buttonClicked, this, [this] { btnSearch2Click(); });
+    connect(btn_ChaZhao, &QPushButton::clicked, this, &TF_Cgth_Zdth::btnChaZhaoClick);
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { showReceipt(false); });
+    connect(btn_Zdth, &QPushButton::clicked, this, &TF_Cgth_Zdth::btnZdthClick);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadLines(); });
+    connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { showReceipt(false); });
+    connect(cxGrid5, &Grid::rowDoubleClicked, this, [this](int) { showReceipt(false); });
+    connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { loadGoodsRows(); });
+}
+
+void TF_Cgth_Zdth::FormActivate() {
+    activating_ = true;
+    const QDate today = Clock::today();
+    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+    tdate2->setDate(today);
+    rDjb->setChecked(true);
+    // No filter stays hidden from the user across openings.
+    warehouseFilter.clear();
+    operatorFilter.clear();
+    activating_ = false;
+    const LoginState& s = login();
+    if (s.callerMode == QLatin1String("cgjh")) tchkKey->setText(s.partnerSearchText);
+    btnSearch2Click();
+}
+
+void TF_Cgth_Zdth::btnSearch2Click() {
+    if (activating_) return;
+    const QString raw = tchkKey->text().trimmed();
+    const QString k = like(filterText(raw));
+    const QString d1 = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString d2 = tdate2->date().toString(QStringLiteral("yyyy-MM-dd"));
+    auto filters = [this](const QString& prefix, QVariantList& params) {
+        QString sql;
+        if (!warehouseFilter.isEmpty()) {
+            sql += QStringLiteral(" and ") + prefix + QStringLiteral("ck_sn=?");
+            params << warehouseFilter;
+        }
+        if (!operatorFilter.isEmpty()) {
+            sql += QStringLiteral(" and ") + prefix + QStringLiteral("a_name=?");
+            params << operatorFilter;
+        }
+        return sql;
+    };
+    if (rHzb->isChecked()) {
+        panels->setCurrentIndex(1);
+        QVariantList p{d1, d2, k, k, k, k};
+        const QString f = filters(QStringLiteral("d."), p);
+        cxGrid4->open(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
+                                     "b.zje from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from "
+                                     "jxc_jhsp c,jxc_jhd d,jxc_ghsxx e where c.j_sn=d.j_sn and d.ghs_sn=e.ghs_sn and "
+                                     "d.j_jhrq>=? and d.j_jhrq<=? and (d.j_sn like ? or e.ghs_name like ? or e.ghs_jm "
+                                     "like ? or e.ghs_sn like ?)") +
+                          f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
+                      p);
+        if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
+        loadGoodsRows();
+    } else if (rMxb->isChecked()) {
+        panels->setCurrentIndex(2);
+        QVariantList p{k, k, d1, d2};
+        const QString f = filters(QString(), p);
+        cxGrid5->open(QStringLiteral("select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and (gl_djh like ? or "
+                                     "ghs_name like ?) and gl_kdrq>=? and gl_kdrq<=?") +
+                          f + QStringLiteral(" order by id"),
+                      p);
+    } else {
+        panels->setCurrentIndex(0);
+        QVariantList p{k, k, k, d1, d2};
+        const QString f = filters(QStringLiteral("a."), p);
+        cxGrid2->open(QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,"
+                                     "'采购进货' as gtype from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
+                                     "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.j_sn like ? or "
+                                     "b.ghs_name like ? or b.ghs_jm like ?) and a.j_jhrq>=? and a.j_jhrq<=?") +
+                          f + QStringLiteral(" order by a.id desc"),
+                      p);
+        if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
+        loadLines();
+    }
+}
+
+void TF_Cgth_Zdth::loadLines() {
+    if (cxGrid2->currentRow() < 0) {
+        ghsname->clear();
+        cxGrid3->clear();
+        return;
+    }
+    const QString n = cxGrid2->currentText(QStringLiteral("j_sn"));
+    ghsname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("ghs_name")));
+    cxGrid3->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                                 "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
+                  {n});
+    if (cxGrid3->rowCount() > 0) cxGrid3->setCurrentRow(0);
+}
+
+void TF_Cgth_Zdth::loadGoodsRows() {
+    if (cxGrid4->currentRow() < 0) {
+        gname->clear();
+        cxGrid1->clear();
+        return;
+    }
+    gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
+    const QString t = like(tchkKey->text().trimmed());
+    cxGrid1->open(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and a.gl_flag='cj' "
+                                 "and a.g_sn=? and (b.ghs_sn like ? or b.ghs_name like ? or b.ghs_jm like ? or a.gl_djh "
+                                 "like ?) and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id"),
+                  {cxGrid4->currentText(QStringLiteral("g_sn")), t, t, t, t,
+                   tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                   tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))});
+    if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
+}
+
+void TF_Cgth_Zdth::btnChaZhaoClick() {
+    LoginState& s = login();
+    s.callerMode = QStringLiteral("cgth_zdth");
+    s.partnerSearchText.clear();
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
+    s.callerMode.clear();
+    auto* dlg = WindowRegistry::windowAs<TF_Cgth_Zdth_Search>(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (s.partnerSearchText != QLatin1String("1") || !dlg) return;
+    s.partnerSearchText.clear();
+    activating_ = true;
+    tdate1->setDate(dlg->tdate1->date());
+    tdate2->setDate(dlg->tdate2->date());
+    tchkKey->setText(dlg->tghs->text().trimmed());
+    activating_ = false;
+    warehouseFilter = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
+    operatorFilter = dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
+    btnSearch2Click();
+}
+
+QString TF_Cgth_Zdth::currentReceipt() const {
+    if (rHzb->isChecked()) return cxGrid1->currentRow() < 0 ? QString() : cxGrid1->currentText(QStringLiteral("gl_djh"));
+    if (rMxb->isChecked()) return cxGrid5->currentRow() < 0 ? QString() : cxGrid5->currentText(QStringLiteral("gl_djh"));
+    return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("j_sn"));
+}
+
+bool TF_Cgth_Zdth::showReceipt(bool direct) {
+    const QString n = currentReceipt();
+    if (n.isEmpty()) return false;
+    Report report;
+    if (!report.load(QStringLiteral("cgjh"))) return false;
+    report.clearVariables();
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    const Rows h = openSelect(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_jhd a left join jxc_ckxx b on "
+                                             "a.ck_sn=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn where a.j_sn=? limit 1"),
+                              {n});
+    report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
+    report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("j_jhrq")));
+    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
+    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("j_note")));
+    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(h.number(0, QStringLiteral("j_yfje")))));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(h.number(0, QStringLiteral("j_sfje")))));
+    const Rows g = openSelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=? order by id limit 1"),
+                              {h.text(0, QStringLiteral("ghs_sn"))});
+    report.setVariable(QStringLiteral("ghsName"), g.text(0, QStringLiteral("ghs_name")));
+    report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
+    report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
+    report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
+    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
+                                              "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
+                               {n}));
+    return direct ? report.print(1) : report.preview();
+}
+
+void TF_Cgth_Zdth::handOver(const QString& receipt, qint64 lineId) {
+    auto* w = WindowRegistry::windowAs<TF_Cgth>(QStringLiteral("TF_Cgth"));
+    if (!w || !w->takeOverReceipt(receipt, lineId)) return;
+    if (login().lineCallerMode == QLatin1String("cgth")) {
+        close();  // the open return window takes over
+        return;
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
+    btnSearch2Click();
+}
+
+void TF_Cgth_Zdth::btnZdthClick() {
+    const QString n = currentReceipt();
+    if (n.isEmpty()) return;
+    handOver(n, 0);
+}
+
+void TF_Cgth_Zdth::btnRThClick() {
+    if (cxGrid2->currentRow() < 0 || cxGrid3->currentRow() < 0) return;
+    const qint64 id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
+    if (id <= 0) return;
+    handOver(cxGrid2->currentText(QStringLiteral("j_sn")), id);
+}
+
+bool TF_Cgth_Zdth::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2) {
+        btnSearch2Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) return true;  // 退出 closes this window
+    return JxcDialog::FormKeyDown(event);
+}
+
+// ---- criteria dialog
+
+TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("查找"));
+    auto* grid = new QGridLayout(this);
+    tghs = new QLineEdit(this);
+    KeyFilter::install(tghs);
+    btnGhs = button(QStringLiteral("..."), this);
+    btnGhs->setFixedWidth(28);
+    auto* ghsRow = new QHBoxLayout;
+    ghsRow->addWidget(tghs, 1);
+    ghsRow->addWidget(btnGhs);
+    tdate1 = new QDateEdit(this);
+    tdate2 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate1, tdate2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    comCk = new CodeCombo(this);
+    comAdmin = new CodeCombo(this);
+    grid->addWidget(new QLabel(QStringLiteral("供货商："), this), 0, 0);
+    grid->addLayout(ghsRow, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("开单日期："), this), 1, 0);
+    grid->addWidget(tdate1, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("至："), this), 1, 2);
+    grid->addWidget(tdate2, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("仓库："), this), 2, 0);
+    grid->addWidget(comCk, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("操作员："), this), 3, 0);
+    grid->addWidget(comAdmin, 3, 1, 1, 3);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    btnOK = button(QStringLiteral("查询(F5)"), this);
+    btnCancel = button(QStringLiteral("退出(Esc)"), this);
+    row->addWidget(btnOK);
+    row->addWidget(btnCancel);
+    grid->addLayout(row, 4, 0, 1, 4);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Cgth_Zdth_Search::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnGhs, &QPushButton::clicked, this,
+            [] { WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele")); });
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void TF_Cgth_Zdth_Search::FormActivate() {
+    const QDate today = Clock::today();
+    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+    tdate2->setDate(today);
+    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    comCk->setCurrentIndex(0);
+    fillCxComboBoxSn(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("id"), QStringLiteral("a_sn"));
+    comAdmin->setCurrentIndex(0);
+    tghs->clear();
+    tghs->setFocus();
+    login().partnerSearchText.clear();
+}
+
+void TF_Cgth_Zdth_Search::btnOKClick() {
+    login().partnerSearchText = QStringLiteral("1");
+    close();
+}
+
+// ---- supplier chooser of the criteria dialog
+
+TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("选择供货商"));
+    resize(640, 360);
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), this));
+    tkey = new QLineEdit(this);
+    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    KeyFilter::install(tkey);
+    top->addWidget(tkey, 1);
+    btnGhsModi = button(QStringLiteral("修改(F9)"), this);
+    btnGhsOK = button(QStringLiteral("确定(F5)"), this);
+    btnGhsExit = button(QStringLiteral("退出(Esc)"), this);
+    for (QPushButton* b : {btnGhsModi, btnGhsOK, btnGhsExit}) top->addWidget(b);
+    outer->addLayout(top);
+    cxGridGhs = new Grid(this);
+    cxGridGhs->setColumns({text("ghs_sn", "编号", 70, true), text("ghs_name", "供货商名称", 180), text("ghs_lxr", "联系人", 80),
+                           text("ghs_tele", "联系电话", 110), text("ghs_address", "联系地址", 200), hidden("ghs_jm")});
+    cxGridGhs->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
+                                QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
+    cxGridGhs->attachSearchBox(tkey);
+    outer->addWidget(cxGridGhs, 1);
+    connect(btnGhsOK, &QPushButton::clicked, this, &TF_Cgth_Zdth_Search_GhsSele::btnGhsOKClick);
+    connect(cxGridGhs, &Grid::rowDoubleClicked, this, [this](int) { btnGhsOKClick(); });
+    connect(btnGhsExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnGhsModi, &QPushButton::clicked, this, [this] {
+        if (cxGridGhs->currentRow() < 0) return;
+        const QString cls = partnerModiClass(PartnerKind::Supplier);
+        if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
+            editor->sn = cxGridGhs->currentText(QStringLiteral("ghs_sn"));
+            WindowRegistry::showModal(cls);
+        }
+        cxGridGhs->open(QString::fromLatin1(kGhsListSql));
+    });
+}
+
+void TF_Cgth_Zdth_Search_GhsSele::FormActivate() {
+    cxGridGhs->open(QString::fromLatin1(kGhsListSql));
+    tkey->setFocus();
+}
+
+void TF_Cgth_Zdth_Search_GhsSele::btnGhsOKClick() {
+    if (cxGridGhs->currentRow() < 0) return;
+    if (auto* search = WindowRegistry::windowAs<TF_Cgth_Zdth_Search>(QStringLiteral("TF_Cgth_Zdth_Search")))
+        search->tghs->setText(cxGridGhs->currentText(QStringLiteral("ghs_name")));
+    close();
+}
+
+bool TF_Cgth_Zdth_Search_GhsSele::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F5: btnGhsOKClick(); return true;
+    case Qt::Key_F9: btnGhsModi->click(); return true;
+    case Qt::Key_F2: tkey->setFocus(); return true;
+    default: return JxcDialog::FormKeyDown(event);
+    }
+}
+
+}  // namespace jxc
