@@ -33,7 +33,7 @@ QString TF_Cgth_Add::goodsCondition(QVariantList& params) const {
     return QStringLiteral(" and a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and c.ghs_sn=?)");
 }
 
-QString TF_Cgth_Add::warehouseSn() const { return returnWarehouseSn(); }
+QString TF_Cgth_Add::warehouseSn() const { return purchaseReturnWarehouseSn(); }
 
 QString TF_Cgth_Add::partnerSn() const { return login().currentSupplierSn; }
 
@@ -62,7 +62,7 @@ void TF_Cgth_Add::modifyChosen(qint64 id) {
 void TF_Cgth_Add::commitChosen() {
     execSQL(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,g_xlh) "
                            "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? order by id"),
-            {returnNumber(), login().operatorName});
+            {purchaseReturnNumber(), login().operatorName});
 }
 
 }  // namespace jxc

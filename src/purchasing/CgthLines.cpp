@@ -27,32 +27,19 @@ TF_Cgth* returnWindow() {
 
 }  // namespace
 
-QString returnNumber() {
+QString purchaseReturnNumber() {
     TF_Cgth* w = returnWindow();
     return w ? w->number() : QString();
 }
 
-QString returnWarehouseSn() {
+QString purchaseReturnWarehouseSn() {
     TF_Cgth* w = returnWindow();
     return w ? w->comCk->currentCode() : QString();
 }
 
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
-    quoteGrid = new Grid(pages);
-    GridColumn date(QStringLiteral("gb_bjrq"), QStringLiteral("报价日期"));
-    GridColumn quote(QStringLiteral("gb_bj"), QStringLiteral("报价"), GridColumn::Money);
-    GridColumn cost(QStringLiteral("g_jj"), QStringLiteral("预设进价"), GridColumn::Money);
-    GridColumn price(QStringLiteral("g_sj"), QStringLiteral("预设售价"), GridColumn::Money);
-    quoteGrid->setColumns({date, quote, cost, price, GridColumn(QStringLiteral("u_name"), QStringLiteral("报价人")),
-                           GridColumn(QStringLiteral("gb_note"), QStringLiteral("备注"))});
-    pages->insertTab(1, quoteGrid, QStringLiteral("报价记录"));
-    connect(historyGrid, &Grid::rowDoubleClicked, this, [this](int row) {
-        tgpjjj->setValue(historyGrid->value(row, QStringLiteral("jh_dj")).toDouble());
-        tsl->setValue(int(historyGrid->value(row, QStringLiteral("jh_sl")).toDouble()));
-    });
-    connect(quoteGrid, &Grid::rowDoubleClicked, this,
-            [this](int row) { tgpjjj->setValue(quoteGrid->value(row, QStringLiteral("gb_bj")).toDouble()); });
+    setQuotationPage(true);
 }
 
 void TF_Cgth_Sele::FormActivate() {
@@ -60,11 +47,6 @@ void TF_Cgth_Sele::FormActivate() {
     const QString goods = s.currentGoodsSn;
     showGoods(goods, getStockQtyAll(QString(), goods, QStringLiteral("all")));
     tgpjjj->setValue(defaultPurchasePrice(goods));
-    quoteGrid->open(QStringLiteral("select a.g_jj,a.g_sj,b.gb_bjrq,b.gb_bj,b.gb_note,c.u_name from jxc_goods a,jxc_ghsbj b,"
-                                   "jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=? and b.ghs_sn=? "
-                                   "order by b.id"),
-                    {goods, s.currentSupplierSn});
-    pages->setTabVisible(pages->indexOf(quoteGrid), quoteGrid->rowCount() > 0);
     txlh->clear();
 }
 
@@ -97,7 +79,7 @@ void TF_Cgth_Modi::FormActivate() {
                                                            "where id=? and a_name=?"),
                                             {id_, who});
     const QString goods = r.text(0, QStringLiteral("g_sn"));
-    showGoods(goods, getStockQty(returnWarehouseSn(), goods));
+    showGoods(goods, getStockQty(purchaseReturnWarehouseSn(), goods));
     tgpjjj->setValue(r.number(0, QStringLiteral("dj")));
     tsl->setValue(int(r.number(0, QStringLiteral("sl"))));
     txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));

@@ -13,7 +13,6 @@ class TF_Cgth_Sele : public LineDialog {
 public:
     explicit TF_Cgth_Sele(QWidget* parent = nullptr);
     void FormActivate() override;
-    Grid* quoteGrid = nullptr;  // 报价记录 of the return's supplier
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -37,7 +36,7 @@ private:
 };
 
 // Number and warehouse of the return being entered (empty when the window is not open).
-QString returnNumber();
-QString returnWarehouseSn();
+QString purchaseReturnNumber();
+QString purchaseReturnWarehouseSn();
 
 }  // namespace jxc
