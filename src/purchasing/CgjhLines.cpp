@@ -5,6 +5,8 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "purchasing/Cgjh.h"
+#include "purchasing/QuotationService.h"
+#include "ui/Attempt.h"
 #include "purchasing/PartnerCard.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -69,6 +71,12 @@ void TF_Cgjh_Sele::FormActivate() {
         stock = getStockQtyAll(QString(), goods, QStringLiteral("all"));
     showGoods(goods, stock);
     tgpjjj->setValue(s.lineCallerMode == QLatin1String("3") ? quotedPriceInSupplierDetails() : defaultPurchasePrice(goods));
+    // From the quotations window: the quoted price of the supplier quotation handed over.
+    if (s.lineCallerMode == QLatin1String("bjgl")) {
+        const QString quoted =
+            getFieldValue(QStringLiteral("select gb_bj from jxc_ghsbj where id=?"), {s.payingDocumentNo.toLongLong()});
+        if (!quoted.isEmpty()) tgpjjj->setValue(toNumber(quoted));
+    }
     txlh->clear();
 }
 
@@ -80,6 +88,14 @@ bool TF_Cgjh_Sele::storeLine(double price, double quantity, const QString& seria
         if (number.isEmpty()) return false;
         execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,g_xlh) values (?,?,?,?,?,?,?)"),
                 {number, price, quantity, round4(price * quantity), goodsSn(), s.operatorName, serials});
+        return true;
+    }
+    if (s.lineCallerMode == QLatin1String("bjgl")) {
+        // The line goes under the next receipt number; the receipt window opened next keeps it.
+        if (!attempt([&] { addQuotedReceiptLine(goodsSn(), price, quantity, serials, login()); })) return false;
+        login().lineCallerMode.clear();
+        login().documentMode = QStringLiteral("0");
+        if (auto* w = WindowRegistry::windowAs<TF_Cgjh>(QStringLiteral("TF_Cgjh"))) w->keepLinesOnNextActivation = true;
         return true;
     }
     if (s.lineCallerMode == QLatin1String("cgjh_add")) {

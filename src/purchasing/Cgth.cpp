@@ -7,6 +7,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerService.h"
 #include "masterdata/PartnerWindows.h"
 #include "masterdata/StaffWindows.h"
 #include "purchasing/CgthLines.h"
@@ -74,7 +75,7 @@ GridColumn hidden(const char* field) {
     return c;
 }
 
-QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+QString like(const QString& text) { return containsPattern(text); }
 
 }  // namespace
 
@@ -716,8 +717,8 @@ void TF_Cgth::btnSearch2Click() {
         cxGrid4->open(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
                                      "b.zje from jxc_goods a,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from "
                                      "jxc_thsp c,jxc_thd d,jxc_ghsxx e where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and "
-                                     "d.th_thrq>=? and d.th_thrq<=? and (d.gl_djh like ? or e.ghs_name like ? or "
-                                     "e.ghs_jm like ?)") +
+                                     "d.th_thrq>=? and d.th_thrq<=? and (d.gl_djh like ? escape '\\' or e.ghs_name like ? escape '\\' or "
+                                     "e.ghs_jm like ? escape '\\')") +
                           filters + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
                       QVariantList{d1, d2, k, k, k} + extra);
         showGoodsRows();
@@ -725,7 +726,7 @@ void TF_Cgth::btnSearch2Click() {
         panels->setCurrentIndex(2);
         addFilters(QString());
         cxGrid5->open(QStringLiteral("select *,(-1*gl_sl) as sl,(-1*gl_zje) as zje from jxc_goodslist where gl_flag='ct' "
-                                     "and (gl_djh like ? or ghs_name like ?) and gl_kdrq>=? and gl_kdrq<=?") +
+                                     "and (gl_djh like ? escape '\\' or ghs_name like ? escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
                           filters + QStringLiteral(" order by id"),
                       QVariantList{k, k, d1, d2} + extra);
     } else {
@@ -734,8 +735,8 @@ void TF_Cgth::btnSearch2Click() {
         cxGrid2->open(QStringLiteral("select a.*,(-1*a.th_yfje)-(-1*a.th_sfje) as wfje,-1*a.th_yfje as yfje,-1*a.th_sfje "
                                      "as sfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,'采购退货' as gtype,0 as yhje from "
                                      "jxc_thd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and "
-                                     "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.gl_djh like ? or b.ghs_name like ? or "
-                                     "b.ghs_jm like ?) and a.th_thrq>=? and a.th_thrq<=?") +
+                                     "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.gl_djh like ? escape '\\' or b.ghs_name like ? escape '\\' or "
+                                     "b.ghs_jm like ? escape '\\') and a.th_thrq>=? and a.th_thrq<=?") +
                           filters + QStringLiteral(" order by a.id desc"),
                       QVariantList{k, k, k, d1, d2} + extra);
         if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);

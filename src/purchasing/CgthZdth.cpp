@@ -6,6 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerService.h"
 #include "masterdata/PartnerWindows.h"
 #include "purchasing/Cgth.h"
 #include "ui/CodeCombo.h"
@@ -65,7 +66,7 @@ GridColumn hidden(const char* field) {
     return c;
 }
 
-QString like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+QString like(const QString& text) { return containsPattern(text); }
 
 QList<GridColumn> ledgerColumns(bool detail) {
     QList<GridColumn> c;
@@ -248,8 +249,8 @@ void TF_Cgth_Zdth::btnSearch2Click() {
         cxGrid4->open(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
                                      "b.zje from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from "
                                      "jxc_jhsp c,jxc_jhd d,jxc_ghsxx e where c.j_sn=d.j_sn and d.ghs_sn=e.ghs_sn and "
-                                     "d.j_jhrq>=? and d.j_jhrq<=? and (d.j_sn like ? or e.ghs_name like ? or e.ghs_jm "
-                                     "like ? or e.ghs_sn like ?)") +
+                                     "d.j_jhrq>=? and d.j_jhrq<=? and (d.j_sn like ? escape '\\' or e.ghs_name like ? escape '\\' or e.ghs_jm "
+                                     "like ? escape '\\' or e.ghs_sn like ? escape '\\')") +
                           f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
                       p);
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
@@ -258,8 +259,8 @@ void TF_Cgth_Zdth::btnSearch2Click() {
         panels->setCurrentIndex(2);
         QVariantList p{k, k, d1, d2};
         const QString f = filters(QString(), p);
-        cxGrid5->open(QStringLiteral("select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and (gl_djh like ? or "
-                                     "ghs_name like ?) and gl_kdrq>=? and gl_kdrq<=?") +
+        cxGrid5->open(QStringLiteral("select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and (gl_djh like ? escape '\\' or "
+                                     "ghs_name like ? escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
                           f + QStringLiteral(" order by id"),
                       p);
     } else {
@@ -268,8 +269,8 @@ void TF_Cgth_Zdth::btnSearch2Click() {
         const QString f = filters(QStringLiteral("a."), p);
         cxGrid2->open(QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,"
                                      "'采购进货' as gtype from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
-                                     "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.j_sn like ? or "
-                                     "b.ghs_name like ? or b.ghs_jm like ?) and a.j_jhrq>=? and a.j_jhrq<=?") +
+                                     "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.j_sn like ? escape '\\' or "
+                                     "b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\') and a.j_jhrq>=? and a.j_jhrq<=?") +
                           f + QStringLiteral(" order by a.id desc"),
                       p);
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
@@ -300,8 +301,8 @@ void TF_Cgth_Zdth::loadGoodsRows() {
     gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
     const QString t = like(tchkKey->text().trimmed());
     cxGrid1->open(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and a.gl_flag='cj' "
-                                 "and a.g_sn=? and (b.ghs_sn like ? or b.ghs_name like ? or b.ghs_jm like ? or a.gl_djh "
-                                 "like ?) and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id"),
+                                 "and a.g_sn=? and (b.ghs_sn like ? escape '\\' or b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\' or a.gl_djh "
+                                 "like ? escape '\\') and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id"),
                   {cxGrid4->currentText(QStringLiteral("g_sn")), t, t, t, t,
                    tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
                    tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))});
