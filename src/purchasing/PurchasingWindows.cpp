@@ -8,7 +8,9 @@
 #include "purchasing/CgjhLines.h"
 #include "purchasing/CgjhSave.h"
 #include "purchasing/PartnerCard.h"
+#include "purchasing/Bjgl.h"
 #include "purchasing/Cgth.h"
+#include "purchasing/Htgl.h"
 #include "purchasing/CgthAdd.h"
 #include "purchasing/CgthLines.h"
 #include "purchasing/CgthZdth.h"
@@ -31,6 +33,15 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<TF_Cgth_Ghs>(QStringLiteral("TF_Cgth_Ghs"));
     WindowRegistry::registerClass<TF_Cgjh_Import>(QStringLiteral("TF_Cgjh_Import"));
     WindowRegistry::registerClass<TF_Cgth>(QStringLiteral("TF_Cgth"));
+    WindowRegistry::registerClass<TF_Bjgl>(QStringLiteral("TF_Bjgl"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Add"), [] { return new TF_Bjgl_Add(QuotationSide::Customer); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Add2"), [] { return new TF_Bjgl_Add(QuotationSide::Supplier); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Sele"), [] { return new TF_Bjgl_Sele(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Modi"), [] { return new TF_Bjgl_Sele(true); });
+    WindowRegistry::registerClass<TF_Bjgl_Cx>(QStringLiteral("TF_Bjgl_Cx"));
+    WindowRegistry::registerClass<TF_Htgl>(QStringLiteral("TF_Htgl"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_Htgl_Add"), [] { return new TF_Htgl_Add(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Htgl_Modi"), [] { return new TF_Htgl_Add(true); });
     WindowRegistry::registerClass<TF_Cgth_Add>(QStringLiteral("TF_Cgth_Add"));
     WindowRegistry::registerClass<TF_Cgth_Sele>(QStringLiteral("TF_Cgth_Sele"));
     WindowRegistry::registerClass<TF_Cgth_Modi>(QStringLiteral("TF_Cgth_Modi"));

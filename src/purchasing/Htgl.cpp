@@ -1,0 +1,407 @@
+#include "purchasing/Htgl.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerService.h"
+#include "masterdata/PartnerWindows.h"
+#include "purchasing/ContractService.h"
+#include "ui/Attempt.h"
+#include "ui/CodeCombo.h"
+#include "ui/FileDialogs.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+enum Role { KindRole = Qt::UserRole, CodeRole, CountRole, DateRole, StaffRole, NumberRole };
+
+QPushButton* button(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+ContractSide sideOf(const QString& kind) {
+    return kind == QLatin1String("kh") ? ContractSide::Customer : ContractSide::Supplier;
+}
+
+QString levelMessage(const char* what) {
+    return QStringLiteral("请选择并打开“供货商/客户”列表或“供货商合同/客户合同”列表才能进行%1操作！").arg(QString::fromUtf8(what));
+}
+
+}  // namespace
+
+TF_Htgl::TF_Htgl(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("合同管理"));
+    resize(820, 560);
+    auto* outer = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    btn_Add = button(QStringLiteral("增加"), this);
+    btn_Modi = button(QStringLiteral("修改"), this);
+    btn_Dele = button(QStringLiteral("删除"), this);
+    btn_Back = button(QStringLiteral("后退"), this);
+    btn_Search = button(QStringLiteral("查找"), this);
+    btn_Exit = button(QStringLiteral("退出"), this);
+    for (QPushButton* b : {btn_Add, btn_Modi, btn_Dele, btn_Back, btn_Search, btn_Exit}) tools->addWidget(b);
+    tools->addStretch();
+    outer->addLayout(tools);
+
+    searchPanel = new QWidget(this);
+    auto* sp = new QHBoxLayout(searchPanel);
+    sp->setContentsMargins(0, 0, 0, 0);
+    sp->addWidget(new QLabel(QStringLiteral("合同名称："), searchPanel));
+    tKey = new QLineEdit(searchPanel);
+    KeyFilter::install(tKey);
+    sp->addWidget(tKey, 1);
+    comFw = new QComboBox(searchPanel);
+    comFw->addItems({QStringLiteral("所有供货商合同"), QStringLiteral("所有客户合同")});
+    sp->addWidget(comFw);
+    btnSearch = button(QStringLiteral("开始查找"), searchPanel);
+    sp->addWidget(btnSearch);
+    auto* hide = button(QStringLiteral("X"), searchPanel);
+    hide->setFixedWidth(28);
+    sp->addWidget(hide);
+    outer->addWidget(searchPanel);
+
+    auto* head = new QHBoxLayout;
+    title = new QLabel(this);
+    title->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    title2 = new QLabel(this);
+    htsm = new QLabel(this);
+    jbr = new QLabel(this);
+    for (QLabel* l : {title, title2, htsm, jbr}) head->addWidget(l);
+    head->addStretch();
+    outer->addLayout(head);
+    listView_Ht = new QTreeWidget(this);
+    listView_Ht->setRootIsDecorated(false);
+    listView_Ht->setAlternatingRowColors(true);
+    outer->addWidget(listView_Ht, 1);
+
+    connect(btn_Add, &QPushButton::clicked, this, &TF_Htgl::btnAddClick);
+    connect(btn_Modi, &QPushButton::clicked, this, &TF_Htgl::btnModiClick);
+    connect(btn_Dele, &QPushButton::clicked, this, &TF_Htgl::btnDeleClick);
+    connect(btn_Back, &QPushButton::clicked, this, &TF_Htgl::btnBackClick);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btn_Search, &QPushButton::clicked, this, [this] {
+        searchPanel->setVisible(!searchPanel->isVisible());
+        tKey->clear();
+        comFw->setCurrentIndex(0);
+    });
+    connect(hide, &QPushButton::clicked, searchPanel, &QWidget::hide);
+    connect(btnSearch, &QPushButton::clicked, this, &TF_Htgl::showSearchResult);
+    connect(listView_Ht, &QTreeWidget::itemDoubleClicked, this, [this] { openItem(); });
+    connect(listView_Ht, &QTreeWidget::currentItemChanged, this, [this] { itemClicked(); });
+}
+
+void TF_Htgl::FormActivate() {
+    searchPanel->hide();
+    title2->clear();
+    htsm->clear();
+    jbr->clear();
+    showLevel0();
+}
+
+void TF_Htgl::showLevel0() {
+    position_ = QStringLiteral("0");
+    title->setText(QStringLiteral("供货商或客户"));
+    listView_Ht->clear();
+    listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("数目")});
+    const QString suppliers = getFieldValue(QStringLiteral("select count(*) from jxc_ghsxx"));
+    const QString customers = getFieldValue(QStringLiteral("select count(*) from jxc_khxx"));
+    for (const auto& [caption, count, kind] : {std::tuple{QStringLiteral("供货商"), suppliers, QStringLiteral("gs")},
+                                              std::tuple{QStringLiteral("客户"), customers, QStringLiteral("kh")}}) {
+        auto* item = new QTreeWidgetItem(listView_Ht, {caption, count});
+        item->setData(0, KindRole, kind);
+        item->setData(0, CountRole, count);
+    }
+}
+
+void TF_Htgl::showLevel1(const QString& kind) {
+    position_ = kind;
+    const bool supplier = kind == QLatin1String("gs");
+    title->setText(supplier ? QStringLiteral("供货商") : QStringLiteral("客户"));
+    listView_Ht->clear();
+    listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("合同数目")});
+    const Rows rows =
+        openSelect(supplier ? QStringLiteral("select a.ghs_sn as dwsn,a.ghs_name as dwname,coalesce(b.sl,0) as htsl from "
+                                             "jxc_ghsxx a left outer join (select ghs_sn,count(*) as sl from jxc_htgl "
+                                             "group by ghs_sn) b on a.ghs_sn=b.ghs_sn order by a.id")
+                            : QStringLiteral("select a.kh_sn as dwsn,a.kh_name as dwname,coalesce(b.sl,0) as htsl from "
+                                             "jxc_khxx a left outer join (select kh_sn,count(*) as sl from jxc_khhtgl "
+                                             "group by kh_sn) b on a.kh_sn=b.kh_sn order by a.id"));
+    for (int i = 0; i < rows.count(); ++i) {
+        auto* item = new QTreeWidgetItem(listView_Ht, {rows.text(i, QStringLiteral("dwname")), rows.text(i, QStringLiteral("htsl"))});
+        item->setData(0, KindRole, kind);
+        item->setData(0, CodeRole, rows.text(i, QStringLiteral("dwsn")));
+        item->setData(0, CountRole, rows.text(i, QStringLiteral("htsl")));
+    }
+}
+
+void TF_Htgl::showLevel2(const QString& kind, const QString& partnerSn) {
+    position_ = kind + partnerSn;
+    const bool supplier = kind == QLatin1String("gs");
+    listView_Ht->clear();
+    listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("加入日期"), QStringLiteral("经办人")});
+    const Rows rows = openSelect(
+        supplier ? QStringLiteral("select a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
+                                  "where a.u_sn=b.u_sn and a.ghs_sn=? order by a.id")
+                 : QStringLiteral("select a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
+                                  "where a.u_sn=b.u_sn and a.kh_sn=? order by a.id"),
+        {partnerSn});
+    for (int i = 0; i < rows.count(); ++i) {
+        auto* item = new QTreeWidgetItem(listView_Ht, {rows.text(i, QStringLiteral("ht_name")), rows.text(i, QStringLiteral("ht_rq")),
+                                                       rows.text(i, QStringLiteral("u_name"))});
+        item->setData(0, KindRole, kind);
+        item->setData(0, NumberRole, rows.text(i, QStringLiteral("ht_sn")));
+        item->setData(0, CodeRole, rows.text(i, QStringLiteral("dwsn")));
+        item->setData(0, DateRole, rows.text(i, QStringLiteral("ht_rq")));
+        item->setData(0, StaffRole, rows.text(i, QStringLiteral("u_name")));
+    }
+}
+
+void TF_Htgl::showSearchResult() {
+    const bool customer = comFw->currentText() == QLatin1String("所有客户合同");
+    const QString kind = customer ? QStringLiteral("kh") : QStringLiteral("gs");
+    position_ = kind + QStringLiteral("all");
+    title->setText(comFw->currentText());
+    const QString key = containsPattern(filterText(tKey->text().trimmed()));
+    listView_Ht->clear();
+    listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("加入日期"), QStringLiteral("经办人")});
+    const Rows rows = openSelect(
+        customer ? QStringLiteral("select a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
+                                  "where a.u_sn=b.u_sn and (a.ht_name like ? escape '\\' or a.ht_jm like ? escape '\\') "
+                                  "order by a.id")
+                 : QStringLiteral("select a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
+                                  "where a.u_sn=b.u_sn and (a.ht_name like ? escape '\\' or a.ht_jm like ? escape '\\') "
+                                  "order by a.id"),
+        {key, key});
+    for (int i = 0; i < rows.count(); ++i) {
+        auto* item = new QTreeWidgetItem(listView_Ht, {rows.text(i, QStringLiteral("ht_name")), rows.text(i, QStringLiteral("ht_rq")),
+                                                       rows.text(i, QStringLiteral("u_name"))});
+        item->setData(0, KindRole, kind);
+        item->setData(0, NumberRole, rows.text(i, QStringLiteral("ht_sn")));
+        item->setData(0, CodeRole, rows.text(i, QStringLiteral("dwsn")));
+        item->setData(0, DateRole, rows.text(i, QStringLiteral("ht_rq")));
+        item->setData(0, StaffRole, rows.text(i, QStringLiteral("u_name")));
+    }
+}
+
+bool TF_Htgl::selectItem(const QString& text) {
+    for (int i = 0; i < listView_Ht->topLevelItemCount(); ++i)
+        if (listView_Ht->topLevelItem(i)->text(0) == text) {
+            listView_Ht->setCurrentItem(listView_Ht->topLevelItem(i));
+            return true;
+        }
+    return false;
+}
+
+void TF_Htgl::itemClicked() {
+    QTreeWidgetItem* item = listView_Ht->currentItem();
+    if (!item) return;
+    title2->setText(item->text(0));
+    jbr->clear();
+    if (position_ == QLatin1String("0"))
+        htsm->setText(QStringLiteral("供货商数目：") + item->data(0, CountRole).toString());
+    else if (position_.size() == 2)
+        htsm->setText(QStringLiteral("合同数目：") + item->data(0, CountRole).toString());
+    else {
+        htsm->setText(QStringLiteral("加入日期：") + item->data(0, DateRole).toString());
+        jbr->setText(QStringLiteral("经办人：") + item->data(0, StaffRole).toString());
+    }
+}
+
+void TF_Htgl::openItem() {
+    QTreeWidgetItem* item = listView_Ht->currentItem();
+    if (!item) return;
+    if (position_ == QLatin1String("0")) {
+        showLevel1(item->data(0, KindRole).toString());
+        return;
+    }
+    if (position_.size() == 2) {
+        title->setText(item->text(0));
+        showLevel2(position_, item->data(0, CodeRole).toString());
+        return;
+    }
+    const QString path = contractPath(sideOf(kindOf()), item->data(0, NumberRole).toString());
+    if (!path.isEmpty()) files::openExternally(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)));
+}
+
+void TF_Htgl::btnBackClick() {
+    if (position_ == QLatin1String("0")) return;
+    if (position_.size() == 2) {
+        showLevel0();
+        return;
+    }
+    showLevel1(kindOf());
+}
+
+void TF_Htgl::btnAddClick() {
+    // A search result names no partner: contracts are added to one partner's list.
+    if (position_ == QLatin1String("0") || position_.endsWith(QLatin1String("all")))
+        return msg::info(levelMessage("添加"));
+    const bool supplier = kindOf() == QLatin1String("gs");
+    if (position_.size() == 2) {
+        WindowRegistry::showModal(partnerAddClass(supplier ? PartnerKind::Supplier : PartnerKind::Customer));
+        showLevel1(kindOf());
+        return;
+    }
+    login().payingDocumentNo = position_;
+    WindowRegistry::showModal(QStringLiteral("TF_Htgl_Add"));
+    login().payingDocumentNo.clear();
+    showLevel2(kindOf(), position_.mid(2));
+}
+
+void TF_Htgl::btnModiClick() {
+    QTreeWidgetItem* item = listView_Ht->currentItem();
+    if (position_ == QLatin1String("0")) return msg::info(levelMessage("修改"));
+    if (!item) return;
+    const bool supplier = kindOf() == QLatin1String("gs");
+    if (position_.size() == 2) {
+        const QString cls = partnerModiClass(supplier ? PartnerKind::Supplier : PartnerKind::Customer);
+        if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
+            editor->sn = item->data(0, CodeRole).toString();
+            WindowRegistry::showModal(cls);
+        }
+        showLevel1(kindOf());
+        return;
+    }
+    login().payingDocumentNo = kindOf() + item->data(0, NumberRole).toString();
+    WindowRegistry::showModal(QStringLiteral("TF_Htgl_Modi"));
+    login().payingDocumentNo.clear();
+    position_.endsWith(QLatin1String("all")) ? showSearchResult() : showLevel2(kindOf(), position_.mid(2));
+}
+
+void TF_Htgl::btnDeleClick() {
+    QTreeWidgetItem* item = listView_Ht->currentItem();
+    if (position_ == QLatin1String("0")) return msg::info(levelMessage("删除"));
+    if (!item) return;
+    const bool supplier = kindOf() == QLatin1String("gs");
+    if (position_.size() == 2) {
+        const QString code = item->data(0, CodeRole).toString();
+        const auto has = [&](const char* sql) { return !getFieldValue(QString::fromUtf8(sql), {code}).isEmpty(); };
+        if (supplier) {
+            if (code == kBuiltInPartnerSn) return msg::info(QStringLiteral("该供货商为系统内置供货商，不能删除！"));
+            if (has("select ghs_sn from jxc_htgl where ghs_sn=? limit 1"))
+                return msg::info(QStringLiteral("该供货商已存在合同，不能删除！"));
+            if (has("select ghs_sn from jxc_jhd where ghs_sn=? limit 1"))
+                return msg::info(QStringLiteral("该供货商已发生过业务，不能删除！"));
+            if (!msg::ask(QStringLiteral("您确定要删除该供货商吗！"))) return;
+        } else {
+            if (code == kBuiltInPartnerSn) return msg::info(QStringLiteral("该客户为系统内置客户，不能删除！"));
+            if (has("select kh_sn from jxc_lsxsd where kh_sn=? limit 1"))
+                return msg::info(QStringLiteral("该客户已发生过业务，不能删除！"));
+            if (has("select kh_sn from jxc_khhtgl where kh_sn=? limit 1"))
+                return msg::info(QStringLiteral("该客户已存在合同，不能删除！"));
+            if (!msg::ask(QStringLiteral("您确定要删除该客户吗！"))) return;
+        }
+        // The partner service makes its own checks of every document table as well.
+        attempt([&] { deletePartner(supplier ? PartnerKind::Supplier : PartnerKind::Customer, code); });
+        showLevel1(kindOf());
+        return;
+    }
+    if (!msg::ask(QStringLiteral("您确定要删除该合同吗！"))) return;
+    attempt([&] { deleteContract(sideOf(kindOf()), item->data(0, NumberRole).toString()); });
+    position_.endsWith(QLatin1String("all")) ? showSearchResult() : showLevel2(kindOf(), position_.mid(2));
+}
+
+// ---- add and modify dialogs
+
+TF_Htgl_Add::TF_Htgl_Add(bool modify, QWidget* parent) : JxcDialog(parent), modify_(modify) {
+    setWindowTitle(modify ? QStringLiteral("修改合同") : QStringLiteral("增加合同"));
+    resize(460, 200);
+    auto* grid = new QGridLayout(this);
+    tname = new QLineEdit(this);
+    tname->setMaxLength(30);
+    tpath = new QLineEdit(this);
+    tpath->setMaxLength(128);
+    btnOpen = button(QStringLiteral("..."), this);
+    btnOpen->setFixedWidth(28);
+    comUser = new CodeCombo(this);
+    tdate = new QDateEdit(this);
+    tdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    tdate->setCalendarPopup(true);
+    grid->addWidget(new QLabel(QStringLiteral("合同名称："), this), 0, 0);
+    grid->addWidget(tname, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("合同位置："), this), 1, 0);
+    grid->addWidget(tpath, 1, 1);
+    grid->addWidget(btnOpen, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("经办人："), this), 2, 0);
+    grid->addWidget(comUser, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("加入时间："), this), 3, 0);
+    grid->addWidget(tdate, 3, 1, 1, 2);
+    btnOk = button(QStringLiteral("确定(F5)"), this);
+    btnExit = button(QStringLiteral("退出(Esc)"), this);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(btnOk);
+    row->addWidget(btnExit);
+    grid->addLayout(row, 4, 0, 1, 3);
+    connect(btnOpen, &QPushButton::clicked, this, [this] {
+        const QString f = files::openFile(this, QStringLiteral("选择合同文件"), QStringLiteral("所有文件 (*)"));
+        if (!f.isEmpty()) tpath->setText(QDir::toNativeSeparators(f));
+    });
+    connect(btnOk, &QPushButton::clicked, this, &TF_Htgl_Add::btnOkClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnOkClick(); });
+}
+
+void TF_Htgl_Add::FormActivate() {
+    const QString key = login().payingDocumentNo;
+    kind_ = key.left(2);
+    code_ = key.mid(2, 8);
+    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
+                        QStringLiteral("where u_name<>''"), QStringLiteral("id"), QStringLiteral("u_sn"));
+    comUser->setCurrentIndex(0);
+    if (!modify_) {
+        tdate->setDate(Clock::today());
+        tname->clear();
+        tpath->clear();
+        return;
+    }
+    const Rows r = openSelect(kind_ == QLatin1String("kh")
+                                  ? QStringLiteral("select a.*,b.u_name from jxc_khhtgl a,jxc_user b where a.u_sn=b.u_sn "
+                                                   "and a.ht_sn=? limit 1")
+                                  : QStringLiteral("select a.*,b.u_name from jxc_htgl a,jxc_user b where a.u_sn=b.u_sn "
+                                                   "and a.ht_sn=? limit 1"),
+                              {code_});
+    tdate->setDate(QDate::fromString(r.text(0, QStringLiteral("ht_rq")), QStringLiteral("yyyy-MM-dd")));
+    tpath->setText(r.text(0, QStringLiteral("ht_path")));
+    tname->setText(r.text(0, QStringLiteral("ht_name")));
+    comUser->setCurrentIndex(comUser->findText(r.text(0, QStringLiteral("u_name"))));
+}
+
+bool TF_Htgl_Add::btnOkClick() {
+    if (tname->text().trimmed().isEmpty()) return msg::info(QStringLiteral("合同名称必须填写！")), false;
+    if (tpath->text().trimmed().isEmpty()) return msg::info(QStringLiteral("合同位置不能为空！")), false;
+    if (comUser->currentIndex() < 0) return msg::info(QStringLiteral("请选择经办人！")), false;
+    Contract c;
+    c.side = sideOf(kind_);
+    c.partnerSn = code_;
+    c.name = tname->text();
+    c.sourcePath = tpath->text().trimmed();
+    c.staffSn = comUser->currentCode();
+    c.date = tdate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const bool ok = attempt([&] { modify_ ? modifyContract(c.side, code_, c) : void(addContract(c)); });
+    if (ok) accept();
+    return ok;
+}
+
+}  // namespace jxc
