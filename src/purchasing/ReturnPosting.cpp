@@ -42,7 +42,7 @@ const char* kRefusedTwice = "该单据已经进行过整单退货，不能重复
 
 }  // namespace
 
-double returnableQuantity(const QString& receipt, const QString& goodsSn) {
+double purchaseReturnableQuantity(const QString& receipt, const QString& goodsSn) {
     return round4(receivedOn(receipt, goodsSn) - returnedAgainst(receipt, goodsSn));
 }
 
@@ -112,7 +112,7 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
                                    {source});
         refuseIf(in.wholeDocument && marked != 1, QString::fromUtf8(kRefusedTwice));
         for (const QString& g : order) {
-            const double left = returnableQuantity(source, g);
+            const double left = purchaseReturnableQuantity(source, g);
             refuseIf(compareMoney(perGoods.value(g), left) > 0,
                      QStringLiteral("商品“%1”最多还能退%2，退货数量不能超过进货数量减去已退数量！")
                          .arg(goods.value(g).name, moneyText(qMax(0.0, left))));
@@ -213,7 +213,7 @@ ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString
     double total = 0;
     for (int i = 0; i < lines.count(); ++i) {
         const QString g = lines.text(i, QStringLiteral("g_sn"));
-        if (!left.contains(g)) left.insert(g, returnableQuantity(receipt, g));
+        if (!left.contains(g)) left.insert(g, purchaseReturnableQuantity(receipt, g));
         const double q = round4(qMin(lines.number(i, QStringLiteral("jh_sl")), left.value(g)));
         if (compareMoney(q, 0) <= 0) continue;
         left[g] -= q;

@@ -62,6 +62,6 @@ ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString
                                       const LoginState& who);
 
 // What is left to return of a goods against a receipt: received there less returned against it.
-double returnableQuantity(const QString& receipt, const QString& goodsSn);
+double purchaseReturnableQuantity(const QString& receipt, const QString& goodsSn);
 
 }  // namespace jxc

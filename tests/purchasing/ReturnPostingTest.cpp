@@ -342,8 +342,8 @@ TEST_F(ReturnPosting, ASingleLineReturnBooksThatLineAndLeavesTheRestReturnable) 
     EXPECT_EQ(header("th_yfje"), "-37.5");
     EXPECT_EQ(goods("g_kc", "G2"), "1");
     EXPECT_EQ(value("select j_th from jxc_jhd where j_sn=?", {kReceipt}), "1");
-    EXPECT_EQ(returnableQuantity(kReceipt, "G2"), 1);
-    EXPECT_EQ(returnableQuantity(kReceipt, "G1"), 10);
+    EXPECT_EQ(purchaseReturnableQuantity(kReceipt, "G2"), 1);
+    EXPECT_EQ(purchaseReturnableQuantity(kReceipt, "G1"), 10);
 
     // The same line again: only what is left comes over; once nothing is left it is refused.
     const QString second = "CT260520010002";
