@@ -39,7 +39,7 @@ QString purchaseReturnWarehouseSn() {
 
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
-    setQuotationPage(true);
+    addQuotationPage();
 }
 
 void TF_Cgth_Sele::FormActivate() {
