@@ -9,6 +9,9 @@
 #include "sales/SalesReturnAdd.h"
 #include "sales/SalesReturnLines.h"
 #include "sales/SalesReturnSearch.h"
+#include "sales/Wxgl.h"
+#include "sales/WxglAdd.h"
+#include "sales/WxglParts.h"
 #include "sales/Xscx.h"
 #include "ui/WindowRegistry.h"
 
@@ -31,6 +34,10 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<TF_Xsth_Search>(QStringLiteral("TF_Xsth_Search"));
     WindowRegistry::registerClass<TF_Xsth_Search_KhSele>(QStringLiteral("TF_Xsth_Search_KhSele"));
     WindowRegistry::registerClass<TF_Xsdjcx>(QStringLiteral("TF_Xsdjcx"));
+    WindowRegistry::registerClass<TF_Wxgl>(QStringLiteral("TF_Wxgl"));
+    WindowRegistry::registerClass<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"));
+    WindowRegistry::registerClass<TF_Wxgl_Add2>(QStringLiteral("TF_Wxgl_Add2"));
+    WindowRegistry::registerClass<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
 }
 
 }  // namespace jxc

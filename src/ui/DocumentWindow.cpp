@@ -98,7 +98,7 @@ bool DocumentWindow::runService(const std::function<void()>& call) {
 }
 
 void DocumentWindow::reject() {
-    if (!number_.isEmpty() && lineCount() > 0) {
+    if (!number_.isEmpty() && hasUnsavedWork()) {
         switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
         case msg::Answer::Yes:
             // A save that did not happen (refused, cancelled) keeps the window open with its lines.

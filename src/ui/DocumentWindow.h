@@ -6,8 +6,8 @@
 //    to the operator who entered them (a_name): nobody else's lines are listed, moved or saved;
 //  - a date change moves the operator's lines to a number of the new day;
 //  - save: the window's checks, then its save (dialogs and posting service), then the next document;
-//  - closing with lines asks "当前单据还未保存，是否保存？": yes saves and stays open when the save
-//    did not happen, no deletes the lines, cancel stays.
+//  - closing with lines (or whatever hasUnsavedWork() says) asks "当前单据还未保存，是否保存？": yes
+//    saves and stays open when the save did not happen, no deletes the lines, cancel stays.
 // A feature window creates its own controls and implements the hooks.
 
 #include "ui/JxcDialog.h"
@@ -65,6 +65,9 @@ protected:
 
     // Runs a service call: a refusal shows its message, a database error the error box; false then.
     static bool runService(const std::function<void()>& call);
+
+    // Whether closing must ask the unsaved question; by default when the document has lines.
+    virtual bool hasUnsavedWork() const { return lineCount() > 0; }
 
     // Close, Esc and the window manager all come here (QDialog's close runs reject()).
     void reject() override;

@@ -1,0 +1,466 @@
+#include "sales/Wxgl.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerWindows.h"
+#include "sales/RepairPosting.h"
+#include "sales/WxglAdd.h"
+#include "shell/maintenance/DocumentQuery.h"
+#include "shell/maintenance/Reprint.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/KeyFilter.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kAmount = QStringLiteral("￥,0.00;-￥,0.00");
+const char* kCustomersSql = "select * from jxc_khxx where kh_forbid=0 order by id";
+const char* kEscape = " escape '\\'";
+const char* kPartLinesSql =
+    "select a.*,a.wx_dj*a.wx_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_wxsp a,jxc_goods b "
+    "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id";
+
+GridColumn text(const char* field, const char* caption, int width = 0, bool count = false) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    c.footerCount = count;
+    return c;
+}
+
+GridColumn money(const char* field, const char* caption, bool sum = true) {
+    return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kAmount, sum);
+}
+
+GridColumn hidden(const char* field) {
+    GridColumn c{QLatin1String(field), QLatin1String(field)};
+    c.visible = false;
+    return c;
+}
+
+QLineEdit* numberBox(QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setMaxLength(16);
+    box->setMinimumWidth(130);
+    KeyFilter::install(box);
+    return box;
+}
+
+QLineEdit* nameBox(QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    box->setMinimumWidth(140);
+    return box;
+}
+
+QPushButton* dotsButton(QWidget* parent) {
+    auto* b = plainButton(QStringLiteral("..."), parent);
+    b->setFixedWidth(28);
+    return b;
+}
+
+}  // namespace
+
+TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Export | Exit) {
+    setWindowTitle(QStringLiteral("维修管理"));
+    resize(1040, 680);
+
+    // First tab: the base's strip, period and grid.
+    btn_ChaKan = addToolButton(QStringLiteral("查看"), [this] { previewSale(); });
+    btn_Add = addToolButton(QStringLiteral("新增客户"), [this] { addCustomer(); });
+    btn_GuoLv = addToolButton(QStringLiteral("客户过滤"), [] {});
+    auto filterMenu = [this](QPushButton* button) {
+        auto* menu = new QMenu(button);
+        menu->addAction(QStringLiteral("售后维修客户(&Y)"), this, [this] { filterCustomers(QStringLiteral("sh")); });
+        menu->addAction(QStringLiteral("维修业务客户(&Z)"), this, [this] { filterCustomers(QStringLiteral("wx")); });
+        button->setMenu(menu);
+    };
+    filterMenu(btn_GuoLv);
+    const int searchAt1 = period->row->indexOf(period->btnSearch);
+    tKhName1 = nameBox(this);
+    btnKhSele = dotsButton(this);
+    tdjh1 = numberBox(this);
+    int at = searchAt1;
+    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("客户名称："), this), tKhName1, btnKhSele,
+                                                      new QLabel(QStringLiteral("销售单号："), this), tdjh1})
+        period->row->insertWidget(at++, w);
+
+    cxGrid11 = grid;
+    cxGrid11->setColumns({text("kh_name", "客户名称", 140, true), text("gl_djh", "销售单号", 130),
+                          text("ls_xsrq", "日期", 90), money("yfje", "营收金额"), money("ls_sfje", "实收金额"),
+                          money("ls_yhje", "优惠金额"), money("wfje", "欠款金额"), text("u_name", "经办人", 70),
+                          text("a_name", "操作员", 70), text("ls_note", "备注", 140), hidden("kh_sn")});
+    auto* lowerBar = new QHBoxLayout;
+    lowerBar->addWidget(new QLabel(QStringLiteral("客户名称："), queryPage));
+    khname = new QLabel(queryPage);
+    khname->setStyleSheet(QStringLiteral("color:palette(link); font-weight:bold;"));
+    lowerBar->addWidget(khname, 1);
+    btnAdd = plainButton(QStringLiteral("添加"), queryPage);
+    btnTab2Chakan = plainButton(QStringLiteral("查看"), queryPage);
+    btnDele = plainButton(QStringLiteral("删除"), queryPage);
+    btnPrin = plainButton(QStringLiteral("打印"), queryPage);
+    for (QPushButton* b : {btnAdd, btnTab2Chakan, btnDele, btnPrin}) lowerBar->addWidget(b);
+    pageLayout->addLayout(lowerBar);
+    cxGrid12 = new Grid(queryPage);
+    GridColumn orderNo = text("gl_djh", "维修单编号", 140, true);
+    cxGrid12->setColumns({orderNo, text("wx_xsrq", "维修日期", 90), money("wx_pjfy", "配件费用"),
+                          money("wx_wxfy", "维修费用"), money("wx_hjfy", "本单合计费用"), text("a_name", "操作员", 70),
+                          text("u_name", "经办人", 70), text("wx_note", "备注", 160), hidden("kh_sn")});
+    pageLayout->addWidget(cxGrid12, 2);
+    mainLayout->removeWidget(queryPage);
+    cxPage = new QTabWidget(this);
+    cxTab1 = queryPage;
+    cxPage->addTab(cxTab1, QStringLiteral("故障维修管理"));
+
+    // Second tab.
+    cxTab2 = new QWidget(cxPage);
+    auto* page2 = new QVBoxLayout(cxTab2);
+    look::windowMargins(page2);
+    auto* strip2 = new QVBoxLayout;
+    auto* tools2 = new QHBoxLayout;
+    btn_ChaKan2 = plainButton(QStringLiteral("查看"), cxTab2);
+    btn_Prin2 = plainButton(QStringLiteral("打印"), cxTab2);
+    btn_Export2 = plainButton(QStringLiteral("导出"), cxTab2);
+    btn_Gulv2 = plainButton(QStringLiteral("客户过滤"), cxTab2);
+    btn_Exit2 = plainButton(QStringLiteral("退出"), cxTab2);
+    filterMenu(btn_Gulv2);
+    for (QPushButton* b : {btn_ChaKan2, btn_Gulv2, btn_Export2, btn_Prin2, btn_Exit2}) tools2->addWidget(b);
+    tools2->addStretch();
+    strip2->addLayout(tools2);
+    period2 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
+    tKhName2 = nameBox(cxTab2);
+    btnKhSele2 = dotsButton(cxTab2);
+    tdjh2 = numberBox(cxTab2);
+    at = period2->row->indexOf(period2->btnSearch);
+    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("客户名称："), cxTab2), tKhName2,
+                                                      btnKhSele2, new QLabel(QStringLiteral("维修单号："), cxTab2), tdjh2})
+        period2->row->insertWidget(at++, w);
+    strip2->addWidget(period2);
+    page2->addWidget(look::toolStrip(cxTab2, strip2));
+    cxGrid21 = new Grid(cxTab2);
+    cxGrid21->setColumns({text("kh_name", "客户名称", 140, true), text("gl_djh", "维修单号", 140),
+                          text("wx_xsrq", "维修日期", 90), money("wx_pjfy", "配件费用"), money("wx_wxfy", "维修费用"),
+                          money("wx_hjfy", "本单合计费用"), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
+                          text("wx_note", "备注", 160)});
+    page2->addWidget(cxGrid21, 3);
+    auto* caption2 = new QHBoxLayout;
+    caption2->addWidget(new QLabel(QStringLiteral("维修单编号："), cxTab2));
+    wxdbh = new QLabel(cxTab2);
+    wxdbh->setStyleSheet(QStringLiteral("color:palette(link); font-weight:bold;"));
+    caption2->addWidget(wxdbh, 1);
+    page2->addLayout(caption2);
+    cxGrid22 = new Grid(cxTab2);
+    GridColumn qty(QStringLiteral("wx_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty.footerSum = true;
+    cxGrid22->setColumns({text("g_sn", "配件编号", 90, true), text("g_name", "名称", 180), text("gg_name", "规格型号", 120),
+                          text("color_name", "颜色", 60), text("dw_name", "单位", 50), money("wx_dj", "单价", false), qty,
+                          money("wx_zje", "总金额"), text("g_xlh", "序列号", 160)});
+    page2->addWidget(cxGrid22, 2);
+    cxPage->addTab(cxTab2, QStringLiteral("维修记录查询"));
+    mainLayout->addWidget(cxPage, 1);
+
+    // Customer picker panel, shown under the tabs while a customer is being chosen.
+    RzPanelKh = new QFrame(this);
+    RzPanelKh->setFrameShape(QFrame::StyledPanel);
+    auto* kp = new QVBoxLayout(RzPanelKh);
+    auto* kpTop = new QHBoxLayout;
+    kpTop->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), RzPanelKh));
+    tkey = new QLineEdit(RzPanelKh);
+    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    kpTop->addWidget(tkey, 1);
+    btnKhOK = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
+    btnKhModi = plainButton(QStringLiteral("修改(F9)"), RzPanelKh);
+    btnKhAdd = plainButton(QStringLiteral("添加客户(F8)"), RzPanelKh);
+    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
+    for (QPushButton* b : {btnKhOK, btnKhModi, btnKhAdd, btnKhExit}) kpTop->addWidget(b);
+    kp->addLayout(kpTop);
+    cxGridKh = new Grid(RzPanelKh);
+    cxGridKh->setColumns({text("kh_name", "客户名称", 180, true), text("kh_lxr", "联系人", 80),
+                          text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 200),
+                          text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90), hidden("kh_sn"),
+                          hidden("kh_jm")});
+    cxGridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
+                               QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
+    cxGridKh->attachSearchBox(tkey);
+    kp->addWidget(cxGridKh);
+    RzPanelKh->setMinimumHeight(240);
+    RzPanelKh->hide();
+    mainLayout->addWidget(RzPanelKh, 1);
+
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!activating_ && index == 1) secondTabOpened();
+    });
+    connect(cxGrid11, &Grid::currentRowChanged, this, [this] { setWxd2(); });
+    connect(cxGrid11, &Grid::rowDoubleClicked, this, [this](int) { previewSale(); });
+    connect(cxGrid12, &Grid::rowDoubleClicked, this, [this](int) { previewRepair(false); });
+    connect(cxGrid21, &Grid::currentRowChanged, this, [this] { setWxd4(); });
+    connect(btnKhSele, &QPushButton::clicked, this, &TF_Wxgl::showKhPanel);
+    connect(btnKhSele2, &QPushButton::clicked, this, &TF_Wxgl::showKhPanel);
+    connect(btnKhOK, &QPushButton::clicked, this, &TF_Wxgl::btnKhOKClick);
+    connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { btnKhOKClick(); });
+    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
+    connect(btnKhModi, &QPushButton::clicked, this, &TF_Wxgl::btnKhModiClick);
+    connect(btnKhAdd, &QPushButton::clicked, this, &TF_Wxgl::addCustomer);
+    connect(btnAdd, &QPushButton::clicked, this, &TF_Wxgl::btnAddClick);
+    connect(btnTab2Chakan, &QPushButton::clicked, this, [this] { previewRepair(false); });
+    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
+    connect(btnPrin, &QPushButton::clicked, this, [this] { printRepairList(false); });
+    connect(btn_ChaKan2, &QPushButton::clicked, this, [this] { previewRepair(true); });
+    connect(btn_Prin2, &QPushButton::clicked, this, [this] { printRepairList(true); });
+    connect(btn_Export2, &QPushButton::clicked, this, [this] { exportList(); });
+    connect(btn_Exit2, &QPushButton::clicked, this, &QDialog::close);
+    connect(tdjh1, &QLineEdit::returnPressed, this, [this] { btnSearch1Click(); });
+    connect(tdjh2, &QLineEdit::returnPressed, this, [this] { btnSearch2Click(); });
+}
+
+void TF_Wxgl::FormActivate() {
+    activating_ = true;
+    filterMode_.clear();
+    RzPanelKh->hide();
+    cxPage->setCurrentIndex(0);
+    tKhName1->clear();
+    customerSn_.clear();
+    tdjh1->clear();
+    period->setPeriod(DatePeriod::ThisMonth);
+    btnSearch1Click();
+    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    activating_ = false;
+    cxGrid11->view()->setFocus();
+}
+
+void TF_Wxgl::runQuery() {
+    if (cxPage && cxPage->currentIndex() == 1)
+        btnSearch2Click();
+    else
+        btnSearch1Click();
+}
+
+void TF_Wxgl::btnSearch1Click() {
+    khname->clear();
+    if (filterMode_ == QLatin1String("wx")) {
+        // Customers without any document yet: new or repair-only customers.
+        cxGrid11->open(QStringLiteral("select kh_sn,kh_name,'' as a_name,'' as u_name,'' as ls_note,'' as gl_djh,"
+                                      "'' as ls_xsrq,0 as yfje,0 as ls_sfje,0 as ls_yhje,0 as wfje from jxc_khxx "
+                                      "where kh_pl=0 order by id"));
+    } else {
+        QString sql = QStringLiteral(
+            "select a.gl_djh,a.ls_xsrq,a.ls_yfje+a.ls_yhje as yfje,a.ls_sfje,a.ls_yhje,a.ls_yfje-a.ls_sfje as wfje,"
+            "a.a_name,a.ls_note,b.kh_name,c.u_name,a.kh_sn from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn "
+            "left join jxc_user c on a.u_sn=c.u_sn where a.ls_xsrq>=? and a.ls_xsrq<=? and a.gl_djh like ?");
+        sql += QLatin1String(kEscape);
+        QVariantList params{period->fromText(), period->toEndText(),
+                            docquery::likeContains(filterText(tdjh1->text().trimmed()))};
+        if (!customerSn_.isEmpty()) {
+            sql += QStringLiteral(" and a.kh_sn=?");
+            params << customerSn_;
+        }
+        if (filterMode_ == QLatin1String("sh")) sql += QStringLiteral(" and b.kh_pl>0");
+        sql += QStringLiteral(" order by a.id desc");
+        cxGrid11->open(sql, params);
+    }
+    filterMode_.clear();
+    setWxd2();
+}
+
+void TF_Wxgl::setWxd2() {
+    if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) {
+        khname->clear();
+        cxGrid12->clear();
+        return;
+    }
+    khname->setText(cxGrid11->currentText(QStringLiteral("kh_name")));
+    cxGrid12->open(QStringLiteral("select a.*,b.u_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn "
+                                  "where a.kh_sn=? order by a.id desc"),
+                   {cxGrid11->currentText(QStringLiteral("kh_sn"))});
+}
+
+void TF_Wxgl::secondTabOpened() {
+    tKhName2->clear();
+    tdjh2->clear();
+    customerSn_.clear();
+    period2->setPeriod(DatePeriod::ThisMonth);
+    btnSearch2Click();
+}
+
+void TF_Wxgl::btnSearch2Click() {
+    wxdbh->clear();
+    QString sql = QStringLiteral(
+        "select a.*,b.u_name,c.kh_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn left join jxc_khxx c on "
+        "a.kh_sn=c.kh_sn where a.wx_xsrq>=? and a.wx_xsrq<=? and a.gl_djh like ?");
+    sql += QLatin1String(kEscape);
+    QVariantList params{period2->fromText(), period2->toEndText(),
+                        docquery::likeContains(filterText(tdjh2->text().trimmed()))};
+    if (!customerSn_.isEmpty()) {
+        sql += QStringLiteral(" and a.kh_sn=?");
+        params << customerSn_;
+    }
+    // On this tab the filter means orders with a labour fee ("wx") or with parts ("sh").
+    if (filterMode_ == QLatin1String("wx")) sql += QStringLiteral(" and a.wx_wxfy<>0");
+    if (filterMode_ == QLatin1String("sh")) sql += QStringLiteral(" and a.wx_pjfy<>0");
+    sql += QStringLiteral(" order by a.id desc");
+    cxGrid21->open(sql, params);
+    filterMode_.clear();
+    setWxd4();
+}
+
+void TF_Wxgl::setWxd4() {
+    if (cxGrid21->rowCount() == 0 || cxGrid21->currentRow() < 0) {
+        wxdbh->clear();
+        cxGrid22->clear();
+        return;
+    }
+    const QString number = cxGrid21->currentText(QStringLiteral("gl_djh"));
+    wxdbh->setText(number);
+    cxGrid22->open(QString::fromLatin1(kPartLinesSql), {number});
+}
+
+void TF_Wxgl::filterCustomers(const QString& mode) {
+    const bool second = cxPage->currentIndex() == 1;
+    (second ? tKhName2 : tKhName1)->clear();
+    (second ? tdjh2 : tdjh1)->clear();
+    filterMode_ = mode;
+    runQuery();
+}
+
+void TF_Wxgl::showKhPanel() {
+    tkey->clear();
+    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    RzPanelKh->show();
+    tkey->setFocus();
+}
+
+void TF_Wxgl::btnKhOKClick() {
+    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
+    customerSn_ = cxGridKh->currentText(QStringLiteral("kh_sn"));
+    RzPanelKh->hide();
+    const QString name = cxGridKh->currentText(QStringLiteral("kh_name"));
+    (cxPage->currentIndex() == 1 ? tKhName2 : tKhName1)->setText(name);
+    runQuery();
+}
+
+void TF_Wxgl::btnKhModiClick() {
+    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
+    const QString cls = partnerModiClass(PartnerKind::Customer);
+    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
+    if (!editor) return;
+    editor->sn = cxGridKh->currentText(QStringLiteral("kh_sn"));
+    WindowRegistry::showModal(cls);
+    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+}
+
+void TF_Wxgl::addCustomer() {
+    const QString cls = partnerAddClass(PartnerKind::Customer);
+    if (!WindowRegistry::isRegistered(cls)) return;
+    WindowRegistry::showModal(cls);
+    if (RzPanelKh->isVisible()) cxGridKh->open(QString::fromLatin1(kCustomersSql));
+}
+
+void TF_Wxgl::btnAddClick() {
+    if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) return;
+    auto* order = WindowRegistry::windowAs<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"));
+    if (!order) return;
+    // The row's customer becomes the filter of later searches too.
+    customerSn_ = cxGrid11->currentText(QStringLiteral("kh_sn"));
+    login().currentCustomerSn = customerSn_;
+    order->kh_name->setText(cxGrid11->currentText(QStringLiteral("kh_name")));
+    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Add"));
+    setWxd2();
+}
+
+bool TF_Wxgl::btnDeleClick() {
+    if (cxGrid12->rowCount() == 0 || cxGrid12->currentRow() < 0) return false;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的单据吗！"), msg::Answer::No)) return false;
+    const QString number = cxGrid12->currentText(QStringLiteral("gl_djh"));
+    const bool done = attempt([&] { deleteRepairOrder(number, login()); });
+    setWxd2();
+    return done;
+}
+
+bool TF_Wxgl::previewRepair(bool secondTab) {
+    Grid* list = secondTab ? cxGrid21 : cxGrid12;
+    if (list->rowCount() == 0 || list->currentRow() < 0) return false;
+    const QString number = list->currentText(QStringLiteral("gl_djh"));
+    Report report;
+    if (!report.load(QStringLiteral("wxd"))) return false;
+    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.u_name from jxc_wxd a left join jxc_khxx b on "
+                                             "a.kh_sn=b.kh_sn left join jxc_user c on a.u_sn=c.u_sn where a.gl_djh=? "
+                                             "limit 1"),
+                              {number});
+    report.setVariable(QStringLiteral("gldjh"), number);
+    report.setVariable(QStringLiteral("khName"), h.text(0, QStringLiteral("kh_name")));
+    report.setVariable(QStringLiteral("jhDate"), Clock::todayText());
+    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("wx_note")));
+    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
+    report.setVariable(QStringLiteral("wxfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_wxfy")), 2)));
+    report.setVariable(QStringLiteral("pjfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_pjfy")), 2)));
+    report.setVariable(QStringLiteral("zjfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_hjfy")), 2)));
+    report.setLines(openSelect(QString::fromLatin1(kPartLinesSql), {number}));
+    return report.preview();
+}
+
+bool TF_Wxgl::previewSale() {
+    if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) return false;
+    // A customer row of the 维修业务客户 list has no document.
+    const QString number = cxGrid11->currentText(QStringLiteral("gl_djh"));
+    if (number.isEmpty()) return false;
+    return reprint::previewDocument(number);
+}
+
+bool TF_Wxgl::printRepairList(bool secondTab) {
+    Grid* list = secondTab ? cxGrid21 : cxGrid12;
+    if (list->rowCount() == 0) return false;
+    QString title = QStringLiteral("故障维修记录");
+    if (!secondTab) title += QStringLiteral("  客户名称：") + cxGrid11->currentText(QStringLiteral("kh_name"));
+    return list->printList(title);
+}
+
+void TF_Wxgl::exportList() {
+    Grid* list = cxPage->currentIndex() == 1 ? cxGrid21 : cxGrid11;
+    if (list->rowCount() > 0) list->exportWithDialog();
+}
+
+bool TF_Wxgl::FormKeyDown(QKeyEvent* event) {
+    if (RzPanelKh->isVisible()) {
+        switch (event->key()) {
+        case Qt::Key_F9:
+            btnKhModiClick();
+            return true;
+        case Qt::Key_F8:
+            addCustomer();
+            return true;
+        case Qt::Key_F5:
+            btnKhOKClick();
+            return true;
+        case Qt::Key_Escape:
+            RzPanelKh->hide();
+            return true;
+        case Qt::Key_F2:
+            tkey->setFocus();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QueryWindow::FormKeyDown(event);
+}
+
+}  // namespace jxc

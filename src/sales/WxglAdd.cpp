@@ -1,0 +1,266 @@
+#include "sales/WxglAdd.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
+#include "datalayer/Clock.h"
+#include "masterdata/StaffWindows.h"
+#include "sales/RepairPosting.h"
+#include "sales/WxglParts.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kAmount = QStringLiteral("￥,0.00;-￥,0.00");
+
+GridColumn text(const char* field, const char* caption, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    return c;
+}
+
+QDoubleSpinBox* feeBox(QWidget* parent, bool readOnly) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(0, 9999999.99);
+    box->setDecimals(2);
+    box->setPrefix(QStringLiteral("￥"));
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setReadOnly(readOnly);
+    box->setMinimumWidth(110);
+    return box;
+}
+
+const char* kLinesSql =
+    "select a.*,a.wx_dj*a.wx_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_wxsp a,jxc_goods b "
+    "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id";
+
+}  // namespace
+
+QString repairNumber() {
+    if (!WindowRegistry::exists(QStringLiteral("TF_Wxgl_Add"))) return QString();
+    auto* w = WindowRegistry::windowAs<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"));
+    return w ? w->number() : QString();
+}
+
+TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
+    : DocumentWindow({QStringLiteral("jxc_wxd"), QStringLiteral("gl_djh"), QStringLiteral("WX"),
+                      QStringLiteral("jxc_wxsp"), QStringLiteral("gl_djh")},
+                     parent) {
+    setWindowTitle(QStringLiteral("添加维修费用及配件"));
+    resize(860, 560);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* heading = new QLabel(QStringLiteral("故障维修开单"), this);
+    heading->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:bold;"));
+    top->addWidget(heading);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("维修单号："), this));
+    gldjh = new QLabel(this);
+    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    top->addWidget(gldjh);
+    layout->addLayout(top);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("客户名称："), this));
+    kh_name = new QLabel(this);
+    kh_name->setStyleSheet(QStringLiteral("color:palette(link); font-weight:bold;"));
+    head->addWidget(kh_name, 1);
+    head->addWidget(new QLabel(QStringLiteral("经办人："), this));
+    comUser = new CodeCombo(this);
+    comUser->setMinimumWidth(140);
+    head->addWidget(comUser);
+    layout->addLayout(head);
+
+    auto* tools = new QHBoxLayout;
+    btnAdd = plainButton(QStringLiteral("添加配件(F2)"), this);
+    btnModi = plainButton(QStringLiteral("修改"), this);
+    btnDel = plainButton(QStringLiteral("删除"), this);
+    btnPrin = plainButton(QStringLiteral("打印"), this);
+    auto* printMenu = new QMenu(btnPrin);
+    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printOrder(false); });
+    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { printOrder(true); });
+    btnPrin->setMenu(printMenu);
+    for (QPushButton* b : {btnAdd, btnModi, btnDel, btnPrin}) tools->addWidget(b);
+    tools->addStretch();
+    layout->addLayout(tools);
+
+    cxGrid22 = new Grid(this);
+    GridColumn code = text("g_sn", "配件编号", 90);
+    code.footerCount = true;
+    GridColumn qty(QStringLiteral("wx_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn amount(QStringLiteral("wx_zje"), QStringLiteral("总金额"), GridColumn::Money, kAmount, true);
+    GridColumn id(QStringLiteral("id"), QStringLiteral("id"));
+    id.visible = false;
+    cxGrid22->setColumns({code, text("g_name", "名称", 200), text("gg_name", "规格型号", 120),
+                          text("color_name", "颜色", 60), text("dw_name", "单位", 50),
+                          GridColumn(QStringLiteral("wx_dj"), QStringLiteral("单价"), GridColumn::Money, kAmount),
+                          qty, amount, id});
+    connect(cxGrid22, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
+    layout->addWidget(cxGrid22, 1);
+
+    auto* fees = new QGridLayout;
+    tpjfy = feeBox(this, true);
+    twxfy = feeBox(this, false);
+    thjfy = feeBox(this, true);
+    tnote = new QLineEdit(this);
+    tnote->setMaxLength(64);
+    fees->addWidget(new QLabel(QStringLiteral("配件费用："), this), 0, 0);
+    fees->addWidget(tpjfy, 0, 1);
+    fees->addWidget(new QLabel(QStringLiteral("维修费用："), this), 0, 2);
+    fees->addWidget(twxfy, 0, 3);
+    fees->addWidget(new QLabel(QStringLiteral("合计金额："), this), 0, 4);
+    fees->addWidget(thjfy, 0, 5);
+    fees->addWidget(new QLabel(QStringLiteral("备注："), this), 1, 0);
+    fees->addWidget(tnote, 1, 1, 1, 5);
+    fees->setColumnStretch(6, 1);
+    layout->addLayout(fees);
+    auto* hint = new QLabel(QStringLiteral("提示：没有更换配件的维修，只填写维修费用即可保存。"), this);
+    hint->setStyleSheet(QStringLiteral("color:palette(link);"));
+    layout->addWidget(hint);
+
+    btnOK = plainButton(QStringLiteral("保存(F5)"), this);
+    btnExit = plainButton(QStringLiteral("返回(Esc)"), this);
+    layout->addLayout(buttonRow({btnOK, btnExit}));
+
+    connect(btnAdd, &QPushButton::clicked, this, &TF_Wxgl_Add::btnAddClick);
+    connect(btnModi, &QPushButton::clicked, this, &TF_Wxgl_Add::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TF_Wxgl_Add::btnDelClick);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F2, [this] { btnAddClick(); });
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    connect(twxfy, &QDoubleSpinBox::valueChanged, this,
+            [this] { thjfy->setValue(round4(tpjfy->value() + twxfy->value())); });
+    // The add-new entry of the staff list opens the handler picker; it is never a staff member.
+    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
+        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
+        comUser->setCurrentIndex(-1);
+        auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"));
+        if (!picker) return;
+        picker->target = comUser;
+        picker->duty = StaffDuty::Sales;
+        login().callerMode = QStringLiteral("xs");
+        WindowRegistry::showModal(QStringLiteral("TF_User2"));
+        login().callerMode.clear();
+        picker->target = nullptr;
+    });
+}
+
+void TF_Wxgl_Add::startDocument() {
+    activating_ = true;
+    saved_ = false;
+    customerSn_ = login().currentCustomerSn;
+    twxfy->setValue(0);
+    tpjfy->setValue(0);
+    thjfy->setValue(0);
+    tnote->clear();
+    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
+                        QStringLiteral("where u_xs<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
+                        QStringLiteral("u_sn"));
+    comUser->setCurrentIndex(0);
+    activating_ = false;
+    twxfy->setFocus();
+}
+
+void TF_Wxgl_Add::showNumber(const QString& number) { gldjh->setText(number); }
+
+void TF_Wxgl_Add::updateBottomJe() {
+    cxGrid22->open(QString::fromLatin1(kLinesSql), {number()});
+    const bool lines = cxGrid22->rowCount() > 0;
+    for (QPushButton* b : {btnModi, btnDel, btnPrin}) b->setVisible(lines);
+    tpjfy->setValue(repairPartsFee(number()));
+    thjfy->setValue(round4(tpjfy->value() + twxfy->value()));
+}
+
+void TF_Wxgl_Add::btnAddClick() {
+    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Add2"));
+    updateBottomJe();
+}
+
+void TF_Wxgl_Add::btnModiClick() {
+    if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
+    auto* sele = WindowRegistry::windowAs<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
+    if (!sele) return;
+    LoginState& s = login();
+    s.currentGoodsSn = cxGrid22->currentText(QStringLiteral("g_sn"));
+    s.lineCallerMode = QStringLiteral("wxgl_modi2");
+    sele->rowId = cxGrid22->currentText(QStringLiteral("id")).toLongLong();
+    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
+    s.currentGoodsSn.clear();
+    s.lineCallerMode.clear();
+    updateBottomJe();
+}
+
+void TF_Wxgl_Add::btnDelClick() {
+    if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的配件吗！"), msg::Answer::No)) return;
+    execSQL(QStringLiteral("delete from jxc_wxsp where id=? and gl_djh=?"),
+            {cxGrid22->currentText(QStringLiteral("id")).toLongLong(), number()});
+    updateBottomJe();
+}
+
+QString TF_Wxgl_Add::checkBeforeSave() {
+    const QString staff = comUser->currentCode();
+    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
+        return QStringLiteral("请选择经办人！");
+    return QString();
+}
+
+bool TF_Wxgl_Add::saveDocument() {
+    if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"))) return false;
+    RepairOrder order;
+    order.number = number();
+    order.customerSn = customerSn_;
+    order.staffSn = comUser->currentCode();
+    order.labourFee = twxfy->value();
+    order.note = filterText(tnote->text().trimmed());
+    if (!runService([&] { postRepairOrder(order, login()); })) return false;
+    saved_ = true;
+    return true;
+}
+
+bool TF_Wxgl_Add::btnOKClick() {
+    if (!save()) return false;
+    accept();
+    return true;
+}
+
+bool TF_Wxgl_Add::printOrder(bool preview) {
+    if (cxGrid22->rowCount() == 0) return false;
+    Report report;
+    if (!report.load(QStringLiteral("wxd"))) return false;
+    report.setVariable(QStringLiteral("gldjh"), number());
+    report.setVariable(QStringLiteral("khName"), kh_name->text());
+    report.setVariable(QStringLiteral("jhDate"), Clock::todayText());
+    report.setVariable(QStringLiteral("Note"), tnote->text());
+    report.setVariable(QStringLiteral("uName"), comUser->currentText());
+    report.setVariable(QStringLiteral("wxfy"), getDxMoney(moneyFixed(twxfy->value(), 2)));
+    report.setVariable(QStringLiteral("pjfy"), getDxMoney(moneyFixed(tpjfy->value(), 2)));
+    report.setVariable(QStringLiteral("zjfy"), getDxMoney(moneyFixed(thjfy->value(), 2)));
+    report.setLines(openSelect(QString::fromLatin1(kLinesSql), {number()}));
+    // The print dialog hands the focus back: the order stays as it is.
+    skipNextActivation = true;
+    const bool done = preview ? report.preview() : report.print(1);
+    skipNextActivation = false;
+    return done;
+}
+
+}  // namespace jxc

@@ -1,0 +1,69 @@
+#pragma once
+// 添加维修费用及配件: one repair order for the customer chosen on the repair desk. Part lines are
+// stored under the drawn WX number as they are picked (parts picker TF_Wxgl_Add2, line dialog
+// TF_Wxgl_Sele); saving asks once, posts the order through postRepairOrder() and closes. Closing an
+// order that was not saved always asks "当前单据还未保存，是否保存？".
+
+#include "ui/DocumentWindow.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+
+class TF_Wxgl_Add : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TF_Wxgl_Add(QWidget* parent = nullptr);
+
+    QLabel* gldjh = nullptr;    // the order number
+    QLabel* kh_name = nullptr;  // the customer's name, written by the opener
+    CodeCombo* comUser = nullptr;
+    QDoubleSpinBox* tpjfy = nullptr;  // 配件费用, the sum of the part lines
+    QDoubleSpinBox* twxfy = nullptr;  // 维修费用
+    QDoubleSpinBox* thjfy = nullptr;  // 合计金额
+    QLineEdit* tnote = nullptr;
+    Grid* cxGrid22 = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnPrin = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnExit = nullptr;
+
+    QString customerSn() const { return customerSn_; }
+    bool saved() const { return saved_; }
+
+    void btnAddClick();
+    void btnModiClick();
+    void btnDelClick();
+    // 保存(F5): true when the order was posted (the dialog then closes).
+    bool btnOKClick();
+    // Reloads the lines, the parts fee and the total; the line buttons show only with lines.
+    void updateBottomJe();
+    // 打印单据 (print) or 预览单据 (preview) with the template wxd; only while there are lines.
+    bool printOrder(bool preview);
+
+protected:
+    void startDocument() override;
+    void showNumber(const QString& number) override;
+    void refreshLines() override { updateBottomJe(); }
+    QString checkBeforeSave() override;
+    bool saveDocument() override;
+    bool hasUnsavedWork() const override { return !saved_; }
+
+private:
+    QString customerSn_;
+    bool saved_ = false;
+    bool activating_ = false;
+};
+
+// The number of the open repair order ("" when the dialog was never opened).
+QString repairNumber();
+
+}  // namespace jxc

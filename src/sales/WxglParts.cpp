@@ -1,0 +1,258 @@
+#include "sales/WxglParts.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "sales/RepairPosting.h"
+#include "sales/WxglAdd.h"
+#include "ui/Grid.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <cmath>
+
+namespace jxc {
+
+namespace {
+
+GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
+    c.width = width;
+    if (kind == GridColumn::Money) c.displayFormat = QStringLiteral(",0.00;-,0.00");
+    return c;
+}
+
+bool is(const QString& tag, const char* value) { return tag == QLatin1String(value); }
+
+QString partsWarehouse() { return QString::fromLatin1(kRepairWarehouse); }
+
+// Stock of the goods in the parts warehouse as shown: "0" without a stock row.
+QString partsStockText(const QString& goodsSn) {
+    const QString q = getFieldValue(
+        QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+        {goodsSn, partsWarehouse()});
+    return q.isEmpty() ? QStringLiteral("0") : moneyText(toNumber(q));
+}
+
+}  // namespace
+
+TF_Wxgl_Add2::TF_Wxgl_Add2(QWidget* parent) : GoodsPicker(QStringLiteral("选择维修配件"), parent) {
+    setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
+    setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
+    // The lists always show the parts warehouse's goods; new goods are not made here.
+    chkCk->hide();
+    chkGhs->hide();
+    btnNew->hide();
+    btnSele->setText(QStringLiteral("加入所选商品"));
+    GridColumn amount = column("ts_zje", "总金额", GridColumn::Money);
+    amount.footerSum = true;
+    GridColumn name = column("g_name", "商品名称", GridColumn::Text, 200);
+    name.footerCount = true;
+    setChosenColumns({name, column("dw_name", "单位"), column("ts_dj", "单价", GridColumn::Money),
+                      column("ts_dzl", "打折率"), column("g_sj", "折后价", GridColumn::Money),
+                      column("ts_sl", "数量", GridColumn::Quantity), amount,
+                      column("g_xlh", "序列号", GridColumn::Text, 160)});
+
+    cxGrid2 = new Grid(this);
+    GridColumn code = column("g_sn", "商品编号", GridColumn::Text, 90);
+    code.footerCount = true;
+    cxGrid2->setColumns({code, column("g_name", "商品名称", GridColumn::Text, 200), column("dw_name", "单位"),
+                         column("gg_name", "规格型号"), column("color_name", "颜色"),
+                         column("gl_kdrq", "进货日期", GridColumn::Text, 90)});
+    cxGrid2->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")});
+    addListPage(cxGrid2, QStringLiteral("最近商品"), [this](bool) { loadRecent(); });
+    rJh = new QRadioButton(QStringLiteral("最近进货商品"), this);
+    rXs = new QRadioButton(QStringLiteral("最近销售商品"), this);
+    rJh->setChecked(true);
+    if (auto* top = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout())) {
+        top->addWidget(rJh);
+        top->addWidget(rXs);
+    }
+    auto showRadios = [this] {
+        const bool recent = currentList() == cxGrid2;
+        rJh->setVisible(recent);
+        rXs->setVisible(recent);
+    };
+    connect(cxPage, &QTabWidget::currentChanged, this, showRadios);
+    connect(rJh, &QRadioButton::toggled, this, [this] { loadRecent(); });
+    showRadios();
+}
+
+void TF_Wxgl_Add2::FormActivate() {
+    rJh->blockSignals(true);
+    rJh->setChecked(true);
+    rJh->blockSignals(false);
+    GoodsPicker::FormActivate();
+}
+
+QString TF_Wxgl_Add2::warehouseSn() const { return partsWarehouse(); }
+
+bool TF_Wxgl_Add2::goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
+    *sql = QStringLiteral("select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and "
+                          "a.g_jy=0 and a.g_sn<>'00000000'");
+    *params << partsWarehouse();
+    if (page == 1) {
+        *sql += QStringLiteral(" and a.gc_sn=?");
+        *params << classSn;
+    }
+    *sql += actByFrequency->isChecked() ? QStringLiteral(" order by a.g_xspl desc,a.g_sn")
+                                        : QStringLiteral(" order by a.g_sn");
+    return true;
+}
+
+void TF_Wxgl_Add2::loadRecent() {
+    const bool bought = rJh->isChecked();
+    // The goods of the newest 100 ledger rows of the kind that the parts warehouse holds.
+    cxGrid2->open(
+        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_kc,k.kc_sl,t.gl_kdrq,a.") +
+            (bought ? QStringLiteral("g_cgpl") : QStringLiteral("g_xspl")) +
+            QStringLiteral(" as pl from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,gl_kdrq from "
+                           "jxc_goodslist where gl_flag=? and g_sn<>'00000000' order by id desc limit 100) r "
+                           "group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn and k.g_sn=a.g_sn and "
+                           "k.ck_sn=? order by pl desc,a.g_sn"),
+        {bought ? QStringLiteral("cj") : QStringLiteral("xs"), partsWarehouse()});
+    cxGrid2->setQuickFilter(tkey->text().trimmed());
+}
+
+void TF_Wxgl_Add2::pickGoods(const QString& goodsSn) {
+    LoginState& s = login();
+    Grid* list = currentList();
+    // The recent list counts the goods' stock over all warehouses.
+    const QString field = list == cxGrid2 ? QStringLiteral("g_kc") : QStringLiteral("kc_sl");
+    const double stock = std::trunc(list->value(list->currentRow(), field).toDouble());
+    if (stock <= 0 && !(isOn(s.cs_kc) && s.cs_cbjs != QLatin1String("1"))) {
+        msg::info(QStringLiteral("库存为零不能销售！"));
+        return;
+    }
+    s.lineCallerMode = QStringLiteral("wxgl_add");
+    s.differenceMode = moneyText(stock);
+    s.currentGoodsSn = goodsSn;
+    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
+    s.lineCallerMode.clear();
+    s.differenceMode.clear();
+}
+
+void TF_Wxgl_Add2::modifyChosen(qint64 id) {
+    auto* sele = WindowRegistry::windowAs<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
+    if (!sele) return;
+    LoginState& s = login();
+    s.lineCallerMode = QStringLiteral("wxgl_modi");
+    s.currentGoodsSn = cxGridChosen->currentText(QStringLiteral("g_sn"));
+    sele->rowId = id;
+    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
+    s.lineCallerMode.clear();
+    s.currentGoodsSn.clear();
+}
+
+void TF_Wxgl_Add2::commitChosen() {
+    const QString number = repairNumber();
+    refuseIf(number.isEmpty(), QStringLiteral("请先打开维修单，再选择配件！"));
+    execSQL(QStringLiteral("insert into jxc_wxsp (gl_djh,wx_dj,wx_sl,wx_zje,g_sn,a_name,wx_dzl,wx_zhje,g_xlh) "
+                           "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
+                           "where a_name=? order by id"),
+            {number, login().operatorName});
+}
+
+void TF_Wxgl_Add2::afterCommit() {
+    if (auto* order = WindowRegistry::windowAs<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"))) order->updateBottomJe();
+}
+
+TF_Wxgl_Sele::TF_Wxgl_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("配件信息-故障维修-商品销售"), parent) {
+    // A part line has its price, rate, quantity and serials; no history and no price list here.
+    btnSpsj->hide();
+    pages->removeTab(pages->indexOf(historyGrid));
+    historyGrid->hide();
+    quoteGrid->hide();
+    tgpjjj->setRange(0, 99999.99);
+    tsl->setRange(0, 9999999);
+}
+
+void TF_Wxgl_Sele::FormActivate() {
+    LoginState& s = login();
+    mode_ = s.lineCallerMode;
+    const QString goods = s.currentGoodsSn;
+    double price = 0, rate = 1;
+    int quantity = 1;
+    QString serials;
+    if (is(mode_, "wxgl_modi") || is(mode_, "wxgl_modi2")) {
+        const Rows r = is(mode_, "wxgl_modi")
+                           ? openSelect(QStringLiteral("select ts_dj as dj,ts_dzl as dzl,ts_sl as sl,g_xlh from "
+                                                       "jxc_tempspxf where id=? and a_name=?"),
+                                        {rowId, s.operatorName})
+                           : openSelect(QStringLiteral("select wx_dj as dj,wx_dzl as dzl,wx_sl as sl,g_xlh from "
+                                                       "jxc_wxsp where id=?"),
+                                        {rowId});
+        price = r.number(0, QStringLiteral("dj"));
+        rate = r.isEmpty() ? 1.0 : r.number(0, QStringLiteral("dzl"));
+        quantity = int(r.number(0, QStringLiteral("sl")));
+        serials = r.text(0, QStringLiteral("g_xlh"));
+        showGoods(goods, partsStockText(goods));
+    } else {
+        showGoods(goods, s.differenceMode);
+        price = toNumber(getFieldValue(QStringLiteral("select g_sj from jxc_goods where g_sn=? order by id limit 1"),
+                                       {goods}));
+    }
+    // With cs_xsdj "1" every mode starts from the goods' last retail price.
+    tgpjjj->setValue(defaultSalePrice(goods, price));
+    tdzl->setValue(rate);
+    tsl->setValue(quantity);
+    txlh->setPlainText(serials);
+    tgpjjj->setEnabled(isOn(s.cs_xgdj));
+    recompute();
+    lHint->show();
+    s.differenceMode.clear();
+    pages->setCurrentIndex(0);
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+bool TF_Wxgl_Sele::storeLine(double price, double quantity, const QString& serials) {
+    const double rate = tdzl->value();
+    if (rate <= 0) {
+        msg::info(QStringLiteral("打折率错误，重新输入！"));
+        return false;
+    }
+    const double unit = price * rate;
+    const double purchasePrice = toNumber(
+        getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
+    if (compareMoney(unit, purchasePrice) <= 0 && !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+        return false;
+    const QString average =
+        getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+                      {goodsSn(), partsWarehouse()});
+    const double cost = average.isEmpty() ? purchasePrice : toNumber(average);
+    if (compareMoney(unit, cost) < 0 && !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?")))
+        return false;
+    if (quantity > toNumber(gkc->text()) &&
+        !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+        return false;
+    const double amount = round4(price * rate * quantity);
+    const LoginState& s = login();
+    if (is(mode_, "wxgl_add")) {
+        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) "
+                               "values (?,?,?,?,?,?,?)"),
+                {goodsSn(), price, quantity, amount, rate, s.operatorName, serials});
+    } else if (is(mode_, "wxgl_modi")) {
+        execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,ts_dzl=?,g_xlh=? where id=? and "
+                               "a_name=?"),
+                {price, quantity, amount, rate, serials, rowId, s.operatorName});
+    } else if (is(mode_, "wxgl_modi2")) {
+        // wx_zhje keeps the amount the line entered the order with.
+        execSQL(QStringLiteral("update jxc_wxsp set wx_dj=?,wx_sl=?,wx_zje=?,wx_dzl=?,g_xlh=? where id=?"),
+                {price, quantity, amount, rate, serials, rowId});
+    }
+    return true;
+}
+
+}  // namespace jxc

@@ -1,0 +1,329 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/MasterDataWindows.h"
+#include "sales/SalesWindows.h"
+#include "sales/Wxgl.h"
+#include "sales/WxglAdd.h"
+#include "sales/WxglParts.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QApplication>
+
+using namespace jxc;
+
+namespace {
+
+class RepairWindows : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
+        registerSalesWindows();
+        QDir().mkpath(home() + "/report");
+        for (const char* name : {"wxd.html", "spxs.html"})
+            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + name, home() + "/report/" + name);
+        shop = test::buildSampleShop();
+        // Parts warehouse: 10 memory modules at a cost of 150, a stock row without mice.
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,10,150,0),(?,?,0,30,0)",
+                {shop.goodsMemory, shop.partsWarehouse, shop.goodsMouse, shop.partsWarehouse});
+        execSQL("update jxc_goods set g_kc=10 where g_sn=?", {shop.goodsMemory});
+        execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
+        // One sale of the month for the customer, who thereby has a document.
+        execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name,ls_note,ls_qk) "
+                "values ('XS260511000001',?,?,'2026-05-11',300,250,0,?,'admin','整机',0)",
+                {shop.customer, shop.mainWarehouse, shop.staff});
+        execSQL("update jxc_khxx set kh_pl=1 where kh_sn=?", {shop.customer});
+        login().cs_kc = "0";
+        login().cs_cbjs = "0";
+        login().cs_xsdj = "0";
+        login().cs_xgdj = "1";
+        desk = test::openWindow<TF_Wxgl>("TF_Wxgl");
+        ASSERT_NE(desk, nullptr);
+    }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    static void selectRow(Grid* g, const char* field, const QString& value) {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->text(r, field) == value) g->setCurrentRow(r);
+    }
+    void screenshot(QWidget* widget, const QString& name) {
+        const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QCoreApplication::processEvents();
+        widget->grab().save(dir + "/" + name + ".png");
+        // The same window in a dark palette.
+        const QPalette kept = widget->palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(60, 60, 64));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        widget->setPalette(dark);
+        QCoreApplication::processEvents();
+        widget->grab().save(dir + "/" + name + "_dark.png");
+        widget->setPalette(kept);
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    // Opens a new order for the selected customer row of the first tab.
+    TF_Wxgl_Add* newOrder() {
+        desk->btnAddClick();
+        return dialog<TF_Wxgl_Add>("TF_Wxgl_Add");
+    }
+
+    test::SampleShop shop;
+    TF_Wxgl* desk = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RepairWindows, RepairWithPartsAndLabourIsPostedAndDeletedFromTheDesk) {
+    ASSERT_EQ(desk->cxGrid11->rowCount(), 1);
+    EXPECT_EQ(desk->khname->text(), "远航网吧");
+    EXPECT_EQ(desk->cxGrid12->rowCount(), 0);
+
+    TF_Wxgl_Add* order = newOrder();
+    ASSERT_NE(order, nullptr);
+    ASSERT_TRUE(order->isVisible());
+    const QString number = order->number();
+    EXPECT_TRUE(number.startsWith("WX260520"));
+    EXPECT_EQ(order->kh_name->text(), "远航网吧");
+    EXPECT_EQ(order->comUser->currentText(), "张三");
+    EXPECT_FALSE(order->btnModi->isVisibleTo(order));
+
+    // The picker lists the parts warehouse's goods; a part without stock is refused.
+    order->btnAddClick();
+    auto* picker = dialog<TF_Wxgl_Add2>("TF_Wxgl_Add2");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->cxGridGoods->rowCount(), 2);
+    selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
+    picker->btnSeleClick();
+    EXPECT_EQ(messages->lastText(), "库存为零不能销售！");
+    EXPECT_FALSE(WindowRegistry::exists("TF_Wxgl_Sele") && dialog<QDialog>("TF_Wxgl_Sele")->isVisible());
+
+    selectRow(picker->cxGridGoods, "g_sn", shop.goodsMemory);
+    picker->btnSeleClick();
+    auto* sele = dialog<TF_Wxgl_Sele>("TF_Wxgl_Sele");
+    ASSERT_NE(sele, nullptr);
+    EXPECT_EQ(sele->gkc->text(), "10");
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 200);
+    screenshot(sele, "wxgl_sele");
+    sele->tdzl->setValue(0);
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "打折率错误，重新输入！");
+    // 150 is the purchase price and the cost: only the purchase-price question comes.
+    sele->tdzl->setValue(0.75);
+    sele->tsl->setValue(2);
+    messages->no();
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "打折后售价小于进价，继续销售吗?");
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+    messages->clear();
+    messages->yes();
+    sele->txlh->setPlainText("SN-1");
+    sele->btnOKClick();
+    EXPECT_EQ(messages->texts(), QStringList{"打折后售价小于进价，继续销售吗?"});
+    EXPECT_EQ(messages->unanswered(), 0);
+    picker->loadChosen();
+    ASSERT_EQ(picker->cxGridChosen->rowCount(), 1);
+    screenshot(picker, "wxgl_add2");
+    EXPECT_TRUE(picker->btnOKClick());
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+    EXPECT_EQ(value("select wx_dj||'/'||wx_dzl||'/'||wx_sl||'/'||wx_zje||'/'||g_xlh from jxc_wxsp where gl_djh=?",
+                    {number}),
+              "200/0.75/2/300/SN-1");
+    EXPECT_DOUBLE_EQ(order->tpjfy->value(), 300);
+    EXPECT_TRUE(order->btnModi->isVisibleTo(order));
+
+    // Changing the stored line to the full price; the amount it entered with stays.
+    order->cxGrid22->setCurrentRow(0);
+    order->btnModiClick();
+    EXPECT_EQ(sele->gkc->text(), "10");
+    EXPECT_DOUBLE_EQ(sele->tdzl->value(), 0.75);
+    sele->tdzl->setValue(1);
+    sele->btnOKClick();
+    order->updateBottomJe();
+    EXPECT_EQ(value("select wx_zje||'/'||wx_zhje from jxc_wxsp where gl_djh=?", {number}), "400/300");
+    order->twxfy->setValue(50);
+    EXPECT_DOUBLE_EQ(order->thjfy->value(), 450);
+    order->tnote->setText("换内存");
+
+    // The add-new entry of the staff list is no staff member: the save is refused.
+    order->comUser->setCurrentIndex(order->comUser->indexOfCode(kExtraEntryCode));
+    if (WindowRegistry::exists("TF_User2")) WindowRegistry::window("TF_User2")->hide();
+    EXPECT_FALSE(order->btnOKClick());
+    EXPECT_EQ(messages->lastText(), "请选择经办人！");
+    EXPECT_EQ(rowCount("jxc_wxd"), 0);
+    ASSERT_TRUE(order->comUser->selectCode(shop.staff));
+
+    // Print before saving.
+    Report::shownLog().clear();
+    EXPECT_TRUE(order->printOrder(true));
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().name, "wxd");
+    EXPECT_EQ(Report::shownLog().first().variables.value("zjfy"), "肆佰伍拾元整");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
+    screenshot(order, "wxgl_add");
+
+    // Declining the question keeps everything; then the order is posted and the dialog closes.
+    messages->no();
+    EXPECT_FALSE(order->btnOKClick());
+    EXPECT_EQ(rowCount("jxc_wxd"), 0);
+    EXPECT_TRUE(order->isVisible());
+    messages->yes();
+    ASSERT_TRUE(order->btnOKClick());
+    EXPECT_EQ(messages->messages().last().text, "该维修记录保存后不能修改，是否确认保存？");
+    EXPECT_FALSE(order->isVisible());
+    EXPECT_EQ(value("select kh_sn||'/'||ck_sn||'/'||wx_pjfy||'/'||wx_wxfy||'/'||wx_hjfy||'/'||u_sn||'/'||wx_note "
+                    "from jxc_wxd where gl_djh=?",
+                    {number}),
+              "100002/100002/400/50/450/100002/换内存");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "1450");
+    EXPECT_EQ(value("select xj_je from jxc_xjyh where gl_djh=?", {number}), "450");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                    {shop.goodsMemory, shop.partsWarehouse}),
+              "8/2");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMemory}), "8");
+    EXPECT_EQ(value("select gl_flag||'/'||gl_sl||'/'||gl_zje||'/'||gl_lr from jxc_goodslist where gl_djh=?", {number}),
+              "xs/2/400/100");
+    EXPECT_EQ(value("select yy_xsje||'/'||yy_xscb||'/'||yy_xslr from jxc_tempyyfx where yy_rq='2026-05-20'"),
+              "400/300/100");
+
+    // The desk lists the order under the customer and on the second tab with its line.
+    desk->setWxd2();
+    ASSERT_EQ(desk->cxGrid12->rowCount(), 1);
+    EXPECT_EQ(desk->cxGrid12->text(0, "u_name"), "张三");
+    desk->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(desk->cxGrid21->rowCount(), 1);
+    EXPECT_EQ(desk->wxdbh->text(), number);
+    EXPECT_EQ(desk->cxGrid22->rowCount(), 1);
+    Report::shownLog().clear();
+    EXPECT_TRUE(desk->previewRepair(true));
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("khName"), "远航网吧");
+    EXPECT_EQ(Report::shownLog().first().variables.value("uName"), "张三");
+    EXPECT_EQ(Report::shownLog().first().variables.value("gldjh"), number);
+    screenshot(desk, "wxgl_tab2");
+    desk->cxPage->setCurrentIndex(0);
+    desk->btnSearch1Click();
+    screenshot(desk, "wxgl");
+
+    // Deletion: declined, then done; the bookings are taken back.
+    messages->no();
+    EXPECT_FALSE(desk->btnDeleClick());
+    EXPECT_EQ(rowCount("jxc_wxd"), 1);
+    messages->yes();
+    ASSERT_TRUE(desk->btnDeleClick());
+    EXPECT_EQ(desk->cxGrid12->rowCount(), 0);
+    for (const char* table : {"jxc_wxd", "jxc_wxsp", "jxc_goodslist", "jxc_xjyh"})
+        EXPECT_EQ(rowCount(table, "gl_djh=?", {number}), 0) << table;
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "1000");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                    {shop.goodsMemory, shop.partsWarehouse}),
+              "10/0");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMemory}), "10");
+    EXPECT_EQ(value("select yy_xsje||'/'||yy_xscb||'/'||yy_xslr from jxc_tempyyfx where yy_rq='2026-05-20'"),
+              "0/0/0");
+    EXPECT_EQ(value("select sum(t_xs) from jxc_tempspbd where g_sn=?", {shop.goodsMemory}), "0");
+    EXPECT_EQ(messages->unanswered(), 0);
+}
+
+TEST_F(RepairWindows, LabourOnlyOrderForACustomerWithoutDocuments) {
+    execSQL("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_pl,kh_forbid,kh_default,kh_lwje) values ('100003','新客户','xkh',0,0,0,0)");
+    // 维修业务客户 lists the customers without documents, for this search only.
+    desk->filterCustomers("wx");
+    EXPECT_TRUE(desk->customerFilterMode().isEmpty());
+    selectRow(desk->cxGrid11, "kh_sn", "100003");
+    ASSERT_EQ(desk->cxGrid11->currentText("kh_name"), "新客户");
+    TF_Wxgl_Add* order = newOrder();
+    ASSERT_NE(order, nullptr);
+    const QString number = order->number();
+    order->twxfy->setValue(80);
+    messages->yes();
+    ASSERT_TRUE(order->btnOKClick());
+    EXPECT_EQ(value("select kh_sn||'/'||wx_pjfy||'/'||wx_hjfy from jxc_wxd where gl_djh=?", {number}),
+              "100003/0/80");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "1080");
+    EXPECT_EQ(value("select kh_pl from jxc_khxx where kh_sn='100003'"), "1");
+    EXPECT_EQ(rowCount("jxc_goodslist"), 0);
+    desk->filterCustomers("wx");
+    for (int r = 0; r < desk->cxGrid11->rowCount(); ++r) EXPECT_NE(desk->cxGrid11->text(r, "kh_sn"), "100003");
+    // The customer chosen by 添加 stays the filter: the next search lists none of the other sales.
+    desk->btnSearch1Click();
+    EXPECT_EQ(desk->cxGrid11->rowCount(), 0);
+
+    // Second tab: 维修业务客户 means orders with a labour fee, 售后维修客户 orders with parts.
+    desk->cxPage->setCurrentIndex(1);
+    EXPECT_TRUE(desk->customerSn().isEmpty());
+    EXPECT_EQ(desk->cxGrid21->rowCount(), 1);
+    desk->filterCustomers("wx");
+    EXPECT_EQ(desk->cxGrid21->rowCount(), 1);
+    desk->filterCustomers("sh");
+    EXPECT_EQ(desk->cxGrid21->rowCount(), 0);
+    desk->btnSearch2Click();
+    EXPECT_EQ(desk->cxGrid21->rowCount(), 1);
+    // The customer picker sets the filter of the first tab.
+    desk->cxPage->setCurrentIndex(0);
+    desk->showKhPanel();
+    screenshot(desk, "wxgl_kh");
+    selectRow(desk->cxGridKh, "kh_sn", "100003");
+    desk->btnKhOKClick();
+    EXPECT_EQ(desk->tKhName1->text(), "新客户");
+    EXPECT_EQ(desk->customerSn(), "100003");
+    EXPECT_EQ(desk->cxGrid11->rowCount(), 0);  // no sales document of the customer
+}
+
+TEST_F(RepairWindows, ClosingAnOrderAsksTheUnsavedQuestion) {
+    TF_Wxgl_Add* order = newOrder();
+    ASSERT_NE(order, nullptr);
+    const QString number = order->number();
+    // Even a fresh order asks; cancel keeps it open.
+    messages->cancel();
+    order->close();
+    EXPECT_EQ(messages->lastText(), "当前单据还未保存，是否保存？");
+    EXPECT_TRUE(order->isVisible());
+    // A line; yes, then no to the save question: the order stays open with its line.
+    execSQL("insert into jxc_wxsp (gl_djh,g_sn,wx_dj,wx_sl,wx_zje,wx_dzl,wx_zhje,a_name,g_xlh) "
+            "values (?,?,200,1,200,1,200,'admin','')",
+            {number, shop.goodsMemory});
+    order->updateBottomJe();
+    messages->yes();
+    messages->no();
+    order->close();
+    EXPECT_TRUE(order->isVisible());
+    EXPECT_EQ(rowCount("jxc_wxsp", "gl_djh=?", {number}), 1);
+    EXPECT_EQ(rowCount("jxc_wxd"), 0);
+    // Deleting the line asks first.
+    order->cxGrid22->setCurrentRow(0);
+    messages->no();
+    order->btnDelClick();
+    EXPECT_EQ(rowCount("jxc_wxsp", "gl_djh=?", {number}), 1);
+    // No: the lines go and the dialog closes.
+    messages->no();
+    order->close();
+    EXPECT_FALSE(order->isVisible());
+    EXPECT_EQ(rowCount("jxc_wxsp"), 0);
+    EXPECT_EQ(messages->unanswered(), 0);
+}
