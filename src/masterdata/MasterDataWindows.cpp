@@ -46,10 +46,12 @@ void registerMasterDataWindows() {
     WindowRegistry::registerClass<TF_User>(QStringLiteral("TF_User"));
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Add"), [] { return new StaffEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Modi"), [] { return new StaffEditor(true); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_User_Search"), [] { return new StaffSearchDialog; });
     WindowRegistry::registerClass<TF_User2>(QStringLiteral("TF_User2"));
     WindowRegistry::registerClass<TF_Ckgl>(QStringLiteral("TF_Ckgl"));
     WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Add"), [] { return new WarehouseEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Modi"), [] { return new WarehouseEditor(true); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Search"), [] { return new WarehouseSearchDialog; });
     for (ListFamily f : {ListFamily::Unit, ListFamily::Colour, ListFamily::Spec}) {
         WindowRegistry::registerWindow(listEntryWindowClass(f), [f] { return new ListEntryWindow(f); });
         WindowRegistry::registerWindow(listEntryAddClass(f), [f] { return new ListEntryAdd(f); });

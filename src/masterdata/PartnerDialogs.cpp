@@ -169,34 +169,15 @@ void PartnerListEntryWindow::exitWithChoice() {
 
 // ---- advanced search -----------------------------------------------------------------------
 
-PartnerSearchDialog::PartnerSearchDialog(PartnerKind kind, QWidget* parent) : EditDialog(parent), kind_(kind) {
+PartnerSearchDialog::PartnerSearchDialog(PartnerKind kind, QWidget* parent) : SearchDialog(parent) {
     setWindowTitle(word(kind) + QStringLiteral("查找"));
-    resize(360, 200);
-    auto* form = new QFormLayout;
-    tname = new QLineEdit(this);
-    tname->setMaxLength(64);
-    tlxr = new QLineEdit(this);
-    tlxr->setMaxLength(16);
-    ttele = new QLineEdit(this);
-    ttele->setMaxLength(32);
-    taddress = new QLineEdit(this);
-    taddress->setMaxLength(64);
-    form->addRow(word(kind) + QStringLiteral("名称："), tname);
-    form->addRow(QStringLiteral("联系人："), tlxr);
-    form->addRow(QStringLiteral("联系电话："), ttele);
-    form->addRow(QStringLiteral("联系地址："), taddress);
-    body->addLayout(form);
-}
-
-void PartnerSearchDialog::FormActivate() {
-    for (QLineEdit* b : {tname, tlxr, ttele, taddress}) b->clear();
-    tname->setFocus();
-}
-
-QString PartnerSearchDialog::save() {
-    if (auto* list = WindowRegistry::windowAs<PartnerList>(partnerListClass(kind_)))
-        list->filterData(tname->text().trimmed(), tlxr->text().trimmed(), ttele->text().trimmed(), taddress->text().trimmed());
-    return QString();
+    tname = addBox(word(kind) + QStringLiteral("名称："), 64);
+    tlxr = addBox(QStringLiteral("联系人："), 16);
+    ttele = addBox(QStringLiteral("联系电话："), 32);
+    taddress = addBox(QStringLiteral("联系地址："), 64);
+    setSearch([kind](const QStringList& t) {
+        if (auto* list = WindowRegistry::windowAs<PartnerList>(partnerListClass(kind))) list->filterData(t[0], t[1], t[2], t[3]);
+    });
 }
 
 // ---- copy from the other kind --------------------------------------------------------------

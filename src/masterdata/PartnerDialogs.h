@@ -7,6 +7,7 @@
 #include "masterdata/PartnerService.h"
 #include "ui/AddNewEntry.h"
 #include "ui/EditDialog.h"
+#include "ui/SearchDialog.h"
 #include "ui/ListWindow.h"
 
 class QCheckBox;
@@ -63,21 +64,14 @@ private:
 };
 
 // 查找: four texts; every filled one must be contained in its column.
-class PartnerSearchDialog : public EditDialog {
+class PartnerSearchDialog : public SearchDialog {
     Q_OBJECT
 public:
     explicit PartnerSearchDialog(PartnerKind kind, QWidget* parent = nullptr);
-    void FormActivate() override;
     QLineEdit* tname = nullptr;
     QLineEdit* tlxr = nullptr;
     QLineEdit* ttele = nullptr;
     QLineEdit* taddress = nullptr;
-
-protected:
-    QString save() override;
-
-private:
-    PartnerKind kind_;
 };
 
 // 复制: a partner of this kind made from one of the other kind.

@@ -80,18 +80,14 @@ void PartnerList::loadList() {
     const PartnerInfo& p = partnerInfo(kind_);
     // The display copy of a supplier's balance follows the postings.
     if (!isCustomer(kind_)) execSQL(QStringLiteral("update jxc_ghsxx set ghs_lwje2=-1*ghs_lwje"));
-    grid->open(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + condition_ + QStringLiteral(" order by id"),
-               params_);
+    grid->open(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + searchCondition() + QStringLiteral(" order by id"),
+               searchParams());
 }
 
 void PartnerList::filterData(const QString& name, const QString& lxr, const QString& tele, const QString& address) {
-    params_.clear();
-    condition_ = partnerSearchCondition(kind_, name, lxr, tele, address, &params_);
-    if (tkey) {
-        const QSignalBlocker block(tkey);
-        tkey->clear();
-    }
-    reload();
+    QVariantList params;
+    const QString condition = partnerSearchCondition(kind_, name, lxr, tele, address, &params);
+    filterBy(condition, params);
 }
 
 void PartnerList::findRecord() { WindowRegistry::showModal(partnerSearchClass(kind_)); }
@@ -113,12 +109,6 @@ void PartnerList::importRecords() {
     if (!wizard) return;
     connect(wizard, &ImportWizard::imported, this, &PartnerList::reload, Qt::UniqueConnection);
     WindowRegistry::showModal(partnerImportClass(kind_));
-}
-
-void PartnerList::showAll() {
-    params_.clear();
-    condition_ = QStringLiteral("1=1");
-    ListWindow::showAll();
 }
 
 QString PartnerList::currentSn() const { return grid->currentText(partnerInfo(kind_).sn()); }

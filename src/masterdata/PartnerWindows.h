@@ -32,7 +32,6 @@ public:
     void findRecord() override;
     void copyRecord() override;
     void importRecords() override;
-    void showAll() override;
     QString currentSn() const;
     // Toggles 禁用 of the current partner.
     void toggleForbid();
@@ -47,8 +46,6 @@ public slots:
 
 private:
     PartnerKind kind_;
-    QString condition_ = QStringLiteral("1=1");
-    QVariantList params_;
 };
 
 class PartnerEditor : public EditDialog {

@@ -37,7 +37,7 @@ const char kStaffSql[] = "select * from jxc_user where u_name<>'' order by id";
 
 // ---- staff list ----------------------------------------------------------------------------
 
-TF_User::TF_User(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | ShowAll | Print | Exit) {
+TF_User::TF_User(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Find | ShowAll | Print | Exit) {
     setWindowTitle(QStringLiteral("员工信息"));
     resize(760, 420);
     lblKey->setText(QStringLiteral("请输入员工的相关信息进行查询："));
@@ -48,7 +48,29 @@ TF_User::TF_User(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | S
     addStandardMenu();
 }
 
-void TF_User::loadList() { grid->open(QString::fromUtf8(kStaffSql)); }
+void TF_User::loadList() {
+    grid->open(QStringLiteral("select * from jxc_user where u_name<>'' and ") + searchCondition() + QStringLiteral(" order by id"),
+               searchParams());
+}
+
+void TF_User::findRecord() { WindowRegistry::showModal(QStringLiteral("TF_User_Search")); }
+
+void TF_User::filterData(const QString& name, const QString& duty, const QString& tele, const QString& address) {
+    QVariantList params;
+    const QString condition = staffSearchCondition(name, duty, tele, address, &params);
+    filterBy(condition, params);
+}
+
+StaffSearchDialog::StaffSearchDialog(QWidget* parent) : SearchDialog(parent) {
+    setWindowTitle(QStringLiteral("员工查询"));
+    tname = addBox(QStringLiteral("员工姓名："), 16);
+    tduty = addBox(QStringLiteral("所任职务："), 16);
+    ttele = addBox(QStringLiteral("联系电话："), 32);
+    taddress = addBox(QStringLiteral("联系地址："), 64);
+    setSearch([](const QStringList& t) {
+        if (auto* list = WindowRegistry::windowAs<TF_User>(QStringLiteral("TF_User"))) list->filterData(t[0], t[1], t[2], t[3]);
+    });
+}
 QString TF_User::currentSn() const { return grid->currentText(QStringLiteral("u_sn")); }
 void TF_User::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
 
@@ -191,7 +213,7 @@ bool TF_User2::FormKeyDown(QKeyEvent* event) {
 
 // ---- warehouses ----------------------------------------------------------------------------
 
-TF_Ckgl::TF_Ckgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Print | Exit) {
+TF_Ckgl::TF_Ckgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Find | Print | Exit) {
     setWindowTitle(QStringLiteral("仓库管理"));
     resize(780, 420);
     lblKey->setText(QStringLiteral("请输入仓库的相关信息进行查询："));
@@ -211,7 +233,31 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | P
     addStandardMenu();
 }
 
-void TF_Ckgl::loadList() { grid->open(QStringLiteral("select * from jxc_ckxx order by id desc")); }
+void TF_Ckgl::loadList() {
+    grid->open(QStringLiteral("select * from jxc_ckxx where ") + searchCondition() + QStringLiteral(" order by id desc"), searchParams());
+}
+
+void TF_Ckgl::findRecord() { WindowRegistry::showModal(QStringLiteral("TF_Ckgl_Search")); }
+
+void TF_Ckgl::filterData(const QString& name, const QString& fzr, const QString& tele, const QString& address) {
+    QVariantList params;
+    const QString condition = warehouseSearchCondition(name, fzr, tele, address, &params);
+    filterBy(condition, params);
+}
+
+WarehouseSearchDialog::WarehouseSearchDialog(QWidget* parent)
+    : SearchDialog(parent, QStringLiteral("查询(F5)"), QStringLiteral("退出(Esc)")) {
+    setWindowTitle(QStringLiteral("仓库查找"));
+    // The boxes keep the last search's texts.
+    setClearOnOpen(false);
+    tname = addBox(QStringLiteral("仓库名称："), 32);
+    tfzr = addBox(QStringLiteral("负责人："), 16);
+    ttele = addBox(QStringLiteral("联系电话："), 32);
+    taddress = addBox(QStringLiteral("仓库地址："), 32);
+    setSearch([](const QStringList& t) {
+        if (auto* list = WindowRegistry::windowAs<TF_Ckgl>(QStringLiteral("TF_Ckgl"))) list->filterData(t[0], t[1], t[2], t[3]);
+    });
+}
 QString TF_Ckgl::currentSn() const { return grid->currentText(QStringLiteral("ck_sn")); }
 void TF_Ckgl::addRecord() { openEditor(QStringLiteral("TF_Ckgl_Add"), QStringLiteral("ck_sn")); }
 

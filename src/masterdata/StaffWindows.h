@@ -1,10 +1,11 @@
 #pragma once
 // Staff: the list TF_User, its add and modify dialogs, the handler picker TF_User2; warehouses:
-// the list TF_Ckgl with its add and modify dialogs.
+// the list TF_Ckgl with its add and modify dialogs; the search dialogs of both lists.
 
 #include "masterdata/ShopService.h"
 #include "ui/EditDialog.h"
 #include "ui/ListWindow.h"
+#include "ui/SearchDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,10 @@ public:
     void addRecord() override;
     void modifyRecord() override;
     void deleteRecord() override;
+    void findRecord() override;
     QString currentSn() const;
+    // The advanced search dialog's texts: a row shows when any filled text matches (all empty: all rows).
+    void filterData(const QString& name, const QString& duty, const QString& tele, const QString& address);
 };
 
 class StaffEditor : public EditDialog {
@@ -77,7 +81,31 @@ public:
     void addRecord() override;
     void modifyRecord() override;
     void deleteRecord() override;
+    void findRecord() override;
     QString currentSn() const;
+    // The advanced search dialog's texts: every filled text must match.
+    void filterData(const QString& name, const QString& fzr, const QString& tele, const QString& address);
+};
+
+// 员工查询 (TF_User_Search) and 仓库查找 (TF_Ckgl_Search): they filter their list window.
+class StaffSearchDialog : public SearchDialog {
+    Q_OBJECT
+public:
+    explicit StaffSearchDialog(QWidget* parent = nullptr);
+    QLineEdit* tname = nullptr;
+    QLineEdit* tduty = nullptr;
+    QLineEdit* ttele = nullptr;
+    QLineEdit* taddress = nullptr;
+};
+
+class WarehouseSearchDialog : public SearchDialog {
+    Q_OBJECT
+public:
+    explicit WarehouseSearchDialog(QWidget* parent = nullptr);
+    QLineEdit* tname = nullptr;
+    QLineEdit* tfzr = nullptr;
+    QLineEdit* ttele = nullptr;
+    QLineEdit* taddress = nullptr;
 };
 
 class WarehouseEditor : public EditDialog {

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -218,7 +219,19 @@ void ListWindow::openEditor(const QString& className, const QString& keyField) {
 }
 
 void ListWindow::showAll() {
+    condition_ = QStringLiteral("1=1");
+    params_.clear();
     if (tkey) tkey->clear();
+    reload();
+}
+
+void ListWindow::filterBy(const QString& condition, const QVariantList& params) {
+    condition_ = condition.isEmpty() ? QStringLiteral("1=1") : condition;
+    params_ = params;
+    if (tkey) {
+        const QSignalBlocker block(tkey);
+        tkey->clear();
+    }
     reload();
 }
 

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 #include <utility>
 #include <QSet>
 #include <functional>
@@ -112,6 +113,12 @@ public:
 
     // Reloads the list, keeping the quick filter and the current row's key when it can.
     void reload();
+    // The advanced search: a bound condition that loadList() puts into its statement (through
+    // searchCondition() and searchParams()); the quick search box is emptied and the list reloads.
+    // 全部 goes back to "1=1".
+    void filterBy(const QString& condition, const QVariantList& params);
+    const QString& searchCondition() const { return condition_; }
+    const QVariantList& searchParams() const { return params_; }
     // Makes the row whose `field` holds `key` current; false when it is not listed.
     bool selectKey(const QString& field, const QString& key);
     // When `editor` saves, the list reloads and selects the saved row by `keyField`.
@@ -147,6 +154,8 @@ private:
     QHash<unsigned, std::pair<std::function<bool()>, QString>> rights_;
     QSet<EditDialog*> listened_;
     DeleteGuard deleteGuard_;
+    QString condition_ = QStringLiteral("1=1");
+    QVariantList params_;
 };
 
 }  // namespace jxc

@@ -5,9 +5,15 @@
 
 #include "datalayer/TextHelpers.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace jxc::test {
+
+void saveScreenshot(QWidget* widget, const QString& name) {
+    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 
 QString refusalText(const std::function<void()>& call) {
     try {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 namespace jxc::test {
 
 // Shows the registered window (the registry is in test mode: nothing blocks) and returns it.
@@ -17,6 +19,10 @@ T* openWindow(const QString& className) {
     WindowRegistry::showModal(className);
     return WindowRegistry::windowAs<T>(className);
 }
+
+// Saves a picture of the widget as <name>.png when JXC_SCREENSHOT_DIR names a folder, so that the
+// windows the tests drive can be looked at.
+void saveScreenshot(QWidget* widget, const QString& name);
 
 // The text of the Refusal `call` throws, or "" when it runs through (other exceptions pass).
 QString refusalText(const std::function<void()>& call);

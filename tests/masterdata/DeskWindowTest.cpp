@@ -27,11 +27,6 @@
 namespace jxc::test {
 namespace {
 
-void shot(QWidget* w, const char* name) {
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
-
 void press(QWidget* w, int key) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
@@ -89,7 +84,7 @@ TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
     EXPECT_EQ(desk->wfyf->text(), QStringLiteral("550"));
     EXPECT_EQ(desk->xsje->text(), QStringLiteral("450"));
     EXPECT_EQ(desk->khyf->text(), QStringLiteral("450"));
-    shot(desk, "ywygl");
+    saveScreenshot(desk, "ywygl");
 
     // A voucher has no lines.
     desk->grid->setCurrentRow(3);
@@ -134,12 +129,12 @@ TEST_F(DeskWindowTest, MemoAndJournalOfThePersonShown) {
     add->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("日志内容必须填写！"));
     add->tnote->setPlainText(QStringLiteral("拜访客户"));
-    shot(add, "ywyrz_add");
+    saveScreenshot(add, "ywyrz_add");
     add->btnOKClick();
     ASSERT_EQ(desk->journalGrid->rowCount(), 1);
     EXPECT_EQ(getFieldValue(QStringLiteral("select rz_rq||'|'||rz_note||'|'||u_sn from jxc_ywyrz")),
               QStringLiteral("2026-05-20|拜访客户|") + shop.staff);
-    shot(desk, "ywygl_journal");
+    saveScreenshot(desk, "ywygl_journal");
 
     desk->journalGrid->setCurrentRow(0);
     desk->btnModi->click();
@@ -174,7 +169,7 @@ TEST_F(DeskWindowTest, ReminderCentreListsOnlyUnpaidSalesInTheRange) {
     EXPECT_EQ(centre->grid->text(0, QStringLiteral("gl_djh")), QStringLiteral("XS1"));
     EXPECT_EQ(centre->grid->value(0, QStringLiteral("yfje")).toDouble(), 520);
     EXPECT_EQ(centre->grid->value(0, QStringLiteral("wfje")).toDouble(), 300);
-    shot(centre, "sjtxgl");
+    saveScreenshot(centre, "sjtxgl");
 
     // The customer chooser and hostile text in its box.
     centre->btnGhsSele->click();
@@ -196,7 +191,7 @@ TEST_F(DeskWindowTest, ReminderCentreListsOnlyUnpaidSalesInTheRange) {
     ASSERT_TRUE(modi1 && modi1->isVisible());
     EXPECT_EQ(modi1->oldDate->text(), QStringLiteral("2026-05-10"));
     EXPECT_EQ(modi1->wfje->text(), QStringLiteral("300.00"));
-    shot(modi1, "sjtxgl_modi1");
+    saveScreenshot(modi1, "sjtxgl_modi1");
     modi1->tdate->setDate(QDate(2026, 5, 15));
     modi1->btnOKClick();
     EXPECT_EQ(getFieldValue(QStringLiteral("select ls_ckrq from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("2026-05-15"));
@@ -232,7 +227,7 @@ TEST_F(DeskWindowTest, GoodsRemindersOfEachKind) {
     add->chk[0]->setChecked(true);
     add->chk[2]->setChecked(true);
     add->chk[4]->setChecked(true);
-    shot(add, "sjtxgl_add");
+    saveScreenshot(add, "sjtxgl_add");
     add->btnOKClick();
     ASSERT_EQ(centre->reminderGrid->rowCount(), 1);
     EXPECT_EQ(centre->reminderGrid->text(0, QStringLiteral("tx_sj")), QStringLiteral("每周1,3,5"));
@@ -288,7 +283,7 @@ TEST_F(DeskWindowTest, StockAlarmListsOnlyGoodsBelowTheirMinimum) {
     centre->comCk->setCurrentIndex(centre->comCk->findData(shop.mainWarehouse));
     ASSERT_EQ(centre->alarmGrid->rowCount(), 1);
     EXPECT_EQ(centre->alarmGrid->text(0, QStringLiteral("kc")), QStringLiteral("4"));
-    shot(centre, "sjtxgl_alarm");
+    saveScreenshot(centre, "sjtxgl_alarm");
     // A goods without a minimum is no alarm even with nothing in stock.
     centre->comCk->setCurrentIndex(centre->comCk->findData(shop.partsWarehouse));
     EXPECT_EQ(centre->alarmGrid->rowCount(), 0);

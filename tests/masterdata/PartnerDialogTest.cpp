@@ -25,11 +25,6 @@
 namespace jxc::test {
 namespace {
 
-void shot(QWidget* w, const char* name) {
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
-
 class PartnerDialogTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -73,7 +68,7 @@ TEST_F(PartnerDialogTest, TypeListRefillsTheOpeningDialogOnlyOnExit) {
     types->btnOK->click();
     EXPECT_FALSE(types->RzPanel_Operate->isVisibleTo(types));
     EXPECT_EQ(getFieldValue(QStringLiteral("select count(*) from jxc_ghstype where gt_default<>0")), QStringLiteral("1"));
-    shot(types, "ghsgl_type");
+    saveScreenshot(types, "ghsgl_type");
 
     // Esc leaves the dialog's box alone; 退出 refills it and chooses the current row.
     types->close();
@@ -135,7 +130,7 @@ TEST_F(PartnerDialogTest, AdvancedSearchAndQuickSearchFindHostileTextLiterally) 
     search->btnOKClick();
     ASSERT_EQ(list->grid->rowCount(), 1);
     EXPECT_EQ(list->grid->text(0, QStringLiteral("ghs_name")), QStringLiteral("百分之100%_公司"));
-    shot(search, "ghsgl_search");
+    saveScreenshot(search, "ghsgl_search");
 
     // Conditions are joined: name and telephone must both match.
     list->btn_Find->click();
@@ -182,7 +177,7 @@ TEST_F(PartnerDialogTest, CopyMakesACustomerFromASupplierOnce) {
     copy->tkey->setText(QStringLiteral("丁"));
     ASSERT_EQ(copy->grid->rowCount(), 1);
     copy->grid->setCurrentRow(0);
-    shot(copy, "khgl_copy");
+    saveScreenshot(copy, "khgl_copy");
     copy->btnOK->click();
     EXPECT_FALSE(copy->isVisible());
     EXPECT_EQ(list->grid->currentText(QStringLiteral("kh_name")), QStringLiteral("丁"));
@@ -223,7 +218,7 @@ TEST_F(PartnerDialogTest, ImportWizardImportsSuppliersAndReportsTheCounts) {
     wizard->btnImportClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条\r\n\r\n取消导入0条"));
     EXPECT_EQ(wizard->previewTable->item(2, 3)->text(), QStringLiteral("导入失败,供货商已经存在!"));
-    shot(wizard, "ghsgl_import");
+    saveScreenshot(wizard, "ghsgl_import");
     EXPECT_EQ(rowCount(QStringLiteral("jxc_ghstype"), QStringLiteral("gt_name='钢材类'")), 1);
     EXPECT_EQ(getFieldValue(QStringLiteral("select ghs_pl||'|'||ghs_lwje||'|'||ghs_lwje2 from jxc_ghsxx where ghs_name='乙'")),
               QStringLiteral("0|0|0"));
@@ -250,7 +245,7 @@ TEST_F(PartnerDialogTest, ContactLogsAreAddedAndModified) {
     add->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("联系内容必须填写！"));
     add->tnote->setPlainText(QStringLiteral("询价 'A'--"));
-    shot(add, "ghslx_add");
+    saveScreenshot(add, "ghslx_add");
     add->btnOKClick();
     EXPECT_FALSE(add->isVisible());
     const Rows r = openSelect(QStringLiteral("select id,lx_rq,lx_note,u_sn,ghs_sn from jxc_ghslx"));

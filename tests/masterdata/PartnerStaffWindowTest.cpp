@@ -174,5 +174,85 @@ TEST_F(PartnerStaffWindowTest, WarehouseListAddsWithMonthRowAndAsksBeforeRefusin
     EXPECT_EQ(messages->texts(), (QStringList{"仓库名称必须填写！", "您确定要删除该仓库信息吗！", "该该仓库为系统内置仓库，不能删除！"}));
 }
 
+// The two search dialogs filter their lists with bound conditions: staff show when any filled
+// text matches, warehouses when every filled text does; 全部 brings all rows back.
+TEST_F(PartnerStaffWindowTest, StaffAndWarehouseSearchDialogsFilterTheirLists) {
+    for (const auto& [name, duty, tele] : {std::tuple{"张三", "店长", "0755-1"}, {"李四", "收银%_", "021"}, {"王五", "装机", "0755-2"}}) {
+        StaffFields f;
+        f.name = QString::fromUtf8(name);
+        f.duty = QString::fromUtf8(duty);
+        f.tele = QString::fromUtf8(tele);
+        addStaff(f);
+    }
+    auto* staff = openWindow<TF_User>(QStringLiteral("TF_User"));
+    ASSERT_TRUE(staff && staff->btn_Find);
+    struct Case {
+        const char* name;
+        const char* duty;
+        const char* tele;
+        QStringList shown;
+    };
+    const Case staffCases[] = {
+        {"张", "", "", {"张三"}},
+        {"", "%_", "", {"李四"}},            // wildcards are taken literally
+        {"张", "", "0755-2", {"张三", "王五"}},  // any filled text
+        {"", "", "", {"张三", "李四", "王五"}},
+    };
+    for (const Case& c : staffCases) {
+        staff->btn_Find->click();
+        auto* search = window<StaffSearchDialog>(QStringLiteral("TF_User_Search"));
+        ASSERT_TRUE(search && search->isVisible());
+        EXPECT_EQ(search->windowTitle(), QStringLiteral("员工查询"));
+        EXPECT_TRUE(search->tname->text().isEmpty());  // each opening starts empty
+        search->tname->setText(QString::fromUtf8(c.name));
+        search->tduty->setText(QString::fromUtf8(c.duty));
+        search->ttele->setText(QString::fromUtf8(c.tele));
+        saveScreenshot(search, QStringLiteral("user_search"));
+        EXPECT_TRUE(search->btnOKClick());
+        EXPECT_FALSE(search->isVisible());
+        QStringList shown;
+        for (int r = 0; r < staff->grid->rowCount(); ++r) shown << staff->grid->text(r, QStringLiteral("u_name"));
+        EXPECT_EQ(shown, c.shown) << c.name << c.duty << c.tele;
+    }
+    staff->btn_Find->click();
+    window<StaffSearchDialog>(QStringLiteral("TF_User_Search"))->tname->setText(QStringLiteral("李"));
+    window<StaffSearchDialog>(QStringLiteral("TF_User_Search"))->btnOKClick();
+    ASSERT_EQ(staff->grid->rowCount(), 1);
+    staff->btn_All->click();
+    EXPECT_EQ(staff->grid->rowCount(), 3);
+
+    WarehouseFields w;
+    w.name = QStringLiteral("门店仓");
+    w.fzr = QStringLiteral("张三");
+    w.tele = QStringLiteral("0755-1");
+    addWarehouse(w);
+    w.name = QStringLiteral("门店二仓");
+    w.tele = QStringLiteral("021");
+    addWarehouse(w);
+    auto* stores = openWindow<TF_Ckgl>(QStringLiteral("TF_Ckgl"));
+    ASSERT_TRUE(stores && stores->btn_Find);
+    const int all = stores->grid->rowCount();
+    stores->btn_Find->click();
+    auto* find = window<WarehouseSearchDialog>(QStringLiteral("TF_Ckgl_Search"));
+    ASSERT_TRUE(find && find->isVisible());
+    EXPECT_EQ(find->btnOK->text(), QStringLiteral("查询(F5)"));
+    find->tname->setText(QStringLiteral("门店"));
+    find->ttele->setText(QStringLiteral("0755"));
+    saveScreenshot(find, QStringLiteral("ckgl_search"));
+    find->btnOKClick();
+    ASSERT_EQ(stores->grid->rowCount(), 1);  // every filled text
+    EXPECT_EQ(stores->grid->text(0, QStringLiteral("ck_name")), QStringLiteral("门店仓"));
+    stores->btn_Find->click();
+    EXPECT_EQ(find->tname->text(), QStringLiteral("门店"));  // keeps the last search
+    find->ttele->clear();
+    find->btnOKClick();
+    EXPECT_EQ(stores->grid->rowCount(), 2);
+    find->tname->setText(QStringLiteral("' or 1=1 --"));
+    find->btnOKClick();
+    EXPECT_EQ(stores->grid->rowCount(), 0);
+    stores->showAll();
+    EXPECT_EQ(stores->grid->rowCount(), all);
+}
+
 }  // namespace
 }  // namespace jxc::test

@@ -18,12 +18,6 @@
 namespace jxc::test {
 namespace {
 
-// Saves a picture of the window when JXC_SCREENSHOT_DIR names a folder.
-void shot(QWidget* w, const char* name) {
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-}
-
 class ShopWindowTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -48,7 +42,7 @@ TEST_F(ShopWindowTest, AccountsAreAddedAndTheCashAccountIsKept) {
     list->btn_Add->click();
     auto* add = window<AccountEditor>(QStringLiteral("TF_Yhzh_Add"));
     ASSERT_TRUE(add && add->isVisible());
-    shot(add, "yhzh_add");
+    saveScreenshot(add, "yhzh_add");
     add->btnOKClick();
     add->tname->setText(QStringLiteral("备用账户"));
     add->btnOKClick();
@@ -75,7 +69,7 @@ TEST_F(ShopWindowTest, AccountsAreAddedAndTheCashAccountIsKept) {
     list->runDelete();
     EXPECT_EQ(messages->texts().mid(1), (QStringList{"“现金”不能修改！", "“现金”不能删除！"}));
     EXPECT_FALSE(window<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"))->isVisible());
-    shot(list, "yhzh");
+    saveScreenshot(list, "yhzh");
 }
 
 TEST_F(ShopWindowTest, AnAccountWithJournalRowsKeepsNameBalanceAndRow) {
@@ -108,7 +102,7 @@ TEST_F(ShopWindowTest, OpeningAmountReplacesTheBalanceWholeOrNothing) {
     ASSERT_TRUE(qcjz && qcjz->isVisible());
     EXPECT_EQ(qcjz->yhzh->text(), QStringLiteral("现金"));
     EXPECT_EQ(qcjz->tfyje->value(), 0);
-    shot(qcjz, "yhzh_qcjz");
+    saveScreenshot(qcjz, "yhzh_qcjz");
     qcjz->tfyje->setValue(500);
     qcjz->btnOKClick();
     EXPECT_EQ(list->grid->currentText(QStringLiteral("yh_zje")), QStringLiteral("500"));
@@ -139,7 +133,7 @@ TEST_F(ShopWindowTest, PaymentMethodsRefillTheVoucherBoxAndCanBeDeleted) {
     EXPECT_EQ(add->tname->text(), QStringLiteral(" 支付宝 "));
     add->btnOKClick();
     EXPECT_EQ(rowCount(QStringLiteral("jxc_fkfs"), QStringLiteral("fk_name='支付宝'")), 2);
-    shot(list, "fkfs");
+    saveScreenshot(list, "fkfs");
 
     ASSERT_TRUE(list->selectKey(QStringLiteral("fk_name"), QStringLiteral("银行转帐")));
     list->rowDoubleClicked();
@@ -192,7 +186,7 @@ TEST_F(ShopWindowTest, RemarkPickerWritesTheChosenTextIntoTheNoteBox) {
     messages->clear();
     add->btnOKClick();
     EXPECT_TRUE(messages->messages().isEmpty());
-    shot(picker, "djbz");
+    saveScreenshot(picker, "djbz");
 
     picker->cxPage->setCurrentIndex(1);
     picker->historyGrid->setCurrentRow(1);

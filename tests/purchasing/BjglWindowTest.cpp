@@ -19,6 +19,7 @@
 #include <QTabWidget>
 
 using namespace jxc;
+using jxc::test::saveScreenshot;
 
 namespace {
 
@@ -35,10 +36,6 @@ protected:
     static void selectRow(Grid* g, const QString& field, const QString& value) {
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->text(r, field) == value) g->setCurrentRow(r);
-    }
-    void screenshot(QWidget* widget, const char* name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-            widget->grab().save(dir + "/" + name + ".png");
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     test::SampleShop shop;
@@ -73,7 +70,7 @@ TEST_F(BjglWindow, CustomerQuotationsAreEnteredChangedAndDeleted) {
     add->choosePartyRow();
     add->comUser->selectCode(shop.staff);
     add->tnote->setText("含税");
-    screenshot(add, "bjgl_add");
+    saveScreenshot(add, "bjgl_add");
     EXPECT_TRUE(add->btnOKClick());
     EXPECT_EQ(value("select group_concat(g_sn||'/'||kb_bj||'/'||kb_bjrq||'/'||u_sn||'/'||kb_note,' ') from "
                     "(select * from jxc_khbj order by id)"),
@@ -83,7 +80,7 @@ TEST_F(BjglWindow, CustomerQuotationsAreEnteredChangedAndDeleted) {
 
     w->searchCustomerQuotes();
     ASSERT_EQ(w->cxGrid1->rowCount(), 2);
-    screenshot(w, "bjgl");
+    saveScreenshot(w, "bjgl");
 
     // The modify dialog starts at the stored price.
     selectRow(w->cxGrid1, "g_sn", shop.goodsMemory);

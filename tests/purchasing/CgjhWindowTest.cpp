@@ -1,3 +1,4 @@
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 
 using namespace jxc;
+using jxc::test::saveScreenshot;
 
 namespace {
 
@@ -122,14 +124,13 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     sele->btnOKClick();
     picker->loadChosen();
     EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-        picker->grab().save(dir + "/cgjh_add.png");
+    saveScreenshot(picker, "cgjh_add");
     picker->btnOKClick();
     w->refreshLines();
     EXPECT_EQ(w->cxGrid->rowCount(), 3);
     EXPECT_EQ(w->yfje->text(), "260");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 260);
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty()) w->grab().save(dir + "/cgjh.png");
+    saveScreenshot(w, "cgjh");
 
     // Date change moves the lines to a number of that day, and back.
     const QString today = w->number();

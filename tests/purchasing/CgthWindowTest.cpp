@@ -29,6 +29,7 @@
 #include <QTabWidget>
 
 using namespace jxc;
+using jxc::test::saveScreenshot;
 
 namespace {
 
@@ -104,10 +105,6 @@ protected:
         sele->btnOKClick();
         picker->loadChosen();
     }
-    void screenshot(QWidget* w, const char* name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-            w->grab().save(dir + "/" + name + ".png");
-    }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
 };
 
@@ -146,7 +143,7 @@ TEST_F(CgthWindow, AReturnPickedFromTheSuppliersGoodsIsPostedAndTheNextOneStarts
 
     pick("10000001", 95, 2, "SN-1");
     pick("10000002", 12.5, 1);
-    screenshot(picker, "cgth_add");
+    saveScreenshot(picker, "cgth_add");
     EXPECT_EQ(picker->cxGridChosen->rowCount(), 2);
     picker->btnOKClick();
     w->linesChanged();
@@ -171,7 +168,7 @@ TEST_F(CgthWindow, AReturnPickedFromTheSuppliersGoodsIsPostedAndTheNextOneStarts
     EXPECT_EQ(Report::shownLog().first().variables.value("yf"), getDxMoney("190"));
     EXPECT_EQ(Report::shownLog().first().variables.value("ghsLxr"), "王经理");
     EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
-    screenshot(w, "cgth");
+    saveScreenshot(w, "cgth");
 
     // Saved, 100 refunded: the next return starts under the next number.
     w->tsfje->setValue(100);
@@ -218,7 +215,7 @@ TEST_F(CgthWindow, AWholeReceiptTakenOverFromTheBrowserIsReturnedOnce) {
     auto* browser = test::openWindow<TF_Cgth_Zdth>("TF_Cgth_Zdth");
     ASSERT_EQ(browser->cxGrid2->rowCount(), 1);
     EXPECT_EQ(browser->cxGrid3->rowCount(), 2);
-    screenshot(browser, "cgth_zdth");
+    saveScreenshot(browser, "cgth_zdth");
     browser->btnZdthClick();
 
     auto* w = dialog<TF_Cgth>("TF_Cgth");
@@ -271,7 +268,7 @@ TEST_F(CgthWindow, AWholeReceiptTakenOverFromTheBrowserIsReturnedOnce) {
     EXPECT_EQ(Report::shownLog().first().variables.value("yf"), getDxMoney("1050"));
     EXPECT_EQ(Report::shownLog().first().variables.value("sf"), getDxMoney("700"));
     EXPECT_EQ(Report::shownLog().first().variables.value("ghsName"), "华强电子");
-    screenshot(w, "cgth_query");
+    saveScreenshot(w, "cgth_query");
 }
 
 TEST_F(CgthWindow, ASingleLineReturnFromTheBrowserBooksThatLineOnly) {

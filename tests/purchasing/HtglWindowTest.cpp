@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 using namespace jxc;
+using jxc::test::saveScreenshot;
 
 
 namespace {
@@ -76,5 +77,5 @@ TEST_F(HtglWindow, AContractIsAttachedUnderASupplierAndRemovedWithItsFile) {
     EXPECT_EQ(rowCount("jxc_htgl"), 0);
     EXPECT_FALSE(QFileInfo::exists(stored));
     EXPECT_TRUE(QFileInfo::exists(file));
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty()) w->grab().save(dir + "/htgl.png");
+    saveScreenshot(w, "htgl");
 }

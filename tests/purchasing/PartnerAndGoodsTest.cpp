@@ -25,6 +25,7 @@
 #include <QTabWidget>
 
 using namespace jxc;
+using jxc::test::saveScreenshot;
 
 namespace {
 
@@ -69,8 +70,7 @@ TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
     d->g_name->setText("希捷硬盘");
     d->ComDw->setCurrentIndex(d->ComDw->findText("台"));
     d->g_kc->setValue(5);
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-        d->grab().save(dir + "/cgjh_goods_add.png");
+    saveScreenshot(d, "cgjh_goods_add");
     // An opening stock without a purchase price asks first; no keeps the dialog.
     messages->no();
     EXPECT_FALSE(d->btnOKClick());
@@ -153,8 +153,7 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->lname->text(), "华强电子");
     ASSERT_EQ(details->quoteGrid->rowCount(), 2);
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-        details->grab().save(dir + "/cgjh_ghs.png");
+    saveScreenshot(details, "cgjh_ghs");
     EXPECT_EQ(details->quoteGrid->text(0, "g_name"), "金士顿内存");
 
     // A double click: the line dialog with the quoted price, and its confirm adds a receipt line.
