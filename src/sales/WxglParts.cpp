@@ -54,7 +54,7 @@ TF_Wxgl_Add2::TF_Wxgl_Add2(QWidget* parent) : GoodsPicker(QStringLiteral("选择
     chkCk->hide();
     chkGhs->hide();
     btnNew->hide();
-    btnSele->setText(QStringLiteral("加入所选商品"));
+    setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
     GridColumn amount = column("ts_zje", "总金额", GridColumn::Money);
     amount.footerSum = true;
     GridColumn name = column("g_name", "商品名称", GridColumn::Text, 200);

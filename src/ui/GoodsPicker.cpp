@@ -363,7 +363,7 @@ bool GoodsPicker::btnOKClick() {
 
 void GoodsPicker::reject() {
     if (cxGridChosen->rowCount() > 0) {
-        switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+        switch (msg::askYesNoCancel(closeQuestion_)) {
         case msg::Answer::Yes:
             btnOKClick();
             return;

@@ -69,6 +69,8 @@ protected:
     void setFilterCaptions(const QString& warehouse, const QString& partner);
     void setFrequency(const QString& field, const QString& menuCaption);
     void setPartnerField(const QString& field) { partnerField_ = field; }
+    // The question asked when the picker closes with chosen goods.
+    void setCloseQuestion(const QString& text) { closeQuestion_ = text; }
     // A further list page (after the two goods pages) with its own loader; `byFrequency` is the
     // sort item's state. The search box filters it over `filterFields`.
     void addListPage(Grid* grid, const QString& caption, std::function<void(bool byFrequency)> load);
@@ -115,6 +117,7 @@ private:
     QString currentClassSn() const;
 
     QString partnerField_ = QStringLiteral("ghs_sn");
+    QString closeQuestion_ = QStringLiteral("当前单据还未保存，是否保存？");
     QString frequencyField_ = QStringLiteral("g_cgpl");
     GridColumn priceColumn_;
     struct ExtraPage {

@@ -327,3 +327,94 @@ TEST_F(RepairWindows, ClosingAnOrderAsksTheUnsavedQuestion) {
     EXPECT_EQ(rowCount("jxc_wxsp"), 0);
     EXPECT_EQ(messages->unanswered(), 0);
 }
+
+TEST_F(RepairWindows, PartsWithoutStockFollowTheParametersAndThePickerKeepsOrDropsItsLines) {
+    TF_Wxgl_Add* order = newOrder();
+    ASSERT_NE(order, nullptr);
+    const QString number = order->number();
+    order->btnAddClick();
+    auto* picker = dialog<TF_Wxgl_Add2>("TF_Wxgl_Add2");
+    ASSERT_NE(picker, nullptr);
+    selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);  // a stock row of 0
+    struct Case {
+        const char* kc;
+        const char* cbjs;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"0", "0", false}, Case{"False", "0", false}, Case{"1", "1", false}, Case{"1", "0", true}}) {
+        SCOPED_TRACE(std::string(c.kc) + "/" + c.cbjs);
+        login().cs_kc = c.kc;
+        login().cs_cbjs = c.cbjs;
+        messages->clear();
+        picker->btnSeleClick();
+        EXPECT_EQ(messages->texts().contains("库存为零不能销售！"), !c.allowed);
+    }
+    auto* sele = dialog<TF_Wxgl_Sele>("TF_Wxgl_Sele");
+    ASSERT_NE(sele, nullptr);
+    EXPECT_EQ(sele->gkc->text(), "0");
+    messages->clear();
+    messages->yes();  // more than in stock
+    sele->btnOKClick();
+    EXPECT_EQ(messages->texts(), QStringList{"库存数量小于销售数量，销售后将产生负库存，继续销售吗?"});
+    // Another operator's scratch row is neither listed nor taken.
+    execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) values (?,200,1,200,1,'other','')",
+            {shop.goodsMemory});
+    picker->loadChosen();
+    ASSERT_EQ(picker->cxGridChosen->rowCount(), 1);
+    // Closing: cancel stays, no drops the operator's rows.
+    messages->cancel();
+    picker->close();
+    EXPECT_EQ(messages->lastText(), "所选商品还未保存，是否保存？");
+    EXPECT_TRUE(picker->isVisible());
+    messages->no();
+    picker->close();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
+    EXPECT_EQ(rowCount("jxc_wxsp"), 0);
+    // Again, and yes: the line goes into the order.
+    order->btnAddClick();
+    selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
+    picker->btnSeleClick();
+    messages->yes();
+    sele->btnOKClick();
+    picker->loadChosen();
+    messages->yes();
+    picker->close();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(rowCount("jxc_wxsp", "gl_djh=? and a_name='admin'", {number}), 1);
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='other'"), 1);
+    order->updateBottomJe();
+    EXPECT_DOUBLE_EQ(order->tpjfy->value(), 50);
+
+    // With cs_xsdj "1" a changed line starts from the goods' last retail price.
+    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
+            "values ('XS260511000001',?,45,1,45,1,45,'admin')",
+            {shop.goodsMouse});
+    login().cs_xsdj = "1";
+    order->cxGrid22->setCurrentRow(0);
+    order->btnModiClick();
+    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 45);
+    messages->yes();  // still more than in stock
+    sele->btnOKClick();
+    order->updateBottomJe();
+    EXPECT_DOUBLE_EQ(order->tpjfy->value(), 45);
+    EXPECT_EQ(messages->unanswered(), 0);
+}
+
+TEST_F(RepairWindows, TheSalesDocumentOfARowIsPreviewedWithItsOwnCustomer) {
+    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
+            "values ('XS260511000001',?,300,1,300,1,300,'admin')",
+            {shop.goodsMemory});
+    Report::shownLog().clear();
+    ASSERT_TRUE(desk->previewSale());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().name, "spxs");
+    // No customer was picked on the desk: the document's own customer is printed.
+    EXPECT_EQ(Report::shownLog().first().variables.value("khName"), "远航网吧");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
+    // A customer row of 维修业务客户 has no document to show.
+    desk->filterCustomers("wx");
+    ASSERT_GT(desk->cxGrid11->rowCount(), 0);
+    EXPECT_FALSE(desk->previewSale());
+    EXPECT_EQ(Report::shownLog().size(), 1);
+}
