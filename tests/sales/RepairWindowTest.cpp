@@ -66,12 +66,11 @@ protected:
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->text(r, field) == value) g->setCurrentRow(r);
     }
+    // The window as it is and in a dark palette.
     void screenshot(QWidget* widget, const QString& name) {
-        const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
+        if (qEnvironmentVariable("JXC_SCREENSHOT_DIR").isEmpty()) return;
         QCoreApplication::processEvents();
-        widget->grab().save(dir + "/" + name + ".png");
-        // The same window in a dark palette.
+        test::saveScreenshot(widget, name);
         const QPalette kept = widget->palette();
         QPalette dark;
         dark.setColor(QPalette::Window, QColor(45, 45, 48));
@@ -81,9 +80,10 @@ protected:
         dark.setColor(QPalette::Text, QColor(230, 230, 230));
         dark.setColor(QPalette::Button, QColor(60, 60, 64));
         dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Link, QColor(120, 170, 255));
         widget->setPalette(dark);
         QCoreApplication::processEvents();
-        widget->grab().save(dir + "/" + name + "_dark.png");
+        test::saveScreenshot(widget, name + "_dark");
         widget->setPalette(kept);
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
