@@ -135,6 +135,8 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
                            column("g_jj", "预设进价", GridColumn::Money), column("g_sj", "预设售价", GridColumn::Money),
                            column("u_name", "报价人"), column("kb_note", "备注", GridColumn::Text, 160)});
     quotePage = quoteGrid;
+    // A page only while the customer has quotations; until then it must not float over the pages.
+    quoteGrid->hide();
 
     connect(tgpjjj, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     connect(tdzl, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });

@@ -85,10 +85,11 @@ public:
     // Preview of the selected sales document of the first tab.
     bool previewSale();
     bool printRepairList(bool secondTab);
+    // 导出: the upper list of the active tab.
+    void exportList() override;
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
-    void exportList() override;
 
 private:
     void secondTabOpened();

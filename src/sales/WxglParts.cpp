@@ -173,7 +173,6 @@ TF_Wxgl_Sele::TF_Wxgl_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("配
     btnSpsj->hide();
     pages->removeTab(pages->indexOf(historyGrid));
     historyGrid->hide();
-    quoteGrid->hide();
     tgpjjj->setRange(0, 99999.99);
     tsl->setRange(0, 9999999);
 }

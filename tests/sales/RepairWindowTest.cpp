@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -284,10 +285,20 @@ TEST_F(RepairWindows, LabourOnlyOrderForACustomerWithoutDocuments) {
     EXPECT_EQ(desk->cxGrid21->rowCount(), 0);
     desk->btnSearch2Click();
     EXPECT_EQ(desk->cxGrid21->rowCount(), 1);
+    // The list of the active tab goes to the chosen workbook.
+    dialogs->answer(home() + "/wx.xlsx");
+    desk->exportList();
+    EXPECT_TRUE(QFile::exists(home() + "/wx.xlsx"));
     // The customer picker sets the filter of the first tab.
     desk->cxPage->setCurrentIndex(0);
     desk->showKhPanel();
     screenshot(desk, "wxgl_kh");
+    // Esc hides the panel and leaves the window open.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(desk->tkey, &esc);
+    EXPECT_FALSE(desk->RzPanelKh->isVisible());
+    EXPECT_TRUE(desk->isVisible());
+    desk->showKhPanel();
     selectRow(desk->cxGridKh, "kh_sn", "100003");
     desk->btnKhOKClick();
     EXPECT_EQ(desk->tKhName1->text(), "新客户");
