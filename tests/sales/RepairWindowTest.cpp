@@ -5,6 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "sales/SalesWindows.h"
+#include "shell/MainForm.h"
 #include "sales/Wxgl.h"
 #include "sales/WxglAdd.h"
 #include "sales/WxglParts.h"
@@ -428,4 +429,21 @@ TEST_F(RepairWindows, TheSalesDocumentOfARowIsPreviewedWithItsOwnCustomer) {
     ASSERT_GT(desk->cxGrid11->rowCount(), 0);
     EXPECT_FALSE(desk->previewSale());
     EXPECT_EQ(Report::shownLog().size(), 1);
+}
+
+TEST_F(RepairWindows, BothMainWindowEntriesOpenTheRepairDesk) {
+    desk->hide();
+    for (const char* control : {"btn_Kcgl", "btn_Menu5_Btn7"}) {
+        SCOPED_TRACE(control);
+        auto form = std::make_unique<TF_MainForm>();
+        WindowRegistry::clearShownLog();
+        messages->clear();
+        form->clickEntry(QString::fromLatin1(control));
+        EXPECT_EQ(WindowRegistry::shownLog(), QStringList{"TF_Wxgl"});
+        EXPECT_TRUE(messages->texts().isEmpty());
+        EXPECT_TRUE(desk->isVisible());
+        desk->hide();
+        form.reset();
+        qApp->setStyleSheet(QString());  // the main window applies a skin program-wide
+    }
 }
