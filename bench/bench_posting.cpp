@@ -276,11 +276,24 @@ int main(int argc, char** argv) {
         raw.run(nextNumber(), kLines);
         return msSince(t);
     });
+    // The shop's database runs in WAL mode with synchronous=NORMAL: a commit appends to the log
+    // without waiting for the disk, so autocommit costs little more per statement. With
+    // synchronous=FULL every commit waits for the disk, which is what one transaction per posting saves.
+    QSqlQuery(Db::database()).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    const double rawAutoFull = medianMs([&] {
+        QElapsedTimer t;
+        t.start();
+        raw.run(nextNumber(), kLines);
+        return msSince(t);
+    });
+    QSqlQuery(Db::database()).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     std::printf("100-line receipt, median of %d runs:\n", kRuns);
     std::printf("  service (postReceipt)            %8.2f ms\n", service);
     std::printf("  raw prepared, one transaction    %8.2f ms  (service / raw = %.2f)\n", rawTx, service / rawTx);
     std::printf("  raw prepared, autocommit         %8.2f ms  (autocommit / service = %.1f)\n", rawAuto,
                 rawAuto / service);
+    std::printf("  raw prepared, autocommit, synchronous=FULL %8.2f ms  (autocommit / service = %.1f)\n",
+                rawAutoFull, rawAutoFull / service);
 
     const double saleService = medianMs([] {
         const QString n = nextSaleNumber();

@@ -78,11 +78,13 @@ void clearStatementCache() { statementCache().clear(); }
 // Runs a statement of the main connection through the cache. The caller reads what it needs and
 // calls finish(), so no statement stays open between calls.
 QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) {
-    QSqlDatabase db = QSqlDatabase::database(kMainConn, false);
-    if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
+    // The cache is emptied whenever the main connection opens or closes, so a statement found in it
+    // belongs to the open connection and the connection lookup is needed only to prepare a new one.
     std::unordered_map<QString, CachedStatement>& cache = statementCache();
     auto it = cache.find(sql);
     if (it == cache.end()) {
+        QSqlDatabase db = QSqlDatabase::database(kMainConn, false);
+        if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
         if (cache.size() >= kStatementCacheSize) cache.clear();
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -463,6 +465,7 @@ void connectDatabase(const QString& fileName) {
             g_schemaCreator();
         } catch (...) {
             // Never leave a half-made database that the next start would take as ready.
+            clearStatementCache();
             db.close();
             if (!existed) QFile::remove(path);
             throw;

@@ -4,7 +4,10 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace jxc::posting {
 
@@ -116,17 +119,35 @@ void addLedgerRow(const LedgerRow& r) {
 }
 
 QHash<QString, GoodsFacts> readGoodsFacts(const QStringList& codes) {
+    // Read in fixed-size batches (the last padded with a repeated code), so that a 100-line document
+    // runs a handful of selects through one prepared statement instead of one per line.
+    constexpr int kBatch = 25;
+    static const QString sql = [] {
+        QStringList marks;
+        for (int i = 0; i < kBatch; ++i) marks << QStringLiteral("?");
+        return QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods where g_sn in (") +
+               marks.join(QLatin1Char(',')) + QStringLiteral(") order by id");
+    }();
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString& code : codes)
+        if (!seen.contains(code)) seen.insert(code), wanted << code;
     QHash<QString, GoodsFacts> facts;
-    for (const QString& code : codes) {
+    for (int from = 0; from < wanted.size(); from += kBatch) {
+        QVariantList params;
+        for (int k = 0; k < kBatch; ++k) params << wanted.at(std::min<int>(from + k, wanted.size() - 1));
+        const Rows g = openSelect(sql, params);
+        for (int r = 0; r < g.count(); ++r) {
+            const QString code = g.text(r, 0);
+            if (facts.contains(code)) continue;  // the first row of a code, as everywhere else
+            facts.insert(code, GoodsFacts{g.text(r, 1), g.text(r, 2), g.text(r, 3), g.text(r, 4), g.text(r, 5),
+                                          g.number(r, QStringLiteral("g_jj"))});
+        }
+    }
+    for (const QString& code : wanted) {
         if (facts.contains(code)) continue;
-        const Rows g = openSelect(QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods "
-                                                 "where g_sn=? order by id limit 1"),
-                                  {code});
-        refuseIf(g.isEmpty() && code != kDiscountGoodsSn, QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(code));
-        facts.insert(code, g.isEmpty() ? GoodsFacts{}
-                                       : GoodsFacts{g.text(0, QStringLiteral("g_name")), g.text(0, QStringLiteral("g_jm")),
-                                                    g.text(0, QStringLiteral("dw_name")), g.text(0, QStringLiteral("gg_name")),
-                                                    g.text(0, QStringLiteral("color_name")), g.number(0, QStringLiteral("g_jj"))});
+        refuseIf(code != kDiscountGoodsSn, QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(code));
+        facts.insert(code, GoodsFacts{});
     }
     return facts;
 }

@@ -339,7 +339,15 @@ void TF_Sjtxgl::exportList() { shownGrid()->exportWithDialog(); }
 
 void TF_Sjtxgl::printList() {
     static const char* const kTitles[] = {"我方收款提醒", "商品事件提醒记录", "库存报警商品"};
-    shownGrid()->printList(QString::fromUtf8(kTitles[cxPage->currentIndex()]));
+    const int tab = cxPage->currentIndex();
+    const QString printed = QStringLiteral("打印日期：") + Clock::nowText();
+    QStringList lines;
+    if (tab == 0) lines << QStringLiteral("提醒日期：") + period->fromText() + QStringLiteral(" 至 ") + period->toText();
+    if (tab == 1) lines << QStringLiteral("提醒日期：") + period2->fromText() + QStringLiteral(" 至 ") + period2->toText();
+    if (tab == 2) lines << QStringLiteral("当前仓库：") + comCk->currentText();
+    lines << printed;
+    // The receivables and the goods reminders are numbered; the alarm list is not.
+    shownGrid()->printList(QString::fromUtf8(kTitles[tab]), lines, tab != 2);
 }
 
 bool TF_Sjtxgl::FormKeyDown(QKeyEvent* event) {

@@ -670,7 +670,7 @@ bool Grid::exportWithDialog() {
     return exportToExcel(path);
 }
 
-QString Grid::listHtml(const QString& title) const {
+QString Grid::listHtml(const QString& title, const QStringList& headerLines, bool numbered) const {
     const QList<GridColumn>& cols = model_->columns();
     QVector<int> shown;
     for (int c = 0; c < cols.size(); ++c)
@@ -678,11 +678,14 @@ QString Grid::listHtml(const QString& title) const {
     QString h;
     h.reserve(256 + model_->rowCount() * shown.size() * 24);
     h += QStringLiteral("<html><body><h3 align=\"center\">") + title.toHtmlEscaped() + QStringLiteral("</h3>");
+    for (const QString& line : headerLines) h += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
     h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
+    if (numbered) h += QStringLiteral("<th>序号</th>");
     for (int c : shown) h += QStringLiteral("<th>") + cols[c].caption.toHtmlEscaped() + QStringLiteral("</th>");
     h += QStringLiteral("</tr>");
     for (int r = 0; r < model_->rowCount(); ++r) {
         h += QStringLiteral("<tr>");
+        if (numbered) h += QStringLiteral("<td align=\"right\">") + QString::number(r + 1) + QStringLiteral("</td>");
         for (int c : shown) {
             const bool numeric = cols[c].kind != GridColumn::Text && cols[c].kind != GridColumn::Check;
             h += numeric ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
@@ -694,6 +697,7 @@ QString Grid::listHtml(const QString& title) const {
     for (int c : shown) anyFooter = anyFooter || !model_->footerText(c).isEmpty();
     if (anyFooter) {
         h += QStringLiteral("<tr>");
+        if (numbered) h += QStringLiteral("<td></td>");
         for (int c : shown) h += QStringLiteral("<td align=\"right\">") + model_->footerText(c).toHtmlEscaped() + QStringLiteral("</td>");
         h += QStringLiteral("</tr>");
     }
@@ -701,11 +705,13 @@ QString Grid::listHtml(const QString& title) const {
     return h;
 }
 
-bool Grid::printList(const QString& title) { return report::previewHtml(listHtml(title), title); }
+bool Grid::printList(const QString& title, const QStringList& headerLines, bool numbered) {
+    return report::previewHtml(listHtml(title, headerLines, numbered), title);
+}
 
-bool Grid::printListToPdf(const QString& title, const QString& path) {
+bool Grid::printListToPdf(const QString& title, const QString& path, const QStringList& headerLines, bool numbered) {
     QString error;
-    if (report::htmlToPdf(listHtml(title), path, &error)) return true;
+    if (report::htmlToPdf(listHtml(title, headerLines, numbered), path, &error)) return true;
     msg::info(error);
     return false;
 }

@@ -195,10 +195,12 @@ public:
     // Asks for a file (save dialog, .xlsx) and exports; false when cancelled or failed.
     bool exportWithDialog();
 
-    // The shown rows as an HTML table with a title, for printing.
-    QString listHtml(const QString& title) const;
-    bool printList(const QString& title);   // print preview
-    bool printListToPdf(const QString& title, const QString& path);
+    // The shown rows as an HTML table with a title, for printing; `headerLines` (a period, a
+    // warehouse, the print date) go under the title, and `numbered` puts 序号 before the columns.
+    QString listHtml(const QString& title, const QStringList& headerLines = {}, bool numbered = false) const;
+    bool printList(const QString& title, const QStringList& headerLines = {}, bool numbered = false);  // print preview
+    bool printListToPdf(const QString& title, const QString& path, const QStringList& headerLines = {},
+                        bool numbered = false);
 
 signals:
     void rowDoubleClicked(int row);

@@ -210,6 +210,15 @@ TEST_F(GridTest, ListPrintHoldsShownRowsAndFooter) {
     EXPECT_TRUE(text.contains("无线鼠标")) << text.toStdString();
     EXPECT_TRUE(text.contains("1,234.50"));
     EXPECT_FALSE(text.contains("Keyboard"));
+
+    // Lines under the title and the 序号 column, numbered over the shown rows.
+    grid.setQuickFilter("");
+    const QString numbered = grid.listHtml("商品列表", {"提醒日期：2026-05-01 至 2026-05-31", "打印日期：<今天>"}, true);
+    EXPECT_TRUE(numbered.contains("<p>提醒日期：2026-05-01 至 2026-05-31</p>"));
+    EXPECT_TRUE(numbered.contains("打印日期：&lt;今天&gt;"));
+    EXPECT_TRUE(numbered.contains("<th>序号</th>"));
+    EXPECT_TRUE(numbered.contains(">" + QString::number(grid.rowCount()) + "</td>"));
+    EXPECT_FALSE(numbered.contains(">" + QString::number(grid.rowCount() + 1) + "</td>"));
 }
 
 TEST(DisplayFormat, Formats) {
