@@ -118,6 +118,33 @@ void addLedgerRow(const LedgerRow& r) {
             params);
 }
 
+QString partyName(Party party, const QString& code) {
+    struct Table {
+        const char* sql;
+        const char* word;
+    };
+    static const Table tables[] = {
+        {"select ghs_name from jxc_ghsxx where ghs_sn=? order by id limit 1", "供货商"},
+        {"select kh_name from jxc_khxx where kh_sn=? order by id limit 1", "客户"},
+        {"select ck_name from jxc_ckxx where ck_sn=? order by id limit 1", "仓库"},
+        {"select u_name from jxc_user where u_sn=? order by id limit 1", "经办人"},
+    };
+    const Table& t = tables[static_cast<int>(party)];
+    const Rows row = openSelect(QString::fromLatin1(t.sql), {code});
+    const QString word = QString::fromUtf8(t.word);
+    refuseIf(row.isEmpty(), QStringLiteral("所选") + word + QStringLiteral("已不存在，请重新选择") + word + QStringLiteral("！"));
+    return row.text(0, 0);
+}
+
+void requireFreeNumber(const QString& number, const QList<std::pair<QString, QString>>& headers) {
+    for (const auto& [table, column] : headers)
+        refuseIf(!getFieldValue(QStringLiteral("select 1 from ") + table + QStringLiteral(" where ") + column +
+                                    QStringLiteral("=? limit 1"),
+                                {number})
+                      .isEmpty(),
+                 QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+}
+
 QHash<QString, GoodsFacts> readGoodsFacts(const QStringList& codes) {
     // Read in fixed-size batches (the last padded with a repeated code), so that a 100-line document
     // runs a handful of selects through one prepared statement instead of one per line.

@@ -9,6 +9,9 @@
 //                   last purchase price, purchase and sales counters, last supplier
 //   addToDay        the day's statistics row (jxc_tempyyfx), created when missing
 //   addToMonth      the month-and-warehouse statistics row (jxc_kcjs), created when missing
+//   partyName       the name of the supplier, customer, warehouse or staff member a posting copies,
+//                   read inside the transaction; a party that is gone is refused
+//   requireFreeNumber  refuses a number that a header already carries (another window saved first)
 //   readGoodsFacts  what the rows of a posting copy of each goods (name, codes, unit, prices),
 //                   read inside the transaction; ledgerRowOf starts a ledger row from them
 //   addLedgerRow    one goods-ledger row (jxc_goodslist)
@@ -29,9 +32,11 @@
 #include "datalayer/PostingHelpers.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace jxc::posting {
 
@@ -116,6 +121,15 @@ void addLedgerRow(const LedgerRow& row);
 
 // The discount goods: the line that balances a document's total; it has no stock.
 inline const QString kDiscountGoodsSn = QStringLiteral("00000000");
+
+// The parties a posting names by code and copies by name.
+enum class Party { Supplier, Customer, Warehouse, Staff };
+// The party's name, read inside the transaction; a party whose row is gone is refused
+// ("所选供货商已不存在，请重新选择供货商！" and the same for 客户, 仓库, 经办人).
+QString partyName(Party party, const QString& code);
+// Refuses `number` when a header of one of `headers` ((table, number column), chosen by code)
+// already carries it: "单据号…已经被其他单据使用，不能保存！请关闭窗口后重新开单。".
+void requireFreeNumber(const QString& number, const QList<std::pair<QString, QString>>& headers);
 
 // What a posting copies of a goods row into its ledger and movement rows.
 struct GoodsFacts {

@@ -502,10 +502,7 @@ void TF_Cgjh::btnModiClick() {
 
 void TF_Cgjh::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    execSQL(QStringLiteral("delete from jxc_jhsp where id=? and a_name=?"),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
-    refreshLines();
+    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
 void TF_Cgjh::showGhsPanel() {

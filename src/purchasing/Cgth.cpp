@@ -539,10 +539,7 @@ void TF_Cgth::btnModiClick() {
 
 void TF_Cgth::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    execSQL(QStringLiteral("delete from jxc_thsp where id=? and a_name=?"),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
-    linesChanged();
+    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) linesChanged();
 }
 
 void TF_Cgth::btnZdthClick() {

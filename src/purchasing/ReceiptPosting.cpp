@@ -37,10 +37,6 @@ struct Booking {
     QHash<QString, posting::GoodsFacts> goods;
 };
 
-QString firstName(const QString& sql, const QString& code) {
-    return getFieldValue(sql + QStringLiteral(" order by id limit 1"), {code});
-}
-
 bool exists(const QString& sql, const QString& code) {
     return !getFieldValue(sql + QStringLiteral(" limit 1"), {code}).isEmpty();
 }
@@ -51,15 +47,9 @@ void requireDate(const QString& date) {
 
 // Names of the partner, warehouse and staff member; refuses when a row is gone.
 void readParties(Booking& b) {
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=?"), b.supplierSn),
-             QStringLiteral("所选供货商已不存在，请重新选择供货商！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), b.warehouseSn),
-             QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), b.staffSn),
-             QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
-    b.supplierName = firstName(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?"), b.supplierSn);
-    b.warehouseName = firstName(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), b.warehouseSn);
-    b.staffName = firstName(QStringLiteral("select u_name from jxc_user where u_sn=?"), b.staffSn);
+    b.supplierName = posting::partyName(posting::Party::Supplier, b.supplierSn);
+    b.warehouseName = posting::partyName(posting::Party::Warehouse, b.warehouseSn);
+    b.staffName = posting::partyName(posting::Party::Staff, b.staffSn);
 }
 
 void requireAccount(const Booking& b) {
@@ -69,9 +59,8 @@ void requireAccount(const Booking& b) {
 }
 
 void requireFreeNumber(const QString& number) {
-    const bool taken = exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), number) ||
-                       exists(QStringLiteral("select 1 from jxc_shdj where gl_djh=?"), number);
-    refuseIf(taken, QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+    posting::requireFreeNumber(number, {{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn")},
+                                        {QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh")}});
 }
 
 // The lines and their goods; refuses an empty receipt and lines whose goods row is gone.

@@ -85,20 +85,13 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
     quantity = round4(quantity);
     const double received = round4(in.received);
 
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ghsxx where ghs_sn=?"), in.supplierSn),
-             QStringLiteral("所选供货商已不存在，请重新选择供货商！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), in.warehouseSn),
-             QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), in.staffSn),
-             QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
+    const QString supplierName = posting::partyName(posting::Party::Supplier, in.supplierSn);
+    const QString warehouseName = posting::partyName(posting::Party::Warehouse, in.warehouseSn);
+    const QString staffName = posting::partyName(posting::Party::Staff, in.staffSn);
     // The refund lands on an account; without one the money would be booked nowhere.
     refuseIf(in.account.trimmed().isEmpty() || !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), in.account),
              QStringLiteral("请选择收款账户！"));
-    refuseIf(exists(QStringLiteral("select 1 from jxc_thd where gl_djh=?"), number),
-             QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
-    const QString supplierName = first(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=? order by id"), {in.supplierSn});
-    const QString warehouseName = first(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? order by id"), {in.warehouseSn});
-    const QString staffName = first(QStringLiteral("select u_name from jxc_user where u_sn=? order by id"), {in.staffSn});
+    posting::requireFreeNumber(number, {{QStringLiteral("jxc_thd"), QStringLiteral("gl_djh")}});
 
     const QString source = in.sourceReceipt.trimmed();
     if (!source.isEmpty()) {

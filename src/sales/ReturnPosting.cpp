@@ -72,15 +72,9 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
                       rows.number(i, QStringLiteral("th_sl")), rows.number(i, QStringLiteral("th_zje")),
                       rows.text(i, QStringLiteral("a_name")), rows.text(i, QStringLiteral("g_xlh"))};
 
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_khxx where kh_sn=?"), ret.customerSn),
-             QStringLiteral("所选客户已不存在，请重新选择客户！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), ret.warehouseSn),
-             QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), ret.staffSn),
-             QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
-    const QString customerName = firstValue(QStringLiteral("select kh_name from jxc_khxx where kh_sn=?"), ret.customerSn);
-    const QString warehouseName = firstValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), ret.warehouseSn);
-    const QString staffName = firstValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), ret.staffSn);
+    const QString customerName = posting::partyName(posting::Party::Customer, ret.customerSn);
+    const QString warehouseName = posting::partyName(posting::Party::Warehouse, ret.warehouseSn);
+    const QString staffName = posting::partyName(posting::Party::Staff, ret.staffSn);
 
     const QString returnedWhole = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
     if (!ret.sourceSale.isEmpty()) {
@@ -121,8 +115,7 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
     const double paid = round4(ret.paid);
     refuseIf(!isZero(paid) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), ret.account),
              QStringLiteral("所选付款账户已不存在，请重新选择付款账户！"));
-    refuseIf(exists(QStringLiteral("select 1 from jxc_xsthd where gl_djh=?"), number),
-             QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+    posting::requireFreeNumber(number, {{QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh")}});
 
     if (!ret.sourceSale.isEmpty()) {
         // Marked only while not yet returned: a second whole-sale return changes no row.

@@ -45,10 +45,6 @@ struct Booking {
     bool is(const char* m) const { return mode == QLatin1String(m); }
 };
 
-QString firstValue(const QString& sql, const QString& code) {
-    return getFieldValue(sql + QStringLiteral(" order by id limit 1"), {code});
-}
-
 bool exists(const QString& sql, const SqlParams& params) {
     return !getFieldValue(sql + QStringLiteral(" limit 1"), params).isEmpty();
 }
@@ -59,15 +55,9 @@ void requireDate(const QString& date) {
 
 // Names of the customer, warehouse and staff member; refuses when a row is gone.
 void readParties(Booking& b) {
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_khxx where kh_sn=?"), {b.customerSn}),
-             QStringLiteral("所选客户已不存在，请重新选择客户！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {b.warehouseSn}),
-             QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), {b.staffSn}),
-             QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
-    b.customerName = firstValue(QStringLiteral("select kh_name from jxc_khxx where kh_sn=?"), b.customerSn);
-    b.warehouseName = firstValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), b.warehouseSn);
-    b.staffName = firstValue(QStringLiteral("select u_name from jxc_user where u_sn=?"), b.staffSn);
+    b.customerName = posting::partyName(posting::Party::Customer, b.customerSn);
+    b.warehouseName = posting::partyName(posting::Party::Warehouse, b.warehouseSn);
+    b.staffName = posting::partyName(posting::Party::Staff, b.staffSn);
 }
 
 void requireAccount(const Booking& b) {
@@ -77,15 +67,10 @@ void requireAccount(const Booking& b) {
 }
 
 // The XS sequence is shared by the desk's sales, pending sales and the till.
-bool numberTaken(const QString& number) {
-    return exists(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {number}) ||
-           exists(QStringLiteral("select 1 from jxc_shdj where gl_djh=?"), {number}) ||
-           exists(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {number});
-}
-
 void requireFreeNumber(const QString& number) {
-    refuseIf(numberTaken(number),
-             QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+    posting::requireFreeNumber(number, {{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh")},
+                                        {QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh")},
+                                        {QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh")}});
 }
 
 // The lines and their goods; refuses an empty sale and lines whose goods row is gone.

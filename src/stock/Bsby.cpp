@@ -227,10 +227,7 @@ void TF_Bsby::btnModiClick() {
 
 void TF_Bsby::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from %1 where id=? and a_name=?").arg(lossTables(kind()).lines),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
-    refreshLines();
+    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
 QString TF_Bsby::checkBeforeSave() {

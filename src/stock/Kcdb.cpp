@@ -198,10 +198,7 @@ void TF_Kcdb::btnModiClick() {
 
 void TF_Kcdb::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from jxc_dbsp where id=? and a_name=?"),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
-    refreshLines();
+    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
 QString TF_Kcdb::checkBeforeSave() {

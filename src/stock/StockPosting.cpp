@@ -84,8 +84,7 @@ void requireStaff(const QString& sn) {
 // Header tables have a unique number; a second window that drew the same number is told so.
 void requireFreeNumber(const QString& headerTable, const QString& number) {
     refuseIf(number.trimmed().isEmpty(), QStringLiteral("单据号不正确！"));
-    refuseIf(exists(QStringLiteral("select 1 from ") + headerTable + QStringLiteral(" where gl_djh=?"), number),
-             QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+    posting::requireFreeNumber(number, {{headerTable, QStringLiteral("gl_djh")}});
 }
 
 struct Line {

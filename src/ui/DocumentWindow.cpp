@@ -75,6 +75,13 @@ void DocumentWindow::deleteLines() {
             {number_, login().operatorName});
 }
 
+bool DocumentWindow::deleteLine(qint64 id) {
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return false;
+    return execSQL(QStringLiteral("delete from ") + numbering_.lineTable + QStringLiteral(" where id=? and ") +
+                       numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
+                   {id, number_, login().operatorName}) > 0;
+}
+
 QString DocumentWindow::goodsByBarcode(const QString& barcode) {
     const QString code = barcode.trimmed();
     const QString sn = code.isEmpty() ? QString()

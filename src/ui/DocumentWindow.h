@@ -46,6 +46,9 @@ public:
     // The operator's lines under the number.
     int lineCount() const;
     void deleteLines();
+    // 删除 of one line: asks "您确定要删除当前选中的商品吗！" (Enter keeps it) and deletes the
+    // operator's line `id` under the number. False when nothing was deleted.
+    bool deleteLine(qint64 id);
     // A window with two kinds of document (loss / overflow) switches its series: draws a number of
     // the new series and shows the operator's lines under it.
     void switchNumbering(const Numbering& numbering);
