@@ -4,6 +4,8 @@
 // run (jxc_importdata) and the row-by-row import with its summary. A wizard supplies which sheet
 // rows are listed, their display text and how one row is written.
 
+#include "ui/ImportSheet.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,30 +13,6 @@
 #include <functional>
 
 namespace jxc {
-
-// The first row holds the column titles; the rows below are the data.
-struct ImportSheet {
-    QString path;
-    QString sheetName;
-    QStringList titles;
-    QVector<QStringList> rows;
-
-    int rowCount() const { return int(rows.size()); }
-    int columnOf(const QString& title) const;  // -1 when absent
-    // Trimmed text of a cell; "" outside the sheet or for column -1.
-    QString cell(int row, int col) const;
-    QString cell(int row, const QString& title) const { return cell(row, columnOf(title)); }
-};
-
-namespace importText {
-inline const QString kNotExcel = QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
-inline const QString kNoData = QStringLiteral("模板中没有数据，不能进行导入操作！");
-inline const QString kSuccess = QStringLiteral("导入成功");
-}  // namespace importText
-
-// Reads the sheet named like the file without its extension, else the first sheet. False when
-// the file is missing, not a workbook, or holds no sheet.
-bool readImportSheet(const QString& path, ImportSheet* sheet);
 
 // ---- mapping (jxc_importchk) ---------------------------------------------------------------
 

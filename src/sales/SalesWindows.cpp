@@ -2,6 +2,7 @@
 
 #include "sales/Spxs.h"
 #include "sales/SpxsAdd.h"
+#include "sales/SpxsImport.h"
 #include "sales/SpxsKh.h"
 #include "sales/SpxsLines.h"
 #include "sales/SpxsSave.h"
@@ -27,6 +28,8 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<TF_Spxs_Sele_Search>(QStringLiteral("TF_Spxs_Sele_Search"));
     WindowRegistry::registerClass<TF_Spxs_Add>(QStringLiteral("TF_Spxs_Add"));
     WindowRegistry::registerClass<TF_Spxs_Kh>(QStringLiteral("TF_Spxs_Kh"));
+    WindowRegistry::registerClass<TF_Spxs_Import>(QStringLiteral("TF_Spxs_Import"));
+    WindowRegistry::registerClass<TF_Spxs_Cgd_Import>(QStringLiteral("TF_Spxs_Cgd_Import"));
     WindowRegistry::registerClass<TF_Xsth>(QStringLiteral("TF_Xsth"));
     WindowRegistry::registerClass<TF_Xsth_Add>(QStringLiteral("TF_Xsth_Add"));
     WindowRegistry::registerClass<TF_Xsth_Sele>(QStringLiteral("TF_Xsth_Sele"));

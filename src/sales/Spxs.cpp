@@ -21,6 +21,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -108,7 +109,17 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     btnPrin->setMenu(printMenu);
     btnOK = plainButton(QStringLiteral("保存(F5)"), cxTab1);
     btnCancel = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
+    // Built but shown by nothing: new goods come from the goods picker, lines from it or the barcode.
+    btnAddNew = plainButton(QStringLiteral("新商品添加(F9)"), cxTab1);
+    btnAddNew->hide();
+    btnInOut = plainButton(QStringLiteral("导入、导出"), cxTab1);
+    auto* inOut = new QMenu(btnInOut);
+    actImportExcel = inOut->addAction(QStringLiteral("从Excel导入商品销售单(&E)"), this, [this] { importFromExcel(); });
+    actImportReceipt = inOut->addAction(QStringLiteral("从采购进货单导入商品(&Z)"), this, [this] { importFromReceipt(); });
+    actExportExcel = inOut->addAction(QStringLiteral("导出商品销售单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
+    btnInOut->setMenu(inOut);
+    btnInOut->hide();
+    for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnOK, btnCancel, btnInOut}) tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     gldjh = new QLabel(cxTab1);
@@ -370,6 +381,10 @@ TF_Spxs::TF_Spxs(QWidget* parent)
                          money("sh_sfje", "实收金额", true), money("wfje", "欠款金额", true),
                          money("sh_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
                          text("status", "状态", 60), text("gl_djh2", "原始单号", 90), text("sh_note", "备注", 120)});
+    cxGrid2->setCellColour([this](int row, const QString& field) {
+        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核") ? QColor(Qt::red)
+                                                                                                      : QColor();
+    });
     QMenu* pm = cxGrid2->contextMenu();
     pm->addAction(QStringLiteral("单据审核(&W)"), this, [this] { btnCheckClick(); });
     pm->addAction(QStringLiteral("查看单据(&X)"), this, [this] { btnChaKanClick(); });
@@ -613,6 +628,18 @@ void TF_Spxs::tSptmEnter() {
             {number(), price, price, price, sn, login().operatorName});
     refreshLines();
     cxGrid->setCurrentRow(cxGrid->rowCount() - 1);
+}
+
+void TF_Spxs::importFromExcel() {
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Import"));
+    refreshLines();
+}
+
+void TF_Spxs::importFromReceipt() {
+    login().partnerSearchText = QStringLiteral("spxs");
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Cgd_Import"));
+    login().partnerSearchText.clear();
+    refreshLines();
 }
 
 void TF_Spxs::btnAddOldClick() {

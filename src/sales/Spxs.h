@@ -64,6 +64,11 @@ public:
     QPushButton* btnPrin = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+    QPushButton* btnAddNew = nullptr;  // 新商品添加(F9), hidden
+    QPushButton* btnInOut = nullptr;   // 导入、导出, hidden
+    QAction* actImportExcel = nullptr;
+    QAction* actImportReceipt = nullptr;
+    QAction* actExportExcel = nullptr;
     QAction* actHold = nullptr;    // 本单据数据暂存(挂单)(&Y)
     QAction* actRecall = nullptr;  // 取出暂存单据(解挂)(&Z)
     QAction* actBarcodePanel = nullptr;
@@ -109,6 +114,9 @@ public:
     void btnOKClick();  // 保存(F5)
     void tSptmEnter();
     void btnAddOldClick();
+    // The hidden imports of 导入、导出: each opens its dialog, then the lines and totals are shown anew.
+    void importFromExcel();
+    void importFromReceipt();
     void btnModiClick();
     void btnDelClick();
     void holdLines();

@@ -3,47 +3,19 @@
 // one opens the workbook and checks its rows, step two lists them with their status, 导入(F5)
 // adds the importable ones. The transfer window keeps its opening command hidden.
 
-#include "ui/JxcDialog.h"
-
-class QLabel;
-class QPushButton;
-class QStackedWidget;
+#include "ui/LineImportDialog.h"
 
 namespace jxc {
 
-class Grid;
-
-class TF_Kcdb_Import : public JxcDialog {
+class TF_Kcdb_Import : public LineImportDialog {
     Q_OBJECT
 public:
     explicit TF_Kcdb_Import(QWidget* parent = nullptr);
-    void FormActivate() override;
 
-    QStackedWidget* pages = nullptr;
-    QLabel* linkTemplate = nullptr;
-    QPushButton* btnOpen = nullptr;
-    QPushButton* btnNext = nullptr;
-    QPushButton* btnExit = nullptr;
-    Grid* checkGrid = nullptr;
-    QPushButton* btnPrev = nullptr;
-    QPushButton* btnImport = nullptr;
-    QPushButton* btnExit2 = nullptr;
-
-    int rowsRead() const { return read_; }
-    int rowsFailed() const { return failed_; }
-
-    // 打开文件(F2); asks for the file when `path` is empty.
-    bool openWorkbook(const QString& path = QString());
-    void btnNextClick();
-    void btnPrevClick();
-    // 导入(F5); false when nothing was imported.
-    bool btnImportClick();
-    void openTemplate();
-
-private:
-    void reset();
-    int read_ = 0;
-    int failed_ = 0;
+protected:
+    Staged stageSheet(const ImportSheet& sheet) override;
+    bool importStaged() override;
+    void linesImported() override;
 };
 
 }  // namespace jxc

@@ -52,6 +52,8 @@ public:
     // A window with two kinds of document (loss / overflow) switches its series: draws a number of
     // the new series and shows the operator's lines under it.
     void switchNumbering(const Numbering& numbering);
+    // Shows the operator's lines under the number anew (also after another window added lines).
+    virtual void refreshLines() {}
     // Goods code of a barcode; "" after telling the user that no goods has it.
     static QString goodsByBarcode(const QString& barcode);
 
@@ -60,7 +62,6 @@ protected:
     virtual void startDocument() {}
     // Shows the number (and whatever depends on it).
     virtual void showNumber(const QString& number) { Q_UNUSED(number); }
-    virtual void refreshLines() {}
     // The first check that fails, as the message to show; "" when the document may be saved.
     virtual QString checkBeforeSave() { return QString(); }
     // Asks what it must and posts; false when cancelled or refused (the window keeps everything).

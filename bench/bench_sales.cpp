@@ -1,0 +1,140 @@
+// The sales document query over a database of 1,000,000 ledger rows (250,000 sales of 4 lines over
+// a year): the document list and the ledger rows with profit for one day and for one month, with
+// the plan of the document list's statement. Prints the figures.
+#include "common/TestEnv.h"
+#include "datalayer/Db.h"
+#include "sales/SalesWindows.h"
+#include "sales/Xscx.h"
+#include "ui/Grid.h"
+#include "ui/QueryWindow.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace jxc;
+
+namespace {
+const int kGoods = 10000;
+const int kCustomers = 1000;
+const int kSales = 250000;
+const int kLinesPerSale = 4;
+const QDate kFirstDay(2026, 1, 1);
+
+void fill() {
+    Transaction t;
+    execSQL("insert into jxc_goodsclass (gc_cid,gc_pid,gc_sn,gc_name,gc_jm) values (2,1,'1000','电脑配件','DNPJ')");
+    QSqlQuery g(Db::database());
+    g.prepare("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_kc,g_jy,gc_cid,gc_sn) "
+              "values (?,?,?,'个',10,20,0,0,2,'1000')");
+    for (int i = 0; i < kGoods; ++i) {
+        g.addBindValue(QString::number(10000000 + i));
+        g.addBindValue(QString("商品%1").arg(i));
+        g.addBindValue(QString("SP%1").arg(i));
+        g.exec();
+    }
+    QSqlQuery k(Db::database());
+    k.prepare("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid) values (?,?,?,0)");
+    for (int i = 0; i < kCustomers; ++i) {
+        k.addBindValue(QString::number(200000 + i));
+        k.addBindValue(QString("客户%1").arg(i));
+        k.addBindValue(QString("KH%1").arg(i));
+        k.exec();
+    }
+    QSqlQuery h(Db::database());
+    h.prepare("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name,ls_qk) "
+              "values (?,?,'100001',?,80,80,0,'100001','admin',0)");
+    QSqlQuery l(Db::database());
+    l.prepare("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) values (?,?,20,1,20,1,20,'admin')");
+    QSqlQuery gl(Db::database());
+    gl.prepare("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,a_name,ck_sn,ghs_sn,"
+               "ghs_name) values ('xs',?,?,?,?,20,1,20,'admin','100001',?,?)");
+    for (int s = 0; s < kSales; ++s) {
+        const QDate day = kFirstDay.addDays(s * 365 / kSales);
+        const QString djh = QString("XS%1%2").arg(day.toString("yyMMdd")).arg(s % 10000, 4, 10, QChar('0'));
+        const QString when = day.toString("yyyy-MM-dd") + " 10:00:00";
+        const QString customer = QString::number(200000 + s % kCustomers);
+        h.addBindValue(djh);
+        h.addBindValue(customer);
+        h.addBindValue(when);
+        h.exec();
+        for (int n = 0; n < kLinesPerSale; ++n) {
+            const int goods = (s * kLinesPerSale + n) % kGoods;
+            l.addBindValue(djh);
+            l.addBindValue(QString::number(10000000 + goods));
+            l.exec();
+            gl.addBindValue(djh);
+            gl.addBindValue(when);
+            gl.addBindValue(QString::number(10000000 + goods));
+            gl.addBindValue(QString("商品%1").arg(goods));
+            gl.addBindValue(customer);
+            gl.addBindValue(QString("客户%1").arg(s % kCustomers));
+            gl.exec();
+        }
+    }
+    t.commit();
+    execSQL("analyze");
+}
+
+double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// The query window's search over [from, to]; best of three.
+double timed(TF_Xsdjcx* w, Grid* grid, const QDate& from, const QDate& to, int* rows) {
+    w->period->setRange(from, to);
+    double best = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        w->search();
+        best = qMin(best, ms(t));
+    }
+    *rows = grid->rowCount();
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    test::setUpFreshHome(dir);
+    test::loginAsAdmin();
+    WindowRegistry::setTestMode(true);
+    registerSalesWindows();
+    QElapsedTimer t;
+    t.start();
+    fill();
+    std::printf("filled %d sales of %d lines (%d ledger rows) over a year in %.0f ms\n", kSales, kLinesPerSale,
+                kSales * kLinesPerSale, ms(t));
+
+    const Rows plan = openSelect(
+        "explain query plan select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_lsxsd a "
+        "join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on "
+        "a.u_sn=d.u_sn where a.ls_xsrq>=? and a.ls_xsrq<=? and (a.gl_djh like ? escape '\\' or b.kh_name like ? "
+        "escape '\\' or b.kh_jm like ? escape '\\') order by a.id desc",
+        {"2026-06-15", "2026-06-15 23:59:59", "%%", "%%", "%%"});
+    for (int i = 0; i < plan.count(); ++i) std::printf("  plan: %s\n", qPrintable(plan.text(i, "detail")));
+
+    WindowRegistry::showModal("TF_Xsdjcx");
+    auto* w = WindowRegistry::windowAs<TF_Xsdjcx>("TF_Xsdjcx");
+    const QDate day(2026, 6, 15);
+    const QDate monthStart(2026, 6, 1), monthEnd(2026, 6, 30);
+    int rows = 0;
+    w->rDjb->setChecked(true);
+    double d = timed(w, w->cxGrid2, day, day, &rows);
+    std::printf("sales document query, one day:   %8.1f ms, %6d documents\n", d, rows);
+    d = timed(w, w->cxGrid2, monthStart, monthEnd, &rows);
+    std::printf("sales document query, one month: %8.1f ms, %6d documents\n", d, rows);
+    w->rMxb->setChecked(true);
+    d = timed(w, w->cxGrid5, day, day, &rows);
+    std::printf("sales ledger rows,    one day:   %8.1f ms, %6d rows\n", d, rows);
+    d = timed(w, w->cxGrid5, monthStart, monthEnd, &rows);
+    std::printf("sales ledger rows,    one month: %8.1f ms, %6d rows\n", d, rows);
+    return 0;
+}

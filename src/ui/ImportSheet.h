@@ -1,0 +1,35 @@
+#pragma once
+// One sheet of a workbook read for an import: the titles of its first row and the rows below,
+// as text. Shared by the master-data import wizards and the document line imports.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace jxc {
+
+// The first row holds the column titles; the rows below are the data.
+struct ImportSheet {
+    QString path;
+    QString sheetName;
+    QStringList titles;
+    QVector<QStringList> rows;
+
+    int rowCount() const { return int(rows.size()); }
+    int columnOf(const QString& title) const;  // -1 when absent
+    // Trimmed text of a cell; "" outside the sheet or for column -1.
+    QString cell(int row, int col) const;
+    QString cell(int row, const QString& title) const { return cell(row, columnOf(title)); }
+};
+
+namespace importText {
+inline const QString kNotExcel = QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+inline const QString kNoData = QStringLiteral("模板中没有数据，不能进行导入操作！");
+inline const QString kSuccess = QStringLiteral("导入成功");
+}  // namespace importText
+
+// Reads the sheet named like the file without its extension, else (unless `namedSheetOnly`) the
+// first sheet. False when the file is missing, not a workbook, or holds no such sheet.
+bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly = false);
+
+}  // namespace jxc
