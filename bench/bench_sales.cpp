@@ -78,7 +78,6 @@ void fill() {
         }
     }
     t.commit();
-    execSQL("analyze");
 }
 
 double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
@@ -117,7 +116,7 @@ int main(int argc, char** argv) {
         "explain query plan select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_lsxsd a "
         "join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on "
         "a.u_sn=d.u_sn where a.ls_xsrq>=? and a.ls_xsrq<=? and (a.gl_djh like ? escape '\\' or b.kh_name like ? "
-        "escape '\\' or b.kh_jm like ? escape '\\') order by a.id desc",
+        "escape '\\' or b.kh_jm like ? escape '\\') order by +a.id desc",
         {"2026-06-15", "2026-06-15 23:59:59", "%%", "%%", "%%"});
     for (int i = 0; i < plan.count(); ++i) std::printf("  plan: %s\n", qPrintable(plan.text(i, "detail")));
 

@@ -328,7 +328,9 @@ void TF_Xsdjcx::runSearch(const DocFilter& f) {
         cxGrid2->open(QStringLiteral("select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name,"
                                      "'商品销售' as gtype from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn left join "
                                      "jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
-                          where + QStringLiteral(" order by a.id desc"),
+                          // "+a.id": the rows come from the date index and are then sorted, so a period
+                          // costs its own documents, not a walk through the whole table.
+                          where + QStringLiteral(" order by +a.id desc"),
                       params);
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
         setLsxsspList();
@@ -365,7 +367,7 @@ void TF_Xsdjcx::runSearch(const DocFilter& f) {
                 params << f.operatorName;
             }
         }
-        cxGrid5->open(sql + QStringLiteral(" order by a.id"), params);
+        cxGrid5->open(sql + QStringLiteral(" order by +a.id"), params);  // the date index, then sorted
     } else {
         const QString esc = QLatin1String(kLikeEscape);
         chartRows_ = openSelect(
@@ -406,7 +408,7 @@ void TF_Xsdjcx::setGoodsList() {
     const QString esc = QLatin1String(kLikeEscape);
     cxGrid1->open(QStringLiteral("select a.*,b.kh_name,b.kh_jm from jxc_goodslist a,jxc_khxx b where a.ghs_sn=b.kh_sn and "
                                  "a.gl_flag='xs' and a.g_sn=? and a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_djh like ?%1 or "
-                                 "b.kh_name like ?%1 or b.kh_jm like ?%1) order by a.id")
+                                 "b.kh_name like ?%1 or b.kh_jm like ?%1) order by +a.id")
                       .arg(esc),
                   {cxGrid4->currentText(QStringLiteral("g_sn")), dayText(f.from), endText(f.to), like(f.key),
                    like(f.key), like(f.key)});
