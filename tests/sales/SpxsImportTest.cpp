@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
 
 using namespace jxc;
 
@@ -124,6 +126,12 @@ TEST_F(SpxsImport, ExcelRowsAreCheckedAndOnlyTheCorrectOnesBecomeSaleLines) {
 
     ASSERT_TRUE(d->openWorkbook(path));
     EXPECT_TRUE(d->btnNext->isEnabled());
+    // N and P alone turn the panels.
+    QTest::keyClick(d, Qt::Key_N);
+    EXPECT_EQ(d->pages->currentIndex(), 1);
+    QTest::keyClick(d, Qt::Key_P);
+    EXPECT_EQ(d->pages->currentIndex(), 0);
+    ASSERT_TRUE(d->openWorkbook(path));
     EXPECT_EQ(d->rowsRead(), cases.size());
     EXPECT_EQ(d->rowsFailed(), cases.size() - 2);
     d->btnNextClick();
@@ -266,4 +274,6 @@ TEST_F(SpxsImport, PendingSalesShowTheirStateInRed) {
     EXPECT_EQ(status.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     const QModelIndex other = w->cxGrid2->model()->index(0, 0);
     EXPECT_NE(other.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    screenshot(w, "spxs_pending");
 }
