@@ -13,6 +13,9 @@
 #include "sales/Wxgl.h"
 #include "sales/WxglAdd.h"
 #include "sales/WxglParts.h"
+#include "sales/Thxs.h"
+#include "sales/ThxsAdd.h"
+#include "sales/ThxsLines.h"
 #include "sales/Xscx.h"
 #include "ui/WindowRegistry.h"
 
@@ -41,6 +44,10 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"));
     WindowRegistry::registerClass<TF_Wxgl_Add2>(QStringLiteral("TF_Wxgl_Add2"));
     WindowRegistry::registerClass<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
+    WindowRegistry::registerClass<TF_Thxs>(QStringLiteral("TF_Thxs"));
+    WindowRegistry::registerClass<TF_Thxs_Add>(QStringLiteral("TF_Thxs_Add"));
+    WindowRegistry::registerClass<TF_Thxs_Sele>(QStringLiteral("TF_Thxs_Sele"));
+    WindowRegistry::registerClass<TF_Thxs_Modi>(QStringLiteral("TF_Thxs_Modi"));
 }
 
 }  // namespace jxc

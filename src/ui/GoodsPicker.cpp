@@ -297,12 +297,12 @@ void GoodsPicker::loadGoods() {
     g->setQuickFilter(tkey->text().trimmed());
 }
 
-void GoodsPicker::loadChosen() {
-    cxGridChosen->open(QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj "
-                                      "from jxc_tempspxf a,jxc_goods b where a.g_sn=b.g_sn and a.a_name=? "
-                                      "order by a.id desc"),
-                       {login().operatorName});
+QString GoodsPicker::chosenListSql() const {
+    return QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj "
+                          "from jxc_tempspxf a,jxc_goods b where a.g_sn=b.g_sn and a.a_name=? order by a.id desc");
 }
+
+void GoodsPicker::loadChosen() { cxGridChosen->open(chosenListSql(), {login().operatorName}); }
 
 void GoodsPicker::clearScratch() {
     execSQL(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {login().operatorName});

@@ -102,6 +102,9 @@ protected:
     }
     // Copies the operator's scratch rows to the opener; runs inside the confirm's transaction.
     virtual void commitChosen() = 0;
+    // The statement of the chosen list over the operator's scratch rows (bound: the operator); a
+    // picker that shows more of a row (its supplier) gives its own.
+    virtual QString chosenListSql() const;
     // After a confirm was committed (refresh the opener).
     virtual void afterCommit() {}
 

@@ -160,7 +160,7 @@ QString LineDialog::serials() const { return filterText2(txlh->toPlainText().tri
 
 void LineDialog::btnOKClick() {
     if (tsl->value() == 0) {
-        msg::info(QStringLiteral("数量不能为0！"));
+        msg::info(zeroQuantityMessage);
         return;
     }
     if (storeLine(tgpjjj->value(), tsl->value(), serials())) accept();

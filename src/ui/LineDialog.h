@@ -42,6 +42,8 @@ public:
     Grid* quoteGrid = nullptr;  // null until addQuotationPage()
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
+    // What a quantity of 0 is refused with.
+    QString zeroQuantityMessage = QStringLiteral("数量不能为0！");
 
     // Fills the goods labels and the history of the goods; the stock figure as given.
     void showGoods(const QString& goodsSn, const QString& stockText);

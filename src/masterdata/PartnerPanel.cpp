@@ -1,0 +1,183 @@
+#include "masterdata/PartnerPanel.h"
+
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "masterdata/PartnerWindows.h"
+#include "ui/Buttons.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/WindowRegistry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+GridColumn column(const QString& field, const char* caption, int width) {
+    GridColumn c(field, QString::fromUtf8(caption));
+    c.width = width;
+    return c;
+}
+
+}  // namespace
+
+PartnerPanel::PartnerPanel(PartnerKind kind, const QString& recentSql, QWidget* parent)
+    : QFrame(parent), kind_(kind), recentSql_(recentSql) {
+    const bool customer = kind == PartnerKind::Customer;
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(customer ? QStringLiteral("查找客户(F2)：") : QStringLiteral("查找供货商(F2)："), this));
+    tkey = new QLineEdit(this);
+    KeyFilter::install(tkey);
+    top->addWidget(tkey, 1);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnModi = plainButton(QStringLiteral("修改(F9)"), this);
+    btnAdd = plainButton(customer ? QStringLiteral("添加客户(F8)") : QStringLiteral("添加供货商(F8)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    for (QPushButton* b : {btnOK, btnModi, btnAdd, btnExit}) top->addWidget(b);
+    layout->addLayout(top);
+
+    const QString p = customer ? QStringLiteral("kh_") : QStringLiteral("ghs_");
+    QList<GridColumn> columns;
+    if (customer) {
+        GridColumn name = column(p + QStringLiteral("name"), "客户名称", 180);
+        name.footerCount = true;
+        columns = {name, column(p + QStringLiteral("lxr"), "联系人", 80), column(p + QStringLiteral("tele"), "联系电话", 110),
+                   column(p + QStringLiteral("address"), "联系地址", 200)};
+    } else {
+        GridColumn code = column(p + QStringLiteral("sn"), "供货商编号", 90);
+        code.footerCount = true;
+        columns = {code, column(p + QStringLiteral("name"), "供货商名称", 180),
+                   column(p + QStringLiteral("lxr"), "联系人", 80), column(p + QStringLiteral("tele"), "联系电话", 110),
+                   column(p + QStringLiteral("address"), "联系地址", 200)};
+    }
+    page = new QTabWidget(this);
+    grid = new Grid(page);
+    page->addTab(grid, customer ? QStringLiteral("全部客户信息") : QStringLiteral("全部供货商信息"));
+    if (!recentSql_.isEmpty()) {
+        gridRecent = new Grid(page);
+        page->addTab(gridRecent, customer ? QStringLiteral("最近往来客户") : QStringLiteral("最近往来供货商"));
+    }
+    for (Grid* g : {grid, gridRecent}) {
+        if (!g) continue;
+        g->setColumns(columns);
+        g->setFilterFields({p + QStringLiteral("name"), p + QStringLiteral("jm"), p + QStringLiteral("sn"),
+                            p + QStringLiteral("tele"), p + QStringLiteral("address")});
+        connect(g, &Grid::rowDoubleClicked, this, [this](int) { choose(); });
+    }
+    layout->addWidget(page, 1);
+    setMinimumHeight(220);
+    hide();
+
+    connect(tkey, &QLineEdit::textChanged, this, [this](const QString& t) { filter(t); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { choose(); });
+    connect(btnModi, &QPushButton::clicked, this, &PartnerPanel::modifyPartner);
+    connect(btnAdd, &QPushButton::clicked, this, &PartnerPanel::addPartner);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+QString PartnerPanel::snField() const {
+    return kind_ == PartnerKind::Customer ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn");
+}
+
+QString PartnerPanel::nameField() const {
+    return kind_ == PartnerKind::Customer ? QStringLiteral("kh_name") : QStringLiteral("ghs_name");
+}
+
+void PartnerPanel::reload() {
+    grid->open(QString::fromLatin1(kind_ == PartnerKind::Customer ? kKhListSql : kGhsListSql));
+    if (gridRecent) gridRecent->open(recentSql_);
+    loaded_ = true;
+    filter(tkey->text());
+}
+
+void PartnerPanel::filter(const QString& text) {
+    for (Grid* g : {grid, gridRecent})
+        if (g) g->setQuickFilter(text.trimmed());
+}
+
+void PartnerPanel::showFiltered(const QString& text) {
+    if (!loaded_) reload();
+    show();
+    tkey->blockSignals(true);
+    tkey->setText(text.trimmed());
+    tkey->blockSignals(false);
+    filter(text);
+}
+
+bool PartnerPanel::choose() {
+    Grid* g = page->currentWidget() == gridRecent && gridRecent ? gridRecent : grid;
+    if (g->rowCount() == 0 || g->currentRow() < 0) return false;
+    const QString sn = g->currentText(snField());
+    const QString name = g->currentText(nameField());
+    hide();
+    emit chosen(sn, name);
+    return true;
+}
+
+bool PartnerPanel::selectSn(const QString& sn) {
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->text(r, snField()) != sn) continue;
+        page->setCurrentWidget(grid);
+        grid->setCurrentRow(r);
+        return true;
+    }
+    return false;
+}
+
+void PartnerPanel::addPartner() {
+    const QString cls = partnerAddClass(kind_);
+    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
+    if (!editor) return;
+    QString added;
+    const auto c = connect(editor, &EditDialog::saved, this, [&added](const QString& key) { added = key; });
+    WindowRegistry::showModal(cls);
+    disconnect(c);
+    tkey->clear();
+    reload();
+    if (!added.isEmpty() && selectSn(added)) choose();
+}
+
+void PartnerPanel::modifyPartner() {
+    if (grid->rowCount() == 0 || grid->currentRow() < 0) return;
+    const QString cls = partnerModiClass(kind_);
+    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
+    if (!editor) return;
+    const QString sn = grid->currentText(snField());
+    editor->sn = sn;
+    WindowRegistry::showModal(cls);
+    reload();
+    selectSn(sn);
+}
+
+bool PartnerPanel::handleKey(int key) {
+    if (!isVisible()) return false;
+    switch (key) {
+    case Qt::Key_Escape:
+        hide();
+        return true;
+    case Qt::Key_F5:
+        choose();
+        return true;
+    case Qt::Key_F8:
+        addPartner();
+        return true;
+    case Qt::Key_F9:
+        modifyPartner();
+        return true;
+    case Qt::Key_F2:
+        tkey->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace jxc

@@ -1,0 +1,61 @@
+#pragma once
+// The panel in which a document window or dialog picks its customer or supplier: a search box,
+// the active partners (and, when asked, those dealt with lately), 确定(F5), 修改(F9),
+// 添加(F8) and 退出(Esc). The partner is only ever taken from the list, so the name shown and
+// the code kept always belong together.
+
+#include "masterdata/PartnerService.h"
+
+#include <QFrame>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace jxc {
+
+class Grid;
+
+class PartnerPanel : public QFrame {
+    Q_OBJECT
+public:
+    // `recentSql`: the statement of the page of partners dealt with lately; empty for none.
+    PartnerPanel(PartnerKind kind, const QString& recentSql, QWidget* parent = nullptr);
+
+    QLineEdit* tkey = nullptr;
+    QTabWidget* page = nullptr;
+    Grid* grid = nullptr;        // every active partner
+    Grid* gridRecent = nullptr;  // null without a recent page
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnExit = nullptr;
+
+    PartnerKind kind() const { return kind_; }
+    void reload();
+    // Shows the panel filtered by `text` (the name typed in the window's box; the search box keeps
+    // it), the lists read first when they never were.
+    void showFiltered(const QString& text);
+    void filter(const QString& text);
+    // Takes the current row of the showing page: emits chosen() and hides the panel.
+    bool choose();
+    // Selects the partner `sn` on the full list.
+    bool selectSn(const QString& sn);
+    // The add and modify dialogs of the kind; a partner added is taken at once.
+    void addPartner();
+    void modifyPartner();
+    // Panel keys: Esc hides, F5 takes, F8 adds, F9 modifies; false for other keys.
+    bool handleKey(int key);
+
+signals:
+    void chosen(const QString& sn, const QString& name);
+
+private:
+    QString snField() const;
+    QString nameField() const;
+    PartnerKind kind_;
+    QString recentSql_;
+    bool loaded_ = false;
+};
+
+}  // namespace jxc

@@ -1,0 +1,146 @@
+#pragma once
+// 调货销售: the transfer-sale window. Tab 1 enters a transfer sale (customer, warehouse, date, staff,
+// lines with their supplier and transfer price from the picker, the line dialogs or the barcode
+// box, received amount and account) and posts it through the transfer-sale service, which books
+// one fully paid receipt per supplier and the sale without moving stock. Tab 2 lists the saved
+// transfer sales as documents, a goods summary or lines, shows them as documents and deletes one
+// with its receipts through the service.
+
+#include "datalayer/Db.h"
+#include "ui/DocumentWindow.h"
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+class PartnerPanel;
+class PeriodBar;
+class Report;
+
+class TF_Thxs : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TF_Thxs(QWidget* parent = nullptr);
+
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    QWidget* cxTab2 = nullptr;
+
+    // Entry tab
+    QLabel* gldjh = nullptr;
+    QLineEdit* tkh = nullptr;
+    QPushButton* btnSeleGhs = nullptr;
+    CodeCombo* comCk = nullptr;
+    QDateEdit* dateCg = nullptr;
+    CodeCombo* comUser = nullptr;
+    QLabel* LSN2 = nullptr;
+    QLineEdit* tsn2 = nullptr;
+    QLineEdit* tnote = nullptr;
+    QLabel* lysje = nullptr;
+    QLabel* lFlag = nullptr;
+    QDoubleSpinBox* tssje = nullptr;
+    QWidget* RzPanel_Yhzh = nullptr;
+    CodeCombo* comYhzh = nullptr;
+    QWidget* RzPanel_Kh1 = nullptr;
+    QLabel* urlYsje = nullptr;
+    QLabel* urlSsje = nullptr;
+    QLabel* urlWsje = nullptr;
+    QPushButton* btnKhInfo = nullptr;
+    QWidget* RzPanel_Tm = nullptr;
+    QLineEdit* tSptm = nullptr;
+    PartnerPanel* RzPanelKh = nullptr;
+    Grid* cxGrid = nullptr;
+    QPushButton* btnAddOld = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnPrin = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // Query tab
+    PeriodBar* period = nullptr;
+    QLineEdit* tchkKey = nullptr;
+    QRadioButton* rDjb = nullptr;
+    QRadioButton* rHzb = nullptr;
+    QRadioButton* rMxb = nullptr;
+    QPushButton* btn_ChaKan = nullptr;
+    QPushButton* btn_Dele = nullptr;
+    QPushButton* btn_Export = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QStackedWidget* views = nullptr;
+    Grid* cxGrid2 = nullptr;  // 单据表: transfer-sale headers
+    QLabel* gname = nullptr;
+    Grid* cxGrid3 = nullptr;  // lines of the selected header
+    Grid* cxGrid4 = nullptr;  // 汇总表: per goods
+    QLabel* gname2 = nullptr;
+    Grid* cxGrid5 = nullptr;  // transfer lines of the selected goods
+    Grid* cxGrid6 = nullptr;  // 明细表: transfer lines
+
+    QString customerSn() const { return customerSn_; }
+    void setCustomer(const QString& sn, const QString& name);
+
+    void btnOKClick();  // 保存(F5), or takes the customer of the panel
+    void btnAddOldClick();
+    void btnModiClick();
+    void btnDelClick();
+    void tSptmEnter();
+    void showKhPanel();
+    void customerChosen(const QString& sn, const QString& name);
+    void updateBottomJe();
+    void dateCgChanged();
+    // 打印销售单 (n copies after one print dialog) and 预览销售单 of the sale being entered.
+    bool printDj(int copies);
+    bool previewDj();
+    // 打印调货销售单 / 打印调货单 of the sale being entered.
+    bool previewTransferSale();
+    bool previewTransfer();
+
+    // Query tab
+    void searchQuery();  // 查询(F2), the radio buttons, the date menu
+    void loadHeaderLines();
+    void loadGoodsLines();
+    // The document of the showing view's current row; "" when its list is empty.
+    QString currentQueryNumber() const;
+    bool viewSale();          // 销售单据
+    bool viewTransferSale();  // 调货销售单
+    bool viewTransfer();      // 调货单
+    bool exportQuery();
+    void deleteQueried();     // 删除单据
+
+    void refreshLines() override;
+
+protected:
+    void startDocument() override;
+    void showNumber(const QString& number) override;
+    QString checkBeforeSave() override;
+    bool saveDocument() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setLineButtons();
+    void openForCustomer(const QString& className, const QString& caller, const QString& name);
+    Rows saleLines(const QString& number) const;
+    Rows transferLines(const QString& number) const;
+    bool showSaleOf(const QString& number, bool print, int copies);
+    bool showTransferOf(const QString& number, bool withSale);
+    QString customerSn_;
+    bool activating_ = false;
+};
+
+// The number, warehouse and customer of the transfer sale being entered (empty when the window
+// is not open): the picker and the line dialogs write under them.
+QString transferSaleNumber();
+QString transferSaleWarehouseSn();
+QString transferSaleCustomerSn();
+
+}  // namespace jxc

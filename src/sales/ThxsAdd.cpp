@@ -1,0 +1,117 @@
+#include "sales/ThxsAdd.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "sales/Thxs.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace jxc {
+
+namespace {
+
+GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
+    c.width = width;
+    if (kind == GridColumn::Money) c.displayFormat = QStringLiteral(",0.00;-,0.00");
+    return c;
+}
+
+}  // namespace
+
+TF_Thxs_Add::TF_Thxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("添加调货商品(调货销售)"), parent) {
+    setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
+    setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按商品销售频率排序(&X)"));
+    setFilterCaptions(QStringLiteral("只显示所选仓库的商品信息"), QString());
+    chkGhs->hide();
+    GridColumn qty = column("ts_sl", "数量", GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn amount = column("ts_zje", "总金额", GridColumn::Money);
+    amount.footerSum = true;
+    qty.width = 60;
+    amount.width = 90;
+    GridColumn transferPrice = column("ts_dzl", "调货价", GridColumn::Money, 80);
+    GridColumn salePrice = column("ts_dj", "销售价", GridColumn::Money, 80);
+    setChosenColumns({column("g_name", "商品名称", GridColumn::Text, 160), column("dw_name", "单位", GridColumn::Text, 50),
+                      column("gg_name", "规格", GridColumn::Text, 90), column("ghs_name", "供货商名称", GridColumn::Text, 120),
+                      transferPrice, salePrice, qty, amount, column("g_xlh", "序列号", GridColumn::Text, 120)});
+
+    cxGridRecent = new Grid(this);
+    GridColumn code = column("g_sn", "商品编号", GridColumn::Text, 90);
+    code.footerCount = true;
+    cxGridRecent->setColumns({code, column("g_name", "商品名称", GridColumn::Text, 200), column("dw_name", "单位"),
+                              column("gg_name", "规格型号"), column("color_name", "颜色"),
+                              column("gl_kdrq", "进货日期", GridColumn::Text, 90)});
+    cxGridRecent->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")});
+    addListPage(cxGridRecent, QStringLiteral("最近进货"), [this](bool) { loadRecent(); });
+}
+
+void TF_Thxs_Add::FormActivate() {
+    GoodsPicker::FormActivate();
+    // Both options start on: the warehouse's goods, most often sold first.
+    actByFrequency->setChecked(true);
+    chkCk->setChecked(true);
+    loadGoods();
+}
+
+QString TF_Thxs_Add::warehouseSn() const { return transferSaleWarehouseSn(); }
+
+QString TF_Thxs_Add::chosenListSql() const {
+    return QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,c.ghs_name,a.* from jxc_tempspxf a "
+                          "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn "
+                          "where a.a_name=? order by a.id desc");
+}
+
+void TF_Thxs_Add::loadRecent() {
+    // The goods of the newest 100 purchase ledger rows that the warehouse holds, most often bought first.
+    cxGridRecent->open(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_cgpl as pl,"
+                                      "k.kc_sl,t.gl_kdrq from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,"
+                                      "gl_kdrq from jxc_goodslist where gl_flag='cj' and g_sn<>'00000000' order by id "
+                                      "desc limit 100) r group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn "
+                                      "and k.g_sn=a.g_sn and k.ck_sn=? order by pl desc,a.g_sn"),
+                       {warehouseSn()});
+    cxGridRecent->setQuickFilter(tkey->text().trimmed());
+}
+
+void TF_Thxs_Add::pickGoods(const QString& goodsSn) {
+    LoginState& s = login();
+    Grid* list = currentList();
+    s.lineCallerMode = QStringLiteral("thxsadd");
+    s.currentGoodsSn = goodsSn;
+    s.differenceMode = moneyText(list->value(list->currentRow(), QStringLiteral("kc_sl")).toDouble());
+    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
+    s.differenceMode.clear();
+}
+
+void TF_Thxs_Add::modifyChosen(qint64 id) {
+    LoginState& s = login();
+    s.lineCallerMode = QStringLiteral("thxsadd");
+    s.currentGoodsSn = cxGridChosen->currentText(QStringLiteral("g_sn"));
+    s.payingDocumentNo = QString::number(id);
+    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Modi"));
+    s.payingDocumentNo.clear();
+    s.lineCallerMode.clear();
+}
+
+void TF_Thxs_Add::addNewGoods() {
+    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
+    login().lineCallerMode = QStringLiteral("thxsadd");
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
+    login().lineCallerMode.clear();
+}
+
+void TF_Thxs_Add::commitChosen() {
+    // Only the operator's own staged rows: another operator's picker keeps its rows.
+    const QString number = transferSaleNumber();
+    if (number.isEmpty()) return;
+    execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,ls_dhdj,ls_dhbz,"
+                           "ghs_sn,g_xlh) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,1,ts_zje,ts_dzl,1,ghs_sn,g_xlh "
+                           "from jxc_tempspxf where a_name=? order by id"),
+            {number, login().operatorName});
+}
+
+}  // namespace jxc

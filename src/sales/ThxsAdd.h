@@ -1,0 +1,32 @@
+#pragma once
+// 添加调货商品(调货销售): the transfer sale's goods picker. Each pick passes through the transfer
+// line dialog (price, transfer price, supplier) into the operator's scratch rows; 确定 adds them
+// to the open transfer sale as transfer lines. Stock does not matter: the goods come from the
+// supplier.
+
+#include "ui/GoodsPicker.h"
+
+namespace jxc {
+
+class TF_Thxs_Add : public GoodsPicker {
+    Q_OBJECT
+public:
+    explicit TF_Thxs_Add(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    Grid* cxGridRecent = nullptr;  // 最近进货
+
+protected:
+    QString warehouseSn() const override;
+    QString partnerSn() const override { return QString(); }
+    void pickGoods(const QString& goodsSn) override;
+    void modifyChosen(qint64 id) override;
+    void addNewGoods() override;
+    void commitChosen() override;
+    QString chosenListSql() const override;
+
+private:
+    void loadRecent();
+};
+
+}  // namespace jxc

@@ -1,0 +1,80 @@
+#pragma once
+// The transfer sale's line dialogs: goods, quantity, sale price, transfer price (paid to the
+// supplier), the supplier and serial numbers. TF_Thxs_Sele makes a line: a staged picker row
+// (lineCallerMode "thxsadd") or a line of the open transfer sale ("thxs", "thxstm" from the
+// barcode box). TF_Thxs_Modi changes a staged row ("thxsadd") or a line of the open transfer sale
+// ("thxs"); the row's id is in payingDocumentNo. The supplier is taken from the supplier panel
+// only, so the name shown and the code stored on the line always belong together.
+
+#include "ui/LineDialog.h"
+
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class PartnerPanel;
+
+class TransferLineDialog : public LineDialog {
+    Q_OBJECT
+public:
+    explicit TransferLineDialog(const QString& caption, QWidget* parent = nullptr);
+
+    QDoubleSpinBox* txsj = nullptr;  // 销售价 (the base's price box)
+    QDoubleSpinBox* tthj = nullptr;  // 调货价
+    QLabel* lzje = nullptr;          // 总计
+    QLineEdit* tghs = nullptr;       // 供货商 (name of the supplier taken)
+    QPushButton* btnGhs = nullptr;
+    PartnerPanel* RzPanelGhs = nullptr;
+    Grid* quoteGrid = nullptr;       // 报价记录 (the customer's quotations)
+
+    QString supplierSn() const { return supplierSn_; }
+    // Takes the supplier (both name and code, or neither).
+    void setSupplier(const QString& sn, const QString& name);
+    void showSupplierPanel();
+    void recompute();
+    // Quantity x sale price as stored.
+    double lineAmount() const;
+
+protected:
+    // The goods' sales of every customer, and the quotations of the goods (to `customerSn`, or
+    // to every customer when it is empty).
+    void loadHistory(const QString& goodsSn, const QString& customerSn, bool anyCustomer);
+    // "供货商必须输入！" and the panel when no supplier is taken.
+    bool checkSupplier();
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    QString supplierSn_;
+};
+
+class TF_Thxs_Sele : public TransferLineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Thxs_Sele(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    QString mode_;
+};
+
+class TF_Thxs_Modi : public TransferLineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Thxs_Modi(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    QString mode_;
+    qlonglong rowId_ = 0;
+};
+
+}  // namespace jxc

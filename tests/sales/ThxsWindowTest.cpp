@@ -1,0 +1,360 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/PartnerPanel.h"
+#include "sales/SalesWindows.h"
+#include "sales/SpxsSave.h"
+#include "sales/Thxs.h"
+#include "sales/ThxsAdd.h"
+#include "sales/ThxsLines.h"
+#include "shell/Skin.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+
+namespace {
+
+class ThxsWindow : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
+        registerSalesWindows();
+        QDir().mkpath(home() + "/report");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/report/spxs.html", home() + "/report/spxs.html");
+        shop = test::buildSampleShop();
+        execSQL("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,ghs_lwje2) "
+                "values ('100003','赛格数码','sgsm',0,0,0,0,0)");
+        // 4 memory modules in the main warehouse, 1 of them sold before; the till holds 1000.
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',4,150,1)");
+        execSQL("update jxc_goods set g_kc=4 where g_sn='10000001'");
+        execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
+        login().cs_cgdj = "2";  // transfer price proposed: the preset purchase price
+        login().cs_xsdj = "0";
+        login().cs_xgdj = "1";
+        login().cs_djzddy = "0";
+        w = test::openWindow<TF_Thxs>("TF_Thxs");
+        ASSERT_NE(w, nullptr);
+    }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    static bool selectRow(Grid* g, const QString& field, const QString& value) {
+        for (int r = 0; r < g->rowCount(); ++r) {
+            if (g->text(r, field) != value) continue;
+            g->setCurrentRow(r);
+            return true;
+        }
+        return false;
+    }
+    void pickCustomer(const QString& name) {
+        w->showKhPanel();
+        ASSERT_TRUE(selectRow(w->RzPanelKh->grid, "kh_name", name));
+        w->btnOKClick();  // takes the panel's customer
+    }
+    // Takes the supplier by typing part of its name and confirming the panel's row.
+    static void takeSupplier(TransferLineDialog* d, const QString& typed) {
+        d->tghs->setText(typed);
+        emit d->tghs->textEdited(typed);
+        ASSERT_TRUE(d->RzPanelGhs->isVisibleTo(d));
+        ASSERT_EQ(d->RzPanelGhs->grid->rowCount(), 1);
+        d->RzPanelGhs->grid->setCurrentRow(0);
+        ASSERT_TRUE(d->RzPanelGhs->choose());
+    }
+    void screenshot(QWidget* widget, const QString& name) {
+        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+            widget->grab().save(dir + "/" + name + ".png");
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+
+    test::SampleShop shop;
+    TF_Thxs* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
+    EXPECT_TRUE(w->gldjh->text().startsWith("XS260520"));
+    EXPECT_EQ(w->customerSn(), "100001");
+    EXPECT_FALSE(w->btnModi->isVisibleTo(w));
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "单据中没有业务发生，不能保存！");
+    pickCustomer("远航网吧");
+    EXPECT_EQ(w->customerSn(), shop.customer);
+    EXPECT_EQ(w->tkh->text(), "远航网吧");
+    EXPECT_TRUE(w->RzPanel_Kh1->isVisibleTo(w));
+
+    // Picker: the warehouse's goods first; all goods with the option off.
+    w->btnAddOldClick();
+    auto* picker = dialog<TF_Thxs_Add>("TF_Thxs_Add");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->chkCk->isChecked());
+    EXPECT_EQ(picker->cxGridGoods->rowCount(), 1);
+    ASSERT_TRUE(selectRow(picker->cxGridGoods, "g_sn", shop.goodsMemory));
+    picker->btnSeleClick();
+    auto* sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+    ASSERT_NE(sele, nullptr);
+    EXPECT_EQ(sele->gkc->text(), "4");
+    EXPECT_DOUBLE_EQ(sele->txsj->value(), 200);
+    EXPECT_DOUBLE_EQ(sele->tthj->value(), 150);
+    sele->tsl->setValue(0);
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "数量不能为0，重新输入！");
+    sele->tsl->setValue(2);
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "供货商必须输入！");
+    EXPECT_TRUE(sele->RzPanelGhs->isVisibleTo(sele));
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+    screenshot(sele, "thxs_sele");
+    // A name typed and then changed by hand is no supplier: only the row taken counts.
+    takeSupplier(sele, "华强");
+    EXPECT_EQ(sele->supplierSn(), shop.supplier);
+    sele->tghs->setText("华强电子X");
+    emit sele->tghs->textEdited("华强电子X");
+    EXPECT_TRUE(sele->supplierSn().isEmpty());
+    takeSupplier(sele, "华强");
+    sele->tthj->setValue(160);
+    sele->txlh->setPlainText("KS-1");
+    EXPECT_EQ(sele->lzje->text(), "400");
+    sele->btnOKClick();
+    EXPECT_EQ(value("select ghs_sn||'/'||ts_dzl||'/'||ts_zje||'/'||g_xlh from jxc_tempspxf"), "100002/160/400/KS-1");
+
+    picker->chkCk->setChecked(false);
+    ASSERT_TRUE(selectRow(picker->cxGridGoods, "g_sn", shop.goodsCase));
+    picker->btnSeleClick();
+    EXPECT_EQ(sele->tghs->text(), "华强电子");  // the supplier taken last is offered again
+    takeSupplier(sele, "赛格");
+    sele->tthj->setValue(90);
+    sele->txsj->setValue(130);
+    sele->btnOKClick();
+    picker->loadChosen();
+    ASSERT_EQ(picker->cxGridChosen->rowCount(), 2);
+    EXPECT_EQ(picker->cxGridChosen->text(0, "ghs_name"), "赛格数码");
+    screenshot(picker, "thxs_add");
+    EXPECT_TRUE(picker->btnOKClick());
+    w->refreshLines();
+    ASSERT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->lysje->text(), "530");
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=? and ls_dhbz=1 and ls_dzl=1", {w->number()}), 2);
+
+    // Barcode: a line written at once, with the supplier offered last.
+    w->tSptm->setText("6901234567891");
+    w->tSptmEnter();
+    EXPECT_EQ(sele->tghs->text(), "赛格数码");
+    sele->tthj->setValue(35);
+    sele->btnOKClick();
+    w->refreshLines();
+    ASSERT_EQ(w->cxGrid->rowCount(), 3);
+    EXPECT_EQ(w->cxGrid->text(2, "ghs_name"), "赛格数码");
+    w->tSptm->setText("000");
+    w->tSptmEnter();
+    EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
+
+    // The mouse changes: 3 of them, from 华强.
+    w->cxGrid->setCurrentRow(2);
+    w->btnModiClick();
+    auto* modi = dialog<TF_Thxs_Modi>("TF_Thxs_Modi");
+    ASSERT_NE(modi, nullptr);
+    EXPECT_EQ(modi->tghs->text(), "赛格数码");
+    EXPECT_DOUBLE_EQ(modi->tthj->value(), 35);
+    modi->tsl->setValue(3);
+    takeSupplier(modi, "华强");
+    screenshot(modi, "thxs_modi");
+    modi->btnOKClick();
+    w->refreshLines();
+    EXPECT_EQ(w->lysje->text(), "680");
+    // The case goes and comes back: deleting asks first.
+    w->cxGrid->setCurrentRow(1);
+    messages->no();
+    w->btnDelClick();
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+    messages->yes();
+    w->btnDelClick();
+    EXPECT_EQ(messages->lastText(), "您确定要删除当前选中的商品吗！");
+    ASSERT_EQ(w->cxGrid->rowCount(), 2);
+    w->btnAddOldClick();
+    picker->chkCk->setChecked(false);
+    ASSERT_TRUE(selectRow(picker->cxGridGoods, "g_sn", shop.goodsCase));
+    picker->btnSeleClick();
+    takeSupplier(sele, "赛格");
+    sele->tthj->setValue(90);
+    sele->txsj->setValue(130);
+    sele->btnOKClick();
+    EXPECT_TRUE(picker->btnOKClick());
+    w->refreshLines();
+    EXPECT_EQ(w->lysje->text(), "680");  // 2 x 200 + 3 x 50 + 130
+    screenshot(w, "thxs");
+    ChangeSkin("Black");
+    screenshot(w, "thxs_dark");
+    ChangeSkin("Default");
+
+    // The staff member is needed.
+    const int staff = w->comUser->currentIndex();
+    w->comUser->setCurrentIndex(-1);
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "请选择经办人！");
+    w->comUser->setCurrentIndex(staff);
+
+    // Not confirmed: nothing is posted and the lines stay.
+    const QString number = w->number();
+    messages->no();
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(messages->lastText(), "单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！");
+    EXPECT_NE(w->number(), number);
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(value("select ls_dhbz||'/'||ls_yfje||'/'||ls_sfje||'/'||kh_sn from jxc_lsxsd where gl_djh=?", {number}),
+              "1/680/680/100002");
+    // One fully paid receipt per supplier, consecutive numbers of the day.
+    const Rows receipts = openSelect("select j_sn,ghs_sn,j_yfje,j_sfje,j_dhbz from jxc_jhd where j_dhdid=? order by j_sn",
+                                     {number});
+    ASSERT_EQ(receipts.count(), 2);
+    EXPECT_EQ(receipts.text(0, 0), "CJ260520010001");
+    EXPECT_EQ(receipts.text(1, 0), "CJ260520010002");
+    EXPECT_EQ(receipts.text(0, 1) + "/" + receipts.text(0, 2) + "/" + receipts.text(0, 3), "100002/425/425");
+    EXPECT_EQ(receipts.text(1, 1) + "/" + receipts.text(1, 2) + "/" + receipts.text(1, 3), "100003/90/90");
+    EXPECT_EQ(value("select count(*) from jxc_jhsp where j_sn=?", {receipts.text(0, 0)}), "2");
+    // Stock untouched; only the sold quantities and the month's purchase and sales columns move.
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "4/3");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn='10010001' and ck_sn='100001'"), "0/1");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='10000001'"), "4");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='10000002'"), "0");
+    EXPECT_EQ(value("select js_cgsl||'/'||js_cgje||'/'||js_xssl||'/'||js_xsje from jxc_kcjs where js_rq='2026-05' and "
+                    "ck_sn='100001'"),
+              "6/515/6/680");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "1165");  // 1000 - 515 + 680
+    EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='cj'"), 3);
+
+    // The query tab lists it; each line shows the supplier its receipt went to.
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    w->searchQuery();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid2->text(0, "gl_djh"), number);
+    EXPECT_EQ(w->gname->text(), number + "  远航网吧");
+    ASSERT_EQ(w->cxGrid3->rowCount(), 3);
+    EXPECT_EQ(w->cxGrid3->text(2, "ghs_name"), "赛格数码");
+    w->rHzb->setChecked(true);
+    w->searchQuery();
+    EXPECT_EQ(w->cxGrid4->rowCount(), 3);
+    EXPECT_EQ(w->cxGrid5->rowCount(), 1);
+    w->rMxb->setChecked(true);
+    w->searchQuery();
+    EXPECT_EQ(w->cxGrid6->rowCount(), 3);
+    EXPECT_EQ(w->currentQueryNumber(), number);
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->viewTransfer());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_TRUE(Report::shownLog().first().text.contains("华强电子"));
+    EXPECT_EQ(Report::shownLog().first().variables.value("sf"), "515");
+    w->tchkKey->setText("XS99");
+    w->searchQuery();
+    EXPECT_EQ(w->cxGrid6->rowCount(), 0);
+    w->tchkKey->clear();
+    w->rDjb->setChecked(true);
+    w->searchQuery();
+    screenshot(w, "thxs_query");
+
+    // Deleted from the query: the sale, both receipts and every booking go, with a log row.
+    messages->no();
+    w->deleteQueried();
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 1);
+    messages->yes();
+    w->deleteQueried();
+    EXPECT_EQ(messages->lastText(),
+              "删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？");
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+    EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
+    EXPECT_EQ(rowCount("jxc_jhd"), 0);
+    EXPECT_EQ(rowCount("jxc_jhsp"), 0);
+    EXPECT_EQ(rowCount("jxc_xjyh"), 0);
+    EXPECT_EQ(rowCount("jxc_goodslist"), 0);
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "1000");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "4/1");
+    EXPECT_EQ(value("select js_cgsl||'/'||js_cgje||'/'||js_xssl||'/'||js_xsje from jxc_kcjs where js_rq='2026-05' and "
+                    "ck_sn='100001'"),
+              "0/0/0/0");
+    EXPECT_EQ(rowCount("jxc_log", "log_note like ?", {"删除调货销售单" + number + "%"}), 1);
+    EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+}
+
+TEST_F(ThxsWindow, RefusalsKeepTheDocument) {
+    // No warehouse: the picker does not open.
+    w->comCk->clear();
+    w->btnAddOldClick();
+    EXPECT_EQ(messages->lastText(), "请添加仓库信息！");
+    w->FormActivate();
+
+    // A line whose supplier was disabled since it was taken needs another one.
+    w->tSptm->setText("6901234567890");
+    w->tSptmEnter();
+    auto* sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+    ASSERT_NE(sele, nullptr);
+    takeSupplier(sele, "赛格");
+    execSQL("update jxc_ghsxx set ghs_forbid=1 where ghs_sn='100003'");
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "供货商必须输入！");
+    EXPECT_TRUE(sele->tghs->text().isEmpty());
+    takeSupplier(sele, "华强");
+    sele->tsl->setValue(-1);  // a negative line is a line
+    sele->btnOKClick();
+    w->refreshLines();
+    ASSERT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(w->lysje->text(), "-200");
+
+    // The warehouse is needed.
+    const int warehouse = w->comCk->currentIndex();
+    w->comCk->setCurrentIndex(-1);
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "请选择仓库！");
+    w->comCk->setCurrentIndex(warehouse);
+    w->tSptm->setText("6901234567890");
+    w->tSptmEnter();
+    sele->btnOKClick();  // one more: 2 - 1 = 1 memory
+    w->refreshLines();
+    const QString number = w->number();
+    messages->yes();
+    ASSERT_TRUE(w->save());
+
+    // A transfer sale returned as a whole is not deleted; the message says why.
+    execSQL("update jxc_lsxsd set ls_th=1 where gl_djh=?", {number});
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    w->searchQuery();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    messages->yes();
+    w->deleteQueried();
+    EXPECT_EQ(messages->lastText(), "调货销售单" + number + "已经整单退货，不能删除！");
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 1);
+    EXPECT_EQ(rowCount("jxc_jhd"), 1);
+    // Without the right 调货销售 the deletion is refused too.
+    execSQL("update jxc_lsxsd set ls_th=0 where gl_djh=?", {number});
+    execSQL("update jxc_role set xsgl='1111110111' where r_sn=?", {login().operatorRole});
+    messages->yes();
+    w->deleteQueried();
+    EXPECT_EQ(messages->lastText(), "您没有权限进行调货销售！");
+    EXPECT_EQ(rowCount("jxc_jhd"), 1);
+}
