@@ -82,10 +82,6 @@ protected:
         d->RzPanelGhs->grid->setCurrentRow(0);
         ASSERT_TRUE(d->RzPanelGhs->choose());
     }
-    void screenshot(QWidget* widget, const QString& name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-            widget->grab().save(dir + "/" + name + ".png");
-    }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
 
     test::SampleShop shop;
@@ -126,7 +122,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     EXPECT_EQ(messages->lastText(), "供货商必须输入！");
     EXPECT_TRUE(sele->RzPanelGhs->isVisibleTo(sele));
     EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
-    screenshot(sele, "thxs_sele");
+    test::saveScreenshot(sele, "thxs_sele");
     // A name typed and then changed by hand is no supplier: only the row taken counts.
     takeSupplier(sele, "华强");
     EXPECT_EQ(sele->supplierSn(), shop.supplier);
@@ -151,7 +147,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     picker->loadChosen();
     ASSERT_EQ(picker->cxGridChosen->rowCount(), 2);
     EXPECT_EQ(picker->cxGridChosen->text(0, "ghs_name"), "赛格数码");
-    screenshot(picker, "thxs_add");
+    test::saveScreenshot(picker, "thxs_add");
     EXPECT_TRUE(picker->btnOKClick());
     w->refreshLines();
     ASSERT_EQ(w->cxGrid->rowCount(), 2);
@@ -180,7 +176,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     EXPECT_DOUBLE_EQ(modi->tthj->value(), 35);
     modi->tsl->setValue(3);
     takeSupplier(modi, "华强");
-    screenshot(modi, "thxs_modi");
+    test::saveScreenshot(modi, "thxs_modi");
     modi->btnOKClick();
     w->refreshLines();
     EXPECT_EQ(w->lysje->text(), "680");
@@ -204,9 +200,9 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     EXPECT_TRUE(picker->btnOKClick());
     w->refreshLines();
     EXPECT_EQ(w->lysje->text(), "680");  // 2 x 200 + 3 x 50 + 130
-    screenshot(w, "thxs");
+    test::saveScreenshot(w, "thxs");
     ChangeSkin("Black");
-    screenshot(w, "thxs_dark");
+    test::saveScreenshot(w, "thxs_dark");
     ChangeSkin("Default");
 
     // The staff member is needed.
@@ -277,7 +273,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     w->tchkKey->clear();
     w->rDjb->setChecked(true);
     w->searchQuery();
-    screenshot(w, "thxs_query");
+    test::saveScreenshot(w, "thxs_query");
 
     // Deleted from the query: the sale, both receipts and every booking go, with a log row.
     messages->no();
