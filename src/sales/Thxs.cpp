@@ -599,10 +599,7 @@ void TF_Thxs::btnModiClick() {
 
 void TF_Thxs::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    execSQL(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=?"),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
-    refreshLines();
+    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
 void TF_Thxs::showKhPanel() {
