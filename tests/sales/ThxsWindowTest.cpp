@@ -10,6 +10,7 @@
 #include "sales/Thxs.h"
 #include "sales/ThxsAdd.h"
 #include "sales/ThxsLines.h"
+#include "shell/MainForm.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -17,6 +18,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -353,4 +355,64 @@ TEST_F(ThxsWindow, RefusalsKeepTheDocument) {
     w->deleteQueried();
     EXPECT_EQ(messages->lastText(), "您没有权限进行调货销售！");
     EXPECT_EQ(rowCount("jxc_jhd"), 1);
+}
+
+TEST_F(ThxsWindow, MainWindowEntryOpensIt) {
+    w->hide();
+    auto form = std::make_unique<TF_MainForm>();
+    WindowRegistry::clearShownLog();
+    messages->clear();
+    form->clickEntry("btn_Menu2_Btn3");
+    EXPECT_EQ(WindowRegistry::shownLog(), QStringList{"TF_Thxs"});
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_TRUE(w->isVisible());
+    form.reset();
+    qApp->setStyleSheet(QString());  // the main window applies a skin program-wide
+}
+
+// The prices a new line proposes: the transfer price by cs_cgdj, the sale price by cs_xsdj
+// (the last sale of the goods, any customer); cs_xgdj locks the sale price of a new line only.
+TEST_F(ThxsWindow, NewLinesProposeTheParameterisedPrices) {
+    execSQL("update jxc_goods set g_scjj=140,g_jj=150,g_pjjj=145 where g_sn='10000001'");
+    execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name,ls_th,ls_qk,ls_yhje) "
+            "values ('XS260501010001','100001','100001','2026-05-01',190,190,'100002','admin',0,0,0)");
+    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
+            "values ('XS260501010001','10000001',190,1,1,190,190,'admin')");
+    struct Case {
+        const char* cgdj;
+        const char* xsdj;
+        const char* xgdj;
+        double transfer, sale;
+        bool saleEditable;
+    };
+    const Case cases[] = {{"1", "0", "1", 140, 200, true},
+                          {"2", "0", "1", 150, 200, true},
+                          {"0", "1", "1", 145, 190, true},
+                          {"2", "1", "0", 150, 190, false}};
+    auto* sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cgdj) + c.xsdj + c.xgdj);
+        login().cs_cgdj = c.cgdj;
+        login().cs_xsdj = c.xsdj;
+        login().cs_xgdj = c.xgdj;
+        w->tSptm->setText("6901234567890");
+        w->tSptmEnter();
+        sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+        ASSERT_NE(sele, nullptr);
+        EXPECT_DOUBLE_EQ(sele->tthj->value(), c.transfer);
+        EXPECT_DOUBLE_EQ(sele->txsj->value(), c.sale);
+        EXPECT_EQ(sele->txsj->isEnabled(), c.saleEditable);
+        sele->reject();
+    }
+    // The changing dialog always lets the sale price change.
+    takeSupplier(sele, "华强");
+    sele->btnOKClick();
+    w->refreshLines();
+    ASSERT_EQ(w->cxGrid->rowCount(), 1);
+    w->btnModiClick();
+    auto* modi = dialog<TF_Thxs_Modi>("TF_Thxs_Modi");
+    ASSERT_NE(modi, nullptr);
+    EXPECT_TRUE(modi->txsj->isEnabled());
+    EXPECT_DOUBLE_EQ(modi->tthj->value(), 150);
+    EXPECT_EQ(modi->gkc->text(), "4");
 }
