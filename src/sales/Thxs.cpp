@@ -8,6 +8,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "masterdata/PartnerPanel.h"
+#include "masterdata/ShopWindows.h"
 #include "masterdata/StaffWindows.h"
 #include "sales/SalePosting.h"
 #include "sales/SpxsSave.h"
@@ -197,8 +198,15 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     head->addWidget(dateCg, 0, 5);
     head->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 1, 0);
     head->addWidget(comUser, 1, 1);
+    btnDjbz = plainButton(QStringLiteral("..."), cxTab1);
+    btnDjbz->setFixedWidth(44);
+    btnDjbz->setToolTip(QStringLiteral("常用备注"));
+    auto* noteRow = new QHBoxLayout;
+    noteRow->setSpacing(2);
+    noteRow->addWidget(tnote, 1);
+    noteRow->addWidget(btnDjbz);
     head->addWidget(new QLabel(QStringLiteral("备注："), cxTab1), 1, 2);
-    head->addWidget(tnote, 1, 3);
+    head->addLayout(noteRow, 1, 3);
     head->addWidget(LSN2, 1, 4);
     head->addWidget(tsn2, 1, 5);
     head->setColumnStretch(1, 3);
@@ -421,6 +429,14 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     connect(tmClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
     connect(yhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
     connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Thxs::showKhPanel);
+    connect(btnDjbz, &QPushButton::clicked, this, [this] {
+        auto* picker = WindowRegistry::windowAs<TF_Djbz>(QStringLiteral("TF_Djbz"));
+        if (!picker) return;
+        picker->setTarget(tnote);
+        login().callerMode = QStringLiteral("thxs");
+        WindowRegistry::showModal(QStringLiteral("TF_Djbz"));
+        login().callerMode.clear();
+    });
     // A typed customer name only searches the panel: the customer is the row taken from it.
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) {
         RzPanel_Yhzh->hide();

@@ -45,6 +45,7 @@ public:
     QLabel* LSN2 = nullptr;
     QLineEdit* tsn2 = nullptr;
     QLineEdit* tnote = nullptr;
+    QPushButton* btnDjbz = nullptr;  // the note picker
     QLabel* lysje = nullptr;
     QLabel* lFlag = nullptr;
     QDoubleSpinBox* tssje = nullptr;

@@ -5,6 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerPanel.h"
+#include "masterdata/ShopWindows.h"
 #include "sales/SalesWindows.h"
 #include "sales/SpxsSave.h"
 #include "sales/Thxs.h"
@@ -207,6 +208,15 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     test::saveScreenshot(w, "thxs_dark");
     ChangeSkin("Default");
 
+    // The note from the note picker.
+    execSQL("insert into jxc_djbz (dj_sn,dj_name) values ('1','送货上门')");
+    w->btnDjbz->click();
+    auto* notes = dialog<TF_Djbz>("TF_Djbz");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_TRUE(selectRow(notes->grid, "dj_name", "送货上门"));
+    notes->confirm();
+    EXPECT_EQ(w->tnote->text(), "送货上门");
+
     // The staff member is needed.
     const int staff = w->comUser->currentIndex();
     w->comUser->setCurrentIndex(-1);
@@ -226,8 +236,9 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     EXPECT_EQ(messages->lastText(), "单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！");
     EXPECT_NE(w->number(), number);
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
-    EXPECT_EQ(value("select ls_dhbz||'/'||ls_yfje||'/'||ls_sfje||'/'||kh_sn from jxc_lsxsd where gl_djh=?", {number}),
-              "1/680/680/100002");
+    EXPECT_EQ(value("select ls_dhbz||'/'||ls_yfje||'/'||ls_sfje||'/'||kh_sn||'/'||ls_note from jxc_lsxsd where gl_djh=?",
+                    {number}),
+              "1/680/680/100002/送货上门");
     // One fully paid receipt per supplier, consecutive numbers of the day.
     const Rows receipts = openSelect("select j_sn,ghs_sn,j_yfje,j_sfje,j_dhbz from jxc_jhd where j_dhdid=? order by j_sn",
                                      {number});
