@@ -1,5 +1,10 @@
 #include "sales/SalesWindows.h"
 
+#include "sales/Khjhgl.h"
+#include "sales/KhjhglAdd.h"
+#include "sales/KhjhglCx.h"
+#include "sales/KhjhglHh.h"
+#include "sales/KhjhglJh.h"
 #include "sales/Spxs.h"
 #include "sales/SpxsAdd.h"
 #include "sales/SpxsImport.h"
@@ -48,6 +53,14 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<TF_Thxs_Add>(QStringLiteral("TF_Thxs_Add"));
     WindowRegistry::registerClass<TF_Thxs_Sele>(QStringLiteral("TF_Thxs_Sele"));
     WindowRegistry::registerClass<TF_Thxs_Modi>(QStringLiteral("TF_Thxs_Modi"));
+    WindowRegistry::registerClass<TF_Khjhgl>(QStringLiteral("TF_Khjhgl"));
+    WindowRegistry::registerClass<TF_Khjhgl_Jh>(QStringLiteral("TF_Khjhgl_Jh"));
+    WindowRegistry::registerClass<TF_Khjhgl_Jh_Add>(QStringLiteral("TF_Khjhgl_Jh_Add"));
+    WindowRegistry::registerClass<TF_Khjhgl_Jh_Sele>(QStringLiteral("TF_Khjhgl_Jh_Sele"));
+    WindowRegistry::registerClass<TF_Khjhgl_Jh_Modi>(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    WindowRegistry::registerClass<TF_Khjhgl_Hh>(QStringLiteral("TF_Khjhgl_Hh"));
+    WindowRegistry::registerClass<TF_Khjhgl_Xs>(QStringLiteral("TF_Khjhgl_Xs"));
+    WindowRegistry::registerClass<TF_Khjhgl_Cx>(QStringLiteral("TF_Khjhgl_Cx"));
 }
 
 }  // namespace jxc

@@ -1,0 +1,588 @@
+#include "sales/Khjhgl.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerWindows.h"
+#include "sales/KhjhglCx.h"
+#include "sales/LoanCommon.h"
+#include "shell/maintenance/DocumentQuery.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+using namespace loans;
+
+namespace {
+
+const QString kAllCustomers = QStringLiteral("全部客户");
+const char* kLikeEscape = " escape '\\'";
+
+// The loan lines with what every loan-line list shows; lines without customer, warehouse, staff
+// or stock row (a lending document never saved) drop out by the joins.
+const char* kLoanLinesSql =
+    "select a.*,b.g_name,b.gg_name,b.g_sj,b.g_jj,c.kh_name,d.ck_name,k.kc_cbj,e.u_name,a.jh_sl*k.kc_cbj as zje "
+    "from jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn join jxc_khxx c on a.kh_sn=c.kh_sn join jxc_ckxx d on "
+    "a.ck_sn=d.ck_sn join jxc_user e on a.u_sn=e.u_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn "
+    "where a.jh_flag='j'";
+
+QList<GridColumn> lineColumns(bool withCustomer) {
+    QList<GridColumn> c;
+    if (withCustomer) c << counted("kh_name", "客户名称", 140);
+    GridColumn number = withCustomer ? text("gl_djh", "单据号", 130) : counted("gl_djh", "单据号", 130);
+    c << number << text("jh_rq", "借货日期", 90) << text("g_sn", "商品编号", 90) << text("g_name", "商品名称", 170)
+      << money("kc_cbj", "单价") << qty("jh_sl", "数量") << money("zje", "总金额", true) << text("ck_name", "出货仓库", 90)
+      << text("u_name", "经办人", 70) << text("a_name", "操作员", 70) << text("jh_note", "备注", 120) << hidden("id");
+    return c;
+}
+
+QLabel* detailLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    return l;
+}
+
+QHBoxLayout* detailCaption(const QString& caption, QLabel* label, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, parent));
+    row->addWidget(label);
+    row->addStretch();
+    return row;
+}
+
+// The search bar's own box (and button) go before 查询(F2).
+void addToBar(PeriodBar* bar, QWidget* w, int stretch = 0) { bar->row->insertWidget(bar->row->count() - 2, w, stretch); }
+
+}  // namespace
+
+TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Print | Exit) {
+    setWindowTitle(QStringLiteral("客户借货管理"));
+    resize(1100, 680);
+
+    // ---- 借货列表: the base's strip, period and grid
+    btn_Khjh = addToolButton(QStringLiteral("客户借货"), [this] { btn_KhjhClick(); });
+    btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
+    btn_Khhh = addToolButton(QStringLiteral("客户还货"), [this] { btn_KhhhClick(); });
+    btn_Jzxs = addToolButton(QStringLiteral("借转销售"), [this] { btn_JzxsClick(); });
+    btn_Gjcx = addToolButton(QStringLiteral("高级查询"), [this] { btn_GjcxClick(); });
+    addToBar(period, new QLabel(QStringLiteral("客户名称："), this));
+    tKhName1 = new QLineEdit(this);
+    tKhName1->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(tKhName1);
+    addToBar(period, tKhName1, 1);
+    auto* kh1 = plainButton(QStringLiteral("..."), this);
+    kh1->setFixedWidth(28);
+    addToBar(period, kh1);
+
+    cxGrid1 = grid;
+    GridColumn name1 = counted("kh_name", "客户名称", 140);
+    cxGrid1->setColumns({name1, text("jh_rq", "借出日期", 90), text("gl_djh", "单据号", 130), text("g_sn", "商品编号", 90),
+                         text("g_name", "商品名称", 170), text("gg_name", "商品规格", 100), money("kc_cbj", "单价"),
+                         qty("jh_sl", "借出数量"), money("zje", "总金额", true), text("ck_name", "出货仓库", 90),
+                         text("u_name", "经办人", 70), text("a_name", "操作员", 70), text("jh_note", "备注", 120),
+                         hidden("id"), hidden("kh_sn")});
+    khjh2Label = detailLabel(queryPage);
+    pageLayout->addLayout(detailCaption(QStringLiteral("商品还货明细："), khjh2Label, queryPage));
+    cxGrid2 = new Grid(queryPage);
+    cxGrid2->setColumns({counted("gl_djh", "单据号", 130), text("jh_rq", "还货日期", 90), text("g_sn", "商品编号", 90),
+                         text("g_name", "商品名称", 170), text("dw_name", "单位", 50), money("jh_dj", "单价"),
+                         qty("sl", "数量"), money("zje", "总金额", true), text("u_name", "经办人", 70),
+                         text("a_name", "操作员", 70), text("jh_note", "备注", 160)});
+    pageLayout->addWidget(cxGrid2, 2);
+    QMenu* menu1 = cxGrid1->contextMenu();
+    menu1->addAction(QStringLiteral("还货(&Y)"), this, [this] { btn_KhhhClick(); });
+    menu1->addAction(QStringLiteral("销售(&Z)"), this, [this] { btn_JzxsClick(); });
+    connect(cxGrid1, &Grid::currentRowChanged, this, [this](int) { setKhjh2Value(); });
+
+    cxPage = new QTabWidget(this);
+    mainLayout->removeWidget(queryPage);
+    cxPage->addTab(queryPage, QStringLiteral("借货列表"));
+    mainLayout->addWidget(cxPage, 1);
+
+    // ---- 按客户显示
+    cxTab2 = new QWidget(cxPage);
+    auto* t2 = new QVBoxLayout(cxTab2);
+    auto* bar2 = new QHBoxLayout;
+    auto* exit2 = plainButton(QStringLiteral("退出"), cxTab2);
+    auto* prin2 = plainButton(QStringLiteral("打印"), cxTab2);
+    auto* gjcx2 = plainButton(QStringLiteral("高级查询"), cxTab2);
+    auto* chakan2 = plainButton(QStringLiteral("查看单据"), cxTab2);
+    for (QPushButton* b : {exit2, prin2, gjcx2, chakan2}) bar2->addWidget(b);
+    bar2->addStretch();
+    t2->addLayout(bar2);
+    period2 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
+    addToBar(period2, new QLabel(QStringLiteral("客户名称："), cxTab2));
+    tKhName2 = new QLineEdit(cxTab2);
+    tKhName2->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(tKhName2);
+    addToBar(period2, tKhName2, 1);
+    auto* kh2 = plainButton(QStringLiteral("..."), cxTab2);
+    kh2->setFixedWidth(28);
+    addToBar(period2, kh2);
+    t2->addWidget(period2);
+    cxGrid3 = new Grid(cxTab2);
+    cxGrid3->setColumns({counted("khname", "客户名称", 180), text("khlxr", "联系人", 90), qty("jhsl", "借货数量"),
+                         money("jhje", "借货金额", true), money("khlwje", "往来金额", true), hidden("khsn")});
+    t2->addWidget(cxGrid3, 3);
+    khjh4Label = detailLabel(cxTab2);
+    t2->addLayout(detailCaption(QStringLiteral("客户借货明细："), khjh4Label, cxTab2));
+    cxGrid4 = new Grid(cxTab2);
+    cxGrid4->setColumns(lineColumns(false));
+    t2->addWidget(cxGrid4, 2);
+    cxPage->addTab(cxTab2, QStringLiteral("按客户显示"));
+    connect(cxGrid3, &Grid::currentRowChanged, this, [this](int) { setKhjh4Value(); });
+    auto* printMenu2 = new QMenu(prin2);
+    printMenu2->addAction(QStringLiteral("客户借货列表(&Y)"), this, [this] {
+        cxGrid3->printList(QStringLiteral("借货客户统计  ") + period2->fromText() + QStringLiteral(" 至 ") +
+                           period2->toText());
+    });
+    printMenu2->addAction(QStringLiteral("客户借货明细(&Z)"), this, [this] {
+        cxGrid4->printList(QStringLiteral("客户借货统计  ") + period2->fromText() + QStringLiteral(" 至 ") +
+                           period2->toText());
+    });
+    prin2->setMenu(printMenu2);
+
+    // ---- 按商品销售
+    cxTab3 = new QWidget(cxPage);
+    auto* t3 = new QVBoxLayout(cxTab3);
+    auto* bar3 = new QHBoxLayout;
+    auto* exit3 = plainButton(QStringLiteral("退出"), cxTab3);
+    auto* prin3 = plainButton(QStringLiteral("打印"), cxTab3);
+    auto* gjcx3 = plainButton(QStringLiteral("高级查询"), cxTab3);
+    auto* chakan3 = plainButton(QStringLiteral("查看单据"), cxTab3);
+    for (QPushButton* b : {exit3, prin3, gjcx3, chakan3}) bar3->addWidget(b);
+    bar3->addStretch();
+    t3->addLayout(bar3);
+    period3 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch3Click(); }, cxTab3);
+    addToBar(period3, new QLabel(QStringLiteral("商品名称或编号："), cxTab3));
+    tKhName3 = new QLineEdit(cxTab3);
+    tKhName3->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(tKhName3);
+    addToBar(period3, tKhName3, 1);
+    t3->addWidget(period3);
+    cxGrid5 = new Grid(cxTab3);
+    cxGrid5->setColumns({counted("gsn", "商品编号", 100), text("gname", "商品名称", 200), text("dwname", "单位", 60),
+                         text("ggname", "商品规格", 120), qty("jhsl", "借货数量")});
+    t3->addWidget(cxGrid5, 3);
+    khjh6Label = detailLabel(cxTab3);
+    t3->addLayout(detailCaption(QStringLiteral("商品借明细："), khjh6Label, cxTab3));
+    cxGrid6 = new Grid(cxTab3);
+    cxGrid6->setColumns(lineColumns(true));
+    t3->addWidget(cxGrid6, 2);
+    cxPage->addTab(cxTab3, QStringLiteral("按商品销售"));
+    connect(cxGrid5, &Grid::currentRowChanged, this, [this](int) { setKhjh6Value(); });
+    auto* printMenu3 = new QMenu(prin3);
+    printMenu3->addAction(QStringLiteral("商品借货列表(&Y)"), this, [this] {
+        cxGrid5->printList(QStringLiteral("借货商品统计  ") + period3->fromText() + QStringLiteral(" 至 ") +
+                           period3->toText());
+    });
+    printMenu3->addAction(QStringLiteral("商品借货明细(&Z)"), this, [this] {
+        cxGrid6->printList(QStringLiteral("客户借货统计  ") + period3->fromText() + QStringLiteral(" 至 ") +
+                           period3->toText());
+    });
+    prin3->setMenu(printMenu3);
+
+    // ---- customer panel
+    RzPanel_Kh = new QFrame(this);
+    RzPanel_Kh->setFrameShape(QFrame::StyledPanel);
+    auto* kp = new QVBoxLayout(RzPanel_Kh);
+    chkKhAll = new QCheckBox(QStringLiteral("查询全部客户"), RzPanel_Kh);
+    kp->addWidget(chkKhAll);
+    cxGridKh = new Grid(RzPanel_Kh);
+    cxGridKh->setColumns({text("kh_sn", "编号", 70), counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
+                          text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 240), hidden("kh_jm")});
+    cxGridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")});
+    kp->addWidget(cxGridKh, 1);
+    btnModi2 = plainButton(QStringLiteral("修改(F9)"), RzPanel_Kh);
+    btnOK2 = plainButton(QStringLiteral("确定(F5)"), RzPanel_Kh);
+    btnExit2 = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Kh);
+    kp->addLayout(buttonRow({btnModi2, btnOK2, btnExit2}));
+    RzPanel_Kh->setMinimumHeight(220);
+    RzPanel_Kh->hide();
+    mainLayout->addWidget(RzPanel_Kh);
+
+    for (QPushButton* b : {exit2, exit3}) connect(b, &QPushButton::clicked, this, &QDialog::close);
+    for (QPushButton* b : {gjcx2, gjcx3}) connect(b, &QPushButton::clicked, this, &TF_Khjhgl::btn_GjcxClick);
+    for (QPushButton* b : {chakan2, chakan3}) connect(b, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    for (QPushButton* b : {kh1, kh2}) connect(b, &QPushButton::clicked, this, &TF_Khjhgl::showKhPanel);
+    connect(tKhName1, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch1Click);
+    connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
+    connect(tKhName3, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch3Click);
+    connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) {
+        showKhPanel();
+        cxGridKh->setQuickFilter(t.trimmed());
+    });
+    connect(btnOK2, &QPushButton::clicked, this, &TF_Khjhgl::chooseCustomer);
+    connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
+    connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);
+    connect(btnModi2, &QPushButton::clicked, this, &TF_Khjhgl::modifyCustomer);
+    connect(chkKhAll, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) chooseAllCustomers();
+    });
+    connect(cxPage, &QTabWidget::currentChanged, this, &TF_Khjhgl::changeTab);
+}
+
+void TF_Khjhgl::FormActivate() {
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+    khjh2Label->clear();
+    const QDate today = Clock::today();
+    period->setRange(QDate(today.year(), today.month(), 1), today);
+    tKhName1->clear();
+    RzPanel_Kh->hide();
+    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    clearConditions();
+    login().currentCustomerSn.clear();
+    btnSearch1Click();
+}
+
+void TF_Khjhgl::clearConditions() {
+    warehouseSn_.clear();
+    staffSn_.clear();
+    includeReturned_ = false;
+}
+
+void TF_Khjhgl::changeTab(int index) {
+    if (index == 0) return;
+    const QDate today = Clock::today();
+    PeriodBar* bar = index == 1 ? period2 : period3;
+    bar->setRange(QDate(today.year(), today.month(), 1), today);
+    (index == 1 ? tKhName2 : tKhName3)->clear();
+    clearConditions();
+    login().currentCustomerSn.clear();
+    RzPanel_Kh->hide();
+    index == 1 ? btnSearch2Click() : btnSearch3Click();
+}
+
+PeriodBar* TF_Khjhgl::currentPeriod() const {
+    switch (cxPage->currentIndex()) {
+    case 1:
+        return period2;
+    case 2:
+        return period3;
+    default:
+        return period;
+    }
+}
+
+void TF_Khjhgl::runQuery() {
+    switch (cxPage ? cxPage->currentIndex() : 0) {
+    case 1:
+        btnSearch2Click();
+        break;
+    case 2:
+        btnSearch3Click();
+        break;
+    default:
+        btnSearch1Click();
+    }
+}
+
+QString TF_Khjhgl::lineConditions(PeriodBar* bar, QVariantList& params) const {
+    QString sql = QStringLiteral(" and a.jh_rq>=? and a.jh_rq<=?");
+    params << bar->fromText() << bar->toText();
+    if (!warehouseSn_.isEmpty()) {
+        sql += QStringLiteral(" and a.ck_sn=?");
+        params << warehouseSn_;
+    }
+    if (!staffSn_.isEmpty()) {
+        sql += QStringLiteral(" and a.u_sn=?");
+        params << staffSn_;
+    }
+    if (!includeReturned_) sql += QStringLiteral(" and a.jh_sl<>0");
+    return sql;
+}
+
+QString TF_Khjhgl::customerNameCondition(const QString& typed, QVariantList& params) const {
+    const QString& current = login().currentCustomerSn;
+    if (!current.isEmpty()) {
+        params << current;
+        return QStringLiteral(" and a.kh_sn=?");
+    }
+    QString name = filterText(typed.trimmed());
+    if (name == kAllCustomers || name.isEmpty()) return QString();
+    const QString pattern = docquery::likeContains(name);
+    params << pattern << pattern << pattern;
+    return QStringLiteral(" and (c.kh_sn like ?%1 or c.kh_jm like ?%1 or c.kh_name like ?%1)")
+        .arg(QLatin1String(kLikeEscape));
+}
+
+void TF_Khjhgl::btnSearch1Click() {
+    QVariantList params;
+    // One statement per step: the values must follow the placeholders' order.
+    QString sql = QString::fromLatin1(kLoanLinesSql);
+    sql += customerNameCondition(tKhName1->text(), params);
+    sql += lineConditions(period, params);
+    sql += QStringLiteral(" order by a.id desc");
+    lastSql1_ = sql;
+    lastParams1_ = params;
+    cxGrid1->open(sql, params);
+    if (cxGrid1->rowCount() > 0)
+        setKhjh2Value();
+    else {
+        cxGrid2->clear();
+        khjh2Label->clear();
+    }
+    // The warehouse and staff of an advanced search serve one search of this tab.
+    warehouseSn_.clear();
+    staffSn_.clear();
+}
+
+void TF_Khjhgl::setKhjh2Value() {
+    if (cxGrid1->currentRow() < 0) return;
+    khjh2Label->setText(cxGrid1->currentText(QStringLiteral("kh_name")) + QStringLiteral("  ") +
+                        cxGrid1->currentText(QStringLiteral("g_name")));
+    cxGrid2->open(QStringLiteral("select a.*,b.g_name,b.dw_name,e.u_name,-a.jh_sl as sl,-a.jh_sl*a.jh_dj as zje from "
+                                 "jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn left join jxc_user e on a.u_sn=e.u_sn "
+                                 "where a.jh_flag='h' and a.g_sn=? order by a.id"),
+                  {cxGrid1->currentText(QStringLiteral("g_sn"))});
+}
+
+void TF_Khjhgl::btnSearch2Click() {
+    QVariantList params;
+    QString sql =
+        QStringLiteral("select c.kh_sn as khsn,c.kh_name as khname,c.kh_lwje as khlwje,c.kh_lxr as khlxr,"
+                       "sum(a.jh_sl) as jhsl,sum(a.jh_sl*k.kc_cbj) as jhje from jxc_jhgl a join jxc_khxx c on "
+                       "a.kh_sn=c.kh_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn where a.jh_flag='j'");
+    sql += customerNameCondition(tKhName2->text(), params);
+    sql += lineConditions(period2, params);
+    sql += QStringLiteral(" group by c.kh_sn,c.kh_name,c.kh_lwje,c.kh_lxr order by c.kh_sn");
+    cxGrid3->open(sql, params);
+    setKhjh4Value();
+}
+
+void TF_Khjhgl::setKhjh4Value() {
+    if (cxGrid3->currentRow() < 0) {
+        khjh4Label->clear();
+        cxGrid4->clear();
+        return;
+    }
+    khjh4Label->setText(cxGrid3->currentText(QStringLiteral("khname")));
+    QVariantList params{cxGrid3->currentText(QStringLiteral("khsn"))};
+    QString sql = QString::fromLatin1(kLoanLinesSql) + QStringLiteral(" and a.kh_sn=?");
+    sql += lineConditions(period2, params);
+    sql += QStringLiteral(" order by a.id desc");
+    cxGrid4->open(sql, params);
+}
+
+void TF_Khjhgl::btnSearch3Click() {
+    QVariantList params;
+    QString sql = QStringLiteral("select b.g_sn as gsn,b.g_name as gname,b.dw_name as dwname,b.gg_name as ggname,"
+                                 "b.color_name as colorname,sum(a.jh_sl) as jhsl from jxc_jhgl a join jxc_goods b on "
+                                 "a.g_sn=b.g_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn where "
+                                 "a.jh_flag='j'");
+    if (!login().currentCustomerSn.isEmpty()) {
+        sql += QStringLiteral(" and a.kh_sn=?");
+        params << login().currentCustomerSn;
+    }
+    const QString goods = filterText(tKhName3->text().trimmed());
+    if (!goods.isEmpty()) {
+        const QString pattern = docquery::likeContains(goods);
+        sql += QStringLiteral(" and (b.g_sn like ?%1 or b.g_name like ?%1 or b.g_jm like ?%1)")
+                   .arg(QLatin1String(kLikeEscape));
+        params << pattern << pattern << pattern;
+    }
+    sql += lineConditions(period3, params);
+    sql += QStringLiteral(" group by b.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name order by b.g_sn");
+    cxGrid5->open(sql, params);
+    setKhjh6Value();
+}
+
+void TF_Khjhgl::setKhjh6Value() {
+    if (cxGrid5->currentRow() < 0) {
+        khjh6Label->clear();
+        cxGrid6->clear();
+        return;
+    }
+    khjh6Label->setText(cxGrid5->currentText(QStringLiteral("gname")));
+    QVariantList params{cxGrid5->currentText(QStringLiteral("gsn"))};
+    QString sql = QString::fromLatin1(kLoanLinesSql) + QStringLiteral(" and a.g_sn=?");
+    if (!login().currentCustomerSn.isEmpty()) {
+        sql += QStringLiteral(" and a.kh_sn=?");
+        params << login().currentCustomerSn;
+    }
+    sql += lineConditions(period3, params);
+    sql += QStringLiteral(" order by a.id desc");
+    cxGrid6->open(sql, params);
+}
+
+qint64 TF_Khjhgl::selectedLoanLineId() const {
+    if (cxGrid1->rowCount() == 0 || cxGrid1->currentRow() < 0) return 0;
+    return cxGrid1->currentText(QStringLiteral("id")).toLongLong();
+}
+
+void TF_Khjhgl::btn_KhjhClick() {
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh"));
+    if (!lastSql1_.isEmpty()) cxGrid1->open(lastSql1_, lastParams1_);
+    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+}
+
+void TF_Khjhgl::btn_KhhhClick() {
+    if (selectedLoanLineId() == 0) return;
+    login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Hh"));
+    btnSearch1Click();
+}
+
+void TF_Khjhgl::btn_JzxsClick() {
+    if (selectedLoanLineId() == 0) return;
+    login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Xs"));
+    if (!lastSql1_.isEmpty()) cxGrid1->open(lastSql1_, lastParams1_);
+}
+
+void TF_Khjhgl::btn_GjcxClick() {
+    login().differenceMode.clear();
+    ChoiceDialog::run(QStringLiteral("TF_Khjhgl_Cx"));
+    if (login().differenceMode != QLatin1String("1")) return;
+    applyAdvancedSearch();
+}
+
+void TF_Khjhgl::applyAdvancedSearch() {
+    auto* cx = WindowRegistry::windowAs<TF_Khjhgl_Cx>(QStringLiteral("TF_Khjhgl_Cx"));
+    login().differenceMode.clear();
+    if (!cx) return;
+    includeReturned_ = false;
+    const QString ck = cx->comCk->currentCode();
+    warehouseSn_ = ck == kExtraEntryCode ? QString() : ck;
+    const QString staff = cx->comUser->currentCode();
+    staffSn_ = staff == kExtraEntryCode ? QString() : staff;
+    includeReturned_ = cx->chkDisp->isChecked();
+    PeriodBar* bar = currentPeriod();
+    bar->setRange(cx->tdate1->date(), cx->tdate2->date());
+    switch (cxPage->currentIndex()) {
+    case 1:
+        tKhName2->setText(cx->tKh->text());
+        btnSearch2Click();
+        break;
+    case 2:
+        btnSearch3Click();
+        break;
+    default:
+        tKhName1->setText(cx->tKh->text());
+        btnSearch1Click();
+    }
+}
+
+bool TF_Khjhgl::btn_ChaKanClick() {
+    Grid* g = cxPage->currentIndex() == 1 ? cxGrid4 : cxPage->currentIndex() == 2 ? cxGrid6 : cxGrid1;
+    if (g->rowCount() == 0 || g->currentRow() < 0) return false;
+    const QString number = g->currentText(QStringLiteral("gl_djh"));
+    Report report;
+    if (!report.load(QStringLiteral("khjh"))) return false;
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    const Rows head = openSelect(QStringLiteral("select a.jh_rq,a.jh_note,b.ck_name,c.u_name,d.kh_name,d.kh_lxr,d.kh_tele,"
+                                                "d.kh_address from jxc_jhgl a left join jxc_ckxx b on a.ck_sn=b.ck_sn "
+                                                "left join jxc_user c on a.u_sn=c.u_sn left join jxc_khxx d on "
+                                                "a.kh_sn=d.kh_sn where a.gl_djh=? order by a.id limit 1"),
+                                 {number});
+    const QList<QPair<const char*, const char*>> fields{{"ckName", "ck_name"}, {"jhDate", "jh_rq"},
+                                                        {"Note", "jh_note"},   {"uName", "u_name"},
+                                                        {"khName", "kh_name"}, {"khLxr", "kh_lxr"},
+                                                        {"khTele", "kh_tele"}, {"khAddress", "kh_address"}};
+    for (const auto& f : fields)
+        report.setVariable(QLatin1String(f.first), head.text(0, QLatin1String(f.second)));
+    report.setLines(openSelect(QStringLiteral("select a.id,a.g_sn,a.gl_djh,a.jh_sl,a.a_name,b.g_name,b.dw_name,b.gg_name,"
+                                              "b.color_name,b.g_jj from jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn "
+                                              "where a.gl_djh=? order by a.id"),
+                               {number}));
+    return report.preview();
+}
+
+void TF_Khjhgl::printList() {
+    switch (cxPage->currentIndex()) {
+    case 1:
+    case 2:
+        break;  // their 打印 buttons drop their own menus
+    default:
+        if (cxGrid1->rowCount() > 0)
+            cxGrid1->printList(QStringLiteral("客户借货统计  ") + period->fromText() + QStringLiteral(" 至 ") +
+                               period->toText());
+    }
+}
+
+void TF_Khjhgl::showKhPanel() {
+    chkKhAll->blockSignals(true);
+    chkKhAll->setChecked(false);
+    chkKhAll->blockSignals(false);
+    RzPanel_Kh->show();
+}
+
+void TF_Khjhgl::chooseCustomer() {
+    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
+    login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
+    RzPanel_Kh->hide();
+    const QString name = cxGridKh->currentText(QStringLiteral("kh_name"));
+    if (cxPage->currentIndex() == 1) {
+        tKhName2->setText(name);
+        btnSearch2Click();
+    } else {
+        tKhName1->setText(name);
+        btnSearch1Click();
+    }
+}
+
+void TF_Khjhgl::chooseAllCustomers() {
+    login().currentCustomerSn.clear();
+    RzPanel_Kh->hide();
+    if (cxPage->currentIndex() == 1) {
+        tKhName2->setText(kAllCustomers);
+        btnSearch2Click();
+    } else {
+        tKhName1->setText(kAllCustomers);
+        btnSearch1Click();
+    }
+}
+
+void TF_Khjhgl::modifyCustomer() {
+    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
+    const QString cls = partnerModiClass(PartnerKind::Customer);
+    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
+    if (!editor) return;
+    editor->sn = cxGridKh->currentText(QStringLiteral("kh_sn"));
+    WindowRegistry::showModal(cls);
+    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+}
+
+bool TF_Khjhgl::FormKeyDown(QKeyEvent* event) {
+    if (RzPanel_Kh->isVisible()) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            RzPanel_Kh->hide();
+            return true;
+        case Qt::Key_F5:
+            chooseCustomer();
+            return true;
+        case Qt::Key_F9:
+            modifyCustomer();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QueryWindow::FormKeyDown(event);
+}
+
+}  // namespace jxc

@@ -1,0 +1,55 @@
+#pragma once
+// The goods picker of the lending window (增加借货商品) and its two line dialogs: 商品信息(商品借货)
+// takes the quantity and serial numbers of a picked goods into the operator's scratch rows, 商品信息
+// changes a scratch row (lineCallerMode "jh_add") or a line of the loan document ("jh_modi").
+// 确定 copies the scratch rows into the loan table under the lending window's number.
+
+#include "ui/GoodsPicker.h"
+#include "ui/LineDialog.h"
+
+namespace jxc {
+
+class TF_Khjhgl_Jh_Add : public GoodsPicker {
+    Q_OBJECT
+public:
+    explicit TF_Khjhgl_Jh_Add(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    QString warehouseSn() const override;
+    QString partnerSn() const override { return QString(); }
+    void pickGoods(const QString& goodsSn) override;
+    void modifyChosen(qint64 id) override;
+    void commitChosen() override;
+    void afterCommit() override;
+};
+
+class LoanLineDialog : public LineDialog {
+    Q_OBJECT
+public:
+    LoanLineDialog(bool editor, const QString& caption, QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    bool editor_;
+    bool documentLine_ = false;
+    qint64 rowId_ = 0;
+};
+
+class TF_Khjhgl_Jh_Sele : public LoanLineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Khjhgl_Jh_Sele(QWidget* parent = nullptr)
+        : LoanLineDialog(false, QStringLiteral("商品信息(商品借货)"), parent) {}
+};
+
+class TF_Khjhgl_Jh_Modi : public LoanLineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Khjhgl_Jh_Modi(QWidget* parent = nullptr) : LoanLineDialog(true, QStringLiteral("商品信息"), parent) {}
+};
+
+}  // namespace jxc

@@ -1,0 +1,45 @@
+#pragma once
+// 借货高级查询: the conditions of an advanced search of the customer loans window (customer, staff,
+// warehouse, dates, loan lines already returned). It runs no query: confirming sets
+// differenceMode "1" and the loans window reads the controls.
+
+#include "ui/ChoiceDialog.h"
+
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+
+class TF_Khjhgl_Cx : public ChoiceDialog {
+    Q_OBJECT
+public:
+    explicit TF_Khjhgl_Cx(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QLineEdit* tKh = nullptr;
+    QPushButton* btnSearch = nullptr;
+    CodeCombo* comUser = nullptr;
+    CodeCombo* comCk = nullptr;
+    QDateEdit* tdate1 = nullptr;
+    QDateEdit* tdate2 = nullptr;
+    QCheckBox* chkDisp = nullptr;
+    QFrame* RzPanel_Kh = nullptr;
+    Grid* cxGridKh = nullptr;
+    QPushButton* btnOk2 = nullptr;
+    QPushButton* btnExit2 = nullptr;
+
+    void showKhPanel();
+    void chooseCustomer();
+
+protected:
+    void confirm() override;
+    void cancel() override;
+};
+
+}  // namespace jxc

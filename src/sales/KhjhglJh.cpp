@@ -1,0 +1,380 @@
+#include "sales/KhjhglJh.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
+#include "sales/LoanCommon.h"
+#include "sales/LoanPosting.h"
+#include "shell/Tips.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+using namespace loans;
+
+TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
+    : DocumentWindow({QStringLiteral("jxc_jhgl"), QStringLiteral("gl_djh"), QStringLiteral("JH"),
+                      QStringLiteral("jxc_jhgl"), QStringLiteral("gl_djh")},
+                     parent) {
+    setWindowTitle(QStringLiteral("新增借货"));
+    resize(860, 580);
+    auto* outer = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    btnAddOld = plainButton(QStringLiteral("添加商品(F2)"), this);
+    btnModi = plainButton(QStringLiteral("修改"), this);
+    btnDel = plainButton(QStringLiteral("删除"), this);
+    btnPrin = plainButton(QStringLiteral("打印"), this);
+    auto* printMenu = new QMenu(btnPrin);
+    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(); });
+    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
+    btnPrin->setMenu(printMenu);
+    btnOK = plainButton(QStringLiteral("保存(F5)"), this);
+    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
+    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
+    tools->addStretch();
+    outer->addLayout(tools);
+
+    auto* title = new QHBoxLayout;
+    auto* heading = new QLabel(QStringLiteral("客户借货"), this);
+    heading->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:bold;"));
+    title->addStretch();
+    title->addWidget(heading);
+    title->addStretch();
+    title->addWidget(new QLabel(QStringLiteral("单号："), this));
+    gldjh = new QLabel(this);
+    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    title->addWidget(gldjh);
+    outer->addLayout(title);
+
+    auto* head = new QGridLayout;
+    tkh = new QLineEdit(this);
+    tkh->setMaxLength(32);
+    tkh->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    KeyFilter::install(tkh);
+    btnSeleGhs = plainButton(QStringLiteral("..."), this);
+    btnSeleGhs->setFixedWidth(28);
+    auto* khRow = new QHBoxLayout;
+    khRow->setSpacing(2);
+    khRow->addWidget(tkh, 1);
+    khRow->addWidget(btnSeleGhs);
+    comCk = new CodeCombo(this);
+    comUser = new CodeCombo(this);
+    dateCg = new QDateEdit(this);
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    tnote = new QLineEdit(this);
+    tnote->setMaxLength(32);
+    head->addWidget(new QLabel(QStringLiteral("客户名称："), this), 0, 0);
+    head->addLayout(khRow, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("出货仓库："), this), 0, 2);
+    head->addWidget(comCk, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("借货日期："), this), 0, 4);
+    head->addWidget(dateCg, 0, 5);
+    head->addWidget(new QLabel(QStringLiteral("经办人："), this), 1, 0);
+    head->addWidget(comUser, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("备注："), this), 1, 2);
+    head->addWidget(tnote, 1, 3, 1, 3);
+    for (int c : {1, 3, 5}) head->setColumnStretch(c, 1);
+    outer->addLayout(head);
+
+    // Account figures of the chosen customer.
+    RzPanel_Kh1 = new QFrame(this);
+    RzPanel_Kh1->setFrameShape(QFrame::StyledPanel);
+    auto* acc = new QHBoxLayout(RzPanel_Kh1);
+    acc->addWidget(new QLabel(QStringLiteral("客户账目  应收金额："), RzPanel_Kh1));
+    urlYsje = new QLabel(RzPanel_Kh1);
+    acc->addWidget(urlYsje);
+    acc->addWidget(new QLabel(QStringLiteral("实收金额："), RzPanel_Kh1));
+    urlSsje = new QLabel(RzPanel_Kh1);
+    acc->addWidget(urlSsje);
+    acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
+    urlWsje = new QLabel(RzPanel_Kh1);
+    urlWsje->setStyleSheet(QStringLiteral("color:#c00000;"));
+    acc->addWidget(urlWsje);
+    acc->addStretch();
+    btnDetail = new QToolButton(RzPanel_Kh1);
+    btnDetail->setText(QStringLiteral("详细信息"));
+    btnDetail->setPopupMode(QToolButton::InstantPopup);
+    auto* detail = new QMenu(btnDetail);
+    detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
+        LoginState& s = login();
+        s.presetSearchText = QStringLiteral("kh");
+        const QString before = s.currentCustomerSn;
+        s.currentCustomerSn = customerSn_;
+        WindowRegistry::showModal(QStringLiteral("TF_Cgth_Ghs"));
+        s.presetSearchText.clear();
+        s.currentCustomerSn = before;
+    });
+    detail->addAction(QStringLiteral("客户往来帐务(&W)"), this,
+                      [this] { openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1")); });
+    detail->addAction(QStringLiteral("消费信息查询(&X)"), this,
+                      [this] { openForCustomer(QStringLiteral("TF_Xsdjcx"), QStringLiteral("spxs")); });
+    detail->addAction(QStringLiteral("退货信息查询(&Y)"), this,
+                      [this] { openForCustomer(QStringLiteral("TF_Xsth"), QStringLiteral("spxs")); });
+    btnDetail->setMenu(detail);
+    acc->addWidget(btnDetail);
+    RzPanel_Kh1->hide();
+    outer->addWidget(RzPanel_Kh1);
+
+    // Customer panel.
+    RzPanelKh = new QFrame(this);
+    RzPanelKh->setFrameShape(QFrame::StyledPanel);
+    auto* kp = new QVBoxLayout(RzPanelKh);
+    cxGridKh = new Grid(RzPanelKh);
+    cxGridKh->setColumns({text("kh_sn", "编号", 70), counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
+                          text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 220), hidden("kh_jm")});
+    cxGridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")});
+    kp->addWidget(cxGridKh, 1);
+    btnKhOk = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
+    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
+    kp->addLayout(buttonRow({btnKhOk, btnKhExit}));
+    RzPanelKh->setMinimumHeight(200);
+    RzPanelKh->hide();
+    outer->addWidget(RzPanelKh);
+
+    cxGrid = new Grid(this);
+    GridColumn name = text("g_name", "商品名称", 240);
+    name.footerCount = true;
+    name.footerCaption = QStringLiteral("商品种类：");
+    cxGrid->setColumns({name, text("dw_name", "单位", 60), text("gg_name", "规格型号", 160),
+                        text("color_name", "颜色", 70), qty("jh_sl", "数量"), hidden("id"), hidden("g_sn")});
+    cxGrid->setFooterColor(QColor(Qt::red));
+    cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    outer->addWidget(cxGrid, 1);
+
+    connect(btnAddOld, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnDelClick);
+    connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Khjhgl_Jh::showKhPanel);
+    connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) {
+        filterCustomers(cxGridKh, t);
+        RzPanelKh->show();
+    });
+    connect(btnKhOk, &QPushButton::clicked, this, &TF_Khjhgl_Jh::chooseCustomer);
+    connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
+    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
+    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
+    connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const bool lines = cxGrid->rowCount() > 0;
+        QMenu menu;
+        menu.addAction(QStringLiteral("增加商品(&T)"), this, &TF_Khjhgl_Jh::btnAddOldClick);
+        menu.addAction(QStringLiteral("修改商品(&U)"), this, &TF_Khjhgl_Jh::btnModiClick)->setEnabled(lines);
+        menu.addAction(QStringLiteral("删除商品(&V)"), this, &TF_Khjhgl_Jh::btnDelClick)->setEnabled(lines);
+        QMenu* print = menu.addMenu(QStringLiteral("打印单据(&W)"));
+        print->setEnabled(lines);
+        print->addAction(QStringLiteral("打印单据(&X)"), this, [this] { printDj(); });
+        print->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
+        QMenu* info = menu.addMenu(QStringLiteral("客户信息(&Y)"));
+        info->setEnabled(lines);
+        info->addActions(btnDetail->menu()->actions().mid(0, 2));
+        menu.exec(cxGrid->mapToGlobal(p));
+    });
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] {
+        if (!activating_ && !number().isEmpty()) changeDate(dateCg->date());
+    });
+}
+
+QString TF_Khjhgl_Jh::warehouseSn() const { return comCk->currentCode(); }
+
+void TF_Khjhgl_Jh::startDocument() {
+    activating_ = true;
+    RzPanelKh->hide();
+    RzPanel_Kh1->hide();
+    customerSn_ = getDefaultKhSn();
+    tkh->setText(getDefaultKhName());
+    tnote->clear();
+    dateCg->setDate(Clock::today());
+    fillStaff(comUser, true);
+    fillWarehouses(comCk);
+    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
+    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    activating_ = false;
+}
+
+void TF_Khjhgl_Jh::showNumber(const QString& n) { gldjh->setText(n); }
+
+void TF_Khjhgl_Jh::refreshLines() {
+    cxGrid->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b "
+                                "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
+                 {number(), login().operatorName});
+    const bool lines = cxGrid->rowCount() > 0;
+    btnModi->setVisible(lines);
+    btnDel->setVisible(lines);
+    btnPrin->setVisible(lines);
+}
+
+void TF_Khjhgl_Jh::setButtons() {
+    if (cxGrid->rowCount() > 0) return;
+    btnModi->hide();
+    btnDel->hide();
+    btnPrin->hide();
+}
+
+void TF_Khjhgl_Jh::showKhPanel() { RzPanelKh->show(); }
+
+void TF_Khjhgl_Jh::chooseCustomer() {
+    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
+    RzPanel_Kh1->hide();
+    customerSn_ = cxGridKh->currentText(QStringLiteral("kh_sn"));
+    tkh->setText(cxGridKh->currentText(QStringLiteral("kh_name")));
+    if (customerSn_ != getDefaultKhSn()) {
+        LoginState& s = login();
+        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
+        calcKhBalance(customerSn_);
+        urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
+        urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
+        urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
+        RzPanel_Kh1->show();
+    }
+    RzPanelKh->hide();
+}
+
+void TF_Khjhgl_Jh::openForCustomer(const QString& className, const QString& caller) {
+    if (!WindowRegistry::isRegistered(className)) return;
+    LoginState& s = login();
+    const QString before = s.currentCustomerSn;
+    s.callerMode = caller;
+    s.partnerSearchText = tkh->text().trimmed();
+    s.currentCustomerSn = customerSn_;
+    WindowRegistry::showModal(className);
+    s.callerMode.clear();
+    s.partnerSearchText.clear();
+    s.currentCustomerSn = before;
+    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+}
+
+void TF_Khjhgl_Jh::btnAddOldClick() {
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Add"));
+    refreshLines();
+    if (cxGrid->rowCount() > 0) comUser->setFocus();
+}
+
+void TF_Khjhgl_Jh::btnModiClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    LoginState& s = login();
+    s.lineCallerMode = QStringLiteral("jh_modi");
+    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
+    const int row = cxGrid->currentRow();
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    refreshLines();
+    cxGrid->setCurrentRow(row);
+}
+
+void TF_Khjhgl_Jh::btnDelClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    execSQL(QStringLiteral("delete from jxc_jhgl where id=? and a_name=? and jh_flag='j' and (ck_sn is null or "
+                           "ck_sn='')"),
+            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
+    refreshLines();
+}
+
+QString TF_Khjhgl_Jh::checkBeforeSave() {
+    if (lineCount() == 0) return QStringLiteral("还没有添加商品信息，不能保存！");
+    if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty()) return QStringLiteral("请选择经办人！");
+    if (comCk->currentText().isEmpty() || comCk->currentCode().isEmpty()) return QStringLiteral("请选择仓库！");
+    return QString();
+}
+
+bool TF_Khjhgl_Jh::saveDocument() {
+    if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"))) return false;
+    Loan loan;
+    loan.number = number();
+    loan.customerSn = customerSn_;
+    loan.warehouseSn = comCk->currentCode();
+    loan.staffSn = comUser->currentCode();
+    loan.note = filterText2(tnote->text().trimmed());
+    if (!runService([&] { postLoan(loan, login()); })) return false;
+    showTip(QStringLiteral("信息保存成功！"));
+    return true;
+}
+
+bool TF_Khjhgl_Jh::fillReport(Report& report) {
+    if (cxGrid->rowCount() == 0 || !report.load(QStringLiteral("khjh"))) return false;
+    const LoginState& s = login();
+    const Rows kh = openSelect(QStringLiteral("select kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? limit 1"),
+                               {customerSn_});
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    report.setVariable(QStringLiteral("khName"), tkh->text().trimmed());
+    report.setVariable(QStringLiteral("khLxr"), kh.text(0, QStringLiteral("kh_lxr")));
+    report.setVariable(QStringLiteral("khTele"), kh.text(0, QStringLiteral("kh_tele")));
+    report.setVariable(QStringLiteral("khAddress"), kh.text(0, QStringLiteral("kh_address")));
+    report.setVariable(QStringLiteral("ckName"), comCk->currentText());
+    report.setVariable(QStringLiteral("jhDate"), Clock::dateText(dateCg->date()));
+    report.setVariable(QStringLiteral("Note"), tnote->text());
+    report.setVariable(QStringLiteral("uName"), comUser->currentText());
+    report.setLines(openSelect(QStringLiteral("select a.id,a.gl_djh,a.g_sn,a.jh_sl,a.a_name,b.g_name,b.dw_name,b.gg_name,"
+                                              "b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b where a.g_sn=b.g_sn and "
+                                              "a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
+                               {number(), s.operatorName}));
+    return true;
+}
+
+bool TF_Khjhgl_Jh::printDj() {
+    Report report;
+    if (!fillReport(report)) return false;
+    skipNextActivation = true;  // the print dialog must not start a new document
+    const bool done = report.print(1);
+    skipNextActivation = false;
+    return done;
+}
+
+bool TF_Khjhgl_Jh::previewDj() {
+    Report report;
+    if (!fillReport(report)) return false;
+    skipNextActivation = true;
+    const bool done = report.preview();
+    skipNextActivation = false;
+    return done;
+}
+
+bool TF_Khjhgl_Jh::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F5:
+        RzPanelKh->isVisible() ? chooseCustomer() : void(save());
+        return true;
+    case Qt::Key_F2:
+        btnAddOldClick();
+        return true;
+    case Qt::Key_Escape:
+        if (RzPanelKh->isVisible()) {
+            RzPanelKh->hide();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return DocumentWindow::FormKeyDown(event);
+}
+
+}  // namespace jxc

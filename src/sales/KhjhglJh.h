@@ -1,0 +1,80 @@
+#pragma once
+// 新增借货: one loan document. The lines are stored in the loan table as they are picked, under
+// the document's JH number; saving completes them with customer, warehouse, staff and note and
+// takes the goods out of stock (postLoan). The window keeps its own customer, so a window opened
+// from the customer menu cannot change the customer a later save stores.
+
+#include "ui/DocumentWindow.h"
+
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+class Report;
+
+class TF_Khjhgl_Jh : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TF_Khjhgl_Jh(QWidget* parent = nullptr);
+
+    QLabel* gldjh = nullptr;
+    QLineEdit* tkh = nullptr;
+    QPushButton* btnSeleGhs = nullptr;
+    CodeCombo* comCk = nullptr;
+    CodeCombo* comUser = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QLineEdit* tnote = nullptr;
+    Grid* cxGrid = nullptr;  // the document's lines (Q_Jhadd)
+    QPushButton* btnAddOld = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnPrin = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    // Customer panel
+    QFrame* RzPanelKh = nullptr;
+    Grid* cxGridKh = nullptr;
+    QPushButton* btnKhOk = nullptr;
+    QPushButton* btnKhExit = nullptr;
+    // Account panel of the chosen customer
+    QFrame* RzPanel_Kh1 = nullptr;
+    QLabel* urlYsje = nullptr;
+    QLabel* urlSsje = nullptr;
+    QLabel* urlWsje = nullptr;
+    QToolButton* btnDetail = nullptr;
+
+    QString customerSn() const { return customerSn_; }
+    QString warehouseSn() const;
+
+    void btnAddOldClick();
+    void btnModiClick();
+    void btnDelClick();
+    void showKhPanel();
+    void chooseCustomer();
+    bool printDj();
+    bool previewDj();
+    void refreshLines() override;
+    void setButtons();
+
+protected:
+    void startDocument() override;
+    void showNumber(const QString& number) override;
+    QString checkBeforeSave() override;
+    bool saveDocument() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    bool fillReport(Report& report);
+    void openForCustomer(const QString& className, const QString& caller);
+    QString customerSn_;
+    bool activating_ = false;
+};
+
+}  // namespace jxc

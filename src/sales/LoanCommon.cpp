@@ -1,0 +1,52 @@
+#include "sales/LoanCommon.h"
+
+#include "ui/CodeCombo.h"
+
+namespace jxc::loans {
+
+GridColumn text(const char* field, const char* caption, int width) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    return c;
+}
+
+GridColumn qty(const char* field, const char* caption, bool sum) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn money(const char* field, const char* caption, bool sum) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoneyFormat);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn hidden(const char* field) {
+    GridColumn c{QLatin1String(field), QLatin1String(field)};
+    c.visible = false;
+    return c;
+}
+
+GridColumn counted(const char* field, const char* caption, int width) {
+    GridColumn c = text(field, caption, width);
+    c.footerCount = true;
+    return c;
+}
+
+void fillStaff(CodeCombo* box, bool stockWorkOnly) {
+    fillCxComboBoxWhere(box, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
+                        stockWorkOnly ? QStringLiteral("where u_kc<>0 and u_name<>'' and u_name is not null")
+                                      : QStringLiteral("where u_name<>'' and u_name is not null"),
+                        QStringLiteral("id"), QStringLiteral("u_sn"));
+    if (box->count() > 0) box->setCurrentIndex(0);
+}
+
+void fillWarehouses(CodeCombo* box) {
+    fillComboBoxSn(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("id"),
+                   QStringLiteral("ck_sn"));
+}
+
+void filterCustomers(Grid* grid, const QString& text) { grid->setQuickFilter(text.trimmed()); }
+
+}  // namespace jxc::loans
