@@ -12,6 +12,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -56,7 +57,7 @@ QList<GridColumn> lineColumns(bool withCustomer) {
 
 QLabel* detailLabel(QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    l->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
     return l;
 }
 
@@ -89,7 +90,7 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     KeyFilter::install(tKhName1);
     addToBar(period, tKhName1, 1);
     auto* kh1 = plainButton(QStringLiteral("..."), this);
-    kh1->setFixedWidth(28);
+    kh1->setFixedWidth(48);
     addToBar(period, kh1);
 
     cxGrid1 = grid;
@@ -127,7 +128,8 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     auto* chakan2 = plainButton(QStringLiteral("查看单据"), cxTab2);
     for (QPushButton* b : {exit2, prin2, gjcx2, chakan2}) bar2->addWidget(b);
     bar2->addStretch();
-    t2->addLayout(bar2);
+    auto* strip2 = new QVBoxLayout;
+    strip2->addLayout(bar2);
     period2 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
     addToBar(period2, new QLabel(QStringLiteral("客户名称："), cxTab2));
     tKhName2 = new QLineEdit(cxTab2);
@@ -135,9 +137,10 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     KeyFilter::install(tKhName2);
     addToBar(period2, tKhName2, 1);
     auto* kh2 = plainButton(QStringLiteral("..."), cxTab2);
-    kh2->setFixedWidth(28);
+    kh2->setFixedWidth(48);
     addToBar(period2, kh2);
-    t2->addWidget(period2);
+    strip2->addWidget(period2);
+    t2->addWidget(look::toolStrip(cxTab2, strip2));
     cxGrid3 = new Grid(cxTab2);
     cxGrid3->setColumns({counted("khname", "客户名称", 180), text("khlxr", "联系人", 90), qty("jhsl", "借货数量"),
                          money("jhje", "借货金额", true), money("khlwje", "往来金额", true), hidden("khsn")});
@@ -170,14 +173,16 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     auto* chakan3 = plainButton(QStringLiteral("查看单据"), cxTab3);
     for (QPushButton* b : {exit3, prin3, gjcx3, chakan3}) bar3->addWidget(b);
     bar3->addStretch();
-    t3->addLayout(bar3);
+    auto* strip3 = new QVBoxLayout;
+    strip3->addLayout(bar3);
     period3 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch3Click(); }, cxTab3);
     addToBar(period3, new QLabel(QStringLiteral("商品名称或编号："), cxTab3));
     tKhName3 = new QLineEdit(cxTab3);
     tKhName3->setPlaceholderText(QStringLiteral("回车键开始查询"));
     KeyFilter::install(tKhName3);
     addToBar(period3, tKhName3, 1);
-    t3->addWidget(period3);
+    strip3->addWidget(period3);
+    t3->addWidget(look::toolStrip(cxTab3, strip3));
     cxGrid5 = new Grid(cxTab3);
     cxGrid5->setColumns({counted("gsn", "商品编号", 100), text("gname", "商品名称", 200), text("dwname", "单位", 60),
                          text("ggname", "商品规格", 120), qty("jhsl", "借货数量")});

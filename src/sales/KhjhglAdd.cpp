@@ -36,10 +36,11 @@ TF_Khjhgl_Jh_Add::TF_Khjhgl_Jh_Add(QWidget* parent) : GoodsPicker(QStringLiteral
         for (GridColumn& c : columns) {
             if (c.field == QLatin1String("gg_name")) c.caption = QStringLiteral("规格型号");
             if (c.field == QLatin1String("kc_sl")) c.caption = QStringLiteral("库存");
+            if (c.field == QLatin1String("g_sn") && c.footerCount) c.footerCaption = QStringLiteral("商品数：");
         }
         g->setColumns(columns);
     }
-    setChosenColumns({loans::text("g_name", "商品名称", 180), loans::text("dw_name", "单位"),
+    setChosenColumns({loans::counted("g_name", "商品名称", 180), loans::text("dw_name", "单位"),
                       loans::qty("ts_sl", "数量"), loans::text("g_xlh", "序列号", 140)});
     setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
     // Only the goods with a stock row in the lending window's warehouse.
@@ -91,7 +92,7 @@ LoanLineDialog::LoanLineDialog(bool editor, const QString& caption, QWidget* par
     priceCaption->hide();
     pages->removeTab(0);  // the purchase history belongs to the receipt's dialogs
     tsl->setRange(0, 99999);
-    tsl->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    tsl->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
     zeroQuantityMessage = kBadQuantity;
 }
 

@@ -31,7 +31,7 @@ TF_Khjhgl_Cx::TF_Khjhgl_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("å€Ÿè´
     tKh->setMaxLength(32);
     KeyFilter::install(tKh);
     btnSearch = plainButton(QStringLiteral("..."), this);
-    btnSearch->setFixedWidth(28);
+    btnSearch->setFixedWidth(48);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
     khRow->addWidget(tKh, 1);

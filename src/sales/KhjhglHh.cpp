@@ -38,7 +38,7 @@ const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新�
 QLabel* valueLabel(QWidget* parent, bool strong = false) {
     auto* l = new QLabel(parent);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (strong) l->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    if (strong) l->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
     return l;
 }
 
@@ -185,7 +185,7 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent)
     tsl = new QSpinBox(this);
     tsl->setRange(-9999, 99999);
     tsl->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tsl->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    tsl->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
     middle->addWidget(new QLabel(QStringLiteral("还货数量："), this), 2, 2);
     middle->addWidget(tsl, 2, 3);
     addCheck([this] { return tsl->value() > 0; }, kBadQuantity, tsl);
@@ -227,7 +227,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
     middle->addWidget(new QLabel(QStringLiteral("实付金额："), this), 4, 2);
     middle->addWidget(tsfje, 4, 3);
     auto* rule = new QLabel(QStringLiteral("转销售时当前的借货商品须全部销售，\n(销售数量等于借货数量)"), this);
-    rule->setStyleSheet(QStringLiteral("color:#c00000;"));
+    rule->setStyleSheet(QStringLiteral("color:#e03c3c;"));
     middle->addWidget(rule, 4, 0, 1, 2);
 
     RzPanel_Yhzh = new QFrame(this);
@@ -237,7 +237,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
     comYhzh = new CodeCombo(RzPanel_Yhzh);
     acc->addWidget(comYhzh, 1);
     auto* close = plainButton(QStringLiteral("X"), RzPanel_Yhzh);
-    close->setFixedWidth(28);
+    close->setFixedWidth(48);
     acc->addWidget(close);
     RzPanel_Yhzh->hide();
     middle->addWidget(RzPanel_Yhzh, 5, 0, 1, 4);

@@ -63,7 +63,7 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     title->addStretch();
     title->addWidget(new QLabel(QStringLiteral("单号："), this));
     gldjh = new QLabel(this);
-    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    gldjh->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
     title->addWidget(gldjh);
     outer->addLayout(title);
 
@@ -73,7 +73,7 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     tkh->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     KeyFilter::install(tkh);
     btnSeleGhs = plainButton(QStringLiteral("..."), this);
-    btnSeleGhs->setFixedWidth(28);
+    btnSeleGhs->setFixedWidth(48);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
     khRow->addWidget(tkh, 1);
@@ -110,7 +110,7 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     acc->addWidget(urlSsje);
     acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
     urlWsje = new QLabel(RzPanel_Kh1);
-    urlWsje->setStyleSheet(QStringLiteral("color:#c00000;"));
+    urlWsje->setStyleSheet(QStringLiteral("color:#e03c3c;"));
     acc->addWidget(urlWsje);
     acc->addStretch();
     btnDetail = new QToolButton(RzPanel_Kh1);

@@ -62,8 +62,10 @@ protected:
             if (g->text(r, field) == value) g->setCurrentRow(r);
     }
     void screenshot(QWidget* widget, const QString& name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
+        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            QCoreApplication::processEvents();
             widget->grab().save(dir + "/" + name + ".png");
+        }
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     QString stock(const QString& column = "kc_sl") {
