@@ -61,11 +61,9 @@ protected:
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->text(r, field) == value) g->setCurrentRow(r);
     }
-    void screenshot(QWidget* widget, const QString& name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty()) {
-            QCoreApplication::processEvents();
-            widget->grab().save(dir + "/" + name + ".png");
-        }
+    static void screenshot(QWidget* widget, const QString& name) {
+        QCoreApplication::processEvents();  // lay out what the test just changed
+        test::saveScreenshot(widget, name);
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     QString stock(const QString& column = "kc_sl") {
