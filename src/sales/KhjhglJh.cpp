@@ -289,11 +289,7 @@ void TF_Khjhgl_Jh::btnModiClick() {
 
 void TF_Khjhgl_Jh::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    execSQL(QStringLiteral("delete from jxc_jhgl where id=? and a_name=? and jh_flag='j' and (ck_sn is null or "
-                           "ck_sn='')"),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
-    refreshLines();
+    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
 QString TF_Khjhgl_Jh::checkBeforeSave() {

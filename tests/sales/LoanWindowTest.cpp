@@ -346,6 +346,12 @@ TEST_F(LoanWindow, LendingWindowCloseDateAndMissingStockRow) {
         jh->refreshLines();
     };
     addLine(shop.goodsMouse, 2);
+    addLine(shop.goodsMemory, 1);
+    select(jh->cxGrid, "g_sn", shop.goodsMemory);
+    messages->yes();
+    jh->btnDelClick();
+    EXPECT_EQ(messages->lastText(), "您确定要删除当前选中的商品吗！");
+    EXPECT_EQ(jh->cxGrid->rowCount(), 1);
     jh->dateCg->setDate(QDate(2026, 5, 18));
     EXPECT_TRUE(jh->number().startsWith("JH260518"));
     EXPECT_EQ(rowCount("jxc_jhgl", "gl_djh=?", {jh->number()}), 1);
