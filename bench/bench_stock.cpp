@@ -1,7 +1,8 @@
 // The stock query over 200,000 goods in 5 warehouses: opening the window, one warehouse, and
-// keystrokes in its search box; the stock cost window; the movement ledger of one goods among
-// 1,000,000 document lines. Prints the figures.
+// keystrokes in its search box; the stock cost window over twenty years of month rows; the
+// movement ledger of one goods among 1,000,000 document lines. Prints the figures.
 #include "common/TestEnv.h"
+#include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "stock/Kccb.h"
 #include "stock/Kccx.h"
@@ -12,6 +13,11 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QTableView>
+#include <QTabWidget>
+#include <QSpinBox>
+#include "ui/Charts.h"
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -25,6 +31,7 @@ const int kGoods = 200000;
 const int kWarehouses = 5;
 const int kSales = 100000;   // 10 lines each
 const int kLinesPerSale = 10;
+const int kCostYears = 20;
 
 void fill() {
     Transaction t;
@@ -74,8 +81,24 @@ void fill() {
             l.exec();
         }
     }
+    QSqlQuery m(Db::database());
+    m.prepare("insert into jxc_kcjs (js_rq,ck_sn,js_sl,js_zje,js_xssl,js_xsje,js_cgsl,js_cgje,js_xslr,js_xscb) "
+              "values (?,?,?,?,?,?,?,?,?,?)");
+    const int lastYear = Clock::today().year();
+    for (int y = lastYear - kCostYears + 1; y <= lastYear; ++y)
+        for (int mo = 1; mo <= 12; ++mo)
+            for (int c = 1; c <= kWarehouses; ++c) {
+                m.addBindValue(QString("%1-%2").arg(y).arg(mo, 2, 10, QChar('0')));
+                m.addBindValue(QString::number(100000 + c));
+                for (const double v : {600000.0, 7800000.5, 1000.0, 20000.0, 1200.0, 14400.0, 8000.0, 12000.0})
+                    m.addBindValue(v);
+                m.exec();
+            }
     t.commit();
 }
+
+// What the event loop does once a window is up (the grid prepares its search keys then).
+void settle() { QCoreApplication::processEvents(); }
 
 double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 }  // namespace
@@ -97,9 +120,15 @@ int main(int argc, char** argv) {
     t.restart();
     WindowRegistry::showModal("TF_Kccx");
     auto* w = WindowRegistry::windowAs<TF_Kccx>("TF_Kccx");
-    std::printf("stock query opens (every warehouse summed): %.1f ms, %d rows\n", ms(t), w->cxGrid1->rowCount());
+    w->cxGrid1->view()->viewport()->repaint();
+    settle();
+    std::printf("stock query opens (every warehouse summed): %.1f ms, %d rows, %s, 库存总值 %s\n", ms(t),
+                w->cxGrid1->rowCount(), qPrintable(w->cxGrid1->footerText("g_sn")),
+                qPrintable(w->cxGrid1->footerText("kczje")));
     t.restart();
     w->comCk->setCurrentIndex(2);
+    w->cxGrid1->view()->viewport()->repaint();
+    settle();
     std::printf("stock query, one warehouse: %.1f ms, %d rows\n", ms(t), w->cxGrid1->rowCount());
     const QString typed = "键盘 型号12";
     QString text;
@@ -109,13 +138,32 @@ int main(int argc, char** argv) {
         w->tkey->setText(text);
         t.restart();
         emit w->tkey->textEdited(text);
+        w->cxGrid1->view()->viewport()->repaint();
         worst = qMax(worst, ms(t));
     }
-    std::printf("stock query, filter as you type: worst keystroke %.1f ms, %d rows left\n", worst, w->cxGrid1->rowCount());
+    std::printf("stock query, filter as you type: worst keystroke %.1f ms, %d rows left, 库存总值 %s\n", worst,
+                w->cxGrid1->rowCount(), qPrintable(w->cxGrid1->footerText("kczje")));
+    t.restart();
+    w->cxGrid1->view()->scrollToBottom();
+    w->cxGrid1->view()->viewport()->repaint();
+    std::printf("stock query, scrolled to the last rows: %.1f ms\n", ms(t));
 
     t.restart();
     WindowRegistry::showModal("TF_Kccb");
-    std::printf("stock cost opens: %.1f ms\n", ms(t));
+    auto* cost = WindowRegistry::windowAs<TF_Kccb>("TF_Kccb");
+    cost->grid->view()->viewport()->repaint();
+    settle();
+    std::printf("stock cost opens (this year): %.1f ms, %d rows\n", ms(t), cost->grid->rowCount());
+    t.restart();
+    cost->nian1->setValue(Clock::today().year() - kCostYears + 1);
+    cost->search();
+    cost->grid->view()->viewport()->repaint();
+    std::printf("stock cost, %d years of months in %d warehouses summed: %.1f ms, %d rows\n", kCostYears, kWarehouses,
+                ms(t), cost->grid->rowCount());
+    t.restart();
+    cost->cxPage->setCurrentIndex(1);
+    cost->chart1->repaint();
+    std::printf("stock cost chart of those months: %.1f ms\n", ms(t));
 
     const stockquery::Query q = stockquery::ledger("10012345", "2026-05-01", "2026-05-31", QString());
     openSelect(q.sql, q.params);

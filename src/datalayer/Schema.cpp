@@ -334,6 +334,10 @@ void addMissingColumns() {
         for (int i = 0; i < t.columns.size(); ++i)
             if (!present.contains(t.columns.at(i)))
                 execSQL(QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i));
+        // Plain indexes added later too; a unique one could fail on the rows an older file holds.
+        static const QString plain = QStringLiteral("create index ");
+        for (const QString& sql : t.indexSql)
+            if (sql.startsWith(plain)) execSQL(plain + QStringLiteral("if not exists ") + sql.mid(plain.size()));
     }
 }
 

@@ -14,7 +14,8 @@ inline constexpr int kSchemaVersion = 1;
 // Creates every table with its seed rows in the connected (empty) database, in one transaction.
 void createSchema();
 // Adds to the tables of the connected database the columns their definitions gained later, so an
-// older file keeps working (a column added at the end of a definition, null in existing rows).
+// older file keeps working (a column added at the end of a definition, null in existing rows),
+// and the plain indexes the definitions gained.
 void addMissingColumns();
 // Registers createSchema as the creator of a missing database file and addMissingColumns as the
 // upgrade of an existing one.

@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
+#include "stock/Kccx.h"
 #include "stock/KccxJth.h"
 #include "stock/StockQueries.h"
 #include "ui/CodeCombo.h"
@@ -51,6 +52,8 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
         if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Jth"))) JxcDialog::noteModalChild(this, w);
         WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth"));
     });
+    btnKcpc = addToolButton(QStringLiteral("库存批次"), [this] { btnKcpcClick(); });
+    btnKcpc->hide();
     QHBoxLayout* filters = addFilterRow();
     filters->addWidget(new QLabel(QStringLiteral("商品编号、名称或简码："), this));
     tkey = new QLineEdit(this);
@@ -211,6 +214,72 @@ QString TF_Kcbj_Modi::save() {
     refuseIf(changed == 0, QStringLiteral("该商品已不存在！"));
     tx.commit();
     return gsn->text();
+}
+
+}  // namespace jxc
+
+namespace jxc {
+
+void TF_Kcbj::btnKcpcClick() {
+    login().callerMode = QStringLiteral("kcbj");
+    login().currentGoodsSn = grid->rowCount() ? grid->currentText(QStringLiteral("g_sn")) : QString();
+    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Pc"))) JxcDialog::noteModalChild(this, w);
+    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Pc"));
+    login().callerMode.clear();
+    login().currentGoodsSn.clear();
+}
+
+// ---------------------------------------------------------------- batch window
+
+TF_Kccx_Pc::TF_Kccx_Pc(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
+    setWindowTitle(QStringLiteral("商品批次信息"));
+    resize(640, 420);
+    btn_Exit->setText(QStringLiteral("退出(Esc)"));
+    auto* facts = new QGridLayout;
+    auto fact = [&](int row, int column, const char* caption) {
+        facts->addWidget(new QLabel(QString::fromUtf8(caption), this), row, column * 2);
+        auto* value = new QLabel(this);
+        value->setMinimumWidth(150);
+        facts->addWidget(value, row, column * 2 + 1);
+        return value;
+    };
+    gsn = fact(0, 0, "商品编号：");
+    gname = fact(0, 1, "商品名称：");
+    dwname = fact(1, 0, "单位：");
+    ggname = fact(1, 1, "规格型号：");
+    ckname = fact(2, 0, "所在仓库：");
+    facts->setColumnStretch(3, 1);
+    stripLayout->addLayout(facts);
+    GridColumn code = col("g_sn", "商品编号", GridColumn::Text, 100);
+    code.footerCount = true;
+    grid->setColumns({code, col("g_name", "商品名称", GridColumn::Text, 160), col("t_jhrq", "进货日期", GridColumn::Text, 90),
+                      col("t_sl", "库存数量", GridColumn::Quantity, 80), col("t_scrq", "生产日期", GridColumn::Text, 90)});
+}
+
+void TF_Kccx_Pc::FormActivate() {
+    const QString goods = login().currentGoodsSn;
+    const Rows g = openSelect(QStringLiteral("select g_sn,g_name,dw_name,gg_name from jxc_goods where g_sn=?"), {goods});
+    gsn->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_sn")));
+    gname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_name")));
+    dwname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("dw_name")));
+    ggname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("gg_name")));
+    // The warehouse chosen in the opener's list.
+    const CodeCombo* warehouses = nullptr;
+    if (login().callerMode == QLatin1String("kccx")) {
+        if (auto* w = WindowRegistry::windowAs<TF_Kccx>(QStringLiteral("TF_Kccx"))) warehouses = w->comCk;
+    } else if (auto* w = WindowRegistry::windowAs<TF_Kcbj>(QStringLiteral("TF_Kcbj"))) {
+        warehouses = w->comCk;
+    }
+    ckname->setText(warehouses ? warehouses->currentText() : QString());
+    QString sql = QStringLiteral(
+        "select t.g_sn,g.g_name,t.t_jhrq,t.t_sl,t.t_scrq from jxc_tkc t join jxc_goods g on g.g_sn=t.g_sn "
+        "where t.g_sn=?");
+    QVariantList params{goods};
+    if (warehouses && warehouses->currentCode() != kExtraEntryCode) {
+        sql += QStringLiteral(" and t.ck_sn=?");
+        params << warehouses->currentCode();
+    }
+    grid->open(sql + QStringLiteral(" order by t.id"), params);
 }
 
 }  // namespace jxc

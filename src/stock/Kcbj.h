@@ -1,6 +1,7 @@
 #pragma once
 // Stock alarm TF_Kcbj: goods below their minimum stock (or one warehouse's goods, lowest first)
-// with the purchases and sales of the selected goods, and the minimum-stock dialog TF_Kcbj_Modi.
+// with the purchases and sales of the selected goods, the minimum-stock dialog TF_Kcbj_Modi and
+// the goods batch window TF_Kccx_Pc.
 
 #include "ui/EditDialog.h"
 #include "ui/QueryWindow.h"
@@ -23,6 +24,7 @@ public:
     QLineEdit* tkey;
     CodeCombo* comCk;
     QPushButton *btnCx, *btnModi1, *btnJhck, *btnThck;
+    QPushButton* btnKcpc;   // 库存批次: hidden, nothing shows it
     Grid* cxGrid1;   // the alarm list
     QLabel* khmsg;
     Grid* cxGrid2;   // the movement detail
@@ -31,6 +33,7 @@ public:
     void btnCxClick();
     void btnSearch1Click();
     void btnModi1Click();
+    void btnKcpcClick();
 
 private:
     bool resetting_ = false;
@@ -47,6 +50,17 @@ public:
 
 protected:
     QString save() override;
+};
+
+// The batch rows (jxc_tkc) of one goods in the opener's warehouse: the opener sets callerMode
+// ("kcbj" the alarm window, "kccx" the stock query) and currentGoodsSn.
+class TF_Kccx_Pc : public QueryWindow {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Pc(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QLabel *gsn, *gname, *dwname, *ggname, *ckname;
 };
 
 }  // namespace jxc

@@ -371,13 +371,32 @@ void TF_Kccx::btnCx1Click() {
     f.hideZero = chk0->isChecked();
     f.showDisabled = chkJy->isChecked();
     current_ = stockquery::stockList(f);
+    index_ = stockquery::stockIndex(f);
+    page_ = [f](const QStringList& goods) {
+        stockquery::StockFilter p = f;
+        p.goods = goods;
+        return stockquery::stockList(p);
+    };
     rerun();
 }
 
-void TF_Kccx::rerun() { grid->open(current_.sql, current_.params); }
+// The list opens paged: the goods codes, search fields and footer figures of every row at once,
+// the other columns a page at a time as rows are shown.
+void TF_Kccx::rerun() {
+    grid->openPaged(index_.sql, index_.params, QStringLiteral("g_sn"), [page = page_](const QStringList& goods) {
+        const stockquery::Query q = page(goods);
+        return std::make_pair(q.sql, SqlParams(q.params));
+    });
+}
 
-void TF_Kccx::showFindResult(const stockquery::Query& query) {
-    current_ = query;
+void TF_Kccx::showFindResult(const stockquery::FindFilter& filter) {
+    current_ = stockquery::findStock(filter);
+    index_ = stockquery::findIndex(filter);
+    page_ = [filter](const QStringList& goods) {
+        stockquery::FindFilter p = filter;
+        p.goods = goods;
+        return stockquery::findStock(p);
+    };
     rerun();
 }
 
@@ -649,7 +668,7 @@ void TF_Kccx_Cx::btnOKClick() {
     f.supplierSn = login().currentSupplierSn;
     f.comparison = comKc->currentText();
     f.quantity = tkc->text().trimmed().toDouble();
-    if (window) window->showFindResult(stockquery::findStock(f));
+    if (window) window->showFindResult(f);
     searched = true;
     close();
 }

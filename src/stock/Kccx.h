@@ -64,7 +64,7 @@ public:
     void splitOrBundle(const QString& mode);   // "cf" / "kb"
     // The class panel's 确定 on a node: the class filter and a search.
     void chooseClass(int cid);
-    void showFindResult(const stockquery::Query& query);
+    void showFindResult(const stockquery::FindFilter& filter);
 
     void btnSearch1Click();       // movement summary
     void btnCkmx1Click();
@@ -79,7 +79,10 @@ private:
     bool resetting_ = false;
     bool findConnected_ = false;
     QString classSn_;
+    // The list shown: its statement (printing), its index and the rows of a page of goods.
     stockquery::Query current_;
+    stockquery::Query index_;
+    std::function<stockquery::Query(const QStringList& goods)> page_;
 };
 
 class TF_Kccx_Cx : public JxcDialog {

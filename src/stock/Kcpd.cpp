@@ -801,6 +801,10 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
                           col("dw_name", "单位", GridColumn::Text, 50), col("kc_sl", "库存数量", GridColumn::Quantity, 80),
                           counted});
+    // The counted quantity stands out in red.
+    lineGrid->setCellColour([](int, const QString& field) {
+        return field == QLatin1String("pd_sl") ? QColor(Qt::red) : QColor();
+    });
     lb->addWidget(lineGrid, 1);
     RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), linesBox);
     lb->addWidget(RzPanel_Input);

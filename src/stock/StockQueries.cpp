@@ -71,48 +71,75 @@ QList<Source> ledgerSources() {
 
 QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
 
-Query stockList(const StockFilter& f) {
+namespace {
+
+// What a list statement selects: every column, or the narrow index of a paged grid.
+const QString kAllColumns = QStringLiteral("t.*,t.cbjj*t.kcsl as kczje,t.g_sj*t.kcsl as xszje");
+const QString kIndexColumns =
+    QStringLiteral("t.g_sn,t.g_jm,t.g_name,t.kcsl,t.xssl,t.cbjj*t.kcsl as kczje,t.g_sj*t.kcsl as xszje");
+
+// " and <column> in (?,...)" for a page of goods; nothing for all goods.
+QString goodsCondition(const QString& column, const QStringList& goods, QVariantList& params) {
+    if (goods.isEmpty()) return QString();
+    QString marks = QStringLiteral("?,").repeated(goods.size());
+    marks.chop(1);
+    for (const QString& g : goods) params << g;
+    return QStringLiteral(" and ") + column + QStringLiteral(" in (") + marks + QLatin1Char(')');
+}
+
+Query stockListOf(const StockFilter& f, const QString& columns) {
     Query q;
     QString source;
     if (f.warehouseSn.isEmpty()) {
+        q.params << kReservedGoods;
+        const QString inner = goodsCondition(QStringLiteral("g_sn"), f.goods, q.params);
+        q.params << kReservedGoods;
+        const QString outer = goodsCondition(QStringLiteral("g.g_sn"), f.goods, q.params);
         source = QStringLiteral(
             "select g.*,k.kcsl,k.xssl,case when k.kcsl>%1 then round(cast(k.zje/k.kcsl+0.0005 as numeric),2) "
             "else g.g_jj end as cbjj from (select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,"
-            "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where g_sn<>? group by g_sn) k "
-            "join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>?").arg(kTolerance);
-        q.params << kReservedGoods << kReservedGoods;
+            "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where g_sn<>?%2 group by g_sn) k "
+            "join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>?%3").arg(kTolerance, inner, outer);
     } else {
+        q.params << f.warehouseSn << kReservedGoods;
         source = QStringLiteral(
             "select g.*,k.kc_sl as kcsl,k.kc_xssl as xssl,k.kc_cbj as cbjj from jxc_kcsp k "
-            "join jxc_goods g on g.g_sn=k.g_sn where k.ck_sn=? and g.g_sn<>?");
-        q.params << f.warehouseSn << kReservedGoods;
+            "join jxc_goods g on g.g_sn=k.g_sn where k.ck_sn=? and g.g_sn<>?") +
+                 goodsCondition(QStringLiteral("k.g_sn"), f.goods, q.params);
     }
-    source += QStringLiteral(" and g.gc_sn") + kLike;
-    q.params << likeLiteral(f.classSn) + QLatin1Char('%');
-    source += QStringLiteral(" and ") + keywordCondition(QStringLiteral("g"), q.params, f.keyword);
+    // No class and no keyword keep every goods that has a class code; a pattern that matches
+    // everything would still be tried on every row.
+    if (f.classSn.isEmpty()) {
+        source += QStringLiteral(" and g.gc_sn is not null");
+    } else {
+        source += QStringLiteral(" and g.gc_sn") + kLike;
+        q.params << likeLiteral(f.classSn) + QLatin1Char('%');
+    }
+    if (!filterText(f.keyword.trimmed()).isEmpty())
+        source += QStringLiteral(" and ") + keywordCondition(QStringLiteral("g"), q.params, f.keyword);
     if (!f.showDisabled) source += QStringLiteral(" and g.g_jy=0");
-    QString sql = QStringLiteral("select t.*,t.cbjj*t.kcsl as kczje,t.g_sj*t.kcsl as xszje from (") + source +
-                  QStringLiteral(") t");
+    QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from (") + source + QStringLiteral(") t");
     if (f.hideZero) sql += QStringLiteral(" where abs(coalesce(t.kcsl,0))>") + kTolerance;
     q.sql = sql + QStringLiteral(" order by t.g_sn");
     return q;
 }
 
-Query findStock(const FindFilter& f) {
+Query findStockOf(const FindFilter& f, const QString& columns) {
     Query q;
     QString source = QStringLiteral("select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,"
-                                    "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp");
+                                    "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where 1=1");
     if (!f.warehouseSn.isEmpty()) {
-        source += QStringLiteral(" where ck_sn=?");
+        source += QStringLiteral(" and ck_sn=?");
         q.params << f.warehouseSn;
     }
-    source += QStringLiteral(" group by g_sn");
-    QString sql = QStringLiteral(
-        "select t.*,t.cbjj*t.kcsl as kczje,t.g_sj*t.kcsl as xszje from (select g.*,k.kcsl,k.xssl,"
-        "case when abs(k.kcsl)>%1 then round(cast(k.zje/k.kcsl+0.0005 as numeric),2) else 0 end as cbjj "
-        "from (%2) k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>? and g.ghs_sn%3) t")
-                      .arg(kTolerance, source, kLike);
+    source += goodsCondition(QStringLiteral("g_sn"), f.goods, q.params) + QStringLiteral(" group by g_sn");
     q.params << kReservedGoods << likeLiteral(f.supplierSn) + QLatin1Char('%');
+    const QString outer = goodsCondition(QStringLiteral("g.g_sn"), f.goods, q.params);
+    QString sql = QStringLiteral(
+        "select %4 from (select g.*,k.kcsl,k.xssl,"
+        "case when abs(k.kcsl)>%1 then round(cast(k.zje/k.kcsl+0.0005 as numeric),2) else 0 end as cbjj "
+        "from (%2) k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>? and g.ghs_sn%3%5) t")
+                      .arg(kTolerance, source, kLike, columns, outer);
     // The comparison comes from a fixed list; anything else is no condition.
     static const QStringList comparisons{QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
                                          QStringLiteral("<>")};
@@ -123,6 +150,13 @@ Query findStock(const FindFilter& f) {
     q.sql = sql + QStringLiteral(" order by t.g_sn");
     return q;
 }
+
+}  // namespace
+
+Query stockList(const StockFilter& f) { return stockListOf(f, kAllColumns); }
+Query stockIndex(const StockFilter& f) { return stockListOf(f, kIndexColumns); }
+Query findStock(const FindFilter& f) { return findStockOf(f, kAllColumns); }
+Query findIndex(const FindFilter& f) { return findStockOf(f, kIndexColumns); }
 
 Query ledger(const QString& goodsSn, const QString& from, const QString& to, const QString& warehouseSn, int sources) {
     Query q;

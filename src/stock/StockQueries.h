@@ -4,6 +4,7 @@
 // by month, movement summary. Windows open them in their grids; tests and benches run them too.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace jxc::stockquery {
@@ -22,17 +23,23 @@ struct StockFilter {
     QString keyword;      // in code, short code or name
     bool hideZero = false;
     bool showDisabled = false;
+    QStringList goods;    // only these goods (a page of the list); empty: every goods
 };
 // One row per goods: the goods' columns and kcsl, xssl, cbjj, kczje, xszje; by goods code.
 Query stockList(const StockFilter& filter);
+// The same rows narrowed to g_sn, g_jm, g_name and the footer's kcsl, xssl, kczje, xszje: the
+// index of the paged stock grid, which reads the full rows of a page through stockList.
+Query stockIndex(const StockFilter& filter);
 
 struct FindFilter {
     QString warehouseSn;  // empty: every warehouse
     QString supplierSn;   // goods whose supplier code begins with it
     QString comparison;   // "", "=", ">=", "<=" or "<>"
     double quantity = 0;
+    QStringList goods;    // only these goods; empty: every goods
 };
 Query findStock(const FindFilter& filter);
+Query findIndex(const FindFilter& filter);   // narrowed like stockIndex
 
 // Every stock-document line of the goods from `from` to `to` (yyyy-MM-dd) in the warehouse
 // (empty: all): rq, djh, dnote, ghskh, rksl, cksl, dj, zje, ck_sn, ck_name, u_name, a_name, g_sn, xh.

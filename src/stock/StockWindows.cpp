@@ -43,6 +43,7 @@ void registerStockWindows() {
     WindowRegistry::registerClass<TF_Kccx_Add>(QStringLiteral("TF_Kccx_Add"));
     WindowRegistry::registerClass<TF_Kcbj>(QStringLiteral("TF_Kcbj"));
     WindowRegistry::registerClass<TF_Kcbj_Modi>(QStringLiteral("TF_Kcbj_Modi"));
+    WindowRegistry::registerClass<TF_Kccx_Pc>(QStringLiteral("TF_Kccx_Pc"));
     WindowRegistry::registerClass<TF_Kccb>(QStringLiteral("TF_Kccb"));
     WindowRegistry::registerClass<TF_Kcpd>(QStringLiteral("TF_Kcpd"));
     WindowRegistry::registerClass<TF_Kcpd_Cx>(QStringLiteral("TF_Kcpd_Cx"));

@@ -15,13 +15,15 @@
 namespace jxc {
 
 namespace {
-QColor paletteColour(int i) {
+const QList<QColor>& palette() {
     static const QList<QColor> colours = {QColor(0xE6, 0x4B, 0x3C), QColor(0x34, 0x98, 0xDB), QColor(0x2E, 0xCC, 0x71),
                                           QColor(0xF1, 0xC4, 0x0F), QColor(0x9B, 0x59, 0xB6), QColor(0x1A, 0xBC, 0x9C),
                                           QColor(0xE6, 0x7E, 0x22), QColor(0x34, 0x49, 0x5E), QColor(0xD3, 0x54, 0x00),
                                           QColor(0x7F, 0x8C, 0x8D)};
-    return colours[i % colours.size()];
+    return colours;
 }
+int paletteSize() { return int(palette().size()); }
+QColor paletteColour(int i) { return palette()[i % paletteSize()]; }
 }  // namespace
 
 Chart::Chart(QWidget* parent) : QChartView(parent) {
@@ -73,15 +75,17 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
         }
         chart()->addSeries(s);
     } else if (kind == Bar) {
-        // One set per bar, stacked, so that each bar has its own colour in its own category.
+        // One set per palette colour, stacked: each bar is in the set of its colour, 0 in the
+        // others. (A set per bar would draw bars x bars segments: seconds for a few hundred.)
         QAbstractBarSeries* s = options_.colourEach ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
                                                     : static_cast<QAbstractBarSeries*>(new QBarSeries);
         s->setName(name);
         if (options_.colourEach) {
-            for (int i = 0; i < pts.size(); ++i) {
-                auto* set = new QBarSet(pts[i].first);
-                for (int j = 0; j < pts.size(); ++j) *set << (i == j ? pts[i].second : 0.0);
-                set->setColor(paletteColour(i));
+            const int sets = int(std::min<qsizetype>(pts.size(), paletteSize()));
+            for (int k = 0; k < sets; ++k) {
+                auto* set = new QBarSet(pts[k].first);
+                for (int j = 0; j < pts.size(); ++j) *set << (j % paletteSize() == k ? pts[j].second : 0.0);
+                set->setColor(paletteColour(k));
                 s->append(set);
             }
         } else {

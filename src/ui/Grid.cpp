@@ -116,6 +116,14 @@ QVariant CellStore::value(qsizetype cell) const {
     return QVariant();
 }
 
+void CellStore::appendText(qsizetype cell, QString& to) const {
+    const quint64 p = payload_[size_t(cell)];
+    if (Tag(tags_[size_t(cell)]) == Text)
+        to.append(reinterpret_cast<const QChar*>(arena_.data() + (p >> 32)), qsizetype(p & 0xFFFFFFFFu));
+    else
+        to += dbText(value(cell));
+}
+
 double CellStore::number(qsizetype cell) const {
     const quint64 p = payload_[size_t(cell)];
     switch (Tag(tags_[size_t(cell)])) {
@@ -164,6 +172,7 @@ void GridModel::rebuildColumnMap() {
 
 void GridModel::clear() {
     beginResetModel();
+    resetPages();
     fields_.clear();
     fieldIndex_.clear();
     bitField_.clear();
@@ -180,7 +189,14 @@ void GridModel::clear() {
     endResetModel();
 }
 
-void GridModel::open(const QString& sql, const SqlParams& params) {
+void GridModel::open(const QString& sql, const SqlParams& params) { load(sql, params, QString(), {}); }
+
+void GridModel::openPaged(const QString& indexSql, const SqlParams& params, const QString& keyField,
+                          PageStatement page) {
+    load(indexSql, params, keyField, std::move(page));
+}
+
+void GridModel::load(const QString& sql, const SqlParams& params, const QString& keyField, PageStatement page) {
     QSqlQuery q(Db::database());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
@@ -204,12 +220,94 @@ void GridModel::open(const QString& sql, const SqlParams& params) {
         for (int i = 0; i < n; ++i) cells_.append(q.value(i));
         ++rowsRead_;
     }
+    resetPages();
+    paged_ = bool(page);
+    keyField_ = keyField;
+    page_ = std::move(page);
+    if (paged_) pageSlot_.fill(-1, rowsRead_);
     finishLoad();
     endResetModel();
 }
 
+void GridModel::resetPages() {
+    paged_ = false;
+    keyField_.clear();
+    page_ = {};
+    pageSlot_.clear();
+    pageCells_.clear();
+    pageFields_.clear();
+    pageFieldIndex_.clear();
+    pageBit_.clear();
+    pageRows_ = 0;
+}
+
+void GridModel::fetchPage(int row) const {
+    // The page of shown rows around `row`, less the rows already read.
+    const int pageRows = 100;
+    const int first = row - row % pageRows;
+    const int last = std::min(rowCount(), first + pageRows);
+    const int key = fieldIndex(keyField_);
+    QHash<QString, QList<int>> sourceOf;
+    QStringList keys;
+    for (int r = first; r < last; ++r) {
+        const int src = sourceRow(r);
+        if (pageSlot_[src] != -1) continue;
+        pageSlot_[src] = -2;
+        if (key < 0) continue;
+        const QString k = dbText(cells_.value(qsizetype(src) * fields_.size() + key));
+        if (!sourceOf.contains(k)) keys << k;
+        sourceOf[k] << src;
+    }
+    if (keys.isEmpty()) return;
+    const auto [sql, params] = page_(keys);
+    QSqlQuery q(Db::database());
+    q.setForwardOnly(true);
+    // Rows are read while the view paints: a failure leaves them showing the index only.
+    if (!q.prepare(sql)) {
+        qWarning("grid page: %s", qPrintable(q.lastError().text()));
+        return;
+    }
+    params.bindTo(q);
+    if (!q.exec()) {
+        qWarning("grid page: %s", qPrintable(q.lastError().text()));
+        return;
+    }
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    if (pageFields_.isEmpty()) {
+        for (int i = 0; i < n; ++i) {
+            pageFields_ << rec.fieldName(i);
+            pageBit_ << (rec.field(i).metaType().id() == QMetaType::Bool);
+            if (!pageFieldIndex_.contains(rec.fieldName(i).toLower()))
+                pageFieldIndex_.insert(rec.fieldName(i).toLower(), i);
+        }
+    }
+    const int pageKey = pageFieldIndex_.value(keyField_.toLower(), -1);
+    if (pageKey < 0 || n != pageFields_.size()) return;
+    QVector<QVariant> values(n);
+    while (q.next()) {
+        for (int i = 0; i < n; ++i) values[i] = q.value(i);
+        const QList<int> sources = sourceOf.take(dbText(values[pageKey]));
+        for (int src : sources) {
+            for (const QVariant& v : std::as_const(values)) pageCells_.append(v);
+            pageSlot_[src] = pageRows_++;
+        }
+    }
+}
+
+QVariant GridModel::pagedValue(int row, const QString& field, bool* bit) const {
+    const int src = sourceRow(row);
+    if (pageSlot_[src] == -1) fetchPage(row);
+    const int slot = pageSlot_[src];
+    const int f = pageFieldIndex_.value(field.toLower(), -1);
+    if (slot < 0 || f < 0) return QVariant();
+    if (bit) *bit = pageBit_.value(f);
+    return pageCells_.value(qsizetype(slot) * pageFields_.size() + f);
+}
+
 void GridModel::setRows(const Rows& rows) {
     beginResetModel();
+    resetPages();
     fields_ = rows.columns();
     fieldIndex_.clear();
     bitField_.clear();
@@ -278,7 +376,7 @@ void GridModel::buildKeys() {
         key.clear();
         for (int j = 0; j < idx.size(); ++j) {
             if (j > 0) key += QChar('\n');  // typed text never spans two fields
-            key += dbText(cells_.value(r * n + idx[j]));
+            cells_.appendText(r * n + idx[j], key);
         }
         keys_.append(key.toLower());
     }
@@ -369,8 +467,10 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QString GridModel::displayText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columns_.size()) return QString();
     const int f = columnField_[column];
-    if (f < 0) return QString();
-    const QVariant v = cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f);
+    if (f < 0 && !paged_) return QString();
+    bool bit = f >= 0 && bitField_.value(f);
+    const QVariant v = f >= 0 ? cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f)
+                              : pagedValue(row, columns_[column].field, &bit);
     if (v.isNull()) return QString();
     const GridColumn& c = columns_[column];
     switch (c.kind) {
@@ -386,7 +486,7 @@ QString GridModel::displayText(int row, int column) const {
     case GridColumn::Text:
         break;
     }
-    return dbText(v, bitField_.value(f));
+    return dbText(v, bit);
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
@@ -418,13 +518,20 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 QVariant GridModel::value(int row, const QString& field) const {
     const int f = fieldIndex(field);
-    if (f < 0 || row < 0 || row >= rowCount()) return QVariant();
+    if (row < 0 || row >= rowCount()) return QVariant();
+    if (f < 0) return paged_ ? pagedValue(row, field) : QVariant();
     return cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f);
 }
 
 QString GridModel::text(int row, const QString& field) const {
     const int f = fieldIndex(field);
-    if (f < 0 || row < 0 || row >= rowCount()) return QString();
+    if (row < 0 || row >= rowCount()) return QString();
+    if (f < 0) {
+        if (!paged_) return QString();
+        bool bit = false;
+        const QVariant v = pagedValue(row, field, &bit);
+        return dbText(v, bit);
+    }
     return dbText(cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f), bitField_.value(f));
 }
 
@@ -559,6 +666,12 @@ void Grid::addColumn(const GridColumn& column) {
 
 void Grid::open(const QString& sql, const SqlParams& params) {
     model_->open(sql, params);
+    refreshAfterLoad();
+}
+
+void Grid::openPaged(const QString& indexSql, const SqlParams& params, const QString& keyField,
+                     GridModel::PageStatement page) {
+    model_->openPaged(indexSql, params, keyField, std::move(page));
     refreshAfterLoad();
 }
 

@@ -8,6 +8,8 @@
 // The snapshot is read once per open(); the footer is summed from it, and again over the rows a
 // filter leaves, so nothing is fetched twice. The filter runs over prepared lower-case
 // keys of the filter fields and narrows the previous result when the text only grows.
+// A long list opens paged (openPaged): only a narrow index of every row is read at once, the
+// full rows a page at a time as they are shown.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -58,6 +60,7 @@ public:
     void append(const QVariant& v);
     QVariant value(qsizetype cell) const;
     double number(qsizetype cell) const;   // 0 for null or non-numeric text
+    void appendText(qsizetype cell, QString& to) const;   // the cell as dbText, without a copy of text
     bool isNull(qsizetype cell) const { return tags_[size_t(cell)] == Null; }
     qsizetype size() const { return qsizetype(tags_.size()); }
 
@@ -96,6 +99,13 @@ public:
 
     // Reads every row of the statement. Throws DbError like the other query helpers.
     void open(const QString& sql, const SqlParams& params = {});
+    // Paged: the index statement gives every row of the result with its key and the fields the
+    // quick filter, prefix filter and footer use (so they cover the whole result); `page` gives the
+    // statement of the full rows of some keys, read a page at a time when a row is first shown or
+    // asked for. Rows keep the index's order; a key the page no longer finds shows the index only.
+    using PageStatement = std::function<std::pair<QString, SqlParams>(const QStringList& keys)>;
+    void openPaged(const QString& indexSql, const SqlParams& params, const QString& keyField, PageStatement page);
+    bool isPaged() const { return paged_; }
     void setRows(const Rows& rows);
     void clear();
 
@@ -127,6 +137,11 @@ public:
 
 private:
     int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
+    void load(const QString& sql, const SqlParams& params, const QString& keyField, PageStatement page);
+    void resetPages();
+    // A field the index lacks, from the page of shown row `row` (read when first needed).
+    QVariant pagedValue(int row, const QString& field, bool* bit = nullptr) const;
+    void fetchPage(int row) const;
     int fieldIndex(const QString& field) const;
     void rebuildColumnMap();
     void recomputeFooter();
@@ -153,6 +168,16 @@ private:
 
     QHash<int, double> sums_;
     std::function<QColor(int, const QString&)> cellColour_;
+
+    bool paged_ = false;
+    QString keyField_;
+    PageStatement page_;
+    mutable QVector<int> pageSlot_;    // source row -> row of pageCells_; -1 not read, -2 not found
+    mutable CellStore pageCells_;
+    mutable QStringList pageFields_;
+    mutable QHash<QString, int> pageFieldIndex_;
+    mutable QVector<bool> pageBit_;
+    mutable int pageRows_ = 0;
 };
 
 class Grid : public QWidget {
@@ -167,6 +192,9 @@ public:
     QMenu* contextMenu() const { return menu_; }
 
     void open(const QString& sql, const SqlParams& params = {});
+    // See GridModel::openPaged.
+    void openPaged(const QString& indexSql, const SqlParams& params, const QString& keyField,
+                   GridModel::PageStatement page);
     void setRows(const Rows& rows);
     void clear();
 

@@ -481,3 +481,13 @@ TEST_F(Schema, AColumnAddedToADefinitionLaterReachesAnOlderFileWithItsRowsKept) 
               "CT260101010001/-10/null");
     EXPECT_EQ(tableColumns("jxc_thd").size(), info.count());
 }
+
+TEST_F(Schema, APlainIndexAddedToADefinitionLaterReachesAnOlderFile) {
+    execSQL("drop index ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl");
+    Db::connectDatabase();
+    EXPECT_EQ(getFieldValue("select sql from sqlite_master where name='ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl'"),
+              "CREATE INDEX ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl on jxc_kcsp (g_sn, kc_sl, kc_cbj, kc_xssl)");
+    // Present ones are left as they are.
+    Db::connectDatabase();
+    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where name='ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl'"), "1");
+}

@@ -1,4 +1,6 @@
 #include "common/Kit.h"
+#include <QColor>
+#include <QTableView>
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -76,10 +78,17 @@ TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigure
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10010001'"), "7");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='10010001'"), "7");
 
-    // Once bought anywhere, the opening stays as it is.
+    // Once bought anywhere, the opening stays as it is, and the row turns green.
+    const GridModel* m = w->cxGridStock->model();
+    EXPECT_FALSE(m->data(m->index(0, 1), Qt::ForegroundRole).isValid());
     execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ1','10010001',80,1,80,'admin')");
     w->btnModiClick();
     EXPECT_EQ(messages->lastText(), "该商品发生过业务，不能修改建账信息！");
+    w->comCkxx->setCurrentIndex(1);
+    w->comCkxx->setCurrentIndex(0);
+    ASSERT_EQ(w->cxGridStock->text(0, "g_sn"), "10010001");
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x80, 0x00));
+    EXPECT_EQ(w->cxGridStock->view()->toolTip(), "文字为绿色的商品，表示已经发生过业务。");
 }
 
 TEST_F(QcjzWindow, WithoutAWarehouseItSaysSoAndOpensTheWarehouseList) {

@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -124,7 +125,8 @@ TEST_F(StockWindows, AverageCostNeedsAWarehouseAndChangesOnlyThatRow) {
     EXPECT_EQ(d->txjj->text(), "12.00");
     d->txjj->setText("13.5");
     d->btnOKClick();
-    EXPECT_EQ(getFieldValue("select group_concat(ck_sn||':'||kc_cbj) from jxc_kcsp where g_sn=? order by ck_sn",
+    EXPECT_EQ(getFieldValue("select group_concat(x) from (select ck_sn||':'||kc_cbj as x from jxc_kcsp where g_sn=? "
+                            "order by ck_sn)",
                             {shop.goodsMemory}),
               "100001:10,100002:13.5");
     EXPECT_EQ(w->cxGrid1->text(0, "cbjj"), "13.5");
@@ -266,6 +268,40 @@ TEST_F(StockWindows, AlarmListsGoodsBelowTheirMinimumAndChangesTheMinimum) {
     d->btnOKClick();
     EXPECT_EQ(getFieldValue("select g_zdkc from jxc_goods where g_sn=?", {shop.goodsMemory}), "4");
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+}
+
+TEST_F(StockWindows, HiddenBatchButtonShowsTheBatchRowsOfTheAlarmGoodsInTheChosenWarehouse) {
+    stock(shop.goodsMemory, shop.mainWarehouse, 5, 150);
+    stock(shop.goodsMemory, shop.partsWarehouse, 1, 150);
+    for (const QString& warehouse : {shop.mainWarehouse, shop.partsWarehouse})
+        execSQL("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?,'2026-05-02','P1','2026-04-01',3,?)",
+                {shop.goodsMemory, warehouse});
+    auto* w = test::openWindow<TF_Kcbj>("TF_Kcbj");
+    EXPECT_TRUE(w->btnKcpc->isHidden());
+    w->comCk->selectCode(shop.mainWarehouse);
+    ASSERT_EQ(w->cxGrid1->text(0, "g_sn"), shop.goodsMemory);
+    w->btnKcpc->click();
+    auto* pc = WindowRegistry::windowAs<TF_Kccx_Pc>("TF_Kccx_Pc");
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(pc->windowTitle(), "商品批次信息");
+    EXPECT_EQ(pc->gsn->text(), shop.goodsMemory);
+    EXPECT_EQ(pc->gname->text(), "金士顿内存");
+    EXPECT_EQ(pc->ckname->text(), "主仓库");
+    EXPECT_EQ(rows(pc->grid, {"g_sn", "t_jhrq", "t_sl", "t_scrq"}),
+              QStringList{shop.goodsMemory + "|2026-05-02|3|2026-04-01"});
+    EXPECT_EQ(pc->grid->footerText("g_sn"), "记录数：1");
+    // The hand-over is cleared once the window is closed.
+    EXPECT_TRUE(login().callerMode.isEmpty());
+    EXPECT_TRUE(login().currentGoodsSn.isEmpty());
+    pc->close();
+
+    // Opened for the stock query, it takes that window's warehouse: all of them here.
+    test::openWindow<TF_Kccx>("TF_Kccx");
+    login().callerMode = "kccx";
+    login().currentGoodsSn = shop.goodsMemory;
+    WindowRegistry::showModal("TF_Kccx_Pc");
+    EXPECT_EQ(pc->ckname->text(), "所有仓库");
+    EXPECT_EQ(pc->grid->rowCount(), 2);
 }
 
 TEST_F(StockWindows, ReferenceEntryAddsOnceAndAsksBeforeChanging) {

@@ -1,4 +1,5 @@
 #include "common/Kit.h"
+#include <QColor>
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -85,6 +86,13 @@ TEST_F(StocktakingWindows, EntryDialogCountsGoodsOfOneWarehouseOnce) {
     EXPECT_EQ(rowCount("jxc_kcpd"), 1);
     EXPECT_EQ(getFieldValue("select pd_sl from jxc_kcpd"), "9");
     countGoods(d, shop.goodsMouse, "20");
+    // The counted quantity is red, the rest of the line is not; counted goods are red in the list.
+    const GridModel* lines = d->lineGrid->model();
+    const int counted = lines->columnOf("pd_sl");
+    EXPECT_EQ(lines->data(lines->index(0, counted), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(lines->data(lines->index(0, lines->columnOf("kc_sl")), Qt::ForegroundRole).isValid());
+    const GridModel* goods = d->goodsGrid->model();
+    EXPECT_EQ(goods->data(goods->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     d->close();
 
     // The desk lists the sheet with its lines; a new sheet in the same second gets its own number.

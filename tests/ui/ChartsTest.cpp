@@ -4,6 +4,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QAbstractBarSeries>
 #include <QLineSeries>
 #include <QPieSeries>
 
@@ -56,6 +57,33 @@ TEST_F(ChartsTest, SeriesCarryTheValuesAndClearRemovesThem) {
     auto* x = qobject_cast<QBarCategoryAxis*>(c.chart()->axes(Qt::Horizontal).value(0));
     ASSERT_TRUE(x);
     EXPECT_EQ(x->categories(), (QStringList{"张三", "李四", "王五"}));
+}
+
+TEST_F(ChartsTest, ManyColouredBarsTakeOneStackedSetPerColourWithEachValueOnce) {
+    for (int i = 0; i < 237; ++i) execSQL("insert into t_sales values (?,?)", {QString("M%1").arg(i), i + 1});
+    Chart c;
+    Chart::Options o;
+    o.colourEach = true;
+    c.setOptions(o);
+    c.addSeries(Chart::Bar, "select u_name, yfje from t_sales order by rowid", {}, "u_name", "yfje");
+    auto* bars = qobject_cast<QAbstractBarSeries*>(c.chart()->series().at(0));
+    ASSERT_TRUE(bars);
+    ASSERT_EQ(bars->count(), 10);
+    // Each category holds its value in exactly one set; neighbours differ in colour.
+    for (int j : {0, 1, 2, 9, 10, 11, 239}) {
+        double sum = 0;
+        int nonZero = 0;
+        for (QBarSet* set : bars->barSets()) {
+            sum += set->at(j);
+            nonZero += set->at(j) != 0;
+        }
+        EXPECT_DOUBLE_EQ(sum, c.points(0)[j].second) << j;
+        EXPECT_LE(nonZero, 1) << j;
+    }
+    EXPECT_NE(bars->barSets().at(0)->color(), bars->barSets().at(1)->color());
+    EXPECT_DOUBLE_EQ(bars->barSets().at(1)->at(11), 9);   // the second colour again on the twelfth bar
+    c.resize(600, 300);
+    EXPECT_FALSE(c.grab().isNull());
 }
 
 TEST_F(ChartsTest, EmptyQueryGivesAnEmptySeries) {

@@ -176,6 +176,72 @@ TEST_F(GridTest, ExportWritesShownRowsReadBackByReader) {
     EXPECT_TRUE(messages->messages().isEmpty());
 }
 
+// Paged: the index gives code, filter and footer fields; names, check and short codes come from
+// page statements of at most a page of keys each, read only for the rows asked for.
+TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
+    for (int i = 0; i < 250; ++i)
+        execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values (?,?,?,1,2)",
+                {QString("3%1").arg(i, 7, 10, QChar('0')), QString("批量%1").arg(i), QString("PL%1").arg(i)});
+    QList<QStringList> asked;
+    grid.openPaged("select g_sn,g_name,g_jm,g_sl,g_je from t_goods order by g_sn", {}, "g_sn",
+                   [&asked](const QStringList& keys) {
+                       asked << keys;
+                       QString marks = QString("?,").repeated(keys.size());
+                       marks.chop(1);
+                       QVariantList params;
+                       for (const QString& k : keys) params << k;
+                       return std::make_pair("select g_sn,g_jy,g_name||'*' as g_name from t_goods where g_sn in (" +
+                                                 marks + ")",
+                                             SqlParams(params));
+                   });
+    EXPECT_TRUE(grid.model()->isPaged());
+    EXPECT_EQ(grid.rowCount(), 254);
+    EXPECT_EQ(grid.footerText("g_sn"), "记录数：254");
+    EXPECT_EQ(grid.footerText("g_je"), "￥2,405.38");
+    // Index fields answer without a page.
+    const int before = asked.size();
+    EXPECT_EQ(grid.text(253, "g_sn"), "30000249");
+    EXPECT_EQ(asked.size(), before);
+    // A field of the page reads the page of that row once.
+    EXPECT_EQ(grid.text(1, "g_jy"), "True");
+    EXPECT_EQ(grid.model()->displayText(1, 4), "√");
+    ASSERT_EQ(asked.size(), before + 1);
+    EXPECT_LE(asked.last().size(), 100);
+    EXPECT_TRUE(asked.last().contains("10010002"));
+    EXPECT_EQ(grid.text(2, "g_jy"), "False");
+    EXPECT_EQ(asked.size(), before + 1);
+    // The index's name wins over the page's.
+    EXPECT_EQ(grid.text(1, "g_name"), "无线鼠标");
+
+    // The filter and the footer over the whole index; pages follow the shown rows.
+    grid.setQuickFilter("pl24");
+    EXPECT_EQ(grid.rowCount(), 11);   // PL24, PL240 ... PL249
+    EXPECT_EQ(grid.footerText("g_je"), "￥22.00");
+    EXPECT_EQ(grid.text(10, "g_sn"), "30000249");
+    EXPECT_EQ(grid.text(10, "g_jy"), "False");
+    // 30000024 was on the first page already.
+    EXPECT_EQ(asked.last(), (QStringList{"30000240", "30000241", "30000242", "30000243", "30000244",
+                                         "30000245", "30000246", "30000247", "30000248", "30000249"}));
+    grid.setQuickFilter(QString());
+
+    // A row whose key has gone shows its index fields only; export reads every page.
+    execSQL("delete from t_goods where g_sn='30000100'");
+    const QString path = home() + "/paged.xlsx";
+    ASSERT_TRUE(grid.exportToExcel(path));
+    ExcelReader r;
+    ASSERT_TRUE(r.open(path));
+    EXPECT_EQ(r.rowCount(0), 256);
+    EXPECT_EQ(r.rows(0)[2], (QStringList{"10010002", "无线鼠标", "10", "1234.5", "True"}));
+    EXPECT_EQ(r.cell(0, 105, 0), "30000100");
+    EXPECT_EQ(r.cell(0, 105, 4), "");
+    EXPECT_EQ(r.cell(0, 106, 4), "False");
+
+    // A plain open leaves the paged mode.
+    grid.open("select * from t_goods order by id");
+    EXPECT_FALSE(grid.model()->isPaged());
+    EXPECT_EQ(grid.rowCount(), 253);
+}
+
 TEST_F(GridTest, ExportToUnwritablePlaceTellsAndLeavesNothing) {
     const QString path = home() + "/no/such/folder/x.xlsx";
     EXPECT_FALSE(grid.exportToExcel(path));
