@@ -5,6 +5,9 @@
 
 #include "datalayer/TextHelpers.h"
 
+#include <QColor>
+#include <QCoreApplication>
+#include <QPalette>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -13,6 +16,28 @@ namespace jxc::test {
 void saveScreenshot(QWidget* widget, const QString& name) {
     if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
         widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void saveScreenshotsLightAndDark(QWidget* widget, const QString& name) {
+    if (qEnvironmentVariable("JXC_SCREENSHOT_DIR").isEmpty()) return;
+    QCoreApplication::processEvents();
+    saveScreenshot(widget, name);
+    const QPalette kept = widget->palette();
+    QPalette dark;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(45, 45, 48)},
+                                       {QPalette::WindowText, QColor(230, 230, 230)},
+                                       {QPalette::Base, QColor(30, 30, 32)},
+                                       {QPalette::AlternateBase, QColor(40, 40, 44)},
+                                       {QPalette::Text, QColor(230, 230, 230)},
+                                       {QPalette::Button, QColor(60, 60, 64)},
+                                       {QPalette::ButtonText, QColor(230, 230, 230)},
+                                       {QPalette::Mid, QColor(90, 90, 96)},
+                                       {QPalette::Link, QColor(120, 170, 255)}})
+        dark.setColor(role, colour);
+    widget->setPalette(dark);
+    QCoreApplication::processEvents();
+    saveScreenshot(widget, name + QStringLiteral("_dark"));
+    widget->setPalette(kept);
 }
 
 QString refusalText(const std::function<void()>& call) {

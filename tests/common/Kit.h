@@ -23,6 +23,8 @@ T* openWindow(const QString& className) {
 // Saves a picture of the widget as <name>.png when JXC_SCREENSHOT_DIR names a folder, so that the
 // windows the tests drive can be looked at.
 void saveScreenshot(QWidget* widget, const QString& name);
+// The same as <name>.png and, in a dark palette, <name>_dark.png.
+void saveScreenshotsLightAndDark(QWidget* widget, const QString& name);
 
 // The text of the Refusal `call` throws, or "" when it runs through (other exceptions pass).
 QString refusalText(const std::function<void()>& call);

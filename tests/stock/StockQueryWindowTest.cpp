@@ -16,6 +16,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -106,6 +107,14 @@ TEST_F(StockWindows, StockQuerySumsWarehousesAndFilters) {
     }
     EXPECT_EQ(w->tsplb->text(), "所有类别");
     EXPECT_EQ(w->cxGrid1->footerText("kczje"), "￥18.00");
+    // Red while every warehouse is summed and the goods' total is below its minimum.
+    execSQL("update jxc_goods set g_zdkc=5 where g_sn=?", {shop.goodsMemory});
+    execSQL("update jxc_goods set g_zdkc=null where g_sn=?", {shop.goodsMouse});
+    w->btnCx1Click();
+    const GridModel* m = w->cxGrid1->model();
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m->data(m->index(1, 1), Qt::ForegroundRole).isValid());
+    test::saveScreenshotsLightAndDark(w, "kccx");
 }
 
 TEST_F(StockWindows, AverageCostNeedsAWarehouseAndChangesOnlyThatRow) {
@@ -235,6 +244,7 @@ TEST_F(StockWindows, StockCostByMonthAcrossTheYearAndItsChart) {
     w->cxPage->setCurrentIndex(1);  // the chart tab searches
     ASSERT_EQ(w->chart1->seriesCount(), 1);
     EXPECT_EQ(w->chart1->seriesKind(0), Chart::Bar);
+    test::saveScreenshotsLightAndDark(w, "kccb_chart");
     const auto points = w->chart1->points(0);
     ASSERT_EQ(points.size(), 2);
     EXPECT_EQ(points[0].first, "2012-02");
@@ -293,6 +303,7 @@ TEST_F(StockWindows, HiddenBatchButtonShowsTheBatchRowsOfTheAlarmGoodsInTheChose
     // The hand-over is cleared once the window is closed.
     EXPECT_TRUE(login().callerMode.isEmpty());
     EXPECT_TRUE(login().currentGoodsSn.isEmpty());
+    test::saveScreenshotsLightAndDark(pc, "kccx_pc");
     pc->close();
 
     // Opened for the stock query, it takes that window's warehouse: all of them here.

@@ -93,6 +93,7 @@ TEST_F(StocktakingWindows, EntryDialogCountsGoodsOfOneWarehouseOnce) {
     EXPECT_FALSE(lines->data(lines->index(0, lines->columnOf("kc_sl")), Qt::ForegroundRole).isValid());
     const GridModel* goods = d->goodsGrid->model();
     EXPECT_EQ(goods->data(goods->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    test::saveScreenshotsLightAndDark(d, "kcpd_add");
     d->close();
 
     // The desk lists the sheet with its lines; a new sheet in the same second gets its own number.
