@@ -126,6 +126,11 @@ int main(int argc, char** argv) {
                 w->cxGrid1->rowCount(), qPrintable(w->cxGrid1->footerText("g_sn")),
                 qPrintable(w->cxGrid1->footerText("kczje")));
     t.restart();
+    w->btn_AllClick();
+    w->cxGrid1->view()->viewport()->repaint();
+    settle();
+    std::printf("stock query, 全部 again (every warehouse summed): %.1f ms, %d rows\n", ms(t), w->cxGrid1->rowCount());
+    t.restart();
     w->comCk->setCurrentIndex(2);
     w->cxGrid1->view()->viewport()->repaint();
     settle();
