@@ -6,6 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "masterdata/PartnerPanel.h"
 #include "sales/LoanCommon.h"
 #include "sales/LoanPosting.h"
 #include "shell/Tips.h"
@@ -137,20 +138,8 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     RzPanel_Kh1->hide();
     outer->addWidget(RzPanel_Kh1);
 
-    // Customer panel.
-    RzPanelKh = new QFrame(this);
-    RzPanelKh->setFrameShape(QFrame::StyledPanel);
-    auto* kp = new QVBoxLayout(RzPanelKh);
-    cxGridKh = new Grid(RzPanelKh);
-    cxGridKh->setColumns({text("kh_sn", "编号", 70), counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
-                          text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 220), hidden("kh_jm")});
-    cxGridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")});
-    kp->addWidget(cxGridKh, 1);
-    btnKhOk = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
-    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
-    kp->addLayout(buttonRow({btnKhOk, btnKhExit}));
+    RzPanelKh = new PartnerPanel(PartnerKind::Customer, QString(), this);
     RzPanelKh->setMinimumHeight(200);
-    RzPanelKh->hide();
     outer->addWidget(RzPanelKh);
 
     cxGrid = new Grid(this);
@@ -169,13 +158,8 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Khjhgl_Jh::showKhPanel);
-    connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) {
-        filterCustomers(cxGridKh, t);
-        RzPanelKh->show();
-    });
-    connect(btnKhOk, &QPushButton::clicked, this, &TF_Khjhgl_Jh::chooseCustomer);
-    connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
-    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
+    connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanelKh->showFiltered(t); });
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &TF_Khjhgl_Jh::customerChosen);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const bool lines = cxGrid->rowCount() > 0;
@@ -210,7 +194,7 @@ void TF_Khjhgl_Jh::startDocument() {
     fillStaff(comUser, true);
     fillWarehouses(comCk);
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    RzPanelKh->reload();
     activating_ = false;
 }
 
@@ -233,13 +217,14 @@ void TF_Khjhgl_Jh::setButtons() {
     btnPrin->hide();
 }
 
-void TF_Khjhgl_Jh::showKhPanel() { RzPanelKh->show(); }
+void TF_Khjhgl_Jh::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
 
-void TF_Khjhgl_Jh::chooseCustomer() {
-    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
+void TF_Khjhgl_Jh::chooseCustomer() { RzPanelKh->choose(); }
+
+void TF_Khjhgl_Jh::customerChosen(const QString& sn, const QString& name) {
     RzPanel_Kh1->hide();
-    customerSn_ = cxGridKh->currentText(QStringLiteral("kh_sn"));
-    tkh->setText(cxGridKh->currentText(QStringLiteral("kh_name")));
+    customerSn_ = sn;
+    tkh->setText(name);
     if (customerSn_ != getDefaultKhSn()) {
         LoginState& s = login();
         s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
@@ -263,7 +248,7 @@ void TF_Khjhgl_Jh::openForCustomer(const QString& className, const QString& call
     s.callerMode.clear();
     s.partnerSearchText.clear();
     s.currentCustomerSn = before;
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    RzPanelKh->reload();
 }
 
 void TF_Khjhgl_Jh::btnAddOldClick() {
@@ -354,19 +339,14 @@ bool TF_Khjhgl_Jh::previewDj() {
 }
 
 bool TF_Khjhgl_Jh::FormKeyDown(QKeyEvent* event) {
+    if (RzPanelKh->isVisible() && RzPanelKh->handleKey(event->key())) return true;
     switch (event->key()) {
     case Qt::Key_F5:
-        RzPanelKh->isVisible() ? chooseCustomer() : void(save());
+        save();
         return true;
     case Qt::Key_F2:
         btnAddOldClick();
         return true;
-    case Qt::Key_Escape:
-        if (RzPanelKh->isVisible()) {
-            RzPanelKh->hide();
-            return true;
-        }
-        break;
     default:
         break;
     }

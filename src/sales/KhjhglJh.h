@@ -17,6 +17,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PartnerPanel;
 class Report;
 
 class TF_Khjhgl_Jh : public DocumentWindow {
@@ -38,11 +39,7 @@ public:
     QPushButton* btnPrin = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-    // Customer panel
-    QFrame* RzPanelKh = nullptr;
-    Grid* cxGridKh = nullptr;
-    QPushButton* btnKhOk = nullptr;
-    QPushButton* btnKhExit = nullptr;
+    PartnerPanel* RzPanelKh = nullptr;  // the customers to choose from
     // Account panel of the chosen customer
     QFrame* RzPanel_Kh1 = nullptr;
     QLabel* urlYsje = nullptr;
@@ -57,7 +54,8 @@ public:
     void btnModiClick();
     void btnDelClick();
     void showKhPanel();
-    void chooseCustomer();
+    void chooseCustomer();  // the panel's current customer
+    void customerChosen(const QString& sn, const QString& name);
     bool printDj();
     bool previewDj();
     void refreshLines() override;

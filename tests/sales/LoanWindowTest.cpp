@@ -5,6 +5,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
+#include "masterdata/PartnerPanel.h"
 #include "sales/Khjhgl.h"
 #include "sales/KhjhglAdd.h"
 #include "sales/KhjhglCx.h"
@@ -99,8 +100,10 @@ TEST_F(LoanWindow, LentTakenBackInPartAndTheRestSold) {
     EXPECT_FALSE(jh->save());
     EXPECT_EQ(messages->lastText(), "还没有添加商品信息，不能保存！");
 
+    jh->tkh->setText("yh");  // the panel lists the customers the box's text finds
     jh->showKhPanel();
-    select(jh->cxGridKh, "kh_name", "远航网吧");
+    EXPECT_EQ(jh->RzPanelKh->grid->rowCount(), 1);
+    select(jh->RzPanelKh->grid, "kh_name", "远航网吧");
     jh->chooseCustomer();
     EXPECT_EQ(jh->tkh->text(), "远航网吧");
     EXPECT_EQ(jh->customerSn(), shop.customer);
