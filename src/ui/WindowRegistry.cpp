@@ -28,6 +28,11 @@ void WindowRegistry::registerWindow(const QString& className, Factory factory) {
 
 bool WindowRegistry::isRegistered(const QString& className) { return data().factories.contains(className); }
 
+void WindowRegistry::unregisterWindow(const QString& className) {
+    data().factories.remove(className);
+    if (QDialog* w = data().windows.take(className)) delete w;
+}
+
 QStringList WindowRegistry::registeredClasses() {
     QStringList names = data().factories.keys();
     names.sort();

@@ -19,6 +19,8 @@ public:
         registerWindow(className, [] { return new T(); });
     }
     static bool isRegistered(const QString& className);
+    // Forgets a class (and destroys its window): a test of the "not installed" answer.
+    static void unregisterWindow(const QString& className);
     // Every registered class name, sorted.
     static QStringList registeredClasses();
 

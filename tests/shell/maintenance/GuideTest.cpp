@@ -134,11 +134,12 @@ TEST_F(GuideTest, AnsweringNoChangesNothing) {
 }
 
 TEST_F(GuideTest, LastStepOpensTheChosenWindowAndCloses) {
+    // The opening-stock window is not installed (other tests of this program may have put one in).
+    WindowRegistry::unregisterWindow("TF_Qcjz");
     w->showStep(5);
     EXPECT_TRUE(w->rSele52->isChecked());
     w->rSele51->setChecked(true);
     w->btnNext5Click();
-    // The opening-stock window is not installed in this test program.
     EXPECT_EQ(messages->lastText(), "该功能窗口（TF_Qcjz）尚未安装，不能打开！");
     EXPECT_FALSE(w->isVisible());
 
