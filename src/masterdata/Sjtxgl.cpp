@@ -37,9 +37,7 @@ QPushButton* plainButton(const QString& text, QWidget* parent) {
     return b;
 }
 
-GridColumn money(const char* field, const char* caption, bool sum = true) {
-    return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney, sum, false, 90);
-}
+GridColumn money(const char* field, const char* caption, bool sum = true) { return cols::money(field, caption, kMoney, sum, 90); }
 
 QList<GridColumn> goodsColumns() {
     return {

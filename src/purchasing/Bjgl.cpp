@@ -44,22 +44,7 @@ QPushButton* button(const QString& caption, QWidget* parent) {
     return b;
 }
 
-GridColumn text(const char* field, const char* caption, int width = 0, bool count = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    c.footerCount = count;
-    return c;
-}
-
-GridColumn money(const char* field, const char* caption) {
-    return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-}
-
-GridColumn hidden(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
+GridColumn money(const char* field, const char* caption) { return cols::money(field, caption, kMoney); }
 
 QDateEdit* dateBox(QWidget* parent) {
     auto* d = new QDateEdit(parent);
@@ -97,10 +82,10 @@ QFrame* chooserPanel(QWidget* parent, Grid*& grid, QPushButton*& ok, QPushButton
 
 QList<GridColumn> partyColumns(bool customer) {
     if (customer)
-        return {text("kh_sn", "编号", 70, true), text("kh_name", "客户名称", 160), text("kh_lxr", "联系人", 80),
-                text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 180), hidden("kh_jm")};
-    return {text("ghs_sn", "编号", 70, true), text("ghs_name", "供货商名称", 160), text("ghs_lxr", "联系人", 80),
-            text("ghs_tele", "联系电话", 110), text("ghs_address", "联系地址", 180), hidden("ghs_jm")};
+        return {cols::text("kh_sn", "编号", 70, true), cols::text("kh_name", "客户名称", 160), cols::text("kh_lxr", "联系人", 80),
+                cols::text("kh_tele", "联系电话", 110), cols::text("kh_address", "联系地址", 180), cols::hidden("kh_jm")};
+    return {cols::text("ghs_sn", "编号", 70, true), cols::text("ghs_name", "供货商名称", 160), cols::text("ghs_lxr", "联系人", 80),
+            cols::text("ghs_tele", "联系电话", 110), cols::text("ghs_address", "联系地址", 180), cols::hidden("ghs_jm")};
 }
 
 QStringList partyFilter(bool customer) {
@@ -164,15 +149,15 @@ TF_Bjgl::TF_Bjgl(QWidget* parent) : JxcDialog(parent) {
         auto* grid = new Grid(tab);
         QList<GridColumn> cols;
         if (customer)
-            cols = {text("kh_name", "客户名称", 140, true), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160),
-                    text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                    text("kb_bjrq", "报价日期", 90), money("kb_bj", "我方报价"), money("g_jj", "预设进价"),
-                    money("g_sj", "预设售价"), text("u_name", "报价人", 70), text("kb_note", "备注", 120), hidden("id")};
+            cols = {cols::text("kh_name", "客户名称", 140, true), cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
+                    cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                    cols::text("kb_bjrq", "报价日期", 90), money("kb_bj", "我方报价"), money("g_jj", "预设进价"),
+                    money("g_sj", "预设售价"), cols::text("u_name", "报价人", 70), cols::text("kb_note", "备注", 120), cols::hidden("id")};
         else
-            cols = {text("ghs_name", "供货商名称", 140, true), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160),
-                    text("gb_bjrq", "报价日期", 90), money("gb_bj", "供货商报价"), money("g_jj", "预设进价"),
-                    money("g_sj", "预设售价"), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
-                    text("color_name", "颜色", 60), text("gb_note", "备注", 120), hidden("id")};
+            cols = {cols::text("ghs_name", "供货商名称", 140, true), cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
+                    cols::text("gb_bjrq", "报价日期", 90), money("gb_bj", "供货商报价"), money("g_jj", "预设进价"),
+                    money("g_sj", "预设售价"), cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 100),
+                    cols::text("color_name", "颜色", 60), cols::text("gb_note", "备注", 120), cols::hidden("id")};
         grid->setColumns(cols);
         QCheckBox* all = nullptr;
         Grid* partyGrid = nullptr;
@@ -640,7 +625,7 @@ TF_Bjgl_Cx::TF_Bjgl_Cx(QWidget* parent) : JxcDialog(parent) {
     grid->addWidget(btnSearch, 2, 2);
     l->addLayout(grid);
     RzPanel_Kh = chooserPanel(this, cxGridKh, btnOk2, btnExit2, nullptr, QString(),
-                              {text("kh_sn", "客户编号", 80, true), text("kh_name", "客户名称", 180), hidden("kh_jm")});
+                              {cols::text("kh_sn", "客户编号", 80, true), cols::text("kh_name", "客户名称", 180), cols::hidden("kh_jm")});
     btnOk2->setText(QStringLiteral("确定"));
     btnExit2->setText(QStringLiteral("退出"));
     cxGridKh->setFilterFields(partyFilter(true));

@@ -18,6 +18,7 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QColor>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -42,29 +43,13 @@ const char* kRecentSuppliersSql =
     "select a.*,b.djh from jxc_ghsxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist where gl_flag='cj' and "
     "gl_djh<>'' and gl_djh is not null group by ghs_sn) b where a.ghs_sn=b.ghs_sn and a.ghs_forbid=0 order by b.djh desc";
 
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn text(const char* field, const char* caption, int width = 0) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    return c;
-}
-
-GridColumn hidden(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
+GridColumn money(const char* field, const char* caption, bool sum = false) { return cols::money(field, caption, kMoney, sum); }
 
 QList<GridColumn> supplierColumns() {
-    GridColumn name = text("ghs_name", "供货商名称", 180);
+    GridColumn name = cols::text("ghs_name", "供货商名称", 180);
     name.footerCount = true;
-    return {name, text("ghs_lxr", "联系人", 80), text("ghs_tele", "联系电话", 110), text("ghs_address", "联系地址", 200),
-            text("gt_name", "供货商类型", 90), hidden("ghs_sn"), hidden("ghs_jm")};
+    return {name, cols::text("ghs_lxr", "联系人", 80), cols::text("ghs_tele", "联系电话", 110), cols::text("ghs_address", "联系地址", 200),
+            cols::text("gt_name", "供货商类型", 90), cols::hidden("ghs_sn"), cols::hidden("ghs_jm")};
 }
 
 QString defaultPrice(const Rows& goods) {
@@ -207,11 +192,11 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     cxGrid = new Grid(cxTab1);
     GridColumn qty(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
     qty.footerSum = true;
-    GridColumn goodsName = text("g_name", "商品名称", 220);
+    GridColumn goodsName = cols::text("g_name", "商品名称", 220);
     goodsName.footerCount = true;
-    cxGrid->setColumns({goodsName, text("dw_name", "单位", 50), text("gg_name", "规格型号", 150),
-                        text("color_name", "颜色", 60), money("jh_dj", "单价"), qty, money("jh_zje", "总金额", true),
-                        hidden("id"), hidden("g_sn")});
+    cxGrid->setColumns({goodsName, cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 150),
+                        cols::text("color_name", "颜色", 60), money("jh_dj", "单价"), qty, money("jh_zje", "总金额", true),
+                        cols::hidden("id"), cols::hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -287,28 +272,32 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     search2->addWidget(btnSearch2);
     p2->addLayout(search2);
     cxGrid2 = new Grid(cxTab2);
-    GridColumn number = text("gl_djh", "单据号", 120);
+    GridColumn number = cols::text("gl_djh", "单据号", 120);
     number.footerCount = true;
-    cxGrid2->setColumns({number, text("sh_rq", "开单日期", 90), text("ghs_name", "供货商", 120),
-                         text("ck_name", "仓库名称", 80), money("sh_yfje", "应付金额", true),
+    cxGrid2->setColumns({number, cols::text("sh_rq", "开单日期", 90), cols::text("ghs_name", "供货商", 120),
+                         cols::text("ck_name", "仓库名称", 80), money("sh_yfje", "应付金额", true),
                          money("sh_sfje", "实付金额", true), money("wfje", "欠款金额", true),
-                         money("sh_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
-                         text("status", "状态", 60), text("gl_djh2", "原始单号", 90), text("sh_note", "备注", 120)});
+                         money("sh_yhje", "优惠金额", true), cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
+                         cols::text("status", "状态", 60), cols::text("gl_djh2", "原始单号", 90), cols::text("sh_note", "备注", 120)});
     p2->addWidget(cxGrid2, 3);
     ghsname = new QLabel(cxTab2);
     p2->addWidget(ghsname);
     cxGrid3 = new Grid(cxTab2);
     GridColumn qty3(QStringLiteral("sh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
     qty3.footerSum = true;
-    cxGrid3->setColumns({text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
-                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), text("dw_name", "单位", 50),
-                         money("sh_dj", "单价"), qty3, money("sh_zje", "总金额", true), hidden("id")});
+    cxGrid3->setColumns({cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 180),
+                         cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60), cols::text("dw_name", "单位", 50),
+                         money("sh_dj", "单价"), qty3, money("sh_zje", "总金额", true), cols::hidden("id")});
     p2->addWidget(cxGrid3, 2);
     auto* note = new QLabel(QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                                            "“已审核”状态的单据不允许再修改，“待审核”的允许修改。"),
                             cxTab2);
     note->setWordWrap(true);
     p2->addWidget(note);
+    cxGrid2->setCellColour([this](int row, const QString& field) {
+        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核") ? QColor(Qt::red)
+                                                                                                      : QColor();
+    });
     cxPage->addTab(cxTab2, QStringLiteral("待审核采购单"));
 
     connect(btnSave, &QPushButton::clicked, this, &TF_Cgjh::btnOKClick);

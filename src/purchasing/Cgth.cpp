@@ -50,30 +50,7 @@ QPushButton* button(const QString& caption, QWidget* parent) {
     return b;
 }
 
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn qty(const char* field, const char* caption = "数量") {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
-    c.footerSum = true;
-    return c;
-}
-
-GridColumn text(const char* field, const char* caption, int width = 0, bool count = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    c.footerCount = count;
-    return c;
-}
-
-GridColumn hidden(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
+GridColumn money(const char* field, const char* caption, bool sum = false) { return cols::money(field, caption, kMoney, sum); }
 
 QString like(const QString& text) { return containsPattern(text); }
 
@@ -189,9 +166,9 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     for (QPushButton* b : {btnGhsModi, btnGhsOK, btnGhsExit}) gpTop->addWidget(b);
     gp->addLayout(gpTop);
     cxGridGhs = new Grid(RzPanelGhs);
-    cxGridGhs->setColumns({text("ghs_name", "供货商名称", 180, true), text("ghs_lxr", "联系人", 80),
-                           text("ghs_tele", "联系电话", 110), text("ghs_address", "联系地址", 200),
-                           text("gt_name", "供货商类型", 90), hidden("ghs_sn"), hidden("ghs_jm")});
+    cxGridGhs->setColumns({cols::text("ghs_name", "供货商名称", 180, true), cols::text("ghs_lxr", "联系人", 80),
+                           cols::text("ghs_tele", "联系电话", 110), cols::text("ghs_address", "联系地址", 200),
+                           cols::text("gt_name", "供货商类型", 90), cols::hidden("ghs_sn"), cols::hidden("ghs_jm")});
     cxGridGhs->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
                                 QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
     gp->addWidget(cxGridGhs);
@@ -200,9 +177,9 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     p1->addWidget(RzPanelGhs);
 
     cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({text("g_name", "商品名称", 220, true), text("dw_name", "单位", 50), text("gg_name", "规格型号", 150),
-                        text("color_name", "颜色", 60), money("th_dj", "单价"), qty("th_sl"),
-                        money("th_zje", "总金额", true), hidden("id"), hidden("g_sn")});
+    cxGrid->setColumns({cols::text("g_name", "商品名称", 220, true), cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 150),
+                        cols::text("color_name", "颜色", 60), money("th_dj", "单价"), cols::quantity("th_sl"),
+                        money("th_zje", "总金额", true), cols::hidden("id"), cols::hidden("g_sn")});
     cxGrid->contextMenu()->addAction(QStringLiteral("增加商品(&V)"), this, [this] { btnAddOldClick(); });
     cxGrid->contextMenu()->addAction(QStringLiteral("修改商品(&W)"), this, [this] { btnModiClick(); });
     cxGrid->contextMenu()->addAction(QStringLiteral("删除商品(&X)"), this, [this] { btnDelClick(); });
@@ -294,18 +271,18 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     auto* djbLayout = new QVBoxLayout(djb);
     djbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid2 = new Grid(djb);
-    cxGrid2->setColumns({text("gl_djh", "单据号", 120, true), text("th_thrq", "开单日期", 90),
-                         text("ghs_name", "供货商名称", 140), text("ck_name", "仓库名称", 80),
+    cxGrid2->setColumns({cols::text("gl_djh", "单据号", 120, true), cols::text("th_thrq", "开单日期", 90),
+                         cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
                          money("yfje", "应付金额", true), money("sfje", "实付金额", true), money("wfje", "欠款金额", true),
-                         money("yhje", "优惠金额", true), text("gtype", "单据类型", 70), text("u_name", "经办人", 70),
-                         text("a_name", "操作员", 70), text("th_note", "备注", 120), hidden("ghs_sn")});
+                         money("yhje", "优惠金额", true), cols::text("gtype", "单据类型", 70), cols::text("u_name", "经办人", 70),
+                         cols::text("a_name", "操作员", 70), cols::text("th_note", "备注", 120), cols::hidden("ghs_sn")});
     djbLayout->addWidget(cxGrid2, 3);
     gname = new QLabel(djb);
     djbLayout->addWidget(gname);
     cxGrid3 = new Grid(djb);
-    cxGrid3->setColumns({text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90, true), text("g_name", "商品名称", 180),
-                         text("dw_name", "单位", 50), money("th_dj", "单价"), qty("th_sl"), money("th_zje", "总金额", true),
-                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60)});
+    cxGrid3->setColumns({cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
+                         cols::text("dw_name", "单位", 50), money("th_dj", "单价"), cols::quantity("th_sl"), money("th_zje", "总金额", true),
+                         cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60)});
     djbLayout->addWidget(cxGrid3, 2);
     panels->addWidget(djb);
 
@@ -313,27 +290,27 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     auto* hzbLayout = new QVBoxLayout(hzb);
     hzbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid4 = new Grid(hzb);
-    cxGrid4->setColumns({text("g_sn", "商品编号", 90), text("g_name", "商品名称", 180, true), text("dw_name", "单位", 50),
-                         qty("sl"), money("zje", "总金额", true), qty("g_kc", "库存数量"), text("gg_name", "规格型号", 120),
-                         text("color_name", "颜色", 60), text("g_bz", "备注", 120)});
+    cxGrid4->setColumns({cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 180, true), cols::text("dw_name", "单位", 50),
+                         cols::quantity("sl"), money("zje", "总金额", true), cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
+                         cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)});
     hzbLayout->addWidget(cxGrid4, 3);
     gname2 = new QLabel(hzb);
     hzbLayout->addWidget(gname2);
     cxGrid1 = new Grid(hzb);
-    cxGrid1->setColumns({text("ghs_name", "供货商名称", 140, true), text("gl_kdrq", "开单日期", 90),
-                         text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160),
-                         money("gl_dj", "单价"), qty("sl"), money("zje", "总金额", true), text("dw_name", "单位", 50),
-                         text("gg_name", "规格型号", 100), text("color_name", "颜色", 60), text("ck_name", "仓库名称", 80),
-                         text("u_name", "经办人", 70), hidden("ghs_sn")});
+    cxGrid1->setColumns({cols::text("ghs_name", "供货商名称", 140, true), cols::text("gl_kdrq", "开单日期", 90),
+                         cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
+                         money("gl_dj", "单价"), cols::quantity("sl"), money("zje", "总金额", true), cols::text("dw_name", "单位", 50),
+                         cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库名称", 80),
+                         cols::text("u_name", "经办人", 70), cols::hidden("ghs_sn")});
     hzbLayout->addWidget(cxGrid1, 2);
     panels->addWidget(hzb);
 
     cxGrid5 = new Grid(panels);
-    cxGrid5->setColumns({text("gl_kdrq", "开单日期", 90, true), text("gl_djh", "单据号", 120),
-                         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
-                         money("zje", "总金额", true), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
-                         text("color_name", "颜色", 60), text("ck_name", "仓库", 80), text("u_name", "经办人", 70),
-                         text("ghs_name", "供货商名称", 140), hidden("ghs_sn")});
+    cxGrid5->setColumns({cols::text("gl_kdrq", "开单日期", 90, true), cols::text("gl_djh", "单据号", 120),
+                         cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160), money("gl_dj", "单价"), cols::quantity("sl"),
+                         money("zje", "总金额", true), cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 100),
+                         cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库", 80), cols::text("u_name", "经办人", 70),
+                         cols::text("ghs_name", "供货商名称", 140), cols::hidden("ghs_sn")});
     panels->addWidget(cxGrid5);
     p2->addWidget(panels, 1);
     for (Grid* g : {cxGrid2, cxGrid4, cxGrid5})

@@ -41,43 +41,20 @@ QPushButton* button(const QString& caption, QWidget* parent) {
     return b;
 }
 
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn qty(const char* field, const char* caption = "数量") {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
-    c.footerSum = true;
-    return c;
-}
-
-GridColumn text(const char* field, const char* caption, int width = 0, bool count = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    c.footerCount = count;
-    return c;
-}
-
-GridColumn hidden(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
+GridColumn money(const char* field, const char* caption, bool sum = false) { return cols::money(field, caption, kMoney, sum); }
 
 QString like(const QString& text) { return containsPattern(text); }
 
 QList<GridColumn> ledgerColumns(bool detail) {
     QList<GridColumn> c;
     if (detail)
-        c << text("gl_kdrq", "开单日期", 90, true) << text("gl_djh", "单据号", 120);
+        c << cols::text("gl_kdrq", "开单日期", 90, true) << cols::text("gl_djh", "单据号", 120);
     else
-        c << text("ghs_name", "供货商名称", 140, true) << text("gl_kdrq", "开单日期", 90) << text("gl_djh", "单据号", 120);
-    c << text("g_sn", "商品编号", 90) << text("g_name", "商品名称", 160) << money("gl_dj", "单价") << qty("gl_sl")
-      << money("gl_zje", "总金额", true) << text("dw_name", "单位", 50) << text("gg_name", "规格型号", 100)
-      << text("color_name", "颜色", 60) << text("ck_name", detail ? "仓库" : "仓库名称", 80) << text("u_name", "经办人", 70);
-    if (detail) c << text("ghs_name", "供货商名称", 140);
+        c << cols::text("ghs_name", "供货商名称", 140, true) << cols::text("gl_kdrq", "开单日期", 90) << cols::text("gl_djh", "单据号", 120);
+    c << cols::text("g_sn", "商品编号", 90) << cols::text("g_name", "商品名称", 160) << money("gl_dj", "单价") << cols::quantity("gl_sl")
+      << money("gl_zje", "总金额", true) << cols::text("dw_name", "单位", 50) << cols::text("gg_name", "规格型号", 100)
+      << cols::text("color_name", "颜色", 60) << cols::text("ck_name", detail ? "仓库" : "仓库名称", 80) << cols::text("u_name", "经办人", 70);
+    if (detail) c << cols::text("ghs_name", "供货商名称", 140);
     return c;
 }
 
@@ -136,20 +113,20 @@ TF_Cgth_Zdth::TF_Cgth_Zdth(QWidget* parent) : JxcDialog(parent) {
     auto* djbLayout = new QVBoxLayout(djb);
     djbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid2 = new Grid(djb);
-    cxGrid2->setColumns({text("j_sn", "单据号", 120, true), text("j_jhrq", "开单日期", 90), text("ghs_name", "供货商名称", 140),
-                         text("ck_name", "仓库名称", 80), money("j_yfje", "应付金额", true), money("j_sfje", "实付金额", true),
-                         money("wfje", "欠款金额", true), money("j_yhje", "优惠金额", true), text("gtype", "单据类型", 70),
-                         text("j_sn2", "原始单号", 90), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
-                         text("j_note", "备注", 120), hidden("j_th"), hidden("ghs_sn")});
+    cxGrid2->setColumns({cols::text("j_sn", "单据号", 120, true), cols::text("j_jhrq", "开单日期", 90), cols::text("ghs_name", "供货商名称", 140),
+                         cols::text("ck_name", "仓库名称", 80), money("j_yfje", "应付金额", true), money("j_sfje", "实付金额", true),
+                         money("wfje", "欠款金额", true), money("j_yhje", "优惠金额", true), cols::text("gtype", "单据类型", 70),
+                         cols::text("j_sn2", "原始单号", 90), cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
+                         cols::text("j_note", "备注", 120), cols::hidden("j_th"), cols::hidden("ghs_sn")});
     cxGrid2->contextMenu()->addAction(QStringLiteral("整单退货(&Y)"), this, [this] { btnZdthClick(); });
     cxGrid2->contextMenu()->addAction(QStringLiteral("打印单据内容(&Z)"), this, [this] { showReceipt(true); });
     djbLayout->addWidget(cxGrid2, 3);
     ghsname = new QLabel(djb);
     djbLayout->addWidget(ghsname);
     cxGrid3 = new Grid(djb);
-    cxGrid3->setColumns({text("g_sn", "商品编号", 90, true), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
-                         money("jh_dj", "单价"), qty("jh_sl"), money("jh_zje", "总金额", true),
-                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), hidden("id")});
+    cxGrid3->setColumns({cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50),
+                         money("jh_dj", "单价"), cols::quantity("jh_sl"), money("jh_zje", "总金额", true),
+                         cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60), cols::hidden("id")});
     cxGrid3->contextMenu()->addAction(QStringLiteral("退货(&Z)"), this, [this] { btnRThClick(); });
     djbLayout->addWidget(cxGrid3, 2);
     panels->addWidget(djb);
@@ -158,9 +135,9 @@ TF_Cgth_Zdth::TF_Cgth_Zdth(QWidget* parent) : JxcDialog(parent) {
     auto* hzbLayout = new QVBoxLayout(hzb);
     hzbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid4 = new Grid(hzb);
-    cxGrid4->setColumns({text("g_sn", "商品编号", 90, true), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
-                         qty("sl"), money("zje", "总金额", true), qty("g_kc", "库存数量"), text("gg_name", "规格型号", 120),
-                         text("color_name", "颜色", 60), text("g_bz", "备注", 120)});
+    cxGrid4->setColumns({cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50),
+                         cols::quantity("sl"), money("zje", "总金额", true), cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
+                         cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)});
     hzbLayout->addWidget(cxGrid4, 3);
     gname = new QLabel(hzb);
     hzbLayout->addWidget(gname);
@@ -480,8 +457,8 @@ TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(QWidget* parent) : JxcD
     for (QPushButton* b : {btnGhsModi, btnGhsOK, btnGhsExit}) top->addWidget(b);
     outer->addLayout(top);
     cxGridGhs = new Grid(this);
-    cxGridGhs->setColumns({text("ghs_sn", "编号", 70, true), text("ghs_name", "供货商名称", 180), text("ghs_lxr", "联系人", 80),
-                           text("ghs_tele", "联系电话", 110), text("ghs_address", "联系地址", 200), hidden("ghs_jm")});
+    cxGridGhs->setColumns({cols::text("ghs_sn", "编号", 70, true), cols::text("ghs_name", "供货商名称", 180), cols::text("ghs_lxr", "联系人", 80),
+                           cols::text("ghs_tele", "联系电话", 110), cols::text("ghs_address", "联系地址", 200), cols::hidden("ghs_jm")});
     cxGridGhs->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
                                 QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
     cxGridGhs->attachSearchBox(tkey);

@@ -31,6 +31,31 @@
 
 namespace jxc {
 
+namespace cols {
+GridColumn text(const char* field, const char* caption, int width, bool count) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
+    c.width = width;
+    c.footerCount = count;
+    return c;
+}
+
+GridColumn money(const char* field, const char* caption, const QString& format, bool sum, int width) {
+    return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, format, sum, false, width);
+}
+
+GridColumn quantity(const char* field, const char* caption, bool sum) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
+    c.footerSum = sum;
+    return c;
+}
+
+GridColumn hidden(const char* field) {
+    GridColumn c{QLatin1String(field), QLatin1String(field)};
+    c.visible = false;
+    return c;
+}
+}  // namespace cols
+
 QString GridColumn::format() const {
     if (!displayFormat.isEmpty()) return displayFormat;
     return kind == Money ? QStringLiteral("0.00") : QString();

@@ -51,6 +51,14 @@ struct GridColumn {
     QString format() const;     // the display format in force
 };
 
+// Builders the windows declare their grids with: cols::text("g_name", "商品名称", 180, true).
+namespace cols {
+GridColumn text(const char* field, const char* caption, int width = 0, bool count = false);
+GridColumn money(const char* field, const char* caption, const QString& format, bool sum = false, int width = 0);
+GridColumn quantity(const char* field, const char* caption = "数量", bool sum = true);
+GridColumn hidden(const char* field);
+}  // namespace cols
+
 // Compact row-major cell storage: a type tag and 8 bytes per cell, text in one UTF-16 arena.
 // A QVariant per cell would take several times the memory on a long list.
 class CellStore {

@@ -14,6 +14,7 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -178,6 +179,9 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     w->btnSearch2Click();
     ASSERT_EQ(w->cxGrid2->rowCount(), 1);
     EXPECT_EQ(w->cxGrid3->rowCount(), 1);
+    const QModelIndex state = w->cxGrid2->model()->index(0, w->cxGrid2->model()->columnOf("status"));
+    EXPECT_EQ(state.data().toString(), "未审核");
+    EXPECT_EQ(state.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     w->btnCheckClick();
     auto* check = dialog<TF_Cgjh_Check>("TF_Cgjh_Check");
     ASSERT_NE(check, nullptr);
