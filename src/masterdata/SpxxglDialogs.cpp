@@ -16,6 +16,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -372,8 +373,7 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsEditor(true, parent) {
     ck->addWidget(new QLabel(QStringLiteral("期初仓库："), RzPanel_Ck));
     comCk = new CodeCombo(RzPanel_Ck);
     ck->addWidget(comCk, 1);
-    auto* closeCk = plainButton(QStringLiteral("X"), RzPanel_Ck);
-    closeCk->setFixedWidth(28);
+    auto* closeCk = look::chooserButton(RzPanel_Ck, QStringLiteral("X"));
     ck->addWidget(closeCk);
     RzPanel_Ck->hide();
     const int r = form->rowCount();

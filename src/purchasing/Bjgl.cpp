@@ -14,6 +14,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -136,8 +137,7 @@ TF_Bjgl::TF_Bjgl(QWidget* parent) : JxcDialog(parent) {
         auto* name = new QLineEdit(tab);
         KeyFilter::install(name);
         crit->addWidget(name, 1);
-        auto* sele = button(QStringLiteral("..."), tab);
-        sele->setFixedWidth(28);
+        auto* sele = look::chooserButton(tab);
         crit->addWidget(sele);
         crit->addWidget(new QLabel(QStringLiteral("按商品信息："), tab));
         auto* sp = new QLineEdit(tab);
@@ -430,8 +430,7 @@ TF_Bjgl_Add::TF_Bjgl_Add(QuotationSide side, QWidget* parent)
     tParty = new QLineEdit(this);
     KeyFilter::install(tParty);
     row->addWidget(tParty, 2);
-    btnSearch = button(QStringLiteral("..."), this);
-    btnSearch->setFixedWidth(28);
+    btnSearch = look::chooserButton(this);
     row->addWidget(btnSearch);
     if (customer) {
         row->addWidget(new QLabel(QStringLiteral("报  价  人："), this));
@@ -614,8 +613,7 @@ TF_Bjgl_Cx::TF_Bjgl_Cx(QWidget* parent) : JxcDialog(parent) {
     KeyFilter::install(tspxx);
     tKh = new QLineEdit(this);
     KeyFilter::install(tKh);
-    btnSearch = button(QStringLiteral("..."), this);
-    btnSearch->setFixedWidth(28);
+    btnSearch = look::chooserButton(this);
     grid->addWidget(new QLabel(QStringLiteral("操 作员："), this), 0, 0);
     grid->addWidget(comUser, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("商品信息："), this), 1, 0);

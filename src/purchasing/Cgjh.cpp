@@ -17,6 +17,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QColor>
 #include <QDateEdit>
@@ -104,7 +105,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     jsn = new QLabel(cxTab1);
-    jsn->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(jsn);
     tools->addWidget(jsn);
     p1->addLayout(tools);
 
@@ -113,8 +114,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     tghs->setMaxLength(32);
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     KeyFilter::install(tghs);
-    btnSeleGhs = plainButton(QStringLiteral("..."), cxTab1);
-    btnSeleGhs->setFixedWidth(28);
+    btnSeleGhs = look::chooserButton(cxTab1);
     auto* ghsRow = new QHBoxLayout;
     ghsRow->setSpacing(2);
     ghsRow->addWidget(tghs, 1);
@@ -204,7 +204,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
     yfje = new QLabel(cxTab1);
     yfje->setMinimumWidth(90);
-    yfje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(yfje);
     bottom->addWidget(lFlag);
     bottom->addWidget(yfje);
     bottom->addSpacing(20);

@@ -9,6 +9,7 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -37,8 +38,7 @@ TF_Cgjh_Goods_Add::TF_Cgjh_Goods_Add(QWidget* parent) : GoodsEditor(true, parent
     ck->addWidget(new QLabel(QStringLiteral("期初仓库："), RzPanel_Ck));
     comCk = new CodeCombo(RzPanel_Ck);
     ck->addWidget(comCk, 1);
-    auto* closeCk = plainButton(QStringLiteral("X"), RzPanel_Ck);
-    closeCk->setFixedWidth(28);
+    auto* closeCk = look::chooserButton(RzPanel_Ck, QStringLiteral("X"));
     ck->addWidget(closeCk);
     RzPanel_Ck->hide();
     const int r = form->rowCount();

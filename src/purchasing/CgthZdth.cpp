@@ -15,6 +15,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -382,8 +383,7 @@ TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search(QWidget* parent) : JxcDialog(parent) {
     auto* grid = new QGridLayout(this);
     tghs = new QLineEdit(this);
     KeyFilter::install(tghs);
-    btnGhs = button(QStringLiteral("..."), this);
-    btnGhs->setFixedWidth(28);
+    btnGhs = look::chooserButton(this);
     auto* ghsRow = new QHBoxLayout;
     ghsRow->addWidget(tghs, 1);
     ghsRow->addWidget(btnGhs);

@@ -13,6 +13,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -76,8 +77,7 @@ TF_Htgl::TF_Htgl(QWidget* parent) : JxcDialog(parent) {
     sp->addWidget(comFw);
     btnSearch = button(QStringLiteral("开始查找"), searchPanel);
     sp->addWidget(btnSearch);
-    auto* hide = button(QStringLiteral("X"), searchPanel);
-    hide->setFixedWidth(28);
+    auto* hide = look::chooserButton(searchPanel, QStringLiteral("X"));
     sp->addWidget(hide);
     outer->addWidget(searchPanel);
 
@@ -332,8 +332,7 @@ TF_Htgl_Add::TF_Htgl_Add(bool modify, QWidget* parent) : JxcDialog(parent), modi
     tname->setMaxLength(30);
     tpath = new QLineEdit(this);
     tpath->setMaxLength(128);
-    btnOpen = button(QStringLiteral("..."), this);
-    btnOpen->setFixedWidth(28);
+    btnOpen = look::chooserButton(this);
     comUser = new CodeCombo(this);
     tdate = new QDateEdit(this);
     tdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

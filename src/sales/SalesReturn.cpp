@@ -18,6 +18,7 @@
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -111,7 +112,7 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     gldjh = new QLabel(cxTab1);
-    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(gldjh);
     tools->addWidget(gldjh);
     p1->addLayout(tools);
 
@@ -119,8 +120,7 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     tkh = new QLineEdit(cxTab1);
     tkh->setMaxLength(32);
     tkh->setReadOnly(true);  // chosen in the customer panel, so name and code always agree
-    btnSeleGhs = plainButton(QStringLiteral("..."), cxTab1);
-    btnSeleGhs->setFixedWidth(28);
+    btnSeleGhs = look::chooserButton(cxTab1);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
     khRow->addWidget(tkh, 1);
@@ -261,7 +261,7 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
     lysje = new QLabel(cxTab1);
     lysje->setMinimumWidth(90);
-    lysje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(lysje);
     amounts->addWidget(lFlag);
     amounts->addWidget(lysje);
     amounts->addSpacing(20);

@@ -14,6 +14,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -37,8 +38,7 @@ TF_Xsth_Search::TF_Xsth_Search(QWidget* parent) : JxcDialog(parent) {
     auto* form = new QGridLayout;
     tkh = new QLineEdit(this);
     KeyFilter::install(tkh);
-    btnGhs = plainButton(QStringLiteral("..."), this);
-    btnGhs->setFixedWidth(28);
+    btnGhs = look::chooserButton(this);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
     khRow->addWidget(tkh, 1);

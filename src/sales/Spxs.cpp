@@ -19,6 +19,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QAction>
 #include <QColor>
@@ -123,7 +124,7 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     gldjh = new QLabel(cxTab1);
-    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(gldjh);
     tools->addWidget(gldjh);
     p1->addLayout(tools);
 
@@ -131,8 +132,7 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     tkh = new QLineEdit(cxTab1);
     tkh->setMaxLength(32);
     KeyFilter::install(tkh);
-    btnSeleGhs = plainButton(QStringLiteral("..."), cxTab1);
-    btnSeleGhs->setFixedWidth(28);
+    btnSeleGhs = look::chooserButton(cxTab1);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
     khRow->addWidget(tkh, 1);
@@ -265,7 +265,7 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
     lysje = new QLabel(cxTab1);
     lysje->setMinimumWidth(90);
-    lysje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(lysje);
     bottom->addWidget(lFlag);
     bottom->addWidget(lysje);
     bottom->addSpacing(20);
@@ -340,8 +340,7 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     tGhsName = new QLineEdit(cxTab2);
     KeyFilter::install(tGhsName);
     search2->addWidget(tGhsName, 1);
-    btnSearchGhs = plainButton(QStringLiteral("..."), cxTab2);
-    btnSearchGhs->setFixedWidth(28);
+    btnSearchGhs = look::chooserButton(cxTab2);
     search2->addWidget(btnSearchGhs);
     search2->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
     tchkKey = new QLineEdit(cxTab2);

@@ -15,6 +15,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -86,9 +87,7 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     resize(660, 500);
     priceCaption->setText(QStringLiteral("参考售价："));
     tgpjjj->setRange(0, 99999.99);
-    btnSpsj = new QPushButton(QStringLiteral("..."), this);
-    btnSpsj->setAutoDefault(false);
-    btnSpsj->setFixedWidth(28);
+    btnSpsj = look::chooserButton(this);
     btnSpsj->setToolTip(QStringLiteral("商品售价列表"));
     // The price-list button sits right of the price box.
     if (auto* inputs = qobject_cast<QHBoxLayout*>(tgpjjj->parentWidget()->layout()->itemAt(1)->layout())) {
@@ -111,7 +110,7 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     lzje = new QLabel(this);
     for (QLabel* l : {lzhj, lzje}) {
         l->setMinimumWidth(80);
-        l->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+        look::emphasise(l);
     }
     row->addWidget(lDzl);
     row->addWidget(tdzl);

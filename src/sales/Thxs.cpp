@@ -21,6 +21,7 @@
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -164,7 +165,7 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     gldjh = new QLabel(cxTab1);
-    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(gldjh);
     tools->addWidget(gldjh);
     p1->addLayout(tools);
 
@@ -268,7 +269,7 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
     lysje = new QLabel(cxTab1);
     lysje->setMinimumWidth(90);
-    lysje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(lysje);
     bottom->addWidget(lFlag);
     bottom->addWidget(lysje);
     bottom->addSpacing(20);

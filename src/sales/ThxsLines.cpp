@@ -10,6 +10,7 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
+#include "ui/Look.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ TransferLineDialog::TransferLineDialog(const QString& caption, QWidget* parent) 
     row->addWidget(new QLabel(QStringLiteral("总计："), this));
     lzje = new QLabel(this);
     lzje->setMinimumWidth(90);
-    lzje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(lzje);
     row->addWidget(lzje);
     auto* v = static_cast<QVBoxLayout*>(layout());
     v->insertLayout(2, row);

@@ -73,8 +73,7 @@ QLineEdit* nameBox(QWidget* parent) {
 }
 
 QPushButton* dotsButton(QWidget* parent) {
-    auto* b = plainButton(QStringLiteral("..."), parent);
-    b->setFixedWidth(28);
+    auto* b = look::chooserButton(parent);
     return b;
 }
 

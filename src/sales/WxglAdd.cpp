@@ -14,6 +14,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -73,7 +74,7 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     top->addStretch();
     top->addWidget(new QLabel(QStringLiteral("维修单号："), this));
     gldjh = new QLabel(this);
-    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(gldjh);
     top->addWidget(gldjh);
     layout->addLayout(top);
 

@@ -16,6 +16,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -212,8 +213,7 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     chartBar->addWidget(new QLabel(QStringLiteral("统计商品："), tjt));
     tTjtKey = new QLineEdit(tjt);
     chartBar->addWidget(tTjtKey, 1);
-    btnGoods = plainButton(QStringLiteral("..."), tjt);
-    btnGoods->setFixedWidth(28);
+    btnGoods = look::chooserButton(tjt);
     chartBar->addWidget(btnGoods);
     tjtLayout->addLayout(chartBar);
     RzPanel_Goods = new QFrame(tjt);

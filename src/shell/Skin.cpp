@@ -67,6 +67,7 @@ QHash<QString, QColor> deriveColours(const QList<QColor>& row) {
     c[QStringLiteral("borderStrong")] = mix(surface, text, 0.38);
     c[QStringLiteral("muted")] = mix(text, window, 0.40);
     c[QStringLiteral("title")] = dark ? mix(accent, white, 0.45) : mix(accent, black, 0.30);
+    c[QStringLiteral("amount")] = dark ? QColor(0xff, 0x8a, 0x80) : QColor(0xc0, 0x00, 0x00);
     c[QStringLiteral("accentText")] = luminance(accent) > 0.62 ? QColor(0x1f, 0x29, 0x37) : white;
     c[QStringLiteral("accentHover")] = luminance(accent) > 0.62 ? mix(accent, black, 0.12) : mix(accent, white, 0.18);
     c[QStringLiteral("hover")] = mix(surface, accent, dark ? 0.16 : 0.09);

@@ -17,6 +17,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -73,7 +74,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocumentWindow(numberingOf(LossKind::Loss), 
     title->addStretch();
     title->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     gldjh = new QLabel(cxTab1);
-    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(gldjh);
     title->addWidget(gldjh);
     p1->addLayout(title);
 
@@ -320,7 +321,7 @@ TF_Bsby_Confirm::TF_Bsby_Confirm(QWidget* parent) : ChoiceDialog(QStringLiteral(
     row->addSpacing(30);
     row->addWidget(new QLabel(QStringLiteral("总金额："), this));
     zje = new QLabel(this);
-    zje->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(zje);
     row->addWidget(zje);
     row->addStretch();
     body->addLayout(row);

@@ -19,6 +19,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -57,7 +58,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     gldjh = new QLabel(this);
-    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(gldjh);
     date = new QDateEdit(this);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
@@ -88,8 +89,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     comCk = new CodeCombo(s1);
     tsp = new QLineEdit(s1);
     KeyFilter::install(tsp);
-    btnGoodsSele = plainButton(QStringLiteral("..."), s1);
-    btnGoodsSele->setFixedWidth(28);
+    btnGoodsSele = look::chooserButton(s1);
     auto* spRow = new QHBoxLayout;
     spRow->addWidget(tsp, 1);
     spRow->addWidget(btnGoodsSele);

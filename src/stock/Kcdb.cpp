@@ -15,6 +15,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -65,7 +66,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     gldjh = new QLabel(cxTab1);
-    gldjh->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    look::emphasise(gldjh);
     tools->addWidget(gldjh);
     p1->addLayout(tools);
 

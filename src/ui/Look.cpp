@@ -1,7 +1,12 @@
 #include "ui/Look.h"
 
+#include "ui/Buttons.h"
+
 #include <QBoxLayout>
 #include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
 
 namespace jxc::look {
 
@@ -17,6 +22,24 @@ QFrame* toolStrip(QWidget* parent, QBoxLayout* row) {
 void windowMargins(QBoxLayout* layout) {
     layout->setContentsMargins(12, 12, 12, 10);
     layout->setSpacing(8);
+}
+
+void emphasise(QLabel* label) {
+    // The skin's style sheet colours role "amount"; the palette serves when no skin is applied.
+    label->setProperty("role", QStringLiteral("amount"));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
+    label->setPalette(p);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+}
+
+QPushButton* chooserButton(QWidget* parent, const QString& text) {
+    QPushButton* b = plainButton(text, parent);
+    b->setProperty("role", QStringLiteral("chooser"));
+    b->setFixedWidth(28);
+    return b;
 }
 
 }  // namespace jxc::look

@@ -5,6 +5,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "ui/Buttons.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,7 +35,7 @@ PartnerCard::PartnerCard(const QString& caption, QWidget* parent) : JxcDialog(pa
     yfje = value();
     sfje = value();
     wfje = value();
-    for (QLabel* l : {yfje, sfje, wfje}) l->setStyleSheet(QStringLiteral("color:#c00000; font-weight:bold;"));
+    for (QLabel* l : {yfje, sfje, wfje}) look::emphasise(l);
     g->addWidget(new QLabel(QStringLiteral("单位名称："), basic), 0, 0, Qt::AlignRight);
     g->addWidget(lname, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("联  系  人："), basic), 1, 0, Qt::AlignRight);
