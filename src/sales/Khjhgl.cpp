@@ -57,7 +57,7 @@ QList<GridColumn> lineColumns(bool withCustomer) {
 
 QLabel* detailLabel(QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
+    look::emphasise(l);
     return l;
 }
 

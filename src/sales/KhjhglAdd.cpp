@@ -8,6 +8,7 @@
 #include "sales/LoanCommon.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -12,6 +12,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -38,7 +39,7 @@ const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新�
 QLabel* valueLabel(QWidget* parent, bool strong = false) {
     auto* l = new QLabel(parent);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (strong) l->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
+    if (strong) look::emphasise(l);
     return l;
 }
 
@@ -227,7 +228,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
     middle->addWidget(new QLabel(QStringLiteral("实付金额："), this), 4, 2);
     middle->addWidget(tsfje, 4, 3);
     auto* rule = new QLabel(QStringLiteral("转销售时当前的借货商品须全部销售，\n(销售数量等于借货数量)"), this);
-    rule->setStyleSheet(QStringLiteral("color:#e03c3c;"));
+    look::emphasise(rule, false);
     middle->addWidget(rule, 4, 0, 1, 2);
 
     RzPanel_Yhzh = new QFrame(this);

@@ -17,6 +17,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -64,7 +65,7 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     title->addStretch();
     title->addWidget(new QLabel(QStringLiteral("单号："), this));
     gldjh = new QLabel(this);
-    gldjh->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
+    look::emphasise(gldjh);
     title->addWidget(gldjh);
     outer->addLayout(title);
 
@@ -111,7 +112,7 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     acc->addWidget(urlSsje);
     acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
     urlWsje = new QLabel(RzPanel_Kh1);
-    urlWsje->setStyleSheet(QStringLiteral("color:#e03c3c;"));
+    look::emphasise(urlWsje, false);
     acc->addWidget(urlWsje);
     acc->addStretch();
     btnDetail = new QToolButton(RzPanel_Kh1);

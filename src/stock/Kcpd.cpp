@@ -14,6 +14,7 @@
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -745,7 +746,7 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
                                            "销售等能改变库存数量的操作，不然会造成库存数量不准。"),
                             head);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #a00000;"));
+    look::emphasise(hint, false);
     hf->addWidget(hint, 2, 0, 1, 8);
     hf->setColumnStretch(3, 1);
     layout->addWidget(head);

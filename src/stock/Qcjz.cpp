@@ -13,6 +13,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -320,7 +321,7 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : EditDialog(parent) {
     }
     g->addWidget(new QLabel(QStringLiteral("(元)"), group), row - 1, 2);
     auto* note = new QLabel(QStringLiteral("说明：成本价格在计算利润时会用到，建议您正确填写！"), group);
-    note->setStyleSheet(QStringLiteral("color:#c00000;"));
+    look::emphasise(note, false);
     g->addWidget(note, row, 0, 1, 3);
     g->setColumnMinimumWidth(1, 200);
     body->addWidget(group);

@@ -24,14 +24,14 @@ void windowMargins(QBoxLayout* layout) {
     layout->setSpacing(8);
 }
 
-void emphasise(QLabel* label) {
-    // The skin's style sheet colours role "amount"; the palette serves when no skin is applied.
-    label->setProperty("role", QStringLiteral("amount"));
+void emphasise(QLabel* label, bool bold) {
+    // The skin's style sheet colours these roles; the palette serves when no skin is applied.
+    label->setProperty("role", bold ? QStringLiteral("amount") : QStringLiteral("alert"));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
     label->setPalette(p);
     QFont f = label->font();
-    f.setBold(true);
+    f.setBold(bold);
     label->setFont(f);
 }
 

@@ -17,8 +17,8 @@ QFrame* toolStrip(QWidget* parent, QBoxLayout* row);
 // Margins and spacing of a window's outer layout.
 void windowMargins(QBoxLayout* layout);
 // A document number or an amount the user must see: bold, red on light skins and a lighter red
-// that still reads on dark ones.
-void emphasise(QLabel* label);
+// that still reads on dark ones; a warning note in the same colour without bold.
+void emphasise(QLabel* label, bool bold = true);
 // The narrow "..." button beside a box that opens a chooser; its padding keeps the text whole in
 // every skin.
 QPushButton* chooserButton(QWidget* parent, const QString& text = QStringLiteral("..."));
