@@ -1,6 +1,7 @@
 #include "purchasing/CgjhLines.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
@@ -119,39 +120,22 @@ bool takeReceiptFromHistory(LineDialog* dialog, const QString& number) {
     return false;
 }
 
-TF_Cgjh_Sele_Search::TF_Cgjh_Sele_Search(QWidget* parent) : JxcDialog(parent) {
+TF_Cgjh_Sele_Search::TF_Cgjh_Sele_Search(QWidget* parent)
+    : SearchDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("选择单据"));
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("单据号："), this));
-    tdjh = new QLineEdit(this);
-    tdjh->setMinimumWidth(200);
+    tdjh = addBox(QStringLiteral("单据号："), 32);
     KeyFilter::install(tdjh);
-    row->addWidget(tdjh, 1);
-    layout->addLayout(row);
-    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, &TF_Cgjh_Sele_Search::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    setSearch([this](const QStringList& texts) {
+        const QString opener = caller_ == QLatin1String("th") ? QStringLiteral("TF_Cgth_Sele") : QStringLiteral("TF_Cgjh_Sele");
+        auto* dialog = WindowRegistry::exists(opener) ? WindowRegistry::windowAs<LineDialog>(opener) : nullptr;
+        refuseIf(!takeReceiptFromHistory(dialog, texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
+    });
 }
 
 void TF_Cgjh_Sele_Search::FormActivate() {
     caller_ = login().callerMode;
     login().callerMode.clear();
-    tdjh->clear();
-    tdjh->setFocus();
-}
-
-void TF_Cgjh_Sele_Search::btnOKClick() {
-    const QString opener = caller_ == QLatin1String("th") ? QStringLiteral("TF_Cgth_Sele") : QStringLiteral("TF_Cgjh_Sele");
-    auto* dialog = WindowRegistry::exists(opener) ? WindowRegistry::windowAs<LineDialog>(opener) : nullptr;
-    if (!takeReceiptFromHistory(dialog, tdjh->text().trimmed())) {
-        msg::info(QStringLiteral("列表中没有该数据,请重新输入！"));
-        return;
-    }
-    accept();
+    SearchDialog::FormActivate();
 }
 
 TF_Cgjh_Modi::TF_Cgjh_Modi(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {

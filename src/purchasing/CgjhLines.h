@@ -4,6 +4,7 @@
 // TF_Cgjh_Modi2 (a line of the receipt being entered).
 
 #include "ui/LineDialog.h"
+#include "ui/SearchDialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -49,15 +50,12 @@ private:
 
 // 选择单据: price and quantity from a past receipt of the goods, found by its number in the open
 // line dialog's history (callerMode "jh": the receipt's line dialog, "th": the return's).
-class TF_Cgjh_Sele_Search : public JxcDialog {
+class TF_Cgjh_Sele_Search : public SearchDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Sele_Search(QWidget* parent = nullptr);
     void FormActivate() override;
     QLineEdit* tdjh = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
-    void btnOKClick();
 
 private:
     QString caller_;

@@ -1,6 +1,7 @@
 #include "sales/SpxsLines.h"
 
 #include "datalayer/Codes.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
@@ -274,36 +275,15 @@ bool TF_Spxs_Sele::takeFromHistory(const QString& saleNumber) {
     return false;
 }
 
-TF_Spxs_Sele_Search::TF_Spxs_Sele_Search(QWidget* parent) : JxcDialog(parent) {
+TF_Spxs_Sele_Search::TF_Spxs_Sele_Search(QWidget* parent)
+    : SearchDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("单据选择"));
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("单据号："), this));
-    tdjh = new QLineEdit(this);
-    tdjh->setMinimumWidth(200);
+    tdjh = addBox(QStringLiteral("单据号："), 32);
     KeyFilter::install(tdjh);
-    row->addWidget(tdjh, 1);
-    layout->addLayout(row);
-    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, &TF_Spxs_Sele_Search::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
-}
-
-void TF_Spxs_Sele_Search::FormActivate() {
-    tdjh->clear();
-    tdjh->setFocus();
-}
-
-void TF_Spxs_Sele_Search::btnOKClick() {
-    auto* sele = WindowRegistry::windowAs<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
-    if (!sele || !sele->takeFromHistory(tdjh->text().trimmed())) {
-        msg::info(QStringLiteral("列表中没有该数据,请重新输入！"));
-        return;
-    }
-    accept();
+    setSearch([](const QStringList& texts) {
+        auto* sele = WindowRegistry::windowAs<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
+        refuseIf(!sele || !sele->takeFromHistory(texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
+    });
 }
 
 bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& serials) {

@@ -7,6 +7,7 @@
 // "xsth" a return line; the row's id in payingDocumentNo). Both warn about price and stock.
 
 #include "ui/LineDialog.h"
+#include "ui/SearchDialog.h"
 
 class QDoubleSpinBox;
 class QLabel;
@@ -73,15 +74,11 @@ private:
 
 // 单据选择: copies price and quantity from a past sale of the goods, found by its number in the
 // line dialog's history list.
-class TF_Spxs_Sele_Search : public JxcDialog {
+class TF_Spxs_Sele_Search : public SearchDialog {
     Q_OBJECT
 public:
     explicit TF_Spxs_Sele_Search(QWidget* parent = nullptr);
-    void FormActivate() override;
     QLineEdit* tdjh = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
-    void btnOKClick();
 };
 
 // The warehouse and number of the sales window (empty when it is not open).
