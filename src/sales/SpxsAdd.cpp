@@ -35,6 +35,7 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
     setFilterCaptions(QStringLiteral("只显示所选仓库的商品信息"), QString());
     chkGhs->hide();
+    setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
     GridColumn amount = column("ts_zje", "总金额", GridColumn::Money);
     amount.footerSum = true;
     setChosenColumns({column("g_name", "商品名称", GridColumn::Text, 200), column("dw_name", "单位"),

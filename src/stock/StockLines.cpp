@@ -46,6 +46,7 @@ LossKind openerKind() { return lossWindow() ? lossWindow()->kind() : LossKind::L
 StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
     : GoodsPicker(transfer ? QStringLiteral("增加商品(库存调拨)") : QStringLiteral("增加商品(商品报损)"), parent),
       transfer_(transfer) {
+    setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
     if (transfer)
         setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("零售价"));
     else

@@ -157,6 +157,11 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
     EXPECT_EQ(messages->lastText(), "库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
     picker->loadChosen();
     EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+    // Closing with chosen goods asks about them; cancel keeps the picker open.
+    messages->cancel();
+    picker->close();
+    EXPECT_EQ(messages->lastText(), "所选商品还未保存，是否保存？");
+    EXPECT_TRUE(picker->isVisible());
 
     // A goods without stock: sold only when the parameters allow it.
     picker->chkCk->setChecked(false);

@@ -97,6 +97,10 @@ TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
     pick(picker, "TF_Kcdb_Sele", kMouse, 2);
     EXPECT_EQ(picker->cxGridChosen->rowCount(), 2);
     shot(picker, "kcdb_add");
+    messages->cancel();
+    picker->close();
+    EXPECT_EQ(messages->lastText(), "所选商品还未保存，是否保存？");
+    EXPECT_TRUE(picker->isVisible());
     EXPECT_TRUE(picker->btnOKClick());
     w->refreshLines();
     ASSERT_EQ(w->cxGrid->rowCount(), 2);
