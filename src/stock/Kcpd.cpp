@@ -131,6 +131,24 @@ CountEditor::CountEditor(const QString& thirdCaption, QWidget* parent) : QWidget
 
 // ================================================================ desk
 
+void CountEditor::editRow(const Grid* grid, int row, const QString& thirdField) {
+    lineId = grid->value(row, QStringLiteral("id")).toInt();
+    lblSn->setText(grid->text(row, QStringLiteral("g_sn")));
+    lblName->setText(grid->text(row, QStringLiteral("g_name")));
+    lblThird->setText(grid->text(row, thirdField));
+    tpdsl->setText(grid->text(row, QStringLiteral("pd_sl")));
+    show();
+    tpdsl->setFocus();
+    tpdsl->selectAll();
+}
+
+bool CountEditor::storeCount() {
+    const double counted = tpdsl->text().trimmed().toDouble();
+    if (!attempt([&] { stocktake::changeCount(lineId, counted); })) return false;
+    hide();
+    return true;
+}
+
 TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("库存盘点"));
     resize(940, 640);
@@ -326,21 +344,11 @@ void TF_Kcpd::btnDelePddClick() {
 
 void TF_Kcpd::btnModiClick() {
     if (!lineGrid->rowCount() || !sheetGrid->rowCount()) return;
-    const int row = lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow();
-    RzPanel_Input->lineId = lineGrid->value(row, QStringLiteral("id")).toInt();
-    RzPanel_Input->lblSn->setText(lineGrid->text(row, QStringLiteral("g_sn")));
-    RzPanel_Input->lblName->setText(lineGrid->text(row, QStringLiteral("g_name")));
-    RzPanel_Input->lblThird->setText(lineGrid->text(row, QStringLiteral("kc_sl")));
-    RzPanel_Input->tpdsl->setText(lineGrid->text(row, QStringLiteral("pd_sl")));
-    RzPanel_Input->show();
-    RzPanel_Input->tpdsl->setFocus();
-    RzPanel_Input->tpdsl->selectAll();
+    RzPanel_Input->editRow(lineGrid, lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("kc_sl"));
 }
 
 void TF_Kcpd::btnOk2Click() {
-    const double counted = RzPanel_Input->tpdsl->text().trimmed().toDouble();
-    if (!attempt([&] { stocktake::changeCount(RzPanel_Input->lineId, counted); })) return;
-    RzPanel_Input->hide();
+    if (!RzPanel_Input->storeCount()) return;
     const int sheetRow = sheetGrid->currentRow();
     openSheets();
     if (sheetRow >= 0 && sheetRow < sheetGrid->rowCount()) sheetGrid->setCurrentRow(sheetRow);
@@ -658,21 +666,11 @@ void TF_Kcpd_Pd::btnPrev2Click() {
 
 void TF_Kcpd_Pd::editCount() {
     if (!step2Grid->rowCount()) return;
-    const int row = step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow();
-    RzPanel_Input->lineId = step2Grid->value(row, QStringLiteral("id")).toInt();
-    RzPanel_Input->lblSn->setText(step2Grid->text(row, QStringLiteral("g_sn")));
-    RzPanel_Input->lblName->setText(step2Grid->text(row, QStringLiteral("g_name")));
-    RzPanel_Input->lblThird->setText(step2Grid->text(row, QStringLiteral("gl_djh")));
-    RzPanel_Input->tpdsl->setText(step2Grid->text(row, QStringLiteral("pd_sl")));
-    RzPanel_Input->show();
-    RzPanel_Input->tpdsl->setFocus();
-    RzPanel_Input->tpdsl->selectAll();
+    RzPanel_Input->editRow(step2Grid, step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow(), QStringLiteral("gl_djh"));
 }
 
 void TF_Kcpd_Pd::btnOk2Click() {
-    const double counted = RzPanel_Input->tpdsl->text().trimmed().toDouble();
-    if (!attempt([&] { stocktake::changeCount(RzPanel_Input->lineId, counted); })) return;
-    RzPanel_Input->hide();
+    if (!RzPanel_Input->storeCount()) return;
     openStep2();
 }
 

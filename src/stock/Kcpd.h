@@ -27,6 +27,10 @@ public:
     QLineEdit* tpdsl;
     QPushButton *btnOk2, *btnExit2;
     int lineId = 0;
+    // Shows the count line of `row` (its code, name, `thirdField` and counted quantity) for editing.
+    void editRow(const Grid* grid, int row, const QString& thirdField);
+    // Stores the typed count on the line; false when refused (the message is shown).
+    bool storeCount();
 };
 
 class TF_Kcpd : public JxcDialog {
