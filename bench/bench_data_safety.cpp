@@ -15,7 +15,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Schema.h"
 #include "shell/Startup.h"
-#include "shell/admin/BackupService.h"
+#include "engine/admin/BackupService.h"
 
 #include <QCoreApplication>
 #include <QDir>

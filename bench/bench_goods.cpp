@@ -3,7 +3,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "masterdata/MasterDataWindows.h"
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "masterdata/Spxxgl.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"

@@ -8,8 +8,8 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "purchasing/ReceiptPosting.h"
-#include "sales/SalePosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
+#include "engine/sales/SalePosting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "datalayer/Db.h"
 #include "stock/Kccb.h"
 #include "stock/Kccx.h"
-#include "stock/StockQueries.h"
+#include "engine/stock/StockQueries.h"
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"

@@ -2,7 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "ui/Buttons.h"
-#include "ui/ExcelWriter.h"
+#include "datalayer/ExcelWriter.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"

@@ -4,7 +4,7 @@
 // to the target table's fields (jxc_importchk, matched through the catalogue jxc_import), and the
 // preview (jxc_importdata) whose ticked rows are imported, with the closing summary.
 
-#include "masterdata/ImportService.h"
+#include "engine/masterdata/ImportService.h"
 #include "ui/JxcDialog.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // dialog opens the list from its add-new entry and hands over its list box, which the list
 // refills and sets to the chosen entry.
 
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "ui/AddNewEntry.h"
 #include "ui/EditDialog.h"
 #include "ui/ListWindow.h"

@@ -3,7 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/Lookups.h"
-#include "masterdata/PartnerImport.h"
+#include "engine/masterdata/PartnerImport.h"
 #include "masterdata/PartnerWindows.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"

@@ -4,7 +4,7 @@
 // Excel import wizards, and the contact-log dialogs of the partner account windows.
 
 #include "masterdata/ImportWizard.h"
-#include "masterdata/PartnerService.h"
+#include "engine/masterdata/PartnerService.h"
 #include "ui/AddNewEntry.h"
 #include "ui/EditDialog.h"
 #include "ui/SearchDialog.h"

@@ -4,7 +4,7 @@
 // 添加(F8) and 退出(Esc). The partner is only ever taken from the list, so the name shown and
 // the code kept always belong together.
 
-#include "masterdata/PartnerService.h"
+#include "engine/masterdata/PartnerService.h"
 
 #include <QFrame>
 

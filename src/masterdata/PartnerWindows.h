@@ -1,7 +1,7 @@
 #pragma once
 // The customer and supplier lists (TF_Khgl, TF_Ghsgl) and their add and modify dialogs.
 
-#include "masterdata/PartnerService.h"
+#include "engine/masterdata/PartnerService.h"
 #include "ui/EditDialog.h"
 #include "ui/ListWindow.h"
 

@@ -1,6 +1,6 @@
 #include "masterdata/PriceList.h"
 
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"

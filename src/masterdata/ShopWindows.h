@@ -2,7 +2,7 @@
 // Cash and bank accounts (TF_Yhzh with its add, modify and opening-amount dialogs), payment
 // methods (TF_Fkfs, TF_Fkfs_Add) and the document remark picker (TF_Djbz, TF_Djbz_Add).
 
-#include "masterdata/ShopService.h"
+#include "engine/masterdata/ShopService.h"
 #include "ui/AddNewEntry.h"
 #include "ui/EditDialog.h"
 #include "ui/ListWindow.h"

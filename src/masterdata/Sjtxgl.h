@@ -3,7 +3,7 @@
 // dialogs: the new reminder date of a sale (TF_Sjtxgl_Modi1) and the goods reminder
 // (TF_Sjtxgl_Add, TF_Sjtxgl_Modi).
 
-#include "masterdata/DeskService.h"
+#include "engine/masterdata/DeskService.h"
 #include "ui/EditDialog.h"
 #include "ui/QueryWindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"

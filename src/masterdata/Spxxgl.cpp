@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
 #include "ui/Report.h"
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "masterdata/SpxxglDialogs.h"
 #include "masterdata/Spxxgl_Import.h"
 #include "ui/Attempt.h"

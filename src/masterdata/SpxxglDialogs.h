@@ -2,7 +2,7 @@
 // The goods dialogs of the catalogue: add (one goods after another, with opening stock), modify,
 // and the short-code editor.
 
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "ui/EditDialog.h"
 
 class QComboBox;

@@ -1,6 +1,6 @@
 #include "masterdata/Spxxgl_Import.h"
 
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "ui/GoodsClassTree.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // The goods import wizard: introduction, the class to import into, the column mapping of the
 // workbook, and the preview whose ticked rows are imported.
 
-#include "masterdata/GoodsImport.h"
+#include "engine/masterdata/GoodsImport.h"
 #include "masterdata/ImportWizard.h"
 
 namespace jxc {

@@ -2,7 +2,7 @@
 // Staff: the list TF_User, its add and modify dialogs, the handler picker TF_User2; warehouses:
 // the list TF_Ckgl with its add and modify dialogs; the search dialogs of both lists.
 
-#include "masterdata/ShopService.h"
+#include "engine/masterdata/ShopService.h"
 #include "ui/EditDialog.h"
 #include "ui/ListWindow.h"
 #include "ui/SearchDialog.h"

@@ -2,7 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
-#include "masterdata/DeskService.h"
+#include "engine/masterdata/DeskService.h"
 #include "shell/maintenance/Reprint.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"

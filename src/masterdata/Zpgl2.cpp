@@ -1,7 +1,7 @@
 #include "masterdata/Zpgl2.h"
 
 #include "datalayer/Clock.h"
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/QueryWindow.h"

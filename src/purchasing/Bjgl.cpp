@@ -6,7 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
-#include "masterdata/PartnerService.h"
+#include "engine/masterdata/PartnerService.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"

@@ -4,7 +4,7 @@
 // dialogs, their price changed, deleted, exported and printed. A customer quotation becomes a sale
 // and a supplier quotation a purchase receipt through the target window's line dialog.
 
-#include "purchasing/QuotationService.h"
+#include "engine/purchasing/QuotationService.h"
 #include "ui/GoodsPicker.h"
 #include "ui/JxcDialog.h"
 

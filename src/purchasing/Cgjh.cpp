@@ -8,7 +8,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "purchasing/CgjhSave.h"
-#include "purchasing/ReceiptPosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
 #include "shell/Tips.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"

@@ -6,7 +6,7 @@
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "purchasing/CgjhSave.h"
-#include "purchasing/ReceiptPosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
 #include "ui/MessageService.h"
 
 #include <QDoubleSpinBox>

@@ -3,7 +3,7 @@
 #include "datalayer/LoginState.h"
 #include "purchasing/Cgjh.h"
 #include "purchasing/CgjhLines.h"
-#include "purchasing/ReceiptImport.h"
+#include "engine/purchasing/ReceiptImport.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"

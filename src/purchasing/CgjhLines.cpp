@@ -6,7 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "purchasing/Cgjh.h"
-#include "purchasing/QuotationService.h"
+#include "engine/purchasing/QuotationService.h"
 #include "ui/Attempt.h"
 #include "purchasing/PartnerCard.h"
 #include "ui/Buttons.h"

@@ -6,7 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "masterdata/PartnerService.h"
+#include "engine/masterdata/PartnerService.h"
 #include "masterdata/PartnerWindows.h"
 #include "purchasing/Cgth.h"
 #include "ui/CodeCombo.h"

@@ -7,7 +7,7 @@
 #include "masterdata/PartnerWindows.h"
 #include "sales/KhjhglCx.h"
 #include "sales/LoanCommon.h"
-#include "shell/maintenance/DocumentQuery.h"
+#include "engine/documents/DocumentQuery.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"

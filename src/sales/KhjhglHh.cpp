@@ -7,7 +7,7 @@
 #include "datalayer/TextHelpers.h"
 #include "sales/Khjhgl.h"
 #include "sales/LoanCommon.h"
-#include "sales/LoanPosting.h"
+#include "engine/sales/LoanPosting.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"

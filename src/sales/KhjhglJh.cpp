@@ -8,7 +8,7 @@
 #include "datalayer/TextHelpers.h"
 #include "masterdata/PartnerPanel.h"
 #include "sales/LoanCommon.h"
-#include "sales/LoanPosting.h"
+#include "engine/sales/LoanPosting.h"
 #include "shell/Tips.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"

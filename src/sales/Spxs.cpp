@@ -9,7 +9,7 @@
 #include "datalayer/TextHelpers.h"
 #include "masterdata/PartnerWindows.h"
 #include "masterdata/StaffWindows.h"
-#include "sales/SalePosting.h"
+#include "engine/sales/SalePosting.h"
 #include "sales/SpxsLines.h"
 #include "sales/SpxsSave.h"
 #include "ui/Buttons.h"

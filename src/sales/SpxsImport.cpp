@@ -1,7 +1,7 @@
 #include "sales/SpxsImport.h"
 
 #include "datalayer/LoginState.h"
-#include "sales/SaleImport.h"
+#include "engine/sales/SaleImport.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/DocumentWindow.h"

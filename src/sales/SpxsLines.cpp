@@ -8,7 +8,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "masterdata/PriceList.h"
-#include "sales/SalePosting.h"
+#include "engine/sales/SalePosting.h"
 #include "sales/Spxs.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"

@@ -5,7 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "sales/SalePosting.h"
+#include "engine/sales/SalePosting.h"
 #include "ui/Attempt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"

@@ -6,7 +6,7 @@
 #include "datalayer/TextHelpers.h"
 #include "datalayer/Clock.h"
 #include "masterdata/StaffWindows.h"
-#include "sales/RepairPosting.h"
+#include "engine/sales/RepairPosting.h"
 #include "sales/WxglParts.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"

@@ -4,7 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
-#include "sales/RepairPosting.h"
+#include "engine/sales/RepairPosting.h"
 #include "sales/WxglAdd.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"

@@ -7,7 +7,7 @@
 #include "datalayer/TextHelpers.h"
 #include "sales/SalesReturn.h"
 #include "shell/Tips.h"
-#include "shell/maintenance/DocumentQuery.h"
+#include "engine/documents/DocumentQuery.h"
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"

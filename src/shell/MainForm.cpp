@@ -5,7 +5,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
-#include "shell/admin/BackupService.h"
+#include "engine/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/MainMenu.h"
 #include "shell/Rjbz.h"

@@ -1,7 +1,7 @@
 #include "shell/PwdModi.h"
 
 #include "datalayer/LoginState.h"
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "ui/KeyFilter.h"
 #include "shell/ShellArt.h"
 #include "ui/MessageService.h"

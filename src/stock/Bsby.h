@@ -3,7 +3,7 @@
 // (lines valued at the goods' purchase price), confirms it in TF_Bsby_Confirm and posts it at once;
 // tab 2 is the query of saved documents.
 
-#include "stock/StockPosting.h"
+#include "engine/stock/StockPosting.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/DocumentWindow.h"
 

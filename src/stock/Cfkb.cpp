@@ -8,7 +8,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "shell/Tips.h"
-#include "shell/maintenance/DocumentQuery.h"
+#include "engine/documents/DocumentQuery.h"
 #include "stock/StockCommon.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"

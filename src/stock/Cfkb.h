@@ -5,7 +5,7 @@
 // The two wizards are one page class built twice; its controls carry the names of the split
 // wizard without the "cf" suffix.
 
-#include "stock/StockPosting.h"
+#include "engine/stock/StockPosting.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/JxcDialog.h"
 

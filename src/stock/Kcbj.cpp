@@ -6,7 +6,7 @@
 #include "datalayer/Refusal.h"
 #include "stock/Kccx.h"
 #include "stock/KccxJth.h"
-#include "stock/StockQueries.h"
+#include "engine/stock/StockQueries.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"

@@ -2,7 +2,7 @@
 // Stock cost TF_Kccb: month by month stock, purchases, sales and profit, as a table or as a bar
 // chart of the stock cost.
 
-#include "stock/StockQueries.h"
+#include "engine/stock/StockQueries.h"
 #include "ui/QueryWindow.h"
 
 class QSpinBox;

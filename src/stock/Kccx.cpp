@@ -5,7 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "stock/KccxJth.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"

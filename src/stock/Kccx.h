@@ -3,7 +3,7 @@
 // find dialog TF_Kccx_Cx and the average-cost dialog TF_Kccx_Jj.
 
 #include "masterdata/Spjjxg.h"
-#include "stock/StockQueries.h"
+#include "engine/stock/StockQueries.h"
 #include "ui/QueryWindow.h"
 
 class QCheckBox;

@@ -2,7 +2,7 @@
 // The goods movement ledger TF_Kccx_Mx: every stock-document line of one goods in a period, and
 // the goods' stock in each warehouse below it.
 
-#include "stock/StockQueries.h"
+#include "engine/stock/StockQueries.h"
 #include "ui/QueryWindow.h"
 
 namespace jxc {

@@ -7,7 +7,7 @@
 #include "datalayer/TextHelpers.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocQuery.h"
-#include "stock/StockPosting.h"
+#include "engine/stock/StockPosting.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"

@@ -2,7 +2,7 @@
 
 #include "datalayer/LoginState.h"
 #include "stock/Kcdb.h"
-#include "stock/TransferImport.h"
+#include "engine/stock/TransferImport.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"

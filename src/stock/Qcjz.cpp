@@ -4,7 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "stock/StockCommon.h"
-#include "stock/StockPosting.h"
+#include "engine/stock/StockPosting.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"

@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "stock/StockCommon.h"
-#include "stock/StockPosting.h"
+#include "engine/stock/StockPosting.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"

@@ -7,7 +7,7 @@
 #include "stock/Bsby.h"
 #include "stock/Kcdb.h"
 #include "stock/StockCommon.h"
-#include "stock/StockPosting.h"
+#include "engine/stock/StockPosting.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
 

@@ -4,7 +4,7 @@
 
 #include "datalayer/Money.h"
 #include "ui/DisplayFormat.h"
-#include "ui/ExcelWriter.h"
+#include "datalayer/ExcelWriter.h"
 #include "ui/JxcDialog.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"

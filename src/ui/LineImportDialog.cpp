@@ -4,7 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
-#include "ui/ExcelWriter.h"
+#include "datalayer/ExcelWriter.h"
 #include "ui/FileDialogs.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"

@@ -5,7 +5,7 @@
 // 导入(F5) adds the importable ones to the document being entered and shows the counts. A window
 // derives with its texts, the review grid's columns, and the two services it runs.
 
-#include "ui/ImportSheet.h"
+#include "datalayer/ImportSheet.h"
 #include "ui/JxcDialog.h"
 
 #include <QList>

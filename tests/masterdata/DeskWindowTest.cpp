@@ -3,9 +3,9 @@
 
 #include "common/Kit.h"
 #include "datalayer/Clock.h"
-#include "masterdata/DeskService.h"
+#include "engine/masterdata/DeskService.h"
 #include "masterdata/MasterDataWindows.h"
-#include "masterdata/ShopService.h"
+#include "engine/masterdata/ShopService.h"
 #include "masterdata/Sjtxgl.h"
 #include "masterdata/Ywygl.h"
 #include "shell/MainMenu.h"

@@ -1,9 +1,9 @@
 // The goods import through the shared import mechanics.
 #include "masterdata/MasterDataTestSupport.h"
 
-#include "masterdata/GoodsImport.h"
-#include "masterdata/GoodsService.h"
-#include "ui/ExcelWriter.h"
+#include "engine/masterdata/GoodsImport.h"
+#include "engine/masterdata/GoodsService.h"
+#include "datalayer/ExcelWriter.h"
 
 #include <QFile>
 

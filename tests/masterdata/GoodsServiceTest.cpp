@@ -3,7 +3,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 
 namespace jxc::test {
 namespace {

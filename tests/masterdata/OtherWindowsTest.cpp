@@ -10,7 +10,7 @@
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 #include "ui/CodeCombo.h"
-#include "ui/ExcelWriter.h"
+#include "datalayer/ExcelWriter.h"
 #include "ui/FileDialogs.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"

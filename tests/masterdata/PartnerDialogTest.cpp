@@ -6,8 +6,8 @@
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerDialogs.h"
 #include "masterdata/PartnerWindows.h"
-#include "masterdata/ShopService.h"
-#include "ui/ExcelWriter.h"
+#include "engine/masterdata/ShopService.h"
+#include "datalayer/ExcelWriter.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 

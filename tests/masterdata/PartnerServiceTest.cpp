@@ -3,9 +3,9 @@
 
 #include "common/Kit.h"
 #include "datalayer/Clock.h"
-#include "masterdata/PartnerImport.h"
-#include "masterdata/PartnerService.h"
-#include "ui/ExcelWriter.h"
+#include "engine/masterdata/PartnerImport.h"
+#include "engine/masterdata/PartnerService.h"
+#include "datalayer/ExcelWriter.h"
 
 namespace jxc::test {
 namespace {

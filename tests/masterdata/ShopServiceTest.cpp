@@ -3,7 +3,7 @@
 
 #include "common/Kit.h"
 #include "datalayer/Clock.h"
-#include "masterdata/ShopService.h"
+#include "engine/masterdata/ShopService.h"
 
 namespace jxc::test {
 namespace {

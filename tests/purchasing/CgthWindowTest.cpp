@@ -9,7 +9,7 @@
 #include "purchasing/CgthLines.h"
 #include "purchasing/CgthZdth.h"
 #include "purchasing/PurchasingWindows.h"
-#include "purchasing/ReceiptPosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"

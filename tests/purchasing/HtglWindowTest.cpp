@@ -3,7 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "purchasing/ContractService.h"
+#include "engine/purchasing/ContractService.h"
 #include "purchasing/Htgl.h"
 #include "purchasing/PurchasingWindows.h"
 #include "ui/WindowRegistry.h"

@@ -11,7 +11,7 @@
 #include "purchasing/PartnerCard.h"
 #include "purchasing/PurchasingWindows.h"
 #include "ui/CodeCombo.h"
-#include "ui/ExcelWriter.h"
+#include "datalayer/ExcelWriter.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"

@@ -3,8 +3,8 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "purchasing/ContractService.h"
-#include "purchasing/QuotationService.h"
+#include "engine/purchasing/ContractService.h"
+#include "engine/purchasing/QuotationService.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
-#include "purchasing/ReceiptPosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
 #include "common/Kit.h"
 
 #include <QSqlDatabase>

@@ -5,8 +5,8 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
-#include "purchasing/ReceiptPosting.h"
-#include "purchasing/ReturnPosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
+#include "engine/purchasing/PurchaseReturnPosting.h"
 
 #include <functional>
 

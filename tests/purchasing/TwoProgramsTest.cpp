@@ -9,7 +9,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
-#include "purchasing/ReceiptPosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
-#include "purchasing/ReceiptPosting.h"
-#include "sales/ReturnPosting.h"
-#include "sales/SalePosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
+#include "engine/sales/CustomerReturnPosting.h"
+#include "engine/sales/SalePosting.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "sales/LoanPosting.h"
+#include "engine/sales/LoanPosting.h"
 
 using namespace jxc;
 

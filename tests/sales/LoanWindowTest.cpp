@@ -11,7 +11,7 @@
 #include "sales/KhjhglCx.h"
 #include "sales/KhjhglHh.h"
 #include "sales/KhjhglJh.h"
-#include "sales/LoanPosting.h"
+#include "engine/sales/LoanPosting.h"
 #include "sales/SalesWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"

@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
-#include "sales/RepairPosting.h"
+#include "engine/sales/RepairPosting.h"
 
 using namespace jxc;
 

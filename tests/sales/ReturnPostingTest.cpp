@@ -5,7 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
-#include "sales/ReturnPosting.h"
+#include "engine/sales/CustomerReturnPosting.h"
 
 #include <functional>
 

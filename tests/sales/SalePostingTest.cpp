@@ -5,7 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
-#include "sales/SalePosting.h"
+#include "engine/sales/SalePosting.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
-#include "sales/SalePosting.h"
+#include "engine/sales/SalePosting.h"
 #include "sales/SalesReturn.h"
 #include "sales/SalesReturnAdd.h"
 #include "sales/SalesReturnLines.h"

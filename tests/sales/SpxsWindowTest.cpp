@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "sales/SalePosting.h"
+#include "engine/sales/SalePosting.h"
 #include "sales/SalesWindows.h"
 #include "sales/Spxs.h"
 #include "sales/SpxsAdd.h"

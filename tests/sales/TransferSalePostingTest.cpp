@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
-#include "sales/TransferSalePosting.h"
+#include "engine/sales/TransferSalePosting.h"
 
 using namespace jxc;
 

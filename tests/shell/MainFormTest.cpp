@@ -6,7 +6,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
 #include "shell/admin/AdminWindows.h"
-#include "shell/admin/BackupService.h"
+#include "engine/admin/BackupService.h"
 #include "shell/admin/Xtcs.h"
 #include "shell/Login.h"
 #include "shell/MainForm.h"

@@ -11,7 +11,7 @@
 #include "stock/StockLines.h"
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
-#include "ui/ExcelWriter.h"
+#include "datalayer/ExcelWriter.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"

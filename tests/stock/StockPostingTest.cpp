@@ -5,7 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
-#include "stock/StockPosting.h"
+#include "engine/stock/StockPosting.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingKit.h"
-#include "stock/StocktakingPosting.h"
+#include "engine/stock/StocktakingPosting.h"
 
 using namespace jxc;
 

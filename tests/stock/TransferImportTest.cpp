@@ -1,7 +1,7 @@
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
-#include "stock/TransferImport.h"
+#include "engine/stock/TransferImport.h"
 
 using namespace jxc;
 

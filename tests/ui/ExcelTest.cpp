@@ -1,6 +1,6 @@
 #include "common/TestEnv.h"
-#include "ui/ExcelReader.h"
-#include "ui/ExcelWriter.h"
+#include "datalayer/ExcelReader.h"
+#include "datalayer/ExcelWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,10 +193,9 @@ TEST_F(ExcelTest, BrokenOrMissingWorkbookGivesClearMessage) {
         }
         messages->clear();
         ExcelReader r;
-        EXPECT_FALSE(r.openWithMessage(path)) << c.file.toStdString();
+        EXPECT_FALSE(r.open(path)) << c.file.toStdString();
         EXPECT_EQ(r.sheetCount(), 0);
-        ASSERT_EQ(messages->messages().size(), 1) << c.file.toStdString();
-        EXPECT_TRUE(messages->lastText().contains(c.file)) << messages->lastText().toStdString();
+        EXPECT_TRUE(r.errorText().contains(c.file)) << r.errorText().toStdString();
     }
     // A truncated xlsx: a real workbook cut short.
     const QString good = home() + "/good.xlsx";
@@ -272,11 +271,10 @@ TEST_F(ExcelTest, DamagedOrHostileArchiveGivesAClearMessageAndReadsNothing) {
         f.close();
         messages->clear();
         ExcelReader r;
-        EXPECT_FALSE(r.openWithMessage(path));
+        EXPECT_FALSE(r.open(path));
         EXPECT_EQ(r.sheetCount(), 0);
-        ASSERT_EQ(messages->messages().size(), 1);
-        EXPECT_TRUE(messages->lastText().contains(QString::fromUtf8(c.says))) << messages->lastText().toStdString();
-        EXPECT_TRUE(messages->lastText().contains(c.file));
+        EXPECT_TRUE(r.errorText().contains(QString::fromUtf8(c.says))) << r.errorText().toStdString();
+        EXPECT_TRUE(r.errorText().contains(c.file));
     }
     // The sound workbook still reads.
     ExcelReader r;

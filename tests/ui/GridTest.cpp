@@ -1,7 +1,7 @@
 #include "PdfText.h"
 #include "common/TestEnv.h"
 #include "ui/DisplayFormat.h"
-#include "ui/ExcelReader.h"
+#include "datalayer/ExcelReader.h"
 #include "ui/Grid.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "common/TestEnv.h"
-#include "ui/ExcelReader.h"
+#include "datalayer/ExcelReader.h"
 #include "ui/ListWindow.h"
 #include "ui/Report.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Operator list: add, modify, copy, paste and delete operators.
 
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "ui/ListWindow.h"
 
 class QAction;

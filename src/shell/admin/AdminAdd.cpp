@@ -1,7 +1,7 @@
 #include "shell/admin/AdminAdd.h"
 
 #include "datalayer/Db.h"
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "shell/ShellArt.h"
 
 #include <QComboBox>

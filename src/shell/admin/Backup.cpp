@@ -5,7 +5,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
-#include "shell/admin/BackupService.h"
+#include "engine/admin/BackupService.h"
 #include "shell/ShellArt.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageService.h"

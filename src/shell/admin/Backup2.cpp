@@ -2,7 +2,7 @@
 
 #include "datalayer/Refusal.h"
 #include "shell/admin/Backup.h"
-#include "shell/admin/BackupService.h"
+#include "engine/admin/BackupService.h"
 #include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 

@@ -1,6 +1,6 @@
 #include "shell/admin/Role.h"
 
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "shell/admin/RoleModi.h"
 #include "shell/ShellArt.h"
 #include "ui/Attempt.h"

@@ -1,7 +1,7 @@
 #include "shell/admin/RoleAdd.h"
 
 #include "ui/KeyFilter.h"
-#include "shell/admin/RightsTree.h"
+#include "engine/admin/RightsTree.h"
 #include "shell/ShellArt.h"
 
 #include <QCheckBox>

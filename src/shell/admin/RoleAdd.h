@@ -1,7 +1,7 @@
 #pragma once
 // Add a role with its rights tree; the modify dialog shares the form.
 
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "ui/EditDialog.h"
 
 class QCheckBox;

@@ -1,7 +1,7 @@
 #include "shell/admin/RoleModi.h"
 
 #include "datalayer/Db.h"
-#include "shell/admin/RightsTree.h"
+#include "engine/admin/RightsTree.h"
 #include "shell/ShellArt.h"
 
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 #include "datalayer/Db.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
-#include "shell/admin/AdminService.h"
-#include "shell/admin/RightsTree.h"
+#include "engine/admin/AdminService.h"
+#include "engine/admin/RightsTree.h"
 #include "shell/ShellArt.h"
-#include "shell/maintenance/DocumentQuery.h"
+#include "engine/documents/DocumentQuery.h"
 #include "ui/MessageService.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "shell/MainForm.h"
 #include "shell/ShellArt.h"
 #include "ui/MessageService.h"

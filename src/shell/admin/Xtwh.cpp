@@ -1,8 +1,8 @@
 #include "shell/admin/Xtwh.h"
 
 #include "datalayer/Lookups.h"
-#include "shell/admin/AdminService.h"
-#include "shell/admin/RightsTree.h"
+#include "engine/admin/AdminService.h"
+#include "engine/admin/RightsTree.h"
 #include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"

@@ -1,7 +1,7 @@
 #include "shell/maintenance/Djcx.h"
 
 #include "datalayer/TextHelpers.h"
-#include "shell/maintenance/DocumentQuery.h"
+#include "engine/documents/DocumentQuery.h"
 #include "shell/maintenance/Reprint.h"
 #include "shell/ShellArt.h"
 #include "ui/Buttons.h"

@@ -3,7 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/Refusal.h"
-#include "shell/maintenance/MaintenanceService.h"
+#include "engine/admin/MaintenanceService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
 #include "ui/Buttons.h"

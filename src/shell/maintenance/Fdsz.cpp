@@ -1,6 +1,6 @@
 #include "shell/maintenance/Fdsz.h"
 
-#include "shell/maintenance/MaintenanceService.h"
+#include "engine/admin/MaintenanceService.h"
 #include "shell/ShellArt.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"

@@ -2,7 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
-#include "shell/maintenance/MaintenanceService.h"
+#include "engine/admin/MaintenanceService.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
 #include "ui/Buttons.h"

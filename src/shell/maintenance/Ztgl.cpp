@@ -4,7 +4,7 @@
 #include "ui/Attempt.h"
 
 #include "datalayer/Db.h"
-#include "shell/maintenance/AccountSetService.h"
+#include "engine/admin/AccountSetService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
 #include "ui/Buttons.h"

@@ -4,7 +4,7 @@
 #include "shell/admin/Admin.h"
 #include "shell/admin/AdminAdd.h"
 #include "shell/admin/AdminModi.h"
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "ui/Grid.h"
 
 #include <QPushButton>

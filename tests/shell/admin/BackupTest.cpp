@@ -4,7 +4,7 @@
 #include "datalayer/Clock.h"
 #include "shell/admin/Backup.h"
 #include "shell/admin/Backup2.h"
-#include "shell/admin/BackupService.h"
+#include "engine/admin/BackupService.h"
 
 #include <QCheckBox>
 #include <QDir>

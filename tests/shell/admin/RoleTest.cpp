@@ -5,7 +5,7 @@
 #include "shell/admin/RoleAdd.h"
 #include "shell/admin/RoleModi.h"
 #include "shell/MainMenu.h"
-#include "shell/admin/RightsTree.h"
+#include "engine/admin/RightsTree.h"
 #include "ui/Grid.h"
 
 #include <QPushButton>

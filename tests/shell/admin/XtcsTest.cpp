@@ -1,7 +1,7 @@
 // Company information and system parameters.
 #include "shell/admin/AdminTestSupport.h"
 
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "shell/admin/Xtcs.h"
 
 #include <QCheckBox>

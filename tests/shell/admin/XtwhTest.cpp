@@ -1,7 +1,7 @@
 // System maintenance window: rights and administrator-only functions.
 #include "shell/admin/AdminTestSupport.h"
 
-#include "shell/admin/AdminService.h"
+#include "engine/admin/AdminService.h"
 #include "shell/admin/Xtwh.h"
 
 #include <QAction>

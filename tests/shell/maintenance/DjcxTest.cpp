@@ -2,7 +2,7 @@
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
 #include "shell/maintenance/Djcx.h"
-#include "shell/maintenance/DocumentQuery.h"
+#include "engine/documents/DocumentQuery.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
 

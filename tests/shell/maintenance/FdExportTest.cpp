@@ -3,8 +3,8 @@
 
 #include "datalayer/Clock.h"
 #include "shell/maintenance/FdExport.h"
-#include "shell/maintenance/MaintenanceService.h"
-#include "ui/ExcelReader.h"
+#include "engine/admin/MaintenanceService.h"
+#include "datalayer/ExcelReader.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
 #include "shell/maintenance/Fdsz.h"
-#include "shell/maintenance/MaintenanceService.h"
+#include "engine/admin/MaintenanceService.h"
 
 #include <QLineEdit>
 #include <QTest>

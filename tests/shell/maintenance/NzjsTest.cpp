@@ -4,7 +4,7 @@
 #include "common/Kit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Refusal.h"
-#include "shell/maintenance/MaintenanceService.h"
+#include "engine/admin/MaintenanceService.h"
 #include "shell/maintenance/Nzjs.h"
 #include "ui/Grid.h"
 

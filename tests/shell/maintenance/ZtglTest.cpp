@@ -4,7 +4,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
-#include "shell/maintenance/AccountSetService.h"
+#include "engine/admin/AccountSetService.h"
 #include "shell/maintenance/Ztgl.h"
 #include "ui/Grid.h"
 

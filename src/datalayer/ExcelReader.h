@@ -1,0 +1,40 @@
+#pragma once
+// Reads the sheets of an Excel workbook as text: .xlsx (zip + XML) and .xls (freexl).
+// The whole workbook is read on open; import files are small.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace jxc {
+
+class ExcelReader {
+public:
+    // Reads the workbook; false with errorText() when it is missing, broken or of another kind.
+    bool open(const QString& path);
+    // As open(), showing the failure through the message service.
+    QString errorText() const { return error_; }
+
+    QStringList sheetNames() const;
+    int sheetCount() const { return int(sheets_.size()); }
+    int sheetIndex(const QString& name) const;  // -1 when absent
+    int rowCount(int sheet) const;
+    int columnCount(int sheet) const;
+    // Cell text: numbers without trailing zeros ("12.5", "6901234567890"), dates yyyy-MM-dd,
+    // date-times yyyy-MM-dd hh:mm:ss, booleans "True"/"False"; "" for an empty or absent cell.
+    QString cell(int sheet, int row, int col) const;
+    const QVector<QStringList>& rows(int sheet) const;
+
+private:
+    struct Sheet {
+        QString name;
+        QVector<QStringList> rows;
+        int columns = 0;
+    };
+    bool readXlsx(const QString& path);
+    bool readXls(const QString& path);
+    QVector<Sheet> sheets_;
+    QString error_;
+};
+
+}  // namespace jxc

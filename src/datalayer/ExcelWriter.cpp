@@ -1,0 +1,127 @@
+#include "datalayer/ExcelWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+#include <xlsxwriter.h>
+
+namespace jxc {
+
+struct ExcelWriter::Impl {
+    QString target;
+    QString tempPath;
+    QByteArray tempPathBytes;
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    lxw_format* bold = nullptr;
+    QHash<QString, lxw_format*> numberFormats;
+    int sheetCount = 0;
+    bool closed = false;
+};
+
+ExcelWriter::ExcelWriter(const QString& path, bool rowOrder) : d(std::make_unique<Impl>()) {
+    d->target = path;
+    const QFileInfo fi(path);
+    // A unique temporary name in the target folder, so the final rename does not cross disks.
+    QTemporaryFile probe(fi.absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
+    if (probe.open()) {
+        d->tempPath = probe.fileName() + QStringLiteral(".tmp");
+    } else {
+        d->tempPath = fi.absoluteFilePath() + QStringLiteral(".tmp");
+    }
+    d->tempPathBytes = QFile::encodeName(d->tempPath);
+    lxw_workbook_options options = {};
+    options.constant_memory = rowOrder ? LXW_TRUE : LXW_FALSE;
+    d->book = workbook_new_opt(d->tempPathBytes.constData(), &options);
+    if (d->book) {
+        d->bold = workbook_add_format(d->book);
+        format_set_bold(d->bold);
+    }
+}
+
+ExcelWriter::~ExcelWriter() {
+    if (!d->closed && d->book) {
+        // Abandoned: let libxlsxwriter free its memory, then drop what it wrote.
+        workbook_close(d->book);
+        QFile::remove(d->tempPath);
+    }
+}
+
+void ExcelWriter::addSheet(const QString& name) {
+    if (!d->book) return;
+    // Excel forbids some characters and limits names to 31 characters.
+    QString clean = name;
+    for (QChar c : QStringLiteral("[]:*?/\\")) clean.replace(c, '_');
+    clean = clean.left(31);
+    if (clean.isEmpty()) clean = QStringLiteral("Sheet%1").arg(d->sheetCount + 1);
+    const QByteArray n = clean.toUtf8();
+    d->sheet = workbook_add_worksheet(d->book, n.constData());
+    if (!d->sheet) d->sheet = workbook_add_worksheet(d->book, nullptr);  // duplicate name
+    ++d->sheetCount;
+}
+
+void ExcelWriter::writeText(int row, int col, const QString& text, bool bold) {
+    if (!d->book) return;
+    if (!d->sheet) addSheet(QString());
+    const QByteArray t = text.toUtf8();
+    worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(col), t.constData(), bold ? d->bold : nullptr);
+}
+
+void ExcelWriter::writeNumber(int row, int col, double value, const QString& numberFormat) {
+    if (!d->book) return;
+    if (!d->sheet) addSheet(QString());
+    lxw_format* f = nullptr;
+    if (!numberFormat.isEmpty()) {
+        f = d->numberFormats.value(numberFormat);
+        if (!f) {
+            f = workbook_add_format(d->book);
+            const QByteArray nf = numberFormat.toUtf8();
+            format_set_num_format(f, nf.constData());
+            d->numberFormats.insert(numberFormat, f);
+        }
+    }
+    worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(col), value, f);
+}
+
+void ExcelWriter::setColumnWidth(int col, double width) {
+    if (!d->book) return;
+    if (!d->sheet) addSheet(QString());
+    worksheet_set_column(d->sheet, lxw_col_t(col), lxw_col_t(col), width, nullptr);
+}
+
+bool ExcelWriter::close() {
+    if (d->closed) return error_.isEmpty();
+    d->closed = true;
+    if (!d->book) {
+        error_ = QStringLiteral("无法创建文件");
+        return false;
+    }
+    if (!d->sheet) addSheet(QString());
+    const lxw_error rc = workbook_close(d->book);
+    d->book = nullptr;
+    if (rc != LXW_NO_ERROR) {
+        error_ = QString::fromUtf8(lxw_strerror(rc));
+        QFile::remove(d->tempPath);
+        return false;
+    }
+    if (QFile::exists(d->target) && !QFile::remove(d->target)) {
+        error_ = QStringLiteral("文件正在使用或只读");
+        QFile::remove(d->tempPath);
+        return false;
+    }
+    if (!QFile::rename(d->tempPath, d->target)) {
+        error_ = QStringLiteral("无法写入文件");
+        QFile::remove(d->tempPath);
+        return false;
+    }
+    return true;
+}
+
+QString exportFailedText(const QString& path, const QString& reason) {
+    return QStringLiteral("导出失败，无法写入文件：") + QDir::toNativeSeparators(path) +
+           (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
+}
+
+}  // namespace jxc

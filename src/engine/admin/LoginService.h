@@ -1,0 +1,23 @@
+#pragma once
+// Logging in and the rows a working day needs: what the shell and the desk share of the database.
+
+#include <QDate>
+#include <QString>
+
+namespace jxc {
+
+inline const QString kProductTitle = QStringLiteral("Zorvek电脑行业管理系统");
+
+// The day's statistics row and the month's period rows for `day`.
+void ensurePeriodRows(const QDate& day);
+
+// The cleaning every password gets before it is stored or compared.
+QString cleanPassword(const QString& typed);
+
+// True when `typed` is the password of operator `name`; `role` gets the operator's role.
+bool operatorPasswordOk(const QString& name, const QString& typed, QString* role = nullptr);
+
+// The stored role of operator `name`; false when no such operator exists.
+bool operatorRoleOf(const QString& name, QString* role);
+
+}  // namespace jxc

@@ -1,0 +1,160 @@
+#include "engine/masterdata/GoodsImport.h"
+
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
+#include "engine/masterdata/GoodsService.h"
+
+#include <cmath>
+
+namespace jxc {
+
+namespace {
+
+struct TextField {
+    const char* field;
+    const char* caption;
+    int maxLength;
+};
+// Texts of a goods row with the longest value the goods dialogs accept.
+const TextField kTextFields[] = {
+    {"g_name", "商品名称", GoodsLimits::name},  {"dw_name", "单位", GoodsLimits::unit},
+    {"gg_name", "规格型号", GoodsLimits::model}, {"color_name", "颜色", GoodsLimits::colour},
+    {"g_sptm", "商品条码", GoodsLimits::sptm},  {"g_sccs", "品牌", GoodsLimits::sccs},
+    {"g_bz", "备注", GoodsLimits::bz},
+};
+
+const char kFail[] = "导入失败,";
+
+// Adds a unit, colour or model the lists do not have yet.
+void addMissingListEntry(ListFamily family, const QString& value) {
+    if (value.isEmpty()) return;
+    const ListFamilyInfo& f = listFamily(family);
+    if (!getFieldValue(QStringLiteral("select ") + f.nameColumn + QStringLiteral(" from ") + f.table +
+                           QStringLiteral(" where ") + f.nameColumn + QStringLiteral("=?"),
+                       {value})
+             .isEmpty())
+        return;
+    execSQL(QStringLiteral("insert into ") + f.table + QStringLiteral(" (") + f.codeColumn + QLatin1Char(',') +
+                f.nameColumn + QStringLiteral(") values (?,?)"),
+            {getNextSn(f.table, f.codeColumn), value});
+}
+
+}  // namespace
+
+GoodsImport::GoodsImport(const ImportSheet& sheet, const GoodsImportOptions& options)
+    : sheet_(sheet), options_(options) {
+    const QHash<QString, QString> mapped = importMappedColumns(importedFields());
+    for (auto it = mapped.cbegin(); it != mapped.cend(); ++it) column_.insert(it.key(), sheet_.columnOf(it.value()));
+}
+
+const QStringList& GoodsImport::importedFields() {
+    static const QStringList fields{QStringLiteral("g_sn"),    QStringLiteral("g_name"),  QStringLiteral("dw_name"),
+                                    QStringLiteral("gg_name"), QStringLiteral("color_name"), QStringLiteral("g_sptm"),
+                                    QStringLiteral("g_zdkc"),  QStringLiteral("g_jj"),    QStringLiteral("g_sj"),
+                                    QStringLiteral("g_sccs"),  QStringLiteral("g_bz")};
+    return fields;
+}
+
+QString GoodsImport::cell(int row, const QString& field) const { return sheet_.cell(row, column_.value(field, -1)); }
+
+bool GoodsImport::listed(int row) const {
+    if (cell(row, QStringLiteral("g_name")).isEmpty()) return false;
+    return options_.autoNumber || !cell(row, QStringLiteral("g_sn")).isEmpty();
+}
+
+int GoodsImport::buildPreview(bool ticked) {
+    qint64 next = 0;
+    if (options_.autoNumber) next = getGoodsSn(QString::number(options_.gcCid)).toLongLong();
+    QStringList texts;
+    for (int row = 0; row < sheet_.rowCount(); ++row) {
+        if (!listed(row)) continue;
+        const QString code = options_.autoNumber ? QString::number(next++) : cell(row, QStringLiteral("g_sn"));
+        texts << QLatin1Char('[') + code + QLatin1Char(']') + cell(row, QStringLiteral("g_name"));
+    }
+    int i = 0;
+    return buildImportPreview(
+        sheet_.rowCount(), [this](int row) { return listed(row); }, [&](int) { return texts.value(i++); }, ticked);
+}
+
+QString GoodsImport::rowFailure(int row) const {
+    const QString fail = QString::fromUtf8(kFail);
+    if (cell(row, QStringLiteral("dw_name")).isEmpty()) return fail + QStringLiteral("单位不能为空!");
+    if (!options_.autoNumber && cell(row, QStringLiteral("g_sn")).size() > GoodsLimits::sn)
+        return fail + QStringLiteral("商品编号超过%1个字符!").arg(GoodsLimits::sn);
+    for (const TextField& t : kTextFields) {
+        if (cell(row, QLatin1String(t.field)).size() > t.maxLength)
+            return fail + QString::fromUtf8(t.caption) + QStringLiteral("超过%1个字符!").arg(t.maxLength);
+    }
+    const struct {
+        const char* field;
+        const char* caption;
+        bool whole;
+    } numbers[] = {{"g_jj", "预设进价", false}, {"g_sj", "预设售价", false}, {"g_zdkc", "最低库存", true}};
+    for (const auto& n : numbers) {
+        const QString text = cell(row, QLatin1String(n.field));
+        if (text.isEmpty()) continue;
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return fail + QString::fromUtf8(n.caption) + QStringLiteral("不是数字!");
+        if (n.whole && (v != std::floor(v) || std::fabs(v) > 1e9))
+            return fail + QString::fromUtf8(n.caption) + QStringLiteral("不是整数!");
+    }
+    if (!options_.autoNumber &&
+        !getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {cell(row, QStringLiteral("g_sn"))}).isEmpty())
+        return fail + QStringLiteral("商品编号已经存在!");
+    if (options_.uniqueNames &&
+        !getFieldValue(QStringLiteral("select g_name from jxc_goods where g_name=?"), {cell(row, QStringLiteral("g_name"))})
+             .isEmpty())
+        return fail + QStringLiteral("商品名称已经存在!");
+    return QString();
+}
+
+QString GoodsImport::importRow(int row) {
+    const QString failure = rowFailure(row);
+    if (!failure.isEmpty()) return failure;
+
+    QString sn = cell(row, QStringLiteral("g_sn"));
+    if (options_.autoNumber) {
+        try {
+            sn = getGoodsSn(QString::number(options_.gcCid));
+        } catch (const DbError& e) {
+            // The class has no codes left: the row is refused with the datalayer's text.
+            if (Transaction::active() && e.text().contains(QStringLiteral("商品编号"))) return QString::fromUtf8(kFail) + e.text();
+            throw;
+        }
+    }
+    const QString name = cell(row, QStringLiteral("g_name"));
+    auto number = [&](const QString& field) -> QVariant {
+        if (!column_.contains(field)) return QVariant();
+        return round4(cell(row, field).toDouble());
+    };
+    auto text = [&](const QString& field) -> QVariant {
+        if (!column_.contains(field)) return QVariant();
+        return cell(row, field);
+    };
+    const QVariant jj = number(QStringLiteral("g_jj"));
+    const QString ghsSn = getFieldValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 limit 1"));
+    execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_sj,g_zdkc,g_tjsp,g_sccs,g_bz,"
+                           "g_kc,g_scjj,g_cbj,g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,"
+                           "ghs_sn,gc_cid,gc_sn,dw_name,gg_name,color_name) values "
+                           "(?,?,?,?,?,?,0,?,?,0,?,?,0,0,0,?,?,?,?,?,?,?,?)"),
+            {sn, name, getPyCode(name), jj, number(QStringLiteral("g_sj")),
+             column_.contains(QStringLiteral("g_zdkc")) ? QVariant(qRound64(cell(row, QStringLiteral("g_zdkc")).toDouble()))
+                                                        : QVariant(),
+             text(QStringLiteral("g_sccs")), text(QStringLiteral("g_bz")), jj, jj, text(QStringLiteral("g_sptm")), jj,
+             ghsSn, options_.gcCid, options_.gcSn, cell(row, QStringLiteral("dw_name")), text(QStringLiteral("gg_name")),
+             text(QStringLiteral("color_name"))});
+    addMissingListEntry(ListFamily::Unit, cell(row, QStringLiteral("dw_name")));
+    addMissingListEntry(ListFamily::Spec, cell(row, QStringLiteral("gg_name")));
+    addMissingListEntry(ListFamily::Colour, cell(row, QStringLiteral("color_name")));
+    return QString();
+}
+
+ImportSummary GoodsImport::run() {
+    return runImport(
+        sheet_.rowCount(), [this](int row) { return listed(row); }, [this](int row) { return importRow(row); });
+}
+
+}  // namespace jxc

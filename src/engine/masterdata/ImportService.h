@@ -1,0 +1,53 @@
+#pragma once
+// The mechanics every Excel import wizard shares: the sheet read from a workbook, the column
+// mapping of the run (jxc_importchk, matched by the catalogue jxc_import), the preview of the
+// run (jxc_importdata) and the row-by-row import with its summary. A wizard supplies which sheet
+// rows are listed, their display text and how one row is written.
+
+#include "datalayer/ImportSheet.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+namespace jxc {
+
+// ---- mapping (jxc_importchk) ---------------------------------------------------------------
+
+void clearImportMapping();
+// Appends one mapping row per sheet column, ticked with its field when the catalogue of
+// `targetTable` knows the title. Returns the number of columns.
+int appendImportMapping(const ImportSheet& sheet, const QString& targetTable);
+// Ticks a mapping row with its field, or unticks it and forgets its field.
+void setImportMappingRow(int id, bool ticked, const QString& fieldId);
+// Sheet column title of each mapped field among `fields` (a later row for the same field wins).
+QHash<QString, QString> importMappedColumns(const QStringList& fields);
+
+// ---- preview (jxc_importdata) --------------------------------------------------------------
+
+// Replaces the preview by one row per listed sheet row; returns the number of rows.
+int buildImportPreview(int rowCount, const std::function<bool(int)>& listed,
+                       const std::function<QString(int)>& displayText, bool ticked);
+void setAllImportPreviewTicks(bool ticked);
+void setImportPreviewTick(int id, bool ticked);
+
+// ---- import --------------------------------------------------------------------------------
+
+struct ImportSummary {
+    int total = 0;
+    int success = 0;
+    int cancelled = 0;
+    int failed() const { return total - cancelled - success; }
+    QString text() const;
+};
+
+// Walks the listed sheet rows paired with the preview rows in order, in one transaction: an
+// unticked row is counted as cancelled; a ticked one is written by `importRow`, which returns
+// the failure text of a row it refuses (writing nothing) or "" when written. The status of each
+// preview row follows. A database error undoes the whole import, statuses included.
+ImportSummary runImport(int rowCount, const std::function<bool(int)>& listed,
+                        const std::function<QString(int)>& importRow);
+
+}  // namespace jxc

@@ -1,0 +1,228 @@
+#include "engine/purchasing/PurchaseReturnPosting.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/PostingKit.h"
+#include "datalayer/Refusal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QVector>
+
+namespace jxc {
+
+namespace {
+
+const QString& kDiscountGoods = posting::kDiscountGoodsSn;
+
+struct Line {
+    QString goodsSn;
+    double price = 0, quantity = 0, amount = 0;
+    QString serials;
+};
+
+QString first(const QString& sql, const SqlParams& p) { return getFieldValue(sql + QStringLiteral(" limit 1"), p); }
+
+bool exists(const QString& sql, const QString& code) { return !first(sql, {code}).isEmpty(); }
+
+double receivedOn(const QString& receipt, const QString& goodsSn) {
+    return toNumber(getFieldValue(QStringLiteral("select coalesce(sum(jh_sl),0) from jxc_jhsp where j_sn=? and g_sn=?"),
+                                  {receipt, goodsSn}));
+}
+
+double returnedAgainst(const QString& receipt, const QString& goodsSn) {
+    return toNumber(getFieldValue(QStringLiteral("select coalesce(sum(b.th_sl),0) from jxc_thd a,jxc_thsp b "
+                                                 "where a.gl_djh=b.gl_djh and a.th_jhdh=? and b.g_sn=?"),
+                                  {receipt, goodsSn}));
+}
+
+const char* kRefusedTwice = "该单据已经进行过整单退货，不能重复退货！";
+
+}  // namespace
+
+double purchaseReturnableQuantity(const QString& receipt, const QString& goodsSn) {
+    return round4(receivedOn(receipt, goodsSn) - returnedAgainst(receipt, goodsSn));
+}
+
+double returnTotal(const QString& number, const QString& operatorName) {
+    return toNumber(getFieldValue(QStringLiteral("select round(coalesce(sum(th_zje),0),4) from jxc_thsp where gl_djh=? "
+                                                 "and a_name=?"),
+                                  {number, operatorName}));
+}
+
+ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who) {
+    Transaction tx;
+    const QString number = in.number.trimmed();
+    refuseIf(!QDate::fromString(in.date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
+
+    const Rows rows = openSelect(QStringLiteral("select g_sn,th_dj,th_sl,th_zje,g_xlh from jxc_thsp where gl_djh=? and "
+                                                "a_name=? order by id"),
+                                 {number, who.operatorName});
+    refuseIf(rows.isEmpty(), QStringLiteral("没有可保存的商品！"));
+    QVector<Line> lines;
+    QHash<QString, posting::GoodsFacts> goods;
+    QHash<QString, double> perGoods;
+    QStringList order;
+    double total = 0, quantity = 0;
+    for (int i = 0; i < rows.count(); ++i) {
+        Line l{rows.text(i, QStringLiteral("g_sn")), rows.number(i, QStringLiteral("th_dj")),
+               rows.number(i, QStringLiteral("th_sl")), rows.number(i, QStringLiteral("th_zje")),
+               rows.text(i, QStringLiteral("g_xlh"))};
+        if (!goods.contains(l.goodsSn)) {
+            goods.insert(l.goodsSn, posting::readGoodsFacts({l.goodsSn}).value(l.goodsSn));
+            order << l.goodsSn;
+        }
+        refuseIf(compareMoney(l.quantity, 0) <= 0,
+                 QStringLiteral("商品“%1”的退货数量必须大于0！").arg(goods.value(l.goodsSn).name));
+        perGoods[l.goodsSn] += l.quantity;
+        total += l.amount;
+        quantity += l.quantity;
+        lines << l;
+    }
+    total = round4(total);
+    quantity = round4(quantity);
+    const double received = round4(in.received);
+
+    const QString supplierName = posting::partyName(posting::Party::Supplier, in.supplierSn);
+    const QString warehouseName = posting::partyName(posting::Party::Warehouse, in.warehouseSn);
+    const QString staffName = posting::partyName(posting::Party::Staff, in.staffSn);
+    // The refund lands on an account; without one the money would be booked nowhere.
+    refuseIf(in.account.trimmed().isEmpty() || !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), in.account),
+             QStringLiteral("请选择收款账户！"));
+    posting::requireFreeNumber(number, {{QStringLiteral("jxc_thd"), QStringLiteral("gl_djh")}});
+
+    const QString source = in.sourceReceipt.trimmed();
+    if (!source.isEmpty()) {
+        refuseIf(!exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), source),
+                 QStringLiteral("进货单%1已不存在，不能退货！").arg(source));
+        // Marked in the same transaction: a second whole return of the receipt (here or in the
+        // other program) finds the mark and is refused.
+        const int marked = execSQL(in.wholeDocument ? QStringLiteral("update jxc_jhd set j_th=1 where j_sn=? and "
+                                                                     "coalesce(j_th,0)<>1")
+                                                    : QStringLiteral("update jxc_jhd set j_th=1 where j_sn=?"),
+                                   {source});
+        refuseIf(in.wholeDocument && marked != 1, QString::fromUtf8(kRefusedTwice));
+        for (const QString& g : order) {
+            const double left = purchaseReturnableQuantity(source, g);
+            refuseIf(compareMoney(perGoods.value(g), left) > 0,
+                     QStringLiteral("商品“%1”最多还能退%2，退货数量不能超过进货数量减去已退数量！")
+                         .arg(goods.value(g).name, moneyText(qMax(0.0, left))));
+        }
+    }
+
+    addUserCgCount(in.staffSn);
+    execSQL(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
+                           "th_jhdh) values (?,?,?,?,?,?,?,?,?,0,?)"),
+            {number, in.supplierSn, in.warehouseSn, in.date, -total, -received, in.staffSn, in.remark,
+             who.operatorName, source});
+    posting::bookCash({in.date, number, QStringLiteral("采购退货"), received, staffName, supplierName, in.supplierSn,
+                       warehouseName, in.account, in.remark, who.operatorName});
+    // The shop owes the supplier less by what the supplier did not refund at once.
+    posting::addSupplierBalance(in.supplierSn, total - received, true);
+
+    posting::DayFigures day;
+    day.purchaseQty = -quantity;
+    day.purchaseAmount = -total;
+    posting::addToDay(in.date, day);
+    posting::MonthFigures month;
+    month.stockQty = -quantity;
+    month.stockValue = -total;
+    month.purchaseQty = -quantity;
+    month.purchaseAmount = -total;
+    posting::addToMonth(in.date.left(7), in.warehouseSn, month);
+
+    for (const Line& l : lines) {
+        const posting::GoodsFacts g = goods.value(l.goodsSn);
+        posting::StockMove s;
+        s.goodsSn = l.goodsSn;
+        s.warehouseSn = in.warehouseSn;
+        s.quantity = -l.quantity;
+        s.cost = posting::CostRule::Keep;
+        s.newRowCost = l.price;
+        posting::moveStock(s);
+        posting::GoodsMove m;
+        m.goodsSn = l.goodsSn;
+        m.quantity = -l.quantity;
+        m.purchaseCount = 1;
+        m.lastPurchasePrice = l.price;
+        m.supplierSn = in.supplierSn;
+        posting::moveGoods(m);
+        posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
+        row.flag = QStringLiteral("ct");
+        row.number = number;
+        row.date = in.date;
+        row.price = l.price;
+        row.quantity = -l.quantity;
+        row.amount = -l.amount;
+        row.staffName = staffName;
+        row.operatorName = who.operatorName;
+        row.warehouseSn = in.warehouseSn;
+        row.warehouseName = warehouseName;
+        row.partnerSn = in.supplierSn;
+        row.partnerName = supplierName.trimmed();
+        row.remaining = -l.quantity;
+        row.serials = l.serials;
+        posting::addLedgerRow(row);
+        posting::addMovementRow(in.date, l.goodsSn, g.name, posting::Movement::PurchaseReturn, l.quantity,
+                                who.operatorName);
+    }
+    writeLog(QStringLiteral("增加采购退货单%1，共%2种商品").arg(number).arg(lines.size()));
+    tx.commit();
+    return ReturnResult{number, total, received, int(lines.size())};
+}
+
+ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString& receipt, qint64 lineId,
+                                      const LoginState& who) {
+    Transaction tx;
+    const Rows h = openSelect(QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a "
+                                             "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn "
+                                             "left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                                             "left join jxc_user d on a.u_sn=d.u_sn where a.j_sn=? limit 1"),
+                              {receipt});
+    refuseIf(h.isEmpty(), QStringLiteral("进货单%1已不存在，不能退货！").arg(receipt));
+    const bool whole = lineId <= 0;
+    refuseIf(whole && h.number(0, QStringLiteral("j_th")) == 1, QString::fromUtf8(kRefusedTwice));
+
+    ReturnSource src;
+    src.receipt = receipt;
+    src.supplierSn = h.text(0, QStringLiteral("ghs_sn"));
+    src.supplierName = h.text(0, QStringLiteral("ghs_name"));
+    src.warehouseSn = h.text(0, QStringLiteral("ck_sn"));
+    src.warehouseName = h.text(0, QStringLiteral("ck_name"));
+    src.staffSn = h.text(0, QStringLiteral("u_sn"));
+    src.staffName = h.text(0, QStringLiteral("u_name"));
+    src.remark = h.text(0, QStringLiteral("j_note"));
+
+    const Rows lines = whole ? openSelect(QStringLiteral("select id,g_sn,jh_dj,jh_sl from jxc_jhsp where j_sn=? and "
+                                                         "g_sn<>? order by id"),
+                                          {receipt, kDiscountGoods})
+                             : openSelect(QStringLiteral("select id,g_sn,jh_dj,jh_sl from jxc_jhsp where j_sn=? and "
+                                                         "g_sn<>? and id=?"),
+                                          {receipt, kDiscountGoods, lineId});
+    // What is left of each goods is handed out over its lines in order.
+    QHash<QString, double> left;
+    double total = 0;
+    for (int i = 0; i < lines.count(); ++i) {
+        const QString g = lines.text(i, QStringLiteral("g_sn"));
+        if (!left.contains(g)) left.insert(g, purchaseReturnableQuantity(receipt, g));
+        const double q = round4(qMin(lines.number(i, QStringLiteral("jh_sl")), left.value(g)));
+        if (compareMoney(q, 0) <= 0) continue;
+        left[g] -= q;
+        const double price = lines.number(i, QStringLiteral("jh_dj"));
+        const double amount = round4(q * price);
+        execSQL(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,?,?,?,?)"),
+                {returnNumber, g, price, q, amount, who.operatorName});
+        total += amount;
+        ++src.lineCount;
+    }
+    refuseIf(src.lineCount == 0, QStringLiteral("该单据的商品已经全部退货，不能再退货！"));
+    src.total = round4(total);
+    src.received = qMin(src.total, h.number(0, QStringLiteral("j_sfje")));
+    if (src.received < 0) src.received = 0;
+    tx.commit();
+    return src;
+}
+
+}  // namespace jxc

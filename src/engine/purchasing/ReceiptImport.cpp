@@ -1,0 +1,65 @@
+#include "engine/purchasing/ReceiptImport.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/Money.h"
+
+namespace jxc {
+
+ReceiptImportCount stageReceiptImport(const ImportSheet& sheet, const QString& operatorName) {
+    ReceiptImportCount count;
+    Transaction tx;
+    execSQL(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {operatorName});
+    for (int r = 0; r < sheet.rowCount(); ++r) {
+        const QString code = sheet.cell(r, kImportCodeColumn);
+        const QString name = sheet.cell(r, kImportNameColumn);
+        const QString priceText = sheet.cell(r, kImportPriceColumn);
+        const QString qtyText = sheet.cell(r, kImportQtyColumn);
+        // A price left empty or not a number is 0, so that every line carries an amount.
+        bool priceOk = false;
+        const double price = priceText.isEmpty() ? 0 : priceText.toDouble(&priceOk);
+        bool qtyOk = false;
+        const double qty = qtyText.toDouble(&qtyOk);
+        const Rows g = openSelect(QStringLiteral("select g_name from jxc_goods where g_sn=? order by id limit 1"), {code});
+        // Tested in this order, a later test overriding an earlier one.
+        int status = 0;
+        QString note = QStringLiteral("可顺利导入");
+        if (!g.isEmpty() && g.text(0, QStringLiteral("g_name")) != name) {
+            status = 1;
+            note = QStringLiteral("商品名称和编号不一致");
+        }
+        if (g.isEmpty()) {
+            status = 2;
+            note = QStringLiteral("商品不存在");
+        }
+        if (qtyText.isEmpty()) {
+            status = 2;
+            note = QStringLiteral("数量不能为空");
+        } else if (!qtyOk || qty <= 0) {
+            status = 2;
+            note = QStringLiteral("数量不能为零或负数");
+        }
+        const double unitPrice = priceOk ? round4(price) : 0;
+        const QVariant quantity = qtyOk ? QVariant(round4(qty)) : QVariant();
+        const QVariant amount = qtyOk ? QVariant(round4(unitPrice * qty)) : QVariant();
+        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name) "
+                               "values (?,?,?,?,?,?,?)"),
+                {code, unitPrice, quantity, amount, status, note, operatorName});
+        ++count.read;
+        if (status != 0) ++count.failed;
+    }
+    tx.commit();
+    return count;
+}
+
+int importReceiptLines(const QString& number, const QString& operatorName) {
+    Transaction tx;
+    const int added = execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) select ?,ts_dj,"
+                                             "ts_sl,ts_zje,g_sn,a_name from jxc_tempspxf where ts_dzl=0 and a_name=? "
+                                             "order by id"),
+                              {number, operatorName});
+    execSQL(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {operatorName});
+    tx.commit();
+    return added;
+}
+
+}  // namespace jxc

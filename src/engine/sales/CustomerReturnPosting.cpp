@@ -1,0 +1,209 @@
+#include "engine/sales/CustomerReturnPosting.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/PostingKit.h"
+#include "datalayer/Refusal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+namespace jxc {
+
+namespace {
+
+const QString& kDiscountGoods = posting::kDiscountGoodsSn;
+
+struct Line {
+    QString goodsSn;
+    double price = 0, quantity = 0, amount = 0;
+    QString operatorName, serials;
+};
+
+QString firstValue(const QString& sql, const QString& code) {
+    return getFieldValue(sql + QStringLiteral(" order by id limit 1"), {code});
+}
+
+bool exists(const QString& sql, const QString& code) {
+    return !getFieldValue(sql + QStringLiteral(" limit 1"), {code}).isEmpty();
+}
+
+}  // namespace
+
+double returnRefund(const QString& number, const QString& operatorName) {
+    return toNumber(getFieldValue(QStringLiteral("select round(sum(th_zje),4) from jxc_xsthsp where gl_djh=? and a_name=?"),
+                                  {number, operatorName}));
+}
+
+double returnableQuantity(const QString& customerSn, const QString& goodsSn) {
+    const double sold = toNumber(getFieldValue(
+        QStringLiteral("select round(sum(a.ls_sl),4) from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
+                       "b.kh_sn=? and a.g_sn=?"),
+        {customerSn, goodsSn}));
+    const double returned = toNumber(getFieldValue(
+        QStringLiteral("select round(sum(a.th_sl),4) from jxc_xsthsp a,jxc_xsthd b where a.gl_djh=b.gl_djh and "
+                       "b.kh_sn=? and a.g_sn=?"),
+        {customerSn, goodsSn}));
+    return round4(sold - returned);
+}
+
+bool saleReturnedWhole(const QString& saleNumber) {
+    return !getFieldValue(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? and ls_th=1 limit 1"), {saleNumber})
+                .isEmpty();
+}
+
+ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who) {
+    Transaction tx;
+    const QString number = ret.number.trimmed();
+    refuseIf(!QDate::fromString(ret.date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
+
+    // The lines and their goods, read and checked before the first write.
+    const Rows rows = openSelect(QStringLiteral("select g_sn,th_dj,th_sl,th_zje,a_name,g_xlh from jxc_xsthsp "
+                                                "where gl_djh=? and a_name=? order by id"),
+                                 {number, who.operatorName});
+    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有发生业务，不能保存！"));
+    QVector<Line> lines;
+    for (int i = 0; i < rows.count(); ++i)
+        lines << Line{rows.text(i, QStringLiteral("g_sn")), rows.number(i, QStringLiteral("th_dj")),
+                      rows.number(i, QStringLiteral("th_sl")), rows.number(i, QStringLiteral("th_zje")),
+                      rows.text(i, QStringLiteral("a_name")), rows.text(i, QStringLiteral("g_xlh"))};
+
+    const QString customerName = posting::partyName(posting::Party::Customer, ret.customerSn);
+    const QString warehouseName = posting::partyName(posting::Party::Warehouse, ret.warehouseSn);
+    const QString staffName = posting::partyName(posting::Party::Staff, ret.staffSn);
+
+    const QString returnedWhole = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
+    if (!ret.sourceSale.isEmpty()) {
+        const QString saleCustomer =
+            firstValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), ret.sourceSale);
+        refuseIf(saleCustomer.isEmpty(), QStringLiteral("销售单%1已不存在，不能退货！").arg(ret.sourceSale));
+        refuseIf(saleReturnedWhole(ret.sourceSale), returnedWhole);
+        refuseIf(saleCustomer != ret.customerSn,
+                 QStringLiteral("退货客户与销售单%1的客户不一致，不能保存！").arg(ret.sourceSale));
+    }
+
+    // g_jj is the cost basis of a return.
+    QStringList codes;
+    for (const Line& l : lines) codes << l.goodsSn;
+    const QHash<QString, posting::GoodsFacts> goods = posting::readGoodsFacts(codes);
+    QHash<QString, double> quantityOf;  // per goods over the whole return
+    QStringList order;
+    for (const Line& l : lines) {
+        if (l.goodsSn == kDiscountGoods) continue;
+        refuseIf(l.quantity < kMoneyTolerance,
+                 QStringLiteral("商品“%1”的退货数量不能为零或负数！").arg(goods.value(l.goodsSn).name));
+        if (!quantityOf.contains(l.goodsSn)) order << l.goodsSn;
+        quantityOf[l.goodsSn] += l.quantity;
+    }
+    // Nothing goes back that the customer did not buy, nor twice.
+    for (const QString& sn : order) {
+        const double left = returnableQuantity(ret.customerSn, sn);
+        refuseIf(quantityOf.value(sn) > left + kMoneyTolerance,
+                 QStringLiteral("商品“%1”的退货数量%2超过了该客户购买后尚未退货的数量%3，不能保存！")
+                     .arg(goods.value(sn).name, moneyText(quantityOf.value(sn)), moneyText(qMax(0.0, left))));
+    }
+
+    const double refund = round4([&] {
+        double a = 0;
+        for (const Line& l : lines) a += l.amount;
+        return a;
+    }());
+    const double paid = round4(ret.paid);
+    refuseIf(!isZero(paid) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), ret.account),
+             QStringLiteral("所选付款账户已不存在，请重新选择付款账户！"));
+    posting::requireFreeNumber(number, {{QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh")}});
+
+    if (!ret.sourceSale.isEmpty()) {
+        // Marked only while not yet returned: a second whole-sale return changes no row.
+        const int marked = execSQL(
+            QStringLiteral("update jxc_lsxsd set ls_th=1 where gl_djh=? and coalesce(ls_th,0)<>1"), {ret.sourceSale});
+        refuseIf(marked != 1, returnedWhole);
+    }
+
+    double quantity = 0, cost = 0;
+    for (const Line& l : lines) {
+        quantity += l.quantity;
+        cost += l.quantity * goods.value(l.goodsSn).presetPrice;
+    }
+    quantity = round4(quantity);
+    cost = round4(cost);
+    // Whatever of the refund is not paid out now lowers what the customer owes.
+    const double unpaid = amountDifference(refund, paid);
+
+    addUserXsCount(ret.staffSn);
+    execSQL(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
+                           "th_lr) values (?,?,?,?,?,?,?,?,?,0,?)"),
+            {number, ret.customerSn, ret.warehouseSn, ret.date, round4(-refund), round4(-paid), ret.staffSn, ret.remark,
+             who.operatorName, round4(-(refund - cost))});
+    posting::bookCash({ret.date, number, QStringLiteral("顾客退货"), -paid, staffName, customerName, ret.customerSn,
+                       warehouseName, ret.account, ret.remark, who.operatorName});
+    posting::addCustomerBalance(ret.customerSn, -unpaid, true);
+
+    posting::DayFigures day;
+    day.salesQty = -quantity;
+    day.salesCost = -cost;
+    day.salesAmount = -refund;
+    day.salesProfit = -(refund - cost);
+    posting::addToDay(ret.date, day);
+    posting::MonthFigures month;
+    month.stockQty = quantity;
+    month.stockValue = cost;
+    month.salesQty = -quantity;
+    month.salesAmount = -refund;
+    month.salesProfit = -(refund - cost);
+    month.salesCost = -cost;
+    posting::addToMonth(ret.date.left(7), ret.warehouseSn, month);
+
+    for (const Line& l : lines) {
+        const posting::GoodsFacts g = goods.value(l.goodsSn);
+        posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
+        row.flag = QStringLiteral("xt");
+        row.number = number;
+        row.date = ret.date;
+        row.price = l.price;
+        row.quantity = -l.quantity;
+        row.amount = -l.amount;
+        row.profit = l.quantity * g.presetPrice - l.amount;
+        row.staffName = staffName;
+        row.operatorName = l.operatorName;
+        row.warehouseSn = ret.warehouseSn;
+        row.warehouseName = warehouseName;
+        row.partnerSn = ret.customerSn;
+        row.partnerName = customerName;
+        row.remaining = l.quantity;
+        row.serials = l.serials;
+        posting::addLedgerRow(row);
+    }
+    for (const Line& l : lines)
+        if (l.quantity > 0)
+            posting::addMovementRow(ret.date, l.goodsSn, goods.value(l.goodsSn).name, posting::Movement::SalesReturn,
+                                    l.quantity, who.operatorName);
+    int goodsLines = 0;
+    for (const Line& l : lines) {
+        // The discount-balancing goods is no stock.
+        if (l.goodsSn == kDiscountGoods) continue;
+        ++goodsLines;
+        posting::StockMove s;
+        s.goodsSn = l.goodsSn;
+        s.warehouseSn = ret.warehouseSn;
+        s.quantity = l.quantity;
+        s.soldQuantity = -l.quantity;
+        s.cost = posting::CostRule::Keep;
+        s.newRowCost = goods.value(l.goodsSn).presetPrice;
+        posting::moveStock(s);
+        posting::GoodsMove m;
+        m.goodsSn = l.goodsSn;
+        m.quantity = l.quantity;
+        m.salesCount = 1;
+        posting::moveGoods(m);
+    }
+    writeLog(QStringLiteral("增加销售退货单%1，共%2种商品").arg(number).arg(goodsLines));
+    tx.commit();
+    return ReturnResult{number, refund, paid, goodsLines};
+}
+
+}  // namespace jxc

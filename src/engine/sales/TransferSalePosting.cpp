@@ -1,0 +1,234 @@
+#include "engine/sales/TransferSalePosting.h"
+
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/PostingKit.h"
+#include "datalayer/Refusal.h"
+
+#include <QVector>
+
+namespace jxc {
+
+namespace {
+
+struct TransferLine {
+    QString goodsSn, supplierSn, operatorName;
+    double price = 0, quantity = 0;
+};
+
+QString valueOf(const QString& sql, const SqlParams& params) {
+    return getFieldValue(sql + QStringLiteral(" limit 1"), params);
+}
+
+// The purchase side: one receipt per supplier, numbered before anything is written under it.
+QStringList bookReceipts(const Sale& sale, const LoginState& who) {
+    const Rows rows = openSelect(QStringLiteral("select g_sn,ghs_sn,ls_dhdj,ls_sl,a_name from jxc_lsxssp "
+                                                "where gl_djh=? and a_name=? and g_sn<>? order by id"),
+                                 {sale.number, who.operatorName, posting::kDiscountGoodsSn});
+    refuseIf(rows.isEmpty(), QStringLiteral("没有选择商品信息，不能保存！"));
+    QStringList suppliers;
+    QVector<TransferLine> lines;
+    QStringList codes;
+    for (int i = 0; i < rows.count(); ++i) {
+        TransferLine l{rows.text(i, QStringLiteral("g_sn")), rows.text(i, QStringLiteral("ghs_sn")),
+                       rows.text(i, QStringLiteral("a_name")), rows.number(i, QStringLiteral("ls_dhdj")),
+                       rows.number(i, QStringLiteral("ls_sl"))};
+        refuseIf(l.supplierSn.isEmpty(), QStringLiteral("供货商必须输入！"));
+        if (!suppliers.contains(l.supplierSn)) suppliers << l.supplierSn;
+        if (!codes.contains(l.goodsSn)) codes << l.goodsSn;
+        lines << l;
+    }
+    QHash<QString, QString> supplierNames;
+    for (const QString& s : suppliers) {
+        const Rows r = openSelect(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=? limit 1"), {s});
+        refuseIf(r.isEmpty(), QStringLiteral("供货商%1已不存在，请重新选择供货商！").arg(s));
+        supplierNames.insert(s, r.text(0, 0));
+    }
+    const QHash<QString, posting::GoodsFacts> goods = posting::readGoodsFacts(codes);
+    const QString warehouseName = valueOf(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {sale.warehouseSn});
+    const QString staffName = valueOf(QStringLiteral("select u_name from jxc_user where u_sn=?"), {sale.staffSn});
+    double transferTotal = 0;
+    for (const TransferLine& l : lines) transferTotal += l.price * l.quantity;
+    refuseIf(!isZero(transferTotal) && valueOf(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {sale.account}).isEmpty(),
+             QStringLiteral("所选收款账户已不存在，请重新选择收款账户！"));
+
+    const QString note = sale.number + QStringLiteral("调货销售商品所产生的采购单");
+    QStringList receipts;
+    double totalQty = 0, totalAmount = 0;
+    int lastLineCount = 0;
+    for (const QString& supplier : suppliers) {
+        const QString cj = getDjh(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("CJ"));
+        double amount = 0;
+        lastLineCount = 0;
+        for (const TransferLine& l : lines) {
+            if (l.supplierSn != supplier) continue;
+            const double lineAmount = round4(l.price * l.quantity);
+            execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,?,?,?,?,?)"),
+                    {cj, round4(l.price), round4(l.quantity), lineAmount, l.goodsSn, l.operatorName});
+            amount += lineAmount;
+            ++lastLineCount;
+        }
+        amount = round4(amount);
+        execSQL(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_sn2,"
+                               "j_yhje,j_th,j_qk,j_dhdid,j_dhbz) values (?,?,?,?,?,?,?,?,?,'',0,0,0,?,1)"),
+                {cj, supplier, sale.warehouseSn, sale.date, amount, amount, sale.staffSn, note, who.operatorName,
+                 sale.number});
+        posting::bookCash({sale.date, cj, QStringLiteral("采购进货"), -amount, staffName, supplierNames.value(supplier),
+                           supplier, warehouseName, sale.account, note, who.operatorName});
+        // Fully paid: the supplier's balance stays, only its document counter grows.
+        posting::addSupplierBalance(supplier, 0, true);
+        for (const TransferLine& l : lines) {
+            if (l.supplierSn != supplier) continue;
+            const posting::GoodsFacts g = goods.value(l.goodsSn);
+            posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
+            row.flag = QStringLiteral("cj");
+            row.number = cj;
+            row.date = sale.date;
+            row.price = l.price;
+            row.quantity = l.quantity;
+            row.amount = l.price * l.quantity;
+            row.profit = row.amount - l.quantity * g.presetPrice;
+            row.staffName = staffName;
+            row.operatorName = l.operatorName;
+            row.warehouseSn = sale.warehouseSn;
+            row.warehouseName = warehouseName;
+            row.partnerSn = supplier;
+            row.partnerName = supplierNames.value(supplier);
+            row.remaining = l.quantity;
+            posting::addLedgerRow(row);
+            if (l.quantity > 0)
+                posting::addMovementRow(sale.date, l.goodsSn, g.name, posting::Movement::Purchase, l.quantity,
+                                        who.operatorName);
+            totalQty += l.quantity;
+        }
+        totalAmount += amount;
+        receipts << cj;
+    }
+    posting::DayFigures day;
+    day.purchaseQty = totalQty;
+    day.purchaseAmount = totalAmount;
+    posting::addToDay(sale.date, day);
+    posting::MonthFigures month;
+    month.purchaseQty = totalQty;
+    month.purchaseAmount = totalAmount;
+    posting::addToMonth(sale.date.left(7), sale.warehouseSn, month);
+    writeLog(QStringLiteral("%1调货销售产生采购单%2，共%3种商品").arg(sale.number, receipts.last()).arg(lastLineCount));
+    return receipts;
+}
+
+void deleteReceipt(const QString& cj) {
+    const Rows h = openSelect(QStringLiteral("select ck_sn,j_jhrq,a_name from jxc_jhd where j_sn=? limit 1"), {cj});
+    const QString warehouse = h.text(0, 0), date = h.text(0, 1), operatorName = h.text(0, 2);
+    const Rows lines = openSelect(QStringLiteral("select g_sn,jh_sl,jh_zje from jxc_jhsp where j_sn=? order by id"), {cj});
+    double qty = 0, amount = 0;
+    QStringList codes;
+    for (int i = 0; i < lines.count(); ++i) {
+        qty += lines.number(i, QStringLiteral("jh_sl"));
+        amount += lines.number(i, QStringLiteral("jh_zje"));
+    }
+    posting::DayFigures day;
+    day.purchaseQty = -qty;
+    day.purchaseAmount = -amount;
+    posting::addToDay(date, day);
+    posting::MonthFigures month;
+    month.purchaseQty = -qty;
+    month.purchaseAmount = -amount;
+    posting::addToMonth(date.left(7), warehouse, month);
+    for (int i = 0; i < lines.count(); ++i) {
+        if (lines.number(i, QStringLiteral("jh_sl")) <= 0) continue;
+        const QString goodsSn = lines.text(i, 0);
+        posting::addMovementRow(date, goodsSn, valueOf(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {goodsSn}),
+                                posting::Movement::Purchase, -lines.number(i, QStringLiteral("jh_sl")), operatorName);
+    }
+    posting::unbookCash(cj);
+    execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {cj});
+    execSQL(QStringLiteral("delete from jxc_jhsp where j_sn=?"), {cj});
+    execSQL(QStringLiteral("delete from jxc_jhd where j_sn=?"), {cj});
+}
+
+}  // namespace
+
+TransferSaleResult postTransferSale(const Sale& sale, const LoginState& who) {
+    Transaction tx;
+    TransferSaleResult result;
+    result.receipts = bookReceipts(sale, who);
+    result.sale = postTransferSaleSide(sale, who);
+    tx.commit();
+    return result;
+}
+
+void deleteTransferSale(const QString& number, const LoginState& who) {
+    Q_UNUSED(who);
+    Transaction tx;
+    refuseIf(!hasRight(QStringLiteral("xsgl"), 7), QStringLiteral("您没有权限进行调货销售！"));
+    const Rows h = openSelect(QStringLiteral("select kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_th,a_name from jxc_lsxsd "
+                                             "where gl_djh=? and ls_dhbz=1 limit 1"),
+                              {number});
+    refuseIf(h.isEmpty(), QStringLiteral("调货销售单%1已不存在！").arg(number));
+    refuseIf(h.number(0, QStringLiteral("ls_th")) == 1,
+             QStringLiteral("调货销售单%1已经整单退货，不能删除！").arg(number));
+    const QString customer = h.text(0, QStringLiteral("kh_sn"));
+    const QString warehouse = h.text(0, QStringLiteral("ck_sn"));
+    const QString date = h.text(0, QStringLiteral("ls_xsrq"));
+    const QString headerOperator = h.text(0, QStringLiteral("a_name"));
+    const double receivable = h.number(0, QStringLiteral("ls_yfje"));
+
+    const Rows receipts = openSelect(
+        QStringLiteral("select j_sn from jxc_jhd where j_dhdid=? and j_dhbz=1 order by id"), {number});
+    for (int i = 0; i < receipts.count(); ++i) deleteReceipt(receipts.text(i, 0));
+
+    // What the posting added to the customer's balance: the unpaid part kept in the header (a
+    // discount and a surplus the shop keeps already show none), plus what an advance paid.
+    const Rows advance = openSelect(QStringLiteral("select kf_fkje from jxc_khfk where gl_djh=? and kf_fkfs=?"),
+                                    {number, QStringLiteral("预存款支付")});
+    double booked = receivable - h.number(0, QStringLiteral("ls_sfje"));
+    for (int i = 0; i < advance.count(); ++i) booked -= advance.number(i, QStringLiteral("kf_fkje"));
+    posting::addCustomerBalance(customer, -booked, false);
+    execSQL(QStringLiteral("delete from jxc_khfk where gl_djh=? and kf_fkfs=?"), {number, QStringLiteral("预存款支付")});
+    posting::unbookCash(number);
+
+    // The sales figures as the posting booked them: the cost is what its ledger rows charged.
+    const Rows lines = openSelect(QStringLiteral("select g_sn,ls_sl from jxc_lsxssp where gl_djh=? order by id"), {number});
+    const double cost = toNumber(getFieldValue(
+        QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xs'"), {number}));
+    double qty = 0;
+    for (int i = 0; i < lines.count(); ++i) {
+        const QString goodsSn = lines.text(i, 0);
+        const double q = lines.number(i, QStringLiteral("ls_sl"));
+        qty += q;
+        if (goodsSn != posting::kDiscountGoodsSn) {
+            posting::StockMove s;
+            s.goodsSn = goodsSn;
+            s.warehouseSn = warehouse;
+            s.soldQuantity = -q;
+            posting::moveStock(s);
+        }
+        if (q > 0)
+            posting::addMovementRow(date, goodsSn,
+                                    valueOf(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {goodsSn}),
+                                    posting::Movement::Sale, -q, headerOperator);
+    }
+    posting::DayFigures day;
+    day.salesQty = -qty;
+    day.salesAmount = -receivable;
+    day.salesCost = -cost;
+    day.salesProfit = -(receivable - cost);
+    posting::addToDay(date, day);
+    posting::MonthFigures month;
+    month.salesQty = -qty;
+    month.salesAmount = -receivable;
+    month.salesProfit = -(receivable - cost);
+    month.salesCost = -cost;
+    posting::addToMonth(date.left(7), warehouse, month);
+
+    execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_lsxsd where gl_djh=?"), {number});
+    writeLog(QStringLiteral("删除调货销售单%1及其采购单%2张").arg(number).arg(receipts.count()));
+    tx.commit();
+}
+
+}  // namespace jxc

@@ -1,0 +1,33 @@
+#pragma once
+// Transfer sales: goods the shop buys from suppliers for one sale only. Posting books one fully
+// paid purchase receipt per supplier of the lines and then the sale, neither moving stock; the
+// deletion takes both back. Each runs in one Transaction and refuses with jxc::Refusal.
+
+#include "datalayer/LoginState.h"
+#include "engine/sales/SalePosting.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace jxc {
+
+struct TransferSaleResult {
+    SaleResult sale;
+    QStringList receipts;  // CJ numbers, one per supplier, in the order the suppliers first appear
+};
+
+// Posts the transfer sale whose lines are the operator's jxc_lsxssp rows under `sale.number`
+// (each with its supplier code in ghs_sn and its transfer price in ls_dhdj). The receipts draw
+// their numbers first and are written under them; the account pays them and receives the sale's
+// money. Refused: no lines, a line without a supplier or whose supplier no longer exists, and
+// everything the sale itself refuses.
+TransferSaleResult postTransferSale(const Sale& sale, const LoginState& who);
+
+// Deletes a posted transfer sale and the receipts it made, reversing each booking: account and
+// journal, customer balance as the difference was booked (an advance voucher goes too), sold
+// quantities, ledger rows, movement rows (negated), day and month rows by the figures posted.
+// Document counters stay. Refused without the right 调货销售, for a number that is not a posted
+// transfer sale, and for a sale returned as a whole.
+void deleteTransferSale(const QString& number, const LoginState& who);
+
+}  // namespace jxc

@@ -1,0 +1,587 @@
+#include "engine/stock/StockPosting.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "datalayer/PostingKit.h"
+#include "datalayer/Refusal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QPair>
+#include <QVector>
+
+#include <optional>
+
+namespace jxc {
+
+namespace {
+
+const QString kDiscountGoods = QStringLiteral("00000000");
+
+struct StockRow {
+    double quantity = 0;
+    double cost = 0;
+};
+
+std::optional<StockRow> stockRow(const QString& goodsSn, const QString& warehouseSn) {
+    const Rows r = openSelect(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? "
+                                             "order by id limit 1"),
+                              {goodsSn, warehouseSn});
+    if (r.isEmpty()) return std::nullopt;
+    return StockRow{r.number(0, QStringLiteral("kc_sl")), r.number(0, QStringLiteral("kc_cbj"))};
+}
+
+struct GoodsInfo {
+    QString name, shortCode, unit, model, colour;
+    double purchasePrice = 0;  // g_jj
+    double total = 0;          // g_kc
+    bool active = true;
+};
+
+std::optional<GoodsInfo> goodsInfo(const QString& goodsSn) {
+    const Rows g = openSelect(QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_jj,g_kc,g_jy "
+                                             "from jxc_goods where g_sn=? order by id limit 1"),
+                              {goodsSn});
+    if (g.isEmpty()) return std::nullopt;
+    return GoodsInfo{g.text(0, QStringLiteral("g_name")), g.text(0, QStringLiteral("g_jm")),
+                     g.text(0, QStringLiteral("dw_name")), g.text(0, QStringLiteral("gg_name")),
+                     g.text(0, QStringLiteral("color_name")), g.number(0, QStringLiteral("g_jj")),
+                     g.number(0, QStringLiteral("g_kc")), g.number(0, QStringLiteral("g_jy")) == 0};
+}
+
+GoodsInfo requireGoods(const QString& goodsSn) {
+    const auto g = goodsInfo(goodsSn);
+    refuseIf(!g, QStringLiteral("商品%1已不存在，请删除该商品后再保存！").arg(goodsSn));
+    return *g;
+}
+
+bool exists(const QString& sql, const QString& code) {
+    return !getFieldValue(sql + QStringLiteral(" limit 1"), {code}).isEmpty();
+}
+
+void requireDate(const QString& date) {
+    refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
+}
+
+void requireWarehouse(const QString& sn) {
+    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), sn),
+             QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
+}
+
+QString warehouseName(const QString& sn) {
+    return getFieldValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1"), {sn});
+}
+
+void requireStaff(const QString& sn) {
+    refuseIf(sn.isEmpty(), QStringLiteral("请选择经办人！"));
+    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), sn),
+             QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
+}
+
+// Header tables have a unique number; a second window that drew the same number is told so.
+void requireFreeNumber(const QString& headerTable, const QString& number) {
+    refuseIf(number.trimmed().isEmpty(), QStringLiteral("单据号不正确！"));
+    posting::requireFreeNumber(number, {{headerTable, QStringLiteral("gl_djh")}});
+}
+
+struct Line {
+    QString goodsSn;
+    double quantity = 0;
+    double price = 0;
+    double amount = 0;
+    QString warehouseSn;
+};
+
+// Quantity per goods (and warehouse) over all lines, so that two lines of one goods are compared
+// with the stock together.
+using Key = QPair<QString, QString>;
+
+void addExpense(const QString& date, const QString& kind, double amount, const QString& staffSn, const QString& note,
+                const QString& operatorName, const QString& side) {
+    execSQL(QStringLiteral("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc) values (?,?,?,?,?,?,?)"),
+            {date, kind, round4(amount), staffSn, note, operatorName, side});
+}
+
+void moveStockKeepCost(const QString& goodsSn, const QString& warehouseSn, double quantity, double newRowCost) {
+    posting::StockMove s;
+    s.goodsSn = goodsSn;
+    s.warehouseSn = warehouseSn;
+    s.quantity = quantity;
+    s.newRowCost = newRowCost;
+    posting::moveStock(s);
+}
+
+void moveTotal(const QString& goodsSn, double quantity) {
+    posting::GoodsMove m;
+    m.goodsSn = goodsSn;
+    m.quantity = quantity;
+    posting::moveGoods(m);
+}
+
+void moveMonth(const QString& month, const QString& warehouseSn, double quantity, double value) {
+    posting::MonthFigures f;
+    f.stockQty = quantity;
+    f.stockValue = round4(value);
+    posting::addToMonth(month, warehouseSn, f);
+}
+
+void clearPreview(const LoginState& who) {
+    execSQL(QStringLiteral("delete from jxc_cfsptmp where a_name=?"), {who.operatorName});
+}
+
+void addPreviewRow(const QString& goodsSn, const QString& goodsName, double outQty, double outValue, double inQty,
+                   double inValue, double before, double after, const LoginState& who) {
+    execSQL(QStringLiteral("insert into jxc_cfsptmp (g_sn,g_name,tmp_cksl,tmp_ckje,tmp_rksl,tmp_rkje,tmp_currkc,"
+                           "tmp_kc,a_name) values (?,?,?,?,?,?,?,?,?)"),
+            {goodsSn, goodsName, round4(outQty), round4(outValue), round4(inQty), round4(inValue), round4(before),
+             round4(after), who.operatorName});
+}
+
+}  // namespace
+
+bool negativeStockAllowed(const LoginState& who) {
+    return isOn(who.cs_kc) && who.cs_cbjs != QLatin1String("1");
+}
+
+// ---------------------------------------------------------------- transfer
+
+int postTransfer(const TransferDoc& doc, const LoginState& who) {
+    Transaction tx;
+    requireDate(doc.date);
+    const Rows rows = openSelect(QStringLiteral("select g_sn,db_sl from jxc_dbsp where gl_djh=? and a_name=? "
+                                                "order by id"),
+                                 {doc.number, who.operatorName});
+    refuseIf(rows.isEmpty(), QStringLiteral("没有调拨商品，不能保存！"));
+    requireStaff(doc.staffSn);
+    refuseIf(doc.outWarehouseSn.isEmpty(), QStringLiteral("请选择调出仓库！"));
+    refuseIf(doc.inWarehouseSn.isEmpty(), QStringLiteral("请选择调入仓库！"));
+    refuseIf(doc.outWarehouseSn == doc.inWarehouseSn, QStringLiteral("调出仓库与调入仓库不能相同！"));
+    requireWarehouse(doc.outWarehouseSn);
+    requireWarehouse(doc.inWarehouseSn);
+    requireFreeNumber(QStringLiteral("jxc_kcdbd"), doc.number);
+
+    QVector<Line> lines;
+    QHash<QString, double> out;
+    for (int i = 0; i < rows.count(); ++i) {
+        Line l;
+        l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
+        l.quantity = rows.number(i, QStringLiteral("db_sl"));
+        const GoodsInfo g = requireGoods(l.goodsSn);
+        refuseIf(l.quantity <= 0, QStringLiteral("商品%1的数量必须大于0，重新输入！").arg(g.name));
+        lines << l;
+        out[l.goodsSn] += l.quantity;
+    }
+    const bool negative = negativeStockAllowed(who);
+    for (auto it = out.cbegin(); it != out.cend(); ++it) {
+        const QString name = requireGoods(it.key()).name;
+        const auto row = stockRow(it.key(), doc.outWarehouseSn);
+        refuseIf(!row, QStringLiteral("调出仓库中没有商品%1的库存，不能调拨！").arg(name));
+        refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0,
+                 QStringLiteral("商品%1的调拨数量大于调出仓库的库存数量，不能保存！").arg(name));
+    }
+
+    execSQL(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name) "
+                           "values (?,?,?,?,?,?,?)"),
+            {doc.number, doc.outWarehouseSn, doc.inWarehouseSn, doc.date, doc.staffSn, doc.note, who.operatorName});
+    const QString month = doc.date.left(7);
+    initKcjs(month);
+    for (const Line& l : lines) {
+        const double cost = stockRow(l.goodsSn, doc.outWarehouseSn)->cost;
+        moveStockKeepCost(l.goodsSn, doc.outWarehouseSn, -l.quantity, cost);
+        moveMonth(month, doc.outWarehouseSn, -l.quantity, -l.quantity * cost);
+        // A warehouse that never held the goods takes it at the out warehouse's cost.
+        moveStockKeepCost(l.goodsSn, doc.inWarehouseSn, l.quantity, cost);
+        moveMonth(month, doc.inWarehouseSn, l.quantity, l.quantity * cost);
+    }
+    writeLog(QStringLiteral("增加库存调拨单%1，共%2种商品").arg(doc.number).arg(lines.size()));
+    tx.commit();
+    return int(lines.size());
+}
+
+// ---------------------------------------------------------------- loss and overflow
+
+LossTables lossTables(LossKind kind) {
+    if (kind == LossKind::Loss)
+        return {QStringLiteral("jxc_bsd"), QStringLiteral("jxc_bssp"), QStringLiteral("bs_bsrq"),
+                QStringLiteral("bs_note"),  QStringLiteral("bs_sl"),   QStringLiteral("bs_dj"),
+                QStringLiteral("bs_zje"),   QStringLiteral("bs_note"), QStringLiteral("BS")};
+    return {QStringLiteral("jxc_byd"), QStringLiteral("jxc_bysp"), QStringLiteral("by_byrq"),
+            QStringLiteral("by_note"), QStringLiteral("by_sl"),   QStringLiteral("by_dj"),
+            QStringLiteral("by_zje"),  QStringLiteral("by_note"), QStringLiteral("BY")};
+}
+
+namespace {
+
+QVector<Line> lossLines(const LossTables& t, const QString& number, const LoginState& who) {
+    const Rows rows = openSelect(QStringLiteral("select g_sn,%1 as sl,%2 as dj,%3 as zje from %4 "
+                                                "where gl_djh=? and a_name=? order by id")
+                                     .arg(t.qty, t.price, t.amount, t.lines),
+                                 {number, who.operatorName});
+    QVector<Line> lines;
+    for (int i = 0; i < rows.count(); ++i)
+        lines << Line{rows.text(i, QStringLiteral("g_sn")), rows.number(i, QStringLiteral("sl")),
+                      rows.number(i, QStringLiteral("dj")), rows.number(i, QStringLiteral("zje")), QString()};
+    return lines;
+}
+
+}  // namespace
+
+double fillLossPreview(LossKind kind, const QString& number, const LoginState& who) {
+    Transaction tx;
+    const LossTables t = lossTables(kind);
+    clearPreview(who);
+    const int sign = kind == LossKind::Loss ? -1 : 1;
+    double total = 0;
+    for (const Line& l : lossLines(t, number, who)) {
+        const auto g = goodsInfo(l.goodsSn);
+        const double before = g ? g->total : 0;
+        total += l.amount;
+        addPreviewRow(l.goodsSn, g ? g->name : QString(), l.quantity, l.price, 0, 0, before,
+                      before + sign * l.quantity, who);
+    }
+    tx.commit();
+    return round4(total);
+}
+
+LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
+    Transaction tx;
+    const LossTables t = lossTables(doc.kind);
+    const bool loss = doc.kind == LossKind::Loss;
+    requireDate(doc.date);
+    const QVector<Line> lines = lossLines(t, doc.number, who);
+    refuseIf(lines.isEmpty(), QStringLiteral("请选择商品！"));
+    requireStaff(doc.staffSn);
+    refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+    requireWarehouse(doc.warehouseSn);
+    requireFreeNumber(t.header, doc.number);
+
+    QHash<QString, double> out;
+    for (const Line& l : lines) {
+        const GoodsInfo g = requireGoods(l.goodsSn);
+        refuseIf(l.quantity <= 0, QStringLiteral("商品%1的数量必须大于0，重新输入！").arg(g.name));
+        refuseIf(l.price < 0, QStringLiteral("商品%1的单价不能为负数！").arg(g.name));
+        out[l.goodsSn] += l.quantity;
+    }
+    if (loss) {
+        const bool negative = negativeStockAllowed(who);
+        for (auto it = out.cbegin(); it != out.cend(); ++it) {
+            const QString name = requireGoods(it.key()).name;
+            const auto row = stockRow(it.key(), doc.warehouseSn);
+            refuseIf(!row, QStringLiteral("仓库中没有商品%1的库存，不能报损！").arg(name));
+            refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0,
+                     QStringLiteral("商品%1的报损数量大于仓库的库存数量，不能保存！").arg(name));
+        }
+    }
+
+    execSQL(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,%3,u_sn,a_name) values (?,?,?,?,?,?)")
+                .arg(t.header, t.dateColumn, t.noteColumn),
+            {doc.number, doc.warehouseSn, doc.date, doc.note, doc.staffSn, who.operatorName});
+    const QString month = doc.date.left(7);
+    initKcjs(month);
+    const int sign = loss ? -1 : 1;
+    double total = 0;
+    for (const Line& l : lines) {
+        total += l.amount;
+        // An overflow of goods the warehouse never held starts the row at the line's price.
+        moveStockKeepCost(l.goodsSn, doc.warehouseSn, sign * l.quantity, l.price);
+        moveTotal(l.goodsSn, sign * l.quantity);
+        const double cost = stockRow(l.goodsSn, doc.warehouseSn)->cost;
+        moveMonth(month, doc.warehouseSn, sign * l.quantity, sign * l.quantity * cost);
+    }
+    total = round4(total);
+    if (!isZero(total)) {
+        addExpense(doc.date, loss ? QStringLiteral("商品报损支出") : QStringLiteral("商品报溢收入"), sign * total,
+                   doc.staffSn,
+                   (loss ? QStringLiteral("报损单") : QStringLiteral("报溢单")) + doc.number + QStringLiteral("成本差额"),
+                   who.operatorName, loss ? QStringLiteral("费用") : QStringLiteral("收入"));
+    }
+    writeLog((loss ? QStringLiteral("增加商品报损单") : QStringLiteral("增加商品报溢单")) + doc.number +
+             QStringLiteral("，共%1种商品").arg(lines.size()));
+    tx.commit();
+    return LossResult{int(lines.size()), total};
+}
+
+// ---------------------------------------------------------------- split and bundle
+
+namespace {
+
+struct ConversionTables {
+    QString header, lines, dateColumn, costColumn, qtyColumn, noteColumn, linePrice, lineQty, lineAmount;
+};
+
+const ConversionTables kSplit{QStringLiteral("jxc_cfd"), QStringLiteral("jxc_cfsp"), QStringLiteral("cf_cfrq"),
+                              QStringLiteral("cf_cbj"),  QStringLiteral("cf_sl"),   QStringLiteral("cf_note"),
+                              QStringLiteral("cf_dj"),   QStringLiteral("cf_sl"),   QStringLiteral("cf_zje")};
+const ConversionTables kBundle{QStringLiteral("jxc_kbd"), QStringLiteral("jxc_kbsp"), QStringLiteral("kb_kbrq"),
+                               QStringLiteral("kb_cbj"),  QStringLiteral("kb_sl"),   QStringLiteral("kb_note"),
+                               QStringLiteral("kb_dj"),   QStringLiteral("kb_sl"),   QStringLiteral("kb_zje")};
+
+// Lines of the number with their amounts recomputed from quantity and cost.
+QVector<Line> conversionLines(const ConversionTables& t, const QString& number, const LoginState& who) {
+    const Rows rows = openSelect(QStringLiteral("select g_sn,%1 as sl,%2 as dj,ck_sn from %3 where gl_djh=? and "
+                                                "a_name=? order by id")
+                                     .arg(t.lineQty, t.linePrice, t.lines),
+                                 {number, who.operatorName});
+    QVector<Line> lines;
+    for (int i = 0; i < rows.count(); ++i) {
+        Line l;
+        l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
+        l.quantity = rows.number(i, QStringLiteral("sl"));
+        l.price = rows.number(i, QStringLiteral("dj"));
+        l.amount = round4(l.quantity * l.price);
+        l.warehouseSn = rows.text(i, QStringLiteral("ck_sn"));
+        lines << l;
+    }
+    return lines;
+}
+
+// The goods of the header with its stock row in the warehouse; refuses what the window refuses.
+StockRow requireHeaderGoods(const ConversionDoc& doc, const QString& missing, const QString& notPositive) {
+    const auto g = goodsInfo(doc.goodsSn);
+    const auto row = stockRow(doc.goodsSn, doc.warehouseSn);
+    refuseIf(!g || !g->active || doc.goodsSn == kDiscountGoods || !row, missing);
+    refuseIf(doc.quantity <= 0, notPositive);
+    return *row;
+}
+
+void requireLines(const QVector<Line>& lines, const QString& qtyMessage, const QString& costMessage) {
+    for (const Line& l : lines) {
+        const GoodsInfo g = requireGoods(l.goodsSn);
+        requireWarehouse(l.warehouseSn);
+        refuseIf(l.quantity <= 0, qtyMessage.arg(g.name));
+        refuseIf(l.price < 0, costMessage.arg(g.name));
+    }
+}
+
+void insertConversionHeader(const ConversionTables& t, const ConversionDoc& doc, double unitCost,
+                            const LoginState& who) {
+    execSQL(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,g_sn,%3,%4,u_sn,a_name,%5) values (?,?,?,?,?,?,?,?,?)")
+                .arg(t.header, t.dateColumn, t.costColumn, t.qtyColumn, t.noteColumn),
+            {doc.number, doc.warehouseSn, doc.date, doc.goodsSn, round4(unitCost), round4(doc.quantity), doc.staffSn,
+             who.operatorName, doc.note});
+    // Amounts of the lines as they are booked.
+    execSQL(QStringLiteral("update %1 set %2=round(%3*%4,4) where gl_djh=? and a_name=?")
+                .arg(t.lines, t.lineAmount, t.lineQty, t.linePrice),
+            {doc.number, who.operatorName});
+}
+
+}  // namespace
+
+ConversionResult postSplit(const ConversionDoc& doc, const LoginState& who) {
+    Transaction tx;
+    requireDate(doc.date);
+    requireStaff(doc.staffSn);
+    refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+    requireWarehouse(doc.warehouseSn);
+    const StockRow source = requireHeaderGoods(doc, QStringLiteral("被拆分商品不存在，请选择拆分商品！"),
+                                               QStringLiteral("拆分数量必须大于0！"));
+    const GoodsInfo goods = requireGoods(doc.goodsSn);
+    refuseIf(compareMoney(doc.quantity, source.quantity) > 0 || compareMoney(doc.quantity, goods.total) > 0,
+             QStringLiteral("拆分数量不允许大于库存数量！"));
+    const QVector<Line> lines = conversionLines(kSplit, doc.number, who);
+    refuseIf(lines.isEmpty(), QStringLiteral("没有拆分商品，不能保存！"));
+    requireLines(lines, QStringLiteral("商品%1的拆分数量必须大于0！"), QStringLiteral("商品%1的拆分成本不能为负数！"));
+    requireFreeNumber(kSplit.header, doc.number);
+
+    ConversionResult r;
+    r.lineCount = int(lines.size());
+    r.unitCost = source.cost;
+    r.headerValue = round4(doc.quantity * source.cost);
+    const QString month = doc.date.left(7);
+    initKcjs(month);
+    insertConversionHeader(kSplit, doc, source.cost, who);
+    moveStockKeepCost(doc.goodsSn, doc.warehouseSn, -doc.quantity, source.cost);
+    moveMonth(month, doc.warehouseSn, -doc.quantity, -r.headerValue);
+    moveTotal(doc.goodsSn, -doc.quantity);
+    double pieces = 0;
+    for (const Line& l : lines) {
+        pieces += l.amount;
+        // A piece new to its warehouse takes the line's cost; a held one keeps its average cost.
+        moveStockKeepCost(l.goodsSn, l.warehouseSn, l.quantity, l.price);
+        moveTotal(l.goodsSn, l.quantity);
+        moveMonth(month, l.warehouseSn, l.quantity, l.amount);
+    }
+    r.linesValue = round4(pieces);
+    r.difference = amountDifference(r.headerValue, r.linesValue);
+    if (!isZero(r.difference))
+        addExpense(doc.date, QStringLiteral("拆分成本差额"), r.difference, doc.staffSn,
+                   QStringLiteral("拆分单%1成本差额").arg(doc.number), who.operatorName, QStringLiteral("费用"));
+    writeLog(QStringLiteral("增加拆分单%1，共%2种商品").arg(doc.number).arg(lines.size()));
+    tx.commit();
+    return r;
+}
+
+ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who) {
+    Transaction tx;
+    requireDate(doc.date);
+    requireStaff(doc.staffSn);
+    refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+    requireWarehouse(doc.warehouseSn);
+    const StockRow target = requireHeaderGoods(doc, QStringLiteral("捆绑商品不存在，请选择拆分商品！"),
+                                               QStringLiteral("捆绑数量必须大于0！"));
+    const QVector<Line> lines = conversionLines(kBundle, doc.number, who);
+    refuseIf(lines.isEmpty(), QStringLiteral("没有捆绑商品，不能保存！"));
+    requireLines(lines, QStringLiteral("商品%1的捆绑数量必须大于0！"), QStringLiteral("商品%1的捆绑成本不能为负数！"));
+    // Lines of one goods and warehouse are compared with the stock together.
+    QHash<Key, double> out;
+    for (const Line& l : lines) out[Key(l.goodsSn, l.warehouseSn)] += l.quantity;
+    for (auto it = out.cbegin(); it != out.cend(); ++it) {
+        const auto row = stockRow(it.key().first, it.key().second);
+        refuseIf(!row, QStringLiteral("该仓库没有此商品，请选择商品！"));
+        refuseIf(compareMoney(it.value(), row->quantity) > 0, QStringLiteral("库存不足，请重新输入捆绑数量！"));
+    }
+    requireFreeNumber(kBundle.header, doc.number);
+
+    ConversionResult r;
+    r.lineCount = int(lines.size());
+    r.unitCost = target.cost;
+    r.headerValue = round4(doc.quantity * target.cost);
+    const QString month = doc.date.left(7);
+    initKcjs(month);
+    insertConversionHeader(kBundle, doc, target.cost, who);
+    moveStockKeepCost(doc.goodsSn, doc.warehouseSn, doc.quantity, target.cost);
+    moveTotal(doc.goodsSn, doc.quantity);
+    moveMonth(month, doc.warehouseSn, doc.quantity, r.headerValue);
+    double components = 0;
+    for (const Line& l : lines) {
+        components += l.amount;
+        moveStockKeepCost(l.goodsSn, l.warehouseSn, -l.quantity, l.price);
+        moveTotal(l.goodsSn, -l.quantity);
+        moveMonth(month, l.warehouseSn, -l.quantity, -l.amount);
+    }
+    r.linesValue = round4(components);
+    r.difference = amountDifference(r.headerValue, r.linesValue);
+    if (!isZero(r.difference))
+        addExpense(doc.date, QStringLiteral("捆绑成本差额"), r.difference, doc.staffSn,
+                   QStringLiteral("捆绑单%1成本差额").arg(doc.number), who.operatorName, QStringLiteral("费用"));
+    writeLog(QStringLiteral("增加捆绑单%1，共%2种商品").arg(doc.number).arg(lines.size()));
+    tx.commit();
+    return r;
+}
+
+void fillSplitPreview(const ConversionDoc& doc, const LoginState& who) {
+    Transaction tx;
+    clearPreview(who);
+    const auto g = goodsInfo(doc.goodsSn);
+    const auto row = stockRow(doc.goodsSn, doc.warehouseSn);
+    const double before = row ? row->quantity : 0;
+    addPreviewRow(doc.goodsSn, g ? g->name : QString(), doc.quantity, doc.quantity * (row ? row->cost : 0), 0, 0,
+                  before, before - doc.quantity, who);
+    for (const Line& l : conversionLines(kSplit, doc.number, who)) {
+        const double stock = toNumber(getStockQty(l.warehouseSn, l.goodsSn));
+        const auto pg = goodsInfo(l.goodsSn);
+        addPreviewRow(l.goodsSn, pg ? pg->name : QString(), 0, 0, l.quantity, l.amount, stock, stock + l.quantity,
+                      who);
+    }
+    tx.commit();
+}
+
+void fillBundlePreview(const ConversionDoc& doc, const LoginState& who) {
+    Transaction tx;
+    clearPreview(who);
+    const auto g = goodsInfo(doc.goodsSn);
+    const auto row = stockRow(doc.goodsSn, doc.warehouseSn);
+    const double before = row ? row->quantity : 0;
+    addPreviewRow(doc.goodsSn, g ? g->name : QString(), 0, 0, doc.quantity, doc.quantity * (row ? row->cost : 0),
+                  before, before + doc.quantity, who);
+    for (const Line& l : conversionLines(kBundle, doc.number, who)) {
+        const double stock = toNumber(getStockQty(l.warehouseSn, l.goodsSn));
+        const auto cg = goodsInfo(l.goodsSn);
+        addPreviewRow(l.goodsSn, cg ? cg->name : QString(), l.quantity, l.amount, 0, 0, stock, stock - l.quantity,
+                      who);
+    }
+    tx.commit();
+}
+
+// ---------------------------------------------------------------- opening stock
+
+namespace {
+
+void requireOpeningFigures(const OpeningStock& o) {
+    refuseIf(o.quantity < 0, QStringLiteral("期初数量不能为负数！"));
+    refuseIf(o.cost < 0, QStringLiteral("成本价不能为负数！"));
+}
+
+}  // namespace
+
+void postOpeningStock(const OpeningStock& o, const LoginState& who) {
+    Transaction tx;
+    requireWarehouse(o.warehouseSn);
+    const auto g = goodsInfo(o.goodsSn);
+    refuseIf(!g || !g->active || o.goodsSn == kDiscountGoods, QStringLiteral("商品%1已不存在！").arg(o.goodsSn));
+    requireOpeningFigures(o);
+    refuseIf(stockRow(o.goodsSn, o.warehouseSn).has_value(),
+             QStringLiteral("商品%1在该仓库已经建账，不能重复建账！").arg(g->name));
+    const QString today = Clock::todayText();
+    const QString month = today.left(7);
+    initKcjs(month);
+    const double value = round4(o.quantity * o.cost);
+    moveStockKeepCost(o.goodsSn, o.warehouseSn, o.quantity, o.cost);
+    moveTotal(o.goodsSn, o.quantity);
+    posting::MonthFigures f;
+    f.stockQty = o.quantity;
+    f.stockValue = value;
+    f.purchaseQty = o.quantity;
+    f.purchaseAmount = value;
+    posting::addToMonth(month, o.warehouseSn, f);
+
+    posting::LedgerRow row;
+    row.flag = QStringLiteral("cj");
+    row.date = today;
+    row.goodsSn = o.goodsSn;
+    row.goodsName = g->name;
+    row.goodsShortCode = g->shortCode;
+    row.unit = g->unit;
+    row.model = g->model;
+    row.colour = g->colour;
+    row.price = o.cost;
+    row.quantity = o.quantity;
+    row.amount = value;
+    row.staffName = getDefaultUserName();
+    row.operatorName = who.operatorName;
+    row.warehouseSn = o.warehouseSn;
+    row.warehouseName = warehouseName(o.warehouseSn);
+    row.partnerName = QStringLiteral("期初建账");
+    row.remaining = o.quantity;
+    row.rate = 1;
+    posting::addLedgerRow(row);
+    tx.commit();
+}
+
+void checkOpeningCorrectable(const QString& goodsSn) {
+    refuseIf(exists(QStringLiteral("select 1 from jxc_jhsp where g_sn=?"), goodsSn),
+             QStringLiteral("该商品发生过业务，不能修改建账信息！"));
+}
+
+void correctOpeningStock(const OpeningStock& o, const LoginState& who) {
+    Q_UNUSED(who);
+    Transaction tx;
+    requireWarehouse(o.warehouseSn);
+    checkOpeningCorrectable(o.goodsSn);
+    requireOpeningFigures(o);
+    const auto old = stockRow(o.goodsSn, o.warehouseSn);
+    refuseIf(!old, QStringLiteral("该商品在此仓库没有建账信息！"));
+    const QString month = Clock::todayText().left(7);
+    initKcjs(month);
+    execSQL(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_sl=? where g_sn=? and ck_sn=?"),
+            {round4(o.cost), round4(o.quantity), o.goodsSn, o.warehouseSn});
+    execSQL(QStringLiteral("update jxc_goodslist set gl_dj=?,gl_sl=?,gl_zje=? where gl_flag='cj' and "
+                           "ghs_name=? and g_sn=? and ck_sn=?"),
+            {round4(o.cost), round4(o.quantity), round4(o.quantity * o.cost),
+             QStringLiteral("期初建账"), o.goodsSn, o.warehouseSn});
+    const double d = o.quantity - old->quantity;
+    const double v = o.quantity * o.cost - old->quantity * old->cost;
+    moveTotal(o.goodsSn, d);
+    posting::MonthFigures f;
+    f.stockQty = d;
+    f.stockValue = round4(v);
+    f.purchaseQty = d;
+    f.purchaseAmount = round4(v);
+    posting::addToMonth(month, o.warehouseSn, f);
+    tx.commit();
+}
+
+}  // namespace jxc
