@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/Schema.h"
+#include "engine/admin/BackupService.h"
 #include "shell/About.h"
 #include "shell/Bqjl.h"
 #include "shell/Loading.h"
@@ -59,7 +60,7 @@ void registerShellWindows() {
 QStringList removeLeftoverFiles() {
     QStringList folders{dataDir(), appHome()};
     try {
-        const QString backupFolder = getFieldValue(QStringLiteral("select back_path from jxc_backup")).trimmed();
+        const QString backupFolder = loadBackupSettings().path.trimmed();
         if (!backupFolder.isEmpty()) folders << backupFolder;
     } catch (const DbError&) {
     }
