@@ -119,6 +119,12 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
         if (picker->cxGridGoods->text(r, "g_sn") == "10000002") picker->cxGridGoods->setCurrentRow(r);
     picker->btnSeleClick();
     auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    // A price and a quantity each box holds, but an amount no money column holds: refused.
+    sele->tgpjjj->setValue(99999999);
+    sele->tsl->setValue(9999999);
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "金额超出允许的范围！");
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
     sele->tgpjjj->setValue(25);
     sele->tsl->setValue(4);
     sele->txlh->setPlainText("M-1 M-2");
