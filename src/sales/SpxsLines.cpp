@@ -184,12 +184,14 @@ bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBel
     const double unit = tgpjjj->value() * tdzl->value();
     const double purchasePrice =
         toNumber(getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
-    if (compareMoney(unit, purchasePrice) <= 0 && !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+    if (compareMoney(unit, purchasePrice) <= 0 &&
+        !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?"), msg::Answer::Yes))
         return false;
     if (askBelowCost && compareMoney(unit, cost) <= 0 &&
-        !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?")))
+        !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?"), msg::Answer::Yes))
         return false;
-    if (tsl->value() > stock && !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+    if (tsl->value() > stock &&
+        !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"), msg::Answer::Yes))
         return false;
     return true;
 }

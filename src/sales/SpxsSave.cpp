@@ -119,10 +119,13 @@ void TF_Spxs_Save::confirm() {
             accept();
             return;
         }
-        if (msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！")))
+        if (msg::ask(
+                QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
+                msg::Answer::Yes))
             s.saveChoice = 1;
     } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的销售单，"
-                                       "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"))) {
+                                       "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"),
+                        msg::Answer::Yes)) {
         s.saveChoice = 0;
     }
     accept();

@@ -97,19 +97,15 @@ void error(const QString& text, const QString& title) {
     showBox(QMessageBox::Critical, QStringLiteral("error"), text, title);
 }
 
-bool ask(const QString& text, const QString& title) { return ask(text, Answer::Yes, title); }
-
 bool ask(const QString& text, Answer defaultAnswer, const QString& title) {
-    if (defaultAnswer != Answer::No) defaultAnswer = Answer::Yes;
+    if (defaultAnswer != Answer::Yes) defaultAnswer = Answer::No;
     const Answer a = g_script ? record(QStringLiteral("ask"), text, title, Answer::No, defaultAnswer)
                               : showBox(QMessageBox::Question, QStringLiteral("ask"), text, title, defaultAnswer);
     return a == Answer::Yes;
 }
 
-Answer askYesNoCancel(const QString& text, const QString& title) { return askYesNoCancel(text, Answer::Yes, title); }
-
 Answer askYesNoCancel(const QString& text, Answer defaultAnswer, const QString& title) {
-    if (defaultAnswer == Answer::Ok) defaultAnswer = Answer::Yes;
+    if (defaultAnswer == Answer::Ok) defaultAnswer = Answer::Cancel;
     Answer a = g_script ? record(QStringLiteral("askYesNoCancel"), text, title, Answer::Cancel, defaultAnswer)
                         : showBox(QMessageBox::Question, QStringLiteral("askYesNoCancel"), text, title, defaultAnswer);
     return a == Answer::Ok ? Answer::Cancel : a;
