@@ -54,7 +54,7 @@ QString TF_Cgjh_Save_Cecl::ask(const QString& difference) {
 }
 
 TF_Cgjh_Save::TF_Cgjh_Save(QWidget* parent)
-    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)"), Buttons::CancelFirst) {
+    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)")) {
     body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
                                               "2.未审核状态的单据不影响库存量和账务，允许修改。"),
                                this));

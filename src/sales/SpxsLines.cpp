@@ -104,6 +104,10 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     tdzl->setButtonSymbols(QAbstractSpinBox::NoButtons);
     lHint = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), this);
     lHint->setStyleSheet(QStringLiteral("color:#0000c0;"));
+    // Its room is kept while it is hidden, so that showing it moves nothing.
+    QSizePolicy hintPolicy = lHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    lHint->setSizePolicy(hintPolicy);
     lHint->hide();
     lZhjCaption = new QLabel(QStringLiteral("折后单价："), this);
     lzhj = new QLabel(this);
@@ -116,6 +120,8 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     row->addWidget(lDzl);
     row->addWidget(tdzl);
     row->addWidget(lHint);
+    // The hint never runs into 折后单价, even in the narrowest window.
+    row->addSpacing(24);
     row->addStretch();
     row->addWidget(lZhjCaption);
     row->addWidget(lzhj);
