@@ -518,7 +518,8 @@ bool TF_Xsth::saveDocument() {
     r.sourceSale = sourceSale_;
     // Too much back is refused before the question, the posting checks it again.
     if (!runService([&] { checkReturnQuantities(r, login()); })) return false;
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！")))
+    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
+                  msg::Answer::Yes))
         return false;
     if (!runService([&] { postCustomerReturn(r, login()); })) return false;
     sourceSale_.clear();
@@ -594,7 +595,7 @@ void TF_Xsth::btnModiClick() {
 
 void TF_Xsth::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     execSQL(QStringLiteral("delete from jxc_xsthsp where id=? and gl_djh=? and a_name=?"),
             {cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(), login().operatorName});
     refreshLines();
