@@ -106,16 +106,16 @@ bool DocumentWindow::runService(const std::function<void()>& call) {
 
 void DocumentWindow::reject() {
     if (!number_.isEmpty() && hasUnsavedWork()) {
-        switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
-        case msg::Answer::Yes:
-            // A save that did not happen (refused, cancelled) keeps the window open with its lines.
-            if (!save()) return;
-            break;
-        case msg::Answer::No:
-            deleteLines();
-            break;
-        default:
-            return;
+        switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), msg::Answer::Yes)) {
+            case msg::Answer::Yes:
+                // A save that did not happen (refused, cancelled) keeps the window open with its lines.
+                if (!save()) return;
+                break;
+            case msg::Answer::No:
+                deleteLines();
+                break;
+            default:
+                return;
         }
     }
     JxcDialog::reject();
