@@ -66,7 +66,9 @@ void DocumentWindow::changeDate(const QDate& date) {
 }
 
 bool DocumentWindow::leaveNumberInUse() {
-    if (number_.isEmpty()) return false;
+    // Where the lines are the document's own rows (loans) a number in use cannot be told from
+    // this window's lines; that posting refuses a taken number itself.
+    if (number_.isEmpty() || numbering_.lineTable == numbering_.headerTable) return false;
     try {
         if (!documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix, number_))
             return false;

@@ -9,7 +9,8 @@
 //  - a date change moves the operator's lines to a number of the new day;
 //  - a number another document took meanwhile (another operator saved first) is left before
 //    saving and closing and after a refused save: the lines move to the next free number of the
-//    day, where a posting that took the number has put any lines of this window it found;
+//    day, where a posting that took the number has put any lines of this window it found (not
+//    for a kind whose lines are its own rows, the loans);
 //  - save: the window's checks, then its save (dialogs and posting service), then the next document;
 //  - closing with lines (or whatever hasUnsavedWork() says) asks "当前单据还未保存，是否保存？": yes
 //    saves and stays open when the save did not happen, no deletes the lines, cancel stays;
