@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -232,6 +233,70 @@ void loadIntoDatabaseFile(const QString& target, const QString& source) {
 void removeDatabaseSideFiles(const QString& dbPath) {
     QFile::remove(dbPath + QStringLiteral("-wal"));
     QFile::remove(dbPath + QStringLiteral("-shm"));
+}
+
+DatabaseHeader readDatabaseHeader(const QString& dbPath, int waitMs) {
+    DatabaseHeader h;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_file* file = nullptr;
+    if (rc != SQLITE_OK || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+        h.error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return h;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    int locked = SQLITE_BUSY;
+    while ((locked = file->pMethods->xLock(file, SQLITE_LOCK_SHARED)) == SQLITE_BUSY && waited.elapsed() < waitMs)
+        QThread::msleep(2);
+    if (locked == SQLITE_OK) {
+        sqlite3_int64 size = 0;
+        QByteArray bytes(100, '\0');
+        const int sized = file->pMethods->xFileSize(file, &size);
+        const int read = file->pMethods->xRead(file, bytes.data(), int(bytes.size()), 0);
+        file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        if (sized == SQLITE_OK && (read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ)) {
+            h.result = DatabaseHeader::Read;
+            h.size = size;
+            h.bytes = bytes.left(int(qMin<sqlite3_int64>(size, 100)));
+        } else {
+            h.error = QString::fromUtf8(sqlite3_errstr(sized != SQLITE_OK ? sized : read));
+        }
+    } else {
+        h.result = locked == SQLITE_BUSY ? DatabaseHeader::Busy : DatabaseHeader::CannotRead;
+        h.error = QString::fromUtf8(sqlite3_errstr(locked));
+    }
+    sqlite3_close(db);
+    return h;
+}
+
+bool removeUnusedSideFiles(const QString& dbPath, bool wal, bool shm) {
+    sqlite3* db = nullptr;
+    // Opening reads nothing and takes no lock; the lock below is taken on the connection's file.
+    if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    bool removed = false;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_db_readonly(db, "main") == 0 &&
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods) {
+        // No waiting: a connection that holds the file keeps its files.
+        if (file->pMethods->xLock(file, SQLITE_LOCK_SHARED) == SQLITE_OK) {
+            if (file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
+                const QString walPath = dbPath + QStringLiteral("-wal");
+                // A WAL with frames holds committed writes that are not in the file yet.
+                if (wal && QFileInfo(walPath).size() == 0) QFile::remove(walPath);
+                if (shm) QFile::remove(dbPath + QStringLiteral("-shm"));
+                removed = true;
+            }
+            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        }
+    }
+    sqlite3_close(db);
+    return removed;
 }
 
 void failNextSnapshotBeforeRename() { g_failBeforeRename = true; }
