@@ -18,11 +18,13 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <exception>
-#include <filesystem>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 
 namespace jxc {
 
@@ -30,6 +32,12 @@ namespace {
 bool g_failBeforeRename = false;
 
 QString vacuumInto(const QString& source, const QString& temp) {
+    // The copy is its owner's alone from its first byte: made empty with those rights before
+    // SQLite writes into it (a file SQLite makes gets the umask's rights, often readable by
+    // everyone; its journal takes the rights of the file).
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
     const QString conn = QStringLiteral("jxc_copy_") + QUuid::createUuid().toString(QUuid::Id128);
     QString why;
     {
@@ -50,7 +58,7 @@ QString vacuumInto(const QString& source, const QString& temp) {
         db.close();
     }
     QSqlDatabase::removeDatabase(conn);
-    if (why.isEmpty() && !QFileInfo::exists(temp)) why = QStringLiteral("副本未写入");
+    if (why.isEmpty() && QFileInfo(temp).size() == 0) why = QStringLiteral("副本未写入");
     return why;
 }
 
@@ -73,6 +81,20 @@ DbError sqliteError(sqlite3* db, int code, const QString& what) {
     return DbError::fromDriver(e);
 }
 
+// One folder a line, percent-encoded: any name fits on its line.
+QString notedFoldersFile() { return dataDir() + QStringLiteral("/temporary-folders"); }
+
+bool sameFolder(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
+
+void noteTemporaryFolder(const QString& folder) {
+    if (sameFolder(folder, dataDir()) || sameFolder(folder, appHome()) || !QFileInfo(dataDir()).isDir()) return;
+    if (notedTemporaryFolders().contains(QDir::cleanPath(folder))) return;
+    QFile f(notedFoldersFile());
+    // One short appended write: programs noting at once do not mix their lines.
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
+        f.write(QDir::cleanPath(folder).toUtf8().toPercentEncoding() + '\n');
+}
+
 bool processRuns(qint64 pid) {
     if (pid <= 0) return false;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
@@ -80,9 +102,21 @@ bool processRuns(qint64 pid) {
 }  // namespace
 
 QString temporaryPathFor(const QString& target) {
+    noteTemporaryFolder(QFileInfo(target).absolutePath());
     return target + QStringLiteral(".%1.%2.jxctmp")
                         .arg(QCoreApplication::applicationPid())
                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+QStringList notedTemporaryFolders() {
+    QStringList folders;
+    QFile f(notedFoldersFile());
+    if (!f.open(QIODevice::ReadOnly)) return folders;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QString folder = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+        if (!line.isEmpty() && !folders.contains(folder)) folders << folder;
+    }
+    return folders;
 }
 
 QStringList removeLeftoverTemporaries(const QString& folder) {

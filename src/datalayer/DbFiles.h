@@ -50,8 +50,11 @@ DatabaseHeader readDatabaseHeader(const QString& dbPath, int waitMs);
 bool removeUnusedSideFiles(const QString& dbPath, bool wal = true, bool shm = true);
 
 // A temporary file beside `target`: "<target>.<process id>.<random>.jxctmp". Its name says
-// which process made it, so a later start can remove the ones whose process is gone.
+// which process made it, so a later start can remove the ones whose process is gone; its folder,
+// when it is not data/ or the program folder, is noted in data/ for that start.
 QString temporaryPathFor(const QString& target);
+// The folders temporaries were made in besides data/ and the program folder.
+QStringList notedTemporaryFolders();
 // Removes, in `folder`, the temporaries (and their journals) of processes that no longer run.
 // Returns the removed files.
 QStringList removeLeftoverTemporaries(const QString& folder);
