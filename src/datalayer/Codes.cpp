@@ -77,7 +77,8 @@ QString highestNumber(const Column& c, const QString& head) {
     return getFieldValue(sql, {head + QStringLiteral("01"), head + QStringLiteral("1")});
 }
 
-QString drawDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QDate& day) {
+// The tables a series continues after: the one asked for and the kind's pending tables.
+QList<Column> numberSources(const QString& table, const QString& column, const QString& prefix) {
     const DocKind* kind = docKindByPrefix(prefix);
     auto names = [&](const char* t, const char* c) {
         return *t && table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0 &&
@@ -86,13 +87,18 @@ QString drawDocumentNumber(const QString& table, const QString& column, const QS
     if (!kind || prefix != QLatin1String(kind->prefix) ||
         !(names(kind->header, kind->number) || names(kind->lines, kind->lineNumber)))
         throw DbError(QStringLiteral("不能为 %1.%2 生成“%3”单据号").arg(table, column, prefix));
-
-    // The series continues after the table asked for and the kind's pending tables.
-    const QString head = prefix + day.toString(QStringLiteral("yyMMdd"));
     const bool onLines = names(kind->lines, kind->lineNumber);
-    QString highest = highestNumber(onLines ? Column{kind->lines, kind->lineNumber} : Column{kind->header, kind->number}, head);
-    for (const NumberSource& s : pendingNumberSources(*kind)) {
-        const QString n = highestNumber({s.table, s.column}, head);
+    QList<Column> sources{onLines ? Column{kind->lines, kind->lineNumber} : Column{kind->header, kind->number}};
+    for (const NumberSource& s : pendingNumberSources(*kind)) sources << Column{s.table, s.column};
+    return sources;
+}
+
+QString drawDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QDate& day) {
+    const QList<Column> sources = numberSources(table, column, prefix);
+    const QString head = prefix + day.toString(QStringLiteral("yyMMdd"));
+    QString highest;
+    for (const Column& c : sources) {
+        const QString n = highestNumber(c, head);
         if (n > highest) highest = n;
     }
 
@@ -131,6 +137,31 @@ QString getDjhByDate(const QString& table, const QString& column, const QString&
     if (!day.isValid()) day = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
     if (!day.isValid()) throw DbError(QStringLiteral("“%1”不是有效的日期").arg(dateText));
     return drawDocumentNumber(table, column, prefix, day);
+}
+
+bool documentNumberInUse(const QString& table, const QString& column, const QString& prefix, const QString& number) {
+    for (const Column& c : numberSources(table, column, prefix)) {
+        const QString col = QLatin1String(c.column);
+        const QString sql = QStringLiteral("select 1 from %1 where %2=? limit 1").arg(QLatin1String(c.table), col);
+        if (!getFieldValue(sql, {number}).isEmpty()) return true;
+    }
+    return false;
+}
+
+QString nextDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QString& number) {
+    // prefix + yymmdd + serial
+    const QString day = number.mid(prefix.size(), 6);
+    const QDate date(2000 + day.left(2).toInt(), day.mid(2, 2).toInt(), day.right(2).toInt());
+    if (!number.startsWith(prefix) || number.size() != prefix.size() + 12 || !date.isValid())
+        throw DbError(QStringLiteral("“%1”不是有效的单据号").arg(number));
+    const QString drawn = drawDocumentNumber(table, column, prefix, date);
+    if (drawn > number) return drawn;
+    // The number is not written anywhere yet: the draw would give it again, so the next one.
+    const int serial = number.right(5).toInt() + 1;
+    if (serial > kLastSerial)
+        throw DbError(QStringLiteral("%1 的单据号已经用完（流水号已到099999），不能再生成新单据！")
+                          .arg(number.left(number.size() - 6)));
+    return number.left(number.size() - 6) + QStringLiteral("0") + QString::number(serial);
 }
 
 QString getGoodsSn(const QString& classNumber) {

@@ -27,6 +27,12 @@ QString getNextSnZT(const QString& table, const QString& column);
 QString getDjh(const QString& table, const QString& column, const QString& prefix);
 // The same for the given date ("yyyy-MM-dd"); a text that is not a date throws DbError.
 QString getDjhByDate(const QString& table, const QString& column, const QString& prefix, const QString& dateText);
+// Whether a document of the series holds `number`: a row of `table` or of the kind's pending
+// tables carries it (the numbers getDjh continues after).
+bool documentNumberInUse(const QString& table, const QString& column, const QString& prefix, const QString& number);
+// The number getDjh gives for the day of `number` once `number` itself is taken: where the lines
+// of a document whose number another document took go.
+QString nextDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QString& number);
 
 // Proposed eight-digit goods code for the class with node number `gc_cid` (as text):
 // one above the highest numeric code beginning with the class number, else the class number

@@ -60,10 +60,15 @@ void registerShellWindows() {
 QStringList removeLeftoverFiles() {
     QStringList folders{dataDir(), appHome()};
     try {
-        const QString backupFolder = loadBackupSettings().path.trimmed();
-        if (!backupFolder.isEmpty()) folders << backupFolder;
+        // As stored: a folder's name may begin or end with spaces.
+        const QString backupFolder = loadBackupSettings().path;
+        if (!backupFolder.trimmed().isEmpty()) folders << backupFolder;
     } catch (const DbError&) {
     }
+    // And every other folder a copy was begun in: an account set's backup folder, the one
+    // configured in another set, a folder chosen for one backup.
+    folders << notedTemporaryFolders();
+    folders.removeDuplicates();
     QStringList removed;
     for (const QString& f : folders) removed << removeLeftoverTemporaries(f);
     return removed;

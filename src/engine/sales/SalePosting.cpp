@@ -262,6 +262,8 @@ void readSale(Booking& b, const LoginState& who) {
     readParties(b);
     requireAccount(b);
     requireFreeNumber(b.number);
+    // The number is this sale's now: drafts of other windows under it must not join its lines.
+    posting::moveDraftsOffNumber(b.number, who.operatorName);
 }
 
 }  // namespace
@@ -363,9 +365,11 @@ SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who) {
     readParties(b);
     requireAccount(b);
     refuseIf(exists(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {b.number}) ||
-                 exists(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {b.number}) ||
-                 exists(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?"), {b.number}),
+                 exists(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {b.number}),
              QStringLiteral("单据号%1已经被其他单据使用，不能审核！").arg(b.number));
+    // Lines under the number without a sale are drafts of windows that drew it too: they move
+    // on instead of blocking the audit or joining the sale's lines.
+    posting::moveDraftsOffNumber(b.number);
     settleDifference(b);
     const double d = b.difference;
 
