@@ -7,6 +7,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -44,7 +45,6 @@ TF_Spjjxg::TF_Spjjxg(QWidget* parent) : ListWindow(parent, Modify | Export | Pri
                    false, false, 100),
         GridColumn(QStringLiteral("kc_sl"), QStringLiteral("本库存量"), GridColumn::Quantity, {}, true, false, 80),
     });
-    grid->setFooterColor(Qt::red);
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) search();
     });
@@ -107,7 +107,7 @@ TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent)
     form->addWidget(new QLabel(QStringLiteral("新均价："), this), 4, 0);
     txdj = new QLineEdit(this);
     limitText(txdj, 9);
-    txdj->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    look::emphasise(txdj);
     form->addWidget(txdj, 4, 1);
     form->setColumnStretch(1, 1);
     body->addLayout(form);

@@ -84,8 +84,8 @@ void TF_Cgjh_Goods_Add::FormActivate() {
     if (m->rowCount(root) > 0) classTree->setCurrentIndex(m->index(0, 0, root));
     RzPanel_Class->hide();
     RzPanel_Ck->hide();
-    // The code box keeps the last code until a class is taken.
-    for (QLineEdit* e : {gc_name, g_name, g_sptm, g_sccs, g_bz}) e->clear();
+    // A new goods starts empty: a code left from the last one belonged to its class.
+    for (QLineEdit* e : {gc_name, g_sn, g_name, g_sptm, g_sccs, g_bz}) e->clear();
     chosenCid = -1;
     chosenSn.clear();
     g_jj->setValue(0);

@@ -37,6 +37,13 @@ public:
     // Esc closes the window unless bound to something else.
     void bindKey(int key, std::function<void()> action);
 
+    // Makes `window` fit into `room` (the screen's work area less the window frame): a minimum,
+    // fixed size or size larger than the room shrinks to it, and a window whose controls need
+    // more than the room gets them in a scrolling area. Every JxcDialog does this as it is shown.
+    static void fitInto(QWidget* window, const QSize& room);
+    // The room on the window's screen.
+    static QSize screenRoom(const QWidget* window);
+
     // Whether the window sees keys before its controls (on by default).
     void setKeyPreview(bool on) { keyPreview_ = on; }
     bool keyPreview() const { return keyPreview_; }
@@ -44,6 +51,7 @@ public:
 protected:
     // Window-wide keys; return true when handled. Runs bound keys; Esc closes by default.
     virtual bool FormKeyDown(QKeyEvent* event);
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;

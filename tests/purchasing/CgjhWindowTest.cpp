@@ -11,6 +11,7 @@
 #include "purchasing/PurchasingWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/JxcDialog.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -90,6 +92,25 @@ protected:
 
 }  // namespace
 
+// 1366 x 768 at 150 % leaves about 895 x 445 for a window: the receipt fits it, and its number,
+// its amounts and its closing buttons stay within reach (in view or in its scrolling area).
+TEST_F(CgjhWindow, FitsALaptopScreenAtOneHundredFiftyPercent) {
+    const QSize room(895, 445);
+    w->hide();
+    JxcDialog::fitInto(w, room);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(w->width(), room.width());
+    EXPECT_LE(w->height(), room.height());
+    auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("screenFit"));
+    for (QWidget* c : std::initializer_list<QWidget*>{w->jsn, w->yfje, w->btnSave, w->btnExit}) {
+        const bool inView = c->mapTo(w, QPoint(c->width(), c->height())).y() <= w->height() &&
+                            c->mapTo(w, QPoint(c->width(), 0)).x() <= w->width();
+        EXPECT_TRUE(inView || (scroll && scroll->widget()->isAncestorOf(c))) << c->objectName().toStdString();
+    }
+    saveScreenshot(w, "cgjh_150");
+}
+
 TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     EXPECT_TRUE(w->jsn->text().startsWith("CJ260520"));
     EXPECT_EQ(w->tghs->text(), "普通供货商");
@@ -107,7 +128,7 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     scan("6901234567890");
     scan("6901234567890");
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
-    EXPECT_EQ(w->yfje->text(), "160");
+    EXPECT_EQ(w->yfje->text(), "160.00");
     scan("000");
     EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
 
@@ -129,7 +150,7 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     picker->btnOKClick();
     w->refreshLines();
     EXPECT_EQ(w->cxGrid->rowCount(), 3);
-    EXPECT_EQ(w->yfje->text(), "260");
+    EXPECT_EQ(w->yfje->text(), "260.00");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 260);
     saveScreenshot(w, "cgjh");
 

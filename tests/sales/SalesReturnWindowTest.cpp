@@ -132,7 +132,7 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
     EXPECT_EQ(w->comUser->currentText(), "张三");
     EXPECT_EQ(w->cxGrid->rowCount(), 3);
-    EXPECT_EQ(w->lysje->text(), "580");
+    EXPECT_EQ(w->lysje->text(), "580.00");
     EXPECT_EQ(w->tssje->value(), 580);
     EXPECT_EQ(w->tnote->text(), "开业");
     EXPECT_EQ(w->sourceSale(), kSale);
@@ -190,7 +190,7 @@ TEST_F(ReturnWindows, SingleLinesGoBackForTheirBuyerAndTheReturnIsLimitedToWhatW
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->customerSn(), shop.customer);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
-    EXPECT_EQ(w->lysje->text(), "200");
+    EXPECT_EQ(w->lysje->text(), "200.00");
     EXPECT_TRUE(w->sourceSale().isEmpty());
 
     // The same line twice: 8 mice, but the customer bought 5.
@@ -416,7 +416,7 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     ASSERT_TRUE(picker->btnOKClick());
     EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
-    EXPECT_EQ(w->lysje->text(), "150");
+    EXPECT_EQ(w->lysje->text(), "150.00");
     EXPECT_FALSE(w->comCk->isEnabled());
     EXPECT_TRUE(w->btnModi->isVisible());
 

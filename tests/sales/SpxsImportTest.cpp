@@ -155,7 +155,7 @@ TEST_F(SpxsImport, ExcelRowsAreCheckedAndOnlyTheCorrectOnesBecomeSaleLines) {
     EXPECT_EQ(lines(), "10000001/10/0.8/2/16/16/admin 10010001/120/1/3/360/360/admin");
     EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh=? and ls_dhbz=0 and ls_dhdj=0", {w->number()}), "2");
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
-    EXPECT_EQ(w->lysje->text(), "376");
+    EXPECT_EQ(w->lysje->text(), "376.00");
     EXPECT_TRUE(w->btnModi->isVisibleTo(w));
     EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
     EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='李四'"), 1);
@@ -235,7 +235,7 @@ TEST_F(SpxsImport, AReceiptsLinesComeInAtTheSalePrice) {
     // At the preset sale price, no discount, under the operator entering the sale.
     EXPECT_EQ(lines(), "10000001/200/1/3/600/600/admin 10000002/50/1/5/250/250/admin");
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
-    EXPECT_EQ(w->lysje->text(), "850");
+    EXPECT_EQ(w->lysje->text(), "850.00");
     EXPECT_TRUE(login().partnerSearchText.isEmpty());
 
     // The same receipt again adds its lines again; the discount-only receipt adds nothing.
