@@ -28,6 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -297,6 +300,20 @@ TEST_F(LookTest, QtsDialogsShowTheProjectsPictures) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     files::giveRoom(&dialog);
     EXPECT_EQ(dialog.size(), QSize(880, 560).boundedTo(JxcDialog::screenRoom(&dialog))) << "not Qt's 603 x 429";
+    // Pictures of them to look at (JXC_SCREENSHOT_DIR).
+    dialog.show();
+    saveScreenshotsLightAndDark(&dialog, QStringLiteral("filedialog"));
+    dialog.hide();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("系统提示"), QStringLiteral("库存不足，是否继续？"), QMessageBox::Yes | QMessageBox::No);
+    box.show();
+    saveScreenshotsLightAndDark(&box, QStringLiteral("messagebox"));
+    box.hide();
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer);
+    preview.resize(900, 560);
+    preview.show();
+    saveScreenshotsLightAndDark(&preview, QStringLiteral("printpreview"));
+    preview.hide();
 }
 
 // Every registered window and the main window, in the default look, a dark and a light skin, at
