@@ -74,9 +74,8 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     form->setHorizontalSpacing(8);
     form->setVerticalSpacing(8);
     auto label = [group](const QString& t) {
-        auto* l = new QLabel(t, group);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
+        // Flush left, like the captions of the panels added below (期初仓库).
+        return new QLabel(t, group);
     };
     gc_name = new QLineEdit(group);
     gc_name->setReadOnly(true);

@@ -27,7 +27,6 @@ TF_Cgjh_Goods_Add::TF_Cgjh_Goods_Add(QWidget* parent) : GoodsEditor(true, parent
     g_sn->setPlaceholderText(QStringLiteral("可以输入条形码"));
     g_jj->setRange(0, 99999.99);  // eight characters
     auto* kcLabel = new QLabel(QStringLiteral("期初库存："), this);
-    kcLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g_kc = new QDoubleSpinBox(this);
     g_kc->setDecimals(3);
     g_kc->setRange(0, 9999.999);  // eight characters

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSplitter>
 #include <QTreeView>
 
 namespace jxc::files {
@@ -33,7 +34,14 @@ void giveRoom(QFileDialog* dialog) {
     // Qt opens it at 603 x 429, where names, sizes and dates do not fit side by side.
     dialog->setViewMode(QFileDialog::Detail);
     dialog->resize(QSize(880, 560).boundedTo(JxcDialog::screenRoom(dialog)));
-    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) list->header()->resizeSection(0, 340);
+    // The name takes the room the size, type and date leave; the places list shows its names whole.
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (auto* split = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) split->setSizes({150, dialog->width() - 150});
 }
 
 QString scripted(Kind kind, const QString& title) {

@@ -14,6 +14,7 @@
 #include "ui/JxcDialog.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -202,7 +203,7 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     EXPECT_EQ(w->cxGrid3->rowCount(), 1);
     const QModelIndex state = w->cxGrid2->model()->index(0, w->cxGrid2->model()->columnOf("status"));
     EXPECT_EQ(state.data().toString(), "未审核");
-    EXPECT_EQ(state.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(state.data(Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     w->btnCheckClick();
     auto* check = dialog<TF_Cgjh_Check>("TF_Cgjh_Check");
     ASSERT_NE(check, nullptr);

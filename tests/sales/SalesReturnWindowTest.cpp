@@ -16,6 +16,7 @@
 #include "ui/Grid.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -155,7 +156,7 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
     selectRow(q->cxGrid2, "gl_djh", kSale);
     const int row = q->cxGrid2->currentRow();
     const QModelIndex type = q->cxGrid2->model()->index(row, q->cxGrid2->model()->columnOf("gtype"));
-    EXPECT_EQ(q->cxGrid2->model()->data(type, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(q->cxGrid2->model()->data(type, Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     const std::string before = test::tableContents({"jxc_xsthsp", "jxc_xsthd"}).join('\n').toStdString();
     EXPECT_FALSE(q->returnWholeSale());
     EXPECT_EQ(messages->lastText(), "该单据已经进行过整单退货，不能重复退货！");

@@ -15,6 +15,7 @@
 #include "ui/ExcelWriter.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QAction>
 #include <QColor>
@@ -271,9 +272,9 @@ TEST_F(SpxsImport, PendingSalesShowTheirStateInRed) {
     ASSERT_GE(statusColumn, 0);
     const QModelIndex status = w->cxGrid2->model()->index(0, statusColumn);
     EXPECT_EQ(status.data().toString(), "未审核");
-    EXPECT_EQ(status.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(status.data(Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     const QModelIndex other = w->cxGrid2->model()->index(0, 0);
-    EXPECT_NE(other.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_NE(other.data(Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     w->cxPage->setCurrentWidget(w->cxTab2);
     screenshot(w, "spxs_pending");
 }

@@ -11,6 +11,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Look.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -87,7 +88,7 @@ TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigure
     w->comCkxx->setCurrentIndex(1);
     w->comCkxx->setCurrentIndex(0);
     ASSERT_EQ(w->cxGridStock->text(0, "g_sn"), "10010001");
-    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x80, 0x00));
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), look::goodColour());
     EXPECT_EQ(w->cxGridStock->view()->toolTip(), "文字为绿色的商品，表示已经发生过业务。");
     test::saveScreenshotsLightAndDark(w, "qcjz_bought");
 }
