@@ -299,7 +299,7 @@ QFrame* TF_MainForm::buildPage(int page) {
             QToolButton* b = makeButton(strip, *e, "link", 26);
             b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             b->setMinimumHeight(40);
-            b->setMinimumWidth(132);
+            b->setMinimumWidth(b->sizeHint().width());
             buttons_.insert(QLatin1String(e->control), b);
             row->addWidget(b);
             connect(b, &QToolButton::clicked, this, [this, e] { runEntry(*e); });
@@ -359,7 +359,13 @@ int TF_MainForm::currentPage() const { return pages->currentIndex() + 1; }
 
 void TF_MainForm::showPage(int page) {
     if (page < 1 || page > 6) return;
+    // Only the page shown sets how much room the menu area needs (the others may be wider).
+    for (int p = 1; p <= 6; ++p) {
+        const QSizePolicy::Policy policy = p == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        RzPanel_Menu[p]->setSizePolicy(policy, policy);
+    }
     pages->setCurrentWidget(RzPanel_Menu[page]);
+    pages->adjustSize();
     img_Menu_Up[page]->setChecked(true);
 }
 
