@@ -66,10 +66,7 @@ protected:
                      "a_name,' ') from (select * from jxc_lsxssp where gl_djh=? order by id)",
                      {w->number()});
     }
-    void screenshot(QWidget* widget, const QString& name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-            widget->grab().save(dir + "/" + name + ".png");
-    }
+    void screenshot(QWidget* widget, const QString& name) { test::saveScreenshot(widget, name); }
 
     test::SampleShop shop;
     TF_Spxs* w = nullptr;

@@ -94,10 +94,7 @@ protected:
         if (m == "yfk") cecl->rYfk->setChecked(true);
         if (m == "qk") cecl->rQk->setChecked(true);  // "" leaves nothing chosen: a cancel
     }
-    void screenshot(QWidget* widget, const QString& name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-            widget->grab().save(dir + "/" + name + ".png");
-    }
+    void screenshot(QWidget* widget, const QString& name) { test::saveScreenshot(widget, name); }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
 
     test::SampleShop shop;

@@ -60,10 +60,8 @@ TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigure
     EXPECT_EQ(value("select ghs_name||' '||gl_sl from jxc_goodslist"), "期初建账 5");
     EXPECT_EQ(w->cxGridGoods->rowCount(), 2);
     ASSERT_EQ(w->cxGridStock->rowCount(), 1);
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        w->grab().save(dir + "/qcjz.png");
-        d->grab().save(dir + "/qcjz_add.png");
-    }
+    test::saveScreenshot(w, "qcjz");
+    test::saveScreenshot(d, "qcjz_add");
 
     // Another warehouse still lists it.
     w->comCkxx->setCurrentIndex(1);
