@@ -5,9 +5,9 @@
 #include "datalayer/Db.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QComboBox>

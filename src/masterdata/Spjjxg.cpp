@@ -6,8 +6,8 @@
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -41,8 +41,8 @@ TF_Spjjxg::TF_Spjjxg(QWidget* parent) : ListWindow(parent, Modify | Export | Pri
         GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 90),
         GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
         GridColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), GridColumn::Text, {}, false, false, 90),
-        GridColumn(QStringLiteral("kc_cbj"), QStringLiteral("本库成本均价"), GridColumn::Money, QStringLiteral("￥,0.00;-￥,0.00"),
-                   false, false, 100),
+        GridColumn(QStringLiteral("kc_cbj"), QStringLiteral("本库成本均价"), GridColumn::Money,
+                   QStringLiteral("￥,0.00;-￥,0.00"), false, false, 100),
         GridColumn(QStringLiteral("kc_sl"), QStringLiteral("本库存量"), GridColumn::Quantity, {}, true, false, 80),
     });
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] {

@@ -6,9 +6,9 @@
 #include "shell/maintenance/Reprint.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

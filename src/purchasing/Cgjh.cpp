@@ -294,8 +294,9 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     note->setWordWrap(true);
     p2->addWidget(note);
     cxGrid2->setCellColour([this](int row, const QString& field) {
-        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核") ? look::emphasisColour()
-                                                                                                      : QColor();
+        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核")
+                   ? look::emphasisColour()
+                   : QColor();
     });
     cxPage->addTab(cxTab2, QStringLiteral("待审核采购单"));
 

@@ -238,7 +238,8 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     crit->addWidget(tdate1);
     crit->addWidget(new QLabel(QStringLiteral("至"), cxTab2));
     crit->addWidget(tdate2);
-    btnMenu = look::menuButton(cxTab2, new DateMenu(tdate1, tdate2, [this] { btnSearch2Click(); }, cxTab2));
+    btnMenu = look::menuButton(cxTab2, new DateMenu(
+                                           tdate1, tdate2, [this] { btnSearch2Click(); }, cxTab2));
     crit->addWidget(btnMenu);
     crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), cxTab2));
     tchkKey = new QLineEdit(cxTab2);

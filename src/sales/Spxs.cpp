@@ -377,8 +377,9 @@ TF_Spxs::TF_Spxs(QWidget* parent)
                          money("sh_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
                          text("status", "状态", 60), text("gl_djh2", "原始单号", 90), text("sh_note", "备注", 120)});
     cxGrid2->setCellColour([this](int row, const QString& field) {
-        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核") ? look::emphasisColour()
-                                                                                                      : QColor();
+        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核")
+                   ? look::emphasisColour()
+                   : QColor();
     });
     QMenu* pm = cxGrid2->contextMenu();
     pm->addAction(QStringLiteral("单据审核(&W)"), this, [this] { btnCheckClick(); });

@@ -408,7 +408,8 @@ void TF_MainForm::resizeEvent(QResizeEvent* event) {
     productTitle_->setVisible(room >= productTitle_->sizeHint().width());
     productSubtitle_->setVisible(productTitle_->isVisible() && room >= productSubtitle_->sizeHint().width());
     int panes = 20;
-    for (QLabel* l : {RzStatusPane_Rj, RzStatusPane_Admin, RzClockStatus1, RzStatusPane_Btns}) panes += l->minimumWidth();
+    for (QLabel* l : {RzStatusPane_Rj, RzStatusPane_Admin, RzClockStatus1, RzStatusPane_Btns})
+        panes += l->minimumWidth();
     RzStatusPane_Help->setVisible(width() - panes >= RzStatusPane_Help->sizeHint().width());
 }
 

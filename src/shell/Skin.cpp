@@ -104,8 +104,8 @@ const QHash<QString, QList<QColor>>& paletteTable() {
 QHash<QString, QColor> deriveColours(const QList<QColor>& row) {
     QHash<QString, QColor> c;
     for (int i = 0; i < paletteColumns().size(); ++i) c[paletteColumns()[i]] = row.value(i);
-    const QColor window = c[QStringLiteral("window")], surface = c[QStringLiteral("surface")], base = c[QStringLiteral("base")],
-                 accent = c[QStringLiteral("accent")], nav = c[QStringLiteral("nav")];
+    const QColor window = c[QStringLiteral("window")], surface = c[QStringLiteral("surface")],
+                 base = c[QStringLiteral("base")], accent = c[QStringLiteral("accent")], nav = c[QStringLiteral("nav")];
     const bool dark = luminance(window) < 0.5;
     const QColor white(Qt::white), black(Qt::black), ink(0x1f, 0x29, 0x37);
     c[QStringLiteral("alt")] = mix(base, accent, dark ? 0.06 : 0.04);
@@ -114,8 +114,9 @@ QHash<QString, QColor> deriveColours(const QList<QColor>& row) {
     c[QStringLiteral("buttonTop")] = dark ? mix(surface, white, 0.07) : mix(surface, white, 0.7);
     c[QStringLiteral("foot")] = dark ? mix(window, black, 0.2) : mix(window, accent, 0.08);
     // Every surface text is drawn on, so that the text colours read on each of them.
-    const QColor alt = c[QStringLiteral("alt")], hover = c[QStringLiteral("hover")], pressed = c[QStringLiteral("pressed")],
-                 buttonTop = c[QStringLiteral("buttonTop")], foot = c[QStringLiteral("foot")];
+    const QColor alt = c[QStringLiteral("alt")], hover = c[QStringLiteral("hover")],
+                 pressed = c[QStringLiteral("pressed")], buttonTop = c[QStringLiteral("buttonTop")],
+                 foot = c[QStringLiteral("foot")];
     const QColor text = readable(c[QStringLiteral("text")], {window, surface, base, alt, hover, pressed, buttonTop});
     c[QStringLiteral("text")] = text;
     c[QStringLiteral("buttonBottom")] = dark ? surface : mix(surface, text, 0.06);
@@ -127,7 +128,8 @@ QHash<QString, QColor> deriveColours(const QList<QColor>& row) {
     c[QStringLiteral("border")] = mix(surface, text, dark ? 0.22 : 0.20);
     c[QStringLiteral("borderStrong")] = mix(surface, text, 0.38);
     c[QStringLiteral("muted")] = readable(mix(text, window, 0.40), {window, surface, base, hover});
-    c[QStringLiteral("title")] = readable(dark ? mix(accent, white, 0.45) : mix(accent, black, 0.30), {window, surface, base, hover});
+    c[QStringLiteral("title")] =
+        readable(dark ? mix(accent, white, 0.45) : mix(accent, black, 0.30), {window, surface, base, hover});
     // Emphasised figures, notes and marked cells: red, and green for "done"; on every panel and
     // on the grid's alternate rows and footer.
     c[QStringLiteral("amount")] = readable(dark ? QColor(0xff, 0x8a, 0x80) : QColor(0xc0, 0x00, 0x00), panels);
@@ -150,7 +152,8 @@ QHash<QString, QColor> deriveColours(const QList<QColor>& row) {
     c[QStringLiteral("scrollHover")] = mix(window, text, 0.42);
     const bool darkNav = luminance(nav) < 0.55;
     c[QStringLiteral("navHover")] = mix(nav, darkNav ? white : black, 0.10);
-    const QColor navText = readable(darkNav ? mix(white, nav, 0.08) : mix(black, nav, 0.15), {nav, c[QStringLiteral("navHover")]});
+    const QColor navText =
+        readable(darkNav ? mix(white, nav, 0.08) : mix(black, nav, 0.15), {nav, c[QStringLiteral("navHover")]});
     c[QStringLiteral("navText")] = navText;
     c[QStringLiteral("navMuted")] = readable(mix(navText, nav, 0.35), {nav});
     c[QStringLiteral("navBorder")] = mix(nav, black, 0.22);

@@ -571,7 +571,8 @@ CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
     }
-    auto* btnMenu = look::menuButton(this, new DateMenu(tdate11, tdate12, [this] { search(); }, this));
+    auto* btnMenu = look::menuButton(this, new DateMenu(
+                                               tdate11, tdate12, [this] { search(); }, this));
     comType = new QComboBox(this);
     comType->addItems({QStringLiteral("商品拆分"), QStringLiteral("商品捆绑")});
     tGoodsName = new QLineEdit(this);

@@ -9,8 +9,8 @@
 #include "stock/StockQueries.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/WindowRegistry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

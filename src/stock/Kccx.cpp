@@ -11,10 +11,10 @@
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,9 +9,9 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -801,9 +801,8 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
                           col("dw_name", "单位", GridColumn::Text, 50), col("kc_sl", "库存数量", GridColumn::Quantity, 80),
                           counted});
     // The counted quantity stands out in red.
-    lineGrid->setCellColour([](int, const QString& field) {
-        return field == QLatin1String("pd_sl") ? look::emphasisColour() : QColor();
-    });
+    lineGrid->setCellColour(
+        [](int, const QString& field) { return field == QLatin1String("pd_sl") ? look::emphasisColour() : QColor(); });
     lb->addWidget(lineGrid, 1);
     RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), linesBox);
     lb->addWidget(RzPanel_Input);

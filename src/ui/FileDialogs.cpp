@@ -41,7 +41,8 @@ void giveRoom(QFileDialog* dialog) {
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
-    if (auto* split = dialog->findChild<QSplitter*>(QStringLiteral("splitter"))) split->setSizes({150, dialog->width() - 150});
+    if (auto* split = dialog->findChild<QSplitter*>(QStringLiteral("splitter")))
+        split->setSizes({150, dialog->width() - 150});
 }
 
 QString scripted(Kind kind, const QString& title) {

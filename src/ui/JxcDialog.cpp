@@ -191,7 +191,8 @@ void JxcDialog::fitInto(QWidget* window, const QSize& room) {
     // A fixed size shrinks with the minimum; an open maximum stays open (the window can be maximised).
     if (maximum.width() < QWIDGETSIZE_MAX || maximum.height() < QWIDGETSIZE_MAX)
         window->setMaximumSize(maximum.boundedTo(room).expandedTo(minimum));
-    if (window->width() > room.width() || window->height() > room.height()) window->resize(window->size().boundedTo(room));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
 }
 
 void JxcDialog::setVisible(bool visible) {

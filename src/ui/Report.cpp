@@ -305,8 +305,10 @@ QFont fitToPage(const QString& html, QPagedPaintDevice* device) {
     if (natural > room) {
         // Smaller type down to two thirds; a list wider still wraps in its cells.
         const double scale = std::max(2.0 / 3.0, room / natural);
-        if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * scale);
-        else font.setPixelSize(std::max(6, int(font.pixelSize() * scale)));
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        else
+            font.setPixelSize(std::max(6, int(font.pixelSize() * scale)));
     }
     return font;
 }

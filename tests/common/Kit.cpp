@@ -6,10 +6,10 @@
 
 #include "datalayer/TextHelpers.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace jxc::test {
 
@@ -39,8 +39,10 @@ void saveScreenshot(QWidget* widget, const QString& name) {
     const QString path = screenshotPath(name);
     if (path.isEmpty()) return;
     // A test that chose a skin gets it; otherwise the default look a fresh install shows.
-    if (qApp->styleSheet().isEmpty()) grabInSkin(widget, kDefaultSkin, path);
-    else widget->grab().save(path);
+    if (qApp->styleSheet().isEmpty())
+        grabInSkin(widget, kDefaultSkin, path);
+    else
+        widget->grab().save(path);
 }
 
 void saveScreenshotsLightAndDark(QWidget* widget, const QString& name) {

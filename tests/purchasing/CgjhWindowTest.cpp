@@ -12,16 +12,16 @@
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/JxcDialog.h"
+#include "ui/Look.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -14,8 +14,8 @@
 #include "sales/SpxsSave.h"
 #include "ui/ExcelWriter.h"
 #include "ui/Grid.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QColor>

@@ -2,12 +2,12 @@
 // three skins (written to build/look/<skin>/ for a person to look at).
 #include "shell/ShellTestSupport.h"
 
-#include "datalayer/LoginState.h"
-#include "shell/admin/AdminWindows.h"
-#include "shell/MainForm.h"
-#include "shell/maintenance/MaintenanceWindows.h"
-#include "shell/Skin.h"
 #include "common/Kit.h"
+#include "datalayer/LoginState.h"
+#include "shell/MainForm.h"
+#include "shell/Skin.h"
+#include "shell/admin/AdminWindows.h"
+#include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/FileDialogs.h"
 #include "ui/JxcDialog.h"
 #include "ui/Look.h"
@@ -22,7 +22,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include <cmath>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -36,6 +35,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
+#include <cmath>
 
 namespace jxc::test {
 namespace {
@@ -152,11 +152,14 @@ TEST_F(LookTest, EveryPaletteReadsInEveryRoleTheWindowsUse) {
         const char* where;
     };
     const std::vector<Role> roles = {
-        {"text", {"window", "surface", "base", "alt", "hover", "pressed", "buttonTop", "buttonBottom", "readOnlyBg", "focusBg"},
+        {"text",
+         {"window", "surface", "base", "alt", "hover", "pressed", "buttonTop", "buttonBottom", "readOnlyBg", "focusBg"},
          "labels, boxes, grid rows, buttons, headers, read-only boxes"},
         {"muted", {"window", "surface", "base"}, "hints and the other tabs"},
         {"title", {"window", "surface", "base"}, "headings, group titles, pointed-out names"},
-        {"amount", {"window", "surface", "base", "alt", "foot", "readOnlyBg"}, "emphasised figures, marked cells, grid footers"},
+        {"amount",
+         {"window", "surface", "base", "alt", "foot", "readOnlyBg"},
+         "emphasised figures, marked cells, grid footers"},
         {"good", {"window", "surface", "base", "alt"}, "goods that have business"},
         {"link", {"window", "surface", "base"}, "link buttons"},
         {"accentText", {"selection"}, "selected rows, menu items, the chosen page, the calendar's month"},
@@ -209,7 +212,8 @@ TEST_F(LookTest, ChooserButtonsShowTheirTextAndFocusIsMarked) {
     for (QWidget* w : std::initializer_list<QWidget*>{edit, chooser, menuOnly, check, radio}) row->addWidget(w);
     host.show();
     QApplication::setActiveWindow(&host);
-    for (const QString& skin : {kDefaultSkin, QStringLiteral("Black"), QStringLiteral("DarkRoom"), QStringLiteral("Summer2008")}) {
+    for (const QString& skin :
+         {kDefaultSkin, QStringLiteral("Black"), QStringLiteral("DarkRoom"), QStringLiteral("Summer2008")}) {
         SCOPED_TRACE(skin.toStdString());
         ChangeSkin(skin);
         QCoreApplication::processEvents();
@@ -277,20 +281,40 @@ TEST_F(LookTest, TheMainWindowFitsALaptopScreenAtOneHundredFiftyPercent) {
     EXPECT_LE(exit->mapTo(&form, QPoint(exit->width(), exit->height())).x(), form.width()) << "退出系统 whole";
     EXPECT_GE(exit->width(), exit->fontMetrics().horizontalAdvance(exit->text()));
     EXPECT_LE(form.RzPanel_Foot->mapTo(&form, QPoint(0, form.RzPanel_Foot->height())).y(), form.height());
-    for (int page = 1; page <= 6; ++page)
-        EXPECT_GE(form.img_Menu_Up[page]->height(), 40) << "page tab " << page;
+    for (int page = 1; page <= 6; ++page) EXPECT_GE(form.img_Menu_Up[page]->height(), 40) << "page tab " << page;
     saveScreenshot(&form, QStringLiteral("mainform_150"));
 }
 
 // Qt's own dialogs take the project's pictures: message boxes, the file dialog and print preview.
 TEST_F(LookTest, QtsDialogsShowTheProjectsPictures) {
     ChangeSkin(kDefaultSkin);
-    for (const char* name : {"dialog-information", "dialog-warning", "dialog-error", "dialog-question", "folder", "text-x-generic",
-                             "go-previous", "go-next", "go-up", "folder-new", "view-list-details", "view-list-icons", "go-first",
-                             "go-last", "zoom-in", "zoom-out", "zoom-fit-width", "zoom-fit-page", "layout-portrait",
-                             "layout-landscape", "view-pages-single", "view-pages-facing", "view-pages-overview", "print",
+    for (const char* name : {"dialog-information",
+                             "dialog-warning",
+                             "dialog-error",
+                             "dialog-question",
+                             "folder",
+                             "text-x-generic",
+                             "go-previous",
+                             "go-next",
+                             "go-up",
+                             "folder-new",
+                             "view-list-details",
+                             "view-list-icons",
+                             "go-first",
+                             "go-last",
+                             "zoom-in",
+                             "zoom-out",
+                             "zoom-fit-width",
+                             "zoom-fit-page",
+                             "layout-portrait",
+                             "layout-landscape",
+                             "view-pages-single",
+                             "view-pages-facing",
+                             "view-pages-overview",
+                             "print",
                              "page-setup"}) {
-        EXPECT_TRUE(QFile::exists(QStringLiteral(":/shell/art/theme/jxc/scalable/%1.svg").arg(QLatin1String(name)))) << name;
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/shell/art/theme/jxc/scalable/%1.svg").arg(QLatin1String(name))))
+            << name;
         const QIcon icon = QIcon::fromTheme(QLatin1String(name));
         EXPECT_FALSE(icon.pixmap(48, 48).isNull()) << name;
     }
@@ -304,7 +328,8 @@ TEST_F(LookTest, QtsDialogsShowTheProjectsPictures) {
     dialog.show();
     saveScreenshotsLightAndDark(&dialog, QStringLiteral("filedialog"));
     dialog.hide();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("系统提示"), QStringLiteral("库存不足，是否继续？"), QMessageBox::Yes | QMessageBox::No);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("系统提示"), QStringLiteral("库存不足，是否继续？"),
+                    QMessageBox::Yes | QMessageBox::No);
     box.show();
     saveScreenshotsLightAndDark(&box, QStringLiteral("messagebox"));
     box.hide();

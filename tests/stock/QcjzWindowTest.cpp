@@ -1,6 +1,6 @@
-#include "common/Kit.h"
 #include <QColor>
 #include <QTableView>
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -10,8 +10,8 @@
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

@@ -12,9 +12,9 @@
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QColor>

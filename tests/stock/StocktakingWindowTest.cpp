@@ -1,5 +1,5 @@
-#include "common/Kit.h"
 #include <QColor>
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -8,8 +8,8 @@
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
 #include <QLabel>

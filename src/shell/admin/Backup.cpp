@@ -5,12 +5,12 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
-#include "shell/admin/BackupService.h"
 #include "shell/ShellArt.h"
+#include "shell/admin/BackupService.h"
 #include "ui/FileDialogs.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QDir>

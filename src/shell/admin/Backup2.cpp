@@ -1,11 +1,11 @@
 #include "shell/admin/Backup2.h"
 
 #include "datalayer/Refusal.h"
+#include "shell/ShellArt.h"
 #include "shell/admin/Backup.h"
 #include "shell/admin/BackupService.h"
-#include "shell/ShellArt.h"
-#include "ui/MessageService.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
