@@ -194,8 +194,7 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     yfje = new QLabel(QStringLiteral("0"), cxTab1);
     yfje->setMinimumWidth(90);
     look::emphasise(yfje);
-    bottom->addWidget(lFlag);
-    bottom->addWidget(yfje);
+    bottom->addLayout(look::tight({lFlag, yfje}));
     bottom->addSpacing(16);
     bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
     tsfje = new QDoubleSpinBox(cxTab1);
@@ -240,9 +239,8 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     crit->addWidget(tdate1);
     crit->addWidget(new QLabel(QStringLiteral("至"), cxTab2));
     crit->addWidget(tdate2);
-    btnMenu = button(QString(), cxTab2);
-    btnMenu->setFixedWidth(28);
-    btnMenu->setMenu(new DateMenu(tdate1, tdate2, [this] { btnSearch2Click(); }, btnMenu));
+    btnMenu = look::menuButton(cxTab2, new DateMenu(
+                                           tdate1, tdate2, [this] { btnSearch2Click(); }, cxTab2));
     crit->addWidget(btnMenu);
     crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), cxTab2));
     tchkKey = new QLineEdit(cxTab2);
@@ -373,7 +371,7 @@ void TF_Cgth::startDocument() {
     setSupplierLocked(false);
     tghs->setText(getDefaultGhsName());
     s.currentSupplierSn = getDefaultGhsSn();
-    yfje->setText(QStringLiteral("0"));
+    yfje->setText(moneyFixed(0));
     tsfje->setValue(0);
     fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Purchase), QStringLiteral("u_name"), kAddNewStaff,
                         QStringLiteral("u_sn"));
@@ -419,7 +417,7 @@ void TF_Cgth::refreshLines() {
                    {number(), login().operatorName}));
     setLineButtons();
     const bool lines = cxGrid->rowCount() > 0;
-    yfje->setText(moneyText(returnTotal(number(), login().operatorName)));
+    yfje->setText(moneyFixed(returnTotal(number(), login().operatorName)));
     lFlag->setVisible(lines);
     // The supplier stays while the return has lines.
     if (lines) {
