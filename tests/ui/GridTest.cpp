@@ -314,7 +314,7 @@ TEST_F(GridTest, AWideListPrintsLandscapeAndANarrowOnePortrait) {
         fields << QStringLiteral("'供货商名称%1' as f%1").arg(c);
     }
     wide.setColumns(columns);
-    wide.open(QStringLiteral("select ") + fields.join(QLatin1Char(',')));
+    wide.setRows(openSelect(QStringLiteral("select ") + fields.join(QLatin1Char(','))));
     const QString pdf = home() + "/wide.pdf";
     ASSERT_TRUE(wide.printListToPdf("商品列表", pdf));
     const QSizeF landscape = pdfPageSize(pdf);
@@ -326,7 +326,7 @@ TEST_F(GridTest, HeadersAreNeverClippedAndMoneyTotalsCarryTheYuanSign) {
     Grid g;
     g.setColumns({GridColumn("ghs", "默认供货商", GridColumn::Text, {}, false, false, 40),
                   GridColumn("je", "金额", GridColumn::Money, ",0.00;-,0.00", true, false, 60)});
-    g.open("select '华强' as ghs, 1234.5 as je union all select '远航', -34.5");
+    g.setRows(openSelect("select '华强' as ghs, 1234.5 as je union all select '远航', -34.5"));
     QFont bold = g.view()->horizontalHeader()->font();
     bold.setBold(true);
     EXPECT_GT(g.view()->columnWidth(0), QFontMetrics(bold).horizontalAdvance("默认供货商"));
