@@ -98,12 +98,8 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     {
-        QSqlQuery q(Db::database());
-        q.setForwardOnly(true);
-        q.exec(goodsListSql(false));
-        int n = 0;
-        while (q.next()) ++n;
-        std::printf("goods list statement alone     %lld ms, %d rows\n", t.elapsed(), n);
+        const int n = goodsList(false).count();
+        std::printf("goods list query alone         %lld ms, %d rows\n", t.elapsed(), n);
     }
     t.restart();
     WindowRegistry::showModal("TF_Spxxgl");

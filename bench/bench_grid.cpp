@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     const double before = residentMb();
     QElapsedTimer t;
     t.start();
-    grid.open("select * from bench_goods order by g_sn");
+    grid.setRows(openSelect("select * from bench_goods order by g_sn"));
     const qint64 loaded = t.elapsed();
     grid.show();
     app.processEvents();
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         int n = 0;
         while (q.next()) ++n;
         const qint64 stepOnly = t.restart();
-        grid.open("select * from bench_goods order by g_sn");
+        grid.setRows(openSelect("select * from bench_goods order by g_sn"));
         const qint64 snapshot = t.restart();
         grid.model()->prepareFilter();
         const qint64 keys = t.elapsed();

@@ -2,6 +2,7 @@
 // The one connection to the shop database and the query helpers every window uses.
 // Values are always bound: user text never becomes part of SQL text.
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -10,7 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
-#include <QHash>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -82,6 +83,7 @@ public:
     bool isEmpty() const { return rows_.isEmpty(); }
     const QStringList& columns() const { return columns_; }
     int columnIndex(const QString& name) const;  // -1 when absent
+    bool isBitColumn(int col) const { return col >= 0 && col < bitColumn_.size() && bitColumn_.at(col); }
     QVariant value(int row, int col) const;
     QVariant value(int row, const QString& col) const;
     // The value as the system reads values: see dbText().
@@ -99,6 +101,14 @@ public:
 
 private:
     friend Rows readRows(QSqlQuery& q);
+
+    // A long result read in two steps: `index` gives every row with its key and the fields a list
+    // filters and sums over; `page` the full rows of some keys, read as they are shown.
+    struct PagedRows {
+        QString keyField;
+        std::function<Rows()> index;
+        std::function<Rows(const QStringList& keys)> page;
+    };
     QStringList columns_;
     QVector<bool> bitColumn_;
     QHash<QString, int> index_;
@@ -107,6 +117,14 @@ private:
 };
 
 Rows readRows(QSqlQuery& q);
+
+// A long result read in two steps: `index` gives every row with its key and the fields a list
+// filters and sums over; `page` the full rows of some keys, read as they are shown.
+struct PagedRows {
+    QString keyField;
+    std::function<Rows()> index;
+    std::function<Rows(const QStringList& keys)> page;
+};
 
 // Text of a stored value: null -> "", bit -> "True"/"False", numbers with at most 4 decimals
 // and no trailing zeros, everything else as stored.

@@ -23,7 +23,7 @@ bool monthRowsExist(const QString& month) {
 
 // Sums of one partner's documents and vouchers. `sql` yields jy, js, ty, ts, gs, lw with
 // the partner code bound to every `?`; no row when the partner does not exist.
-void storeBalance(const QString& sql, const QString& partnerSn, double outstandingSign) {
+PartnerBalance balanceOf(const QString& sql, const QString& partnerSn, double outstandingSign) {
     const Rows r = openSelect(sql, QVariantList(6, partnerSn));
     double due = 0, paid = 0, outstanding = 0;
     if (!r.isEmpty()) {
@@ -33,10 +33,14 @@ void storeBalance(const QString& sql, const QString& partnerSn, double outstandi
                        2);
         outstanding = outstandingSign * r.number(0, QStringLiteral("lw"));
     }
+    return {moneyText(due), moneyText(paid), moneyText(outstanding)};
+}
+
+void storeBalance(const PartnerBalance& b) {
     LoginState& s = login();
-    s.partnerYfje = moneyText(due);
-    s.partnerSfje = moneyText(paid);
-    s.partnerWfje = moneyText(outstanding);
+    s.partnerYfje = b.due;
+    s.partnerSfje = b.paid;
+    s.partnerWfje = b.owed;
 }
 
 }  // namespace
@@ -127,25 +131,29 @@ QString getStockQtyAll(const QString& ckSn, const QString& goodsSn, const QStrin
     return v.isEmpty() ? QStringLiteral("0") : v;
 }
 
-void calcGhsBalance(const QString& ghsSn) {
-    storeBalance(QStringLiteral("select (select sum(j_yfje) from jxc_jhd where ghs_sn=?) as jy,"
-                                "(select sum(j_sfje) from jxc_jhd where ghs_sn=?) as js,"
-                                "(select sum(th_yfje) from jxc_thd where ghs_sn=?) as ty,"
-                                "(select sum(th_sfje) from jxc_thd where ghs_sn=?) as ts,"
-                                "(select sum(gf_fkje) from jxc_ghsfk where gf_je<>0 and ghs_sn=?) as gs,"
-                                "ghs_lwje as lw from jxc_ghsxx where ghs_sn=? order by id limit 1"),
-                 ghsSn, -1.0);
+PartnerBalance supplierBalance(const QString& ghsSn) {
+    return balanceOf(QStringLiteral("select (select sum(j_yfje) from jxc_jhd where ghs_sn=?) as jy,"
+                                    "(select sum(j_sfje) from jxc_jhd where ghs_sn=?) as js,"
+                                    "(select sum(th_yfje) from jxc_thd where ghs_sn=?) as ty,"
+                                    "(select sum(th_sfje) from jxc_thd where ghs_sn=?) as ts,"
+                                    "(select sum(gf_fkje) from jxc_ghsfk where gf_je<>0 and ghs_sn=?) as gs,"
+                                    "ghs_lwje as lw from jxc_ghsxx where ghs_sn=? order by id limit 1"),
+                     ghsSn, -1.0);
 }
 
-void calcKhBalance(const QString& khSn) {
-    storeBalance(QStringLiteral("select (select sum(ls_yfje) from jxc_lsxsd where kh_sn=?) as jy,"
-                                "(select sum(ls_sfje) from jxc_lsxsd where kh_sn=?) as js,"
-                                "(select sum(th_yfje) from jxc_xsthd where kh_sn=?) as ty,"
-                                "(select sum(th_sfje) from jxc_xsthd where kh_sn=?) as ts,"
-                                "(select sum(kf_fkje) from jxc_khfk where kf_je<>0 and kh_sn=?) as gs,"
-                                "kh_lwje as lw from jxc_khxx where kh_sn=? order by id limit 1"),
-                 khSn, 1.0);
+void calcGhsBalance(const QString& ghsSn) { storeBalance(supplierBalance(ghsSn)); }
+
+PartnerBalance customerBalance(const QString& khSn) {
+    return balanceOf(QStringLiteral("select (select sum(ls_yfje) from jxc_lsxsd where kh_sn=?) as jy,"
+                                    "(select sum(ls_sfje) from jxc_lsxsd where kh_sn=?) as js,"
+                                    "(select sum(th_yfje) from jxc_xsthd where kh_sn=?) as ty,"
+                                    "(select sum(th_sfje) from jxc_xsthd where kh_sn=?) as ts,"
+                                    "(select sum(kf_fkje) from jxc_khfk where kf_je<>0 and kh_sn=?) as gs,"
+                                    "kh_lwje as lw from jxc_khxx where kh_sn=? order by id limit 1"),
+                     khSn, 1.0);
 }
+
+void calcKhBalance(const QString& khSn) { storeBalance(customerBalance(khSn)); }
 
 void clearExpiredSpecials() {
     execSQL(QStringLiteral("update jxc_goods set g_tjsp=0,g_tjqx=0,g_ks=null,g_js=null "

@@ -36,9 +36,14 @@ QString getStockQty(const QString& ckSn, const QString& goodsSn);
 // As getStockQty, or the goods' total stock when flag is "all"; "0" when there is none.
 QString getStockQtyAll(const QString& ckSn, const QString& goodsSn, const QString& flag);
 
-// Fill partnerYfje, partnerSfje, partnerWfje of the login state: total due, total paid, and
-// the outstanding balance (positive when the shop owes the supplier / the customer owes the
-// shop). An unknown partner gives "0" for all three.
+// A partner's account as text: total due, total paid, and the outstanding balance (positive when
+// the shop owes the supplier / the customer owes the shop). An unknown partner gives "0" for all.
+struct PartnerBalance {
+    QString due = QStringLiteral("0"), paid = QStringLiteral("0"), owed = QStringLiteral("0");
+};
+PartnerBalance supplierBalance(const QString& ghsSn);
+PartnerBalance customerBalance(const QString& khSn);
+// The same into partnerYfje, partnerSfje, partnerWfje of the login state.
 void calcGhsBalance(const QString& ghsSn);
 void calcKhBalance(const QString& khSn);
 

@@ -1,6 +1,5 @@
 #include "masterdata/ImportWizard.h"
 
-#include "datalayer/Db.h"
 #include "ui/Buttons.h"
 #include "datalayer/ExcelWriter.h"
 #include "ui/FileDialogs.h"
@@ -195,9 +194,8 @@ bool ImportWizard::openWorkbook(const QString& given) {
 
 void ImportWizard::reloadMapping() {
     filling_ = true;
-    const Rows fields = openSelect(QStringLiteral("select i_fieldid,i_fieldname from jxc_import where i_tablename=? order by id"),
-                                   {texts_.targetTable});
-    const Rows rows = openSelect(QStringLiteral("select id,i_fieldid,i_excelfield,i_sele from jxc_importchk order by id"));
+    const Rows fields = importFields(texts_.targetTable);
+    const Rows rows = importMapping();
     mappingTable->setRowCount(rows.count());
     for (int r = 0; r < rows.count(); ++r) {
         auto* tick = new QTableWidgetItem;
@@ -245,7 +243,7 @@ void ImportWizard::btnNext3Click() {
 
 void ImportWizard::reloadPreview() {
     filling_ = true;
-    const Rows rows = openSelect(QStringLiteral("select id,id_exceldata,id_sele,id_image,id_status from jxc_importdata order by id"));
+    const Rows rows = importPreview();
     previewTable->setRowCount(rows.count());
     for (int r = 0; r < rows.count(); ++r) {
         auto* tick = new QTableWidgetItem;
@@ -275,7 +273,7 @@ void ImportWizard::setPreviewTick(int row, bool ticked) {
 }
 
 void ImportWizard::btnImportClick() {
-    if (getFieldValue(QStringLiteral("select id from jxc_importdata limit 1")).isEmpty()) {
+    if (!hasImportPreview()) {
         msg::info(importText::kNoData);
         return;
     }
@@ -293,9 +291,8 @@ void ImportWizard::openTemplate() {
         QDir().mkpath(dir);
         ExcelWriter w(path);
         w.addSheet(QFileInfo(path).completeBaseName());
-        const Rows titles =
-            openSelect(QStringLiteral("select i_fieldname from jxc_import where i_tablename=? order by id"), {texts_.targetTable});
-        for (int i = 0; i < titles.count(); ++i) w.writeText(0, i, titles.text(i, 0), true);
+        const Rows titles = importFields(texts_.targetTable);
+        for (int i = 0; i < titles.count(); ++i) w.writeText(0, i, titles.text(i, QStringLiteral("i_fieldname")), true);
         if (!w.close()) {
             msg::info(exportFailedText(path, w.errorText()));
             return;

@@ -40,17 +40,15 @@ ListEntryWindow::ListEntryWindow(ListFamily family, QWidget* parent)
 }
 
 void ListEntryWindow::loadList() {
-    const ListFamilyInfo& f = listFamily(family_);
-    grid->open(QStringLiteral("select id,") + f.codeColumn + QLatin1Char(',') + f.nameColumn + QStringLiteral(" from ") +
-               f.table + QStringLiteral(" order by id desc"));
+    grid->setRows(listEntryRows(family_));
     if (grid->rowCount() > 0) grid->setCurrentRow(0);
 }
 
 void ListEntryWindow::refillTarget(const QString& name) {
     const ListFamilyInfo& f = listFamily(family_);
     target_.refillTarget(
-        [&f](QComboBox* box) {
-            fillComboBox(box, f.table, f.nameColumn, f.addNewEntry, QStringLiteral("0"), QStringLiteral("id desc"));
+        [this, &f](QComboBox* box) {
+            fillComboBox(box, listEntryRows(family_), f.nameColumn, f.addNewEntry, QStringLiteral("0"));
         },
         name.trimmed());
 }
@@ -102,12 +100,6 @@ void ListEntryAdd::FormActivate() {
     tname->setFocus();
 }
 
-QString ListEntryAdd::save() {
-    const QString code = addListEntry(family_, tname->text());
-    const ListFamilyInfo& f = listFamily(family_);
-    return getFieldValue(QStringLiteral("select ") + f.nameColumn + QStringLiteral(" from ") + f.table +
-                             QStringLiteral(" where ") + f.codeColumn + QStringLiteral("=?"),
-                         {code});
-}
+QString ListEntryAdd::save() { return listEntryName(family_, addListEntry(family_, tname->text())); }
 
 }  // namespace jxc

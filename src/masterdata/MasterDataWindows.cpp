@@ -3,21 +3,75 @@
 #include "masterdata/ListEntries.h"
 #include "masterdata/PartnerDialogs.h"
 #include "masterdata/PartnerWindows.h"
+#include "masterdata/PriceList.h"
 #include "masterdata/ShopWindows.h"
 #include "masterdata/Sjtxgl.h"
-#include "masterdata/Ywygl.h"
-#include "masterdata/PriceList.h"
 #include "masterdata/Spjjxg.h"
 #include "masterdata/Spxxgl.h"
-#include "masterdata/StaffWindows.h"
-#include "masterdata/Spxxgl_Import.h"
 #include "masterdata/SpxxglDialogs.h"
+#include "masterdata/Spxxgl_Import.h"
+#include "masterdata/StaffWindows.h"
+#include "masterdata/Ywygl.h"
 #include "masterdata/Zpgl2.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
 
+namespace {
+
+// A picker keeps what its opener handed over until it closes (in test mode showModal returns
+// while it is still open).
+void untilClosed(QDialog* w, std::function<void()> forget) {
+    QObject::connect(
+        w, &QDialog::finished, w, [forget = std::move(forget)] { forget(); }, Qt::SingleShotConnection);
+}
+
+void installOpeners() {
+    open::install::partnerEditor([](PartnerKind kind, const QString& sn, std::function<void(const QString&)> saved) {
+        const QString cls = sn.isEmpty() ? partnerAddClass(kind) : partnerModiClass(kind);
+        auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
+        if (!editor) return false;
+        editor->sn = sn;
+        if (saved) {
+            const auto c = QObject::connect(editor, &EditDialog::saved, editor, std::move(saved));
+            untilClosed(editor, [c] { QObject::disconnect(c); });
+        }
+        WindowRegistry::showModal(cls);
+        return true;
+    });
+    open::install::pickHandler([](QComboBox* box, StaffDuty duty) {
+        auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"));
+        if (!picker) return false;
+        picker->target = box;
+        picker->duty = duty;
+        untilClosed(picker, [picker] { picker->target = nullptr; });
+        WindowRegistry::showModal(QStringLiteral("TF_User2"));
+        return true;
+    });
+    open::install::pickRemark([](QLineEdit* box) {
+        auto* picker = WindowRegistry::windowAs<TF_Djbz>(QStringLiteral("TF_Djbz"));
+        if (!picker) return false;
+        picker->setTarget(box);
+        WindowRegistry::showModal(QStringLiteral("TF_Djbz"));
+        return true;
+    });
+    open::install::pickSellingPrice([](const QString& goodsSn, std::function<void(double)> take) {
+        auto* list = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
+        if (!list) return false;
+        list->goodsSn = goodsSn;
+        list->deliver = std::move(take);
+        untilClosed(list, [list] { list->deliver = nullptr; });
+        WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Price"));
+        return true;
+    });
+    open::install::warehouseList([] { return WindowRegistry::showModal(QStringLiteral("TF_Ckgl")) >= 0; });
+}
+
+}  // namespace
+
 void registerMasterDataWindows() {
+    installOpeners();
     WindowRegistry::registerClass<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
     WindowRegistry::registerClass<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
     WindowRegistry::registerClass<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));

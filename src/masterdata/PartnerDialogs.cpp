@@ -1,8 +1,7 @@
 #include "masterdata/PartnerDialogs.h"
 
 #include "datalayer/Clock.h"
-#include "datalayer/Db.h"
-#include "datalayer/Lookups.h"
+#include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerImport.h"
 #include "masterdata/PartnerWindows.h"
 #include "ui/Attempt.h"
@@ -105,7 +104,7 @@ void PartnerListEntryWindow::FormActivate() {
     ListWindow::FormActivate();
 }
 
-void PartnerListEntryWindow::loadList() { grid->open(QStringLiteral("select * from ") + partnerListInfo(kind_).table + QStringLiteral(" order by id")); }
+void PartnerListEntryWindow::loadList() { grid->setRows(partnerListEntries(kind_)); }
 
 void PartnerListEntryWindow::showPanel(const QString& name, bool isDefault) {
     tname->setText(name);
@@ -206,9 +205,7 @@ PartnerCopyDialog::PartnerCopyDialog(PartnerKind to, QWidget* parent) : ListWind
     bindKey(Qt::Key_F5, [this] { copyRecord(); });
 }
 
-void PartnerCopyDialog::loadList() {
-    grid->open(QString::fromLatin1(isCustomer(to_) ? kGhsListSql : kKhListSql));
-}
+void PartnerCopyDialog::loadList() { grid->setRows(activePartnerList(other(to_))); }
 
 void PartnerCopyDialog::copyRecord() {
     if (grid->currentRow() < 0) return;
@@ -274,19 +271,18 @@ ContactLogDialog::ContactLogDialog(PartnerKind kind, bool modify, QWidget* paren
 
 void ContactLogDialog::FormActivate() {
     comUser->clear();
-    const Rows staff = openSelect(QStringLiteral("select u_sn,u_name from jxc_user where u_name<>'' order by id"));
+    const Rows staff = lists::staff();
     for (int i = 0; i < staff.count(); ++i) comUser->addItem(staff.text(i, 1), staff.text(i, 0));
     if (!modify_) {
         tdate->setDate(Clock::today());
         comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
         tnote->clear();
     } else {
-        const QString table = isCustomer(kind_) ? QStringLiteral("jxc_khlx") : QStringLiteral("jxc_ghslx");
-        const Rows r = openSelect(QStringLiteral("select lx_rq,lx_note,u_sn from ") + table + QStringLiteral(" where id=?"), {id});
-        const QDate d = r.isEmpty() ? QDate() : QDate::fromString(r.text(0, 0), QStringLiteral("yyyy-MM-dd"));
+        const ContactLogEntry e = contactLog(kind_, id);
+        const QDate d = QDate::fromString(e.date, QStringLiteral("yyyy-MM-dd"));
         tdate->setDate(d.isValid() ? d : Clock::today());
-        tnote->setPlainText(r.isEmpty() ? QString() : r.text(0, 1));
-        comUser->setCurrentIndex(r.isEmpty() ? -1 : comUser->findData(r.text(0, 2)));
+        tnote->setPlainText(e.note);
+        comUser->setCurrentIndex(e.found ? comUser->findData(e.userSn) : -1);
     }
     tnote->setFocus();
 }

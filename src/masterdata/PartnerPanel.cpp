@@ -27,8 +27,8 @@ GridColumn column(const QString& field, const char* caption, int width) {
 
 }  // namespace
 
-PartnerPanel::PartnerPanel(PartnerKind kind, const QString& recentSql, QWidget* parent)
-    : QFrame(parent), kind_(kind), recentSql_(recentSql) {
+PartnerPanel::PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent)
+    : QFrame(parent), kind_(kind), recent_(std::move(recent)) {
     const bool customer = kind == PartnerKind::Customer;
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
@@ -61,7 +61,7 @@ PartnerPanel::PartnerPanel(PartnerKind kind, const QString& recentSql, QWidget* 
     page = new QTabWidget(this);
     grid = new Grid(page);
     page->addTab(grid, customer ? QStringLiteral("全部客户信息") : QStringLiteral("全部供货商信息"));
-    if (!recentSql_.isEmpty()) {
+    if (recent_) {
         gridRecent = new Grid(page);
         page->addTab(gridRecent, customer ? QStringLiteral("最近往来客户") : QStringLiteral("最近往来供货商"));
     }
@@ -92,8 +92,8 @@ QString PartnerPanel::nameField() const {
 }
 
 void PartnerPanel::reload() {
-    grid->open(QString::fromLatin1(kind_ == PartnerKind::Customer ? kKhListSql : kGhsListSql));
-    if (gridRecent) gridRecent->open(recentSql_);
+    grid->setRows(activePartnerList(kind_));
+    if (gridRecent) gridRecent->setRows(recent_());
     loaded_ = true;
     filter(tkey->text());
 }

@@ -7,6 +7,7 @@
 #include "engine/masterdata/PartnerService.h"
 
 #include <QFrame>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -19,8 +20,8 @@ class Grid;
 class PartnerPanel : public QFrame {
     Q_OBJECT
 public:
-    // `recentSql`: the statement of the page of partners dealt with lately; empty for none.
-    PartnerPanel(PartnerKind kind, const QString& recentSql, QWidget* parent = nullptr);
+    // `recent`: the engine query of the page of partners dealt with lately; empty for none.
+    PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent = nullptr);
 
     QLineEdit* tkey = nullptr;
     QTabWidget* page = nullptr;
@@ -54,7 +55,7 @@ private:
     QString snField() const;
     QString nameField() const;
     PartnerKind kind_;
-    QString recentSql_;
+    std::function<Rows()> recent_;
     bool loaded_ = false;
 };
 

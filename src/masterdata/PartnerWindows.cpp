@@ -78,17 +78,12 @@ PartnerList::PartnerList(PartnerKind kind, QWidget* parent)
 }
 
 void PartnerList::loadList() {
-    const PartnerInfo& p = partnerInfo(kind_);
     // The display copy of a supplier's balance follows the postings.
-    if (!isCustomer(kind_)) execSQL(QStringLiteral("update jxc_ghsxx set ghs_lwje2=-1*ghs_lwje"));
-    grid->open(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + searchCondition() + QStringLiteral(" order by id"),
-               searchParams());
+    grid->setRows(partnerList(kind_, {searchValue(0), searchValue(1), searchValue(2), searchValue(3)}));
 }
 
 void PartnerList::filterData(const QString& name, const QString& lxr, const QString& tele, const QString& address) {
-    QVariantList params;
-    const QString condition = partnerSearchCondition(kind_, name, lxr, tele, address, &params);
-    filterBy(condition, params);
+    filterBy({name, lxr, tele, address});
 }
 
 void PartnerList::findRecord() { WindowRegistry::showModal(partnerSearchClass(kind_)); }

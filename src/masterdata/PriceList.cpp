@@ -41,9 +41,7 @@ void TF_Spxxgl_Price::FormActivate() {
     if (grid->currentRow() < 0) grid->setCurrentRow(0);
 }
 
-void TF_Spxxgl_Price::loadList() {
-    grid->open(QStringLiteral("select id,gp_name,gp_price,g_sn from jxc_goodsprice where g_sn=? order by id"), {goodsSn});
-}
+void TF_Spxxgl_Price::loadList() { grid->setRows(priceLevels(goodsSn)); }
 
 void TF_Spxxgl_Price::btnOKClick() {
     const int row = grid->currentRow();

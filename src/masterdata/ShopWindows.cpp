@@ -1,6 +1,6 @@
 #include "masterdata/ShopWindows.h"
 
-#include "datalayer/Db.h"
+#include "engine/masterdata/Lists.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -49,7 +49,7 @@ TF_Yhzh::TF_Yhzh(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | E
     });
 }
 
-void TF_Yhzh::loadList() { grid->open(QStringLiteral("select * from jxc_yhzh order by id")); }
+void TF_Yhzh::loadList() { grid->setRows(accountList()); }
 QString TF_Yhzh::currentSn() const { return grid->currentText(QStringLiteral("yh_sn")); }
 void TF_Yhzh::addRecord() { openEditor(QStringLiteral("TF_Yhzh_Add"), QStringLiteral("yh_sn")); }
 
@@ -164,7 +164,7 @@ void fillPaymentMethodBox(QComboBox* box, const QString& name) {
     box->blockSignals(true);
     box->clear();
     box->addItem(paymentText::kAddNewEntry, QStringLiteral("-1"));
-    const Rows r = openSelect(QStringLiteral("select fk_sn,fk_name from jxc_fkfs order by id"));
+    const Rows r = lists::paymentMethods();
     for (int i = 0; i < r.count(); ++i) box->addItem(r.text(i, 1), r.text(i, 0));
     box->setCurrentIndex(name.isEmpty() ? -1 : box->findText(name));
     box->blockSignals(false);
@@ -179,7 +179,7 @@ TF_Fkfs::TF_Fkfs(QWidget* parent) : ListWindow(parent, Add | Delete | Exit, fals
     });
 }
 
-void TF_Fkfs::loadList() { grid->open(QStringLiteral("select * from jxc_fkfs order by id")); }
+void TF_Fkfs::loadList() { grid->setRows(paymentMethodList()); }
 void TF_Fkfs::addRecord() { openEditor(QStringLiteral("TF_Fkfs_Add"), QStringLiteral("fk_sn")); }
 
 void TF_Fkfs::deleteRecord() {
@@ -237,10 +237,10 @@ TF_Djbz::TF_Djbz(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | E
 void TF_Djbz::FormActivate() {
     cxPage->setCurrentIndex(0);
     ListWindow::FormActivate();
-    historyGrid->open(QStringLiteral("select j_note from jxc_jhd where j_note<>'' order by id limit 100"));
+    historyGrid->setRows(remarkHistory());
 }
 
-void TF_Djbz::loadList() { grid->open(QStringLiteral("select * from jxc_djbz order by id")); }
+void TF_Djbz::loadList() { grid->setRows(remarkList()); }
 
 void TF_Djbz::addRecord() {
     if (auto* add = WindowRegistry::windowAs<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"))) add->sn.clear();
@@ -287,7 +287,7 @@ void TF_Djbz_Add::FormActivate() {
         tname->clear();
     } else {
         setWindowTitle(QStringLiteral("修改常用备注信息"));
-        tname->setText(getFieldValue(QStringLiteral("select dj_name from jxc_djbz where dj_sn=?"), {sn}));
+        tname->setText(remarkOf(sn));
     }
     tname->setFocus();
 }

@@ -1,13 +1,14 @@
 #include "masterdata/Sjtxgl.h"
 
 #include "datalayer/Clock.h"
-#include "datalayer/Db.h"
-#include "datalayer/Lookups.h"
-#include "shell/maintenance/Reprint.h"
+#include "engine/masterdata/GoodsService.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/PartnerService.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -227,7 +228,7 @@ void TF_Sjtxgl::FormActivate() {
     period->setRange(monthStart(), Clock::today());
     tKhName->clear();
     RzPanel_Kh->hide();
-    customerGrid->open(QString::fromLatin1(kKhListSql));
+    customerGrid->setRows(activePartnerList(PartnerKind::Customer));
     searchReceivables();
 }
 
@@ -245,7 +246,7 @@ void TF_Sjtxgl::tabShown(int index) {
         fillingWarehouses_ = true;
         comCk->clear();
         comCk->addItem(reminderText::kAllWarehouses, QStringLiteral("-1"));
-        const Rows r = openSelect(QStringLiteral("select ck_sn,ck_name from jxc_ckxx order by id"));
+        const Rows r = lists::warehouses();
         for (int i = 0; i < r.count(); ++i) comCk->addItem(r.text(i, 1), r.text(i, 0));
         comCk->setCurrentIndex(0);
         fillingWarehouses_ = false;
@@ -298,7 +299,7 @@ void TF_Sjtxgl::modifyReminderDate() {
 
 void TF_Sjtxgl::reprintSale() {
     if (grid->currentRow() < 0) return;
-    reprint::previewDocument(grid->currentText(QStringLiteral("gl_djh")));
+    open::documentReprint(grid->currentText(QStringLiteral("gl_djh")));
 }
 
 void TF_Sjtxgl::addGoodsReminder() {
@@ -390,9 +391,7 @@ TF_Sjtxgl_Modi1::TF_Sjtxgl_Modi1(QWidget* parent) : EditDialog(parent, QStringLi
 }
 
 void TF_Sjtxgl_Modi1::FormActivate() {
-    const Rows r = openSelect(QStringLiteral("select a.gl_djh,a.ls_xsrq,a.ls_yfje,a.ls_sfje,a.ls_yhje,a.ls_ckrq,b.kh_name "
-                                             "from jxc_lsxsd a left join jxc_khxx b on a.kh_sn=b.kh_sn where a.id=?"),
-                              {saleId});
+    const Rows r = saleToCollect(saleId);
     const auto money = [&](const char* c) { return r.isEmpty() ? QString() : QString::number(r.number(0, QLatin1String(c)), 'f', 2); };
     djh->setText(r.isEmpty() ? QString() : r.text(0, QStringLiteral("gl_djh")));
     xsrq->setText(r.isEmpty() ? QString() : r.text(0, QStringLiteral("ls_xsrq")));
@@ -526,13 +525,12 @@ void ReminderEditor::kindChanged() {
 void ReminderEditor::FormActivate() {
     comAdmin->clear();
     comAdmin->addItem(reminderText::kEverybody, QStringLiteral("-1"));
-    const Rows admins = openSelect(QStringLiteral("select a_sn,a_name from jxc_admin order by id"));
+    const Rows admins = lists::operators();
     for (int i = 0; i < admins.count(); ++i) comAdmin->addItem(admins.text(i, 1), admins.text(i, 0));
     tdate->setDate(Clock::today());
     RzPanel_Goods->hide();
     goodsGrid->setQuickFilter(QString());
-    goodsGrid->open(QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_sccs,g_jm from jxc_goods "
-                                   "where g_jy=0 and g_sn<>'00000000' order by g_sn"));
+    goodsGrid->setRows(activeGoodsBrief());
     if (!modify_) {
         comTxfs->setCurrentIndex(0);
         comAdmin->setCurrentIndex(0);
@@ -540,8 +538,7 @@ void ReminderEditor::FormActivate() {
         tname->clear();
         tnote->clear();
     } else {
-        const Rows r = openSelect(QStringLiteral("select a.*,b.g_name from jxc_tx a left join jxc_goods b on a.g_sn=b.g_sn where a.id=?"),
-                                  {id});
+        const Rows r = reminderRecord(id);
         goodsSn = r.isEmpty() ? QString() : r.text(0, QStringLiteral("g_sn"));
         tname->setText(r.isEmpty() ? QString() : r.text(0, QStringLiteral("g_name")));
         tnote->setPlainText(r.isEmpty() ? QString() : r.text(0, QStringLiteral("tx_note")));

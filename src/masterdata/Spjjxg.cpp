@@ -3,6 +3,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "engine/masterdata/GoodsService.h"
+#include "engine/masterdata/Lists.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
@@ -53,8 +54,8 @@ TF_Spjjxg::TF_Spjjxg(QWidget* parent) : ListWindow(parent, Modify | Export | Pri
 
 void TF_Spjjxg::FormActivate() {
     filling_ = true;
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
     tName->clear();
     chkZero->setChecked(false);
@@ -67,9 +68,7 @@ void TF_Spjjxg::search() {
     f.text = tName->text();
     f.ckSn = getCxComboSn(comCk, comCk->currentIndex());
     f.zeroOnly = chkZero->isChecked();
-    QVariantList params;
-    const QString sql = averageCostQuery(f, &params);
-    grid->open(sql, params);
+    grid->setRows(averageCostList(f));
 }
 
 void TF_Spjjxg::modifyRecord() {

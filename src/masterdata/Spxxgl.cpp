@@ -1,9 +1,7 @@
 #include "masterdata/Spxxgl.h"
 
 #include "datalayer/Clock.h"
-#include "datalayer/Db.h"
 #include "datalayer/Money.h"
-#include "ui/Report.h"
 #include "engine/masterdata/GoodsService.h"
 #include "masterdata/SpxxglDialogs.h"
 #include "masterdata/Spxxgl_Import.h"
@@ -11,6 +9,7 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -168,7 +167,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete
     connect(actRenameClass, &QAction::triggered, this, &TF_Spxxgl::renameClass);
     connect(actDeleteClass, &QAction::triggered, this, &TF_Spxxgl::deleteClass);
     connect(DBTreeView->classModel(), &GoodsClassModel::classRenamed, this, [this] {
-        cxGridGoodsClass->open(QStringLiteral("select gc_cid,gc_sn,gc_name from jxc_goodsclass where gc_pid<>0 order by id"));
+        cxGridGoodsClass->setRows(goodsClassList());
         reloadGoods();
     });
     connect(tname, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -188,7 +187,7 @@ void TF_Spxxgl::reloadClasses() {
     DBTreeView->reload();
     const QModelIndex root = DBTreeView->classModel()->indexOfCid(kRootClassCid);
     if (QStandardItem* item = DBTreeView->classModel()->itemFromIndex(root)) item->setEditable(false);
-    cxGridGoodsClass->open(QStringLiteral("select gc_cid,gc_sn,gc_name from jxc_goodsclass where gc_pid<>0 order by id"));
+    cxGridGoodsClass->setRows(goodsClassList());
 }
 
 void TF_Spxxgl::FormActivate() {
@@ -199,7 +198,7 @@ void TF_Spxxgl::FormActivate() {
 
 void TF_Spxxgl::loadList() { reloadGoods(); }
 
-void TF_Spxxgl::reloadGoods() { grid->open(goodsListSql(chkDisp->isChecked())); }
+void TF_Spxxgl::reloadGoods() { grid->setRows(goodsList(chkDisp->isChecked())); }
 
 void TF_Spxxgl::applyClassFilter(const QString& code) {
     classFilter_ = code;
@@ -238,9 +237,7 @@ void TF_Spxxgl::deleteClass() {
     if (cid < 0) return;
     const GoodsClassRow row = goodsClass(cid);
     // Goods first (also for the root), then the question.
-    if (!getFieldValue(QStringLiteral("select g_sn from jxc_goods where gc_sn like ? escape '\\' limit 1"),
-                       {likeLiteral(row.sn) + QLatin1Char('%')})
-             .isEmpty()) {
+    if (classHasGoods(row.sn)) {
         msg::info(goodsText::kClassHasGoods);
         return;
     }
@@ -270,7 +267,7 @@ bool TF_Spxxgl::selectGoods(const QString& sn) {
 }
 
 void TF_Spxxgl::addRecord() {
-    if (getFieldValue(QStringLiteral("select ck_sn from jxc_ckxx limit 1")).isEmpty()) {
+    if (!anyWarehouse()) {
         msg::info(QStringLiteral("请先添加仓库信息！"));
         return;
     }

@@ -1,12 +1,10 @@
 #include "masterdata/SpxxglDialogs.h"
 
 #include "datalayer/Codes.h"
-#include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "datalayer/Lookups.h"
+#include "engine/masterdata/Lists.h"
 #include "masterdata/ListEntries.h"
 #include "masterdata/PriceList.h"
-#include "shell/Tips.h"
 #include "ui/AddNewEntry.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -14,9 +12,11 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
-#include "ui/MessageService.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Openers.h"
+#include "ui/Toast.h"
+#include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -189,8 +189,10 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
         },
         goodsText::kNoUnit, ComDw);
     if (adding_) {
-        addUniqueCheck(g_name, QStringLiteral("jxc_goods"), QStringLiteral("g_name"), goodsText::kNameTaken);
-        addUniqueCheck(g_sn, QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), goodsText::kSnTaken);
+        addUniqueCheck(
+            g_name, [](const QString& name) { return goodsNameTaken(name); }, goodsText::kNameTaken);
+        addUniqueCheck(
+            g_sn, [](const QString& sn) { return goodsCodeTaken(sn); }, goodsText::kSnTaken);
     }
 
     connect(btnClass, &QPushButton::clicked, this, &GoodsEditor::showClassPanel);
@@ -199,9 +201,9 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     connect(classTree, &QTreeView::doubleClicked, this, &GoodsEditor::takeClass);
     connect(classHistory, &Grid::rowDoubleClicked, this, &GoodsEditor::takeClass);
     connect(classTree, &QTreeView::clicked, this,
-            [this](const QModelIndex& i) { login().currentGoodsSn = QString::number(classTree->classModel()->cidAt(i)); });
+            [this](const QModelIndex& i) { barcodeClassCid_ = QString::number(classTree->classModel()->cidAt(i)); });
     connect(classHistory, &Grid::currentRowChanged, this, [this](int row) {
-        if (row >= 0) login().currentGoodsSn = classHistory->text(row, QStringLiteral("gc_cid"));
+        if (row >= 0) barcodeClassCid_ = classHistory->text(row, QStringLiteral("gc_cid"));
     });
     auto popup = [this, rename, remove](const QPoint& at) {
         const bool root = classTree->classModel()->pidAt(classTree->currentIndex()) == 0;
@@ -224,6 +226,12 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     KeyFilter::install(comGgxh->lineEdit());
 }
 
+void GoodsEditor::showEvent(QShowEvent* event) {
+    // A new sitting starts without a class for the barcode rule.
+    barcodeClassCid_.clear();
+    EditDialog::showEvent(event);
+}
+
 bool GoodsEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == gc_name && event->type() == QEvent::MouseButtonPress) showClassPanel();
     return EditDialog::eventFilter(watched, event);
@@ -233,7 +241,7 @@ void GoodsEditor::reloadClassPanel() {
     classTree->reload();
     if (QStandardItem* root = classTree->classModel()->itemFromIndex(classTree->classModel()->indexOfCid(kRootClassCid)))
         root->setEditable(false);
-    classHistory->open(QStringLiteral("select gc_cid,gc_sn,gc_name from jxc_goodsclass where gc_pid<>0 order by id"));
+    classHistory->setRows(goodsClassList());
 }
 
 void GoodsEditor::showClassPanel() {
@@ -260,7 +268,7 @@ void GoodsEditor::takeClass() {
     gc_name->setText(c.name);
     chosenCid = c.cid;
     chosenSn = c.sn;
-    login().currentGoodsSn = QString::number(c.cid);
+    barcodeClassCid_ = QString::number(c.cid);
     if (adding_ && isOn(login().cs_spbh)) {
         try {
             g_sn->setText(getGoodsSn(QString::number(c.cid)));
@@ -273,16 +281,15 @@ void GoodsEditor::takeClass() {
 }
 
 void GoodsEditor::applyBarcodeRule() {
-    g_sptm->setText(proposedBarcode(g_sn->text(), login().currentGoodsSn, g_sptm->text()));
+    g_sptm->setText(proposedBarcode(g_sn->text(), barcodeClassCid_, g_sptm->text()));
 }
 
 void GoodsEditor::fillLists() {
-    fillComboBox(comGgxh, QStringLiteral("jxc_ggxh"), QStringLiteral("gg_name"), listFamily(ListFamily::Spec).addNewEntry,
-                 QStringLiteral("0"), QStringLiteral("id desc"));
-    fillComboBox(comColor, QStringLiteral("jxc_color"), QStringLiteral("color_name"),
-                 listFamily(ListFamily::Colour).addNewEntry, QStringLiteral("0"), QStringLiteral("id desc"));
-    fillComboBox(ComDw, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), listFamily(ListFamily::Unit).addNewEntry,
-                 QStringLiteral("0"), QStringLiteral("id desc"));
+    for (const auto& [box, family] : {std::pair{comGgxh, ListFamily::Spec}, std::pair{comColor, ListFamily::Colour},
+                                      std::pair{ComDw, ListFamily::Unit}}) {
+        const ListFamilyInfo& f = listFamily(family);
+        fillComboBox(box, listEntryRows(family), f.nameColumn, f.addNewEntry, QStringLiteral("0"));
+    }
     // Nothing is chosen until the user chooses; the add-new entries are never a choice.
     comGgxh->setCurrentIndex(-1);
     comGgxh->setEditText(QString());
@@ -296,13 +303,9 @@ void GoodsEditor::openPriceList() {
         msg::info(goodsText::kNoSn);
         return;
     }
-    auto* w = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
-    if (!w) return;
-    w->goodsSn = code;
-    w->deliver = [box = QPointer<QDoubleSpinBox>(g_sj)](double price) {
+    open::pickSellingPrice(code, [box = QPointer<QDoubleSpinBox>(g_sj)](double price) {
         if (box) box->setValue(price);
-    };
-    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Price"));
+    });
 }
 
 GoodsFields GoodsEditor::gatheredFields() const {
@@ -343,9 +346,7 @@ void GoodsEditor::classMenuDelete() {
     const int cid = classTree->currentCid();
     if (cid < 0) return;
     const GoodsClassRow row = goodsClass(cid);
-    if (!getFieldValue(QStringLiteral("select g_sn from jxc_goods where gc_sn like ? escape '\\' limit 1"),
-                       {likeLiteral(row.sn) + QLatin1Char('%')})
-             .isEmpty()) {
+    if (classHasGoods(row.sn)) {
         msg::info(goodsText::kClassHasGoods);
         return;
     }
@@ -400,23 +401,17 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsEditor(true, parent) {
 }
 
 void TF_Spxxgl_Add::FormActivate() {
-    login().currentGoodsSn.clear();
     RzPanel_Class->hide();
     reloadClassPanel();
     fillLists();
-    fillComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"),
-                   QString::fromLatin1(kWarehouseDefaultFirstOrder), QStringLiteral("ck_sn"));
+    fillComboBoxSn(comCk, lists::warehousesDefaultFirst(), QStringLiteral("ck_name"), QStringLiteral("ck_sn"));
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
     }
     comCk->setCurrentIndex(0);
-    {
-        Transaction tx;
-        execSQL(QStringLiteral("delete from jxc_goodstmp"));
-        tx.commit();
-    }
-    savedGoods->open(QStringLiteral("select id,g_sn,g_name from jxc_goodstmp order by id desc"));
+    clearSavedGoodsList();
+    savedGoods->setRows(savedGoodsList());
     GoodsClassModel* m = classTree->classModel();
     const QModelIndex root = m->index(0, 0);
     classTree->setCurrentIndex(m->rowCount(root) > 0 ? m->index(0, 0, root) : root);
@@ -441,7 +436,7 @@ bool TF_Spxxgl_Add::confirmSave() {
 
 QString TF_Spxxgl_Add::save() {
     const QString sn = addGoods(gatheredFields(), g_kc->value(), comCk->currentCode());
-    savedGoods->open(QStringLiteral("select id,g_sn,g_name from jxc_goodstmp order by id desc"));
+    savedGoods->setRows(savedGoodsList());
     // The class, unit, colour, brand and remark stay for the next goods.
     RzPanel_Ck->hide();
     g_sn->clear();
@@ -463,8 +458,8 @@ QString TF_Spxxgl_Add::save() {
 TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent) : GoodsEditor(false, parent) {
     setWindowTitle(QStringLiteral("修改商品"));
     g_sn->setToolTip(QStringLiteral("可以输入条形码"));
-    addUniqueCheck(g_sn, QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), goodsText::kSnTaken,
-                   [this] { return QString::number(goodsId); });
+    addUniqueCheck(
+        g_sn, [this](const QString& sn) { return goodsCodeTaken(sn, goodsId); }, goodsText::kSnTaken);
     resize(680, 300);
 }
 
@@ -472,9 +467,7 @@ void TF_Spxxgl_Modi::FormActivate() {
     RzPanel_Class->hide();
     fillLists();
     reloadClassPanel();
-    const Rows r = openSelect(QStringLiteral("select a.*,b.gc_name from jxc_goods a left join jxc_goodsclass b "
-                                             "on a.gc_sn=b.gc_sn where a.id=?"),
-                              {goodsId});
+    const Rows r = goodsRecord(goodsId);
     if (r.isEmpty()) return;
     chosenCid = r.value(0, QStringLiteral("gc_cid")).toInt();
     chosenSn = r.text(0, QStringLiteral("gc_sn"));
@@ -496,14 +489,14 @@ void TF_Spxxgl_Modi::FormActivate() {
     g_sj->setValue(r.number(0, QStringLiteral("g_sj")));
     g_sccs->setText(r.text(0, QStringLiteral("g_sccs")));
     g_bz->setText(r.text(0, QStringLiteral("g_bz")));
-    login().currentGoodsSn = QString::number(chosenCid);
+    barcodeClassCid_ = QString::number(chosenCid);
     // The code is locked once anything refers to the goods.
     lockWhenInUse({g_sn}, goodsInUse(g_sn->text()));
 }
 
 QString TF_Spxxgl_Modi::save() {
     modifyGoods(goodsId, gatheredFields());
-    return getFieldValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {goodsId});
+    return goodsCode(goodsId);
 }
 
 // ---- short code ----------------------------------------------------------------------------

@@ -76,6 +76,7 @@ signals:
     void classesChanged();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reloadClassPanel();
     void classMenuCreate();
@@ -84,6 +85,9 @@ protected:
     QGridLayout* form;
     QHBoxLayout* outerRow;
     bool adding_;
+    // The class whose node number the barcode rule puts before the code: the one last clicked
+    // or taken in this sitting.
+    QString barcodeClassCid_;
 };
 
 class TF_Spxxgl_Add : public GoodsEditor {

@@ -1,6 +1,5 @@
 #include "masterdata/StaffWindows.h"
 
-#include "datalayer/Db.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
@@ -31,8 +30,6 @@ QList<GridColumn> staffColumns() {
 }
 const QStringList kStaffFilter{QStringLiteral("u_name"), QStringLiteral("u_jm"), QStringLiteral("u_duty"),
                                QStringLiteral("u_tele"), QStringLiteral("u_address")};
-// The unnamed default row is in no list.
-const char kStaffSql[] = "select * from jxc_user where u_name<>'' order by id";
 }  // namespace
 
 // ---- staff list ----------------------------------------------------------------------------
@@ -48,17 +45,12 @@ TF_User::TF_User(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | F
     addStandardMenu();
 }
 
-void TF_User::loadList() {
-    grid->open(QStringLiteral("select * from jxc_user where u_name<>'' and ") + searchCondition() + QStringLiteral(" order by id"),
-               searchParams());
-}
+void TF_User::loadList() { grid->setRows(staffList({searchValue(0), searchValue(1), searchValue(2), searchValue(3)})); }
 
 void TF_User::findRecord() { WindowRegistry::showModal(QStringLiteral("TF_User_Search")); }
 
 void TF_User::filterData(const QString& name, const QString& duty, const QString& tele, const QString& address) {
-    QVariantList params;
-    const QString condition = staffSearchCondition(name, duty, tele, address, &params);
-    filterBy(condition, params);
+    filterBy({name, duty, tele, address});
 }
 
 StaffSearchDialog::StaffSearchDialog(QWidget* parent) : SearchDialog(parent) {
@@ -185,7 +177,7 @@ TF_User2::TF_User2(QWidget* parent) : ListWindow(parent, Exit) {
     btn_Exit->setText(QStringLiteral("取消(Esc)"));
 }
 
-void TF_User2::loadList() { grid->open(QString::fromUtf8(kStaffSql)); }
+void TF_User2::loadList() { grid->setRows(staffList()); }
 void TF_User2::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
 
 // A double click confirms; 修改 is F9.
@@ -234,15 +226,13 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | F
 }
 
 void TF_Ckgl::loadList() {
-    grid->open(QStringLiteral("select * from jxc_ckxx where ") + searchCondition() + QStringLiteral(" order by id desc"), searchParams());
+    grid->setRows(warehouseList({searchValue(0), searchValue(1), searchValue(2), searchValue(3)}));
 }
 
 void TF_Ckgl::findRecord() { WindowRegistry::showModal(QStringLiteral("TF_Ckgl_Search")); }
 
 void TF_Ckgl::filterData(const QString& name, const QString& fzr, const QString& tele, const QString& address) {
-    QVariantList params;
-    const QString condition = warehouseSearchCondition(name, fzr, tele, address, &params);
-    filterBy(condition, params);
+    filterBy({name, fzr, tele, address});
 }
 
 WarehouseSearchDialog::WarehouseSearchDialog(QWidget* parent)

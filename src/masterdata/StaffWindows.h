@@ -7,6 +7,9 @@
 #include "ui/ListWindow.h"
 #include "ui/SearchDialog.h"
 
+#include <QComboBox>
+#include <QPointer>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -65,7 +68,7 @@ public:
     void addRecord() override;
     void modifyRecord() override;
     void confirm();
-    QComboBox* target = nullptr;
+    QPointer<QComboBox> target;
     StaffDuty duty = StaffDuty::Sales;
     QPushButton* btnOk = nullptr;
 

@@ -1,13 +1,13 @@
 #include "masterdata/Ywygl.h"
 
 #include "datalayer/Clock.h"
-#include "datalayer/LoginState.h"
 #include "engine/masterdata/DeskService.h"
-#include "shell/maintenance/Reprint.h"
+#include "engine/masterdata/ShopService.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -62,8 +62,9 @@ TF_Ywygl::TF_Ywygl(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     btnSearch = addToolButton(QStringLiteral("查询"), [this] { showChooser(); });
     btnYwygl = addToolButton(QStringLiteral("业务员管理"), [this] { openStaffList(); });
     menuYwyyj = new QMenu(this);
-    menuYwyyj->addAction(QStringLiteral("采购业绩(&Y)"), this, [this] { openStatistics(QStringLiteral("TF_Ywycgtj")); });
-    menuYwyyj->addAction(QStringLiteral("销售业绩(&Z)"), this, [this] { openStatistics(QStringLiteral("TF_Ywyxstj")); });
+    menuYwyyj->addAction(QStringLiteral("采购业绩(&Y)"), this,
+                         [this] { open::staffPurchaseStatistics(u_name->text()); });
+    menuYwyyj->addAction(QStringLiteral("销售业绩(&Z)"), this, [this] { open::staffSalesStatistics(u_name->text()); });
     btnYwyyj = addToolButton(QStringLiteral("业务员业绩"), [this] {
         menuYwyyj->popup(btnYwyyj->mapToGlobal(QPoint(0, btnYwyyj->height())));
     });
@@ -195,7 +196,7 @@ void TF_Ywygl::FormActivate() {
     tnote->clear();
     staffSn_.clear();
     userGrid->setQuickFilter(QString());
-    userGrid->open(QStringLiteral("select * from jxc_user where u_name<>'' order by id"));
+    userGrid->setRows(staffList());
     if (userGrid->rowCount() > 0) {
         userGrid->setCurrentRow(0);
         choosePerson();
@@ -250,18 +251,16 @@ void TF_Ywygl::loadLines() {
 
 void TF_Ywygl::reprintCurrent() {
     if (cxPage->currentIndex() != 0 || grid->currentRow() < 0) return;
-    reprint::previewDocument(grid->currentText(QStringLiteral("djh")));
+    open::documentReprint(grid->currentText(QStringLiteral("djh")));
 }
 
 void TF_Ywygl::tabShown(int index) {
     if (index != 1 || staffSn_.isEmpty()) return;
-    tnote->setPlainText(getFieldValue(QStringLiteral("select u_note from jxc_user where u_sn=?"), {staffSn_}));
+    tnote->setPlainText(staffMemo(staffSn_));
     loadJournal();
 }
 
-void TF_Ywygl::loadJournal() {
-    journalGrid->open(QStringLiteral("select * from jxc_ywyrz where u_sn=? order by id"), {staffSn_});
-}
+void TF_Ywygl::loadJournal() { journalGrid->setRows(journalEntries(staffSn_)); }
 
 void TF_Ywygl::saveMemo() {
     if (staffSn_.isEmpty()) return;
@@ -296,13 +295,7 @@ void TF_Ywygl::deleteJournal() {
 void TF_Ywygl::openStaffList() {
     WindowRegistry::showModal(QStringLiteral("TF_User"));
     // The chooser lists the staff as the list left them; the person shown stays.
-    userGrid->open(QStringLiteral("select * from jxc_user where u_name<>'' order by id"));
-}
-
-void TF_Ywygl::openStatistics(const QString& className) {
-    login().presetSearchText = u_name->text();
-    WindowRegistry::showModal(className);
-    login().presetSearchText.clear();
+    userGrid->setRows(staffList());
 }
 
 bool TF_Ywygl::FormKeyDown(QKeyEvent* event) {
@@ -341,10 +334,10 @@ JournalDialog::JournalDialog(bool modify, QWidget* parent)
 
 void JournalDialog::FormActivate() {
     if (modify_) {
-        const Rows r = openSelect(QStringLiteral("select rz_rq,rz_note from jxc_ywyrz where id=?"), {id});
-        const QDate d = r.isEmpty() ? QDate() : QDate::fromString(r.text(0, 0), QStringLiteral("yyyy-MM-dd"));
+        const JournalEntry e = journalEntry(id);
+        const QDate d = QDate::fromString(e.date, QStringLiteral("yyyy-MM-dd"));
         tdate->setDate(d.isValid() ? d : Clock::today());
-        tnote->setPlainText(r.isEmpty() ? QString() : r.text(0, 1));
+        tnote->setPlainText(e.note);
     } else {
         tdate->setDate(Clock::today());
         tnote->clear();

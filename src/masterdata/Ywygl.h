@@ -37,7 +37,6 @@ public:
     void deleteJournal();
     void openStaffList();
     // 采购业绩 / 销售业绩: the statistics window with the person preset.
-    void openStatistics(const QString& className);
 
     QLineEdit* tkey = nullptr;
     QPushButton* btnSearch = nullptr;

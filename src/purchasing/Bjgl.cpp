@@ -6,15 +6,16 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -188,14 +189,15 @@ TF_Bjgl::TF_Bjgl(QWidget* parent) : JxcDialog(parent) {
         connect(exit, &QPushButton::clicked, this, &QDialog::close);
         connect(search, &QPushButton::clicked, this, searchTab);
         connect(sele, &QPushButton::clicked, this, [panel, all, partyGrid, customer] {
-            partyGrid->open(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql));
+            partyGrid->setRows(openSelect(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql)));
             all->blockSignals(true);
             all->setChecked(false);
             all->blockSignals(false);
             panel->show();
         });
         connect(name, &QLineEdit::textEdited, this, [panel, all, partyGrid, customer](const QString& t) {
-            if (partyGrid->rowCount() == 0) partyGrid->open(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql));
+            if (partyGrid->rowCount() == 0)
+                partyGrid->setRows(openSelect(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql)));
             all->blockSignals(true);
             all->setChecked(false);
             all->blockSignals(false);
@@ -279,20 +281,21 @@ void TF_Bjgl::searchCustomerQuotes() {
         params << staffFilter;
     }
     staffFilter.clear();
-    cxGrid1->open(sql + QStringLiteral(" order by a.id"), params);
+    cxGrid1->setRows(openSelect(sql + QStringLiteral(" order by a.id"), params));
 }
 
 void TF_Bjgl::searchSupplierQuotes() {
     QString party = filterText(tname2->text().trimmed());
     if (party == kAllSuppliers) party.clear();
     const QString g = containsPattern(filterText(tsp2->text().trimmed())), p = containsPattern(party);
-    cxGrid2->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.ghs_name,d.u_name "
-                                 "from jxc_ghsbj a,jxc_goods b,jxc_ghsxx c,jxc_user d where a.g_sn=b.g_sn and "
-                                 "a.ghs_sn=c.ghs_sn and a.u_sn=d.u_sn and a.gb_bjrq>=? and a.gb_bjrq<=? and (b.g_sn like ? "
-                                 "escape '\\' or b.g_jm like ? escape '\\' or b.g_name like ? escape '\\') and (c.ghs_sn "
-                                 "like ? escape '\\' or c.ghs_jm like ? escape '\\' or c.ghs_name like ? escape '\\') "
-                                 "order by a.id"),
-                  {day(tdate21), day(tdate22), g, g, g, p, p, p});
+    cxGrid2->setRows(openSelect(
+        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.ghs_name,d.u_name "
+                       "from jxc_ghsbj a,jxc_goods b,jxc_ghsxx c,jxc_user d where a.g_sn=b.g_sn and "
+                       "a.ghs_sn=c.ghs_sn and a.u_sn=d.u_sn and a.gb_bjrq>=? and a.gb_bjrq<=? and (b.g_sn like ? "
+                       "escape '\\' or b.g_jm like ? escape '\\' or b.g_name like ? escape '\\') and (c.ghs_sn "
+                       "like ? escape '\\' or c.ghs_jm like ? escape '\\' or c.ghs_name like ? escape '\\') "
+                       "order by a.id"),
+        {day(tdate21), day(tdate22), g, g, g, p, p, p}));
 }
 
 void TF_Bjgl::chooseCustomer() {
@@ -471,11 +474,9 @@ void TF_Bjgl_Add::FormActivate() {
     tParty->clear();
     tnote->clear();
     partyPanel->hide();
-    partyGrid->open(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql));
+    partyGrid->setRows(openSelect(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql)));
     if (comUser) {
-        fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
-                            QStringLiteral("where u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                            QStringLiteral("u_sn"));
+        fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), QString(), QStringLiteral("u_sn"));
         comUser->setCurrentIndex(0);
     }
 }
@@ -658,11 +659,10 @@ TF_Bjgl_Cx::TF_Bjgl_Cx(QWidget* parent) : JxcDialog(parent) {
 
 void TF_Bjgl_Cx::FormActivate() {
     login().currentCustomerSn.clear();
-    fillCxComboBoxWhere2(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("所有报价人"),
-                         QStringLiteral("where u_name<>'' and u_name is not null"), QStringLiteral("id"),
+    fillCxComboBoxWhere2(comUser, lists::staff(), QStringLiteral("u_name"), QStringLiteral("所有报价人"),
                          QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
-    cxGridKh->open(QString::fromLatin1(kCustomerListSql));
+    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomerListSql)));
     RzPanel_Kh->hide();
     tKh->setFocus();
 }

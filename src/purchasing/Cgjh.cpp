@@ -7,9 +7,10 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
 #include "purchasing/CgjhSave.h"
 #include "engine/purchasing/ReceiptPosting.h"
-#include "shell/Tips.h"
+#include "ui/Toast.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -351,19 +352,15 @@ void TF_Cgjh::startDocument() {
     RzPanel_Ghs1->hide();
     tnote->clear();
     tsn2->clear();
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
-                        QStringLiteral("where u_cg<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                        QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Purchase), QStringLiteral("u_name"), QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillCxComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("yh_sn"));
+    fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(0);
     dateCg->setDate(Clock::today());
-    gridGhs->open(QString::fromLatin1(kGhsListSql));
-    gridGhsLs->open(QString::fromLatin1(kRecentSuppliersSql));
+    gridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
+    gridGhsLs->setRows(openSelect(QString::fromLatin1(kRecentSuppliersSql)));
     btnSearch2Click();
     activating_ = false;
     tSptm->setFocus();
@@ -372,10 +369,10 @@ void TF_Cgjh::startDocument() {
 void TF_Cgjh::showNumber(const QString& number) { jsn->setText(number); }
 
 void TF_Cgjh::refreshLines() {
-    cxGrid->open(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
+    cxGrid->setRows(openSelect(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
                                 "from jxc_goods a,jxc_jhsp b where a.g_sn=b.g_sn and b.j_sn=? and b.a_name=? "
                                 "order by b.id"),
-                 {number(), login().operatorName});
+                 {number(), login().operatorName}));
     setLineButtons();
     updateBottomJe();
 }
@@ -585,13 +582,13 @@ void TF_Cgjh::btnSearch2Click() {
     const QString key = filterText(tchkKey->text().trimmed());
     const QString s = QStringLiteral("%") + supplier + QStringLiteral("%");
     const QString k = QStringLiteral("%") + key + QStringLiteral("%");
-    cxGrid2->open(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
+    cxGrid2->setRows(openSelect(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
                                  "'已审核' end as status,b.ghs_name,c.ck_name,d.u_name from jxc_shdj a,jxc_ghsxx b,"
                                  "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn "
                                  "and a.sh_flag='cj' and a.sh_djzt=0 and (b.ghs_name like ? or b.ghs_jm like ? or "
                                  "b.ghs_sn like ?) and (a.gl_djh like ? or c.ck_name like ? or c.ck_sn like ? or "
                                  "a.sh_note like ?) order by a.id desc"),
-                  {s, s, s, k, k, k, k});
+                  {s, s, s, k, k, k, k}));
     if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);
     loadPendingLines();
 }
@@ -607,9 +604,9 @@ void TF_Cgjh::loadPendingLines() {
         return;
     }
     ghsname->setText(cxGrid2->currentText(QStringLiteral("ghs_name")));
-    cxGrid3->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+    cxGrid3->setRows(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
                                  "jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                  {n});
+                  {n}));
 }
 
 void TF_Cgjh::btnCheckClick() {

@@ -35,13 +35,13 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
 
 void TF_Cgjh_Add::loadRecent(bool byFrequency) {
     // The goods of the last 100 purchase ledger rows, with the highest price, quantity and date among them.
-    cxGridRecent->open(
+    cxGridRecent->setRows(openSelect(
         QStringLiteral("select g_sn,max(g_name) as name,max(g_jm) as jm,max(dw_name) as dwname,max(gg_name) as ggname,"
                        "max(color_name) as colorname,max(gl_kdrq) as kdrq,max(gl_dj) as dj,max(gl_sl) as sl,"
                        "count(*) as cgpl from (select g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_kdrq,gl_dj,gl_sl "
                        "from jxc_goodslist where gl_flag='cj' and g_sn<>'00000000' order by id desc limit 100) t "
                        "group by g_sn order by ") +
-        (byFrequency ? QStringLiteral("count(*) desc,g_sn") : QStringLiteral("g_sn")));
+        (byFrequency ? QStringLiteral("count(*) desc,g_sn") : QStringLiteral("g_sn"))));
 }
 
 QString TF_Cgjh_Add::warehouseSn() const { return receiptWarehouseSn(); }

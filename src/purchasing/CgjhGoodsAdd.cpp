@@ -4,6 +4,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Db.h"
 #include "engine/masterdata/GoodsService.h"
+#include "engine/masterdata/Lists.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
@@ -65,8 +66,7 @@ QString TF_Cgjh_Goods_Add::lineDialogFor(const QString& callerTag) {
 
 void TF_Cgjh_Goods_Add::FormActivate() {
     fillLists();
-    fillComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"),
-                   QString::fromLatin1(kWarehouseDefaultFirstOrder), QStringLiteral("ck_sn"));
+    fillComboBoxSn(comCk, lists::warehousesDefaultFirst(), QStringLiteral("ck_name"), QStringLiteral("ck_sn"));
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;

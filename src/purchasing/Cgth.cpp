@@ -7,20 +7,21 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
-#include "masterdata/PartnerWindows.h"
-#include "masterdata/StaffWindows.h"
+#include "engine/masterdata/ShopService.h"
+#include "engine/purchasing/PurchaseReturnPosting.h"
 #include "purchasing/CgthLines.h"
 #include "purchasing/CgthZdth.h"
-#include "engine/purchasing/PurchaseReturnPosting.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -340,12 +341,7 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
-        login().callerMode = QStringLiteral("th");
-        if (auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"))) {
-            picker->target = comUser;
-            picker->duty = StaffDuty::Purchase;
-        }
-        WindowRegistry::showModal(QStringLiteral("TF_User2"));
+        open::pickHandler(comUser, StaffDuty::Purchase);
     });
     connect(btnSearch2, &QPushButton::clicked, this, &TF_Cgth::btnSearch2Click);
     connect(btn_ChaKan, &QPushButton::clicked, this, &TF_Cgth::btnChaKanClick);
@@ -377,15 +373,12 @@ void TF_Cgth::startDocument() {
     s.currentSupplierSn = getDefaultGhsSn();
     yfje->setText(moneyFixed(0));
     tsfje->setValue(0);
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), kAddNewStaff,
-                        QStringLiteral("where u_cg<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
+    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Purchase), QStringLiteral("u_name"), kAddNewStaff,
                         QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillCxComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("yh_sn"));
+    fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(0);
     RzPanel_Yhzh->setVisible(isOn(s.cs_xjyh));
     tnote->clear();
@@ -400,7 +393,7 @@ void TF_Cgth::queryTabActivation() {
     operatorFilter.clear();
     cxPage->setCurrentWidget(cxTab1);
     dateCg->setDate(Clock::today());
-    cxGridGhs->open(QString::fromLatin1(kGhsListSql));
+    cxGridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
     rDjb->setChecked(true);
     const QDate today = Clock::today();
     tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
@@ -417,10 +410,11 @@ void TF_Cgth::queryTabActivation() {
 void TF_Cgth::showNumber(const QString& number) { jsn->setText(number); }
 
 void TF_Cgth::refreshLines() {
-    cxGrid->open(QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
-                                "a.g_bz,b.th_sl,b.th_dj,b.th_zje,b.gl_djh,b.g_xlh from jxc_goods a,jxc_thsp b "
-                                "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id"),
-                 {number(), login().operatorName});
+    cxGrid->setRows(
+        openSelect(QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
+                                  "a.g_bz,b.th_sl,b.th_dj,b.th_zje,b.gl_djh,b.g_xlh from jxc_goods a,jxc_thsp b "
+                                  "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id"),
+                   {number(), login().operatorName}));
     setLineButtons();
     const bool lines = cxGrid->rowCount() > 0;
     yfje->setText(moneyFixed(returnTotal(number(), login().operatorName)));
@@ -557,12 +551,8 @@ void TF_Cgth::chooseSupplier() {
 
 void TF_Cgth::btnGhsModiClick() {
     if (cxGridGhs->rowCount() == 0 || cxGridGhs->currentRow() < 0) return;
-    const QString cls = partnerModiClass(PartnerKind::Supplier);
-    if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
-        editor->sn = cxGridGhs->currentText(QStringLiteral("ghs_sn"));
-        WindowRegistry::showModal(cls);
-    }
-    cxGridGhs->open(QString::fromLatin1(kGhsListSql));
+    open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
+    cxGridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
 }
 
 bool TF_Cgth::takeOverReceipt(const QString& receipt, qint64 lineId) {
@@ -575,16 +565,12 @@ bool TF_Cgth::takeOverReceipt(const QString& receipt, qint64 lineId) {
     ReturnSource src;
     if (!runService([&] { src = prepareReturnFromReceipt(number(), receipt, lineId, login()); })) return false;
     activating_ = true;
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), kAddNewStaff,
-                        QStringLiteral("where u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                        QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), kAddNewStaff, QStringLiteral("u_sn"));
     comUser->selectCode(src.staffSn);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->selectCode(src.warehouseSn);
     if (comYhzh->count() == 0) {
-        fillCxComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
-                         QStringLiteral("yh_sn"));
+        fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
         comYhzh->setCurrentIndex(0);
     }
     tghs->setText(src.supplierName);
@@ -687,31 +673,37 @@ void TF_Cgth::btnSearch2Click() {
     if (rHzb->isChecked()) {
         panels->setCurrentIndex(1);
         addFilters(QStringLiteral("d."));
-        cxGrid4->open(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
-                                     "b.zje from jxc_goods a,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from "
-                                     "jxc_thsp c,jxc_thd d,jxc_ghsxx e where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and "
-                                     "d.th_thrq>=? and d.th_thrq<=? and (d.gl_djh like ? escape '\\' or e.ghs_name like ? escape '\\' or "
-                                     "e.ghs_jm like ? escape '\\')") +
-                          filters + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
-                      QVariantList{d1, d2, k, k, k} + extra);
+        cxGrid4->setRows(openSelect(
+            QStringLiteral(
+                "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
+                "b.zje from jxc_goods a,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from "
+                "jxc_thsp c,jxc_thd d,jxc_ghsxx e where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and "
+                "d.th_thrq>=? and d.th_thrq<=? and (d.gl_djh like ? escape '\\' or e.ghs_name like ? escape '\\' or "
+                "e.ghs_jm like ? escape '\\')") +
+                filters + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
+            QVariantList{d1, d2, k, k, k} + extra));
         showGoodsRows();
     } else if (rMxb->isChecked()) {
         panels->setCurrentIndex(2);
         addFilters(QString());
-        cxGrid5->open(QStringLiteral("select *,(-1*gl_sl) as sl,(-1*gl_zje) as zje from jxc_goodslist where gl_flag='ct' "
-                                     "and (gl_djh like ? escape '\\' or ghs_name like ? escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
-                          filters + QStringLiteral(" order by id"),
-                      QVariantList{k, k, d1, d2} + extra);
+        cxGrid5->setRows(openSelect(
+            QStringLiteral(
+                "select *,(-1*gl_sl) as sl,(-1*gl_zje) as zje from jxc_goodslist where gl_flag='ct' "
+                "and (gl_djh like ? escape '\\' or ghs_name like ? escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
+                filters + QStringLiteral(" order by id"),
+            QVariantList{k, k, d1, d2} + extra));
     } else {
         panels->setCurrentIndex(0);
         addFilters(QStringLiteral("a."));
-        cxGrid2->open(QStringLiteral("select a.*,(-1*a.th_yfje)-(-1*a.th_sfje) as wfje,-1*a.th_yfje as yfje,-1*a.th_sfje "
-                                     "as sfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,'采购退货' as gtype,0 as yhje from "
-                                     "jxc_thd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and "
-                                     "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.gl_djh like ? escape '\\' or b.ghs_name like ? escape '\\' or "
-                                     "b.ghs_jm like ? escape '\\') and a.th_thrq>=? and a.th_thrq<=?") +
-                          filters + QStringLiteral(" order by a.id desc"),
-                      QVariantList{k, k, k, d1, d2} + extra);
+        cxGrid2->setRows(openSelect(
+            QStringLiteral("select a.*,(-1*a.th_yfje)-(-1*a.th_sfje) as wfje,-1*a.th_yfje as yfje,-1*a.th_sfje "
+                           "as sfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,'采购退货' as gtype,0 as yhje from "
+                           "jxc_thd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and "
+                           "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.gl_djh like ? escape '\\' or b.ghs_name like ? "
+                           "escape '\\' or "
+                           "b.ghs_jm like ? escape '\\') and a.th_thrq>=? and a.th_thrq<=?") +
+                filters + QStringLiteral(" order by a.id desc"),
+            QVariantList{k, k, k, d1, d2} + extra));
         if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);
         showReturnLines();
     }
@@ -725,9 +717,10 @@ void TF_Cgth::showReturnLines() {
     }
     const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
     gname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("ghs_name")));
-    cxGrid3->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                 "jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                  {n});
+    cxGrid3->setRows(
+        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                                  "jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
+                   {n}));
 }
 
 void TF_Cgth::showGoodsRows() {
@@ -738,9 +731,10 @@ void TF_Cgth::showGoodsRows() {
         return;
     }
     gname2->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    cxGrid1->open(QStringLiteral("select *,(-1*gl_sl) as sl,(-1*gl_zje) as zje from jxc_goodslist where gl_flag='ct' "
-                                 "and g_sn=? order by id"),
-                  {cxGrid4->currentText(QStringLiteral("g_sn"))});
+    cxGrid1->setRows(
+        openSelect(QStringLiteral("select *,(-1*gl_sl) as sl,(-1*gl_zje) as zje from jxc_goodslist where gl_flag='ct' "
+                                  "and g_sn=? order by id"),
+                   {cxGrid4->currentText(QStringLiteral("g_sn"))}));
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
 }
 

@@ -6,16 +6,17 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
-#include "masterdata/PartnerWindows.h"
 #include "purchasing/Cgth.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -223,33 +224,39 @@ void TF_Cgth_Zdth::btnSearch2Click() {
         panels->setCurrentIndex(1);
         QVariantList p{d1, d2, k, k, k, k};
         const QString f = filters(QStringLiteral("d."), p);
-        cxGrid4->open(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
-                                     "b.zje from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from "
-                                     "jxc_jhsp c,jxc_jhd d,jxc_ghsxx e where c.j_sn=d.j_sn and d.ghs_sn=e.ghs_sn and "
-                                     "d.j_jhrq>=? and d.j_jhrq<=? and (d.j_sn like ? escape '\\' or e.ghs_name like ? escape '\\' or e.ghs_jm "
-                                     "like ? escape '\\' or e.ghs_sn like ? escape '\\')") +
-                          f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
-                      p);
+        cxGrid4->setRows(openSelect(
+            QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
+                           "b.zje from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from "
+                           "jxc_jhsp c,jxc_jhd d,jxc_ghsxx e where c.j_sn=d.j_sn and d.ghs_sn=e.ghs_sn and "
+                           "d.j_jhrq>=? and d.j_jhrq<=? and (d.j_sn like ? escape '\\' or e.ghs_name like ? escape "
+                           "'\\' or e.ghs_jm "
+                           "like ? escape '\\' or e.ghs_sn like ? escape '\\')") +
+                f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
+            p));
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         loadGoodsRows();
     } else if (rMxb->isChecked()) {
         panels->setCurrentIndex(2);
         QVariantList p{k, k, d1, d2};
         const QString f = filters(QString(), p);
-        cxGrid5->open(QStringLiteral("select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and (gl_djh like ? escape '\\' or "
-                                     "ghs_name like ? escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
-                          f + QStringLiteral(" order by id"),
-                      p);
+        cxGrid5->setRows(openSelect(
+            QStringLiteral(
+                "select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and (gl_djh like ? escape '\\' or "
+                "ghs_name like ? escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
+                f + QStringLiteral(" order by id"),
+            p));
     } else {
         panels->setCurrentIndex(0);
         QVariantList p{k, k, k, d1, d2};
         const QString f = filters(QStringLiteral("a."), p);
-        cxGrid2->open(QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,"
-                                     "'采购进货' as gtype from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
-                                     "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.j_sn like ? escape '\\' or "
-                                     "b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\') and a.j_jhrq>=? and a.j_jhrq<=?") +
-                          f + QStringLiteral(" order by a.id desc"),
-                      p);
+        cxGrid2->setRows(openSelect(
+            QStringLiteral(
+                "select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,"
+                "'采购进货' as gtype from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
+                "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.j_sn like ? escape '\\' or "
+                "b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\') and a.j_jhrq>=? and a.j_jhrq<=?") +
+                f + QStringLiteral(" order by a.id desc"),
+            p));
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
         loadLines();
     }
@@ -263,9 +270,10 @@ void TF_Cgth_Zdth::loadLines() {
     }
     const QString n = cxGrid2->currentText(QStringLiteral("j_sn"));
     ghsname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("ghs_name")));
-    cxGrid3->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                 "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
-                  {n});
+    cxGrid3->setRows(
+        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                                  "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
+                   {n}));
     if (cxGrid3->rowCount() > 0) cxGrid3->setCurrentRow(0);
 }
 
@@ -277,12 +285,14 @@ void TF_Cgth_Zdth::loadGoodsRows() {
     }
     gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
     const QString t = like(tchkKey->text().trimmed());
-    cxGrid1->open(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and a.gl_flag='cj' "
-                                 "and a.g_sn=? and (b.ghs_sn like ? escape '\\' or b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\' or a.gl_djh "
-                                 "like ? escape '\\') and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id"),
-                  {cxGrid4->currentText(QStringLiteral("g_sn")), t, t, t, t,
-                   tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
-                   tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))});
+    cxGrid1->setRows(openSelect(
+        QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and a.gl_flag='cj' "
+                       "and a.g_sn=? and (b.ghs_sn like ? escape '\\' or b.ghs_name like ? escape '\\' or b.ghs_jm "
+                       "like ? escape '\\' or a.gl_djh "
+                       "like ? escape '\\') and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id"),
+        {cxGrid4->currentText(QStringLiteral("g_sn")), t, t, t, t,
+         tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
+         tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}));
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
 }
 
@@ -422,11 +432,11 @@ void TF_Cgth_Zdth_Search::FormActivate() {
     const QDate today = Clock::today();
     tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
     tdate2->setDate(today);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
-    fillCxComboBoxSn(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
-                     QStringLiteral("id"), QStringLiteral("a_sn"));
+    fillCxComboBoxSn(comAdmin, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("a_sn"));
     comAdmin->setCurrentIndex(0);
     tghs->clear();
     tghs->setFocus();
@@ -467,17 +477,13 @@ TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(QWidget* parent) : JxcD
     connect(btnGhsExit, &QPushButton::clicked, this, &QDialog::close);
     connect(btnGhsModi, &QPushButton::clicked, this, [this] {
         if (cxGridGhs->currentRow() < 0) return;
-        const QString cls = partnerModiClass(PartnerKind::Supplier);
-        if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
-            editor->sn = cxGridGhs->currentText(QStringLiteral("ghs_sn"));
-            WindowRegistry::showModal(cls);
-        }
-        cxGridGhs->open(QString::fromLatin1(kGhsListSql));
+        open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
+        cxGridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
     });
 }
 
 void TF_Cgth_Zdth_Search_GhsSele::FormActivate() {
-    cxGridGhs->open(QString::fromLatin1(kGhsListSql));
+    cxGridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
     tkey->setFocus();
 }
 

@@ -4,16 +4,17 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
-#include "masterdata/PartnerWindows.h"
 #include "engine/purchasing/ContractService.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/FileDialogs.h"
 #include "ui/KeyFilter.h"
-#include "ui/MessageService.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Openers.h"
+#include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -261,7 +262,7 @@ void TF_Htgl::btnAddClick() {
         return msg::info(levelMessage("添加"));
     const bool supplier = kindOf() == QLatin1String("gs");
     if (position_.size() == 2) {
-        WindowRegistry::showModal(partnerAddClass(supplier ? PartnerKind::Supplier : PartnerKind::Customer));
+        open::partnerEditor(supplier ? PartnerKind::Supplier : PartnerKind::Customer, QString());
         showLevel1(kindOf());
         return;
     }
@@ -277,11 +278,8 @@ void TF_Htgl::btnModiClick() {
     if (!item) return;
     const bool supplier = kindOf() == QLatin1String("gs");
     if (position_.size() == 2) {
-        const QString cls = partnerModiClass(supplier ? PartnerKind::Supplier : PartnerKind::Customer);
-        if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
-            editor->sn = item->data(0, CodeRole).toString();
-            WindowRegistry::showModal(cls);
-        }
+        open::partnerEditor(supplier ? PartnerKind::Supplier : PartnerKind::Customer,
+                            item->data(0, CodeRole).toString());
         showLevel1(kindOf());
         return;
     }
@@ -368,8 +366,7 @@ void TF_Htgl_Add::FormActivate() {
     const QString key = login().payingDocumentNo;
     kind_ = key.left(2);
     code_ = key.mid(2, 8);
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
-                        QStringLiteral("where u_name<>''"), QStringLiteral("id"), QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), QString(), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
     if (!modify_) {
         tdate->setDate(Clock::today());

@@ -4,15 +4,16 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
-#include "masterdata/PartnerWindows.h"
+#include "engine/documents/DocumentQuery.h"
+#include "engine/masterdata/PartnerService.h"
 #include "sales/KhjhglCx.h"
 #include "sales/LoanCommon.h"
-#include "engine/documents/DocumentQuery.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -252,7 +253,7 @@ void TF_Khjhgl::FormActivate() {
     period->setRange(QDate(today.year(), today.month(), 1), today);
     tKhName1->clear();
     RzPanel_Kh->hide();
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
     clearConditions();
     login().currentCustomerSn.clear();
     btnSearch1Click();
@@ -338,7 +339,7 @@ void TF_Khjhgl::btnSearch1Click() {
     sql += QStringLiteral(" order by a.id desc");
     lastSql1_ = sql;
     lastParams1_ = params;
-    cxGrid1->open(sql, params);
+    cxGrid1->setRows(openSelect(sql, params));
     if (cxGrid1->rowCount() > 0)
         setKhjh2Value();
     else {
@@ -354,10 +355,11 @@ void TF_Khjhgl::setKhjh2Value() {
     if (cxGrid1->currentRow() < 0) return;
     khjh2Label->setText(cxGrid1->currentText(QStringLiteral("kh_name")) + QStringLiteral("  ") +
                         cxGrid1->currentText(QStringLiteral("g_name")));
-    cxGrid2->open(QStringLiteral("select a.*,b.g_name,b.dw_name,e.u_name,-a.jh_sl as sl,-a.jh_sl*a.jh_dj as zje from "
-                                 "jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn left join jxc_user e on a.u_sn=e.u_sn "
-                                 "where a.jh_flag='h' and a.g_sn=? order by a.id"),
-                  {cxGrid1->currentText(QStringLiteral("g_sn"))});
+    cxGrid2->setRows(
+        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,e.u_name,-a.jh_sl as sl,-a.jh_sl*a.jh_dj as zje from "
+                                  "jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn left join jxc_user e on a.u_sn=e.u_sn "
+                                  "where a.jh_flag='h' and a.g_sn=? order by a.id"),
+                   {cxGrid1->currentText(QStringLiteral("g_sn"))}));
 }
 
 void TF_Khjhgl::btnSearch2Click() {
@@ -369,7 +371,7 @@ void TF_Khjhgl::btnSearch2Click() {
     sql += customerNameCondition(tKhName2->text(), params);
     sql += lineConditions(period2, params);
     sql += QStringLiteral(" group by c.kh_sn,c.kh_name,c.kh_lwje,c.kh_lxr order by c.kh_sn");
-    cxGrid3->open(sql, params);
+    cxGrid3->setRows(openSelect(sql, params));
     setKhjh4Value();
 }
 
@@ -384,7 +386,7 @@ void TF_Khjhgl::setKhjh4Value() {
     QString sql = QString::fromLatin1(kLoanLinesSql) + QStringLiteral(" and a.kh_sn=?");
     sql += lineConditions(period2, params);
     sql += QStringLiteral(" order by a.id desc");
-    cxGrid4->open(sql, params);
+    cxGrid4->setRows(openSelect(sql, params));
 }
 
 void TF_Khjhgl::btnSearch3Click() {
@@ -406,7 +408,7 @@ void TF_Khjhgl::btnSearch3Click() {
     }
     sql += lineConditions(period3, params);
     sql += QStringLiteral(" group by b.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name order by b.g_sn");
-    cxGrid5->open(sql, params);
+    cxGrid5->setRows(openSelect(sql, params));
     setKhjh6Value();
 }
 
@@ -425,7 +427,7 @@ void TF_Khjhgl::setKhjh6Value() {
     }
     sql += lineConditions(period3, params);
     sql += QStringLiteral(" order by a.id desc");
-    cxGrid6->open(sql, params);
+    cxGrid6->setRows(openSelect(sql, params));
 }
 
 qint64 TF_Khjhgl::selectedLoanLineId() const {
@@ -435,8 +437,8 @@ qint64 TF_Khjhgl::selectedLoanLineId() const {
 
 void TF_Khjhgl::btn_KhjhClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh"));
-    if (!lastSql1_.isEmpty()) cxGrid1->open(lastSql1_, lastParams1_);
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    if (!lastSql1_.isEmpty()) cxGrid1->setRows(openSelect(lastSql1_, lastParams1_));
+    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
 }
 
 void TF_Khjhgl::btn_KhhhClick() {
@@ -450,7 +452,7 @@ void TF_Khjhgl::btn_JzxsClick() {
     if (selectedLoanLineId() == 0) return;
     login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Xs"));
-    if (!lastSql1_.isEmpty()) cxGrid1->open(lastSql1_, lastParams1_);
+    if (!lastSql1_.isEmpty()) cxGrid1->setRows(openSelect(lastSql1_, lastParams1_));
 }
 
 void TF_Khjhgl::btn_GjcxClick() {
@@ -561,12 +563,8 @@ void TF_Khjhgl::chooseAllCustomers() {
 
 void TF_Khjhgl::modifyCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
-    const QString cls = partnerModiClass(PartnerKind::Customer);
-    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
-    if (!editor) return;
-    editor->sn = cxGridKh->currentText(QStringLiteral("kh_sn"));
-    WindowRegistry::showModal(cls);
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
+    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
 }
 
 bool TF_Khjhgl::FormKeyDown(QKeyEvent* event) {

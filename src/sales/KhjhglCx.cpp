@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/masterdata/Lists.h"
 #include "sales/LoanCommon.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -86,18 +87,18 @@ TF_Khjhgl_Cx::TF_Khjhgl_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("借�
 
 void TF_Khjhgl_Cx::FormActivate() {
     login().currentCustomerSn.clear();
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
-    fillCxComboBoxWhere2(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("所有员工"),
-                         QStringLiteral("where u_name<>''"), QStringLiteral("id"), QStringLiteral("u_sn"));
+    fillCxComboBoxWhere2(comUser, lists::staff(), QStringLiteral("u_name"), QStringLiteral("所有员工"),
+                         QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
     const QDate today = Clock::today();
     tdate2->setDate(today);
     tdate1->setDate(QDate(today.year(), today.month(), 1));
     chkDisp->setChecked(false);
     RzPanel_Kh->hide();
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
 }
 
 void TF_Khjhgl_Cx::showKhPanel() {

@@ -5,9 +5,10 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/sales/LoanPosting.h"
 #include "sales/Khjhgl.h"
 #include "sales/LoanCommon.h"
-#include "engine/sales/LoanPosting.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -158,10 +159,11 @@ void LoanActionDialog::FormActivate() {
     jh_rq->setText(line.text(0, QStringLiteral("jh_rq")));
     jh_sl->setText(line.text(0, QStringLiteral("jh_sl")));
     gl_djh->setText(line.text(0, QStringLiteral("gl_djh")));
-    cxGrid->open(QStringLiteral("select a.g_sn,a.jh_sl,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_jhgl a,"
-                                "jxc_goods b where a.g_sn=b.g_sn and a.jh_flag='j' and a.kh_sn=? and a.jh_sl<>0 "
-                                "order by a.id"),
-                 {line.text(0, QStringLiteral("kh_sn"))});
+    cxGrid->setRows(
+        openSelect(QStringLiteral("select a.g_sn,a.jh_sl,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_jhgl a,"
+                                  "jxc_goods b where a.g_sn=b.g_sn and a.jh_flag='j' and a.kh_sn=? and a.jh_sl<>0 "
+                                  "order by a.id"),
+                   {line.text(0, QStringLiteral("kh_sn"))}));
     showLine(line);
     activating_ = false;
 }
@@ -268,8 +270,7 @@ bool TF_Khjhgl_Xs::eventFilter(QObject* watched, QEvent* event) {
 
 void TF_Khjhgl_Xs::showLine(const Rows& line) {
     RzPanel_Yhzh->hide();
-    fillComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("id"),
-                   QStringLiteral("yh_sn"));
+    fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
     if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
     const double price = line.number(0, QStringLiteral("g_sj"));
     tdj->setValue(price);

@@ -6,18 +6,18 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/sales/LoanPosting.h"
 #include "masterdata/PartnerPanel.h"
 #include "sales/LoanCommon.h"
-#include "engine/sales/LoanPosting.h"
-#include "shell/Tips.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
+#include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -139,7 +139,7 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     RzPanel_Kh1->hide();
     outer->addWidget(RzPanel_Kh1);
 
-    RzPanelKh = new PartnerPanel(PartnerKind::Customer, QString(), this);
+    RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, this);
     RzPanelKh->setMinimumHeight(200);
     outer->addWidget(RzPanelKh);
 
@@ -201,9 +201,10 @@ void TF_Khjhgl_Jh::startDocument() {
 void TF_Khjhgl_Jh::showNumber(const QString& n) { gldjh->setText(n); }
 
 void TF_Khjhgl_Jh::refreshLines() {
-    cxGrid->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b "
-                                "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
-                 {number(), login().operatorName});
+    cxGrid->setRows(openSelect(
+        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b "
+                       "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
+        {number(), login().operatorName}));
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);

@@ -1,5 +1,6 @@
 #include "sales/LoanCommon.h"
 
+#include "engine/masterdata/Lists.h"
 #include "ui/CodeCombo.h"
 
 namespace jxc::loans {
@@ -35,16 +36,13 @@ GridColumn counted(const char* field, const char* caption, int width) {
 }
 
 void fillStaff(CodeCombo* box, bool stockWorkOnly) {
-    fillCxComboBoxWhere(box, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
-                        stockWorkOnly ? QStringLiteral("where u_kc<>0 and u_name<>'' and u_name is not null")
-                                      : QStringLiteral("where u_name<>'' and u_name is not null"),
-                        QStringLiteral("id"), QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(box, stockWorkOnly ? lists::staff(StaffDuty::Stock) : lists::staff(), QStringLiteral("u_name"),
+                        QString(), QStringLiteral("u_sn"));
     if (box->count() > 0) box->setCurrentIndex(0);
 }
 
 void fillWarehouses(CodeCombo* box) {
-    fillComboBoxSn(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("id"),
-                   QStringLiteral("ck_sn"));
+    fillComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("ck_sn"));
 }
 
 void filterCustomers(Grid* grid, const QString& text) { grid->setQuickFilter(text.trimmed()); }

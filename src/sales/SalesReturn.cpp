@@ -7,18 +7,20 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "masterdata/PartnerWindows.h"
-#include "engine/sales/CustomerReturnPosting.h"
 #include "engine/documents/DocumentQuery.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/PartnerService.h"
+#include "engine/sales/CustomerReturnPosting.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -42,7 +44,6 @@ namespace {
 
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kSaveFirst = QStringLiteral("请先保存本次的退货单据！");
-const char* kStaffCondition = "where u_xs<>0 and u_name<>'' and u_name is not null";
 
 GridColumn money(const char* field, const char* caption, bool sum = false) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
@@ -428,17 +429,15 @@ void TF_Xsth::startDocument() {
     tkh->setText(getDefaultKhName());
     customerSn_ = getDefaultKhSn();
     tnote->clear();
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
-                        QString::fromLatin1(kStaffCondition), QStringLiteral("id"), QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"), QString(),
+                        QStringLiteral("u_sn"));
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
-    fillComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("id"),
-                   QStringLiteral("ck_sn"));
+    fillComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QStringLiteral("id"),
-                   QStringLiteral("yh_sn"));
+    fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     dateCg->setDate(Clock::today());
-    gridKh->open(QString::fromLatin1(kKhListSql));
+    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
     period->tdate1->setDate(Clock::today().addMonths(-1).addDays(1 - Clock::today().day()));
     period->tdate2->setDate(Clock::today());
     rDjb->blockSignals(true);
@@ -453,10 +452,11 @@ void TF_Xsth::startDocument() {
 void TF_Xsth::showNumber(const QString& number) { gldjh->setText(number); }
 
 void TF_Xsth::refreshLines() {
-    cxGrid->open(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
-                                "from jxc_xsthsp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? and b.a_name=? "
-                                "order by b.id"),
-                 {number(), login().operatorName});
+    cxGrid->setRows(openSelect(
+        QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
+                       "from jxc_xsthsp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? and b.a_name=? "
+                       "order by b.id"),
+        {number(), login().operatorName}));
     setLineButtons();
     updateTotals();
 }
@@ -632,12 +632,8 @@ void TF_Xsth::showBalance() {
 
 void TF_Xsth::btnKhModiClick() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
-    const QString cls = partnerModiClass(PartnerKind::Customer);
-    if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
-        editor->sn = gridKh->currentText(QStringLiteral("kh_sn"));
-        WindowRegistry::showModal(cls);
-    }
-    gridKh->open(QString::fromLatin1(kKhListSql));
+    open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
+    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
 }
 
 void TF_Xsth::dateCgChanged() {
@@ -738,24 +734,26 @@ void TF_Xsth::runQuery(const DocFilter& f) {
         views->setCurrentIndex(0);
         QVariantList params;
         const QString where = headerConditions(f, params);
-        gridXsthd->open(QStringLiteral("select a.*,-a.th_yfje as yfje,-a.th_sfje as sfje,(-a.th_yfje)-(-a.th_sfje) as wfje,"
-                                       "0 as yhje,'销售退货' as gtype,b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_xsthd a "
-                                       "join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-                                       "left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
-                            where + QStringLiteral(" order by a.id desc"),
-                        params);
+        gridXsthd->setRows(openSelect(
+            QStringLiteral("select a.*,-a.th_yfje as yfje,-a.th_sfje as sfje,(-a.th_yfje)-(-a.th_sfje) as wfje,"
+                           "0 as yhje,'销售退货' as gtype,b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_xsthd a "
+                           "join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                           "left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
+                where + QStringLiteral(" order by a.id desc"),
+            params));
         if (gridXsthd->rowCount() > 0) gridXsthd->setCurrentRow(0);
         loadHeaderLines();
     } else if (rHzb->isChecked()) {
         views->setCurrentIndex(1);
         QVariantList params;
         const QString where = headerConditions(f, params);
-        gridGoodsKhHZ->open(QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,"
-                                           "t.sl,t.zje from jxc_goods g,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as "
-                                           "zje from jxc_xsthsp c,jxc_xsthd a,jxc_khxx b where c.gl_djh=a.gl_djh and "
-                                           "a.kh_sn=b.kh_sn") +
-                                where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
-                            params);
+        gridGoodsKhHZ->setRows(
+            openSelect(QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,"
+                                      "t.sl,t.zje from jxc_goods g,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as "
+                                      "zje from jxc_xsthsp c,jxc_xsthd a,jxc_khxx b where c.gl_djh=a.gl_djh and "
+                                      "a.kh_sn=b.kh_sn") +
+                           where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+                       params));
         if (gridGoodsKhHZ->rowCount() > 0) gridGoodsKhHZ->setCurrentRow(0);
         loadGoodsRows();
     } else {
@@ -781,7 +779,7 @@ void TF_Xsth::runQuery(const DocFilter& f) {
                 params << f.operatorName;
             }
         }
-        gridGoodsList->open(sql + QStringLiteral(" order by a.id"), params);
+        gridGoodsList->setRows(openSelect(sql + QStringLiteral(" order by a.id"), params));
     }
 }
 
@@ -793,9 +791,10 @@ void TF_Xsth::loadHeaderLines() {
     }
     const QString n = gridXsthd->currentText(QStringLiteral("gl_djh"));
     gname->setText(n + QStringLiteral("  ") + gridXsthd->currentText(QStringLiteral("kh_name")));
-    gridXsth2->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                   "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id"),
-                    {n});
+    gridXsth2->setRows(
+        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+                                  "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id"),
+                   {n}));
 }
 
 void TF_Xsth::loadGoodsRows() {
@@ -805,9 +804,10 @@ void TF_Xsth::loadGoodsRows() {
         return;
     }
     gname2->setText(gridGoodsKhHZ->currentText(QStringLiteral("g_name")));
-    gridGoodsXsth->open(QStringLiteral("select a.*,-a.gl_sl as sl,-a.gl_zje as zje from jxc_goodslist a where "
-                                       "a.gl_flag='xt' and a.g_sn=? order by a.id"),
-                        {gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))});
+    gridGoodsXsth->setRows(
+        openSelect(QStringLiteral("select a.*,-a.gl_sl as sl,-a.gl_zje as zje from jxc_goodslist a where "
+                                  "a.gl_flag='xt' and a.g_sn=? order by a.id"),
+                   {gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))}));
 }
 
 bool TF_Xsth::previewQueried() {
@@ -892,8 +892,8 @@ bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
     }
     activating_ = true;
     LoginState& s = login();
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
-                        QString::fromLatin1(kStaffCondition), QStringLiteral("id"), QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"), QString(),
+                        QStringLiteral("u_sn"));
     comUser->setCurrentIndex(comUser->findText(h.text(0, QStringLiteral("u_name"))));
     comCk->setCurrentIndex(comCk->indexOfCode(h.text(0, QStringLiteral("ck_sn"))));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);

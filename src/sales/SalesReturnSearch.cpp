@@ -5,16 +5,18 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
-#include "masterdata/PartnerWindows.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/PartnerService.h"
 #include "sales/SalesReturn.h"
 #include "sales/Xscx.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
+#include "ui/Openers.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -81,11 +83,11 @@ void TF_Xsth_Search::FormActivate() {
     const QDate today = Clock::today();
     tdate1->setDate(today.addMonths(-1).addDays(1 - today.day()));
     tdate2->setDate(today);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
-    fillCxComboBoxSn(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
-                     QStringLiteral("id"), QStringLiteral("a_sn"));
+    fillCxComboBoxSn(comAdmin, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("a_sn"));
     comAdmin->setCurrentIndex(0);
     tkh->clear();
     tkh->setFocus();
@@ -167,7 +169,7 @@ TF_Xsth_Search_KhSele::TF_Xsth_Search_KhSele(QWidget* parent) : JxcDialog(parent
 
 void TF_Xsth_Search_KhSele::FormActivate() {
     tkey->clear();
-    gridKh->open(QString::fromLatin1(kKhListSql));
+    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
     if (QWidget* search = WindowRegistry::exists(QStringLiteral("TF_Xsth_Search"))
                               ? WindowRegistry::window(QStringLiteral("TF_Xsth_Search"))
                               : nullptr)
@@ -186,12 +188,8 @@ void TF_Xsth_Search_KhSele::btnKhOKClick() {
 
 void TF_Xsth_Search_KhSele::btnKhModiClick() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
-    const QString cls = partnerModiClass(PartnerKind::Customer);
-    if (auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls)) {
-        editor->sn = gridKh->currentText(QStringLiteral("kh_sn"));
-        WindowRegistry::showModal(cls);
-    }
-    gridKh->open(QString::fromLatin1(kKhListSql));
+    open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
+    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
 }
 
 bool TF_Xsth_Search_KhSele::FormKeyDown(QKeyEvent* event) {

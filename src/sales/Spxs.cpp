@@ -7,8 +7,9 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
 #include "masterdata/PartnerWindows.h"
-#include "masterdata/StaffWindows.h"
+#include "engine/masterdata/ShopService.h"
 #include "engine/sales/SalePosting.h"
 #include "sales/SpxsLines.h"
 #include "sales/SpxsSave.h"
@@ -17,6 +18,7 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Look.h"
@@ -472,14 +474,7 @@ TF_Spxs::TF_Spxs(QWidget* parent)
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
-        auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"));
-        if (!picker) return;
-        picker->target = comUser;
-        picker->duty = StaffDuty::Sales;
-        login().callerMode = QStringLiteral("xs");
-        WindowRegistry::showModal(QStringLiteral("TF_User2"));
-        login().callerMode.clear();
-        picker->target = nullptr;
+        open::pickHandler(comUser, StaffDuty::Sales);
     });
     // The receiving account is chosen while the received amount is typed.
     tssje->installEventFilter(this);
@@ -508,18 +503,14 @@ void TF_Spxs::startDocument() {
     tnote->clear();
     tsn2->clear();
     dateCg->setDate(Clock::today());
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
-                        QStringLiteral("where u_xs<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                        QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"), QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillCxComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("yh_sn"));
+    fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(0);
-    gridKh->open(QString::fromLatin1(kCustomersSql));
-    gridKhLs->open(QString::fromLatin1(kRecentCustomersSql));
+    gridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    gridKhLs->setRows(openSelect(QString::fromLatin1(kRecentCustomersSql)));
     btnSearch2Click();
     activating_ = false;
     tSptm->setFocus();
@@ -528,7 +519,7 @@ void TF_Spxs::startDocument() {
 void TF_Spxs::showNumber(const QString& number) { gldjh->setText(number); }
 
 void TF_Spxs::refreshLines() {
-    cxGrid->open(QString::fromLatin1(kLinesSql), {number(), login().operatorName});
+    cxGrid->setRows(openSelect(QString::fromLatin1(kLinesSql), {number(), login().operatorName}));
     setLineButtons();
     updateBottomJe();
 }
@@ -721,7 +712,7 @@ void TF_Spxs::addCustomer(bool takeIt) {
     WindowRegistry::showModal(cls);
     login().partnerSearchText.clear();
     disconnect(c);
-    gridKh->open(QString::fromLatin1(kCustomersSql));
+    gridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
     if (!takeIt || added.isEmpty()) return;
     for (int r = 0; r < gridKh->rowCount(); ++r) {
         if (gridKh->text(r, QStringLiteral("kh_sn")) == added) {
@@ -740,7 +731,7 @@ void TF_Spxs::modifyCustomer() {
     if (!editor) return;
     editor->sn = gridKh->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(cls);
-    gridKh->open(QString::fromLatin1(kCustomersSql));
+    gridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
 }
 
 void TF_Spxs::showCustomerCard() {
@@ -831,13 +822,13 @@ void TF_Spxs::btnSearch2Click() {
     const QString c = QStringLiteral("%") + customer + QStringLiteral("%");
     const QString k = QStringLiteral("%") + key + QStringLiteral("%");
     const QString before = currentPendingNumber();
-    cxGrid2->open(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
+    cxGrid2->setRows(openSelect(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
                                  "'已审核' end as status,b.kh_name,c.ck_name,d.u_name from jxc_shdj a,jxc_khxx b,"
                                  "jxc_ckxx c,jxc_user d where a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn "
                                  "and a.sh_flag='xs' and a.sh_djzt=0 and (b.kh_name like ? or b.kh_sn like ? or "
                                  "b.kh_jm like ?) and (a.gl_djh like ? or c.ck_name like ? or c.ck_sn like ? or "
                                  "a.sh_note like ?) order by a.id desc"),
-                  {c, c, c, k, k, k, k});
+                  {c, c, c, k, k, k, k}));
     int row = cxGrid2->rowCount() > 0 ? 0 : -1;
     for (int r = 0; r < cxGrid2->rowCount(); ++r)
         if (cxGrid2->text(r, QStringLiteral("gl_djh")) == before) row = r;
@@ -846,7 +837,7 @@ void TF_Spxs::btnSearch2Click() {
 }
 
 void TF_Spxs::showPendingCustomers() {
-    cxGrid4->open(QString::fromLatin1(kCustomersSql));
+    cxGrid4->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
     for (QCheckBox* c : {chkAllKh, chkListedKh}) c->setChecked(false);
     RzPanel_Kh2->show();
 }
@@ -867,9 +858,9 @@ void TF_Spxs::loadPendingLines() {
         return;
     }
     ghsname->setText(cxGrid2->currentText(QStringLiteral("kh_name")));
-    cxGrid3->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
+    cxGrid3->setRows(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
                                  "jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                  {n});
+                  {n}));
     const bool lines = cxGrid3->rowCount() > 0;
     for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) b->setEnabled(lines);
 }

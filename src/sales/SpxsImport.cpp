@@ -124,9 +124,9 @@ TF_Spxs_Cgd_Import::TF_Spxs_Cgd_Import(QWidget* parent)
 void TF_Spxs_Cgd_Import::FormActivate() {
     tkey->clear();
     cxGrid->setQuickFilter(QString());
-    cxGrid->open(QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name from "
+    cxGrid->setRows(openSelect(QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name from "
                                 "jxc_jhd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_ckxx c on "
-                                "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn order by a.id desc"));
+                                "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn order by a.id desc")));
     if (cxGrid->rowCount() > 0) cxGrid->setCurrentRow(0);
 }
 

@@ -20,10 +20,10 @@ void TF_Spxs_Kh::FormActivate() {
 }
 
 void TF_Spxs_Kh::loadQuotations() {
-    quoteGrid->open(QStringLiteral("select a.id,a.kb_bjrq,a.kb_bj,a.kb_note,b.g_sn,b.g_name,b.dw_name,b.gg_name,"
+    quoteGrid->setRows(openSelect(QStringLiteral("select a.id,a.kb_bjrq,a.kb_bj,a.kb_note,b.g_sn,b.g_name,b.dw_name,b.gg_name,"
                                    "b.color_name,b.g_jj,b.g_sj from jxc_khbj a,jxc_goods b where a.g_sn=b.g_sn and "
                                    "a.kh_sn=? order by a.id"),
-                    {customerSn_});
+                    {customerSn_}));
 }
 
 void TF_Spxs_Kh::openQuotation() {

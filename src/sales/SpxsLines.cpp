@@ -7,7 +7,6 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
-#include "masterdata/PriceList.h"
 #include "engine/sales/SalePosting.h"
 #include "sales/Spxs.h"
 #include "ui/Buttons.h"
@@ -15,6 +14,7 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Look.h"
 
@@ -181,9 +181,9 @@ void SaleLineDialog::recompute() {
 }
 
 void SaleLineDialog::loadSalesHistory(const QString& goodsSn) {
-    historyGrid->open(QStringLiteral("select b.ls_xsrq,a.* from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
+    historyGrid->setRows(openSelect(QStringLiteral("select b.ls_xsrq,a.* from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
                                      "a.g_sn=? order by a.id desc"),
-                      {goodsSn});
+                      {goodsSn}));
 }
 
 bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBelowCost) {
@@ -219,15 +219,10 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("商
         recompute();
     });
     connect(btnSpsj, &QPushButton::clicked, this, [this] {
-        auto* list = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
-        if (!list) return;
-        list->goodsSn = goodsSn();
-        list->deliver = [this](double price) {
+        open::pickSellingPrice(goodsSn(), [this](double price) {
             tgpjjj->setValue(price);
             recompute();
-        };
-        WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Price"));
-        list->deliver = nullptr;
+        });
     });
 }
 
@@ -255,10 +250,10 @@ void TF_Spxs_Sele::FormActivate() {
     btnSpsj->setEnabled(priceFree);
     recompute();
     loadSalesHistory(goods);
-    quoteGrid->open(QStringLiteral("select a.*,b.g_jj,b.g_sj,c.u_name from jxc_khbj a left join jxc_goods b on "
+    quoteGrid->setRows(openSelect(QStringLiteral("select a.*,b.g_jj,b.g_sj,c.u_name from jxc_khbj a left join jxc_goods b on "
                                    "a.g_sn=b.g_sn left join jxc_user c on a.u_sn=c.u_sn where a.g_sn=? and a.kh_sn=? "
                                    "order by a.id"),
-                    {goods, s.currentCustomerSn});
+                    {goods, s.currentCustomerSn}));
     const int quotes = pages->indexOf(quotePage);
     if (quoteGrid->rowCount() > 0 && quotes < 0)
         pages->insertTab(1, quotePage, QStringLiteral("报价记录"));

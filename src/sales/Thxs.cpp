@@ -1,27 +1,28 @@
 #include "sales/Thxs.h"
 
 #include "datalayer/Clock.h"
-#include "engine/documents/DocumentQuery.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "masterdata/PartnerPanel.h"
-#include "masterdata/ShopWindows.h"
-#include "masterdata/StaffWindows.h"
+#include "engine/documents/DocumentQuery.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/ShopService.h"
 #include "engine/sales/SalePosting.h"
-#include "sales/SpxsSave.h"
 #include "engine/sales/TransferSalePosting.h"
+#include "masterdata/PartnerPanel.h"
+#include "sales/SpxsSave.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -213,7 +214,8 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     head->setColumnStretch(5, 2);
     p1->addLayout(head);
 
-    RzPanelKh = new PartnerPanel(PartnerKind::Customer, QString::fromLatin1(kRecentCustomersSql), cxTab1);
+    RzPanelKh = new PartnerPanel(
+        PartnerKind::Customer, [] { return openSelect(QString::fromLatin1(kRecentCustomersSql)); }, cxTab1);
     p1->addWidget(RzPanelKh);
 
     RzPanel_Tm = new QWidget(cxTab1);
@@ -427,14 +429,7 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     connect(tmClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
     connect(yhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
     connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Thxs::showKhPanel);
-    connect(btnDjbz, &QPushButton::clicked, this, [this] {
-        auto* picker = WindowRegistry::windowAs<TF_Djbz>(QStringLiteral("TF_Djbz"));
-        if (!picker) return;
-        picker->setTarget(tnote);
-        login().callerMode = QStringLiteral("thxs");
-        WindowRegistry::showModal(QStringLiteral("TF_Djbz"));
-        login().callerMode.clear();
-    });
+    connect(btnDjbz, &QPushButton::clicked, this, [this] { open::pickRemark(tnote); });
     // A typed customer name only searches the panel: the customer is the row taken from it.
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) {
         RzPanel_Yhzh->hide();
@@ -451,14 +446,7 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
-        auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"));
-        if (!picker) return;
-        picker->target = comUser;
-        picker->duty = StaffDuty::Sales;
-        login().callerMode = QStringLiteral("thxs");
-        WindowRegistry::showModal(QStringLiteral("TF_User2"));
-        login().callerMode.clear();
-        picker->target = nullptr;
+        open::pickHandler(comUser, StaffDuty::Sales);
     });
     // The receiving account is chosen while the received amount is typed.
     tssje->installEventFilter(this);
@@ -486,15 +474,12 @@ void TF_Thxs::startDocument() {
     tnote->clear();
     tsn2->clear();
     dateCg->setDate(Clock::today());
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
-                        QStringLiteral("where u_xs<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                        QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"),
+                        QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillCxComboBoxSn(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("yh_sn"));
+    fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(0);
     RzPanelKh->reload();
     rDjb->setChecked(true);
@@ -507,7 +492,7 @@ void TF_Thxs::startDocument() {
 void TF_Thxs::showNumber(const QString& number) { gldjh->setText(number); }
 
 void TF_Thxs::refreshLines() {
-    cxGrid->open(QString::fromLatin1(kLinesSql), {number(), login().operatorName});
+    cxGrid->setRows(openSelect(QString::fromLatin1(kLinesSql), {number(), login().operatorName}));
     setLineButtons();
     updateBottomJe();
 }
@@ -798,40 +783,43 @@ void TF_Thxs::searchQuery() {
     const QString from = period->fromText(), to = period->toText();
     if (rDjb->isChecked()) {
         views->setCurrentIndex(0);
-        cxGrid2->open(QStringLiteral("select a.*,a.ls_yfje+a.ls_yhje-a.ls_sfje as wfje,a.ls_yfje+a.ls_yhje as yfje,"
-                                     "b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_lsxsd a join jxc_khxx b on "
-                                     "a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on "
-                                     "a.u_sn=d.u_sn where a.ls_dhbz=1 and (a.gl_djh like ?%1 or b.kh_name like ?%1 or "
-                                     "b.kh_jm like ?%1) and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc")
-                          .arg(QLatin1String(kLikeEscape)),
-                      {key, key, key, from, to});
+        cxGrid2->setRows(
+            openSelect(QStringLiteral("select a.*,a.ls_yfje+a.ls_yhje-a.ls_sfje as wfje,a.ls_yfje+a.ls_yhje as yfje,"
+                                      "b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_lsxsd a join jxc_khxx b on "
+                                      "a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on "
+                                      "a.u_sn=d.u_sn where a.ls_dhbz=1 and (a.gl_djh like ?%1 or b.kh_name like ?%1 or "
+                                      "b.kh_jm like ?%1) and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc")
+                           .arg(QLatin1String(kLikeEscape)),
+                       {key, key, key, from, to}));
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
         loadHeaderLines();
     } else if (rHzb->isChecked()) {
         views->setCurrentIndex(1);
-        cxGrid4->open(QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
-                                     "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
-                                     "jxc_lsxssp c,jxc_lsxsd a,jxc_khxx b where c.gl_djh=a.gl_djh and a.kh_sn=b.kh_sn "
-                                     "and a.ls_dhbz=1 and c.ls_dhbz=1 and a.ls_xsrq>=? and a.ls_xsrq<=? and "
-                                     "(a.gl_djh like ?%1 or b.kh_name like ?%1 or b.kh_jm like ?%1) group by c.g_sn) t "
-                                     "where g.g_sn=t.g_sn order by g.id")
-                          .arg(QLatin1String(kLikeEscape)),
-                      {from, to, key, key, key});
+        cxGrid4->setRows(openSelect(
+            QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
+                           "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
+                           "jxc_lsxssp c,jxc_lsxsd a,jxc_khxx b where c.gl_djh=a.gl_djh and a.kh_sn=b.kh_sn "
+                           "and a.ls_dhbz=1 and c.ls_dhbz=1 and a.ls_xsrq>=? and a.ls_xsrq<=? and "
+                           "(a.gl_djh like ?%1 or b.kh_name like ?%1 or b.kh_jm like ?%1) group by c.g_sn) t "
+                           "where g.g_sn=t.g_sn order by g.id")
+                .arg(QLatin1String(kLikeEscape)),
+            {from, to, key, key, key}));
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         loadGoodsLines();
     } else {
         views->setCurrentIndex(2);
         // One row per transfer line: a goods sold twice in one sale shows twice, not four times.
-        cxGrid6->open(QStringLiteral("select a.gl_djh,a.ls_xsrq as gl_kdrq,a.kh_sn,b.kh_name as ghs_name,c.g_sn,g.g_name,"
-                                     "g.dw_name,g.gg_name,g.color_name,u.u_name,c.ls_dj as gl_dj,c.ls_sl as gl_sl,"
-                                     "c.ls_zje as gl_zje,d.ghs_name as ghsname,c.ls_dhdj,c.ls_dhdj*c.ls_sl as dhzje,"
-                                     "k.ck_name from jxc_lsxssp c join jxc_lsxsd a on c.gl_djh=a.gl_djh join jxc_goods g "
-                                     "on c.g_sn=g.g_sn left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ghsxx d on "
-                                     "c.ghs_sn=d.ghs_sn left join jxc_user u on a.u_sn=u.u_sn left join jxc_ckxx k on "
-                                     "a.ck_sn=k.ck_sn where a.ls_dhbz=1 and c.ls_dhbz=1 and (a.gl_djh like ?%1 or "
-                                     "b.kh_name like ?%1) and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc,c.id")
-                          .arg(QLatin1String(kLikeEscape)),
-                      {key, key, from, to});
+        cxGrid6->setRows(openSelect(
+            QStringLiteral("select a.gl_djh,a.ls_xsrq as gl_kdrq,a.kh_sn,b.kh_name as ghs_name,c.g_sn,g.g_name,"
+                           "g.dw_name,g.gg_name,g.color_name,u.u_name,c.ls_dj as gl_dj,c.ls_sl as gl_sl,"
+                           "c.ls_zje as gl_zje,d.ghs_name as ghsname,c.ls_dhdj,c.ls_dhdj*c.ls_sl as dhzje,"
+                           "k.ck_name from jxc_lsxssp c join jxc_lsxsd a on c.gl_djh=a.gl_djh join jxc_goods g "
+                           "on c.g_sn=g.g_sn left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ghsxx d on "
+                           "c.ghs_sn=d.ghs_sn left join jxc_user u on a.u_sn=u.u_sn left join jxc_ckxx k on "
+                           "a.ck_sn=k.ck_sn where a.ls_dhbz=1 and c.ls_dhbz=1 and (a.gl_djh like ?%1 or "
+                           "b.kh_name like ?%1) and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc,c.id")
+                .arg(QLatin1String(kLikeEscape)),
+            {key, key, from, to}));
         if (cxGrid6->rowCount() > 0) cxGrid6->setCurrentRow(0);
     }
 }
@@ -845,10 +833,11 @@ void TF_Thxs::loadHeaderLines() {
     const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
     gname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("kh_name")));
     // The supplier shown is the line's own, the one its receipt went to.
-    cxGrid3->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,c.ghs_name from jxc_lsxssp a join jxc_goods b "
-                                 "on a.g_sn=b.g_sn left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn where a.gl_djh=? "
-                                 "order by a.id"),
-                  {n});
+    cxGrid3->setRows(openSelect(
+        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,c.ghs_name from jxc_lsxssp a join jxc_goods b "
+                       "on a.g_sn=b.g_sn left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn where a.gl_djh=? "
+                       "order by a.id"),
+        {n}));
 }
 
 void TF_Thxs::loadGoodsLines() {
@@ -858,10 +847,11 @@ void TF_Thxs::loadGoodsLines() {
         return;
     }
     gname2->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    cxGrid5->open(QStringLiteral("select a.*,b.ls_xsrq,b.kh_sn,c.ghs_name,d.kh_name from jxc_lsxssp a join jxc_lsxsd b on "
-                                 "a.gl_djh=b.gl_djh left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn left join jxc_khxx d on "
-                                 "b.kh_sn=d.kh_sn where a.g_sn=? and a.ls_dhbz=1 and b.ls_dhbz=1 order by a.id"),
-                  {cxGrid4->currentText(QStringLiteral("g_sn"))});
+    cxGrid5->setRows(openSelect(
+        QStringLiteral("select a.*,b.ls_xsrq,b.kh_sn,c.ghs_name,d.kh_name from jxc_lsxssp a join jxc_lsxsd b on "
+                       "a.gl_djh=b.gl_djh left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn left join jxc_khxx d on "
+                       "b.kh_sn=d.kh_sn where a.g_sn=? and a.ls_dhbz=1 and b.ls_dhbz=1 order by a.id"),
+        {cxGrid4->currentText(QStringLiteral("g_sn"))}));
     if (cxGrid5->rowCount() > 0) cxGrid5->setCurrentRow(0);
 }
 

@@ -68,12 +68,13 @@ QString TF_Thxs_Add::chosenListSql() const {
 
 void TF_Thxs_Add::loadRecent() {
     // The goods of the newest 100 purchase ledger rows that the warehouse holds, most often bought first.
-    cxGridRecent->open(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_cgpl as pl,"
-                                      "k.kc_sl,t.gl_kdrq from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,"
-                                      "gl_kdrq from jxc_goodslist where gl_flag='cj' and g_sn<>'00000000' order by id "
-                                      "desc limit 100) r group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn "
-                                      "and k.g_sn=a.g_sn and k.ck_sn=? order by pl desc,a.g_sn"),
-                       {warehouseSn()});
+    cxGridRecent->setRows(
+        openSelect(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_cgpl as pl,"
+                                  "k.kc_sl,t.gl_kdrq from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,"
+                                  "gl_kdrq from jxc_goodslist where gl_flag='cj' and g_sn<>'00000000' order by id "
+                                  "desc limit 100) r group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn "
+                                  "and k.g_sn=a.g_sn and k.ck_sn=? order by pl desc,a.g_sn"),
+                   {warehouseSn()}));
     cxGridRecent->setQuickFilter(tkey->text().trimmed());
 }
 

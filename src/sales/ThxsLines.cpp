@@ -76,7 +76,7 @@ TransferLineDialog::TransferLineDialog(const QString& caption, QWidget* parent) 
     row->addWidget(lzje);
     auto* v = static_cast<QVBoxLayout*>(layout());
     v->insertLayout(2, row);
-    RzPanelGhs = new PartnerPanel(PartnerKind::Supplier, QString(), this);
+    RzPanelGhs = new PartnerPanel(PartnerKind::Supplier, {}, this);
     v->insertWidget(3, RzPanelGhs, 1);
 
     pages->setTabText(pages->indexOf(historyGrid), QStringLiteral("客户消费该商品记录"));
@@ -126,13 +126,15 @@ double TransferLineDialog::lineAmount() const { return round4(txsj->value() * ts
 void TransferLineDialog::recompute() { lzje->setText(moneyText(lineAmount())); }
 
 void TransferLineDialog::loadHistory(const QString& goodsSn, const QString& customerSn, bool anyCustomer) {
-    historyGrid->open(QStringLiteral("select b.ls_xsrq,a.* from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
-                                     "a.g_sn=? order by a.id desc"),
-                      {goodsSn});
-    quoteGrid->open(QStringLiteral("select a.g_jj,a.g_sj,b.kb_bjrq,b.kb_bj,b.kb_note,c.u_name from jxc_goods a,jxc_khbj b "
-                                   "left join jxc_user c on b.u_sn=c.u_sn where a.g_sn=b.g_sn and b.g_sn=? and "
-                                   "(b.kh_sn=? or ?=1) order by b.id"),
-                    {goodsSn, customerSn, anyCustomer ? 1 : 0});
+    historyGrid->setRows(
+        openSelect(QStringLiteral("select b.ls_xsrq,a.* from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
+                                  "a.g_sn=? order by a.id desc"),
+                   {goodsSn}));
+    quoteGrid->setRows(openSelect(
+        QStringLiteral("select a.g_jj,a.g_sj,b.kb_bjrq,b.kb_bj,b.kb_note,c.u_name from jxc_goods a,jxc_khbj b "
+                       "left join jxc_user c on b.u_sn=c.u_sn where a.g_sn=b.g_sn and b.g_sn=? and "
+                       "(b.kh_sn=? or ?=1) order by b.id"),
+        {goodsSn, customerSn, anyCustomer ? 1 : 0}));
     pages->setTabVisible(pages->indexOf(quoteGrid), quoteGrid->rowCount() > 0);
     pages->setCurrentIndex(pages->count() - 1);
 }

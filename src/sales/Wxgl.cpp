@@ -5,16 +5,16 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "masterdata/PartnerWindows.h"
+#include "engine/documents/DocumentQuery.h"
+#include "engine/masterdata/PartnerService.h"
 #include "engine/sales/RepairPosting.h"
 #include "sales/WxglAdd.h"
-#include "engine/documents/DocumentQuery.h"
-#include "shell/maintenance/Reprint.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -241,7 +241,7 @@ void TF_Wxgl::FormActivate() {
     tdjh1->clear();
     period->setPeriod(DatePeriod::ThisMonth);
     btnSearch1Click();
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
     activating_ = false;
     cxGrid11->view()->setFocus();
 }
@@ -257,9 +257,10 @@ void TF_Wxgl::btnSearch1Click() {
     khname->clear();
     if (filterMode_ == QLatin1String("wx")) {
         // Customers without any document yet: new or repair-only customers.
-        cxGrid11->open(QStringLiteral("select kh_sn,kh_name,'' as a_name,'' as u_name,'' as ls_note,'' as gl_djh,"
+        cxGrid11->setRows(
+            openSelect(QStringLiteral("select kh_sn,kh_name,'' as a_name,'' as u_name,'' as ls_note,'' as gl_djh,"
                                       "'' as ls_xsrq,0 as yfje,0 as ls_sfje,0 as ls_yhje,0 as wfje from jxc_khxx "
-                                      "where kh_pl=0 order by id"));
+                                      "where kh_pl=0 order by id")));
     } else {
         QString sql = QStringLiteral(
             "select a.gl_djh,a.ls_xsrq,a.ls_yfje+a.ls_yhje as yfje,a.ls_sfje,a.ls_yhje,a.ls_yfje-a.ls_sfje as wfje,"
@@ -274,7 +275,7 @@ void TF_Wxgl::btnSearch1Click() {
         }
         if (filterMode_ == QLatin1String("sh")) sql += QStringLiteral(" and b.kh_pl>0");
         sql += QStringLiteral(" order by a.id desc");
-        cxGrid11->open(sql, params);
+        cxGrid11->setRows(openSelect(sql, params));
     }
     filterMode_.clear();
     setWxd2();
@@ -287,9 +288,10 @@ void TF_Wxgl::setWxd2() {
         return;
     }
     khname->setText(cxGrid11->currentText(QStringLiteral("kh_name")));
-    cxGrid12->open(QStringLiteral("select a.*,b.u_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn "
+    cxGrid12->setRows(
+        openSelect(QStringLiteral("select a.*,b.u_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn "
                                   "where a.kh_sn=? order by a.id desc"),
-                   {cxGrid11->currentText(QStringLiteral("kh_sn"))});
+                   {cxGrid11->currentText(QStringLiteral("kh_sn"))}));
 }
 
 void TF_Wxgl::secondTabOpened() {
@@ -316,7 +318,7 @@ void TF_Wxgl::btnSearch2Click() {
     if (filterMode_ == QLatin1String("wx")) sql += QStringLiteral(" and a.wx_wxfy<>0");
     if (filterMode_ == QLatin1String("sh")) sql += QStringLiteral(" and a.wx_pjfy<>0");
     sql += QStringLiteral(" order by a.id desc");
-    cxGrid21->open(sql, params);
+    cxGrid21->setRows(openSelect(sql, params));
     filterMode_.clear();
     setWxd4();
 }
@@ -329,7 +331,7 @@ void TF_Wxgl::setWxd4() {
     }
     const QString number = cxGrid21->currentText(QStringLiteral("gl_djh"));
     wxdbh->setText(number);
-    cxGrid22->open(QString::fromLatin1(kPartLinesSql), {number});
+    cxGrid22->setRows(openSelect(QString::fromLatin1(kPartLinesSql), {number}));
 }
 
 void TF_Wxgl::filterCustomers(const QString& mode) {
@@ -342,7 +344,7 @@ void TF_Wxgl::filterCustomers(const QString& mode) {
 
 void TF_Wxgl::showKhPanel() {
     tkey->clear();
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
     RzPanelKh->show();
     tkey->setFocus();
 }
@@ -358,19 +360,13 @@ void TF_Wxgl::btnKhOKClick() {
 
 void TF_Wxgl::btnKhModiClick() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
-    const QString cls = partnerModiClass(PartnerKind::Customer);
-    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
-    if (!editor) return;
-    editor->sn = cxGridKh->currentText(QStringLiteral("kh_sn"));
-    WindowRegistry::showModal(cls);
-    cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
+    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
 }
 
 void TF_Wxgl::addCustomer() {
-    const QString cls = partnerAddClass(PartnerKind::Customer);
-    if (!WindowRegistry::isRegistered(cls)) return;
-    WindowRegistry::showModal(cls);
-    if (RzPanelKh->isVisible()) cxGridKh->open(QString::fromLatin1(kCustomersSql));
+    if (!open::partnerEditor(PartnerKind::Customer, QString())) return;
+    if (RzPanelKh->isVisible()) cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
 }
 
 void TF_Wxgl::btnAddClick() {
@@ -421,7 +417,7 @@ bool TF_Wxgl::previewSale() {
     // A customer row of the 维修业务客户 list has no document.
     const QString number = cxGrid11->currentText(QStringLiteral("gl_djh"));
     if (number.isEmpty()) return false;
-    return reprint::previewDocument(number);
+    return open::documentReprint(number);
 }
 
 bool TF_Wxgl::printRepairList(bool secondTab) {

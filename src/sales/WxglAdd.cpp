@@ -1,20 +1,22 @@
 #include "sales/WxglAdd.h"
 
+#include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "datalayer/Clock.h"
-#include "masterdata/StaffWindows.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/ShopService.h"
 #include "engine/sales/RepairPosting.h"
 #include "sales/WxglParts.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -154,14 +156,7 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
-        auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"));
-        if (!picker) return;
-        picker->target = comUser;
-        picker->duty = StaffDuty::Sales;
-        login().callerMode = QStringLiteral("xs");
-        WindowRegistry::showModal(QStringLiteral("TF_User2"));
-        login().callerMode.clear();
-        picker->target = nullptr;
+        open::pickHandler(comUser, StaffDuty::Sales);
     });
 }
 
@@ -173,9 +168,8 @@ void TF_Wxgl_Add::startDocument() {
     tpjfy->setValue(0);
     thjfy->setValue(0);
     tnote->clear();
-    fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
-                        QStringLiteral("where u_xs<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                        QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"),
+                        QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
     activating_ = false;
     twxfy->setFocus();
@@ -184,7 +178,7 @@ void TF_Wxgl_Add::startDocument() {
 void TF_Wxgl_Add::showNumber(const QString& number) { gldjh->setText(number); }
 
 void TF_Wxgl_Add::updateBottomJe() {
-    cxGrid22->open(QString::fromLatin1(kLinesSql), {number()});
+    cxGrid22->setRows(openSelect(QString::fromLatin1(kLinesSql), {number()}));
     const bool lines = cxGrid22->rowCount() > 0;
     for (QPushButton* b : {btnModi, btnDel, btnPrin}) b->setVisible(lines);
     tpjfy->setValue(repairPartsFee(number()));

@@ -114,14 +114,14 @@ bool TF_Wxgl_Add2::goodsListQuery(int page, const QString& classSn, QString* sql
 void TF_Wxgl_Add2::loadRecent() {
     const bool bought = rJh->isChecked();
     // The goods of the newest 100 ledger rows of the kind that the parts warehouse holds.
-    cxGrid2->open(
+    cxGrid2->setRows(openSelect(
         QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_kc,k.kc_sl,t.gl_kdrq,a.") +
             (bought ? QStringLiteral("g_cgpl") : QStringLiteral("g_xspl")) +
             QStringLiteral(" as pl from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,gl_kdrq from "
                            "jxc_goodslist where gl_flag=? and g_sn<>'00000000' order by id desc limit 100) r "
                            "group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn and k.g_sn=a.g_sn and "
                            "k.ck_sn=? order by pl desc,a.g_sn"),
-        {bought ? QStringLiteral("cj") : QStringLiteral("xs"), partsWarehouse()});
+        {bought ? QStringLiteral("cj") : QStringLiteral("xs"), partsWarehouse()}));
     cxGrid2->setQuickFilter(tkey->text().trimmed());
 }
 

@@ -5,18 +5,18 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "sales/SalesReturn.h"
-#include "shell/Tips.h"
 #include "engine/documents/DocumentQuery.h"
+#include "sales/SalesReturn.h"
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
+#include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -286,8 +286,9 @@ void TF_Xsdjcx::FormActivate() {
     comNr->setCurrentIndex(1);
     comNr->blockSignals(false);
     rZxt->setChecked(true);
-    cxGrid6->open(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_bz,a.dw_name,a.color_name,a.gg_name,b.gc_name "
-                                 "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 order by a.id"));
+    cxGrid6->setRows(openSelect(
+        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_bz,a.dw_name,a.color_name,a.gg_name,b.gc_name "
+                       "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 order by a.id")));
     activating_ = false;
     // The opening list ignores the text of the last showing; the next search uses it.
     DocFilter f = plainFilter();
@@ -325,22 +326,24 @@ void TF_Xsdjcx::runSearch(const DocFilter& f) {
     QVariantList params;
     if (view == 0) {
         const QString where = saleConditions(f, params, QStringLiteral("a"), QStringLiteral("b"));
-        cxGrid2->open(QStringLiteral("select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name,"
-                                     "'商品销售' as gtype from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn left join "
-                                     "jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
-                          // "+a.id": the rows come from the date index and are then sorted, so a period
-                          // costs its own documents, not a walk through the whole table.
-                          where + QStringLiteral(" order by +a.id desc"),
-                      params);
+        cxGrid2->setRows(openSelect(
+            QStringLiteral("select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name,"
+                           "'商品销售' as gtype from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn left join "
+                           "jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
+                // "+a.id": the rows come from the date index and are then sorted, so a period
+                // costs its own documents, not a walk through the whole table.
+                where + QStringLiteral(" order by +a.id desc"),
+            params));
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
         setLsxsspList();
     } else if (view == 1) {
         const QString where = saleConditions(f, params);
-        cxGrid4->open(QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
-                                     "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
-                                     "jxc_lsxssp c,jxc_lsxsd d,jxc_khxx e where c.gl_djh=d.gl_djh and d.kh_sn=e.kh_sn") +
-                          where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
-                      params);
+        cxGrid4->setRows(openSelect(
+            QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
+                           "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
+                           "jxc_lsxssp c,jxc_lsxsd d,jxc_khxx e where c.gl_djh=d.gl_djh and d.kh_sn=e.kh_sn") +
+                where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+            params));
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         setGoodsList();
     } else if (view == 2) {
@@ -369,7 +372,7 @@ void TF_Xsdjcx::runSearch(const DocFilter& f) {
                 params << f.operatorName;
             }
         }
-        cxGrid5->open(sql + QStringLiteral(" order by +a.id"), params);  // the date index, then sorted
+        cxGrid5->setRows(openSelect(sql + QStringLiteral(" order by +a.id"), params));  // the date index, then sorted
     } else {
         const QString esc = QLatin1String(kLikeEscape);
         chartRows_ = openSelect(
@@ -393,10 +396,11 @@ void TF_Xsdjcx::setLsxsspList() {
     }
     const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
     ghsname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("kh_name")));
-    cxGrid3->open(QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
-                                 "b.gl_djh,b.ls_sl,b.ls_dj,b.ls_zje,b.ls_dzl,b.ls_zhje,b.ls_dj*b.ls_dzl as sj,b.a_name "
-                                 "from jxc_lsxssp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? order by b.id"),
-                  {n});
+    cxGrid3->setRows(openSelect(
+        QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
+                       "b.gl_djh,b.ls_sl,b.ls_dj,b.ls_zje,b.ls_dzl,b.ls_zhje,b.ls_dj*b.ls_dzl as sj,b.a_name "
+                       "from jxc_lsxssp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? order by b.id"),
+        {n}));
 }
 
 void TF_Xsdjcx::setGoodsList() {
@@ -408,12 +412,13 @@ void TF_Xsdjcx::setGoodsList() {
     gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
     const DocFilter f = plainFilter();
     const QString esc = QLatin1String(kLikeEscape);
-    cxGrid1->open(QStringLiteral("select a.*,b.kh_name,b.kh_jm from jxc_goodslist a,jxc_khxx b where a.ghs_sn=b.kh_sn and "
-                                 "a.gl_flag='xs' and a.g_sn=? and a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_djh like ?%1 or "
-                                 "b.kh_name like ?%1 or b.kh_jm like ?%1) order by +a.id")
-                      .arg(esc),
-                  {cxGrid4->currentText(QStringLiteral("g_sn")), dayText(f.from), endText(f.to), like(f.key),
-                   like(f.key), like(f.key)});
+    cxGrid1->setRows(openSelect(
+        QStringLiteral("select a.*,b.kh_name,b.kh_jm from jxc_goodslist a,jxc_khxx b where a.ghs_sn=b.kh_sn and "
+                       "a.gl_flag='xs' and a.g_sn=? and a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_djh like ?%1 or "
+                       "b.kh_name like ?%1 or b.kh_jm like ?%1) order by +a.id")
+            .arg(esc),
+        {cxGrid4->currentText(QStringLiteral("g_sn")), dayText(f.from), endText(f.to), like(f.key), like(f.key),
+         like(f.key)}));
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
 }
 

@@ -1,9 +1,9 @@
 #include "shell/Login.h"
 
-#include "datalayer/Lookups.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
+#include "engine/admin/LoginService.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
 #include "shell/Skin.h"
@@ -113,8 +113,7 @@ void TF_Login::FormActivate() {
     loading_ = true;
     RzPanel_Zt1->show();
     comAdmin->clear();
-    const Rows rows = openSelect(QStringLiteral("select a_name from jxc_admin order by id"));
-    for (int i = 0; i < rows.count(); ++i) comAdmin->addItem(rows.text(i, 0).trimmed());
+    for (const QString& name : operatorNames()) comAdmin->addItem(name);
     if (comAdmin->count() > 0) comAdmin->setCurrentIndex(0);
     tpwd->clear();
     tpwd->setFocus();
@@ -154,7 +153,7 @@ void TF_Login::btnOKClick() {
 }
 
 void TF_Login::btnCancelClick() {
-    if (login().lineCallerMode == QLatin1String("hb")) loginDone = QStringLiteral("1");
+    if (shiftChange) loginDone = QStringLiteral("1");
     close();
 }
 
@@ -163,8 +162,7 @@ void TF_Login::setAdminValue() {
     if (file.isEmpty()) return;
     Db::connectDatabase(file);
     comAdmin2->clear();
-    const Rows rows = openSelect(QStringLiteral("select a_name from jxc_admin order by id"));
-    for (int i = 0; i < rows.count(); ++i) comAdmin2->addItem(rows.text(i, 0).trimmed());
+    for (const QString& name : operatorNames()) comAdmin2->addItem(name);
     if (comAdmin2->count() > 0) comAdmin2->setCurrentIndex(0);
     tpwd2->clear();
     tpwd2->setFocus();
@@ -195,6 +193,8 @@ void TF_Login::done(int result) {
     FormClose();
 }
 
+// Only a login, or 取消/Esc during a shift change, keeps the program running: closing the window
+// by its title bar ends it, also during a shift change.
 void TF_Login::FormClose() {
     if (loginDone != QLatin1String("1")) terminateProgram();
 }

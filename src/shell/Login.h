@@ -30,6 +30,8 @@ public:
 
     // "1" once logged in, or once cancelled during a shift change.
     QString loginDone;
+    // Opened by the shift-change button: leaving it without a login keeps the current operator.
+    bool shiftChange = false;
     // A login asked for in the middle of a run (the data under the operator changed): leaving it
     // without logging in asks "是否要退出系统？" first instead of ending the program at once.
     bool confirmQuit = false;

@@ -1,10 +1,9 @@
 #include "shell/MainForm.h"
 
-#include "datalayer/Lookups.h"
 #include "datalayer/Clock.h"
-#include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
+#include "engine/admin/AdminService.h"
 #include "engine/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/MainMenu.h"
@@ -434,7 +433,7 @@ void TF_MainForm::setStatusPanes(const QString& admin, const QString& software) 
 void TF_MainForm::FormShow() {
     if (firstShowDone_) return;
     firstShowDone_ = true;
-    const QString skin = getFieldValue(QStringLiteral("select skin_name from jxc_skin"));
+    const QString skin = storedSkin();
     WindowRegistry::window(QStringLiteral("TF_Skin"));  // the program-wide skin window
     ChangeSkin(skin);
 
@@ -473,7 +472,7 @@ TF_MainForm::~TF_MainForm() {
 
 void TF_MainForm::refreshCaption() {
     if (!g_mainForm || !g_mainForm->loggedIn_) return;
-    const QString shortName = getFieldValue(QStringLiteral("select c_jc from jxc_company"));
+    const QString shortName = companyInfo().shortName;
     g_mainForm->setWindowTitle(kProductTitle + QStringLiteral(" [") + shortName + QStringLiteral("] 2012V1"));
 }
 
@@ -503,8 +502,9 @@ void TF_MainForm::btn_HbglClick() {
     connectLogin();
     auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
     if (!dlg) return;
-    login().lineCallerMode = QStringLiteral("hb");
-    connect(dlg, &QDialog::finished, this, [] { login().lineCallerMode.clear(); }, Qt::SingleShotConnection);
+    dlg->shiftChange = true;
+    connect(
+        dlg, &QDialog::finished, this, [dlg] { dlg->shiftChange = false; }, Qt::SingleShotConnection);
     WindowRegistry::showModal(QStringLiteral("TF_Login"));
 }
 

@@ -1,7 +1,6 @@
 #include "shell/Mryt.h"
 
-#include "datalayer/Clock.h"
-#include "datalayer/Db.h"
+#include "engine/admin/TipOfTheDay.h"
 #include "shell/ShellArt.h"
 
 #include <QCheckBox>
@@ -60,34 +59,20 @@ TF_Mryt::TF_Mryt(QWidget* parent) : JxcDialog(parent) {
 
 void TF_Mryt::FormActivate() {
     tipId_ = QStringLiteral("0");
-    chkDisp->setChecked(getFieldValue(QStringLiteral("select t_mryt from jxc_txdisp")) == QLatin1String("1"));
-
-    const Rows rows = openSelect(QStringLiteral("select id,mr_ts,mr_rq from jxc_mryt order by mr_state,id limit 2"));
-    if (rows.isEmpty()) {
+    chkDisp->setChecked(tips::shownAtStart());
+    const tips::Tip tip = tips::openingTip();
+    if (tip.id.isEmpty()) {
         // No tip at all: nothing to mark.
         lMsg->clear();
         storeCheckBox();
         return;
     }
-    const QString firstDate = rows.text(0, QStringLiteral("mr_rq"));
-    int pick = 0;
-    if (!firstDate.isEmpty() && firstDate != Clock::todayText()) pick = 1;
-    if (pick < rows.count()) {
-        showTipRow(rows.text(pick, QStringLiteral("id")), rows.text(pick, QStringLiteral("mr_ts")));
-        return;
-    }
-    const Rows first = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt order by id limit 1"));
-    showTipRow(first.text(0, QStringLiteral("id")), first.text(0, QStringLiteral("mr_ts")));
+    showTipRow(tip.id, tip.text);
 }
 
 void TF_Mryt::showTipRow(const QString& id, const QString& text) {
     tipId_ = id;
-    {
-        Transaction t;
-        execSQL(QStringLiteral("update jxc_mryt set mr_state='0'"));
-        execSQL(QStringLiteral("update jxc_mryt set mr_state='1',mr_rq=? where id=?"), {Clock::todayText(), id.toLongLong()});
-        t.commit();
-    }
+    tips::markShown(id);
     storeCheckBox();
     lMsg->setText(text);
     fitText();
@@ -104,25 +89,16 @@ void TF_Mryt::showEvent(QShowEvent* event) {
     fitText();
 }
 
-void TF_Mryt::storeCheckBox() {
-    execSQL(QStringLiteral("update jxc_txdisp set t_mryt=?"),
-            {chkDisp->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
-}
+void TF_Mryt::storeCheckBox() { tips::setShownAtStart(chkDisp->isChecked()); }
 
 void TF_Mryt::btnNextClick() {
-    const qlonglong id = tipId_.toLongLong();
-    Rows r = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt where id>? order by id limit 1"), {id});
-    if (r.isEmpty()) r = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt order by id limit 1"));
-    if (r.isEmpty()) return;
-    showTipRow(r.text(0, QStringLiteral("id")), r.text(0, QStringLiteral("mr_ts")));
+    const tips::Tip tip = tips::nextTip(tipId_);
+    if (!tip.id.isEmpty()) showTipRow(tip.id, tip.text);
 }
 
 void TF_Mryt::btnPrevClick() {
-    const qlonglong id = tipId_.toLongLong();
-    Rows r = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt where id<? order by id desc limit 1"), {id});
-    if (r.isEmpty()) r = openSelect(QStringLiteral("select id,mr_ts from jxc_mryt order by id desc limit 1"));
-    if (r.isEmpty()) return;
-    showTipRow(r.text(0, QStringLiteral("id")), r.text(0, QStringLiteral("mr_ts")));
+    const tips::Tip tip = tips::previousTip(tipId_);
+    if (!tip.id.isEmpty()) showTipRow(tip.id, tip.text);
 }
 
 void TF_Mryt::btnExitClick() {

@@ -12,9 +12,11 @@ bool keepOperatorOrLogInAgain(const QString& goneMessage) {
     if (operatorRoleOf(s.operatorName, &s.operatorRole)) return true;
     msg::info(goneMessage);
     s.operatorRole.clear();
-    s.lineCallerMode.clear();  // a first login, not a shift change
     auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
-    if (dlg) dlg->confirmQuit = true;
+    if (dlg) {
+        dlg->shiftChange = false;  // a first login
+        dlg->confirmQuit = true;
+    }
     WindowRegistry::showModal(QStringLiteral("TF_Login"));
     return false;
 }

@@ -1,6 +1,6 @@
 #include "shell/Skin.h"
 
-#include "datalayer/Db.h"
+#include "engine/admin/AdminService.h"
 #include "ui/Look.h"
 
 #include <QApplication>
@@ -325,14 +325,14 @@ TF_Skin::TF_Skin(QWidget* parent) : JxcDialog(parent) {
 
 void TF_Skin::FormActivate() {
     loading_ = true;
-    const QString stored = getFieldValue(QStringLiteral("select skin_name from jxc_skin"));
+    const QString stored = storedSkin();
     comSkin->setCurrentIndex(comSkin->findData(stored));
     loading_ = false;
 }
 
 void TF_Skin::btnOKClick() {
     if (comSkin->currentIndex() < 0) return;
-    execSQL(QStringLiteral("update jxc_skin set skin_name=?"), {comSkin->currentData().toString()});
+    storeSkin(comSkin->currentData().toString());
     close();
 }
 

@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/Schema.h"
+#include "engine/admin/BackupService.h"
 #include "shell/About.h"
 #include "shell/Bqjl.h"
 #include "shell/Loading.h"
@@ -60,7 +61,7 @@ QStringList removeLeftoverFiles() {
     QStringList folders{dataDir(), appHome()};
     try {
         // As stored: a folder's name may begin or end with spaces.
-        const QString backupFolder = getFieldValue(QStringLiteral("select back_path from jxc_backup"));
+        const QString backupFolder = loadBackupSettings().path;
         if (!backupFolder.trimmed().isEmpty()) folders << backupFolder;
     } catch (const DbError&) {
     }

@@ -6,7 +6,6 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "shell/Tips.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocQuery.h"
 #include "ui/Attempt.h"
@@ -14,10 +13,11 @@
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
+#include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -143,7 +143,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocumentWindow(numberingOf(LossKind::Loss), 
     });
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
-        pickStaff(comUser, QStringLiteral("bsby"));
+        pickStaff(comUser);
     });
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (!activating_ && i == 1) cxTab2->enter();
@@ -191,10 +191,11 @@ void TF_Bsby::showNumber(const QString& n) { gldjh->setText(n); }
 
 void TF_Bsby::refreshLines() {
     const LossTables t = lossTables(kind());
-    cxGrid->open(QStringLiteral("select a.*,a.%1 as sl,a.%2 as dnote,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name "
-                                "from %3 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id")
-                     .arg(t.qty, t.lineNote, t.lines),
-                 {number(), login().operatorName});
+    cxGrid->setRows(openSelect(
+        QStringLiteral("select a.*,a.%1 as sl,a.%2 as dnote,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name "
+                       "from %3 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id")
+            .arg(t.qty, t.lineNote, t.lines),
+        {number(), login().operatorName}));
     setLineButtons();
 }
 
@@ -350,7 +351,8 @@ void TF_Bsby_Confirm::FormActivate() {
     GridColumn price = moneyColumn("tmp_ckje", "成本价");
     price.displayFormat = QStringLiteral("￥,0.00;-￥,0.00");
     cxGrid->setColumns({name, price, qty, qtyColumn("tmp_currkc", "当前库存数量", false), after});
-    cxGrid->open(QStringLiteral("select * from jxc_cfsptmp where a_name=? order by id"), {login().operatorName});
+    cxGrid->setRows(
+        openSelect(QStringLiteral("select * from jxc_cfsptmp where a_name=? order by id"), {login().operatorName}));
 }
 
 void TF_Bsby_Confirm::confirm() {

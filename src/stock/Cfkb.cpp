@@ -7,8 +7,8 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "shell/Tips.h"
 #include "engine/documents/DocumentQuery.h"
+#include "engine/masterdata/Lists.h"
 #include "stock/StockCommon.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -16,10 +16,11 @@
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
+#include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -318,16 +319,18 @@ void ConversionPage::showGoodsPicker(bool forLines, const QString& filter) {
         return;
     }
     if (split_ && !forLines) {
-        gridGoods->open(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.kc_sl as kc,a.dw_name,a.gg_name,a.color_name,"
-                                       "a.g_jj,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
-                                       "a.g_sn<>'00000000' and a.g_jy=0 and b.ck_sn=? order by a.g_sn"),
-                        {comCk->currentCode()});
+        gridGoods->setRows(
+            openSelect(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.kc_sl as kc,a.dw_name,a.gg_name,a.color_name,"
+                                      "a.g_jj,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
+                                      "a.g_sn<>'00000000' and a.g_jy=0 and b.ck_sn=? order by a.g_sn"),
+                       {comCk->currentCode()}));
     } else {
         // The header goods is not one of its own pieces or components.
         const QString leaveOut = split_ ? tsp->text().trimmed() : (forLines ? headerGoods_ : QString());
-        gridGoods->open(QStringLiteral("select g_sn,g_name,g_jm,g_kc as kc,dw_name,gg_name,color_name,g_jj,0 as kc_cbj "
-                                       "from jxc_goods where g_sn<>'00000000' and g_jy=0 and g_sn<>? order by g_sn"),
-                        {leaveOut});
+        gridGoods->setRows(
+            openSelect(QStringLiteral("select g_sn,g_name,g_jm,g_kc as kc,dw_name,gg_name,color_name,g_jj,0 as kc_cbj "
+                                      "from jxc_goods where g_sn<>'00000000' and g_jy=0 and g_sn<>? order by g_sn"),
+                       {leaveOut}));
     }
     tGoods->setText(filter);
     gridGoods->setQuickFilter(filter);
@@ -422,11 +425,12 @@ bool ConversionPage::next1() {
 
 void ConversionPage::loadLines() {
     const QString p = split_ ? QStringLiteral("cf") : QStringLiteral("kb");
-    cxGrid->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_%1sp a left "
-                                "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
-                                "a.gl_djh=? and a.a_name=? order by a.id")
-                     .arg(p),
-                 {number_, login().operatorName});
+    cxGrid->setRows(
+        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_%1sp a left "
+                                  "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
+                                  "a.gl_djh=? and a.a_name=? order by a.id")
+                       .arg(p),
+                   {number_, login().operatorName}));
     btnNext2->setEnabled(cxGrid->rowCount() > 0);
 }
 
@@ -507,7 +511,8 @@ bool ConversionPage::next2() {
     if (cxGrid->rowCount() == 0) return false;
     const ConversionDoc d = document();
     if (!attempt([&] { split_ ? fillSplitPreview(d, login()) : fillBundlePreview(d, login()); })) return false;
-    cxGridTmp->open(QStringLiteral("select * from jxc_cfsptmp where a_name=? order by id"), {login().operatorName});
+    cxGridTmp->setRows(
+        openSelect(QStringLiteral("select * from jxc_cfsptmp where a_name=? order by id"), {login().operatorName}));
     steps->setCurrentIndex(2);
     return true;
 }
@@ -672,7 +677,7 @@ void CfkbQuery::search() {
     QVariantList params{Clock::dateText(tdate11->date()), Clock::dateText(tdate12->date()), t, t, t};
     if (!filterCk.isEmpty()) sql += QStringLiteral(" and a.ck_sn=?"), params << filterCk;
     if (!filterStaff.isEmpty()) sql += QStringLiteral(" and a.u_sn=?"), params << filterStaff;
-    gridHead->open(sql + QStringLiteral(" order by a.id desc"), params);
+    gridHead->setRows(openSelect(sql + QStringLiteral(" order by a.id desc"), params));
     if (gridHead->rowCount() > 0) gridHead->setCurrentRow(0);
     showLines();
 }
@@ -684,11 +689,12 @@ void CfkbQuery::showLines() {
         gridLines->clear();
         return;
     }
-    gridLines->open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_%1sp a left "
-                                   "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
-                                   "a.gl_djh=? order by a.id")
-                        .arg(bundles() ? QStringLiteral("kb") : QStringLiteral("cf")),
-                    {n});
+    gridLines->setRows(
+        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_%1sp a left "
+                                  "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
+                                  "a.gl_djh=? order by a.id")
+                       .arg(bundles() ? QStringLiteral("kb") : QStringLiteral("cf")),
+                   {n}));
 }
 
 bool CfkbQuery::preview() {
@@ -750,12 +756,11 @@ TF_Cfkb_Cx::TF_Cfkb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("拆分/�
 }
 
 void TF_Cfkb_Cx::FormActivate() {
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
-    fillCxComboBoxWhere2(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("所有经办人"),
-                         QStringLiteral("where u_kc<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                         QStringLiteral("u_sn"));
+    fillCxComboBoxWhere2(comUser, lists::staff(StaffDuty::Stock), QStringLiteral("u_name"),
+                         QStringLiteral("所有经办人"), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
 }
 

@@ -4,9 +4,10 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/stock/StockQueries.h"
 #include "stock/Kccx.h"
 #include "stock/KccxJth.h"
-#include "engine/stock/StockQueries.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -113,8 +114,8 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
 
 void TF_Kcbj::FormActivate() {
     resetting_ = true;
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
     tkey->clear();
     detailPeriod->setRange(QDate(Clock::today().year(), Clock::today().month(), 1), Clock::today());
@@ -126,7 +127,7 @@ void TF_Kcbj::btnCxClick() {
     const QString code = comCk->currentCode();
     const stockquery::Query q = stockquery::alarmList(tkey->text(), code == kExtraEntryCode ? QString() : code);
     resetting_ = true;
-    grid->open(q.sql, q.params);
+    grid->setRows(openSelect(q.sql, q.params));
     resetting_ = false;
     btnSearch1Click();
 }
@@ -138,7 +139,7 @@ void TF_Kcbj::btnSearch1Click() {
     const QString code = comCk->currentCode();
     const stockquery::Query q = stockquery::ledger(goods, detailPeriod->fromText(), detailPeriod->toText(),
                                                    code == kExtraEntryCode ? QString() : code, 4);
-    cxGrid2->open(q.sql, q.params);
+    cxGrid2->setRows(openSelect(q.sql, q.params));
 }
 
 void TF_Kcbj::btnModi1Click() {
@@ -280,7 +281,7 @@ void TF_Kccx_Pc::FormActivate() {
         sql += QStringLiteral(" and t.ck_sn=?");
         params << warehouses->currentCode();
     }
-    grid->open(sql + QStringLiteral(" order by t.id"), params);
+    grid->setRows(openSelect(sql + QStringLiteral(" order by t.id"), params));
 }
 
 }  // namespace jxc

@@ -1,6 +1,7 @@
 #include "stock/Kccb.h"
 
 #include "datalayer/Clock.h"
+#include "engine/masterdata/Lists.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Report.h"
@@ -91,8 +92,8 @@ void TF_Kccb::FormActivate() {
     nian2->setValue(year);
     yue1->setValue(1);
     yue2->setValue(12);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
     cxPage->setCurrentIndex(0);
     activating_ = false;
@@ -129,7 +130,7 @@ void TF_Kccb::setChartValue() {
     o.colourEach = true;
     o.valueFormat = QStringLiteral("0.00");
     chart1->setOptions(o);
-    chart1->addSeries(Chart::Bar, q.sql, q.params, QStringLiteral("js_rq"), QStringLiteral("zje"));
+    chart1->addSeries(Chart::Bar, openSelect(q.sql, q.params), QStringLiteral("js_rq"), QStringLiteral("zje"));
 }
 
 void TF_Kccb::exportList() {

@@ -6,6 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "engine/masterdata/GoodsService.h"
+#include "engine/masterdata/Lists.h"
 #include "stock/KccxJth.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
@@ -340,8 +341,8 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
 void TF_Kccx::FormActivate() {
     resetting_ = true;
     cxPage->setCurrentWidget(cxTab1);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
     tsplb->setText(QStringLiteral("所有类别"));
     tkey->clear();
@@ -384,10 +385,11 @@ void TF_Kccx::btnCx1Click() {
 // The list opens paged: the goods codes, search fields and footer figures of every row at once,
 // the other columns a page at a time as rows are shown.
 void TF_Kccx::rerun() {
-    grid->openPaged(index_.sql, index_.params, QStringLiteral("g_sn"), [page = page_](const QStringList& goods) {
-        const stockquery::Query q = page(goods);
-        return std::make_pair(q.sql, SqlParams(q.params));
-    });
+    grid->setPaged({QStringLiteral("g_sn"), [index = index_] { return openSelect(index.sql, index.params); },
+                    [page = page_](const QStringList& goods) {
+                        const stockquery::Query q = page(goods);
+                        return openSelect(q.sql, q.params);
+                    }});
 }
 
 void TF_Kccx::showFindResult(const stockquery::FindFilter& filter) {
@@ -539,7 +541,7 @@ void TF_Kccx::printList() {
 void TF_Kccx::btnSearch1Click() {
     const stockquery::Query q =
         stockquery::movementSummary(tName->text(), summaryPeriod->fromText(), summaryPeriod->toText());
-    cxGrid2->open(q.sql, q.params);
+    cxGrid2->setRows(openSelect(q.sql, q.params));
 }
 
 void TF_Kccx::loadGoodsBrowser() {
@@ -547,7 +549,7 @@ void TF_Kccx::loadGoodsBrowser() {
         "select a.g_sn,a.g_name,b.gc_name,a.g_jm,a.g_jy,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_bz,a.gc_sn "
         "from jxc_goods a join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_sn<>?");
     if (!chkDisp->isChecked()) sql += QStringLiteral(" and a.g_jy=0");
-    cxGrid3->open(sql + QStringLiteral(" order by a.g_sn"), {stockquery::kReservedGoods});
+    cxGrid3->setRows(openSelect(sql + QStringLiteral(" order by a.g_sn"), {stockquery::kReservedGoods}));
 }
 
 void TF_Kccx::filterByClass(const QString& classSn) {
@@ -647,10 +649,11 @@ void TF_Kccx_Cx::FormActivate() {
     tGhs->setFocus();
     supplierPanel->hide();
     resize(width(), 200);
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
-    supplierGrid->open(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id"));
+    supplierGrid->setRows(
+        openSelect(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id")));
     searched = false;
 }
 

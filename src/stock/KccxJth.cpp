@@ -125,7 +125,7 @@ void TF_Kccx_Jth::FormActivate() {
 
 void TF_Kccx_Jth::openList() {
     const stockquery::Query q = reference::list(purchaseTab() ? QStringLiteral("j") : QStringLiteral("t"));
-    currentGrid()->open(q.sql, q.params);
+    currentGrid()->setRows(openSelect(q.sql, q.params));
 }
 
 void TF_Kccx_Jth::modifyQuantity() {
@@ -378,7 +378,8 @@ void TF_Kccx_Add::FormActivate() {
     classTree->reload();
     classTree->setCurrentIndex(classTree->model()->index(0, 0));
     classTree->hide();
-    supplierGrid->open(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id"));
+    supplierGrid->setRows(
+        openSelect(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id")));
     supplierGrid->hide();
     tsplb->clear();
     classSn_.clear();
@@ -402,17 +403,17 @@ void TF_Kccx_Add::chooseClass() {
 void TF_Kccx_Add::searchByCondition() {
     const stockquery::Query q = reference::candidatesByCondition(period->fromText(), period->toText(), classSn_,
                                                                  tXssl->text().toDouble(), tKcsl->text().toDouble());
-    cxGrid1->open(q.sql, q.params);
+    cxGrid1->setRows(openSelect(q.sql, q.params));
 }
 
 void TF_Kccx_Add::searchByGoods() {
     const stockquery::Query q = reference::candidatesByGoods(tsp->text(), chkBj->isChecked());
-    cxGrid1->open(q.sql, q.params);
+    cxGrid1->setRows(openSelect(q.sql, q.params));
 }
 
 void TF_Kccx_Add::searchBySupplier() {
     const stockquery::Query q = reference::candidatesBySupplier(tghs->text());
-    cxGrid1->open(q.sql, q.params);
+    cxGrid1->setRows(openSelect(q.sql, q.params));
 }
 
 void TF_Kccx_Add::addCurrent() {

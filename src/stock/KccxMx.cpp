@@ -2,8 +2,10 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "shell/maintenance/Reprint.h"
+#include "engine/documents/DocumentReprint.h"
+#include "engine/masterdata/Lists.h"
 #include "ui/CodeCombo.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 
 #include <QHBoxLayout>
@@ -119,8 +121,8 @@ TF_Kccx_Mx::TF_Kccx_Mx(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
 }
 
 void TF_Kccx_Mx::FormActivate() {
-    fillCxComboBoxSn(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
     QueryWindow::FormActivate();
 }
@@ -131,9 +133,9 @@ void TF_Kccx_Mx::runQuery() {
     const stockquery::Query q =
         stockquery::ledger(goods, period->fromText(), period->toText(), code == kExtraEntryCode ? QString() : code);
     grid->setQuickFilter(QString());
-    grid->open(q.sql, q.params);
+    grid->setRows(openSelect(q.sql, q.params));
     const stockquery::Query s = stockquery::warehouseStock(goods);
-    cxGrid2->open(s.sql, s.params);
+    cxGrid2->setRows(openSelect(s.sql, s.params));
 }
 
 void TF_Kccx_Mx::filterByKind(const QString& prefix) {
@@ -150,7 +152,7 @@ void TF_Kccx_Mx::btn_ChaKanClick() {
     }
     if (reprint::templateFor(djh).isEmpty() || djh.startsWith(QLatin1String("GF")) || djh.startsWith(QLatin1String("KF")))
         return;
-    reprint::previewDocument(djh);
+    open::documentReprint(djh);
 }
 
 }  // namespace jxc

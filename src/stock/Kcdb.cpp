@@ -129,7 +129,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
     });
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
-        pickStaff(comUser, QStringLiteral("kcdb"));
+        pickStaff(comUser);
     });
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (!activating_ && i == 1) cxTab2->enter();
@@ -160,10 +160,11 @@ void TF_Kcdb::startDocument() {
 void TF_Kcdb::showNumber(const QString& n) { gldjh->setText(n); }
 
 void TF_Kcdb::refreshLines() {
-    cxGrid->open(QStringLiteral("select a.*,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,b.g_sj,"
-                                "a.db_sl*coalesce(b.g_sj,0) as zje from jxc_dbsp a,jxc_goods b where a.g_sn=b.g_sn and "
-                                "a.gl_djh=? and a.a_name=? order by a.id"),
-                 {number(), login().operatorName});
+    cxGrid->setRows(openSelect(
+        QStringLiteral("select a.*,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,b.g_sj,"
+                       "a.db_sl*coalesce(b.g_sj,0) as zje from jxc_dbsp a,jxc_goods b where a.g_sn=b.g_sn and "
+                       "a.gl_djh=? and a.a_name=? order by a.id"),
+        {number(), login().operatorName}));
     setLineButtons();
 }
 

@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/masterdata/Lists.h"
 #include "engine/stock/StockQueries.h"
 #include "engine/stock/StocktakingPosting.h"
 #include "ui/Attempt.h"
@@ -10,11 +11,11 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -59,17 +60,16 @@ QString codeOrEmpty(const CodeCombo* box) {
 
 void fillWarehouses(CodeCombo* box, bool withAll) {
     if (withAll)
-        fillCxComboBoxSn(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                         QStringLiteral("id"), QStringLiteral("ck_sn"));
+        fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                         QStringLiteral("ck_sn"));
     else
-        fillComboBoxSn(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("id"),
-                       QStringLiteral("ck_sn"));
+        fillComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("ck_sn"));
     box->setCurrentIndex(0);
 }
 
 void fillOperators(CodeCombo* box) {
-    fillCxComboBoxSn(box, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
-                     QStringLiteral("id"), QStringLiteral("a_sn"));
+    fillCxComboBoxSn(box, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("a_sn"));
     box->setCurrentIndex(0);
 }
 
@@ -281,11 +281,12 @@ void TF_Kcpd::FormActivate() {
 }
 
 void TF_Kcpd::openSheets() {
-    sheetGrid->open(QStringLiteral("select a.gl_djh,max(a.pd_rq) as rq,max(b.ck_name) as ckname,max(a.a_name) as aname,"
-                                   "count(*) as djsl,sum(a.pd_sl) as pdsl,max(a.pd_note) as dnote from jxc_kcpd a,"
-                                   "jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0") +
-                        sheetFilter_ + QStringLiteral(" group by a.gl_djh order by a.gl_djh"),
-                    sheetParams_);
+    sheetGrid->setRows(
+        openSelect(QStringLiteral("select a.gl_djh,max(a.pd_rq) as rq,max(b.ck_name) as ckname,max(a.a_name) as aname,"
+                                  "count(*) as djsl,sum(a.pd_sl) as pdsl,max(a.pd_note) as dnote from jxc_kcpd a,"
+                                  "jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0") +
+                       sheetFilter_ + QStringLiteral(" group by a.gl_djh order by a.gl_djh"),
+                   sheetParams_));
     showLines();
 }
 
@@ -297,7 +298,7 @@ void TF_Kcpd::showLines() {
     }
     const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
     lblDjh->setText(sheetGrid->text(row, QStringLiteral("gl_djh")));
-    lineGrid->open(kSheetLines, {lblDjh->text()});
+    lineGrid->setRows(openSelect(kSheetLines, {lblDjh->text()}));
 }
 
 void TF_Kcpd::btnChaxunClick() {
@@ -414,7 +415,7 @@ void TF_Kcpd::btnSearch1Click() {
         sql += QStringLiteral(" and a.a_name=?");
         params << comUser->currentText();
     }
-    historyGrid->open(sql + QStringLiteral(" order by a.gl_djh,a.id"), params);
+    historyGrid->setRows(openSelect(sql + QStringLiteral(" order by a.gl_djh,a.id"), params));
 }
 
 // ================================================================ advanced query
@@ -628,7 +629,7 @@ void TF_Kcpd_Pd::FormActivate() {
 void TF_Kcpd_Pd::btnSearch1Click() {
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::searchOpenSheets(op, codeOrEmpty(comCk), operatorOrEmpty(comUser)); })) return;
-    step1Grid->open(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op});
+    step1Grid->setRows(openSelect(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op}));
 }
 
 void TF_Kcpd_Pd::toggleTick(int row) {
@@ -637,7 +638,7 @@ void TF_Kcpd_Pd::toggleTick(int row) {
     const bool ticked = step1Grid->value(row, QStringLiteral("pd_status")).toInt() != 0;
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::setTicked(op, number, !ticked); })) return;
-    step1Grid->open(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op});
+    step1Grid->setRows(openSelect(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op}));
     step1Grid->setCurrentRow(row);
 }
 
@@ -652,10 +653,11 @@ void TF_Kcpd_Pd::btnNext1Click() {
 }
 
 void TF_Kcpd_Pd::openStep2() {
-    step2Grid->open(QStringLiteral("select a.id,a.pd_sl,a.g_sn,a.gl_djh,b.g_name,b.dw_name,b.gg_name,c.ck_name "
-                                   "from jxc_kcpd a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c "
-                                   "on a.ck_sn=c.ck_sn where a.pd_hold=? order by a.id"),
-                    {login().operatorName});
+    step2Grid->setRows(
+        openSelect(QStringLiteral("select a.id,a.pd_sl,a.g_sn,a.gl_djh,b.g_name,b.dw_name,b.gg_name,c.ck_name "
+                                  "from jxc_kcpd a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c "
+                                  "on a.ck_sn=c.ck_sn where a.pd_hold=? order by a.id"),
+                   {login().operatorName}));
 }
 
 void TF_Kcpd_Pd::btnPrev2Click() {
@@ -677,16 +679,17 @@ void TF_Kcpd_Pd::btnOk2Click() {
 void TF_Kcpd_Pd::showUncounted() {
     stepBeforeUncounted_ = steps->currentWidget() == RzPanel_Step3 ? stepBeforeUncounted_ : steps->currentWidget();
     // Every stock row of an active goods that no held line of this wizard counts.
-    step3Grid->open(QStringLiteral("select b.g_sn,a.g_name,a.dw_name,a.gg_name,b.kc_sl,c.ck_name from jxc_kcsp b "
-                                   "join jxc_goods a on a.g_sn=b.g_sn left join jxc_ckxx c on b.ck_sn=c.ck_sn "
-                                   "where a.g_jy=0 and a.g_sn<>? and not exists (select 1 from jxc_kcpd p where "
-                                   "p.pd_hold=? and p.g_sn=b.g_sn and p.ck_sn=b.ck_sn) order by b.g_sn,b.ck_sn"),
-                    {stockquery::kReservedGoods, login().operatorName});
+    step3Grid->setRows(
+        openSelect(QStringLiteral("select b.g_sn,a.g_name,a.dw_name,a.gg_name,b.kc_sl,c.ck_name from jxc_kcsp b "
+                                  "join jxc_goods a on a.g_sn=b.g_sn left join jxc_ckxx c on b.ck_sn=c.ck_sn "
+                                  "where a.g_jy=0 and a.g_sn<>? and not exists (select 1 from jxc_kcpd p where "
+                                  "p.pd_hold=? and p.g_sn=b.g_sn and p.ck_sn=b.ck_sn) order by b.g_sn,b.ck_sn"),
+                   {stockquery::kReservedGoods, login().operatorName}));
     steps->setCurrentWidget(RzPanel_Step3);
 }
 
 void TF_Kcpd_Pd::btnNext2Click() {
-    step4Grid->open(stocktake::differenceQuery(), {login().operatorName});
+    step4Grid->setRows(openSelect(stocktake::differenceQuery(), {login().operatorName}));
     steps->setCurrentWidget(RzPanel_Step4);
 }
 
@@ -702,13 +705,14 @@ void TF_Kcpd_Pd::btnXzkcClick() {
     if (!ids.isEmpty()) {
         QStringList marks;
         for (int i = 0; i < ids.size(); ++i) marks << QStringLiteral("?");
-        step4Grid->open(QStringLiteral("select a.g_sn,g.g_name,g.dw_name,g.gg_name,a.pd_sl,b.kc_sl,"
-                                       "round(cast(a.pd_sl-b.kc_sl as numeric),4) as cysl,c.ck_name,a.ck_sn,a.id,a.gl_djh,"
-                                       "a.pd_rq from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
-                                       "left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-                                       "where a.id in (") +
-                            marks.join(QLatin1Char(',')) + QStringLiteral(") order by a.g_sn,a.id"),
-                        ids);
+        step4Grid->setRows(openSelect(
+            QStringLiteral("select a.g_sn,g.g_name,g.dw_name,g.gg_name,a.pd_sl,b.kc_sl,"
+                           "round(cast(a.pd_sl-b.kc_sl as numeric),4) as cysl,c.ck_name,a.ck_sn,a.id,a.gl_djh,"
+                           "a.pd_rq from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
+                           "left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                           "where a.id in (") +
+                marks.join(QLatin1Char(',')) + QStringLiteral(") order by a.g_sn,a.id"),
+            ids));
     }
     msg::info(QStringLiteral("库存现在完成！"));
     btnXzkc->setEnabled(false);
@@ -886,7 +890,8 @@ void TF_Kcpd_Add::FormActivate() {
     }
     tkey->clear();
     classTree->reload();
-    classList->open(QStringLiteral("select gc_name,gc_sn from jxc_goodsclass where gc_pid<>0 order by id"));
+    classList->setRows(
+        openSelect(QStringLiteral("select gc_name,gc_sn from jxc_goodsclass where gc_pid<>0 order by id")));
     refreshGoods();
     openLines();
     initialising_ = false;
@@ -903,14 +908,15 @@ void TF_Kcpd_Add::refreshGoods() {
         sql += QStringLiteral(" and g.gc_sn=?");
         params << classSn();
     }
-    g->open(sql + QStringLiteral(" order by g.g_sn"), params);
+    g->setRows(openSelect(sql + QStringLiteral(" order by g.g_sn"), params));
     if (!tkey->text().trimmed().isEmpty()) g->setQuickFilter(tkey->text().trimmed());
 }
 
 void TF_Kcpd_Add::openLines() {
-    lineGrid->open(QStringLiteral("select a.id,a.g_sn,a.kc_sl,a.pd_sl,b.g_name,b.dw_name from jxc_kcpd a join jxc_goods b "
-                                  "on a.g_sn=b.g_sn where a.gl_djh=? and b.g_jy=0 and b.g_sn<>? order by a.id"),
-                   {gldjh->text(), stockquery::kReservedGoods});
+    lineGrid->setRows(openSelect(
+        QStringLiteral("select a.id,a.g_sn,a.kc_sl,a.pd_sl,b.g_name,b.dw_name from jxc_kcpd a join jxc_goods b "
+                       "on a.g_sn=b.g_sn where a.gl_djh=? and b.g_jy=0 and b.g_sn<>? order by a.id"),
+        {gldjh->text(), stockquery::kReservedGoods}));
     if (lineGrid->rowCount()) {
         comCk->setEnabled(false);
         datePd->setEnabled(false);

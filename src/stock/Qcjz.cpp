@@ -3,17 +3,18 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
-#include "stock/StockCommon.h"
 #include "engine/stock/StockPosting.h"
+#include "stock/StockCommon.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
-#include "ui/MessageService.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Openers.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -177,7 +178,7 @@ void TF_Qcjz::FormActivate() {
         initialising_ = false;
         msg::info(QStringLiteral("没有仓库信息，需要先添加仓库信息！"));
         close();
-        WindowRegistry::showModal(QStringLiteral("TF_Ckgl"));
+        open::warehouseList();
         return;
     }
     cxPage->blockSignals(true);
@@ -223,18 +224,19 @@ void TF_Qcjz::loadGoods() {
         params << classSn_;
     }
     Grid* g = goodsList();
-    g->open(sql + QStringLiteral(" order by id"), params);
+    g->setRows(openSelect(sql + QStringLiteral(" order by id"), params));
     g->setQuickFilter(tKey->text().trimmed());
 }
 
 void TF_Qcjz::loadStock() {
     if (initialising_) return;
-    cxGridStock->open(QStringLiteral("select b.id,b.gc_sn,a.g_sn,b.g_name,c.gc_name,b.dw_name,b.gg_name,b.color_name,"
-                                     "a.kc_sl,a.kc_cbj,b.g_jm,(select max(j.g_sn) from jxc_jhsp j where j.g_sn=a.g_sn) "
-                                     "as ggsn from jxc_kcsp a join jxc_goods b on a.g_sn=b.g_sn left join "
-                                     "jxc_goodsclass c on b.gc_sn=c.gc_sn where a.ck_sn=? and b.g_jy=0 "
-                                     "order by b.gc_sn,b.id"),
-                      {warehouseSn()});
+    cxGridStock->setRows(
+        openSelect(QStringLiteral("select b.id,b.gc_sn,a.g_sn,b.g_name,c.gc_name,b.dw_name,b.gg_name,b.color_name,"
+                                  "a.kc_sl,a.kc_cbj,b.g_jm,(select max(j.g_sn) from jxc_jhsp j where j.g_sn=a.g_sn) "
+                                  "as ggsn from jxc_kcsp a join jxc_goods b on a.g_sn=b.g_sn left join "
+                                  "jxc_goodsclass c on b.gc_sn=c.gc_sn where a.ck_sn=? and b.g_jy=0 "
+                                  "order by b.gc_sn,b.id"),
+                   {warehouseSn()}));
     cxGridStock->setQuickFilter(tkey2->text().trimmed());
 }
 

@@ -1,8 +1,10 @@
 #include "stock/StockCommon.h"
 
 #include "datalayer/LoginState.h"
-#include "masterdata/StaffWindows.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/ShopService.h"
 #include "ui/CodeCombo.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -37,26 +39,17 @@ GridColumn hiddenColumn(const char* field) {
 }
 
 void fillStockStaff(CodeCombo* box, bool withAddNew) {
-    fillCxComboBoxWhere(box, QStringLiteral("jxc_user"), QStringLiteral("u_name"),
-                        withAddNew ? QStringLiteral("新增经办人.....") : QString(), kStockStaff, QStringLiteral("id"),
-                        QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(box, lists::staff(StaffDuty::Stock), QStringLiteral("u_name"),
+                        withAddNew ? QStringLiteral("新增经办人.....") : QString(), QStringLiteral("u_sn"));
 }
 
 void fillWarehouses(CodeCombo* box) {
-    fillCxComboBoxSn(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
-                     QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
 }
 
-void pickStaff(CodeCombo* box, const QString& callerMode) {
+void pickStaff(CodeCombo* box) {
     box->setCurrentIndex(-1);
-    auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"));
-    if (!picker) return;
-    picker->target = box;
-    picker->duty = StaffDuty::Stock;
-    login().callerMode = callerMode;
-    WindowRegistry::showModal(QStringLiteral("TF_User2"));
-    login().callerMode.clear();
-    picker->target = nullptr;
+    open::pickHandler(box, StaffDuty::Stock);
 }
 
 }  // namespace jxc

@@ -18,8 +18,8 @@ GridColumn hiddenColumn(const char* field);
 void fillStockStaff(CodeCombo* box, bool withAddNew);
 // Every warehouse by id.
 void fillWarehouses(CodeCombo* box);
-// Opens the staff picker for `callerMode` and selects what it chose in `box`.
-void pickStaff(CodeCombo* box, const QString& callerMode);
+// Opens the staff picker and selects what it chose in `box`.
+void pickStaff(CodeCombo* box);
 
 // Stock documents print and preview with these templates.
 inline constexpr const char* kTransferTemplate = "kcdbd";

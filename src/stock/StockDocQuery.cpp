@@ -3,8 +3,9 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "stock/StockCommon.h"
+#include "engine/masterdata/Lists.h"
 #include "engine/stock/StockPosting.h"
+#include "stock/StockCommon.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
@@ -243,49 +244,55 @@ void StockDocQuery::search() {
             QStringLiteral("from %1 a left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user u on a.u_sn=u.u_sn")
                 .arg(t.header);
         if (rDjb->isChecked())
-            gridDjb->open(QStringLiteral("select a.gl_djh,a.%1 as rq,a.%2 as dnote,a.a_name,c.ck_name,u.u_name ")
-                                  .arg(t.dateColumn, t.noteColumn) +
-                              head + QStringLiteral(" where") + where + QStringLiteral(" order by a.gl_djh desc"),
-                          p);
+            gridDjb->setRows(
+                openSelect(QStringLiteral("select a.gl_djh,a.%1 as rq,a.%2 as dnote,a.a_name,c.ck_name,u.u_name ")
+                                   .arg(t.dateColumn, t.noteColumn) +
+                               head + QStringLiteral(" where") + where + QStringLiteral(" order by a.gl_djh desc"),
+                           p));
         else if (rHzb->isChecked())
-            gridHzb->open(QStringLiteral("select s.g_sn,sum(s.%1) as sl,max(g.g_name) as g_name,max(g.dw_name) as "
-                                         "dw_name,max(g.gg_name) as gg_name,max(g.color_name) as color_name,"
-                                         "max(g.g_sccs) as g_sccs,max(g.g_bz) as g_bz from %2 s join %3 a on "
-                                         "s.gl_djh=a.gl_djh left join jxc_goods g on s.g_sn=g.g_sn where")
-                                  .arg(t.qty, t.lines, t.header) +
-                              where + QStringLiteral(" group by s.g_sn order by s.g_sn"),
-                          p);
+            gridHzb->setRows(
+                openSelect(QStringLiteral("select s.g_sn,sum(s.%1) as sl,max(g.g_name) as g_name,max(g.dw_name) as "
+                                          "dw_name,max(g.gg_name) as gg_name,max(g.color_name) as color_name,"
+                                          "max(g.g_sccs) as g_sccs,max(g.g_bz) as g_bz from %2 s join %3 a on "
+                                          "s.gl_djh=a.gl_djh left join jxc_goods g on s.g_sn=g.g_sn where")
+                                   .arg(t.qty, t.lines, t.header) +
+                               where + QStringLiteral(" group by s.g_sn order by s.g_sn"),
+                           p));
         else
-            gridMxb->open(QStringLiteral("select a.%1 as rq,a.gl_djh,a.a_name,s.g_sn,s.%2 as sl,s.%3 as dnote,g.g_name,"
-                                         "c.ck_name,u.u_name from %4 s join %5 a on s.gl_djh=a.gl_djh left join "
-                                         "jxc_goods g on s.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                                         "jxc_user u on a.u_sn=u.u_sn where")
-                                  .arg(t.dateColumn, t.qty, t.lineNote, t.lines, t.header) +
-                              where + QStringLiteral(" order by a.gl_djh desc,s.id"),
-                          p);
+            gridMxb->setRows(openSelect(
+                QStringLiteral("select a.%1 as rq,a.gl_djh,a.a_name,s.g_sn,s.%2 as sl,s.%3 as dnote,g.g_name,"
+                               "c.ck_name,u.u_name from %4 s join %5 a on s.gl_djh=a.gl_djh left join "
+                               "jxc_goods g on s.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
+                               "jxc_user u on a.u_sn=u.u_sn where")
+                        .arg(t.dateColumn, t.qty, t.lineNote, t.lines, t.header) +
+                    where + QStringLiteral(" order by a.gl_djh desc,s.id"),
+                p));
     } else {
         const QString head = QStringLiteral(
             "from jxc_kcdbd a left join jxc_ckxx i on a.ck_in=i.ck_sn left join jxc_ckxx o on a.ck_out=o.ck_sn "
             "left join jxc_user u on a.u_sn=u.u_sn");
         if (rDjb->isChecked())
-            gridDjb->open(QStringLiteral("select a.*,i.ck_name as drck,o.ck_name as dcck,u.u_name ") + head +
-                              QStringLiteral(" where") + where + QStringLiteral(" order by a.id desc"),
-                          p);
+            gridDjb->setRows(openSelect(QStringLiteral("select a.*,i.ck_name as drck,o.ck_name as dcck,u.u_name ") +
+                                            head + QStringLiteral(" where") + where +
+                                            QStringLiteral(" order by a.id desc"),
+                                        p));
         else if (rHzb->isChecked())
-            gridHzb->open(QStringLiteral("select s.g_sn,sum(s.db_sl) as sl,max(g.g_name) as g_name,max(g.dw_name) as "
-                                         "dw_name,max(g.gg_name) as gg_name,max(g.color_name) as color_name,"
-                                         "max(g.g_sccs) as g_sccs,max(g.g_bz) as g_bz from jxc_dbsp s join jxc_kcdbd a "
-                                         "on s.gl_djh=a.gl_djh left join jxc_goods g on s.g_sn=g.g_sn where") +
-                              where + QStringLiteral(" group by s.g_sn order by s.g_sn"),
-                          p);
+            gridHzb->setRows(openSelect(
+                QStringLiteral("select s.g_sn,sum(s.db_sl) as sl,max(g.g_name) as g_name,max(g.dw_name) as "
+                               "dw_name,max(g.gg_name) as gg_name,max(g.color_name) as color_name,"
+                               "max(g.g_sccs) as g_sccs,max(g.g_bz) as g_bz from jxc_dbsp s join jxc_kcdbd a "
+                               "on s.gl_djh=a.gl_djh left join jxc_goods g on s.g_sn=g.g_sn where") +
+                    where + QStringLiteral(" group by s.g_sn order by s.g_sn"),
+                p));
         else
-            gridMxb->open(QStringLiteral("select a.*,s.db_sl,s.g_sn,g.g_name,o.ck_name as dcck,i.ck_name as drck,"
-                                         "u.u_name from jxc_dbsp s join jxc_kcdbd a on s.gl_djh=a.gl_djh left join "
-                                         "jxc_goods g on s.g_sn=g.g_sn left join jxc_ckxx i on a.ck_in=i.ck_sn left "
-                                         "join jxc_ckxx o on a.ck_out=o.ck_sn left join jxc_user u on a.u_sn=u.u_sn "
-                                         "where") +
-                              where + QStringLiteral(" order by a.id desc,s.id"),
-                          p);
+            gridMxb->setRows(
+                openSelect(QStringLiteral("select a.*,s.db_sl,s.g_sn,g.g_name,o.ck_name as dcck,i.ck_name as drck,"
+                                          "u.u_name from jxc_dbsp s join jxc_kcdbd a on s.gl_djh=a.gl_djh left join "
+                                          "jxc_goods g on s.g_sn=g.g_sn left join jxc_ckxx i on a.ck_in=i.ck_sn left "
+                                          "join jxc_ckxx o on a.ck_out=o.ck_sn left join jxc_user u on a.u_sn=u.u_sn "
+                                          "where") +
+                               where + QStringLiteral(" order by a.id desc,s.id"),
+                           p));
     }
     Grid* list = currentList();
     if (list != gridMxb && list->rowCount() > 0 && list->currentRow() < 0) list->setCurrentRow(0);
@@ -302,16 +309,18 @@ void StockDocQuery::refreshDetail() {
         }
         if (loss()) {
             const LossTables t = lossTables(overflow() ? LossKind::Overflow : LossKind::Loss);
-            gridDjbLines->open(QStringLiteral("select s.%1 as sl,s.%2 as dj,s.%3 as zje,s.%4 as dnote,s.gl_djh,s.g_sn,"
-                                              "g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name from %5 s left join "
-                                              "jxc_goods g on s.g_sn=g.g_sn left join jxc_goodsclass c on "
-                                              "g.gc_sn=c.gc_sn where s.gl_djh=? order by s.id")
-                                   .arg(t.qty, t.price, t.amount, t.lineNote, t.lines),
-                               {n});
+            gridDjbLines->setRows(
+                openSelect(QStringLiteral("select s.%1 as sl,s.%2 as dj,s.%3 as zje,s.%4 as dnote,s.gl_djh,s.g_sn,"
+                                          "g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name from %5 s left join "
+                                          "jxc_goods g on s.g_sn=g.g_sn left join jxc_goodsclass c on "
+                                          "g.gc_sn=c.gc_sn where s.gl_djh=? order by s.id")
+                               .arg(t.qty, t.price, t.amount, t.lineNote, t.lines),
+                           {n}));
         } else {
-            gridDjbLines->open(QStringLiteral("select s.*,g.g_name,g.dw_name,g.gg_name,g.color_name from jxc_dbsp s "
-                                              "left join jxc_goods g on s.g_sn=g.g_sn where s.gl_djh=? order by s.id"),
-                               {n});
+            gridDjbLines->setRows(
+                openSelect(QStringLiteral("select s.*,g.g_name,g.dw_name,g.gg_name,g.color_name from jxc_dbsp s "
+                                          "left join jxc_goods g on s.g_sn=g.g_sn where s.gl_djh=? order by s.id"),
+                           {n}));
         }
     } else if (rHzb->isChecked()) {
         const bool any = gridHzb->currentRow() >= 0;
@@ -326,20 +335,22 @@ void StockDocQuery::refreshDetail() {
         p << gridHzb->currentText(QStringLiteral("g_sn"));
         if (loss()) {
             const LossTables t = lossTables(overflow() ? LossKind::Overflow : LossKind::Loss);
-            gridHzbLines->open(QStringLiteral("select a.%1 as rq,a.gl_djh,s.%2 as sl,s.%3 as dj,s.%4 as zje,s.%5 as "
-                                              "dnote,a.a_name,s.g_sn,c.ck_name,u.u_name from %6 s join %7 a on "
-                                              "s.gl_djh=a.gl_djh left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                                              "jxc_user u on a.u_sn=u.u_sn where")
+            gridHzbLines->setRows(
+                openSelect(QStringLiteral("select a.%1 as rq,a.gl_djh,s.%2 as sl,s.%3 as dj,s.%4 as zje,s.%5 as "
+                                          "dnote,a.a_name,s.g_sn,c.ck_name,u.u_name from %6 s join %7 a on "
+                                          "s.gl_djh=a.gl_djh left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
+                                          "jxc_user u on a.u_sn=u.u_sn where")
                                    .arg(t.dateColumn, t.qty, t.price, t.amount, t.lineNote, t.lines, t.header) +
-                                   where + QStringLiteral(" and s.g_sn=? order by a.gl_djh desc,s.id"),
-                               p);
+                               where + QStringLiteral(" and s.g_sn=? order by a.gl_djh desc,s.id"),
+                           p));
         } else {
-            gridHzbLines->open(QStringLiteral("select a.*,s.db_sl,s.g_sn,o.ck_name as dcck,i.ck_name as drck,u.u_name "
-                                              "from jxc_dbsp s join jxc_kcdbd a on s.gl_djh=a.gl_djh left join jxc_ckxx "
-                                              "i on a.ck_in=i.ck_sn left join jxc_ckxx o on a.ck_out=o.ck_sn left join "
-                                              "jxc_user u on a.u_sn=u.u_sn where") +
-                                   where + QStringLiteral(" and s.g_sn=? order by a.id desc,s.id"),
-                               p);
+            gridHzbLines->setRows(
+                openSelect(QStringLiteral("select a.*,s.db_sl,s.g_sn,o.ck_name as dcck,i.ck_name as drck,u.u_name "
+                                          "from jxc_dbsp s join jxc_kcdbd a on s.gl_djh=a.gl_djh left join jxc_ckxx "
+                                          "i on a.ck_in=i.ck_sn left join jxc_ckxx o on a.ck_out=o.ck_sn left join "
+                                          "jxc_user u on a.u_sn=u.u_sn where") +
+                               where + QStringLiteral(" and s.g_sn=? order by a.id desc,s.id"),
+                           p));
         }
         if (gridHzbLines->rowCount() > 0) gridHzbLines->setCurrentRow(0);
     }
@@ -437,14 +448,13 @@ bool StockDocQuery::printList() {
 namespace {
 
 void fillAllWarehouses(CodeCombo* box) {
-    fillCxComboBoxSn(box, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("id"), QStringLiteral("ck_sn"));
+    fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
     box->setCurrentIndex(0);
 }
 
 void fillAllStaff(CodeCombo* box) {
-    fillCxComboBoxWhere2(box, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("所有经办人"),
-                         QStringLiteral("where u_kc<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
+    fillCxComboBoxWhere2(box, lists::staff(StaffDuty::Stock), QStringLiteral("u_name"), QStringLiteral("所有经办人"),
                          QStringLiteral("u_sn"));
     box->setCurrentIndex(0);
 }

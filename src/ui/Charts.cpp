@@ -50,11 +50,6 @@ void Chart::setLeftAxisTitle(const QString& title) {
     for (QAbstractAxis* a : chart()->axes(Qt::Vertical)) a->setTitleText(title);
 }
 
-void Chart::addSeries(Kind kind, const QString& sql, const SqlParams& params, const QString& labelField,
-                      const QString& valueField, const QString& name) {
-    addSeries(kind, openSelect(sql, params), labelField, valueField, name);
-}
-
 void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
                       const QString& name) {
     QList<QPair<QString, double>> pts;

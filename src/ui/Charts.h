@@ -1,5 +1,5 @@
 #pragma once
-// Charts filled from a query: bar, pie and line series (Qt Charts).
+// Charts filled from rows the engine returns: bar, pie and line series (Qt Charts).
 
 #include <QChartView>
 #include <QList>
@@ -29,9 +29,7 @@ public:
         int lineWidth = 2;
         QString valueFormat = QStringLiteral("0.##");
     };
-    // Adds a series over the rows of the statement: labels from one column, values from another.
-    void addSeries(Kind kind, const QString& sql, const SqlParams& params, const QString& labelField,
-                   const QString& valueField, const QString& name = QString());
+    // Adds a series over the rows: labels from one column, values from another.
     void addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
                    const QString& name = QString());
     void setOptions(const Options& o) { options_ = o; }

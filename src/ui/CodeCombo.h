@@ -1,9 +1,6 @@
 #pragma once
 // Drop-down lists whose entries carry the code of their row in the item data ("-1" for the
-// extra entry that stands for no row), and the fillers that load them from a table.
-//
-// Table, column, condition and order texts are chosen by code; values that come from the user
-// travel in `params`, bound to the condition's placeholders.
+// extra entry that stands for no row), and the fillers that load them from rows.
 
 #include "datalayer/Db.h"
 
@@ -27,29 +24,27 @@ public:
     int indexOfCode(const QString& code) const;
 };
 
+// The fillers take the rows an engine query returns and the names of their columns.
 // Plain list: an empty entry if blankFlag is "1", the extra entry if given, then the column's
 // trimmed value of each row.
-void fillComboBox(QComboBox* box, const QString& table, const QString& textColumn, const QString& extraEntry,
-                  const QString& blankFlag, const QString& order);
+void fillComboBox(QComboBox* box, const Rows& rows, const QString& textColumn, const QString& extraEntry,
+                  const QString& blankFlag);
 // Grid-style list: the first entry if given, an empty entry if blankFlag is "1", then the trimmed
 // values.
-void fillCxComboBox(QComboBox* box, const QString& table, const QString& textColumn, const QString& firstEntry,
-                    const QString& blankFlag, const QString& order);
+void fillCxComboBox(QComboBox* box, const Rows& rows, const QString& textColumn, const QString& firstEntry,
+                    const QString& blankFlag);
 // One entry per row: the name (untrimmed), carrying the row's code.
-void fillComboBoxSn(QComboBox* box, const QString& table, const QString& nameColumn, const QString& order,
-                    const QString& codeColumn);
+void fillComboBoxSn(QComboBox* box, const Rows& rows, const QString& nameColumn, const QString& codeColumn);
 // The extra entry first (code "-1") if given, then one entry per row.
-void fillCxComboBoxSn(QComboBox* box, const QString& table, const QString& nameColumn, const QString& extraEntry,
-                      const QString& order, const QString& codeColumn);
-// One entry per row of the condition; then the extra entry last, only when both the extra
-// entry and the condition are given (the staff lists' "新增经办人.....").
-void fillCxComboBoxWhere(QComboBox* box, const QString& table, const QString& nameColumn, const QString& extraEntry,
-                         const QString& condition, const QString& order, const QString& codeColumn,
-                         const SqlParams& params = {});
-// The extra entry first (code "-1") if given, then one entry per row of the condition.
-void fillCxComboBoxWhere2(QComboBox* box, const QString& table, const QString& nameColumn, const QString& extraEntry,
-                          const QString& condition, const QString& order, const QString& codeColumn,
-                          const SqlParams& params = {});
+void fillCxComboBoxSn(QComboBox* box, const Rows& rows, const QString& nameColumn, const QString& extraEntry,
+                      const QString& codeColumn);
+// One entry per row; then the extra entry (code "-1") last, when given (the staff lists'
+// "新增经办人.....").
+void fillCxComboBoxWhere(QComboBox* box, const Rows& rows, const QString& nameColumn, const QString& extraEntry,
+                         const QString& codeColumn);
+// The extra entry first (code "-1") if given, then one entry per row.
+void fillCxComboBoxWhere2(QComboBox* box, const Rows& rows, const QString& nameColumn, const QString& extraEntry,
+                          const QString& codeColumn);
 
 // Code of the entry at `index`; "" for an entry without a code or an index outside the list
 // (no entry chosen), so a caller never fails on it.

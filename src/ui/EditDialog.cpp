@@ -1,6 +1,5 @@
 #include "ui/EditDialog.h"
 
-#include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -35,19 +34,9 @@ void EditDialog::addRequired(QLineEdit* box, const QString& message) {
     addCheck([box] { return !box->text().trimmed().isEmpty(); }, message, box);
 }
 
-void EditDialog::addUniqueCheck(QLineEdit* box, const QString& table, const QString& column, const QString& message,
-                                std::function<QString()> ownKey, const QString& keyColumn) {
-    addCheck(
-        [=] {
-            QString condition = QStringLiteral("where ") + column + QStringLiteral("=?");
-            QVariantList params{box->text().trimmed()};
-            if (ownKey) {
-                condition += QStringLiteral(" and ") + keyColumn + QStringLiteral("<>?");
-                params << ownKey();
-            }
-            return !recordExists(table, column, condition, params);
-        },
-        message, box);
+void EditDialog::addUniqueCheck(QLineEdit* box, std::function<bool(const QString& text)> taken,
+                                const QString& message) {
+    addCheck([box, taken = std::move(taken)] { return !taken(box->text().trimmed()); }, message, box);
 }
 
 void EditDialog::limitText(QLineEdit* box, int maxLength, bool dropPunctuation) {

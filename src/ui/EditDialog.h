@@ -44,11 +44,9 @@ public:
     }
     // A check that the box's trimmed text is not empty.
     void addRequired(QLineEdit* box, const QString& message);
-    // A bound duplicate probe: refused when `table` has a row whose `column` equals the box's
-    // trimmed text, other than the edited row (`ownKey()` in `keyColumn`, when given). Table and
-    // column names are chosen by code.
-    void addUniqueCheck(QLineEdit* box, const QString& table, const QString& column, const QString& message,
-                        std::function<QString()> ownKey = {}, const QString& keyColumn = QStringLiteral("id"));
+    // A duplicate probe the engine supplies (`taken(text)`: another row already holds the text,
+    // the edited row excluded): refused when it holds for the box's trimmed text.
+    void addUniqueCheck(QLineEdit* box, std::function<bool(const QString& text)> taken, const QString& message);
 
     // Text boxes of the editors: at most `maxLength` characters; typed punctuation (codes 33 to
     // 47, 63, 64) dropped when asked.

@@ -1,6 +1,6 @@
 #include "ui/GoodsClassTree.h"
 
-#include "datalayer/Db.h"
+#include "engine/masterdata/GoodsService.h"
 
 #include <QHeaderView>
 
@@ -19,7 +19,7 @@ QStandardItem* GoodsClassModel::newItem(int cid, int pid, const QString& name, c
 void GoodsClassModel::reload() {
     clear();
     byCid_.clear();
-    const Rows rows = openSelect(QStringLiteral("select gc_cid, gc_pid, gc_name, gc_sn from jxc_goodsclass order by id"));
+    const Rows rows = goodsClassTreeRows();
     QList<QStandardItem*> items;
     for (int i = 0; i < rows.count(); ++i) {
         const int cid = rows.value(i, 0).toInt();
@@ -55,22 +55,12 @@ int GoodsClassModel::pidAt(const QModelIndex& index) const {
 
 QString GoodsClassModel::snAt(const QModelIndex& index) const { return index.data(SnRole).toString(); }
 
-int GoodsClassModel::nextCid() {
-    const QString max = getFieldValue(QStringLiteral("select max(gc_cid) from jxc_goodsclass"));
-    return max.isEmpty() ? 0 : max.toInt() + 1;
-}
+int GoodsClassModel::nextCid() { return nextGoodsClassCid(); }
 
 QModelIndex GoodsClassModel::addChild(const QModelIndex& parent, const QString& name) {
     QStandardItem* parentItem = parent.isValid() ? itemFromIndex(parent) : nullptr;
     const int pid = parentItem ? parentItem->data(CidRole).toInt() : 0;
-    int cid = 0;
-    {
-        // Both programs may add classes: the key is drawn and used in one transaction.
-        Transaction t;
-        cid = nextCid();
-        execSQL(QStringLiteral("insert into jxc_goodsclass (gc_cid, gc_pid, gc_name) values (?, ?, ?)"), {cid, pid, name});
-        t.commit();
-    }
+    const int cid = addGoodsClassNode(pid, name);
     QStandardItem* item = newItem(cid, pid, name, QString());
     if (parentItem)
         parentItem->appendRow(item);
@@ -84,15 +74,8 @@ void GoodsClassModel::removeNode(const QModelIndex& index) {
     QStandardItem* item = itemFromIndex(index);
     if (!item) return;
     const int cid = item->data(CidRole).toInt();
-    {
-        // The node and everything below it as the table has them, not only as loaded here.
-        Transaction t;
-        execSQL(QStringLiteral("with recursive below(cid) as (select ? union "
-                               "select g.gc_cid from jxc_goodsclass g join below b on g.gc_pid = b.cid) "
-                               "delete from jxc_goodsclass where gc_cid in (select cid from below)"),
-                {cid});
-        t.commit();
-    }
+    // The node and everything below it as the table has them, not only as loaded here.
+    removeGoodsClassNode(cid);
     QList<QStandardItem*> stack{item};
     while (!stack.isEmpty()) {
         QStandardItem* i = stack.takeLast();
@@ -113,7 +96,7 @@ bool GoodsClassModel::setData(const QModelIndex& index, const QVariant& value, i
     if (renamer_)
         renamer_(cid, name);
     else
-        execSQL(QStringLiteral("update jxc_goodsclass set gc_name = ? where gc_cid = ?"), {name, cid});
+        setGoodsClassName(cid, name);
     const bool ok = QStandardItemModel::setData(index, name, role);
     emit classRenamed(cid, name);
     return ok;

@@ -1,7 +1,7 @@
 #pragma once
-// The goods-class tree over jxc_goodsclass: node key gc_cid, parent key gc_pid, text gc_name.
-// Adding a child writes its row with the next key, editing a node's text renames the class,
-// deleting a node deletes its row and the rows of every node below it.
+// The goods-class tree over the engine's class rows: node key gc_cid, parent key gc_pid, text
+// gc_name. Adding a child writes its row with the next key, editing a node's text renames the
+// class, deleting a node deletes its row and the rows of every node below it.
 
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -19,7 +19,7 @@ public:
 
     explicit GoodsClassModel(QObject* parent = nullptr);
 
-    // Reads the whole table again ("select * from jxc_goodsclass order by id").
+    // Reads every class again, in the table's order.
     void reload();
 
     QModelIndex indexOfCid(int cid) const;

@@ -265,7 +265,7 @@ void GoodsPicker::loadGoods() {
             g->clear();
             return;
         }
-        g->open(sql, params);
+        g->setRows(openSelect(sql, params));
         g->setQuickFilter(tkey->text().trimmed());
         return;
     }
@@ -292,7 +292,7 @@ void GoodsPicker::loadGoods() {
         g->clear();
         return;
     }
-    g->open(sql, params);
+    g->setRows(openSelect(sql, params));
     g->setQuickFilter(tkey->text().trimmed());
 }
 
@@ -301,7 +301,7 @@ QString GoodsPicker::chosenListSql() const {
                           "from jxc_tempspxf a,jxc_goods b where a.g_sn=b.g_sn and a.a_name=? order by a.id desc");
 }
 
-void GoodsPicker::loadChosen() { cxGridChosen->open(chosenListSql(), {login().operatorName}); }
+void GoodsPicker::loadChosen() { cxGridChosen->setRows(openSelect(chosenListSql(), {login().operatorName})); }
 
 void GoodsPicker::clearScratch() {
     execSQL(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {login().operatorName});

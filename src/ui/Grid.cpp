@@ -19,12 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollBar>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -216,44 +212,32 @@ void GridModel::clear() {
     endResetModel();
 }
 
-void GridModel::open(const QString& sql, const SqlParams& params) { load(sql, params, QString(), {}); }
-
-void GridModel::openPaged(const QString& indexSql, const SqlParams& params, const QString& keyField,
-                          PageStatement page) {
-    load(indexSql, params, keyField, std::move(page));
-}
-
-void GridModel::load(const QString& sql, const SqlParams& params, const QString& keyField, PageStatement page) {
-    QSqlQuery q(Db::database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
-    params.bindTo(q);
-    if (!q.exec()) throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
-
+void GridModel::setPaged(const PagedRows& source) {
+    const Rows index = source.index ? source.index() : Rows();
     beginResetModel();
-    fields_.clear();
-    fieldIndex_.clear();
-    bitField_.clear();
-    cells_.clear();
-    rowsRead_ = 0;
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    for (int i = 0; i < n; ++i) {
-        fields_ << rec.fieldName(i);
-        bitField_ << (rec.field(i).metaType().id() == QMetaType::Bool);
-        if (!fieldIndex_.contains(rec.fieldName(i).toLower())) fieldIndex_.insert(rec.fieldName(i).toLower(), i);
-    }
-    while (q.next()) {
-        for (int i = 0; i < n; ++i) cells_.append(q.value(i));
-        ++rowsRead_;
-    }
-    resetPages();
-    paged_ = bool(page);
-    keyField_ = keyField;
-    page_ = std::move(page);
+    load(index);
+    paged_ = bool(source.page);
+    keyField_ = source.keyField;
+    page_ = source.page;
     if (paged_) pageSlot_.fill(-1, rowsRead_);
     finishLoad();
     endResetModel();
+}
+
+void GridModel::load(const Rows& rows) {
+    resetPages();
+    fields_ = rows.columns();
+    fieldIndex_.clear();
+    bitField_.clear();
+    cells_.clear();
+    for (int i = 0; i < fields_.size(); ++i) {
+        bitField_ << rows.isBitColumn(i);
+        if (!fieldIndex_.contains(fields_[i].toLower())) fieldIndex_.insert(fields_[i].toLower(), i);
+    }
+    rowsRead_ = rows.count();
+    cells_.reserve(qsizetype(rowsRead_) * fields_.size());
+    for (int r = 0; r < rowsRead_; ++r)
+        for (int i = 0; i < fields_.size(); ++i) cells_.append(rows.value(r, i));
 }
 
 void GridModel::resetPages() {
@@ -286,37 +270,29 @@ void GridModel::fetchPage(int row) const {
         sourceOf[k] << src;
     }
     if (keys.isEmpty()) return;
-    const auto [sql, params] = page_(keys);
-    QSqlQuery q(Db::database());
-    q.setForwardOnly(true);
+    Rows page;
     // Rows are read while the view paints: a failure leaves them showing the index only.
-    if (!q.prepare(sql)) {
-        qWarning("grid page: %s", qPrintable(q.lastError().text()));
+    try {
+        page = page_(keys);
+    } catch (const DbError& e) {
+        qWarning("grid page: %s", qPrintable(e.text()));
         return;
     }
-    params.bindTo(q);
-    if (!q.exec()) {
-        qWarning("grid page: %s", qPrintable(q.lastError().text()));
-        return;
-    }
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
+    const int n = int(page.columns().size());
     if (pageFields_.isEmpty()) {
         for (int i = 0; i < n; ++i) {
-            pageFields_ << rec.fieldName(i);
-            pageBit_ << (rec.field(i).metaType().id() == QMetaType::Bool);
-            if (!pageFieldIndex_.contains(rec.fieldName(i).toLower()))
-                pageFieldIndex_.insert(rec.fieldName(i).toLower(), i);
+            const QString name = page.columns().at(i);
+            pageFields_ << name;
+            pageBit_ << page.isBitColumn(i);
+            if (!pageFieldIndex_.contains(name.toLower())) pageFieldIndex_.insert(name.toLower(), i);
         }
     }
     const int pageKey = pageFieldIndex_.value(keyField_.toLower(), -1);
     if (pageKey < 0 || n != pageFields_.size()) return;
-    QVector<QVariant> values(n);
-    while (q.next()) {
-        for (int i = 0; i < n; ++i) values[i] = q.value(i);
-        const QList<int> sources = sourceOf.take(dbText(values[pageKey]));
+    for (int r = 0; r < page.count(); ++r) {
+        const QList<int> sources = sourceOf.take(dbText(page.value(r, pageKey)));
         for (int src : sources) {
-            for (const QVariant& v : std::as_const(values)) pageCells_.append(v);
+            for (int i = 0; i < n; ++i) pageCells_.append(page.value(r, i));
             pageSlot_[src] = pageRows_++;
         }
     }
@@ -334,22 +310,7 @@ QVariant GridModel::pagedValue(int row, const QString& field, bool* bit) const {
 
 void GridModel::setRows(const Rows& rows) {
     beginResetModel();
-    resetPages();
-    fields_ = rows.columns();
-    fieldIndex_.clear();
-    bitField_.clear();
-    cells_.clear();
-    for (int i = 0; i < fields_.size(); ++i) {
-        // A bit column is one whose system text differs from the plain text of its value.
-        int r = 0;
-        while (r < rows.count() && rows.value(r, i).isNull()) ++r;
-        bitField_ << (r < rows.count() && rows.text(r, i) != dbText(rows.value(r, i)));
-        if (!fieldIndex_.contains(fields_[i].toLower())) fieldIndex_.insert(fields_[i].toLower(), i);
-    }
-    rowsRead_ = rows.count();
-    cells_.reserve(qsizetype(rowsRead_) * fields_.size());
-    for (int r = 0; r < rowsRead_; ++r)
-        for (int i = 0; i < fields_.size(); ++i) cells_.append(rows.value(r, i));
+    load(rows);
     finishLoad();
     endResetModel();
 }
@@ -699,14 +660,8 @@ void Grid::addColumn(const GridColumn& column) {
     setColumns(cols);
 }
 
-void Grid::open(const QString& sql, const SqlParams& params) {
-    model_->open(sql, params);
-    refreshAfterLoad();
-}
-
-void Grid::openPaged(const QString& indexSql, const SqlParams& params, const QString& keyField,
-                     GridModel::PageStatement page) {
-    model_->openPaged(indexSql, params, keyField, std::move(page));
+void Grid::setPaged(const PagedRows& source) {
+    model_->setPaged(source);
     refreshAfterLoad();
 }
 

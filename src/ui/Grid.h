@@ -1,14 +1,14 @@
 #pragma once
-// The list grid every window uses: a table view over an in-memory snapshot of a query, with
-// column captions and display formats, a footer (record count and sums), a quick filter as the
-// user types, a right-button menu, export to .xlsx and list printing.
+// The list grid every window uses: a table view over an in-memory snapshot of rows the engine
+// returns, with column captions and display formats, a footer (record count and sums), a quick
+// filter as the user types, a right-button menu, export to .xlsx and list printing.
 //
-// The snapshot holds every column the statement selects (hidden ones stay readable on the row),
-// so a list selects the columns it uses rather than "*" on a wide table.
-// The snapshot is read once per open(); the footer is summed from it, and again over the rows a
-// filter leaves, so nothing is fetched twice. The filter runs over prepared lower-case
-// keys of the filter fields and narrows the previous result when the text only grows.
-// A long list opens paged (openPaged): only a narrow index of every row is read at once, the
+// The snapshot holds every column of the rows (hidden ones stay readable on the row), so a
+// query selects the columns its list uses rather than "*" on a wide table.
+// The footer is summed from the snapshot, and again over the rows a filter leaves. The filter
+// runs over prepared lower-case keys of the filter fields and narrows the previous result when
+// the text only grows.
+// A long list is shown paged (setPaged): only a narrow index of every row is held at once, the
 // full rows a page at a time as they are shown.
 
 #include <QAbstractTableModel>
@@ -26,7 +26,6 @@
 class QLineEdit;
 class QMenu;
 class QTableView;
-class QSqlQuery;
 
 namespace jxc {
 
@@ -105,16 +104,14 @@ public:
     const QList<GridColumn>& columns() const { return columns_; }
     int columnOf(const QString& field) const;   // index among the grid columns, -1 when absent
 
-    // Reads every row of the statement. Throws DbError like the other query helpers.
-    void open(const QString& sql, const SqlParams& params = {});
-    // Paged: the index statement gives every row of the result with its key and the fields the
-    // quick filter, prefix filter and footer use (so they cover the whole result); `page` gives the
-    // statement of the full rows of some keys, read a page at a time when a row is first shown or
-    // asked for. Rows keep the index's order; a key the page no longer finds shows the index only.
-    using PageStatement = std::function<std::pair<QString, SqlParams>(const QStringList& keys)>;
-    void openPaged(const QString& indexSql, const SqlParams& params, const QString& keyField, PageStatement page);
-    bool isPaged() const { return paged_; }
+    // Shows these rows (a reload keeps the quick filter).
     void setRows(const Rows& rows);
+    // Paged: the source's index gives every row of the result with its key and the fields the
+    // quick filter, prefix filter and footer use (so they cover the whole result); its page gives
+    // the full rows of some keys, read a page at a time when a row is first shown or asked for.
+    // Rows keep the index's order; a key the page no longer finds shows the index only.
+    void setPaged(const PagedRows& source);
+    bool isPaged() const { return paged_; }
     void clear();
 
     // Fields the quick filter looks at (code, name, short code ...), case-insensitive.
@@ -145,7 +142,7 @@ public:
 
 private:
     int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
-    void load(const QString& sql, const SqlParams& params, const QString& keyField, PageStatement page);
+    void load(const Rows& rows);
     void resetPages();
     // A field the index lacks, from the page of shown row `row` (read when first needed).
     QVariant pagedValue(int row, const QString& field, bool* bit = nullptr) const;
@@ -179,7 +176,7 @@ private:
 
     bool paged_ = false;
     QString keyField_;
-    PageStatement page_;
+    std::function<Rows(const QStringList&)> page_;
     mutable QVector<int> pageSlot_;    // source row -> row of pageCells_; -1 not read, -2 not found
     mutable CellStore pageCells_;
     mutable QStringList pageFields_;
@@ -199,11 +196,9 @@ public:
     QTableView* view() const { return view_; }
     QMenu* contextMenu() const { return menu_; }
 
-    void open(const QString& sql, const SqlParams& params = {});
-    // See GridModel::openPaged.
-    void openPaged(const QString& indexSql, const SqlParams& params, const QString& keyField,
-                   GridModel::PageStatement page);
     void setRows(const Rows& rows);
+    // See GridModel::setPaged.
+    void setPaged(const PagedRows& source);
     void clear();
 
     void setFilterFields(const QStringList& fields) { model_->setFilterFields(fields); }

@@ -132,14 +132,14 @@ void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
     colorname->setText(g.text(0, QStringLiteral("color_name")));
     gbz->setText(g.text(0, QStringLiteral("g_bz")));
     gkc->setText(stockText);
-    historyGrid->open(QStringLiteral("select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and a.g_sn=? "
+    historyGrid->setRows(openSelect(QStringLiteral("select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and a.g_sn=? "
                                      "order by a.id desc"),
-                      {goodsSn});
+                      {goodsSn}));
     if (quoteGrid) {
-        quoteGrid->open(QStringLiteral("select a.g_jj,a.g_sj,b.gb_bjrq,b.gb_bj,b.gb_note,c.u_name from jxc_goods a "
+        quoteGrid->setRows(openSelect(QStringLiteral("select a.g_jj,a.g_sj,b.gb_bjrq,b.gb_bj,b.gb_note,c.u_name from jxc_goods a "
                                        "join jxc_ghsbj b on a.g_sn=b.g_sn left join jxc_user c on b.u_sn=c.u_sn "
                                        "where b.g_sn=? and b.ghs_sn=? order by b.id"),
-                        {goodsSn, login().currentSupplierSn});
+                        {goodsSn, login().currentSupplierSn}));
         pages->setTabVisible(pages->indexOf(quoteGrid), quoteGrid->rowCount() > 0);
     }
     pages->setCurrentIndex(pages->count() - 1);

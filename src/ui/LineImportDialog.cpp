@@ -128,12 +128,12 @@ void LineImportDialog::btnNextClick() {
     const QString field = QStringLiteral("a.") + texts_.statusField;
     const QString ok = texts_.textStatus ? QStringLiteral("'0'") : QStringLiteral("0");
     const QString warn = texts_.textStatus ? QStringLiteral("'1'") : QStringLiteral("1");
-    checkGrid->open(QStringLiteral("select case when ") + field + QLatin1Char('=') + ok + QStringLiteral(" then '✔' when ") +
+    checkGrid->setRows(openSelect(QStringLiteral("select case when ") + field + QLatin1Char('=') + ok + QStringLiteral(" then '✔' when ") +
                         field + QLatin1Char('=') + warn +
                         QStringLiteral(" then '!' else '✘' end as mark,a.*,b.g_name,b.dw_name,b.gg_name,b.color_name "
                                        "from jxc_tempspxf a left join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? "
                                        "order by a.id"),
-                    {login().operatorName});
+                    {login().operatorName}));
     pages->setCurrentIndex(1);
 }
 

@@ -219,15 +219,13 @@ void ListWindow::openEditor(const QString& className, const QString& keyField) {
 }
 
 void ListWindow::showAll() {
-    condition_ = QStringLiteral("1=1");
-    params_.clear();
+    searchTexts_.clear();
     if (tkey) tkey->clear();
     reload();
 }
 
-void ListWindow::filterBy(const QString& condition, const QVariantList& params) {
-    condition_ = condition.isEmpty() ? QStringLiteral("1=1") : condition;
-    params_ = params;
+void ListWindow::filterBy(const QStringList& texts) {
+    searchTexts_ = texts;
     if (tkey) {
         const QSignalBlocker block(tkey);
         tkey->clear();

@@ -14,11 +14,10 @@
 
 #include <QHash>
 #include <QList>
-#include <QStringList>
-#include <QVariantList>
-#include <utility>
 #include <QSet>
+#include <QStringList>
 #include <functional>
+#include <utility>
 
 class QAction;
 class QHBoxLayout;
@@ -113,12 +112,13 @@ public:
 
     // Reloads the list, keeping the quick filter and the current row's key when it can.
     void reload();
-    // The advanced search: a bound condition that loadList() puts into its statement (through
-    // searchCondition() and searchParams()); the quick search box is emptied and the list reloads.
-    // 全部 goes back to "1=1".
-    void filterBy(const QString& condition, const QVariantList& params);
-    const QString& searchCondition() const { return condition_; }
-    const QVariantList& searchParams() const { return params_; }
+    // The advanced search: the search dialog's texts, which loadList() hands to its engine query
+    // (searchTexts()); the quick search box is emptied and the list reloads. 全部 goes back to no
+    // search (no texts).
+    void filterBy(const QStringList& texts);
+    const QStringList& searchTexts() const { return searchTexts_; }
+    // The search dialog's text at `i` ("" when there is none).
+    QString searchValue(int i) const { return searchTexts_.value(i); }
     // Makes the row whose `field` holds `key` current; false when it is not listed.
     bool selectKey(const QString& field, const QString& key);
     // When `editor` saves, the list reloads and selects the saved row by `keyField`.
@@ -154,8 +154,7 @@ private:
     QHash<unsigned, std::pair<std::function<bool()>, QString>> rights_;
     QSet<EditDialog*> listened_;
     DeleteGuard deleteGuard_;
-    QString condition_ = QStringLiteral("1=1");
-    QVariantList params_;
+    QStringList searchTexts_;
 };
 
 }  // namespace jxc

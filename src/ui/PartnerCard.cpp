@@ -1,8 +1,6 @@
 #include "ui/PartnerCard.h"
 
-#include "datalayer/Db.h"
-#include "datalayer/LoginState.h"
-#include "datalayer/PostingHelpers.h"
+#include "engine/masterdata/PartnerService.h"
 #include "ui/Buttons.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
@@ -94,21 +92,15 @@ void PartnerCard::addQuotations(const QString& prefix) {
 }
 
 void PartnerCard::showPartner(bool supplier, const QString& code) {
-    const QString p = supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
-    const Rows r = openSelect(supplier ? QStringLiteral("select * from jxc_ghsxx where ghs_sn=? order by id limit 1")
-                                       : QStringLiteral("select * from jxc_khxx where kh_sn=? order by id limit 1"),
-                              {code});
-    lname->setText(r.text(0, p + QStringLiteral("name")));
-    lxr->setText(r.text(0, p + QStringLiteral("lxr")));
-    tele->setText(r.text(0, p + QStringLiteral("tele")));
-    address->setText(r.text(0, p + QStringLiteral("address")));
-    note->setText(r.text(0, p + QStringLiteral("note")));
-    LoginState& s = login();
-    s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-    supplier ? calcGhsBalance(code) : calcKhBalance(code);
-    yfje->setText(s.partnerYfje + QStringLiteral(" 元"));
-    sfje->setText(s.partnerSfje + QStringLiteral(" 元"));
-    wfje->setText(s.partnerWfje + QStringLiteral(" 元"));
+    const PartnerCardFacts f = partnerCard(supplier ? PartnerKind::Supplier : PartnerKind::Customer, code);
+    lname->setText(f.name);
+    lxr->setText(f.lxr);
+    tele->setText(f.tele);
+    address->setText(f.address);
+    note->setText(f.note);
+    yfje->setText(f.balance.due + QStringLiteral(" 元"));
+    sfje->setText(f.balance.paid + QStringLiteral(" 元"));
+    wfje->setText(f.balance.owed + QStringLiteral(" 元"));
 }
 
 }  // namespace jxc

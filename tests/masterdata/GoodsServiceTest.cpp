@@ -310,11 +310,7 @@ TEST_F(GoodsServiceTest, AverageCostSearch) {
     f.jj = 0;
     addGoods(f, 1, QStringLiteral("100001"));
     execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('10000002','100002',1,0)"));
-    auto count = [](const AverageCostFilter& filter) {
-        QVariantList params;
-        const QString sql = averageCostQuery(filter, &params);
-        return openSelect(sql, params).count();
-    };
+    auto count = [](const AverageCostFilter& filter) { return averageCostList(filter).count(); };
     EXPECT_EQ(count({}), 3);
     EXPECT_EQ(count({QStringLiteral("键盘"), QStringLiteral("-1"), false}), 1);
     EXPECT_EQ(count({QStringLiteral("%"), QStringLiteral("-1"), false}), 0);

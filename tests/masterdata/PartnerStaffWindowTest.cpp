@@ -8,6 +8,7 @@
 #include "masterdata/StaffWindows.h"
 #include "ui/DisplayFormat.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -140,15 +141,13 @@ TEST_F(PartnerStaffWindowTest, PickerRefillsTheHandlerBoxWithTheAddNewEntryLast)
 
     auto* picker = window<TF_User2>(QStringLiteral("TF_User2"));
     ASSERT_TRUE(picker);
-    picker->target = &box;
-    picker->duty = StaffDuty::Sales;
-    WindowRegistry::showModal(QStringLiteral("TF_User2"));
+    ASSERT_TRUE(open::pickHandler(&box, StaffDuty::Sales));
     ASSERT_EQ(picker->grid->rowCount(), 2);
     // A person without the sales duty leaves the box with nothing selected.
     picker->grid->setCurrentRow(0);
     picker->confirm();
     EXPECT_EQ(box.currentIndex(), -1);
-    WindowRegistry::showModal(QStringLiteral("TF_User2"));
+    ASSERT_TRUE(open::pickHandler(&box, StaffDuty::Sales));
     picker->grid->setCurrentRow(1);
     picker->btnOk->click();
     EXPECT_EQ(box.currentText(), QStringLiteral("销售员"));

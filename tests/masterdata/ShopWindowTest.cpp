@@ -6,6 +6,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/ShopWindows.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -159,8 +160,7 @@ TEST_F(ShopWindowTest, RemarkPickerWritesTheChosenTextIntoTheNoteBox) {
     note.setText(QStringLiteral("旧文字"));
     auto* picker = window<TF_Djbz>(QStringLiteral("TF_Djbz"));
     ASSERT_TRUE(picker);
-    picker->setTarget(&note);
-    WindowRegistry::showModal(QStringLiteral("TF_Djbz"));
+    ASSERT_TRUE(open::pickRemark(&note));
     EXPECT_EQ(picker->grid->rowCount(), 0);
     EXPECT_EQ(picker->historyGrid->rowCount(), 2);
     EXPECT_EQ(picker->historyGrid->text(0, QStringLiteral("j_note")), QStringLiteral("先到的备注"));
@@ -194,16 +194,14 @@ TEST_F(ShopWindowTest, RemarkPickerWritesTheChosenTextIntoTheNoteBox) {
     EXPECT_EQ(note.text(), QStringLiteral("后到的备注"));
     EXPECT_FALSE(picker->isVisible());
 
-    picker->setTarget(&note);
-    WindowRegistry::showModal(QStringLiteral("TF_Djbz"));
+    open::pickRemark(&note);
     picker->grid->setCurrentRow(0);
     picker->rowDoubleClicked();
     EXPECT_EQ(note.text(), QStringLiteral("货到付款"));
 
     // Confirming on an empty tab empties the note box.
     execSQL(QStringLiteral("delete from jxc_djbz"));
-    picker->setTarget(&note);
-    WindowRegistry::showModal(QStringLiteral("TF_Djbz"));
+    open::pickRemark(&note);
     picker->confirm();
     EXPECT_EQ(note.text(), QString());
 }

@@ -5,10 +5,11 @@
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "sales/SalesWindows.h"
-#include "shell/MainForm.h"
 #include "sales/Wxgl.h"
 #include "sales/WxglAdd.h"
 #include "sales/WxglParts.h"
+#include "shell/MainForm.h"
+#include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
@@ -39,6 +40,7 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         registerMasterDataWindows();
         registerSalesWindows();
+        registerMaintenanceWindows();  // the document reprint
         QDir().mkpath(home() + "/report");
         for (const char* name : {"wxd.html", "spxs.html"})
             QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + name, home() + "/report/" + name);

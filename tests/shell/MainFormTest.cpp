@@ -110,14 +110,14 @@ TEST_F(MainFormTest, ShiftChangeCancelledKeepsTheOperator) {
         form->entryButton(QStringLiteral("btn_Hbgl"))->click();
         TF_Login* dlg = loginWindow();
         ASSERT_TRUE(dlg->isVisible());
-        EXPECT_EQ(login().lineCallerMode, QStringLiteral("hb"));
+        EXPECT_TRUE(dlg->shiftChange);
         EXPECT_EQ(dlg->comAdmin->currentIndex(), 0);
         if (key) QTest::keyClick(dlg, Qt::Key(key));
         else dlg->btnCancel->click();
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_FALSE(terminateRequested());
         EXPECT_EQ(login().operatorName, QStringLiteral("admin"));
-        EXPECT_TRUE(login().lineCallerMode.isEmpty());
+        EXPECT_FALSE(dlg->shiftChange);
         EXPECT_EQ(rowCount(QStringLiteral("jxc_log")), 1) << "only the first login";
         EXPECT_EQ(form->RzStatusPane_Admin->text(), QStringLiteral("操作员：admin"));
     }

@@ -11,8 +11,8 @@
 #include "shell/Rjbz.h"
 #include "shell/ShellArt.h"
 #include "shell/Skin.h"
-#include "shell/Tips.h"
 #include "shell/Xtsd.h"
+#include "ui/Toast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,7 +74,7 @@ TEST_F(ShellWindows, LockOpensOnlyWithTheOperatorsPassword) {
 TEST_F(ShellWindows, ToastSlidesUpRestsAndLeaves) {
     Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0)));
     showTip(QStringLiteral("信息已成功保存！"));
-    TF_Tips* tips = tipsWindow();
+    Toast* tips = tipsWindow();
     ASSERT_TRUE(tips->isVisible());
     EXPECT_EQ(tips->Label1->text(), QStringLiteral("信息已成功保存！"));
     EXPECT_NE(QApplication::activeWindow(), tips);

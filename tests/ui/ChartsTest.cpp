@@ -26,7 +26,8 @@ TEST_F(ChartsTest, EachKindTakesItsPointsFromTheQuery) {
     for (Chart::Kind kind : {Chart::Bar, Chart::Pie, Chart::Line}) {
         Chart c;
         c.setLeftAxisTitle("销售金额");
-        c.addSeries(kind, "select u_name, yfje from t_sales where yfje >= ? order by rowid", {0}, "u_name", "yfje");
+        c.addSeries(kind, openSelect("select u_name, yfje from t_sales where yfje >= ? order by rowid", {0}), "u_name",
+                    "yfje");
         ASSERT_EQ(c.seriesCount(), 1);
         EXPECT_EQ(c.points(0), expected);
         EXPECT_EQ(c.seriesKind(0), kind);
@@ -37,7 +38,7 @@ TEST_F(ChartsTest, EachKindTakesItsPointsFromTheQuery) {
 
 TEST_F(ChartsTest, SeriesCarryTheValuesAndClearRemovesThem) {
     Chart c;
-    c.addSeries(Chart::Pie, "select u_name, yfje from t_sales order by rowid", {}, "u_name", "yfje");
+    c.addSeries(Chart::Pie, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
     auto* pie = qobject_cast<QPieSeries*>(c.chart()->series().at(0));
     ASSERT_TRUE(pie);
     ASSERT_EQ(pie->count(), 3);
@@ -49,7 +50,7 @@ TEST_F(ChartsTest, SeriesCarryTheValuesAndClearRemovesThem) {
     EXPECT_TRUE(c.chart()->axes().isEmpty());
 
     c.setOptions({true, false});  // one colour: a plain bar set
-    c.addSeries(Chart::Bar, "select u_name, yfje from t_sales order by rowid", {}, "u_name", "yfje");
+    c.addSeries(Chart::Bar, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
     auto* bars = qobject_cast<QBarSeries*>(c.chart()->series().at(0));
     ASSERT_TRUE(bars);
     ASSERT_EQ(bars->count(), 1);
@@ -65,7 +66,7 @@ TEST_F(ChartsTest, ManyColouredBarsTakeOneStackedSetPerColourWithEachValueOnce) 
     Chart::Options o;
     o.colourEach = true;
     c.setOptions(o);
-    c.addSeries(Chart::Bar, "select u_name, yfje from t_sales order by rowid", {}, "u_name", "yfje");
+    c.addSeries(Chart::Bar, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
     auto* bars = qobject_cast<QAbstractBarSeries*>(c.chart()->series().at(0));
     ASSERT_TRUE(bars);
     ASSERT_EQ(bars->count(), 10);
@@ -88,7 +89,7 @@ TEST_F(ChartsTest, ManyColouredBarsTakeOneStackedSetPerColourWithEachValueOnce) 
 
 TEST_F(ChartsTest, EmptyQueryGivesAnEmptySeries) {
     Chart c;
-    c.addSeries(Chart::Line, "select u_name, yfje from t_sales where 0", {}, "u_name", "yfje");
+    c.addSeries(Chart::Line, openSelect("select u_name, yfje from t_sales where 0", {}), "u_name", "yfje");
     EXPECT_EQ(c.seriesCount(), 1);
     EXPECT_TRUE(c.points(0).isEmpty());
     c.resize(300, 200);

@@ -17,6 +17,13 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) {
     return os << '{' << e.text.toStdString() << ',' << e.code.toStdString() << '}';
 }
 
+// The staff rows an engine list query would return.
+Rows staff(const QString& condition = QString(), const QString& order = QStringLiteral("id"),
+           const SqlParams& params = {}) {
+    return openSelect(
+        QStringLiteral("select u_sn, u_name from t_staff ") + condition + QStringLiteral(" order by ") + order, params);
+}
+
 std::vector<Entry> entries(const QComboBox& box) {
     std::vector<Entry> out;
     for (int i = 0; i < box.count(); ++i) out.push_back({box.itemText(i), getCxComboSn(&box, i)});
@@ -52,28 +59,29 @@ TEST_F(CodeComboTest, FillersPlaceTheExtraEntryWithCodeMinusOne) {
     };
     const Case cases[] = {
         {"Sn with extra: first",
-         [](QComboBox* b) { fillCxComboBoxSn(b, "t_staff", "u_name", "所有员工", "id", "u_sn"); },
+         [](QComboBox* b) { fillCxComboBoxSn(b, staff(), "u_name", "所有员工", "u_sn"); },
          {extra("所有员工"), zs, ls, ww}},
-        {"Sn without extra", [](QComboBox* b) { fillCxComboBoxSn(b, "t_staff", "u_name", "", "id desc", "u_sn"); },
+        {"Sn without extra",
+         [](QComboBox* b) { fillCxComboBoxSn(b, staff("", "id desc"), "u_name", "", "u_sn"); },
          {ww, ls, zs}},
-        {"Where with extra and condition: last",
-         [&](QComboBox* b) { fillCxComboBoxWhere(b, "t_staff", "u_name", "新增经办人.....", where, "id", "u_sn"); },
+        {"Where with extra: last",
+         [&](QComboBox* b) { fillCxComboBoxWhere(b, staff(where), "u_name", "新增经办人.....", "u_sn"); },
          {zs, ww, extra("新增经办人.....")}},
-        {"Where with extra but no condition: no extra",
-         [](QComboBox* b) { fillCxComboBoxWhere(b, "t_staff", "u_name", "新增经办人.....", "", "id", "u_sn"); },
+        {"Where without extra: none",
+         [](QComboBox* b) { fillCxComboBoxWhere(b, staff(), "u_name", "", "u_sn"); },
          {zs, ls, ww}},
         {"Where2 with extra: first",
-         [&](QComboBox* b) { fillCxComboBoxWhere2(b, "t_staff", "u_name", "所有员工", where, "id", "u_sn"); },
+         [&](QComboBox* b) { fillCxComboBoxWhere2(b, staff(where), "u_name", "所有员工", "u_sn"); },
          {extra("所有员工"), zs, ww}},
         {"Where2 with a bound value",
          [](QComboBox* b) {
-             fillCxComboBoxWhere2(b, "t_staff", "u_name", "", "where u_name = ?", "id", "u_sn", {QStringLiteral("李四")});
+             fillCxComboBoxWhere2(b, staff("where u_name = ?", "id", {QStringLiteral("李四")}), "u_name", "", "u_sn");
          },
          {ls}},
         {"bound text stays a value",
          [](QComboBox* b) {
-             fillCxComboBoxWhere2(b, "t_staff", "u_name", "", "where u_name = ?", "id", "u_sn",
-                                  {QStringLiteral("x' or '1'='1")});
+             fillCxComboBoxWhere2(b, staff("where u_name = ?", "id", {QStringLiteral("x' or '1'='1")}), "u_name", "",
+                                  "u_sn");
          },
          {}},
     };
@@ -93,13 +101,13 @@ TEST_F(CodeComboTest, PlainFillersTrimAndPlaceBlankAndExtraEntries) {
     };
     const Case cases[] = {
         {"fillComboBox: blank, extra, rows newest first",
-         [](QComboBox* b) { fillComboBox(b, "t_staff", "u_name", "增加新单位...", "1", "id desc"); },
+         [](QComboBox* b) { fillComboBox(b, staff("", "id desc"), "u_name", "增加新单位...", "1"); },
          {"", "增加新单位...", "王五", "李四", "张三"}},
         {"fillComboBox: extra first without blank",
-         [](QComboBox* b) { fillComboBox(b, "t_staff", "u_name", "增加新单位...", "0", "id desc"); },
+         [](QComboBox* b) { fillComboBox(b, staff("", "id desc"), "u_name", "增加新单位...", "0"); },
          {"增加新单位...", "王五", "李四", "张三"}},
         {"fillCxComboBox: first entry, then blank",
-         [](QComboBox* b) { fillCxComboBox(b, "t_staff", "u_name", "全部", "1", "id"); },
+         [](QComboBox* b) { fillCxComboBox(b, staff(), "u_name", "全部", "1"); },
          {"全部", "", "张三", "李四", "王五"}},
     };
     for (const Case& c : cases) {
@@ -113,7 +121,7 @@ TEST_F(CodeComboTest, PlainFillersTrimAndPlaceBlankAndExtraEntries) {
 
 TEST_F(CodeComboTest, CodeOfAnEntryNeverFails) {
     CodeCombo box;
-    fillCxComboBoxSn(&box, "t_staff", "u_name", "所有员工", "id", "u_sn");
+    fillCxComboBoxSn(&box, staff(), "u_name", "所有员工", "u_sn");
     EXPECT_EQ(getCxComboSn(&box, 0), "-1");
     EXPECT_EQ(getCxComboSn(&box, 2), "100003");
     for (int outside : {-1, 4, 100}) EXPECT_EQ(getCxComboSn(&box, outside), "") << outside;
@@ -126,10 +134,10 @@ TEST_F(CodeComboTest, CodeOfAnEntryNeverFails) {
     EXPECT_EQ(box.currentCode(), "100004");
 }
 
-TEST_F(CodeComboTest, AWrongQueryRaisesTheDatabaseErrorAndLeavesTheBoxEmpty) {
+TEST_F(CodeComboTest, AMissingColumnRaisesTheDatabaseErrorAndLeavesTheBoxEmpty) {
     CodeCombo box;
-    fillCxComboBoxSn(&box, "t_staff", "u_name", "所有员工", "id", "u_sn");
-    EXPECT_THROW(fillCxComboBoxSn(&box, "t_staff", "u_name", "所有员工", "no_such_column", "u_sn"), DbError);
+    fillCxComboBoxSn(&box, staff(), "u_name", "所有员工", "u_sn");
+    EXPECT_THROW(fillCxComboBoxSn(&box, staff(), "no_such_column", "所有员工", "u_sn"), DbError);
     EXPECT_EQ(box.count(), 0);
-    EXPECT_THROW(fillCxComboBoxWhere(&box, "t_staff", "u_name", "", "", "id", "no_code_column"), DbError);
+    EXPECT_THROW(fillCxComboBoxWhere(&box, staff(), "u_name", "", "no_code_column"), DbError);
 }

@@ -39,7 +39,7 @@ protected:
             {"g_jy", "禁用", GridColumn::Check},
         });
         grid.setFilterFields({"g_sn", "g_name", "g_jm"});
-        grid.open("select * from t_goods order by id");
+        grid.setRows(openSelect("select * from t_goods order by id"));
     }
     QStringList shownCodes() const {
         QStringList codes;
@@ -115,14 +115,14 @@ TEST_F(GridTest, FilterWidensAgainWhenTextIsShortened) {
 TEST_F(GridTest, ReopenKeepsTypedFilterAndSeesNewRows) {
     grid.setQuickFilter("1002");
     execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values ('10020003','硬盘','YP',1,100)");
-    grid.open("select * from t_goods order by id");
+    grid.setRows(openSelect("select * from t_goods order by id"));
     EXPECT_EQ(shownCodes(), (QStringList{"10020001", "10020002", "10020003"}));
     EXPECT_EQ(grid.footerText("g_je"), "￥699.88");
 }
 
 TEST_F(GridTest, NullsAndMixedValuesKeepTheirText) {
     execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values ('10030001',null,'',6901234567890,null)");
-    grid.open("select * from t_goods where g_sn='10030001'");
+    grid.setRows(openSelect("select * from t_goods where g_sn='10030001'"));
     const GridModel* m = grid.model();
     EXPECT_EQ(m->displayText(0, 1), "");
     EXPECT_EQ(m->displayText(0, 3), "");         // a null amount is blank, not 0.00
@@ -156,10 +156,10 @@ TEST_F(GridTest, RowsFromAHelperQueryShowLikeAnOpenedStatement) {
 }
 
 TEST_F(GridTest, BoundParametersAndEmptyResult) {
-    grid.open("select * from t_goods where g_name = ?", {"x' or '1'='1"});
+    grid.setRows(openSelect("select * from t_goods where g_name = ?", {"x' or '1'='1"}));
     EXPECT_EQ(grid.rowCount(), 0);
     EXPECT_EQ(grid.footerText("g_sn"), "记录数：0");
-    EXPECT_THROW(grid.open("select * from no_such_table"), DbError);
+    EXPECT_THROW(grid.setRows(openSelect("select * from no_such_table")), DbError);
 }
 
 TEST_F(GridTest, ExportWritesShownRowsReadBackByReader) {
@@ -185,17 +185,16 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
         execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values (?,?,?,1,2)",
                 {QString("3%1").arg(i, 7, 10, QChar('0')), QString("批量%1").arg(i), QString("PL%1").arg(i)});
     QList<QStringList> asked;
-    grid.openPaged("select g_sn,g_name,g_jm,g_sl,g_je from t_goods order by g_sn", {}, "g_sn",
+    grid.setPaged({"g_sn", [] { return openSelect("select g_sn,g_name,g_jm,g_sl,g_je from t_goods order by g_sn"); },
                    [&asked](const QStringList& keys) {
                        asked << keys;
                        QString marks = QString("?,").repeated(keys.size());
                        marks.chop(1);
                        QVariantList params;
                        for (const QString& k : keys) params << k;
-                       return std::make_pair("select g_sn,g_jy,g_name||'*' as g_name from t_goods where g_sn in (" +
-                                                 marks + ")",
-                                             SqlParams(params));
-                   });
+                       return openSelect(
+                           "select g_sn,g_jy,g_name||'*' as g_name from t_goods where g_sn in (" + marks + ")", params);
+                   }});
     EXPECT_TRUE(grid.model()->isPaged());
     EXPECT_EQ(grid.rowCount(), 254);
     EXPECT_EQ(grid.footerText("g_sn"), "记录数：254");
@@ -239,7 +238,7 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
     EXPECT_EQ(r.cell(0, 106, 4), "False");
 
     // A plain open leaves the paged mode.
-    grid.open("select * from t_goods order by id");
+    grid.setRows(openSelect("select * from t_goods order by id"));
     EXPECT_FALSE(grid.model()->isPaged());
     EXPECT_EQ(grid.rowCount(), 253);
 }
@@ -315,7 +314,7 @@ TEST_F(GridTest, AWideListPrintsLandscapeAndANarrowOnePortrait) {
         fields << QStringLiteral("'供货商名称%1' as f%1").arg(c);
     }
     wide.setColumns(columns);
-    wide.open(QStringLiteral("select ") + fields.join(QLatin1Char(',')));
+    wide.setRows(openSelect(QStringLiteral("select ") + fields.join(QLatin1Char(','))));
     const QString pdf = home() + "/wide.pdf";
     ASSERT_TRUE(wide.printListToPdf("商品列表", pdf));
     const QSizeF landscape = pdfPageSize(pdf);
@@ -327,7 +326,7 @@ TEST_F(GridTest, HeadersAreNeverClippedAndMoneyTotalsCarryTheYuanSign) {
     Grid g;
     g.setColumns({GridColumn("ghs", "默认供货商", GridColumn::Text, {}, false, false, 40),
                   GridColumn("je", "金额", GridColumn::Money, ",0.00;-,0.00", true, false, 60)});
-    g.open("select '华强' as ghs, 1234.5 as je union all select '远航', -34.5");
+    g.setRows(openSelect("select '华强' as ghs, 1234.5 as je union all select '远航', -34.5"));
     QFont bold = g.view()->horizontalHeader()->font();
     bold.setBold(true);
     EXPECT_GT(g.view()->columnWidth(0), QFontMetrics(bold).horizontalAdvance("默认供货商"));

@@ -33,7 +33,9 @@ public:
                             execSQL(QStringLiteral("delete from jxc_dw where dw_sn=?"), {k});
                         }});
     }
-    void loadList() override { grid->open(QStringLiteral("select id,dw_sn,dw_name from jxc_dw order by dw_sn")); }
+    void loadList() override {
+        grid->setRows(openSelect(QStringLiteral("select id,dw_sn,dw_name from jxc_dw order by dw_sn")));
+    }
     QStringList probed;
 };
 
@@ -44,8 +46,13 @@ public:
         body->addWidget(box);
         limitText(box, 4, true);
         addRequired(box, QStringLiteral("必须填写"));
-        addUniqueCheck(box, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), QStringLiteral("已经存在"),
-                       [this] { return ownId; });
+        addUniqueCheck(
+            box,
+            [this](const QString& name) {
+                return recordExists(QStringLiteral("jxc_dw"), QStringLiteral("dw_name"),
+                                    QStringLiteral("where dw_name=? and id<>?"), {name, ownId});
+            },
+            QStringLiteral("已经存在"));
     }
     QString save() override {
         saves << storedText(box, TextRule::Filter);

@@ -23,7 +23,7 @@ public:
     }
     void loadList() override {
         ++loads;
-        grid->open("select * from t_unit order by dw_sn");
+        grid->setRows(openSelect("select * from t_unit order by dw_sn"));
     }
     void addRecord() override { ++adds; }
     void modifyRecord() override { modified << grid->currentText("dw_name"); }

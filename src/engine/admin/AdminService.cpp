@@ -19,6 +19,19 @@ bool loggedInAsAdminRole() { return login().operatorRole == kAdminRoleSn; }
 
 // ---- operators ----
 
+Rows operatorList() {
+    // The password stays out of the list.
+    return openSelect(
+        QStringLiteral("select a.id,a.a_sn,a.a_name,a.r_sn,a.a_zreoje,a.a_fdmc,b.r_name "
+                       "from jxc_admin a,jxc_role b where a.r_sn=b.r_sn order by a.id"));
+}
+
+OperatorRecord operatorRecord(int id) {
+    const Rows r = openSelect(QStringLiteral("select a_name,r_sn,a_zreoje from jxc_admin where id=?"), {id});
+    if (r.isEmpty()) return {};
+    return {true, r.text(0, 0), r.text(0, 1), r.number(0, QStringLiteral("a_zreoje"))};
+}
+
 QString saveOperator(const OperatorInput& in) {
     const QString name = in.name.trimmed();
     refuseIf(name.isEmpty(), QStringLiteral("用户名称必须填写！"));
@@ -123,6 +136,10 @@ void changePassword(const QString& operatorName, const QString& oldPwd, const QS
 
 // ---- roles ----
 
+Rows roleList() { return openSelect(QStringLiteral("select * from jxc_role order by id")); }
+
+Rows roleRecord(int id) { return openSelect(QStringLiteral("select * from jxc_role where id=?"), {id}); }
+
 QString saveRole(int id, const QString& name, const RightStrings& rights) {
     const QString trimmed = name.trimmed();
     refuseIf(trimmed.isEmpty(), QStringLiteral("角色名称必须填写！"));
@@ -203,7 +220,47 @@ void saveSystemSettings(const CompanyInfo& c, const ParamValues& p) {
     tx.commit();
 }
 
+CompanyInfo companyInfo() {
+    const Rows c = openSelect(QStringLiteral("select * from jxc_company order by id limit 1"));
+    return {c.text(0, QStringLiteral("c_name")), c.text(0, QStringLiteral("c_jc")), c.text(0, QStringLiteral("c_tele")),
+            c.text(0, QStringLiteral("c_address"))};
+}
+
+ParamValues systemParameters() {
+    const Rows p = openSelect(QStringLiteral("select * from jxc_xtcs order by id limit 1"));
+    auto flag = [&](const char* col) { return p.text(0, QString::fromLatin1(col)) == QLatin1String("True"); };
+    ParamValues v;
+    v.cgdj = p.text(0, QStringLiteral("cs_cgdj")).toInt();
+    v.xgdj = flag("cs_xgdj");
+    v.kc = flag("cs_kc");
+    v.ysdh = flag("cs_ysdh");
+    v.spbh = flag("cs_spbh");
+    v.ct = flag("cs_ct");
+    v.xt = flag("cs_xt");
+    v.tjcyjf = flag("cs_tjcyjf");
+    v.posdj = flag("cs_posdj");
+    v.xjyh = flag("cs_xjyh");
+    v.poshooktoday = flag("cs_poshooktoday");
+    v.posfkws = p.text(0, QStringLiteral("cs_posfkws")).toInt();
+    v.xsws = p.text(0, QStringLiteral("cs_xsws")).toInt();
+    return v;
+}
+
 // ---- log ----
+
+Rows operationLog(const QDate& from, const QDate& to, const QString& text) {
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    return openSelect(
+        QStringLiteral("select * from jxc_log where log_time>=? and log_time<=? and "
+                       "(lower(log_note) like lower(?) escape '\\' or lower(a_name) like lower(?) escape '\\') "
+                       "order by id desc"),
+        {from.toString(QStringLiteral("yyyy-MM-dd")),
+         to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"), pattern, pattern});
+}
 
 void clearLog() {
     Transaction tx;
@@ -211,5 +268,11 @@ void clearLog() {
     writeLog(QStringLiteral("清除日志"));
     tx.commit();
 }
+
+// ---- skin ----
+
+QString storedSkin() { return getFieldValue(QStringLiteral("select skin_name from jxc_skin order by id limit 1")); }
+
+void storeSkin(const QString& name) { execSQL(QStringLiteral("update jxc_skin set skin_name=?"), {name}); }
 
 }  // namespace jxc

@@ -3,6 +3,9 @@
 // postings behind the administration windows. Each refuses by throwing Refusal with the
 // system's message; each write runs in one transaction.
 
+#include "datalayer/Db.h"
+
+#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -25,6 +28,15 @@ struct OperatorInput {
     QString confirm;
     double zreoje = 0;
 };
+// The operator list without passwords (id, a_sn, a_name, r_sn, a_zreoje, a_fdmc, r_name) by id.
+Rows operatorList();
+// The operator row `id` as its modify dialog shows it; `found` false when there is none.
+struct OperatorRecord {
+    bool found = false;
+    QString name, roleSn;
+    double zreoje = 0;
+};
+OperatorRecord operatorRecord(int id);
 // Checks and writes one operator; returns its code.
 QString saveOperator(const OperatorInput& in);
 
@@ -51,6 +63,9 @@ void changePassword(const QString& operatorName, const QString& oldPwd, const QS
 
 // ---- roles ----
 using RightStrings = QHash<QString, QString>;  // right column -> "1"/"0" string
+// The role list (every column) by id, and the role row `id` with its right strings.
+Rows roleList();
+Rows roleRecord(int id);
 // Adds (id 0) or rewrites a role; returns its code.
 QString saveRole(int id, const QString& name, const RightStrings& rights);
 void checkRoleDeletable(const QString& sn);
@@ -68,11 +83,23 @@ struct ParamValues {
     int posfkws = 0;
     int xsws = 2;
 };
+// The company row and the parameters as the settings window shows them (a flag is on when its
+// stored text is True; no row: everything off and 0).
+CompanyInfo companyInfo();
+ParamValues systemParameters();
 // Writes the company row and the parameter row in place.
 void saveSystemSettings(const CompanyInfo& company, const ParamValues& params);
 
 // ---- log ----
+// Log entries from `from` to the end of `to` whose note or operator contains `text` (matched
+// literally, letter case ignored), newest first.
+Rows operationLog(const QDate& from, const QDate& to, const QString& text);
 // Deletes every log entry and records who cleared it.
 void clearLog();
+
+// ---- skin ----
+// The skin stored for both programs, and storing another.
+QString storedSkin();
+void storeSkin(const QString& name);
 
 }  // namespace jxc

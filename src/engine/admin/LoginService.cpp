@@ -26,6 +26,13 @@ bool operatorPasswordOk(const QString& name, const QString& typed, QString* role
     return false;
 }
 
+QStringList operatorNames() {
+    const Rows rows = openSelect(QStringLiteral("select a_name from jxc_admin order by id"));
+    QStringList names;
+    for (int i = 0; i < rows.count(); ++i) names << rows.text(i, 0).trimmed();
+    return names;
+}
+
 bool operatorRoleOf(const QString& name, QString* role) {
     const Rows row = openSelect(QStringLiteral("select r_sn from jxc_admin where a_name=? order by id"), {name});
     if (row.isEmpty()) return false;

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace jxc {
 
@@ -17,6 +18,8 @@ QString cleanPassword(const QString& typed);
 // True when `typed` is the password of operator `name`; `role` gets the operator's role.
 bool operatorPasswordOk(const QString& name, const QString& typed, QString* role = nullptr);
 
+// The operators' names (trimmed) by id: what the login lists.
+QStringList operatorNames();
 // The stored role of operator `name`; false when no such operator exists.
 bool operatorRoleOf(const QString& name, QString* role);
 

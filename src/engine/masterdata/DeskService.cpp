@@ -91,6 +91,15 @@ DeskTotals deskTotals(const QString& staffSn) {
     return t;
 }
 
+Rows journalEntries(const QString& staffSn) {
+    return openSelect(QStringLiteral("select * from jxc_ywyrz where u_sn=? order by id"), {staffSn});
+}
+
+JournalEntry journalEntry(int id) {
+    const Rows r = openSelect(QStringLiteral("select rz_rq,rz_note from jxc_ywyrz where id=?"), {id});
+    return {r.text(0, 0), r.text(0, 1)};
+}
+
 void saveStaffMemo(const QString& staffSn, const QString& memo) {
     Transaction tx;
     execSQL(QStringLiteral("update jxc_user set u_note=? where u_sn=?"), {memo.trimmed(), staffSn});
@@ -133,6 +142,17 @@ Rows receivablesDue(const QString& from, const QString& to, const QString& custo
                           "and (b.kh_sn like ? escape '\\' or b.kh_name like ? escape '\\' or b.kh_jm like ? escape '\\') "
                           "order by a.id desc"),
                       {from, to, pattern, pattern, pattern});
+}
+
+Rows saleToCollect(int saleId) {
+    return openSelect(QStringLiteral("select a.gl_djh,a.ls_xsrq,a.ls_yfje,a.ls_sfje,a.ls_yhje,a.ls_ckrq,b.kh_name "
+                                     "from jxc_lsxsd a left join jxc_khxx b on a.kh_sn=b.kh_sn where a.id=?"),
+                      {saleId});
+}
+
+Rows reminderRecord(int id) {
+    return openSelect(
+        QStringLiteral("select a.*,b.g_name from jxc_tx a left join jxc_goods b on a.g_sn=b.g_sn where a.id=?"), {id});
 }
 
 void setSaleReminderDate(int saleId, const QString& date) {

@@ -32,6 +32,12 @@ inline const QString kNoNote = QStringLiteral("日志内容必须填写！");
 inline const QString kDeleteQuestion = QStringLiteral("您确定要删除该日志信息吗！");
 }  // namespace journalText
 void saveStaffMemo(const QString& staffSn, const QString& memo);
+// The staff member's journal (every column) by id, and one entry of it ("" texts when none).
+Rows journalEntries(const QString& staffSn);
+struct JournalEntry {
+    QString date, note;
+};
+JournalEntry journalEntry(int id);
 int addJournalEntry(const QString& staffSn, const QString& date, const QString& note);
 void modifyJournalEntry(int id, const QString& date, const QString& note);
 void deleteJournalEntry(int id);
@@ -42,6 +48,9 @@ void deleteJournalEntry(int id);
 // code, name or short code contains `customer` (all when empty), newest first.
 Rows receivablesDue(const QString& from, const QString& to, const QString& customer);
 void setSaleReminderDate(int saleId, const QString& date);
+// The sale `saleId` as its reminder dialog shows it: gl_djh, ls_xsrq, ls_yfje, ls_sfje, ls_yhje,
+// ls_ckrq, kh_name; no row when there is none.
+Rows saleToCollect(int saleId);
 
 enum class ReminderKind { Once = 1, Daily = 2, Weekly = 3, Monthly = 4 };
 namespace reminderText {
@@ -65,6 +74,8 @@ struct ReminderFields {
     QString note;
 };
 int addReminder(ReminderFields fields);
+// The goods reminder `id` (every column) with its goods' name; no row when there is none.
+Rows reminderRecord(int id);
 void modifyReminder(int id, ReminderFields fields);
 void deleteReminder(int id);
 // Goods reminders entered in [from, to] whose goods code, name, short code or text contains `text`.

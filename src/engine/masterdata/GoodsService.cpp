@@ -35,12 +35,53 @@ GoodsClassRow goodsClass(int cid) {
     return row;
 }
 
+bool classHasGoods(const QString& classSn) {
+    return !getFieldValue(
+                QStringLiteral("select g_sn from jxc_goods where gc_sn like ? escape '\\' order by id limit 1"),
+                {likeLiteral(classSn) + QLatin1Char('%')})
+                .isEmpty();
+}
+
+Rows goodsClassList() {
+    return openSelect(QStringLiteral("select gc_cid,gc_sn,gc_name from jxc_goodsclass where gc_pid<>0 order by id"));
+}
+
+Rows goodsClassTreeRows() {
+    return openSelect(QStringLiteral("select gc_cid,gc_pid,gc_name,gc_sn from jxc_goodsclass order by id"));
+}
+
+int nextGoodsClassCid() {
+    const QString max = getFieldValue(QStringLiteral("select max(gc_cid) from jxc_goodsclass"));
+    return max.isEmpty() ? 0 : max.toInt() + 1;
+}
+
+int addGoodsClassNode(int parentCid, const QString& name) {
+    // Both programs may add classes: the key is drawn and used in one transaction.
+    Transaction tx;
+    const int cid = nextGoodsClassCid();
+    execSQL(QStringLiteral("insert into jxc_goodsclass (gc_cid,gc_pid,gc_name) values (?,?,?)"),
+            {cid, parentCid, name});
+    tx.commit();
+    return cid;
+}
+
+void removeGoodsClassNode(int cid) {
+    Transaction tx;
+    execSQL(QStringLiteral("with recursive below(cid) as (select ? union "
+                           "select g.gc_cid from jxc_goodsclass g join below b on g.gc_pid=b.cid) "
+                           "delete from jxc_goodsclass where gc_cid in (select cid from below)"),
+            {cid});
+    tx.commit();
+}
+
+void setGoodsClassName(int cid, const QString& name) {
+    execSQL(QStringLiteral("update jxc_goodsclass set gc_name=? where gc_cid=?"), {name, cid});
+}
+
 int createGoodsClass(int parentCid, const QString& name) {
     Transaction tx;
     if (goodsClass(parentCid).cid < 0) throw Refusal(QStringLiteral("商品类别不存在！"));
-    const QString max = getFieldValue(QStringLiteral("select max(gc_cid) from jxc_goodsclass"));
-    const int cid = max.isEmpty() ? 0 : max.toInt() + 1;
-    execSQL(QStringLiteral("insert into jxc_goodsclass (gc_cid,gc_pid,gc_name) values (?,?,?)"), {cid, parentCid, name});
+    const int cid = addGoodsClassNode(parentCid, name);
     saveGoodsClass(cid);  // a code past its range is refused there with its own text
     tx.commit();
     return cid;
@@ -60,18 +101,12 @@ bool deleteGoodsClass(int cid) {
         tx.commit();
         return false;
     }
-    if (!getFieldValue(QStringLiteral("select g_sn from jxc_goods where gc_sn like ? escape '\\' limit 1"),
-                       {likeLiteral(row.sn) + QLatin1Char('%')})
-             .isEmpty())
-        throw Refusal(goodsText::kClassHasGoods);
+    if (classHasGoods(row.sn)) throw Refusal(goodsText::kClassHasGoods);
     if (row.isRoot()) {
         tx.commit();
         return false;
     }
-    execSQL(QStringLiteral("with recursive below(cid) as (select ? union "
-                           "select g.gc_cid from jxc_goodsclass g join below b on g.gc_pid=b.cid) "
-                           "delete from jxc_goodsclass where gc_cid in (select cid from below)"),
-            {cid});
+    removeGoodsClassNode(cid);
     tx.commit();
     return true;
 }
@@ -90,13 +125,49 @@ bool classHasChildren(int cid) {
 
 // ---- goods ---------------------------------------------------------------------------------
 
-QString goodsListSql(bool withDisabled) {
+Rows goodsList(bool withDisabled) {
     QString sql = QStringLiteral(
         "select a.id,a.g_sn,a.g_name,b.gc_name,a.g_jm,a.g_jy,a.dw_name,a.gg_name,a.color_name,a.g_sptm,a.g_zdkc,"
         "a.g_jj,a.g_sj,a.g_sccs,a.g_bz,a.g_kc,a.gc_sn,a.gc_cid "
-        "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_sn<>'00000000'");
+        "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_sn<>?");
     if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0");
-    return sql + QStringLiteral(" order by a.id");
+    return openSelect(sql + QStringLiteral(" order by a.id"), {kReservedGoodsSn});
+}
+
+Rows activeGoodsBrief() {
+    return openSelect(QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_sccs,g_jm from jxc_goods "
+                                     "where g_jy=0 and g_sn<>? order by g_sn"),
+                      {kReservedGoodsSn});
+}
+
+Rows goodsRecord(int id) {
+    return openSelect(QStringLiteral("select a.*,b.gc_name from jxc_goods a left join jxc_goodsclass b "
+                                     "on a.gc_sn=b.gc_sn where a.id=?"),
+                      {id});
+}
+
+QString goodsCode(int id) { return getFieldValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {id}); }
+
+bool goodsNameTaken(const QString& name) {
+    return recordExists(QStringLiteral("jxc_goods"), QStringLiteral("g_name"), QStringLiteral("where g_name=?"),
+                        {name});
+}
+
+bool goodsCodeTaken(const QString& sn, int exceptId) {
+    return recordExists(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), QStringLiteral("where g_sn=? and id<>?"),
+                        {sn, exceptId});
+}
+
+Rows savedGoodsList() { return openSelect(QStringLiteral("select id,g_sn,g_name from jxc_goodstmp order by id desc")); }
+
+void clearSavedGoodsList() {
+    Transaction tx;
+    execSQL(QStringLiteral("delete from jxc_goodstmp"));
+    tx.commit();
+}
+
+bool anyWarehouse() {
+    return !getFieldValue(QStringLiteral("select ck_sn from jxc_ckxx order by id limit 1")).isEmpty();
 }
 
 namespace {
@@ -274,9 +345,15 @@ QString proposedBarcode(const QString& goodsSn, const QString& classCid, const Q
 
 // ---- selling price levels ------------------------------------------------------------------
 
+Rows priceLevels(const QString& goodsSn) {
+    return openSelect(QStringLiteral("select id,gp_name,gp_price,g_sn from jxc_goodsprice where g_sn=? order by id"),
+                      {goodsSn});
+}
+
 bool ensurePriceLevels(const QString& goodsSn) {
     Transaction tx;
-    if (!getFieldValue(QStringLiteral("select id from jxc_goodsprice where g_sn=? limit 1"), {goodsSn}).isEmpty()) {
+    if (!getFieldValue(QStringLiteral("select id from jxc_goodsprice where g_sn=? order by id limit 1"), {goodsSn})
+             .isEmpty()) {
         tx.commit();
         return false;
     }
@@ -348,6 +425,19 @@ QStringList listEntryNames(ListFamily family) {
     return out;
 }
 
+Rows listEntryRows(ListFamily family) {
+    const ListFamilyInfo& f = listFamily(family);
+    return openSelect(QStringLiteral("select id,") + f.codeColumn + QLatin1Char(',') + f.nameColumn +
+                      QStringLiteral(" from ") + f.table + QStringLiteral(" order by id desc"));
+}
+
+QString listEntryName(ListFamily family, const QString& code) {
+    const ListFamilyInfo& f = listFamily(family);
+    return getFieldValue(QStringLiteral("select ") + f.nameColumn + QStringLiteral(" from ") + f.table +
+                             QStringLiteral(" where ") + f.codeColumn + QStringLiteral("=? order by id limit 1"),
+                         {code});
+}
+
 // ---- average cost --------------------------------------------------------------------------
 
 void correctAverageCost(int kcspId, const QString& amountText) {
@@ -378,19 +468,21 @@ void correctAverageCost(int kcspId, const QString& amountText) {
     tx.commit();
 }
 
-QString averageCostQuery(const AverageCostFilter& filter, QVariantList* params) {
+Rows averageCostList(const AverageCostFilter& filter) {
     const QString pattern = QLatin1Char('%') + likeLiteral(filterText(filter.text.trimmed())) + QLatin1Char('%');
     QString sql = QStringLiteral(
         "select a.id,a.g_sn,a.ck_sn,a.kc_sl,a.kc_cbj,a.kc_xssl,b.g_name,b.dw_name,b.gg_name,c.ck_name "
         "from jxc_kcsp a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and b.g_jy=0 "
-        "and b.g_sn<>'00000000' and (b.g_sn like ? escape '\\' or b.g_jm like ? escape '\\' or b.g_name like ? escape '\\')");
-    *params = {pattern, pattern, pattern};
+        "and b.g_sn<>? and (lower(b.g_sn) like lower(?) escape '\\' or lower(b.g_jm) like lower(?) escape '\\' "
+        "or lower(b.g_name) like lower(?) escape '\\')");
+    QVariantList params{kReservedGoodsSn, pattern, pattern, pattern};
     if (filter.ckSn != QLatin1String("-1") && !filter.ckSn.isEmpty()) {
         sql += QStringLiteral(" and a.ck_sn=?");
-        *params << filter.ckSn;
+        params << filter.ckSn;
     }
     if (filter.zeroOnly) sql += QStringLiteral(" and coalesce(a.kc_cbj,0)=0");
-    return sql + QStringLiteral(" order by a.g_sn");
+    // Goods code, then warehouse: one order on every database.
+    return openSelect(sql + QStringLiteral(" order by a.g_sn,a.ck_sn,a.id"), params);
 }
 
 // ---- gifts ---------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // average-cost correction and the gift check. Each change runs in one Transaction; a refusal is
 // a Refusal carrying the text the user sees.
 
+#include "datalayer/Db.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -35,6 +37,20 @@ bool deleteGoodsClass(int cid);
 QString findClassName(const QString& text, bool withRoot);
 // Whether the class has sub-classes.
 bool classHasChildren(int cid);
+// Whether any goods is filed under the class code or below it.
+bool classHasGoods(const QString& classSn);
+// Every class but the root (gc_cid, gc_sn, gc_name) by id: the flat class lists.
+Rows goodsClassList();
+
+// The class tree's own rows and writes (the tree widget): every class (gc_cid, gc_pid, gc_name,
+// gc_sn) by id; the next node number (highest + 1, 0 in an empty table); a row under `parentCid`
+// (0: at the top) with the next node number and no code, drawn and written in one transaction;
+// the class with every class below it as the table has them; the class's name alone.
+Rows goodsClassTreeRows();
+int nextGoodsClassCid();
+int addGoodsClassNode(int parentCid, const QString& name);
+void removeGoodsClassNode(int cid);
+void setGoodsClassName(int cid, const QString& name);
 
 // ---- goods ---------------------------------------------------------------------------------
 
@@ -77,8 +93,27 @@ inline const QString kOpeningPriceQuestion = QStringLiteral(
 // The reserved goods that no goods list shows.
 inline const QString kReservedGoodsSn = QStringLiteral("00000000");
 
-// The goods list: goods joined to their class, active goods only unless `withDisabled`.
-QString goodsListSql(bool withDisabled);
+// The goods list: goods joined to their class (id, g_sn, g_name, gc_name, g_jm, g_jy, dw_name,
+// gg_name, color_name, g_sptm, g_zdkc, g_jj, g_sj, g_sccs, g_bz, g_kc, gc_sn, gc_cid) by id,
+// active goods only unless `withDisabled`.
+Rows goodsList(bool withDisabled);
+// The active goods but the reserved one (g_sn, g_name, dw_name, gg_name, color_name, g_sccs,
+// g_jm) by code: what a goods chooser lists.
+Rows activeGoodsBrief();
+// The goods row `id` with its class name (gc_name); no row when there is none.
+Rows goodsRecord(int id);
+// The code of goods row `id`; "" when there is none.
+QString goodsCode(int id);
+// The duplicate probes of the goods dialogs: a goods already has the name, or the code (other
+// than goods row `exceptId`).
+bool goodsNameTaken(const QString& name);
+bool goodsCodeTaken(const QString& sn, int exceptId = 0);
+// What the add dialog lists as saved in this sitting (id, g_sn, g_name), newest first, and
+// emptying that list when the dialog opens.
+Rows savedGoodsList();
+void clearSavedGoodsList();
+// Any warehouse at all (goods are added with an opening warehouse).
+bool anyWarehouse();
 
 // Adds a goods (texts trimmed) with its opening stock in warehouse `ckSn` when `openingQty` > 0:
 // the goods row, its stock row and the month's period row of the warehouse. Refuses with the
@@ -110,6 +145,8 @@ QString proposedBarcode(const QString& goodsSn, const QString& classCid, const Q
 // Creates the five levels 售价1..售价5 at 0 for a code that has none. Returns whether it created them.
 bool ensurePriceLevels(const QString& goodsSn);
 void updatePriceLevel(int id, const QString& name, double price);
+// The goods' levels (id, gp_name, gp_price, g_sn) by id.
+Rows priceLevels(const QString& goodsSn);
 
 // ---- units, colours, models --------------------------------------------------------
 
@@ -134,6 +171,10 @@ QString addListEntry(ListFamily family, const QString& name);
 void deleteListEntry(ListFamily family, const QString& code);
 // The names, newest first.
 QStringList listEntryNames(ListFamily family);
+// The entries (id, code and name columns of the family), newest first.
+Rows listEntryRows(ListFamily family);
+// The name of the entry with that code; "" when there is none.
+QString listEntryName(ListFamily family, const QString& code);
 
 // ---- average cost --------------------------------------------------------------------------
 
@@ -146,8 +187,8 @@ struct AverageCostFilter {
     QString ckSn = QStringLiteral("-1");
     bool zeroOnly = false;
 };
-// Statement and values of the cost list for the filter.
-QString averageCostQuery(const AverageCostFilter& filter, QVariantList* params);
+// The cost list (stock rows of active goods with goods and warehouse names) for the filter, by goods code.
+Rows averageCostList(const AverageCostFilter& filter);
 
 // ---- gifts ---------------------------------------------------------------------------------
 

@@ -7,6 +7,24 @@
 
 namespace jxc {
 
+Rows importFields(const QString& targetTable) {
+    return openSelect(QStringLiteral("select i_fieldid,i_fieldname from jxc_import where i_tablename=? order by id"),
+                      {targetTable});
+}
+
+Rows importMapping() {
+    return openSelect(QStringLiteral("select id,i_fieldid,i_excelfield,i_sele from jxc_importchk order by id"));
+}
+
+Rows importPreview() {
+    return openSelect(
+        QStringLiteral("select id,id_exceldata,id_sele,id_image,id_status from jxc_importdata order by id"));
+}
+
+bool hasImportPreview() {
+    return !getFieldValue(QStringLiteral("select id from jxc_importdata order by id limit 1")).isEmpty();
+}
+
 void clearImportMapping() {
     Transaction tx;
     execSQL(QStringLiteral("delete from jxc_importchk"));

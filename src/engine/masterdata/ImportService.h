@@ -4,6 +4,7 @@
 // run (jxc_importdata) and the row-by-row import with its summary. A wizard supplies which sheet
 // rows are listed, their display text and how one row is written.
 
+#include "datalayer/Db.h"
 #include "datalayer/ImportSheet.h"
 
 #include <QHash>
@@ -16,6 +17,11 @@ namespace jxc {
 
 // ---- mapping (jxc_importchk) ---------------------------------------------------------------
 
+// The catalogue's fields of the target table (i_fieldid, i_fieldname) in its order: what a column
+// can be mapped to, and the titles of the import template.
+Rows importFields(const QString& targetTable);
+// The mapping rows (id, i_fieldid, i_excelfield, i_sele) by id.
+Rows importMapping();
 void clearImportMapping();
 // Appends one mapping row per sheet column, ticked with its field when the catalogue of
 // `targetTable` knows the title. Returns the number of columns.
@@ -30,6 +36,9 @@ QHash<QString, QString> importMappedColumns(const QStringList& fields);
 // Replaces the preview by one row per listed sheet row; returns the number of rows.
 int buildImportPreview(int rowCount, const std::function<bool(int)>& listed,
                        const std::function<QString(int)>& displayText, bool ticked);
+// The preview rows (id, id_exceldata, id_sele, id_image, id_status) by id, and whether there is any.
+Rows importPreview();
+bool hasImportPreview();
 void setAllImportPreviewTicks(bool ticked);
 void setImportPreviewTick(int id, bool ticked);
 

@@ -201,6 +201,21 @@ void modifyPartner(PartnerKind kind, const QString& sn, PartnerFields f) {
     tx.commit();
 }
 
+PartnerCardFacts partnerCard(PartnerKind kind, const QString& sn) {
+    const PartnerInfo& p = partnerInfo(kind);
+    const Rows r = openSelect(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + p.sn() +
+                                  QStringLiteral("=? order by id limit 1"),
+                              {sn});
+    PartnerCardFacts f;
+    f.name = r.text(0, p.col("name"));
+    f.lxr = r.text(0, p.col("lxr"));
+    f.tele = r.text(0, p.col("tele"));
+    f.address = r.text(0, p.col("address"));
+    f.note = r.text(0, p.col("note"));
+    f.balance = kind == PartnerKind::Supplier ? supplierBalance(sn) : customerBalance(sn);
+    return f;
+}
+
 PartnerFields partnerFields(PartnerKind kind, const QString& sn) {
     const PartnerInfo& p = partnerInfo(kind);
     const Rows r = openSelect(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + p.sn() +
@@ -272,7 +287,7 @@ QString partnerQuickCondition(PartnerKind kind, const QString& text, QVariantLis
     const PartnerInfo& p = partnerInfo(kind);
     QStringList parts;
     for (const char* c : {"sn", "name", "jm", "lxr", "tele", "address"}) {
-        parts << p.col(c) + QStringLiteral(" like ? escape '\\'");
+        parts << QStringLiteral("lower(") + p.col(c) + QStringLiteral(") like lower(?) escape '\\'");
         *params << containsPattern(t);
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
@@ -285,10 +300,24 @@ QString partnerSearchCondition(PartnerKind kind, const QString& name, const QStr
     const std::pair<const char*, QString> fields[] = {{"name", name}, {"lxr", lxr}, {"tele", tele}, {"address", address}};
     for (const auto& [c, v] : fields) {
         if (v.trimmed().isEmpty()) continue;
-        parts << p.col(c) + QStringLiteral(" like ? escape '\\'");
+        parts << QStringLiteral("lower(") + p.col(c) + QStringLiteral(") like lower(?) escape '\\'");
         *params << containsPattern(v.trimmed());
     }
     return parts.isEmpty() ? QStringLiteral("1=1") : parts.join(QStringLiteral(" and "));
+}
+
+Rows activePartnerList(PartnerKind kind) { return kind == PartnerKind::Customer ? openKhList() : openGhsList(); }
+
+Rows partnerList(PartnerKind kind, const PartnerSearch& search) {
+    const PartnerInfo& p = partnerInfo(kind);
+    // The supplier list shows what the shop owes as a positive amount.
+    if (kind == PartnerKind::Supplier) execSQL(QStringLiteral("update jxc_ghsxx set ghs_lwje2=-1*ghs_lwje"));
+    QVariantList params;
+    const QString condition =
+        partnerSearchCondition(kind, search.name, search.lxr, search.tele, search.address, &params);
+    return openSelect(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + condition +
+                          QStringLiteral(" order by id"),
+                      params);
 }
 
 // ---- partner types and regions -------------------------------------------------------------
@@ -368,6 +397,10 @@ void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn) {
     refuseIf(!name.isEmpty() && anyRow(users, l.nameColumn, name), l.inUse);
 }
 
+Rows partnerListEntries(PartnerListKind kind) {
+    return openSelect(QStringLiteral("select * from ") + partnerListInfo(kind).table + QStringLiteral(" order by id"));
+}
+
 QStringList partnerListNames(PartnerListKind kind) {
     const PartnerListInfo& l = partnerListInfo(kind);
     const Rows r = openSelect(QStringLiteral("select ") + l.nameColumn + QStringLiteral(" from ") + l.table +
@@ -388,6 +421,13 @@ void checkLog(const QString& note, const QString& userSn) {
              contactText::kNoStaff);
 }
 }  // namespace
+
+ContactLogEntry contactLog(PartnerKind kind, int id) {
+    const Rows r = openSelect(
+        QStringLiteral("select lx_rq,lx_note,u_sn from ") + logTable(kind) + QStringLiteral(" where id=?"), {id});
+    if (r.isEmpty()) return {};
+    return {true, r.text(0, 0), r.text(0, 1), r.text(0, 2)};
+}
 
 void addContactLog(PartnerKind kind, const QString& partnerSn, const QString& date, const QString& note,
                    const QString& userSn) {

@@ -4,6 +4,7 @@
 // trimmed and stored as typed (every value is bound).
 
 #include "datalayer/Db.h"
+#include "datalayer/PostingHelpers.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,13 @@ QString addPartner(PartnerKind kind, PartnerFields fields);
 void modifyPartner(PartnerKind kind, const QString& sn, PartnerFields fields);
 // The partner as the dialogs show it (opening amount as the user reads it).
 PartnerFields partnerFields(PartnerKind kind, const QString& sn);
+// What a partner card shows: the particulars and the account's totals. An unknown code gives
+// empty texts and zeros.
+struct PartnerCardFacts {
+    QString name, lxr, tele, address, note;
+    PartnerBalance balance;
+};
+PartnerCardFacts partnerCard(PartnerKind kind, const QString& sn);
 // Whether the partner's name and opening amount can no longer change.
 bool partnerLocked(PartnerKind kind, const QString& sn);
 // Refuses "…已发生过业务…" when any table refers to the partner, then the built-in partner.
@@ -60,6 +68,14 @@ void setPartnerForbidden(PartnerKind kind, const QString& sn, bool forbid);
 // A customer from a supplier (or the other way); refuses a name taken. Returns the new code.
 QString copyPartner(PartnerKind to, const QString& fromSn);
 
+// The partner list (every column) by id; with a search, only the partners every filled text
+// matches (name, contact, telephone, address). A supplier's ghs_lwje2 holds what the shop owes it.
+struct PartnerSearch {
+    QString name, lxr, tele, address;
+};
+Rows partnerList(PartnerKind kind, const PartnerSearch& search = {});
+// The partners not disabled (every column) by id: what pickers list.
+Rows activePartnerList(PartnerKind kind);
 // Quick search: any of code, name, short code, contact, telephone, address contains the text.
 // Returns a condition for "where"; values are appended to params.
 QString partnerQuickCondition(PartnerKind kind, const QString& text, QVariantList* params);
@@ -82,6 +98,8 @@ void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, const QStri
 void deletePartnerListEntry(PartnerListKind kind, const QString& sn);
 void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn);
 QStringList partnerListNames(PartnerListKind kind);
+// The type or region list (every column) by id.
+Rows partnerListEntries(PartnerListKind kind);
 
 // ---- contact logs --------------------------------------------------------------------------
 
@@ -92,6 +110,12 @@ inline const QString kNoStaff = QStringLiteral("联系人必须选择！");
 void addContactLog(PartnerKind kind, const QString& partnerSn, const QString& date, const QString& note,
                    const QString& userSn);
 void modifyContactLog(PartnerKind kind, int id, const QString& date, const QString& note, const QString& userSn);
+// One contact-log entry; `found` false when there is none.
+struct ContactLogEntry {
+    bool found = false;
+    QString date, note, userSn;
+};
+ContactLogEntry contactLog(PartnerKind kind, int id);
 
 // A LIKE pattern that finds `text` literally anywhere, for "like ? escape '\'".
 QString containsPattern(const QString& text);

@@ -26,7 +26,8 @@ bool anyRowIn(const QStringList& tables, const QString& column, const QVariant& 
 QString orLike(const QStringList& columns, const QString& text, QVariantList* params) {
     QStringList parts;
     for (const QString& c : columns) {
-        parts << c + QStringLiteral(" like ? escape '\\'");
+        // lower() on both sides: the match ignores letter case on every database.
+        parts << QStringLiteral("lower(") + c + QStringLiteral(") like lower(?) escape '\\'");
         *params << containsPattern(text);
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
@@ -126,6 +127,13 @@ QString warehouseSearchCondition(const QString& name, const QString& fzr, const 
     for (const auto& [c, v] : others)
         if (!v.trimmed().isEmpty()) parts << orLike({QLatin1String(c)}, v.trimmed(), params);
     return parts.join(QStringLiteral(" and "));
+}
+
+Rows warehouseList(const WarehouseSearch& search) {
+    QVariantList params;
+    const QString condition = warehouseSearchCondition(search.name, search.fzr, search.tele, search.address, &params);
+    return openSelect(QStringLiteral("select * from jxc_ckxx where ") + condition + QStringLiteral(" order by id desc"),
+                      params);
 }
 
 // ---- staff ---------------------------------------------------------------------------------
@@ -243,7 +251,22 @@ QString staffSearchCondition(const QString& name, const QString& duty, const QSt
     return parts.isEmpty() ? QStringLiteral("1=1") : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+Rows staffList(const StaffSearch& search) {
+    QVariantList params;
+    const QString condition = staffSearchCondition(search.name, search.duty, search.tele, search.address, &params);
+    // The unnamed default row is in no list.
+    return openSelect(QStringLiteral("select * from jxc_user where u_name<>'' and u_name is not null and ") +
+                          condition + QStringLiteral(" order by id"),
+                      params);
+}
+
+QString staffMemo(const QString& sn) {
+    return getFieldValue(QStringLiteral("select u_note from jxc_user where u_sn=? order by id limit 1"), {sn});
+}
+
 // ---- payment methods -----------------------------------------------------------------------
+
+Rows paymentMethodList() { return openSelect(QStringLiteral("select * from jxc_fkfs order by id")); }
 
 QString addPaymentMethod(const QString& name) {
     const QString n = name.trimmed();
@@ -281,6 +304,16 @@ QString checkRemark(const QString& text, const QString& sn) {
     return t;
 }
 }  // namespace
+
+Rows remarkList() { return openSelect(QStringLiteral("select * from jxc_djbz order by id")); }
+
+Rows remarkHistory() {
+    return openSelect(QStringLiteral("select j_note from jxc_jhd where j_note<>'' order by id limit 100"));
+}
+
+QString remarkOf(const QString& sn) {
+    return getFieldValue(QStringLiteral("select dj_name from jxc_djbz where dj_sn=? order by id limit 1"), {sn});
+}
 
 QString addRemark(const QString& text) {
     Transaction tx;
@@ -327,6 +360,8 @@ void checkAccount(AccountFields& f, const QString& sn) {
 }  // namespace
 
 bool accountHasJournal(const QString& sn) { return nameHasJournal(accountName(sn)); }
+
+Rows accountList() { return openSelect(QStringLiteral("select * from jxc_yhzh order by id")); }
 
 QString addAccount(AccountFields f) {
     Transaction tx;

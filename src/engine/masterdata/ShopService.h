@@ -32,6 +32,12 @@ void modifyWarehouse(const QString& sn, WarehouseFields fields);
 WarehouseFields warehouseFields(const QString& sn);
 // Refuses a warehouse with stock rows, one named by any document, and the two built-in ones.
 void deleteWarehouse(const QString& sn);
+// The warehouse list (every column), newest first; with a search, only the warehouses every
+// filled text matches (name or short code, person, telephone, address).
+struct WarehouseSearch {
+    QString name, fzr, tele, address;
+};
+Rows warehouseList(const WarehouseSearch& search = {});
 // Condition of the quick search (name, short code, person, telephone, address) or the search dialog.
 QString warehouseQuickCondition(const QString& text, QVariantList* params);
 QString warehouseSearchCondition(const QString& name, const QString& fzr, const QString& tele, const QString& address,
@@ -63,6 +69,14 @@ void deleteStaff(const QString& sn);
 void checkStaffDeletable(const QString& sn);
 // Named staff with the duty, by id: (code, name) pairs.
 QList<QPair<QString, QString>> staffWithDuty(StaffDuty duty);
+// The staff list (every column of the named staff) by id; with a search, only the staff any
+// filled text matches (name or short code, duty, telephone, address).
+struct StaffSearch {
+    QString name, duty, tele, address;
+};
+Rows staffList(const StaffSearch& search = {});
+// The memo kept with a staff member.
+QString staffMemo(const QString& sn);
 QString staffQuickCondition(const QString& text, QVariantList* params);
 // Any filled text matches (name or short code, duty, telephone, address).
 QString staffSearchCondition(const QString& name, const QString& duty, const QString& tele, const QString& address,
@@ -75,6 +89,8 @@ inline const QString kNoName = QStringLiteral("付款方式必须填写！");
 inline const QString kDeleteQuestion = QStringLiteral("您确定要删除该单位信息吗！");
 inline const QString kAddNewEntry = QStringLiteral("新增付款方式.....");
 }  // namespace paymentText
+// The payment method list (every column) by id.
+Rows paymentMethodList();
 QString addPaymentMethod(const QString& name);
 void deletePaymentMethod(const QString& sn);
 QStringList paymentMethodNames();
@@ -87,6 +103,11 @@ inline const QString kTaken = QStringLiteral("备注信息不能重复！");
 inline const QString kDeleteQuestion = QStringLiteral("您确定要删除当前备注信息吗！");
 }  // namespace remarkText
 inline constexpr int kRemarkLength = 32;
+// The common remarks (every column) by id; the notes typed on purchase receipts (j_note, at most
+// 100); the text of one remark ("" when there is none).
+Rows remarkList();
+Rows remarkHistory();
+QString remarkOf(const QString& sn);
 QString addRemark(const QString& text);
 void modifyRemark(const QString& sn, const QString& text);
 void deleteRemark(const QString& sn);
@@ -112,6 +133,8 @@ struct AccountFields {
     QString type, name, note;
     double balance = 0;
 };
+// The account list (every column) by id.
+Rows accountList();
 QString addAccount(AccountFields fields);
 // Refuses the cash account; an account with journal rows keeps its name and balance.
 void modifyAccount(const QString& sn, AccountFields fields);

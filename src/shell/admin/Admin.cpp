@@ -43,11 +43,7 @@ void TF_Admin::FormActivate() {
     ListWindow::FormActivate();
 }
 
-void TF_Admin::loadList() {
-    // The password stays out of the list.
-    grid->open(QStringLiteral("select a.id, a.a_sn, a.a_name, a.r_sn, a.a_zreoje, a.a_fdmc, b.r_name"
-                              " from jxc_admin a, jxc_role b where a.r_sn=b.r_sn order by a.id"));
-}
+void TF_Admin::loadList() { grid->setRows(operatorList()); }
 
 // Names are stored through the text filter, so the key is filtered the same way.
 QString TF_Admin::searchText() const { return filterText(ListWindow::searchText()); }

@@ -1,7 +1,7 @@
 #include "shell/admin/AdminAdd.h"
 
-#include "datalayer/Db.h"
 #include "engine/admin/AdminService.h"
+#include "engine/masterdata/Lists.h"
 #include "shell/ShellArt.h"
 
 #include <QComboBox>
@@ -39,7 +39,7 @@ OperatorEditor::OperatorEditor(QWidget* parent) : EditDialog(parent) {
 
 void OperatorEditor::fillRoles() {
     comRole->clear();
-    const Rows roles = openSelect(QStringLiteral("select r_sn, r_name from jxc_role order by id"));
+    const Rows roles = lists::roles();
     for (int i = 0; i < roles.count(); ++i)
         comRole->addItem(roles.text(i, QStringLiteral("r_name")), roles.text(i, QStringLiteral("r_sn")));
 }

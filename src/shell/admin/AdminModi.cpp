@@ -1,6 +1,6 @@
 #include "shell/admin/AdminModi.h"
 
-#include "datalayer/Db.h"
+#include "engine/admin/AdminService.h"
 #include "shell/ShellArt.h"
 
 #include <QComboBox>
@@ -17,11 +17,11 @@ TF_Admin_Modi::TF_Admin_Modi(QWidget* parent) : OperatorEditor(parent) {
 }
 
 void TF_Admin_Modi::FormActivate() {
-    const Rows row = openSelect(QStringLiteral("select * from jxc_admin where id=?"), {rowId});
-    tname->setText(row.text(0, QStringLiteral("a_name")));
+    const OperatorRecord row = operatorRecord(rowId);
+    tname->setText(row.name);
     fillRoles();
-    selectRole(row.text(0, QStringLiteral("r_sn")));
-    tzreoje->setValue(row.number(0, QStringLiteral("a_zreoje")));
+    selectRole(row.roleSn);
+    tzreoje->setValue(row.zreoje);
     tpwd->clear();
     tpwd1->clear();
     tname->setFocus();

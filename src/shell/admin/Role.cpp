@@ -19,7 +19,7 @@ TF_Role::TF_Role(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | E
     });
 }
 
-void TF_Role::loadList() { grid->open(QStringLiteral("select * from jxc_role order by id")); }
+void TF_Role::loadList() { grid->setRows(roleList()); }
 
 QString TF_Role::currentSn() const { return grid->currentText(QStringLiteral("r_sn")); }
 

@@ -1,6 +1,6 @@
 #include "shell/admin/RoleModi.h"
 
-#include "datalayer/Db.h"
+#include "engine/admin/AdminService.h"
 #include "engine/admin/RightsTree.h"
 #include "shell/ShellArt.h"
 
@@ -15,7 +15,7 @@ TF_Role_Modi::TF_Role_Modi(QWidget* parent) : RoleEditor(parent) {
 }
 
 void TF_Role_Modi::FormActivate() {
-    const Rows row = openSelect(QStringLiteral("select * from jxc_role where id=?"), {rowId});
+    const Rows row = roleRecord(rowId);
     tname->setText(row.text(0, QStringLiteral("r_name")));
     chkSele->setChecked(false);
     setChkTree();

@@ -1,12 +1,10 @@
 #include "shell/admin/ViewLog.h"
 
-#include "datalayer/Db.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/admin/AdminService.h"
 #include "engine/admin/RightsTree.h"
 #include "shell/ShellArt.h"
-#include "engine/documents/DocumentQuery.h"
 #include "ui/MessageService.h"
 
 #include <QHBoxLayout>
@@ -48,12 +46,7 @@ void TF_ViewLog::FormActivate() {
     tname->setFocus();
 }
 
-void TF_ViewLog::runQuery() {
-    const QString like = docquery::likeContains(tname->text().trimmed());
-    grid->open(QStringLiteral("select * from jxc_log where log_time>=? and log_time<=?"
-                              " and (log_note like ? escape '\\' or a_name like ? escape '\\') order by id desc"),
-               {period->fromText(), period->toEndText(), like, like});
-}
+void TF_ViewLog::runQuery() { grid->setRows(operationLog(period->from(), period->to(), tname->text().trimmed())); }
 
 void TF_ViewLog::applyDateMenu(int item) { period->menu->choose(static_cast<DatePeriod>(item)); }
 

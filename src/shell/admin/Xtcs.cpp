@@ -1,6 +1,5 @@
 #include "shell/admin/Xtcs.h"
 
-#include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "engine/admin/AdminService.h"
 #include "shell/MainForm.h"
@@ -83,30 +82,26 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : EditDialog(parent) {
 
 void TF_Xtcs::FormActivate() {
     cxPage->setCurrentWidget(cxTab1);
-    const Rows company = openSelect(QStringLiteral("select * from jxc_company order by id"));
-    tname->setText(company.text(0, QStringLiteral("c_name")));
-    tjc->setText(company.text(0, QStringLiteral("c_jc")));
-    ttele->setText(company.text(0, QStringLiteral("c_tele")));
-    taddress->setText(company.text(0, QStringLiteral("c_address")));
+    const CompanyInfo company = companyInfo();
+    tname->setText(company.name);
+    tjc->setText(company.shortName);
+    ttele->setText(company.tele);
+    taddress->setText(company.address);
 
-    const Rows p = openSelect(QStringLiteral("select * from jxc_xtcs order by id"));
-    auto flag = [&](QCheckBox* box, const char* col) {
-        box->setChecked(p.text(0, QString::fromLatin1(col)) == QLatin1String("True"));
-    };
-    const int cgdj = p.text(0, QStringLiteral("cs_cgdj")).toInt();
-    comCgdj->setCurrentIndex(cgdj >= 0 && cgdj < comCgdj->count() ? cgdj : 0);
-    flag(chkXgdj, "cs_xgdj");
-    flag(chkKc, "cs_kc");
-    flag(chkYsdh, "cs_ysdh");
-    flag(chkSpbh, "cs_spbh");
-    flag(chkCt, "cs_ct");
-    flag(chkXt, "cs_xt");
-    flag(chkTjcyjf, "cs_tjcyjf");
-    flag(chkPosdj, "cs_posdj");
-    flag(chkXjyh, "cs_xjyh");
-    flag(chkPoshooktoday, "cs_poshooktoday");
-    tPosfkws->setValue(p.text(0, QStringLiteral("cs_posfkws")).toInt());
-    tXsws->setValue(p.text(0, QStringLiteral("cs_xsws")).toInt());
+    const ParamValues p = systemParameters();
+    comCgdj->setCurrentIndex(p.cgdj >= 0 && p.cgdj < comCgdj->count() ? p.cgdj : 0);
+    chkXgdj->setChecked(p.xgdj);
+    chkKc->setChecked(p.kc);
+    chkYsdh->setChecked(p.ysdh);
+    chkSpbh->setChecked(p.spbh);
+    chkCt->setChecked(p.ct);
+    chkXt->setChecked(p.xt);
+    chkTjcyjf->setChecked(p.tjcyjf);
+    chkPosdj->setChecked(p.posdj);
+    chkXjyh->setChecked(p.xjyh);
+    chkPoshooktoday->setChecked(p.poshooktoday);
+    tPosfkws->setValue(p.posfkws);
+    tXsws->setValue(p.xsws);
     tname->setFocus();
 }
 

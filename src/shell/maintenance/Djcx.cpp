@@ -2,12 +2,12 @@
 
 #include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentQuery.h"
-#include "shell/maintenance/Reprint.h"
 #include "shell/ShellArt.h"
+#include "shell/maintenance/ReprintPreview.h"
 #include "ui/Buttons.h"
-#include "ui/Look.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 
 #include <QColor>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "shell/maintenance/Guide.h"
 #include "shell/ShellServices.h"
 
-#include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/admin/AdminService.h"
 #include "engine/admin/MaintenanceService.h"
-#include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
+#include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/Buttons.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -255,11 +255,11 @@ void TF_Guide::btnOK1Click() {
         close();
         return;
     }
-    const Rows c = openSelect(QStringLiteral("select * from jxc_company order by id"));
-    tname->setText(c.text(0, QStringLiteral("c_name")));
-    tjc->setText(c.text(0, QStringLiteral("c_jc")));
-    ttele->setText(c.text(0, QStringLiteral("c_tele")));
-    taddress->setText(c.text(0, QStringLiteral("c_address")));
+    const CompanyInfo c = companyInfo();
+    tname->setText(c.name);
+    tjc->setText(c.shortName);
+    ttele->setText(c.tele);
+    taddress->setText(c.address);
     showStep(2);
 }
 

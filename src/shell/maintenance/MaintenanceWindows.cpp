@@ -6,10 +6,12 @@
 #include "shell/maintenance/Fdsz.h"
 #include "shell/maintenance/Guide.h"
 #include "shell/maintenance/Nzjs.h"
+#include "shell/maintenance/ReprintPreview.h"
 #include "shell/maintenance/Sjql.h"
 #include "shell/maintenance/Ztgl.h"
 #include "ui/JxcDialog.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -27,6 +29,7 @@ void registerMaintenanceWindows() {
     WindowRegistry::registerClass<TF_Ztgl_Modi>(QStringLiteral("TF_Ztgl_Modi"));
     WindowRegistry::registerClass<TF_Ztgl_BackUp>(QStringLiteral("TF_Ztgl_BackUp"));
     WindowRegistry::registerClass<TF_Ztgl_Restore>(QStringLiteral("TF_Ztgl_Restore"));
+    open::install::documentReprint([](const QString& djh) { return reprint::previewDocument(djh); });
 }
 
 bool openRegisteredWindow(const QString& className) {

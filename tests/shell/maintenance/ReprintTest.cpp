@@ -3,7 +3,8 @@
 
 #include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
-#include "shell/maintenance/Reprint.h"
+#include "engine/documents/DocumentReprint.h"
+#include "shell/maintenance/ReprintPreview.h"
 #include "ui/PdfText.h"
 #include "ui/Report.h"
 

@@ -10,10 +10,10 @@ class QTimer;
 
 namespace jxc {
 
-class TF_Tips : public QWidget {
+class Toast : public QWidget {
     Q_OBJECT
 public:
-    explicit TF_Tips(QWidget* parent = nullptr);
+    explicit Toast(QWidget* parent = nullptr);
 
     QFrame* RzPanel_Tips = nullptr;
     QLabel* Label1 = nullptr;
@@ -36,6 +36,6 @@ protected:
 // Shows `text` in the one toast of the program and returns at once.
 void showTip(const QString& text);
 // The program's toast (created on first use).
-TF_Tips* tipsWindow();
+Toast* tipsWindow();
 
 }  // namespace jxc

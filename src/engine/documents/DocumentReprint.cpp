@@ -1,26 +1,30 @@
-#include "shell/maintenance/Reprint.h"
+#include "engine/documents/DocumentReprint.h"
 
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "ui/DigitBoxes.h"
-#include "ui/Report.h"
 
 namespace jxc::reprint {
 
 namespace {
 
+// The variables in the order they are set.
+struct Variables {
+    QList<QPair<QString, QString>>& list;
+    void setVariable(const QString& name, const QString& value) { list.append({name, value}); }
+};
+
 QString capitals(double amount) { return getDxMoney(moneyText(amount)); }
 
-void setCompany(Report& r) {
+void setCompany(Variables& r) {
     const LoginState& s = login();
     r.setVariable(QStringLiteral("comName"), s.companyName);
     r.setVariable(QStringLiteral("comTele"), s.companyTele);
     r.setVariable(QStringLiteral("comAddress"), s.companyAddress);
 }
 
-void setSupplier(Report& r, const QString& ghsSn, bool withContact) {
+void setSupplier(Variables& r, const QString& ghsSn, bool withContact) {
     const Rows g = openSelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=?"), {ghsSn});
     r.setVariable(QStringLiteral("ghsName"), g.text(0, QStringLiteral("ghs_name")));
     if (withContact) r.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
@@ -28,7 +32,7 @@ void setSupplier(Report& r, const QString& ghsSn, bool withContact) {
     r.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
 }
 
-void setCustomer(Report& r, const QString& khSn, bool withContact) {
+void setCustomer(Variables& r, const QString& khSn, bool withContact) {
     const Rows k = openSelect(QStringLiteral("select * from jxc_khxx where kh_sn=?"), {khSn});
     r.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
     if (withContact) r.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
@@ -46,7 +50,7 @@ Rows header(const QString& table, const QString& numberColumn, const QString& dj
 }
 
 // Returns store their amounts negated; they print as the positive amounts they are.
-void setGoodsDocument(Report& r, const DocKind& d, const QString& djh) {
+void setGoodsDocument(Variables& r, const DocKind& d, const QString& djh) {
     setCompany(r);
     const Rows h = header(col(d.header), col(d.number), djh);
     r.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
@@ -62,13 +66,14 @@ void setGoodsDocument(Report& r, const DocKind& d, const QString& djh) {
         setCustomer(r, h.text(0, QStringLiteral("kh_sn")), true);
 }
 
-void setLossOrOverflow(Report& r, const DocKind& d, const QString& djh) {
+void setLossOrOverflow(Variables& r, const DocKind& d, const QString& djh) {
     r.setVariable(QStringLiteral("title"), QString::fromUtf8(d.name));
-    const Rows h = openSelect(QStringLiteral("select a.%1 as rq,a.%2 as dnote,a.a_name,b.ck_name,c.u_name from %3 a "
-                                             "left join jxc_ckxx b on a.%4=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn "
-                                             "where a.%5=?")
-                                  .arg(col(d.date), col(d.note), col(d.header), col(d.warehouse), col(d.number)),
-                              {djh});
+    const Rows h =
+        openSelect(QStringLiteral("select a.%1 as rq,a.%2 as dnote,a.a_name,b.ck_name,c.u_name from %3 a "
+                                  "left join jxc_ckxx b on a.%4=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn "
+                                  "where a.%5=?")
+                       .arg(col(d.date), col(d.note), col(d.header), col(d.warehouse), col(d.number)),
+                   {djh});
     r.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("rq")));
     r.setVariable(QStringLiteral("aName"), h.text(0, QStringLiteral("a_name")));
     r.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
@@ -76,32 +81,36 @@ void setLossOrOverflow(Report& r, const DocKind& d, const QString& djh) {
     r.setVariable(QStringLiteral("dNote"), h.text(0, QStringLiteral("dnote")));
 }
 
-void setTransfer(Report& r, const DocKind& d, const QString& djh) {
-    const QString total = getFieldValue(
-        QStringLiteral("select sum(a.%1*b.g_sj) from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.%3=?")
-            .arg(col(d.lineQty), col(d.lines), col(d.lineNumber)),
-        {djh});
+void setTransfer(Variables& r, const DocKind& d, const QString& djh) {
+    const QString total =
+        getFieldValue(QStringLiteral("select sum(a.%1*b.g_sj) from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.%3=?")
+                          .arg(col(d.lineQty), col(d.lines), col(d.lineNumber)),
+                      {djh});
     r.setVariable(QStringLiteral("yf"), capitals(toNumber(total)));
-    const Rows h = openSelect(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.%1 as rq from %2 a "
-                                             "left join jxc_ckxx b on a.ck_out=b.ck_sn left join jxc_ckxx c on a.ck_in=c.ck_sn "
-                                             "left join jxc_user d on a.u_sn=d.u_sn where a.%3=?")
-                                  .arg(col(d.date), col(d.header), col(d.number)),
-                              {djh});
+    const Rows h =
+        openSelect(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.%1 as rq from %2 a "
+                                  "left join jxc_ckxx b on a.ck_out=b.ck_sn left join jxc_ckxx c on a.ck_in=c.ck_sn "
+                                  "left join jxc_user d on a.u_sn=d.u_sn where a.%3=?")
+                       .arg(col(d.date), col(d.header), col(d.number)),
+                   {djh});
     r.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("rq")));
     r.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
     r.setVariable(QStringLiteral("ckOut"), h.text(0, QStringLiteral("dcck")));
     r.setVariable(QStringLiteral("ckIn"), h.text(0, QStringLiteral("drck")));
 }
 
-void setVoucher(Report& r, const DocKind& d, const QString& djh) {
+// Returns the voucher's amount for its digit boxes.
+double setVoucher(Variables& r, const DocKind& d, const QString& djh) {
     const bool supplier = d.partnerSide == PartnerSide::Supplier;
     const LoginState& s = login();
-    r.setVariable(QStringLiteral("bTitle"), s.companyShortName + (supplier ? QStringLiteral("付款单") : QStringLiteral("收款单")));
+    r.setVariable(QStringLiteral("bTitle"),
+                  s.companyShortName + (supplier ? QStringLiteral("付款单") : QStringLiteral("收款单")));
     setCompany(r);
     r.setVariable(QStringLiteral("djh"), djh);
-    const Rows v = openSelect(QStringLiteral("select a.*,b.u_name from %1 a left join jxc_user b on a.u_sn=b.u_sn where a.%2=?")
-                                  .arg(col(d.header), col(d.number)),
-                              {djh});
+    const Rows v =
+        openSelect(QStringLiteral("select a.*,b.u_name from %1 a left join jxc_user b on a.u_sn=b.u_sn where a.%2=?")
+                       .arg(col(d.header), col(d.number)),
+                   {djh});
     const QString p = supplier ? QStringLiteral("gf_") : QStringLiteral("kf_");
     r.setVariable(QStringLiteral("aname"), v.text(0, QStringLiteral("a_name")));
     r.setVariable(QStringLiteral("uname"), v.text(0, QStringLiteral("u_name")));
@@ -113,7 +122,7 @@ void setVoucher(Report& r, const DocKind& d, const QString& djh) {
         setSupplier(r, v.text(0, QStringLiteral("ghs_sn")), false);
     else
         setCustomer(r, v.text(0, QStringLiteral("kh_sn")), false);
-    setDigitBoxes(r, amount);
+    return amount;
 }
 
 }  // namespace
@@ -135,17 +144,24 @@ bool clearsVariables(const QString& djh) {
     return !k || k->partnerSide != PartnerSide::None;
 }
 
-void setPrinPara(Report& r, const QString& djh) {
+ReprintData reprintData(const QString& djh) {
+    ReprintData data;
     const DocKind* k = reprintKind(djh);
-    if (!k) return;
+    if (!k) return data;
+    data.templateName = QString::fromUtf8(k->templateName);
+    data.clearsVariables = clearsVariables(djh);
+    data.voucher = k->voucher;
+    Variables r{data.variables};
     if (k->voucher)
-        setVoucher(r, *k, djh);
+        data.digitAmount = setVoucher(r, *k, djh);
     else if (k->partnerSide != PartnerSide::None)
         setGoodsDocument(r, *k, djh);
     else if (*k->lineAmount)
         setLossOrOverflow(r, *k, djh);
     else
         setTransfer(r, *k, djh);
+    if (!k->voucher) data.lines = printLines(djh);
+    return data;
 }
 
 Rows printLines(const QString& djh) {
@@ -176,25 +192,6 @@ Rows printLines(const QString& djh) {
                                      "where a.g_sn=b.g_sn and a.%2=? order by a.id")
                           .arg(c, number, lines),
                       {djh});
-}
-
-bool prepare(Report& report, const QString& djh) {
-    const QString name = templateFor(djh);
-    if (name.isEmpty()) return false;
-    if (clearsVariables(djh)) report.clearVariables();
-    report.clearLines();
-    if (!report.load(name)) return false;
-    if (clearsVariables(djh)) report.clearVariables();
-    setPrinPara(report, djh);
-    const DocKind* k = reprintKind(djh);
-    if (k && !k->voucher) report.setLines(printLines(djh));
-    return true;
-}
-
-bool previewDocument(const QString& djh) {
-    Report report;
-    if (!prepare(report, djh)) return false;
-    return report.preview();
 }
 
 }  // namespace jxc::reprint

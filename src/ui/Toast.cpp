@@ -1,4 +1,4 @@
-#include "shell/Tips.h"
+#include "ui/Toast.h"
 
 #include "datalayer/Clock.h"
 
@@ -23,13 +23,13 @@ QRect workArea() {
 }
 }  // namespace
 
-TF_Tips::TF_Tips(QWidget* parent) : QWidget(parent) {
+Toast::Toast(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("系统提示"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(194, 76 + 22);
-    setObjectName(QStringLiteral("TF_Tips"));
+    setObjectName(QStringLiteral("Toast"));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -55,18 +55,18 @@ TF_Tips::TF_Tips(QWidget* parent) : QWidget(parent) {
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kTickMs);
-    connect(Timer1, &QTimer::timeout, this, &TF_Tips::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &Toast::Timer1Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(kTickMs);
-    connect(Timer2, &QTimer::timeout, this, &TF_Tips::Timer2Timer);
+    connect(Timer2, &QTimer::timeout, this, &Toast::Timer2Timer);
 }
 
-void TF_Tips::showEvent(QShowEvent* event) {
+void Toast::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) FormActivate();
 }
 
-void TF_Tips::FormActivate() {
+void Toast::FormActivate() {
     Timer2->stop();
     Timer1->start();
     const QRect area = workArea();
@@ -77,7 +77,7 @@ void TF_Tips::FormActivate() {
     speed = 2;
 }
 
-void TF_Tips::Timer1Timer() {
+void Toast::Timer1Timer() {
     const QRect area = workArea();
     if (Step == 1) {
         move(area.right() + 1 - width() - 1, y() - speed);
@@ -94,7 +94,7 @@ void TF_Tips::Timer1Timer() {
     }
 }
 
-void TF_Tips::Timer2Timer() {
+void Toast::Timer2Timer() {
     const QRect area = workArea();
     if (Step == 1) {
         move(area.right() + 1 - width() - 1, y() + speed);
@@ -107,14 +107,14 @@ void TF_Tips::Timer2Timer() {
     }
 }
 
-TF_Tips* tipsWindow() {
-    static QPointer<TF_Tips> tips;
-    if (!tips) tips = new TF_Tips();
+Toast* tipsWindow() {
+    static QPointer<Toast> tips;
+    if (!tips) tips = new Toast();
     return tips;
 }
 
 void showTip(const QString& text) {
-    TF_Tips* t = tipsWindow();
+    Toast* t = tipsWindow();
     t->tipMsg = text;
     if (t->isVisible()) {
         t->FormActivate();

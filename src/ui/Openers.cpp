@@ -1,0 +1,82 @@
+#include "ui/Openers.h"
+
+namespace jxc::open {
+
+namespace {
+
+struct Installed {
+    std::function<bool(const QString&)> documentReprint;
+    std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> partnerEditor;
+    std::function<bool(QComboBox*, StaffDuty)> pickHandler;
+    std::function<bool(QLineEdit*)> pickRemark;
+    std::function<bool(const QString&, std::function<void(double)>)> pickSellingPrice;
+    std::function<bool()> warehouseList;
+    std::function<bool(const QString&)> staffPurchaseStatistics;
+    std::function<bool(const QString&)> staffSalesStatistics;
+};
+
+Installed& installed() {
+    static Installed i;
+    return i;
+}
+
+}  // namespace
+
+bool documentReprint(const QString& djh) {
+    const auto& f = installed().documentReprint;
+    return f && f(djh);
+}
+
+bool partnerEditor(PartnerKind kind, const QString& sn, std::function<void(const QString&)> saved) {
+    const auto& f = installed().partnerEditor;
+    return f && f(kind, sn, std::move(saved));
+}
+
+bool pickHandler(QComboBox* box, StaffDuty duty) {
+    const auto& f = installed().pickHandler;
+    return f && f(box, duty);
+}
+
+bool pickRemark(QLineEdit* box) {
+    const auto& f = installed().pickRemark;
+    return f && f(box);
+}
+
+bool pickSellingPrice(const QString& goodsSn, std::function<void(double)> take) {
+    const auto& f = installed().pickSellingPrice;
+    return f && f(goodsSn, std::move(take));
+}
+
+bool warehouseList() {
+    const auto& f = installed().warehouseList;
+    return f && f();
+}
+
+bool staffPurchaseStatistics(const QString& staffName) {
+    const auto& f = installed().staffPurchaseStatistics;
+    return f && f(staffName);
+}
+
+bool staffSalesStatistics(const QString& staffName) {
+    const auto& f = installed().staffSalesStatistics;
+    return f && f(staffName);
+}
+
+namespace install {
+void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
+void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
+    installed().partnerEditor = std::move(f);
+}
+void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f) { installed().pickHandler = std::move(f); }
+void pickRemark(std::function<bool(QLineEdit*)> f) { installed().pickRemark = std::move(f); }
+void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f) {
+    installed().pickSellingPrice = std::move(f);
+}
+void warehouseList(std::function<bool()> f) { installed().warehouseList = std::move(f); }
+void staffPurchaseStatistics(std::function<bool(const QString&)> f) {
+    installed().staffPurchaseStatistics = std::move(f);
+}
+void staffSalesStatistics(std::function<bool(const QString&)> f) { installed().staffSalesStatistics = std::move(f); }
+}  // namespace install
+
+}  // namespace jxc::open

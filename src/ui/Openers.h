@@ -1,0 +1,61 @@
+#pragma once
+// Typed openers: how a window opens a window of another subsystem. The library that owns the
+// window installs its openers in its registerXxxWindows(); a caller includes only this header,
+// never names the other window nor reaches into its controls, and hands what the window needs
+// as arguments. What a picker chooses goes into the box (or function) the caller hands over,
+// when the user confirms. An opener no library installed (its subsystem is not built yet) does
+// nothing and answers false.
+
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace jxc {
+
+enum class PartnerKind;
+enum class StaffDuty;
+
+namespace open {
+
+// ---- shell ---------------------------------------------------------------------------------
+// The print preview of a posted document from its kind's template; false when the number has no
+// kind the document query lists or its template cannot be loaded.
+bool documentReprint(const QString& djh);
+
+// ---- master data ---------------------------------------------------------------------------
+// The add (`sn` empty) or modify dialog of a customer or supplier; `saved` receives the code of
+// the partner when the dialog saves.
+bool partnerEditor(PartnerKind kind, const QString& sn, std::function<void(const QString& sn)> saved = {});
+// The handler picker: on confirm, `box` is refilled with the staff of the duty and the chosen
+// person selected (the box's add-new entry last).
+bool pickHandler(QComboBox* box, StaffDuty duty);
+// The common remarks: on confirm, the chosen text goes into `box`.
+bool pickRemark(QLineEdit* box);
+// The goods' five selling prices: on confirm, the chosen price goes to `take`.
+bool pickSellingPrice(const QString& goodsSn, std::function<void(double price)> take);
+// The warehouse list.
+bool warehouseList();
+
+// ---- statistics ----------------------------------------------------------------------------
+// A staff member's purchase or sales figures, the member's name already searched for.
+bool staffPurchaseStatistics(const QString& staffName);
+bool staffSalesStatistics(const QString& staffName);
+
+// ---- installing ----------------------------------------------------------------------------
+// Called by the owning library's registerXxxWindows(); an empty function uninstalls (tests).
+namespace install {
+void documentReprint(std::function<bool(const QString&)> f);
+void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f);
+void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f);
+void pickRemark(std::function<bool(QLineEdit*)> f);
+void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f);
+void warehouseList(std::function<bool()> f);
+void staffPurchaseStatistics(std::function<bool(const QString&)> f);
+void staffSalesStatistics(std::function<bool(const QString&)> f);
+}  // namespace install
+
+}  // namespace open
+
+}  // namespace jxc
