@@ -6,6 +6,7 @@
 #include "datalayer/TextHelpers.h"
 
 #include <QDate>
+#include <QList>
 
 namespace jxc {
 
@@ -77,6 +78,27 @@ QString highestNumber(const Column& c, const QString& head) {
     return getFieldValue(sql, {head + QStringLiteral("01"), head + QStringLiteral("1")});
 }
 
+// Numbers reserved by the documents being entered (document drafts).
+constexpr Column kDraftNumbers{"jxc_draft", "dr_djh"};
+
+QString drawNumber(const DocKind& kind, const QDate& day, QList<Column> sources) {
+    // The series continues after the tables asked for, the kind's pending tables and the numbers
+    // that drafts hold, so that a reserved number is never handed out again.
+    const QString head = QLatin1String(kind.prefix) + day.toString(QStringLiteral("yyMMdd"));
+    for (const NumberSource& s : pendingNumberSources(kind)) sources << Column{s.table, s.column};
+    sources << kDraftNumbers;
+    QString highest;
+    for (const Column& c : sources) {
+        const QString n = highestNumber(c, head);
+        if (n > highest) highest = n;
+    }
+    if (highest.isEmpty()) return head + QStringLiteral("0") + QString::number(kFirstSerial);
+    const int serial = highest.right(5).toInt() + 1;
+    if (serial > kLastSerial)
+        throw DbError(QStringLiteral("%1 的单据号已经用完（流水号已到099999），不能再生成新单据！").arg(head));
+    return head + QStringLiteral("0") + QString::number(serial);
+}
+
 QString drawDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QDate& day) {
     const DocKind* kind = docKindByPrefix(prefix);
     auto names = [&](const char* t, const char* c) {
@@ -86,21 +108,9 @@ QString drawDocumentNumber(const QString& table, const QString& column, const QS
     if (!kind || prefix != QLatin1String(kind->prefix) ||
         !(names(kind->header, kind->number) || names(kind->lines, kind->lineNumber)))
         throw DbError(QStringLiteral("不能为 %1.%2 生成“%3”单据号").arg(table, column, prefix));
-
-    // The series continues after the table asked for and the kind's pending tables.
-    const QString head = prefix + day.toString(QStringLiteral("yyMMdd"));
     const bool onLines = names(kind->lines, kind->lineNumber);
-    QString highest = highestNumber(onLines ? Column{kind->lines, kind->lineNumber} : Column{kind->header, kind->number}, head);
-    for (const NumberSource& s : pendingNumberSources(*kind)) {
-        const QString n = highestNumber({s.table, s.column}, head);
-        if (n > highest) highest = n;
-    }
-
-    if (highest.isEmpty()) return head + QStringLiteral("0") + QString::number(kFirstSerial);
-    const int serial = highest.right(5).toInt() + 1;
-    if (serial > kLastSerial)
-        throw DbError(QStringLiteral("%1 的单据号已经用完（流水号已到099999），不能再生成新单据！").arg(head));
-    return head + QStringLiteral("0") + QString::number(serial);
+    return drawNumber(*kind, day,
+                      {onLines ? Column{kind->lines, kind->lineNumber} : Column{kind->header, kind->number}});
 }
 
 [[noreturn]] void refuseGoodsSn() {
@@ -123,6 +133,12 @@ QString getNextSnZT(const QString& table, const QString& column) {
 
 QString getDjh(const QString& table, const QString& column, const QString& prefix) {
     return drawDocumentNumber(table, column, prefix, Clock::today());
+}
+
+QString getDraftDjh(const DocKind& kind, const QDate& day) {
+    QList<Column> sources{{kind.header, kind.number}};
+    if (*kind.lines) sources << Column{kind.lines, kind.lineNumber};
+    return drawNumber(kind, day, sources);
 }
 
 QString getDjhByDate(const QString& table, const QString& column, const QString& prefix, const QString& dateText) {
