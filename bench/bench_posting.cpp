@@ -113,12 +113,14 @@ struct RawPosting {
                                       "'100001','主仓库','100001','普通供货商','','',3,'',0,'')"));
         movement.prepare(QStringLiteral("insert into jxc_tempspbd (t_rq,g_sn,g_name,t_cg,t_ct,t_cj,t_xs,t_xt,t_xj,"
                                         "a_name) values (?,?,?,3,0,0,0,0,0,'admin')"));
-        stock.prepare(QStringLiteral("update jxc_kcsp set kc_cbj=case when abs(kc_sl+3)<0.00005 then 12 else "
-                                     "round(cast((kc_sl*kc_cbj+36)/(kc_sl+3)+0.0005 as numeric),2) end,"
-                                     "kc_sl=round(kc_sl+3,4) where g_sn=? and ck_sn='100001'"));
-        goods.prepare(QStringLiteral("update jxc_goods set g_pjjj=case when abs(g_kc+3)<0.00005 then 12 else "
-                                     "round(cast((g_kc*g_pjjj+36)/(g_kc+3)+0.0005 as numeric),2) end,"
-                                     "g_kc=round(g_kc+3,4),g_cgpl=g_cgpl+1,g_scjj=12,ghs_sn='100001' where g_sn=?"));
+        stock.prepare(
+            QStringLiteral("update jxc_kcsp set kc_cbj=case when abs(kc_sl+3)<0.00005 then 12 else "
+                           "round(cast((1.0*kc_sl*kc_cbj+36)/(kc_sl+3)+0.0005 as numeric),2) end,"
+                           "kc_sl=round(kc_sl+3,4) where g_sn=? and ck_sn='100001'"));
+        goods.prepare(
+            QStringLiteral("update jxc_goods set g_pjjj=case when abs(g_kc+3)<0.00005 then 12 else "
+                           "round(cast((1.0*g_kc*g_pjjj+36)/(g_kc+3)+0.0005 as numeric),2) end,"
+                           "g_kc=round(g_kc+3,4),g_cgpl=g_cgpl+1,g_scjj=12,ghs_sn='100001' where g_sn=?"));
         staff.prepare(QStringLiteral("update jxc_user set u_cgpl=u_cgpl+1 where u_sn='100001'"));
         log.prepare(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 10:00:00',"
                                    "'admin',?)"));

@@ -49,4 +49,20 @@ double toNumber(const QString& text, bool* ok) {
     return good ? d : 0;
 }
 
+bool inMoneyRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMoneyLimit; }
+
+NumberFault readNumber(const QString& text, NumberRule rule, double* value) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return NumberFault::Empty;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return NumberFault::NotNumber;
+    if (rule.whole && v != std::floor(v)) return NumberFault::NotWhole;
+    if (rule.floor == NumberRule::Positive && v <= 0) return NumberFault::NotPositive;
+    if (rule.floor == NumberRule::NotNegative && v < 0) return NumberFault::Negative;
+    if (!inMoneyRange(v)) return NumberFault::OutOfRange;
+    if (value) *value = v;
+    return NumberFault::Ok;
+}
+
 }  // namespace jxc

@@ -24,4 +24,22 @@ QString moneyFixed(double v, int decimals = 2);
 // Parses user or stored text as a number; empty or bad text gives 0 (ok=false when bad).
 double toNumber(const QString& text, bool* ok = nullptr);
 
+// The largest amount a money column holds (a currency column's 922 337 203 685 477.5807).
+inline constexpr double kMoneyLimit = 922337203685477.0;
+// Whether v can be stored in a money column: a finite number within ±kMoneyLimit.
+bool inMoneyRange(double v);
+
+// What a number field admits besides the money range: where its checks say so, only a whole
+// number, only a number above 0 or only one not below 0.
+struct NumberRule {
+    enum Floor { Any, NotNegative, Positive };
+    Floor floor = Any;
+    bool whole = false;
+};
+// Why a text read from a workbook or typed is not a number its field admits, checked in this
+// order: empty, no number ("inf" and "nan" are none either), not whole, below the floor, beyond
+// the money range. Ok sets *value.
+enum class NumberFault { Ok, Empty, NotNumber, NotWhole, NotPositive, Negative, OutOfRange };
+NumberFault readNumber(const QString& text, NumberRule rule, double* value = nullptr);
+
 }  // namespace jxc

@@ -15,11 +15,12 @@ namespace {
 
 // New cost of a row holding `qty` at `cost` after `?moved` comes in for `?amount`: the moving
 // average rounded to 2 decimals after adding 0.0005, or `?price` when the new quantity is 0.
-// Parameters in order: moved, tolerance, price, amount, moved.
+// Parameters in order: moved, tolerance, price, amount, moved. Whole quantities and costs are
+// stored as integers, which both databases divide as integers: 1.0* makes the division exact.
 QString movingAverageSql(const QString& qty, const QString& cost) {
     const QString q = QStringLiteral("coalesce(%1,0)").arg(qty);
     const QString c = QStringLiteral("coalesce(%1,0)").arg(cost);
-    return QStringLiteral("case when abs(%1+?)<? then ? else round(cast((%1*%2+?)/(%1+?)+0.0005 as numeric),2) end")
+    return QStringLiteral("case when abs(%1+?)<? then ? else round(cast((1.0*%1*%2+?)/(%1+?)+0.0005 as numeric),2) end")
         .arg(q, c);
 }
 

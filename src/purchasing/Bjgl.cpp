@@ -337,7 +337,9 @@ void TF_Bjgl::deleteQuote(QuotationSide side) {
     const bool customer = side == QuotationSide::Customer;
     Grid* g = customer ? cxGrid1 : cxGrid2;
     if (g->rowCount() == 0 || g->currentRow() < 0) return;
-    if (!msg::ask(customer ? QStringLiteral("您确定要删除该客户报价信息吗！") : QStringLiteral("您确定要删除该供货商报价信息吗！")))
+    if (!msg::ask(customer ? QStringLiteral("您确定要删除该客户报价信息吗！")
+                           : QStringLiteral("您确定要删除该供货商报价信息吗！"),
+                  msg::Answer::No))
         return;
     const qint64 id = g->currentText(QStringLiteral("id")).toLongLong();
     attempt([&] { deleteQuotation(side, id); });

@@ -614,7 +614,7 @@ void TF_Cgjh::btnCheckClick() {
 
 void TF_Cgjh::btnDelDjClick() {
     const QString n = currentPendingNumber();
-    if (!n.isEmpty() && msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
+    if (!n.isEmpty() && msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"), msg::Answer::No)) {
         runService([&] {
             Transaction tx;
             // Only while still pending: an audited receipt keeps its record.
@@ -629,7 +629,7 @@ void TF_Cgjh::btnDelDjClick() {
 void TF_Cgjh::btnDelGoods2Click() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     const qlonglong id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
     runService([&] {
         Transaction tx;

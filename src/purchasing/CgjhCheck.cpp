@@ -21,7 +21,7 @@
 namespace jxc {
 
 TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent)
-    : ChoiceDialog(QStringLiteral("单据审核确认"), parent, QStringLiteral("审核通过(F5)"), Buttons::CancelFirst) {
+    : ChoiceDialog(QStringLiteral("单据审核确认"), parent, QStringLiteral("审核通过(F5)")) {
     resize(520, 300);
     auto* group = new QGroupBox(QStringLiteral("待审核单据信息"), this);
     auto* g = new QGridLayout(group);

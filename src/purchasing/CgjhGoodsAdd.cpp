@@ -97,7 +97,7 @@ void TF_Cgjh_Goods_Add::FormActivate() {
 }
 
 bool TF_Cgjh_Goods_Add::confirmSave() {
-    if (g_jj->value() == 0 && g_kc->value() > 0 && !msg::ask(goodsText::kOpeningPriceQuestion)) {
+    if (g_jj->value() == 0 && g_kc->value() > 0 && !msg::ask(goodsText::kOpeningPriceQuestion, msg::Answer::Yes)) {
         g_jj->setFocus();
         return false;
     }

@@ -54,7 +54,7 @@ QString TF_Cgjh_Save_Cecl::ask(const QString& difference) {
 }
 
 TF_Cgjh_Save::TF_Cgjh_Save(QWidget* parent)
-    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)"), Buttons::CancelFirst) {
+    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)")) {
     body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
                                               "2.未审核状态的单据不影响库存量和账务，允许修改。"),
                                this));
@@ -70,11 +70,14 @@ void TF_Cgjh_Save::confirm() {
     s.differenceMode.clear();
     if (rChk->isChecked()) {
         if (difference > 0) TF_Cgjh_Save_Cecl::ask(moneyText(difference));
-        if (msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
-                                    "或者在系统设置中启用单据审核功能！")))
+        if (msg::ask(
+                QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
+                               "或者在系统设置中启用单据审核功能！"),
+                msg::Answer::Yes))
             s.saveChoice = 1;
     } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的采购单，"
-                                       "可以在“待审核采\n\n购单(订单)”面板中，进行修改及审核操作！"))) {
+                                       "可以在“待审核采\n\n购单(订单)”面板中，进行修改及审核操作！"),
+                        msg::Answer::Yes)) {
         s.saveChoice = 0;
     }
     accept();

@@ -461,7 +461,8 @@ QString TF_Cgth::checkBeforeSave() {
 }
 
 bool TF_Cgth::saveDocument() {
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！")))
+    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
+                  msg::Answer::Yes))
         return false;
     LoginState& s = login();
     PurchaseReturn r;

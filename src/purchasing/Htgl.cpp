@@ -155,7 +155,9 @@ void TF_Htgl::showLevel1(const QString& kind) {
     }
 }
 
-void TF_Htgl::showLevel2(const QString& kind, const QString& partnerSn) {
+void TF_Htgl::showLevel2(const QString& kindOfList, const QString& partnerSn) {
+    // A copy: openItem() passes position_ itself, which changes on the next line.
+    const QString kind = kindOfList;
     position_ = kind + partnerSn;
     const bool supplier = kind == QLatin1String("gs");
     listView_Ht->clear();
@@ -303,21 +305,21 @@ void TF_Htgl::btnDeleClick() {
                 return msg::info(QStringLiteral("该供货商已存在合同，不能删除！"));
             if (has("select ghs_sn from jxc_jhd where ghs_sn=? limit 1"))
                 return msg::info(QStringLiteral("该供货商已发生过业务，不能删除！"));
-            if (!msg::ask(QStringLiteral("您确定要删除该供货商吗！"))) return;
+            if (!msg::ask(QStringLiteral("您确定要删除该供货商吗！"), msg::Answer::No)) return;
         } else {
             if (code == kBuiltInPartnerSn) return msg::info(QStringLiteral("该客户为系统内置客户，不能删除！"));
             if (has("select kh_sn from jxc_lsxsd where kh_sn=? limit 1"))
                 return msg::info(QStringLiteral("该客户已发生过业务，不能删除！"));
             if (has("select kh_sn from jxc_khhtgl where kh_sn=? limit 1"))
                 return msg::info(QStringLiteral("该客户已存在合同，不能删除！"));
-            if (!msg::ask(QStringLiteral("您确定要删除该客户吗！"))) return;
+            if (!msg::ask(QStringLiteral("您确定要删除该客户吗！"), msg::Answer::No)) return;
         }
         // The partner service makes its own checks of every document table as well.
         attempt([&] { deletePartner(supplier ? PartnerKind::Supplier : PartnerKind::Customer, code); });
         showLevel1(kindOf());
         return;
     }
-    if (!msg::ask(QStringLiteral("您确定要删除该合同吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除该合同吗！"), msg::Answer::No)) return;
     attempt([&] { deleteContract(sideOf(kindOf()), item->data(0, NumberRole).toString()); });
     position_.endsWith(QLatin1String("all")) ? showSearchResult() : showLevel2(kindOf(), position_.mid(2));
 }

@@ -11,8 +11,9 @@
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -60,7 +61,7 @@ LoanActionDialog::LoanActionDialog(const QString& caption, const QString& headin
     : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(caption);
     resize(720, 600);
-    setConfirmation(QStringLiteral("数据保存后不能再修改，是否确认保存！"));
+    setConfirmation(QStringLiteral("数据保存后不能再修改，是否确认保存！"), msg::Answer::Yes);
 
     auto* title = new QHBoxLayout;
     auto* headingLabel = new QLabel(heading, this);

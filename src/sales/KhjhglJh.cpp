@@ -286,7 +286,7 @@ QString TF_Khjhgl_Jh::checkBeforeSave() {
 }
 
 bool TF_Khjhgl_Jh::saveDocument() {
-    if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"))) return false;
+    if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
     Loan loan;
     loan.number = number();
     loan.customerSn = customerSn_;

@@ -485,7 +485,8 @@ void TF_Xsth::updateTotals() {
     const double refund = returnRefund(number(), login().operatorName);
     lysje->setText(lines ? moneyText(refund) : QString());
     lFlag->setVisible(lines);
-    tssje->setValue(refund);
+    // A whole sale refunds what the customer paid for it, not what it charged.
+    tssje->setValue(proposedRefund(number(), login().operatorName, sourceSale_));
 }
 
 Rows TF_Xsth::entryLines() const {
@@ -505,8 +506,6 @@ QString TF_Xsth::checkBeforeSave() {
 }
 
 bool TF_Xsth::saveDocument() {
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！")))
-        return false;
     CustomerReturn r;
     r.number = number();
     r.customerSn = customerSn_;
@@ -517,6 +516,11 @@ bool TF_Xsth::saveDocument() {
     r.account = comYhzh->currentText();
     r.remark = filterText(tnote->text().trimmed());
     r.sourceSale = sourceSale_;
+    // Too much back is refused before the question, the posting checks it again.
+    if (!runService([&] { checkReturnQuantities(r, login()); })) return false;
+    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
+                  msg::Answer::Yes))
+        return false;
     if (!runService([&] { postCustomerReturn(r, login()); })) return false;
     sourceSale_.clear();
     if (isOn(login().cs_djzddy)) {
@@ -591,7 +595,7 @@ void TF_Xsth::btnModiClick() {
 
 void TF_Xsth::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     execSQL(QStringLiteral("delete from jxc_xsthsp where id=? and gl_djh=? and a_name=?"),
             {cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(), login().operatorName});
     refreshLines();
@@ -897,14 +901,14 @@ bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
     tkh->setText(h.text(0, QStringLiteral("kh_name")));
     customerSn_ = h.text(0, QStringLiteral("kh_sn"));
     tnote->setText(h.text(0, QStringLiteral("ls_note")));
-    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh) "
-                           "select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh from jxc_lsxssp where gl_djh=? "
-                           "order by id"),
+    // Each line keeps its sale line, so that no sale line goes back twice.
+    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
+                           "th_lsid) select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh,id from jxc_lsxssp "
+                           "where gl_djh=? order by id"),
             {number(), s.operatorName, saleNumber});
     sourceSale_ = saleNumber;
     activating_ = false;
     refreshLines();
-    tssje->setValue(h.number(0, QStringLiteral("ls_sfje")));
     showBalance();
     cxPage->setCurrentWidget(cxTab1);
     return true;
@@ -928,12 +932,12 @@ bool TF_Xsth::takeSaleLine(qint64 saleLineId) {
         activating_ = false;
         showBalance();
     }
-    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh) "
-                           "values (?,?,?,?,?,?,?,?,?)"),
+    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
+                           "th_lsid) values (?,?,?,?,?,?,?,?,?,?)"),
             {number(), l.text(0, QStringLiteral("g_sn")), l.number(0, QStringLiteral("ls_dj")),
              l.number(0, QStringLiteral("ls_sl")), l.number(0, QStringLiteral("ls_zje")),
              l.number(0, QStringLiteral("ls_dzl")), l.number(0, QStringLiteral("ls_zhje")), s.operatorName,
-             l.text(0, QStringLiteral("g_xlh"))});
+             l.text(0, QStringLiteral("g_xlh")), saleLineId});
     refreshLines();
     cxPage->setCurrentWidget(cxTab1);
     return true;

@@ -669,7 +669,7 @@ void TF_Spxs::btnModiClick() {
 
 void TF_Spxs::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     execSQL(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=?"),
             {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
     refreshLines();
@@ -678,7 +678,7 @@ void TF_Spxs::btnDelClick() {
 void TF_Spxs::holdLines() {
     const QString op = login().operatorName;
     if (anyHeldSale() &&
-        !msg::ask(QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？")))
+        !msg::ask(QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？"), msg::Answer::No))
         return;
     runService([&] { holdSale(draft()); });
     refreshLines();
@@ -897,7 +897,7 @@ void TF_Spxs::btnDeleClick() {
 void TF_Spxs::btnDeleLineClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     const qint64 id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
     runService([&] { deletePendingSaleLine(n, id); });
     btnSearch2Click();

@@ -104,6 +104,10 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     tdzl->setButtonSymbols(QAbstractSpinBox::NoButtons);
     lHint = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), this);
     lHint->setStyleSheet(QStringLiteral("color:#0000c0;"));
+    // Its room is kept while it is hidden, so that showing it moves nothing.
+    QSizePolicy hintPolicy = lHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    lHint->setSizePolicy(hintPolicy);
     lHint->hide();
     lZhjCaption = new QLabel(QStringLiteral("折后单价："), this);
     lzhj = new QLabel(this);
@@ -116,6 +120,8 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     row->addWidget(lDzl);
     row->addWidget(tdzl);
     row->addWidget(lHint);
+    // The hint never runs into 折后单价, even in the narrowest window.
+    row->addSpacing(24);
     row->addStretch();
     row->addWidget(lZhjCaption);
     row->addWidget(lzhj);
@@ -184,12 +190,14 @@ bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBel
     const double unit = tgpjjj->value() * tdzl->value();
     const double purchasePrice =
         toNumber(getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
-    if (compareMoney(unit, purchasePrice) <= 0 && !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+    if (compareMoney(unit, purchasePrice) <= 0 &&
+        !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?"), msg::Answer::Yes))
         return false;
     if (askBelowCost && compareMoney(unit, cost) <= 0 &&
-        !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?")))
+        !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?"), msg::Answer::Yes))
         return false;
-    if (tsl->value() > stock && !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+    if (tsl->value() > stock &&
+        !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"), msg::Answer::Yes))
         return false;
     return true;
 }

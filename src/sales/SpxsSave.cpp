@@ -97,7 +97,7 @@ QString TF_Spxs_Save_Cecl::ask(double difference, QString* reminderDate) {
 }
 
 TF_Spxs_Save::TF_Spxs_Save(QWidget* parent)
-    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)"), Buttons::CancelFirst) {
+    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)")) {
     body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
                                               "2.未审核状态的单据不影响库存量和账务，允许修改。"),
                                this));
@@ -119,10 +119,13 @@ void TF_Spxs_Save::confirm() {
             accept();
             return;
         }
-        if (msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！")))
+        if (msg::ask(
+                QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
+                msg::Answer::Yes))
             s.saveChoice = 1;
     } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的销售单，"
-                                       "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"))) {
+                                       "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"),
+                        msg::Answer::Yes)) {
         s.saveChoice = 0;
     }
     accept();
@@ -144,7 +147,7 @@ int TF_Spxs_Save::ask(double receivable, double received, QString* reminderDate)
 }
 
 TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
-    : ChoiceDialog(QStringLiteral("单据审核确认"), parent, QStringLiteral("审核通过(F5)"), Buttons::CancelFirst) {
+    : ChoiceDialog(QStringLiteral("单据审核确认"), parent, QStringLiteral("审核通过(F5)")) {
     resize(540, 320);
     auto* group = new QGroupBox(QStringLiteral("待审核单据信息"), this);
     auto* g = new QGridLayout(group);
@@ -161,7 +164,6 @@ TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
     aname = value();
     yfje = value();
     djh2 = value();
-    djh2b = value();
     const QList<QPair<QString, QLabel*>> cells{
         {QStringLiteral("单据编号："), djh},     {QStringLiteral("客户名称："), khname},
         {QStringLiteral("开单日期："), rq},      {QStringLiteral("仓库名称："), ckname},
@@ -180,8 +182,6 @@ TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
     paidRow->addWidget(new QLabel(QStringLiteral("元"), group));
     g->addWidget(new QLabel(QStringLiteral("实收金额："), group), 4, 0, Qt::AlignRight);
     g->addLayout(paidRow, 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("原始单号："), group), 4, 2, Qt::AlignRight);
-    g->addWidget(djh2b, 4, 3);
     tnote = new QLineEdit(group);
     tnote->setMaxLength(32);
     g->addWidget(new QLabel(QStringLiteral("单据备注："), group), 5, 0, Qt::AlignRight);
@@ -206,7 +206,6 @@ void TF_Spxs_Check::FormActivate() {
         QStringLiteral("select round(sum(sh_zje),4) from jxc_shsp where gl_djh=? and g_sn<>'00000000'"), {number_}));
     yfje->setText(moneyFixed(receivable_));
     djh2->setText(h.text(0, QStringLiteral("gl_djh2")));
-    djh2b->setText(h.text(0, QStringLiteral("gl_djh2")));
     tssje->setValue(h.number(0, QStringLiteral("sh_sfje")));
     tnote->setText(h.text(0, QStringLiteral("sh_note")));
 }

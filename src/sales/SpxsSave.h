@@ -66,7 +66,6 @@ public:
     QLabel* aname = nullptr;
     QLabel* yfje = nullptr;
     QLabel* djh2 = nullptr;
-    QLabel* djh2b = nullptr;
     QDoubleSpinBox* tssje = nullptr;
     QLineEdit* tnote = nullptr;
 

@@ -549,7 +549,8 @@ bool TF_Thxs::saveDocument() {
     QString reminder;
     s.differenceMode.clear();
     if (!isZero(difference)) s.differenceMode = TF_Spxs_Save_Cecl::ask(difference, &reminder);
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！")))
+    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
+                  msg::Answer::Yes))
         return false;
     Sale sale;
     sale.number = number();
@@ -895,7 +896,8 @@ bool TF_Thxs::exportQuery() {
 void TF_Thxs::deleteQueried() {
     const QString n = currentQueryNumber();
     if (n.isEmpty()) return;
-    if (!msg::ask(QStringLiteral("删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？")))
+    if (!msg::ask(QStringLiteral("删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？"),
+                  msg::Answer::No))
         return;
     runService([&] { deleteTransferSale(n, login()); });
     searchQuery();

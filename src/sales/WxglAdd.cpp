@@ -226,7 +226,7 @@ QString TF_Wxgl_Add::checkBeforeSave() {
 }
 
 bool TF_Wxgl_Add::saveDocument() {
-    if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"))) return false;
+    if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), msg::Answer::Yes)) return false;
     RepairOrder order;
     order.number = number();
     order.customerSn = customerSn_;

@@ -225,16 +225,18 @@ bool TF_Wxgl_Sele::storeLine(double price, double quantity, const QString& seria
     const double unit = price * rate;
     const double purchasePrice = toNumber(
         getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
-    if (compareMoney(unit, purchasePrice) <= 0 && !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+    if (compareMoney(unit, purchasePrice) <= 0 &&
+        !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?"), msg::Answer::Yes))
         return false;
     const QString average =
         getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
                       {goodsSn(), partsWarehouse()});
     const double cost = average.isEmpty() ? purchasePrice : toNumber(average);
-    if (compareMoney(unit, cost) < 0 && !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?")))
+    if (compareMoney(unit, cost) < 0 &&
+        !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?"), msg::Answer::Yes))
         return false;
     if (quantity > toNumber(gkc->text()) &&
-        !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
+        !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"), msg::Answer::Yes))
         return false;
     const double amount = round4(price * rate * quantity);
     const LoginState& s = login();

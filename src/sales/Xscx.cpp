@@ -344,10 +344,12 @@ void TF_Xsdjcx::runSearch(const DocFilter& f) {
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         setGoodsList();
     } else if (view == 2) {
-        QString sql = QStringLiteral("select a.*,a.gl_zje-a.gl_sl*b.g_jj as lr,case when a.gl_zje<>0 then "
-                                     "(a.gl_zje-a.gl_sl*b.g_jj)*100/a.gl_zje else 0 end as lrl,c.gl_djh2 from "
-                                     "jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_lsxsd c on "
-                                     "a.gl_djh=c.gl_djh where a.gl_kdrq>=? and a.gl_kdrq<=?");
+        // 100.0: whole amounts and prices would divide as integers.
+        QString sql = QStringLiteral(
+            "select a.*,a.gl_zje-a.gl_sl*b.g_jj as lr,case when a.gl_zje<>0 then "
+            "(a.gl_zje-a.gl_sl*b.g_jj)*100.0/a.gl_zje else 0 end as lrl,c.gl_djh2 from "
+            "jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_lsxsd c on "
+            "a.gl_djh=c.gl_djh where a.gl_kdrq>=? and a.gl_kdrq<=?");
         params << dayText(f.from) << endText(f.to);
         const QString esc = QLatin1String(kLikeEscape);
         if (!f.advanced) {

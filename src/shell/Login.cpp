@@ -187,7 +187,9 @@ bool TF_Login::FormKeyDown(QKeyEvent* event) {
 
 // Every way of closing (buttons, keys, title bar) ends here.
 void TF_Login::done(int result) {
-    if (loginDone != QLatin1String("1") && confirmQuit && !msg::ask(QStringLiteral("是否要退出系统？"))) return;
+    if (loginDone != QLatin1String("1") && confirmQuit &&
+        !msg::ask(QStringLiteral("是否要退出系统？"), msg::Answer::Yes))
+        return;
     confirmQuit = false;
     JxcDialog::done(result);
     FormClose();

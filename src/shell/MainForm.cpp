@@ -476,7 +476,7 @@ void TF_MainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!msg::ask(QStringLiteral("是否要退出系统？"))) {
+    if (!msg::ask(QStringLiteral("是否要退出系统？"), msg::Answer::Yes)) {
         event->ignore();
         return;
     }

@@ -246,7 +246,7 @@ bool TF_Bsby::saveDocument() {
     confirm->confirmed = false;
     ChoiceDialog::run(QStringLiteral("TF_Bsby_Confirm"));
     if (!confirm->confirmed) return false;
-    if (!msg::ask(QStringLiteral("单据保存后不能修改！是否确认？"))) return false;
+    if (!msg::ask(QStringLiteral("单据保存后不能修改！是否确认？"), msg::Answer::Yes)) return false;
     LossDoc d;
     d.kind = kind();
     d.number = number();

@@ -63,7 +63,7 @@ bool referenceEntry(const QString& goodsSn, const QString& mode, const QString& 
     if (!reference::exists(goodsSn, flag)) {
         login().callerMode = mode;
     } else {
-        if (!msg::ask(question)) return false;
+        if (!msg::ask(question, msg::Answer::Yes)) return false;
         login().callerMode = flag == QLatin1String("j") ? QStringLiteral("jmodi") : QStringLiteral("tmodi");
     }
     showQuantityDialog(opener);

@@ -214,7 +214,7 @@ QString TF_Kcdb::checkBeforeSave() {
 }
 
 bool TF_Kcdb::saveDocument() {
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！"))) return false;
+    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
     TransferDoc d;
     d.number = number();
     d.outWarehouseSn = comCk->currentCode();

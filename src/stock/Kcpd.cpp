@@ -925,7 +925,8 @@ void TF_Kcpd_Add::btnOKClick() {
                                          {gldjh->text(), goods});
     if (!lineId.isEmpty()) {
         if (!msg::ask(QStringLiteral("\"") + name + QStringLiteral("\"在仓库\"") + comCk->currentText() +
-                      QStringLiteral("\"中已经存在，是否要修改盘点数量?")))
+                          QStringLiteral("\"中已经存在，是否要修改盘点数量?"),
+                      msg::Answer::Yes))
             return;
         for (int r = 0; r < lineGrid->rowCount(); ++r)
             if (lineGrid->text(r, QStringLiteral("id")) == lineId) lineGrid->setCurrentRow(r);

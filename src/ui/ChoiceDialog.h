@@ -1,8 +1,8 @@
 #pragma once
 // Base of the small modal dialogs that ask for a choice before a posting (save audited or
-// pending, how a difference is booked, confirm an audit): a body with a few options, 确定(F5)
-// and 取消(Esc). 确定 runs confirm(), which writes the answer; 取消, Esc and closing run cancel(),
-// whose answer means "do not save". The dialogs keep their options between uses.
+// pending, how a difference is booked, confirm an audit): a body with a few options, then
+// 确定(F5) and 取消(Esc), the confirming button first as in every window. 确定 runs confirm(), which writes the answer;
+// 取消, Esc and closing run cancel(), whose answer means "do not save". The dialogs keep their options between uses.
 
 #include "ui/JxcDialog.h"
 
@@ -17,9 +17,8 @@ namespace jxc {
 class ChoiceDialog : public JxcDialog {
     Q_OBJECT
 public:
-    enum class Buttons { OkFirst, CancelFirst };
     explicit ChoiceDialog(const QString& caption, QWidget* parent = nullptr,
-                          const QString& okText = QStringLiteral("确定(F5)"), Buttons order = Buttons::OkFirst);
+                          const QString& okText = QStringLiteral("确定(F5)"));
 
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

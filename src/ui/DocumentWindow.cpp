@@ -183,16 +183,16 @@ void DocumentWindow::reject() {
         // Nothing to keep: the number is given back.
         runService([&] { draft_.discard(); });
     } else if (!number_.isEmpty() && hasUnsavedWork()) {
-        switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
-        case msg::Answer::Yes:
-            // A save that did not happen (refused, cancelled) keeps the window open with its lines.
-            if (!save()) return;
-            break;
-        case msg::Answer::No:
-            deleteLines();
-            break;
-        default:
-            return;
+        switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), msg::Answer::Yes)) {
+            case msg::Answer::Yes:
+                // A save that did not happen (refused, cancelled) keeps the window open with its lines.
+                if (!save()) return;
+                break;
+            case msg::Answer::No:
+                deleteLines();
+                break;
+            default:
+                return;
         }
     }
     JxcDialog::reject();

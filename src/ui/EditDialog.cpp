@@ -69,7 +69,7 @@ void EditDialog::lockWhenInUse(std::initializer_list<QWidget*> fields, bool inUs
     for (QWidget* w : fields) w->setEnabled(!inUse);
 }
 
-bool EditDialog::confirmSave() { return confirmation_.isEmpty() || msg::ask(confirmation_, msg::Answer::No); }
+bool EditDialog::confirmSave() { return confirmation_.isEmpty() || msg::ask(confirmation_, confirmationDefault_); }
 
 bool EditDialog::btnOKClick() {
     // F5 does nothing while the window has its OK button switched off.

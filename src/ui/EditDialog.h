@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace jxc::msg {
+enum class Answer;
+}
+
 namespace jxc {
 
 class EditDialog : public JxcDialog {
@@ -32,8 +36,12 @@ public:
     // A check run by OK before saving, in the order added: when `ok()` is false, `message` is
     // shown, `focus` (if any) gets the focus, and nothing is saved.
     void addCheck(std::function<bool()> ok, const QString& message, QWidget* focus = nullptr);
-    // A question asked after the checks, before saving (default answer No); "no" saves nothing.
-    void setConfirmation(const QString& question) { confirmation_ = question; }
+    // A question asked after the checks, before saving; "no" saves nothing. `defaultAnswer` is the
+    // button Enter presses: No when the save deletes or clears data.
+    void setConfirmation(const QString& question, msg::Answer defaultAnswer) {
+        confirmation_ = question;
+        confirmationDefault_ = defaultAnswer;
+    }
     // A check that the box's trimmed text is not empty.
     void addRequired(QLineEdit* box, const QString& message);
     // A bound duplicate probe: refused when `table` has a row whose `column` equals the box's
@@ -75,6 +83,7 @@ private:
     };
     QList<Check> checks_;
     QString confirmation_;
+    msg::Answer confirmationDefault_{};
 };
 
 }  // namespace jxc

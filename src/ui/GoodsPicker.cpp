@@ -334,7 +334,7 @@ void GoodsPicker::btnModiClick() {
 
 void GoodsPicker::btnDelClick() {
     if (cxGridChosen->rowCount() == 0 || cxGridChosen->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     execSQL(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=?"),
             {cxGridChosen->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
     loadChosen();
@@ -342,7 +342,7 @@ void GoodsPicker::btnDelClick() {
 
 void GoodsPicker::deleteAllChosen() {
     if (cxGridChosen->rowCount() == 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前全部商品吗！"))) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前全部商品吗！"), msg::Answer::No)) return;
     clearScratch();
     loadChosen();
 }
@@ -363,16 +363,16 @@ bool GoodsPicker::btnOKClick() {
 
 void GoodsPicker::reject() {
     if (cxGridChosen->rowCount() > 0) {
-        switch (msg::askYesNoCancel(closeQuestion_)) {
-        case msg::Answer::Yes:
-            btnOKClick();
-            return;
-        case msg::Answer::No:
-            clearScratch();
-            loadChosen();
-            break;
-        default:
-            return;
+        switch (msg::askYesNoCancel(closeQuestion_, msg::Answer::Yes)) {
+            case msg::Answer::Yes:
+                btnOKClick();
+                return;
+            case msg::Answer::No:
+                clearScratch();
+                loadChosen();
+                break;
+            default:
+                return;
         }
     }
     JxcDialog::reject();

@@ -2,6 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -161,6 +162,11 @@ QString LineDialog::serials() const { return filterText2(txlh->toPlainText().tri
 void LineDialog::btnOKClick() {
     if (tsl->value() == 0) {
         msg::info(zeroQuantityMessage);
+        return;
+    }
+    // The boxes bound the price and the quantity each; their amount must fit a money column too.
+    if (!inMoneyRange(tgpjjj->value() * tsl->value())) {
+        msg::info(QStringLiteral("金额超出允许的范围！"));
         return;
     }
     if (storeLine(tgpjjj->value(), tsl->value(), serials())) accept();

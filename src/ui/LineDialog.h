@@ -1,11 +1,12 @@
 #pragma once
 // Base of the dialogs that set the price, quantity and serial numbers of one document line:
 // the goods shown as labels, the price and quantity boxes, the serial-number memo and the goods'
-// purchase history. Confirm (F5) refuses a quantity of 0 with "数量不能为0！" and otherwise hands
-// the values to storeLine(); Esc closes without storing anything. Purchasing dialogs add the page
-// "报价记录" (addQuotationPage): the current supplier's quotations for the goods, shown only
-// when there are any; there a double click takes the quoted price, and on the purchase history
-// a double click takes the row's price and quantity.
+// purchase history. Confirm (F5) refuses a quantity of 0 with "数量不能为0！" and an amount no
+// money column holds with "金额超出允许的范围！", and otherwise hands the values to storeLine();
+// Esc closes without storing anything. Purchasing dialogs add the page "报价记录"
+// (addQuotationPage): the current supplier's quotations for the goods, shown only when there are
+// any; there a double click takes the quoted price, and on the purchase history a double click
+// takes the row's price and quantity.
 
 #include "ui/JxcDialog.h"
 

@@ -5,8 +5,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSpacerItem>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QTextLayout>
 
 namespace jxc::msg {
 
@@ -19,14 +21,65 @@ QWidget* parentWindow() {
     return w;
 }
 
-// Room for the whole title in the title bar, and for a question of up to about 40 characters on
-// one line, so that no line holds only its last character or two.
+// The lines of one paragraph broken at `width` in `font`: at word boundaries, anywhere inside a
+// word longer than the line (a long path).
+QStringList linesAt(const QString& paragraph, const QFont& font, qreal width) {
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString text = paragraph.mid(line.textStart(), line.textLength());
+        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+        lines << text;
+    }
+    layout.endLayout();
+    return lines.isEmpty() ? QStringList{QString()} : lines;
+}
+
+// The text as the box shows it: each paragraph longer than `limit` broken into lines of about
+// equal width, so that no line holds only the last character or two.
+QString wrapText(const QString& text, const QFont& font, int limit) {
+    QStringList out;
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& paragraph : plain.split(QLatin1Char('\n'))) {
+        QStringList lines = linesAt(paragraph, font, limit);
+        if (lines.size() > 1) {
+            // The narrowest width that still needs no more lines.
+            int low = limit / int(lines.size()), high = limit;
+            while (high - low > 2) {
+                const int mid = (low + high) / 2;
+                if (linesAt(paragraph, font, mid).size() > lines.size())
+                    low = mid;
+                else
+                    high = mid;
+            }
+            lines = linesAt(paragraph, font, high);
+        }
+        out << lines;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// Sizes the text with the font the style sheet gives the label, so that every line is shown
+// whole: long paragraphs are broken at about 36 characters (less on a narrow screen), and the
+// label is given the width of its widest line; the title gets room in the title bar.
 void fitText(QMessageBox& box, const QString& text, const QString& title) {
-    const QFontMetrics fm(box.font());
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) widest = qMax(widest, fm.horizontalAdvance(line));
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setMinimumWidth(qMin(widest + 8, 560));
+    box.setTextFormat(Qt::PlainText);
+    box.ensurePolished();  // the style sheet's font, which the label shows its text in
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return;
+    const QFontMetrics fm(label->font());
+    int limit = fm.horizontalAdvance(QString(36, QChar(0x4E2D)));
+    if (const QScreen* screen = box.screen()) limit = qMin(limit, screen->availableGeometry().width() * 2 / 3);
+    box.setText(wrapText(text, label->font(), limit));
+    label->setWordWrap(false);
+    // A few pixels more than the lines need: the wrapping label rounds its widths.
+    label->setMinimumWidth(label->sizeHint().width() + 4);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(fm.horizontalAdvance(title) + 140, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
@@ -97,19 +150,15 @@ void error(const QString& text, const QString& title) {
     showBox(QMessageBox::Critical, QStringLiteral("error"), text, title);
 }
 
-bool ask(const QString& text, const QString& title) { return ask(text, Answer::Yes, title); }
-
 bool ask(const QString& text, Answer defaultAnswer, const QString& title) {
-    if (defaultAnswer != Answer::No) defaultAnswer = Answer::Yes;
+    if (defaultAnswer != Answer::Yes) defaultAnswer = Answer::No;
     const Answer a = g_script ? record(QStringLiteral("ask"), text, title, Answer::No, defaultAnswer)
                               : showBox(QMessageBox::Question, QStringLiteral("ask"), text, title, defaultAnswer);
     return a == Answer::Yes;
 }
 
-Answer askYesNoCancel(const QString& text, const QString& title) { return askYesNoCancel(text, Answer::Yes, title); }
-
 Answer askYesNoCancel(const QString& text, Answer defaultAnswer, const QString& title) {
-    if (defaultAnswer == Answer::Ok) defaultAnswer = Answer::Yes;
+    if (defaultAnswer == Answer::Ok) defaultAnswer = Answer::Cancel;
     Answer a = g_script ? record(QStringLiteral("askYesNoCancel"), text, title, Answer::Cancel, defaultAnswer)
                         : showBox(QMessageBox::Question, QStringLiteral("askYesNoCancel"), text, title, defaultAnswer);
     return a == Answer::Ok ? Answer::Cancel : a;

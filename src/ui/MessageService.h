@@ -12,11 +12,11 @@ namespace jxc::msg {
 enum class Answer { Yes, No, Cancel, Ok };
 
 void info(const QString& text, const QString& title = QStringLiteral("系统提示"));
-// Yes/No question; true for Yes. Enter picks the default answer: Yes unless told otherwise;
-// questions that destroy data pass Answer::No so that Enter wipes nothing.
-bool ask(const QString& text, const QString& title = QStringLiteral("信息提醒"));
+// Yes/No question; true for Yes. `defaultAnswer` is the button Enter presses, decided by the
+// caller: Answer::No whenever Yes deletes, clears, overwrites or restores, so that Enter wipes
+// nothing; Answer::Yes only for a save or a harmless continuation. Anything but Yes means No.
 bool ask(const QString& text, Answer defaultAnswer, const QString& title = QStringLiteral("信息提醒"));
-Answer askYesNoCancel(const QString& text, const QString& title = QStringLiteral("信息提醒"));
+// Yes/No/Cancel question; Cancel also for Esc and closing. Answer::Ok as default means Cancel.
 Answer askYesNoCancel(const QString& text, Answer defaultAnswer, const QString& title = QStringLiteral("信息提醒"));
 void warning(const QString& text, const QString& title = QStringLiteral("系统提示"));
 // The error box for an exception that left an event handler.

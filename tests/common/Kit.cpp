@@ -158,4 +158,51 @@ SampleShop buildSampleShop() {
     return s;
 }
 
+namespace {
+
+// Every table of the open database but `skipped` as text; nothing while the main database is closed.
+QStringList databaseContents(const QStringList& skipped) {
+    if (!Db::isConnected()) return {};
+    QStringList tables;
+    const Rows names = openSelect(
+        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
+    for (int r = 0; r < names.count(); ++r)
+        if (!skipped.contains(names.text(r, 0))) tables << names.text(r, 0);
+    return tableContents(tables);
+}
+
+bool matches(const QString& shown, const QString& expected) {
+    const qsizetype star = expected.indexOf(QLatin1Char('*'));
+    if (star < 0) return shown == expected;
+    return shown.startsWith(expected.left(star)) && shown.endsWith(expected.mid(star + 1));
+}
+
+}  // namespace
+
+void expectQuestion(const QuestionCase& c, msg::Script& messages) {
+    if (c.prepare) c.prepare();
+    ASSERT_EQ(messages.pendingAnswers(), 0) << "the preparation left answers unused";
+    messages.clear();
+    const QStringList before = databaseContents(c.scratchTables);
+    for (msg::Answer a : c.answersBefore) messages.answer(a);
+    messages.answer(c.reply);
+    c.ask();
+    QList<msg::Recorded> questions;
+    for (const msg::Recorded& r : messages.messages())
+        if (r.kind == QLatin1String("ask") || r.kind == QLatin1String("askYesNoCancel")) questions << r;
+    ASSERT_EQ(questions.size(), c.answersBefore.size() + 1)
+        << "messages shown: " << messages.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(matches(questions.last().text, c.text)) << questions.last().text.toStdString();
+    EXPECT_EQ(questions.last().defaultAnswer, c.expectedDefault) << "the button Enter presses";
+    const QStringList after = databaseContents(c.scratchTables);
+    QStringList changed;
+    for (const QString& row : before)
+        if (!after.contains(row)) changed << QStringLiteral("- ") + row;
+    for (const QString& row : after)
+        if (!before.contains(row)) changed << QStringLiteral("+ ") + row;
+    EXPECT_TRUE(changed.isEmpty()) << "answering " << (c.reply == msg::Answer::Cancel ? "Cancel" : "No")
+                                   << " must change nothing:\n"
+                                   << changed.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace jxc::test

@@ -3,11 +3,13 @@
 // small sample shop for business tests.
 
 #include "datalayer/Db.h"
+#include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <ostream>
 
 class QWidget;
 
@@ -61,5 +63,24 @@ struct SampleShop {
     QString bankAccount = QStringLiteral("工行帐号");
 };
 SampleShop buildSampleShop();
+
+// One question a window asks, for a table of the questions of a folder's windows: `prepare` brings
+// the data and the window to where `ask` (one user action) asks `text` (a '*' stands for a part
+// that varies, such as an error). The default is the button Enter presses.
+struct QuestionCase {
+    const char* name;  // the case's name in the test list: Window_Action
+    QString text;
+    msg::Answer expectedDefault;
+    std::function<void()> prepare;
+    std::function<void()> ask;
+    msg::Answer reply = msg::Answer::No;    // the user's answer: No, or Cancel for a yes/no/cancel question
+    QList<msg::Answer> answersBefore = {};  // to the questions the action asks first
+    QStringList scratchTables = {};         // previews the action may rebuild before it asks
+};
+// Runs the case under `messages`: the action must ask that question last, after one question per
+// answer of `answersBefore`, with the expected default; the reply must leave every table of the
+// database but `scratchTables` as it was.
+void expectQuestion(const QuestionCase& c, msg::Script& messages);
+inline void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace jxc::test

@@ -138,7 +138,7 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
     EXPECT_EQ(counts["VARCHAR"], 653);
     EXPECT_EQ(notNullText, 2);
     EXPECT_EQ(counts["NUMERIC"], 307);
-    EXPECT_EQ(counts["INTEGER"], 88);
+    EXPECT_EQ(counts["INTEGER"], 89);  // with th_lsid of jxc_xsthsp, the sale line a return line came from
     EXPECT_EQ(counts["BOOLEAN"], 76);
     EXPECT_EQ(counts["TEXT"], 36);  // long text and the one date-time column
     EXPECT_EQ(counts.size(), 5u);

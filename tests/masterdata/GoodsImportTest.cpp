@@ -1,6 +1,7 @@
 // The goods import through the shared import mechanics.
 #include "masterdata/MasterDataTestSupport.h"
 
+#include "engine/masterdata/DeskService.h"
 #include "engine/masterdata/GoodsImport.h"
 #include "engine/masterdata/GoodsService.h"
 #include "datalayer/ExcelWriter.h"
@@ -70,10 +71,54 @@ TEST_F(GoodsImportTest, AutoNumberedGoodsOfOneClass) {
     EXPECT_EQ(rowCount(QStringLiteral("jxc_dw"), QStringLiteral("dw_name='箱'")), 1);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_dw"), QStringLiteral("dw_name='台'")), 1);
     const Rows g = openSelect(QStringLiteral("select g_jj,g_kc,g_jy,gc_cid,g_jm from jxc_goods where g_sn='70000001'"));
-    EXPECT_EQ(g.text(0, 0), QString());  // unmapped price: null
     EXPECT_EQ(g.text(0, 1), QStringLiteral("0"));
     EXPECT_EQ(g.text(0, 3), QStringLiteral("7"));
     EXPECT_EQ(g.text(0, 4), QStringLiteral("LXDN"));
+
+    // Unmapped prices and minimum stock get the goods dialog's defaults, not null: every figure
+    // of the row is the one the dialog writes, so the stock alarm lists the goods once its stock
+    // falls below 0 like any other.
+    GoodsFields typed;  // the dialog with nothing but the class, code, name and unit typed
+    typed.gcCid = 7;
+    typed.gcSn = QStringLiteral("1000");
+    typed.gcName = QStringLiteral("电脑");
+    typed.sn = QStringLiteral("10000001");
+    typed.name = QStringLiteral("对照");
+    typed.dwName = QStringLiteral("台");
+    addGoods(typed, 0, QString());
+    const QString figures = QStringLiteral(
+        "select g_jj||'/'||g_sj||'/'||g_zdkc||'/'||g_scjj||'/'||g_cbj||'/'||g_pjjj||'/'||"
+        "g_kc||'/'||g_tjsp||'/'||g_cgpl||'/'||g_xspl||'/'||g_jy||'/'||ghs_sn "
+        "from jxc_goods where g_sn=?");
+    EXPECT_EQ(getFieldValue(figures, {QStringLiteral("70000001")}), QStringLiteral("0/0/0/0/0/0/0/0/0/0/0/100001"));
+    EXPECT_EQ(getFieldValue(figures, {QStringLiteral("70000001")}),
+              getFieldValue(figures, {QStringLiteral("10000001")}));
+    execSQL(QStringLiteral("update jxc_goods set g_kc=-1 where g_sn='70000001'"));
+    EXPECT_EQ(stockAlarm(QStringLiteral("-1"), QStringLiteral("联想")).count(), 1);
+}
+
+TEST_F(GoodsImportTest, NumbersOutsideTheirFieldsRangeFailTheRow) {
+    const ImportSheet sheet =
+        open(workbook(QStringLiteral("货"), {{"商品编号", "商品名称", "单位", "预设进价", "预设售价", "最低库存"},
+                                             {"C1", "进价负", "台", "-1e20", "", ""},
+                                             {"C2", "进价大", "台", "1e300", "", ""},
+                                             {"C3", "进价非数", "台", "inf", "", ""},
+                                             {"C4", "售价负", "台", "", "-5", ""},
+                                             {"C5", "售价非数", "台", "", "nan", ""},
+                                             {"C6", "库存负", "台", "", "", "-3"},
+                                             {"C7", "库存大", "台", "", "", "1e10"},
+                                             {"C8", "都对", "台", "12.5", "20", "4"}}));
+    GoodsImport run(sheet, options(false));
+    EXPECT_EQ(run.buildPreview(true), 8);
+    EXPECT_EQ(run.run().success, 1);
+    EXPECT_EQ(statuses(),
+              QStringList({"[C1]进价负|3|导入失败,预设进价不能为负数!", "[C2]进价大|3|导入失败,预设进价超出允许的范围!",
+                           "[C3]进价非数|3|导入失败,预设进价不是数字!", "[C4]售价负|3|导入失败,预设售价不能为负数!",
+                           "[C5]售价非数|3|导入失败,预设售价不是数字!", "[C6]库存负|3|导入失败,最低库存不能为负数!",
+                           "[C7]库存大|3|导入失败,最低库存超出允许的范围!", "[C8]都对|2|导入成功"}));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select g_jj||'/'||g_sj||'/'||g_zdkc from jxc_goods where g_sn='C8'")),
+              QStringLiteral("12.5/20/4"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn like 'C%'")), 1);
 }
 
 TEST_F(GoodsImportTest, BadRowsFailWithTheirReasonAndTheGoodOnesAreImported) {

@@ -283,11 +283,14 @@ TEST_F(GoodsServiceTest, AverageCostCorrectionRefusesBadAmountsAndLogs) {
     addComputerClass();
     addGoods(fields(QStringLiteral("10000001"), QStringLiteral("电脑")), 2, QStringLiteral("100001"));
     const int id = getFieldValue(QStringLiteral("select id from jxc_kcsp")).toInt();
-    for (const char* bad : {"", "  ", "-1", "abc"}) {
+    for (const char* bad : {"", "  ", "-1", "abc", "inf", "nan", "1e20"}) {
         EXPECT_FALSE(refusalOf([&] { correctAverageCost(id, QString::fromUtf8(bad)); }).isEmpty()) << bad;
     }
     EXPECT_EQ(refusalOf([&] { correctAverageCost(id, QStringLiteral("-0.5")); }), QStringLiteral("新均价不能为负数！"));
     EXPECT_EQ(refusalOf([&] { correctAverageCost(id, QString()); }), QStringLiteral("新均价必须填写！"));
+    EXPECT_EQ(refusalOf([&] { correctAverageCost(id, QStringLiteral("inf")); }), QStringLiteral("新均价必须是数字！"));
+    EXPECT_EQ(refusalOf([&] { correctAverageCost(id, QStringLiteral("1e20")); }),
+              QStringLiteral("新均价超出允许的范围！"));
     EXPECT_EQ(getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp")), QStringLiteral("12.5"));
 
     const int logs = rowCount(QStringLiteral("jxc_log"));

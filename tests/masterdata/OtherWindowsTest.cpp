@@ -100,7 +100,8 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
     EXPECT_EQ(wiz->previewTable->item(1, 3)->text(), QStringLiteral("导入失败,单位不能为空!"));
     EXPECT_EQ(getFieldValue(QStringLiteral("select group_concat(g_sn||g_name,',') from jxc_goods where gc_cid=8")),
               QStringLiteral("80000001华硕笔记本,80000002联想笔记本"));
-    EXPECT_EQ(getFieldValue(QStringLiteral("select count(*) from jxc_goods where g_sccs is not null and gc_cid=8")),
+    // 品牌 was not imported: the goods have none, as the goods dialog leaves it.
+    EXPECT_EQ(getFieldValue(QStringLiteral("select count(*) from jxc_goods where coalesce(g_sccs,'')<>'' and gc_cid=8")),
               QStringLiteral("0"));
     // The catalogue shows the imported goods.
     EXPECT_TRUE(list->selectGoods(QStringLiteral("80000002")));

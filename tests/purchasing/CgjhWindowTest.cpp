@@ -9,17 +9,19 @@
 #include "purchasing/CgjhLines.h"
 #include "purchasing/CgjhSave.h"
 #include "purchasing/PurchasingWindows.h"
+#include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -119,6 +121,12 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
         if (picker->cxGridGoods->text(r, "g_sn") == "10000002") picker->cxGridGoods->setCurrentRow(r);
     picker->btnSeleClick();
     auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    // A price and a quantity each box holds, but an amount no money column holds: refused.
+    sele->tgpjjj->setValue(99999999);
+    sele->tsl->setValue(9999999);
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "金额超出允许的范围！");
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
     sele->tgpjjj->setValue(25);
     sele->tsl->setValue(4);
     sele->txlh->setPlainText("M-1 M-2");
@@ -231,4 +239,30 @@ TEST_F(CgjhWindow, LinesOfAnotherOperatorAreNeitherListedNorMoved) {
     w->dateCg->setDate(QDate(2026, 5, 19));
     EXPECT_EQ(rowCount("jxc_jhsp", "a_name='李四' and j_sn like 'CJ260520%'"), 1);
     EXPECT_EQ(rowCount("jxc_jhsp", "a_name='admin' and j_sn like 'CJ260519%'"), 1);
+}
+
+// The save prompt and the audit dialog put the confirming button first, in the default skin and a
+// dark one.
+TEST_F(CgjhWindow, SaveAndAuditDialogsConfirmFirst) {
+    scan("6901234567890");
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    w->btnSearch2Click();
+    w->cxGrid2->setCurrentRow(0);
+    for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
+        ChangeSkin(skin);
+        WindowRegistry::showModal("TF_Cgjh_Save");
+        login().payingDocumentNo = w->currentPendingNumber();
+        WindowRegistry::showModal("TF_Cgjh_Check");
+        for (const char* name : {"TF_Cgjh_Save", "TF_Cgjh_Check"}) {
+            auto* d = dialog<ChoiceDialog>(name);
+            ASSERT_TRUE(d && d->isVisible()) << name;
+            QCoreApplication::processEvents();
+            EXPECT_LT(d->btnOK->x(), d->btnCancel->x()) << name;
+            saveScreenshot(d, QString::fromLatin1(name).toLower() + (skin.isEmpty() ? "" : "_dark"));
+            d->hide();
+        }
+    }
+    ChangeSkin(QString());
+    qApp->setStyleSheet(QString());
 }

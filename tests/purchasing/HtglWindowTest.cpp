@@ -79,3 +79,26 @@ TEST_F(HtglWindow, AContractIsAttachedUnderASupplierAndRemovedWithItsFile) {
     EXPECT_TRUE(QFileInfo::exists(file));
     saveScreenshot(w, "htgl");
 }
+
+// Opening a supplier, as a double click does, lists that supplier's contracts, not the customers'.
+TEST_F(HtglWindow, OpeningAPartnerListsItsOwnContracts) {
+    execSQL(
+        "insert into jxc_htgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,ghs_sn) values "
+        "('100001','2026-05-18','年度采购','','NDCG',?,?)",
+        {shop.staff, shop.supplier});
+    execSQL(
+        "insert into jxc_khhtgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,kh_sn) values "
+        "('100001','2026-05-18','维护合同','','WHHT',?,?)",
+        {shop.staff, shop.customer});
+    auto* w = test::openWindow<TF_Htgl>("TF_Htgl");
+    for (const auto& [side, partner, contract] :
+         {std::tuple{"供货商", "华强电子", "年度采购"}, std::tuple{"客户", "远航网吧", "维护合同"}}) {
+        w->showLevel0();
+        ASSERT_TRUE(w->selectItem(side));
+        w->openItem();
+        ASSERT_TRUE(w->selectItem(partner));
+        w->openItem();
+        ASSERT_EQ(w->listView_Ht->topLevelItemCount(), 1) << side;
+        EXPECT_EQ(w->listView_Ht->topLevelItem(0)->text(0), contract);
+    }
+}

@@ -47,7 +47,7 @@ public:
                 {number, goods, price, qty, price * qty, who});
     }
     // Posts a receipt of 10 G1 at 100 and 4 G2 at 12.5 (payable 1050), paid as given.
-    void receive(double paid, const QString& number = kReceipt) {
+    void receive(double paid, const QString& number = kReceipt, const QString& mode = QString()) {
         DocumentDraft draft = test::draftNumbered(number);
         draft.add(QList<DraftLine>{test::draftLine("G1", 100, 10), test::draftLine("G2", 12.5, 4)});
         Receipt r;
@@ -57,6 +57,7 @@ public:
         r.date = "2026-05-20";
         r.paid = paid;
         r.account = "现金";
+        r.differenceMode = mode;
         postReceipt(draft, r, login());
     }
     PurchaseReturn ret(double received, const QString& source = QString(), bool whole = false,
@@ -308,8 +309,12 @@ TEST_F(ReturnPosting, AWholeReceiptIsReturnedOnceAndItsLinesComeOverWithTheirAmo
     EXPECT_EQ(header("th_jhdh"), kReceipt);
     EXPECT_EQ(supplier("ghs_lwje"), "0");  // -350 owed, 1050 returned of which 700 refunded
     EXPECT_EQ(cash(), "5000");
-    EXPECT_EQ(day("yy_cgje"), "0");        // 1050 bought, 1050 returned
+    // 1050 bought, 1050 returned: the purchase amount falls by the return total, not by the 700
+    // refunded, or the day and month would keep 350 of purchases whose goods went back.
+    EXPECT_EQ(day("yy_cgje"), "0");
     EXPECT_EQ(day("yy_cgsl"), "0");
+    EXPECT_EQ(month("js_cgje"), "0");
+    EXPECT_EQ(month("js_zje"), "400");  // the opening 5 at 80
     EXPECT_EQ(goods("g_kc", "G2"), "0");
 
     const QString twice = "该单据已经进行过整单退货，不能重复退货！";
@@ -373,4 +378,67 @@ TEST_F(ReturnPosting, InvariantsHoldOverAMixOfReceiptsAndReturns) {
     EXPECT_EQ(day("yy_cgsl"), "19");      // 28 in, 9 back
     EXPECT_EQ(month("js_cgje"), "1650");  // 2100 - 400 - 50; the free return left the other warehouse
     expectInvariants();
+}
+
+// A receipt of 1050 with 50 written off as the supplier's discount (payable 1000, paid 1000),
+// returned whole: the return brings the discount line along, so the supplier's balance does not
+// move, the refund is the 1000 paid and the books end where they were before the receipt.
+TEST_F(ReturnPosting, ADiscountedReceiptReturnedWholeGivesBackWhatWasPayable) {
+    receive(1000, kReceipt, kDifferenceDiscount);
+    ASSERT_EQ(value("select j_yfje||'/'||j_sfje||'/'||j_yhje from jxc_jhd"), "1000/1000/50");
+    ASSERT_EQ(supplier("ghs_lwje"), "0");
+    const ReturnSource src = prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
+    EXPECT_EQ(src.total, 1000);
+    EXPECT_EQ(src.received, 1000);
+    EXPECT_EQ(src.lineCount, 2);
+    EXPECT_EQ(value("select group_concat(g_sn||':'||th_dj||'x'||th_sl||'='||th_zje,' ') from jxc_thsp"),
+              "G1:100x10=1000 G2:12.5x4=50 00000000:-50x0=-50");
+    EXPECT_EQ(returnTotal(kReturn, "admin"), 1000);
+
+    ReturnResult res;
+    test::expectWholeOrNothing(kTables, [&] { res = postPurchaseReturn(ret(src.received, kReceipt, true), login()); });
+    EXPECT_EQ(res.total, 1000);
+    EXPECT_EQ(res.lineCount, 2);
+    EXPECT_EQ(header("th_yfje") + "/" + header("th_sfje"), "-1000/-1000");
+    EXPECT_EQ(supplier("ghs_lwje"), "0");
+    EXPECT_EQ(cash(), "5000");  // 1000 paid out, 1000 refunded
+    // Day and month: nothing bought any more, the stock value back at the opening 5 at 80.
+    EXPECT_EQ(day("yy_cgsl") + "/" + day("yy_cgje"), "0/0");
+    EXPECT_EQ(month("js_sl") + "/" + month("js_zje") + "/" + month("js_cgsl") + "/" + month("js_cgje"), "5/400/0/0");
+    // The ledger nets out: the discount line comes back with its own row and moves no stock.
+    EXPECT_EQ(value("select round(sum(gl_zje),4) from jxc_goodslist"), "0");
+    EXPECT_EQ(value("select gl_sl||'/'||gl_zje from jxc_goodslist where gl_flag='ct' and g_sn='00000000'"), "0/50");
+    EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='00000000'"), 0);
+    EXPECT_EQ(rowCount("jxc_tempspbd", "g_sn='00000000'"), 0);
+    EXPECT_EQ(goods("g_kc", "00000000"), "0");
+    EXPECT_EQ(stock("kc_sl") + "/" + stock("kc_sl", "G2"), "5/0");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
+              "增加采购退货单" + kReturn + "，共2种商品");
+    expectInvariants();
+}
+
+TEST_F(ReturnPosting, TheDiscountLineOfAWholeReturnCannotBeMadeIntoGoodsNorOutweighThem) {
+    struct Case {
+        const char* what;
+        const char* change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a quantity on the discount line", "update jxc_thsp set th_sl=1 where g_sn='00000000'", "优惠商品不能退货！"},
+        {"only the discount line left", "delete from jxc_thsp where g_sn<>'00000000'", "没有可保存的商品！"},
+        {"goods lines below the discount",
+         "update jxc_thsp set th_sl=1,th_zje=12.5 where g_sn='G2'; delete from jxc_thsp where g_sn='G1'",
+         "退货金额不能小于0！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        receive(1000, kReceipt, kDifferenceDiscount);
+        prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
+        for (const QString& statement : QString::fromUtf8(c.change).split("; ")) execSQL(statement);
+        const std::string before = snapshot();
+        EXPECT_EQ(refusal([&] { postPurchaseReturn(ret(0, kReceipt, true), login()); }), c.message);
+        EXPECT_EQ(snapshot(), before);
+    }
 }

@@ -148,6 +148,9 @@ TEST_F(Loans, TheRestTurnedIntoASale) {
     EXPECT_EQ(s.text(0, "ls_note"), "老客户销售：借货转销售");
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn=?", {shop.customer}), "60");
     EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name=?", {shop.cashAccount}), "1300");
+    // The journal keeps the note as typed; only the sale's note says where it came from.
+    EXPECT_EQ(value("select xj_je||'/'||xj_dlx||'/'||xj_note from jxc_xjyh where gl_djh='XS260520010001'"),
+              "300/商品销售/老客户");
     // The goods left with the loan: only the sold quantity grows now.
     EXPECT_EQ(stock(shop.goodsMemory), "8");
     EXPECT_EQ(stock(shop.goodsMemory, "kc_xssl"), "2");

@@ -63,6 +63,16 @@ public:
                 {number, goods, price, qty, qty == 0 ? price : price * qty, who, qty == 0 ? price : price * qty,
                  serials});
     }
+    // A line taken from a sale line, as the sales query hands it over.
+    void lineFrom(qint64 saleLineId, double qty, const QString& number = kNumber) {
+        execSQL(
+            "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje,th_lsid) select ?,g_sn,"
+            "ls_dj,?,ls_dj*?,'admin',1,ls_dj*?,id from jxc_lsxssp where id=?",
+            {number, qty, qty, qty, saleLineId});
+    }
+    qint64 saleLineId(const QString& sale, const QString& goods) {
+        return value("select id from jxc_lsxssp where gl_djh=? and g_sn=?", {sale, goods}).toLongLong();
+    }
     // The whole sale as the query hands it over.
     void copySale() {
         execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) select ?,g_sn,ls_dj,"
@@ -189,6 +199,9 @@ TEST_F(ReturnPosting, AGoodsWithoutStockInTheWarehouseStartsARowAtItsReferencePr
 TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTheDiscountGoods) {
     copySale();
     EXPECT_EQ(returnRefund(kNumber, "admin"), 580);  // 400 + 200 - 20, as the sale's payable
+    // The refund proposed is what the customer paid for the sale; a typed return proposes it all.
+    EXPECT_EQ(proposedRefund(kNumber, "admin", kSale), 500);
+    EXPECT_EQ(proposedRefund(kNumber, "admin", QString()), 580);
     CustomerReturn r = ret(500);
     r.sourceSale = kSale;
     const int statements = test::expectWholeOrNothing(kTables, [&] { postCustomerReturn(r, login()); });
@@ -314,5 +327,65 @@ TEST_F(ReturnPosting, OnlyTheOperatorsOwnLinesArePostedAndAnyFailureLeavesAllAsI
     EXPECT_EQ(rowCount("jxc_kcsp", "g_sn=?", {shop.goodsMouse}), 0);
     EXPECT_EQ(header("th_yfje"), "-200");
     EXPECT_EQ(customer("kh_lwje"), "20");  // 100 - (200 - 120)
+    expectInvariants();
+}
+
+// The customer bought 4 mice on each of two sales. The first sale's mouse line can go back only
+// once in all, however many mice the customer may still return.
+TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
+    const QString second = "XS260511010001";
+    sale(second, shop.customer, {{shop.goodsMouse, 50, 4}}, 200, 200);
+    const qint64 first = saleLineId(kSale, shop.goodsMouse);
+    EXPECT_EQ(saleLineReturnable(first), 4);
+    lineFrom(first, 3);
+    postCustomerReturn(ret(150), login());
+    EXPECT_EQ(saleLineReturnable(first), 1);
+    EXPECT_EQ(saleLineReturnable(saleLineId(second, shop.goodsMouse)), 4);
+    EXPECT_EQ(returnableQuantity(shop.customer, shop.goodsMouse), 5);
+
+    struct Case {
+        const char* what;
+        std::function<void(ReturnPosting&)> prepare;
+        QString message;
+    };
+    const QString tooMuch = "销售单" + kSale + "的商品“罗技鼠标”最多还能退%1，退货数量不能超过销售数量减去已退数量！";
+    const Case cases[] = {
+        {"the line again, more than it has left", [&](ReturnPosting& t) { t.lineFrom(first, 2, "XT260520010002"); },
+         tooMuch.arg(1)},
+        {"over two lines of this return",
+         [&](ReturnPosting& t) {
+             t.lineFrom(first, 1, "XT260520010002");
+             t.lineFrom(first, 1, "XT260520010002");
+         },
+         tooMuch.arg(1)},
+        {"a sale line that is gone",
+         [&](ReturnPosting& t) {
+             t.line(t.shop.goodsMouse, 50, 1, "XT260520010002");
+             execSQL("update jxc_xsthsp set th_lsid=999999 where gl_djh='XT260520010002'");
+         },
+         "退货商品的销售记录已不存在，不能保存！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare(*this);
+        CustomerReturn r = ret(0);
+        r.number = "XT260520010002";
+        const std::string before = snapshot();
+        EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(r, login()); }), c.message);
+        EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), c.message);
+        EXPECT_EQ(snapshot(), before);
+        execSQL("delete from jxc_xsthsp where gl_djh=?", {r.number});
+    }
+
+    // What is left of the line goes back, and the other sale's line as well.
+    lineFrom(first, 1, "XT260520010002");
+    lineFrom(saleLineId(second, shop.goodsMouse), 4, "XT260520010002");
+    CustomerReturn r = ret(0);
+    r.number = "XT260520010002";
+    EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(r, login()); }), QString());
+    test::expectWholeOrNothing(kTables, [&] { postCustomerReturn(r, login()); });
+    EXPECT_EQ(saleLineReturnable(first), 0);
+    EXPECT_EQ(returnableQuantity(shop.customer, shop.goodsMouse), 0);
+    EXPECT_EQ(customer("kh_lwje"), "-150");  // 100 less the 250 of the second return not paid out
     expectInvariants();
 }

@@ -191,12 +191,14 @@ TEST_F(ReturnWindows, SingleLinesGoBackForTheirBuyerAndTheReturnIsLimitedToWhatW
     EXPECT_EQ(w->lysje->text(), "200");
     EXPECT_TRUE(w->sourceSale().isEmpty());
 
-    // The same line twice: 8 mice, but the customer bought 5.
+    // The same line twice: 8 mice, but the line sold 4. Refused before the save question.
     ASSERT_TRUE(q->returnLine());
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
-    messages->yes();
+    messages->clear();
     w->btnOKClick();
-    EXPECT_EQ(messages->lastText(), "商品“罗技鼠标”的退货数量8超过了该客户购买后尚未退货的数量5，不能保存！");
+    EXPECT_EQ(messages->texts(),
+              QStringList{"销售单" + kSale + "的商品“罗技鼠标”最多还能退4，退货数量不能超过销售数量减去已退数量！"});
+    EXPECT_EQ(messages->unanswered(), 0);
     EXPECT_EQ(rowCount("jxc_xsthd"), 0);
     EXPECT_EQ(w->cxGrid->rowCount(), 2);  // the window keeps everything
 
@@ -208,6 +210,47 @@ TEST_F(ReturnWindows, SingleLinesGoBackForTheirBuyerAndTheReturnIsLimitedToWhatW
     EXPECT_EQ(rowCount("jxc_xsthd"), 1);
     EXPECT_EQ(value("select th_yfje from jxc_xsthd"), "-200");
     EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale}), "0");  // a line is not the whole sale
+
+    // The line again in a return of its own: it has nothing left to return.
+    ASSERT_TRUE(q->returnLine());
+    messages->clear();
+    w->btnOKClick();
+    EXPECT_EQ(messages->texts(),
+              QStringList{"销售单" + kSale + "的商品“罗技鼠标”最多还能退0，退货数量不能超过销售数量减去已退数量！"});
+    EXPECT_EQ(rowCount("jxc_xsthd"), 1);
+    expectInvariants();
+}
+
+// A sale of 1100 of which the customer paid 600, returned whole through the return window's
+// 整单退货: the refund proposed is the 600 paid, and the customer's balance ends where it was.
+TEST_F(ReturnWindows, AWholeSaleRefundsWhatTheCustomerPaidNotWhatTheSaleCharged) {
+    const QString sale = "XS260515010001";
+    const QString balanceBefore = value("select kh_lwje from jxc_khxx where kh_sn=?", {shop.customer});
+    sell(sale, "2026-05-15", {{shop.goodsMemory, 200, 4}, {shop.goodsMouse, 50, 6}}, 600, "qk");
+    ASSERT_EQ(value("select ls_yfje||'/'||ls_sfje from jxc_lsxsd where gl_djh=?", {sale}), "1100/600");
+    const QString cashBefore = value("select yh_zje from jxc_yhzh where yh_name='现金'");
+
+    TF_Xsth* w = openReturn();
+    w->btnZdthClick();
+    TF_Xsdjcx* q = salesQueryWindow();
+    ASSERT_TRUE(q && q->isVisible());
+    selectRow(q->cxGrid2, "gl_djh", sale);
+    ASSERT_TRUE(q->returnWholeSale());
+    EXPECT_FALSE(q->isVisible());
+    w->refreshLines();  // as the window does when the modal query returns
+    EXPECT_EQ(w->lysje->text(), "1100");
+    EXPECT_EQ(w->tssje->value(), 600);
+    // Printing the return redraws the totals: the proposal stays what the customer paid.
+    w->printDj(1);
+    EXPECT_EQ(w->tssje->value(), 600);
+
+    messages->yes();  // 单据保存后不能再修改，是否确认保存？
+    w->btnOKClick();
+    EXPECT_EQ(value("select th_yfje||'/'||th_sfje from jxc_xsthd"), "-1100/-600");
+    EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn=?", {shop.customer}), balanceBefore);
+    EXPECT_TRUE(
+        moneyEqual(toNumber(value("select yh_zje from jxc_yhzh where yh_name='现金'")), toNumber(cashBefore) - 600));
+    EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {sale}), "1");
     expectInvariants();
 }
 
@@ -331,6 +374,11 @@ TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
     selectRow(q->cxGrid5, "g_sn", shop.goodsMemory);
     EXPECT_EQ(q->cxGrid5->currentText("lr"), "100");  // 400 - 2 x 150
     EXPECT_EQ(q->cxGrid5->currentText("lrl"), "25");
+    // Whole amounts and prices keep the margin's decimals: 180 earned on 210 is 85.71%, not 85.
+    execSQL("update jxc_goodslist set gl_zje=210 where gl_djh=?", {kSale2});
+    q->search();
+    selectRow(q->cxGrid5, "gl_djh", kSale2);
+    EXPECT_NEAR(toNumber(q->cxGrid5->currentText("lrl")), 85.714, 0.001);
     selectRow(q->cxGrid5, "g_sn", "00000000");
     EXPECT_EQ(q->cxGrid5->currentText("gl_djh2"), "");
 

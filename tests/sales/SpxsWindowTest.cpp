@@ -11,11 +11,13 @@
 #include "sales/SpxsKh.h"
 #include "sales/SpxsLines.h"
 #include "sales/SpxsSave.h"
+#include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -531,4 +533,68 @@ TEST_F(SpxsWindow, ASavedSaleIsPrintedAutomaticallyWhenSoSet) {
     EXPECT_EQ(Report::shownLog().first().copies, 2);
     EXPECT_EQ(Report::shownLog().first().variables.value("khName"), "远航网吧");
     EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
+}
+
+// The rate's hint "1为不打折,0.8为打8折" shows beside the rate box without covering 折后单价, in the
+// default skin and a dark one.
+TEST_F(SpxsWindow, TheRateHintSitsBesideTheRateInEverySkin) {
+    login().lineCallerMode = "spxs_add";
+    login().currentGoodsSn = "10000001";
+    WindowRegistry::showModal("TF_Spxs_Sele");
+    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    ASSERT_NE(sele, nullptr);
+    for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
+        ChangeSkin(skin);
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(sele->tdzl, &focus);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(sele->lHint->isVisible());
+        // At the dialog's usual size and at its narrowest.
+        for (const bool narrowest : {false, true}) {
+            if (narrowest) sele->resize(1, 1);
+            QCoreApplication::processEvents();
+            const QRect hint = sele->lHint->geometry();
+            EXPECT_GE(hint.left(), sele->tdzl->geometry().right());
+            EXPECT_GE(sele->lZhjCaption->geometry().left() - hint.right(), 20) << "a gap between the hint and 折后单价";
+            EXPECT_LE(sele->lHint->fontMetrics().horizontalAdvance(sele->lHint->text()),
+                      sele->lHint->contentsRect().width());
+            EXPECT_LE(sele->lZhjCaption->fontMetrics().horizontalAdvance(sele->lZhjCaption->text()),
+                      sele->lZhjCaption->contentsRect().width());
+            screenshot(sele, QStringLiteral("spxs_sele_hint%1%2")
+                                 .arg(narrowest ? QStringLiteral("_narrowest") : QString(),
+                                      skin.isEmpty() ? QString() : QStringLiteral("_dark")));
+        }
+        sele->resize(660, 500);
+    }
+    ChangeSkin(QString());
+    qApp->setStyleSheet(QString());
+}
+
+// The save prompt and the audit dialog put the confirming button first and show the external
+// number once, in the default skin and a dark one.
+TEST_F(SpxsWindow, SaveAndAuditDialogsConfirmFirst) {
+    scan("6901234567890");
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    w->cxGrid2->setCurrentRow(0);
+    for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
+        ChangeSkin(skin);
+        const QString suffix = skin.isEmpty() ? QString() : QStringLiteral("_dark");
+        WindowRegistry::showModal("TF_Spxs_Save");
+        w->btnCheckClick();
+        for (const char* name : {"TF_Spxs_Save", "TF_Spxs_Check"}) {
+            auto* d = dialog<ChoiceDialog>(name);
+            ASSERT_TRUE(d && d->isVisible()) << name;
+            QCoreApplication::processEvents();
+            EXPECT_LT(d->btnOK->x(), d->btnCancel->x()) << name;
+            screenshot(d, QString::fromLatin1(name).toLower() + suffix);
+            d->hide();
+        }
+        int externalNumberLabels = 0;
+        for (const QLabel* l : dialog<TF_Spxs_Check>("TF_Spxs_Check")->findChildren<QLabel*>())
+            externalNumberLabels += l->text() == "原始单号：";
+        EXPECT_EQ(externalNumberLabels, 1);
+    }
+    ChangeSkin(QString());
+    qApp->setStyleSheet(QString());
 }

@@ -2,11 +2,12 @@
 // three skins (written to build/look/<skin>/ for a person to look at).
 #include "shell/ShellTestSupport.h"
 
+#include "common/Kit.h"
 #include "datalayer/LoginState.h"
-#include "shell/admin/AdminWindows.h"
 #include "shell/MainForm.h"
-#include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/Skin.h"
+#include "shell/admin/AdminWindows.h"
+#include "shell/maintenance/MaintenanceWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,9 +18,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace jxc::test {
@@ -166,6 +170,97 @@ TEST_F(LookTest, EveryWindowInThreeSkinsWithNoClippedText) {
         messages->clear();
     }
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+// What the real box shows, checked while it is open: its text nowhere cut.
+struct ShownBox {
+    bool found = false;
+    QString text;        // the label's text, with the lines the box broke it into
+    int widestLine = 0;  // in the label's own font
+    int room = 0;        // the width the label's lines have
+    bool heightFits = false;
+    bool insideBox = false;
+    bool fitsScreen = false;
+};
+
+ShownBox inspectAndClose(const QString& screenshot) {
+    ShownBox shown;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* label = box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+    if (!label) return shown;
+    shown.found = true;
+    shown.text = label->text();
+    const QFontMetrics fm(label->font());
+    for (const QString& line : shown.text.split(QLatin1Char('\n')))
+        shown.widestLine = qMax(shown.widestLine, fm.horizontalAdvance(line));
+    shown.room = label->contentsRect().width() - qMax(0, label->indent());
+    shown.heightFits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                         : label->sizeHint().height() <= label->height();
+    shown.insideBox = box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size()));
+    shown.fitsScreen = box->width() <= box->screen()->availableGeometry().width();
+    saveScreenshot(box, screenshot);
+    QAbstractButton* close = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
+    if (close) close->click();
+    return shown;
+}
+
+QString withoutBreaks(QString text) {
+    return text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).remove(QLatin1Char(' '));
+}
+
+// The longest texts the windows show, in real boxes under the default skin and a dark one: the
+// size comes from the font the style sheet gives the text, long lines are broken, nothing is cut.
+TEST_F(LookTest, MessageBoxesShowTheirWholeTextInEverySkin) {
+    messages.reset();  // real boxes, answered below as a user would
+    const QString backup =
+        QDir::toNativeSeparators(home() + QStringLiteral("/店铺备份/每日备份/系统数据库26_05_20_10_30_05.Dat"));
+    struct Case {
+        const char* name;
+        QString text;
+        bool question;
+    };
+    const Case cases[] = {
+        {"restore", QStringLiteral("恢复将用所选文件覆盖当前数据库，当前数据将全部被替换，确认恢复吗？"), true},
+        {"save_audited",
+         QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
+                        "或者在系统设置中启用单据审核功能！"),
+         true},
+        {"save_pending",
+         QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的采购单，可以在“待审核采\n\n"
+                        "购单(订单)”面板中，进行修改及审核操作！"),
+         true},
+        {"backup_path", QStringLiteral("备份成功！备份文件保存在") + backup, false},
+        {"bad_barcode", QStringLiteral("没有找到与该条码匹配的商品，请检查！"), false},
+        {"negative_stock", QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"), true},
+        {"whole_return", QStringLiteral("该单据已经进行过整单退货，不能重复退货！"), false},
+        {"opening_price",
+         QStringLiteral("建立期初库存时，预设价格将作为商品成品价格。您确定是否继续保存？\r\n\r\n点击“是”保存数据，"
+                        "点击“否”修改预设进价。"),
+         true},
+        {"transfer_delete",
+         QStringLiteral("删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？"), true},
+    };
+    for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
+        ChangeSkin(skin);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + skin.toStdString());
+            ShownBox shown;
+            const QString picture = QStringLiteral("msgbox_%1_%2")
+                                        .arg(QLatin1String(c.name), skin.isEmpty() ? QStringLiteral("default") : skin);
+            QTimer::singleShot(0, [&] { shown = inspectAndClose(picture); });
+            if (c.question)
+                msg::ask(c.text, msg::Answer::No);
+            else
+                msg::info(c.text);
+            ASSERT_TRUE(shown.found);
+            EXPECT_EQ(withoutBreaks(shown.text), withoutBreaks(c.text)) << "every character is shown";
+            EXPECT_LE(shown.widestLine, shown.room) << shown.text.toStdString();
+            EXPECT_TRUE(shown.heightFits);
+            EXPECT_TRUE(shown.insideBox);
+            EXPECT_TRUE(shown.fitsScreen);
+        }
+    }
+    messages = std::make_unique<msg::Script>();
 }
 
 }  // namespace

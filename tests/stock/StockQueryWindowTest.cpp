@@ -8,6 +8,7 @@
 #include "stock/Kccx.h"
 #include "stock/KccxJth.h"
 #include "stock/KccxMx.h"
+#include "engine/stock/StockQueries.h"
 #include "stock/StockWindows.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
@@ -115,6 +116,20 @@ TEST_F(StockWindows, StockQuerySumsWarehousesAndFilters) {
     EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(m->data(m->index(1, 1), Qt::ForegroundRole).isValid());
     test::saveScreenshotsLightAndDark(w, "kccx");
+}
+
+// 9 at 50 and 10 at 45, whole numbers both: the average over the warehouses is 900 / 19 = 47.37,
+// not the 47 an integer division gives, in the list and in the find alike.
+TEST_F(StockWindows, AverageCostOfWholeQuantitiesAndCostsKeepsItsDecimals) {
+    stock(shop.goodsMemory, shop.mainWarehouse, 9, 50);
+    stock(shop.goodsMemory, shop.partsWarehouse, 10, 45);
+    auto* w = test::openWindow<TF_Kccx>("TF_Kccx");
+    EXPECT_EQ(rows(w->cxGrid1, {"g_sn", "kcsl", "cbjj", "kczje"}), QStringList{shop.goodsMemory + "|19|47.37|900.03"});
+    EXPECT_EQ(w->cxGrid1->footerText("kczje"), "￥900.03");
+    const stockquery::Query find = stockquery::findStock({});
+    const Rows found = openSelect(find.sql, find.params);
+    ASSERT_EQ(found.count(), 1);
+    EXPECT_EQ(found.text(0, "cbjj"), "47.37");
 }
 
 TEST_F(StockWindows, AverageCostNeedsAWarehouseAndChangesOnlyThatRow) {

@@ -33,13 +33,18 @@ TEST_F(TransferImport, EachRowGetsItsStatusAndOnlyImportableRowsBecomeLines) {
         {{"10000002", "罗技鼠标", "只", "", "", "-1"}, 2, "数量不能为零或负数"},
         {{"10000002", "罗技鼠标", "只", "", "", "1.5"}, 2, "数量必须是整数"},
         {{"10000002", "罗技鼠标", "只", "", "", "两个"}, 2, "数量必须是整数"},
+        // Text that reads as a number but is none, and numbers no money column holds.
+        {{"10000002", "罗技鼠标", "只", "", "", "inf"}, 2, "数量必须是整数"},
+        {{"10000002", "罗技鼠标", "只", "", "", "nan"}, 2, "数量必须是整数"},
+        {{"10000002", "罗技鼠标", "只", "", "", "1e20"}, 2, "数量超出允许的范围"},
+        {{"10000002", "罗技鼠标", "只", "", "", "-1e20"}, 2, "数量不能为零或负数"},
     };
     ImportSheet sheet;
     for (const Case& c : cases) sheet.rows << c.cells;
     sheet.rows << QStringList{"", "无编号", "只", "", "", "1"};  // skipped: neither staged nor counted
     const TransferImportCount count = stageTransferImport(sheet, "admin");
     EXPECT_EQ(count.read, cases.size());
-    EXPECT_EQ(count.failed, 6);
+    EXPECT_EQ(count.failed, 10);
     const Rows staged = openSelect("select ts_dzl,ts_note from jxc_tempspxf where a_name='admin' order by id");
     ASSERT_EQ(staged.count(), cases.size());
     for (int i = 0; i < cases.size(); ++i) {

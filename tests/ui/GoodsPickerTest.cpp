@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -197,6 +198,7 @@ TEST_F(GoodsPickerBase, ChoiceDialogAnswersOrCancelsAndKeepsTheOption) {
     TestChoice d;
     EXPECT_EQ(d.choice(), 0);
     d.show();
+    EXPECT_LT(d.btnOK->x(), d.btnCancel->x()) << "the confirming button comes first, as in every window";
     d.b->setChecked(true);
     d.btnOKClick();
     EXPECT_EQ(d.answer, "1");

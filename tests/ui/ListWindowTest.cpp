@@ -28,7 +28,7 @@ public:
     void addRecord() override { ++adds; }
     void modifyRecord() override { modified << grid->currentText("dw_name"); }
     void deleteRecord() override {
-        if (msg::ask("您确定要删除该记录吗？")) {
+        if (msg::ask("您确定要删除该记录吗？", msg::Answer::No)) {
             execSQL("delete from t_unit where dw_sn=?", {grid->currentText("dw_sn")});
             loadList();
         }

@@ -14,15 +14,17 @@ TEST(MessageService, ScriptAnswersFromQueueAndRecords) {
     msg::Script s;
     s.yes();
     s.answer(msg::Answer::Cancel);
-    EXPECT_TRUE(msg::ask("是否要退出系统？"));
-    EXPECT_EQ(msg::askYesNoCancel("当前单据还未保存，是否保存？"), msg::Answer::Cancel);
+    EXPECT_TRUE(msg::ask("是否要退出系统？", msg::Answer::Yes));
+    EXPECT_EQ(msg::askYesNoCancel("当前单据还未保存，是否保存？", msg::Answer::Yes), msg::Answer::Cancel);
     msg::info("保存成功！");
-    EXPECT_FALSE(msg::ask("unexpected"));  // nothing queued: No, counted
-    EXPECT_EQ(msg::askYesNoCancel("also unexpected"), msg::Answer::Cancel);
+    EXPECT_FALSE(msg::ask("unexpected", msg::Answer::No));  // nothing queued: No, counted
+    EXPECT_EQ(msg::askYesNoCancel("also unexpected", msg::Answer::No), msg::Answer::Cancel);
     ASSERT_EQ(s.messages().size(), 5);
     EXPECT_EQ(s.messages()[0].title, "信息提醒");
     EXPECT_EQ(s.messages()[2].title, "系统提示");
     EXPECT_EQ(s.messages()[2].kind, "info");
+    EXPECT_EQ(s.messages()[0].defaultAnswer, msg::Answer::Yes);
+    EXPECT_EQ(s.messages()[3].defaultAnswer, msg::Answer::No);
     EXPECT_EQ(s.unanswered(), 2);
     EXPECT_EQ(s.unexpected(), QStringList({"unexpected", "also unexpected"}));
 }
@@ -46,20 +48,40 @@ TEST(MessageService, RealBoxesHaveTheTitlesButtonsAndAnswers) {
         std::function<msg::Answer()> show;
         QString title;
         QStringList buttons;
-        QString press;  // a button's text, or "Esc"
+        QString press;  // a button's text, "Esc" or "Enter"
         msg::Answer expected;
     };
     const QStringList yesNo{"是(&Y)", "否(&N)"};
     const QStringList yesNoCancel{"是(&Y)", "否(&N)", "取消"};
     const Case cases[] = {
-        {"info", [] { msg::info("保存成功！"); return msg::Answer::Ok; }, "系统提示", {"确定"}, "确定", msg::Answer::Ok},
-        {"ask yes", [] { return msg::ask("是否删除？") ? msg::Answer::Yes : msg::Answer::No; }, "信息提醒", yesNo, "是(&Y)",
-         msg::Answer::Yes},
-        {"ask Esc is No", [] { return msg::ask("是否删除？") ? msg::Answer::Yes : msg::Answer::No; }, "信息提醒", yesNo,
-         "Esc", msg::Answer::No},
-        {"yes/no/cancel no", [] { return msg::askYesNoCancel("是否保存？"); }, "信息提醒", yesNoCancel, "否(&N)",
-         msg::Answer::No},
-        {"yes/no/cancel Esc is Cancel", [] { return msg::askYesNoCancel("是否保存？"); }, "信息提醒", yesNoCancel, "Esc",
+        {"info",
+         [] {
+             msg::info("保存成功！");
+             return msg::Answer::Ok;
+         },
+         "系统提示",
+         {"确定"},
+         "确定",
+         msg::Answer::Ok},
+        {"ask yes", [] { return msg::ask("是否删除？", msg::Answer::No) ? msg::Answer::Yes : msg::Answer::No; },
+         "信息提醒", yesNo, "是(&Y)", msg::Answer::Yes},
+        {"ask Esc is No", [] { return msg::ask("是否删除？", msg::Answer::No) ? msg::Answer::Yes : msg::Answer::No; },
+         "信息提醒", yesNo, "Esc", msg::Answer::No},
+        {"yes/no/cancel no", [] { return msg::askYesNoCancel("是否保存？", msg::Answer::Yes); }, "信息提醒",
+         yesNoCancel, "否(&N)", msg::Answer::No},
+        {"yes/no/cancel Esc is Cancel", [] { return msg::askYesNoCancel("是否保存？", msg::Answer::Yes); }, "信息提醒",
+         yesNoCancel, "Esc", msg::Answer::Cancel},
+        // Enter presses the default the caller chose.
+        {"ask Enter on a No default",
+         [] { return msg::ask("是否删除？", msg::Answer::No) ? msg::Answer::Yes : msg::Answer::No; }, "信息提醒", yesNo,
+         "Enter", msg::Answer::No},
+        {"ask Enter on a Yes default",
+         [] { return msg::ask("是否保存？", msg::Answer::Yes) ? msg::Answer::Yes : msg::Answer::No; }, "信息提醒",
+         yesNo, "Enter", msg::Answer::Yes},
+        {"yes/no/cancel Enter on a Yes default", [] { return msg::askYesNoCancel("是否保存？", msg::Answer::Yes); },
+         "信息提醒", yesNoCancel, "Enter", msg::Answer::Yes},
+        {"yes/no/cancel Enter on a Cancel default",
+         [] { return msg::askYesNoCancel("是否保存？", msg::Answer::Cancel); }, "信息提醒", yesNoCancel, "Enter",
          msg::Answer::Cancel},
     };
     for (const Case& c : cases) {
@@ -72,8 +94,8 @@ TEST(MessageService, RealBoxesHaveTheTitlesButtonsAndAnswers) {
             if (!box) return;
             title = box->windowTitle();
             for (QAbstractButton* b : box->buttons()) buttons << b->text();
-            if (c.press == "Esc") {
-                QTest::keyClick(box, Qt::Key_Escape);
+            if (c.press == "Esc" || c.press == "Enter") {
+                QTest::keyClick(box, c.press == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
                 return;
             }
             for (QAbstractButton* b : box->buttons())

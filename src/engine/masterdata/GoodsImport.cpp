@@ -6,7 +6,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
 
-#include <cmath>
+#include <limits>
 
 namespace jxc {
 
@@ -87,6 +87,8 @@ QString GoodsImport::rowFailure(int row) const {
         if (cell(row, QLatin1String(t.field)).size() > t.maxLength)
             return fail + QString::fromUtf8(t.caption) + QStringLiteral("超过%1个字符!").arg(t.maxLength);
     }
+    // The dialog's floors: no price and no minimum stock below 0; prices within the money range,
+    // the minimum stock a whole number its column holds.
     const struct {
         const char* field;
         const char* caption;
@@ -95,11 +97,24 @@ QString GoodsImport::rowFailure(int row) const {
     for (const auto& n : numbers) {
         const QString text = cell(row, QLatin1String(n.field));
         if (text.isEmpty()) continue;
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (!ok || !std::isfinite(v)) return fail + QString::fromUtf8(n.caption) + QStringLiteral("不是数字!");
-        if (n.whole && (v != std::floor(v) || std::fabs(v) > 1e9))
-            return fail + QString::fromUtf8(n.caption) + QStringLiteral("不是整数!");
+        double v = 0;
+        NumberFault fault = readNumber(text, {NumberRule::NotNegative, n.whole}, &v);
+        if (fault == NumberFault::Ok && n.whole && v > std::numeric_limits<int>::max()) fault = NumberFault::OutOfRange;
+        const QString caption = fail + QString::fromUtf8(n.caption);
+        switch (fault) {
+            case NumberFault::Ok:
+            case NumberFault::Empty:
+                break;
+            case NumberFault::NotNumber:
+                return caption + QStringLiteral("不是数字!");
+            case NumberFault::NotWhole:
+                return caption + QStringLiteral("不是整数!");
+            case NumberFault::NotPositive:
+            case NumberFault::Negative:
+                return caption + QStringLiteral("不能为负数!");
+            case NumberFault::OutOfRange:
+                return caption + QStringLiteral("超出允许的范围!");
+        }
     }
     if (!options_.autoNumber &&
         !getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {cell(row, QStringLiteral("g_sn"))}).isEmpty())
@@ -125,27 +140,23 @@ QString GoodsImport::importRow(int row) {
             throw;
         }
     }
-    const QString name = cell(row, QStringLiteral("g_name"));
-    auto number = [&](const QString& field) -> QVariant {
-        if (!column_.contains(field)) return QVariant();
-        return round4(cell(row, field).toDouble());
-    };
-    auto text = [&](const QString& field) -> QVariant {
-        if (!column_.contains(field)) return QVariant();
-        return cell(row, field);
-    };
-    const QVariant jj = number(QStringLiteral("g_jj"));
-    const QString ghsSn = getFieldValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 limit 1"));
-    execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_sj,g_zdkc,g_tjsp,g_sccs,g_bz,"
-                           "g_kc,g_scjj,g_cbj,g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,"
-                           "ghs_sn,gc_cid,gc_sn,dw_name,gg_name,color_name) values "
-                           "(?,?,?,?,?,?,0,?,?,0,?,?,0,0,0,?,?,?,?,?,?,?,?)"),
-            {sn, name, getPyCode(name), jj, number(QStringLiteral("g_sj")),
-             column_.contains(QStringLiteral("g_zdkc")) ? QVariant(qRound64(cell(row, QStringLiteral("g_zdkc")).toDouble()))
-                                                        : QVariant(),
-             text(QStringLiteral("g_sccs")), text(QStringLiteral("g_bz")), jj, jj, text(QStringLiteral("g_sptm")), jj,
-             ghsSn, options_.gcCid, options_.gcSn, cell(row, QStringLiteral("dw_name")), text(QStringLiteral("gg_name")),
-             text(QStringLiteral("color_name"))});
+    // The goods dialog's row: what the sheet leaves out gets the dialog's defaults (prices and
+    // minimum stock 0), so that the stock alarm and the pickers treat imported goods alike.
+    GoodsFields f;
+    f.gcCid = options_.gcCid;
+    f.gcSn = options_.gcSn;
+    f.sn = sn;
+    f.name = cell(row, QStringLiteral("g_name"));
+    f.sptm = cell(row, QStringLiteral("g_sptm"));
+    f.ggName = cell(row, QStringLiteral("gg_name"));
+    f.colorName = cell(row, QStringLiteral("color_name"));
+    f.dwName = cell(row, QStringLiteral("dw_name"));
+    f.sccs = cell(row, QStringLiteral("g_sccs"));
+    f.bz = cell(row, QStringLiteral("g_bz"));
+    f.jj = toNumber(cell(row, QStringLiteral("g_jj")));
+    f.sj = toNumber(cell(row, QStringLiteral("g_sj")));
+    f.zdkc = int(toNumber(cell(row, QStringLiteral("g_zdkc"))));
+    insertGoodsRow(f, 0);
     addMissingListEntry(ListFamily::Unit, cell(row, QStringLiteral("dw_name")));
     addMissingListEntry(ListFamily::Spec, cell(row, QStringLiteral("gg_name")));
     addMissingListEntry(ListFamily::Colour, cell(row, QStringLiteral("color_name")));

@@ -134,6 +134,8 @@ const QStringList& goodsReferenceTables() {
     return tables;
 }
 
+}  // namespace
+
 void insertGoodsRow(const GoodsFields& f, double kc) {
     const QString ghsSn = getFieldValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 limit 1"));
     const double jj = round4(f.jj);
@@ -162,8 +164,6 @@ void insertGoodsRow(const GoodsFields& f, double kc) {
                         {QStringLiteral(":ggname"), f.ggName},
                         {QStringLiteral(":colorname"), f.colorName}});
 }
-
-}  // namespace
 
 QString addGoods(GoodsFields f, double openingQty, const QString& ckSn, bool listSaved) {
     trimFields(f);
@@ -351,12 +351,21 @@ QStringList listEntryNames(ListFamily family) {
 // ---- average cost --------------------------------------------------------------------------
 
 void correctAverageCost(int kcspId, const QString& amountText) {
-    const QString text = amountText.trimmed();
-    if (text.isEmpty()) throw Refusal(QStringLiteral("新均价必须填写！"));
-    bool ok = false;
-    const double amount = text.toDouble(&ok);
-    if (!ok) throw Refusal(QStringLiteral("新均价必须是数字！"));
-    if (amount < 0) throw Refusal(QStringLiteral("新均价不能为负数！"));
+    double amount = 0;
+    switch (readNumber(amountText, {NumberRule::NotNegative}, &amount)) {
+        case NumberFault::Ok:
+            break;
+        case NumberFault::Empty:
+            throw Refusal(QStringLiteral("新均价必须填写！"));
+        case NumberFault::NotNumber:
+        case NumberFault::NotWhole:
+            throw Refusal(QStringLiteral("新均价必须是数字！"));
+        case NumberFault::NotPositive:
+        case NumberFault::Negative:
+            throw Refusal(QStringLiteral("新均价不能为负数！"));
+        case NumberFault::OutOfRange:
+            throw Refusal(QStringLiteral("新均价超出允许的范围！"));
+    }
     Transaction tx;
     const Rows r = openSelect(QStringLiteral("select a.g_sn,a.kc_cbj,c.ck_name from jxc_kcsp a left join jxc_ckxx c "
                                              "on a.ck_sn=c.ck_sn where a.id=?"),

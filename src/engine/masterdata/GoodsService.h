@@ -85,6 +85,11 @@ QString goodsListSql(bool withDisabled);
 // dialog's texts (missing class, code, name, unit; name or code taken). Returns the goods code.
 // `listSaved`: also list it among the goods the catalogue's add dialog has saved (jxc_goodstmp).
 QString addGoods(GoodsFields fields, double openingQty, const QString& ckSn, bool listSaved = true);
+// Writes a new goods row for `fields` (taken as given) holding `stock` in total, with the defaults
+// every goods gets however it is added: prices and minimum stock as the fields hold them (0 when
+// not given), the purchase prices all the preset one, the default supplier, counters 0, enabled.
+// Joins the caller's transaction.
+void insertGoodsRow(const GoodsFields& fields, double stock);
 // Changes the goods row `id`. The code is changed only while the goods is in no table that refers
 // to goods (see goodsInUse); the price levels follow the new code.
 void modifyGoods(int id, GoodsFields fields);

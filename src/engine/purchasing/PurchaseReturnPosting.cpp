@@ -65,24 +65,33 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
     QHash<QString, posting::GoodsFacts> goods;
     QHash<QString, double> perGoods;
     QStringList order;
-    double total = 0, quantity = 0;
+    // The total is what the lines come to, the discount line of a whole receipt included (so a
+    // discounted receipt returned whole gives back what was payable); the goods total leaves it
+    // out, as the receipt's stock value did.
+    double total = 0, goodsTotal = 0, quantity = 0;
     for (int i = 0; i < rows.count(); ++i) {
         Line l{rows.text(i, QStringLiteral("g_sn")), rows.number(i, QStringLiteral("th_dj")),
                rows.number(i, QStringLiteral("th_sl")), rows.number(i, QStringLiteral("th_zje")),
                rows.text(i, QStringLiteral("g_xlh"))};
-        if (!goods.contains(l.goodsSn)) {
-            goods.insert(l.goodsSn, posting::readGoodsFacts({l.goodsSn}).value(l.goodsSn));
-            order << l.goodsSn;
+        if (!goods.contains(l.goodsSn)) goods.insert(l.goodsSn, posting::readGoodsFacts({l.goodsSn}).value(l.goodsSn));
+        total += l.amount;
+        lines << l;
+        if (l.goodsSn == kDiscountGoods) {
+            refuseIf(!isZero(l.quantity), QStringLiteral("优惠商品不能退货！"));
+            continue;
         }
         refuseIf(compareMoney(l.quantity, 0) <= 0,
                  QStringLiteral("商品“%1”的退货数量必须大于0！").arg(goods.value(l.goodsSn).name));
+        if (!perGoods.contains(l.goodsSn)) order << l.goodsSn;
         perGoods[l.goodsSn] += l.quantity;
-        total += l.amount;
+        goodsTotal += l.amount;
         quantity += l.quantity;
-        lines << l;
     }
     total = round4(total);
+    goodsTotal = round4(goodsTotal);
     quantity = round4(quantity);
+    refuseIf(order.isEmpty(), QStringLiteral("没有可保存的商品！"));
+    refuseIf(total < 0, QStringLiteral("退货金额不能小于0！"));
     const double received = round4(in.received);
 
     const QString supplierName = posting::partyName(posting::Party::Supplier, in.supplierSn);
@@ -122,33 +131,41 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
     // The shop owes the supplier less by what the supplier did not refund at once.
     posting::addSupplierBalance(in.supplierSn, total - received, true);
 
+    // The purchase amount falls by the return total, not by the refund: receipts add what they
+    // cost whether paid or not, so a return takes back what it returns whether refunded or not.
     posting::DayFigures day;
     day.purchaseQty = -quantity;
     day.purchaseAmount = -total;
     posting::addToDay(in.date, day);
     posting::MonthFigures month;
     month.stockQty = -quantity;
-    month.stockValue = -total;
+    month.stockValue = -goodsTotal;
     month.purchaseQty = -quantity;
     month.purchaseAmount = -total;
     posting::addToMonth(in.date.left(7), in.warehouseSn, month);
 
+    int goodsLines = 0;
     for (const Line& l : lines) {
         const posting::GoodsFacts g = goods.value(l.goodsSn);
-        posting::StockMove s;
-        s.goodsSn = l.goodsSn;
-        s.warehouseSn = in.warehouseSn;
-        s.quantity = -l.quantity;
-        s.cost = posting::CostRule::Keep;
-        s.newRowCost = l.price;
-        posting::moveStock(s);
-        posting::GoodsMove m;
-        m.goodsSn = l.goodsSn;
-        m.quantity = -l.quantity;
-        m.purchaseCount = 1;
-        m.lastPurchasePrice = l.price;
-        m.supplierSn = in.supplierSn;
-        posting::moveGoods(m);
+        // The discount line is no stock: it gets its ledger row only.
+        const bool discount = l.goodsSn == kDiscountGoods;
+        if (!discount) {
+            ++goodsLines;
+            posting::StockMove s;
+            s.goodsSn = l.goodsSn;
+            s.warehouseSn = in.warehouseSn;
+            s.quantity = -l.quantity;
+            s.cost = posting::CostRule::Keep;
+            s.newRowCost = l.price;
+            posting::moveStock(s);
+            posting::GoodsMove m;
+            m.goodsSn = l.goodsSn;
+            m.quantity = -l.quantity;
+            m.purchaseCount = 1;
+            m.lastPurchasePrice = l.price;
+            m.supplierSn = in.supplierSn;
+            posting::moveGoods(m);
+        }
         posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
         row.flag = QStringLiteral("ct");
         row.number = number;
@@ -165,12 +182,13 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
         row.remaining = -l.quantity;
         row.serials = l.serials;
         posting::addLedgerRow(row);
-        posting::addMovementRow(in.date, l.goodsSn, g.name, posting::Movement::PurchaseReturn, l.quantity,
-                                who.operatorName);
+        if (!discount)
+            posting::addMovementRow(in.date, l.goodsSn, g.name, posting::Movement::PurchaseReturn, l.quantity,
+                                    who.operatorName);
     }
-    writeLog(QStringLiteral("增加采购退货单%1，共%2种商品").arg(number).arg(lines.size()));
+    writeLog(QStringLiteral("增加采购退货单%1，共%2种商品").arg(number).arg(goodsLines));
     tx.commit();
-    return ReturnResult{number, total, received, int(lines.size())};
+    return ReturnResult{number, total, received, goodsLines};
 }
 
 ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString& receipt, qint64 lineId,
@@ -195,17 +213,26 @@ ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString
     src.staffName = h.text(0, QStringLiteral("u_name"));
     src.remark = h.text(0, QStringLiteral("j_note"));
 
-    const Rows lines = whole ? openSelect(QStringLiteral("select id,g_sn,jh_dj,jh_sl from jxc_jhsp where j_sn=? and "
-                                                         "g_sn<>? order by id"),
-                                          {receipt, kDiscountGoods})
-                             : openSelect(QStringLiteral("select id,g_sn,jh_dj,jh_sl from jxc_jhsp where j_sn=? and "
-                                                         "g_sn<>? and id=?"),
+    // A whole receipt comes over with its discount line, so that the return gives back what was
+    // payable; a single line comes without it.
+    const Rows lines = whole ? openSelect(QStringLiteral("select id,g_sn,jh_dj,jh_sl,jh_zje from jxc_jhsp where j_sn=? "
+                                                         "order by id"),
+                                          {receipt})
+                             : openSelect(QStringLiteral("select id,g_sn,jh_dj,jh_sl,jh_zje from jxc_jhsp where j_sn=? "
+                                                         "and g_sn<>? and id=?"),
                                           {receipt, kDiscountGoods, lineId});
     // What is left of each goods is handed out over its lines in order.
     QHash<QString, double> left;
     double total = 0;
     for (int i = 0; i < lines.count(); ++i) {
         const QString g = lines.text(i, QStringLiteral("g_sn"));
+        if (g == kDiscountGoods) {
+            const double amount = lines.number(i, QStringLiteral("jh_zje"));
+            execSQL(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,?,0,?,?)"),
+                    {returnNumber, g, lines.number(i, QStringLiteral("jh_dj")), amount, who.operatorName});
+            total += amount;
+            continue;
+        }
         if (!left.contains(g)) left.insert(g, purchaseReturnableQuantity(receipt, g));
         const double q = round4(qMin(lines.number(i, QStringLiteral("jh_sl")), left.value(g)));
         if (compareMoney(q, 0) <= 0) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // Purchase returns: goods sent back to a supplier. A return is posted at once (no pending state):
 // stock goes out at unchanged cost, the supplier's balance and the receiving account move, the
-// ledger gets negative "ct" rows and the day and month rows fall by the returned amounts.
+// ledger gets negative "ct" rows and the day and month rows fall by the returned amounts (the
+// purchase amount by the return total, as receipts add their payable whether paid or not).
 // A return made against a receipt (the whole receipt or one of its lines, prepared by the
 // purchase document browser) may return of each goods at most what that receipt brought in less
 // what earlier returns against it took back.
@@ -29,9 +30,9 @@ struct PurchaseReturn {
 
 struct ReturnResult {
     QString number;
-    double total = 0;     // sum of the lines
+    double total = 0;  // sum of the lines, a whole receipt's discount line included
     double received = 0;
-    int lineCount = 0;
+    int lineCount = 0;  // goods lines
 };
 
 // Total of the operator's lines under the number.
@@ -39,7 +40,10 @@ double returnTotal(const QString& number, const QString& operatorName);
 
 // Posts the return: staff counter, header (amounts negated), cash journal and account, supplier
 // balance, day and month rows, then per line stock (cost kept), goods, ledger and movement rows,
-// the source receipt's mark and the log.
+// the source receipt's mark and the log. The discount line a whole receipt brings (goods
+// 00000000, quantity 0, a negative amount) lowers the total and gets its ledger row, no stock; the
+// month's stock value falls by the goods lines alone, as the receipt raised it. Refused besides:
+// no goods line, a discount line with a quantity, a total below 0.
 ReturnResult postPurchaseReturn(const PurchaseReturn& r, const LoginState& who);
 
 // A receipt to return against, as the return window shows it.
@@ -54,8 +58,9 @@ struct ReturnSource {
     int lineCount = 0;
 };
 
-// Copies the receipt's lines (all of them, or only the jxc_jhsp row `lineId`) under the return
-// number as the operator's lines, each with what is still left to return of it. A whole receipt
+// Copies the receipt's lines (all of them with the discount line, so that the return's total is
+// what was payable, or only the jxc_jhsp row `lineId`) under the return number as the operator's
+// lines, each with what is still left to return of it. A whole receipt
 // that was returned before is refused "该单据已经进行过整单退货，不能重复退货！"; a receipt or
 // line with nothing left to return is refused too.
 ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString& receipt, qint64 lineId,

@@ -14,11 +14,9 @@ ReceiptImportCount stageReceiptImport(const ImportSheet& sheet, const QString& o
         const QString name = sheet.cell(r, kImportNameColumn);
         const QString priceText = sheet.cell(r, kImportPriceColumn);
         const QString qtyText = sheet.cell(r, kImportQtyColumn);
-        // A price left empty or not a number is 0, so that every line carries an amount.
-        bool priceOk = false;
-        const double price = priceText.isEmpty() ? 0 : priceText.toDouble(&priceOk);
-        bool qtyOk = false;
-        const double qty = qtyText.toDouble(&qtyOk);
+        double price = 0, qty = 0;
+        const NumberFault priceFault = readNumber(priceText, {}, &price);
+        const NumberFault qtyFault = readNumber(qtyText, {NumberRule::Positive}, &qty);
         const Rows g = openSelect(QStringLiteral("select g_name from jxc_goods where g_sn=? order by id limit 1"), {code});
         // Tested in this order, a later test overriding an earlier one.
         int status = 0;
@@ -31,16 +29,33 @@ ReceiptImportCount stageReceiptImport(const ImportSheet& sheet, const QString& o
             status = 2;
             note = QStringLiteral("商品不存在");
         }
-        if (qtyText.isEmpty()) {
+        if (qtyFault == NumberFault::Empty) {
             status = 2;
             note = QStringLiteral("数量不能为空");
-        } else if (!qtyOk || qty <= 0) {
+        } else if (qtyFault == NumberFault::OutOfRange) {
+            status = 2;
+            note = QStringLiteral("数量超出允许的范围");
+        } else if (qtyFault != NumberFault::Ok) {
             status = 2;
             note = QStringLiteral("数量不能为零或负数");
         }
-        const double unitPrice = priceOk ? round4(price) : 0;
+        // A price left empty is 0; one that is no number or beyond the money range refuses the row.
+        if (priceFault == NumberFault::NotNumber) {
+            status = 2;
+            note = QStringLiteral("单价必须是数字");
+        } else if (priceFault == NumberFault::OutOfRange) {
+            status = 2;
+            note = QStringLiteral("单价超出允许的范围");
+        }
+        const bool qtyOk = qtyFault == NumberFault::Ok;
+        const double unitPrice = round4(price);
+        const bool amountOk = qtyOk && inMoneyRange(unitPrice * qty);
+        if (qtyOk && !amountOk) {
+            status = 2;
+            note = QStringLiteral("金额超出允许的范围");
+        }
         const QVariant quantity = qtyOk ? QVariant(round4(qty)) : QVariant();
-        const QVariant amount = qtyOk ? QVariant(round4(unitPrice * qty)) : QVariant();
+        const QVariant amount = amountOk ? QVariant(round4(unitPrice * qty)) : QVariant();
         execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name) "
                                "values (?,?,?,?,?,?,?)"),
                 {code, unitPrice, quantity, amount, status, note, operatorName});

@@ -39,6 +39,67 @@ double returnRefund(const QString& number, const QString& operatorName) {
                                   {number, operatorName}));
 }
 
+double proposedRefund(const QString& number, const QString& operatorName, const QString& sourceSale) {
+    const double refund = returnRefund(number, operatorName);
+    if (sourceSale.isEmpty()) return refund;
+    const double paid =
+        toNumber(firstValue(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), sourceSale));
+    return qMax(0.0, qMin(refund, round4(paid)));
+}
+
+double saleLineReturnable(qint64 saleLineId) {
+    const double sold =
+        toNumber(getFieldValue(QStringLiteral("select ls_sl from jxc_lsxssp where id=?"), {saleLineId}));
+    const double returned = toNumber(getFieldValue(
+        QStringLiteral("select round(sum(b.th_sl),4) from jxc_xsthsp b,jxc_xsthd a where a.gl_djh=b.gl_djh and "
+                       "b.th_lsid=?"),
+        {saleLineId}));
+    return round4(sold - returned);
+}
+
+void checkReturnQuantities(const CustomerReturn& ret, const LoginState& who) {
+    const Rows rows = openSelect(QStringLiteral("select g_sn,th_sl,th_lsid from jxc_xsthsp where gl_djh=? and a_name=? "
+                                                "order by id"),
+                                 {ret.number.trimmed(), who.operatorName});
+    QStringList codes;
+    for (int i = 0; i < rows.count(); ++i) codes << rows.text(i, QStringLiteral("g_sn"));
+    const QHash<QString, posting::GoodsFacts> goods = posting::readGoodsFacts(codes);
+    QHash<QString, double> perGoods;
+    QHash<qint64, double> perSaleLine;
+    QStringList goodsOrder;
+    QVector<qint64> saleLineOrder;
+    for (int i = 0; i < rows.count(); ++i) {
+        const QString sn = rows.text(i, QStringLiteral("g_sn"));
+        if (sn == kDiscountGoods) continue;
+        const double quantity = rows.number(i, QStringLiteral("th_sl"));
+        refuseIf(quantity < kMoneyTolerance,
+                 QStringLiteral("商品“%1”的退货数量不能为零或负数！").arg(goods.value(sn).name));
+        if (!perGoods.contains(sn)) goodsOrder << sn;
+        perGoods[sn] += quantity;
+        const qint64 saleLine = rows.text(i, QStringLiteral("th_lsid")).toLongLong();
+        if (saleLine <= 0) continue;
+        if (!perSaleLine.contains(saleLine)) saleLineOrder << saleLine;
+        perSaleLine[saleLine] += quantity;
+    }
+    // A sale line goes back at most once in all: what it sold less what returns took of it.
+    for (const qint64 id : saleLineOrder) {
+        const Rows sold = openSelect(QStringLiteral("select gl_djh,g_sn from jxc_lsxssp where id=?"), {id});
+        refuseIf(sold.isEmpty(), QStringLiteral("退货商品的销售记录已不存在，不能保存！"));
+        const double left = saleLineReturnable(id);
+        refuseIf(perSaleLine.value(id) > left + kMoneyTolerance,
+                 QStringLiteral("销售单%1的商品“%2”最多还能退%3，退货数量不能超过销售数量减去已退数量！")
+                     .arg(sold.text(0, QStringLiteral("gl_djh")),
+                          goods.value(sold.text(0, QStringLiteral("g_sn"))).name, moneyText(qMax(0.0, left))));
+    }
+    // Nothing goes back that the customer did not buy, nor twice.
+    for (const QString& sn : goodsOrder) {
+        const double left = returnableQuantity(ret.customerSn, sn);
+        refuseIf(perGoods.value(sn) > left + kMoneyTolerance,
+                 QStringLiteral("商品“%1”的退货数量%2超过了该客户购买后尚未退货的数量%3，不能保存！")
+                     .arg(goods.value(sn).name, moneyText(perGoods.value(sn)), moneyText(qMax(0.0, left))));
+    }
+}
+
 double returnableQuantity(const QString& customerSn, const QString& goodsSn) {
     const double sold = toNumber(getFieldValue(
         QStringLiteral("select round(sum(a.ls_sl),4) from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
@@ -90,22 +151,7 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
     QStringList codes;
     for (const Line& l : lines) codes << l.goodsSn;
     const QHash<QString, posting::GoodsFacts> goods = posting::readGoodsFacts(codes);
-    QHash<QString, double> quantityOf;  // per goods over the whole return
-    QStringList order;
-    for (const Line& l : lines) {
-        if (l.goodsSn == kDiscountGoods) continue;
-        refuseIf(l.quantity < kMoneyTolerance,
-                 QStringLiteral("商品“%1”的退货数量不能为零或负数！").arg(goods.value(l.goodsSn).name));
-        if (!quantityOf.contains(l.goodsSn)) order << l.goodsSn;
-        quantityOf[l.goodsSn] += l.quantity;
-    }
-    // Nothing goes back that the customer did not buy, nor twice.
-    for (const QString& sn : order) {
-        const double left = returnableQuantity(ret.customerSn, sn);
-        refuseIf(quantityOf.value(sn) > left + kMoneyTolerance,
-                 QStringLiteral("商品“%1”的退货数量%2超过了该客户购买后尚未退货的数量%3，不能保存！")
-                     .arg(goods.value(sn).name, moneyText(quantityOf.value(sn)), moneyText(qMax(0.0, left))));
-    }
+    checkReturnQuantities(ret, who);
 
     const double refund = round4([&] {
         double a = 0;

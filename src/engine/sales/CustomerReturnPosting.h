@@ -34,9 +34,23 @@ struct ReturnResult {
 // (negative) included, so a whole-sale return refunds what the sale charged.
 double returnRefund(const QString& number, const QString& operatorName);
 
+// The refund the return window proposes: the refund of the lines, and for a whole sale at most
+// what the customer paid for it (the rest is taken off what the customer owes instead).
+double proposedRefund(const QString& number, const QString& operatorName, const QString& sourceSale);
+
 // Quantity of the goods the customer may still return: sold to the customer less returned by
 // the customer on saved returns. Lines of the unsaved return are not subtracted.
 double returnableQuantity(const QString& customerSn, const QString& goodsSn);
+
+// Quantity still to return of a sale line (jxc_lsxssp.id): sold on it less what saved returns
+// took back of it (return lines keep their sale line in th_lsid).
+double saleLineReturnable(qint64 saleLineId);
+
+// The quantities of the return, checked before the save question and again by the posting: every
+// goods line above 0, no sale line back more than it sold less earlier returns of it (over all the
+// lines of this return), no goods back more than the customer bought and has not returned yet.
+// Refuses with their texts; writes nothing.
+void checkReturnQuantities(const CustomerReturn& ret, const LoginState& who);
 
 // True when the sale was returned as a whole already (ls_th = 1).
 bool saleReturnedWhole(const QString& saleNumber);
@@ -44,9 +58,8 @@ bool saleReturnedWhole(const QString& saleNumber);
 // Posts the return: header, refund in the journal and the account, customer balance, day and
 // month rows, ledger and movement rows, stock back into the warehouse (its cost kept; a new row
 // starts at the goods' reference price), goods totals, staff counter and log; a whole-sale return
-// marks its sale. Refused: no lines, a quantity of 0 or less, more than the customer may still
-// return, a party, goods or account that no longer exists, a number already saved, a sale
-// returned whole before.
+// marks its sale. Refused: no lines, what checkReturnQuantities refuses, a party, goods or account
+// that no longer exists, a number already saved, a sale returned whole before.
 ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who);
 
 }  // namespace jxc

@@ -136,9 +136,10 @@ SaleResult postLoanSale(const LoanSale& sale, const LoginState& who) {
     s.date = sale.date;
     s.received = sale.received;
     s.account = sale.account;
+    // Only the sale's note says where it came from; the journal keeps the note as typed.
     s.remark = sale.note + QStringLiteral("销售：借货转销售");
     s.externalNumber = line.number;
-    const SaleResult result = postLoanSaleSide(s, who);
+    const SaleResult result = postLoanSaleSide(s, sale.note, who);
     tx.commit();
     return result;
 }

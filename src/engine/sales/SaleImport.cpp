@@ -3,27 +3,24 @@
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
 
-#include <cmath>
-
 namespace jxc {
 
 namespace {
 
-// A number cell: empty, a number, or text that is no number.
+// A number cell as its field admits it; `fault` says why not.
 struct NumberCell {
-    bool empty = true;
-    bool ok = false;
+    NumberFault fault = NumberFault::Empty;
     double value = 0;
+    bool ok() const { return fault == NumberFault::Ok; }
 };
 
-NumberCell numberCell(const QString& text) {
+NumberCell numberCell(const QString& text, NumberRule rule) {
     NumberCell c;
-    c.empty = text.isEmpty();
-    if (!c.empty) c.value = text.toDouble(&c.ok);
+    c.fault = readNumber(text, rule, &c.value);
     return c;
 }
 
-QVariant stored(const NumberCell& c) { return c.ok ? QVariant(round4(c.value)) : QVariant(); }
+QVariant stored(const NumberCell& c) { return c.ok() ? QVariant(round4(c.value)) : QVariant(); }
 
 }  // namespace
 
@@ -34,42 +31,45 @@ SaleImportCount stageSaleImport(const ImportSheet& sheet, const QString& operato
     for (int r = 0; r < sheet.rowCount(); ++r) {
         const QString code = sheet.cell(r, kSaleImportCode);
         const QString name = sheet.cell(r, kSaleImportName);
-        const NumberCell price = numberCell(sheet.cell(r, kSaleImportPrice));
-        const NumberCell rate = numberCell(sheet.cell(r, kSaleImportRate));
-        NumberCell qty = numberCell(sheet.cell(r, kSaleImportQty));
-        const bool wholeQty = qty.ok && qty.value == std::floor(qty.value);
+        const NumberCell price = numberCell(sheet.cell(r, kSaleImportPrice), {NumberRule::Positive});
+        const NumberCell rate = numberCell(sheet.cell(r, kSaleImportRate), {NumberRule::Positive});
+        const NumberCell qty = numberCell(sheet.cell(r, kSaleImportQty), {NumberRule::Positive, true});
         const Rows g = openSelect(QStringLiteral("select g_name from jxc_goods where g_sn=? order by id limit 1"), {code});
         // Tested in this order, a later test overriding an earlier one.
         QString status = QStringLiteral("0");
         QString note = QStringLiteral("可顺利导入");
-        auto fail = [&](const char* s, const char* n) {
+        auto fail = [&](const char* s, const QString& n) {
             status = QLatin1String(s);
-            note = QString::fromUtf8(n);
+            note = n;
         };
-        if (g.isEmpty()) fail("2", "商品不存在");
-        if (g.text(0, QStringLiteral("g_name")) != name) fail("1", "商品名称和编号不一致");
-        if (qty.empty)
-            fail("2", "数量不能为空");
-        else if (!wholeQty)
-            fail("2", "数量必须是整数");
-        else if (qty.value <= 0)
-            fail("2", "数量不能为零或负数");
-        if (price.empty)
-            fail("2", "单价不能为空");
-        else if (!price.ok)
-            fail("2", "单价必须是数字");
-        else if (price.value <= 0)
-            fail("2", "单价不能为零或负数");
-        if (rate.empty)
-            fail("2", "打折率不能为空");
-        else if (!rate.ok)
-            fail("2", "打折率必须是数字");
-        else if (rate.value <= 0)
-            fail("2", "打折率不能为零或负数");
-        if (!wholeQty) qty.ok = false;
+        if (g.isEmpty()) fail("2", QStringLiteral("商品不存在"));
+        if (g.text(0, QStringLiteral("g_name")) != name) fail("1", QStringLiteral("商品名称和编号不一致"));
+        // The refusal of a number cell: "<caption>不能为空", "...必须是数字" and so on.
+        auto check = [&](const NumberCell& c, const QString& caption, const QString& notNumber) {
+            switch (c.fault) {
+                case NumberFault::Ok:
+                    return;
+                case NumberFault::Empty:
+                    return fail("2", caption + QStringLiteral("不能为空"));
+                case NumberFault::NotNumber:
+                    return fail("2", notNumber);
+                case NumberFault::NotWhole:
+                    return fail("2", caption + QStringLiteral("必须是整数"));
+                case NumberFault::NotPositive:
+                case NumberFault::Negative:
+                    return fail("2", caption + QStringLiteral("不能为零或负数"));
+                case NumberFault::OutOfRange:
+                    return fail("2", caption + QStringLiteral("超出允许的范围"));
+            }
+        };
+        check(qty, QStringLiteral("数量"), QStringLiteral("数量必须是整数"));
+        check(price, QStringLiteral("单价"), QStringLiteral("单价必须是数字"));
+        check(rate, QStringLiteral("打折率"), QStringLiteral("打折率必须是数字"));
         // The line's amount is after its discount, as every sale line's is.
-        const QVariant amount = price.ok && qty.ok && rate.ok ? QVariant(round4(price.value * rate.value * qty.value))
-                                                              : QVariant();
+        const bool all = price.ok() && qty.ok() && rate.ok();
+        const bool amountOk = all && inMoneyRange(price.value * rate.value * qty.value);
+        if (all && !amountOk) fail("2", QStringLiteral("金额超出允许的范围"));
+        const QVariant amount = amountOk ? QVariant(round4(price.value * rate.value * qty.value)) : QVariant();
         execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name) "
                                "values (?,?,?,?,?,?,?,?)"),
                 {code, stored(price), stored(qty), amount, stored(rate), note, status, operatorName});

@@ -28,6 +28,8 @@ struct Booking {
     QString warehouseSn, warehouseName;
     QString staffSn, staffName;
     QString account, remark, externalNumber, mode, reminderDate;
+    QString cashRemark;      // note of the cash journal row when it is not the header's (a loan sale)
+    bool ownCashRemark = false;
     QString headerOperator;  // a_name of the header (the audit keeps the pending sale's)
     QString operatorName;    // who posts now
     double receivable = 0, received = 0, difference = 0;
@@ -111,7 +113,8 @@ void book(Booking& b) {
              debt && d > 0 ? b.reminderDate : QString(), b.transfer() ? 1 : 0});
 
     posting::bookCash({b.date, b.number, QStringLiteral("商品销售"), b.received, b.staffName, b.customerName,
-                       b.customerSn, b.warehouseName, b.account, b.remark, b.headerOperator});
+                       b.customerSn, b.warehouseName, b.account, b.ownCashRemark ? b.cashRemark : b.remark,
+                       b.headerOperator});
     // The customer owes what is missing (debt, advance used) or holds a surplus as deposit; a
     // discount and a surplus the shop keeps leave the balance alone.
     const bool balanceStays = (discount && d >= 0) || (debt && d < 0);
@@ -275,9 +278,11 @@ SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who) {
     return resultOf(b);
 }
 
-SaleResult postLoanSaleSide(const Sale& sale, const LoginState& who) {
+SaleResult postLoanSaleSide(const Sale& sale, const QString& cashRemark, const LoginState& who) {
     Transaction tx;
     Booking b = fromSale(sale.number, sale, who);
+    b.cashRemark = cashRemark;
+    b.ownCashRemark = true;
     b.source = Booking::Source::Loan;
     b.mode.clear();
     readSale(b, ownLines(b, who));

@@ -73,9 +73,10 @@ SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who);
 
 // The sale of lent goods (they left the stock when lent): booked as postSale books it with the
 // empty difference mode (the unpaid rest stays with the customer, a surplus is a deposit), the
-// cost at the warehouse's stock cost; only the sold quantity grows, the staff counter stays.
+// cost at the warehouse's stock cost; only the sold quantity grows, the staff counter stays. The
+// cash journal row carries `cashRemark` (the note as typed) where the header has the sale's note.
 // Joins the caller's transaction.
-SaleResult postLoanSaleSide(const Sale& sale, const LoginState& who);
+SaleResult postLoanSaleSide(const Sale& sale, const QString& cashRemark, const LoginState& who);
 
 // Saves the draft's lines as a pending sale (jxc_shdj/jxc_shsp, serial numbers kept): no stock or
 // account changes. The lines leave jxc_lsxssp; the staff member's sales counter grows by one; the

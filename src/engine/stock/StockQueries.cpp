@@ -95,11 +95,14 @@ Query stockListOf(const StockFilter& f, const QString& columns) {
         const QString inner = goodsCondition(QStringLiteral("g_sn"), f.goods, q.params);
         q.params << kReservedGoods;
         const QString outer = goodsCondition(QStringLiteral("g.g_sn"), f.goods, q.params);
-        source = QStringLiteral(
-            "select g.*,k.kcsl,k.xssl,case when k.kcsl>%1 then round(cast(k.zje/k.kcsl+0.0005 as numeric),2) "
-            "else g.g_jj end as cbjj from (select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,"
-            "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where g_sn<>?%2 group by g_sn) k "
-            "join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>?%3").arg(kTolerance, inner, outer);
+        // 1.0*: whole quantities and costs sum to an integer, which would divide as one.
+        source =
+            QStringLiteral(
+                "select g.*,k.kcsl,k.xssl,case when k.kcsl>%1 then round(cast(1.0*k.zje/k.kcsl+0.0005 as numeric),2) "
+                "else g.g_jj end as cbjj from (select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,"
+                "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where g_sn<>?%2 group by g_sn) k "
+                "join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>?%3")
+                .arg(kTolerance, inner, outer);
     } else {
         q.params << f.warehouseSn << kReservedGoods;
         source = QStringLiteral(
@@ -135,11 +138,12 @@ Query findStockOf(const FindFilter& f, const QString& columns) {
     source += goodsCondition(QStringLiteral("g_sn"), f.goods, q.params) + QStringLiteral(" group by g_sn");
     q.params << kReservedGoods << likeLiteral(f.supplierSn) + QLatin1Char('%');
     const QString outer = goodsCondition(QStringLiteral("g.g_sn"), f.goods, q.params);
-    QString sql = QStringLiteral(
-        "select %4 from (select g.*,k.kcsl,k.xssl,"
-        "case when abs(k.kcsl)>%1 then round(cast(k.zje/k.kcsl+0.0005 as numeric),2) else 0 end as cbjj "
-        "from (%2) k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>? and g.ghs_sn%3%5) t")
-                      .arg(kTolerance, source, kLike, columns, outer);
+    QString sql =
+        QStringLiteral(
+            "select %4 from (select g.*,k.kcsl,k.xssl,"
+            "case when abs(k.kcsl)>%1 then round(cast(1.0*k.zje/k.kcsl+0.0005 as numeric),2) else 0 end as cbjj "
+            "from (%2) k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>? and g.ghs_sn%3%5) t")
+            .arg(kTolerance, source, kLike, columns, outer);
     // The comparison comes from a fixed list; anything else is no condition.
     static const QStringList comparisons{QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
                                          QStringLiteral("<>")};

@@ -3,8 +3,6 @@
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
 
-#include <cmath>
-
 namespace jxc {
 
 TransferImportCount stageTransferImport(const ImportSheet& sheet, const QString& operatorName) {
@@ -30,17 +28,18 @@ TransferImportCount stageTransferImport(const ImportSheet& sheet, const QString&
         }
         if (name != g.text(0, QStringLiteral("g_name"))) status = 1, note = QStringLiteral("商品名称和编号不一致");
         if (g.isEmpty()) status = 2, note = QStringLiteral("商品不存在");
-        bool whole = false;
-        const double qty = qtyText.toDouble(&whole);
-        whole = whole && qty == std::floor(qty);
-        if (qtyText.isEmpty())
+        double qty = 0;
+        const NumberFault fault = readNumber(qtyText, {NumberRule::Positive, true}, &qty);
+        if (fault == NumberFault::Empty)
             status = 2, note = QStringLiteral("数量不能为空");
-        else if (!whole)
+        else if (fault == NumberFault::NotNumber || fault == NumberFault::NotWhole)
             status = 2, note = QStringLiteral("数量必须是整数");
-        else if (qty <= 0)
+        else if (fault == NumberFault::NotPositive)
             status = 2, note = QStringLiteral("数量不能为零或负数");
+        else if (fault == NumberFault::OutOfRange)
+            status = 2, note = QStringLiteral("数量超出允许的范围");
         execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ts_note,a_name) values (?,?,?,?,?)"),
-                {code, whole ? QVariant(round4(qty)) : QVariant(), status, note, operatorName});
+                {code, fault == NumberFault::Ok ? QVariant(round4(qty)) : QVariant(), status, note, operatorName});
         ++count.read;
         if (status == 2) ++count.failed;
     }

@@ -271,7 +271,7 @@ void TF_Guide::btnNext2Click() {
 
 void TF_Guide::btnNext3Click() {
     if (rClear4->isChecked()) {
-        if (msg::ask(QStringLiteral("您确定不清除任何数据，准备进行下一步吗？"))) showStep(4);
+        if (msg::ask(QStringLiteral("您确定不清除任何数据，准备进行下一步吗？"), msg::Answer::Yes)) showStep(4);
         return;
     }
     if (!msg::ask(QStringLiteral("您确定要进行数据清理操做吗？"), msg::Answer::No)) return;

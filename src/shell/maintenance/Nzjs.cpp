@@ -82,7 +82,7 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5
     body->addWidget(cxGrid1, 1);
     layout->removeItem(buttonLayout);  // left empty: the buttons moved to the tool strip
 
-    setConfirmation(QStringLiteral("您确定要进行年终结算吗！"));
+    setConfirmation(QStringLiteral("您确定要进行年终结算吗！"), msg::Answer::No);
     connect(this, &EditDialog::saved, this, [this] {
         cxGrid1->setRows(yearHistory());
         msg::info(QStringLiteral("结算完成！"));

@@ -1,0 +1,221 @@
+// Every question the purchasing windows ask, with the button Enter presses: 否 wherever 是
+// deletes, 是 where it saves.
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/GoodsService.h"
+#include "purchasing/Bjgl.h"
+#include "purchasing/Cgjh.h"
+#include "purchasing/CgjhAdd.h"
+#include "purchasing/CgjhGoodsAdd.h"
+#include "purchasing/CgjhLines.h"
+#include "purchasing/CgjhSave.h"
+#include "purchasing/Cgth.h"
+#include "purchasing/Htgl.h"
+#include "purchasing/PurchasingWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+
+namespace {
+
+using msg::Answer;
+
+class PurchasingQuestions : public test::WindowTest, public ::testing::WithParamInterface<test::QuestionCase> {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerPurchasingWindows();
+        test::buildSampleShop();
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',10,150,0)");
+        execSQL("update jxc_goods set g_kc=10 where g_sn='10000001'");
+    }
+};
+
+template <class T>
+T* window(const char* className) {
+    return WindowRegistry::windowAs<T>(QString::fromLatin1(className));
+}
+
+void selectRow(Grid* g, const QString& field, const QString& value) {
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->text(r, field) == value) g->setCurrentRow(r);
+}
+
+// The receipt window with the supplier 华强电子 and one line of memory.
+TF_Cgjh* receiptWithALine() {
+    auto* w = test::openWindow<TF_Cgjh>("TF_Cgjh");
+    w->showGhsPanel();
+    selectRow(w->gridGhs, "ghs_name", "华强电子");
+    w->chooseSupplier();
+    w->tSptm->setText("6901234567890");
+    w->tSptmEnter();
+    w->cxGrid->setCurrentRow(0);
+    return w;
+}
+
+// The save dialog answered audited or pending.
+void chooseSave(bool audited) {
+    auto* save = window<TF_Cgjh_Save>("TF_Cgjh_Save");
+    save->rChk->setChecked(audited);
+    save->rNoChk->setChecked(!audited);
+}
+
+// A pending receipt of one line, selected on the second tab.
+void pendingReceipt() {
+    TF_Cgjh* w = receiptWithALine();
+    chooseSave(false);
+    msg::currentScript()->yes();
+    ASSERT_TRUE(w->save());
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->cxGrid2->setCurrentRow(0);
+    ASSERT_EQ(w->cxGrid3->rowCount(), 1);
+    w->cxGrid3->setCurrentRow(0);
+}
+
+// The receipt's goods picker with the mouse chosen.
+TF_Cgjh_Add* pickerWithChosenGoods() {
+    TF_Cgjh* w = receiptWithALine();
+    w->btnAddOldClick();
+    auto* picker = window<TF_Cgjh_Add>("TF_Cgjh_Add");
+    selectRow(picker->cxGridGoods, "g_sn", "10000002");
+    picker->btnSeleClick();
+    auto* sele = window<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    sele->tgpjjj->setValue(25);
+    sele->tsl->setValue(4);
+    sele->btnOKClick();
+    picker->loadChosen();
+    picker->cxGridChosen->setCurrentRow(0);
+    return picker;
+}
+
+// A purchase return with one line of memory.
+TF_Cgth* returnWithALine() {
+    auto* w = test::openWindow<TF_Cgth>("TF_Cgth");
+    execSQL("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,'10000001',150,1,150,'admin')",
+            {w->number()});
+    w->linesChanged();
+    w->cxGrid->setCurrentRow(0);
+    return w;
+}
+
+TF_Bjgl* quotations() { return test::openWindow<TF_Bjgl>("TF_Bjgl"); }
+
+// The contract window showing the partners of one side ("供货商" or "客户"), the named one selected.
+TF_Htgl* contractTreeAt(const QString& side, const QString& partner) {
+    auto* w = test::openWindow<TF_Htgl>("TF_Htgl");
+    EXPECT_TRUE(w->selectItem(side));
+    w->openItem();
+    EXPECT_TRUE(w->selectItem(partner));
+    return w;
+}
+
+const test::QuestionCase kCases[] = {
+    {"Cgjh_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { receiptWithALine(); },
+     [] { window<TF_Cgjh>("TF_Cgjh")->btnDelClick(); }},
+    {"Cgjh_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { receiptWithALine(); },
+     [] { window<TF_Cgjh>("TF_Cgjh")->close(); }, Answer::Cancel},
+    {"Cgjh_SaveAudited",
+     QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
+                    "或者在系统设置中启用单据审核功能！"),
+     Answer::Yes,
+     [] {
+         receiptWithALine();
+         chooseSave(true);
+     },
+     [] { window<TF_Cgjh>("TF_Cgjh")->save(); }},
+    {"Cgjh_SavePending", QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？*"), Answer::Yes,
+     [] {
+         receiptWithALine();
+         chooseSave(false);
+     },
+     [] { window<TF_Cgjh>("TF_Cgjh")->save(); }},
+    {"Cgjh_DeletePendingReceipt", QStringLiteral("您确定要删除“待审核”单据吗！"), Answer::No, pendingReceipt,
+     [] { window<TF_Cgjh>("TF_Cgjh")->btnDelDjClick(); }},
+    {"Cgjh_DeletePendingLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, pendingReceipt,
+     [] { window<TF_Cgjh>("TF_Cgjh")->btnDelGoods2Click(); }},
+    {"CgjhAdd_DeleteChosen", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No,
+     [] { pickerWithChosenGoods(); }, [] { window<TF_Cgjh_Add>("TF_Cgjh_Add")->btnDelClick(); }},
+    {"CgjhAdd_DeleteAllChosen", QStringLiteral("您确定要删除当前全部商品吗！"), Answer::No,
+     [] { pickerWithChosenGoods(); }, [] { window<TF_Cgjh_Add>("TF_Cgjh_Add")->deleteAllChosen(); }},
+    {"CgjhAdd_CloseWithChosen", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes,
+     [] { pickerWithChosenGoods(); }, [] { window<TF_Cgjh_Add>("TF_Cgjh_Add")->close(); }, Answer::Cancel},
+    {"CgjhGoodsAdd_OpeningStockWithoutPrice", goodsText::kOpeningPriceQuestion, Answer::Yes,
+     [] {
+         receiptWithALine()->btnAddNewClick();
+         auto* d = window<TF_Cgjh_Goods_Add>("TF_Cgjh_Goods_Add");
+         login().lineCallerMode = "cgjh";
+         d->showClassPanel();
+         d->classTree->selectCid(2);
+         d->takeClass();
+         d->g_sn->setText("20000001");
+         d->g_name->setText("希捷硬盘");
+         d->ComDw->setCurrentIndex(d->ComDw->findText("台"));
+         d->g_kc->setValue(5);
+     },
+     [] { window<TF_Cgjh_Goods_Add>("TF_Cgjh_Goods_Add")->btnOKClick(); }},
+    {"Cgth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
+     [] { window<TF_Cgth>("TF_Cgth")->btnDelClick(); }},
+    {"Cgth_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { returnWithALine(); },
+     [] { window<TF_Cgth>("TF_Cgth")->close(); }, Answer::Cancel},
+    {"Cgth_Save", QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
+     Answer::Yes, [] { returnWithALine(); }, [] { window<TF_Cgth>("TF_Cgth")->save(); }},
+    {"Bjgl_DeleteCustomerQuotation", QStringLiteral("您确定要删除该客户报价信息吗！"), Answer::No,
+     [] {
+         execSQL(
+             "insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,u_sn,a_name,kb_note) "
+             "values ('10000002',45,'100002','2026-05-18','100002','admin','')");
+         TF_Bjgl* w = quotations();
+         w->searchCustomerQuotes();
+         ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+         w->cxGrid1->setCurrentRow(0);
+     },
+     [] { window<TF_Bjgl>("TF_Bjgl")->deleteQuote(QuotationSide::Customer); }},
+    {"Bjgl_DeleteSupplierQuotation", QStringLiteral("您确定要删除该供货商报价信息吗！"), Answer::No,
+     [] {
+         execSQL(
+             "insert into jxc_ghsbj (g_sn,gb_bj,ghs_sn,gb_bjrq,u_sn,a_name,gb_note) "
+             "values ('10000002',50,'100002','2026-05-18','100001','admin','')");
+         TF_Bjgl* w = quotations();
+         w->cxPage->setCurrentWidget(w->cxTab2);
+         ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+         w->cxGrid2->setCurrentRow(0);
+     },
+     [] { window<TF_Bjgl>("TF_Bjgl")->deleteQuote(QuotationSide::Supplier); }},
+    {"Htgl_DeleteSupplier", QStringLiteral("您确定要删除该供货商吗！"), Answer::No,
+     [] { contractTreeAt("供货商", "华强电子"); }, [] { window<TF_Htgl>("TF_Htgl")->btnDeleClick(); }},
+    {"Htgl_DeleteCustomer", QStringLiteral("您确定要删除该客户吗！"), Answer::No,
+     [] { contractTreeAt("客户", "远航网吧"); }, [] { window<TF_Htgl>("TF_Htgl")->btnDeleClick(); }},
+    {"Htgl_DeleteContract", QStringLiteral("您确定要删除该合同吗！"), Answer::No,
+     [] {
+         execSQL(
+             "insert into jxc_htgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,ghs_sn) "
+             "values ('100001','2026-05-18','年度采购','','NDCG','100002','100002')");
+         TF_Htgl* w = contractTreeAt("供货商", "华强电子");
+         w->openItem();
+         ASSERT_TRUE(w->selectItem("年度采购"));
+     },
+     [] { window<TF_Htgl>("TF_Htgl")->btnDeleClick(); }},
+};
+
+}  // namespace
+
+TEST_P(PurchasingQuestions, AskWithTheRightDefault) { test::expectQuestion(GetParam(), *messages); }
+
+INSTANTIATE_TEST_SUITE_P(Windows, PurchasingQuestions, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<test::QuestionCase>& info) {
+                             return std::string(info.param.name);
+                         });

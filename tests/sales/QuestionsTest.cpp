@@ -1,0 +1,291 @@
+// Every question the sales windows ask, with the button Enter presses: 否 wherever 是 deletes or
+// overwrites, 是 where it saves or goes on with a line.
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Codes.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/MasterDataWindows.h"
+#include "sales/Khjhgl.h"
+#include "sales/KhjhglHh.h"
+#include "sales/KhjhglJh.h"
+#include "sales/LoanPosting.h"
+#include "sales/SalePosting.h"
+#include "sales/SalesReturn.h"
+#include "sales/SalesWindows.h"
+#include "sales/Spxs.h"
+#include "sales/SpxsAdd.h"
+#include "sales/SpxsLines.h"
+#include "sales/SpxsSave.h"
+#include "sales/Thxs.h"
+#include "sales/TransferSalePosting.h"
+#include "sales/Wxgl.h"
+#include "sales/WxglAdd.h"
+#include "ui/Grid.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+
+namespace {
+
+using msg::Answer;
+
+class SalesQuestions : public test::WindowTest, public ::testing::WithParamInterface<test::QuestionCase> {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
+        registerSalesWindows();
+        test::buildSampleShop();
+        // 10 memory modules in each warehouse at a cost of 150.
+        execSQL(
+            "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',10,150,0),"
+            "('10000001','100002',10,150,0)");
+        execSQL("update jxc_goods set g_kc=20 where g_sn='10000001'");
+        execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
+        LoginState& s = login();
+        s.cs_kc = "0";
+        s.cs_cbjs = "0";
+        s.cs_xsdj = "0";
+        s.cs_xgdj = "1";
+        s.cs_djzddy = "0";
+    }
+};
+
+template <class T>
+T* window(const char* className) {
+    return WindowRegistry::windowAs<T>(QString::fromLatin1(className));
+}
+
+void selectRow(Grid* g, const QString& field, const QString& value) {
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->text(r, field) == value) g->setCurrentRow(r);
+}
+
+// The sales window with one line of memory.
+TF_Spxs* saleWithALine() {
+    auto* w = test::openWindow<TF_Spxs>("TF_Spxs");
+    w->tSptm->setText("6901234567890");
+    w->tSptmEnter();
+    w->cxGrid->setCurrentRow(0);
+    return w;
+}
+
+void chooseSave(bool audited) {
+    auto* save = window<TF_Spxs_Save>("TF_Spxs_Save");
+    save->rChk->setChecked(audited);
+    save->rNoChk->setChecked(!audited);
+}
+
+// A pending sale of one line, selected on the second tab.
+void pendingSale() {
+    TF_Spxs* w = saleWithALine();
+    chooseSave(false);
+    msg::currentScript()->yes();
+    ASSERT_TRUE(w->save());
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->cxGrid2->setCurrentRow(0);
+    ASSERT_EQ(w->cxGrid3->rowCount(), 1);
+    w->cxGrid3->setCurrentRow(0);
+}
+
+// The sale's line dialog on the memory (200, in stock 10, cost 150) at `rate` for `quantity`.
+void saleLine(double rate, int quantity) {
+    TF_Spxs* w = test::openWindow<TF_Spxs>("TF_Spxs");
+    w->btnAddOldClick();
+    auto* picker = window<TF_Spxs_Add>("TF_Spxs_Add");
+    selectRow(picker->cxGridGoods, "g_sn", "10000001");
+    picker->btnSeleClick();
+    auto* sele = window<TF_Spxs_Sele>("TF_Spxs_Sele");
+    ASSERT_TRUE(sele && sele->isVisible());
+    sele->tdzl->setValue(rate);
+    sele->tsl->setValue(quantity);
+}
+
+// A transfer sale of one memory module bought from 华强电子, posted and selected in the query tab.
+void postedTransferSale() {
+    const QString number = "XS260520010001";
+    execSQL(
+        "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
+        "values (?,'10000001',200,1,1,200,200,'admin',160,1,'100002')",
+        {number});
+    Sale s;
+    s.number = number;
+    s.customerSn = "100002";
+    s.warehouseSn = "100001";
+    s.staffSn = "100002";
+    s.date = "2026-05-20";
+    s.received = 200;
+    s.account = "现金";
+    postTransferSale(s, login());
+    auto* w = test::openWindow<TF_Thxs>("TF_Thxs");
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    w->rDjb->setChecked(true);
+    w->searchQuery();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->cxGrid2->setCurrentRow(0);
+}
+
+// The transfer-sale window with one line of memory from 华强电子.
+TF_Thxs* transferWithALine() {
+    auto* w = test::openWindow<TF_Thxs>("TF_Thxs");
+    execSQL(
+        "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
+        "values (?,'10000001',200,1,1,200,200,'admin',160,1,'100002')",
+        {w->number()});
+    w->refreshLines();
+    return w;
+}
+
+// The customer-return window with one line of memory.
+TF_Xsth* returnWithALine() {
+    auto* w = test::openWindow<TF_Xsth>("TF_Xsth");
+    execSQL(
+        "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje) "
+        "values (?,'10000001',200,1,200,'admin',1,200)",
+        {w->number()});
+    w->refreshLines();
+    w->cxGrid->setCurrentRow(0);
+    return w;
+}
+
+// The repair desk on the customer 远航网吧, who has a sale of the month, with a new order of one part.
+TF_Wxgl_Add* repairOrderWithAPart() {
+    execSQL(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name,ls_note,ls_qk) "
+        "values ('XS260511000001','100002','100001','2026-05-11',300,300,0,'100002','admin','整机',0)");
+    auto* desk = test::openWindow<TF_Wxgl>("TF_Wxgl");
+    desk->btnAddClick();
+    auto* order = window<TF_Wxgl_Add>("TF_Wxgl_Add");
+    execSQL(
+        "insert into jxc_wxsp (gl_djh,g_sn,wx_dj,wx_sl,wx_zje,wx_dzl,wx_zhje,a_name) "
+        "values (?,'10000001',200,1,200,1,200,'admin')",
+        {order->number()});
+    order->updateBottomJe();
+    order->cxGrid22->setCurrentRow(0);
+    return order;
+}
+
+// A posted repair order selected on the desk.
+void postedRepairOrder() {
+    TF_Wxgl_Add* order = repairOrderWithAPart();
+    msg::currentScript()->yes();
+    ASSERT_TRUE(order->btnOKClick());
+    auto* desk = window<TF_Wxgl>("TF_Wxgl");
+    desk->setWxd2();
+    ASSERT_EQ(desk->cxGrid12->rowCount(), 1);
+    desk->cxGrid12->setCurrentRow(0);
+}
+
+// The lending window with one memory module on the loan.
+TF_Khjhgl_Jh* loanWithALine() {
+    test::openWindow<TF_Khjhgl>("TF_Khjhgl")->btn_KhjhClick();
+    auto* jh = window<TF_Khjhgl_Jh>("TF_Khjhgl_Jh");
+    execSQL(
+        "insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values "
+        "(?,'10000001',1,'2026-05-20','j','admin')",
+        {jh->number()});
+    jh->refreshLines();
+    return jh;
+}
+
+// The take-back dialog of a posted loan of three memory modules to 远航网吧, two to go back.
+void takeBackDialog() {
+    const QString number = getDjh("jxc_jhgl", "gl_djh", "JH");
+    execSQL(
+        "insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values "
+        "(?,'10000001',3,'2026-05-20','j','admin')",
+        {number});
+    postLoan(Loan{number, "100002", "100001", "100002", QString()}, login());
+    auto* w = test::openWindow<TF_Khjhgl>("TF_Khjhgl");
+    w->btnSearch1Click();
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+    w->cxGrid1->setCurrentRow(0);
+    w->btn_KhhhClick();
+    window<TF_Khjhgl_Hh>("TF_Khjhgl_Hh")->tsl->setValue(2);
+}
+
+const test::QuestionCase kCases[] = {
+    {"Spxs_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { saleWithALine(); },
+     [] { window<TF_Spxs>("TF_Spxs")->btnDelClick(); }},
+    {"Spxs_HoldOverAHeldSale", QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？"),
+     Answer::No,
+     [] {
+         execSQL(
+             "insert into jxc_lsxssptemp (g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,ls_flag) "
+             "values ('10000002',50,3,150,1,150,'admin','XS')");
+         saleWithALine();
+     },
+     [] { window<TF_Spxs>("TF_Spxs")->holdLines(); }},
+    {"Spxs_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { saleWithALine(); },
+     [] { window<TF_Spxs>("TF_Spxs")->close(); }, Answer::Cancel},
+    {"Spxs_SaveAudited",
+     QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"), Answer::Yes,
+     [] {
+         saleWithALine();
+         chooseSave(true);
+     },
+     [] { window<TF_Spxs>("TF_Spxs")->save(); }},
+    {"Spxs_SavePending", QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？*"), Answer::Yes,
+     [] {
+         saleWithALine();
+         chooseSave(false);
+     },
+     [] { window<TF_Spxs>("TF_Spxs")->save(); }},
+    {"Spxs_DeletePendingSale", QStringLiteral("您确定要删除“待审核”单据吗！"), Answer::No, pendingSale,
+     [] { window<TF_Spxs>("TF_Spxs")->btnDeleClick(); }},
+    {"Spxs_DeletePendingLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, pendingSale,
+     [] { window<TF_Spxs>("TF_Spxs")->btnDeleLineClick(); }},
+    {"SpxsSele_BelowThePurchasePrice", QStringLiteral("打折后售价小于进价，继续销售吗?"), Answer::Yes,
+     [] { saleLine(0.7, 1); }, [] { window<TF_Spxs_Sele>("TF_Spxs_Sele")->btnOKClick(); }},
+    {"SpxsSele_BelowTheCost", QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?"), Answer::Yes,
+     [] {
+         execSQL("update jxc_goods set g_jj=100 where g_sn='10000001'");
+         saleLine(0.7, 1);
+     },
+     [] { window<TF_Spxs_Sele>("TF_Spxs_Sele")->btnOKClick(); }},
+    {"SpxsSele_MoreThanInStock", QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"), Answer::Yes,
+     [] { saleLine(1, 12); }, [] { window<TF_Spxs_Sele>("TF_Spxs_Sele")->btnOKClick(); }},
+    {"SpxsAdd_DeleteAllChosen", QStringLiteral("您确定要删除当前全部商品吗！"), Answer::No,
+     [] {
+         saleLine(1, 1);
+         window<TF_Spxs_Sele>("TF_Spxs_Sele")->btnOKClick();
+         window<TF_Spxs_Add>("TF_Spxs_Add")->loadChosen();
+     },
+     [] { window<TF_Spxs_Add>("TF_Spxs_Add")->deleteAllChosen(); }},
+    {"Thxs_DeleteTransferSale",
+     QStringLiteral("删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？"), Answer::No,
+     postedTransferSale, [] { window<TF_Thxs>("TF_Thxs")->deleteQueried(); }},
+    {"Thxs_Save", QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
+     Answer::Yes, [] { transferWithALine(); }, [] { window<TF_Thxs>("TF_Thxs")->save(); }},
+    {"Xsth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
+     [] { window<TF_Xsth>("TF_Xsth")->btnDelClick(); }},
+    {"Xsth_Save", QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
+     Answer::Yes, [] { returnWithALine(); }, [] { window<TF_Xsth>("TF_Xsth")->save(); }},
+    {"WxglAdd_DeletePart", QStringLiteral("您确定要删除当前选中的配件吗！"), Answer::No, [] { repairOrderWithAPart(); },
+     [] { window<TF_Wxgl_Add>("TF_Wxgl_Add")->btnDelClick(); }},
+    {"WxglAdd_Save", QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), Answer::Yes,
+     [] { repairOrderWithAPart(); }, [] { window<TF_Wxgl_Add>("TF_Wxgl_Add")->btnOKClick(); }},
+    {"Wxgl_DeleteRepairOrder", QStringLiteral("您确定要删除当前选中的单据吗！"), Answer::No, postedRepairOrder,
+     [] { window<TF_Wxgl>("TF_Wxgl")->btnDeleClick(); }},
+    {"KhjhglJh_Save", QStringLiteral("数据保存后不能再修改，是否确认保存！"), Answer::Yes, [] { loanWithALine(); },
+     [] { window<TF_Khjhgl_Jh>("TF_Khjhgl_Jh")->save(); }},
+    {"KhjhglHh_Save", QStringLiteral("数据保存后不能再修改，是否确认保存！"), Answer::Yes, takeBackDialog,
+     [] { window<TF_Khjhgl_Hh>("TF_Khjhgl_Hh")->btnOKClick(); }},
+};
+
+}  // namespace
+
+TEST_P(SalesQuestions, AskWithTheRightDefault) { test::expectQuestion(GetParam(), *messages); }
+
+INSTANTIATE_TEST_SUITE_P(Windows, SalesQuestions, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<test::QuestionCase>& info) {
+                             return std::string(info.param.name);
+                         });
