@@ -10,6 +10,12 @@
 //   verify <home> <writer log>  every write reported done after the first one the restored
 //                               database holds is in it; prints what is missing
 //   start <home>                the start-up's file check and leftover removal; prints them
+//   startwrite <home> <tag> <n> <go>
+//                               as a program starting at the same moment as another: waits for
+//                               the file <go>, then the start's file check and connection and
+//                               <n> single-row commits noted "<tag>/<k>"
+//   count <home> <prefix>       the rows whose note begins with <prefix> and the integrity
+//                               check, as "<rows> <check>"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/LoginState.h"
@@ -142,6 +148,35 @@ int start(const QString& home) {
     return 0;
 }
 
+int startWrite(const QString& home, const QString& tag, int n, const QString& go) {
+    for (int i = 0; i < 20000 && !QFile::exists(go); ++i) QThread::usleep(500);
+    connectHome(home);
+    for (int k = 0; k < n; ++k)
+        jxc::execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-03 00:00:00','start',?)"),
+                     {QStringLiteral("%1/%2").arg(tag).arg(k)});
+    jxc::Db::closeDatabase();
+    return 0;
+}
+
+int count(const QString& home, const QString& prefix) {
+    QString rows, check;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(home + QStringLiteral("/data/jxc.db"));
+        if (!db.open()) return fail(db.lastError().text());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select count(*) from jxc_log where substr(log_note,1,length(?))=?"));
+        q.addBindValue(prefix);
+        q.addBindValue(prefix);
+        if (q.exec() && q.next()) rows = q.value(0).toString();
+        if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()) check = q.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    std::printf("%s %s\n", qPrintable(rows), qPrintable(check));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +193,8 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("writer")) return writer(home, arg3.toInt());
         if (mode == QLatin1String("verify")) return verify(home, arg3);
         if (mode == QLatin1String("start")) return start(home);
+        if (mode == QLatin1String("startwrite")) return startWrite(home, arg3, a.value(4).toInt(), a.value(5));
+        if (mode == QLatin1String("count")) return count(home, arg3);
     } catch (const jxc::DbError& e) {
         return fail(jxc::userMessage(e));
     }

@@ -3,7 +3,11 @@
 #  1. a restore while another process writes: every write reported done after the restore is kept;
 #  2. a backup killed halfway, then a start: no temporaries left, the database sound;
 #  3. a restore killed halfway, then a start: the same;
-#  4. a read-only data folder is said at start (as a normal user: root writes anywhere).
+#  4. a read-only data folder is said at start (as a normal user: root writes anywhere);
+#  5. a backup into a folder configured nowhere, killed halfway: what it leaves is readable by
+#     its owner only, and a start removes it;
+#  6. two programs starting on one database at the same moment, then writing, round after round
+#     (every fourth round on a database not made yet): every write kept, the file sound.
 # Uses build/bin/bench_data_safety on a temporary home folder; prints "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -66,6 +70,48 @@ if [ -x "$tests" ]; then
     [ -n "${ro:-}" ] && rm -rf "$ro"
   fi
 fi
+
+# 5. A backup into a folder that no setting names, killed halfway.
+elsewhere="$home/elsewhere"
+mkdir -p "$elsewhere"
+for round in 1 2 3; do
+  (umask 022; exec "$tool" backup "$home" "$elsewhere" 50) > /dev/null 2>&1 &
+  pid=$!
+  sleep "0.$((RANDOM % 9 + 1))"
+  kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null
+  readable=$(find "$elsewhere" -name '*.jxctmp*' -perm /077 | wc -l)
+  left=$(find "$elsewhere" -name '*.jxctmp*' | wc -l)
+  if [ "$readable" -eq 0 ] && "$tool" start "$home" > "$home/start.log" 2>&1 && [ "$(leftovers)" -eq 0 ]; then
+    ok "backup into an unconfigured folder killed (round $round): $left owner-only leftovers, removed at start"
+  else
+    bad "backup into an unconfigured folder killed (round $round): $readable readable; $(cat "$home/start.log")"
+  fi
+done
+
+# 6. Two programs starting at the same moment, then writing.
+race=$(mktemp -d)
+rounds=40 sound=0
+for round in $(seq 1 $rounds); do
+  rm -f "$race/data/jxc.db-wal" "$race/data/jxc.db-shm" "$race/go"
+  [ $((round % 4)) -eq 1 ] && rm -f "$race/data/jxc.db"
+  "$tool" startwrite "$race" "r$round.a" 50 "$race/go" > "$race/a.log" 2>&1 &
+  a=$!
+  "$tool" startwrite "$race" "r$round.b" 50 "$race/go" > "$race/b.log" 2>&1 &
+  b=$!
+  sleep 0.2
+  touch "$race/go"
+  wait "$a"; ra=$?
+  wait "$b"; rb=$?
+  got=$("$tool" count "$race" "r$round.")
+  if [ "$ra" -ne 0 ] || [ "$rb" -ne 0 ] || [ "$got" != "100 ok" ]; then
+    echo "round $round: $got; $(cat "$race/a.log" "$race/b.log")" >&2
+    break
+  fi
+  sound=$((sound + 1))
+done
+rm -rf "$race"
+if [ "$sound" -eq "$rounds" ]; then ok "two programs starting at once, $rounds rounds: every write kept"
+else bad "two programs starting at once: round $((sound + 1)) of $rounds lost writes or the file"; fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

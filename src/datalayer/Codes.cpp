@@ -78,14 +78,29 @@ QString highestNumber(const Column& c, const QString& head) {
     return getFieldValue(sql, {head + QStringLiteral("01"), head + QStringLiteral("1")});
 }
 
+// The tables a series continues after: the one asked for and the kind's pending tables.
+QList<Column> numberSources(const QString& table, const QString& column, const QString& prefix) {
+    const DocKind* kind = docKindByPrefix(prefix);
+    auto names = [&](const char* t, const char* c) {
+        return *t && table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0 &&
+               column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+    };
+    if (!kind || prefix != QLatin1String(kind->prefix) ||
+        !(names(kind->header, kind->number) || names(kind->lines, kind->lineNumber)))
+        throw DbError(QStringLiteral("不能为 %1.%2 生成“%3”单据号").arg(table, column, prefix));
+    const bool onLines = names(kind->lines, kind->lineNumber);
+    QList<Column> sources{onLines ? Column{kind->lines, kind->lineNumber} : Column{kind->header, kind->number}};
+    for (const NumberSource& s : pendingNumberSources(*kind)) sources << Column{s.table, s.column};
+    return sources;
+}
+
 // Numbers reserved by the documents being entered (document drafts).
 constexpr Column kDraftNumbers{"jxc_draft", "dr_djh"};
 
-QString drawNumber(const DocKind& kind, const QDate& day, QList<Column> sources) {
-    // The series continues after the tables asked for, the kind's pending tables and the numbers
-    // that drafts hold, so that a reserved number is never handed out again.
-    const QString head = QLatin1String(kind.prefix) + day.toString(QStringLiteral("yyMMdd"));
-    for (const NumberSource& s : pendingNumberSources(kind)) sources << Column{s.table, s.column};
+QString drawNumber(const QString& prefix, const QDate& day, QList<Column> sources) {
+    // The series continues after its sources and the numbers that drafts hold, so that a reserved
+    // number is never handed out again.
+    const QString head = prefix + day.toString(QStringLiteral("yyMMdd"));
     sources << kDraftNumbers;
     QString highest;
     for (const Column& c : sources) {
@@ -100,17 +115,7 @@ QString drawNumber(const DocKind& kind, const QDate& day, QList<Column> sources)
 }
 
 QString drawDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QDate& day) {
-    const DocKind* kind = docKindByPrefix(prefix);
-    auto names = [&](const char* t, const char* c) {
-        return *t && table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0 &&
-               column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
-    };
-    if (!kind || prefix != QLatin1String(kind->prefix) ||
-        !(names(kind->header, kind->number) || names(kind->lines, kind->lineNumber)))
-        throw DbError(QStringLiteral("不能为 %1.%2 生成“%3”单据号").arg(table, column, prefix));
-    const bool onLines = names(kind->lines, kind->lineNumber);
-    return drawNumber(*kind, day,
-                      {onLines ? Column{kind->lines, kind->lineNumber} : Column{kind->header, kind->number}});
+    return drawNumber(prefix, day, numberSources(table, column, prefix));
 }
 
 [[noreturn]] void refuseGoodsSn() {
@@ -138,7 +143,8 @@ QString getDjh(const QString& table, const QString& column, const QString& prefi
 QString getDraftDjh(const DocKind& kind, const QDate& day) {
     QList<Column> sources{{kind.header, kind.number}};
     if (*kind.lines) sources << Column{kind.lines, kind.lineNumber};
-    return drawNumber(kind, day, sources);
+    for (const NumberSource& s : pendingNumberSources(kind)) sources << Column{s.table, s.column};
+    return drawNumber(QLatin1String(kind.prefix), day, sources);
 }
 
 QString getDjhByDate(const QString& table, const QString& column, const QString& prefix, const QString& dateText) {
@@ -147,6 +153,31 @@ QString getDjhByDate(const QString& table, const QString& column, const QString&
     if (!day.isValid()) day = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
     if (!day.isValid()) throw DbError(QStringLiteral("“%1”不是有效的日期").arg(dateText));
     return drawDocumentNumber(table, column, prefix, day);
+}
+
+bool documentNumberInUse(const QString& table, const QString& column, const QString& prefix, const QString& number) {
+    for (const Column& c : numberSources(table, column, prefix)) {
+        const QString col = QLatin1String(c.column);
+        const QString sql = QStringLiteral("select 1 from %1 where %2=? limit 1").arg(QLatin1String(c.table), col);
+        if (!getFieldValue(sql, {number}).isEmpty()) return true;
+    }
+    return false;
+}
+
+QString nextDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QString& number) {
+    // prefix + yymmdd + serial
+    const QString day = number.mid(prefix.size(), 6);
+    const QDate date(2000 + day.left(2).toInt(), day.mid(2, 2).toInt(), day.right(2).toInt());
+    if (!number.startsWith(prefix) || number.size() != prefix.size() + 12 || !date.isValid())
+        throw DbError(QStringLiteral("“%1”不是有效的单据号").arg(number));
+    const QString drawn = drawDocumentNumber(table, column, prefix, date);
+    if (drawn > number) return drawn;
+    // The number is not written anywhere yet: the draw would give it again, so the next one.
+    const int serial = number.right(5).toInt() + 1;
+    if (serial > kLastSerial)
+        throw DbError(QStringLiteral("%1 的单据号已经用完（流水号已到099999），不能再生成新单据！")
+                          .arg(number.left(number.size() - 6)));
+    return number.left(number.size() - 6) + QStringLiteral("0") + QString::number(serial);
 }
 
 QString getGoodsSn(const QString& classNumber) {

@@ -38,6 +38,12 @@ QString getDjhByDate(const QString& table, const QString& column, const QString&
 // pending tables and the reserved numbers. The draft stores it in jxc_draft in the same
 // transaction.
 QString getDraftDjh(const DocKind& kind, const QDate& day);
+// Whether a document of the series holds `number`: a row of `table` or of the kind's pending
+// tables carries it (the numbers getDjh continues after; a draft's reservation is no document).
+bool documentNumberInUse(const QString& table, const QString& column, const QString& prefix, const QString& number);
+// The number getDjh gives for the day of `number` once `number` itself is taken: where the lines
+// of a document whose number another document took go.
+QString nextDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QString& number);
 
 // Proposed eight-digit goods code for the class with node number `gc_cid` (as text):
 // one above the highest numeric code beginning with the class number, else the class number

@@ -5,14 +5,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-#include <QtEndian>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
+#include <QUuid>
+#include <QtEndian>
 
 #include <unordered_map>
 
@@ -26,27 +28,55 @@ QString g_currentFile;
 Db::SchemaCreator g_schemaCreator = nullptr;
 Db::SchemaUpgrader g_schemaUpgrader = nullptr;
 int g_failCountdown = 0;
+// How long a connection waits for another program's lock before it reports the database busy.
+constexpr int kLockWaitMs = 10000;
+int g_lockWaitMs = kLockWaitMs;
 int g_txDepth = 0;
 bool g_txDoomed = false;
 
 void clearStatementCache();
 
-QSqlDatabase openSqlite(const char* connName, const QString& path) {
+// Puts the connection's database into WAL mode. Another program making or opening the file at
+// the same moment can hold the lock the switch needs, and SQLite then fails at once instead of
+// waiting; a connection left in rollback mode beside one in WAL mode loses writes, so the switch
+// is tried again until it is made or the lock wait is over.
+void switchToWal(QSqlDatabase& db, const QString& path) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return;
+        const QSqlError e = q.lastError();
+        const int code = e.nativeErrorCode().toInt() & 0xff;
+        if (code != 5 && code != 6) return;  // only the other's lock is waited for
+        if (waited.elapsed() > g_lockWaitMs) {
+            q = QSqlQuery();
+            db.close();
+            throw DbError::fromDriver(e, QDir::toNativeSeparators(path));
+        }
+        QThread::msleep(2);
+    }
+}
+
+// `wal` false: a new file gets its tables first and is switched to WAL afterwards. In WAL mode
+// a new database keeps everything in the -wal while its own file is still empty, and SQLite
+// opening an empty database file deletes the -wal beside it, even one another program is
+// writing: a second program starting on the new file would delete the first one's tables.
+QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = true) {
     QSqlDatabase db = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
                                                       : QSqlDatabase::addDatabase("QSQLITE", connName);
     if (QLatin1String(connName) == QLatin1String(kMainConn)) clearStatementCache();
     if (db.isOpen()) db.close();
     db.setDatabaseName(path);
     // Both programs write the same file: wait for the other's lock instead of failing at once.
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_lockWaitMs));
     if (!db.open()) {
         const QSqlError e = db.lastError();
         db.close();
         throw DbError::fromDriver(e, QDir::toNativeSeparators(path));
     }
-    QSqlQuery q(db);
-    q.exec("PRAGMA journal_mode=WAL");
-    q.exec("PRAGMA synchronous=NORMAL");
+    if (wal) switchToWal(db, path);
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     return db;
 }
 
@@ -295,6 +325,16 @@ Db::FileCheck refuse(DbFault fault, const QString& problem, const QString& detai
     return c;
 }
 
+// Held by another program longer than we wait: nothing is wrong with the file or its rights.
+Db::FileCheck inUse(const QString& file, const QString& detail) {
+    return refuse(
+        DbFault::Busy,
+        QStringLiteral(
+            "数据库文件 %1 正被另一个程序使用（它锁住了这个文件），现在不能打开。请关闭那个程序或稍候再试一次。")
+            .arg(file),
+        detail);
+}
+
 // Reads what the header says through a read-only connection: SQLite's own reading of the file
 // (a WAL beside it included), which never writes the database file.
 struct HeaderFacts {
@@ -313,7 +353,7 @@ HeaderFacts readFacts(const QString& path) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(g_lockWaitMs));
         if (!db.open()) {
             f.openError = db.lastError().text();
             f.openCode = db.lastError().nativeErrorCode().toInt();
@@ -362,13 +402,13 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
         return c;
     }
     if (!fi.isFile()) return refuse(DbFault::CannotOpen, QStringLiteral("%1 不是文件，不能作为数据库打开。").arg(file));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const DatabaseHeader raw = readDatabaseHeader(path, g_lockWaitMs);
+    if (raw.result == DatabaseHeader::Busy) return inUse(file, raw.error);
+    if (raw.result != DatabaseHeader::Read)
         return refuse(DbFault::CannotOpen, QStringLiteral("数据库文件 %1 无法读取。请检查文件的访问权限。").arg(file),
-                      f.errorString());
-    const QByteArray header = f.read(100);
-    const qint64 size = f.size();
-    f.close();
+                      raw.error);
+    const QByteArray& header = raw.bytes;
+    const qint64 size = raw.size;
     const bool writable = fi.isWritable() && QFileInfo(fi.absolutePath()).isWritable();
     auto readOnlyRefusal = [&] {
         return refuse(DbFault::ReadOnly,
@@ -399,16 +439,19 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
     if (needWrite && !writable) return readOnlyRefusal();
 
     // A read-only connection to a WAL database makes its -wal and -shm files; those it made go
-    // again, so a refused file is left exactly as it was found.
-    const QString wal = path + QStringLiteral("-wal"), shm = path + QStringLiteral("-shm");
-    const bool walBefore = QFileInfo::exists(wal), shmBefore = QFileInfo::exists(shm);
+    // again, so a refused file is left exactly as it was found. Another program starting at the
+    // same moment may be using them by now: they go only while no connection has the file open.
+    const bool walBefore = QFileInfo::exists(path + QStringLiteral("-wal"));
+    const bool shmBefore = QFileInfo::exists(path + QStringLiteral("-shm"));
     const HeaderFacts facts = readFacts(path);
-    if (!walBefore && QFileInfo(wal).size() == 0) QFile::remove(wal);
-    if (!shmBefore && !walBefore) QFile::remove(shm);
+    if (!walBefore) removeUnusedSideFiles(path, true, !shmBefore);
     if (!facts.openError.isEmpty()) {
-        const DbFault fault = (facts.openCode & 0xff) == 11 ? DbFault::Damaged
-                              : (facts.openCode & 0xff) == 26 ? DbFault::NotADatabase
-                                                              : DbFault::CannotOpen;
+        const int code = facts.openCode & 0xff;
+        const DbFault fault = code == kSqliteCorrupt                         ? DbFault::Damaged
+                              : code == kSqliteNotADb                        ? DbFault::NotADatabase
+                              : code == kSqliteBusy || code == kSqliteLocked ? DbFault::Busy
+                                                                             : DbFault::CannotOpen;
+        if (fault == DbFault::Busy) return inUse(file, facts.openError);
         if (fault == DbFault::CannotOpen)
             return refuse(fault, QStringLiteral("数据库文件 %1 无法打开。请检查文件和文件夹的访问权限。").arg(file), facts.openError);
         return refuse(fault, damaged, facts.openError);
@@ -451,28 +494,51 @@ void connectDatabase(const QString& fileName) {
     const FileCheck check = checkDatabaseFile(path);
     if (check.status == FileCheck::Refused) throw DbError(check.fault, check.problem, check.detail);
     const bool existed = check.status != FileCheck::Missing;
-    QSqlDatabase db = openSqlite(kMainConn, path);
+    // A file without a single table is new too: a first start killed while it created the
+    // tables (their transaction rolled back) would otherwise leave an unusable database.
+    const bool isNew = check.status != FileCheck::Ours;
+    QSqlDatabase db = openSqlite(kMainConn, path, !isNew);
     if (!existed) restrictToOwner(path);
     g_currentFile = fileName;
     g_txDepth = 0;
     g_txDoomed = false;
     if (check.unmarked) QSqlQuery(db).exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-    // A file without a single table is new too: a first start killed while it created the
-    // tables (their transaction rolled back) would otherwise leave an unusable database.
-    const bool isNew = check.status != FileCheck::Ours;
+    bool madeByAnother = false;
     if (isNew && g_schemaCreator) {
         try {
-            g_schemaCreator();
+            // Under the write lock: another program starting at the same moment may have made
+            // the tables since the check, and making them again would drop what it wrote.
+            Transaction tx;
+            madeByAnother = getFieldValue(QStringLiteral("select count(*) from sqlite_master where type='table'")) !=
+                            QLatin1String("0");
+            if (!madeByAnother) g_schemaCreator();
+            tx.commit();
         } catch (...) {
-            // Never leave a half-made database that the next start would take as ready.
+            // The creation rolled back: the file has no table and the next start makes them. It
+            // is never removed, as another program may have it open by now.
             clearStatementCache();
             db.close();
-            if (!existed) QFile::remove(path);
             throw;
         }
-    } else if (!isNew) {
-        upgradeSchema();
     }
+    if (isNew) {
+        try {
+            switchToWal(db, path);
+        } catch (...) {
+            clearStatementCache();
+            throw;
+        }
+    }
+    if (madeByAnother) {
+        const FileCheck again = checkDatabaseFile(path);
+        if (again.status != FileCheck::Ours) {
+            clearStatementCache();
+            db.close();
+            throw DbError(again.status == FileCheck::Refused ? again.fault : DbFault::NotOurs, again.problem,
+                          again.detail);
+        }
+    }
+    if (!isNew || madeByAnother) upgradeSchema();
 }
 
 void closeDatabase() {
@@ -505,6 +571,7 @@ void upgradeSchema() {
 }
 
 void failAfterStatements(int n) { g_failCountdown = n; }
+void setLockWait(int ms) { g_lockWaitMs = ms > 0 ? ms : kLockWaitMs; }
 int pendingFailure() { return g_failCountdown; }
 
 void dropPreparedStatements() { clearStatementCache(); }
@@ -562,9 +629,12 @@ void connectZtDatabase() {
     QDir().mkpath(dataDir());
     const QString path = dataDir() + QLatin1Char('/') + QString::fromLatin1(Db::kZtDbFile);
     const bool existed = QFileInfo::exists(path);
-    openSqlite(kZtConn, path);
+    // A new list gets its table before WAL mode, as a new shop database does.
+    const bool isNew = QFileInfo(path).size() == 0;
+    QSqlDatabase db = openSqlite(kZtConn, path, !isNew);
     if (!existed) restrictToOwner(path);
     ensureAccountSetTable();
+    if (isNew) switchToWal(db, path);
 }
 
 void closeZtDatabase() {

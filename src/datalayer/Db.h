@@ -154,6 +154,10 @@ struct FileCheck {
 // `needWrite`: a file or folder that cannot be written is refused too.
 FileCheck checkDatabaseFile(const QString& path, bool needWrite = true);
 
+// Test aid: how long connections opened from now on wait for another program's lock before
+// they report the database busy (10 s); 0 restores that.
+void setLockWait(int ms);
+
 // Statements left before the injected failure; 0 once it has fired or when none is set.
 int pendingFailure();
 }  // namespace Db

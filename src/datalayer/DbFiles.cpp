@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -17,11 +18,13 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <exception>
-#include <filesystem>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 
 namespace jxc {
 
@@ -29,6 +32,12 @@ namespace {
 bool g_failBeforeRename = false;
 
 QString vacuumInto(const QString& source, const QString& temp) {
+    // The copy is its owner's alone from its first byte: made empty with those rights before
+    // SQLite writes into it (a file SQLite makes gets the umask's rights, often readable by
+    // everyone; its journal takes the rights of the file).
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
     const QString conn = QStringLiteral("jxc_copy_") + QUuid::createUuid().toString(QUuid::Id128);
     QString why;
     {
@@ -49,7 +58,7 @@ QString vacuumInto(const QString& source, const QString& temp) {
         db.close();
     }
     QSqlDatabase::removeDatabase(conn);
-    if (why.isEmpty() && !QFileInfo::exists(temp)) why = QStringLiteral("副本未写入");
+    if (why.isEmpty() && QFileInfo(temp).size() == 0) why = QStringLiteral("副本未写入");
     return why;
 }
 
@@ -72,6 +81,20 @@ DbError sqliteError(sqlite3* db, int code, const QString& what) {
     return DbError::fromDriver(e);
 }
 
+// One folder a line, percent-encoded: any name fits on its line.
+QString notedFoldersFile() { return dataDir() + QStringLiteral("/temporary-folders"); }
+
+bool sameFolder(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
+
+void noteTemporaryFolder(const QString& folder) {
+    if (sameFolder(folder, dataDir()) || sameFolder(folder, appHome()) || !QFileInfo(dataDir()).isDir()) return;
+    if (notedTemporaryFolders().contains(QDir::cleanPath(folder))) return;
+    QFile f(notedFoldersFile());
+    // One short appended write: programs noting at once do not mix their lines.
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
+        f.write(QDir::cleanPath(folder).toUtf8().toPercentEncoding() + '\n');
+}
+
 bool processRuns(qint64 pid) {
     if (pid <= 0) return false;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
@@ -79,9 +102,21 @@ bool processRuns(qint64 pid) {
 }  // namespace
 
 QString temporaryPathFor(const QString& target) {
+    noteTemporaryFolder(QFileInfo(target).absolutePath());
     return target + QStringLiteral(".%1.%2.jxctmp")
                         .arg(QCoreApplication::applicationPid())
                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+QStringList notedTemporaryFolders() {
+    QStringList folders;
+    QFile f(notedFoldersFile());
+    if (!f.open(QIODevice::ReadOnly)) return folders;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QString folder = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+        if (!line.isEmpty() && !folders.contains(folder)) folders << folder;
+    }
+    return folders;
 }
 
 QStringList removeLeftoverTemporaries(const QString& folder) {
@@ -232,6 +267,70 @@ void loadIntoDatabaseFile(const QString& target, const QString& source) {
 void removeDatabaseSideFiles(const QString& dbPath) {
     QFile::remove(dbPath + QStringLiteral("-wal"));
     QFile::remove(dbPath + QStringLiteral("-shm"));
+}
+
+DatabaseHeader readDatabaseHeader(const QString& dbPath, int waitMs) {
+    DatabaseHeader h;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_file* file = nullptr;
+    if (rc != SQLITE_OK || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+        h.error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return h;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    int locked = SQLITE_BUSY;
+    while ((locked = file->pMethods->xLock(file, SQLITE_LOCK_SHARED)) == SQLITE_BUSY && waited.elapsed() < waitMs)
+        QThread::msleep(2);
+    if (locked == SQLITE_OK) {
+        sqlite3_int64 size = 0;
+        QByteArray bytes(100, '\0');
+        const int sized = file->pMethods->xFileSize(file, &size);
+        const int read = file->pMethods->xRead(file, bytes.data(), int(bytes.size()), 0);
+        file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        if (sized == SQLITE_OK && (read == SQLITE_OK || read == SQLITE_IOERR_SHORT_READ)) {
+            h.result = DatabaseHeader::Read;
+            h.size = size;
+            h.bytes = bytes.left(int(qMin<sqlite3_int64>(size, 100)));
+        } else {
+            h.error = QString::fromUtf8(sqlite3_errstr(sized != SQLITE_OK ? sized : read));
+        }
+    } else {
+        h.result = locked == SQLITE_BUSY ? DatabaseHeader::Busy : DatabaseHeader::CannotRead;
+        h.error = QString::fromUtf8(sqlite3_errstr(locked));
+    }
+    sqlite3_close(db);
+    return h;
+}
+
+bool removeUnusedSideFiles(const QString& dbPath, bool wal, bool shm) {
+    sqlite3* db = nullptr;
+    // Opening reads nothing and takes no lock; the lock below is taken on the connection's file.
+    if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    bool removed = false;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_db_readonly(db, "main") == 0 &&
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods) {
+        // No waiting: a connection that holds the file keeps its files.
+        if (file->pMethods->xLock(file, SQLITE_LOCK_SHARED) == SQLITE_OK) {
+            if (file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
+                const QString walPath = dbPath + QStringLiteral("-wal");
+                // A WAL with frames holds committed writes that are not in the file yet.
+                if (wal && QFileInfo(walPath).size() == 0) QFile::remove(walPath);
+                if (shm) QFile::remove(dbPath + QStringLiteral("-shm"));
+                removed = true;
+            }
+            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        }
+    }
+    sqlite3_close(db);
+    return removed;
 }
 
 void failNextSnapshotBeforeRename() { g_failBeforeRename = true; }

@@ -26,12 +26,35 @@ void loadIntoCurrentDatabase(const QString& source);
 // The same for a database file that this program does not have open (another account set).
 void loadIntoDatabaseFile(const QString& target, const QString& source);
 
-// Deletes the -wal and -shm files beside a database file that is not open.
+// Deletes the -wal and -shm files beside a database file that is not open (our own temporaries).
 void removeDatabaseSideFiles(const QString& dbPath);
 
+// The first 100 bytes and the size of a database file, read through SQLite's own file access
+// while holding its shared lock: a file another program is writing in rollback mode is read
+// whole (the lock waits up to `waitMs` for the writer), and no lock this program holds on the
+// file is lost (closing any other handle to it would drop them).
+struct DatabaseHeader {
+    enum Result { Read, CannotRead, Busy };
+    Result result = CannotRead;
+    QByteArray bytes;  // fewer than 100 when the file is shorter
+    qint64 size = 0;
+    QString error;
+};
+DatabaseHeader readDatabaseHeader(const QString& dbPath, int waitMs);
+
+// Removes the -wal (only when empty) and the -shm beside a database file (`wal` and `shm` say
+// which) only while no connection, in this program or another, has the database open: under
+// SQLite's own exclusive lock on the database file, which every connection using those files
+// blocks with its shared lock for as long as it uses them. False, and nothing removed, when
+// another connection holds the file.
+bool removeUnusedSideFiles(const QString& dbPath, bool wal = true, bool shm = true);
+
 // A temporary file beside `target`: "<target>.<process id>.<random>.jxctmp". Its name says
-// which process made it, so a later start can remove the ones whose process is gone.
+// which process made it, so a later start can remove the ones whose process is gone; its folder,
+// when it is not data/ or the program folder, is noted in data/ for that start.
 QString temporaryPathFor(const QString& target);
+// The folders temporaries were made in besides data/ and the program folder.
+QStringList notedTemporaryFolders();
 // Removes, in `folder`, the temporaries (and their journals) of processes that no longer run.
 // Returns the removed files.
 QStringList removeLeftoverTemporaries(const QString& folder);

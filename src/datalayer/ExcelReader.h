@@ -1,5 +1,6 @@
 #pragma once
-// Reads the sheets of an Excel workbook as text: .xlsx (zip + XML) and .xls (freexl).
+// Reads the sheets of an Excel workbook as text: .xlsx (zip + XML) and .xls (freexl, with the
+// formula, boolean and error cells read from the workbook stream).
 // The whole workbook is read on open; import files are small.
 
 #include <QString>
@@ -10,10 +11,15 @@ namespace jxc {
 
 class ExcelReader {
 public:
-    // Reads the workbook; false with errorText() when it is missing, broken or of another kind.
+    // Reads the workbook; false with errorText() when it is missing, broken or of another kind,
+    // too large, or holds formula cells whose stored results cannot be read (.xls).
     bool open(const QString& path);
     // As open(), showing the failure through the message service.
     QString errorText() const { return error_; }
+    // Why open() failed: a workbook that is too large or whose formula results cannot be read
+    // is one, and errorText() says what to do; anything else is not a workbook that can be read.
+    enum class Failure { None, NotWorkbook, TooLarge, Unreadable };
+    Failure failure() const { return failure_; }
 
     QStringList sheetNames() const;
     int sheetCount() const { return int(sheets_.size()); }
@@ -35,6 +41,7 @@ private:
     bool readXls(const QString& path);
     QVector<Sheet> sheets_;
     QString error_;
+    Failure failure_ = Failure::None;
 };
 
 }  // namespace jxc

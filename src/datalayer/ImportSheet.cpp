@@ -17,15 +17,23 @@ QString ImportSheet::cell(int row, int col) const {
     return col < r.size() ? r[col].trimmed() : QString();
 }
 
-bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly) {
+bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem) {
+    if (problem) *problem = importText::kNotExcel;
     ExcelReader reader;
-    if (!reader.open(path) || reader.sheetCount() == 0) return false;
+    if (!reader.open(path)) {
+        const ExcelReader::Failure why = reader.failure();
+        if (problem && (why == ExcelReader::Failure::TooLarge || why == ExcelReader::Failure::Unreadable))
+            *problem = reader.errorText();
+        return false;
+    }
+    if (reader.sheetCount() == 0) return false;
     const QString base = QFileInfo(path).completeBaseName();
     int index = reader.sheetIndex(base);
     if (index < 0) {
         if (namedSheetOnly) return false;
         index = 0;
     }
+    if (problem) problem->clear();
     *sheet = ImportSheet();
     sheet->path = path;
     sheet->sheetName = reader.sheetNames().value(index);

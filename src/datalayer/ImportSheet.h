@@ -29,7 +29,9 @@ inline const QString kSuccess = QStringLiteral("导入成功");
 }  // namespace importText
 
 // Reads the sheet named like the file without its extension, else (unless `namedSheetOnly`) the
-// first sheet. False when the file is missing, not a workbook, or holds no such sheet.
-bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly = false);
+// first sheet. False when the file is missing, not a workbook, or holds no such sheet; then
+// `problem` gets the message to show: what is wrong with a workbook that is too large or whose
+// formula results cannot be read, else importText::kNotExcel.
+bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly = false, QString* problem = nullptr);
 
 }  // namespace jxc

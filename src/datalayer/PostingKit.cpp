@@ -1,6 +1,8 @@
 #include "datalayer/PostingKit.h"
 
+#include "datalayer/Codes.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 
@@ -144,6 +146,22 @@ void requireFreeNumber(const QString& number, const QList<std::pair<QString, QSt
                                 {number})
                       .isEmpty(),
                  QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+}
+
+void moveDraftsOffNumber(const QString& number, const QString& keepOperator) {
+    const DocKind* kind = docKindOfNumber(number);
+    if (!kind || !*kind->lines) return;
+    const QString lines = QLatin1String(kind->lines);
+    const QString column = QLatin1String(kind->lineNumber);
+    const QString next = nextDocumentNumber(QLatin1String(kind->header), QLatin1String(kind->number),
+                                            QLatin1String(kind->prefix), number);
+    const QString sql = QStringLiteral("update %1 set %2=? where %2=?").arg(lines, column);
+    if (keepOperator.isEmpty()) {
+        execSQL(sql, {next, number});
+        // A draft that held the number goes with its lines, so that its window finds them again.
+        execSQL(QStringLiteral("update jxc_draft set dr_djh=? where dr_djh=?"), {next, number});
+    } else
+        execSQL(sql + QStringLiteral(" and coalesce(a_name,'')<>?"), {next, number, keepOperator});
 }
 
 QHash<QString, GoodsFacts> readGoodsFacts(const QStringList& codes) {

@@ -130,6 +130,11 @@ QString partyName(Party party, const QString& code);
 // Refuses `number` when a header of one of `headers` ((table, number column), chosen by code)
 // already carries it: "单据号…已经被其他单据使用，不能保存！请关闭窗口后重新开单。".
 void requireFreeNumber(const QString& number, const QList<std::pair<QString, QString>>& headers);
+// A document takes `number`: the draft lines other windows hold under it in the kind's line table
+// (all but `keepOperator`'s; all of them when it is empty) move to the next number of that day
+// (nextDocumentNumber), where their windows take them up when they find their own number in use;
+// with all of them goes the reservation of a draft that held the number (jxc_draft).
+void moveDraftsOffNumber(const QString& number, const QString& keepOperator = QString());
 
 // What a posting copies of a goods row into its ledger and movement rows.
 struct GoodsFacts {

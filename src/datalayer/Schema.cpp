@@ -421,13 +421,17 @@ void resetPartnerAndBusinessTables() {
 }
 
 void ensureAccountSetTable() {
-    if (!getFieldValueZT(QStringLiteral("select name from sqlite_master where type='table' and name=?"),
-                         {QString::fromLatin1(kAccountSetTable)})
-             .isEmpty())
-        return;
+    const auto present = [] {
+        return !getFieldValueZT(QStringLiteral("select name from sqlite_master where type='table' and name=?"),
+                                {QString::fromLatin1(kAccountSetTable)})
+                    .isEmpty();
+    };
+    if (present()) return;
     const TableDef& t = *catalog().tables.constFind(QString::fromLatin1(kAccountSetTable));
     SeedContext ctx;
     ZtTransaction tx;
+    // Asked again under the write lock: another program starting now may have made it.
+    if (present()) return;
     recreate(t, ctx, [](const QString& sql, const SqlParams& p) { execSQLZT(sql, p); });
     tx.commit();
 }

@@ -180,8 +180,9 @@ bool ImportWizard::openWorkbook(const QString& given) {
         if (path.isEmpty()) return false;
     }
     ImportSheet s;
-    if (!readImportSheet(path, &s)) {
-        msg::info(importText::kNotExcel);
+    QString problem;
+    if (!readImportSheet(path, &s, false, &problem)) {
+        msg::info(problem);
         return false;
     }
     sheet_ = s;

@@ -450,7 +450,7 @@ void TF_Cgjh::btnOKClick() {
 }
 
 void TF_Cgjh::tSptmEnter() {
-    const QString sn = goodsByBarcode(tSptm->text());
+    const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
     const Rows g = openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {sn});
     DraftLine line;

@@ -92,6 +92,8 @@ int TF_Cgjh_Save::ask(double payable, double paid) {
     d->paid = paid;
     login().saveChoice = 2;
     run(QStringLiteral("TF_Cgjh_Save"));
+    // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
+    d->rChk->setChecked(true);
     return login().saveChoice;
 }
 

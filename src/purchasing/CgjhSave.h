@@ -38,7 +38,7 @@ public:
     double payable = 0;
     double paid = 0;
 
-    // Opens the dialog and returns saveChoice.
+    // Opens the dialog at 已审核状态 and returns saveChoice.
     static int ask(double payable, double paid);
 
 protected:

@@ -616,7 +616,7 @@ void TF_Spxs::btnOKClick() {
 }
 
 void TF_Spxs::tSptmEnter() {
-    const QString sn = goodsByBarcode(tSptm->text());
+    const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
     const double base =
         toNumber(getFieldValue(QStringLiteral("select g_sj from jxc_goods where g_sn=? order by id limit 1"), {sn}));

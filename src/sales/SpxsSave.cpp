@@ -142,6 +142,8 @@ int TF_Spxs_Save::ask(double receivable, double received, QString* reminderDate)
     login().saveChoice = 2;
     login().differenceMode.clear();
     run(QStringLiteral("TF_Spxs_Save"));
+    // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
+    d->rChk->setChecked(true);
     if (reminderDate) *reminderDate = d->reminderDate;
     return login().saveChoice;
 }

@@ -45,7 +45,8 @@ public:
     double received = 0;
     QString reminderDate;  // kept from the difference dialog
 
-    // Opens the prompt and returns saveChoice; differenceMode and the reminder date are set.
+    // Opens the prompt at 已审核状态 and returns saveChoice; differenceMode and the reminder date
+    // are set.
     static int ask(double receivable, double received, QString* reminderDate);
 
 protected:

@@ -578,7 +578,7 @@ void TF_Thxs::btnOKClick() {
 }
 
 void TF_Thxs::tSptmEnter() {
-    const QString sn = goodsByBarcode(tSptm->text());
+    const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
     LoginState& s = login();
     s.differenceMode = getFieldValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),

@@ -61,10 +61,15 @@ void registerShellWindows() {
 QStringList removeLeftoverFiles() {
     QStringList folders{dataDir(), appHome()};
     try {
-        const QString backupFolder = getFieldValue(QStringLiteral("select back_path from jxc_backup")).trimmed();
-        if (!backupFolder.isEmpty()) folders << backupFolder;
+        // As stored: a folder's name may begin or end with spaces.
+        const QString backupFolder = getFieldValue(QStringLiteral("select back_path from jxc_backup"));
+        if (!backupFolder.trimmed().isEmpty()) folders << backupFolder;
     } catch (const DbError&) {
     }
+    // And every other folder a copy was begun in: an account set's backup folder, the one
+    // configured in another set, a folder chosen for one backup.
+    folders << notedTemporaryFolders();
+    folders.removeDuplicates();
     QStringList removed;
     for (const QString& f : folders) removed << removeLeftoverTemporaries(f);
     return removed;

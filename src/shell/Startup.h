@@ -22,7 +22,8 @@ struct StartupSteps {
 int runStartup(const StartupSteps& steps);
 
 // Removes the temporary files that ended processes left (an interrupted backup, restore or
-// copy) from data/, the program folder and the configured backup folder. Returns them.
+// copy) from data/, the program folder, the configured backup folder and every folder a copy
+// was begun in (notedTemporaryFolders). Returns them.
 QStringList removeLeftoverFiles();
 
 // Ends the program (the login closed without logging in, or the main window closed).

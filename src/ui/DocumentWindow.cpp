@@ -7,6 +7,8 @@
 #include "datalayer/Refusal.h"
 #include "ui/MessageService.h"
 
+#include <QLineEdit>
+
 namespace jxc {
 
 DocumentWindow::DocumentWindow(const Numbering& numbering, QWidget* parent)
@@ -84,6 +86,22 @@ void DocumentWindow::switchNumbering(const Numbering& numbering) {
     refreshLines();
 }
 
+void DocumentWindow::activatedAgain() {
+    // The document being entered stays until it is saved or discarded.
+    if (!number_.isEmpty() && hasUnsavedWork()) {
+        refreshLines();
+        return;
+    }
+    FormActivate();
+}
+
+void DocumentWindow::moveLinesTo(const QString& next) {
+    execSQL(QStringLiteral("update ") + numbering_.lineTable + QStringLiteral(" set ") + numbering_.lineNumberColumn +
+                QStringLiteral("=? where ") + numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
+            {next, number_, login().operatorName});
+    number_ = next;
+}
+
 void DocumentWindow::changeDate(const QDate& date) {
     if (kind_) {
         try {
@@ -102,11 +120,7 @@ void DocumentWindow::changeDate(const QDate& date) {
         const QString next = getDjhByDate(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
                                           date.toString(QStringLiteral("yyyy-MM-dd")));
         if (next == number_) return;
-        execSQL(QStringLiteral("update ") + numbering_.lineTable + QStringLiteral(" set ") +
-                    numbering_.lineNumberColumn + QStringLiteral("=? where ") + numbering_.lineNumberColumn +
-                    QStringLiteral("=? and a_name=?"),
-                {next, number_, login().operatorName});
-        number_ = next;
+        moveLinesTo(next);
     } catch (const DbError&) {
         // The document keeps its number and lines as they were.
         return;
@@ -115,13 +129,62 @@ void DocumentWindow::changeDate(const QDate& date) {
     refreshLines();
 }
 
+bool DocumentWindow::leaveNumberInUse() {
+    if (kind_) {
+        if (!draft_.isOpen()) return false;
+        try {
+            // A posting that took the number moved the draft on with its lines already, or the
+            // draft moves to the next free number now.
+            bool moved = draft_.sync();
+            if (documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
+                                    draft_.number())) {
+                draft_.renumber();
+                moved = true;
+            }
+            if (!moved) return false;
+        } catch (const DbError& e) {
+            msg::error(userMessage(e));
+            return false;
+        } catch (const Refusal& r) {
+            msg::info(r.text());
+            return false;
+        }
+        number_ = draft_.number();
+        showNumber(number_);
+        refreshLines();
+        return true;
+    }
+    // Where the lines are the document's own rows (loans) a number in use cannot be told from
+    // this window's lines; that posting refuses a taken number itself.
+    if (number_.isEmpty() || numbering_.lineTable == numbering_.headerTable) return false;
+    try {
+        if (!documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix, number_))
+            return false;
+        moveLinesTo(nextDocumentNumber(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix, number_));
+    } catch (const DbError& e) {
+        msg::error(userMessage(e));
+        return false;
+    }
+    showNumber(number_);
+    refreshLines();
+    return true;
+}
+
 bool DocumentWindow::save() {
+    const QString taken = number_;
+    if (leaveNumberInUse() && lineCount() > 0)
+        msg::info(QStringLiteral("单据号%1已经被其他单据使用，本单据改用新单号%2！").arg(taken, number_));
     const QString refusal = checkBeforeSave();
     if (!refusal.isEmpty()) {
         msg::info(refusal);
         return false;
     }
-    if (!saveDocument()) return false;
+    if (!saveDocument()) {
+        // Refused because another document took the number while the save was being asked:
+        // nothing of this document stays under it.
+        if (leaveNumberInUse()) msg::info(QStringLiteral("本单据已改用新单号%1，请重新保存！").arg(number_));
+        return false;
+    }
     FormActivate();
     return true;
 }
@@ -156,6 +219,11 @@ bool DocumentWindow::deleteLine(qint64 id) {
                    {id, number_, login().operatorName}) > 0;
 }
 
+QString DocumentWindow::scannedGoods(QLineEdit* box) {
+    box->selectAll();
+    return goodsByBarcode(box->text());
+}
+
 QString DocumentWindow::goodsByBarcode(const QString& barcode) {
     const QString code = barcode.trimmed();
     const QString sn = code.isEmpty() ? QString()
@@ -179,6 +247,8 @@ bool DocumentWindow::runService(const std::function<void()>& call) {
 }
 
 void DocumentWindow::reject() {
+    // Lines a posting moved off a number it took come back to this window first.
+    leaveNumberInUse();
     if (kind_ && draft_.isOpen() && !hasUnsavedWork()) {
         // Nothing to keep: the number is given back.
         runService([&] { draft_.discard(); });

@@ -1,13 +1,20 @@
 #pragma once
 // Base of every document window (purchase receipt, return, sale, stock documents, till, desk):
-//  - each activation starts a new document: draws its number, drops lines the operator left
+//  - showing the window starts a new document: draws its number, drops lines the operator left
 //    under that number, fills the header defaults (unless the opener asked to keep the document);
+//    the focus coming back from another window does the same only when nothing is being entered:
+//    a document with lines is kept until it is saved or discarded;
 //  - lines live in the line table under the number from the moment they are entered, and belong
 //    to the operator who entered them (a_name): nobody else's lines are listed, moved or saved;
 //  - a date change moves the operator's lines to a number of the new day;
+//  - a number another document took meanwhile (another operator saved first) is left before
+//    saving and closing and after a refused save: the lines move to the next free number of the
+//    day, where a posting that took the number has put any lines of this window it found (not
+//    for a kind whose lines are its own rows, the loans);
 //  - save: the window's checks, then its save (dialogs and posting service), then the next document;
 //  - closing with lines (or whatever hasUnsavedWork() says) asks "当前单据还未保存，是否保存？": yes
-//    saves and stays open when the save did not happen, no deletes the lines, cancel stays.
+//    saves and stays open when the save did not happen, no deletes the lines, cancel stays;
+//  - a barcode box keeps the scanned code selected, so that the next scan replaces it.
 // A feature window creates its own controls and implements the hooks.
 
 #include "engine/documents/DocumentDraft.h"
@@ -16,6 +23,8 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+
+class QLineEdit;
 
 namespace jxc {
 
@@ -70,6 +79,9 @@ public:
     virtual void refreshLines() {}
     // Goods code of a barcode; "" after telling the user that no goods has it.
     static QString goodsByBarcode(const QString& barcode);
+    // Goods code of the barcode scanned into `box` (as goodsByBarcode). The code stays in the box,
+    // selected, so that the next scan replaces it instead of adding to it.
+    static QString scannedGoods(QLineEdit* box);
 
 protected:
     // Header defaults of a new document, after its number is drawn.
@@ -89,9 +101,16 @@ protected:
 
     // Close, Esc and the window manager all come here (QDialog's close runs reject()).
     void reject() override;
+    // The focus came back from a window that was not modal over this one.
+    void activatedAgain() override;
 
 private:
     void startDraft();
+    // When another document holds the number: the operator's lines move to the next free number
+    // of the day, which is shown. True when the number changed.
+    bool leaveNumberInUse();
+    void moveLinesTo(const QString& next);
+
     Numbering numbering_;
     QString number_;
     const DocKind* kind_ = nullptr;

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace jxc {
 
 namespace {
@@ -34,6 +36,28 @@ public:
     ActiveWindow previous;
     const QKeyEvent* redelivering = nullptr;
     QPointer<QWidget> pendingOpener;  // the next window shown is modal over it
+
+    // The window `w` was modal over at its last activation; kept after it closes, so that a
+    // dialog opened from it, or over it, still leads back to the window below.
+    QWidget* openerOf(QWidget* w) const {
+        for (const auto& [window, over] : modalOverOf)
+            if (window == w) return over;
+        return nullptr;
+    }
+    // Whether `w` was modal over `below`, directly or through the dialogs between them (a line
+    // dialog opened by a goods dialog that closes together with it).
+    bool leadsTo(QWidget* w, QWidget* below) const {
+        for (int depth = 0; w && depth < kMaxDepth; ++depth) {
+            if (w == below) return true;
+            w = openerOf(w);
+        }
+        return false;
+    }
+    // The first visible window from `w` down.
+    QWidget* visibleFrom(QWidget* w) const {
+        for (int depth = 0; w && !w->isVisible() && depth < kMaxDepth; ++depth) w = openerOf(w);
+        return w && w->isVisible() ? w : nullptr;
+    }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
@@ -66,6 +90,8 @@ public:
 
 private:
     using QObject::QObject;
+    static constexpr int kMaxDepth = 16;
+    QList<std::pair<QPointer<QWidget>, QPointer<QWidget>>> modalOverOf;
 
     void windowActivated(QWidget* w) {
         // Children receive their window's activation too; only windows count.
@@ -77,8 +103,17 @@ private:
         const QVariant mark = w->property(kModalOver);
         if (mark.isValid())
             current.modalOver = qobject_cast<QWidget*>(mark.value<QObject*>());
-        else if (w->isModal())
-            current.modalOver = previous.window;
+        else if (w->isModal()) {
+            // Back from a dialog of its own it is still modal over the window it was opened over.
+            QWidget* before = openerOf(w);
+            current.modalOver = before && leadsTo(previous.modalOver, w) ? before : previous.window.data();
+        }
+        remember(w, current.modalOver);
+    }
+
+    void remember(QWidget* w, QWidget* over) {
+        modalOverOf.removeIf([w](const auto& entry) { return !entry.first || entry.first == w; });
+        if (over && over != w) modalOverOf.append(std::make_pair(QPointer<QWidget>(w), QPointer<QWidget>(over)));
     }
 
     bool previewKey(QWidget* receiver, QKeyEvent* e) {
@@ -113,9 +148,12 @@ JxcDialog::JxcDialog(QWidget* parent) : QDialog(parent) {
 void JxcDialog::noteModalChild(QWidget* opener, QWidget* child) {
     ActivationTracker& t = ActivationTracker::instance();
     if (!opener) opener = QApplication::activeWindow();
-    if (!opener && t.current.window && t.current.window->isVisible()) opener = t.current.window;
+    // A message box that has just closed may still be, or have just stopped being, the active
+    // window: the child is modal over the window below it.
+    if (!opener) opener = t.current.window;
     if (!opener || !child) return;
-    opener = opener->window();
+    opener = t.visibleFrom(opener->window());
+    if (!opener) return;
     if (opener == child->window()) return;
     child->window()->setProperty(kModalOver, QVariant::fromValue<QObject*>(opener));
 }
@@ -123,17 +161,21 @@ void JxcDialog::noteModalChild(QWidget* opener, QWidget* child) {
 void JxcDialog::noteModalChildOpening(QWidget* over) {
     ActivationTracker& t = ActivationTracker::instance();
     if (!over) over = QApplication::activeWindow();
+    if (!over) over = t.current.window;
     if (!over) return;
-    t.pendingOpener = over->window();
+    over = t.visibleFrom(over->window());
+    if (!over) return;
+    t.pendingOpener = over;
     // Opened at once or not at all (a dialog of the desktop, not one of ours).
     QTimer::singleShot(0, &t, [&t] { t.pendingOpener = nullptr; });
 }
 
 bool JxcDialog::activationFromOutside(QWidget* window) {
-    const ActiveWindow& from = ActivationTracker::instance().previous;
+    const ActivationTracker& t = ActivationTracker::instance();
+    const ActiveWindow& from = t.previous;
     // The same window again: the program got the focus back from another program.
     if (from.window == window) return false;
-    return from.modalOver != window;
+    return !t.leadsTo(from.modalOver, window);
 }
 
 void JxcDialog::bindKey(int key, std::function<void()> action) { keyActions_.insert(key, std::move(action)); }
@@ -168,7 +210,7 @@ bool JxcDialog::event(QEvent* event) {
         if (justShown_)
             justShown_ = false;  // the show has run it already
         else if (activationFromOutside(this))
-            FormActivate();
+            activatedAgain();
     }
     return QDialog::event(event);
 }

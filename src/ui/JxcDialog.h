@@ -1,7 +1,8 @@
 #pragma once
 // Base of every feature window: runs FormActivate() when shown and when the focus comes back
 // from a window that was not modal over it (not after its own modal dialog or message closes,
-// nor when the program as a whole gets the focus back). Sees keys before its controls.
+// nor after a dialog opened from one of those, nor when the program as a whole gets the focus
+// back). Sees keys before its controls.
 
 #include <QDialog>
 #include <QHash>
@@ -30,7 +31,8 @@ public:
 
     // For top-level windows that are not JxcDialogs (the main window): call while handling
     // QEvent::WindowActivate; true when the focus came from a window that was not modal over
-    // `window`, i.e. when the activation handler should run.
+    // `window`, directly or through the dialogs between them, i.e. when the activation handler
+    // should run.
     static bool activationFromOutside(QWidget* window);
 
     // The shared keys: F5 save/confirm, F2, F8, F9 and the like run the bound action.
@@ -44,6 +46,8 @@ public:
 protected:
     // Window-wide keys; return true when handled. Runs bound keys; Esc closes by default.
     virtual bool FormKeyDown(QKeyEvent* event);
+    // The focus came back from a window that was not modal over this one; runs FormActivate().
+    virtual void activatedAgain() { FormActivate(); }
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;

@@ -111,8 +111,9 @@ bool LineImportDialog::openWorkbook(const QString& given) {
         if (path.isEmpty()) return false;
     }
     ImportSheet sheet;
-    if (!readImportSheet(path, &sheet, true)) {
-        msg::info(importText::kNotExcel);
+    QString problem;
+    if (!readImportSheet(path, &sheet, true, &problem)) {
+        msg::info(problem);
         return false;
     }
     Staged count;

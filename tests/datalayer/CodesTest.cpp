@@ -159,6 +159,31 @@ TEST_F(Codes, DocumentNumberForAnotherDate) {
         EXPECT_FALSE(errorOf([&] { getDjhByDate("jxc_lsxsd", "gl_djh", "XS", bad); }).isEmpty()) << bad;
 }
 
+// A number in use is one the series continues after; the next one is where the drafts of a
+// document whose number another took go, the same number whoever draws it.
+TEST_F(Codes, DocumentNumberInUseAndTheNextOne) {
+    storeNumber("jxc_shdj", "gl_djh", "XS121001010002");  // a pending sale
+    storeNumber("jxc_lsxsd", "gl_djh", "XS121001010005");
+    storeNumber("jxc_lsxssp", "gl_djh", "XS121001010009");  // a draft holds no number
+    struct Case {
+        const char* number;
+        bool inUse;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"XS121001010002", true, "XS121001010006"},  {"XS121001010005", true, "XS121001010006"},
+        {"XS121001010006", false, "XS121001010007"}, {"XS121001010009", false, "XS121001010010"},
+        {"XS121002010001", false, "XS121002010002"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(documentNumberInUse("jxc_lsxsd", "gl_djh", "XS", c.number), c.inUse) << c.number;
+        EXPECT_EQ(nextDocumentNumber("jxc_lsxsd", "gl_djh", "XS", c.number), c.next) << c.number;
+    }
+    EXPECT_FALSE(documentNumberInUse("jxc_jhd", "j_sn", "CJ", "XS121001010005"));
+    for (const char* bad : {"XS12100101000", "XS121301010001", "CJ121001010001"})
+        EXPECT_FALSE(errorOf([&] { nextDocumentNumber("jxc_lsxsd", "gl_djh", "XS", bad); }).isEmpty()) << bad;
+}
+
 TEST_F(Codes, DocumentNumberRefusals) {
     // The serial ends at 099999, in the header table or any table probed with it.
     storeNumber("jxc_jhd", "j_sn", "CJ120922099999");

@@ -158,6 +158,31 @@ TEST_F(DbFiles, AFileThatIsNotOursOrNotSoundIsRefusedUnchanged) {
     }
 }
 
+// A database that another program holds locked is said to be in use: neither the file nor its
+// rights are at fault, and the database in use stays connected.
+TEST_F(DbFiles, ADatabaseHeldByAnotherProgramIsSaidToBeInUse) {
+    const QString held = makeOurDatabase("held.db");
+    OtherConnection other(held);
+    ASSERT_TRUE(other.isOpen());
+    ASSERT_EQ(other.run("PRAGMA locking_mode=EXCLUSIVE").type(), QSqlError::NoError);
+    // Its first read takes the lock and keeps it until it closes.
+    ASSERT_EQ(other.value("select count(*) from jxc_log where log_note='in held.db'"), "1");
+    Db::setLockWait(100);
+    try {
+        Db::connectDatabase("held.db");
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.fault(), DbFault::Busy);
+        const QString shown = userMessage(e);
+        EXPECT_TRUE(shown.contains("正被另一个程序使用")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(held))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("权限")) << shown.toStdString();
+    }
+    Db::setLockWait(0);
+    ASSERT_TRUE(Db::isConnected());
+    EXPECT_EQ(Db::currentFileName(), QStringLiteral("jxc.db"));
+}
+
 TEST_F(DbFiles, AnEmptyFileOrATablelessDatabaseBecomesANewDatabase) {
     const QString data = home() + "/data/";
     writeFile(data + "empty.db", QByteArray());

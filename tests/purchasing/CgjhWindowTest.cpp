@@ -6,17 +6,20 @@
 #include "purchasing/Cgjh.h"
 #include "purchasing/CgjhAdd.h"
 #include "purchasing/CgjhCheck.h"
+#include "purchasing/CgjhGoodsAdd.h"
 #include "purchasing/CgjhLines.h"
 #include "purchasing/CgjhSave.h"
 #include "purchasing/PurchasingWindows.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -24,16 +27,51 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 using namespace jxc;
 using jxc::test::saveScreenshot;
 
 namespace {
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Answers the modal window a nested event loop waits on, once `isIt` recognises it and it has
+// become the active window, as a user would. Runs while `owner` lives.
+void answerWhenActive(QObject* owner, std::function<bool(QWidget*)> isIt, std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer(owner);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !isIt(m)) return;
+        // Answered anyway after a while rather than hanging the test when it never activates.
+        if (!m->isActiveWindow() && ++*ticks < 2000) return;
+        timer->stop();
+        answer(m);
+    });
+    timer->start(1);
+}
+
+void clickButton(QWidget* box, const QString& text) {
+    for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->text() == text) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
 
 class CgjhWindow : public test::WindowTest {
 protected:
@@ -265,4 +303,118 @@ TEST_F(CgjhWindow, SaveAndAuditDialogsConfirmFirst) {
     }
     ChangeSkin(QString());
     qApp->setStyleSheet(QString());
+}
+
+TEST_F(CgjhWindow, TypedLinesStayWhenTheFocusComesBack) {
+    execSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) values ('1000','电脑配件','DNPJ',1,2)");
+    settle();
+    scan("6901234567890");
+    pickSupplier("华强电子");
+    const QString number = w->number();
+
+    // 新商品添加(F9): the goods dialog closes right after the line dialog it opened.
+    w->btnAddNewClick();
+    auto* goods = dialog<TF_Cgjh_Goods_Add>("TF_Cgjh_Goods_Add");
+    ASSERT_NE(goods, nullptr);
+    settle();
+    login().lineCallerMode = "cgjh";  // as while the dialog runs over the receipt window
+    goods->showClassPanel();
+    goods->classTree->selectCid(2);
+    goods->takeClass();
+    goods->g_sn->setText("20000001");
+    goods->g_name->setText("希捷硬盘");
+    goods->ComDw->setCurrentIndex(goods->ComDw->findText("台"));
+    goods->g_jj->setValue(12);
+    ASSERT_TRUE(goods->btnOKClick());
+    auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    ASSERT_TRUE(sele->isVisible());
+    settle();
+    sele->tsl->setValue(3);
+    sele->btnOKClick();
+    login().lineCallerMode.clear();
+    settle();
+    w->activateWindow();
+    settle();
+    EXPECT_EQ(w->number(), number);
+    EXPECT_EQ(w->lineCount(), 2);
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+    EXPECT_EQ(login().currentSupplierSn, "100002");
+
+    // A window that was not modal over the receipt: the receipt being entered stays too.
+    {
+        QDialog other;
+        other.show();
+        other.activateWindow();
+        settle();
+        other.close();
+        w->activateWindow();
+        settle();
+    }
+    EXPECT_EQ(w->lineCount(), 2);
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+
+    // Esc, 是 to the save question, then 取消 in the 单据状态 dialog: real boxes, as the user sees them.
+    WindowRegistry::setTestMode(false);
+    messages.reset();
+    {
+        QObject answers;
+        answerWhenActive(
+            &answers, [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+            [](QWidget* m) { clickButton(m, QStringLiteral("是(&Y)")); });
+        auto* save = dialog<TF_Cgjh_Save>("TF_Cgjh_Save");
+        answerWhenActive(
+            &answers, [save](QWidget* m) { return m == save; }, [save](QWidget*) { save->btnCancel->click(); });
+        QTest::keyClick(w->tSptm, Qt::Key_Escape);
+        settle();
+        w->activateWindow();
+        settle();
+        EXPECT_FALSE(save->isVisible());
+    }
+    messages = std::make_unique<msg::Script>();
+    WindowRegistry::setTestMode(true);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->number(), number);
+    EXPECT_EQ(w->lineCount(), 2);
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+    EXPECT_EQ(login().currentSupplierSn, "100002");
+}
+
+// After a pending save, F5 in the window and 确定 save the next receipt audited.
+TEST_F(CgjhWindow, TheSaveDialogStartsAtAuditedEachTime) {
+    auto* save = dialog<TF_Cgjh_Save>("TF_Cgjh_Save");
+    EXPECT_TRUE(save->rChk->isChecked());
+    scan("6901234567890");
+    const QString pending = w->number();
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=?", {pending}), 1);
+    EXPECT_TRUE(save->rChk->isChecked());
+
+    scan("6901234567890");
+    const QString audited = w->number();
+    messages->yes();
+    QTest::keyClick(w->tSptm, Qt::Key_F5);
+    EXPECT_TRUE(messages->lastText().startsWith("单据保存后不能再修改，是否确认保存！"));
+    EXPECT_EQ(rowCount("jxc_jhd", "j_sn=?", {audited}), 1);
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=?", {audited}), 0);
+}
+
+// A scanner types the code and Enter: the second scan replaces the first code, it is not added.
+TEST_F(CgjhWindow, EachScanOfACodeIsALineOfOne) {
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(w->tSptm, "6901234567890");
+        QTest::keyClick(w->tSptm, Qt::Key_Return);
+    }
+    EXPECT_FALSE(messages->contains("没有找到与该条码匹配的商品，请检查！"));
+    EXPECT_EQ(w->tSptm->text(), "6901234567890");
+    EXPECT_EQ(value("select count(*)||'/'||sum(jh_sl) from jxc_jhsp where j_sn=? and g_sn='10000001'", {w->number()}),
+              "2/2");
+    // An unknown code does not spoil the next scan either.
+    QTest::keyClicks(w->tSptm, "000");
+    QTest::keyClick(w->tSptm, Qt::Key_Return);
+    EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
+    QTest::keyClicks(w->tSptm, "6901234567891");
+    QTest::keyClick(w->tSptm, Qt::Key_Return);
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
 }

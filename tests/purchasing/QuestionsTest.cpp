@@ -4,7 +4,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
-#include "masterdata/GoodsService.h"
+#include "engine/masterdata/GoodsService.h"
 #include "purchasing/Bjgl.h"
 #include "purchasing/Cgjh.h"
 #include "purchasing/CgjhAdd.h"

@@ -67,6 +67,11 @@ public:
         l.serials = serials;
         (into ? into : &draft)->add(l);
     }
+    // A line written under `number` by a window outside the drafts.
+    void strayLine(const QString& goods, double price, double qty, const QString& number, const QString& who) {
+        execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,?,?,?,?,?)",
+                {number, goods, price, qty, price * qty, who});
+    }
     Receipt receipt(double paid, const QString& mode = QString()) {
         Receipt r;
         r.supplierSn = "100002";
@@ -309,6 +314,22 @@ TEST_F(ReceiptPosting, OnlyTheOperatorsOwnLinesArePosted) {
     EXPECT_EQ(stock("kc_sl"), "7");
     EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='G2'"), 0);
     EXPECT_EQ(header("j_yfje"), "200");
+    // The other window's draft leaves the posted number for the next one.
+    EXPECT_EQ(value("select j_sn||'/'||g_sn||'/'||jh_sl from jxc_jhsp where a_name='李四'"), "CJ260520010002/G2/7");
+    EXPECT_EQ(value("select group_concat(a_name) from jxc_jhsp where j_sn=?", {kNumber}), "admin");
+}
+
+// A draft under a pending receipt's number (a window that drew it too, or one whose program was
+// killed) neither blocks the audit nor joins the receipt: it moves to the next number.
+TEST_F(ReceiptPosting, DraftsUnderAPendingReceiptsNumberDoNotBlockItsAudit) {
+    line("G1", 100, 2);
+    savePendingReceipt(draft, receipt(200), login());
+    strayLine("G2", 10, 7, kNumber, "李四");
+    test::expectWholeOrNothing(kTables, [&] { auditPendingReceipt({kNumber, 200, "", ""}, login()); });
+    EXPECT_EQ(header("j_yfje"), "200");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {kNumber}), "G1/2");
+    EXPECT_EQ(value("select j_sn||'/'||a_name||'/'||jh_sl from jxc_jhsp where g_sn='G2'"), "CJ260520010002/李四/7");
+    EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='G2'"), 0);
 }
 
 TEST_F(ReceiptPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {

@@ -5,12 +5,13 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "masterdata/MasterDataWindows.h"
 #include "sales/Khjhgl.h"
 #include "sales/KhjhglHh.h"
 #include "sales/KhjhglJh.h"
-#include "sales/LoanPosting.h"
-#include "sales/SalePosting.h"
+#include "engine/sales/LoanPosting.h"
+#include "engine/sales/SalePosting.h"
 #include "sales/SalesReturn.h"
 #include "sales/SalesWindows.h"
 #include "sales/Spxs.h"
@@ -18,7 +19,7 @@
 #include "sales/SpxsLines.h"
 #include "sales/SpxsSave.h"
 #include "sales/Thxs.h"
-#include "sales/TransferSalePosting.h"
+#include "engine/sales/TransferSalePosting.h"
 #include "sales/Wxgl.h"
 #include "sales/WxglAdd.h"
 #include "ui/Grid.h"
@@ -147,6 +148,12 @@ TF_Thxs* transferWithALine() {
 // The customer-return window with one line of memory.
 TF_Xsth* returnWithALine() {
     auto* w = test::openWindow<TF_Xsth>("TF_Xsth");
+    // The customer bought the goods before, so the return passes its quantity check.
+    execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name) "
+            "values ('XS260510000001',?,'100001','2026-05-10',200,200,0,'100002','admin')",
+            {getDefaultKhSn()});
+    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,a_name,ls_dzl,ls_zhje) "
+            "values ('XS260510000001','10000001',200,1,200,'admin',1,200)");
     execSQL(
         "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje) "
         "values (?,'10000001',200,1,200,'admin',1,200)",

@@ -92,6 +92,11 @@ public:
         l.serials = serials;
         d.add(l);
     }
+    // A line written under `number` by a window outside the drafts.
+    void strayLine(const QString& goods, double price, double qty, const QString& number, const QString& who) {
+        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) values (?,?,?,1,?,?,?,?)",
+                {number, goods, price, qty, price * qty, price * qty, who});
+    }
     SaleHeader sale(double received, const QString& mode = QString()) {
         SaleHeader s;
         s.customerSn = "100002";
@@ -385,8 +390,27 @@ TEST_F(SalePosting, OnlyTheOperatorsOwnLinesArePosted) {
     postSale(draft, sale(100), login());
     EXPECT_EQ(rowCount("jxc_goodslist"), 1);
     EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='G2'"), 0);
-    EXPECT_EQ(rowCount("jxc_lsxssp", "a_name='李四'"), 1);
     EXPECT_EQ(header("ls_yfje"), "100");
+    // The other window's draft leaves the posted number for the next one, where that window
+    // takes it up when it finds its number taken.
+    EXPECT_EQ(value("select gl_djh||'/'||g_sn||'/'||ls_sl from jxc_lsxssp where a_name='李四'"), "XS260520010002/G2/7");
+    EXPECT_EQ(value("select group_concat(a_name) from jxc_lsxssp where gl_djh=?", {kNumber}), "admin");
+}
+
+// A draft under a pending sale's number (a window that drew it too, or one whose program was
+// killed) neither blocks the audit nor joins the sale: it moves to the next number.
+TEST_F(SalePosting, DraftsUnderAPendingSalesNumberDoNotBlockItsAudit) {
+    line("G1", 50, 2);
+    savePendingSale(draft, sale(100), login());
+    strayLine("G2", 20, 7, kNumber, "李四");
+    strayLine("G2", 20, 1, kNumber, "admin");  // the operator's own second window
+    const SaleAudit audit{kNumber, 100, "", "", ""};
+    test::expectWholeOrNothing(kTables, [&] { auditPendingSale(audit, login()); });
+    EXPECT_EQ(header("ls_yfje"), "100");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl) from jxc_lsxssp where gl_djh=?", {kNumber}), "G1/2");
+    EXPECT_EQ(value("select group_concat(a_name||'/'||ls_sl) from jxc_lsxssp where gl_djh='XS260520010002'"),
+              "李四/7,admin/1");
+    EXPECT_EQ(rowCount("jxc_goodslist"), 1);
 }
 
 TEST_F(SalePosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {

@@ -32,10 +32,32 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace jxc;
 
 namespace {
+
+// Another desk saves a sale under `number` when `prompt` is shown.
+class TakeNumberOnShow : public QObject {
+public:
+    TakeNumberOnShow(QWidget* prompt, const QString& number) : prompt_(prompt), number_(number) {
+        prompt->installEventFilter(this);
+    }
+    ~TakeNumberOnShow() override { prompt_->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == prompt_ && e->type() == QEvent::Show)
+            execSQL(
+                "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) "
+                "values (?,'100001','100001','2026-05-20',1,1,0)",
+                {number_});
+        return false;
+    }
+
+private:
+    QWidget* prompt_;
+    QString number_;
+};
 
 class SpxsWindow : public test::WindowTest {
 protected:
@@ -277,17 +299,97 @@ TEST_F(SpxsWindow, SaveRefusesInOrderAndKeepsTheDocument) {
     EXPECT_EQ(messages->lastText(), "请选择仓库！");
     w->comCk->setCurrentIndex(0);
 
-    // The number was taken by another desk meanwhile: refused, the window keeps its lines.
+    // Another desk saves a sale under the number while the save prompt is open: refused, and the
+    // lines move to the next number, so that nothing of this sale stays under the other one.
     const QString number = w->number();
-    execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) "
-            "values (?,'100001','100001','2026-05-20',1,1,0)",
-            {number});
+    const QString next = "XS260520010002";
+    TakeNumberOnShow takeIt(dialog<TF_Spxs_Save>("TF_Spxs_Save"), number);
     answerSave(true);
     EXPECT_FALSE(w->save());
-    EXPECT_EQ(messages->lastText(), "单据号" + number + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
-    EXPECT_EQ(w->number(), number);
-    EXPECT_EQ(w->lineCount(), 1);
+    EXPECT_TRUE(messages->contains("单据号" + number + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。"));
+    EXPECT_EQ(messages->lastText(), "本单据已改用新单号" + next + "，请重新保存！");
+    EXPECT_EQ(w->number(), next);
+    EXPECT_EQ(w->gldjh->text(), next);
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=?", {number}), 0);
     EXPECT_EQ(rowCount("jxc_goodslist"), 0);
+    // Closed without saving: none of its lines is left anywhere.
+    messages->no();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
+}
+
+// A program that numbers outside the drafts (李四's, on an older version) saves a pending sale
+// under the number this window holds, and audits it.
+TEST_F(SpxsWindow, TheSecondSaleOfANumberMovesOnAndTheFirstCanBeAudited) {
+    scan("6901234567890");
+    const QString number = w->number();
+    const QString next = "XS260520010002";
+    LoginState other = login();
+    other.operatorName = "李四";
+    execSQL("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_yfje,sh_sfje,sh_yhje,u_sn,sh_note,a_name,sh_th,"
+            "sh_flag,sh_djzt,sh_kmmc) values (?,'100001','100001','2026-05-20',50,50,0,?,'','李四',0,'xs',0,'现金')",
+            {number, shop.staff});
+    execSQL("insert into jxc_shsp (gl_djh,g_sn,sh_dj,sh_sl,sh_zje,sh_dzl,sh_zhje,a_name) "
+            "values (?,'10000002',50,1,50,1,50,'李四')",
+            {number});
+    // This window goes on under the number it shows.
+    scan("6901234567891");
+
+    // The pending sale is audited: this window's drafts do not block it, nor join its lines.
+    EXPECT_EQ(test::refusalText([&] { auditPendingSale({number, 50, "", "", ""}, other); }), "");
+    EXPECT_EQ(value("select group_concat(a_name) from jxc_lsxssp where gl_djh=?", {number}), "李四");
+    EXPECT_EQ(value("select ls_yfje from jxc_lsxsd where gl_djh=?", {number}), "50");
+
+    // This window's save takes the next number with both its lines.
+    answerSave(true);
+    EXPECT_TRUE(w->save());
+    EXPECT_TRUE(messages->contains("单据号" + number + "已经被其他单据使用，本单据改用新单号" + next + "！"));
+    EXPECT_EQ(value("select ls_yfje from jxc_lsxsd where gl_djh=?", {next}), "250");
+    EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh=? and a_name='admin'", {next}), "2");
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=? and a_name='admin'", {number}), 0);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "9");
+}
+
+// After a pending save, F5 in the window and 确定 save the next sale audited.
+TEST_F(SpxsWindow, TheSavePromptStartsAtAuditedEachTime) {
+    auto* save = dialog<TF_Spxs_Save>("TF_Spxs_Save");
+    EXPECT_TRUE(save->rChk->isChecked());
+    scan("6901234567890");
+    const QString pending = w->number();
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=?", {pending}), 1);
+    EXPECT_TRUE(save->rChk->isChecked());
+
+    scan("6901234567890");
+    const QString audited = w->number();
+    messages->yes();
+    QTest::keyClick(w->tSptm, Qt::Key_F5);
+    EXPECT_TRUE(messages->lastText().startsWith("单据保存后不能再修改，是否确认保存！"));
+    EXPECT_EQ(rowCount("jxc_lsxsd", "gl_djh=?", {audited}), 1);
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=?", {audited}), 0);
+}
+
+// A scanner types the code and Enter: the second scan replaces the first code, it is not added.
+TEST_F(SpxsWindow, EachScanOfACodeIsALineOfOne) {
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(w->tSptm, "6901234567890");
+        QTest::keyClick(w->tSptm, Qt::Key_Return);
+    }
+    EXPECT_FALSE(messages->contains("没有找到与该条码匹配的商品，请检查！"));
+    EXPECT_EQ(w->tSptm->text(), "6901234567890");
+    EXPECT_EQ(
+        value("select count(*)||'/'||sum(ls_sl) from jxc_lsxssp where gl_djh=? and g_sn='10000001'", {w->number()}),
+        "2/2");
+    // An unknown code does not spoil the next scan either.
+    QTest::keyClicks(w->tSptm, "000");
+    QTest::keyClick(w->tSptm, Qt::Key_Return);
+    EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
+    QTest::keyClicks(w->tSptm, "6901234567891");
+    QTest::keyClick(w->tSptm, Qt::Key_Return);
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
 }
 
 TEST_F(SpxsWindow, CancellingTheDifferenceDialogCancelsTheSave) {

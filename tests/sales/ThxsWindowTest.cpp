@@ -18,8 +18,8 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace jxc;
 
@@ -426,4 +427,23 @@ TEST_F(ThxsWindow, NewLinesProposeTheParameterisedPrices) {
     EXPECT_TRUE(modi->txsj->isEnabled());
     EXPECT_DOUBLE_EQ(modi->tthj->value(), 150);
     EXPECT_EQ(modi->gkc->text(), "4");
+}
+
+// A scanner types the code and Enter: the second scan replaces the first code, it is not added.
+TEST_F(ThxsWindow, EachScanOfACodeIsALineOfOne) {
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClicks(w->tSptm, "6901234567890");
+        QTest::keyClick(w->tSptm, Qt::Key_Return);
+        EXPECT_FALSE(messages->contains("没有找到与该条码匹配的商品，请检查！"));
+        auto* sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+        ASSERT_NE(sele, nullptr);
+        ASSERT_TRUE(sele->isVisible());
+        takeSupplier(sele, "华强");
+        sele->btnOKClick();
+    }
+    EXPECT_EQ(w->tSptm->text(), "6901234567890");
+    EXPECT_EQ(
+        value("select count(*)||'/'||sum(ls_sl) from jxc_lsxssp where gl_djh=? and g_sn='10000001'", {w->number()}),
+        "2/2");
 }

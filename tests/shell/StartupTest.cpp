@@ -2,19 +2,26 @@
 #include "shell/ShellTestSupport.h"
 
 #include "datalayer/DbFiles.h"
+#include "datalayer/Schema.h"
 #include "shell/Loading.h"
+#include "engine/admin/BackupService.h"
 #include "ui/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <sys/stat.h>
 
 namespace jxc::test {
 namespace {
@@ -115,6 +122,74 @@ TEST_F(StartupFiles, TemporariesOfEndedProcessesAreRemovedAtStart) {
     expected.sort();
     EXPECT_EQ(removed, expected);
     EXPECT_TRUE(QFile::exists(running));
+    EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+// Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder): backs up
+// into the folder it is given, one copy after the other, until it is killed.
+TEST(BackupByAnotherProgram, DISABLED_BacksUpUntilKilled) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) GTEST_SKIP();
+    // A user's usual umask: new files readable by everyone unless the program says otherwise.
+    ::umask(022);
+    qputenv("JXC_HOME", home.toLocal8Bit());
+    installSchemaCreator();
+    Db::connectDatabase();
+    login().currentZtName = QStringLiteral("系统默认帐套");
+    const QString folder = qEnvironmentVariable("JXC_CHILD_FOLDER");
+    for (int i = 0; i < 100000; ++i) ASSERT_FALSE(backupDatabase(folder).isEmpty());
+}
+
+// A backup killed halfway, into a folder configured nowhere (a set's backup, another set's
+// folder): what it leaves is readable by its owner only from its first byte, and the next
+// start removes it.
+TEST_F(StartupFiles, AKilledBackupLeavesOnlyOwnerOnlyPiecesAndTheNextStartRemovesThem) {
+    // A database of some size, so that a copy takes a while.
+    execSQL(
+        QStringLiteral("insert into jxc_log (log_time,a_name,log_note) select '2026-01-01 00:00:00','fill',"
+                       "hex(randomblob(100)) from (with recursive n(i) as (select 1 union all select i+1 from n "
+                       "where i<150000) select i from n)"));
+    const QString folder = home() + QStringLiteral("/别处");
+    QDir().mkpath(folder);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("JXC_CHILD_HOME", home());
+    env.insert("JXC_CHILD_FOLDER", folder);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=BackupByAnotherProgram.DISABLED_BacksUpUntilKilled", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted());
+    // Watch the folder until a copy is under way; every piece of it must be its owner's alone.
+    QStringList seen, readable;
+    for (int i = 0; i < 60000 && seen.isEmpty() && child.state() == QProcess::Running; ++i) {
+        for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.jxctmp*")}, QDir::Files)) {
+            struct stat st;
+            if (::stat(QFile::encodeName(f.filePath()).constData(), &st) != 0) continue;  // renamed meanwhile
+            seen << f.fileName();
+            if (st.st_mode & 077) readable << f.fileName() + QStringLiteral(" %1").arg(st.st_mode & 0777, 0, 8);
+        }
+        if (seen.isEmpty()) QThread::usleep(500);
+    }
+    child.kill();
+    child.waitForFinished();
+    ASSERT_FALSE(seen.isEmpty()) << child.readAll().toStdString();
+    EXPECT_TRUE(readable.isEmpty()) << readable.join(QStringLiteral(", ")).toStdString();
+
+    // What the kill left, and a piece of an older kill, go at the next start.
+    const QString older = folder + QStringLiteral("/系统默认帐套12_09_22_14_05_09.DAT.2147483000.0a1b2c3d.jxctmp");
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial copy");
+    }
+    const QStringList removed = removeLeftoverFiles();
+    EXPECT_TRUE(removed.contains(older)) << removed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.jxctmp*")}, QDir::Files), QStringList());
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        EXPECT_TRUE(f.endsWith(QStringLiteral(".DAT"))) << f.toStdString();  // finished backups stay
     EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
 }
 

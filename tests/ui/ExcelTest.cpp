@@ -1,6 +1,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/ExcelReader.h"
 #include "datalayer/ExcelWriter.h"
+#include "datalayer/ImportSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,66 @@ TEST_F(ExcelTest, XlsWorkbookReadWithSheetsNumbersAndDates) {
     EXPECT_EQ(r.cell(1, 1, 0), "");
 }
 
+// A workbook saved as .xls keeps each formula's last result: that is what reads, never an empty
+// cell. Booleans read "True"/"False" and error values as Excel shows them, never as numbers.
+TEST_F(ExcelTest, XlsFormulaCellsReadTheirStoredResults) {
+    ExcelReader r;
+    ASSERT_TRUE(r.open(fixture("formulas.xls"))) << r.errorText().toStdString();
+    EXPECT_EQ(r.sheetNames(), (QStringList{"价格", "Sheet2"}));
+    EXPECT_EQ(r.rows(0)[0], (QStringList{"商品名称", "单价", "在售", "备注", "日期"}));
+    // A number, a boolean cell, an empty text result and a date result.
+    EXPECT_EQ(r.rows(0)[1], (QStringList{"键盘", "35.5", "True", "", "2024-03-15"}));
+    // A text result, a boolean cell and a boolean result.
+    EXPECT_EQ(r.rows(0)[2], (QStringList{"鼠标", "12", "False", "True"}));
+    // An error result, a boolean result, an error cell and a plain number.
+    EXPECT_EQ(r.rows(0)[3], (QStringList{"显示器", "#DIV/0!", "False", "#N/A", "0.25"}));
+    EXPECT_EQ(r.cell(1, 3, 2), "7");  // the second sheet's formula
+    EXPECT_EQ(r.rowCount(1), 4);
+
+    // A small workbook whose stream lives in the compound file's mini stream.
+    ExcelReader small;
+    ASSERT_TRUE(small.open(fixture("formulas_small.xls"))) << small.errorText().toStdString();
+    EXPECT_EQ(small.rows(0), (QVector<QStringList>{{"数量"}, {"2.5"}, {"True"}}));
+
+    // A price list whose prices are formulas imports its prices.
+    ImportSheet sheet;
+    ASSERT_TRUE(readImportSheet(fixture("formulas.xls"), &sheet));
+    EXPECT_EQ(sheet.cell(0, "单价"), "35.5");
+    EXPECT_EQ(sheet.cell(1, "商品名称"), "鼠标");
+}
+
+// A formula whose result is not stored readably refuses the workbook, naming the cell and
+// saying how to get a workbook that reads; no cell is taken as empty.
+TEST_F(ExcelTest, XlsFormulaWhoseResultCannotBeReadRefusesTheWorkbook) {
+    ExcelReader r;
+    EXPECT_FALSE(r.open(fixture("formula_no_text.xls")));
+    EXPECT_EQ(r.failure(), ExcelReader::Failure::Unreadable);
+    EXPECT_EQ(r.sheetCount(), 0);
+    EXPECT_TRUE(r.errorText().contains("Sheet1!AB6")) << r.errorText().toStdString();
+    EXPECT_TRUE(r.errorText().contains(".xlsx")) << r.errorText().toStdString();
+    ImportSheet sheet;
+    QString problem;
+    EXPECT_FALSE(readImportSheet(fixture("formula_no_text.xls"), &sheet, false, &problem));
+    EXPECT_EQ(problem, r.errorText());
+
+    // Cut short anywhere, the workbook is refused with a message and nothing is read.
+    QFile f(fixture("formulas.xls"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    for (qsizetype size = 8; size < all.size(); size += 97) {
+        SCOPED_TRACE(size);
+        QFile cut(home() + "/cut.xls");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(all.left(size));
+        cut.close();
+        ExcelReader c;
+        if (!c.open(cut.fileName())) {
+            EXPECT_FALSE(c.errorText().isEmpty());
+            EXPECT_EQ(c.sheetCount(), 0);
+        }
+    }
+}
+
 TEST_F(ExcelTest, BrokenOrMissingWorkbookGivesClearMessage) {
     QFile xls(fixture("goods.xls"));
     ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
@@ -275,6 +336,15 @@ TEST_F(ExcelTest, DamagedOrHostileArchiveGivesAClearMessageAndReadsNothing) {
         EXPECT_EQ(r.sheetCount(), 0);
         EXPECT_TRUE(r.errorText().contains(QString::fromUtf8(c.says))) << r.errorText().toStdString();
         EXPECT_TRUE(r.errorText().contains(c.file));
+        // An import says a workbook is too large when it is, and "not Excel" only when it is not.
+        ImportSheet sheet;
+        QString problem;
+        EXPECT_FALSE(readImportSheet(path, &sheet, false, &problem));
+        if (r.failure() == ExcelReader::Failure::TooLarge) {
+            EXPECT_EQ(problem, r.errorText());
+        } else {
+            EXPECT_EQ(problem, importText::kNotExcel);
+        }
     }
     // The sound workbook still reads.
     ExcelReader r;

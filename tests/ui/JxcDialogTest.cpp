@@ -48,12 +48,23 @@ void activate(QWidget* w) {
     settle();
 }
 
+// Accepts `box` once it has become the active window, as a user answering it would.
+void acceptWhenActive(QDialog* box) {
+    auto* timer = new QTimer(box);
+    QObject::connect(timer, &QTimer::timeout, box, [box] {
+        if (box->isActiveWindow()) box->accept();
+    });
+    timer->start(1);
+}
+
 }  // namespace
 
 class JxcDialogTest : public test::WindowTest {};
 
 TEST_F(JxcDialogTest, ActivationRunsOnShowAndOnlyWhenFocusComesFromAWindowNotModalOverIt) {
     WindowRegistry::registerClass<CountingDialog>(QStringLiteral("TF_ChildOfA"));
+    WindowRegistry::registerClass<CountingDialog>(QStringLiteral("TF_ChildOfChild"));
+    auto child = [] { return WindowRegistry::window(QStringLiteral("TF_ChildOfA")); };
     CountingDialog a;
     a.show();
     settle();
@@ -83,6 +94,30 @@ TEST_F(JxcDialogTest, ActivationRunsOnShowAndOnlyWhenFocusComesFromAWindowNotMod
              activate(&a);
          },
          1},
+        {"a dialog opened from its dialog closes together with that one",
+         [&] {
+             WindowRegistry::showModal(QStringLiteral("TF_ChildOfA"));
+             settle();
+             WindowRegistry::showModal(QStringLiteral("TF_ChildOfChild"));
+             settle();
+             // The goods dialog closes as soon as the line dialog it opened has closed.
+             WindowRegistry::window(QStringLiteral("TF_ChildOfChild"))->close();
+             child()->close();
+             activate(&a);
+         },
+         0},
+        {"a dialog opened right after a message box closed",
+         [&] {
+             // The box has closed, but it may still count as the active window.
+             QDialog box(&a);
+             acceptWhenActive(&box);
+             box.exec();
+             WindowRegistry::showModal(QStringLiteral("TF_ChildOfA"));
+             settle();
+             child()->close();
+             activate(&a);
+         },
+         0},
         {"its own modal dialog closes",
          [&] {
              QDialog box(&a);

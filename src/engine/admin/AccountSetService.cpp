@@ -130,11 +130,11 @@ QString backupSet(const QString& sn, const QString& folder, QString* error) {
         return QString();
     };
     if (folder.trimmed().isEmpty()) return fail(QStringLiteral("备份路径必须填写！"));
-    if (!QFileInfo(folder.trimmed()).isDir()) return fail(QStringLiteral("备份目录不存在：") + folder.trimmed());
+    if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("备份目录不存在：") + folder);
     const AccountSet s = findSet(sn);
     if (s.sn.isEmpty()) return fail(QStringLiteral("帐套不存在！"));
-    const QString target = QDir(QDir::cleanPath(folder.trimmed()))
-                               .filePath(safeFileName(s.name) + fileTimeStamp() + QStringLiteral(".DAT"));
+    const QString target =
+        QDir(QDir::cleanPath(folder)).filePath(safeFileName(s.name) + fileTimeStamp() + QStringLiteral(".DAT"));
     QString why;
     if (!copyDatabaseSnapshot(setFilePath(QFileInfo(s.dbName).fileName()), target, &why)) return fail(why);
     if (error) error->clear();
@@ -158,7 +158,7 @@ bool restoreSet(const QString& sn, const QString& file, QString* error) {
     const QString refusal = restoreRefusal(sn);
     if (!refusal.isEmpty()) return fail(refusal);
     QString staged;
-    const QString notSound = stageCheckedCopy(file.trimmed(), &staged);
+    const QString notSound = stageCheckedCopy(file, &staged);
     if (!notSound.isEmpty()) return fail(notSound);
     const AccountSet s = findSet(sn);
     const QString target = setFilePath(QFileInfo(s.dbName).fileName());

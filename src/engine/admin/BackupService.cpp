@@ -57,7 +57,7 @@ QString backupFilePath(const QString& folder) {
     QString zt = safeFileName(login().currentZtName);
     if (zt.isEmpty()) zt = QStringLiteral("系统默认帐套");
     const QString name = zt + Clock::now().toString(QStringLiteral("yy_MM_dd_hh_mm_ss")) + QStringLiteral(".DAT");
-    return QDir(QDir::cleanPath(folder.trimmed())).filePath(name);
+    return QDir(QDir::cleanPath(folder)).filePath(name);
 }
 
 QString backupDatabase(const QString& folder, QString* error) {
@@ -66,7 +66,7 @@ QString backupDatabase(const QString& folder, QString* error) {
         return QString();
     };
     if (folder.trimmed().isEmpty()) return fail(QStringLiteral("备份路径必须填写！"));
-    if (!QFileInfo(folder.trimmed()).isDir()) return fail(QStringLiteral("备份目录不存在：") + folder.trimmed());
+    if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("备份目录不存在：") + folder);
     if (!Db::isConnected()) return fail(QStringLiteral("数据库未连接"));
     const QString target = backupFilePath(folder);
     QString why;

@@ -237,6 +237,19 @@ void DocumentDraft::moveToDate(const QDate& day) {
     number_ = next;
 }
 
+void DocumentDraft::renumber() {
+    if (!isOpen()) return;
+    Transaction tx;
+    requireReservation();
+    const QString next = nextDocumentNumber(name(kind_->header), name(kind_->number), name(kind_->prefix), number_);
+    execSQL(QStringLiteral("update jxc_draft set dr_djh=? where id=?"), {next, id_});
+    execSQL(QStringLiteral("update ") + name(kind_->lines) + QStringLiteral(" set ") + name(kind_->lineNumber) +
+                QStringLiteral("=?") + lineWhere(),
+            {next, number_, operator_});
+    tx.commit();
+    number_ = next;
+}
+
 void DocumentDraft::discard() {
     if (!isOpen()) return;
     Transaction tx;

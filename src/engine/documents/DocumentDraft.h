@@ -82,6 +82,9 @@ public:
     // The draft takes a number of `date` (unless its number is of that day already): the new
     // number is reserved, the lines follow it, the old reservation goes.
     void moveToDate(const QDate& date);
+    // A document took the draft's number (a program that numbers outside the drafts): the draft
+    // takes the next free number of its day, with its lines.
+    void renumber();
     // Deletes the lines and the reservation; the draft is closed afterwards.
     void discard();
 

@@ -51,9 +51,12 @@ void requireAccount(const Booking& b) {
              QStringLiteral("所选付款账户已不存在，请重新选择付款账户！"));
 }
 
-void requireFreeNumber(const QString& number) {
+// Refuses a number another receipt holds; otherwise the number is the operator's receipt's, and
+// drafts of other windows under it must not join its lines.
+void takeNumber(const QString& number, const QString& operatorName) {
     posting::requireFreeNumber(number, {{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn")},
                                         {QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh")}});
+    posting::moveDraftsOffNumber(number, operatorName);
 }
 
 // The lines and their goods; refuses an empty receipt and lines whose goods row is gone.
@@ -198,7 +201,7 @@ ReceiptResult postReceipt(DocumentDraft& draft, const Receipt& receipt, const Lo
     readLines(b, draft.postingLines());
     readParties(b);
     requireAccount(b);
-    requireFreeNumber(b.number);
+    takeNumber(b.number, who.operatorName);
     settle(b);
     book(b);
     addUserCgCount(b.staffSn);
@@ -216,7 +219,7 @@ ReceiptResult savePendingReceipt(DocumentDraft& draft, const Receipt& receipt, c
     readLines(b, draft.postingLines());
     readParties(b);
     requireAccount(b);
-    requireFreeNumber(b.number);
+    takeNumber(b.number, who.operatorName);
     b.difference = amountDifference(b.paid, b.payable);
     execSQL(QStringLiteral("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_yfje,sh_sfje,sh_yhje,u_sn,sh_note,"
                            "a_name,gl_djh2,sh_th,sh_flag,sh_djzt,sh_kmmc) values (?,?,?,?,?,?,0,?,?,?,?,0,'cj',0,?)"),
@@ -262,9 +265,11 @@ ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& w
                             {b.number}));
     readParties(b);
     requireAccount(b);
-    refuseIf(anyRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {b.number}) ||
-                 anyRow(QStringLiteral("select 1 from jxc_jhsp where j_sn=?"), {b.number}),
+    refuseIf(anyRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {b.number}),
              QStringLiteral("单据号%1已经被其他单据使用，不能审核！").arg(b.number));
+    // Lines under the number without a receipt are drafts of windows that drew it too: they move
+    // on instead of blocking the audit or joining the receipt's lines.
+    posting::moveDraftsOffNumber(b.number);
     settle(b);
     const bool discount = b.mode == QLatin1String(kDifferenceDiscount);
 

@@ -229,12 +229,14 @@ const char* kOwnLinesSql =
 
 // The sale's header checks around reading its lines (the draft's, or the operator's lines under the
 // number for the sale side of another window's document).
-void readSale(Booking& b, const Rows& lines) {
+void readSale(Booking& b, const Rows& lines, const QString& operatorName) {
     requireDate(b.date);
     readLines(b, lines);
     readParties(b);
     requireAccount(b);
     requireFreeNumber(b.number);
+    // The number is this sale's now: drafts of other windows under it must not join its lines.
+    posting::moveDraftsOffNumber(b.number, operatorName);
 }
 
 Rows ownLines(const Booking& b, const LoginState& who) {
@@ -254,7 +256,7 @@ double saleReceivable(const QString& number, const QString& operatorName) {
 SaleResult postSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who) {
     Transaction tx;
     Booking b = fromSale(draft.number(), sale, who);
-    readSale(b, draft.postingLines());
+    readSale(b, draft.postingLines(), draft.operatorName());
     settle(b);
     addUserXsCount(b.staffSn);
     book(b);
@@ -269,7 +271,7 @@ SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who) {
     Transaction tx;
     Booking b = fromSale(sale.number, sale, who);
     b.source = Booking::Source::Transfer;
-    readSale(b, ownLines(b, who));
+    readSale(b, ownLines(b, who), who.operatorName);
     settle(b);
     addUserXsCount(b.staffSn);
     book(b);
@@ -285,7 +287,7 @@ SaleResult postLoanSaleSide(const Sale& sale, const QString& cashRemark, const L
     b.ownCashRemark = true;
     b.source = Booking::Source::Loan;
     b.mode.clear();
-    readSale(b, ownLines(b, who));
+    readSale(b, ownLines(b, who), who.operatorName);
     settle(b);
     book(b);
     writeLog(QStringLiteral("借货转销售%1，共%2种商品").arg(b.number).arg(goodsLineCount(b)));
@@ -296,7 +298,7 @@ SaleResult postLoanSaleSide(const Sale& sale, const QString& cashRemark, const L
 SaleResult savePendingSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who) {
     Transaction tx;
     Booking b = fromSale(draft.number(), sale, who);
-    readSale(b, draft.postingLines());
+    readSale(b, draft.postingLines(), draft.operatorName());
     b.difference = saleDifference(b.receivable, b.received);
     addUserXsCount(b.staffSn);
     execSQL(QStringLiteral("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_yfje,sh_sfje,sh_yhje,u_sn,sh_note,"
@@ -344,9 +346,11 @@ SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who) {
     readParties(b);
     requireAccount(b);
     refuseIf(anyRow(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {b.number}) ||
-                 anyRow(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {b.number}) ||
-                 anyRow(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?"), {b.number}),
+                 anyRow(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {b.number}),
              QStringLiteral("单据号%1已经被其他单据使用，不能审核！").arg(b.number));
+    // Lines under the number without a sale are drafts of windows that drew it too: they move
+    // on instead of blocking the audit or joining the sale's lines.
+    posting::moveDraftsOffNumber(b.number);
     settle(b);
     const double d = b.difference;
 

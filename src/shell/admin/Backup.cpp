@@ -164,7 +164,7 @@ QString TF_Backup::save() { return cxPage->currentWidget() == cxTab2 ? restore()
 
 bool TF_Backup::confirmSave() {
     if (cxPage->currentWidget() != cxTab2) return true;
-    const QString refusal = restoreRefusal(tPath1->text().trimmed());
+    const QString refusal = restoreRefusal(tPath1->text());
     if (!refusal.isEmpty()) {
         msg::info(refusal);
         return false;
@@ -173,7 +173,8 @@ bool TF_Backup::confirmSave() {
 }
 
 QString TF_Backup::backup() {
-    const QString folder = tPath->text().trimmed();
+    // As typed: a folder's name may begin or end with spaces.
+    const QString folder = tPath->text();
     progressBar->setValue(0);
     BackupSettings s;
     s.autoBackup = chkAuto->isChecked();
@@ -198,7 +199,7 @@ QString TF_Backup::backup() {
 }
 
 QString TF_Backup::restore() {
-    const QString file = tPath1->text().trimmed();
+    const QString file = tPath1->text();
     progressBar1->setValue(0);
     QString error;
     refuseIf(!restoreDatabase(file, &error), error);

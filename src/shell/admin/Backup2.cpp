@@ -65,7 +65,8 @@ void TF_Backup2::FormActivate() {
 }
 
 QString TF_Backup2::save() {
-    const QString folder = tPath->text().trimmed();
+    // As typed: a folder's name may begin or end with spaces.
+    const QString folder = tPath->text();
     // The automatic backup and its interval are not shown here: they keep their stored values.
     BackupSettings s = loadBackupSettings();
     s.path = folder;

@@ -238,7 +238,7 @@ void TF_Ztgl_Copy::btnBackClick() {
 
 QString TF_Ztgl_Copy::save() {
     lastFile_.clear();
-    const QString path = QDir::fromNativeSeparators(tPath->text().trimmed());
+    const QString path = QDir::fromNativeSeparators(tPath->text());
     progressBar->setValue(20);
     QString error;
     if (restore_) {

@@ -2,6 +2,7 @@
 #include "shell/admin/AdminTestSupport.h"
 
 #include "datalayer/Clock.h"
+#include "shell/Startup.h"
 #include "shell/admin/Backup.h"
 #include "shell/admin/Backup2.h"
 #include "engine/admin/BackupService.h"
@@ -71,7 +72,33 @@ protected:
 TEST_F(BackupTest, FileNameIsTheSameWithOrWithoutTrailingSeparator) {
     EXPECT_EQ(backupFilePath(bak), bak + QLatin1Char('/') + expectedName);
     EXPECT_EQ(backupFilePath(bak + QLatin1Char('/')), backupFilePath(bak));
-    EXPECT_EQ(backupFilePath(QStringLiteral(" ") + bak + QStringLiteral("/ ")), backupFilePath(bak));
+    // Spaces around a folder's name are part of it.
+    EXPECT_EQ(backupFilePath(bak + QStringLiteral("/ 备份 ")), bak + QStringLiteral("/ 备份 /") + expectedName);
+}
+
+// A folder whose name begins and ends with spaces is used as typed: backed up into, stored, used
+// by the timer's and the exit's backups, and looked in at start for what a killed backup left.
+TEST_F(BackupTest, AFolderWithSpacesAroundItsNameIsUsedAsTyped) {
+    const QString spaced = home() + QStringLiteral("/ 备份 ");
+    ASSERT_TRUE(QDir().mkpath(spaced));
+    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+    w->tPath->setText(spaced);
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
+    EXPECT_TRUE(QFileInfo::exists(spaced + QLatin1Char('/') + expectedName));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select back_path from jxc_backup")), spaced);
+    QFile::remove(spaced + QLatin1Char('/') + expectedName);
+    QString error;
+    EXPECT_TRUE(runConfiguredBackup(&error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(spaced + QLatin1Char('/') + expectedName));
+
+    const QString leftover = spaced + QStringLiteral("/x.DAT.2147483000.0a1b2c3d.jxctmp");
+    {
+        QFile f(leftover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(removeLeftoverFiles().contains(leftover));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
 }
 
 TEST_F(BackupTest, CopyIsAReadableSnapshotOfCommittedData) {

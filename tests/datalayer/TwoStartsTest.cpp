@@ -1,0 +1,150 @@
+// Two programs starting on one database at the same moment, as two real processes: this test
+// program starts itself twice with the hidden case below. Round after round both open the
+// database together (the start's file check, then the connection) and write at once; no write
+// that was reported done may be missing and the file must stay sound.
+
+#include "common/TestEnv.h"
+#include "datalayer/Db.h"
+#include "datalayer/Schema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+using namespace jxc;
+
+namespace {
+
+constexpr int kRounds = 24;
+constexpr int kWrites = 30;
+
+void touch(const QString& path) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.close();
+}
+
+// Waits (bounded) for a file another process makes.
+bool waitForFile(const QString& path) {
+    for (int i = 0; i < 100000; ++i) {
+        if (QFile::exists(path)) return true;
+        QThread::usleep(100);
+    }
+    return false;
+}
+
+QString roundFile(const QString& home, const char* what, int round, const QString& who = QString()) {
+    return home + QStringLiteral("/%1-%2%3").arg(QLatin1String(what)).arg(round).arg(who);
+}
+
+class TwoStarts : public test::DbTest {};
+
+}  // namespace
+
+// Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
+TEST(ProgramStartingWithAnother, DISABLED_StartsAndWrites) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) GTEST_SKIP();
+    const QString who = qEnvironmentVariable("JXC_CHILD_NAME");
+    qputenv("JXC_HOME", home.toLocal8Bit());
+    installSchemaCreator();
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(waitForFile(roundFile(home, "go", round))) << round;
+        // The two never start at exactly the same instant.
+        QThread::usleep(QRandomGenerator::global()->bounded(1500));
+        try {
+            Db::connectDatabase();
+            for (int k = 0; k < kWrites; ++k)
+                execSQL(
+                    QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00',?,?)"),
+                    {who, QStringLiteral("%1/%2").arg(round).arg(k)});
+        } catch (const DbError& e) {
+            ADD_FAILURE() << "round " << round << ": " << userMessage(e).toStdString();
+            Db::closeDatabase();
+            touch(roundFile(home, "failed", round, who));
+            return;
+        }
+        Db::closeDatabase();
+        touch(roundFile(home, "done", round, who));
+    }
+}
+
+TEST_F(TwoStarts, EveryWriteIsKeptAndTheFileStaysSound) {
+    const QString path = home() + QStringLiteral("/data/jxc.db");
+    // The parent holds nothing open: the two children are the only programs.
+    Db::closeDatabase();
+    const QStringList names{QStringLiteral("甲"), QStringLiteral("乙")};
+    QList<QProcess*> programs;
+    for (const QString& who : names) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JXC_CHILD_HOME", home());
+        env.insert("JXC_CHILD_NAME", who);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=ProgramStartingWithAnother.DISABLED_StartsAndWrites", "--gtest_also_run_disabled_tests"});
+        programs << p;
+    }
+    for (QProcess* p : programs) ASSERT_TRUE(p->waitForStarted());
+
+    int sound = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        // Every round starts as a shop's first start of the day: no side files. Every fourth
+        // round starts without any database at all, as the very first start does.
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        if (round % 4 == 3) QFile::remove(path);
+        touch(roundFile(home(), "go", round));
+        bool failed = false;
+        for (const QString& who : names) {
+            bool done = false;
+            for (int i = 0; i < 100000 && !done && !failed; ++i) {
+                done = QFile::exists(roundFile(home(), "done", round, who));
+                failed = QFile::exists(roundFile(home(), "failed", round, who));
+                if (!done && !failed) QThread::usleep(100);
+            }
+            if (!done) failed = true;
+        }
+        if (failed) break;
+        // Read back on a connection of the parent's own, closed again before the next round.
+        const QString conn = QStringLiteral("two_starts_check");
+        int kept = -1;
+        QString check;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("select count(*) from jxc_log where log_note like '%1/%'").arg(round)) &&
+                    q.next())
+                    kept = q.value(0).toInt();
+                if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()) check = q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+        EXPECT_EQ(kept, 2 * kWrites);
+        EXPECT_EQ(check, QStringLiteral("ok"));
+        if (kept != 2 * kWrites || check != QLatin1String("ok")) break;
+        ++sound;
+    }
+    EXPECT_EQ(sound, kRounds);
+    // A child still waiting for a round that never comes ends here.
+    for (int round = 0; round < kRounds; ++round) touch(roundFile(home(), "go", round));
+    for (QProcess* p : programs) {
+        if (!p->waitForFinished(120000)) p->kill();
+        const QString out = QString::fromLocal8Bit(p->readAll());
+        if (sound == kRounds) {
+            EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        }
+        delete p;
+    }
+}
