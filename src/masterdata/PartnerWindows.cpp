@@ -5,6 +5,7 @@
 #include "datalayer/Db.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -165,13 +166,12 @@ PartnerEditor::PartnerEditor(PartnerKind kind, bool modify, QWidget* parent)
     chkDefault = new QCheckBox(c ? QStringLiteral("默认客户") : QStringLiteral("默认供货商"), group);
     chkForbid = new QCheckBox(QStringLiteral("禁用"), group);
     form->addRow(word(kind) + QStringLiteral("名称："), tname);
-    btnType = new QPushButton(QStringLiteral("..."), group);
-    btnZone = new QPushButton(QStringLiteral("..."), group);
+    btnType = look::chooserButton(group);
+    btnZone = look::chooserButton(group);
     auto* typeRow = new QHBoxLayout;
     auto* zoneRow = new QHBoxLayout;
     for (auto [row, box, button] : {std::tuple{typeRow, comType, btnType}, std::tuple{zoneRow, comZone, btnZone}}) {
         button->setAutoDefault(false);
-        button->setFixedWidth(32);
         row->addWidget(box, 1);
         row->addWidget(button);
     }

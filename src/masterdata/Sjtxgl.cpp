@@ -66,8 +66,7 @@ TF_Sjtxgl::TF_Sjtxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("提�
     const int at = period->row->indexOf(period->btnSearch);
     tKhName = new QLineEdit(queryPage);
     KeyFilter::install(tKhName);
-    btnGhsSele = plainButton(QStringLiteral("..."), queryPage);
-    btnGhsSele->setFixedWidth(30);
+    btnGhsSele = look::chooserButton(queryPage);
     period->row->insertWidget(at, new QLabel(QStringLiteral("客户名称："), queryPage));
     period->row->insertWidget(at + 1, tKhName);
     period->row->insertWidget(at + 2, btnGhsSele);
@@ -424,8 +423,7 @@ ReminderEditor::ReminderEditor(bool modify, QWidget* parent)
     goodsRow->addWidget(new QLabel(QStringLiteral("提醒商品："), this));
     tname = new QLineEdit(this);
     goodsRow->addWidget(tname, 1);
-    btnGhsSele = plainButton(QStringLiteral("..."), this);
-    btnGhsSele->setFixedWidth(30);
+    btnGhsSele = look::chooserButton(this);
     goodsRow->addWidget(btnGhsSele);
     body->addLayout(goodsRow);
 

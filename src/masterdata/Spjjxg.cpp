@@ -6,6 +6,7 @@
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -40,11 +41,10 @@ TF_Spjjxg::TF_Spjjxg(QWidget* parent) : ListWindow(parent, Modify | Export | Pri
         GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 90),
         GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
         GridColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), GridColumn::Text, {}, false, false, 90),
-        GridColumn(QStringLiteral("kc_cbj"), QStringLiteral("本库成本均价"), GridColumn::Money, QStringLiteral("￥,0.00;-￥,0.00"),
-                   false, false, 100),
+        GridColumn(QStringLiteral("kc_cbj"), QStringLiteral("本库成本均价"), GridColumn::Money,
+                   QStringLiteral("￥,0.00;-￥,0.00"), false, false, 100),
         GridColumn(QStringLiteral("kc_sl"), QStringLiteral("本库存量"), GridColumn::Quantity, {}, true, false, 80),
     });
-    grid->setFooterColor(Qt::red);
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) search();
     });
@@ -107,7 +107,7 @@ TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent)
     form->addWidget(new QLabel(QStringLiteral("新均价："), this), 4, 0);
     txdj = new QLineEdit(this);
     limitText(txdj, 9);
-    txdj->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    look::emphasise(txdj);
     form->addWidget(txdj, 4, 1);
     form->setColumnStretch(1, 1);
     body->addLayout(form);

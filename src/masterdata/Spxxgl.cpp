@@ -32,7 +32,7 @@ namespace jxc {
 
 namespace {
 
-// The chosen class in bold red, the others in black.
+// The chosen class in bold, on the skin's selection colours.
 class ClassItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -40,8 +40,6 @@ public:
         QStyledItemDelegate::initStyleOption(option, index);
         if (option->state & QStyle::State_Selected) {
             option->font.setBold(true);
-            option->palette.setColor(QPalette::HighlightedText, Qt::red);
-            option->palette.setColor(QPalette::Text, Qt::red);
         }
     }
 };
@@ -365,7 +363,7 @@ QString TF_Spxxgl::goodsListHtml() const {
 
 void TF_Spxxgl::printList() {
     if (grid->rowCount() == 0) return;
-    report::previewHtml(goodsListHtml(), QStringLiteral("商品基本信息"));
+    report::previewHtml(goodsListHtml(), QStringLiteral("商品基本信息"), true);
 }
 
 }  // namespace jxc

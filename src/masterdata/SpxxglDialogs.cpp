@@ -74,17 +74,15 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     form->setHorizontalSpacing(8);
     form->setVerticalSpacing(8);
     auto label = [group](const QString& t) {
-        auto* l = new QLabel(t, group);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
+        // Flush left, like the captions of the panels added below (期初仓库).
+        return new QLabel(t, group);
     };
     gc_name = new QLineEdit(group);
     gc_name->setReadOnly(true);
     gc_name->setToolTip(QStringLiteral("请点击红色按钮,选择商品分类!"));
     gc_name->installEventFilter(this);
-    btnClass = plainButton(QStringLiteral("…"), group);
-    btnClass->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    btnClass->setFixedWidth(32);
+    btnClass = look::chooserButton(group);
+    btnClass->setProperty("emphasis", true);  // the tool tip calls it the red button
     g_sn = new QLineEdit(group);
     g_sn->setMaxLength(GoodsLimits::sn);
     g_name = new QLineEdit(group);

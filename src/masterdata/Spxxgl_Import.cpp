@@ -2,6 +2,7 @@
 
 #include "engine/masterdata/GoodsService.h"
 #include "ui/GoodsClassTree.h"
+#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent) : ImportWizard(goodsTexts(),
     auto* chosen = new QHBoxLayout;
     chosen->addWidget(new QLabel(QStringLiteral("所选类别："), ownStep));
     lblClass = new QLabel(ownStep);
-    lblClass->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    look::emphasise(lblClass);
     chosen->addWidget(lblClass, 1);
     ownLayout->addLayout(chosen);
     ownLayout->addWidget(new QLabel(QStringLiteral("说明：每次只能导入一个类别的商品。"), ownStep));

@@ -6,6 +6,7 @@
 #include "shell/maintenance/Reprint.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -84,7 +85,7 @@ TF_Ywygl::TF_Ywygl(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     field(1, 1, QStringLiteral("我方已付："), wfyf);
     field(1, 2, QStringLiteral("销售金额："), xsje);
     field(1, 3, QStringLiteral("客户已付："), khyf);
-    for (QLabel* l : {cgje, wfyf, xsje, khyf}) l->setStyleSheet(QStringLiteral("color: red;"));
+    for (QLabel* l : {cgje, wfyf, xsje, khyf}) look::emphasise(l, false);
     il->setColumnStretch(7, 1);
 
     // The staff chooser, hidden until 查询 or typing.

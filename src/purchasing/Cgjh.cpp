@@ -203,8 +203,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     yfje = new QLabel(cxTab1);
     yfje->setMinimumWidth(90);
     look::emphasise(yfje);
-    bottom->addWidget(lFlag);
-    bottom->addWidget(yfje);
+    bottom->addLayout(look::tight({lFlag, yfje}));
     bottom->addSpacing(20);
     bottom->addWidget(new QLabel(QStringLiteral("实付金额："), cxTab1));
     tsfje = new QDoubleSpinBox(cxTab1);
@@ -293,8 +292,9 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     note->setWordWrap(true);
     p2->addWidget(note);
     cxGrid2->setCellColour([this](int row, const QString& field) {
-        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核") ? QColor(Qt::red)
-                                                                                                      : QColor();
+        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核")
+                   ? look::emphasisColour()
+                   : QColor();
     });
     cxPage->addTab(cxTab2, QStringLiteral("待审核采购单"));
 
@@ -388,7 +388,7 @@ void TF_Cgjh::setLineButtons() {
 void TF_Cgjh::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
     const double payable = draft().totals().amount;
-    yfje->setText(lines ? moneyText(payable) : QString());
+    yfje->setText(lines ? moneyFixed(payable) : QString());
     lFlag->setVisible(lines);
     tsfje->setValue(payable);
 }

@@ -27,7 +27,6 @@ TF_Cgjh_Goods_Add::TF_Cgjh_Goods_Add(QWidget* parent) : GoodsEditor(true, parent
     g_sn->setPlaceholderText(QStringLiteral("可以输入条形码"));
     g_jj->setRange(0, 99999.99);  // eight characters
     auto* kcLabel = new QLabel(QStringLiteral("期初库存："), this);
-    kcLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g_kc = new QDoubleSpinBox(this);
     g_kc->setDecimals(3);
     g_kc->setRange(0, 9999.999);  // eight characters
@@ -84,8 +83,8 @@ void TF_Cgjh_Goods_Add::FormActivate() {
     if (m->rowCount(root) > 0) classTree->setCurrentIndex(m->index(0, 0, root));
     RzPanel_Class->hide();
     RzPanel_Ck->hide();
-    // The code box keeps the last code until a class is taken.
-    for (QLineEdit* e : {gc_name, g_name, g_sptm, g_sccs, g_bz}) e->clear();
+    // A new goods starts empty: a code left from the last one belonged to its class.
+    for (QLineEdit* e : {gc_name, g_sn, g_name, g_sptm, g_sccs, g_bz}) e->clear();
     chosenCid = -1;
     chosenSn.clear();
     g_jj->setValue(0);

@@ -193,8 +193,7 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     yfje = new QLabel(QStringLiteral("0"), cxTab1);
     yfje->setMinimumWidth(90);
     look::emphasise(yfje);
-    bottom->addWidget(lFlag);
-    bottom->addWidget(yfje);
+    bottom->addLayout(look::tight({lFlag, yfje}));
     bottom->addSpacing(16);
     bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
     tsfje = new QDoubleSpinBox(cxTab1);
@@ -239,9 +238,8 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     crit->addWidget(tdate1);
     crit->addWidget(new QLabel(QStringLiteral("至"), cxTab2));
     crit->addWidget(tdate2);
-    btnMenu = button(QString(), cxTab2);
-    btnMenu->setFixedWidth(28);
-    btnMenu->setMenu(new DateMenu(tdate1, tdate2, [this] { btnSearch2Click(); }, btnMenu));
+    btnMenu = look::menuButton(cxTab2, new DateMenu(
+                                           tdate1, tdate2, [this] { btnSearch2Click(); }, cxTab2));
     crit->addWidget(btnMenu);
     crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), cxTab2));
     tchkKey = new QLineEdit(cxTab2);
@@ -377,7 +375,7 @@ void TF_Cgth::startDocument() {
     setSupplierLocked(false);
     tghs->setText(getDefaultGhsName());
     s.currentSupplierSn = getDefaultGhsSn();
-    yfje->setText(QStringLiteral("0"));
+    yfje->setText(moneyFixed(0));
     tsfje->setValue(0);
     fillCxComboBoxWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), kAddNewStaff,
                         QStringLiteral("where u_cg<>0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
@@ -425,7 +423,7 @@ void TF_Cgth::refreshLines() {
                  {number(), login().operatorName});
     setLineButtons();
     const bool lines = cxGrid->rowCount() > 0;
-    yfje->setText(moneyText(returnTotal(number(), login().operatorName)));
+    yfje->setText(moneyFixed(returnTotal(number(), login().operatorName)));
     lFlag->setVisible(lines);
     // The supplier stays while the return has lines.
     if (lines) {

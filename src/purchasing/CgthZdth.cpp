@@ -87,9 +87,8 @@ TF_Cgth_Zdth::TF_Cgth_Zdth(QWidget* parent) : JxcDialog(parent) {
     crit->addWidget(tdate1);
     crit->addWidget(new QLabel(QStringLiteral("至"), this));
     crit->addWidget(tdate2);
-    btnMenu = button(QString(), this);
-    btnMenu->setFixedWidth(28);
-    btnMenu->setMenu(new DateMenu(tdate1, tdate2, [this] { btnSearch2Click(); }, btnMenu));
+    btnMenu = look::menuButton(this, new DateMenu(
+                                         tdate1, tdate2, [this] { btnSearch2Click(); }, this));
     crit->addWidget(btnMenu);
     crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), this));
     tchkKey = new QLineEdit(this);

@@ -89,8 +89,7 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     tKhName1->setPlaceholderText(QStringLiteral("回车键开始查询"));
     KeyFilter::install(tKhName1);
     addToBar(period, tKhName1, 1);
-    auto* kh1 = plainButton(QStringLiteral("..."), this);
-    kh1->setFixedWidth(48);
+    auto* kh1 = look::chooserButton(this);
     addToBar(period, kh1);
 
     cxGrid1 = grid;
@@ -136,8 +135,7 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     tKhName2->setPlaceholderText(QStringLiteral("回车键开始查询"));
     KeyFilter::install(tKhName2);
     addToBar(period2, tKhName2, 1);
-    auto* kh2 = plainButton(QStringLiteral("..."), cxTab2);
-    kh2->setFixedWidth(48);
+    auto* kh2 = look::chooserButton(cxTab2);
     addToBar(period2, kh2);
     strip2->addWidget(period2);
     t2->addWidget(look::toolStrip(cxTab2, strip2));

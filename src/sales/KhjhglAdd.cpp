@@ -93,7 +93,7 @@ LoanLineDialog::LoanLineDialog(bool editor, const QString& caption, QWidget* par
     priceCaption->hide();
     pages->removeTab(0);  // the purchase history belongs to the receipt's dialogs
     tsl->setRange(0, 99999);
-    tsl->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
+    look::emphasise(tsl);
     zeroQuantityMessage = kBadQuantity;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -30,8 +31,7 @@ TF_Khjhgl_Cx::TF_Khjhgl_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("å€Ÿè´
     tKh = new QLineEdit(this);
     tKh->setMaxLength(32);
     KeyFilter::install(tKh);
-    btnSearch = plainButton(QStringLiteral("..."), this);
-    btnSearch->setFixedWidth(48);
+    btnSearch = look::chooserButton(this);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
     khRow->addWidget(tKh, 1);

@@ -187,7 +187,7 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent)
     tsl = new QSpinBox(this);
     tsl->setRange(-9999, 99999);
     tsl->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tsl->setStyleSheet(QStringLiteral("color:#e03c3c; font-weight:bold;"));
+    look::emphasise(tsl);
     middle->addWidget(new QLabel(QStringLiteral("还货数量："), this), 2, 2);
     middle->addWidget(tsl, 2, 3);
     addCheck([this] { return tsl->value() > 0; }, kBadQuantity, tsl);

@@ -74,8 +74,7 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     tkh->setMaxLength(32);
     tkh->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     KeyFilter::install(tkh);
-    btnSeleGhs = plainButton(QStringLiteral("..."), this);
-    btnSeleGhs->setFixedWidth(48);
+    btnSeleGhs = look::chooserButton(this);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
     khRow->addWidget(tkh, 1);
@@ -117,6 +116,7 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     acc->addStretch();
     btnDetail = new QToolButton(RzPanel_Kh1);
     btnDetail->setText(QStringLiteral("详细信息"));
+    btnDetail->setProperty("role", QStringLiteral("push"));
     btnDetail->setPopupMode(QToolButton::InstantPopup);
     auto* detail = new QMenu(btnDetail);
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
@@ -149,7 +149,6 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     name.footerCaption = QStringLiteral("商品种类：");
     cxGrid->setColumns({name, text("dw_name", "单位", 60), text("gg_name", "规格型号", 160),
                         text("color_name", "颜色", 70), qty("jh_sl", "数量"), hidden("id"), hidden("g_sn")});
-    cxGrid->setFooterColor(QColor(Qt::red));
     cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     outer->addWidget(cxGrid, 1);
 

@@ -262,8 +262,7 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     lysje = new QLabel(cxTab1);
     lysje->setMinimumWidth(90);
     look::emphasise(lysje);
-    amounts->addWidget(lFlag);
-    amounts->addWidget(lysje);
+    amounts->addLayout(look::tight({lFlag, lysje}));
     amounts->addSpacing(20);
     amounts->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
     tssje = new QDoubleSpinBox(cxTab1);
@@ -483,7 +482,7 @@ void TF_Xsth::lockParty(bool locked) {
 void TF_Xsth::updateTotals() {
     const bool lines = cxGrid->rowCount() > 0;
     const double refund = returnRefund(number(), login().operatorName);
-    lysje->setText(lines ? moneyText(refund) : QString());
+    lysje->setText(lines ? moneyFixed(refund) : QString());
     lFlag->setVisible(lines);
     // A whole sale refunds what the customer paid for it, not what it charged.
     tssje->setValue(proposedRefund(number(), login().operatorName, sourceSale_));

@@ -205,16 +205,12 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     tm->addWidget(new QLabel(QStringLiteral("条码："), RzPanel_Tm));
     tSptm = new QLineEdit(RzPanel_Tm);
     tm->addWidget(tSptm, 1);
-    auto* tmMenuButton = new QToolButton(RzPanel_Tm);
-    tmMenuButton->setArrowType(Qt::DownArrow);
-    tmMenuButton->setPopupMode(QToolButton::InstantPopup);
-    auto* tmMenu = new QMenu(tmMenuButton);
+    auto* tmMenu = new QMenu(RzPanel_Tm);
     QAction* openAfterScan = tmMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
     openAfterScan->setCheckable(true);
     openAfterScan->setObjectName(QStringLiteral("openAfterScan"));
     tmMenu->addAction(QStringLiteral("隐藏条码输入面板(&Y)"), RzPanel_Tm, &QWidget::hide);
-    tmMenuButton->setMenu(tmMenu);
-    tm->addWidget(tmMenuButton);
+    tm->addWidget(look::menuButton(RzPanel_Tm, tmMenu));
     tm->addStretch(2);
     p1->addWidget(RzPanel_Tm);
 
@@ -264,8 +260,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     lysje = new QLabel(cxTab1);
     lysje->setMinimumWidth(90);
     look::emphasise(lysje);
-    bottom->addWidget(lFlag);
-    bottom->addWidget(lysje);
+    bottom->addLayout(look::tight({lFlag, lysje}));
     bottom->addSpacing(20);
     bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
     tssje = new QDoubleSpinBox(cxTab1);
@@ -298,6 +293,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     acc->addWidget(urlWsje);
     btnKhInfo = new QToolButton(RzPanel_Kh1);
     btnKhInfo->setText(QStringLiteral("详细信息"));
+    btnKhInfo->setProperty("role", QStringLiteral("push"));
     btnKhInfo->setPopupMode(QToolButton::InstantPopup);
     btnKhInfo->setMinimumWidth(btnKhInfo->fontMetrics().horizontalAdvance(btnKhInfo->text()) + 32);
     auto* infoMenu = new QMenu(btnKhInfo);
@@ -379,8 +375,9 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
                          money("sh_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
                          text("status", "状态", 60), text("gl_djh2", "原始单号", 90), text("sh_note", "备注", 120)});
     cxGrid2->setCellColour([this](int row, const QString& field) {
-        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核") ? QColor(Qt::red)
-                                                                                                      : QColor();
+        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核")
+                   ? look::emphasisColour()
+                   : QColor();
     });
     QMenu* pm = cxGrid2->contextMenu();
     pm->addAction(QStringLiteral("单据审核(&W)"), this, [this] { btnCheckClick(); });
@@ -390,7 +387,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     p2->addWidget(cxGrid2, 3);
     auto* lineTools = new QHBoxLayout;
     ghsname = new QLabel(cxTab2);
-    ghsname->setStyleSheet(QStringLiteral("color:#0000c0; font-weight:bold;"));
+    look::inform(ghsname, true);
     lineTools->addWidget(ghsname);
     lineTools->addStretch();
     btnAdd = plainButton(QStringLiteral("新增商品"), cxTab2);
@@ -544,7 +541,7 @@ void TF_Spxs::setLineButtons() {
 void TF_Spxs::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
     const double receivable = draft().totals().amount;
-    lysje->setText(lines ? moneyText(receivable) : QString());
+    lysje->setText(lines ? moneyFixed(receivable) : QString());
     lFlag->setVisible(lines);
     // The received amount starts equal to the receivable after every change of lines.
     tssje->setValue(receivable);
@@ -985,7 +982,7 @@ bool TF_Spxs::printPendingList() {
     html += QStringLiteral("<tr><td>合计</td><td></td><td></td><td></td><td>") + moneyFixed(yf) +
             QStringLiteral("</td><td>") + moneyFixed(sf) + QStringLiteral("</td><td colspan=\"4\">共") +
             QString::number(cxGrid2->rowCount()) + QStringLiteral("条</td></tr></table></body></html>");
-    return report::previewHtml(html, QStringLiteral("销售审核单据清单"));
+    return report::previewHtml(html, QStringLiteral("销售审核单据清单"), true);
 }
 
 bool TF_Spxs::FormKeyDown(QKeyEvent* event) {

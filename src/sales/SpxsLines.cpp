@@ -103,7 +103,7 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     tdzl->setValue(1);
     tdzl->setButtonSymbols(QAbstractSpinBox::NoButtons);
     lHint = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), this);
-    lHint->setStyleSheet(QStringLiteral("color:#0000c0;"));
+    look::inform(lHint);
     // Its room is kept while it is hidden, so that showing it moves nothing.
     QSizePolicy hintPolicy = lHint->sizePolicy();
     hintPolicy.setRetainSizeWhenHidden(true);

@@ -173,8 +173,7 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     tkh = new QLineEdit(cxTab1);
     tkh->setMaxLength(32);
     KeyFilter::install(tkh);
-    btnSeleGhs = plainButton(QStringLiteral("..."), cxTab1);
-    btnSeleGhs->setFixedWidth(44);
+    btnSeleGhs = look::chooserButton(cxTab1);
     auto* khRow = new QHBoxLayout;
     khRow->setSpacing(2);
     khRow->addWidget(tkh, 1);
@@ -199,8 +198,7 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     head->addWidget(dateCg, 0, 5);
     head->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 1, 0);
     head->addWidget(comUser, 1, 1);
-    btnDjbz = plainButton(QStringLiteral("..."), cxTab1);
-    btnDjbz->setFixedWidth(44);
+    btnDjbz = look::chooserButton(cxTab1);
     btnDjbz->setToolTip(QStringLiteral("常用备注"));
     auto* noteRow = new QHBoxLayout;
     noteRow->setSpacing(2);
@@ -270,8 +268,7 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     lysje = new QLabel(cxTab1);
     lysje->setMinimumWidth(90);
     look::emphasise(lysje);
-    bottom->addWidget(lFlag);
-    bottom->addWidget(lysje);
+    bottom->addLayout(look::tight({lFlag, lysje}));
     bottom->addSpacing(20);
     bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
     tssje = new QDoubleSpinBox(cxTab1);
@@ -525,7 +522,7 @@ void TF_Thxs::setLineButtons() {
 void TF_Thxs::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
     const double receivable = saleReceivable(number(), login().operatorName);
-    lysje->setText(lines ? moneyText(receivable) : QStringLiteral("0"));
+    lysje->setText(moneyFixed(lines ? receivable : 0));
     lFlag->setVisible(lines);
     // The received amount starts equal to the receivable after every change of lines.
     tssje->setValue(receivable);

@@ -66,9 +66,7 @@ TransferLineDialog::TransferLineDialog(const QString& caption, QWidget* parent) 
     KeyFilter::install(tghs);
     tghs->setPlaceholderText(QStringLiteral("从供货商列表中选择"));
     row->addWidget(tghs, 2);
-    btnGhs = new QPushButton(QStringLiteral("..."), this);
-    btnGhs->setAutoDefault(false);
-    btnGhs->setFixedWidth(44);
+    btnGhs = look::chooserButton(this);
     row->addWidget(btnGhs);
     row->addStretch(1);
     row->addWidget(new QLabel(QStringLiteral("总计："), this));

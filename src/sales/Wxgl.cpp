@@ -111,7 +111,7 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询�
     auto* lowerBar = new QHBoxLayout;
     lowerBar->addWidget(new QLabel(QStringLiteral("客户名称："), queryPage));
     khname = new QLabel(queryPage);
-    khname->setStyleSheet(QStringLiteral("color:palette(link); font-weight:bold;"));
+    look::inform(khname, true);
     lowerBar->addWidget(khname, 1);
     btnAdd = plainButton(QStringLiteral("添加"), queryPage);
     btnTab2Chakan = plainButton(QStringLiteral("查看"), queryPage);
@@ -164,7 +164,7 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询�
     auto* caption2 = new QHBoxLayout;
     caption2->addWidget(new QLabel(QStringLiteral("维修单编号："), cxTab2));
     wxdbh = new QLabel(cxTab2);
-    wxdbh->setStyleSheet(QStringLiteral("color:palette(link); font-weight:bold;"));
+    look::inform(wxdbh, true);
     caption2->addWidget(wxdbh, 1);
     page2->addLayout(caption2);
     cxGrid22 = new Grid(cxTab2);

@@ -81,7 +81,7 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("客户名称："), this));
     kh_name = new QLabel(this);
-    kh_name->setStyleSheet(QStringLiteral("color:palette(link); font-weight:bold;"));
+    look::inform(kh_name, true);
     head->addWidget(kh_name, 1);
     head->addWidget(new QLabel(QStringLiteral("经办人："), this));
     comUser = new CodeCombo(this);
@@ -134,7 +134,7 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     fees->setColumnStretch(6, 1);
     layout->addLayout(fees);
     auto* hint = new QLabel(QStringLiteral("提示：没有更换配件的维修，只填写维修费用即可保存。"), this);
-    hint->setStyleSheet(QStringLiteral("color:palette(link);"));
+    look::inform(hint);
     layout->addWidget(hint);
 
     btnOK = plainButton(QStringLiteral("保存(F5)"), this);

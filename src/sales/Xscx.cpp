@@ -151,7 +151,7 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("å¼€å
     // A sale returned as a whole shows its type in red.
     cxGrid2->setCellColour([this](int row, const QString& field) {
         return field == QLatin1String("gtype") && cxGrid2->text(row, QStringLiteral("ls_th")) == QLatin1String("1")
-                   ? QColor(Qt::red)
+                   ? look::emphasisColour()
                    : QColor();
     });
     djbLayout->addWidget(cxGrid2, 3);

@@ -116,6 +116,8 @@ TF_Bqjl::TF_Bqjl(QWidget* parent, const QString& fileName) : JxcDialog(parent), 
     root->addLayout(find);
 
     bqNote = new QTextEdit(this);
+    // The note is a page of its own: its colours (black by default) are chosen for white paper.
+    bqNote->setProperty("role", QStringLiteral("paper"));
     bqNote->setAcceptRichText(true);
     bqNote->setLineWrapMode(QTextEdit::NoWrap);
     bqNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -65,7 +66,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(kProductTitle);
     setWindowIcon(QIcon(art::logo(64)));
-    setMinimumSize(1024, 640);
+    // Small enough for a 1366 x 768 laptop at 150 %: the menu pages scroll when the window is lower.
+    setMinimumSize(760, 400);
     background_ = art::backgroundTile();
 
     auto* root = new QVBoxLayout(this);
@@ -73,14 +75,26 @@ TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
     root->setSpacing(0);
     buildTopBar();
     root->addWidget(RzPanel_Top);
-    auto* middle = new QHBoxLayout();
+    // The navigation and the menu page scroll together when the window is lower or narrower
+    // than they need; the top bar and the status bar stay.
+    auto* middleArea = new QWidget(this);
+    middleArea->setObjectName(QStringLiteral("menuArea"));
+    auto* middle = new QHBoxLayout(middleArea);
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
     buildLeftBar();
+    RzPanel_Left->setParent(middleArea);
     middle->addWidget(RzPanel_Left);
     buildPages();
+    pages->setParent(middleArea);
     middle->addWidget(pages, 1);
-    root->addLayout(middle, 1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("menuScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(middleArea);
+    root->addWidget(scroll, 1);
     buildStatusBar();
     root->addWidget(RzPanel_Foot);
 
@@ -110,13 +124,16 @@ void TF_MainForm::buildTopBar() {
     row->addWidget(logo);
     auto* names = new QVBoxLayout();
     names->setSpacing(0);
-    auto* title = new QLabel(kProductTitle, RzPanel_Top);
-    title->setObjectName(QStringLiteral("productTitle"));
-    auto* sub = new QLabel(QStringLiteral("进销存 · 财务 · 售后一体化管理   2012V1"), RzPanel_Top);
-    sub->setObjectName(QStringLiteral("productSubtitle"));
+    productTitle_ = new QLabel(kProductTitle, RzPanel_Top);
+    productTitle_->setObjectName(QStringLiteral("productTitle"));
+    productSubtitle_ = new QLabel(QStringLiteral("进销存 · 财务 · 售后一体化管理   2012V1"), RzPanel_Top);
+    productSubtitle_->setObjectName(QStringLiteral("productSubtitle"));
+    // On a narrow screen the names give way to the buttons (resizeEvent): they never set the
+    // window's minimum width.
+    for (QLabel* l : {productTitle_, productSubtitle_}) l->setMinimumWidth(1);
     names->addStretch(1);
-    names->addWidget(title);
-    names->addWidget(sub);
+    names->addWidget(productTitle_);
+    names->addWidget(productSubtitle_);
     names->addStretch(1);
     row->addLayout(names);
     row->addStretch(1);
@@ -125,7 +142,9 @@ void TF_MainForm::buildTopBar() {
         if (e.page != 0) continue;
         QToolButton* b = makeButton(RzPanel_Top, e, "top", 34);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFixedSize(80, 70);
+        b->setMinimumSize(70, 70);
+        b->setMaximumSize(80, 70);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         buttons_.insert(QLatin1String(e.control), b);
         row->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, &e] { runEntry(e); });
@@ -135,7 +154,7 @@ void TF_MainForm::buildTopBar() {
 void TF_MainForm::buildLeftBar() {
     RzPanel_Left = new QFrame(this);
     RzPanel_Left->setObjectName(QStringLiteral("RzPanel_Left"));
-    RzPanel_Left->setFixedWidth(176);
+    RzPanel_Left->setFixedWidth(164);
     auto* col = new QVBoxLayout(RzPanel_Left);
     col->setContentsMargins(10, 16, 10, 16);
     col->setSpacing(6);
@@ -149,19 +168,22 @@ void TF_MainForm::buildLeftBar() {
         b->setObjectName(QStringLiteral("img_Menu%1_Up").arg(page));
         b->setProperty("role", QStringLiteral("tab"));
         b->setText(menuPageCaption(page));
-        b->setIcon(art::featureIcon(QLatin1String(kTabIcons[page - 1])));
-        b->setIconSize(QSize(30, 30));
+        // The icon carries a gap on its right, so the caption does not touch it.
+        b->setIcon(art::featureIcon(QLatin1String(kTabIcons[page - 1]), true));
+        b->setIconSize(QSize(40, 30));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setCheckable(true);
         b->setAutoExclusive(true);
-        b->setFixedHeight(58);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Lower on a low screen, never below what the icon needs.
+        b->setMinimumHeight(40);
+        b->setMaximumHeight(58);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         b->setCursor(Qt::PointingHandCursor);
         img_Menu_Up[page] = b;
         col->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, page] { showPage(page); });
     }
-    col->addStretch(1);
+    col->addStretch(0);
     auto* hint = new QLabel(QStringLiteral("F1 帮助   F2 锁屏\nEsc 退出系统"), RzPanel_Left);
     hint->setObjectName(QStringLiteral("navHint"));
     hint->setAlignment(Qt::AlignCenter);
@@ -173,8 +195,8 @@ QFrame* TF_MainForm::buildPage(int page) {
     panel->setObjectName(QStringLiteral("RzPanel_Menu%1").arg(page));
     panel->setProperty("role", QStringLiteral("page"));
     auto* col = new QVBoxLayout(panel);
-    col->setContentsMargins(28, 22, 28, 18);
-    col->setSpacing(14);
+    col->setContentsMargins(20, 18, 20, 14);
+    col->setSpacing(12);
 
     auto* title = new QLabel(menuPageCaption(page), panel);
     title->setObjectName(QStringLiteral("pageTitle"));
@@ -215,7 +237,7 @@ QFrame* TF_MainForm::buildPage(int page) {
         QToolButton* b = makeButton(card, e, "tile", 64);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         // Narrower on small screens, never below what the longest caption needs.
-        b->setMinimumSize(112, 124);
+        b->setMinimumSize(104, 124);
         b->setMaximumSize(150, 128);
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         buttons_.insert(QLatin1String(e.control), b);
@@ -234,7 +256,7 @@ QFrame* TF_MainForm::buildPage(int page) {
     if (warehouse) {
         auto* side = new QFrame(panel);
         side->setProperty("role", QStringLiteral("card"));
-        side->setMinimumWidth(196);
+        side->setMinimumWidth(170);
         side->setMaximumWidth(250);
         auto* sideCol = new QVBoxLayout(side);
         sideCol->setContentsMargins(16, 14, 16, 16);
@@ -244,8 +266,8 @@ QFrame* TF_MainForm::buildPage(int page) {
         QToolButton* b = makeButton(side, *warehouse, "warehouse", 128);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIcon(QIcon(art::featurePicture(QStringLiteral("warehouse-big"), 256)));
-        b->setIconSize(QSize(140, 140));
-        b->setMinimumSize(164, 196);
+        b->setIconSize(QSize(128, 128));
+        b->setMinimumSize(140, 184);
         b->setMaximumSize(214, 214);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         buttons_.insert(QLatin1String(warehouse->control), b);
@@ -277,7 +299,7 @@ QFrame* TF_MainForm::buildPage(int page) {
             QToolButton* b = makeButton(strip, *e, "link", 26);
             b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             b->setMinimumHeight(40);
-            b->setMinimumWidth(132);
+            b->setMinimumWidth(b->sizeHint().width());
             buttons_.insert(QLatin1String(e->control), b);
             row->addWidget(b);
             connect(b, &QToolButton::clicked, this, [this, e] { runEntry(*e); });
@@ -318,6 +340,7 @@ void TF_MainForm::buildStatusBar() {
     RzStatusPane_Help = pane(QStringLiteral("RzStatusPane_Help"), QStringLiteral("按F1键查看帮助文档   按Esc键退出系统"), 0);
     RzStatusPane_Btns = pane(QStringLiteral("RzStatusPane_Btns"), QStringLiteral("按F2键锁定屏幕"), 130);
     RzStatusPane_Btns->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    RzStatusPane_Help->setMinimumWidth(1);  // gives way on a narrow screen (resizeEvent)
 
     auto* clock = new QTimer(this);
     auto tick = [this] { RzClockStatus1->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))); };
@@ -336,7 +359,13 @@ int TF_MainForm::currentPage() const { return pages->currentIndex() + 1; }
 
 void TF_MainForm::showPage(int page) {
     if (page < 1 || page > 6) return;
+    // Only the page shown sets how much room the menu area needs (the others may be wider).
+    for (int p = 1; p <= 6; ++p) {
+        const QSizePolicy::Policy policy = p == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        RzPanel_Menu[p]->setSizePolicy(policy, policy);
+    }
     pages->setCurrentWidget(RzPanel_Menu[page]);
+    pages->adjustSize();
     img_Menu_Up[page]->setChecked(true);
 }
 
@@ -367,6 +396,21 @@ void TF_MainForm::openFeature(const QString& className, const QString& name) {
     // A feature opened from the menu starts in its default state: no tag, no key.
     login().clearHandOver();
     WindowRegistry::showModal(className);
+}
+
+void TF_MainForm::resizeEvent(QResizeEvent* event) {
+    JxcDialog::resizeEvent(event);
+    // The top bar's buttons at their full width, its margins and the logo; the names only where
+    // they fit whole.
+    int buttons = 18 + 12 + 56 + 8;
+    for (const QAbstractButton* b : RzPanel_Top->findChildren<QAbstractButton*>()) buttons += b->maximumWidth() + 4;
+    const int room = width() - buttons;
+    productTitle_->setVisible(room >= productTitle_->sizeHint().width());
+    productSubtitle_->setVisible(productTitle_->isVisible() && room >= productSubtitle_->sizeHint().width());
+    int panes = 20;
+    for (QLabel* l : {RzStatusPane_Rj, RzStatusPane_Admin, RzClockStatus1, RzStatusPane_Btns})
+        panes += l->minimumWidth();
+    RzStatusPane_Help->setVisible(width() - panes >= RzStatusPane_Help->sizeHint().width());
 }
 
 void TF_MainForm::showEvent(QShowEvent* event) {

@@ -60,6 +60,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void paintEvent(QPaintEvent* event) override;
@@ -77,6 +78,8 @@ private:
     void setStatusPanes(const QString& admin, const QString& software);
 
     QHash<QString, QAbstractButton*> buttons_;
+    QLabel* productTitle_ = nullptr;
+    QLabel* productSubtitle_ = nullptr;
     QPixmap background_;
     bool firstShowDone_ = false;
     bool loggedIn_ = false;

@@ -108,13 +108,21 @@ QPixmap picture(const QString& name, const QSize& size) {
 // An icon drawn at the size asked for, in the skin in use at the time.
 class FeatureIconEngine : public QIconEngine {
 public:
-    explicit FeatureIconEngine(const QString& key) : key_(key) {}
+    FeatureIconEngine(const QString& key, bool pad) : key_(key), pad_(pad) {}
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         QPixmap pm = featurePicture(key_, qMin(size.width(), size.height()));
+        if (pad_) {
+            // The square picture on the left of the size asked for; the rest stays empty.
+            QPixmap padded = transparentPixmap(size);
+            QPainter p(&padded);
+            p.drawPixmap(0, 0, pm);
+            p.end();
+            pm = padded;
+        }
         if (mode != QIcon::Disabled) return pm;
         // Disabled: grey and faded, plainly not clickable.
         QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -128,14 +136,16 @@ public:
         return QPixmap::fromImage(img);
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        if (pad_) return size;
         const int s = qMin(size.width(), size.height());
         return QSize(s, s);
     }
-    QIconEngine* clone() const override { return new FeatureIconEngine(key_); }
+    QIconEngine* clone() const override { return new FeatureIconEngine(key_, pad_); }
     QString key() const override { return QStringLiteral("jxc-feature"); }
 
 private:
     QString key_;
+    bool pad_ = false;
 };
 
 }  // namespace
@@ -164,7 +174,7 @@ QPixmap featurePicture(const QString& key, int size) {
     return pm;
 }
 
-QIcon featureIcon(const QString& key) { return QIcon(new FeatureIconEngine(key)); }
+QIcon featureIcon(const QString& key, bool padRight) { return QIcon(new FeatureIconEngine(key, padRight)); }
 
 QPixmap logo(int size) { return picture(QStringLiteral("logo"), QSize(size, size)); }
 QPixmap splashPicture(const QSize& size) { return picture(QStringLiteral("splash"), size); }

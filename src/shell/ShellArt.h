@@ -11,8 +11,9 @@ namespace jxc::art {
 // A feature picture: a tile in the skin's tint with the icon file's white symbol (keys as in the
 // main menu table); an unknown key gets the "cards" icon.
 QPixmap featurePicture(const QString& key, int size);
-// The icon follows the skin: it is drawn anew whenever it is painted.
-QIcon featureIcon(const QString& key);
+// The icon follows the skin: it is drawn anew whenever it is painted. With `padRight` the picture
+// is a square on the left of a wider icon size and the rest stays empty: a gap before a caption.
+QIcon featureIcon(const QString& key, bool padRight = false);
 bool hasFeatureIcon(const QString& key);
 
 QPixmap splashPicture(const QSize& size);

@@ -13,11 +13,15 @@ class QPushButton;
 
 namespace jxc {
 
-// The names the chooser offers, in its order.
+// The names of the skins, in the chooser's order (after 默认).
 const QStringList& skinNames();
+// The name stored for the default look; the chooser offers it first as 默认.
+inline const QString kDefaultSkin = QStringLiteral("Default");
+// The chooser's Chinese caption of a skin name.
+QString skinCaption(const QString& name);
 
 // Applies the skin to every window; an unknown name or a missing file gives the default look.
-// Returns false when the default look was used instead of the named skin.
+// Returns false when the default look was used instead of the named skin (true for "Default").
 bool ChangeSkin(const QString& name);
 
 // The skin in use ("" for the default look).

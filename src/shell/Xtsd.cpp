@@ -27,19 +27,24 @@ TF_Xtsd::TF_Xtsd(QWidget* parent) : JxcDialog(parent) {
 
     auto* caption = new QLabel(QStringLiteral("系统已锁定"), this);
     caption->setGeometry(170, 60, 300, 34);
-    caption->setStyleSheet(QStringLiteral("color:#ffffff; font-size:22px; font-weight:bold; background:transparent;"));
+    // On the picture in the top bar's colours: the top bar's text colours (template.qss).
+    caption->setProperty("role", QStringLiteral("onTop"));
+    caption->setStyleSheet(QStringLiteral("font-size:22px; font-weight:bold; background:transparent;"));
 
     auto* who = new QLabel(QStringLiteral("当前操作员："), this);
     who->setGeometry(170, 112, 100, 26);
-    who->setStyleSheet(QStringLiteral("color:#dbe7f6; font-size:13px; background:transparent;"));
+    who->setProperty("role", QStringLiteral("onTopSub"));
+    who->setStyleSheet(QStringLiteral("font-size:13px; background:transparent;"));
     lAdmin = new QLabel(this);
     lAdmin->setObjectName(QStringLiteral("lAdmin"));
     lAdmin->setGeometry(268, 112, 200, 26);
-    lAdmin->setStyleSheet(QStringLiteral("color:#ffffff; font-size:14px; font-weight:bold; background:transparent;"));
+    lAdmin->setProperty("role", QStringLiteral("onTop"));
+    lAdmin->setStyleSheet(QStringLiteral("font-size:14px; font-weight:bold; background:transparent;"));
 
     auto* pwdLabel = new QLabel(QStringLiteral("请输入密码："), this);
     pwdLabel->setGeometry(170, 152, 100, 28);
-    pwdLabel->setStyleSheet(QStringLiteral("color:#dbe7f6; font-size:13px; background:transparent;"));
+    pwdLabel->setProperty("role", QStringLiteral("onTopSub"));
+    pwdLabel->setStyleSheet(QStringLiteral("font-size:13px; background:transparent;"));
     tpwd = new QLineEdit(this);
     tpwd->setObjectName(QStringLiteral("tpwd"));
     tpwd->setEchoMode(QLineEdit::Password);

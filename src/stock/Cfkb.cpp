@@ -43,7 +43,7 @@ namespace {
 QLabel* valueLabel(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setMinimumWidth(90);
-    l->setStyleSheet(QStringLiteral("color:#00008b;"));
+    look::inform(l);
     return l;
 }
 
@@ -571,9 +571,8 @@ CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
     }
-    auto* btnMenu = plainButton(QStringLiteral("▼"), this);
-    btnMenu->setFixedWidth(26);
-    btnMenu->setMenu(new DateMenu(tdate11, tdate12, [this] { search(); }, btnMenu));
+    auto* btnMenu = look::menuButton(this, new DateMenu(
+                                               tdate11, tdate12, [this] { search(); }, this));
     comType = new QComboBox(this);
     comType->addItems({QStringLiteral("商品拆分"), QStringLiteral("商品捆绑")});
     tGoodsName = new QLineEdit(this);

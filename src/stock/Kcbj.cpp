@@ -9,6 +9,7 @@
 #include "engine/stock/StockQueries.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
 #include <QGridLayout>
@@ -182,7 +183,7 @@ TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent) : EditDialog(parent, QStringLiteral(
     tsl = new QLineEdit(this);
     tsl->setMaxLength(5);
     tsl->setValidator(new QIntValidator(0, 99999, tsl));
-    tsl->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    look::emphasise(tsl);
     form->addWidget(tsl, r, 1);
     form->setColumnStretch(1, 1);
     body->addLayout(form);

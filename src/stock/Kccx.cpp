@@ -11,6 +11,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -169,7 +170,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
         if (comCk->currentCode() != kExtraEntryCode) return QColor();
         const QVariant minimum = m.value(row, QStringLiteral("g_zdkc"));
         if (minimum.isNull()) return QColor();
-        return m.value(row, QStringLiteral("g_kc")).toDouble() < minimum.toDouble() ? QColor(Qt::red) : QColor();
+        return m.value(row, QStringLiteral("g_kc")).toDouble() < minimum.toDouble() ? look::emphasisColour() : QColor();
     });
     connect(grid, &Grid::rowDoubleClicked, this, [this] { btn_CkmxClick(); });
     QMenu* menu = grid->contextMenu();
@@ -583,7 +584,7 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : JxcDialog(parent) {
     form->addWidget(new QLabel(QStringLiteral("供货商："), this), 1, 0);
     tGhs = new QLineEdit(this);
     form->addWidget(tGhs, 1, 1);
-    QPushButton* searchSupplier = button(QStringLiteral("..."), this);
+    QPushButton* searchSupplier = look::chooserButton(this);
     form->addWidget(searchSupplier, 1, 2);
     form->addWidget(new QLabel(QStringLiteral("库存量："), this), 2, 0);
     auto* kcRow = new QHBoxLayout;
@@ -683,7 +684,7 @@ TF_Kccx_Jj::TF_Kccx_Jj(QWidget* parent) : TF_Spjjxg_Modi(parent) {
     auto* note = new QLabel(QStringLiteral("(注意：因为成本均价是由程序累计计算得到，在计算销售利润的时候会用到。所以，成本均价\n"
                                            "不建议经常手动修改。)"),
                             this);
-    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+    look::emphasise(note, false);
     body->addWidget(note);
     resize(520, 240);
 }

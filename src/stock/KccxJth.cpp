@@ -9,6 +9,7 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -183,7 +184,7 @@ TF_Kccx_Sele::TF_Kccx_Sele(QWidget* parent) : JxcDialog(parent) {
     tsl = new QLineEdit(this);
     tsl->setMaxLength(5);
     tsl->setValidator(new QIntValidator(0, 99999, tsl));
-    tsl->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    look::emphasise(tsl);
     form->addWidget(tsl, r++, 1);
     form->setColumnStretch(1, 1);
     layout->addLayout(form);
@@ -266,8 +267,7 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     tsplb->setReadOnly(true);
     tsplb->setMaximumWidth(110);
     c->addWidget(tsplb);
-    QPushButton* pickClass = button(QStringLiteral("..."), condition);
-    pickClass->setMaximumWidth(30);
+    QPushButton* pickClass = look::chooserButton(condition);
     c->addWidget(pickClass);
     c->addWidget(new QLabel(QStringLiteral("销售量大于："), condition));
     tXssl = new QLineEdit(QStringLiteral("0"), condition);

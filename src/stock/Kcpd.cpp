@@ -117,7 +117,7 @@ CountEditor::CountEditor(const QString& thirdCaption, QWidget* parent) : QWidget
     tpdsl = new QLineEdit(this);
     tpdsl->setMaxLength(7);
     tpdsl->setValidator(new QIntValidator(0, 9999999, tpdsl));
-    tpdsl->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    look::emphasise(tpdsl);
     form->addWidget(tpdsl, 1, 3);
     btnOk2 = button(QStringLiteral("确定"), this);
     btnExit2 = button(QStringLiteral("退出"), this);
@@ -781,7 +781,7 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
         g->setFilterFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
         // Goods already on this sheet are red.
         g->setCellColour([g](int row, const QString&) {
-            return g->text(row, QStringLiteral("gsn")).isEmpty() ? QColor() : QColor(Qt::red);
+            return g->text(row, QStringLiteral("gsn")).isEmpty() ? QColor() : look::emphasisColour();
         });
         return g;
     };
@@ -801,9 +801,8 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
                           col("dw_name", "单位", GridColumn::Text, 50), col("kc_sl", "库存数量", GridColumn::Quantity, 80),
                           counted});
     // The counted quantity stands out in red.
-    lineGrid->setCellColour([](int, const QString& field) {
-        return field == QLatin1String("pd_sl") ? QColor(Qt::red) : QColor();
-    });
+    lineGrid->setCellColour(
+        [](int, const QString& field) { return field == QLatin1String("pd_sl") ? look::emphasisColour() : QColor(); });
     lb->addWidget(lineGrid, 1);
     RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), linesBox);
     lb->addWidget(RzPanel_Input);
@@ -881,8 +880,11 @@ void TF_Kcpd_Add::FormActivate() {
         comCk->setCurrentIndex(0);
         comCk->setEnabled(true);
         datePd->setEnabled(true);
+        // A new sheet starts empty: no note or search left from the last one.
+        tnote->clear();
         newSheet_ = true;
     }
+    tkey->clear();
     classTree->reload();
     classList->open(QStringLiteral("select gc_name,gc_sn from jxc_goodsclass where gc_pid<>0 order by id"));
     refreshGoods();

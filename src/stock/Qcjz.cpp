@@ -35,11 +35,6 @@ namespace jxc {
 
 namespace {
 
-// Green that stays readable on light and dark backgrounds.
-QColor businessGreen(const QPalette& palette) {
-    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x6c, 0xd0, 0x6c) : QColor(0x00, 0x80, 0x00);
-}
-
 QList<GridColumn> goodsColumns() {
     GridColumn code = textColumn("g_sn", "商品编号", 90);
     code.footerCount = true;
@@ -118,13 +113,13 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
     // Goods that have purchase lines are green: their opening can no longer be changed.
     cxGridStock->setCellColour([this](int row, const QString&) {
         if (cxGridStock->text(row, QStringLiteral("ggsn")).isEmpty()) return QColor();
-        return businessGreen(cxGridStock->view()->palette());
+        return look::goodColour();
     });
     const QString hintText = QStringLiteral("文字为绿色的商品，表示已经发生过业务。");
     cxGridStock->view()->setToolTip(hintText);
     r->addWidget(cxGridStock, 1);
     auto* hint = new QLabel(hintText, right);
-    hint->setStyleSheet(QStringLiteral("color:%1;").arg(businessGreen(hint->palette()).name()));
+    look::markGood(hint);
     r->addWidget(hint);
     outer->addWidget(right, 1);
 

@@ -9,6 +9,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -57,9 +58,8 @@ StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
     }
-    btnMenu = plainButton(QStringLiteral("▼"), this);
-    btnMenu->setFixedWidth(26);
-    btnMenu->setMenu(new DateMenu(tdate1, tdate2, [this] { search(); }, btnMenu));
+    btnMenu = look::menuButton(this, new DateMenu(
+                                         tdate1, tdate2, [this] { search(); }, this));
     top->addWidget(new QLabel(loss() ? QStringLiteral("日期：") : QStringLiteral("调拨日期："), this));
     top->addWidget(tdate1);
     top->addWidget(new QLabel(QStringLiteral("至"), this));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -21,6 +22,8 @@ QString openFile(QWidget* parent, const QString& title, const QString& filter, c
 QString folder(QWidget* parent, const QString& title, const QString& start = QString());
 // The print dialog for `printer`; false when cancelled.
 bool printDialog(QWidget* parent, QPrinter* printer);
+// Opens Qt's file dialog at a size where names, sizes and dates fit (the dialogs above do).
+void giveRoom(QFileDialog* dialog);
 // Opens a file or page with the desktop's program for it (help page, templates, attachments).
 bool openExternally(const QUrl& url);
 

@@ -61,7 +61,6 @@ GoodsPicker::GoodsPicker(const QString& caption, QWidget* parent) : JxcDialog(pa
     classPanel = new QTabWidget(split);
     classTree = new GoodsClassTree(classPanel);
     classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    classTree->setStyleSheet(QStringLiteral("QTreeView::item:selected { color: red; font-weight: bold; }"));
     classPanel->addTab(classTree, QStringLiteral("分类列表"));
     classHistory = new QListWidget(classPanel);
     classPanel->addTab(classHistory, QStringLiteral("操作历史"));

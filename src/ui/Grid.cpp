@@ -1,5 +1,7 @@
 #include "ui/Grid.h"
 
+#include "ui/Look.h"
+
 #include "ui/FileDialogs.h"
 
 #include "datalayer/Money.h"
@@ -574,7 +576,11 @@ QString GridModel::footerText(int column) const {
     const GridColumn& c = columns_[column];
     if (c.footerCount)
         return (c.footerCaption.isEmpty() ? QStringLiteral("记录数：") : c.footerCaption) + QString::number(rowCount());
-    if (c.footerSum) return formatFloat(sums_.value(column), c.format());
+    if (c.footerSum) {
+        // Money totals read alike under every list, documents and queries: with the yuan sign.
+        const bool signless = c.kind == GridColumn::Money && !c.format().contains(QChar(0xFFE5));
+        return formatFloat(sums_.value(column), signless ? QStringLiteral("￥,0.00;-￥,0.00") : c.format());
+    }
     return QString();
 }
 
@@ -588,9 +594,8 @@ public:
         setFixedHeight(fontMetrics().height() + 8);
         // The skins colour the bar through this name (the palette follows the style sheet).
         setObjectName(QStringLiteral("gridFooter"));
-        color_ = Qt::red;
     }
-    QColor color_;
+    QColor color_;  // invalid: the skin's emphasis colour
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -601,7 +606,7 @@ protected:
         QHeaderView* h = view_->horizontalHeader();
         // The bar and the view are siblings in the grid widget.
         const int x0 = view_->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - pos().x();
-        p.setPen(color_);
+        p.setPen(color_.isValid() ? color_ : look::emphasisColour());
         for (int c = 0; c < model_->columnCount(); ++c) {
             if (h->isSectionHidden(c)) continue;
             const QString t = model_->footerText(c);
@@ -677,8 +682,13 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
 
 void Grid::setColumns(const QList<GridColumn>& columns) {
     model_->setColumns(columns);
+    // A column is never narrower than its caption in the headers' bold type with their padding.
+    QFont headerFont = view_->horizontalHeader()->font();
+    headerFont.setBold(true);
+    const QFontMetrics header(headerFont);
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width > 0) view_->setColumnWidth(i, columns[i].width);
+        if (columns[i].width > 0)
+            view_->setColumnWidth(i, qMax(columns[i].width, header.horizontalAdvance(columns[i].caption) + 18));
         view_->setColumnHidden(i, !columns[i].visible);
     }
 }
@@ -844,12 +854,12 @@ QString Grid::listHtml(const QString& title, const QStringList& headerLines, boo
 }
 
 bool Grid::printList(const QString& title, const QStringList& headerLines, bool numbered) {
-    return report::previewHtml(listHtml(title, headerLines, numbered), title);
+    return report::previewHtml(listHtml(title, headerLines, numbered), title, true);
 }
 
 bool Grid::printListToPdf(const QString& title, const QString& path, const QStringList& headerLines, bool numbered) {
     QString error;
-    if (report::htmlToPdf(listHtml(title, headerLines, numbered), path, &error)) return true;
+    if (report::htmlToPdf(listHtml(title, headerLines, numbered), path, &error, true)) return true;
     msg::info(error);
     return false;
 }

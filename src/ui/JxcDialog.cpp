@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -191,6 +195,51 @@ bool JxcDialog::FormKeyDown(QKeyEvent* event) {
         return true;
     }
     return false;
+}
+
+QSize JxcDialog::screenRoom(const QWidget* window) {
+    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!s) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The desktop's title bar and borders come on top of the window's own size.
+    return s->availableGeometry().size() - QSize(16, 40);
+}
+
+void JxcDialog::fitInto(QWidget* window, const QSize& room) {
+    window->ensurePolished();
+    QLayout* layout = window->layout();
+    if (layout) layout->activate();
+    const QSize controls = layout ? layout->totalMinimumSize() : window->minimumSizeHint();
+    QSize minimum = window->minimumSize(), maximum = window->maximumSize();
+    if ((controls.width() > room.width() || controls.height() > room.height()) && layout &&
+        !window->findChild<QScrollArea*>(QStringLiteral("screenFit"), Qt::FindDirectChildrenOnly)) {
+        // The controls move into a scrolling area that fills the window.
+        auto* body = new QWidget;
+        body->setObjectName(QStringLiteral("screenFitBody"));
+        body->setLayout(layout);
+        auto* scroll = new QScrollArea(window);
+        scroll->setObjectName(QStringLiteral("screenFit"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setWidget(body);
+        auto* outer = new QVBoxLayout(window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(scroll);
+        minimum = minimum.expandedTo(controls);
+        maximum = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    minimum = minimum.boundedTo(room);
+    window->setMinimumSize(minimum);
+    // A fixed size shrinks with the minimum; an open maximum stays open (the window can be maximised).
+    if (maximum.width() < QWIDGETSIZE_MAX || maximum.height() < QWIDGETSIZE_MAX)
+        window->setMaximumSize(maximum.boundedTo(room).expandedTo(minimum));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+}
+
+void JxcDialog::setVisible(bool visible) {
+    if (visible && isWindow() && !isVisible()) fitInto(this, screenRoom(this));
+    QDialog::setVisible(visible);
 }
 
 void JxcDialog::showEvent(QShowEvent* event) {

@@ -39,6 +39,13 @@ public:
     // Esc closes the window unless bound to something else.
     void bindKey(int key, std::function<void()> action);
 
+    // Makes `window` fit into `room` (the screen's work area less the window frame): a minimum,
+    // fixed size or size larger than the room shrinks to it, and a window whose controls need
+    // more than the room gets them in a scrolling area. Every JxcDialog does this as it is shown.
+    static void fitInto(QWidget* window, const QSize& room);
+    // The room on the window's screen.
+    static QSize screenRoom(const QWidget* window);
+
     // Whether the window sees keys before its controls (on by default).
     void setKeyPreview(bool on) { keyPreview_ = on; }
     bool keyPreview() const { return keyPreview_; }
@@ -48,6 +55,7 @@ protected:
     virtual bool FormKeyDown(QKeyEvent* event);
     // The focus came back from a window that was not modal over this one; runs FormActivate().
     virtual void activatedAgain() { FormActivate(); }
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;

@@ -44,7 +44,8 @@ LineDialog::LineDialog(const QString& caption, QWidget* parent) : JxcDialog(pare
         {QStringLiteral("单位："), dwname},     {QStringLiteral("品牌："), gsccs},     {QStringLiteral("颜色："), colorname},
         {QStringLiteral("当前库存："), gkc},   {QStringLiteral("备注："), gbz}};
     for (int i = 0; i < fields.size(); ++i) {
-        info->addWidget(new QLabel(fields[i].first, this), i / 2, (i % 2) * 2, Qt::AlignRight);
+        // Captions flush left, like the price, quantity and supplier captions below them.
+        info->addWidget(new QLabel(fields[i].first, this), i / 2, (i % 2) * 2);
         info->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
     }
     info->setColumnStretch(1, 1);

@@ -5,10 +5,29 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 
 namespace jxc::look {
+
+namespace {
+QColor g_emphasis(0xc0, 0x00, 0x00);
+QColor g_good(0x00, 0x80, 0x00);
+QColor g_inform(0x1d, 0x4e, 0x8f);
+
+void colour(QWidget* widget, const char* role, const QColor& colour, bool bold) {
+    // The skin's style sheet colours these roles; the palette serves when no skin is applied.
+    widget->setProperty("role", QLatin1String(role));
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    widget->setPalette(p);
+    QFont f = widget->font();
+    f.setBold(bold);
+    widget->setFont(f);
+}
+}  // namespace
 
 QFrame* toolStrip(QWidget* parent, QBoxLayout* row) {
     auto* strip = new QFrame(parent);
@@ -24,22 +43,43 @@ void windowMargins(QBoxLayout* layout) {
     layout->setSpacing(8);
 }
 
-void emphasise(QLabel* label, bool bold) {
-    // The skin's style sheet colours these roles; the palette serves when no skin is applied.
-    label->setProperty("role", bold ? QStringLiteral("amount") : QStringLiteral("alert"));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
-    label->setPalette(p);
-    QFont f = label->font();
-    f.setBold(bold);
-    label->setFont(f);
-}
+void emphasise(QWidget* widget, bool bold) { colour(widget, bold ? "amount" : "alert", g_emphasis, bold); }
+
+void inform(QWidget* widget, bool bold) { colour(widget, bold ? "infoBold" : "info", g_inform, bold); }
+
+void markGood(QWidget* widget) { colour(widget, "good", g_good, false); }
 
 QPushButton* chooserButton(QWidget* parent, const QString& text) {
     QPushButton* b = plainButton(text, parent);
     b->setProperty("role", QStringLiteral("chooser"));
-    b->setFixedWidth(28);
+    // The template gives it a narrow padding; the width follows the text and the font.
+    b->setFixedWidth(qMax(30, b->fontMetrics().horizontalAdvance(text) + 16));
     return b;
+}
+
+QHBoxLayout* tight(std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    for (QWidget* w : widgets) row->addWidget(w);
+    return row;
+}
+
+QPushButton* menuButton(QWidget* parent, QMenu* menu) {
+    QPushButton* b = plainButton(QString(), parent);
+    b->setProperty("role", QStringLiteral("menuOnly"));
+    b->setFixedWidth(30);
+    b->setMenu(menu);
+    return b;
+}
+
+QColor emphasisColour() { return g_emphasis; }
+QColor goodColour() { return g_good; }
+QColor informColour() { return g_inform; }
+
+void setTones(const QColor& emphasis, const QColor& good, const QColor& inform) {
+    g_emphasis = emphasis;
+    g_good = good;
+    g_inform = inform;
 }
 
 }  // namespace jxc::look

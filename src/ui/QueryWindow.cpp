@@ -28,13 +28,12 @@ PeriodBar::PeriodBar(const QString& captionText, std::function<void()> search, Q
     row->addWidget(tdate1);
     row->addWidget(new QLabel(QStringLiteral("至"), this));
     row->addWidget(tdate2);
-    btnMenu = plainButton(QStringLiteral("▼"), this);
+    menu = new DateMenu(tdate1, tdate2, search, this);
+    btnMenu = look::menuButton(this, menu);
     row->addWidget(btnMenu);
     btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
     row->addWidget(btnSearch);
     row->addStretch();
-    menu = new DateMenu(tdate1, tdate2, search, this);
-    connect(btnMenu, &QPushButton::clicked, this, [this] { menu->popup(btnMenu->mapToGlobal(QPoint(0, btnMenu->height()))); });
     connect(btnSearch, &QPushButton::clicked, this, [search] { search(); });
 }
 

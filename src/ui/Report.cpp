@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -265,35 +266,84 @@ QString htmlToText(const QString& html) {
     return doc.toPlainText();
 }
 
-bool previewHtml(const QString& html, const QString& title) {
+namespace {
+
+// Width in pixels of the default resolution: what the document is laid out in before printing.
+double pixelsOf(double millimetres) { return millimetres / 25.4 * 96.0; }
+
+// The width the printed text gets on the device: its page less the two 2 cm margins
+// QTextDocument::print adds.
+double textWidthOn(const QPagedPaintDevice* device) {
+    return pixelsOf(device->pageLayout().paintRect(QPageLayout::Millimeter).width()) - 2 * pixelsOf(20.0);
+}
+
+void layOut(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, bool fitWide) {
+    if (fitWide) doc.setDefaultFont(fitToPage(html, device));
+    doc.setHtml(html);
+}
+
+}  // namespace
+
+QFont fitToPage(const QString& html, QPagedPaintDevice* device) {
+    QFont font = QGuiApplication::font();
+    // The table's own width: every cell on one line, at the default resolution.
+    QTextDocument measure;
+    measure.setDocumentMargin(0);
+    measure.setDefaultFont(font);
+    QString unsized = html;
+    unsized.replace(QLatin1String("width=\"100%\""), QString());
+    measure.setHtml(unsized);
+    measure.setTextWidth(100000);
+    const double natural = measure.idealWidth();
+    QPageLayout layout = device->pageLayout();
+    layout.setOrientation(QPageLayout::Portrait);
+    device->setPageLayout(layout);
+    if (natural <= textWidthOn(device)) return font;
+    layout.setOrientation(QPageLayout::Landscape);
+    device->setPageLayout(layout);
+    const double room = textWidthOn(device);
+    if (natural > room) {
+        // Smaller type down to two thirds; a list wider still wraps in its cells.
+        const double scale = std::max(2.0 / 3.0, room / natural);
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        else
+            font.setPixelSize(std::max(6, int(font.pixelSize() * scale)));
+    }
+    return font;
+}
+
+bool previewHtml(const QString& html, const QString& title, bool fitWide) {
     if (WindowRegistry::testMode()) return true;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     QTextDocument doc;
-    doc.setHtml(html);
+    layOut(doc, html, &printer, fitWide);
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     JxcDialog::noteModalChildOpening(parent);
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
+    // Open big enough to read a page, within the screen.
+    dlg.resize(QSize(1000, 720).boundedTo(JxcDialog::screenRoom(&dlg)));
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { doc.print(p); });
     dlg.exec();
     return true;
 }
 
-bool printHtml(const QString& html, int copies, const QString& title) {
+bool printHtml(const QString& html, int copies, const QString& title, bool fitWide) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    QTextDocument doc;
+    layOut(doc, html, &printer, fitWide);
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     if (!files::printDialog(parent, &printer)) return false;
     if (WindowRegistry::testMode()) return true;  // no printer behind a test
-    QTextDocument doc;
-    doc.setHtml(html);
     // One dialog, then each copy as its own job: drivers that ignore the copy count still get N.
     for (int i = 0; i < std::max(1, copies); ++i) doc.print(&printer);
     return true;
 }
 
-bool htmlToPdf(const QString& html, const QString& path, QString* error) {
+bool htmlToPdf(const QString& html, const QString& path, QString* error, bool fitWide) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
@@ -304,7 +354,7 @@ bool htmlToPdf(const QString& html, const QString& path, QString* error) {
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         QTextDocument doc;
-        doc.setHtml(html);
+        layOut(doc, html, &writer, fitWide);
         doc.print(&writer);
     }
     if (!file.commit()) {

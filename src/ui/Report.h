@@ -17,11 +17,14 @@
 //    They are loaded with the template; clearVariables() drops them.
 // A placeholder without a value stops the print with a message that names it.
 
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include "datalayer/Db.h"
+
+class QPagedPaintDevice;
 
 namespace jxc {
 
@@ -73,10 +76,15 @@ private:
 };
 
 namespace report {
-// Shared output for any HTML document (list prints use these too).
-bool previewHtml(const QString& html, const QString& title);
-bool printHtml(const QString& html, int copies, const QString& title);
-bool htmlToPdf(const QString& html, const QString& path, QString* error);
+// Shared output for any HTML document (list prints use these too). With `fitWide` (a list) the
+// page turns landscape when the table is wider than a portrait page, and the type gets smaller
+// when it is wider than a landscape page too, so columns and headers are not broken.
+bool previewHtml(const QString& html, const QString& title, bool fitWide = false);
+bool printHtml(const QString& html, int copies, const QString& title, bool fitWide = false);
+bool htmlToPdf(const QString& html, const QString& path, QString* error, bool fitWide = false);
+// What fitWide does to a page of `device`: its orientation is set, and the font to lay the
+// document out with is returned.
+QFont fitToPage(const QString& html, QPagedPaintDevice* device);
 QString htmlToText(const QString& html);
 }  // namespace report
 

@@ -2,42 +2,53 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/Refusal.h"
+#include "shell/Skin.h"
 
 #include "datalayer/TextHelpers.h"
 
-#include <QColor>
-#include <QCoreApplication>
-#include <QPalette>
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
 
 namespace jxc::test {
 
+namespace {
+
+QString screenshotPath(const QString& name) {
+    const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR");
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+// Saves a picture of the widget in a real skin (its style sheet, colours and icons) and puts
+// back the look the test had.
+void grabInSkin(QWidget* widget, const QString& skin, const QString& path) {
+    const QString keptSheet = qApp->styleSheet();
+    const QString keptSkin = currentSkin();
+    ChangeSkin(skin);
+    QCoreApplication::processEvents();
+    widget->grab().save(path);
+    ChangeSkin(keptSkin);
+    qApp->setStyleSheet(keptSheet);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
 void saveScreenshot(QWidget* widget, const QString& name) {
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-        widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    const QString path = screenshotPath(name);
+    if (path.isEmpty()) return;
+    // A test that chose a skin gets it; otherwise the default look a fresh install shows.
+    if (qApp->styleSheet().isEmpty())
+        grabInSkin(widget, kDefaultSkin, path);
+    else
+        widget->grab().save(path);
 }
 
 void saveScreenshotsLightAndDark(QWidget* widget, const QString& name) {
-    if (qEnvironmentVariable("JXC_SCREENSHOT_DIR").isEmpty()) return;
-    QCoreApplication::processEvents();
-    saveScreenshot(widget, name);
-    const QPalette kept = widget->palette();
-    QPalette dark;
-    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(45, 45, 48)},
-                                       {QPalette::WindowText, QColor(230, 230, 230)},
-                                       {QPalette::Base, QColor(30, 30, 32)},
-                                       {QPalette::AlternateBase, QColor(40, 40, 44)},
-                                       {QPalette::Text, QColor(230, 230, 230)},
-                                       {QPalette::Button, QColor(60, 60, 64)},
-                                       {QPalette::ButtonText, QColor(230, 230, 230)},
-                                       {QPalette::Mid, QColor(90, 90, 96)},
-                                       {QPalette::Link, QColor(120, 170, 255)}})
-        dark.setColor(role, colour);
-    widget->setPalette(dark);
-    QCoreApplication::processEvents();
-    saveScreenshot(widget, name + QStringLiteral("_dark"));
-    widget->setPalette(kept);
+    if (screenshotPath(name).isEmpty()) return;
+    grabInSkin(widget, kDefaultSkin, screenshotPath(name));
+    grabInSkin(widget, QStringLiteral("Black"), screenshotPath(name + QStringLiteral("_dark")));
 }
 
 QString refusalText(const std::function<void()>& call) {

@@ -23,9 +23,9 @@ T* openWindow(const QString& className) {
 }
 
 // Saves a picture of the widget as <name>.png when JXC_SCREENSHOT_DIR names a folder, so that the
-// windows the tests drive can be looked at.
+// windows the tests drive can be looked at: in the skin the test applied, else in the default skin.
 void saveScreenshot(QWidget* widget, const QString& name);
-// The same as <name>.png and, in a dark palette, <name>_dark.png.
+// <name>.png in the default skin and <name>_dark.png in the dark skin Black.
 void saveScreenshotsLightAndDark(QWidget* widget, const QString& name);
 
 // The text of the Refusal `call` throws, or "" when it runs through (other exceptions pass).

@@ -3,8 +3,24 @@
 
 #include "ui/Application.h"
 
+#include <QDir>
+#include <QSaveFile>
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen screen is 800 x 600 unless told otherwise: give it the size of the common
+    // shop laptop, 1366 x 768, so that windows fit it as they fit the shop's screens.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
+        const QString config = QDir::temp().filePath(QStringLiteral("jxc-offscreen-1366x768.json"));
+        // Written whole or not at all: test programs run side by side read it.
+        QSaveFile f(config);
+        if (f.open(QIODevice::WriteOnly) &&
+            f.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0 &&
+            f.commit()) {
+            qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+        }
+    }
     jxc::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

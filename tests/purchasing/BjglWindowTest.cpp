@@ -128,6 +128,6 @@ TEST_F(BjglWindow, ASupplierQuotationBecomesTheFirstLineOfANewReceipt) {
     receipt->FormActivate();  // the receipt window's showing, after the line dialog was confirmed
     EXPECT_EQ(receipt->jsn->text(), "CJ260520010001");
     ASSERT_EQ(receipt->cxGrid->rowCount(), 1);
-    EXPECT_EQ(receipt->yfje->text(), "100");
+    EXPECT_EQ(receipt->yfje->text(), "100.00");
     EXPECT_EQ(receipt->tghs->text(), "普通供货商");  // the quotation's supplier is not handed over
 }

@@ -14,6 +14,8 @@
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
+#include "ui/JxcDialog.h"
+#include "ui/Look.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -130,6 +133,25 @@ protected:
 
 }  // namespace
 
+// 1366 x 768 at 150 % leaves about 895 x 445 for a window: the receipt fits it, and its number,
+// its amounts and its closing buttons stay within reach (in view or in its scrolling area).
+TEST_F(CgjhWindow, FitsALaptopScreenAtOneHundredFiftyPercent) {
+    const QSize room(895, 445);
+    w->hide();
+    JxcDialog::fitInto(w, room);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(w->width(), room.width());
+    EXPECT_LE(w->height(), room.height());
+    auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("screenFit"));
+    for (QWidget* c : std::initializer_list<QWidget*>{w->jsn, w->yfje, w->btnSave, w->btnExit}) {
+        const bool inView = c->mapTo(w, QPoint(c->width(), c->height())).y() <= w->height() &&
+                            c->mapTo(w, QPoint(c->width(), 0)).x() <= w->width();
+        EXPECT_TRUE(inView || (scroll && scroll->widget()->isAncestorOf(c))) << c->objectName().toStdString();
+    }
+    saveScreenshot(w, "cgjh_150");
+}
+
 TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     EXPECT_TRUE(w->jsn->text().startsWith("CJ260520"));
     EXPECT_EQ(w->tghs->text(), "普通供货商");
@@ -147,7 +169,7 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     scan("6901234567890");
     scan("6901234567890");
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
-    EXPECT_EQ(w->yfje->text(), "160");
+    EXPECT_EQ(w->yfje->text(), "160.00");
     scan("000");
     EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
 
@@ -175,7 +197,7 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     picker->btnOKClick();
     w->refreshLines();
     EXPECT_EQ(w->cxGrid->rowCount(), 3);
-    EXPECT_EQ(w->yfje->text(), "260");
+    EXPECT_EQ(w->yfje->text(), "260.00");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 260);
     saveScreenshot(w, "cgjh");
 
@@ -227,7 +249,7 @@ TEST_F(CgjhWindow, ReceiptEnteredEndToEnd) {
     EXPECT_EQ(w->cxGrid3->rowCount(), 1);
     const QModelIndex state = w->cxGrid2->model()->index(0, w->cxGrid2->model()->columnOf("status"));
     EXPECT_EQ(state.data().toString(), "未审核");
-    EXPECT_EQ(state.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(state.data(Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     w->btnCheckClick();
     auto* check = dialog<TF_Cgjh_Check>("TF_Cgjh_Check");
     ASSERT_NE(check, nullptr);

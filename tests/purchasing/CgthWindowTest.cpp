@@ -120,7 +120,7 @@ TEST_F(CgthWindow, AReturnPickedFromTheSuppliersGoodsIsPostedAndTheNextOneStarts
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
     EXPECT_EQ(w->comUser->currentText(), "张三");  // the first purchasing staff member
     EXPECT_EQ(w->comYhzh->currentText(), "现金");
-    EXPECT_EQ(w->yfje->text(), "0");
+    EXPECT_EQ(w->yfje->text(), "0.00");
     EXPECT_FALSE(w->btnModi->isVisibleTo(w));
 
     // Only goods received from the supplier are offered; goods without stock are refused.
@@ -146,7 +146,7 @@ TEST_F(CgthWindow, AReturnPickedFromTheSuppliersGoodsIsPostedAndTheNextOneStarts
     picker->btnOKClick();
     w->linesChanged();
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
-    EXPECT_EQ(w->yfje->text(), "202.5");
+    EXPECT_EQ(w->yfje->text(), "202.50");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 202.5);
     EXPECT_FALSE(w->tghs->isEnabled());
     EXPECT_TRUE(w->btnModi->isVisibleTo(w));
@@ -155,7 +155,7 @@ TEST_F(CgthWindow, AReturnPickedFromTheSuppliersGoodsIsPostedAndTheNextOneStarts
     selectRow(w->cxGrid, "g_sn", "10000002");
     messages->yes();
     w->btnDelClick();
-    EXPECT_EQ(w->yfje->text(), "190");
+    EXPECT_EQ(w->yfje->text(), "190.00");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 190);
 
     // The return's print shows its figures in capitals.
@@ -224,7 +224,7 @@ TEST_F(CgthWindow, AWholeReceiptTakenOverFromTheBrowserIsReturnedOnce) {
     EXPECT_FALSE(w->comCk->isEnabled());
     EXPECT_EQ(w->comUser->currentText(), "李四");  // every named staff member is offered here
     EXPECT_EQ(w->comYhzh->currentText(), "现金");
-    EXPECT_EQ(w->yfje->text(), "1050");
+    EXPECT_EQ(w->yfje->text(), "1050.00");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 700);
     EXPECT_EQ(login().payingDocumentNo, kReceipt);
 
@@ -283,7 +283,7 @@ TEST_F(CgthWindow, ASingleLineReturnFromTheBrowserBooksThatLineOnly) {
     login().lineCallerMode.clear();
     EXPECT_EQ(w->number(), number);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
-    EXPECT_EQ(w->yfje->text(), "50");
+    EXPECT_EQ(w->yfje->text(), "50.00");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 50);
 
     // 3 of the 4 go back.
@@ -293,7 +293,7 @@ TEST_F(CgthWindow, ASingleLineReturnFromTheBrowserBooksThatLineOnly) {
     modi->tsl->setValue(3);
     modi->btnOKClick();
     w->linesChanged();
-    EXPECT_EQ(w->yfje->text(), "37.5");
+    EXPECT_EQ(w->yfje->text(), "37.50");
     messages->yes();
     EXPECT_TRUE(w->save());
     EXPECT_EQ(value("select th_yfje||'/'||th_sfje from jxc_thd"), "-37.5/-37.5");

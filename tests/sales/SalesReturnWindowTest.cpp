@@ -15,6 +15,7 @@
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -130,7 +131,7 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
     EXPECT_EQ(w->comUser->currentText(), "张三");
     EXPECT_EQ(w->cxGrid->rowCount(), 3);
-    EXPECT_EQ(w->lysje->text(), "580");
+    EXPECT_EQ(w->lysje->text(), "580.00");
     EXPECT_EQ(w->tssje->value(), 580);
     EXPECT_EQ(w->tnote->text(), "开业");
     EXPECT_EQ(w->sourceSale(), kSale);
@@ -153,7 +154,7 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
     selectRow(q->cxGrid2, "gl_djh", kSale);
     const int row = q->cxGrid2->currentRow();
     const QModelIndex type = q->cxGrid2->model()->index(row, q->cxGrid2->model()->columnOf("gtype"));
-    EXPECT_EQ(q->cxGrid2->model()->data(type, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(q->cxGrid2->model()->data(type, Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     const std::string before = test::tableContents({"jxc_xsthsp", "jxc_xsthd"}).join('\n').toStdString();
     EXPECT_FALSE(q->returnWholeSale());
     EXPECT_EQ(messages->lastText(), "该单据已经进行过整单退货，不能重复退货！");
@@ -188,7 +189,7 @@ TEST_F(ReturnWindows, SingleLinesGoBackForTheirBuyerAndTheReturnIsLimitedToWhatW
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->customerSn(), shop.customer);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
-    EXPECT_EQ(w->lysje->text(), "200");
+    EXPECT_EQ(w->lysje->text(), "200.00");
     EXPECT_TRUE(w->sourceSale().isEmpty());
 
     // The same line twice: 8 mice, but the line sold 4. Refused before the save question.
@@ -238,7 +239,7 @@ TEST_F(ReturnWindows, AWholeSaleRefundsWhatTheCustomerPaidNotWhatTheSaleCharged)
     ASSERT_TRUE(q->returnWholeSale());
     EXPECT_FALSE(q->isVisible());
     w->refreshLines();  // as the window does when the modal query returns
-    EXPECT_EQ(w->lysje->text(), "1100");
+    EXPECT_EQ(w->lysje->text(), "1100.00");
     EXPECT_EQ(w->tssje->value(), 600);
     // Printing the return redraws the totals: the proposal stays what the customer paid.
     w->printDj(1);
@@ -462,7 +463,7 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     ASSERT_TRUE(picker->btnOKClick());
     EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
-    EXPECT_EQ(w->lysje->text(), "150");
+    EXPECT_EQ(w->lysje->text(), "150.00");
     EXPECT_FALSE(w->comCk->isEnabled());
     EXPECT_TRUE(w->btnModi->isVisible());
 

@@ -14,6 +14,7 @@
 #include "sales/SpxsSave.h"
 #include "datalayer/ExcelWriter.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -65,10 +66,7 @@ protected:
                      "a_name,' ') from (select * from jxc_lsxssp where gl_djh=? order by id)",
                      {w->number()});
     }
-    void screenshot(QWidget* widget, const QString& name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-            widget->grab().save(dir + "/" + name + ".png");
-    }
+    void screenshot(QWidget* widget, const QString& name) { test::saveScreenshot(widget, name); }
 
     test::SampleShop shop;
     TF_Spxs* w = nullptr;
@@ -163,7 +161,7 @@ TEST_F(SpxsImport, ExcelRowsAreCheckedAndOnlyTheCorrectOnesBecomeSaleLines) {
     EXPECT_EQ(lines(), "10000001/10/0.8/2/16/16/admin 10010001/120/1/3/360/360/admin");
     EXPECT_EQ(value("select count(*) from jxc_lsxssp where gl_djh=? and ls_dhbz=0 and ls_dhdj=0", {w->number()}), "2");
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
-    EXPECT_EQ(w->lysje->text(), "376");
+    EXPECT_EQ(w->lysje->text(), "376.00");
     EXPECT_TRUE(w->btnModi->isVisibleTo(w));
     EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
     EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='李四'"), 1);
@@ -243,7 +241,7 @@ TEST_F(SpxsImport, AReceiptsLinesComeInAtTheSalePrice) {
     // At the preset sale price, no discount, under the operator entering the sale.
     EXPECT_EQ(lines(), "10000001/200/1/3/600/600/admin 10000002/50/1/5/250/250/admin");
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
-    EXPECT_EQ(w->lysje->text(), "850");
+    EXPECT_EQ(w->lysje->text(), "850.00");
     EXPECT_TRUE(login().partnerSearchText.isEmpty());
 
     // The same receipt again adds its lines again; the discount-only receipt adds nothing.
@@ -279,9 +277,9 @@ TEST_F(SpxsImport, PendingSalesShowTheirStateInRed) {
     ASSERT_GE(statusColumn, 0);
     const QModelIndex status = w->cxGrid2->model()->index(0, statusColumn);
     EXPECT_EQ(status.data().toString(), "未审核");
-    EXPECT_EQ(status.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(status.data(Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     const QModelIndex other = w->cxGrid2->model()->index(0, 0);
-    EXPECT_NE(other.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_NE(other.data(Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     w->cxPage->setCurrentWidget(w->cxTab2);
     screenshot(w, "spxs_pending");
 }

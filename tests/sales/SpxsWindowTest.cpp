@@ -118,10 +118,7 @@ protected:
         if (m == "yfk") cecl->rYfk->setChecked(true);
         if (m == "qk") cecl->rQk->setChecked(true);  // "" leaves nothing chosen: a cancel
     }
-    void screenshot(QWidget* widget, const QString& name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-            widget->grab().save(dir + "/" + name + ".png");
-    }
+    void screenshot(QWidget* widget, const QString& name) { test::saveScreenshot(widget, name); }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
 
     test::SampleShop shop;
@@ -147,7 +144,7 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
     // Barcode: one line at the retail price, no stock test; an unknown barcode adds nothing.
     scan("6901234567891");
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
-    EXPECT_EQ(w->lysje->text(), "50");
+    EXPECT_EQ(w->lysje->text(), "50.00");
     scan("000");
     EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
@@ -205,7 +202,7 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
     EXPECT_TRUE(picker->btnOKClick());
     w->refreshLines();
     EXPECT_EQ(w->cxGrid->rowCount(), 3);
-    EXPECT_EQ(w->lysje->text(), "2260");  // 50 + 2160 + 50
+    EXPECT_EQ(w->lysje->text(), "2260.00");  // 50 + 2160 + 50
     EXPECT_DOUBLE_EQ(w->tssje->value(), 2260);
     EXPECT_EQ(value("select ls_dzl||'/'||g_xlh from jxc_lsxssp where ls_sl=12"), "0.9/KS-1");
 
@@ -219,7 +216,7 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
     messages->yes();  // more than the total stock of 0
     modi->btnOKClick();
     w->refreshLines();
-    EXPECT_EQ(w->lysje->text(), "2310");
+    EXPECT_EQ(w->lysje->text(), "2310.00");
     screenshot(w, "spxs");
 
     // Print from the menu keeps the sale.
@@ -436,7 +433,7 @@ TEST_F(SpxsWindow, HeldSalesBelongToTheOperatorAndClosingDropsOnlyTheirs) {
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
     w->recallLines();
     EXPECT_EQ(w->cxGrid->rowCount(), 1);  // the operator's own line only
-    EXPECT_EQ(w->lysje->text(), "200");
+    EXPECT_EQ(w->lysje->text(), "200.00");
     messages->yes();
     w->holdLines();
     w->close();
@@ -589,13 +586,13 @@ TEST_F(SpxsWindow, AQuotedLineAppearsInTheNextSale) {
     sele->btnOKClick();
     WindowRegistry::showModal("TF_Spxs");
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
-    EXPECT_EQ(w->lysje->text(), "190");
+    EXPECT_EQ(w->lysje->text(), "190.00");
 }
 
 TEST_F(SpxsWindow, LinesComeAndGoWithTheirTotalsAndTheDate) {
     scan("6901234567890");
     scan("6901234567891");
-    EXPECT_EQ(w->lysje->text(), "250");
+    EXPECT_EQ(w->lysje->text(), "250.00");
     // A date change moves the lines to a number of that day, and back.
     const QString today = w->number();
     w->dateCg->setDate(QDate(2026, 5, 18));

@@ -155,7 +155,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     EXPECT_TRUE(picker->btnOKClick());
     w->refreshLines();
     ASSERT_EQ(w->cxGrid->rowCount(), 2);
-    EXPECT_EQ(w->lysje->text(), "530");
+    EXPECT_EQ(w->lysje->text(), "530.00");
     EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=? and ls_dhbz=1 and ls_dzl=1", {w->number()}), 2);
 
     // Barcode: a line written at once, with the supplier offered last.
@@ -183,7 +183,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     test::saveScreenshot(modi, "thxs_modi");
     modi->btnOKClick();
     w->refreshLines();
-    EXPECT_EQ(w->lysje->text(), "680");
+    EXPECT_EQ(w->lysje->text(), "680.00");
     // The case goes and comes back: deleting asks first.
     w->cxGrid->setCurrentRow(1);
     messages->no();
@@ -203,7 +203,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     sele->btnOKClick();
     EXPECT_TRUE(picker->btnOKClick());
     w->refreshLines();
-    EXPECT_EQ(w->lysje->text(), "680");  // 2 x 200 + 3 x 50 + 130
+    EXPECT_EQ(w->lysje->text(), "680.00");  // 2 x 200 + 3 x 50 + 130
     test::saveScreenshot(w, "thxs");
     ChangeSkin("Black");
     test::saveScreenshot(w, "thxs_dark");
@@ -334,7 +334,7 @@ TEST_F(ThxsWindow, RefusalsKeepTheDocument) {
     sele->btnOKClick();
     w->refreshLines();
     ASSERT_EQ(w->cxGrid->rowCount(), 1);
-    EXPECT_EQ(w->lysje->text(), "-200");
+    EXPECT_EQ(w->lysje->text(), "-200.00");
 
     // The warehouse is needed.
     const int warehouse = w->comCk->currentIndex();

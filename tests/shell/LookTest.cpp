@@ -8,23 +8,36 @@
 #include "shell/Skin.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/maintenance/MaintenanceWindows.h"
+#include "ui/FileDialogs.h"
+#include "ui/JxcDialog.h"
+#include "ui/Look.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QStyle>
+#include <QStyleOptionButton>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 namespace jxc::test {
 namespace {
@@ -120,6 +133,214 @@ TEST_F(LookTest, TheMainWindowShowsWhichButtonHasTheFocusInEverySkin) {
             EXPECT_NE(b->grab().toImage(), plain) << skin.toStdString() << " " << role;
         }
     }
+}
+
+// The contrast of two colours as the accessibility guidelines count it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const QColor& c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text colour of every skin against each background the windows draw it on: 4.5:1 for
+// ordinary text (3:1 would do for large text, which these roles all meet at 4.5 anyway).
+TEST_F(LookTest, EveryPaletteReadsInEveryRoleTheWindowsUse) {
+    struct Role {
+        const char* text;
+        std::vector<const char*> backgrounds;
+        const char* where;
+    };
+    const std::vector<Role> roles = {
+        {"text",
+         {"window", "surface", "base", "alt", "hover", "pressed", "buttonTop", "buttonBottom", "readOnlyBg", "focusBg"},
+         "labels, boxes, grid rows, buttons, headers, read-only boxes"},
+        {"muted", {"window", "surface", "base"}, "hints and the other tabs"},
+        {"title", {"window", "surface", "base"}, "headings, group titles, pointed-out names"},
+        {"amount",
+         {"window", "surface", "base", "alt", "foot", "readOnlyBg"},
+         "emphasised figures, marked cells, grid footers"},
+        {"good", {"window", "surface", "base", "alt"}, "goods that have business"},
+        {"link", {"window", "surface", "base"}, "link buttons"},
+        {"accentText", {"selection"}, "selected rows, menu items, the chosen page, the calendar's month"},
+        {"navText", {"nav", "navHover"}, "the page tabs"},
+        {"navMuted", {"nav"}, "the navigation's heading and keys"},
+        {"topText", {"topStart", "topEnd"}, "the top bar's title and buttons, over its whole gradient"},
+        {"topSub", {"topStart", "topEnd"}, "the top bar's subtitle"},
+        {"footText", {"foot"}, "the status bar"},
+    };
+    QStringList skins = skinNames();
+    skins.prepend(kDefaultSkin);
+    ASSERT_EQ(skins.size(), 30);
+    QStringList weak;
+    for (const QString& skin : skins) {
+        const QHash<QString, QColor> c = skinColours(skin);
+        for (const Role& r : roles) {
+            for (const char* bg : r.backgrounds) {
+                const QColor fg = c.value(QLatin1String(r.text)), back = c.value(QLatin1String(bg));
+                ASSERT_TRUE(fg.isValid() && back.isValid()) << r.text << " on " << bg;
+                const double ratio = contrast(fg, back);
+                if (ratio < 4.5)
+                    weak << QStringLiteral("%1: %2 %3 on %4 %5 = %6:1 (%7)")
+                                .arg(skin, QLatin1String(r.text), fg.name(), QLatin1String(bg), back.name())
+                                .arg(ratio, 0, 'f', 2)
+                                .arg(QLatin1String(r.where));
+            }
+        }
+        // A read-only box is plainly not an editable one.
+        EXPECT_GE(contrast(c.value("readOnlyBg"), c.value("base")), 1.1) << skin.toStdString();
+        // The colours the windows draw with themselves come from the skin in use.
+        ChangeSkin(skin);
+        EXPECT_EQ(look::emphasisColour(), c.value("amount")) << skin.toStdString();
+        EXPECT_EQ(look::goodColour(), c.value("good")) << skin.toStdString();
+    }
+    EXPECT_TRUE(weak.isEmpty()) << weak.join(QLatin1Char('\n')).toStdString();
+}
+
+// The "..." buttons show their text whole and the menu-only buttons their arrow, in every skin;
+// check boxes and radio buttons show a mark around them with the focus.
+TEST_F(LookTest, ChooserButtonsShowTheirTextAndFocusIsMarked) {
+    QDialog host;
+    auto* row = new QHBoxLayout(&host);
+    auto* edit = new QLineEdit(&host);
+    QPushButton* chooser = look::chooserButton(&host);
+    auto* check = new QCheckBox(QStringLiteral("自动备份"), &host);
+    auto* radio = new QRadioButton(QStringLiteral("按商品"), &host);
+    QMenu menu;
+    menu.addAction(QStringLiteral("今天"));
+    QPushButton* menuOnly = look::menuButton(&host, &menu);
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, chooser, menuOnly, check, radio}) row->addWidget(w);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    for (const QString& skin :
+         {kDefaultSkin, QStringLiteral("Black"), QStringLiteral("DarkRoom"), QStringLiteral("Summer2008")}) {
+        SCOPED_TRACE(skin.toStdString());
+        ChangeSkin(skin);
+        QCoreApplication::processEvents();
+        saveScreenshot(&host, QStringLiteral("controls_") + skin);
+        QStyleOptionButton opt;
+        opt.initFrom(chooser);
+        opt.text = chooser->text();
+        const QRect room = chooser->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, chooser);
+        EXPECT_GE(room.width(), chooser->fontMetrics().horizontalAdvance(chooser->text()));
+        EXPECT_GE(chooser->height(), edit->height() - 2) << "as tall as the box beside it";
+        // The text is drawn: inside the border, pixels of the skin's text colour.
+        const QImage face = chooser->grab().toImage();
+        const QColor text = skinColours(skin).value("text");
+        int textPixels = 0;
+        for (int y = 3; y < face.height() - 3; ++y)
+            for (int x = 3; x < face.width() - 3; ++x) textPixels += contrast(face.pixelColor(x, y), text) < 1.6;
+        EXPECT_GT(textPixels, 4);
+        // The arrow of a menu-only button sits in its middle, not in a corner.
+        const QImage arrow = menuOnly->grab().toImage();
+        const QColor plain = arrow.pixelColor(arrow.width() / 2, 4);
+        auto arrowPixels = [&](const QRect& r) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) n += contrast(arrow.pixelColor(x, y), plain) > 1.8;
+            return n;
+        };
+        const QPoint c = arrow.rect().center();
+        EXPECT_GT(arrowPixels(QRect(c.x() - 6, c.y() - 6, 13, 13)), 8) << "an arrow in the middle";
+        EXPECT_EQ(arrowPixels(QRect(arrow.width() - 8, arrow.height() - 8, 5, 5)), 0) << "nothing in the corner";
+
+        for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{check, radio}) {
+            edit->setFocus();
+            QCoreApplication::processEvents();
+            const QImage plain = b->grab().toImage();
+            b->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(b->hasFocus());
+            const QImage focused = b->grab().toImage();
+            int edge = 0;
+            for (int y = 0; y < plain.height(); ++y) edge += plain.pixel(0, y) != focused.pixel(0, y);
+            EXPECT_GT(edge, 2) << b->metaObject()->className() << ": a mark on its edge, not only another text colour";
+        }
+    }
+}
+
+// 1366 x 768 at 150 %: the main window keeps its top bar whole (退出系统 included) and its status
+// bar, and scrolls its menu page instead of running off the screen.
+TEST_F(LookTest, TheMainWindowFitsALaptopScreenAtOneHundredFiftyPercent) {
+    ChangeSkin(kDefaultSkin);
+    TF_MainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    if (QDialog* loginWindow = WindowRegistry::window(QStringLiteral("TF_Login"))) loginWindow->hide();
+    // The test screen is smaller still (800 x 600): the laptop's room is what it leaves of both.
+    const QSize room = QSize(895, 445).boundedTo(JxcDialog::screenRoom(&form));
+    JxcDialog::fitInto(&form, room);
+    form.resize(room);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.findChild<QScrollArea*>(QStringLiteral("screenFit")), nullptr) << "the bars stay, the page scrolls";
+
+    EXPECT_LE(form.width(), room.width());
+    EXPECT_LE(form.height(), room.height());
+    QAbstractButton* exit = form.entryButton(QStringLiteral("btn_Tcxt"));
+    ASSERT_NE(exit, nullptr);
+    EXPECT_LE(exit->mapTo(&form, QPoint(exit->width(), exit->height())).x(), form.width()) << "退出系统 whole";
+    EXPECT_GE(exit->width(), exit->fontMetrics().horizontalAdvance(exit->text()));
+    EXPECT_LE(form.RzPanel_Foot->mapTo(&form, QPoint(0, form.RzPanel_Foot->height())).y(), form.height());
+    for (int page = 1; page <= 6; ++page) EXPECT_GE(form.img_Menu_Up[page]->height(), 40) << "page tab " << page;
+    saveScreenshot(&form, QStringLiteral("mainform_150"));
+}
+
+// Qt's own dialogs take the project's pictures: message boxes, the file dialog and print preview.
+TEST_F(LookTest, QtsDialogsShowTheProjectsPictures) {
+    ChangeSkin(kDefaultSkin);
+    for (const char* name : {"dialog-information",
+                             "dialog-warning",
+                             "dialog-error",
+                             "dialog-question",
+                             "folder",
+                             "text-x-generic",
+                             "go-previous",
+                             "go-next",
+                             "go-up",
+                             "folder-new",
+                             "view-list-details",
+                             "view-list-icons",
+                             "go-first",
+                             "go-last",
+                             "zoom-in",
+                             "zoom-out",
+                             "zoom-fit-width",
+                             "zoom-fit-page",
+                             "layout-portrait",
+                             "layout-landscape",
+                             "view-pages-single",
+                             "view-pages-facing",
+                             "view-pages-overview",
+                             "print",
+                             "page-setup"}) {
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/shell/art/theme/jxc/scalable/%1.svg").arg(QLatin1String(name))))
+            << name;
+        const QIcon icon = QIcon::fromTheme(QLatin1String(name));
+        EXPECT_FALSE(icon.pixmap(48, 48).isNull()) << name;
+    }
+    const QImage ours = QIcon::fromTheme(QStringLiteral("dialog-warning")).pixmap(32, 32).toImage();
+    EXPECT_EQ(qApp->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32).toImage(), ours);
+    QFileDialog dialog(nullptr, QStringLiteral("保存"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    files::giveRoom(&dialog);
+    EXPECT_EQ(dialog.size(), QSize(880, 560).boundedTo(JxcDialog::screenRoom(&dialog))) << "not Qt's 603 x 429";
+    // Pictures of them to look at (JXC_SCREENSHOT_DIR).
+    dialog.show();
+    saveScreenshotsLightAndDark(&dialog, QStringLiteral("filedialog"));
+    dialog.hide();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("系统提示"), QStringLiteral("库存不足，是否继续？"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.show();
+    saveScreenshotsLightAndDark(&box, QStringLiteral("messagebox"));
+    box.hide();
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer);
+    preview.resize(900, 560);
+    preview.show();
+    saveScreenshotsLightAndDark(&preview, QStringLiteral("printpreview"));
+    preview.hide();
 }
 
 // Every registered window and the main window, in the default look, a dark and a light skin, at

@@ -120,7 +120,11 @@ TEST_F(ShellWindows, EverySkinIsTheOneTemplateInItsOwnColours) {
     }
     EXPECT_EQ(sheets.size(), 29) << "each skin has its own look";
 
-    for (const QString& name : {QStringLiteral("odd"), QStringLiteral("../skinfiles/Coffee"), QStringLiteral("Default"), QString()}) {
+    // "Default" names the default look, which the chooser offers as 默认.
+    EXPECT_TRUE(ChangeSkin(kDefaultSkin));
+    EXPECT_EQ(qApp->styleSheet(), skinSheet(QString()));
+    EXPECT_TRUE(currentSkin().isEmpty());
+    for (const QString& name : {QStringLiteral("odd"), QStringLiteral("../skinfiles/Coffee"), QString()}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(ChangeSkin(name));
         EXPECT_EQ(qApp->styleSheet(), skinSheet(QString())) << "the built-in look";
@@ -183,20 +187,41 @@ TEST_F(ShellWindows, PicturesFollowTheSkin) {
 TEST_F(ShellWindows, SkinChooserPreviewsAndStoresOnlyOnConfirm) {
     WindowRegistry::showModal(QStringLiteral("TF_Skin"));
     auto* skin = win<TF_Skin>(QStringLiteral("TF_Skin"));
-    EXPECT_EQ(skin->comSkin->count(), 29);
-    EXPECT_EQ(skin->comSkin->currentText(), QStringLiteral("Blue"));
+    // Chinese names, the default look first so that it can be chosen again.
+    ASSERT_EQ(skin->comSkin->count(), 30);
+    EXPECT_EQ(skin->comSkin->itemText(0), QStringLiteral("默认"));
+    EXPECT_EQ(skin->comSkin->itemData(0).toString(), kDefaultSkin);
+    QSet<QString> captions;
+    for (int i = 0; i < skin->comSkin->count(); ++i) {
+        const QString caption = skin->comSkin->itemText(i);
+        EXPECT_FALSE(caption.contains(QRegularExpression(QStringLiteral("^[A-Za-z]+$")))) << caption.toStdString();
+        captions.insert(caption);
+    }
+    EXPECT_EQ(captions.size(), 30) << "every caption its own";
+    EXPECT_EQ(skin->comSkin->currentText(), QStringLiteral("蓝色")) << "the seed row's Blue";
 
-    skin->comSkin->setCurrentText(QStringLiteral("Pumpkin"));
+    skin->comSkin->setCurrentIndex(skin->comSkin->findData(QStringLiteral("Pumpkin")));
+    EXPECT_EQ(currentSkin(), QStringLiteral("Pumpkin")) << "a preview";
     skin->close();
     EXPECT_EQ(getFieldValue(QStringLiteral("select skin_name from jxc_skin")), QStringLiteral("Blue"));
 
     execSQL(QStringLiteral("update jxc_skin set skin_name='NoSuchSkin'"));
     WindowRegistry::showModal(QStringLiteral("TF_Skin"));
     EXPECT_EQ(skin->comSkin->currentIndex(), -1);
-    skin->comSkin->setCurrentText(QStringLiteral("Silver"));
+    skin->comSkin->setCurrentIndex(skin->comSkin->findData(QStringLiteral("Silver")));
     skin->btnOKClick();
     EXPECT_EQ(getFieldValue(QStringLiteral("select skin_name from jxc_skin")), QStringLiteral("Silver"));
     EXPECT_FALSE(skin->isVisible());
+
+    // Back to the default look: stored, and applied at the next start.
+    WindowRegistry::showModal(QStringLiteral("TF_Skin"));
+    EXPECT_EQ(skin->comSkin->currentText(), QStringLiteral("银色"));
+    skin->comSkin->setCurrentIndex(0);
+    EXPECT_TRUE(currentSkin().isEmpty());
+    skin->btnOKClick();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select skin_name from jxc_skin")), kDefaultSkin);
+    EXPECT_TRUE(ChangeSkin(getFieldValue(QStringLiteral("select skin_name from jxc_skin"))));
+    EXPECT_EQ(qApp->styleSheet(), skinSheet(QString()));
     qApp->setStyleSheet(QString());
 }
 

@@ -67,10 +67,7 @@ protected:
         p->confirmEditor();
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
-    void shot(QWidget* w, const QString& name) {
-        if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty())
-            w->grab().save(dir + "/" + name + ".png");
-    }
+    void shot(QWidget* w, const QString& name) { test::saveScreenshot(w, name); }
 };
 
 TEST_F(CfkbWindow, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {

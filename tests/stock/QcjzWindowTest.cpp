@@ -1,6 +1,6 @@
-#include "common/Kit.h"
 #include <QColor>
 #include <QTableView>
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -10,6 +10,7 @@
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
@@ -59,10 +60,8 @@ TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigure
     EXPECT_EQ(value("select ghs_name||' '||gl_sl from jxc_goodslist"), "期初建账 5");
     EXPECT_EQ(w->cxGridGoods->rowCount(), 2);
     ASSERT_EQ(w->cxGridStock->rowCount(), 1);
-    if (const QString dir = qEnvironmentVariable("JXC_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        w->grab().save(dir + "/qcjz.png");
-        d->grab().save(dir + "/qcjz_add.png");
-    }
+    test::saveScreenshot(w, "qcjz");
+    test::saveScreenshot(d, "qcjz_add");
 
     // Another warehouse still lists it.
     w->comCkxx->setCurrentIndex(1);
@@ -87,7 +86,7 @@ TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigure
     w->comCkxx->setCurrentIndex(1);
     w->comCkxx->setCurrentIndex(0);
     ASSERT_EQ(w->cxGridStock->text(0, "g_sn"), "10010001");
-    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x80, 0x00));
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), look::goodColour());
     EXPECT_EQ(w->cxGridStock->view()->toolTip(), "文字为绿色的商品，表示已经发生过业务。");
     test::saveScreenshotsLightAndDark(w, "qcjz_bought");
 }

@@ -13,6 +13,7 @@
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -113,7 +114,7 @@ TEST_F(StockWindows, StockQuerySumsWarehousesAndFilters) {
     execSQL("update jxc_goods set g_zdkc=null where g_sn=?", {shop.goodsMouse});
     w->btnCx1Click();
     const GridModel* m = w->cxGrid1->model();
-    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     EXPECT_FALSE(m->data(m->index(1, 1), Qt::ForegroundRole).isValid());
     test::saveScreenshotsLightAndDark(w, "kccx");
 }

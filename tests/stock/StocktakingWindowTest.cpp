@@ -1,5 +1,5 @@
-#include "common/Kit.h"
 #include <QColor>
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -8,6 +8,7 @@
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -89,10 +90,10 @@ TEST_F(StocktakingWindows, EntryDialogCountsGoodsOfOneWarehouseOnce) {
     // The counted quantity is red, the rest of the line is not; counted goods are red in the list.
     const GridModel* lines = d->lineGrid->model();
     const int counted = lines->columnOf("pd_sl");
-    EXPECT_EQ(lines->data(lines->index(0, counted), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(lines->data(lines->index(0, counted), Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     EXPECT_FALSE(lines->data(lines->index(0, lines->columnOf("kc_sl")), Qt::ForegroundRole).isValid());
     const GridModel* goods = d->goodsGrid->model();
-    EXPECT_EQ(goods->data(goods->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(goods->data(goods->index(0, 1), Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
     test::saveScreenshotsLightAndDark(d, "kcpd_add");
     d->close();
 

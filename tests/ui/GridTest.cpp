@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMenu>
-#include <QTableView>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTableView>
 
 using namespace jxc;
 
@@ -285,6 +287,52 @@ TEST_F(GridTest, ListPrintHoldsShownRowsAndFooter) {
     EXPECT_TRUE(numbered.contains("<th>序号</th>"));
     EXPECT_TRUE(numbered.contains(">" + QString::number(grid.rowCount()) + "</td>"));
     EXPECT_FALSE(numbered.contains(">" + QString::number(grid.rowCount() + 1) + "</td>"));
+}
+
+// A PDF page's size in points, from its first /MediaBox.
+QSizeF pdfPageSize(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"))
+            .match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+TEST_F(GridTest, AWideListPrintsLandscapeAndANarrowOnePortrait) {
+    const QString narrow = home() + "/narrow.pdf";
+    ASSERT_TRUE(grid.printListToPdf("商品列表", narrow));
+    const QSizeF portrait = pdfPageSize(narrow);
+    ASSERT_TRUE(portrait.isValid());
+    EXPECT_LT(portrait.width(), portrait.height());
+
+    // Fourteen columns of headers and values that do not fit side by side on a portrait page.
+    Grid wide;
+    QList<GridColumn> columns;
+    QStringList fields;
+    for (int c = 0; c < 14; ++c) {
+        columns << GridColumn(QStringLiteral("f%1").arg(c), QStringLiteral("默认供货商%1").arg(c));
+        fields << QStringLiteral("'供货商名称%1' as f%1").arg(c);
+    }
+    wide.setColumns(columns);
+    wide.open(QStringLiteral("select ") + fields.join(QLatin1Char(',')));
+    const QString pdf = home() + "/wide.pdf";
+    ASSERT_TRUE(wide.printListToPdf("商品列表", pdf));
+    const QSizeF landscape = pdfPageSize(pdf);
+    EXPECT_GT(landscape.width(), landscape.height());
+    EXPECT_TRUE(test::pdfText(pdf).contains("默认供货商13")) << "every header whole";
+}
+
+TEST_F(GridTest, HeadersAreNeverClippedAndMoneyTotalsCarryTheYuanSign) {
+    Grid g;
+    g.setColumns({GridColumn("ghs", "默认供货商", GridColumn::Text, {}, false, false, 40),
+                  GridColumn("je", "金额", GridColumn::Money, ",0.00;-,0.00", true, false, 60)});
+    g.open("select '华强' as ghs, 1234.5 as je union all select '远航', -34.5");
+    QFont bold = g.view()->horizontalHeader()->font();
+    bold.setBold(true);
+    EXPECT_GT(g.view()->columnWidth(0), QFontMetrics(bold).horizontalAdvance("默认供货商"));
+    EXPECT_EQ(g.footerText("je"), "￥1,200.00") << "a document's money column sums like a query's";
+    EXPECT_EQ(g.model()->displayText(0, 1), "1,234.50") << "the cells keep their own format";
 }
 
 TEST(DisplayFormat, Formats) {

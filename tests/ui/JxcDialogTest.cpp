@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <functional>
 
 using namespace jxc;
@@ -224,4 +227,39 @@ TEST_F(JxcDialogTest, WindowSeesItsKeysBeforeItsControls) {
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(w.keyDowns, 1);
+}
+
+// A 1366 x 768 laptop at 150 %: 911 x 485 of work area, less the title bar and borders.
+const QSize kLaptopRoom(895, 445);
+
+TEST_F(JxcDialogTest, AWindowFitsTheScreenAndATallFormScrolls) {
+    // Controls that fit: only the sizes shrink, nothing moves.
+    JxcDialog fixedBig;
+    auto* few = new QVBoxLayout(&fixedBig);
+    few->addWidget(new QLineEdit(&fixedBig));
+    fixedBig.setFixedSize(1000, 700);
+    JxcDialog::fitInto(&fixedBig, kLaptopRoom);
+    EXPECT_LE(fixedBig.width(), kLaptopRoom.width());
+    EXPECT_LE(fixedBig.height(), kLaptopRoom.height());
+    EXPECT_LE(fixedBig.minimumHeight(), kLaptopRoom.height());
+    EXPECT_EQ(fixedBig.findChild<QScrollArea*>(), nullptr);
+
+    // A form taller than the room: its controls scroll inside the window, every one of them kept.
+    JxcDialog tall;
+    auto* rows = new QVBoxLayout(&tall);
+    QList<QLineEdit*> boxes;
+    for (int i = 0; i < 30; ++i) rows->addWidget(boxes.emplace_back(new QLineEdit(&tall)));
+    auto* last = new QPushButton(QStringLiteral("退出"), &tall);
+    rows->addWidget(last);
+    tall.resize(600, 1200);
+    JxcDialog::fitInto(&tall, kLaptopRoom);
+    auto* scroll = tall.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(tall.height(), kLaptopRoom.height());
+    EXPECT_LE(tall.minimumHeight(), kLaptopRoom.height());
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(last));
+    for (QLineEdit* b : boxes) EXPECT_TRUE(scroll->widget()->isAncestorOf(b));
+    // Fitting again (the next showing) wraps nothing twice.
+    JxcDialog::fitInto(&tall, kLaptopRoom);
+    EXPECT_EQ(tall.findChildren<QScrollArea*>().size(), 1);
 }

@@ -8,6 +8,7 @@
 #include "engine/admin/BackupService.h"
 #include "shell/ShellArt.h"
 #include "ui/FileDialogs.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -65,8 +66,7 @@ TF_Backup::TF_Backup(QWidget* parent) : EditDialog(parent, QStringLiteral("确�
     tPath = new QLineEdit(cxTab1);
     g1->addWidget(tPath, 0, 1, 1, 3);
     g1->setColumnStretch(1, 1);
-    btnBack = new QPushButton(QStringLiteral("..."), cxTab1);
-    btnBack->setAutoDefault(false);
+    btnBack = look::chooserButton(cxTab1);
     g1->addWidget(btnBack, 0, 4);
     chkAuto = new QCheckBox(QStringLiteral("自动备份"), cxTab1);
     g1->addWidget(chkAuto, 1, 0);
@@ -100,8 +100,7 @@ TF_Backup::TF_Backup(QWidget* parent) : EditDialog(parent, QStringLiteral("确�
     g2->addWidget(new QLabel(QStringLiteral("恢复文件："), cxTab2), 0, 0);
     tPath1 = new QLineEdit(cxTab2);
     g2->addWidget(tPath1, 0, 1);
-    btnRestore = new QPushButton(QStringLiteral("..."), cxTab2);
-    btnRestore->setAutoDefault(false);
+    btnRestore = look::chooserButton(cxTab2);
     g2->addWidget(btnRestore, 0, 2);
     g2->addWidget(new QLabel(QStringLiteral("恢复进度："), cxTab2), 1, 0);
     progressBar1 = new QProgressBar(cxTab2);

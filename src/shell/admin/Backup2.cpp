@@ -1,9 +1,11 @@
 #include "shell/admin/Backup2.h"
 
 #include "datalayer/Refusal.h"
+#include "shell/ShellArt.h"
 #include "shell/admin/Backup.h"
 #include "engine/admin/BackupService.h"
 #include "shell/ShellArt.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 
 #include <QCheckBox>
@@ -28,8 +30,7 @@ TF_Backup2::TF_Backup2(QWidget* parent) : EditDialog(parent, QStringLiteral("确
     g1->addWidget(new QLabel(QStringLiteral("备份路径："), cxTab1), 0, 0);
     tPath = new QLineEdit(cxTab1);
     g1->addWidget(tPath, 0, 1);
-    btnBack = new QPushButton(QStringLiteral("..."), cxTab1);
-    btnBack->setAutoDefault(false);
+    btnBack = look::chooserButton(cxTab1);
     g1->addWidget(btnBack, 0, 2);
     chkExit = new QCheckBox(QStringLiteral("系统退出时自动备份"), cxTab1);
     g1->addWidget(chkExit, 1, 0, 1, 2);

@@ -85,9 +85,8 @@ TF_Djcx::TF_Djcx(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     GridColumn sl = col("sl", "数量", 70);
     sl.kind = GridColumn::Quantity;
     sl.footerSum = true;
-    cxGrid2->setColumns({gsn, col("g_name", "商品名称", 360), col("dw_name", "单位", 50), col("gg_name", "规格型号", 180),
-                         col("color_name", "颜色", 60), sl});
-    cxGrid2->setFooterColor(QColor(Qt::red));
+    cxGrid2->setColumns({gsn, col("g_name", "商品名称", 360), col("dw_name", "单位", 50),
+                         col("gg_name", "规格型号", 180), col("color_name", "颜色", 60), sl});
     pageLayout->addWidget(cxGrid2, 2);
     cxPage->addTab(cxTab1, QStringLiteral("单据信息查询"));
 

@@ -203,7 +203,7 @@ TF_Ztgl_Copy::TF_Ztgl_Copy(bool restore, QWidget* parent)
     auto* path = new QHBoxLayout;
     tPath = new QLineEdit(this);
     tPath->setReadOnly(true);
-    btnBack = plainButton(QStringLiteral("..."), this);
+    btnBack = look::chooserButton(this);
     path->addWidget(tPath, 1);
     path->addWidget(btnBack);
     form->addRow(restore ? QStringLiteral("恢复文件：") : QStringLiteral("备份位置："), path);
