@@ -8,6 +8,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/SalePosting.h"
 
@@ -34,7 +35,8 @@ constexpr int kSmallLines = 5;
 constexpr int kBlock = 1000;
 const QString kDate = QStringLiteral("2026-05-20");
 
-int g_serial = 10000;
+// The raw writes number their documents far above the drafts' numbers of the day.
+int g_serial = 50000;
 QString nextNumber() { return QStringLiteral("CJ2605200") + QString::number(++g_serial); }
 
 QString goodsCode(int i) { return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0')); }
@@ -58,17 +60,24 @@ void addGoods(int count) {
     tx.commit();
 }
 
-void stageLines(const QString& number, int lines) {
+// A draft of the kind with `lines` lines of 3 at `price`, as the window leaves it for the posting.
+DocumentDraft stagedDraft(const char* prefix, int lines, double price) {
+    DocumentDraft d =
+        DocumentDraft::create(*docKindByPrefix(QLatin1String(prefix)), Clock::today(), login().operatorName);
     Transaction tx;
-    for (int i = 0; i < lines; ++i)
-        execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,?,12,3,36,?)"),
-                {number, goodsCode(i), login().operatorName});
+    for (int i = 0; i < lines; ++i) {
+        DraftLine l;
+        l.goodsSn = goodsCode(i);
+        l.price = price;
+        l.quantity = QLatin1String(prefix) == QLatin1String("XS") ? 2 : 3;
+        d.add(l);
+    }
     tx.commit();
+    return d;
 }
 
-Receipt receiptFor(const QString& number) {
+Receipt receiptFor() {
     Receipt r;
-    r.number = number;
     r.supplierSn = QStringLiteral("100001");
     r.warehouseSn = QStringLiteral("100001");
     r.staffSn = QStringLiteral("100001");
@@ -143,21 +152,11 @@ struct RawPosting {
     }
 };
 
-int g_saleSerial = 10000;
+int g_saleSerial = 50000;
 QString nextSaleNumber() { return QStringLiteral("XS2605200") + QString::number(++g_saleSerial); }
 
-void stageSaleLines(const QString& number, int lines) {
-    Transaction tx;
-    for (int i = 0; i < lines; ++i)
-        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
-                               "values (?,?,20,1,2,40,40,?)"),
-                {number, goodsCode(i), login().operatorName});
-    tx.commit();
-}
-
-Sale saleFor(const QString& number) {
-    Sale s;
-    s.number = number;
+SaleHeader saleFor() {
+    SaleHeader s;
     s.customerSn = QStringLiteral("100001");
     s.warehouseSn = QStringLiteral("100001");
     s.staffSn = QStringLiteral("100001");
@@ -249,18 +248,16 @@ int main(int argc, char** argv) {
     test::loginAsAdmin();
     Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
     addGoods(kLines);
-    postReceipt([] {  // first posting creates the day and month rows
-        const QString n = nextNumber();
-        stageLines(n, 1);
-        return receiptFor(n);
-    }(), login());
+    {  // the first posting creates the day and month rows
+        DocumentDraft first = stagedDraft("CJ", 1, 12);
+        postReceipt(first, receiptFor(), login());
+    }
 
     const double service = medianMs([] {
-        const QString n = nextNumber();
-        stageLines(n, kLines);
+        DocumentDraft d = stagedDraft("CJ", kLines, 12);
         QElapsedTimer t;
         t.start();
-        postReceipt(receiptFor(n), login());
+        postReceipt(d, receiptFor(), login());
         return msSince(t);
     });
     RawPosting raw(Db::database());
@@ -298,11 +295,10 @@ int main(int argc, char** argv) {
                 rawAutoFull, rawAutoFull / service);
 
     const double saleService = medianMs([] {
-        const QString n = nextSaleNumber();
-        stageSaleLines(n, kLines);
+        DocumentDraft d = stagedDraft("XS", kLines, 20);
         QElapsedTimer t;
         t.start();
-        postSale(saleFor(n), login());
+        postSale(d, saleFor(), login());
         return msSince(t);
     });
     RawSale rawSale(Db::database());
@@ -337,11 +333,10 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         times.reserve(size_t(count));
         for (int i = 0; i < count; ++i) {
-            const QString n = nextNumber();
-            stageLines(n, kSmallLines);
+            DocumentDraft d = stagedDraft("CJ", kSmallLines, 12);
             QElapsedTimer t;
             t.start();
-            postReceipt(receiptFor(n), login());
+            postReceipt(d, receiptFor(), login());
             times.push_back(msSince(t));
         }
         return times;

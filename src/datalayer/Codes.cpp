@@ -6,6 +6,7 @@
 #include "datalayer/TextHelpers.h"
 
 #include <QDate>
+#include <QList>
 
 namespace jxc {
 
@@ -93,20 +94,28 @@ QList<Column> numberSources(const QString& table, const QString& column, const Q
     return sources;
 }
 
-QString drawDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QDate& day) {
-    const QList<Column> sources = numberSources(table, column, prefix);
+// Numbers reserved by the documents being entered (document drafts).
+constexpr Column kDraftNumbers{"jxc_draft", "dr_djh"};
+
+QString drawNumber(const QString& prefix, const QDate& day, QList<Column> sources) {
+    // The series continues after its sources and the numbers that drafts hold, so that a reserved
+    // number is never handed out again.
     const QString head = prefix + day.toString(QStringLiteral("yyMMdd"));
+    sources << kDraftNumbers;
     QString highest;
     for (const Column& c : sources) {
         const QString n = highestNumber(c, head);
         if (n > highest) highest = n;
     }
-
     if (highest.isEmpty()) return head + QStringLiteral("0") + QString::number(kFirstSerial);
     const int serial = highest.right(5).toInt() + 1;
     if (serial > kLastSerial)
         throw DbError(QStringLiteral("%1 的单据号已经用完（流水号已到099999），不能再生成新单据！").arg(head));
     return head + QStringLiteral("0") + QString::number(serial);
+}
+
+QString drawDocumentNumber(const QString& table, const QString& column, const QString& prefix, const QDate& day) {
+    return drawNumber(prefix, day, numberSources(table, column, prefix));
 }
 
 [[noreturn]] void refuseGoodsSn() {
@@ -129,6 +138,13 @@ QString getNextSnZT(const QString& table, const QString& column) {
 
 QString getDjh(const QString& table, const QString& column, const QString& prefix) {
     return drawDocumentNumber(table, column, prefix, Clock::today());
+}
+
+QString getDraftDjh(const DocKind& kind, const QDate& day) {
+    QList<Column> sources{{kind.header, kind.number}};
+    if (*kind.lines) sources << Column{kind.lines, kind.lineNumber};
+    for (const NumberSource& s : pendingNumberSources(kind)) sources << Column{s.table, s.column};
+    return drawNumber(QLatin1String(kind.prefix), day, sources);
 }
 
 QString getDjhByDate(const QString& table, const QString& column, const QString& prefix, const QString& dateText) {

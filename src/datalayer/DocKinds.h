@@ -1,9 +1,11 @@
 #pragma once
 // Every kind of document the system numbers and posts, in one table: its prefix, header and line
-// tables with their number, date, partner and amount columns, its print template, the sign its
-// amounts are stored with and whether it writes goods-ledger rows. Numbering, the document query,
-// reprint, year-end closing and data clearing read their table and column names from here; a new
-// kind is added here once. Only code chooses among these identifiers; user text never does.
+// tables with their number, date, partner and amount columns, the price, quantity and amount
+// columns of its lines, its print template, the sign its amounts are stored with and whether it
+// writes goods-ledger rows. Numbering, document drafts, the document query, reprint, year-end
+// closing and data clearing read their table and column names from here; a new kind is added here
+// once. Every line table keeps the goods in g_sn, the operator who entered the line in a_name and
+// serial numbers in g_xlh. Only code chooses among these identifiers; user text never does.
 
 #include <QString>
 
@@ -30,6 +32,9 @@ struct DocKind {
     const char* lineNumber = "";   // number column of the line table
     const char* lineQty = "";      // quantity column of the line table
     const char* lineAmount = "";   // amount column of the line table
+    const char* linePrice = "";    // unit price column of the line table, "" when lines carry none
+    const char* lineRate = "";     // discount rate column (1 = none), "" when lines carry none
+    const char* lineNetAmount = "";  // amount after discount, kept beside the amount by some kinds
     const char* templateName = ""; // print template in report/, "" when it is not printed
     int amountSign = 1;            // -1: amounts are stored negated (returns)
     const char* ledgerFlag = "";   // gl_flag of its goods-ledger rows, "" when it writes none

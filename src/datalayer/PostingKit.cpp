@@ -156,9 +156,11 @@ void moveDraftsOffNumber(const QString& number, const QString& keepOperator) {
     const QString next = nextDocumentNumber(QLatin1String(kind->header), QLatin1String(kind->number),
                                             QLatin1String(kind->prefix), number);
     const QString sql = QStringLiteral("update %1 set %2=? where %2=?").arg(lines, column);
-    if (keepOperator.isEmpty())
+    if (keepOperator.isEmpty()) {
         execSQL(sql, {next, number});
-    else
+        // A draft that held the number goes with its lines, so that its window finds them again.
+        execSQL(QStringLiteral("update jxc_draft set dr_djh=? where dr_djh=?"), {next, number});
+    } else
         execSQL(sql + QStringLiteral(" and coalesce(a_name,'')<>?"), {next, number, keepOperator});
 }
 

@@ -132,7 +132,8 @@ QString partyName(Party party, const QString& code);
 void requireFreeNumber(const QString& number, const QList<std::pair<QString, QString>>& headers);
 // A document takes `number`: the draft lines other windows hold under it in the kind's line table
 // (all but `keepOperator`'s; all of them when it is empty) move to the next number of that day
-// (nextDocumentNumber), where their windows take them up when they find their own number in use.
+// (nextDocumentNumber), where their windows take them up when they find their own number in use;
+// with all of them goes the reservation of a draft that held the number (jxc_draft).
 void moveDraftsOffNumber(const QString& number, const QString& keepOperator = QString());
 
 // What a posting copies of a goods row into its ledger and movement rows.

@@ -20,40 +20,53 @@ namespace jxc {
 namespace {
 
 const char* const kResetAllOrder[] = {
-    "jxc_skin", "jxc_goodsclass", "jxc_goods", "jxc_color", "jxc_dw", "jxc_ggxh", "jxc_ckxx", "jxc_kcsp",
-    "jxc_goodstmp", "jxc_ghsxx", "jxc_goodsprice", "jxc_import", "jxc_importchk", "jxc_importdata",
-    "jxc_goodsremind", "jxc_ghstype", "jxc_zone", "jxc_ghsfk", "jxc_khxx", "jxc_khtype", "jxc_khfk", "jxc_user",
-    "jxc_admin", "jxc_company", "jxc_goodslist", "jxc_djbz", "jxc_jhsp", "jxc_jhd", "jxc_tempspbd",
-    "jxc_tempspxf", "jxc_tempyyfx", "jxc_xjyh", "jxc_shdj", "jxc_shsp", "jxc_ghsbj", "jxc_thd", "jxc_thsp",
-    "jxc_log", "jxc_fkfs", "jxc_fkmx", "jxc_lsxssp", "jxc_lsxsd", "jxc_xsthsp", "jxc_xsthd", "jxc_khbj",
-    "jxc_lsxssptemp", "jxc_hyfl", "jxc_hyxx", "jxc_hyjbxx", "jxc_posxsd", "jxc_posxssp", "jxc_jfsz", "jxc_jfdh",
-    "jxc_posprint", "jxc_gnb", "jxc_posfont", "jxc_yhzh", "jxc_kcdbd", "jxc_dbsp", "jxc_cfd", "jxc_cfsp",
-    "jxc_kbd", "jxc_kbsp", "jxc_yyfy", "jxc_cfsptmp", "jxc_bsd", "jxc_bssp", "jxc_byd", "jxc_bysp", "jxc_kcpd",
-    "jxc_kcpdtemp", "jxc_ckjth", "jxc_kcjs", "jxc_htgl", "jxc_khhtgl", "jxc_ghslx", "jxc_khlx", "jxc_ywyrz",
-    "jxc_jhgl", "jxc_tx", "jxc_fylx", "jxc_zcmx", "jxc_gdzc", "jxc_backup", "jxc_fd", "jxc_lsfdxx", "jxc_nj",
-    "jxc_tm", "jxc_tmdy", "jxc_role", "jxc_mryt", "jxc_jbgl", "jxc_xtcs", "jxc_txdisp", "jxc_dxdz", "jxc_czxf",
-    "jxc_postable", "jxc_posthsp", "jxc_posthd", "jxc_hyxssp", "jxc_hyxsd", "jxc_poskx", "jxc_dhd", "jxc_dhzp",
-    "jxc_crk", "jxc_rjd", "jxc_rjsp", "jxc_sptjtmp", "jxc_sptjb", "jxc_tkc", "jxc_zpxx", "jxc_zpjh", "jxc_zsd",
-    "jxc_zszp", "jxc_hyyh", "jxc_hyzdy", "jxc_hycs", "jxc_hyxf", "jxc_hycstmp", "jxc_hycsjl", "jxc_hyzp",
-    "jxc_jbgl2", "jxc_wxd", "jxc_wxsp", "jxc_bxsm", "jxc_pzmb", "jxc_pzmbnr", "jxc_pzzc", "jxc_pzzcnr",
-    "jxc_pzzctmp",
+    "jxc_skin",      "jxc_goodsclass", "jxc_goods",       "jxc_color",      "jxc_dw",         "jxc_ggxh",
+    "jxc_ckxx",      "jxc_kcsp",       "jxc_goodstmp",    "jxc_ghsxx",      "jxc_goodsprice", "jxc_import",
+    "jxc_importchk", "jxc_importdata", "jxc_goodsremind", "jxc_ghstype",    "jxc_zone",       "jxc_ghsfk",
+    "jxc_khxx",      "jxc_khtype",     "jxc_khfk",        "jxc_user",       "jxc_admin",      "jxc_company",
+    "jxc_goodslist", "jxc_djbz",       "jxc_jhsp",        "jxc_jhd",        "jxc_tempspbd",   "jxc_tempspxf",
+    "jxc_tempyyfx",  "jxc_xjyh",       "jxc_shdj",        "jxc_shsp",       "jxc_ghsbj",      "jxc_thd",
+    "jxc_thsp",      "jxc_log",        "jxc_fkfs",        "jxc_fkmx",       "jxc_lsxssp",     "jxc_lsxsd",
+    "jxc_xsthsp",    "jxc_xsthd",      "jxc_khbj",        "jxc_lsxssptemp", "jxc_hyfl",       "jxc_hyxx",
+    "jxc_hyjbxx",    "jxc_posxsd",     "jxc_posxssp",     "jxc_jfsz",       "jxc_jfdh",       "jxc_posprint",
+    "jxc_gnb",       "jxc_posfont",    "jxc_yhzh",        "jxc_kcdbd",      "jxc_dbsp",       "jxc_cfd",
+    "jxc_cfsp",      "jxc_kbd",        "jxc_kbsp",        "jxc_yyfy",       "jxc_cfsptmp",    "jxc_bsd",
+    "jxc_bssp",      "jxc_byd",        "jxc_bysp",        "jxc_kcpd",       "jxc_kcpdtemp",   "jxc_ckjth",
+    "jxc_kcjs",      "jxc_htgl",       "jxc_khhtgl",      "jxc_ghslx",      "jxc_khlx",       "jxc_ywyrz",
+    "jxc_jhgl",      "jxc_tx",         "jxc_fylx",        "jxc_zcmx",       "jxc_gdzc",       "jxc_backup",
+    "jxc_fd",        "jxc_lsfdxx",     "jxc_nj",          "jxc_tm",         "jxc_tmdy",       "jxc_role",
+    "jxc_mryt",      "jxc_jbgl",       "jxc_xtcs",        "jxc_txdisp",     "jxc_dxdz",       "jxc_czxf",
+    "jxc_postable",  "jxc_posthsp",    "jxc_posthd",      "jxc_hyxssp",     "jxc_hyxsd",      "jxc_poskx",
+    "jxc_dhd",       "jxc_dhzp",       "jxc_crk",         "jxc_rjd",        "jxc_rjsp",       "jxc_sptjtmp",
+    "jxc_sptjb",     "jxc_tkc",        "jxc_zpxx",        "jxc_zpjh",       "jxc_zsd",        "jxc_zszp",
+    "jxc_hyyh",      "jxc_hyzdy",      "jxc_hycs",        "jxc_hyxf",       "jxc_hycstmp",    "jxc_hycsjl",
+    "jxc_hyzp",      "jxc_jbgl2",      "jxc_wxd",         "jxc_wxsp",       "jxc_bxsm",       "jxc_pzmb",
+    "jxc_pzmbnr",    "jxc_pzzc",       "jxc_pzzcnr",      "jxc_pzzctmp",    "jxc_draft",
 };
 
 const char* const kBusinessOrder[] = {
     "jxc_goodstmp", "jxc_goodsprice", "jxc_importchk", "jxc_importdata", "jxc_goodsremind", "jxc_ghsfk",
-    "jxc_khfk", "jxc_goodslist", "jxc_djbz", "jxc_jhsp", "jxc_jhd", "jxc_tempspbd", "jxc_tempspxf",
-    "jxc_tempyyfx", "jxc_xjyh", "jxc_shdj", "jxc_shsp", "jxc_ghsbj", "jxc_thd", "jxc_thsp", "jxc_log",
-    "jxc_fkfs", "jxc_fkmx", "jxc_lsxssp", "jxc_lsxsd", "jxc_xsthsp", "jxc_xsthd", "jxc_khbj", "jxc_lsxssptemp",
-    "jxc_posxsd", "jxc_posxssp", "jxc_jfsz", "jxc_jfdh", "jxc_yhzh", "jxc_kcdbd", "jxc_dbsp", "jxc_cfd",
-    "jxc_cfsp", "jxc_kbd", "jxc_kbsp", "jxc_yyfy", "jxc_cfsptmp", "jxc_bsd", "jxc_bssp", "jxc_byd", "jxc_bysp",
-    "jxc_kcpd", "jxc_kcpdtemp", "jxc_ckjth", "jxc_kcjs", "jxc_htgl", "jxc_khhtgl", "jxc_ghslx", "jxc_khlx",
-    "jxc_ywyrz", "jxc_jhgl", "jxc_tx", "jxc_fylx", "jxc_zcmx", "jxc_gdzc", "jxc_fd", "jxc_lsfdxx", "jxc_nj",
-    "jxc_tm", "jxc_tmdy", "jxc_jbgl", "jxc_txdisp", "jxc_dxdz", "jxc_czxf", "jxc_postable", "jxc_posthsp",
-    "jxc_posthd", "jxc_hyxssp", "jxc_hyxsd", "jxc_poskx", "jxc_dhd", "jxc_dhzp", "jxc_crk", "jxc_rjd",
-    "jxc_rjsp", "jxc_sptjtmp", "jxc_sptjb", "jxc_tkc", "jxc_zpxx", "jxc_zpjh", "jxc_zsd", "jxc_zszp",
-    "jxc_hyyh", "jxc_hyzdy", "jxc_hycs", "jxc_hyxf", "jxc_hycstmp", "jxc_hycsjl", "jxc_hyzp", "jxc_jbgl2",
-    "jxc_wxd", "jxc_wxsp", "jxc_bxsm", "jxc_pzmb", "jxc_pzmbnr", "jxc_pzzc", "jxc_pzzcnr", "jxc_pzzctmp",
+    "jxc_khfk",     "jxc_goodslist",  "jxc_djbz",      "jxc_jhsp",       "jxc_jhd",         "jxc_tempspbd",
+    "jxc_tempspxf", "jxc_tempyyfx",   "jxc_xjyh",      "jxc_shdj",       "jxc_shsp",        "jxc_ghsbj",
+    "jxc_thd",      "jxc_thsp",       "jxc_log",       "jxc_fkfs",       "jxc_fkmx",        "jxc_lsxssp",
+    "jxc_lsxsd",    "jxc_xsthsp",     "jxc_xsthd",     "jxc_khbj",       "jxc_lsxssptemp",  "jxc_posxsd",
+    "jxc_posxssp",  "jxc_jfsz",       "jxc_jfdh",      "jxc_yhzh",       "jxc_kcdbd",       "jxc_dbsp",
+    "jxc_cfd",      "jxc_cfsp",       "jxc_kbd",       "jxc_kbsp",       "jxc_yyfy",        "jxc_cfsptmp",
+    "jxc_bsd",      "jxc_bssp",       "jxc_byd",       "jxc_bysp",       "jxc_kcpd",        "jxc_kcpdtemp",
+    "jxc_ckjth",    "jxc_kcjs",       "jxc_htgl",      "jxc_khhtgl",     "jxc_ghslx",       "jxc_khlx",
+    "jxc_ywyrz",    "jxc_jhgl",       "jxc_tx",        "jxc_fylx",       "jxc_zcmx",        "jxc_gdzc",
+    "jxc_fd",       "jxc_lsfdxx",     "jxc_nj",        "jxc_tm",         "jxc_tmdy",        "jxc_jbgl",
+    "jxc_txdisp",   "jxc_dxdz",       "jxc_czxf",      "jxc_postable",   "jxc_posthsp",     "jxc_posthd",
+    "jxc_hyxssp",   "jxc_hyxsd",      "jxc_poskx",     "jxc_dhd",        "jxc_dhzp",        "jxc_crk",
+    "jxc_rjd",      "jxc_rjsp",       "jxc_sptjtmp",   "jxc_sptjb",      "jxc_tkc",         "jxc_zpxx",
+    "jxc_zpjh",     "jxc_zsd",        "jxc_zszp",      "jxc_hyyh",       "jxc_hyzdy",       "jxc_hycs",
+    "jxc_hyxf",     "jxc_hycstmp",    "jxc_hycsjl",    "jxc_hyzp",       "jxc_jbgl2",       "jxc_wxd",
+    "jxc_wxsp",     "jxc_bxsm",       "jxc_pzmb",      "jxc_pzmbnr",     "jxc_pzzc",        "jxc_pzzcnr",
+    "jxc_pzzctmp",  "jxc_draft",
 };
+
+// Tables a later version added: an older file gets them when it is connected.
+const char* const kAddedLater[] = {"jxc_draft"};
 
 const char* const kPartnerOrder[] = {"jxc_kcsp", "jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype"};
 
@@ -325,10 +338,18 @@ void createSchema() {
 }
 
 void addMissingColumns() {
+    for (const char* added : kAddedLater) {
+        const QString name = QString::fromLatin1(added);
+        if (openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name}).isEmpty()) {
+            const TableDef& t = catalog().tables.value(name);
+            execSQL(t.createSql);
+            for (const QString& sql : t.indexSql) execSQL(sql);
+        }
+    }
     for (const QString& name : catalog().allOrder) {
         const TableDef& t = catalog().tables.value(name);
         const Rows have = openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name});
-        if (have.isEmpty()) continue;  // a missing table is not ours to make here
+        if (have.isEmpty()) continue;  // any other missing table is not ours to make here
         QStringList present;
         for (int i = 0; i < have.count(); ++i) present << have.text(i, 0).toLower();
         for (int i = 0; i < t.columns.size(); ++i)
@@ -351,6 +372,12 @@ QStringList allTableNames() { return catalog().allOrder; }
 QStringList businessTableNames() { return catalog().businessOrder; }
 
 bool isSchemaTable(const QString& name) { return catalog().allOrder.contains(name.toLower()); }
+
+QStringList tablesAddedLater() {
+    QStringList names;
+    for (const char* n : kAddedLater) names << QString::fromLatin1(n);
+    return names;
+}
 
 QStringList tableColumns(const QString& name) {
     const auto& tables = catalog().tables;

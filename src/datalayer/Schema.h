@@ -21,11 +21,13 @@ void addMissingColumns();
 // upgrade of an existing one.
 void installSchemaCreator();
 
-// The 130 tables of the shop database, in the order resetAllTables recreates them.
+// The 131 tables of the shop database, in the order resetAllTables recreates them.
 QStringList allTableNames();
 // The tables resetBusinessTables recreates, in its order; the others keep their rows.
 QStringList businessTableNames();
 bool isSchemaTable(const QString& name);
+// Tables a later version added: a file made before may lack them (addMissingColumns makes them).
+QStringList tablesAddedLater();
 // Column names of a table in creation order, `id` first; empty for an unknown table.
 QStringList tableColumns(const QString& name);
 

@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
@@ -63,10 +64,7 @@ QString defaultPrice(const Rows& goods) {
 
 }  // namespace
 
-TF_Cgjh::TF_Cgjh(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("CJ"), QStringLiteral("jxc_jhsp"),
-                      QStringLiteral("j_sn")},
-                     parent) {
+TF_Cgjh::TF_Cgjh(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiteral("CJ")), parent) {
     setWindowTitle(QStringLiteral("采购进货"));
     resize(980, 640);
     auto* outer = new QVBoxLayout(this);
@@ -386,7 +384,7 @@ void TF_Cgjh::setLineButtons() {
 
 void TF_Cgjh::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
-    const double payable = receiptPayable(number(), login().operatorName);
+    const double payable = draft().totals().amount;
     yfje->setText(lines ? moneyFixed(payable) : QString());
     lFlag->setVisible(lines);
     tsfje->setValue(payable);
@@ -403,12 +401,12 @@ QString TF_Cgjh::checkBeforeSave() {
 }
 
 bool TF_Cgjh::saveDocument() {
-    const double payable = receiptPayable(number(), login().operatorName);
+    const double payable = draft().totals().amount;
     const double paid = tsfje->value();
     const int choice = TF_Cgjh_Save::ask(payable, paid);
     if (choice == 2) return false;
     Receipt r;
-    r.number = number();
+    const QString number = this->number();
     r.supplierSn = login().currentSupplierSn;
     r.warehouseSn = comCk->currentCode();
     r.staffSn = comUser->currentCode();
@@ -420,20 +418,19 @@ bool TF_Cgjh::saveDocument() {
     r.differenceMode = login().differenceMode;
     const bool audited = choice == 1;
     // The lines printed after a pending save have left the line table: read them first.
-    const Rows lines = openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                                 "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? and "
-                                                 "a.a_name=? order by a.id"),
-                                  {r.number, login().operatorName});
-    if (!runService([&] { audited ? postReceipt(r, login()) : savePendingReceipt(r, login()); })) return false;
+    const Rows lines = draft().lines();
+    if (!runService([&] { audited ? postReceipt(draft(), r, login()) : savePendingReceipt(draft(), r, login()); }))
+        return false;
     showTip(audited ? QStringLiteral("采购进货单保存成功！") : QStringLiteral("采购单已保存为“未审核”状态！"));
     if (isOn(login().cs_djzddy)) {
         Report report;
         if (report.load(QStringLiteral("cgjh"))) {
-            const Rows printed = audited ? openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,"
-                                                                     "b.color_name,b.g_sptm from jxc_jhsp a,jxc_goods b "
-                                                                     "where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
-                                                      {r.number})
-                                         : lines;
+            const Rows printed = audited
+                                     ? openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,"
+                                                                 "b.color_name,b.g_sptm from jxc_jhsp a,jxc_goods b "
+                                                                 "where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
+                                                  {number})
+                                     : lines;
             fillReport(report, printed, payable, paid, r.date);
             report.print(qMax(1, login().cs_djzddysl.toInt()));
         }
@@ -453,9 +450,11 @@ void TF_Cgjh::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
     const Rows g = openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {sn});
-    const double price = toNumber(defaultPrice(g));
-    execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,?,1,?,?,?)"),
-            {number(), price, price, sn, login().operatorName});
+    DraftLine line;
+    line.goodsSn = sn;
+    line.price = toNumber(defaultPrice(g));
+    line.quantity = 1;
+    if (!runService([&] { draft().add(line); })) return;
     refreshLines();
     cxGrid->setCurrentRow(cxGrid->rowCount() - 1);
 }
@@ -550,11 +549,8 @@ bool TF_Cgjh::printDj(int copies) {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("cgjh"))) return false;
-    const Rows lines = openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                                 "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? and "
-                                                 "a.a_name=? order by a.id"),
-                                  {number(), login().operatorName});
-    fillReport(report, lines, receiptPayable(number(), login().operatorName), tsfje->value(),
+    const Rows lines = draft().lines();
+    fillReport(report, lines, draft().totals().amount, tsfje->value(),
                dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     return report.print(copies);
 }
@@ -563,11 +559,8 @@ bool TF_Cgjh::previewDj() {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("cgjh"))) return false;
-    const Rows lines = openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                                 "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? and "
-                                                 "a.a_name=? order by a.id"),
-                                  {number(), login().operatorName});
-    fillReport(report, lines, receiptPayable(number(), login().operatorName), tsfje->value(),
+    const Rows lines = draft().lines();
+    fillReport(report, lines, draft().totals().amount, tsfje->value(),
                dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     return report.preview();
 }

@@ -84,19 +84,30 @@ void TF_Cgjh_Sele::FormActivate() {
 bool TF_Cgjh_Sele::storeLine(double price, double quantity, const QString& serials) {
     const LoginState& s = login();
     // A goods quoted in the supplier details goes onto the receipt being entered underneath.
+    DraftLine line;
+    line.goodsSn = goodsSn();
+    line.price = price;
+    line.quantity = quantity;
+    line.serials = serials;
     if (s.lineCallerMode == QLatin1String("cgjh") || s.lineCallerMode == QLatin1String("3")) {
-        const QString number = receiptNumber();
-        if (number.isEmpty()) return false;
-        execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,g_xlh) values (?,?,?,?,?,?,?)"),
-                {number, price, quantity, round4(price * quantity), goodsSn(), s.operatorName, serials});
+        TF_Cgjh* w = receiptWindow();
+        if (!w || !w->draft().isOpen()) return false;
+        if (!attempt([&] { w->draft().add(line); })) return false;
         return true;
     }
     if (s.lineCallerMode == QLatin1String("bjgl")) {
-        // The line goes under the next receipt number; the receipt window opened next keeps it.
-        if (!attempt([&] { addQuotedReceiptLine(goodsSn(), price, quantity, serials, login()); })) return false;
+        // The line starts the next receipt: the open one takes it, or the window opened next.
+        TF_Cgjh* w = WindowRegistry::windowAs<TF_Cgjh>(QStringLiteral("TF_Cgjh"));
+        if (w && w->draft().isOpen()) {
+            w->handOverLine(line);
+        } else {
+            QString number;
+            if (!attempt([&] { number = addQuotedReceiptLine(goodsSn(), price, quantity, serials, login()); }))
+                return false;
+            if (w) w->handOverDraft(number);
+        }
         login().lineCallerMode.clear();
         login().documentMode = QStringLiteral("0");
-        if (auto* w = WindowRegistry::windowAs<TF_Cgjh>(QStringLiteral("TF_Cgjh"))) w->keepLinesOnNextActivation = true;
         return true;
     }
     if (s.lineCallerMode == QLatin1String("cgjh_add")) {

@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
@@ -88,10 +89,7 @@ QList<GridColumn> customerColumns() {
 
 }  // namespace
 
-TF_Spxs::TF_Spxs(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"),
-                      QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh")},
-                     parent) {
+TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiteral("XS")), parent) {
     setWindowTitle(QStringLiteral("商品销售"));
     resize(1000, 660);
     auto* outer = new QVBoxLayout(this);
@@ -533,7 +531,7 @@ void TF_Spxs::setLineButtons() {
 
 void TF_Spxs::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
-    const double receivable = saleReceivable(number(), login().operatorName);
+    const double receivable = draft().totals().amount;
     lysje->setText(lines ? moneyFixed(receivable) : QString());
     lFlag->setVisible(lines);
     // The received amount starts equal to the receivable after every change of lines.
@@ -560,13 +558,13 @@ Rows TF_Spxs::documentLines(const QString& n, bool ownOnly) const {
 
 bool TF_Spxs::saveDocument() {
     const LoginState& s = login();
-    const double receivable = saleReceivable(number(), s.operatorName);
+    const double receivable = draft().totals().amount;
     const double received = tssje->value();
     QString reminder;
     const int choice = TF_Spxs_Save::ask(receivable, received, &reminder);
     if (choice != 0 && choice != 1) return false;
-    Sale sale;
-    sale.number = number();
+    SaleHeader sale;
+    const QString number = this->number();
     sale.customerSn = customerSn_;
     sale.warehouseSn = comCk->currentCode();
     sale.staffSn = comUser->currentCode();
@@ -579,16 +577,17 @@ bool TF_Spxs::saveDocument() {
     sale.reminderDate = reminder;
     const bool audited = choice == 1;
     // The lines printed after a pending save have left the line table: read them first.
-    const Rows lines = documentLines(sale.number, true);
-    if (!runService([&] { audited ? postSale(sale, login()) : savePendingSale(sale, login()); })) return false;
+    const Rows lines = documentLines(number, true);
+    if (!runService([&] { audited ? postSale(draft(), sale, login()) : savePendingSale(draft(), sale, login()); }))
+        return false;
     if (isOn(s.cs_djzddy)) {
         Report report;
         if (report.load(QStringLiteral("spxs"))) {
-            const Rows printed = audited ? documentLines(sale.number, false) : lines;
+            const Rows printed = audited ? documentLines(number, false) : lines;
             const double printedReceivable =
-                audited ? toNumber(getFieldValue(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"),
-                                                 {sale.number}))
-                        : receivable;
+                audited
+                    ? toNumber(getFieldValue(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {number}))
+                    : receivable;
             fillReport(report, printed, tkh->text().trimmed(), printedReceivable, received, sale.date);
             report.print(qMax(1, s.cs_djzddysl.toInt()));
         }
@@ -609,10 +608,11 @@ void TF_Spxs::tSptmEnter() {
     if (sn.isEmpty()) return;
     const double base =
         toNumber(getFieldValue(QStringLiteral("select g_sj from jxc_goods where g_sn=? order by id limit 1"), {sn}));
-    const double price = defaultSalePrice(sn, base);
-    execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,g_sn,a_name) "
-                           "values (?,?,1,?,1,?,?,?)"),
-            {number(), price, price, price, sn, login().operatorName});
+    DraftLine line;
+    line.goodsSn = sn;
+    line.price = defaultSalePrice(sn, base);
+    line.quantity = 1;
+    if (!runService([&] { draft().add(line); })) return;
     refreshLines();
     cxGrid->setCurrentRow(cxGrid->rowCount() - 1);
 }
@@ -668,12 +668,12 @@ void TF_Spxs::holdLines() {
     if (anyHeldSale() &&
         !msg::ask(QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？"), msg::Answer::No))
         return;
-    runService([&] { holdSale(number(), op); });
+    runService([&] { holdSale(draft()); });
     refreshLines();
 }
 
 void TF_Spxs::recallLines() {
-    runService([&] { recallHeldSale(number(), login().operatorName); });
+    runService([&] { recallHeldSale(draft()); });
     refreshLines();
 }
 
@@ -785,8 +785,7 @@ bool TF_Spxs::printDj(int copies) {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("spxs"))) return false;
-    fillReport(report, documentLines(number(), true), tkh->text().trimmed(),
-               saleReceivable(number(), login().operatorName), tssje->value(),
+    fillReport(report, documentLines(number(), true), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
                dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     // The print dialog hands the focus back: that is no new document.
     skipNextActivation = true;
@@ -800,8 +799,7 @@ bool TF_Spxs::previewDj() {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("spxs"))) return false;
-    fillReport(report, documentLines(number(), true), tkh->text().trimmed(),
-               saleReceivable(number(), login().operatorName), tssje->value(),
+    fillReport(report, documentLines(number(), true), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
                dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     skipNextActivation = true;
     const bool shown = report.preview();

@@ -311,14 +311,16 @@ bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& seria
     }
     const double amount = round4(price * rate * quantity);
     if (is(tag, "bjgl")) {
-        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,ls_dzl,g_sn,a_name,ls_zhje,g_xlh) "
-                               "values (?,?,?,?,?,?,?,?,?)"),
-                {getDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS")), price, quantity,
-                 amount, rate, goodsSn(), s.operatorName, amount, serials});
+        DraftLine line;
+        line.goodsSn = goodsSn();
+        line.price = price;
+        line.rate = rate;
+        line.quantity = quantity;
+        line.serials = serials;
         s.lineCallerMode.clear();
         s.documentMode = QStringLiteral("spxs");
-        // The sales window opened next draws this number and shows the line.
-        if (auto* w = WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))) w->keepLinesOnNextActivation = true;
+        // The line starts the next sale: the open one takes it, or the window opened next.
+        if (auto* w = WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))) w->handOverLine(line);
     } else if (is(tag, "spxs_add") || returnLine) {
         execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) "
                                "values (?,?,?,?,?,?,?)"),

@@ -4,6 +4,8 @@
 #include "datalayer/DbFiles.h"
 #include "datalayer/Schema.h"
 #include "engine/admin/BackupService.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/documents/ProgramSession.h"
 #include "shell/About.h"
 #include "shell/Bqjl.h"
 #include "shell/Loading.h"
@@ -95,6 +97,9 @@ int runStartup(const StartupSteps& steps) {
         installSchemaCreator();
         Db::connectDatabase();
         removeLeftoverFiles();
+        // Documents that programs no longer running were entering give their numbers back.
+        session::removeDeadSessionFiles();
+        discardDeadDrafts();
     } catch (...) {
         showCurrentException();
         delete mainWindow;

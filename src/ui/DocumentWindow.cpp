@@ -1,5 +1,6 @@
 #include "ui/DocumentWindow.h"
 
+#include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -13,9 +14,59 @@ namespace jxc {
 DocumentWindow::DocumentWindow(const Numbering& numbering, QWidget* parent)
     : JxcDialog(parent), numbering_(numbering) {}
 
+DocumentWindow::DocumentWindow(const DocKind& kind, QWidget* parent)
+    : JxcDialog(parent),
+      numbering_{QLatin1String(kind.header), QLatin1String(kind.number), QLatin1String(kind.prefix),
+                 QLatin1String(kind.lines), QLatin1String(kind.lineNumber)},
+      kind_(&kind) {}
+
+void DocumentWindow::startDraft() {
+    if (!handedDraft_.isEmpty()) {
+        const QString handed = handedDraft_;
+        handedDraft_.clear();
+        draft_ = DocumentDraft::resume(*kind_, handed, login().operatorName);
+    } else {
+        draft_ = DocumentDraft::create(*kind_, Clock::today(), login().operatorName);
+    }
+    const QList<DraftLine> lines = handedLines_;
+    handedLines_.clear();
+    if (!lines.isEmpty()) draft_.add(lines);
+    number_ = draft_.number();
+}
+
+void DocumentWindow::handOverLine(const DraftLine& line) {
+    if (draft_.isOpen()) {
+        if (runService([&] { draft_.add(line); })) refreshLines();
+        return;
+    }
+    handedLines_ << line;
+}
+
+void DocumentWindow::handOverDraft(const QString& number) {
+    if (draft_.isOpen() && draft_.lineCount() == 0) {
+        runService([&] { draft_.discard(); });
+        runService([&] { draft_ = DocumentDraft::resume(*kind_, number, login().operatorName); });
+        number_ = draft_.number();
+        showNumber(number_);
+        refreshLines();
+        return;
+    }
+    handedDraft_ = number;
+}
+
 void DocumentWindow::FormActivate() {
     if (skipNextActivation) {
         skipNextActivation = false;
+        return;
+    }
+    if (kind_) {
+        // An open document stays as it is; a new one starts when there is none.
+        if (!draft_.isOpen()) {
+            if (!runService([&] { startDraft(); })) return;
+            showNumber(number_);
+            startDocument();
+        }
+        refreshLines();
         return;
     }
     number_ = getDjh(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix);
@@ -52,6 +103,19 @@ void DocumentWindow::moveLinesTo(const QString& next) {
 }
 
 void DocumentWindow::changeDate(const QDate& date) {
+    if (kind_) {
+        try {
+            draft_.moveToDate(date);
+        } catch (const DbError&) {
+            return;  // the document keeps its number and lines as they were
+        } catch (const Refusal&) {
+            return;
+        }
+        number_ = draft_.number();
+        showNumber(number_);
+        refreshLines();
+        return;
+    }
     try {
         const QString next = getDjhByDate(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
                                           date.toString(QStringLiteral("yyyy-MM-dd")));
@@ -66,6 +130,30 @@ void DocumentWindow::changeDate(const QDate& date) {
 }
 
 bool DocumentWindow::leaveNumberInUse() {
+    if (kind_) {
+        if (!draft_.isOpen()) return false;
+        try {
+            // A posting that took the number moved the draft on with its lines already, or the
+            // draft moves to the next free number now.
+            bool moved = draft_.sync();
+            if (documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
+                                    draft_.number())) {
+                draft_.renumber();
+                moved = true;
+            }
+            if (!moved) return false;
+        } catch (const DbError& e) {
+            msg::error(userMessage(e));
+            return false;
+        } catch (const Refusal& r) {
+            msg::info(r.text());
+            return false;
+        }
+        number_ = draft_.number();
+        showNumber(number_);
+        refreshLines();
+        return true;
+    }
     // Where the lines are the document's own rows (loans) a number in use cannot be told from
     // this window's lines; that posting refuses a taken number itself.
     if (number_.isEmpty() || numbering_.lineTable == numbering_.headerTable) return false;
@@ -102,6 +190,7 @@ bool DocumentWindow::save() {
 }
 
 int DocumentWindow::lineCount() const {
+    if (kind_) return draft_.lineCount();
     return getFieldValue(QStringLiteral("select count(*) from ") + numbering_.lineTable + QStringLiteral(" where ") +
                              numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
                          {number_, login().operatorName})
@@ -109,6 +198,10 @@ int DocumentWindow::lineCount() const {
 }
 
 void DocumentWindow::deleteLines() {
+    if (kind_) {
+        runService([&] { draft_.discard(); });
+        return;
+    }
     execSQL(QStringLiteral("delete from ") + numbering_.lineTable + QStringLiteral(" where ") +
                 numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
             {number_, login().operatorName});
@@ -116,6 +209,11 @@ void DocumentWindow::deleteLines() {
 
 bool DocumentWindow::deleteLine(qint64 id) {
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return false;
+    if (kind_) {
+        bool removed = false;
+        runService([&] { removed = draft_.remove(id); });
+        return removed;
+    }
     return execSQL(QStringLiteral("delete from ") + numbering_.lineTable + QStringLiteral(" where id=? and ") +
                        numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
                    {id, number_, login().operatorName}) > 0;
@@ -151,7 +249,10 @@ bool DocumentWindow::runService(const std::function<void()>& call) {
 void DocumentWindow::reject() {
     // Lines a posting moved off a number it took come back to this window first.
     leaveNumberInUse();
-    if (!number_.isEmpty() && hasUnsavedWork()) {
+    if (kind_ && draft_.isOpen() && !hasUnsavedWork()) {
+        // Nothing to keep: the number is given back.
+        runService([&] { draft_.discard(); });
+    } else if (!number_.isEmpty() && hasUnsavedWork()) {
         switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), msg::Answer::Yes)) {
             case msg::Answer::Yes:
                 // A save that did not happen (refused, cancelled) keeps the window open with its lines.

@@ -17,6 +17,7 @@
 //  - a barcode box keeps the scanned code selected, so that the next scan replaces it.
 // A feature window creates its own controls and implements the hooks.
 
+#include "engine/documents/DocumentDraft.h"
 #include "ui/JxcDialog.h"
 
 #include <QDate>
@@ -38,8 +39,21 @@ public:
         QString lineNumberColumn;  // "j_sn"
     };
     explicit DocumentWindow(const Numbering& numbering, QWidget* parent = nullptr);
+    // A window whose documents are engine drafts of `kind`: the draft reserves its number, holds
+    // the lines and moves with the date; an activation while a draft is open keeps it, so the
+    // document stays until it is saved or the user says to discard it.
+    explicit DocumentWindow(const DocKind& kind, QWidget* parent = nullptr);
 
     QString number() const { return number_; }
+    // The document being entered (windows on drafts).
+    DocumentDraft& draft() { return draft_; }
+    bool onDrafts() const { return kind_ != nullptr; }
+    // A line handed over by another window (a quotation): added to the open draft, or to the draft
+    // the next activation starts.
+    void handOverLine(const DraftLine& line);
+    // A draft this program started elsewhere (a quotation's receipt): the next activation resumes
+    // it instead of starting a new one (an open draft without lines is given up for it).
+    void handOverDraft(const QString& number);
 
     // Set before the window is shown again (printing from the window, an opener that filled it):
     // the next activation keeps the document as it is.
@@ -91,6 +105,7 @@ protected:
     void activatedAgain() override;
 
 private:
+    void startDraft();
     // When another document holds the number: the operator's lines move to the next free number
     // of the day, which is shown. True when the number changed.
     bool leaveNumberInUse();
@@ -98,6 +113,10 @@ private:
 
     Numbering numbering_;
     QString number_;
+    const DocKind* kind_ = nullptr;
+    DocumentDraft draft_;
+    QList<DraftLine> handedLines_;
+    QString handedDraft_;
 };
 
 }  // namespace jxc

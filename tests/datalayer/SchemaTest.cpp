@@ -69,8 +69,9 @@ void expectSameDump(const std::map<QString, QString>& expected, const std::map<Q
 class Schema : public test::DbTest {
 protected:
     void expectSeedState() {
-        EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where type='table' and name like 'jxc\\_%' escape '\\'"),
-                  "130");
+        EXPECT_EQ(
+            getFieldValue("select count(*) from sqlite_master where type='table' and name like 'jxc\\_%' escape '\\'"),
+            "131");
         for (const QString& t : allTableNames()) {
             const auto it = kSeedCounts.find(t);
             EXPECT_EQ(rowCount(t), it == kSeedCounts.end() ? 0 : it->second) << t.toStdString();
@@ -115,8 +116,8 @@ protected:
 TEST_F(Schema, NewDatabaseHoldsEveryTableWithItsSeedRows) {
     expectSeedState();
     EXPECT_EQ(getFieldValue("pragma user_version"), QString::number(kSchemaVersion));
-    EXPECT_EQ(allTableNames().size(), 130);
-    EXPECT_EQ(businessTableNames().size(), 103);
+    EXPECT_EQ(allTableNames().size(), 131);
+    EXPECT_EQ(businessTableNames().size(), 104);
 }
 
 // Column totals per type as the table definitions document them: a lost, doubled or mistyped
@@ -134,7 +135,7 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
             if (type == "VARCHAR" && cols.text(i, "notnull") == "1") ++notNullText;
         }
     }
-    EXPECT_EQ(counts["VARCHAR"], 648);
+    EXPECT_EQ(counts["VARCHAR"], 653);
     EXPECT_EQ(notNullText, 2);
     EXPECT_EQ(counts["NUMERIC"], 307);
     EXPECT_EQ(counts["INTEGER"], 89);  // with th_lsid of jxc_xsthsp, the sale line a return line came from
@@ -438,7 +439,7 @@ TEST(SchemaFirstStart, EmptyFolderGetsAWorkingDatabaseThatLaterStartsKeep) {
     ASSERT_TRUE(dir.isValid());
     test::setUpFreshHome(dir);
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/data/jxc.db"));
-    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where type='table' and name like 'jxc_%'"), "130");
+    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where type='table' and name like 'jxc_%'"), "131");
     EXPECT_EQ(getFieldValue("select c_jc from jxc_company"), "Zorvek公司");
     execSQL("insert into jxc_log (log_note) values ('登录系统')");
 
@@ -458,7 +459,7 @@ TEST(SchemaFirstStart, AFileLeftWithoutTablesIsMadeAgainButAForeignDatabaseIsNot
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
     test::setUpFreshHome(dir);
-    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where type='table' and name like 'jxc_%'"), "130");
+    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where type='table' and name like 'jxc_%'"), "131");
     EXPECT_EQ(getFieldValue("pragma user_version"), QString::number(kSchemaVersion));
 
     // A file that holds tables of its own is never filled or replaced.

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -60,12 +61,9 @@ protected:
     // A posted receipt from 华强电子 by 李四 (not a purchasing staff member): 10 memory at 100 and
     // 4 mice at 12.5, 700 paid.
     void postSampleReceipt() {
-        execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,'10000001',100,10,1000,'admin')",
-                {kReceipt});
-        execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,'10000002',12.5,4,50,'admin')",
-                {kReceipt});
+        DocumentDraft draft = test::draftNumbered(kReceipt);
+        draft.add(QList<DraftLine>{test::draftLine("10000001", 100, 10), test::draftLine("10000002", 12.5, 4)});
         Receipt r;
-        r.number = kReceipt;
         r.supplierSn = "100002";
         r.warehouseSn = "100001";
         r.staffSn = "100003";
@@ -73,7 +71,7 @@ protected:
         r.paid = 700;
         r.account = "现金";
         r.remark = "首批";
-        postReceipt(r, login());
+        postReceipt(draft, r, login());
     }
     TF_Cgth* open() {
         auto* w = test::openWindow<TF_Cgth>("TF_Cgth");

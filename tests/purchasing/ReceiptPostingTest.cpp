@@ -4,6 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "common/Kit.h"
 
@@ -44,15 +45,35 @@ public:
         execSQL("insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
                 "values ('100002','张三','ZS',0,0,1,1,1)");
         execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
+        // The receipt being entered: the first number of the day.
+        draft = newDraft();
+        ASSERT_EQ(draft.number(), kNumber);
     }
+    static DocumentDraft newDraft() {
+        return DocumentDraft::create(*docKindByPrefix("CJ"), QDate(2026, 5, 20), login().operatorName);
+    }
+    // A line of the draft; another operator's line is written as their window would have.
     void line(const QString& goods, double price, double qty, const QString& serials = QString(),
-              const QString& number = kNumber, const QString& who = "admin") {
-        execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name,g_xlh) values (?,?,?,?,?,?,?)",
-                {number, goods, price, qty, price * qty, who, serials});
+              const QString& who = "admin", DocumentDraft* into = nullptr) {
+        if (who != login().operatorName) {
+            execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name,g_xlh) values (?,?,?,?,?,?,?)",
+                    {(into ? into : &draft)->number(), goods, price, qty, price * qty, who, serials});
+            return;
+        }
+        DraftLine l;
+        l.goodsSn = goods;
+        l.price = price;
+        l.quantity = qty;
+        l.serials = serials;
+        (into ? into : &draft)->add(l);
+    }
+    // A line written under `number` by a window outside the drafts.
+    void strayLine(const QString& goods, double price, double qty, const QString& number, const QString& who) {
+        execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,?,?,?,?,?)",
+                {number, goods, price, qty, price * qty, who});
     }
     Receipt receipt(double paid, const QString& mode = QString()) {
         Receipt r;
-        r.number = kNumber;
         r.supplierSn = "100002";
         r.warehouseSn = "100001";
         r.staffSn = "100002";
@@ -65,6 +86,7 @@ public:
         return r;
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    DocumentDraft draft;
     QString header(const QString& col) { return value("select " + col + " from jxc_jhd where j_sn=?", {kNumber}); }
     QString stock(const QString& col, const QString& goods = "G1") {
         return value("select " + col + " from jxc_kcsp where g_sn=? and ck_sn='100001'", {goods});
@@ -118,7 +140,7 @@ TEST_F(ReceiptPosting, EachDifferenceModeBooksAsTheShopExpects) {
         TearDown();
         SetUp();
         line("G1", 100, 10);
-        const ReceiptResult res = postReceipt(receipt(c.paid, c.mode), login());
+        const ReceiptResult res = postReceipt(draft, receipt(c.paid, c.mode), login());
         EXPECT_EQ(res.payable, 1000);
         EXPECT_EQ(res.lineCount, 1);
 
@@ -182,7 +204,7 @@ TEST_F(ReceiptPosting, SeveralLinesAverageInTurnAndNewStockRowsStartAtThePrice) 
     line("G1", 100, 10, "A1 A2");
     line("G1", 120, 5);   // averages against the first line's result
     line("G2", 12.5, 4);  // no stock row yet
-    postReceipt(receipt(1712.5), login());
+    postReceipt(draft, receipt(1712.5), login());
     EXPECT_EQ(stock("kc_sl"), "20");
     EXPECT_EQ(stock("kc_cbj"), "100");  // (15 x 93.33 + 600) / 20 = 99.9975, + 0.0005 -> 100.00
     EXPECT_EQ(goods("g_pjjj"), "100");
@@ -263,7 +285,7 @@ TEST_F(ReceiptPosting, ReceiptsThatCannotBeBookedAreRefusedAndWriteNothing) {
         const std::string before = snapshot();
         for (bool pending : {false, true}) {
             try {
-                pending ? savePendingReceipt(r, login()) : postReceipt(r, login());
+                pending ? savePendingReceipt(draft, r, login()) : postReceipt(draft, r, login());
                 ADD_FAILURE() << "not refused";
             } catch (const Refusal& e) {
                 EXPECT_EQ(e.text(), c.message);
@@ -275,7 +297,7 @@ TEST_F(ReceiptPosting, ReceiptsThatCannotBeBookedAreRefusedAndWriteNothing) {
 
 TEST_F(ReceiptPosting, DifferenceBelowHalfAFenIsNoDifference) {
     line("G1", 100.004, 1);
-    const ReceiptResult r = postReceipt(receipt(100, "yh"), login());
+    const ReceiptResult r = postReceipt(draft, receipt(100, "yh"), login());
     EXPECT_EQ(r.difference, 0);
     EXPECT_EQ(rowCount("jxc_jhsp", "g_sn='00000000'"), 0);
     EXPECT_EQ(header("j_yhje"), "0");
@@ -285,9 +307,9 @@ TEST_F(ReceiptPosting, DifferenceBelowHalfAFenIsNoDifference) {
 
 TEST_F(ReceiptPosting, OnlyTheOperatorsOwnLinesArePosted) {
     line("G1", 100, 2);
-    line("G2", 10, 7, QString(), kNumber, "李四");  // another operator's window drew the same number
-    EXPECT_EQ(receiptPayable(kNumber, "admin"), 200);
-    postReceipt(receipt(200), login());
+    line("G2", 10, 7, QString(), "李四");  // another operator's window drew the same number
+    EXPECT_EQ(draft.totals().amount, 200);
+    postReceipt(draft, receipt(200), login());
     EXPECT_EQ(rowCount("jxc_goodslist"), 1);
     EXPECT_EQ(stock("kc_sl"), "7");
     EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='G2'"), 0);
@@ -301,8 +323,8 @@ TEST_F(ReceiptPosting, OnlyTheOperatorsOwnLinesArePosted) {
 // killed) neither blocks the audit nor joins the receipt: it moves to the next number.
 TEST_F(ReceiptPosting, DraftsUnderAPendingReceiptsNumberDoNotBlockItsAudit) {
     line("G1", 100, 2);
-    savePendingReceipt(receipt(200), login());
-    line("G2", 10, 7, QString(), kNumber, "李四");
+    savePendingReceipt(draft, receipt(200), login());
+    strayLine("G2", 10, 7, kNumber, "李四");
     test::expectWholeOrNothing(kTables, [&] { auditPendingReceipt({kNumber, 200, "", ""}, login()); });
     EXPECT_EQ(header("j_yfje"), "200");
     EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {kNumber}), "G1/2");
@@ -318,7 +340,7 @@ TEST_F(ReceiptPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
         line("G1", 100, 10);
         line("G2", 12.5, 4);
         const int statements =
-            test::expectWholeOrNothing(kTables, [&] { postReceipt(receipt(700, mode), login()); });
+            test::expectWholeOrNothing(kTables, [&] { postReceipt(draft, receipt(700, mode), login()); });
         EXPECT_GT(statements, 10);
         EXPECT_EQ(rowCount("jxc_jhd"), 1);
         EXPECT_EQ(stock("kc_sl"), "15");
@@ -330,7 +352,7 @@ TEST_F(ReceiptPosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     line("G1", 100, 10, "SN-1 SN-2");
     line("G2", 12.5, 4);
     const int statements =
-        test::expectWholeOrNothing(kTables, [&] { savePendingReceipt(receipt(500), login()); });
+        test::expectWholeOrNothing(kTables, [&] { savePendingReceipt(draft, receipt(500), login()); });
     EXPECT_GT(statements, 2);
     const Rows h = openSelect("select * from jxc_shdj");
     ASSERT_EQ(h.count(), 1);
@@ -355,7 +377,7 @@ TEST_F(ReceiptPosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
 
 TEST_F(ReceiptPosting, AuditPostsAPendingReceiptOnce) {
     line("G1", 100, 10, "SN-1");
-    savePendingReceipt(receipt(1000), login());
+    savePendingReceipt(draft, receipt(1000), login());
     execSQL("update jxc_user set u_cgpl=0");
 
     ReceiptAudit audit{kNumber, 700, "已核对", "yh"};
@@ -396,16 +418,15 @@ TEST_F(ReceiptPosting, AuditPostsAPendingReceiptOnce) {
 
 TEST_F(ReceiptPosting, AuditBooksDayAndMonthAtThePayableAndTakesAnOverpayment) {
     line("G1", 100, 10);
-    savePendingReceipt(receipt(0), login());
+    savePendingReceipt(draft, receipt(0), login());
     auditPendingReceipt({kNumber, 700, "", "qk"}, login());
     EXPECT_EQ(day("yy_cgje"), "1000");
     EXPECT_EQ(month("js_cgje"), "1000");
     EXPECT_EQ(supplier("ghs_lwje"), "-300");
 
-    line("G1", 100, 1, QString(), "CJ260520010002");
-    Receipt second = receipt(0);
-    second.number = "CJ260520010002";
-    savePendingReceipt(second, login());
+    DocumentDraft second = newDraft();
+    line("G1", 100, 1, QString(), "admin", &second);
+    savePendingReceipt(second, receipt(0), login());
     auditPendingReceipt({"CJ260520010002", 150, "", ""}, login());
     EXPECT_EQ(value("select sh_sfje from jxc_shdj where gl_djh='CJ260520010002'"), "150");
     EXPECT_EQ(supplier("ghs_lwje"), "-250");  // -300 + 50 overpaid
@@ -415,7 +436,7 @@ TEST_F(ReceiptPosting, AuditBooksDayAndMonthAtThePayableAndTakesAnOverpayment) {
 
 TEST_F(ReceiptPosting, AuditRefusesWhatItCannotPost) {
     line("G1", 100, 1);
-    savePendingReceipt(receipt(100), login());
+    savePendingReceipt(draft, receipt(100), login());
     execSQL("delete from jxc_user where u_sn='100002'");
     const std::string before = snapshot();
     EXPECT_THROW(auditPendingReceipt({kNumber, 100, "", ""}, login()), Refusal);
@@ -445,7 +466,7 @@ TEST_F(ReceiptPosting, APostingThatMeetsTheOtherProgramsLockWaitsAndLosesNothing
         QSqlDatabase::removeDatabase("other_program");
     });
     for (int i = 0; i < 2000 && !locked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    postReceipt(receipt(700), login());
+    postReceipt(draft, receipt(700), login());
     other.join();
     EXPECT_EQ(cash(), "4250");  // 5000 - 50 - 700
     EXPECT_EQ(stock("kc_sl"), "14");

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -47,11 +48,9 @@ public:
     }
     // Posts a receipt of 10 G1 at 100 and 4 G2 at 12.5 (payable 1050), paid as given.
     void receive(double paid, const QString& number = kReceipt, const QString& mode = QString()) {
-        for (auto [g, p, q] : {std::tuple{"G1", 100.0, 10.0}, std::tuple{"G2", 12.5, 4.0}})
-            execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,?,?,?,?,'admin')",
-                    {number, g, p, q, p * q});
+        DocumentDraft draft = test::draftNumbered(number);
+        draft.add(QList<DraftLine>{test::draftLine("G1", 100, 10), test::draftLine("G2", 12.5, 4)});
         Receipt r;
-        r.number = number;
         r.supplierSn = "100002";
         r.warehouseSn = "100001";
         r.staffSn = "100002";
@@ -59,7 +58,7 @@ public:
         r.paid = paid;
         r.account = "现金";
         r.differenceMode = mode;
-        postReceipt(r, login());
+        postReceipt(draft, r, login());
     }
     PurchaseReturn ret(double received, const QString& source = QString(), bool whole = false,
                        const QString& number = kReturn) {

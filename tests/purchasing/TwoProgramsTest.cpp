@@ -1,14 +1,15 @@
 // Two programs saving receipts on one database at once, as two real processes: this test program
-// starts itself twice with the hidden case below, which saves receipts as the receipt window does.
+// starts itself twice with the hidden case below, which saves receipts as the receipt window does
+// (a draft per receipt, its lines, the posting).
 
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
-#include "datalayer/Codes.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptPosting.h"
 
 #include <QCoreApplication>
@@ -42,12 +43,16 @@ TEST(ReceiptByAnotherProgram, DISABLED_SavesReceipts) {
     // Both programs start saving together.
     for (int i = 0; i < 3000 && !QFile::exists(home + "/go"); ++i) QThread::msleep(10);
     int refusedNumbers = 0;
+    const DocKind& kind = *docKindByPrefix("CJ");
+    DraftLine line;
+    line.goodsSn = "G1";
+    line.price = 10;
+    line.quantity = 2;
     for (int i = 0; i < kReceiptsEach; ++i) {
-        // The window draws its number when it opens and the lines come later.
-        QString number = getDjh("jxc_jhd", "j_sn", "CJ");
+        // The window starts its draft when it opens and the lines come later.
+        DocumentDraft draft = DocumentDraft::create(kind, Clock::today(), login().operatorName);
         QThread::msleep(2);
-        execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,'G1',10,2,20,?)",
-                {number, login().operatorName});
+        draft.add(line);
         Receipt r;
         r.supplierSn = "100002";
         r.warehouseSn = "100001";
@@ -57,16 +62,16 @@ TEST(ReceiptByAnotherProgram, DISABLED_SavesReceipts) {
         r.account = "现金";
         for (int attempt = 0;; ++attempt) {
             ASSERT_LT(attempt, 100);
-            r.number = number;
             try {
-                postReceipt(r, login());
+                postReceipt(draft, r, login());
                 break;
             } catch (const Refusal&) {
-                // The other program saved this number first: a new number, the lines go with it.
+                // The other program saved this number first: a new draft, the lines go with it.
                 ++refusedNumbers;
-                const QString next = getDjh("jxc_jhd", "j_sn", "CJ");
-                execSQL("update jxc_jhsp set j_sn=? where j_sn=? and a_name=?", {next, number, login().operatorName});
-                number = next;
+                DocumentDraft next = DocumentDraft::create(kind, Clock::today(), login().operatorName);
+                next.add(line);
+                draft.discard();
+                draft = next;
             }
         }
     }
@@ -84,7 +89,7 @@ TEST_F(TwoPrograms, SavingReceiptsAtOnceLosesAndDuplicatesNothing) {
     execSQL("update jxc_yhzh set yh_zje=10000 where yh_name='现金'");
 
     QList<QProcess*> programs;
-    for (const QString who : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+    for (const QString& who : {QStringLiteral("甲"), QStringLiteral("乙")}) {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("JXC_CHILD_HOME", home());

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -8,6 +9,7 @@
 #include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/SalePosting.h"
 
+#include <QMap>
 #include <functional>
 
 using namespace jxc;
@@ -39,9 +41,9 @@ protected:
         }
         EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='00000000'"), 0);
     }
-    Sale sale(const QString& number, double received, const QString& mode, const QString& account = "现金") {
-        Sale s;
-        s.number = number;
+    SaleHeader sale(const QString& number, double received, const QString& mode, const QString& account = "现金") {
+        Q_UNUSED(number);
+        SaleHeader s;
         s.customerSn = shop.customer;
         s.warehouseSn = shop.mainWarehouse;
         s.staffSn = shop.staff;
@@ -51,10 +53,15 @@ protected:
         s.differenceMode = mode;
         return s;
     }
-    void saleLine(const QString& number, const QString& goods, double price, double qty, double rate = 1) {
-        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) values (?,?,?,?,?,?,?,?)",
-                {number, goods, price, rate, qty, price * rate * qty, price * rate * qty, "admin"});
+    // The draft holding `number`, made on first use.
+    DocumentDraft& draftFor(const QString& number) {
+        if (!drafts.contains(number)) drafts.insert(number, test::draftNumbered(number));
+        return drafts[number];
     }
+    void saleLine(const QString& number, const QString& goods, double price, double qty, double rate = 1) {
+        draftFor(number).add(test::draftLine(goods, price, qty, rate));
+    }
+    QMap<QString, DocumentDraft> drafts;
     test::SampleShop shop;
 };
 
@@ -65,17 +72,16 @@ protected:
 // the document says.
 TEST_F(BooksAgree, AfterReceiptsSalesAndReturns) {
     // Receipt: 20 memory modules at 150 and 5 mice at 30 into the main warehouse.
-    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
-            "('CJ260520010001','10000001',150,20,3000,'admin'),('CJ260520010001','10000002',30,5,150,'admin')");
+    DocumentDraft& receipt = draftFor("CJ260520010001");
+    receipt.add(QList<DraftLine>{test::draftLine("10000001", 150, 20), test::draftLine("10000002", 30, 5)});
     Receipt r;
-    r.number = "CJ260520010001";
     r.supplierSn = shop.supplier;
     r.warehouseSn = shop.mainWarehouse;
     r.staffSn = shop.staff;
     r.date = "2026-05-20";
     r.paid = 800;
     r.account = "现金";
-    postReceipt(r, login());
+    postReceipt(receipt, r, login());
     expectBooksAgree("receipt");
 
     struct Step {
@@ -87,37 +93,37 @@ TEST_F(BooksAgree, AfterReceiptsSalesAndReturns) {
         {"debt",
          [&] {
              saleLine("XS260520010001", "10000001", 200, 3);
-             postSale(sale("XS260520010001", 500, "qk"), login());
+             postSale(draftFor("XS260520010001"), sale("XS260520010001", 500, "qk"), login());
          },
          100},
         {"discount",
          [&] {
              saleLine("XS260520010002", "10000001", 200, 2, 0.9);
-             postSale(sale("XS260520010002", 300, "yh", "工行帐号"), login());
+             postSale(draftFor("XS260520010002"), sale("XS260520010002", 300, "yh", "工行帐号"), login());
          },
          0},
         {"advance",
          [&] {
              saleLine("XS260520010003", "10000002", 50, 4);
-             postSale(sale("XS260520010003", 150, "yfk"), login());
+             postSale(draftFor("XS260520010003"), sale("XS260520010003", 150, "yfk"), login());
          },
          50},
         {"deposit",
          [&] {
              saleLine("XS260520010004", "10010001", 120, 1);  // no stock anywhere: below zero
-             postSale(sale("XS260520010004", 200, "yh"), login());
+             postSale(draftFor("XS260520010004"), sale("XS260520010004", 200, "yh"), login());
          },
          -80},
         {"surplus kept",
          [&] {
              saleLine("XS260520010005", "10000001", 200, 1);
-             postSale(sale("XS260520010005", 230, "qk"), login());
+             postSale(draftFor("XS260520010005"), sale("XS260520010005", 230, "qk"), login());
          },
          0},
         {"pending then audited",
          [&] {
              saleLine("XS260520010006", "10000002", 50, 2);
-             savePendingSale(sale("XS260520010006", 0, ""), login());
+             savePendingSale(draftFor("XS260520010006"), sale("XS260520010006", 0, ""), login());
              auditPendingSale({"XS260520010006", 60, "", "qk", "2026-06-01"}, login());
          },
          40},

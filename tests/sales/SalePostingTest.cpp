@@ -5,6 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
 
 #include <QSqlDatabase>
@@ -64,17 +65,40 @@ public:
         execSQL("insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
                 "values ('100002','张三','ZS',0,0,1,1,1)");
         execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
+        // The sale being entered: the first number of the day.
+        draft = newDraft();
+        ASSERT_EQ(draft.number(), kNumber);
     }
+    static DocumentDraft newDraft() {
+        return DocumentDraft::create(*docKindByPrefix("XS"), QDate(2026, 5, 20), login().operatorName);
+    }
+    // A line of the draft; another operator's line is written as their window would have.
     void line(const QString& goods, double price, double qty, double rate = 1, const QString& serials = QString(),
-              const QString& number = kNumber, const QString& who = "admin") {
-        const double amount = price * rate * qty;
-        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,g_xlh) "
+              const QString& who = "admin", DocumentDraft* into = nullptr) {
+        DocumentDraft& d = into ? *into : draft;
+        if (who != login().operatorName) {
+            const double amount = price * rate * qty;
+            execSQL(
+                "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,g_xlh) "
                 "values (?,?,?,?,?,?,?,?,?)",
-                {number, goods, price, rate, qty, amount, amount, who, serials});
+                {d.number(), goods, price, rate, qty, amount, amount, who, serials});
+            return;
+        }
+        DraftLine l;
+        l.goodsSn = goods;
+        l.price = price;
+        l.rate = rate;
+        l.quantity = qty;
+        l.serials = serials;
+        d.add(l);
     }
-    Sale sale(double received, const QString& mode = QString()) {
-        Sale s;
-        s.number = kNumber;
+    // A line written under `number` by a window outside the drafts.
+    void strayLine(const QString& goods, double price, double qty, const QString& number, const QString& who) {
+        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) values (?,?,?,1,?,?,?,?)",
+                {number, goods, price, qty, price * qty, price * qty, who});
+    }
+    SaleHeader sale(double received, const QString& mode = QString()) {
+        SaleHeader s;
         s.customerSn = "100002";
         s.warehouseSn = "100001";
         s.staffSn = "100002";
@@ -88,6 +112,7 @@ public:
         return s;
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    DocumentDraft draft;
     QString header(const QString& col, const QString& number = kNumber) {
         return value("select " + col + " from jxc_lsxsd where gl_djh=?", {number});
     }
@@ -151,7 +176,7 @@ TEST_F(SalePosting, EachDifferenceModeBooksAsTheShopExpects) {
         TearDown();
         SetUp();
         line("G1", 50, 2, 1, "SN-1 SN-2");
-        const SaleResult res = postSale(sale(c.received, c.mode), login());
+        const SaleResult res = postSale(draft, sale(c.received, c.mode), login());
         EXPECT_EQ(res.receivable, 100);
         EXPECT_EQ(res.difference, saleDifference(100, c.received));
         EXPECT_EQ(res.lineCount, 1);
@@ -227,7 +252,7 @@ TEST_F(SalePosting, EachDifferenceModeBooksAsTheShopExpects) {
 TEST_F(SalePosting, DifferencesAreRoundedToTheFen) {
     // Three lines of 33.33 received 99.99: no difference, nothing balanced.
     for (int i = 0; i < 3; ++i) line("G1", 33.33, 1);
-    SaleResult r = postSale(sale(99.99, "yh"), login());
+    SaleResult r = postSale(draft, sale(99.99, "yh"), login());
     EXPECT_EQ(r.difference, 0);
     EXPECT_EQ(rowCount("jxc_lsxssp", "g_sn='00000000'"), 0);
     EXPECT_EQ(header("ls_yhje"), "0");
@@ -237,7 +262,7 @@ TEST_F(SalePosting, DifferencesAreRoundedToTheFen) {
     TearDown();
     SetUp();
     line("G1", 33.332, 3);
-    r = postSale(sale(99.99, "qk"), login());
+    r = postSale(draft, sale(99.99, "qk"), login());
     EXPECT_EQ(r.difference, 0.01);
     EXPECT_EQ(customer("kh_lwje"), "0.01");
     EXPECT_EQ(saleDifference(99.996, 99.99), 0.01);
@@ -248,7 +273,7 @@ TEST_F(SalePosting, NewStockRowsNegativeLinesAndRepeatedGoods) {
     line("G2", 20, 3);   // no stock row in the warehouse yet
     line("G1", 50, -1);  // a line with a negative quantity brings goods back
     line("G1", 50, 2);
-    postSale(sale(110), login());
+    postSale(draft, sale(110), login());
     EXPECT_EQ(stock("kc_sl", "G2"), "-3");
     EXPECT_EQ(stock("kc_cbj", "G2"), "12");  // the goods' purchase price
     EXPECT_EQ(stock("kc_xssl", "G2"), "3");
@@ -266,7 +291,7 @@ TEST_F(SalePosting, NewStockRowsNegativeLinesAndRepeatedGoods) {
 
 TEST_F(SalePosting, DiscountRatesAreKeptOnTheLines) {
     line("G1", 50, 2, 0.8);  // 80
-    const SaleResult r = postSale(sale(80), login());
+    const SaleResult r = postSale(draft, sale(80), login());
     EXPECT_EQ(r.receivable, 80);
     EXPECT_EQ(header("ls_yfje"), "80");
     EXPECT_EQ(value("select ls_dzl||'/'||ls_zje||'/'||ls_zhje from jxc_lsxssp where g_sn='G1'"), "0.8/80/80");
@@ -276,52 +301,51 @@ TEST_F(SalePosting, DiscountRatesAreKeptOnTheLines) {
 TEST_F(SalePosting, SalesThatCannotBeBookedAreRefusedAndKeepTheDraft) {
     struct Case {
         const char* what;
-        std::function<void(SalePosting&, Sale&)> prepare;
+        std::function<void(SalePosting&, SaleHeader&)> prepare;
         const char* message;
     };
     const Case cases[] = {
-        {"no lines", [](SalePosting&, Sale&) {}, "单据中没有业务发生，不能保存！"},
-        {"another operator's lines only",
-         [](SalePosting& t, Sale&) { t.line("G1", 50, 1, 1, "", kNumber, "李四"); },
+        {"no lines", [](SalePosting&, SaleHeader&) {}, "单据中没有业务发生，不能保存！"},
+        {"another operator's lines only", [](SalePosting& t, SaleHeader&) { t.line("G1", 50, 1, 1, "", "李四"); },
          "单据中没有业务发生，不能保存！"},
         {"customer gone",
-         [](SalePosting& t, Sale& s) {
+         [](SalePosting& t, SaleHeader& s) {
              t.line("G1", 50, 1);
              s.customerSn = "100009";
          },
          "所选客户已不存在，请重新选择客户！"},
         {"warehouse gone",
-         [](SalePosting& t, Sale& s) {
+         [](SalePosting& t, SaleHeader& s) {
              t.line("G1", 50, 1);
              s.warehouseSn = "100009";
          },
          "所选仓库已不存在，请重新选择仓库！"},
         {"staff gone",
-         [](SalePosting& t, Sale& s) {
+         [](SalePosting& t, SaleHeader& s) {
              t.line("G1", 50, 1);
              s.staffSn = "100009";
          },
          "所选经办人已不存在，请重新选择经办人！"},
         {"goods gone",
-         [](SalePosting& t, Sale&) {
+         [](SalePosting& t, SaleHeader&) {
              t.line("G1", 50, 1);
              t.line("G9", 10, 1);
          },
          "商品G9已不存在，请删除该商品后再保存！"},
         {"account gone",
-         [](SalePosting& t, Sale& s) {
+         [](SalePosting& t, SaleHeader& s) {
              t.line("G1", 50, 1);
              s.account = "招行帐号";
          },
          "所选收款账户已不存在，请重新选择收款账户！"},
         {"bad date",
-         [](SalePosting& t, Sale& s) {
+         [](SalePosting& t, SaleHeader& s) {
              t.line("G1", 50, 1);
              s.date = "2026-02-30";
          },
          "单据日期不正确！"},
         {"number posted by another window",
-         [](SalePosting& t, Sale&) {
+         [](SalePosting& t, SaleHeader&) {
              t.line("G1", 50, 1);
              execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) values "
                      "(?,'100001','100001','2026-05-20',1,1,0)",
@@ -329,7 +353,7 @@ TEST_F(SalePosting, SalesThatCannotBeBookedAreRefusedAndKeepTheDraft) {
          },
          "单据号XS260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
         {"number saved pending",
-         [](SalePosting& t, Sale&) {
+         [](SalePosting& t, SaleHeader&) {
              t.line("G1", 50, 1);
              execSQL("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_flag,sh_djzt) values "
                      "(?,'100001','100001','2026-05-20','xs',0)",
@@ -337,7 +361,7 @@ TEST_F(SalePosting, SalesThatCannotBeBookedAreRefusedAndKeepTheDraft) {
          },
          "单据号XS260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
         {"number drawn by the till",
-         [](SalePosting& t, Sale&) {
+         [](SalePosting& t, SaleHeader&) {
              t.line("G1", 50, 1);
              execSQL("insert into jxc_posxsd (gl_djh) values (?)", {kNumber});
          },
@@ -347,11 +371,12 @@ TEST_F(SalePosting, SalesThatCannotBeBookedAreRefusedAndKeepTheDraft) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        Sale s = sale(50);
+        SaleHeader s = sale(50);
         c.prepare(*this, s);
         const std::string before = snapshot();
         for (bool pendingSave : {false, true}) {
-            EXPECT_EQ(test::refusalText([&] { pendingSave ? savePendingSale(s, login()) : postSale(s, login()); }),
+            EXPECT_EQ(test::refusalText(
+                          [&] { pendingSave ? savePendingSale(draft, s, login()) : postSale(draft, s, login()); }),
                       c.message);
             EXPECT_EQ(snapshot(), before);
         }
@@ -360,9 +385,9 @@ TEST_F(SalePosting, SalesThatCannotBeBookedAreRefusedAndKeepTheDraft) {
 
 TEST_F(SalePosting, OnlyTheOperatorsOwnLinesArePosted) {
     line("G1", 50, 2);
-    line("G2", 20, 7, 1, "", kNumber, "李四");  // another operator's window drew the same number
-    EXPECT_EQ(saleReceivable(kNumber, "admin"), 100);
-    postSale(sale(100), login());
+    line("G2", 20, 7, 1, "", "李四");  // another operator's window drew the same number
+    EXPECT_EQ(draft.totals().amount, 100);
+    postSale(draft, sale(100), login());
     EXPECT_EQ(rowCount("jxc_goodslist"), 1);
     EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='G2'"), 0);
     EXPECT_EQ(header("ls_yfje"), "100");
@@ -376,9 +401,9 @@ TEST_F(SalePosting, OnlyTheOperatorsOwnLinesArePosted) {
 // killed) neither blocks the audit nor joins the sale: it moves to the next number.
 TEST_F(SalePosting, DraftsUnderAPendingSalesNumberDoNotBlockItsAudit) {
     line("G1", 50, 2);
-    savePendingSale(sale(100), login());
-    line("G2", 20, 7, 1, "", kNumber, "李四");
-    line("G2", 20, 1, 1, "", kNumber, "admin");  // the operator's own second window
+    savePendingSale(draft, sale(100), login());
+    strayLine("G2", 20, 7, kNumber, "李四");
+    strayLine("G2", 20, 1, kNumber, "admin");  // the operator's own second window
     const SaleAudit audit{kNumber, 100, "", "", ""};
     test::expectWholeOrNothing(kTables, [&] { auditPendingSale(audit, login()); });
     EXPECT_EQ(header("ls_yfje"), "100");
@@ -395,7 +420,7 @@ TEST_F(SalePosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
         SetUp();
         line("G1", 50, 2);
         line("G2", 20, 4);
-        const int statements = test::expectWholeOrNothing(kTables, [&] { postSale(sale(150, mode), login()); });
+        const int statements = test::expectWholeOrNothing(kTables, [&] { postSale(draft, sale(150, mode), login()); });
         EXPECT_GT(statements, 10);
         EXPECT_EQ(rowCount("jxc_lsxsd"), 1);
         EXPECT_EQ(stock("kc_sl"), "3");
@@ -406,7 +431,7 @@ TEST_F(SalePosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
 TEST_F(SalePosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     line("G1", 50, 2, 0.9, "SN-1 SN-2");
     line("G2", 20, 4);
-    const int statements = test::expectWholeOrNothing(kTables, [&] { savePendingSale(sale(60), login()); });
+    const int statements = test::expectWholeOrNothing(kTables, [&] { savePendingSale(draft, sale(60), login()); });
     EXPECT_GT(statements, 2);
     const Rows h = openSelect("select * from jxc_shdj");
     ASSERT_EQ(h.count(), 1);
@@ -445,14 +470,14 @@ TEST_F(SalePosting, AnAuditBooksExactlyAsTheDirectSale) {
         SetUp();
         line("G1", 50, 2, 1, "SN-1");
         line("G2", 20, 5);  // no stock row yet
-        postSale(sale(c.received, c.mode), login());
+        postSale(draft, sale(c.received, c.mode), login());
         const std::string direct = bookedState();
 
         TearDown();
         SetUp();
         line("G1", 50, 2, 1, "SN-1");
         line("G2", 20, 5);
-        savePendingSale(sale(0), login());
+        savePendingSale(draft, sale(0), login());
         const SaleAudit audit{kNumber, c.received, "老客户", c.mode, "2026-06-01"};
         const int statements = test::expectWholeOrNothing(kTables, [&] { auditPendingSale(audit, login()); });
         EXPECT_GT(statements, 10);
@@ -486,7 +511,7 @@ TEST_F(SalePosting, TheAuditedPendingHeaderFollowsTheSale) {
         TearDown();
         SetUp();
         line("G1", 50, 2);
-        savePendingSale(sale(30), login());
+        savePendingSale(draft, sale(30), login());
         auditPendingSale({kNumber, c.received, "已核对", c.mode, "2026-06-01"}, login());
         EXPECT_EQ(pending("sh_yfje||'/'||sh_sfje||'/'||sh_yhje"), c.amounts);
         EXPECT_EQ(pending("sh_note"), "已核对");
@@ -497,7 +522,7 @@ TEST_F(SalePosting, TheAuditedPendingHeaderFollowsTheSale) {
 
 TEST_F(SalePosting, TheAuditKeepsThePendingSalesOperatorAndRefusesWhatItCannotPost) {
     line("G1", 50, 2);
-    savePendingSale(sale(100), login());
+    savePendingSale(draft, sale(100), login());
     LoginState other = login();
     other.operatorName = "李四";
     auditPendingSale({kNumber, 100, "", "", ""}, other);
@@ -505,10 +530,9 @@ TEST_F(SalePosting, TheAuditKeepsThePendingSalesOperatorAndRefusesWhatItCannotPo
     EXPECT_EQ(value("select a_name from jxc_xjyh"), "admin");
     EXPECT_EQ(value("select a_name from jxc_tempspbd"), "admin");
 
-    line("G1", 50, 1, 1, "", "XS260520010002");
-    Sale second = sale(50);
-    second.number = "XS260520010002";
-    savePendingSale(second, login());
+    DocumentDraft second = newDraft();
+    line("G1", 50, 1, 1, "", "admin", &second);
+    savePendingSale(second, sale(50), login());
     execSQL("delete from jxc_user where u_sn='100002'");
     const std::string before = snapshot();
     EXPECT_EQ(test::refusalText([&] { auditPendingSale({"XS260520010002", 50, "", "", ""}, login()); }),
@@ -525,22 +549,24 @@ TEST_F(SalePosting, HeldSalesBelongToTheirOperator) {
             "values ('G2',20,9,180,1,180,'李四','XS')");
     EXPECT_TRUE(anyHeldSale());
     EXPECT_FALSE(hasHeldSale("admin"));
-    EXPECT_EQ(holdSale(kNumber, "admin"), 2);
+    EXPECT_EQ(holdSale(draft), 2);
     EXPECT_TRUE(hasHeldSale("admin"));
     EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
     EXPECT_EQ(rowCount("jxc_lsxssptemp"), 3);
 
     // A second hold replaces only the operator's own held lines.
-    line("G1", 50, 1, 1, "", "XS260520010002");
-    EXPECT_EQ(holdSale("XS260520010002", "admin"), 1);
+    DocumentDraft second = newDraft();
+    line("G1", 50, 1, 1, "", "admin", &second);
+    EXPECT_EQ(holdSale(second), 1);
     EXPECT_EQ(rowCount("jxc_lsxssptemp", "a_name='admin'"), 1);
     EXPECT_EQ(rowCount("jxc_lsxssptemp", "a_name='李四'"), 1);
 
-    EXPECT_EQ(recallHeldSale("XS260520010003", "admin"), 1);
+    DocumentDraft third = newDraft();
+    EXPECT_EQ(recallHeldSale(third), 1);
     EXPECT_EQ(value("select gl_djh||'/'||g_sn||'/'||ls_sl||'/'||a_name from jxc_lsxssp"), "XS260520010003/G1/1/admin");
     EXPECT_EQ(rowCount("jxc_lsxssptemp"), 1);  // 李四's hold stays
 
-    holdSale("XS260520010003", "admin");
+    holdSale(third);
     discardHeldSales("admin");
     EXPECT_EQ(rowCount("jxc_lsxssptemp"), 1);
     EXPECT_EQ(rowCount("jxc_lsxssptemp", "a_name='李四'"), 1);
@@ -570,7 +596,7 @@ TEST_F(SalePosting, ANumberTakenByTheOtherProgramWhileWaitingIsRefused) {
         QSqlDatabase::removeDatabase("other_program");
     });
     for (int i = 0; i < 2000 && !locked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(test::refusalText([&] { postSale(sale(100), login()); }),
+    EXPECT_EQ(test::refusalText([&] { postSale(draft, sale(100), login()); }),
               "单据号XS260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
     other.join();
     EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
@@ -578,10 +604,11 @@ TEST_F(SalePosting, ANumberTakenByTheOtherProgramWhileWaitingIsRefused) {
     EXPECT_EQ(stock("kc_sl"), "4");
 
     // The next number goes through, and a sale that meets the lock waits and loses no update.
-    execSQL("update jxc_lsxssp set gl_djh='XS260520010002'");
-    Sale next = sale(100);
-    next.number = "XS260520010002";
-    postSale(next, login());
+    DocumentDraft next = newDraft();
+    ASSERT_EQ(next.number(), "XS260520010002");
+    draft.discard();
+    line("G1", 50, 2, 1, QString(), "admin", &next);
+    postSale(next, sale(100), login());
     EXPECT_EQ(stock("kc_sl"), "2");
     EXPECT_EQ(goods("g_kc"), "2");
 }

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -67,12 +68,9 @@ protected:
     };
     void sell(const QString& number, const QString& date, const QVector<Line>& lines, double received,
               const QString& mode) {
-        for (const Line& l : lines)
-            execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
-                    "values (?,?,?,1,?,?,?,'admin')",
-                    {number, l.goods, l.price, l.quantity, l.price * l.quantity, l.price * l.quantity});
-        Sale s;
-        s.number = number;
+        DocumentDraft draft = test::draftNumbered(number);
+        for (const Line& l : lines) draft.add(test::draftLine(l.goods, l.price, l.quantity));
+        SaleHeader s;
         s.customerSn = shop.customer;
         s.warehouseSn = shop.mainWarehouse;
         s.staffSn = shop.staff;
@@ -81,7 +79,7 @@ protected:
         s.account = "现金";
         s.remark = "开业";
         s.differenceMode = mode;
-        postSale(s, login());
+        postSale(draft, s, login());
     }
     TF_Xsth* openReturn() {
         WindowRegistry::showModal("TF_Xsth");

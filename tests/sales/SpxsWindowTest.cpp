@@ -317,26 +317,20 @@ TEST_F(SpxsWindow, SaveRefusesInOrderAndKeepsTheDocument) {
     EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
 }
 
-// Two operators' windows draw the same number; 李四 saves pending first and audits.
+// A program that numbers outside the drafts (李四's, on an older version) saves a pending sale
+// under the number this window holds, and audits it.
 TEST_F(SpxsWindow, TheSecondSaleOfANumberMovesOnAndTheFirstCanBeAudited) {
     scan("6901234567890");
     const QString number = w->number();
     const QString next = "XS260520010002";
     LoginState other = login();
     other.operatorName = "李四";
-    execSQL(
-        "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
-        "values (?,'10000002',50,1,50,1,50,'李四')",
-        {number});
-    Sale first;
-    first.number = number;
-    first.customerSn = "100001";
-    first.warehouseSn = "100001";
-    first.staffSn = shop.staff;
-    first.date = "2026-05-20";
-    first.received = 50;
-    first.account = "现金";
-    savePendingSale(first, other);
+    execSQL("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_yfje,sh_sfje,sh_yhje,u_sn,sh_note,a_name,sh_th,"
+            "sh_flag,sh_djzt,sh_kmmc) values (?,'100001','100001','2026-05-20',50,50,0,?,'','李四',0,'xs',0,'现金')",
+            {number, shop.staff});
+    execSQL("insert into jxc_shsp (gl_djh,g_sn,sh_dj,sh_sl,sh_zje,sh_dzl,sh_zhje,a_name) "
+            "values (?,'10000002',50,1,50,1,50,'李四')",
+            {number});
     // This window goes on under the number it shows.
     scan("6901234567891");
 

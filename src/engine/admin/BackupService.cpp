@@ -138,13 +138,15 @@ QString checkDatabaseCopy(const QString& file) {
                 return;
             }
             q.finish();
-            // Every table of the shop database must be there.
+            // Every table of the shop database must be there; one a later version added comes with
+            // the restore.
             QSqlQuery t(db);
             QStringList present;
             if (t.exec(QStringLiteral("select lower(name) from sqlite_master where type='table'")))
                 while (t.next()) present << t.value(0).toString();
+            const QStringList later = tablesAddedLater();
             for (const QString& table : allTableNames()) {
-                if (!present.contains(table.toLower())) {
+                if (!present.contains(table.toLower()) && !later.contains(table)) {
                     refusal = notOurs;
                     return;
                 }

@@ -1,10 +1,11 @@
 #include "engine/purchasing/QuotationService.h"
 
-#include "datalayer/Codes.h"
+#include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 
 namespace jxc {
 
@@ -67,12 +68,16 @@ QString addQuotedReceiptLine(const QString& goodsSn, double price, double quanti
                              const LoginState& who) {
     refuseIf(isZero(quantity), QStringLiteral("数量不能为0！"));
     Transaction tx;
-    const QString number = getDjh(QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("CJ"));
-    execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,g_xlh) values (?,?,?,?,?,?,?)"),
-            {number, round4(price), round4(quantity), round4(price * quantity), goodsSn, who.operatorName,
-             filterText2(serials.trimmed())});
+    DocumentDraft draft =
+        DocumentDraft::create(*docKindByPrefix(QStringLiteral("CJ")), Clock::today(), who.operatorName);
+    DraftLine line;
+    line.goodsSn = goodsSn;
+    line.price = price;
+    line.quantity = quantity;
+    line.serials = filterText2(serials.trimmed());
+    draft.add(line);
     tx.commit();
-    return number;
+    return draft.number();
 }
 
 }  // namespace jxc

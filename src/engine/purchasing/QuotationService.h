@@ -26,9 +26,9 @@ int saveQuotations(QuotationSide side, const QString& partySn, const QString& st
 void setQuotationPrice(QuotationSide side, qint64 id, double price);
 void deleteQuotation(QuotationSide side, qint64 id);
 
-// A quoted goods becomes a receipt line: draws the next receipt number and stores the line under
-// it as the operator's; the receipt window opened next keeps it. Quantity 0 is refused
-// "数量不能为0！". Returns the number.
+// A quoted goods becomes the first line of a new receipt: starts a receipt draft of today for the
+// operator (DocumentDraft) with the line; the receipt window opened next resumes it. Quantity 0 is
+// refused "数量不能为0！". Returns the draft's number.
 QString addQuotedReceiptLine(const QString& goodsSn, double price, double quantity, const QString& serials,
                              const LoginState& who);
 

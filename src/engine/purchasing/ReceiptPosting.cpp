@@ -6,6 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 
 #include <QDate>
 #include <QHash>
@@ -17,11 +18,7 @@ namespace {
 
 const QString& kDiscountGoods = posting::kDiscountGoodsSn;
 
-struct Line {
-    QString goodsSn;
-    double price = 0, quantity = 0, amount = 0;
-    QString operatorName, serials;
-};
+using Line = PostedLine;
 
 // Everything one posting needs, read and checked before the first write.
 struct Booking {
@@ -30,16 +27,12 @@ struct Booking {
     QString warehouseSn, warehouseName;
     QString staffSn, staffName;
     QString account, remark, externalNumber, mode;
-    QString headerOperator;  // a_name of the header (the audit keeps the pending receipt's)
-    QString operatorName;    // who posts now
-    double payable = 0, paid = 0, difference = 0;
-    QVector<Line> lines;     // in entry order
+    QString headerOperator;                        // a_name of the header (the audit keeps the pending receipt's)
+    QString operatorName;                          // who posts now
+    double payable = 0, paid = 0, difference = 0;  // difference: paid - payable
+    QVector<Line> lines;                           // in entry order
     QHash<QString, posting::GoodsFacts> goods;
 };
-
-bool exists(const QString& sql, const QString& code) {
-    return !getFieldValue(sql + QStringLiteral(" limit 1"), {code}).isEmpty();
-}
 
 void requireDate(const QString& date) {
     refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
@@ -54,7 +47,7 @@ void readParties(Booking& b) {
 
 void requireAccount(const Booking& b) {
     // A payment must land on an account, or the money would vanish from the books.
-    refuseIf(!isZero(b.paid) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), b.account),
+    refuseIf(!isZero(b.paid) && !anyRow(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {b.account}),
              QStringLiteral("所选付款账户已不存在，请重新选择付款账户！"));
 }
 
@@ -68,34 +61,17 @@ void takeNumber(const QString& number, const QString& operatorName) {
 
 // The lines and their goods; refuses an empty receipt and lines whose goods row is gone.
 void readLines(Booking& b, const Rows& rows) {
-    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
-    for (int i = 0; i < rows.count(); ++i) {
-        Line l;
-        l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
-        l.price = rows.number(i, QStringLiteral("dj"));
-        l.quantity = rows.number(i, QStringLiteral("sl"));
-        l.amount = rows.number(i, QStringLiteral("zje"));
-        l.operatorName = rows.text(i, QStringLiteral("a_name"));
-        l.serials = rows.text(i, QStringLiteral("g_xlh"));
-        b.lines << l;
-    }
-    QStringList codes;
-    for (const Line& l : b.lines)
-        if (!codes.contains(l.goodsSn)) codes << l.goodsSn;
-    if (!codes.contains(kDiscountGoods)) codes << kDiscountGoods;
-    b.goods = posting::readGoodsFacts(codes);
-    double payable = 0;
-    for (const Line& l : b.lines)
-        if (l.goodsSn != kDiscountGoods) payable += l.amount;
-    b.payable = round4(payable);
+    PostedLines p = readPostedLines(rows);
+    b.lines = std::move(p.lines);
+    b.goods = std::move(p.goods);
+    b.payable = p.goodsAmount;
 }
 
 // Only an underpayment is booked by mode; anything else is an empty mode.
-void settleDifference(Booking& b) {
-    b.difference = amountDifference(b.paid, b.payable);
-    const bool known = b.mode == QLatin1String(kDifferenceDebt) || b.mode == QLatin1String(kDifferenceDiscount) ||
-                       b.mode == QLatin1String(kDifferenceAdvance);
-    if (b.difference >= 0 || !known) b.mode.clear();
+void settle(Booking& b) {
+    const Settlement s = settleDifference(b.payable, b.paid, b.mode, DifferenceRule::Receipt);
+    b.difference = s.difference == 0 ? 0.0 : -s.difference;
+    b.mode = s.mode;
 }
 
 // The bookings of a posted receipt, once its lines stand in jxc_jhsp under the number.
@@ -107,7 +83,12 @@ void book(Booking& b) {
     if (discount) {
         execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,a_name,jh_dj,jh_sl,jh_zje) values (?,?,?,?,0,?)"),
                 {b.number, kDiscountGoods, b.operatorName, d, d});
-        b.lines << Line{kDiscountGoods, d, 0, d, b.operatorName, QString()};
+        Line l;
+        l.goodsSn = kDiscountGoods;
+        l.price = d;
+        l.amount = d;
+        l.operatorName = b.operatorName;
+        b.lines << l;
     }
     const double headerPayable = discount ? b.paid : b.payable;
     execSQL(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_sn2,"
@@ -188,20 +169,15 @@ void book(Booking& b) {
     }
 }
 
-int goodsLineCount(const Booking& b) {
-    int n = 0;
-    for (const Line& l : b.lines)
-        if (l.goodsSn != kDiscountGoods) ++n;
-    return n;
-}
+int goodsLineCount(const Booking& b) { return goodsLineCount(b.lines); }
 
 ReceiptResult resultOf(const Booking& b) {
     return ReceiptResult{b.number, b.payable, b.paid, b.difference, goodsLineCount(b)};
 }
 
-Booking fromReceipt(const Receipt& r, const LoginState& who) {
+Booking fromReceipt(const QString& number, const Receipt& r, const LoginState& who) {
     Booking b;
-    b.number = r.number.trimmed();
+    b.number = number;
     b.date = r.date;
     b.supplierSn = r.supplierSn;
     b.warehouseSn = r.warehouseSn;
@@ -216,39 +192,31 @@ Booking fromReceipt(const Receipt& r, const LoginState& who) {
     return b;
 }
 
-const char* kOwnLinesSql =
-    "select g_sn,jh_dj as dj,jh_sl as sl,jh_zje as zje,a_name,g_xlh from jxc_jhsp where j_sn=? and a_name=? "
-    "order by id";
-
 }  // namespace
 
-double receiptPayable(const QString& number, const QString& operatorName) {
-    return toNumber(getFieldValue(QStringLiteral("select round(sum(jh_zje),4) from jxc_jhsp where g_sn<>? and "
-                                                 "j_sn=? and a_name=?"),
-                                  {kDiscountGoods, number, operatorName}));
-}
-
-ReceiptResult postReceipt(const Receipt& receipt, const LoginState& who) {
+ReceiptResult postReceipt(DocumentDraft& draft, const Receipt& receipt, const LoginState& who) {
     Transaction tx;
-    Booking b = fromReceipt(receipt, who);
+    Booking b = fromReceipt(draft.number(), receipt, who);
     requireDate(b.date);
-    readLines(b, openSelect(QString::fromLatin1(kOwnLinesSql), {b.number, who.operatorName}));
+    readLines(b, draft.postingLines());
     readParties(b);
     requireAccount(b);
     takeNumber(b.number, who.operatorName);
-    settleDifference(b);
+    settle(b);
     book(b);
     addUserCgCount(b.staffSn);
     writeLog(QStringLiteral("增加进货单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b)));
+    draft.release();
     tx.commit();
+    draft.close();
     return resultOf(b);
 }
 
-ReceiptResult savePendingReceipt(const Receipt& receipt, const LoginState& who) {
+ReceiptResult savePendingReceipt(DocumentDraft& draft, const Receipt& receipt, const LoginState& who) {
     Transaction tx;
-    Booking b = fromReceipt(receipt, who);
+    Booking b = fromReceipt(draft.number(), receipt, who);
     requireDate(b.date);
-    readLines(b, openSelect(QString::fromLatin1(kOwnLinesSql), {b.number, who.operatorName}));
+    readLines(b, draft.postingLines());
     readParties(b);
     requireAccount(b);
     takeNumber(b.number, who.operatorName);
@@ -260,11 +228,13 @@ ReceiptResult savePendingReceipt(const Receipt& receipt, const LoginState& who) 
     execSQL(QStringLiteral("insert into jxc_shsp (gl_djh,g_sn,sh_dj,sh_sl,sh_zje,sh_dzl,sh_zhje,a_name,g_xlh) "
                            "select j_sn,g_sn,jh_dj,jh_sl,jh_zje,0,0,a_name,g_xlh from jxc_jhsp "
                            "where j_sn=? and a_name=? order by id"),
-            {b.number, who.operatorName});
+            {b.number, draft.operatorName()});
     writeLog(QStringLiteral("增加未审核进货单%1，共%2种商品").arg(b.number).arg(b.lines.size()));
-    execSQL(QStringLiteral("delete from jxc_jhsp where j_sn=? and a_name=?"), {b.number, who.operatorName});
+    execSQL(QStringLiteral("delete from jxc_jhsp where j_sn=? and a_name=?"), {b.number, draft.operatorName()});
     addUserCgCount(b.staffSn);
+    draft.release();
     tx.commit();
+    draft.close();
     return resultOf(b);
 }
 
@@ -290,17 +260,17 @@ ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& w
     b.mode = audit.differenceMode;
     b.paid = round4(audit.paid);
     requireDate(b.date);
-    readLines(b, openSelect(QStringLiteral("select g_sn,sh_dj as dj,sh_sl as sl,sh_zje as zje,a_name,g_xlh "
+    readLines(b, openSelect(QStringLiteral("select g_sn,sh_dj as dj,1 as dzl,sh_sl as sl,sh_zje as zje,a_name,g_xlh "
                                            "from jxc_shsp where gl_djh=? order by id"),
                             {b.number}));
     readParties(b);
     requireAccount(b);
-    refuseIf(exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), b.number),
+    refuseIf(anyRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {b.number}),
              QStringLiteral("单据号%1已经被其他单据使用，不能审核！").arg(b.number));
     // Lines under the number without a receipt are drafts of windows that drew it too: they move
     // on instead of blocking the audit or joining the receipt's lines.
     posting::moveDraftsOffNumber(b.number);
-    settleDifference(b);
+    settle(b);
     const bool discount = b.mode == QLatin1String(kDifferenceDiscount);
 
     // Marked audited only while still pending: a second audit (here or in the other program)

@@ -1,24 +1,26 @@
 #pragma once
 // Purchase receipts: posting a receipt, saving it pending, auditing a pending one.
 // Each runs in one Transaction and refuses with jxc::Refusal (nothing written) when the receipt
-// cannot be booked: no lines, a supplier, warehouse, staff member, account or goods that no
-// longer exists, or a number another receipt already holds.
+// cannot be booked: a draft that no longer holds its number, no lines, a supplier, warehouse, staff
+// member, account or goods that no longer exists, or a number another receipt already holds.
 
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentPosting.h"
 
 #include <QString>
 
 namespace jxc {
 
+class DocumentDraft;
+
 // How an underpayment is booked: kept as a debt (also the empty mode), written off as the
 // supplier's discount, or taken from the shop's advance with the supplier.
-inline constexpr const char* kDifferenceDebt = "qk";
-inline constexpr const char* kDifferenceDiscount = "yh";
-inline constexpr const char* kDifferenceAdvance = "yfk";
+inline constexpr const char* kDifferenceDebt = kModeDebt;
+inline constexpr const char* kDifferenceDiscount = kModeDiscount;
+inline constexpr const char* kDifferenceAdvance = kModeAdvance;
 
-// What the receipt window gathers. The lines are the operator's jxc_jhsp rows under `number`.
+// What the receipt window gathers; the lines and the number are its draft's (a CJ draft).
 struct Receipt {
-    QString number;       // CJ number
     QString supplierSn;
     QString warehouseSn;
     QString staffSn;
@@ -38,17 +40,15 @@ struct ReceiptResult {
     int lineCount = 0;      // goods lines posted
 };
 
-// Payable of the operator's lines under the number (the discount goods left out).
-double receiptPayable(const QString& number, const QString& operatorName);
+// Posts the draft's lines as the receipt: header, cash journal and account, supplier balance,
+// advance voucher, day and month rows, ledger and movement rows, stock with its moving-average
+// cost, goods prices, staff counter and log; the draft's reservation ends and the draft closes.
+ReceiptResult postReceipt(DocumentDraft& draft, const Receipt& receipt, const LoginState& who);
 
-// Posts the receipt: header, cash journal and account, supplier balance, advance voucher, day and
-// month rows, ledger and movement rows, stock with its moving-average cost, goods prices, staff
-// counter and log.
-ReceiptResult postReceipt(const Receipt& receipt, const LoginState& who);
-
-// Saves the receipt pending (jxc_shdj/jxc_shsp, serial numbers kept): no stock or account changes.
-// The lines leave jxc_jhsp; the staff member's purchase counter grows by one.
-ReceiptResult savePendingReceipt(const Receipt& receipt, const LoginState& who);
+// Saves the draft's lines as a pending receipt (jxc_shdj/jxc_shsp, serial numbers kept): no stock
+// or account changes. The lines leave jxc_jhsp; the staff member's purchase counter grows by one;
+// the draft closes.
+ReceiptResult savePendingReceipt(DocumentDraft& draft, const Receipt& receipt, const LoginState& who);
 
 struct ReceiptAudit {
     QString number;  // gl_djh of the pending receipt

@@ -7,6 +7,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,11 +19,7 @@ namespace {
 
 const QString kDiscountGoods = QString::fromLatin1(kDiscountGoodsSn);
 
-struct Line {
-    QString goodsSn;
-    double price = 0, rate = 1, quantity = 0, amount = 0;
-    QString operatorName, serials;
-};
+using Line = PostedLine;
 
 // Everything one posting needs, read and checked before the first write.
 struct Booking {
@@ -47,10 +44,6 @@ struct Booking {
     bool is(const char* m) const { return mode == QLatin1String(m); }
 };
 
-bool exists(const QString& sql, const SqlParams& params) {
-    return !getFieldValue(sql + QStringLiteral(" limit 1"), params).isEmpty();
-}
-
 void requireDate(const QString& date) {
     refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
 }
@@ -64,7 +57,7 @@ void readParties(Booking& b) {
 
 void requireAccount(const Booking& b) {
     // Money received must land on an account, or it would vanish from the books.
-    refuseIf(!isZero(b.received) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {b.account}),
+    refuseIf(!isZero(b.received) && !anyRow(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {b.account}),
              QStringLiteral("所选收款账户已不存在，请重新选择收款账户！"));
 }
 
@@ -77,35 +70,18 @@ void requireFreeNumber(const QString& number) {
 
 // The lines and their goods; refuses an empty sale and lines whose goods row is gone.
 void readLines(Booking& b, const Rows& rows) {
-    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
-    for (int i = 0; i < rows.count(); ++i) {
-        Line l;
-        l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
-        l.price = rows.number(i, QStringLiteral("dj"));
-        l.rate = rows.number(i, QStringLiteral("dzl"));
-        l.quantity = rows.number(i, QStringLiteral("sl"));
-        l.amount = rows.number(i, QStringLiteral("zje"));
-        l.operatorName = rows.text(i, QStringLiteral("a_name"));
-        l.serials = rows.text(i, QStringLiteral("g_xlh"));
-        b.lines << l;
-    }
-    QStringList codes;
-    for (const Line& l : b.lines)
-        if (!codes.contains(l.goodsSn)) codes << l.goodsSn;
-    if (!codes.contains(kDiscountGoods)) codes << kDiscountGoods;
-    b.goods = posting::readGoodsFacts(codes);
-    double receivable = 0;
-    for (const Line& l : b.lines)
-        if (l.goodsSn != kDiscountGoods) receivable += l.amount;
-    b.receivable = round4(receivable);
+    PostedLines p = readPostedLines(rows);
+    b.lines = std::move(p.lines);
+    b.goods = std::move(p.goods);
+    b.receivable = p.goodsAmount;
 }
 
 // The difference to the fen; a mode that does not fit it (none when there is no difference,
 // the advance only for an underpayment) counts as the empty mode.
-void settleDifference(Booking& b) {
-    b.difference = saleDifference(b.receivable, b.received);
-    const bool known = b.is(kSaleDebt) || b.is(kSaleDiscount) || (b.is(kSaleAdvance) && b.difference > 0);
-    if (b.difference == 0 || !known) b.mode.clear();
+void settle(Booking& b) {
+    const Settlement s = settleDifference(b.receivable, b.received, b.mode, DifferenceRule::Sale);
+    b.difference = s.difference;
+    b.mode = s.mode;
 }
 
 // The bookings of a posted sale, once its lines stand in jxc_lsxssp under the number.
@@ -223,20 +199,15 @@ void book(Booking& b) {
     }
 }
 
-int goodsLineCount(const Booking& b) {
-    int n = 0;
-    for (const Line& l : b.lines)
-        if (l.goodsSn != kDiscountGoods) ++n;
-    return n;
-}
+int goodsLineCount(const Booking& b) { return goodsLineCount(b.lines); }
 
 SaleResult resultOf(const Booking& b) {
     return SaleResult{b.number, b.receivable, b.received, b.difference, goodsLineCount(b)};
 }
 
-Booking fromSale(const Sale& s, const LoginState& who) {
+Booking fromSale(const QString& number, const SaleHeader& s, const LoginState& who) {
     Booking b;
-    b.number = s.number.trimmed();
+    b.number = number.trimmed();
     b.date = s.date;
     b.customerSn = s.customerSn;
     b.warehouseSn = s.warehouseSn;
@@ -256,14 +227,20 @@ const char* kOwnLinesSql =
     "select g_sn,ls_dj as dj,ls_dzl as dzl,ls_sl as sl,ls_zje as zje,a_name,g_xlh from jxc_lsxssp "
     "where gl_djh=? and a_name=? order by id";
 
-void readSale(Booking& b, const LoginState& who) {
+// The sale's header checks around reading its lines (the draft's, or the operator's lines under the
+// number for the sale side of another window's document).
+void readSale(Booking& b, const Rows& lines, const QString& operatorName) {
     requireDate(b.date);
-    readLines(b, openSelect(QString::fromLatin1(kOwnLinesSql), {b.number, who.operatorName}));
+    readLines(b, lines);
     readParties(b);
     requireAccount(b);
     requireFreeNumber(b.number);
     // The number is this sale's now: drafts of other windows under it must not join its lines.
-    posting::moveDraftsOffNumber(b.number, who.operatorName);
+    posting::moveDraftsOffNumber(b.number, operatorName);
+}
+
+Rows ownLines(const Booking& b, const LoginState& who) {
+    return openSelect(QString::fromLatin1(kOwnLinesSql), {b.number, who.operatorName});
 }
 
 }  // namespace
@@ -276,24 +253,26 @@ double saleReceivable(const QString& number, const QString& operatorName) {
                                   {kDiscountGoods, number, operatorName}));
 }
 
-SaleResult postSale(const Sale& sale, const LoginState& who) {
+SaleResult postSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who) {
     Transaction tx;
-    Booking b = fromSale(sale, who);
-    readSale(b, who);
-    settleDifference(b);
+    Booking b = fromSale(draft.number(), sale, who);
+    readSale(b, draft.postingLines(), draft.operatorName());
+    settle(b);
     addUserXsCount(b.staffSn);
     book(b);
     writeLog(QStringLiteral("增加销售单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b)));
+    draft.release();
     tx.commit();
+    draft.close();
     return resultOf(b);
 }
 
 SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who) {
     Transaction tx;
-    Booking b = fromSale(sale, who);
+    Booking b = fromSale(sale.number, sale, who);
     b.source = Booking::Source::Transfer;
-    readSale(b, who);
-    settleDifference(b);
+    readSale(b, ownLines(b, who), who.operatorName);
+    settle(b);
     addUserXsCount(b.staffSn);
     book(b);
     writeLog(QStringLiteral("调货销售产生销售单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b)));
@@ -303,23 +282,23 @@ SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who) {
 
 SaleResult postLoanSaleSide(const Sale& sale, const QString& cashRemark, const LoginState& who) {
     Transaction tx;
-    Booking b = fromSale(sale, who);
+    Booking b = fromSale(sale.number, sale, who);
     b.cashRemark = cashRemark;
     b.ownCashRemark = true;
     b.source = Booking::Source::Loan;
     b.mode.clear();
-    readSale(b, who);
-    settleDifference(b);
+    readSale(b, ownLines(b, who), who.operatorName);
+    settle(b);
     book(b);
     writeLog(QStringLiteral("借货转销售%1，共%2种商品").arg(b.number).arg(goodsLineCount(b)));
     tx.commit();
     return resultOf(b);
 }
 
-SaleResult savePendingSale(const Sale& sale, const LoginState& who) {
+SaleResult savePendingSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who) {
     Transaction tx;
-    Booking b = fromSale(sale, who);
-    readSale(b, who);
+    Booking b = fromSale(draft.number(), sale, who);
+    readSale(b, draft.postingLines(), draft.operatorName());
     b.difference = saleDifference(b.receivable, b.received);
     addUserXsCount(b.staffSn);
     execSQL(QStringLiteral("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_yfje,sh_sfje,sh_yhje,u_sn,sh_note,"
@@ -329,10 +308,12 @@ SaleResult savePendingSale(const Sale& sale, const LoginState& who) {
     execSQL(QStringLiteral("insert into jxc_shsp (gl_djh,g_sn,sh_dj,sh_sl,sh_zje,sh_dzl,sh_zhje,a_name,g_xlh) "
                            "select gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,g_xlh from jxc_lsxssp "
                            "where gl_djh=? and a_name=? order by id"),
-            {b.number, who.operatorName});
+            {b.number, draft.operatorName()});
     writeLog(QStringLiteral("增加未审核销售单%1，共%2种商品").arg(b.number).arg(b.lines.size()));
-    execSQL(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {b.number, who.operatorName});
+    execSQL(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {b.number, draft.operatorName()});
+    draft.release();
     tx.commit();
+    draft.close();
     return resultOf(b);
 }
 
@@ -364,13 +345,13 @@ SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who) {
                             {b.number}));
     readParties(b);
     requireAccount(b);
-    refuseIf(exists(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {b.number}) ||
-                 exists(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {b.number}),
+    refuseIf(anyRow(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {b.number}) ||
+                 anyRow(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {b.number}),
              QStringLiteral("单据号%1已经被其他单据使用，不能审核！").arg(b.number));
     // Lines under the number without a sale are drafts of windows that drew it too: they move
     // on instead of blocking the audit or joining the sale's lines.
     posting::moveDraftsOffNumber(b.number);
-    settleDifference(b);
+    settle(b);
     const double d = b.difference;
 
     // The pending header keeps its amounts except where the sale's own amounts change.
@@ -421,11 +402,11 @@ void deletePendingSale(const QString& number) {
 
 bool deletePendingSaleLine(const QString& number, qint64 lineId) {
     Transaction tx;
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_shdj where gl_djh=? and sh_flag='xs' and sh_djzt=0"), {number}),
+    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_shdj where gl_djh=? and sh_flag='xs' and sh_djzt=0"), {number}),
              QStringLiteral("单据%1已经审核过，不能修改！").arg(number));
     execSQL(QStringLiteral("delete from jxc_shsp where id=? and gl_djh=?"), {lineId, number});
     bool gone = false;
-    if (exists(QStringLiteral("select 1 from jxc_shsp where gl_djh=?"), {number})) {
+    if (anyRow(QStringLiteral("select 1 from jxc_shsp where gl_djh=?"), {number})) {
         setPendingReceivable(number);
     } else {
         execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_flag='xs' and sh_djzt=0"), {number});
@@ -442,30 +423,35 @@ void updatePendingReceivable(const QString& number) {
 }
 
 bool hasHeldSale(const QString& operatorName) {
-    return exists(QStringLiteral("select 1 from jxc_lsxssptemp where ls_flag='XS' and a_name=?"), {operatorName});
+    return anyRow(QStringLiteral("select 1 from jxc_lsxssptemp where ls_flag='XS' and a_name=?"), {operatorName});
 }
 
-bool anyHeldSale() { return exists(QStringLiteral("select 1 from jxc_lsxssptemp where ls_flag='XS'"), {}); }
+bool anyHeldSale() { return anyRow(QStringLiteral("select 1 from jxc_lsxssptemp where ls_flag='XS'"), {}); }
 
-int holdSale(const QString& number, const QString& operatorName) {
+int holdSale(DocumentDraft& draft) {
     Transaction tx;
-    execSQL(QStringLiteral("delete from jxc_lsxssptemp where ls_flag='XS' and a_name=?"), {operatorName});
+    draft.requireReservation();
+    const QString op = draft.operatorName();
+    execSQL(QStringLiteral("delete from jxc_lsxssptemp where ls_flag='XS' and a_name=?"), {op});
     const int n = execSQL(QStringLiteral("insert into jxc_lsxssptemp (g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,"
                                          "ls_flag) select g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,'XS' "
                                          "from jxc_lsxssp where gl_djh=? and a_name=? order by id"),
-                          {number, operatorName});
-    execSQL(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {number, operatorName});
+                          {draft.number(), op});
+    execSQL(QStringLiteral("delete from jxc_lsxssp where gl_djh=? and a_name=?"), {draft.number(), op});
     tx.commit();
     return n;
 }
 
-int recallHeldSale(const QString& number, const QString& operatorName) {
+int recallHeldSale(DocumentDraft& draft) {
     Transaction tx;
-    const int n = execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
-                                         "select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name from jxc_lsxssptemp "
-                                         "where ls_flag='XS' and a_name=? order by id"),
-                          {number, operatorName});
-    execSQL(QStringLiteral("delete from jxc_lsxssptemp where ls_flag='XS' and a_name=?"), {operatorName});
+    draft.requireReservation();
+    const QString op = draft.operatorName();
+    const int n =
+        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
+                               "select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name from jxc_lsxssptemp "
+                               "where ls_flag='XS' and a_name=? order by id"),
+                {draft.number(), op});
+    execSQL(QStringLiteral("delete from jxc_lsxssptemp where ls_flag='XS' and a_name=?"), {op});
     tx.commit();
     return n;
 }

@@ -1,31 +1,33 @@
 #pragma once
 // Sales: posting a sale, saving it pending, auditing a pending one, and holding the lines of the
 // sale being entered. Each runs in one Transaction and refuses with jxc::Refusal (nothing
-// written) when the sale cannot be booked: no lines, a customer, warehouse, staff member, account
-// or goods that no longer exists, or a number another sale already holds. A refused posting
-// leaves the operator's lines under the number, so the document stays as it was.
+// written) when the sale cannot be booked: a draft that no longer holds its number, no lines, a
+// customer, warehouse, staff member, account or goods that no longer exists, or a number another
+// sale already holds. A refused posting leaves the draft as it was.
 
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentPosting.h"
 
 #include <QString>
 
 namespace jxc {
+
+class DocumentDraft;
 
 // How a difference between receivable and received is booked (d = receivable - received):
 // "qk" the customer owes d (d > 0) / the shop keeps the surplus (d < 0);
 // "yh" d is the customer's discount (d > 0) / the surplus becomes the customer's deposit (d < 0);
 // "yfk" d is taken from the customer's advance (d > 0 only);
 // empty: as "qk" when d > 0, as "yh" when d < 0.
-inline constexpr const char* kSaleDebt = "qk";
-inline constexpr const char* kSaleDiscount = "yh";
-inline constexpr const char* kSaleAdvance = "yfk";
+inline constexpr const char* kSaleDebt = kModeDebt;
+inline constexpr const char* kSaleDiscount = kModeDiscount;
+inline constexpr const char* kSaleAdvance = kModeAdvance;
 
 // The reserved goods of the discount-balancing line.
 inline constexpr const char* kDiscountGoodsSn = "00000000";
 
-// What the sales window gathers. The lines are the operator's jxc_lsxssp rows under `number`.
-struct Sale {
-    QString number;       // XS number
+// What the sales window gathers; the lines and the number are its draft's (an XS draft).
+struct SaleHeader {
     QString customerSn;
     QString warehouseSn;
     QString staffSn;
@@ -36,6 +38,12 @@ struct Sale {
     QString externalNumber;  // 原始单号
     QString differenceMode;  // kSale..., or empty
     QString reminderDate;    // payment reminder, kept with "qk" when the customer owes
+};
+
+// The sale side of a document whose window stored its lines itself, as the operator's jxc_lsxssp
+// rows under `number` (a transfer sale, a loan turned into a sale).
+struct Sale : SaleHeader {
+    QString number;  // XS number
 };
 
 struct SaleResult {
@@ -49,12 +57,14 @@ struct SaleResult {
 // Receivable - received rounded to the fen: what the difference dialog and the posting see.
 double saleDifference(double receivable, double received);
 
-// Receivable of the operator's lines under the number (the discount goods left out).
+// Receivable of the operator's lines under the number (the discount goods left out): the windows
+// that store their sale lines themselves (the transfer sale). A draft's is its totals().
 double saleReceivable(const QString& number, const QString& operatorName);
 
-// Posts the sale: header, cash journal and account, customer balance, advance voucher, day and
-// month rows, ledger and movement rows, stock (cost kept), goods counters, staff counter and log.
-SaleResult postSale(const Sale& sale, const LoginState& who);
+// Posts the draft's lines as the sale: header, cash journal and account, customer balance,
+// advance voucher, day and month rows, ledger and movement rows, stock (cost kept), goods
+// counters, staff counter and log; the draft's reservation ends and the draft closes.
+SaleResult postSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who);
 
 // The sale side of a transfer sale (ls_dhbz = 1 on the header): booked as postSale books it, but
 // no stock quantity moves: the warehouse's sold quantity grows (a missing stock row starts at 0
@@ -68,9 +78,10 @@ SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who);
 // Joins the caller's transaction.
 SaleResult postLoanSaleSide(const Sale& sale, const QString& cashRemark, const LoginState& who);
 
-// Saves the sale pending (jxc_shdj/jxc_shsp, serial numbers kept): no stock or account changes.
-// The lines leave jxc_lsxssp; the staff member's sales counter grows by one.
-SaleResult savePendingSale(const Sale& sale, const LoginState& who);
+// Saves the draft's lines as a pending sale (jxc_shdj/jxc_shsp, serial numbers kept): no stock or
+// account changes. The lines leave jxc_lsxssp; the staff member's sales counter grows by one; the
+// draft closes.
+SaleResult savePendingSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who);
 
 struct SaleAudit {
     QString number;  // gl_djh of the pending sale
@@ -98,11 +109,11 @@ void updatePendingReceivable(const QString& number);
 // Held lines (挂单) of the logged-in operator: at most one held sale per operator.
 bool hasHeldSale(const QString& operatorName);
 bool anyHeldSale();
-// Moves the operator's lines under the number into the held lines, replacing the operator's
-// earlier hold. Returns the number of lines held.
-int holdSale(const QString& number, const QString& operatorName);
-// Moves the operator's held lines back under the number. Returns the number of lines recalled.
-int recallHeldSale(const QString& number, const QString& operatorName);
+// Moves the draft's lines into the held lines of its operator, replacing the operator's earlier
+// hold. Returns the number of lines held.
+int holdSale(DocumentDraft& draft);
+// Moves the operator's held lines into the draft. Returns the number of lines recalled.
+int recallHeldSale(DocumentDraft& draft);
 // Forgets the operator's held lines (closing the sales window).
 void discardHeldSales(const QString& operatorName);
 

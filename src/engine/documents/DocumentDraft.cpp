@@ -1,0 +1,310 @@
+#include "engine/documents/DocumentDraft.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Codes.h"
+#include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "engine/documents/ProgramSession.h"
+
+namespace jxc {
+
+namespace {
+
+QString name(const char* column) { return QLatin1String(column); }
+
+QString lostNumber(const QString& number) {
+    return QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number);
+}
+
+void requireLines(const DocKind& kind) {
+    if (!*kind.lines) throw DbError(QStringLiteral("“%1”没有商品明细，不能开单").arg(QString::fromUtf8(kind.name)));
+}
+
+qint64 reserve(const DocKind& kind, const QString& number, const QString& operatorName, const QString& session) {
+    execSQL(QStringLiteral("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values (?,?,?,?,?)"),
+            {QString::fromLatin1(kind.prefix), number, operatorName, session,
+             Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    return getFieldValue(QStringLiteral("select id from jxc_draft where dr_djh=?"), {number}).toLongLong();
+}
+
+// The columns a line writes and their values, in one order.
+struct LineColumns {
+    QStringList names;
+    QVariantList values;
+};
+
+LineColumns columnsOf(const DocKind& kind, const DraftLine& l) {
+    LineColumns c;
+    auto put = [&](const char* column, const QVariant& v) {
+        if (!*column) return;
+        c.names << name(column);
+        c.values << v;
+    };
+    const double rate = *kind.lineRate ? l.rate : 1.0;
+    const double amount = round4(l.price * rate * l.quantity);
+    put("g_sn", l.goodsSn);
+    put(kind.linePrice, round4(l.price));
+    put(kind.lineRate, round4(rate));
+    put(kind.lineQty, round4(l.quantity));
+    put(kind.lineAmount, amount);
+    put(kind.lineNetAmount, amount);
+    put("g_xlh", l.serials.isEmpty() ? QVariant() : QVariant(l.serials));
+    return c;
+}
+
+}  // namespace
+
+double DraftLine::amount() const { return round4(price * rate * quantity); }
+
+DocumentDraft DocumentDraft::create(const DocKind& kind, const QDate& date, const QString& operatorName) {
+    requireLines(kind);
+    DocumentDraft d;
+    d.session_ = session::current();
+    Transaction tx;
+    discardDeadDrafts();
+    d.number_ = getDraftDjh(kind, date);
+    d.id_ = reserve(kind, d.number_, operatorName, d.session_);
+    tx.commit();
+    d.kind_ = &kind;
+    d.operator_ = operatorName;
+    return d;
+}
+
+DocumentDraft DocumentDraft::resume(const DocKind& kind, const QString& number, const QString& operatorName) {
+    requireLines(kind);
+    DocumentDraft d;
+    d.kind_ = &kind;
+    d.number_ = number;
+    d.operator_ = operatorName;
+    d.session_ = session::current();
+    d.id_ = getFieldValue(QStringLiteral("select id from jxc_draft where dr_djh=? and dr_session=? and a_name=? and "
+                                         "dr_prefix=?"),
+                          {number, d.session_, operatorName, QString::fromLatin1(kind.prefix)})
+                .toLongLong();
+    refuseIf(d.id_ == 0, lostNumber(number));
+    return d;
+}
+
+QDate DocumentDraft::date() const {
+    return QDate::fromString(QStringLiteral("20") + number_.mid(2, 6), QStringLiteral("yyyyMMdd"));
+}
+
+QString DocumentDraft::lineWhere() const {
+    return QStringLiteral(" where ") + name(kind_->lineNumber) + QStringLiteral("=? and a_name=?");
+}
+
+bool DocumentDraft::sync() const {
+    if (!isOpen()) return false;
+    const QString now =
+        getFieldValue(QStringLiteral("select dr_djh from jxc_draft where id=? and dr_session=? and a_name=?"),
+                      {id_, session_, operator_});
+    if (now.isEmpty() || now == number_) return false;
+    number_ = now;
+    return true;
+}
+
+void DocumentDraft::requireReservation() const {
+    refuseIf(!isOpen(), lostNumber(number_));
+    const QString now =
+        getFieldValue(QStringLiteral("select dr_djh from jxc_draft where id=? and dr_session=? and a_name=?"),
+                      {id_, session_, operator_});
+    refuseIf(now.isEmpty(), lostNumber(number_));
+    number_ = now;
+}
+
+Rows DocumentDraft::lines() const {
+    if (!isOpen()) return {};
+    sync();
+    QString sql = QStringLiteral(
+        "select a.*,b.g_name,b.g_jm,b.g_jj,b.g_sj,b.dw_name,b.gg_name,b.color_name,b.g_sccs,"
+        "b.g_kc,b.g_bz,b.g_sptm");
+    if (*kind_->lineRate && *kind_->linePrice)
+        sql += QStringLiteral(",a.") + name(kind_->linePrice) + QStringLiteral("*a.") + name(kind_->lineRate) +
+               QStringLiteral(" as sj");
+    sql += QStringLiteral(" from ") + name(kind_->lines) + QStringLiteral(" a,jxc_goods b where a.g_sn=b.g_sn and a.") +
+           name(kind_->lineNumber) + QStringLiteral("=? and a.a_name=? order by a.id");
+    return openSelect(sql, {number_, operator_});
+}
+
+DraftLine DocumentDraft::line(qint64 id) const {
+    DraftLine l;
+    if (!isOpen()) return l;
+    sync();
+    const QString price = *kind_->linePrice ? name(kind_->linePrice) : QStringLiteral("0");
+    const QString rate = *kind_->lineRate ? name(kind_->lineRate) : QStringLiteral("1");
+    const Rows r = openSelect(QStringLiteral("select g_sn,%1 as dj,%2 as dzl,%3 as sl,g_xlh from %4")
+                                      .arg(price, rate, name(kind_->lineQty), name(kind_->lines)) +
+                                  lineWhere() + QStringLiteral(" and id=?"),
+                              {number_, operator_, id});
+    if (r.isEmpty()) return l;
+    l.id = id;
+    l.goodsSn = r.text(0, QStringLiteral("g_sn"));
+    l.price = r.number(0, QStringLiteral("dj"));
+    l.rate = r.isEmpty() || r.text(0, QStringLiteral("dzl")).isEmpty() ? 1.0 : r.number(0, QStringLiteral("dzl"));
+    l.quantity = r.number(0, QStringLiteral("sl"));
+    l.serials = r.text(0, QStringLiteral("g_xlh"));
+    return l;
+}
+
+int DocumentDraft::lineCount() const {
+    if (!isOpen()) return 0;
+    sync();
+    return getFieldValue(QStringLiteral("select count(*) from ") + name(kind_->lines) + lineWhere(),
+                         {number_, operator_})
+        .toInt();
+}
+
+DraftTotals DocumentDraft::totals() const {
+    DraftTotals t;
+    if (!isOpen()) return t;
+    sync();
+    const QString amount = *kind_->lineAmount ? name(kind_->lineAmount) : QStringLiteral("0");
+    const Rows r = openSelect(
+        QStringLiteral("select count(*) as n,coalesce(round(sum(%1),4),0) as sl,"
+                       "coalesce(round(sum(case when g_sn<>'00000000' then %2 else 0 end),4),0) as je from %3")
+                .arg(name(kind_->lineQty), amount, name(kind_->lines)) +
+            lineWhere(),
+        {number_, operator_});
+    t.lines = r.value(0, QStringLiteral("n")).toInt();
+    t.quantity = r.number(0, QStringLiteral("sl"));
+    t.amount = r.number(0, QStringLiteral("je"));
+    return t;
+}
+
+qint64 DocumentDraft::add(const DraftLine& line) {
+    Transaction tx;
+    requireReservation();
+    LineColumns c = columnsOf(*kind_, line);
+    c.names << name(kind_->lineNumber) << QStringLiteral("a_name");
+    c.values << number_ << operator_;
+    QStringList marks;
+    for (int i = 0; i < c.names.size(); ++i) marks << QStringLiteral("?");
+    execSQL(QStringLiteral("insert into ") + name(kind_->lines) + QStringLiteral(" (") +
+                c.names.join(QLatin1Char(',')) + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) +
+                QStringLiteral(")"),
+            SqlParams(c.values));
+    const qint64 id =
+        getFieldValue(QStringLiteral("select max(id) from ") + name(kind_->lines) + lineWhere(), {number_, operator_})
+            .toLongLong();
+    tx.commit();
+    return id;
+}
+
+void DocumentDraft::add(const QList<DraftLine>& lines) {
+    Transaction tx;
+    for (const DraftLine& l : lines) add(l);
+    tx.commit();
+}
+
+bool DocumentDraft::modify(qint64 id, const DraftLine& line) {
+    Transaction tx;
+    requireReservation();
+    LineColumns c = columnsOf(*kind_, line);
+    QStringList sets;
+    for (const QString& n : c.names) sets << n + QStringLiteral("=?");
+    c.values << number_ << operator_ << id;
+    const bool changed = execSQL(QStringLiteral("update ") + name(kind_->lines) + QStringLiteral(" set ") +
+                                     sets.join(QLatin1Char(',')) + lineWhere() + QStringLiteral(" and id=?"),
+                                 SqlParams(c.values)) > 0;
+    tx.commit();
+    return changed;
+}
+
+bool DocumentDraft::remove(qint64 id) {
+    Transaction tx;
+    requireReservation();
+    const bool removed =
+        execSQL(QStringLiteral("delete from ") + name(kind_->lines) + lineWhere() + QStringLiteral(" and id=?"),
+                {number_, operator_, id}) > 0;
+    tx.commit();
+    return removed;
+}
+
+void DocumentDraft::moveToDate(const QDate& day) {
+    if (!isOpen()) return;
+    Transaction tx;
+    requireReservation();
+    if (day == date()) {
+        tx.commit();
+        return;
+    }
+    const QString next = getDraftDjh(*kind_, day);
+    execSQL(QStringLiteral("update jxc_draft set dr_djh=? where id=?"), {next, id_});
+    execSQL(QStringLiteral("update ") + name(kind_->lines) + QStringLiteral(" set ") + name(kind_->lineNumber) +
+                QStringLiteral("=?") + lineWhere(),
+            {next, number_, operator_});
+    tx.commit();
+    number_ = next;
+}
+
+void DocumentDraft::renumber() {
+    if (!isOpen()) return;
+    Transaction tx;
+    requireReservation();
+    const QString next = nextDocumentNumber(name(kind_->header), name(kind_->number), name(kind_->prefix), number_);
+    execSQL(QStringLiteral("update jxc_draft set dr_djh=? where id=?"), {next, id_});
+    execSQL(QStringLiteral("update ") + name(kind_->lines) + QStringLiteral(" set ") + name(kind_->lineNumber) +
+                QStringLiteral("=?") + lineWhere(),
+            {next, number_, operator_});
+    tx.commit();
+    number_ = next;
+}
+
+void DocumentDraft::discard() {
+    if (!isOpen()) return;
+    Transaction tx;
+    // Lines go only while the draft still holds its reservation (under the number it holds now).
+    sync();
+    if (execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=? and a_name=?"),
+                {id_, session_, operator_}) > 0)
+        execSQL(QStringLiteral("delete from ") + name(kind_->lines) + lineWhere(), {number_, operator_});
+    tx.commit();
+    close();
+}
+
+Rows DocumentDraft::postingLines() const {
+    requireReservation();
+    const QString price = *kind_->linePrice ? name(kind_->linePrice) : QStringLiteral("0");
+    const QString rate =
+        *kind_->lineRate ? QStringLiteral("coalesce(%1,1)").arg(name(kind_->lineRate)) : QStringLiteral("1");
+    const QString amount = *kind_->lineAmount ? name(kind_->lineAmount) : QStringLiteral("0");
+    return openSelect(QStringLiteral("select g_sn,%1 as dj,%2 as dzl,%3 as sl,%4 as zje,a_name,g_xlh from %5")
+                              .arg(price, rate, name(kind_->lineQty), amount, name(kind_->lines)) +
+                          lineWhere() + QStringLiteral(" order by id"),
+                      {number_, operator_});
+}
+
+void DocumentDraft::release() {
+    refuseIf(execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=? and a_name=?"),
+                     {id_, session_, operator_}) != 1,
+             lostNumber(number_));
+}
+
+int discardDeadDrafts() {
+    const Rows sessions = openSelect(QStringLiteral("select distinct dr_session from jxc_draft"));
+    QStringList dead;
+    for (int i = 0; i < sessions.count(); ++i) {
+        const QString s = sessions.text(i, 0);
+        if (!session::isAlive(s)) dead << s;
+    }
+    if (dead.isEmpty()) return 0;
+    Transaction tx;
+    int discarded = 0;
+    for (const QString& s : dead) {
+        const Rows drafts =
+            openSelect(QStringLiteral("select dr_prefix,dr_djh,a_name from jxc_draft where dr_session=?"), {s});
+        for (int i = 0; i < drafts.count(); ++i) {
+            const DocKind* kind = docKindByPrefix(drafts.text(i, QStringLiteral("dr_prefix")));
+            if (kind && *kind->lines)
+                execSQL(QStringLiteral("delete from ") + name(kind->lines) + QStringLiteral(" where ") +
+                            name(kind->lineNumber) + QStringLiteral("=? and a_name=?"),
+                        {drafts.text(i, QStringLiteral("dr_djh")), drafts.text(i, QStringLiteral("a_name"))});
+            ++discarded;
+        }
+        execSQL(QStringLiteral("delete from jxc_draft where dr_session=?"), {s});
+    }
+    tx.commit();
+    return discarded;
+}
+
+}  // namespace jxc

@@ -1,0 +1,120 @@
+#pragma once
+// A document being entered: made from a kind of the kind table (its line table and columns), owned
+// by one operator and one program session, with its lines in the kind's line table under the
+// number it drew. The number is reserved in jxc_draft from the moment it is drawn, so no other
+// program or window enters lines under it; a draft whose program no longer runs is discarded, with
+// its lines, when any program next draws a number or starts. A posting takes exactly its draft's
+// lines (postingLines() and release() inside the posting's transaction).
+//
+// The draft is its reservation row: every change runs in one transaction and first reads the
+// reservation back (the number is the row's, so a draft follows a number another program gave it
+// with its lines), refusing a draft that lost it (discarded by a data clearing, say) with
+// "单据号…已经被其他单据使用，不能保存！请关闭窗口后重新开单。".
+
+#include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace jxc {
+
+// The value of one line as dialogs, pickers and imports hand it to a draft.
+struct DraftLine {
+    qint64 id = 0;  // row of the line table; 0 for a line not added yet
+    QString goodsSn;
+    double price = 0;  // unit price (before the discount rate)
+    double rate = 1;   // discount rate, 1 = none (kinds whose lines carry one)
+    double quantity = 0;
+    QString serials;  // serial numbers as stored (already passed through filterText2)
+    // price x rate x quantity, rounded as amounts are stored.
+    double amount() const;
+};
+
+struct DraftTotals {
+    int lines = 0;  // every line, the discount goods included
+    double quantity = 0;
+    double amount = 0;  // of the goods lines (the discount goods left out)
+};
+
+class DocumentDraft {
+public:
+    DocumentDraft() = default;
+
+    // Starts a draft of `kind` dated `date` for `operatorName` in this program's session: discards
+    // the drafts of programs that no longer run, then draws the number (getDraftDjh) and reserves
+    // it. Throws Refusal or DbError.
+    static DocumentDraft create(const DocKind& kind, const QDate& date, const QString& operatorName);
+
+    // The draft `number` of `kind` that this program reserved for `operatorName` (handed over by
+    // the window that started it). Refuses when the reservation is not this program's.
+    static DocumentDraft resume(const DocKind& kind, const QString& number, const QString& operatorName);
+
+    bool isOpen() const { return kind_ != nullptr && id_ != 0; }
+    const DocKind& kind() const { return *kind_; }
+    // The number as last read from the reservation; sync() reads it again.
+    QString number() const { return number_; }
+    // Reads the number back from the reservation; true when it changed (another program moved the
+    // draft off a number that its document took, with the lines).
+    bool sync() const;
+    QString operatorName() const { return operator_; }
+    // The day of the number (its yymmdd).
+    QDate date() const;
+
+    // The draft's lines in entry order: every column of the line table (id included), the goods'
+    // g_name, g_jm, g_jj, g_sj, dw_name, gg_name, color_name, g_sccs, g_kc, g_bz, g_sptm, and, for
+    // kinds with a discount rate, the price after it as `sj`.
+    Rows lines() const;
+    // One line as a value; an empty line (goodsSn "") when the draft has no line `id`.
+    DraftLine line(qint64 id) const;
+    int lineCount() const;
+    DraftTotals totals() const;
+
+    // Adds a line; returns its id.
+    qint64 add(const DraftLine& line);
+    // Adds the lines in order, in one transaction.
+    void add(const QList<DraftLine>& lines);
+    // Changes line `id`; false when the draft has no such line.
+    bool modify(qint64 id, const DraftLine& line);
+    // Removes line `id`; false when the draft has no such line.
+    bool remove(qint64 id);
+    // The draft takes a number of `date` (unless its number is of that day already): the new
+    // number is reserved, the lines follow it, the old reservation goes.
+    void moveToDate(const QDate& date);
+    // A document took the draft's number (a program that numbers outside the drafts): the draft
+    // takes the next free number of its day, with its lines.
+    void renumber();
+    // Deletes the lines and the reservation; the draft is closed afterwards.
+    void discard();
+
+    // Inside a posting's transaction: refuses unless the reservation is still this draft's, and
+    // returns its lines as g_sn, dj (price), dzl (rate, 1 without one), sl, zje, a_name, g_xlh.
+    Rows postingLines() const;
+    // Inside a posting's transaction: ends the reservation (the lines are the posted document's
+    // now, or moved where the posting put them).
+    void release();
+    // After the posting's transaction committed: the draft is closed.
+    void close() {
+        kind_ = nullptr;
+        id_ = 0;
+        number_.clear();
+    }
+
+    // Refuses unless the reservation is still this draft's.
+    void requireReservation() const;
+
+private:
+    QString lineWhere() const;
+    const DocKind* kind_ = nullptr;
+    qint64 id_ = 0;  // the reservation row
+    mutable QString number_;
+    QString operator_;
+    QString session_;
+};
+
+// Discards the drafts of programs that no longer run, with their lines (one transaction); returns
+// how many. Runs when a draft draws its number and when a program starts.
+int discardDeadDrafts();
+
+}  // namespace jxc
