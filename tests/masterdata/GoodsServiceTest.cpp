@@ -83,6 +83,7 @@ TEST_F(GoodsServiceTest, ClassFindBindsTheTextAndTakesItLiterally) {
     createGoodsClass(kRootClassCid, QStringLiteral("电脑"));
     createGoodsClass(kRootClassCid, QStringLiteral("显示器"));
     EXPECT_EQ(findClassName(QStringLiteral("XS"), false), QStringLiteral("显示器"));
+    EXPECT_EQ(findClassName(QStringLiteral("xs"), false), QStringLiteral("显示器")) << "letter case does not matter";
     EXPECT_EQ(findClassName(QStringLiteral("电"), false), QStringLiteral("电脑"));
     EXPECT_EQ(findClassName(QStringLiteral("%"), false), QString());
     EXPECT_EQ(findClassName(QStringLiteral("_"), false), QString());

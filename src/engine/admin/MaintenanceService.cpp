@@ -192,7 +192,7 @@ QStringList dateClearingTables() {
 }
 
 void convertStockToOpening() {
-    execSQL(QStringLiteral("update jxc_goods set g_kc=round((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn),4) "
+    execSQL(QStringLiteral("update jxc_goods set g_kc=round(cast((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn) as numeric),4) "
                            "where g_sn in (select g_sn from jxc_kcsp)"));
 }
 

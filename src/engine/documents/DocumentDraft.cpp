@@ -160,8 +160,8 @@ DraftTotals DocumentDraft::totals() const {
     sync();
     const QString amount = *kind_->lineAmount ? name(kind_->lineAmount) : QStringLiteral("0");
     const Rows r = openSelect(
-        QStringLiteral("select count(*) as n,coalesce(round(sum(%1),4),0) as sl,"
-                       "coalesce(round(sum(case when g_sn<>'00000000' then %2 else 0 end),4),0) as je from %3")
+        QStringLiteral("select count(*) as n,coalesce(round(cast(sum(%1) as numeric),4),0) as sl,"
+                       "coalesce(round(cast(sum(case when g_sn<>'00000000' then %2 else 0 end) as numeric),4),0) as je from %3")
                 .arg(name(kind_->lineQty), amount, name(kind_->lines)) +
             lineWhere(),
         {number_, operator_});

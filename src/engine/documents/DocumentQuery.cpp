@@ -81,7 +81,7 @@ Rows serialSearch(const QString& text) {
     return openSelect(QStringLiteral("select *,case gl_flag when 'xs' then '商品销售' when 'xt' then '顾客退货' "
                                      "when 'cj' then '采购进货' when 'ct' then '采购退货' end as djlx "
                                      "from jxc_goodslist where gl_djh<>'' and gl_djh is not null "
-                                     "and g_xlh like ? escape '\\' order by id desc"),
+                                     "and lower(g_xlh) like lower(?) escape '\\' order by id desc"),
                       {likeContains(text)});
 }
 

@@ -138,8 +138,8 @@ Rows receivablesDue(const QString& from, const QString& to, const QString& custo
                           "select a.id,a.gl_djh,a.ls_xsrq,a.ls_yfje+coalesce(a.ls_yhje,0) as yfje,a.ls_sfje,a.ls_yhje,"
                           "a.ls_yfje-a.ls_sfje as wfje,a.ls_ckrq,a.ls_note,b.kh_name,c.u_name "
                           "from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn join jxc_user c on a.u_sn=c.u_sn "
-                          "where a.ls_ckrq<>'' and round(a.ls_yfje-a.ls_sfje,2)<>0 and a.ls_ckrq>=? and a.ls_ckrq<=? "
-                          "and (b.kh_sn like ? escape '\\' or b.kh_name like ? escape '\\' or b.kh_jm like ? escape '\\') "
+                          "where a.ls_ckrq<>'' and round(cast(a.ls_yfje-a.ls_sfje as numeric),2)<>0 and a.ls_ckrq>=? and a.ls_ckrq<=? "
+                          "and (lower(b.kh_sn) like lower(?) escape '\\' or lower(b.kh_name) like lower(?) escape '\\' or lower(b.kh_jm) like lower(?) escape '\\') "
                           "order by a.id desc"),
                       {from, to, pattern, pattern, pattern});
 }
@@ -217,8 +217,8 @@ Rows goodsReminders(const QString& from, const QString& to, const QString& text)
             "b.gg_name,b.color_name,a.tx_fs from jxc_tx a join jxc_goods b on a.g_sn=b.g_sn where a.tx_dx='-1' "
             "union all select a.id,a.tx_sj,a.tx_note,c.a_name as txdx,a.tx_tjsj,b.g_sn,b.g_name,b.g_jm,b.dw_name,"
             "b.gg_name,b.color_name,a.tx_fs from jxc_tx a join jxc_goods b on a.g_sn=b.g_sn join jxc_admin c on a.tx_dx=c.a_sn) t "
-            "where tx_tjsj>=? and tx_tjsj<=? and (g_sn like ? escape '\\' or g_name like ? escape '\\' "
-            "or g_jm like ? escape '\\' or tx_note like ? escape '\\') order by tx_tjsj,id"),
+            "where tx_tjsj>=? and tx_tjsj<=? and (lower(g_sn) like lower(?) escape '\\' or lower(g_name) like lower(?) escape '\\' "
+            "or lower(g_jm) like lower(?) escape '\\' or lower(tx_note) like lower(?) escape '\\') order by tx_tjsj,id"),
         {from, to, pattern, pattern, pattern, pattern});
 }
 
@@ -226,13 +226,13 @@ Rows stockAlarm(const QString& warehouseSn, const QString& text) {
     const QString pattern = containsPattern(text.trimmed());
     if (warehouseSn == QLatin1String("-1") || warehouseSn.isEmpty())
         return openSelect(QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc from jxc_goods "
-                                         "where g_kc<g_zdkc and (g_sn like ? escape '\\' or g_name like ? escape '\\' "
-                                         "or g_jm like ? escape '\\') order by g_kc,g_sn"),
+                                         "where g_kc<g_zdkc and (lower(g_sn) like lower(?) escape '\\' or lower(g_name) like lower(?) escape '\\' "
+                                         "or lower(g_jm) like lower(?) escape '\\') order by g_kc,g_sn"),
                           {pattern, pattern, pattern});
     // One warehouse: its stock against the goods' minimum, as the overall alarm does.
     return openSelect(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,b.kc_sl as kc "
                                      "from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn where b.ck_sn=? and b.kc_sl<a.g_zdkc "
-                                     "and (a.g_sn like ? escape '\\' or a.g_name like ? escape '\\' or a.g_jm like ? escape '\\') "
+                                     "and (lower(a.g_sn) like lower(?) escape '\\' or lower(a.g_name) like lower(?) escape '\\' or lower(a.g_jm) like lower(?) escape '\\') "
                                      "order by b.kc_sl,a.g_sn"),
                       {warehouseSn, pattern, pattern, pattern});
 }

@@ -113,7 +113,7 @@ bool deleteGoodsClass(int cid) {
 
 QString findClassName(const QString& text, bool withRoot) {
     const QString pattern = likeLiteral(text) + QLatin1Char('%');
-    QString sql = QStringLiteral("select gc_name from jxc_goodsclass where (gc_jm like ? escape '\\' or gc_name like ? escape '\\')");
+    QString sql = QStringLiteral("select gc_name from jxc_goodsclass where (lower(gc_jm) like lower(?) escape '\\' or lower(gc_name) like lower(?) escape '\\')");
     if (!withRoot) sql += QStringLiteral(" and gc_pid<>0");
     sql += QStringLiteral(" order by id limit 1");
     return getFieldValue(sql, {pattern, pattern});
@@ -208,7 +208,7 @@ const QStringList& goodsReferenceTables() {
 }  // namespace
 
 void insertGoodsRow(const GoodsFields& f, double kc) {
-    const QString ghsSn = getFieldValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 limit 1"));
+    const QString ghsSn = getFieldValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 order by id limit 1"));
     const double jj = round4(f.jj);
     execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_sj,g_zdkc,g_tjsp,g_sccs,g_bz,"
                            "g_kc,g_scjj,g_cbj,g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,"
