@@ -119,18 +119,28 @@ QString getDxUnit(int position) {
     if (position == 2) return QStringLiteral("角");
     if (position < 4 || position > 30) return QString();
     switch ((position - 4) % 4) {
-    case 0: return QStringLiteral("拾");
-    case 1: return QStringLiteral("佰");
-    case 2: return QStringLiteral("仟");
-    default: break;
+        case 0:
+            return QStringLiteral("拾");
+        case 1:
+            return QStringLiteral("佰");
+        case 2:
+            return QStringLiteral("仟");
+        default:
+            break;
     }
     switch (position) {
-    case 7: return QStringLiteral("万");
-    case 11: return QStringLiteral("亿");
-    case 15: return QStringLiteral("万亿");
-    case 19: return QStringLiteral("亿亿");
-    case 23: return QStringLiteral("万亿亿");
-    default: return QStringLiteral("亿亿亿");  // 27
+        case 7:
+            return QStringLiteral("万");
+        case 11:
+            return QStringLiteral("亿");
+        case 15:
+            return QStringLiteral("万亿");
+        case 19:
+            return QStringLiteral("亿亿");
+        case 23:
+            return QStringLiteral("万亿亿");
+        default:
+            return QStringLiteral("亿亿亿");  // 27
     }
 }
 
@@ -196,36 +206,75 @@ QString filtered(const QString& text, bool keepBracketsAndSigns) {
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\'': out += QChar(0x2018); break;
-        case '?': out += QChar(0xFF1F); break;
-        case '.': out += QChar(0x3002); break;
-        case '*': break;
-        case '%': out += QChar(0xFF05); break;
-        case '!': out += QChar(0xFF01); break;
-        case '$': out += QChar(0xFFE5); break;
-        case '&': out += QChar(0xFF06); break;
-        case ',': out += QChar(0xFF0C); break;
-        case '@': out += QChar(0xFF20); break;
-        case '^': break;
-        case '~': out += QChar(0xFF5E); break;
-        case '`': break;
-        case '"': out += QChar(0x201C); break;
-        case '(':
-            if (keepBracketsAndSigns) out += c; else out += QChar(0xFF08);
-            break;
-        case ')':
-            if (keepBracketsAndSigns) out += c; else out += QChar(0xFF09);
-            break;
-        case '+':
-            if (keepBracketsAndSigns) out += c; else out += QChar(0xFF0B);
-            break;
-        case '-':
-            if (keepBracketsAndSigns) out += c; else out += QChar(0xFF0D);
-            break;
-        case '/':
-            if (keepBracketsAndSigns) out += c;
-            break;
-        default: out += c; break;
+            case '\'':
+                out += QChar(0x2018);
+                break;
+            case '?':
+                out += QChar(0xFF1F);
+                break;
+            case '.':
+                out += QChar(0x3002);
+                break;
+            case '*':
+                break;
+            case '%':
+                out += QChar(0xFF05);
+                break;
+            case '!':
+                out += QChar(0xFF01);
+                break;
+            case '$':
+                out += QChar(0xFFE5);
+                break;
+            case '&':
+                out += QChar(0xFF06);
+                break;
+            case ',':
+                out += QChar(0xFF0C);
+                break;
+            case '@':
+                out += QChar(0xFF20);
+                break;
+            case '^':
+                break;
+            case '~':
+                out += QChar(0xFF5E);
+                break;
+            case '`':
+                break;
+            case '"':
+                out += QChar(0x201C);
+                break;
+            case '(':
+                if (keepBracketsAndSigns)
+                    out += c;
+                else
+                    out += QChar(0xFF08);
+                break;
+            case ')':
+                if (keepBracketsAndSigns)
+                    out += c;
+                else
+                    out += QChar(0xFF09);
+                break;
+            case '+':
+                if (keepBracketsAndSigns)
+                    out += c;
+                else
+                    out += QChar(0xFF0B);
+                break;
+            case '-':
+                if (keepBracketsAndSigns)
+                    out += c;
+                else
+                    out += QChar(0xFF0D);
+                break;
+            case '/':
+                if (keepBracketsAndSigns) out += c;
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -244,28 +293,61 @@ QString getWeekName() {
 QString getKeyName(int keyCode) {
     if (keyCode >= 112 && keyCode <= 123) return QStringLiteral("F") + QString::number(keyCode - 111);
     switch (keyCode) {
-    case 33: return QStringLiteral("Page Up");
-    case 34: return QStringLiteral("Page Down");
-    case 35: return QStringLiteral("End");
-    case 36: return QStringLiteral("Home");
-    case 37: return QStringLiteral("←");
-    case 39: return QStringLiteral("→");
-    case 45: return QStringLiteral("Insert");
-    case 46: return QStringLiteral("Delete");
-    case 109: return QStringLiteral("-");
-    case 111: return QStringLiteral("/");
-    case 186: return QStringLiteral(";");
-    case 187: return QStringLiteral("=");
-    case 188: return QStringLiteral(",");
-    case 189: return QStringLiteral("-");
-    case 191: return QStringLiteral("/");
-    case 192: return QStringLiteral("`");
-    case 219: return QStringLiteral("[");
-    case 220: return QStringLiteral("\\");
-    case 221: return QStringLiteral("]");
-    case 222: return QStringLiteral("'");
-    default: return QString();
+        case 33:
+            return QStringLiteral("Page Up");
+        case 34:
+            return QStringLiteral("Page Down");
+        case 35:
+            return QStringLiteral("End");
+        case 36:
+            return QStringLiteral("Home");
+        case 37:
+            return QStringLiteral("←");
+        case 39:
+            return QStringLiteral("→");
+        case 45:
+            return QStringLiteral("Insert");
+        case 46:
+            return QStringLiteral("Delete");
+        case 109:
+            return QStringLiteral("-");
+        case 111:
+            return QStringLiteral("/");
+        case 186:
+            return QStringLiteral(";");
+        case 187:
+            return QStringLiteral("=");
+        case 188:
+            return QStringLiteral(",");
+        case 189:
+            return QStringLiteral("-");
+        case 191:
+            return QStringLiteral("/");
+        case 192:
+            return QStringLiteral("`");
+        case 219:
+            return QStringLiteral("[");
+        case 220:
+            return QStringLiteral("\\");
+        case 221:
+            return QStringLiteral("]");
+        case 222:
+            return QStringLiteral("'");
+        default:
+            return QString();
     }
 }
+
+QString likeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
 
 }  // namespace jxc

@@ -25,6 +25,11 @@ QString getDxDigit(const QString& digit);
 // Unit word of a digit position counted from the right, 1 = fen ("分", "角", "", "拾", ... "万").
 QString getDxUnit(int position);
 
+// User text taken literally in a `like ... escape '\\'` pattern: \\, % and _ escaped.
+QString likeLiteral(const QString& text);
+// The pattern of a search for `text` anywhere in a column ("%text%", taken literally).
+QString containsPattern(const QString& text);
+
 // Replaces ASCII punctuation by its full-width form or drops it ("it's 50%" -> "it‘s 50％").
 QString filterText(const QString& text);
 // The same, keeping ( ) + - and /.

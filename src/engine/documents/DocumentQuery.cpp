@@ -1,6 +1,7 @@
 #include "engine/documents/DocumentQuery.h"
 
 #include "datalayer/DocKinds.h"
+#include "datalayer/TextHelpers.h"
 
 #include <QStringList>
 
@@ -69,20 +70,12 @@ Rows lines(const QString& djh) {
     return openSelect(sql, {djh});
 }
 
-QString likeContains(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    t.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
-
 Rows serialSearch(const QString& text) {
     return openSelect(QStringLiteral("select *,case gl_flag when 'xs' then '商品销售' when 'xt' then '顾客退货' "
                                      "when 'cj' then '采购进货' when 'ct' then '采购退货' end as djlx "
                                      "from jxc_goodslist where gl_djh<>'' and gl_djh is not null "
                                      "and lower(g_xlh) like lower(?) escape '\\' order by id desc"),
-                      {likeContains(text)});
+                      {containsPattern(text)});
 }
 
 }  // namespace jxc::docquery

@@ -3,12 +3,16 @@
 // the goods lines of one document, and the ledger rows that carry a serial number.
 
 #include "datalayer/Db.h"
+#include "datalayer/TextHelpers.h"
 
 #include <QString>
 
 namespace jxc {
 
 namespace docquery {
+
+using jxc::containsPattern;
+inline QString likeContains(const QString& text) { return containsPattern(text); }  // REMOVE-AFTER-MERGE
 
 // The union of the nine document headers (columns djh, rq, yfje, sfje, zflx, dnote, a_name,
 // ghskh, u_name, ck_name, djh2, dsort), ordered by kind. Partner, handler and warehouse come
@@ -25,9 +29,6 @@ bool hasLines(const QString& djh);
 // Ledger rows whose serial-number text contains `text`, newest first, with the document type
 // named in `djlx`. The text is matched literally (wildcards in it are not wildcards).
 Rows serialSearch(const QString& text);
-
-// "%text%" for a like condition with escape '\', so % and _ in user text stay literal.
-QString likeContains(const QString& text);
 
 }  // namespace docquery
 

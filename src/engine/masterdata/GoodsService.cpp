@@ -12,16 +12,6 @@
 
 namespace jxc {
 
-QString likeLiteral(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 // ---- goods classes -------------------------------------------------------------------------
 
 GoodsClassRow goodsClass(int cid) {

@@ -4,6 +4,7 @@
 // a Refusal carrying the text the user sees.
 
 #include "datalayer/Db.h"
+#include "datalayer/TextHelpers.h"
 
 #include <QString>
 #include <QStringList>
@@ -156,11 +157,11 @@ struct ListFamilyInfo {
     QString table;
     QString codeColumn;
     QString nameColumn;
-    QString addNewEntry;      // the entry that opens the list from a goods dialog
-    QString listCaption;      // list window caption
-    QString addCaption;       // add dialog caption
-    QString nameCaption;      // grid column and label
-    QString emptyText;        // refusal of an empty name
+    QString addNewEntry;  // the entry that opens the list from a goods dialog
+    QString listCaption;  // list window caption
+    QString addCaption;   // add dialog caption
+    QString nameCaption;  // grid column and label
+    QString emptyText;    // refusal of an empty name
     QString deleteQuestion;
     int maxLength;
 };
@@ -196,8 +197,5 @@ Rows averageCostList(const AverageCostFilter& filter);
 void checkGift(const QString& sn, const QString& name, double qty, double points);
 
 // ---- shared --------------------------------------------------------------------------------
-
-// A LIKE pattern that matches `text` literally, for "... like ? escape '\'".
-QString likeLiteral(const QString& text);
 
 }  // namespace jxc

@@ -154,8 +154,6 @@ const PartnerInfo& partnerInfo(PartnerKind kind) {
     return kind == PartnerKind::Customer ? customer : supplier;
 }
 
-QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
-
 bool partnerLocked(PartnerKind kind, const QString& sn) {
     const PartnerInfo& p = partnerInfo(kind);
     return anyRow(p.lockTables, p.sn(), sn);

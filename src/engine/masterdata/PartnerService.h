@@ -5,6 +5,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,12 +18,12 @@ enum class PartnerKind { Customer, Supplier };
 // Tables, columns and texts of one kind of partner.
 struct PartnerInfo {
     PartnerKind kind;
-    QString table, prefix;       // jxc_khxx / kh, jxc_ghsxx / ghs
+    QString table, prefix;                      // jxc_khxx / kh, jxc_ghsxx / ghs
     QString typeTable, typePrefix, typeColumn;  // jxc_khtype / kt / kt_name
     QString noName, exists, inUse, builtIn, deleteQuestion;
     QString noTypeName, typeInUse;
-    QStringList lockTables;      // a row here locks the name and the opening balance
-    QStringList referenceTables; // a row here keeps the partner from being deleted
+    QStringList lockTables;       // a row here locks the name and the opening balance
+    QStringList referenceTables;  // a row here keeps the partner from being deleted
     QString col(const char* suffix) const { return prefix + QLatin1Char('_') + QLatin1String(suffix); }
     QString sn() const { return col("sn"); }
 };
@@ -116,8 +117,5 @@ struct ContactLogEntry {
     QString date, note, userSn;
 };
 ContactLogEntry contactLog(PartnerKind kind, int id);
-
-// A LIKE pattern that finds `text` literally anywhere, for "like ? escape '\'".
-QString containsPattern(const QString& text);
 
 }  // namespace jxc

@@ -69,8 +69,6 @@ QList<Source> ledgerSources() {
 
 }  // namespace
 
-QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
-
 namespace {
 
 // What a list statement selects: every column, or the narrow index of a paged grid.

@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include "datalayer/TextHelpers.h"
 
 namespace jxc::stockquery {
+
+using jxc::containsPattern;  // the stock lists search like every other list
 
 struct Query {
     QString sql;
@@ -23,7 +26,7 @@ struct StockFilter {
     QString keyword;      // in code, short code or name
     bool hideZero = false;
     bool showDisabled = false;
-    QStringList goods;    // only these goods (a page of the list); empty: every goods
+    QStringList goods;  // only these goods (a page of the list); empty: every goods
 };
 // One row per goods: the goods' columns and kcsl, xssl, cbjj, kczje, xszje; by goods code.
 Query stockList(const StockFilter& filter);
@@ -36,10 +39,10 @@ struct FindFilter {
     QString supplierSn;   // goods whose supplier code begins with it
     QString comparison;   // "", "=", ">=", "<=" or "<>"
     double quantity = 0;
-    QStringList goods;    // only these goods; empty: every goods
+    QStringList goods;  // only these goods; empty: every goods
 };
 Query findStock(const FindFilter& filter);
-Query findIndex(const FindFilter& filter);   // narrowed like stockIndex
+Query findIndex(const FindFilter& filter);  // narrowed like stockIndex
 
 // Every stock-document line of the goods from `from` to `to` (yyyy-MM-dd) in the warehouse
 // (empty: all): rq, djh, dnote, ghskh, rksl, cksl, dj, zje, ck_sn, ck_name, u_name, a_name, g_sn, xh.
@@ -59,8 +62,5 @@ Query stockCost(const QString& firstMonth, const QString& lastMonth, const QStri
 
 // Purchases, purchase returns, sales and customer returns per active goods in the range.
 Query movementSummary(const QString& keyword, const QString& from, const QString& to);
-
-// "%text%" matching the typed text literally, for "like ? escape '\'".
-QString containsPattern(const QString& text);
 
 }  // namespace jxc::stockquery
