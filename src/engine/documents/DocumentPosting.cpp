@@ -10,11 +10,17 @@
 
 namespace jxc {
 
-PostedLines readPostedLines(const Rows& rows) {
-    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
-    const QString& discountGoods = posting::kDiscountGoodsSn;
-    PostedLines p;
-    QStringList codes;
+Rows operatorLines(const DocKind& kind, const QString& number, const QString& operatorName) {
+    const QString rate = *kind.lineRate ? col(kind.lineRate) : QStringLiteral("1");
+    return openSelect(QStringLiteral("select g_sn,%1 as dj,%2 as dzl,%3 as sl,%4 as zje,a_name,g_xlh from %5 "
+                                     "where %6=? and a_name=? order by id")
+                          .arg(col(kind.linePrice), rate, col(kind.lineQty), col(kind.lineAmount), col(kind.lines),
+                               col(kind.lineNumber)),
+                      {number, operatorName});
+}
+
+QVector<PostedLine> postedLinesOf(const Rows& rows) {
+    QVector<PostedLine> lines;
     for (int i = 0; i < rows.count(); ++i) {
         PostedLine l;
         l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
@@ -24,7 +30,18 @@ PostedLines readPostedLines(const Rows& rows) {
         l.amount = rows.number(i, QStringLiteral("zje"));
         l.operatorName = rows.text(i, QStringLiteral("a_name"));
         l.serials = rows.text(i, QStringLiteral("g_xlh"));
-        p.lines << l;
+        lines << l;
+    }
+    return lines;
+}
+
+PostedLines readPostedLines(const Rows& rows) {
+    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    const QString& discountGoods = posting::kDiscountGoodsSn;
+    PostedLines p;
+    p.lines = postedLinesOf(rows);
+    QStringList codes;
+    for (const PostedLine& l : p.lines) {
         if (!codes.contains(l.goodsSn)) codes << l.goodsSn;
         if (l.goodsSn != discountGoods) p.goodsAmount += l.amount;
     }

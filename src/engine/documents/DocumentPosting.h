@@ -35,6 +35,12 @@ struct PostedLines {
     double goodsAmount = 0;                     // sum of the amounts, the discount goods left out
 };
 
+// The operator's lines of the kind under the number in entry order, with the columns
+// readPostedLines reads (the lines of a document whose window keeps them itself).
+Rows operatorLines(const DocKind& kind, const QString& number, const QString& operatorName);
+// The lines of such rows, their goods not read.
+QVector<PostedLine> postedLinesOf(const Rows& rows);
+
 // The lines of `rows` (columns g_sn, dj, dzl, sl, zje, a_name, g_xlh, as DocumentDraft::postingLines
 // gives them) with the facts of their goods, read inside the posting's transaction. Refuses a
 // document without lines ("单据中没有业务发生，不能保存！") and lines whose goods row is gone.

@@ -56,28 +56,19 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
     b.operatorName = who.operatorName;
     requireDate(b.date);
 
-    const Rows rows = openSelect(QStringLiteral("select g_sn,th_dj,th_sl,th_zje,g_xlh from jxc_thsp where gl_djh=? and "
-                                                "a_name=? order by id"),
-                                 {b.number, who.operatorName});
-    refuseIf(rows.isEmpty(), QStringLiteral("没有可保存的商品！"));
+    const DocKind& kind = *docKindByPrefix(QStringLiteral("CT"));
+    b.lines = postedLinesOf(operatorLines(kind, b.number, who.operatorName));
+    refuseIf(b.lines.isEmpty(), QStringLiteral("没有可保存的商品！"));
     QHash<QString, double> perGoods;
     QStringList order;
     // The total is what the lines come to, the discount line of a whole receipt included (so a
     // discounted receipt returned whole gives back what was payable); the goods total leaves it
     // out, as the receipt's stock value did.
     double total = 0, goodsTotal = 0, quantity = 0;
-    for (int i = 0; i < rows.count(); ++i) {
-        PostedLine l;
-        l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
-        l.price = rows.number(i, QStringLiteral("th_dj"));
-        l.quantity = rows.number(i, QStringLiteral("th_sl"));
-        l.amount = rows.number(i, QStringLiteral("th_zje"));
-        l.operatorName = who.operatorName;
-        l.serials = rows.text(i, QStringLiteral("g_xlh"));
+    for (const PostedLine& l : b.lines) {
         if (!b.goods.contains(l.goodsSn))
             b.goods.insert(l.goodsSn, posting::readGoodsFacts({l.goodsSn}).value(l.goodsSn));
         total += l.amount;
-        b.lines << l;
         if (l.goodsSn == kDiscountGoods) {
             refuseIf(!isZero(l.quantity), QStringLiteral("优惠商品不能退货！"));
             continue;
@@ -153,7 +144,6 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
         m.supplierSn = b.partnerSn;
         posting::moveGoods(m);
     }
-    const DocKind& kind = *docKindByPrefix(QStringLiteral("CT"));
     for (const PostedLine& l : b.lines) {
         posting::LedgerRow row = documentLedgerRow(b, l, kind);
         row.profit = 0;  // a return to the supplier earns nothing

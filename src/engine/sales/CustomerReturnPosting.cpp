@@ -121,22 +121,11 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
     requireDate(b.date);
 
     // The lines and their goods, read and checked before the first write.
-    const Rows rows = openSelect(QStringLiteral("select g_sn,th_dj,th_sl,th_zje,a_name,g_xlh from jxc_xsthsp "
-                                                "where gl_djh=? and a_name=? order by id"),
-                                 {b.number, who.operatorName});
-    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有发生业务，不能保存！"));
+    const DocKind& kind = *docKindByPrefix(QStringLiteral("XT"));
+    b.lines = postedLinesOf(operatorLines(kind, b.number, who.operatorName));
+    refuseIf(b.lines.isEmpty(), QStringLiteral("单据中没有发生业务，不能保存！"));
     QStringList codes;
-    for (int i = 0; i < rows.count(); ++i) {
-        PostedLine l;
-        l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
-        l.price = rows.number(i, QStringLiteral("th_dj"));
-        l.quantity = rows.number(i, QStringLiteral("th_sl"));
-        l.amount = rows.number(i, QStringLiteral("th_zje"));
-        l.operatorName = rows.text(i, QStringLiteral("a_name"));
-        l.serials = rows.text(i, QStringLiteral("g_xlh"));
-        b.lines << l;
-        codes << l.goodsSn;
-    }
+    for (const PostedLine& l : b.lines) codes << l.goodsSn;
 
     readParties(b, posting::Party::Customer);
 
@@ -190,7 +179,6 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
     posting::addCustomerBalance(b.partnerSn, -unpaid, true);
     posting::addSales(b.date, b.warehouseSn, -quantity, -refund, -cost, true);
 
-    const DocKind& kind = *docKindByPrefix(QStringLiteral("XT"));
     for (const PostedLine& l : b.lines) {
         posting::LedgerRow row = documentLedgerRow(b, l, kind);
         row.remaining = l.quantity;  // what is back in stock of the line

@@ -125,9 +125,7 @@ Booking fromSale(const QString& number, const SaleHeader& s, const LoginState& w
 
 // The operator's lines under the number: the sale side of another window's document.
 Rows ownLines(const Booking& b, const LoginState& who) {
-    return openSelect(QStringLiteral("select g_sn,ls_dj as dj,ls_dzl as dzl,ls_sl as sl,ls_zje as zje,a_name,g_xlh "
-                                     "from jxc_lsxssp where gl_djh=? and a_name=? order by id"),
-                      {b.number, who.operatorName});
+    return operatorLines(postingKind(kSale), b.number, who.operatorName);
 }
 
 }  // namespace
