@@ -104,6 +104,58 @@ void addToMonth(const QString& month, const QString& warehouseSn, const MonthFig
             params);
 }
 
+void addPurchases(const QString& date, const QString& warehouseSn, double quantity, double amount,
+                  std::optional<double> stockValue) {
+    DayFigures day;
+    day.purchaseQty = quantity;
+    day.purchaseAmount = amount;
+    addToDay(date, day);
+    MonthFigures month;
+    if (stockValue) {
+        month.stockQty = quantity;
+        month.stockValue = *stockValue;
+    }
+    month.purchaseQty = quantity;
+    month.purchaseAmount = amount;
+    addToMonth(date.left(7), warehouseSn, month);
+}
+
+void addSales(const QString& date, const QString& warehouseSn, double quantity, double amount, double cost,
+              bool fromStock) {
+    DayFigures day;
+    day.salesQty = quantity;
+    day.salesAmount = amount;
+    day.salesCost = cost;
+    day.salesProfit = amount - cost;
+    addToDay(date, day);
+    MonthFigures month;
+    if (fromStock) {
+        month.stockQty = -quantity;
+        month.stockValue = -cost;
+    }
+    month.salesQty = quantity;
+    month.salesAmount = amount;
+    month.salesProfit = amount - cost;
+    month.salesCost = cost;
+    addToMonth(date.left(7), warehouseSn, month);
+}
+
+void moveStockKeepCost(const QString& goodsSn, const QString& warehouseSn, double quantity, double newRowCost) {
+    StockMove s;
+    s.goodsSn = goodsSn;
+    s.warehouseSn = warehouseSn;
+    s.quantity = quantity;
+    s.newRowCost = newRowCost;
+    moveStock(s);
+}
+
+void moveGoodsTotal(const QString& goodsSn, double quantity) {
+    GoodsMove m;
+    m.goodsSn = goodsSn;
+    m.quantity = quantity;
+    moveGoods(m);
+}
+
 void addLedgerRow(const LedgerRow& r) {
     const QString rateColumn = r.rate ? QStringLiteral(",gl_dzl") : QString();
     const QString rateValue = r.rate ? QStringLiteral(",?") : QString();

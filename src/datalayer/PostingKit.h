@@ -9,6 +9,8 @@
 //                   last purchase price, purchase and sales counters, last supplier
 //   addToDay        the day's statistics row (jxc_tempyyfx), created when missing
 //   addToMonth      the month-and-warehouse statistics row (jxc_kcjs), created when missing
+//   addPurchases / addSales
+//                   a document's purchases or sales in its day and month rows
 //   partyName       the name of the supplier, customer, warehouse or staff member a posting copies,
 //                   read inside the transaction; a party that is gone is refused
 //   requireFreeNumber  refuses a number that a header already carries (another window saved first)
@@ -101,6 +103,22 @@ struct MonthFigures {
 // Creates the month's rows first (initKcjs). A warehouse added during the month has no row yet:
 // it gets one starting from zero, so its figures are not lost.
 void addToMonth(const QString& month, const QString& warehouseSn, const MonthFigures& figures);
+
+// A document's purchases in the day's row and its warehouse's month row: quantity and amount.
+// Goods that entered (or left) the stock move the month's stock by the quantity and `stockValue`;
+// goods bought for one sale only never pass through the stock and come without it.
+void addPurchases(const QString& date, const QString& warehouseSn, double quantity, double amount,
+                  std::optional<double> stockValue);
+// A document's sales in the day's row and its warehouse's month row: quantity, amount, cost and
+// profit (amount - cost). Goods that left the stock (`fromStock`) lower the month's stock by the
+// quantity and the cost. Returns and deletions pass the figures negated.
+void addSales(const QString& date, const QString& warehouseSn, double quantity, double amount, double cost,
+              bool fromStock);
+
+// Stock of the goods in the warehouse moves by `quantity`, its cost kept (a warehouse without a row
+// gets one at `newRowCost`); moveGoodsTotal moves the goods' total stock (g_kc) alike.
+void moveStockKeepCost(const QString& goodsSn, const QString& warehouseSn, double quantity, double newRowCost);
+void moveGoodsTotal(const QString& goodsSn, double quantity);
 
 struct LedgerRow {
     QString flag;    // gl_flag: cj, ct, xs, xt

@@ -1,17 +1,26 @@
 #include "engine/documents/DocumentPosting.h"
 
+#include "datalayer/Codes.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace jxc {
 
-PostedLines readPostedLines(const Rows& rows) {
-    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
-    const QString& discountGoods = posting::kDiscountGoodsSn;
-    PostedLines p;
-    QStringList codes;
+Rows operatorLines(const DocKind& kind, const QString& number, const QString& operatorName) {
+    const QString rate = *kind.lineRate ? col(kind.lineRate) : QStringLiteral("1");
+    return openSelect(QStringLiteral("select g_sn,%1 as dj,%2 as dzl,%3 as sl,%4 as zje,a_name,g_xlh from %5 "
+                                     "where %6=? and a_name=? order by id")
+                          .arg(col(kind.linePrice), rate, col(kind.lineQty), col(kind.lineAmount), col(kind.lines),
+                               col(kind.lineNumber)),
+                      {number, operatorName});
+}
+
+QVector<PostedLine> postedLinesOf(const Rows& rows) {
+    QVector<PostedLine> lines;
     for (int i = 0; i < rows.count(); ++i) {
         PostedLine l;
         l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
@@ -21,7 +30,18 @@ PostedLines readPostedLines(const Rows& rows) {
         l.amount = rows.number(i, QStringLiteral("zje"));
         l.operatorName = rows.text(i, QStringLiteral("a_name"));
         l.serials = rows.text(i, QStringLiteral("g_xlh"));
-        p.lines << l;
+        lines << l;
+    }
+    return lines;
+}
+
+PostedLines readPostedLines(const Rows& rows) {
+    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    const QString& discountGoods = posting::kDiscountGoodsSn;
+    PostedLines p;
+    p.lines = postedLinesOf(rows);
+    QStringList codes;
+    for (const PostedLine& l : p.lines) {
         if (!codes.contains(l.goodsSn)) codes << l.goodsSn;
         if (l.goodsSn != discountGoods) p.goodsAmount += l.amount;
     }
@@ -55,6 +75,201 @@ Settlement settleDifference(double due, double paid, const QString& mode, Differ
 
 bool anyRow(const QString& sql, const SqlParams& params) {
     return !getFieldValue(sql + QStringLiteral(" limit 1"), params).isEmpty();
+}
+
+void requireDate(const QString& date, const QString& refusal) {
+    refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), refusal);
+}
+
+void requireAccount(double amount, const QString& account, const QString& refusal) {
+    refuseIf(!isZero(amount) && !anyRow(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {account}), refusal);
+}
+
+void readParties(DocumentBooking& b, posting::Party partner) {
+    b.partnerName = posting::partyName(partner, b.partnerSn);
+    b.warehouseName = posting::partyName(posting::Party::Warehouse, b.warehouseSn);
+    b.staffName = posting::partyName(posting::Party::Staff, b.staffSn);
+}
+
+void readLines(DocumentBooking& b, const Rows& rows) {
+    PostedLines p = readPostedLines(rows);
+    b.lines = std::move(p.lines);
+    b.goods = std::move(p.goods);
+    b.due = p.goodsAmount;
+}
+
+const DocKind& postingKind(const PostingSide& side) { return *docKindByPrefix(QLatin1String(side.prefix)); }
+
+namespace {
+
+QString alreadyAudited(const QString& number) { return QStringLiteral("单据%1已经审核过，不能重复审核！").arg(number); }
+
+// Checks shared by a draft's posting and an audit, before the number is taken.
+void readChecked(DocumentBooking& b, const PostingSide& side, const Rows& lines) {
+    requireDate(b.date);
+    readLines(b, lines);
+    readParties(b, side.partner);
+    requireAccount(b.paid, b.account, QString::fromUtf8(side.accountRefusal));
+}
+
+}  // namespace
+
+void readDocument(DocumentBooking& b, const PostingSide& side, const Rows& lines, const QString& keepOperator) {
+    readChecked(b, side, lines);
+    QList<std::pair<QString, QString>> headers;
+    for (const NumberSource& h : side.posted) headers.append({col(h.table), col(h.column)});
+    headers.append({QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh")});
+    posting::requireFreeNumber(b.number, headers);
+    posting::moveDraftsOffNumber(b.number, keepOperator);
+}
+
+void savePending(const PostingSide& side, const DocumentBooking& b, const QString& draftOperator, const QString& log) {
+    const DocKind& k = postingKind(side);
+    execSQL(QStringLiteral("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_yfje,sh_sfje,sh_yhje,u_sn,sh_note,"
+                           "a_name,gl_djh2,sh_th,sh_flag,sh_djzt,sh_kmmc) values (?,?,?,?,?,?,0,?,?,?,?,0,?,0,?)"),
+            {b.number, b.partnerSn, b.warehouseSn, b.date, b.due, b.paid, b.staffSn, b.remark, b.operatorName,
+             b.externalNumber, QLatin1String(side.pendingFlag), b.account});
+    const QString rate = *k.lineRate ? col(k.lineRate) : QStringLiteral("0");
+    const QString net = *k.lineNetAmount ? col(k.lineNetAmount) : QStringLiteral("0");
+    execSQL(QStringLiteral("insert into jxc_shsp (gl_djh,g_sn,sh_dj,sh_sl,sh_zje,sh_dzl,sh_zhje,a_name,g_xlh) "
+                           "select %1,g_sn,%2,%3,%4,%5,%6,a_name,g_xlh from %7 where %1=? and a_name=? order by id")
+                .arg(col(k.lineNumber), col(k.linePrice), col(k.lineQty), col(k.lineAmount), rate, net, col(k.lines)),
+            {b.number, draftOperator});
+    writeLog(log.arg(b.number).arg(b.lines.size()));
+    execSQL(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(col(k.lines), col(k.lineNumber)),
+            {b.number, draftOperator});
+}
+
+Rows openAudit(DocumentBooking& b, const PostingSide& side) {
+    const DocKind& k = postingKind(side);
+    const Rows h = openSelect(QStringLiteral("select * from jxc_shdj where gl_djh=? and sh_flag=? order by id limit 1"),
+                              {b.number, QLatin1String(side.pendingFlag)});
+    refuseIf(h.isEmpty(), QStringLiteral("待审核单据%1已不存在！").arg(b.number));
+    refuseIf(h.number(0, QStringLiteral("sh_djzt")) != 0, alreadyAudited(b.number));
+    b.date = h.text(0, QStringLiteral("sh_rq"));
+    b.partnerSn = h.text(0, QStringLiteral("ghs_sn"));
+    b.warehouseSn = h.text(0, QStringLiteral("ck_sn"));
+    b.staffSn = h.text(0, QStringLiteral("u_sn"));
+    b.account = h.text(0, QStringLiteral("sh_kmmc"));
+    b.externalNumber = h.text(0, QStringLiteral("gl_djh2"));
+    b.headerOperator = h.text(0, QStringLiteral("a_name"));
+    const QString rate = *k.lineRate ? QStringLiteral("sh_dzl") : QStringLiteral("1");
+    readChecked(b, side,
+                openSelect(QStringLiteral("select g_sn,sh_dj as dj,%1 as dzl,sh_sl as sl,sh_zje as zje,a_name,g_xlh "
+                                          "from jxc_shsp where gl_djh=? order by id")
+                               .arg(rate),
+                           {b.number}));
+    bool taken = false;
+    for (const NumberSource& posted : side.posted)
+        taken =
+            taken || anyRow(QStringLiteral("select 1 from %1 where %2=?").arg(col(posted.table), col(posted.column)),
+                            {b.number});
+    refuseIf(taken, QStringLiteral("单据号%1已经被其他单据使用，不能审核！").arg(b.number));
+    // Lines under the number without a posted document are drafts of windows that drew it too:
+    // they move on instead of blocking the audit or joining the document's lines.
+    posting::moveDraftsOffNumber(b.number);
+    return h;
+}
+
+void closeAudit(const PostingSide& side, const DocumentBooking& b, double due, double paid, double discount) {
+    const DocKind& k = postingKind(side);
+    // Marked audited only while still pending: a second audit changes no row and is refused before
+    // anything is posted twice.
+    const int marked = execSQL(QStringLiteral("update jxc_shdj set sh_djzt=1,sh_note=?,sh_yfje=?,sh_sfje=?,sh_yhje=? "
+                                              "where gl_djh=? and sh_flag=? and sh_djzt=0"),
+                               {b.remark, due, paid, discount, b.number, QLatin1String(side.pendingFlag)});
+    refuseIf(marked != 1, alreadyAudited(b.number));
+    QString columns = QStringLiteral("%1,%2,%3,%4,g_sn,a_name")
+                          .arg(col(k.lineNumber), col(k.linePrice), col(k.lineQty), col(k.lineAmount));
+    QString values = QStringLiteral("gl_djh,sh_dj,sh_sl,sh_zje,g_sn,a_name");
+    if (*k.lineRate) {
+        columns += QLatin1Char(',') + col(k.lineRate);
+        values += QStringLiteral(",sh_dzl");
+    }
+    if (*k.lineNetAmount) {
+        columns += QLatin1Char(',') + col(k.lineNetAmount);
+        values += QStringLiteral(",sh_zhje");
+    }
+    execSQL(QStringLiteral("insert into %1 (%2,g_xlh) select %3,g_xlh from jxc_shsp where gl_djh=? order by id")
+                .arg(col(k.lines), columns, values),
+            {b.number});
+}
+
+void addDiscountLine(const PostingSide& side, DocumentBooking& b, double amount) {
+    const DocKind& k = postingKind(side);
+    QString columns = QStringLiteral("%1,g_sn,a_name,%2,%3,%4")
+                          .arg(col(k.lineNumber), col(k.linePrice), col(k.lineQty), col(k.lineAmount));
+    QString values = QStringLiteral("?,?,?,?,0,?");
+    QVariantList params{b.number, posting::kDiscountGoodsSn, b.operatorName, amount, amount};
+    if (*k.lineRate) {
+        columns += QLatin1Char(',') + col(k.lineRate);
+        values += QStringLiteral(",1");
+    }
+    if (*k.lineNetAmount) {
+        columns += QLatin1Char(',') + col(k.lineNetAmount);
+        values += QStringLiteral(",?");
+        params << amount;
+    }
+    execSQL(QStringLiteral("insert into %1 (%2) values (%3)").arg(col(k.lines), columns, values), params);
+    PostedLine l;
+    l.goodsSn = posting::kDiscountGoodsSn;
+    l.price = amount;
+    l.amount = amount;
+    l.operatorName = b.operatorName;
+    b.lines << l;
+}
+
+void payFromAdvance(const PostingSide& side, const DocumentBooking& b, double amount, const QString& operatorName) {
+    const DocKind& v = *docKindByPrefix(QLatin1String(side.advanceVoucher));
+    const QString sn = getDjh(col(v.header), col(v.number), col(v.prefix));
+    execSQL(QStringLiteral("insert into %1 (%2,%3,%4,%5,%6,gl_djh,%7,u_sn,a_name,%8) values (?,?,?,?,?,?,0,?,?,?)")
+                .arg(col(v.header), col(v.number), col(v.date), col(v.payMethod), col(v.due), col(v.note), col(v.paid),
+                     col(v.partner)),
+            {sn, b.date, QStringLiteral("预存款支付"), amount,
+             b.number + QStringLiteral("从预付款中支付") + moneyText(-amount), b.number, b.staffSn, operatorName,
+             b.partnerSn});
+}
+
+posting::LedgerRow documentLedgerRow(const DocumentBooking& b, const PostedLine& l, const DocKind& kind) {
+    const posting::GoodsFacts g = b.goods.value(l.goodsSn);
+    posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
+    row.flag = col(kind.ledgerFlag);
+    row.number = b.number;
+    row.date = b.date;
+    row.price = l.price;
+    row.quantity = kind.amountSign * l.quantity;
+    row.amount = kind.amountSign * l.amount;
+    row.profit = row.amount - row.quantity * g.presetPrice;
+    row.staffName = b.staffName;
+    row.operatorName = l.operatorName;
+    row.warehouseSn = b.warehouseSn;
+    row.warehouseName = b.warehouseName;
+    row.partnerSn = b.partnerSn;
+    row.partnerName = b.partnerName;
+    row.remaining = row.quantity;
+    row.serials = l.serials;
+    return row;
+}
+
+void addLedgerRows(const DocumentBooking& b, const DocKind& kind) {
+    for (const PostedLine& l : b.lines) posting::addLedgerRow(documentLedgerRow(b, l, kind));
+}
+
+void addMovementRows(const DocumentBooking& b, posting::Movement movement) {
+    for (const PostedLine& l : b.lines)
+        if (l.quantity > 0)
+            posting::addMovementRow(b.date, l.goodsSn, b.goods.value(l.goodsSn).name, movement, l.quantity,
+                                    b.headerOperator);
+}
+
+double bookedSalesCost(const QString& number) {
+    return toNumber(getFieldValue(
+        QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xs'"),
+        {number}));
+}
+
+QString goodsNameOf(const QString& goodsSn) {
+    return getFieldValue(QStringLiteral("select g_name from jxc_goods where g_sn=? limit 1"), {goodsSn});
 }
 
 }  // namespace jxc

@@ -1,14 +1,18 @@
 #pragma once
 // What the postings of goods documents share: reading the lines they post with the facts of their
-// goods, the difference between the amount due and the amount paid with the booking mode that
-// applies to it, and a bound existence probe.
+// goods, the document's parties and account, the difference between the amount due and the amount
+// paid with the booking mode that applies to it, the pending state (saving a document pending,
+// auditing it), the ledger and movement rows of its lines, and a bound existence probe.
 
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/PostingKit.h"
 
 #include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <span>
 
 namespace jxc {
 
@@ -30,6 +34,12 @@ struct PostedLines {
     QHash<QString, posting::GoodsFacts> goods;  // of every goods on the lines and the discount goods
     double goodsAmount = 0;                     // sum of the amounts, the discount goods left out
 };
+
+// The operator's lines of the kind under the number in entry order, with the columns
+// readPostedLines reads (the lines of a document whose window keeps them itself).
+Rows operatorLines(const DocKind& kind, const QString& number, const QString& operatorName);
+// The lines of such rows, their goods not read.
+QVector<PostedLine> postedLinesOf(const Rows& rows);
 
 // The lines of `rows` (columns g_sn, dj, dzl, sl, zje, a_name, g_xlh, as DocumentDraft::postingLines
 // gives them) with the facts of their goods, read inside the posting's transaction. Refuses a
@@ -53,5 +63,89 @@ Settlement settleDifference(double due, double paid, const QString& mode, Differ
 
 // True when the bound statement gives a row ("limit 1" is added).
 bool anyRow(const QString& sql, const SqlParams& params);
+
+// Refuses a date that is not yyyy-MM-dd with `refusal`.
+void requireDate(const QString& date, const QString& refusal = QStringLiteral("单据日期不正确！"));
+
+// Refuses money without the account it lands on (or leaves): it would vanish from the books.
+// Nothing to pay needs no account.
+void requireAccount(double amount, const QString& account, const QString& refusal);
+
+// A goods document as its posting reads and checks it before the first write.
+struct DocumentBooking {
+    QString number, date;
+    QString partnerSn, partnerName;  // the supplier or the customer
+    QString warehouseSn, warehouseName;
+    QString staffSn, staffName;
+    QString account, remark, externalNumber, mode;
+    QString headerOperator;     // a_name of the header (an audit keeps the pending document's)
+    QString operatorName;       // who posts now
+    double due = 0;             // the goods lines' sum: payable or receivable
+    double paid = 0;            // paid or received now
+    double difference = 0;      // as the document's side counts it
+    QVector<PostedLine> lines;  // in entry order
+    QHash<QString, posting::GoodsFacts> goods;
+};
+
+// Names of the partner, warehouse and staff member; a row that is gone is refused.
+void readParties(DocumentBooking& b, posting::Party partner);
+// The lines and their goods; `due` becomes their sum (see readPostedLines).
+void readLines(DocumentBooking& b, const Rows& rows);
+
+// What tells apart the goods documents that post from a draft, may be saved pending and audited
+// (the receipt, the sale): their kind's tables and columns, partner, pending flag, the headers of
+// their series and texts. Chosen by code only.
+struct PostingSide {
+    const char* prefix;                    // the kind in DocKinds: "CJ", "XS"
+    posting::Party partner;                // Supplier, Customer
+    const char* pendingFlag;               // sh_flag of its pending documents in jxc_shdj
+    std::span<const NumberSource> posted;  // headers of posted documents of its number series
+    const char* accountRefusal;            // the account of the money is gone
+    const char* advanceVoucher;            // kind of the voucher an advance pays with: "GF", "KF"
+};
+
+// The kind of the side.
+const DocKind& postingKind(const PostingSide& side);
+
+// The checks before a draft's lines are posted or saved pending, in this order: date, lines,
+// parties, account of b.paid, a number no posted or pending document holds. Then the number is
+// the document's: the drafts of other windows under it (all but `keepOperator`'s) move on.
+void readDocument(DocumentBooking& b, const PostingSide& side, const Rows& lines, const QString& keepOperator);
+
+// Saves the lines read by readDocument as a pending document (jxc_shdj/jxc_shsp, serial numbers
+// kept; due and paid as they stand in b) and takes them out of the kind's line table: no stock or
+// account changes. `log` gets the number and the count of lines.
+void savePending(const PostingSide& side, const DocumentBooking& b, const QString& draftOperator, const QString& log);
+
+// Reads the pending document b.number for its audit: refused when it is gone or audited already.
+// b takes the pending header's date, partner, warehouse, staff member, account, own number and
+// operator (b.paid, remark and mode are the audit's, set before), then the checks of readDocument
+// run on the pending lines, refusing a number a posted document holds; drafts of other windows
+// under the number move on. Returns the pending header.
+Rows openAudit(DocumentBooking& b, const PostingSide& side);
+// Marks the pending document audited with its header amounts, only while it is still pending
+// (a second audit, here or in another program, is refused), and copies its lines into the kind's
+// line table, where the posting books them.
+void closeAudit(const PostingSide& side, const DocumentBooking& b, double due, double paid, double discount);
+
+// The discount line that balances the document (the discount goods, quantity 0, price and amount
+// `amount`), written to the kind's line table and added to b.lines.
+void addDiscountLine(const PostingSide& side, DocumentBooking& b, double amount);
+// The voucher of an underpayment taken from the partner's advance: `amount` (negative) paid by
+// 预存款支付 under the document's number.
+void payFromAdvance(const PostingSide& side, const DocumentBooking& b, double amount, const QString& operatorName);
+
+// The ledger row of a line: the kind's flag, the document's parties, the line's figures with the
+// kind's amount sign (returns store them negated), the profit against the goods' reference price.
+posting::LedgerRow documentLedgerRow(const DocumentBooking& b, const PostedLine& l, const DocKind& kind);
+// Ledger rows of every line, in entry order.
+void addLedgerRows(const DocumentBooking& b, const DocKind& kind);
+// Movement rows of the lines with a quantity above 0, by the header's operator.
+void addMovementRows(const DocumentBooking& b, posting::Movement movement);
+
+// What a deletion reads back of a posted document: the cost its sales ledger rows charged (the
+// goods may cost otherwise now), and the name of a goods ("" when it is gone).
+double bookedSalesCost(const QString& number);
+QString goodsNameOf(const QString& goodsSn);
 
 }  // namespace jxc

@@ -6,26 +6,16 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentPosting.h"
 
-#include <QDate>
 #include <QHash>
-#include <QVector>
+#include <QStringList>
 
 namespace jxc {
 
 namespace {
 
 const QString& kDiscountGoods = posting::kDiscountGoodsSn;
-
-struct Line {
-    QString goodsSn;
-    double price = 0, quantity = 0, amount = 0;
-    QString serials;
-};
-
-QString first(const QString& sql, const SqlParams& p) { return getFieldValue(sql + QStringLiteral(" limit 1"), p); }
-
-bool exists(const QString& sql, const QString& code) { return !first(sql, {code}).isEmpty(); }
 
 double receivedOn(const QString& receipt, const QString& goodsSn) {
     return toNumber(getFieldValue(QStringLiteral("select coalesce(sum(jh_sl),0) from jxc_jhsp where j_sn=? and g_sn=?"),
@@ -54,34 +44,37 @@ double returnTotal(const QString& number, const QString& operatorName) {
 
 ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who) {
     Transaction tx;
-    const QString number = in.number.trimmed();
-    refuseIf(!QDate::fromString(in.date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
+    DocumentBooking b;
+    b.number = in.number.trimmed();
+    b.date = in.date;
+    b.partnerSn = in.supplierSn;
+    b.warehouseSn = in.warehouseSn;
+    b.staffSn = in.staffSn;
+    b.account = in.account;
+    b.remark = in.remark;
+    b.headerOperator = who.operatorName;
+    b.operatorName = who.operatorName;
+    requireDate(b.date);
 
-    const Rows rows = openSelect(QStringLiteral("select g_sn,th_dj,th_sl,th_zje,g_xlh from jxc_thsp where gl_djh=? and "
-                                                "a_name=? order by id"),
-                                 {number, who.operatorName});
-    refuseIf(rows.isEmpty(), QStringLiteral("没有可保存的商品！"));
-    QVector<Line> lines;
-    QHash<QString, posting::GoodsFacts> goods;
+    const DocKind& kind = *docKindByPrefix(QStringLiteral("CT"));
+    b.lines = postedLinesOf(operatorLines(kind, b.number, who.operatorName));
+    refuseIf(b.lines.isEmpty(), QStringLiteral("没有可保存的商品！"));
     QHash<QString, double> perGoods;
     QStringList order;
     // The total is what the lines come to, the discount line of a whole receipt included (so a
     // discounted receipt returned whole gives back what was payable); the goods total leaves it
     // out, as the receipt's stock value did.
     double total = 0, goodsTotal = 0, quantity = 0;
-    for (int i = 0; i < rows.count(); ++i) {
-        Line l{rows.text(i, QStringLiteral("g_sn")), rows.number(i, QStringLiteral("th_dj")),
-               rows.number(i, QStringLiteral("th_sl")), rows.number(i, QStringLiteral("th_zje")),
-               rows.text(i, QStringLiteral("g_xlh"))};
-        if (!goods.contains(l.goodsSn)) goods.insert(l.goodsSn, posting::readGoodsFacts({l.goodsSn}).value(l.goodsSn));
+    for (const PostedLine& l : b.lines) {
+        if (!b.goods.contains(l.goodsSn))
+            b.goods.insert(l.goodsSn, posting::readGoodsFacts({l.goodsSn}).value(l.goodsSn));
         total += l.amount;
-        lines << l;
         if (l.goodsSn == kDiscountGoods) {
             refuseIf(!isZero(l.quantity), QStringLiteral("优惠商品不能退货！"));
             continue;
         }
         refuseIf(compareMoney(l.quantity, 0) <= 0,
-                 QStringLiteral("商品“%1”的退货数量必须大于0！").arg(goods.value(l.goodsSn).name));
+                 QStringLiteral("商品“%1”的退货数量必须大于0！").arg(b.goods.value(l.goodsSn).name));
         if (!perGoods.contains(l.goodsSn)) order << l.goodsSn;
         perGoods[l.goodsSn] += l.quantity;
         goodsTotal += l.amount;
@@ -92,19 +85,17 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
     quantity = round4(quantity);
     refuseIf(order.isEmpty(), QStringLiteral("没有可保存的商品！"));
     refuseIf(total < 0, QStringLiteral("退货金额不能小于0！"));
-    const double received = round4(in.received);
+    b.paid = round4(in.received);
 
-    const QString supplierName = posting::partyName(posting::Party::Supplier, in.supplierSn);
-    const QString warehouseName = posting::partyName(posting::Party::Warehouse, in.warehouseSn);
-    const QString staffName = posting::partyName(posting::Party::Staff, in.staffSn);
+    readParties(b, posting::Party::Supplier);
     // The refund lands on an account; without one the money would be booked nowhere.
-    refuseIf(in.account.trimmed().isEmpty() || !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), in.account),
+    refuseIf(in.account.trimmed().isEmpty() || !anyRow(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {in.account}),
              QStringLiteral("请选择收款账户！"));
-    posting::requireFreeNumber(number, {{QStringLiteral("jxc_thd"), QStringLiteral("gl_djh")}});
+    posting::requireFreeNumber(b.number, {{QStringLiteral("jxc_thd"), QStringLiteral("gl_djh")}});
 
     const QString source = in.sourceReceipt.trimmed();
     if (!source.isEmpty()) {
-        refuseIf(!exists(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), source),
+        refuseIf(!anyRow(QStringLiteral("select 1 from jxc_jhd where j_sn=?"), {source}),
                  QStringLiteral("进货单%1已不存在，不能退货！").arg(source));
         // Marked in the same transaction: a second whole return of the receipt (here or in the
         // other program) finds the mark and is refused.
@@ -117,78 +108,53 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
             const double left = purchaseReturnableQuantity(source, g);
             refuseIf(compareMoney(perGoods.value(g), left) > 0,
                      QStringLiteral("商品“%1”最多还能退%2，退货数量不能超过进货数量减去已退数量！")
-                         .arg(goods.value(g).name, moneyText(qMax(0.0, left))));
+                         .arg(b.goods.value(g).name, moneyText(qMax(0.0, left))));
         }
     }
 
-    addUserCgCount(in.staffSn);
+    addUserCgCount(b.staffSn);
     execSQL(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
                            "th_jhdh) values (?,?,?,?,?,?,?,?,?,0,?)"),
-            {number, in.supplierSn, in.warehouseSn, in.date, -total, -received, in.staffSn, in.remark,
-             who.operatorName, source});
-    posting::bookCash({in.date, number, QStringLiteral("采购退货"), received, staffName, supplierName, in.supplierSn,
-                       warehouseName, in.account, in.remark, who.operatorName});
+            {b.number, b.partnerSn, b.warehouseSn, b.date, -total, -b.paid, b.staffSn, b.remark, who.operatorName,
+             source});
+    posting::bookCash({b.date, b.number, QStringLiteral("采购退货"), b.paid, b.staffName, b.partnerName, b.partnerSn,
+                       b.warehouseName, b.account, b.remark, who.operatorName});
     // The shop owes the supplier less by what the supplier did not refund at once.
-    posting::addSupplierBalance(in.supplierSn, total - received, true);
+    posting::addSupplierBalance(b.partnerSn, total - b.paid, true);
 
     // The purchase amount falls by the return total, not by the refund: receipts add what they
     // cost whether paid or not, so a return takes back what it returns whether refunded or not.
-    posting::DayFigures day;
-    day.purchaseQty = -quantity;
-    day.purchaseAmount = -total;
-    posting::addToDay(in.date, day);
-    posting::MonthFigures month;
-    month.stockQty = -quantity;
-    month.stockValue = -goodsTotal;
-    month.purchaseQty = -quantity;
-    month.purchaseAmount = -total;
-    posting::addToMonth(in.date.left(7), in.warehouseSn, month);
+    posting::addPurchases(b.date, b.warehouseSn, -quantity, -total, -goodsTotal);
 
-    int goodsLines = 0;
-    for (const Line& l : lines) {
-        const posting::GoodsFacts g = goods.value(l.goodsSn);
-        // The discount line is no stock: it gets its ledger row only.
-        const bool discount = l.goodsSn == kDiscountGoods;
-        if (!discount) {
-            ++goodsLines;
-            posting::StockMove s;
-            s.goodsSn = l.goodsSn;
-            s.warehouseSn = in.warehouseSn;
-            s.quantity = -l.quantity;
-            s.cost = posting::CostRule::Keep;
-            s.newRowCost = l.price;
-            posting::moveStock(s);
-            posting::GoodsMove m;
-            m.goodsSn = l.goodsSn;
-            m.quantity = -l.quantity;
-            m.purchaseCount = 1;
-            m.lastPurchasePrice = l.price;
-            m.supplierSn = in.supplierSn;
-            posting::moveGoods(m);
-        }
-        posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
-        row.flag = QStringLiteral("ct");
-        row.number = number;
-        row.date = in.date;
-        row.price = l.price;
-        row.quantity = -l.quantity;
-        row.amount = -l.amount;
-        row.staffName = staffName;
-        row.operatorName = who.operatorName;
-        row.warehouseSn = in.warehouseSn;
-        row.warehouseName = warehouseName;
-        row.partnerSn = in.supplierSn;
-        row.partnerName = supplierName.trimmed();
-        row.remaining = -l.quantity;
-        row.serials = l.serials;
-        posting::addLedgerRow(row);
-        if (!discount)
-            posting::addMovementRow(in.date, l.goodsSn, g.name, posting::Movement::PurchaseReturn, l.quantity,
-                                    who.operatorName);
+    // The discount line is no stock: it gets its ledger row only.
+    for (const PostedLine& l : b.lines) {
+        if (l.goodsSn == kDiscountGoods) continue;
+        posting::StockMove s;
+        s.goodsSn = l.goodsSn;
+        s.warehouseSn = b.warehouseSn;
+        s.quantity = -l.quantity;
+        s.cost = posting::CostRule::Keep;
+        s.newRowCost = l.price;
+        posting::moveStock(s);
+        posting::GoodsMove m;
+        m.goodsSn = l.goodsSn;
+        m.quantity = -l.quantity;
+        m.purchaseCount = 1;
+        m.lastPurchasePrice = l.price;
+        m.supplierSn = b.partnerSn;
+        posting::moveGoods(m);
     }
-    writeLog(QStringLiteral("增加采购退货单%1，共%2种商品").arg(number).arg(goodsLines));
+    for (const PostedLine& l : b.lines) {
+        posting::LedgerRow row = documentLedgerRow(b, l, kind);
+        row.profit = 0;  // a return to the supplier earns nothing
+        row.partnerName = b.partnerName.trimmed();
+        posting::addLedgerRow(row);
+    }
+    addMovementRows(b, posting::Movement::PurchaseReturn);
+    const int goodsLines = goodsLineCount(b.lines);
+    writeLog(QStringLiteral("增加采购退货单%1，共%2种商品").arg(b.number).arg(goodsLines));
     tx.commit();
-    return ReturnResult{number, total, received, goodsLines};
+    return ReturnResult{b.number, total, b.paid, goodsLines};
 }
 
 ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString& receipt, qint64 lineId,

@@ -6,8 +6,8 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentPosting.h"
 
-#include <QDate>
 #include <QHash>
 #include <QStringList>
 #include <QVector>
@@ -18,18 +18,8 @@ namespace {
 
 const QString& kDiscountGoods = posting::kDiscountGoodsSn;
 
-struct Line {
-    QString goodsSn;
-    double price = 0, quantity = 0, amount = 0;
-    QString operatorName, serials;
-};
-
 QString firstValue(const QString& sql, const QString& code) {
     return getFieldValue(sql + QStringLiteral(" order by id limit 1"), {code});
-}
-
-bool exists(const QString& sql, const QString& code) {
-    return !getFieldValue(sql + QStringLiteral(" limit 1"), {code}).isEmpty();
 }
 
 }  // namespace
@@ -113,29 +103,31 @@ double returnableQuantity(const QString& customerSn, const QString& goodsSn) {
 }
 
 bool saleReturnedWhole(const QString& saleNumber) {
-    return !getFieldValue(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? and ls_th=1 limit 1"), {saleNumber})
-                .isEmpty();
+    return anyRow(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleNumber});
 }
 
 ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who) {
     Transaction tx;
-    const QString number = ret.number.trimmed();
-    refuseIf(!QDate::fromString(ret.date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
+    DocumentBooking b;
+    b.number = ret.number.trimmed();
+    b.date = ret.date;
+    b.partnerSn = ret.customerSn;
+    b.warehouseSn = ret.warehouseSn;
+    b.staffSn = ret.staffSn;
+    b.account = ret.account;
+    b.remark = ret.remark;
+    b.headerOperator = who.operatorName;
+    b.operatorName = who.operatorName;
+    requireDate(b.date);
 
     // The lines and their goods, read and checked before the first write.
-    const Rows rows = openSelect(QStringLiteral("select g_sn,th_dj,th_sl,th_zje,a_name,g_xlh from jxc_xsthsp "
-                                                "where gl_djh=? and a_name=? order by id"),
-                                 {number, who.operatorName});
-    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有发生业务，不能保存！"));
-    QVector<Line> lines;
-    for (int i = 0; i < rows.count(); ++i)
-        lines << Line{rows.text(i, QStringLiteral("g_sn")), rows.number(i, QStringLiteral("th_dj")),
-                      rows.number(i, QStringLiteral("th_sl")), rows.number(i, QStringLiteral("th_zje")),
-                      rows.text(i, QStringLiteral("a_name")), rows.text(i, QStringLiteral("g_xlh"))};
+    const DocKind& kind = *docKindByPrefix(QStringLiteral("XT"));
+    b.lines = postedLinesOf(operatorLines(kind, b.number, who.operatorName));
+    refuseIf(b.lines.isEmpty(), QStringLiteral("单据中没有发生业务，不能保存！"));
+    QStringList codes;
+    for (const PostedLine& l : b.lines) codes << l.goodsSn;
 
-    const QString customerName = posting::partyName(posting::Party::Customer, ret.customerSn);
-    const QString warehouseName = posting::partyName(posting::Party::Warehouse, ret.warehouseSn);
-    const QString staffName = posting::partyName(posting::Party::Staff, ret.staffSn);
+    readParties(b, posting::Party::Customer);
 
     const QString returnedWhole = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
     if (!ret.sourceSale.isEmpty()) {
@@ -148,20 +140,17 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
     }
 
     // g_jj is the cost basis of a return.
-    QStringList codes;
-    for (const Line& l : lines) codes << l.goodsSn;
-    const QHash<QString, posting::GoodsFacts> goods = posting::readGoodsFacts(codes);
+    b.goods = posting::readGoodsFacts(codes);
     checkReturnQuantities(ret, who);
 
     const double refund = round4([&] {
         double a = 0;
-        for (const Line& l : lines) a += l.amount;
+        for (const PostedLine& l : b.lines) a += l.amount;
         return a;
     }());
-    const double paid = round4(ret.paid);
-    refuseIf(!isZero(paid) && !exists(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), ret.account),
-             QStringLiteral("所选付款账户已不存在，请重新选择付款账户！"));
-    posting::requireFreeNumber(number, {{QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh")}});
+    b.paid = round4(ret.paid);
+    requireAccount(b.paid, b.account, QStringLiteral("所选付款账户已不存在，请重新选择付款账户！"));
+    posting::requireFreeNumber(b.number, {{QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh")}});
 
     if (!ret.sourceSale.isEmpty()) {
         // Marked only while not yet returned: a second whole-sale return changes no row.
@@ -171,75 +160,41 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
     }
 
     double quantity = 0, cost = 0;
-    for (const Line& l : lines) {
+    for (const PostedLine& l : b.lines) {
         quantity += l.quantity;
-        cost += l.quantity * goods.value(l.goodsSn).presetPrice;
+        cost += l.quantity * b.goods.value(l.goodsSn).presetPrice;
     }
     quantity = round4(quantity);
     cost = round4(cost);
     // Whatever of the refund is not paid out now lowers what the customer owes.
-    const double unpaid = amountDifference(refund, paid);
+    const double unpaid = amountDifference(refund, b.paid);
 
-    addUserXsCount(ret.staffSn);
+    addUserXsCount(b.staffSn);
     execSQL(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
                            "th_lr) values (?,?,?,?,?,?,?,?,?,0,?)"),
-            {number, ret.customerSn, ret.warehouseSn, ret.date, round4(-refund), round4(-paid), ret.staffSn, ret.remark,
+            {b.number, b.partnerSn, b.warehouseSn, b.date, round4(-refund), round4(-b.paid), b.staffSn, b.remark,
              who.operatorName, round4(-(refund - cost))});
-    posting::bookCash({ret.date, number, QStringLiteral("顾客退货"), -paid, staffName, customerName, ret.customerSn,
-                       warehouseName, ret.account, ret.remark, who.operatorName});
-    posting::addCustomerBalance(ret.customerSn, -unpaid, true);
+    posting::bookCash({b.date, b.number, QStringLiteral("顾客退货"), -b.paid, b.staffName, b.partnerName, b.partnerSn,
+                       b.warehouseName, b.account, b.remark, who.operatorName});
+    posting::addCustomerBalance(b.partnerSn, -unpaid, true);
+    posting::addSales(b.date, b.warehouseSn, -quantity, -refund, -cost, true);
 
-    posting::DayFigures day;
-    day.salesQty = -quantity;
-    day.salesCost = -cost;
-    day.salesAmount = -refund;
-    day.salesProfit = -(refund - cost);
-    posting::addToDay(ret.date, day);
-    posting::MonthFigures month;
-    month.stockQty = quantity;
-    month.stockValue = cost;
-    month.salesQty = -quantity;
-    month.salesAmount = -refund;
-    month.salesProfit = -(refund - cost);
-    month.salesCost = -cost;
-    posting::addToMonth(ret.date.left(7), ret.warehouseSn, month);
-
-    for (const Line& l : lines) {
-        const posting::GoodsFacts g = goods.value(l.goodsSn);
-        posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
-        row.flag = QStringLiteral("xt");
-        row.number = number;
-        row.date = ret.date;
-        row.price = l.price;
-        row.quantity = -l.quantity;
-        row.amount = -l.amount;
-        row.profit = l.quantity * g.presetPrice - l.amount;
-        row.staffName = staffName;
-        row.operatorName = l.operatorName;
-        row.warehouseSn = ret.warehouseSn;
-        row.warehouseName = warehouseName;
-        row.partnerSn = ret.customerSn;
-        row.partnerName = customerName;
-        row.remaining = l.quantity;
-        row.serials = l.serials;
+    for (const PostedLine& l : b.lines) {
+        posting::LedgerRow row = documentLedgerRow(b, l, kind);
+        row.remaining = l.quantity;  // what is back in stock of the line
         posting::addLedgerRow(row);
     }
-    for (const Line& l : lines)
-        if (l.quantity > 0)
-            posting::addMovementRow(ret.date, l.goodsSn, goods.value(l.goodsSn).name, posting::Movement::SalesReturn,
-                                    l.quantity, who.operatorName);
-    int goodsLines = 0;
-    for (const Line& l : lines) {
+    addMovementRows(b, posting::Movement::SalesReturn);
+    for (const PostedLine& l : b.lines) {
         // The discount-balancing goods is no stock.
         if (l.goodsSn == kDiscountGoods) continue;
-        ++goodsLines;
         posting::StockMove s;
         s.goodsSn = l.goodsSn;
-        s.warehouseSn = ret.warehouseSn;
+        s.warehouseSn = b.warehouseSn;
         s.quantity = l.quantity;
         s.soldQuantity = -l.quantity;
         s.cost = posting::CostRule::Keep;
-        s.newRowCost = goods.value(l.goodsSn).presetPrice;
+        s.newRowCost = b.goods.value(l.goodsSn).presetPrice;
         posting::moveStock(s);
         posting::GoodsMove m;
         m.goodsSn = l.goodsSn;
@@ -247,9 +202,10 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
         m.salesCount = 1;
         posting::moveGoods(m);
     }
-    writeLog(QStringLiteral("增加销售退货单%1，共%2种商品").arg(number).arg(goodsLines));
+    const int goodsLines = goodsLineCount(b.lines);
+    writeLog(QStringLiteral("增加销售退货单%1，共%2种商品").arg(b.number).arg(goodsLines));
     tx.commit();
-    return ReturnResult{number, refund, paid, goodsLines};
+    return ReturnResult{b.number, refund, b.paid, goodsLines};
 }
 
 }  // namespace jxc

@@ -6,6 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentPosting.h"
 
 namespace jxc {
 
@@ -13,28 +14,16 @@ namespace {
 
 const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
 
-bool exists(const QString& sql, const SqlParams& params) {
-    return !getFieldValue(sql + QStringLiteral(" limit 1"), params).isEmpty();
-}
-
 void requireStaff(const QString& staffSn) {
     refuseIf(staffSn.isEmpty(), QStringLiteral("请选择经办人！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), {staffSn}),
+    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_user where u_sn=?"), {staffSn}),
              QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
 }
 
 // Stock back in (positive) or out (negative) of the warehouse and the goods' total, the cost kept.
 void moveLentStock(const QString& goodsSn, const QString& warehouseSn, double quantity, double newRowCost) {
-    posting::StockMove s;
-    s.goodsSn = goodsSn;
-    s.warehouseSn = warehouseSn;
-    s.quantity = quantity;
-    s.newRowCost = newRowCost;
-    posting::moveStock(s);
-    posting::GoodsMove g;
-    g.goodsSn = goodsSn;
-    g.quantity = quantity;
-    posting::moveGoods(g);
+    posting::moveStockKeepCost(goodsSn, warehouseSn, quantity, newRowCost);
+    posting::moveGoodsTotal(goodsSn, quantity);
 }
 
 struct LoanLine {
@@ -55,7 +44,7 @@ LoanLine readLoanLine(qint64 id) {
 void closeOut(qint64 id, const LoanLine& line, const QString& number, const QString& date, const QString& staffSn,
               double quantity, const QVariant& price, const QString& note, const QString& serials,
               const QString& operatorName) {
-    refuseIf(exists(QStringLiteral("select 1 from jxc_jhgl where gl_djh=?"), {number}),
+    refuseIf(anyRow(QStringLiteral("select 1 from jxc_jhgl where gl_djh=?"), {number}),
              QStringLiteral("单据号%1已经被其他单据使用，不能保存！").arg(number));
     execSQL(QStringLiteral("insert into jxc_jhgl (kh_sn,ck_sn,u_sn,gl_djh,g_sn,jh_dj,jh_sl,jh_rq,jh_note,jh_flag,a_name,"
                            "g_xlh) values (?,?,?,?,?,?,?,?,?,'h',?,?)"),
@@ -77,9 +66,9 @@ int postLoan(const Loan& loan, const LoginState& who) {
     refuseIf(lines.isEmpty(), QStringLiteral("还没有添加商品信息，不能保存！"));
     requireStaff(loan.staffSn);
     refuseIf(loan.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {loan.warehouseSn}),
+    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {loan.warehouseSn}),
              QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_khxx where kh_sn=?"), {loan.customerSn}),
+    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_khxx where kh_sn=?"), {loan.customerSn}),
              QStringLiteral("所选客户已不存在，请重新选择客户！"));
     QStringList codes;
     for (int i = 0; i < lines.count(); ++i) {

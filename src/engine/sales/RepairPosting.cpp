@@ -7,22 +7,11 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentPosting.h"
+
+#include <QStringList>
 
 namespace jxc {
-
-namespace {
-
-QString firstValue(const QString& sql, const SqlParams& params) {
-    return getFieldValue(sql + QStringLiteral(" limit 1"), params);
-}
-
-QString requireName(const QString& sql, const QString& code, const QString& refusal) {
-    const Rows r = openSelect(sql + QStringLiteral(" limit 1"), {code});
-    refuseIf(r.isEmpty(), refusal);
-    return r.text(0, 0);
-}
-
-}  // namespace
 
 double repairPartsFee(const QString& number) {
     return toNumber(getFieldValue(
@@ -32,101 +21,82 @@ double repairPartsFee(const QString& number) {
 
 RepairResult postRepairOrder(const RepairOrder& order, const LoginState& who) {
     Transaction tx;
-    const QString warehouse = QString::fromLatin1(kRepairWarehouse);
-    const QString account = QString::fromUtf8(kRepairAccount);
+    DocumentBooking b;
+    b.number = order.number;
+    b.partnerSn = order.customerSn;
+    b.warehouseSn = QString::fromLatin1(kRepairWarehouse);
+    b.staffSn = order.staffSn;
+    b.account = QString::fromUtf8(kRepairAccount);
+    b.remark = order.note;
+    b.headerOperator = who.operatorName;
+    b.operatorName = who.operatorName;
     refuseIf(order.staffSn.isEmpty() || order.staffSn == QLatin1String("-1"), QStringLiteral("请选择经办人！"));
-    const QString staffName = requireName(QStringLiteral("select u_name from jxc_user where u_sn=?"), order.staffSn,
-                                          QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
-    const QString customerName = requireName(QStringLiteral("select kh_name from jxc_khxx where kh_sn=?"),
-                                             order.customerSn, QStringLiteral("所选客户已不存在，请重新选择客户！"));
-    const QString warehouseName = requireName(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), warehouse,
-                                              QStringLiteral("配件仓库已不存在，不能保存！"));
-    refuseIf(!firstValue(QStringLiteral("select 1 from jxc_wxd where gl_djh=?"), {order.number}).isEmpty(),
-             QStringLiteral("单据号%1已经被其他单据使用，不能保存！").arg(order.number));
+    b.staffName = posting::partyName(posting::Party::Staff, b.staffSn);
+    b.partnerName = posting::partyName(posting::Party::Customer, b.partnerSn);
+    const Rows warehouse =
+        openSelect(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? limit 1"), {b.warehouseSn});
+    refuseIf(warehouse.isEmpty(), QStringLiteral("配件仓库已不存在，不能保存！"));
+    b.warehouseName = warehouse.text(0, 0);
+    refuseIf(anyRow(QStringLiteral("select 1 from jxc_wxd where gl_djh=?"), {b.number}),
+             QStringLiteral("单据号%1已经被其他单据使用，不能保存！").arg(b.number));
     const Rows lines = openSelect(QStringLiteral("select g_sn,wx_dj,wx_sl,wx_zje,a_name,g_xlh from jxc_wxsp where "
                                                  "gl_djh=? order by id"),
-                                  {order.number});
+                                  {b.number});
     QStringList codes;
-    for (int i = 0; i < lines.count(); ++i) codes << lines.text(i, 0);
-    const auto goods = posting::readGoodsFacts(codes);
-    const double partsFee = repairPartsFee(order.number);
+    for (int i = 0; i < lines.count(); ++i) {
+        PostedLine l;
+        l.goodsSn = lines.text(i, QStringLiteral("g_sn"));
+        l.price = lines.number(i, QStringLiteral("wx_dj"));
+        l.quantity = lines.number(i, QStringLiteral("wx_sl"));
+        l.amount = lines.number(i, QStringLiteral("wx_zje"));
+        l.operatorName = lines.text(i, QStringLiteral("a_name"));
+        l.serials = lines.text(i, QStringLiteral("g_xlh"));
+        b.lines << l;
+        codes << l.goodsSn;
+    }
+    b.goods = posting::readGoodsFacts(codes);
+    const double partsFee = repairPartsFee(b.number);
     const double total = round4(partsFee + order.labourFee);
-    const QString day = Clock::todayText();
-    refuseIf(!isZero(total) && firstValue(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {account}).isEmpty(),
-             QStringLiteral("现金账户已不存在，不能保存！"));
+    b.date = Clock::todayText();
+    requireAccount(total, b.account, QStringLiteral("现金账户已不存在，不能保存！"));
 
-    addUserXsCount(order.staffSn);
+    addUserXsCount(b.staffSn);
     execSQL(QStringLiteral("insert into jxc_wxd (gl_djh,kh_sn,ck_sn,wx_xsrq,wx_pjfy,wx_wxfy,wx_hjfy,wx_note,u_sn,a_name) "
                            "values (?,?,?,?,?,?,?,?,?,?)"),
-            {order.number, order.customerSn, warehouse, day, partsFee, round4(order.labourFee), total, order.note,
-             order.staffSn, who.operatorName});
-    posting::bookCash({day, order.number, QStringLiteral("商品销售"), total, staffName, customerName, order.customerSn,
-                       warehouseName, account, order.note, who.operatorName});
+            {b.number, b.partnerSn, b.warehouseSn, b.date, partsFee, round4(order.labourFee), total, b.remark, b.staffSn,
+             who.operatorName});
+    posting::bookCash({b.date, b.number, QStringLiteral("商品销售"), total, b.staffName, b.partnerName, b.partnerSn,
+                       b.warehouseName, b.account, b.remark, who.operatorName});
     // Paid in full: the customer's balance stays, only the document counter grows.
-    posting::addCustomerBalance(order.customerSn, 0, true);
+    posting::addCustomerBalance(b.partnerSn, 0, true);
 
     double quantity = 0, cost = 0;
-    for (int i = 0; i < lines.count(); ++i) {
-        quantity += lines.number(i, QStringLiteral("wx_sl"));
-        cost += lines.number(i, QStringLiteral("wx_sl")) * goods.value(lines.text(i, 0)).presetPrice;
+    for (const PostedLine& l : b.lines) {
+        quantity += l.quantity;
+        cost += l.quantity * b.goods.value(l.goodsSn).presetPrice;
     }
-    posting::DayFigures dayFigures;
-    dayFigures.salesQty = quantity;
-    dayFigures.salesAmount = partsFee;
-    dayFigures.salesCost = cost;
-    dayFigures.salesProfit = partsFee - cost;
-    posting::addToDay(day, dayFigures);
-    posting::MonthFigures month;
-    month.stockQty = -quantity;
-    month.stockValue = -cost;
-    month.salesQty = quantity;
-    month.salesAmount = partsFee;
-    month.salesProfit = partsFee - cost;
-    month.salesCost = cost;
-    posting::addToMonth(day.left(7), warehouse, month);
+    posting::addSales(b.date, b.warehouseSn, quantity, partsFee, cost, true);
 
-    for (int i = 0; i < lines.count(); ++i) {
-        const QString goodsSn = lines.text(i, 0);
-        const posting::GoodsFacts g = goods.value(goodsSn);
-        const double q = lines.number(i, QStringLiteral("wx_sl"));
-        posting::LedgerRow row = posting::ledgerRowOf(goodsSn, g);
-        row.flag = QStringLiteral("xs");
-        row.number = order.number;
-        row.date = day;
-        row.price = lines.number(i, QStringLiteral("wx_dj"));
-        row.quantity = q;
-        row.amount = lines.number(i, QStringLiteral("wx_zje"));
-        row.profit = row.amount - q * g.presetPrice;
-        row.staffName = staffName;
-        row.operatorName = lines.text(i, 4);
-        row.warehouseSn = warehouse;
-        row.warehouseName = warehouseName;
-        row.partnerSn = order.customerSn;
-        row.partnerName = customerName;
-        row.remaining = q;
-        row.serials = lines.text(i, 5);
-        posting::addLedgerRow(row);
-        if (q > 0) posting::addMovementRow(day, goodsSn, g.name, posting::Movement::Sale, q, who.operatorName);
-    }
-    for (int i = 0; i < lines.count(); ++i) {
-        const QString goodsSn = lines.text(i, 0);
-        const double q = lines.number(i, QStringLiteral("wx_sl"));
+    // The parts are sold: sales rows of the ledger.
+    addLedgerRows(b, *docKindByPrefix(QStringLiteral("XS")));
+    addMovementRows(b, posting::Movement::Sale);
+    for (const PostedLine& l : b.lines) {
         posting::StockMove s;
-        s.goodsSn = goodsSn;
-        s.warehouseSn = warehouse;
-        s.quantity = -q;
-        s.soldQuantity = q;
-        s.newRowCost = goods.value(goodsSn).presetPrice;
+        s.goodsSn = l.goodsSn;
+        s.warehouseSn = b.warehouseSn;
+        s.quantity = -l.quantity;
+        s.soldQuantity = l.quantity;
+        s.newRowCost = b.goods.value(l.goodsSn).presetPrice;
         posting::moveStock(s);
         posting::GoodsMove m;
-        m.goodsSn = goodsSn;
-        m.quantity = -q;
+        m.goodsSn = l.goodsSn;
+        m.quantity = -l.quantity;
         m.salesCount = 1;
         posting::moveGoods(m);
     }
-    writeLog(QStringLiteral("增加销售单%1，共%2种商品").arg(order.number).arg(lines.count()));
+    writeLog(QStringLiteral("增加销售单%1，共%2种商品").arg(b.number).arg(b.lines.size()));
     tx.commit();
-    return RepairResult{partsFee, total, int(lines.count())};
+    return RepairResult{partsFee, total, int(b.lines.size())};
 }
 
 void deleteRepairOrder(const QString& number, const LoginState& who) {
@@ -157,29 +127,9 @@ void deleteRepairOrder(const QString& number, const LoginState& who) {
         m.quantity = q;
         m.salesCount = -1;
         posting::moveGoods(m);
-        if (q > 0)
-            posting::addMovementRow(day, goodsSn,
-                                    firstValue(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {goodsSn}),
-                                    posting::Movement::Sale, -q, headerOperator);
+        if (q > 0) posting::addMovementRow(day, goodsSn, goodsNameOf(goodsSn), posting::Movement::Sale, -q, headerOperator);
     }
-    // The cost the posting booked is what its ledger rows charged, whatever the goods cost now.
-    const double cost = toNumber(getFieldValue(
-        QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xs'"),
-        {number}));
-    posting::DayFigures dayFigures;
-    dayFigures.salesQty = -quantity;
-    dayFigures.salesAmount = -partsFee;
-    dayFigures.salesCost = -cost;
-    dayFigures.salesProfit = -(partsFee - cost);
-    posting::addToDay(day, dayFigures);
-    posting::MonthFigures month;
-    month.stockQty = quantity;
-    month.stockValue = cost;
-    month.salesQty = -quantity;
-    month.salesAmount = -partsFee;
-    month.salesProfit = -(partsFee - cost);
-    month.salesCost = -cost;
-    posting::addToMonth(day.left(7), warehouse, month);
+    posting::addSales(day, warehouse, -quantity, -partsFee, -bookedSalesCost(number), true);
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_wxsp where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_wxd where gl_djh=?"), {number});

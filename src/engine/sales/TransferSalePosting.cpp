@@ -7,6 +7,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentPosting.h"
 
 #include <QVector>
 
@@ -18,10 +19,6 @@ struct TransferLine {
     QString goodsSn, supplierSn, operatorName;
     double price = 0, quantity = 0;
 };
-
-QString valueOf(const QString& sql, const SqlParams& params) {
-    return getFieldValue(sql + QStringLiteral(" limit 1"), params);
-}
 
 // The purchase side: one receipt per supplier, numbered before anything is written under it.
 QStringList bookReceipts(const Sale& sale, const LoginState& who) {
@@ -48,19 +45,32 @@ QStringList bookReceipts(const Sale& sale, const LoginState& who) {
         supplierNames.insert(s, r.text(0, 0));
     }
     const QHash<QString, posting::GoodsFacts> goods = posting::readGoodsFacts(codes);
-    const QString warehouseName = valueOf(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?"), {sale.warehouseSn});
-    const QString staffName = valueOf(QStringLiteral("select u_name from jxc_user where u_sn=?"), {sale.staffSn});
+    const QString warehouseName =
+        getFieldValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? limit 1"), {sale.warehouseSn});
+    const QString staffName =
+        getFieldValue(QStringLiteral("select u_name from jxc_user where u_sn=? limit 1"), {sale.staffSn});
     double transferTotal = 0;
     for (const TransferLine& l : lines) transferTotal += l.price * l.quantity;
-    refuseIf(!isZero(transferTotal) && valueOf(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {sale.account}).isEmpty(),
-             QStringLiteral("所选收款账户已不存在，请重新选择收款账户！"));
+    requireAccount(transferTotal, sale.account, QStringLiteral("所选收款账户已不存在，请重新选择收款账户！"));
 
     const QString note = sale.number + QStringLiteral("调货销售商品所产生的采购单");
     QStringList receipts;
     double totalQty = 0, totalAmount = 0;
     int lastLineCount = 0;
+    const DocKind& receiptKind = *docKindByPrefix(QStringLiteral("CJ"));
     for (const QString& supplier : suppliers) {
         const QString cj = getDjh(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("CJ"));
+        // The receipt as its ledger and movement rows name it.
+        DocumentBooking b;
+        b.number = cj;
+        b.date = sale.date;
+        b.partnerSn = supplier;
+        b.partnerName = supplierNames.value(supplier);
+        b.warehouseSn = sale.warehouseSn;
+        b.warehouseName = warehouseName;
+        b.staffName = staffName;
+        b.headerOperator = who.operatorName;
+        b.goods = goods;
         double amount = 0;
         lastLineCount = 0;
         for (const TransferLine& l : lines) {
@@ -70,6 +80,13 @@ QStringList bookReceipts(const Sale& sale, const LoginState& who) {
                     {cj, round4(l.price), round4(l.quantity), lineAmount, l.goodsSn, l.operatorName});
             amount += lineAmount;
             ++lastLineCount;
+            PostedLine p;
+            p.goodsSn = l.goodsSn;
+            p.price = l.price;
+            p.quantity = l.quantity;
+            p.amount = l.price * l.quantity;
+            p.operatorName = l.operatorName;
+            b.lines << p;
         }
         amount = round4(amount);
         execSQL(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_sn2,"
@@ -80,41 +97,14 @@ QStringList bookReceipts(const Sale& sale, const LoginState& who) {
                            supplier, warehouseName, sale.account, note, who.operatorName});
         // Fully paid: the supplier's balance stays, only its document counter grows.
         posting::addSupplierBalance(supplier, 0, true);
-        for (const TransferLine& l : lines) {
-            if (l.supplierSn != supplier) continue;
-            const posting::GoodsFacts g = goods.value(l.goodsSn);
-            posting::LedgerRow row = posting::ledgerRowOf(l.goodsSn, g);
-            row.flag = QStringLiteral("cj");
-            row.number = cj;
-            row.date = sale.date;
-            row.price = l.price;
-            row.quantity = l.quantity;
-            row.amount = l.price * l.quantity;
-            row.profit = row.amount - l.quantity * g.presetPrice;
-            row.staffName = staffName;
-            row.operatorName = l.operatorName;
-            row.warehouseSn = sale.warehouseSn;
-            row.warehouseName = warehouseName;
-            row.partnerSn = supplier;
-            row.partnerName = supplierNames.value(supplier);
-            row.remaining = l.quantity;
-            posting::addLedgerRow(row);
-            if (l.quantity > 0)
-                posting::addMovementRow(sale.date, l.goodsSn, g.name, posting::Movement::Purchase, l.quantity,
-                                        who.operatorName);
-            totalQty += l.quantity;
-        }
+        addLedgerRows(b, receiptKind);
+        addMovementRows(b, posting::Movement::Purchase);
+        for (const PostedLine& l : b.lines) totalQty += l.quantity;
         totalAmount += amount;
         receipts << cj;
     }
-    posting::DayFigures day;
-    day.purchaseQty = totalQty;
-    day.purchaseAmount = totalAmount;
-    posting::addToDay(sale.date, day);
-    posting::MonthFigures month;
-    month.purchaseQty = totalQty;
-    month.purchaseAmount = totalAmount;
-    posting::addToMonth(sale.date.left(7), sale.warehouseSn, month);
+    // Bought for this sale only: the goods never pass through the stock.
+    posting::addPurchases(sale.date, sale.warehouseSn, totalQty, totalAmount, std::nullopt);
     writeLog(QStringLiteral("%1调货销售产生采购单%2，共%3种商品").arg(sale.number, receipts.last()).arg(lastLineCount));
     return receipts;
 }
@@ -129,19 +119,12 @@ void deleteReceipt(const QString& cj) {
         qty += lines.number(i, QStringLiteral("jh_sl"));
         amount += lines.number(i, QStringLiteral("jh_zje"));
     }
-    posting::DayFigures day;
-    day.purchaseQty = -qty;
-    day.purchaseAmount = -amount;
-    posting::addToDay(date, day);
-    posting::MonthFigures month;
-    month.purchaseQty = -qty;
-    month.purchaseAmount = -amount;
-    posting::addToMonth(date.left(7), warehouse, month);
+    posting::addPurchases(date, warehouse, -qty, -amount, std::nullopt);
     for (int i = 0; i < lines.count(); ++i) {
         if (lines.number(i, QStringLiteral("jh_sl")) <= 0) continue;
         const QString goodsSn = lines.text(i, 0);
-        posting::addMovementRow(date, goodsSn, valueOf(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {goodsSn}),
-                                posting::Movement::Purchase, -lines.number(i, QStringLiteral("jh_sl")), operatorName);
+        posting::addMovementRow(date, goodsSn, goodsNameOf(goodsSn), posting::Movement::Purchase,
+                                -lines.number(i, QStringLiteral("jh_sl")), operatorName);
     }
     posting::unbookCash(cj);
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {cj});
@@ -192,8 +175,7 @@ void deleteTransferSale(const QString& number, const LoginState& who) {
 
     // The sales figures as the posting booked them: the cost is what its ledger rows charged.
     const Rows lines = openSelect(QStringLiteral("select g_sn,ls_sl from jxc_lsxssp where gl_djh=? order by id"), {number});
-    const double cost = toNumber(getFieldValue(
-        QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xs'"), {number}));
+    const double cost = bookedSalesCost(number);
     double qty = 0;
     for (int i = 0; i < lines.count(); ++i) {
         const QString goodsSn = lines.text(i, 0);
@@ -206,23 +188,9 @@ void deleteTransferSale(const QString& number, const LoginState& who) {
             s.soldQuantity = -q;
             posting::moveStock(s);
         }
-        if (q > 0)
-            posting::addMovementRow(date, goodsSn,
-                                    valueOf(QStringLiteral("select g_name from jxc_goods where g_sn=?"), {goodsSn}),
-                                    posting::Movement::Sale, -q, headerOperator);
+        if (q > 0) posting::addMovementRow(date, goodsSn, goodsNameOf(goodsSn), posting::Movement::Sale, -q, headerOperator);
     }
-    posting::DayFigures day;
-    day.salesQty = -qty;
-    day.salesAmount = -receivable;
-    day.salesCost = -cost;
-    day.salesProfit = -(receivable - cost);
-    posting::addToDay(date, day);
-    posting::MonthFigures month;
-    month.salesQty = -qty;
-    month.salesAmount = -receivable;
-    month.salesProfit = -(receivable - cost);
-    month.salesCost = -cost;
-    posting::addToMonth(date.left(7), warehouse, month);
+    posting::addSales(date, warehouse, -qty, -receivable, -cost, false);
 
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {number});

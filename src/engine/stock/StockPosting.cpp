@@ -7,8 +7,8 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentPosting.h"
 
-#include <QDate>
 #include <QHash>
 #include <QPair>
 #include <QVector>
@@ -58,16 +58,8 @@ GoodsInfo requireGoods(const QString& goodsSn) {
     return *g;
 }
 
-bool exists(const QString& sql, const QString& code) {
-    return !getFieldValue(sql + QStringLiteral(" limit 1"), {code}).isEmpty();
-}
-
-void requireDate(const QString& date) {
-    refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("单据日期不正确！"));
-}
-
 void requireWarehouse(const QString& sn) {
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), sn),
+    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {sn}),
              QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
 }
 
@@ -77,7 +69,7 @@ QString warehouseName(const QString& sn) {
 
 void requireStaff(const QString& sn) {
     refuseIf(sn.isEmpty(), QStringLiteral("请选择经办人！"));
-    refuseIf(!exists(QStringLiteral("select 1 from jxc_user where u_sn=?"), sn),
+    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_user where u_sn=?"), {sn}),
              QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
 }
 
@@ -103,22 +95,6 @@ void addExpense(const QString& date, const QString& kind, double amount, const Q
                 const QString& operatorName, const QString& side) {
     execSQL(QStringLiteral("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc) values (?,?,?,?,?,?,?)"),
             {date, kind, round4(amount), staffSn, note, operatorName, side});
-}
-
-void moveStockKeepCost(const QString& goodsSn, const QString& warehouseSn, double quantity, double newRowCost) {
-    posting::StockMove s;
-    s.goodsSn = goodsSn;
-    s.warehouseSn = warehouseSn;
-    s.quantity = quantity;
-    s.newRowCost = newRowCost;
-    posting::moveStock(s);
-}
-
-void moveTotal(const QString& goodsSn, double quantity) {
-    posting::GoodsMove m;
-    m.goodsSn = goodsSn;
-    m.quantity = quantity;
-    posting::moveGoods(m);
 }
 
 void moveMonth(const QString& month, const QString& warehouseSn, double quantity, double value) {
@@ -190,10 +166,10 @@ int postTransfer(const TransferDoc& doc, const LoginState& who) {
     initKcjs(month);
     for (const Line& l : lines) {
         const double cost = stockRow(l.goodsSn, doc.outWarehouseSn)->cost;
-        moveStockKeepCost(l.goodsSn, doc.outWarehouseSn, -l.quantity, cost);
+        posting::moveStockKeepCost(l.goodsSn, doc.outWarehouseSn, -l.quantity, cost);
         moveMonth(month, doc.outWarehouseSn, -l.quantity, -l.quantity * cost);
         // A warehouse that never held the goods takes it at the out warehouse's cost.
-        moveStockKeepCost(l.goodsSn, doc.inWarehouseSn, l.quantity, cost);
+        posting::moveStockKeepCost(l.goodsSn, doc.inWarehouseSn, l.quantity, cost);
         moveMonth(month, doc.inWarehouseSn, l.quantity, l.quantity * cost);
     }
     writeLog(QStringLiteral("增加库存调拨单%1，共%2种商品").arg(doc.number).arg(lines.size()));
@@ -286,8 +262,8 @@ LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
     for (const Line& l : lines) {
         total += l.amount;
         // An overflow of goods the warehouse never held starts the row at the line's price.
-        moveStockKeepCost(l.goodsSn, doc.warehouseSn, sign * l.quantity, l.price);
-        moveTotal(l.goodsSn, sign * l.quantity);
+        posting::moveStockKeepCost(l.goodsSn, doc.warehouseSn, sign * l.quantity, l.price);
+        posting::moveGoodsTotal(l.goodsSn, sign * l.quantity);
         const double cost = stockRow(l.goodsSn, doc.warehouseSn)->cost;
         moveMonth(month, doc.warehouseSn, sign * l.quantity, sign * l.quantity * cost);
     }
@@ -393,15 +369,15 @@ ConversionResult postSplit(const ConversionDoc& doc, const LoginState& who) {
     const QString month = doc.date.left(7);
     initKcjs(month);
     insertConversionHeader(kSplit, doc, source.cost, who);
-    moveStockKeepCost(doc.goodsSn, doc.warehouseSn, -doc.quantity, source.cost);
+    posting::moveStockKeepCost(doc.goodsSn, doc.warehouseSn, -doc.quantity, source.cost);
     moveMonth(month, doc.warehouseSn, -doc.quantity, -r.headerValue);
-    moveTotal(doc.goodsSn, -doc.quantity);
+    posting::moveGoodsTotal(doc.goodsSn, -doc.quantity);
     double pieces = 0;
     for (const Line& l : lines) {
         pieces += l.amount;
         // A piece new to its warehouse takes the line's cost; a held one keeps its average cost.
-        moveStockKeepCost(l.goodsSn, l.warehouseSn, l.quantity, l.price);
-        moveTotal(l.goodsSn, l.quantity);
+        posting::moveStockKeepCost(l.goodsSn, l.warehouseSn, l.quantity, l.price);
+        posting::moveGoodsTotal(l.goodsSn, l.quantity);
         moveMonth(month, l.warehouseSn, l.quantity, l.amount);
     }
     r.linesValue = round4(pieces);
@@ -442,14 +418,14 @@ ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who) {
     const QString month = doc.date.left(7);
     initKcjs(month);
     insertConversionHeader(kBundle, doc, target.cost, who);
-    moveStockKeepCost(doc.goodsSn, doc.warehouseSn, doc.quantity, target.cost);
-    moveTotal(doc.goodsSn, doc.quantity);
+    posting::moveStockKeepCost(doc.goodsSn, doc.warehouseSn, doc.quantity, target.cost);
+    posting::moveGoodsTotal(doc.goodsSn, doc.quantity);
     moveMonth(month, doc.warehouseSn, doc.quantity, r.headerValue);
     double components = 0;
     for (const Line& l : lines) {
         components += l.amount;
-        moveStockKeepCost(l.goodsSn, l.warehouseSn, -l.quantity, l.price);
-        moveTotal(l.goodsSn, -l.quantity);
+        posting::moveStockKeepCost(l.goodsSn, l.warehouseSn, -l.quantity, l.price);
+        posting::moveGoodsTotal(l.goodsSn, -l.quantity);
         moveMonth(month, l.warehouseSn, -l.quantity, -l.amount);
     }
     r.linesValue = round4(components);
@@ -519,8 +495,8 @@ void postOpeningStock(const OpeningStock& o, const LoginState& who) {
     const QString month = today.left(7);
     initKcjs(month);
     const double value = round4(o.quantity * o.cost);
-    moveStockKeepCost(o.goodsSn, o.warehouseSn, o.quantity, o.cost);
-    moveTotal(o.goodsSn, o.quantity);
+    posting::moveStockKeepCost(o.goodsSn, o.warehouseSn, o.quantity, o.cost);
+    posting::moveGoodsTotal(o.goodsSn, o.quantity);
     posting::MonthFigures f;
     f.stockQty = o.quantity;
     f.stockValue = value;
@@ -552,7 +528,7 @@ void postOpeningStock(const OpeningStock& o, const LoginState& who) {
 }
 
 void checkOpeningCorrectable(const QString& goodsSn) {
-    refuseIf(exists(QStringLiteral("select 1 from jxc_jhsp where g_sn=?"), goodsSn),
+    refuseIf(anyRow(QStringLiteral("select 1 from jxc_jhsp where g_sn=?"), {goodsSn}),
              QStringLiteral("该商品发生过业务，不能修改建账信息！"));
 }
 
@@ -574,7 +550,7 @@ void correctOpeningStock(const OpeningStock& o, const LoginState& who) {
              QStringLiteral("期初建账"), o.goodsSn, o.warehouseSn});
     const double d = o.quantity - old->quantity;
     const double v = o.quantity * o.cost - old->quantity * old->cost;
-    moveTotal(o.goodsSn, d);
+    posting::moveGoodsTotal(o.goodsSn, d);
     posting::MonthFigures f;
     f.stockQty = d;
     f.stockValue = round4(v);

@@ -5,8 +5,8 @@
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentPosting.h"
 
-#include <QDate>
 #include <QSet>
 
 namespace jxc::stocktake {
@@ -14,7 +14,7 @@ namespace jxc::stocktake {
 namespace {
 
 bool sheetExists(const QString& number) {
-    return !getFieldValue(QStringLiteral("select 1 from jxc_kcpd where gl_djh=? limit 1"), {number}).isEmpty();
+    return anyRow(QStringLiteral("select 1 from jxc_kcpd where gl_djh=?"), {number});
 }
 
 void requireCount(double counted) { refuseIf(counted < 0, QStringLiteral("盘点数量不能小于0！")); }
@@ -64,10 +64,8 @@ AddedLine addCountLine(const CountLine& line, bool newSheet) {
             date = sheet.text(0, QStringLiteral("pd_rq"));
         }
     }
-    refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("盘点日期不正确！"));
-    refuseIf(!getFieldValue(QStringLiteral("select 1 from jxc_kcpd where gl_djh=? and g_sn=? limit 1"),
-                            {added.number, line.goodsSn})
-                  .isEmpty(),
+    requireDate(date, QStringLiteral("盘点日期不正确！"));
+    refuseIf(anyRow(QStringLiteral("select 1 from jxc_kcpd where gl_djh=? and g_sn=?"), {added.number, line.goodsSn}),
              QStringLiteral("该商品已经在当前盘点单中，请修改它的盘点数量！"));
     const Rows stock =
         openSelect(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {line.goodsSn, warehouseSn});
@@ -183,7 +181,7 @@ int correctStock(const QString& operatorName) {
     refuseDoubleCounts(lines);
     for (int i = 0; i < lines.count(); ++i) {
         const QString date = lines.text(i, QStringLiteral("pd_rq"));
-        refuseIf(!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid(), QStringLiteral("盘点日期不正确！"));
+        requireDate(date, QStringLiteral("盘点日期不正确！"));
     }
     for (int i = 0; i < lines.count(); ++i) {
         const QString goodsSn = lines.text(i, QStringLiteral("g_sn"));
@@ -202,15 +200,8 @@ int correctStock(const QString& operatorName) {
         month.stockValue = round4(difference * cost);
         // Before the stock moves, so that a month created now starts from the stock before the count.
         posting::addToMonth(lines.text(i, QStringLiteral("pd_rq")).left(7), warehouseSn, month);
-        posting::StockMove move;
-        move.goodsSn = goodsSn;
-        move.warehouseSn = warehouseSn;
-        move.quantity = difference;
-        posting::moveStock(move);
-        posting::GoodsMove goods;
-        goods.goodsSn = goodsSn;
-        goods.quantity = difference;
-        posting::moveGoods(goods);
+        posting::moveStockKeepCost(goodsSn, warehouseSn, difference, 0);
+        posting::moveGoodsTotal(goodsSn, difference);
     }
     execSQL(QStringLiteral("delete from jxc_kcpdtemp where pd_czy=?"), {operatorName});
     tx.commit();
