@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "masterdata/MasterDataWindows.h"
 #include "engine/masterdata/GoodsService.h"
-#include "masterdata/Spxxgl.h"
+#include "masterdata/GoodsWindow.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     }
     t.restart();
     WindowRegistry::showModal("TF_Spxxgl");
-    auto* w = WindowRegistry::windowAs<TF_Spxxgl>("TF_Spxxgl");
+    auto* w = WindowRegistry::windowAs<GoodsWindow>("TF_Spxxgl");
     app.processEvents();
     std::printf("goods window, %d goods: open (classes, goods, paint) %lld ms, %d rows listed\n", kGoods, t.elapsed(),
                 w->grid->rowCount());

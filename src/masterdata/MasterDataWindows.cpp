@@ -5,14 +5,14 @@
 #include "masterdata/PartnerWindows.h"
 #include "masterdata/PriceList.h"
 #include "masterdata/ShopWindows.h"
-#include "masterdata/Sjtxgl.h"
-#include "masterdata/Spjjxg.h"
-#include "masterdata/Spxxgl.h"
-#include "masterdata/SpxxglDialogs.h"
-#include "masterdata/Spxxgl_Import.h"
+#include "masterdata/ReminderWindow.h"
+#include "masterdata/AverageCostWindow.h"
+#include "masterdata/GoodsWindow.h"
+#include "masterdata/GoodsDialogs.h"
+#include "masterdata/GoodsImportDialog.h"
 #include "masterdata/StaffWindows.h"
-#include "masterdata/Ywygl.h"
-#include "masterdata/Zpgl2.h"
+#include "masterdata/SalespersonWindow.h"
+#include "masterdata/GiftWindow.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
@@ -41,7 +41,7 @@ void installOpeners() {
         return true;
     });
     open::install::pickHandler([](QComboBox* box, StaffDuty duty) {
-        auto* picker = WindowRegistry::windowAs<TF_User2>(QStringLiteral("TF_User2"));
+        auto* picker = WindowRegistry::windowAs<HandlerPicker>(QStringLiteral("TF_User2"));
         if (!picker) return false;
         picker->target = box;
         picker->duty = duty;
@@ -50,14 +50,14 @@ void installOpeners() {
         return true;
     });
     open::install::pickRemark([](QLineEdit* box) {
-        auto* picker = WindowRegistry::windowAs<TF_Djbz>(QStringLiteral("TF_Djbz"));
+        auto* picker = WindowRegistry::windowAs<DocumentRemarkList>(QStringLiteral("TF_Djbz"));
         if (!picker) return false;
         picker->setTarget(box);
         WindowRegistry::showModal(QStringLiteral("TF_Djbz"));
         return true;
     });
     open::install::pickSellingPrice([](const QString& goodsSn, std::function<void(double)> take) {
-        auto* list = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
+        auto* list = WindowRegistry::windowAs<SellingPriceList>(QStringLiteral("TF_Spxxgl_Price"));
         if (!list) return false;
         list->goodsSn = goodsSn;
         list->deliver = std::move(take);
@@ -72,17 +72,17 @@ void installOpeners() {
 
 void registerMasterDataWindows() {
     installOpeners();
-    WindowRegistry::registerClass<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
-    WindowRegistry::registerClass<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
-    WindowRegistry::registerClass<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
-    WindowRegistry::registerClass<TF_Spxxgl_JmModi>(QStringLiteral("TF_Spxxgl_JmModi"));
-    WindowRegistry::registerClass<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
-    WindowRegistry::registerClass<TF_Spxxgl_Price_Modi>(QStringLiteral("TF_Spxxgl_Price_Modi"));
-    WindowRegistry::registerClass<TF_Spxxgl_Import>(QStringLiteral("TF_Spxxgl_Import"));
-    WindowRegistry::registerClass<TF_Spjjxg>(QStringLiteral("TF_Spjjxg"));
-    WindowRegistry::registerClass<TF_Spjjxg_Modi>(QStringLiteral("TF_Spjjxg_Modi"));
-    WindowRegistry::registerClass<TF_Zpgl2>(QStringLiteral("TF_Zpgl2"));
-    WindowRegistry::registerClass<TF_Zpgl2_Add>(QStringLiteral("TF_Zpgl2_Add"));
+    WindowRegistry::registerClass<GoodsWindow>(QStringLiteral("TF_Spxxgl"));
+    WindowRegistry::registerClass<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
+    WindowRegistry::registerClass<GoodsModifyDialog>(QStringLiteral("TF_Spxxgl_Modi"));
+    WindowRegistry::registerClass<ShortCodeDialog>(QStringLiteral("TF_Spxxgl_JmModi"));
+    WindowRegistry::registerClass<SellingPriceList>(QStringLiteral("TF_Spxxgl_Price"));
+    WindowRegistry::registerClass<SellingPriceEditor>(QStringLiteral("TF_Spxxgl_Price_Modi"));
+    WindowRegistry::registerClass<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
+    WindowRegistry::registerClass<AverageCostWindow>(QStringLiteral("TF_Spjjxg"));
+    WindowRegistry::registerClass<AverageCostEditor>(QStringLiteral("TF_Spjjxg_Modi"));
+    WindowRegistry::registerClass<GiftWindow>(QStringLiteral("TF_Zpgl2"));
+    WindowRegistry::registerClass<GiftAddDialog>(QStringLiteral("TF_Zpgl2_Add"));
     for (PartnerKind k : {PartnerKind::Customer, PartnerKind::Supplier}) {
         WindowRegistry::registerWindow(partnerListClass(k), [k] { return new PartnerList(k); });
         WindowRegistry::registerWindow(partnerAddClass(k), [k] { return new PartnerEditor(k, false); });
@@ -90,19 +90,19 @@ void registerMasterDataWindows() {
     }
     registerPartnerDialogs();
     registerShopWindows();
-    WindowRegistry::registerClass<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+    WindowRegistry::registerClass<SalespersonWindow>(QStringLiteral("TF_Ywygl"));
     WindowRegistry::registerWindow(QStringLiteral("TF_Ywyrz_Add"), [] { return new JournalDialog(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Ywyrz_Modi"), [] { return new JournalDialog(true); });
-    WindowRegistry::registerClass<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
-    WindowRegistry::registerClass<TF_Sjtxgl_Modi1>(QStringLiteral("TF_Sjtxgl_Modi1"));
+    WindowRegistry::registerClass<ReminderWindow>(QStringLiteral("TF_Sjtxgl"));
+    WindowRegistry::registerClass<DocumentReminderDialog>(QStringLiteral("TF_Sjtxgl_Modi1"));
     WindowRegistry::registerWindow(QStringLiteral("TF_Sjtxgl_Add"), [] { return new ReminderEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Sjtxgl_Modi"), [] { return new ReminderEditor(true); });
-    WindowRegistry::registerClass<TF_User>(QStringLiteral("TF_User"));
+    WindowRegistry::registerClass<StaffList>(QStringLiteral("TF_User"));
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Add"), [] { return new StaffEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Modi"), [] { return new StaffEditor(true); });
     WindowRegistry::registerWindow(QStringLiteral("TF_User_Search"), [] { return new StaffSearchDialog; });
-    WindowRegistry::registerClass<TF_User2>(QStringLiteral("TF_User2"));
-    WindowRegistry::registerClass<TF_Ckgl>(QStringLiteral("TF_Ckgl"));
+    WindowRegistry::registerClass<HandlerPicker>(QStringLiteral("TF_User2"));
+    WindowRegistry::registerClass<WarehouseList>(QStringLiteral("TF_Ckgl"));
     WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Add"), [] { return new WarehouseEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Modi"), [] { return new WarehouseEditor(true); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Search"), [] { return new WarehouseSearchDialog; });

@@ -17,7 +17,7 @@
 
 namespace jxc {
 
-TF_Spxxgl_Price::TF_Spxxgl_Price(QWidget* parent) : ListWindow(parent, Modify | Exit, false) {
+SellingPriceList::SellingPriceList(QWidget* parent) : ListWindow(parent, Modify | Exit, false) {
     setWindowTitle(QStringLiteral("商品售价列表"));
     btn_Exit2 = btn_Exit;
     grid->setColumns({GridColumn(QStringLiteral("gp_name"), QStringLiteral("售价名称"), GridColumn::Text, {}, false, false, 150),
@@ -31,28 +31,28 @@ TF_Spxxgl_Price::TF_Spxxgl_Price(QWidget* parent) : ListWindow(parent, Modify | 
     bottom->addWidget(btnOK);
     mainLayout->addLayout(bottom);
     resize(340, 320);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Spxxgl_Price::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &SellingPriceList::btnOKClick);
 }
 
-void TF_Spxxgl_Price::FormActivate() {
+void SellingPriceList::FormActivate() {
     // A goods without levels gets its five, and the list shows them at once.
     attempt([this] { ensurePriceLevels(goodsSn); });
     ListWindow::FormActivate();
     if (grid->currentRow() < 0) grid->setCurrentRow(0);
 }
 
-void TF_Spxxgl_Price::loadList() { grid->setRows(priceLevels(goodsSn)); }
+void SellingPriceList::loadList() { grid->setRows(priceLevels(goodsSn)); }
 
-void TF_Spxxgl_Price::btnOKClick() {
+void SellingPriceList::btnOKClick() {
     const int row = grid->currentRow();
     if (row < 0) return;
     if (deliver) deliver(grid->value(row, QStringLiteral("gp_price")).toDouble());
     close();
 }
 
-void TF_Spxxgl_Price::modifyRecord() {
+void SellingPriceList::modifyRecord() {
     const int row = grid->currentRow();
-    auto* dlg = WindowRegistry::windowAs<TF_Spxxgl_Price_Modi>(QStringLiteral("TF_Spxxgl_Price_Modi"));
+    auto* dlg = WindowRegistry::windowAs<SellingPriceEditor>(QStringLiteral("TF_Spxxgl_Price_Modi"));
     if (!dlg) return;
     dlg->levelId = grid->value(row, QStringLiteral("id")).toInt();
     dlg->levelName = grid->text(row, QStringLiteral("gp_name"));
@@ -60,7 +60,7 @@ void TF_Spxxgl_Price::modifyRecord() {
     openEditor(QStringLiteral("TF_Spxxgl_Price_Modi"), QStringLiteral("id"));
 }
 
-TF_Spxxgl_Price_Modi::TF_Spxxgl_Price_Modi(QWidget* parent)
+SellingPriceEditor::SellingPriceEditor(QWidget* parent)
     : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("修改售价"));
     btnSave = btnOK;
@@ -82,13 +82,13 @@ TF_Spxxgl_Price_Modi::TF_Spxxgl_Price_Modi(QWidget* parent)
     resize(300, 130);
 }
 
-void TF_Spxxgl_Price_Modi::FormActivate() {
+void SellingPriceEditor::FormActivate() {
     tname->setText(levelName);
     tprice->setValue(levelPrice);
     tname->setFocus();
 }
 
-QString TF_Spxxgl_Price_Modi::save() {
+QString SellingPriceEditor::save() {
     updatePriceLevel(levelId, tname->text(), tprice->value());
     return QString::number(levelId);
 }

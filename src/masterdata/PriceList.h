@@ -13,10 +13,10 @@ class QPushButton;
 
 namespace jxc {
 
-class TF_Spxxgl_Price : public ListWindow {
+class SellingPriceList : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_Spxxgl_Price(QWidget* parent = nullptr);
+    explicit SellingPriceList(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QString goodsSn;                      // set by the opener
@@ -33,10 +33,10 @@ public:
     void btnModiClick() { runTool(Modify); }
 };
 
-class TF_Spxxgl_Price_Modi : public EditDialog {
+class SellingPriceEditor : public EditDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxxgl_Price_Modi(QWidget* parent = nullptr);
+    explicit SellingPriceEditor(QWidget* parent = nullptr);
     void FormActivate() override;
     void btnSaveClick() { btnOKClick(); }
 

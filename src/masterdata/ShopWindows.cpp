@@ -34,7 +34,7 @@ QDoubleSpinBox* moneyBox(QWidget* parent) {
 
 // ---- cash and bank accounts ----------------------------------------------------------------
 
-TF_Yhzh::TF_Yhzh(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
+BankAccountWindow::BankAccountWindow(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
     setWindowTitle(QStringLiteral("现金银行期初建账"));
     resize(640, 380);
     btnQcje = addToolButton(QStringLiteral("期初金额"), [this] { openingAmount(); });
@@ -49,11 +49,11 @@ TF_Yhzh::TF_Yhzh(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | E
     });
 }
 
-void TF_Yhzh::loadList() { grid->setRows(accountList()); }
-QString TF_Yhzh::currentSn() const { return grid->currentText(QStringLiteral("yh_sn")); }
-void TF_Yhzh::addRecord() { openEditor(QStringLiteral("TF_Yhzh_Add"), QStringLiteral("yh_sn")); }
+void BankAccountWindow::loadList() { grid->setRows(accountList()); }
+QString BankAccountWindow::currentSn() const { return grid->currentText(QStringLiteral("yh_sn")); }
+void BankAccountWindow::addRecord() { openEditor(QStringLiteral("TF_Yhzh_Add"), QStringLiteral("yh_sn")); }
 
-void TF_Yhzh::modifyRecord() {
+void BankAccountWindow::modifyRecord() {
     if (grid->currentText(QStringLiteral("yh_name")) == kCashAccountName) {
         msg::info(accountText::kCashNoModify);
         return;
@@ -64,7 +64,7 @@ void TF_Yhzh::modifyRecord() {
     openEditor(QStringLiteral("TF_Yhzh_Modi"), QStringLiteral("yh_sn"));
 }
 
-void TF_Yhzh::deleteRecord() {
+void BankAccountWindow::deleteRecord() {
     const QString sn = currentSn();
     if (grid->currentText(QStringLiteral("yh_name")) == kCashAccountName) {
         msg::info(accountText::kCashNoDelete);
@@ -79,14 +79,14 @@ void TF_Yhzh::deleteRecord() {
     if (attempt([&] { deleteAccount(sn); })) reload();
 }
 
-void TF_Yhzh::openingAmount() {
+void BankAccountWindow::openingAmount() {
     if (grid->currentRow() < 0) return;
     const QString sn = currentSn();
     if (accountHasJournal(sn)) {
         msg::info(accountText::kHasJournal);
         return;
     }
-    auto* dialog = WindowRegistry::windowAs<TF_Yhzh_Qcjz>(QStringLiteral("TF_Yhzh_Qcjz"));
+    auto* dialog = WindowRegistry::windowAs<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"));
     if (!dialog) return;
     dialog->sn = sn;
     openEditor(QStringLiteral("TF_Yhzh_Qcjz"), QStringLiteral("yh_sn"));
@@ -136,7 +136,7 @@ QString AccountEditor::save() {
     return sn;
 }
 
-TF_Yhzh_Qcjz::TF_Yhzh_Qcjz(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
+OpeningBalanceDialog::OpeningBalanceDialog(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("期初金额"));
     resize(320, 150);
     auto* form = new QFormLayout;
@@ -147,13 +147,13 @@ TF_Yhzh_Qcjz::TF_Yhzh_Qcjz(QWidget* parent) : EditDialog(parent, QStringLiteral(
     body->addLayout(form);
 }
 
-void TF_Yhzh_Qcjz::FormActivate() {
+void OpeningBalanceDialog::FormActivate() {
     yhzh->setText(accountFields(sn).name);
     tfyje->setValue(0);
     tfyje->setFocus();
 }
 
-QString TF_Yhzh_Qcjz::save() {
+QString OpeningBalanceDialog::save() {
     setAccountOpeningBalance(sn, tfyje->value());
     return sn;
 }
@@ -170,7 +170,7 @@ void fillPaymentMethodBox(QComboBox* box, const QString& name) {
     box->blockSignals(false);
 }
 
-TF_Fkfs::TF_Fkfs(QWidget* parent) : ListWindow(parent, Add | Delete | Exit, false) {
+PaymentMethodList::PaymentMethodList(QWidget* parent) : ListWindow(parent, Add | Delete | Exit, false) {
     setWindowTitle(QStringLiteral("付款方式"));
     resize(420, 340);
     grid->setColumns({
@@ -179,10 +179,10 @@ TF_Fkfs::TF_Fkfs(QWidget* parent) : ListWindow(parent, Add | Delete | Exit, fals
     });
 }
 
-void TF_Fkfs::loadList() { grid->setRows(paymentMethodList()); }
-void TF_Fkfs::addRecord() { openEditor(QStringLiteral("TF_Fkfs_Add"), QStringLiteral("fk_sn")); }
+void PaymentMethodList::loadList() { grid->setRows(paymentMethodList()); }
+void PaymentMethodList::addRecord() { openEditor(QStringLiteral("TF_Fkfs_Add"), QStringLiteral("fk_sn")); }
 
-void TF_Fkfs::deleteRecord() {
+void PaymentMethodList::deleteRecord() {
     // Vouchers keep the method's name as text and no table refers to the row itself, so a
     // method can always go; the vouchers that name it keep their text.
     if (!msg::ask(paymentText::kDeleteQuestion, msg::Answer::No)) return;
@@ -190,7 +190,7 @@ void TF_Fkfs::deleteRecord() {
     if (attempt([&] { deletePaymentMethod(sn); })) reload();
 }
 
-void TF_Fkfs::rowDoubleClicked() {
+void PaymentMethodList::rowDoubleClicked() {
     if (grid->currentRow() < 0) return;
     const QString name = grid->currentText(QStringLiteral("fk_name"));
     target_.refillTarget([](QComboBox* box) { fillPaymentMethodBox(box); }, name);
@@ -198,7 +198,7 @@ void TF_Fkfs::rowDoubleClicked() {
     close();
 }
 
-TF_Fkfs_Add::TF_Fkfs_Add(QWidget* parent) : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
+PaymentMethodAddDialog::PaymentMethodAddDialog(QWidget* parent) : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("增加付款方式"));
     resize(320, 120);
     auto* form = new QFormLayout;
@@ -209,11 +209,11 @@ TF_Fkfs_Add::TF_Fkfs_Add(QWidget* parent) : EditDialog(parent, QStringLiteral("�
     addRequired(tname, paymentText::kNoName);
 }
 
-QString TF_Fkfs_Add::save() { return addPaymentMethod(storedText(tname, TextRule::Filter)); }
+QString PaymentMethodAddDialog::save() { return addPaymentMethod(storedText(tname, TextRule::Filter)); }
 
 // ---- document remarks ----------------------------------------------------------------------
 
-TF_Djbz::TF_Djbz(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
+DocumentRemarkList::DocumentRemarkList(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
     setWindowTitle(QStringLiteral("单据备注信息设置"));
     resize(520, 400);
     btn_Add->setText(QStringLiteral("新增"));
@@ -234,34 +234,34 @@ TF_Djbz::TF_Djbz(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | E
     mainLayout->addWidget(cxPage, 1);
 }
 
-void TF_Djbz::FormActivate() {
+void DocumentRemarkList::FormActivate() {
     cxPage->setCurrentIndex(0);
     ListWindow::FormActivate();
     historyGrid->setRows(remarkHistory());
 }
 
-void TF_Djbz::loadList() { grid->setRows(remarkList()); }
+void DocumentRemarkList::loadList() { grid->setRows(remarkList()); }
 
-void TF_Djbz::addRecord() {
-    if (auto* add = WindowRegistry::windowAs<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"))) add->sn.clear();
+void DocumentRemarkList::addRecord() {
+    if (auto* add = WindowRegistry::windowAs<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"))) add->sn.clear();
     openEditor(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"));
 }
 
-void TF_Djbz::modifyRecord() {
-    auto* add = WindowRegistry::windowAs<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"));
+void DocumentRemarkList::modifyRecord() {
+    auto* add = WindowRegistry::windowAs<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"));
     if (!add) return;
     add->sn = grid->currentText(QStringLiteral("dj_sn"));
     openEditor(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"));
 }
 
-void TF_Djbz::deleteRecord() {
+void DocumentRemarkList::deleteRecord() {
     // Documents copy a remark as text; nothing refers to the row.
     if (!msg::ask(remarkText::kDeleteQuestion, msg::Answer::No)) return;
     const QString sn = grid->currentText(QStringLiteral("dj_sn"));
     if (attempt([&] { deleteRemark(sn); })) reload();
 }
 
-void TF_Djbz::confirm() {
+void DocumentRemarkList::confirm() {
     const bool history = cxPage->currentIndex() == 1;
     Grid* shown = history ? historyGrid : grid;
     const QString text = shown->currentRow() < 0 ? QString()
@@ -271,7 +271,7 @@ void TF_Djbz::confirm() {
     close();
 }
 
-TF_Djbz_Add::TF_Djbz_Add(QWidget* parent) : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
+DocumentRemarkEditor::DocumentRemarkEditor(QWidget* parent) : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
     resize(380, 120);
     auto* form = new QFormLayout;
     tname = new QLineEdit(this);
@@ -281,7 +281,7 @@ TF_Djbz_Add::TF_Djbz_Add(QWidget* parent) : EditDialog(parent, QStringLiteral("�
     addRequired(tname, remarkText::kNoText);
 }
 
-void TF_Djbz_Add::FormActivate() {
+void DocumentRemarkEditor::FormActivate() {
     if (sn.isEmpty()) {
         setWindowTitle(QStringLiteral("增加常用备注信息"));
         tname->clear();
@@ -292,7 +292,7 @@ void TF_Djbz_Add::FormActivate() {
     tname->setFocus();
 }
 
-QString TF_Djbz_Add::save() {
+QString DocumentRemarkEditor::save() {
     const QString text = storedText(tname, TextRule::Filter);
     if (sn.isEmpty()) return addRemark(text);
     modifyRemark(sn, text);
@@ -300,14 +300,14 @@ QString TF_Djbz_Add::save() {
 }
 
 void registerShopWindows() {
-    WindowRegistry::registerClass<TF_Yhzh>(QStringLiteral("TF_Yhzh"));
+    WindowRegistry::registerClass<BankAccountWindow>(QStringLiteral("TF_Yhzh"));
     WindowRegistry::registerWindow(QStringLiteral("TF_Yhzh_Add"), [] { return new AccountEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Yhzh_Modi"), [] { return new AccountEditor(true); });
-    WindowRegistry::registerClass<TF_Yhzh_Qcjz>(QStringLiteral("TF_Yhzh_Qcjz"));
-    WindowRegistry::registerClass<TF_Fkfs>(QStringLiteral("TF_Fkfs"));
-    WindowRegistry::registerClass<TF_Fkfs_Add>(QStringLiteral("TF_Fkfs_Add"));
-    WindowRegistry::registerClass<TF_Djbz>(QStringLiteral("TF_Djbz"));
-    WindowRegistry::registerClass<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"));
+    WindowRegistry::registerClass<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"));
+    WindowRegistry::registerClass<PaymentMethodList>(QStringLiteral("TF_Fkfs"));
+    WindowRegistry::registerClass<PaymentMethodAddDialog>(QStringLiteral("TF_Fkfs_Add"));
+    WindowRegistry::registerClass<DocumentRemarkList>(QStringLiteral("TF_Djbz"));
+    WindowRegistry::registerClass<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"));
 }
 
 }  // namespace jxc

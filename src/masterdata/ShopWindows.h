@@ -1,6 +1,6 @@
 #pragma once
-// Cash and bank accounts (TF_Yhzh with its add, modify and opening-amount dialogs), payment
-// methods (TF_Fkfs, TF_Fkfs_Add) and the document remark picker (TF_Djbz, TF_Djbz_Add).
+// Cash and bank accounts (BankAccountWindow with its add, modify and opening-amount dialogs), payment
+// methods (PaymentMethodList, PaymentMethodAddDialog) and the document remark picker (DocumentRemarkList, DocumentRemarkEditor).
 
 #include "engine/masterdata/ShopService.h"
 #include "ui/AddNewEntry.h"
@@ -19,10 +19,10 @@ namespace jxc {
 
 // ---- cash and bank accounts ----------------------------------------------------------------
 
-class TF_Yhzh : public ListWindow {
+class BankAccountWindow : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_Yhzh(QWidget* parent = nullptr);
+    explicit BankAccountWindow(QWidget* parent = nullptr);
     void loadList() override;
     void addRecord() override;
     void modifyRecord() override;
@@ -51,10 +51,10 @@ private:
     bool modify_;
 };
 
-class TF_Yhzh_Qcjz : public EditDialog {
+class OpeningBalanceDialog : public EditDialog {
     Q_OBJECT
 public:
-    explicit TF_Yhzh_Qcjz(QWidget* parent = nullptr);
+    explicit OpeningBalanceDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     QString sn;
     QLabel* yhzh = nullptr;
@@ -70,10 +70,10 @@ protected:
 // `name` (nothing when it is not listed).
 void fillPaymentMethodBox(QComboBox* box, const QString& name = QString());
 
-class TF_Fkfs : public ListWindow {
+class PaymentMethodList : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_Fkfs(QWidget* parent = nullptr);
+    explicit PaymentMethodList(QWidget* parent = nullptr);
     void loadList() override;
     void addRecord() override;
     void deleteRecord() override;
@@ -85,10 +85,10 @@ private:
     PickTarget target_;
 };
 
-class TF_Fkfs_Add : public EditDialog {
+class PaymentMethodAddDialog : public EditDialog {
     Q_OBJECT
 public:
-    explicit TF_Fkfs_Add(QWidget* parent = nullptr);
+    explicit PaymentMethodAddDialog(QWidget* parent = nullptr);
     QLineEdit* tname = nullptr;
 
 protected:
@@ -97,10 +97,10 @@ protected:
 
 // ---- document remarks ----------------------------------------------------------------------
 
-class TF_Djbz : public ListWindow {
+class DocumentRemarkList : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_Djbz(QWidget* parent = nullptr);
+    explicit DocumentRemarkList(QWidget* parent = nullptr);
     void FormActivate() override;
     void loadList() override;
     void addRecord() override;
@@ -120,10 +120,10 @@ private:
     QPointer<QLineEdit> target_;
 };
 
-class TF_Djbz_Add : public EditDialog {
+class DocumentRemarkEditor : public EditDialog {
     Q_OBJECT
 public:
-    explicit TF_Djbz_Add(QWidget* parent = nullptr);
+    explicit DocumentRemarkEditor(QWidget* parent = nullptr);
     void FormActivate() override;
     // Empty: a new remark; else the remark being modified.
     QString sn;

@@ -34,7 +34,7 @@ const QStringList kStaffFilter{QStringLiteral("u_name"), QStringLiteral("u_jm"),
 
 // ---- staff list ----------------------------------------------------------------------------
 
-TF_User::TF_User(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Find | ShowAll | Print | Exit) {
+StaffList::StaffList(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Find | ShowAll | Print | Exit) {
     setWindowTitle(QStringLiteral("员工信息"));
     resize(760, 420);
     lblKey->setText(QStringLiteral("请输入员工的相关信息进行查询："));
@@ -45,11 +45,11 @@ TF_User::TF_User(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | F
     addStandardMenu();
 }
 
-void TF_User::loadList() { grid->setRows(staffList({searchValue(0), searchValue(1), searchValue(2), searchValue(3)})); }
+void StaffList::loadList() { grid->setRows(staffList({searchValue(0), searchValue(1), searchValue(2), searchValue(3)})); }
 
-void TF_User::findRecord() { WindowRegistry::showModal(QStringLiteral("TF_User_Search")); }
+void StaffList::findRecord() { WindowRegistry::showModal(QStringLiteral("TF_User_Search")); }
 
-void TF_User::filterData(const QString& name, const QString& duty, const QString& tele, const QString& address) {
+void StaffList::filterData(const QString& name, const QString& duty, const QString& tele, const QString& address) {
     filterBy({name, duty, tele, address});
 }
 
@@ -60,20 +60,20 @@ StaffSearchDialog::StaffSearchDialog(QWidget* parent) : SearchDialog(parent) {
     ttele = addBox(QStringLiteral("联系电话："), 32);
     taddress = addBox(QStringLiteral("联系地址："), 64);
     setSearch([](const QStringList& t) {
-        if (auto* list = WindowRegistry::windowAs<TF_User>(QStringLiteral("TF_User"))) list->filterData(t[0], t[1], t[2], t[3]);
+        if (auto* list = WindowRegistry::windowAs<StaffList>(QStringLiteral("TF_User"))) list->filterData(t[0], t[1], t[2], t[3]);
     });
 }
-QString TF_User::currentSn() const { return grid->currentText(QStringLiteral("u_sn")); }
-void TF_User::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
+QString StaffList::currentSn() const { return grid->currentText(QStringLiteral("u_sn")); }
+void StaffList::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
 
-void TF_User::modifyRecord() {
+void StaffList::modifyRecord() {
     auto* modi = WindowRegistry::windowAs<StaffEditor>(QStringLiteral("TF_User_Modi"));
     if (!modi) return;
     modi->sn = currentSn();
     openEditor(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"));
 }
 
-void TF_User::deleteRecord() {
+void StaffList::deleteRecord() {
     const QString sn = currentSn();
     if (!attempt([&] { checkStaffDeletable(sn); })) return;
     if (!msg::ask(staffText::kDeleteQuestion, msg::Answer::No)) return;
@@ -164,7 +164,7 @@ void fillHandlerBox(QComboBox* box, StaffDuty duty, const QString& name) {
     box->blockSignals(false);
 }
 
-TF_User2::TF_User2(QWidget* parent) : ListWindow(parent, Exit) {
+HandlerPicker::HandlerPicker(QWidget* parent) : ListWindow(parent, Exit) {
     setWindowTitle(QStringLiteral("选择经办人"));
     resize(700, 400);
     lblKey->setText(QStringLiteral("请输入员工信息查询："));
@@ -177,11 +177,11 @@ TF_User2::TF_User2(QWidget* parent) : ListWindow(parent, Exit) {
     btn_Exit->setText(QStringLiteral("取消(Esc)"));
 }
 
-void TF_User2::loadList() { grid->setRows(staffList()); }
-void TF_User2::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
+void HandlerPicker::loadList() { grid->setRows(staffList()); }
+void HandlerPicker::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
 
 // A double click confirms; 修改 is F9.
-void TF_User2::modifyRecord() {
+void HandlerPicker::modifyRecord() {
     if (grid->currentRow() < 0) return;
     auto* modi = WindowRegistry::windowAs<StaffEditor>(QStringLiteral("TF_User_Modi"));
     if (!modi) return;
@@ -189,12 +189,12 @@ void TF_User2::modifyRecord() {
     openEditor(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"));
 }
 
-void TF_User2::confirm() {
+void HandlerPicker::confirm() {
     if (target) fillHandlerBox(target, duty, grid->currentText(QStringLiteral("u_name")));
     close();
 }
 
-bool TF_User2::FormKeyDown(QKeyEvent* event) {
+bool HandlerPicker::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_F5: confirm(); return true;
     case Qt::Key_F8: addRecord(); return true;
@@ -205,7 +205,7 @@ bool TF_User2::FormKeyDown(QKeyEvent* event) {
 
 // ---- warehouses ----------------------------------------------------------------------------
 
-TF_Ckgl::TF_Ckgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Find | Print | Exit) {
+WarehouseList::WarehouseList(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Find | Print | Exit) {
     setWindowTitle(QStringLiteral("仓库管理"));
     resize(780, 420);
     lblKey->setText(QStringLiteral("请输入仓库的相关信息进行查询："));
@@ -225,13 +225,13 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | F
     addStandardMenu();
 }
 
-void TF_Ckgl::loadList() {
+void WarehouseList::loadList() {
     grid->setRows(warehouseList({searchValue(0), searchValue(1), searchValue(2), searchValue(3)}));
 }
 
-void TF_Ckgl::findRecord() { WindowRegistry::showModal(QStringLiteral("TF_Ckgl_Search")); }
+void WarehouseList::findRecord() { WindowRegistry::showModal(QStringLiteral("TF_Ckgl_Search")); }
 
-void TF_Ckgl::filterData(const QString& name, const QString& fzr, const QString& tele, const QString& address) {
+void WarehouseList::filterData(const QString& name, const QString& fzr, const QString& tele, const QString& address) {
     filterBy({name, fzr, tele, address});
 }
 
@@ -245,20 +245,20 @@ WarehouseSearchDialog::WarehouseSearchDialog(QWidget* parent)
     ttele = addBox(QStringLiteral("联系电话："), 32);
     taddress = addBox(QStringLiteral("仓库地址："), 32);
     setSearch([](const QStringList& t) {
-        if (auto* list = WindowRegistry::windowAs<TF_Ckgl>(QStringLiteral("TF_Ckgl"))) list->filterData(t[0], t[1], t[2], t[3]);
+        if (auto* list = WindowRegistry::windowAs<WarehouseList>(QStringLiteral("TF_Ckgl"))) list->filterData(t[0], t[1], t[2], t[3]);
     });
 }
-QString TF_Ckgl::currentSn() const { return grid->currentText(QStringLiteral("ck_sn")); }
-void TF_Ckgl::addRecord() { openEditor(QStringLiteral("TF_Ckgl_Add"), QStringLiteral("ck_sn")); }
+QString WarehouseList::currentSn() const { return grid->currentText(QStringLiteral("ck_sn")); }
+void WarehouseList::addRecord() { openEditor(QStringLiteral("TF_Ckgl_Add"), QStringLiteral("ck_sn")); }
 
-void TF_Ckgl::modifyRecord() {
+void WarehouseList::modifyRecord() {
     auto* modi = WindowRegistry::windowAs<WarehouseEditor>(QStringLiteral("TF_Ckgl_Modi"));
     if (!modi) return;
     modi->sn = currentSn();
     openEditor(QStringLiteral("TF_Ckgl_Modi"), QStringLiteral("ck_sn"));
 }
 
-void TF_Ckgl::deleteRecord() {
+void WarehouseList::deleteRecord() {
     // The question comes first, even when the warehouse is then refused.
     if (!msg::ask(warehouseText::kDeleteQuestion, msg::Answer::No)) return;
     const QString sn = currentSn();

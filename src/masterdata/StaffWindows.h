@@ -1,6 +1,6 @@
 #pragma once
-// Staff: the list TF_User, its add and modify dialogs, the handler picker TF_User2; warehouses:
-// the list TF_Ckgl with its add and modify dialogs; the search dialogs of both lists.
+// Staff: the list StaffList, its add and modify dialogs, the handler picker HandlerPicker; warehouses:
+// the list WarehouseList with its add and modify dialogs; the search dialogs of both lists.
 
 #include "engine/masterdata/ShopService.h"
 #include "ui/EditDialog.h"
@@ -17,10 +17,10 @@ class QLineEdit;
 
 namespace jxc {
 
-class TF_User : public ListWindow {
+class StaffList : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_User(QWidget* parent = nullptr);
+    explicit StaffList(QWidget* parent = nullptr);
     void loadList() override;
     void addRecord() override;
     void modifyRecord() override;
@@ -60,10 +60,10 @@ void fillHandlerBox(QComboBox* box, StaffDuty duty, const QString& name = QStrin
 
 // The handler picker: a document window sets `target` and `duty`, shows it, and on confirm the box
 // is refilled with the chosen person selected.
-class TF_User2 : public ListWindow {
+class HandlerPicker : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_User2(QWidget* parent = nullptr);
+    explicit HandlerPicker(QWidget* parent = nullptr);
     void loadList() override;
     void addRecord() override;
     void modifyRecord() override;
@@ -76,10 +76,10 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 };
 
-class TF_Ckgl : public ListWindow {
+class WarehouseList : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_Ckgl(QWidget* parent = nullptr);
+    explicit WarehouseList(QWidget* parent = nullptr);
     void loadList() override;
     void addRecord() override;
     void modifyRecord() override;

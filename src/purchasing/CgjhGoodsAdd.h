@@ -3,7 +3,7 @@
 // straight on to the opener's line dialog with the new goods. The opener's tag in lineCallerMode
 // says which line dialog follows.
 
-#include "masterdata/SpxxglDialogs.h"
+#include "masterdata/GoodsDialogs.h"
 
 namespace jxc {
 

@@ -7,7 +7,7 @@
 #include "engine/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/MainMenu.h"
-#include "shell/Rjbz.h"
+#include "shell/HelpWindow.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
 #include "shell/Skin.h"

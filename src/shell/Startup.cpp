@@ -7,13 +7,13 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/ProgramSession.h"
 #include "shell/About.h"
-#include "shell/Bqjl.h"
+#include "shell/NotesWindow.h"
 #include "shell/Loading.h"
 #include "shell/Login.h"
-#include "shell/Mryt.h"
-#include "shell/Rjbz.h"
+#include "shell/TipOfTheDayWindow.h"
+#include "shell/HelpWindow.h"
 #include "shell/Skin.h"
-#include "shell/Xtsd.h"
+#include "shell/LockWindow.h"
 #include "ui/Application.h"
 #include "ui/SingleInstance.h"
 #include "ui/WindowRegistry.h"
@@ -51,12 +51,12 @@ void terminateProgram() {
 
 void registerShellWindows() {
     WindowRegistry::registerClass<TF_Login>(QStringLiteral("TF_Login"));
-    WindowRegistry::registerClass<TF_Xtsd>(QStringLiteral("TF_Xtsd"));
+    WindowRegistry::registerClass<LockWindow>(QStringLiteral("TF_Xtsd"));
     WindowRegistry::registerClass<TF_Skin>(QStringLiteral("TF_Skin"));
-    WindowRegistry::registerClass<TF_Rjbz>(QStringLiteral("TF_Rjbz"));
-    WindowRegistry::registerClass<TF_Mryt>(QStringLiteral("TF_Mryt"));
+    WindowRegistry::registerClass<HelpWindow>(QStringLiteral("TF_Rjbz"));
+    WindowRegistry::registerClass<TipOfTheDayWindow>(QStringLiteral("TF_Mryt"));
     WindowRegistry::registerClass<TF_About>(QStringLiteral("TF_About"));
-    WindowRegistry::registerClass<TF_Bqjl>(QStringLiteral("TF_Bqjl"));
+    WindowRegistry::registerClass<NotesWindow>(QStringLiteral("TF_Bqjl"));
 }
 
 QStringList removeLeftoverFiles() {

@@ -679,7 +679,7 @@ void TF_Kccx_Cx::btnOKClick() {
 
 // ---------------------------------------------------------------- average cost
 
-TF_Kccx_Jj::TF_Kccx_Jj(QWidget* parent) : TF_Spjjxg_Modi(parent) {
+TF_Kccx_Jj::TF_Kccx_Jj(QWidget* parent) : AverageCostEditor(parent) {
     setWindowTitle(QStringLiteral("修改当前库存均价"));
     gkc = ckname;
     gbz = cbj;

@@ -2,7 +2,7 @@
 // The stock query TF_Kccx with its three tabs (stock list, movement summary, goods browser), the
 // find dialog TF_Kccx_Cx and the average-cost dialog TF_Kccx_Jj.
 
-#include "masterdata/Spjjxg.h"
+#include "masterdata/AverageCostWindow.h"
 #include "engine/stock/StockQueries.h"
 #include "ui/QueryWindow.h"
 
@@ -106,7 +106,7 @@ public:
 };
 
 // The average-cost dialog: the cost-correction dialog of master data with the stock query's note.
-class TF_Kccx_Jj : public TF_Spjjxg_Modi {
+class TF_Kccx_Jj : public AverageCostEditor {
     Q_OBJECT
 public:
     explicit TF_Kccx_Jj(QWidget* parent = nullptr);

@@ -5,6 +5,9 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/OperatorLines.h"
+#include "engine/masterdata/GoodsService.h"
+#include "ui/Attempt.h"
 #include "ui/MessageService.h"
 
 #include <QLineEdit>
@@ -95,10 +98,16 @@ void DocumentWindow::activatedAgain() {
     FormActivate();
 }
 
+namespace {
+
+LineTable lineTableOf(const DocumentWindow::Numbering& numbering) {
+    return {numbering.lineTable, numbering.lineNumberColumn};
+}
+
+}  // namespace
+
 void DocumentWindow::moveLinesTo(const QString& next) {
-    execSQL(QStringLiteral("update ") + numbering_.lineTable + QStringLiteral(" set ") + numbering_.lineNumberColumn +
-                QStringLiteral("=? where ") + numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
-            {next, number_, login().operatorName});
+    moveOperatorLines(lineTableOf(numbering_), number_, next, login().operatorName);
     number_ = next;
 }
 
@@ -132,23 +141,18 @@ void DocumentWindow::changeDate(const QDate& date) {
 bool DocumentWindow::leaveNumberInUse() {
     if (kind_) {
         if (!draft_.isOpen()) return false;
-        try {
+        bool moved = false;
+        const bool done = attempt([&] {
             // A posting that took the number moved the draft on with its lines already, or the
             // draft moves to the next free number now.
-            bool moved = draft_.sync();
+            moved = draft_.sync();
             if (documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
                                     draft_.number())) {
                 draft_.renumber();
                 moved = true;
             }
-            if (!moved) return false;
-        } catch (const DbError& e) {
-            msg::error(userMessage(e));
-            return false;
-        } catch (const Refusal& r) {
-            msg::info(r.text());
-            return false;
-        }
+        });
+        if (!done || !moved) return false;
         number_ = draft_.number();
         showNumber(number_);
         refreshLines();
@@ -157,14 +161,13 @@ bool DocumentWindow::leaveNumberInUse() {
     // Where the lines are the document's own rows (loans) a number in use cannot be told from
     // this window's lines; that posting refuses a taken number itself.
     if (number_.isEmpty() || numbering_.lineTable == numbering_.headerTable) return false;
-    try {
-        if (!documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix, number_))
-            return false;
+    bool moved = false;
+    const bool done = attempt([&] {
+        if (!documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix, number_)) return;
         moveLinesTo(nextDocumentNumber(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix, number_));
-    } catch (const DbError& e) {
-        msg::error(userMessage(e));
-        return false;
-    }
+        moved = true;
+    });
+    if (!done || !moved) return false;
     showNumber(number_);
     refreshLines();
     return true;
@@ -191,10 +194,7 @@ bool DocumentWindow::save() {
 
 int DocumentWindow::lineCount() const {
     if (kind_) return draft_.lineCount();
-    return getFieldValue(QStringLiteral("select count(*) from ") + numbering_.lineTable + QStringLiteral(" where ") +
-                             numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
-                         {number_, login().operatorName})
-        .toInt();
+    return operatorLineCount(lineTableOf(numbering_), number_, login().operatorName);
 }
 
 void DocumentWindow::deleteLines() {
@@ -202,9 +202,7 @@ void DocumentWindow::deleteLines() {
         runService([&] { draft_.discard(); });
         return;
     }
-    execSQL(QStringLiteral("delete from ") + numbering_.lineTable + QStringLiteral(" where ") +
-                numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
-            {number_, login().operatorName});
+    deleteOperatorLines(lineTableOf(numbering_), number_, login().operatorName);
 }
 
 bool DocumentWindow::deleteLine(qint64 id) {
@@ -214,9 +212,7 @@ bool DocumentWindow::deleteLine(qint64 id) {
         runService([&] { removed = draft_.remove(id); });
         return removed;
     }
-    return execSQL(QStringLiteral("delete from ") + numbering_.lineTable + QStringLiteral(" where id=? and ") +
-                       numbering_.lineNumberColumn + QStringLiteral("=? and a_name=?"),
-                   {id, number_, login().operatorName}) > 0;
+    return deleteOperatorLine(lineTableOf(numbering_), id, number_, login().operatorName);
 }
 
 QString DocumentWindow::scannedGoods(QLineEdit* box) {
@@ -225,26 +221,12 @@ QString DocumentWindow::scannedGoods(QLineEdit* box) {
 }
 
 QString DocumentWindow::goodsByBarcode(const QString& barcode) {
-    const QString code = barcode.trimmed();
-    const QString sn = code.isEmpty() ? QString()
-                                      : getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_sptm=? and "
-                                                                     "g_sn<>'00000000' order by id limit 1"),
-                                                      {code});
+    const QString sn = goodsSnByBarcode(barcode);
     if (sn.isEmpty()) msg::info(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
     return sn;
 }
 
-bool DocumentWindow::runService(const std::function<void()>& call) {
-    try {
-        call();
-        return true;
-    } catch (const Refusal& r) {
-        msg::info(r.text());
-    } catch (const DbError& e) {
-        msg::error(e.text());
-    }
-    return false;
-}
+bool DocumentWindow::runService(const std::function<void()>& call) { return attempt(call); }
 
 void DocumentWindow::reject() {
     // Lines a posting moved off a number it took come back to this window first.

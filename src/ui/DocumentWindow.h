@@ -93,7 +93,7 @@ protected:
     // Asks what it must and posts; false when cancelled or refused (the window keeps everything).
     virtual bool saveDocument() = 0;
 
-    // Runs a service call: a refusal shows its message, a database error the error box; false then.
+    // attempt() (ui/Attempt.h): a refusal shows its message, a database error the error box; false then.
     static bool runService(const std::function<void()>& call);
 
     // Whether closing must ask the unsaved question; by default when the document has lines.

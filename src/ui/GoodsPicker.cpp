@@ -2,6 +2,9 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/PickerGoods.h"
+#include "engine/documents/ScratchLines.h"
+#include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/GoodsClassTree.h"
@@ -34,6 +37,10 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
 }
 
 const QStringList goodsFilterFields{QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")};
+
+// The statement a picker of another folder still gives through goodsListQuery() or
+// chosenListSql(); goes when every picker gives its rows (goodsListRows(), chosenRows()).
+Rows rowsOfPickerStatement(const QString& sql, const QVariantList& params) { return openSelect(sql, params); }
 
 }  // namespace
 
@@ -207,8 +214,7 @@ void GoodsPicker::FormActivate() {
     classTree->reload();
     classTree->blockSignals(false);
     classHistory->clear();
-    const Rows classes = openSelect(QStringLiteral("select gc_sn,gc_name,gc_cid,gc_pid from jxc_goodsclass where "
-                                                   "gc_pid<>0 order by id"));
+    const Rows classes = goodsClassList();
     QSet<int> parents;
     for (int r = 0; r < classes.count(); ++r) parents.insert(classes.value(r, QStringLiteral("gc_pid")).toInt());
     int firstLeaf = -1;
@@ -237,8 +243,8 @@ QString GoodsPicker::currentClassSn() const {
 }
 
 bool GoodsPicker::chooseClass(const QString& gcSn) {
-    const QString cid = getFieldValue(QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=? limit 1"), {gcSn});
-    if (cid.isEmpty() || !classTree->selectCid(cid.toInt())) return false;
+    const int cid = goodsClassCid(gcSn);
+    if (cid < 0 || !classTree->selectCid(cid)) return false;
     cxPage->setCurrentIndex(1);
     loadClassPage();
     return true;
@@ -257,55 +263,48 @@ void GoodsPicker::loadGoods() {
         p.grid->setQuickFilter(tkey->text().trimmed());
         return;
     }
-    QString sql;
-    QVariantList params;
-    if (goodsListQuery(page, page == 1 ? currentClassSn() : QString(), &sql, &params)) {
-        Grid* g = page == 1 ? cxGridClass : cxGridGoods;
-        if (page == 1 && currentClassSn().isEmpty()) {
-            g->clear();
-            return;
-        }
-        g->setRows(openSelect(sql, params));
-        g->setQuickFilter(tkey->text().trimmed());
-        return;
-    }
-    if (chkCk->isChecked()) {
-        sql = QStringLiteral("select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
-        params << warehouseSn();
-    } else {
-        sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where 1=1");
-    }
-    sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
-    sql += goodsCondition(params);
-    if (page == 1) {
-        sql += QStringLiteral(" and a.gc_sn=?");
-        params << currentClassSn();
-    }
-    if (chkGhs->isChecked()) {
-        sql += QStringLiteral(" and a.") + partnerField_ + QStringLiteral("=?");
-        params << partnerSn();
-    }
-    sql += byFrequency ? QStringLiteral(" order by a.") + frequencyField_ + QStringLiteral(" desc,a.g_sn")
-                       : QStringLiteral(" order by a.g_sn");
     Grid* g = page == 1 ? cxGridClass : cxGridGoods;
-    if (page == 1 && currentClassSn().isEmpty()) {
+    const QString classSn = page == 1 ? currentClassSn() : QString();
+    if (page == 1 && classSn.isEmpty()) {
         g->clear();
         return;
     }
-    g->setRows(openSelect(sql, params));
+    Rows rows;
+    if (!goodsListRows(page, classSn, &rows)) {
+        PickerGoodsFilter f;
+        f.classSn = classSn;
+        f.onlyWarehouse = chkCk->isChecked();
+        if (f.onlyWarehouse) f.warehouseSn = warehouseSn();
+        f.onlyPartner = chkGhs->isChecked();
+        f.partnerField = partnerField_;
+        if (f.onlyPartner) f.partnerSn = partnerSn();
+        f.byFrequency = byFrequency;
+        f.frequencyField = frequencyField_;
+        f.condition = goodsCondition(f.conditionParams);
+        rows = pickerGoods(f);
+    }
+    g->setRows(rows);
     g->setQuickFilter(tkey->text().trimmed());
 }
 
-QString GoodsPicker::chosenListSql() const {
-    return QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj "
-                          "from jxc_tempspxf a,jxc_goods b where a.g_sn=b.g_sn and a.a_name=? order by a.id desc");
+bool GoodsPicker::goodsListRows(int page, const QString& classSn, Rows* rows) const {
+    QString sql;
+    QVariantList params;
+    if (!goodsListQuery(page, classSn, &sql, &params)) return false;
+    *rows = rowsOfPickerStatement(sql, params);
+    return true;
 }
 
-void GoodsPicker::loadChosen() { cxGridChosen->setRows(openSelect(chosenListSql(), {login().operatorName})); }
+QString GoodsPicker::chosenListSql() const { return QString(); }
 
-void GoodsPicker::clearScratch() {
-    execSQL(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {login().operatorName});
+Rows GoodsPicker::chosenRows() const {
+    const QString sql = chosenListSql();
+    return sql.isEmpty() ? pickedGoods(login().operatorName) : rowsOfPickerStatement(sql, {login().operatorName});
 }
+
+void GoodsPicker::loadChosen() { cxGridChosen->setRows(chosenRows()); }
+
+void GoodsPicker::clearScratch() { clearPickedGoods(login().operatorName); }
 
 void GoodsPicker::btnSeleClick() {
     Grid* g = currentList();
@@ -334,8 +333,8 @@ void GoodsPicker::btnModiClick() {
 void GoodsPicker::btnDelClick() {
     if (cxGridChosen->rowCount() == 0 || cxGridChosen->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from jxc_tempspxf where id=? and a_name=?"),
-            {cxGridChosen->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
+    const qint64 id = cxGridChosen->currentText(QStringLiteral("id")).toLongLong();
+    attempt([&] { removePickedGoods(id, login().operatorName); });
     loadChosen();
 }
 
@@ -347,12 +346,7 @@ void GoodsPicker::deleteAllChosen() {
 }
 
 bool GoodsPicker::btnOKClick() {
-    const bool done = attempt([this] {
-        Transaction tx;
-        commitChosen();
-        clearScratch();
-        tx.commit();
-    });
+    const bool done = attempt([this] { confirmPickedGoods(login().operatorName, [this] { commitChosen(); }); });
     loadChosen();
     if (!done) return false;
     afterCommit();

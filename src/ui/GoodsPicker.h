@@ -91,8 +91,11 @@ protected:
     // Creates a goods (quick goods creation); the lists reload afterwards.
     virtual void addNewGoods() {}
     // A picker that lists other goods than the base does (the return picker: goods sold, with
-    // stock rows in the warehouse) sets the statement of the whole list (page 0) or of the class
-    // `classSn` (page 1) and returns true; the base's filters then do not apply.
+    // stock rows in the warehouse) gives the rows of the whole list (page 0) or of the class
+    // `classSn` (page 1) from its engine query and returns true; the base's filters then do not
+    // apply. By default the statement of goodsListQuery(), if it gives one.
+    virtual bool goodsListRows(int page, const QString& classSn, Rows* rows) const;
+    // The same as a statement (older pickers); prefer goodsListRows().
     virtual bool goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
         Q_UNUSED(page);
         Q_UNUSED(classSn);
@@ -102,8 +105,11 @@ protected:
     }
     // Copies the operator's scratch rows to the opener; runs inside the confirm's transaction.
     virtual void commitChosen() = 0;
-    // The statement of the chosen list over the operator's scratch rows (bound: the operator); a
+    // The rows of the chosen list: the operator's scratch rows with their goods (pickedGoods()); a
     // picker that shows more of a row (its supplier) gives its own.
+    virtual Rows chosenRows() const;
+    // The same as a statement bound with the operator (older pickers); "" by default, which
+    // means pickedGoods(). Prefer chosenRows().
     virtual QString chosenListSql() const;
     // After a confirm was committed (refresh the opener).
     virtual void afterCommit() {}

@@ -1,9 +1,10 @@
 #include "ui/LineDialog.h"
 
-#include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/GoodsHistory.h"
+#include "engine/masterdata/GoodsService.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -121,9 +122,12 @@ void LineDialog::addQuotationPage() {
     connect(quoteGrid, &Grid::rowDoubleClicked, this, [this](int) { takeQuoteRow(); });
 }
 
+void LineDialog::setQuotationSupplier(const QString& supplierSn) { quotationSupplier_ = supplierSn; }
+
 void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
     goodsSn_ = goodsSn;
-    const Rows g = openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {goodsSn});
+    entered_.reset();
+    const Rows g = goodsBySn(goodsSn);
     gsn->setText(goodsSn);
     gname->setText(g.text(0, QStringLiteral("g_name")));
     ggname->setText(g.text(0, QStringLiteral("gg_name")));
@@ -132,14 +136,9 @@ void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
     colorname->setText(g.text(0, QStringLiteral("color_name")));
     gbz->setText(g.text(0, QStringLiteral("g_bz")));
     gkc->setText(stockText);
-    historyGrid->setRows(openSelect(QStringLiteral("select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and a.g_sn=? "
-                                     "order by a.id desc"),
-                      {goodsSn}));
+    historyGrid->setRows(goodsReceiptHistory(goodsSn));
     if (quoteGrid) {
-        quoteGrid->setRows(openSelect(QStringLiteral("select a.g_jj,a.g_sj,b.gb_bjrq,b.gb_bj,b.gb_note,c.u_name from jxc_goods a "
-                                       "join jxc_ghsbj b on a.g_sn=b.g_sn left join jxc_user c on b.u_sn=c.u_sn "
-                                       "where b.g_sn=? and b.ghs_sn=? order by b.id"),
-                        {goodsSn, login().currentSupplierSn}));
+        quoteGrid->setRows(supplierQuotations(goodsSn, quotationSupplier_.value_or(login().currentSupplierSn)));
         pages->setTabVisible(pages->indexOf(quoteGrid), quoteGrid->rowCount() > 0);
     }
     pages->setCurrentIndex(pages->count() - 1);
@@ -159,6 +158,26 @@ void LineDialog::takeQuoteRow() {
 }
 
 QString LineDialog::serials() const { return filterText2(txlh->toPlainText().trimmed()); }
+
+DraftLine LineDialog::line() const {
+    DraftLine l;
+    l.goodsSn = goodsSn_;
+    l.price = tgpjjj->value();
+    l.quantity = tsl->value();
+    l.serials = serials();
+    return l;
+}
+
+bool LineDialog::storeLine(double price, double quantity, const QString& serials) {
+    DraftLine l;
+    l.goodsSn = goodsSn_;
+    l.price = price;
+    l.quantity = quantity;
+    l.serials = serials;
+    entered_ = l;
+    emit lineEntered(l);
+    return true;
+}
 
 void LineDialog::btnOKClick() {
     if (tsl->value() == 0) {

@@ -2,13 +2,17 @@
 // Base of the dialogs that set the price, quantity and serial numbers of one document line:
 // the goods shown as labels, the price and quantity boxes, the serial-number memo and the goods'
 // purchase history. Confirm (F5) refuses a quantity of 0 with "数量不能为0！" and an amount no
-// money column holds with "金额超出允许的范围！", and otherwise hands the values to storeLine();
-// Esc closes without storing anything. Purchasing dialogs add the page "报价记录"
+// money column holds with "金额超出允许的范围！", and otherwise hands the values to storeLine() (by
+// default: the dialog keeps the line as enteredLine() and emits lineEntered(), for the opener to
+// hand to its draft); Esc closes without storing anything. Purchasing dialogs add the page "报价记录"
 // (addQuotationPage): the current supplier's quotations for the goods, shown only when there are
 // any; there a double click takes the quoted price, and on the purchase history a double click
 // takes the row's price and quantity.
 
+#include "engine/documents/DocumentDraft.h"
 #include "ui/JxcDialog.h"
+
+#include <optional>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -51,20 +55,34 @@ public:
     QString goodsSn() const { return goodsSn_; }
     // The quotation page and the purchase-history and quotation row takes (purchasing dialogs).
     void addQuotationPage();
+    // The supplier whose quotations the quotation page lists; until one is set, the login state's
+    // current supplier.
+    void setQuotationSupplier(const QString& supplierSn);
     // Takes the price and quantity of the current history row, the price of the current quotation.
     void takeHistoryRow();
     void takeQuoteRow();
     // Serial numbers as stored: trimmed and passed through filterText2.
     QString serials() const;
+    // The line as the boxes hold it: the goods shown, price, quantity and serial numbers.
+    DraftLine line() const;
+    // The line the last 确定 stored by default (storeLine not overridden); none after showGoods().
+    std::optional<DraftLine> enteredLine() const { return entered_; }
 
     void btnOKClick();
 
+signals:
+    // 确定 stored a line by default.
+    void lineEntered(const jxc::DraftLine& line);
+
 protected:
-    // Stores the line; false keeps the dialog open.
-    virtual bool storeLine(double price, double quantity, const QString& serials) = 0;
+    // Stores the line; false keeps the dialog open. By default keeps it as enteredLine() and
+    // emits lineEntered().
+    virtual bool storeLine(double price, double quantity, const QString& serials);
 
 private:
     QString goodsSn_;
+    std::optional<QString> quotationSupplier_;
+    std::optional<DraftLine> entered_;
 };
 
 }  // namespace jxc

@@ -2,6 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/ScratchLines.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "datalayer/ExcelWriter.h"
@@ -125,15 +126,7 @@ bool LineImportDialog::openWorkbook(const QString& given) {
 }
 
 void LineImportDialog::btnNextClick() {
-    const QString field = QStringLiteral("a.") + texts_.statusField;
-    const QString ok = texts_.textStatus ? QStringLiteral("'0'") : QStringLiteral("0");
-    const QString warn = texts_.textStatus ? QStringLiteral("'1'") : QStringLiteral("1");
-    checkGrid->setRows(openSelect(QStringLiteral("select case when ") + field + QLatin1Char('=') + ok + QStringLiteral(" then '✔' when ") +
-                        field + QLatin1Char('=') + warn +
-                        QStringLiteral(" then '!' else '✘' end as mark,a.*,b.g_name,b.dw_name,b.gg_name,b.color_name "
-                                       "from jxc_tempspxf a left join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? "
-                                       "order by a.id"),
-                    {login().operatorName}));
+    checkGrid->setRows(stagedImportRows(login().operatorName, texts_.statusField, texts_.textStatus));
     pages->setCurrentIndex(1);
 }
 

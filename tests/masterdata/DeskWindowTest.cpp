@@ -6,8 +6,8 @@
 #include "engine/masterdata/DeskService.h"
 #include "masterdata/MasterDataWindows.h"
 #include "engine/masterdata/ShopService.h"
-#include "masterdata/Sjtxgl.h"
-#include "masterdata/Ywygl.h"
+#include "masterdata/ReminderWindow.h"
+#include "masterdata/SalespersonWindow.h"
 #include "shell/MainMenu.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -68,7 +68,7 @@ TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
     execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_yfje,ls_sfje,u_sn) values ('XS2',?,?,70,0,?)"),
             {shop.customer, shop.mainWarehouse, li});
 
-    auto* desk = openWindow<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+    auto* desk = openWindow<SalespersonWindow>(QStringLiteral("TF_Ywygl"));
     ASSERT_TRUE(desk);
     EXPECT_EQ(desk->windowTitle(), QStringLiteral("业务员管理"));
     EXPECT_EQ(desk->staffSn(), s);
@@ -108,14 +108,14 @@ TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
 }
 
 TEST_F(DeskWindowTest, APersonWithoutDocumentsShowsZeroTotals) {
-    auto* desk = openWindow<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+    auto* desk = openWindow<SalespersonWindow>(QStringLiteral("TF_Ywygl"));
     EXPECT_EQ(desk->grid->rowCount(), 0);
     EXPECT_EQ(desk->lineGrid->rowCount(), 0);
     for (QLabel* l : {desk->cgje, desk->wfyf, desk->xsje, desk->khyf}) EXPECT_EQ(l->text(), QStringLiteral("0"));
 }
 
 TEST_F(DeskWindowTest, MemoAndJournalOfThePersonShown) {
-    auto* desk = openWindow<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+    auto* desk = openWindow<SalespersonWindow>(QStringLiteral("TF_Ywygl"));
     desk->cxPage->setCurrentIndex(1);
     desk->tnote->setPlainText(QStringLiteral(" 负责华南 'x'-- "));
     desk->btnSave->click();
@@ -161,7 +161,7 @@ TEST_F(DeskWindowTest, ReminderCentreListsOnlyUnpaidSalesInTheRange) {
                            "('XS4',?,?,'2026-04-04',100,0,0,?,'2026-04-30')"),
             {shop.customer, shop.mainWarehouse, shop.staff, shop.customer, shop.mainWarehouse, shop.staff, shop.customer,
              shop.mainWarehouse, shop.staff, shop.customer, shop.mainWarehouse, shop.staff});
-    auto* centre = openWindow<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
+    auto* centre = openWindow<ReminderWindow>(QStringLiteral("TF_Sjtxgl"));
     ASSERT_TRUE(centre);
     EXPECT_EQ(centre->windowTitle(), QStringLiteral("事件提醒管理"));
     EXPECT_EQ(centre->period->from(), QDate(2026, 5, 1));
@@ -187,7 +187,7 @@ TEST_F(DeskWindowTest, ReminderCentreListsOnlyUnpaidSalesInTheRange) {
     // A new reminder date for the sale.
     centre->grid->setCurrentRow(0);
     centre->btn_Modi->click();
-    auto* modi1 = window<TF_Sjtxgl_Modi1>(QStringLiteral("TF_Sjtxgl_Modi1"));
+    auto* modi1 = window<DocumentReminderDialog>(QStringLiteral("TF_Sjtxgl_Modi1"));
     ASSERT_TRUE(modi1 && modi1->isVisible());
     EXPECT_EQ(modi1->oldDate->text(), QStringLiteral("2026-05-10"));
     EXPECT_EQ(modi1->wfje->text(), QStringLiteral("300.00"));
@@ -205,7 +205,7 @@ TEST_F(DeskWindowTest, ReminderCentreListsOnlyUnpaidSalesInTheRange) {
 }
 
 TEST_F(DeskWindowTest, GoodsRemindersOfEachKind) {
-    auto* centre = openWindow<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
+    auto* centre = openWindow<ReminderWindow>(QStringLiteral("TF_Sjtxgl"));
     centre->cxPage->setCurrentIndex(1);
     centre->btn_Add->click();
     auto* add = window<ReminderEditor>(QStringLiteral("TF_Sjtxgl_Add"));
@@ -275,7 +275,7 @@ TEST_F(DeskWindowTest, StockAlarmListsOnlyGoodsBelowTheirMinimum) {
     execSQL(QStringLiteral("update jxc_goods set g_zdkc=10,g_kc=40 where g_sn=?"), {shop.goodsMouse});
     execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values (?,?,4),(?,?,40),(?,?,0)"),
             {shop.goodsMemory, shop.mainWarehouse, shop.goodsMouse, shop.mainWarehouse, shop.goodsCase, shop.partsWarehouse});
-    auto* centre = openWindow<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
+    auto* centre = openWindow<ReminderWindow>(QStringLiteral("TF_Sjtxgl"));
     centre->cxPage->setCurrentIndex(2);
     EXPECT_EQ(centre->comCk->itemText(0), QStringLiteral("所有仓库"));
     ASSERT_EQ(centre->alarmGrid->rowCount(), 1);

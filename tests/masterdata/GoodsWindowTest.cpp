@@ -5,8 +5,8 @@
 #include "masterdata/ListEntries.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PriceList.h"
-#include "masterdata/Spxxgl.h"
-#include "masterdata/SpxxglDialogs.h"
+#include "masterdata/GoodsWindow.h"
+#include "masterdata/GoodsDialogs.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
@@ -39,11 +39,11 @@ protected:
         addGoodsRow(QStringLiteral("40000002"), QStringLiteral("旧鼠标"), QStringLiteral("1001"), 4, true);
         execSQL(QStringLiteral("update jxc_goods set g_sptm='6901234' where g_sn='40000001'"));
     }
-    TF_Spxxgl* catalogue() {
+    GoodsWindow* catalogue() {
         WindowRegistry::showModal(QStringLiteral("TF_Spxxgl"));
-        return WindowRegistry::windowAs<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
+        return WindowRegistry::windowAs<GoodsWindow>(QStringLiteral("TF_Spxxgl"));
     }
-    QStringList listed(TF_Spxxgl* w) {
+    QStringList listed(GoodsWindow* w) {
         QStringList out;
         for (int r = 0; r < w->grid->rowCount(); ++r) out << w->grid->text(r, QStringLiteral("g_sn"));
         return out;
@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(GoodsWindowTest, CatalogueListsFiltersAndNeverShowsTheReservedGoods) {
-    TF_Spxxgl* w = catalogue();
+    GoodsWindow* w = catalogue();
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(listed(w), QStringList({"20000001", "30000001", "40000001"}));
     w->chkDisp->click();
@@ -84,7 +84,7 @@ TEST_F(GoodsWindowTest, CatalogueListsFiltersAndNeverShowsTheReservedGoods) {
 
 TEST_F(GoodsWindowTest, DeleteAndDisableFromTheCatalogue) {
     execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('20000001','100001',0)"));
-    TF_Spxxgl* w = catalogue();
+    GoodsWindow* w = catalogue();
     ASSERT_TRUE(w->selectGoods(QStringLiteral("20000001")));
     w->runDelete();
     EXPECT_EQ(messages->lastText(), QStringLiteral("该商品已发生过业务，不能删除！"));
@@ -113,7 +113,7 @@ TEST_F(GoodsWindowTest, DeleteAndDisableFromTheCatalogue) {
 }
 
 TEST_F(GoodsWindowTest, ClassMenuCreatesRenamesAndGuardsDelete) {
-    TF_Spxxgl* w = catalogue();
+    GoodsWindow* w = catalogue();
     ASSERT_TRUE(w->DBTreeView->selectCid(1));
     w->createClass();
     const int cid = w->DBTreeView->currentCid();
@@ -145,9 +145,9 @@ TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock
     s.cs_spbh = QStringLiteral("1");
     s.cs_tmzdsc = QStringLiteral("1");
     s.cs_tmscff = QStringLiteral("1");
-    TF_Spxxgl* w = catalogue();
+    GoodsWindow* w = catalogue();
     w->addRecord();
-    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
+    auto* d = WindowRegistry::windowAs<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
     ASSERT_TRUE(d && d->isVisible());
     EXPECT_EQ(d->ComDw->itemText(0), QStringLiteral("增加新单位..."));
     EXPECT_EQ(d->ComDw->currentIndex(), -1);
@@ -187,9 +187,9 @@ TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock
 }
 
 TEST_F(GoodsWindowTest, AddNewUnitIsSelectedInTheGoodsDialogAndTheEntryIsNeverAValue) {
-    TF_Spxxgl* w = catalogue();
+    GoodsWindow* w = catalogue();
     w->addRecord();
-    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
+    auto* d = WindowRegistry::windowAs<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
     ASSERT_TRUE(d);
     d->ComDw->setCurrentIndex(d->ComDw->findText(QStringLiteral("套")));
     d->ComDw->setCurrentIndex(0);
@@ -215,21 +215,21 @@ TEST_F(GoodsWindowTest, AddNewUnitIsSelectedInTheGoodsDialogAndTheEntryIsNeverAV
 }
 
 TEST_F(GoodsWindowTest, PriceListShowsItsLevelsOnTheFirstOpening) {
-    TF_Spxxgl* w = catalogue();
+    GoodsWindow* w = catalogue();
     ASSERT_TRUE(w->selectGoods(QStringLiteral("40000001")));
     w->runModify();
-    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
+    auto* d = WindowRegistry::windowAs<GoodsModifyDialog>(QStringLiteral("TF_Spxxgl_Modi"));
     ASSERT_TRUE(d && d->isVisible());
     EXPECT_EQ(d->g_name->text(), QStringLiteral("键盘"));
     EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("台"));
     EXPECT_TRUE(d->g_sn->isEnabled());
     d->btnSpsj->click();
-    auto* p = WindowRegistry::windowAs<TF_Spxxgl_Price>(QStringLiteral("TF_Spxxgl_Price"));
+    auto* p = WindowRegistry::windowAs<SellingPriceList>(QStringLiteral("TF_Spxxgl_Price"));
     ASSERT_TRUE(p && p->isVisible());
     ASSERT_EQ(p->grid->rowCount(), 5);
     p->grid->setCurrentRow(1);
     p->btnModiClick();
-    auto* m = WindowRegistry::windowAs<TF_Spxxgl_Price_Modi>(QStringLiteral("TF_Spxxgl_Price_Modi"));
+    auto* m = WindowRegistry::windowAs<SellingPriceEditor>(QStringLiteral("TF_Spxxgl_Price_Modi"));
     ASSERT_TRUE(m && m->isVisible());
     m->tname->setText(QStringLiteral("会员价"));
     m->tprice->setValue(88);
@@ -247,9 +247,9 @@ TEST_F(GoodsWindowTest, PriceListShowsItsLevelsOnTheFirstOpening) {
 }
 
 TEST_F(GoodsWindowTest, ClassesMadeInTheGoodsDialogShowInTheCatalogue) {
-    TF_Spxxgl* w = catalogue();
+    GoodsWindow* w = catalogue();
     w->addRecord();
-    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
+    auto* d = WindowRegistry::windowAs<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
     d->btnClass->click();
     ASSERT_TRUE(d->classTree->selectCid(4));
     const int before = w->DBTreeView->classModel()->rowCount(w->DBTreeView->classModel()->indexOfCid(4));
@@ -261,10 +261,10 @@ TEST_F(GoodsWindowTest, ClassesMadeInTheGoodsDialogShowInTheCatalogue) {
 }
 
 TEST_F(GoodsWindowTest, ShortCodeEditorStoresUpperCase) {
-    TF_Spxxgl* w = catalogue();
+    GoodsWindow* w = catalogue();
     ASSERT_TRUE(w->selectGoods(QStringLiteral("40000001")));
     w->actShortCode->trigger();
-    auto* d = WindowRegistry::windowAs<TF_Spxxgl_JmModi>(QStringLiteral("TF_Spxxgl_JmModi"));
+    auto* d = WindowRegistry::windowAs<ShortCodeDialog>(QStringLiteral("TF_Spxxgl_JmModi"));
     ASSERT_TRUE(d && d->isVisible());
     d->tjm->setText(QStringLiteral(" jp "));
     d->btnSaveClick();

@@ -2,11 +2,11 @@
 #include "masterdata/MasterDataTestSupport.h"
 
 #include "masterdata/MasterDataWindows.h"
-#include "masterdata/Spjjxg.h"
-#include "masterdata/Spxxgl.h"
-#include "masterdata/Spxxgl_Import.h"
-#include "masterdata/SpxxglDialogs.h"
-#include "masterdata/Zpgl2.h"
+#include "masterdata/AverageCostWindow.h"
+#include "masterdata/GoodsWindow.h"
+#include "masterdata/GoodsImportDialog.h"
+#include "masterdata/GoodsDialogs.h"
+#include "masterdata/GiftWindow.h"
 #include "shell/MainForm.h"
 #include "shell/Startup.h"
 #include "ui/CodeCombo.h"
@@ -56,9 +56,9 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
         ASSERT_TRUE(w.close());
     }
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl"));
-    auto* list = WindowRegistry::windowAs<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
+    auto* list = WindowRegistry::windowAs<GoodsWindow>(QStringLiteral("TF_Spxxgl"));
     list->btnImport2->click();
-    auto* wiz = WindowRegistry::windowAs<TF_Spxxgl_Import>(QStringLiteral("TF_Spxxgl_Import"));
+    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
     ASSERT_TRUE(wiz && wiz->isVisible());
     EXPECT_EQ(wiz->currentPage(), ImportWizard::Intro);
 
@@ -116,7 +116,7 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
 TEST_F(OtherWindowsTest, ImportWithNothingToImportSaysSo) {
     addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
-    auto* wiz = WindowRegistry::windowAs<TF_Spxxgl_Import>(QStringLiteral("TF_Spxxgl_Import"));
+    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
     wiz->btnStartClick();
     wiz->btnNext2Click();
     execSQL(QStringLiteral("delete from jxc_importdata"));
@@ -131,7 +131,7 @@ TEST_F(OtherWindowsTest, AverageCostWindowFiltersAndCorrects) {
     execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('1','100001',3,0),('1','100002',1,9),"
                            "('2','100001',2,5)"));
     WindowRegistry::showModal(QStringLiteral("TF_Spjjxg"));
-    auto* w = WindowRegistry::windowAs<TF_Spjjxg>(QStringLiteral("TF_Spjjxg"));
+    auto* w = WindowRegistry::windowAs<AverageCostWindow>(QStringLiteral("TF_Spjjxg"));
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->grid->rowCount(), 3);
     w->comCk->selectCode(QStringLiteral("100001"));
@@ -139,7 +139,7 @@ TEST_F(OtherWindowsTest, AverageCostWindowFiltersAndCorrects) {
     ASSERT_EQ(w->grid->rowCount(), 1);
     w->grid->setCurrentRow(0);
     w->runModify();
-    auto* d = WindowRegistry::windowAs<TF_Spjjxg_Modi>(QStringLiteral("TF_Spjjxg_Modi"));
+    auto* d = WindowRegistry::windowAs<AverageCostEditor>(QStringLiteral("TF_Spjjxg_Modi"));
     ASSERT_TRUE(d && d->isVisible());
     d->txdj->setText(QStringLiteral("-3"));
     d->btnOKClick();
@@ -158,11 +158,11 @@ TEST_F(OtherWindowsTest, AverageCostWindowFiltersAndCorrects) {
 
 TEST_F(OtherWindowsTest, GiftWindowsStayEmptyAndStoreNothing) {
     WindowRegistry::showModal(QStringLiteral("TF_Zpgl2"));
-    auto* w = WindowRegistry::windowAs<TF_Zpgl2>(QStringLiteral("TF_Zpgl2"));
+    auto* w = WindowRegistry::windowAs<GiftWindow>(QStringLiteral("TF_Zpgl2"));
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_EQ(w->giftGrid->rowCount(), 0);
     w->btn_Add->click();
-    auto* d = WindowRegistry::windowAs<TF_Zpgl2_Add>(QStringLiteral("TF_Zpgl2_Add"));
+    auto* d = WindowRegistry::windowAs<GiftAddDialog>(QStringLiteral("TF_Zpgl2_Add"));
     ASSERT_TRUE(d && d->isVisible());
     d->tsn->setText(QStringLiteral("G1"));
     d->btnOKClick();
@@ -178,10 +178,10 @@ TEST_F(OtherWindowsTest, ModifyKeepsAUnitOrColourNoLongerListed) {
     addGoodsRow(QStringLiteral("1"), QStringLiteral("键盘"), QStringLiteral("1000"));
     execSQL(QStringLiteral("update jxc_goods set dw_name='把',color_name='黑色' where g_sn='1'"));
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl"));
-    auto* list = WindowRegistry::windowAs<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"));
+    auto* list = WindowRegistry::windowAs<GoodsWindow>(QStringLiteral("TF_Spxxgl"));
     ASSERT_TRUE(list->selectGoods(QStringLiteral("1")));
     list->runModify();
-    auto* d = WindowRegistry::windowAs<TF_Spxxgl_Modi>(QStringLiteral("TF_Spxxgl_Modi"));
+    auto* d = WindowRegistry::windowAs<GoodsModifyDialog>(QStringLiteral("TF_Spxxgl_Modi"));
     EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("把"));
     EXPECT_EQ(d->comColor->currentText(), QStringLiteral("黑色"));
     d->btnSaveClick();

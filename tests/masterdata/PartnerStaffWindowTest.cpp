@@ -91,7 +91,7 @@ TEST_F(PartnerStaffWindowTest, BuiltInCustomerCannotBeDeletedAndOthersAreAskedFi
 }
 
 TEST_F(PartnerStaffWindowTest, StaffListShowsCommissionAsPercentAndRefusesDuplicates) {
-    auto* list = openWindow<TF_User>(QStringLiteral("TF_User"));
+    auto* list = openWindow<StaffList>(QStringLiteral("TF_User"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->grid->rowCount(), 0);  // the unnamed default row is not listed
     list->btn_Add->click();
@@ -139,7 +139,7 @@ TEST_F(PartnerStaffWindowTest, PickerRefillsTheHandlerBoxWithTheAddNewEntryLast)
     EXPECT_EQ(box.count(), 2);
     EXPECT_EQ(box.itemText(1), QStringLiteral("新增经办人....."));
 
-    auto* picker = window<TF_User2>(QStringLiteral("TF_User2"));
+    auto* picker = window<HandlerPicker>(QStringLiteral("TF_User2"));
     ASSERT_TRUE(picker);
     ASSERT_TRUE(open::pickHandler(&box, StaffDuty::Sales));
     ASSERT_EQ(picker->grid->rowCount(), 2);
@@ -155,7 +155,7 @@ TEST_F(PartnerStaffWindowTest, PickerRefillsTheHandlerBoxWithTheAddNewEntryLast)
 }
 
 TEST_F(PartnerStaffWindowTest, WarehouseListAddsWithMonthRowAndAsksBeforeRefusing) {
-    auto* list = openWindow<TF_Ckgl>(QStringLiteral("TF_Ckgl"));
+    auto* list = openWindow<WarehouseList>(QStringLiteral("TF_Ckgl"));
     ASSERT_TRUE(list);
     list->btn_Add->click();
     auto* add = window<WarehouseEditor>(QStringLiteral("TF_Ckgl_Add"));
@@ -183,7 +183,7 @@ TEST_F(PartnerStaffWindowTest, StaffAndWarehouseSearchDialogsFilterTheirLists) {
         f.tele = QString::fromUtf8(tele);
         addStaff(f);
     }
-    auto* staff = openWindow<TF_User>(QStringLiteral("TF_User"));
+    auto* staff = openWindow<StaffList>(QStringLiteral("TF_User"));
     ASSERT_TRUE(staff && staff->btn_Find);
     struct Case {
         const char* name;
@@ -228,7 +228,7 @@ TEST_F(PartnerStaffWindowTest, StaffAndWarehouseSearchDialogsFilterTheirLists) {
     w.name = QStringLiteral("门店二仓");
     w.tele = QStringLiteral("021");
     addWarehouse(w);
-    auto* stores = openWindow<TF_Ckgl>(QStringLiteral("TF_Ckgl"));
+    auto* stores = openWindow<WarehouseList>(QStringLiteral("TF_Ckgl"));
     ASSERT_TRUE(stores && stores->btn_Find);
     const int all = stores->grid->rowCount();
     stores->btn_Find->click();

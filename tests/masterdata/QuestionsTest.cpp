@@ -12,11 +12,11 @@
 #include "masterdata/PartnerWindows.h"
 #include "engine/masterdata/ShopService.h"
 #include "masterdata/ShopWindows.h"
-#include "masterdata/Sjtxgl.h"
-#include "masterdata/Spxxgl.h"
-#include "masterdata/SpxxglDialogs.h"
+#include "masterdata/ReminderWindow.h"
+#include "masterdata/GoodsWindow.h"
+#include "masterdata/GoodsDialogs.h"
 #include "masterdata/StaffWindows.h"
-#include "masterdata/Ywygl.h"
+#include "masterdata/SalespersonWindow.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 
@@ -61,32 +61,32 @@ std::function<void()> deleteIn(const QString& className) {
     return [className] { window<T>(className)->runDelete(); };
 }
 
-TF_Spxxgl_Add* goodsAddDialog() {
-    openWindow<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"))->addRecord();
-    return window<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"));
+GoodsAddDialog* goodsAddDialog() {
+    openWindow<GoodsWindow>(QStringLiteral("TF_Spxxgl"))->addRecord();
+    return window<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
 }
 
 std::vector<QuestionCase> cases() {
     std::vector<QuestionCase> c = {
         {"Spxxgl_DeleteGoods", QStringLiteral("您确定要删除该商品信息吗！"), Answer::No,
          [] {
-             ASSERT_TRUE(openWindow<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"))->selectGoods(QStringLiteral("10000002")));
+             ASSERT_TRUE(openWindow<GoodsWindow>(QStringLiteral("TF_Spxxgl"))->selectGoods(QStringLiteral("10000002")));
          },
-         deleteIn<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"))},
+         deleteIn<GoodsWindow>(QStringLiteral("TF_Spxxgl"))},
         {"Spxxgl_DeleteClass", QStringLiteral("您确定要删除当前类别吗?"), Answer::No,
-         [] { ASSERT_TRUE(openWindow<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"))->DBTreeView->selectCid(9)); },
-         [] { window<TF_Spxxgl>(QStringLiteral("TF_Spxxgl"))->deleteClass(); }},
+         [] { ASSERT_TRUE(openWindow<GoodsWindow>(QStringLiteral("TF_Spxxgl"))->DBTreeView->selectCid(9)); },
+         [] { window<GoodsWindow>(QStringLiteral("TF_Spxxgl"))->deleteClass(); }},
         {"SpxxglAdd_DeleteClassInThePanel", QStringLiteral("您确定要删除当前类别吗?"), Answer::No,
          [] {
-             TF_Spxxgl_Add* d = goodsAddDialog();
+             GoodsAddDialog* d = goodsAddDialog();
              d->btnClass->click();
              ASSERT_TRUE(d->classTree->selectCid(9));
          },
-         [] { window<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"))->classMenu->actions().at(2)->trigger(); }},
+         [] { window<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"))->classMenu->actions().at(2)->trigger(); }},
         {"SpxxglAdd_OpeningStockWithoutPrice", goodsText::kOpeningPriceQuestion, Answer::Yes,
          [] {
              login().cs_spbh = QStringLiteral("1");
-             TF_Spxxgl_Add* d = goodsAddDialog();
+             GoodsAddDialog* d = goodsAddDialog();
              d->btnClass->click();
              ASSERT_TRUE(d->classTree->selectCid(9));
              d->takeClass();
@@ -94,47 +94,47 @@ std::vector<QuestionCase> cases() {
              d->ComDw->setCurrentIndex(d->ComDw->findText(QStringLiteral("台")));
              d->g_kc->setValue(2);
          },
-         [] { window<TF_Spxxgl_Add>(QStringLiteral("TF_Spxxgl_Add"))->btnSaveClick(); }},
+         [] { window<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"))->btnSaveClick(); }},
         {"Ywygl_DeleteJournal", journalText::kDeleteQuestion, Answer::No,
          [] {
              execSQL(QStringLiteral(
                  "insert into jxc_ywyrz (rz_rq,rz_note,u_sn) values ('2026-05-20','拜访客户','100002')"));
-             auto* desk = openWindow<TF_Ywygl>(QStringLiteral("TF_Ywygl"));
+             auto* desk = openWindow<SalespersonWindow>(QStringLiteral("TF_Ywygl"));
              desk->cxPage->setCurrentIndex(1);  // the journal tab loads the person's journal
              ASSERT_EQ(desk->journalGrid->rowCount(), 1);
              desk->journalGrid->setCurrentRow(0);
          },
-         [] { window<TF_Ywygl>(QStringLiteral("TF_Ywygl"))->btnDele->click(); }},
+         [] { window<SalespersonWindow>(QStringLiteral("TF_Ywygl"))->btnDele->click(); }},
         {"Sjtxgl_DeleteReminder", reminderText::kDeleteQuestion, Answer::No,
          [] {
              execSQL(
                  QStringLiteral("insert into jxc_tx (tx_dx,tx_fs,tx_sj,tx_note,tx_tjsj,a_name,tx_lb,g_sn) "
                                 "values ('-1',1,'程序启动时','检查保修','2026-05-20','admin',0,'10000001')"));
-             auto* centre = openWindow<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"));
+             auto* centre = openWindow<ReminderWindow>(QStringLiteral("TF_Sjtxgl"));
              centre->cxPage->setCurrentIndex(1);
              centre->searchReminders();
              ASSERT_EQ(centre->reminderGrid->rowCount(), 1);
              centre->reminderGrid->setCurrentRow(0);
          },
-         [] { window<TF_Sjtxgl>(QStringLiteral("TF_Sjtxgl"))->btn_Dele->click(); }},
+         [] { window<ReminderWindow>(QStringLiteral("TF_Sjtxgl"))->btn_Dele->click(); }},
         {"User_DeleteStaff", staffText::kDeleteQuestion, Answer::No,
-         [] { openOnRow<TF_User>(QStringLiteral("TF_User"), QStringLiteral("u_sn"), QStringLiteral("100002")); },
-         deleteIn<TF_User>(QStringLiteral("TF_User"))},
+         [] { openOnRow<StaffList>(QStringLiteral("TF_User"), QStringLiteral("u_sn"), QStringLiteral("100002")); },
+         deleteIn<StaffList>(QStringLiteral("TF_User"))},
         {"Ckgl_DeleteWarehouse", warehouseText::kDeleteQuestion, Answer::No,
-         [] { openOnRow<TF_Ckgl>(QStringLiteral("TF_Ckgl"), QStringLiteral("ck_sn"), QStringLiteral("100002")); },
-         deleteIn<TF_Ckgl>(QStringLiteral("TF_Ckgl"))},
+         [] { openOnRow<WarehouseList>(QStringLiteral("TF_Ckgl"), QStringLiteral("ck_sn"), QStringLiteral("100002")); },
+         deleteIn<WarehouseList>(QStringLiteral("TF_Ckgl"))},
         {"Yhzh_DeleteAccount", accountText::kDeleteQuestion, Answer::No,
-         [] { openOnRow<TF_Yhzh>(QStringLiteral("TF_Yhzh"), QStringLiteral("yh_name"), QStringLiteral("工行帐号")); },
-         deleteIn<TF_Yhzh>(QStringLiteral("TF_Yhzh"))},
+         [] { openOnRow<BankAccountWindow>(QStringLiteral("TF_Yhzh"), QStringLiteral("yh_name"), QStringLiteral("工行帐号")); },
+         deleteIn<BankAccountWindow>(QStringLiteral("TF_Yhzh"))},
         {"Fkfs_DeletePaymentMethod", paymentText::kDeleteQuestion, Answer::No,
-         [] { openOnRow<TF_Fkfs>(QStringLiteral("TF_Fkfs"), QStringLiteral("fk_name"), QStringLiteral("银行转帐")); },
-         deleteIn<TF_Fkfs>(QStringLiteral("TF_Fkfs"))},
+         [] { openOnRow<PaymentMethodList>(QStringLiteral("TF_Fkfs"), QStringLiteral("fk_name"), QStringLiteral("银行转帐")); },
+         deleteIn<PaymentMethodList>(QStringLiteral("TF_Fkfs"))},
         {"Djbz_DeleteRemark", remarkText::kDeleteQuestion, Answer::No,
          [] {
              const QString sn = addRemark(QStringLiteral("货到付款"));
-             openOnRow<TF_Djbz>(QStringLiteral("TF_Djbz"), QStringLiteral("dj_sn"), sn);
+             openOnRow<DocumentRemarkList>(QStringLiteral("TF_Djbz"), QStringLiteral("dj_sn"), sn);
          },
-         deleteIn<TF_Djbz>(QStringLiteral("TF_Djbz"))},
+         deleteIn<DocumentRemarkList>(QStringLiteral("TF_Djbz"))},
     };
     for (PartnerKind kind : {PartnerKind::Customer, PartnerKind::Supplier}) {
         const QString list = partnerListClass(kind);

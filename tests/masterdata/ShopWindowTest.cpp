@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(ShopWindowTest, AccountsAreAddedAndTheCashAccountIsKept) {
-    auto* list = openWindow<TF_Yhzh>(QStringLiteral("TF_Yhzh"));
+    auto* list = openWindow<BankAccountWindow>(QStringLiteral("TF_Yhzh"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("现金银行期初建账"));
     EXPECT_EQ(list->grid->rowCount(), 3);
@@ -75,7 +75,7 @@ TEST_F(ShopWindowTest, AccountsAreAddedAndTheCashAccountIsKept) {
 
 TEST_F(ShopWindowTest, AnAccountWithJournalRowsKeepsNameBalanceAndRow) {
     journalRow(QStringLiteral("工行帐号"));
-    auto* list = openWindow<TF_Yhzh>(QStringLiteral("TF_Yhzh"));
+    auto* list = openWindow<BankAccountWindow>(QStringLiteral("TF_Yhzh"));
     ASSERT_TRUE(list->selectKey(QStringLiteral("yh_name"), QStringLiteral("工行帐号")));
     list->runModify();
     auto* modi = window<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"));
@@ -90,16 +90,16 @@ TEST_F(ShopWindowTest, AnAccountWithJournalRowsKeepsNameBalanceAndRow) {
     list->btnQcje->click();
     list->runDelete();
     EXPECT_EQ(messages->texts(), (QStringList{"该银行账户已有业务发生，不能建立期初帐！", "该银行账户已有业务发生，不能删除！"}));
-    EXPECT_FALSE(window<TF_Yhzh_Qcjz>(QStringLiteral("TF_Yhzh_Qcjz"))->isVisible());
+    EXPECT_FALSE(window<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"))->isVisible());
     EXPECT_EQ(rowCount(QStringLiteral("jxc_yhzh")), 3);
 }
 
 TEST_F(ShopWindowTest, OpeningAmountReplacesTheBalanceWholeOrNothing) {
     execSQL(QStringLiteral("update jxc_yhzh set yh_zje=80 where yh_name='现金'"));
-    auto* list = openWindow<TF_Yhzh>(QStringLiteral("TF_Yhzh"));
+    auto* list = openWindow<BankAccountWindow>(QStringLiteral("TF_Yhzh"));
     ASSERT_TRUE(list->selectKey(QStringLiteral("yh_name"), QStringLiteral("现金")));
     list->btnQcje->click();
-    auto* qcjz = window<TF_Yhzh_Qcjz>(QStringLiteral("TF_Yhzh_Qcjz"));
+    auto* qcjz = window<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"));
     ASSERT_TRUE(qcjz && qcjz->isVisible());
     EXPECT_EQ(qcjz->yhzh->text(), QStringLiteral("现金"));
     EXPECT_EQ(qcjz->tfyje->value(), 0);
@@ -116,7 +116,7 @@ TEST_F(ShopWindowTest, OpeningAmountReplacesTheBalanceWholeOrNothing) {
 TEST_F(ShopWindowTest, PaymentMethodsRefillTheVoucherBoxAndCanBeDeleted) {
     QComboBox box;
     fillPaymentMethodBox(&box);
-    auto* list = window<TF_Fkfs>(QStringLiteral("TF_Fkfs"));
+    auto* list = window<PaymentMethodList>(QStringLiteral("TF_Fkfs"));
     ASSERT_TRUE(list);
     list->setTarget(&box);
     WindowRegistry::showModal(QStringLiteral("TF_Fkfs"));
@@ -124,7 +124,7 @@ TEST_F(ShopWindowTest, PaymentMethodsRefillTheVoucherBoxAndCanBeDeleted) {
 
     // The add dialog keeps the name it saved last; saving it again adds a second method.
     list->btn_Add->click();
-    auto* add = window<TF_Fkfs_Add>(QStringLiteral("TF_Fkfs_Add"));
+    auto* add = window<PaymentMethodAddDialog>(QStringLiteral("TF_Fkfs_Add"));
     ASSERT_TRUE(add && add->isVisible());
     add->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("付款方式必须填写！"));
@@ -158,7 +158,7 @@ TEST_F(ShopWindowTest, RemarkPickerWritesTheChosenTextIntoTheNoteBox) {
     execSQL(QStringLiteral("insert into jxc_jhd (j_sn,j_note) values ('CJ1','先到的备注'),('CJ2',''),('CJ3','后到的备注')"));
     QLineEdit note;
     note.setText(QStringLiteral("旧文字"));
-    auto* picker = window<TF_Djbz>(QStringLiteral("TF_Djbz"));
+    auto* picker = window<DocumentRemarkList>(QStringLiteral("TF_Djbz"));
     ASSERT_TRUE(picker);
     ASSERT_TRUE(open::pickRemark(&note));
     EXPECT_EQ(picker->grid->rowCount(), 0);
@@ -166,7 +166,7 @@ TEST_F(ShopWindowTest, RemarkPickerWritesTheChosenTextIntoTheNoteBox) {
     EXPECT_EQ(picker->historyGrid->text(0, QStringLiteral("j_note")), QStringLiteral("先到的备注"));
 
     picker->btn_Add->click();
-    auto* add = window<TF_Djbz_Add>(QStringLiteral("TF_Djbz_Add"));
+    auto* add = window<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"));
     ASSERT_TRUE(add && add->isVisible());
     EXPECT_EQ(add->windowTitle(), QStringLiteral("增加常用备注信息"));
     add->btnOKClick();

@@ -212,7 +212,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     // The note from the note picker.
     execSQL("insert into jxc_djbz (dj_sn,dj_name) values ('1','送货上门')");
     w->btnDjbz->click();
-    auto* notes = dialog<TF_Djbz>("TF_Djbz");
+    auto* notes = dialog<DocumentRemarkList>("TF_Djbz");
     ASSERT_NE(notes, nullptr);
     ASSERT_TRUE(selectRow(notes->grid, "dj_name", "送货上门"));
     notes->confirm();

@@ -7,10 +7,10 @@
 #include "datalayer/Password.h"
 #include "shell/admin/AdminWindows.h"
 #include "engine/admin/BackupService.h"
-#include "shell/admin/Xtcs.h"
+#include "shell/admin/SettingsDialog.h"
 #include "shell/Login.h"
 #include "shell/MainForm.h"
-#include "shell/Xtsd.h"
+#include "shell/LockWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -127,7 +127,7 @@ TEST_F(MainFormTest, ASavedShortNameShowsInTheCaptionAtOnce) {
     registerAdminWindows();
     startAsAdmin();
     WindowRegistry::showModal(QStringLiteral("TF_Xtcs"));
-    auto* settings = win<TF_Xtcs>(QStringLiteral("TF_Xtcs"));
+    auto* settings = win<SettingsDialog>(QStringLiteral("TF_Xtcs"));
     ASSERT_NE(settings, nullptr);
     settings->tjc->setText(QStringLiteral("华强门店"));
     settings->saveValue();
@@ -212,7 +212,7 @@ TEST_F(MainFormTest, F1OpensTheHelpPageAndF2Locks) {
     EXPECT_TRUE(dialogs->opened().at(0).toLocalFile().endsWith(QStringLiteral("/readme.htm")));
 
     QTest::keyClick(form->entryButton(QStringLiteral("btn_Menu1_Btn1")), Qt::Key_F2);
-    auto* lock = win<TF_Xtsd>(QStringLiteral("TF_Xtsd"));
+    auto* lock = win<LockWindow>(QStringLiteral("TF_Xtsd"));
     ASSERT_TRUE(lock);
     EXPECT_TRUE(lock->isVisible());
     EXPECT_EQ(lock->lAdmin->text(), QStringLiteral("admin"));

@@ -16,9 +16,9 @@
 #include "shell/admin/ViewLog.h"
 #include "engine/admin/AccountSetService.h"
 #include "shell/maintenance/Guide.h"
-#include "shell/maintenance/Nzjs.h"
-#include "shell/maintenance/Sjql.h"
-#include "shell/maintenance/Ztgl.h"
+#include "shell/maintenance/YearEndClosingDialog.h"
+#include "shell/maintenance/DataClearingWindow.h"
+#include "shell/maintenance/AccountSetWindows.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -57,8 +57,8 @@ TF_Guide* guideAtStep3() {
     return w;
 }
 
-TF_Sjql* clearingAtStep2() {
-    auto* w = openWindow<TF_Sjql>(QStringLiteral("TF_Sjql"));
+DataClearingWindow* clearingAtStep2() {
+    auto* w = openWindow<DataClearingWindow>(QStringLiteral("TF_Sjql"));
     w->rSele11->setChecked(true);
     w->btnOkClick();
     return w;
@@ -103,26 +103,26 @@ const QuestionCase kCases[] = {
     {"Ztgl_DeleteSet", QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\n\n确定要删除所选的帐套信息吗？"),
      Answer::No,
      [] {
-         auto* w = openWindow<TF_Ztgl>(QStringLiteral("TF_Ztgl"));
+         auto* w = openWindow<AccountSetWindow>(QStringLiteral("TF_Ztgl"));
          ztgl::addSet(QStringLiteral("二店"), QString(), false, false);
          w->reload();
          w->selectSn(QStringLiteral("100002"));
      },
-     [] { WindowRegistry::windowAs<TF_Ztgl>(QStringLiteral("TF_Ztgl"))->btnDeleClick(); }},
+     [] { WindowRegistry::windowAs<AccountSetWindow>(QStringLiteral("TF_Ztgl"))->btnDeleClick(); }},
     {"Sjql_ClearBusinessData", QStringLiteral("是否要删除所有营业数据？"), Answer::No, [] { clearingAtStep2(); },
-     [] { WindowRegistry::windowAs<TF_Sjql>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
+     [] { WindowRegistry::windowAs<DataClearingWindow>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
     {"Sjql_ClearKeepingStockAsOpening", QStringLiteral("是否要删除所有营业数据，并把库存转为期初建账？"), Answer::No,
      [] { clearingAtStep2()->rSele22->setChecked(true); },
-     [] { WindowRegistry::windowAs<TF_Sjql>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
+     [] { WindowRegistry::windowAs<DataClearingWindow>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
     {"Sjql_ClearAFewDays", QStringLiteral("是否要删除指定时间的营业数据？"), Answer::No,
      [] { clearingAtStep2()->rSele24->setChecked(true); },
-     [] { WindowRegistry::windowAs<TF_Sjql>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
+     [] { WindowRegistry::windowAs<DataClearingWindow>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
     {"Sjql_GoOnAfterAFailedBackup", QStringLiteral("备份失败：*\n是否仍要继续清理数据？"), Answer::No,
      [] {
          blockClearingBackup();
          clearingAtStep2();
      },
-     [] { WindowRegistry::windowAs<TF_Sjql>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
+     [] { WindowRegistry::windowAs<DataClearingWindow>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
     {"Guide_Clear", QStringLiteral("您确定要进行数据清理操做吗？"), Answer::No,
      [] { guideAtStep3()->rClear1->setChecked(true); },
      [] { WindowRegistry::windowAs<TF_Guide>(QStringLiteral("TF_Guide"))->btnNext3Click(); }},
@@ -140,8 +140,8 @@ const QuestionCase kCases[] = {
      [] { guideAtStep3()->rClear4->setChecked(true); },
      [] { WindowRegistry::windowAs<TF_Guide>(QStringLiteral("TF_Guide"))->btnNext3Click(); }},
     {"Nzjs_CloseTheYear", QStringLiteral("您确定要进行年终结算吗！"), Answer::No,
-     [] { openWindow<TF_Nzjs>(QStringLiteral("TF_Nzjs")); },
-     [] { WindowRegistry::windowAs<TF_Nzjs>(QStringLiteral("TF_Nzjs"))->btnOKClick(); }},
+     [] { openWindow<YearEndClosingDialog>(QStringLiteral("TF_Nzjs")); },
+     [] { WindowRegistry::windowAs<YearEndClosingDialog>(QStringLiteral("TF_Nzjs"))->btnOKClick(); }},
     {"MainForm_Quit", QStringLiteral("是否要退出系统？"), Answer::Yes,
      [] {
          login().reset();

@@ -6,12 +6,12 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
 #include "shell/About.h"
-#include "shell/Bqjl.h"
-#include "shell/Mryt.h"
-#include "shell/Rjbz.h"
+#include "shell/NotesWindow.h"
+#include "shell/TipOfTheDayWindow.h"
+#include "shell/HelpWindow.h"
 #include "shell/ShellArt.h"
 #include "shell/Skin.h"
-#include "shell/Xtsd.h"
+#include "shell/LockWindow.h"
 #include "ui/Toast.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ using ShellWindows = ShellTest;
 
 TEST_F(ShellWindows, LockOpensOnlyWithTheOperatorsPassword) {
     WindowRegistry::showModal(QStringLiteral("TF_Xtsd"));
-    auto* lock = win<TF_Xtsd>(QStringLiteral("TF_Xtsd"));
+    auto* lock = win<LockWindow>(QStringLiteral("TF_Xtsd"));
     ASSERT_TRUE(lock->isVisible());
 
     // No way around it: Esc, the window manager's close, a reject.
@@ -233,7 +233,7 @@ TEST_F(ShellWindows, TipOfTheDayMarksOneTipAndWraps) {
     const QString lastId = getFieldValue(QStringLiteral("select max(id) from jxc_mryt"));
 
     WindowRegistry::showModal(QStringLiteral("TF_Mryt"));
-    auto* w = win<TF_Mryt>(QStringLiteral("TF_Mryt"));
+    auto* w = win<TipOfTheDayWindow>(QStringLiteral("TF_Mryt"));
     EXPECT_TRUE(w->chkDisp->isChecked());
     // The first row carries an old date, so the second one is shown.
     const QString secondId = getFieldValue(QStringLiteral("select id from jxc_mryt order by id limit 1 offset 1"));
@@ -263,7 +263,7 @@ TEST_F(ShellWindows, TipOfTheDayMarksOneTipAndWraps) {
 
 TEST_F(ShellWindows, EverySeededTipFitsItsWindow) {
     WindowRegistry::showModal(QStringLiteral("TF_Mryt"));
-    auto* w = win<TF_Mryt>(QStringLiteral("TF_Mryt"));
+    auto* w = win<TipOfTheDayWindow>(QStringLiteral("TF_Mryt"));
     const int tips = rowCount(QStringLiteral("jxc_mryt"));
     int longest = 0;
     for (int i = 0; i < tips; ++i) {
@@ -281,7 +281,7 @@ TEST_F(ShellWindows, EverySeededTipFitsItsWindow) {
 TEST_F(ShellWindows, TipWindowWithoutTipsShowsNothing) {
     execSQL(QStringLiteral("delete from jxc_mryt"));
     WindowRegistry::showModal(QStringLiteral("TF_Mryt"));
-    auto* w = win<TF_Mryt>(QStringLiteral("TF_Mryt"));
+    auto* w = win<TipOfTheDayWindow>(QStringLiteral("TF_Mryt"));
     EXPECT_TRUE(w->lMsg->text().isEmpty());
     w->btnNextClick();
     w->btnPrevClick();
@@ -294,7 +294,7 @@ TEST_F(ShellWindows, HelpWindowShowsTheHelpPage) {
     f.write("<html><body><h1>帮助首页</h1></body></html>");
     f.close();
     WindowRegistry::showModal(QStringLiteral("TF_Rjbz"));
-    auto* w = win<TF_Rjbz>(QStringLiteral("TF_Rjbz"));
+    auto* w = win<HelpWindow>(QStringLiteral("TF_Rjbz"));
     EXPECT_TRUE(w->Web1->toPlainText().contains(QStringLiteral("帮助首页")));
     EXPECT_FALSE(w->btn_Guide->isVisible());
     w->btn_Mryt->click();
@@ -311,7 +311,7 @@ TEST_F(ShellWindows, HelpWindowShowsTheHelpPage) {
 
 TEST_F(ShellWindows, NotepadKeepsItsTextBetweenOpenings) {
     WindowRegistry::showModal(QStringLiteral("TF_Bqjl"));
-    auto* w = win<TF_Bqjl>(QStringLiteral("TF_Bqjl"));
+    auto* w = win<NotesWindow>(QStringLiteral("TF_Bqjl"));
     EXPECT_TRUE(w->bqNote->toPlainText().isEmpty());
     EXPECT_EQ(w->fontSize->value(), 12);
     w->bqNote->setPlainText(QStringLiteral("周一 盘点 CPU\n联系客户abc"));
@@ -339,7 +339,7 @@ TEST_F(ShellWindows, NotepadKeepsItsTextBetweenOpenings) {
 
 TEST_F(ShellWindows, NotepadSearchFindsWholeWordsOnly) {
     WindowRegistry::showModal(QStringLiteral("TF_Bqjl"));
-    auto* w = win<TF_Bqjl>(QStringLiteral("TF_Bqjl"));
+    auto* w = win<NotesWindow>(QStringLiteral("TF_Bqjl"));
     w->bqNote->setPlainText(QStringLiteral("Cpus and cpu\n今天盘点内存"));
     struct Case {
         QString word;
@@ -359,7 +359,7 @@ TEST_F(ShellWindows, NotepadSearchFindsWholeWordsOnly) {
 
 TEST_F(ShellWindows, NotepadNeverOverwritesAFileItCouldNotRead) {
     // A note path that cannot be read as a file.
-    TF_Bqjl w(nullptr, QStringLiteral("unreadable.htm"));
+    NotesWindow w(nullptr, QStringLiteral("unreadable.htm"));
     ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("unreadable.htm")));
     w.show();
     EXPECT_EQ(messages->messages().size(), 1);

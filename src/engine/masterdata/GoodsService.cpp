@@ -33,7 +33,13 @@ bool classHasGoods(const QString& classSn) {
 }
 
 Rows goodsClassList() {
-    return openSelect(QStringLiteral("select gc_cid,gc_sn,gc_name from jxc_goodsclass where gc_pid<>0 order by id"));
+    return openSelect(QStringLiteral("select gc_cid,gc_sn,gc_name,gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
+}
+
+int goodsClassCid(const QString& classSn) {
+    const QString cid =
+        getFieldValue(QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=? order by id limit 1"), {classSn});
+    return cid.isEmpty() ? -1 : cid.toInt();
 }
 
 Rows goodsClassTreeRows() {
@@ -137,6 +143,17 @@ Rows goodsRecord(int id) {
 }
 
 QString goodsCode(int id) { return getFieldValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {id}); }
+
+Rows goodsBySn(const QString& sn) {
+    return openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {sn});
+}
+
+QString goodsSnByBarcode(const QString& barcode) {
+    const QString code = barcode.trimmed();
+    if (code.isEmpty()) return QString();
+    return getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_sptm=? and g_sn<>? order by id limit 1"),
+                         {code, kReservedGoodsSn});
+}
 
 bool goodsNameTaken(const QString& name) {
     return recordExists(QStringLiteral("jxc_goods"), QStringLiteral("g_name"), QStringLiteral("where g_name=?"),

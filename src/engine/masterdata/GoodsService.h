@@ -40,8 +40,10 @@ QString findClassName(const QString& text, bool withRoot);
 bool classHasChildren(int cid);
 // Whether any goods is filed under the class code or below it.
 bool classHasGoods(const QString& classSn);
-// Every class but the root (gc_cid, gc_sn, gc_name) by id: the flat class lists.
+// Every class but the root (gc_cid, gc_sn, gc_name, gc_pid) by id: the flat class lists.
 Rows goodsClassList();
+// The node number of the class with code `classSn`; -1 when there is none.
+int goodsClassCid(const QString& classSn);
 
 // The class tree's own rows and writes (the tree widget): every class (gc_cid, gc_pid, gc_name,
 // gc_sn) by id; the next node number (highest + 1, 0 in an empty table); a row under `parentCid`
@@ -105,6 +107,10 @@ Rows activeGoodsBrief();
 Rows goodsRecord(int id);
 // The code of goods row `id`; "" when there is none.
 QString goodsCode(int id);
+// The goods row with code `sn` (every column); no row when there is none.
+Rows goodsBySn(const QString& sn);
+// The code of the goods with that barcode (the reserved goods never); "" for none or an empty code.
+QString goodsSnByBarcode(const QString& barcode);
 // The duplicate probes of the goods dialogs: a goods already has the name, or the code (other
 // than goods row `exceptId`).
 bool goodsNameTaken(const QString& name);

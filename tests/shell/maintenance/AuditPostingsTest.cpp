@@ -13,8 +13,8 @@
 #include "engine/admin/BackupService.h"
 #include "engine/admin/MaintenanceService.h"
 #include "shell/maintenance/Guide.h"
-#include "shell/maintenance/Sjql.h"
-#include "shell/admin/Xtwh.h"
+#include "shell/maintenance/DataClearingWindow.h"
+#include "shell/admin/SystemMaintenanceWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -201,7 +201,7 @@ TEST_F(AuditMaintenanceWindowTest, WizardResetWithoutABackupAsksFirst) {
 }
 
 TEST_F(AuditMaintenanceWindowTest, ClearingThatFailsChangesNothingAndAsksNoLogin) {
-    auto* w = openWindow<TF_Sjql>(QStringLiteral("TF_Sjql"));
+    auto* w = openWindow<DataClearingWindow>(QStringLiteral("TF_Sjql"));
     w->rSele11->setChecked(true);
     w->btnOkClick();
     for (QRadioButton* mode : {w->rSele21, w->rSele22, w->rSele23, w->rSele24}) {
@@ -266,7 +266,7 @@ class AuditXtwhTest : public AdminWindowTest {};
 TEST_F(AuditXtwhTest, HiddenButtonsTestTheirRights) {
     for (const char* name : {"TF_Bbsj", "TF_Ztgl"})
         WindowRegistry::registerWindow(QString::fromLatin1(name), [] { return new QDialog; });
-    auto* w = openWindow<TF_Xtwh>(QStringLiteral("TF_Xtwh"));
+    auto* w = openWindow<SystemMaintenanceWindow>(QStringLiteral("TF_Xtwh"));
     struct Case {
         QPushButton* button;
         const char* refusal;

@@ -1,0 +1,51 @@
+#pragma once
+// Average cost correction: the stock rows with their moving-average cost, and the dialog that
+// overwrites the cost of one row.
+
+#include "ui/EditDialog.h"
+#include "ui/ListWindow.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace jxc {
+
+class CodeCombo;
+
+class AverageCostWindow : public ListWindow {
+    Q_OBJECT
+public:
+    explicit AverageCostWindow(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void search() override;
+    void loadList() override { search(); }
+    void modifyRecord() override;
+    void printList() override;
+
+    QLineEdit* tName;  // the search box
+    CodeCombo* comCk;
+    QCheckBox* chkZero;
+
+private:
+    bool filling_ = false;
+};
+
+class AverageCostEditor : public EditDialog {
+    Q_OBJECT
+public:
+    explicit AverageCostEditor(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    int kcspId = 0;  // set by the opener, with the shown values
+    QString goodsSn, goodsName, warehouseName, currentCost;
+
+    QLabel *gsn, *gname, *ckname, *cbj;
+    QLineEdit* txdj;
+    QPushButton* btnExit;
+
+protected:
+    QString save() override;  // returns the stock row's id
+};
+
+}  // namespace jxc

@@ -1,0 +1,116 @@
+// Branch export: the five sheets, the period, the export date only after the file is written.
+#include "shell/maintenance/MaintenanceTestSupport.h"
+
+#include "datalayer/Clock.h"
+#include "shell/maintenance/BranchExportDialog.h"
+#include "engine/admin/MaintenanceService.h"
+#include "datalayer/ExcelReader.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace jxc::test {
+namespace {
+
+class FdExportTest : public MaintenanceWindowTest {
+protected:
+    void SetUp() override {
+        MaintenanceWindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 6, 1), QTime(10, 0, 5)));
+        addSampleMasterData();
+        addSampleDocuments("2026-03-05", "260305");
+        addSampleDocuments("2026-03-06 15:30:00", "260306");
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('10000001','100001',7,150)");
+        out = home() + "/exp";
+        QDir().mkpath(out);
+    }
+    QString out;
+};
+
+TEST_F(FdExportTest, WorkbookHasTheFiveSheetsReadableByTheReader) {
+    QString error;
+    int progress = 0;
+    const QString file = exportBranch(out + "/", QDate(2026, 3, 5), QDate(2026, 3, 6), &error, [&](int s) { progress += s; });
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    EXPECT_EQ(file, QDir(out).filePath("系统数据库26_06_01_10_00_05.xlsx")) << "the trailing separator makes no difference";
+    EXPECT_EQ(progress, 100);
+    ExcelReader r;
+    ASSERT_TRUE(r.open(file)) << r.errorText().toStdString();
+    EXPECT_EQ(r.sheetNames(), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(r.rowCount(0), 4) << "header and three goods";
+    EXPECT_EQ(r.cell(0, 0, 1), "g_sn");
+    EXPECT_EQ(r.cell(1, 0, 0), "g_sn");
+    EXPECT_EQ(r.cell(1, 1, 0), "10000001");
+    EXPECT_EQ(r.cell(1, 1, 1), "7");
+    EXPECT_EQ(r.cell(1, 1, 2), "150");
+    // Sales lines of both days, the second day's document dated with a time.
+    EXPECT_EQ(r.rowCount(2), 7);
+    EXPECT_EQ(r.cell(2, 0, 5), "ls_xsrq");
+    EXPECT_EQ(r.cell(2, 1, 2), "6");
+    EXPECT_EQ(r.rowCount(3), 3);
+    EXPECT_EQ(r.cell(4, 1, 0), "100001");
+    EXPECT_EQ(r.cell(4, 1, 1), "Zorvek旗舰店");
+    EXPECT_EQ(getFieldValue("select fd_dcrq from jxc_fd"), "2026-06-01");
+}
+
+TEST_F(FdExportTest, APeriodOfOneDayExportsThatDay) {
+    QString error;
+    const QString file = exportBranch(out, QDate(2026, 3, 6), QDate(2026, 3, 6), &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    ExcelReader r;
+    ASSERT_TRUE(r.open(file));
+    EXPECT_EQ(r.rowCount(2), 4);
+    EXPECT_EQ(r.rowCount(3), 2);
+    EXPECT_EQ(r.cell(3, 1, 0), "XT260306010001");
+}
+
+TEST_F(FdExportTest, AFailedExportKeepsTheExportDate) {
+    struct Case {
+        QString folder, message;
+    };
+    const Case cases[] = {{"", "导出路径不能为空，请重新输入！"}, {home() + "/nowhere", "导出路径不存在："}};
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_TRUE(exportBranch(c.folder, QDate(2026, 3, 5), QDate(2026, 3, 6), &error).isEmpty());
+        EXPECT_TRUE(error.startsWith(c.message)) << error.toStdString();
+    }
+    // A second export in the same second would overwrite the first: refused.
+    QString error;
+    ASSERT_FALSE(exportBranch(out, QDate(2026, 3, 5), QDate(2026, 3, 6), &error).isEmpty());
+    execSQL("update jxc_fd set fd_dcrq='2026-01-01'");
+    EXPECT_TRUE(exportBranch(out, QDate(2026, 3, 5), QDate(2026, 3, 6), &error).isEmpty());
+    EXPECT_TRUE(error.startsWith("导出文件已存在")) << error.toStdString();
+    EXPECT_EQ(getFieldValue("select fd_dcrq from jxc_fd"), "2026-01-01");
+}
+
+TEST_F(FdExportTest, WindowExportsIntoTheChosenFolder) {
+    execSQL("update jxc_fd set fd_dcrq='2026-05-01'");
+    auto* w = openWindow<BranchExportDialog>("TF_FdExport");
+    EXPECT_EQ(w->windowTitle(), "数据导出(分店编号:100001分店名称:Zorvek旗舰店)");
+    EXPECT_EQ(w->Ldcrq->text(), "最后一次导出时间为：2026-05-01");
+    EXPECT_EQ(w->tdate1->date(), QDate(2026, 6, 1));
+    dialogs->answer(out);
+    w->btnLiulanClick();
+    EXPECT_EQ(QDir::fromNativeSeparators(w->tpath->text()), out);
+    w->tdate1->setDate(QDate(2026, 3, 1));
+    w->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "备份完成！");
+    EXPECT_TRUE(QFileInfo::exists(w->lastFile()));
+    EXPECT_EQ(w->progressBar->value(), 100);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(FdExportTest, WithoutABranchRowNothingCanBeExported) {
+    execSQL("delete from jxc_fd");
+    auto* w = openWindow<BranchExportDialog>("TF_FdExport");
+    EXPECT_EQ(messages->lastText(), "分店信息不存在，不能导出！");
+    EXPECT_FALSE(w->btnOK->isEnabled());
+    EXPECT_FALSE(w->btnLiulan->isEnabled());
+}
+
+}  // namespace
+}  // namespace jxc::test

@@ -1,0 +1,202 @@
+// Document query: the nine kinds in one list, their lines, the serial search and the window.
+#include "shell/maintenance/MaintenanceTestSupport.h"
+
+#include "shell/maintenance/DocumentQueryWindow.h"
+#include "engine/documents/DocumentQuery.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+namespace jxc::test {
+namespace {
+
+class DocumentQueryTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        addSampleMasterData();
+        n = addSampleDocuments(QStringLiteral("2026-03-05"), QStringLiteral("260305"));
+    }
+    int rowOf(const Rows& rows, const QString& djh) {
+        for (int r = 0; r < rows.count(); ++r)
+            if (rows.text(r, QStringLiteral("djh")) == djh) return r;
+        return -1;
+    }
+    SampleNumbers n;
+};
+
+TEST_F(DocumentQueryTest, ListsOneDocumentOfEachKindWithTypePartyAndAmounts) {
+    const Rows rows = docquery::documents();
+    ASSERT_EQ(rows.count(), 9);
+    struct Case {
+        QString djh, type, party, warehouse, due, paid, sort;
+    };
+    const Case cases[] = {
+        {n.cj, "采购进货单", "华强电子", "主仓库", "1700", "1000", "1"},
+        {n.ct, "采购退货单", "华强电子", "主仓库", "-300", "-300", "2"},
+        // A payment of -300 lowers what is owed: shown as due 300, paid 0.
+        {n.gf, "现金", "华强电子", "------", "300", "0", "3"},
+        {n.xs, "商品销售单", "远航网吧", "主仓库", "1234.56", "1234.56", "4"},
+        {n.xt, "顾客退货单", "远航网吧", "主仓库", "-200", "-200", "5"},
+        {n.kf, "银行转账", "远航网吧", "------", "0", "500", "6"},
+        // A transfer lists the sending warehouse.
+        {n.db, "库存调拨单", "---------", "配件仓库", "0", "0", "7"},
+        {n.bs, "商品报损单", "---------", "主仓库", "0", "0", "8"},
+        {n.by, "商品报溢单", "---------", "主仓库", "0", "0", "9"},
+    };
+    for (int i = 0; i < 9; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.djh.toStdString());
+        EXPECT_EQ(rowOf(rows, c.djh), i) << "ordered by kind";
+        EXPECT_EQ(rows.text(i, "zflx"), c.type);
+        EXPECT_EQ(rows.text(i, "ghskh"), c.party);
+        EXPECT_EQ(rows.text(i, "ck_name"), c.warehouse);
+        EXPECT_EQ(rows.text(i, "yfje"), c.due);
+        EXPECT_EQ(rows.text(i, "sfje"), c.paid);
+        EXPECT_EQ(rows.text(i, "dsort"), c.sort);
+        EXPECT_EQ(rows.text(i, "rq"), "2026-03-05");
+        EXPECT_EQ(rows.text(i, "a_name"), "admin");
+    }
+    EXPECT_EQ(rows.text(0, "u_name"), "李四");
+    EXPECT_EQ(rows.text(0, "djh2"), "HQ-778");
+    EXPECT_EQ(rows.text(0, "dnote"), "首批进货");
+}
+
+TEST_F(DocumentQueryTest, DocumentsWhoseReferencedRowsAreGoneStillShow) {
+    execSQL("delete from jxc_ghsxx where ghs_sn='100002'");
+    execSQL("delete from jxc_user where u_sn='100002'");
+    execSQL("delete from jxc_ckxx where ck_sn='100001'");
+    const Rows rows = docquery::documents();
+    EXPECT_EQ(rows.count(), 9);
+    const int cj = rowOf(rows, n.cj);
+    ASSERT_GE(cj, 0);
+    EXPECT_EQ(rows.text(cj, "ghskh"), "");
+    EXPECT_EQ(rows.text(cj, "u_name"), "");
+    EXPECT_EQ(rows.text(cj, "ck_name"), "");
+}
+
+TEST_F(DocumentQueryTest, LinesByKindInLineOrderAndNoneForVouchers) {
+    struct Case {
+        QString djh;
+        QStringList goods;
+        QStringList qty;
+    };
+    const Case cases[] = {
+        {n.cj, {"10000001", "10000002"}, {"10", "5"}},
+        {n.ct, {"10000001"}, {"2"}},
+        {n.xs, {"10000001", "10000002", "10000002"}, {"6", "1", "1"}},
+        {n.xt, {"10000001"}, {"1"}},
+        {n.db, {"10000002"}, {"3"}},
+        {n.bs, {"10000002"}, {"1"}},
+        {n.by, {"10000001"}, {"2"}},
+        {n.gf, {}, {}},
+        {n.kf, {}, {}},
+        {"ZZ123", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.djh.toStdString());
+        const Rows lines = docquery::lines(c.djh);
+        ASSERT_EQ(lines.count(), c.goods.size());
+        for (int r = 0; r < lines.count(); ++r) {
+            EXPECT_EQ(lines.text(r, "g_sn"), c.goods[r]);
+            EXPECT_EQ(lines.text(r, "sl"), c.qty[r]);
+        }
+    }
+    EXPECT_EQ(docquery::lines(n.cj).text(0, "g_name"), "金士顿内存");
+    EXPECT_EQ(docquery::lines(n.cj).text(0, "gg_name"), "DDR4 8G");
+}
+
+TEST_F(DocumentQueryTest, SerialSearchFindsLedgerRowsNewestFirstAndTakesWildcardsLiterally) {
+    Rows rows = docquery::serialSearch("KS-A001");  // case ignored
+    ASSERT_EQ(rows.count(), 2);
+    EXPECT_EQ(rows.text(0, "gl_djh"), n.xs);
+    EXPECT_EQ(rows.text(0, "djlx"), "商品销售");
+    EXPECT_EQ(rows.text(1, "djlx"), "采购进货");
+    EXPECT_EQ(docquery::serialSearch("%").count(), 0);
+    EXPECT_EQ(docquery::serialSearch("A_0").count(), 0);
+    EXPECT_EQ(docquery::serialSearch("A002").count(), 1);
+}
+
+class DjcxWindowTest : public MaintenanceWindowTest {
+protected:
+    void SetUp() override {
+        MaintenanceWindowTest::SetUp();
+        addSampleMasterData();
+        n = addSampleDocuments(QStringLiteral("2026-03-05"), QStringLiteral("260305"));
+        installTemplates(home());
+        Report::shownLog().clear();
+        w = openWindow<DocumentQueryWindow>("TF_Djcx");
+    }
+    SampleNumbers n;
+    DocumentQueryWindow* w = nullptr;
+};
+
+TEST_F(DjcxWindowTest, ActivationListsEveryDocumentWithTheFirstOnesLines) {
+    EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab1);
+    EXPECT_EQ(w->cxGrid1->rowCount(), 9);
+    EXPECT_EQ(w->xxnr->text(), "单据" + n.cj + "的详细内容：");
+    EXPECT_EQ(w->cxGrid2->rowCount(), 2);
+    EXPECT_EQ(w->cxGrid2->sum("sl"), 15);
+}
+
+TEST_F(DjcxWindowTest, SearchFiltersLoadedRowsOnNumberSourceNumberOrRemark) {
+    w->tname->setText("hq");  // the source number of the receipt, case ignored
+    w->btnSearch3Click();
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid1->text(0, "djh"), n.cj);
+    w->tname->setText("摔坏");
+    w->btnSearch3Click();
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+    EXPECT_EQ(w->xxnr->text(), "单据" + n.bs + "的详细内容：");
+    w->tname->setText("XS");
+    w->btnSearch3Click();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 1);
+}
+
+TEST_F(DjcxWindowTest, VoucherRowShowsNoLines) {
+    w->tname->setText(n.gf);
+    w->btnSearch3Click();
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+}
+
+TEST_F(DjcxWindowTest, F2OnTheSerialPageFiltersTheDocumentList) {
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    w->txlh->setText("A001");
+    w->btnSearch2Click();
+    EXPECT_EQ(w->cxGrid22->rowCount(), 2);
+    w->tname->setText(n.db);
+    QTest::keyClick(w, Qt::Key_F2);
+    EXPECT_EQ(w->cxGrid1->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid22->rowCount(), 2) << "the serial list stays";
+    // An empty serial box leaves the previous result.
+    w->txlh->clear();
+    w->btnSearch2Click();
+    EXPECT_EQ(w->cxGrid22->rowCount(), 2);
+}
+
+TEST_F(DjcxWindowTest, ViewButtonsReprintTheSelectedDocument) {
+    w->tname->setText(n.xs);
+    w->btnSearch3Click();
+    ASSERT_TRUE(w->btnChakan2Click());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().last().name, "spxs");
+    EXPECT_EQ(Report::shownLog().last().how, "preview");
+
+    w->txlh->setText("A002");
+    w->btnSearch2Click();
+    ASSERT_TRUE(w->btnChk2Click());
+    EXPECT_EQ(Report::shownLog().last().name, "cgjh");
+
+    w->tname->setText("没有这样的单据");
+    w->btnSearch3Click();
+    EXPECT_FALSE(w->btnChakan2Click());
+    EXPECT_EQ(Report::shownLog().size(), 2);
+}
+
+}  // namespace
+}  // namespace jxc::test
