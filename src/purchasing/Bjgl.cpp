@@ -8,6 +8,9 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
+#include "datalayer/Lookups.h"
+#include "engine/purchasing/QuotationQueries.h"
+#include "engine/purchasing/ReceiptQueries.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
@@ -37,8 +40,6 @@ namespace {
 const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
 const QString kAllCustomers = QStringLiteral("全部客户");
 const QString kAllSuppliers = QStringLiteral("全部供货商");
-const char* kCustomerListSql = "select * from jxc_khxx where kh_forbid=0 order by id";
-const char* kSupplierListSql = "select * from jxc_ghsxx where ghs_forbid=0 order by id";
 
 QPushButton* button(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -189,7 +190,7 @@ TF_Bjgl::TF_Bjgl(QWidget* parent) : JxcDialog(parent) {
         connect(exit, &QPushButton::clicked, this, &QDialog::close);
         connect(search, &QPushButton::clicked, this, searchTab);
         connect(sele, &QPushButton::clicked, this, [panel, all, partyGrid, customer] {
-            partyGrid->setRows(openSelect(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql)));
+            partyGrid->setRows((customer ? openKhList() : openGhsList()));
             all->blockSignals(true);
             all->setChecked(false);
             all->blockSignals(false);
@@ -197,7 +198,7 @@ TF_Bjgl::TF_Bjgl(QWidget* parent) : JxcDialog(parent) {
         });
         connect(name, &QLineEdit::textEdited, this, [panel, all, partyGrid, customer](const QString& t) {
             if (partyGrid->rowCount() == 0)
-                partyGrid->setRows(openSelect(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql)));
+                partyGrid->setRows((customer ? openKhList() : openGhsList()));
             all->blockSignals(true);
             all->setChecked(false);
             all->blockSignals(false);
@@ -269,33 +270,14 @@ void TF_Bjgl::searchCustomerQuotes() {
     goodsFilter.clear();
     QString party = filterText(tname1->text().trimmed());
     if (party == kAllCustomers) party.clear();
-    const QString g = containsPattern(goods), p = containsPattern(party);
-    QVariantList params{day(tdate11), day(tdate12), g, g, g, p, p, p};
-    QString sql = QStringLiteral(
-        "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.kh_name,d.u_name from jxc_khbj a,"
-        "jxc_goods b,jxc_khxx c,jxc_user d where a.g_sn=b.g_sn and a.kh_sn=c.kh_sn and a.u_sn=d.u_sn and "
-        "a.kb_bjrq>=? and a.kb_bjrq<=? and (b.g_sn like ? escape '\\' or b.g_jm like ? escape '\\' or b.g_name like ? "
-        "escape '\\') and (c.kh_sn like ? escape '\\' or c.kh_jm like ? escape '\\' or c.kh_name like ? escape '\\')");
-    if (!staffFilter.isEmpty()) {
-        sql += QStringLiteral(" and a.u_sn=?");
-        params << staffFilter;
-    }
+    cxGrid1->setRows(customerQuotations(tdate11->date(), tdate12->date(), goods, party, staffFilter));
     staffFilter.clear();
-    cxGrid1->setRows(openSelect(sql + QStringLiteral(" order by a.id"), params));
 }
 
 void TF_Bjgl::searchSupplierQuotes() {
     QString party = filterText(tname2->text().trimmed());
     if (party == kAllSuppliers) party.clear();
-    const QString g = containsPattern(filterText(tsp2->text().trimmed())), p = containsPattern(party);
-    cxGrid2->setRows(openSelect(
-        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.ghs_name,d.u_name "
-                       "from jxc_ghsbj a,jxc_goods b,jxc_ghsxx c,jxc_user d where a.g_sn=b.g_sn and "
-                       "a.ghs_sn=c.ghs_sn and a.u_sn=d.u_sn and a.gb_bjrq>=? and a.gb_bjrq<=? and (b.g_sn like ? "
-                       "escape '\\' or b.g_jm like ? escape '\\' or b.g_name like ? escape '\\') and (c.ghs_sn "
-                       "like ? escape '\\' or c.ghs_jm like ? escape '\\' or c.ghs_name like ? escape '\\') "
-                       "order by a.id"),
-        {day(tdate21), day(tdate22), g, g, g, p, p, p}));
+    cxGrid2->setRows(supplierQuotations(tdate21->date(), tdate22->date(), filterText(tsp2->text().trimmed()), party));
 }
 
 void TF_Bjgl::chooseCustomer() {
@@ -325,10 +307,8 @@ void TF_Bjgl::modifyQuote(QuotationSide side) {
     Grid* g = customer ? cxGrid1 : cxGrid2;
     auto* modi = WindowRegistry::windowAs<TF_Bjgl_Sele>(QStringLiteral("TF_Bjgl_Modi"));
     if (g->rowCount() == 0 || g->currentRow() < 0 || !modi) return;
-    LoginState& s = login();
-    s.lineCallerMode = customer ? QStringLiteral("bjgl") : QStringLiteral("bjgl2");
-    s.currentGoodsSn = g->currentText(QStringLiteral("g_sn"));
-    modi->rowId = g->currentText(QStringLiteral("id")).toLongLong();
+    modi->reprice(customer ? TF_Bjgl_Sele::Row::CustomerQuotation : TF_Bjgl_Sele::Row::SupplierQuotation,
+                  g->currentText(QStringLiteral("id")).toLongLong(), g->currentText(QStringLiteral("g_sn")));
     modi->lBj->setText(customer ? QStringLiteral("我方报价：") : QStringLiteral("供货商报价："));
     WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Modi"));
     const int row = g->currentRow();
@@ -359,12 +339,10 @@ bool TF_Bjgl::printQuotes(QuotationSide side) {
 }
 
 void TF_Bjgl::advancedSearch() {
-    LoginState& s = login();
-    s.differenceMode.clear();
-    WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Cx"));
     auto* cx = WindowRegistry::windowAs<TF_Bjgl_Cx>(QStringLiteral("TF_Bjgl_Cx"));
-    if (s.differenceMode != QLatin1String("1") || !cx) return;
-    s.differenceMode.clear();
+    if (!cx) return;
+    WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Cx"));
+    if (!cx->confirmed()) return;
     tname1->setText(cx->tKh->text());
     staffFilter = cx->comUser->currentCode() == kExtraEntryCode ? QString() : cx->comUser->currentCode();
     goodsFilter = cx->tspxx->text().trimmed();
@@ -474,7 +452,7 @@ void TF_Bjgl_Add::FormActivate() {
     tParty->clear();
     tnote->clear();
     partyPanel->hide();
-    partyGrid->setRows(openSelect(QString::fromLatin1(customer ? kCustomerListSql : kSupplierListSql)));
+    partyGrid->setRows((customer ? openKhList() : openGhsList()));
     if (comUser) {
         fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), QString(), QStringLiteral("u_sn"));
         comUser->setCurrentIndex(0);
@@ -493,8 +471,7 @@ void TF_Bjgl_Add::choosePartyRow() {
 void TF_Bjgl_Add::pickGoods(const QString& goodsSn) {
     auto* sele = WindowRegistry::windowAs<TF_Bjgl_Sele>(QStringLiteral("TF_Bjgl_Sele"));
     if (!sele) return;
-    login().lineCallerMode = QStringLiteral("2");
-    login().currentGoodsSn = goodsSn;
+    sele->price(goodsSn);
     sele->lBj->setText(side_ == QuotationSide::Customer ? QStringLiteral("我方报价：") : QStringLiteral("供货商报价："));
     WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Sele"));
 }
@@ -502,8 +479,7 @@ void TF_Bjgl_Add::pickGoods(const QString& goodsSn) {
 void TF_Bjgl_Add::modifyChosen(qint64 id) {
     auto* modi = WindowRegistry::windowAs<TF_Bjgl_Sele>(QStringLiteral("TF_Bjgl_Modi"));
     if (!modi) return;
-    login().lineCallerMode = QStringLiteral("bjgl_add");
-    modi->rowId = id;
+    modi->reprice(TF_Bjgl_Sele::Row::Picked, id, pickedGoods(id, login().operatorName).text(0, QStringLiteral("g_sn")));
     modi->lBj->setText(side_ == QuotationSide::Customer ? QStringLiteral("我方报价：") : QStringLiteral("供货商报价："));
     WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Modi"));
 }
@@ -567,20 +543,29 @@ TF_Bjgl_Sele::TF_Bjgl_Sele(bool modify, QWidget* parent) : JxcDialog(parent), mo
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
+void TF_Bjgl_Sele::price(const QString& goodsSn) {
+    row_ = Row::Picked;
+    rowId_ = 0;
+    goodsSn_ = goodsSn;
+}
+
+void TF_Bjgl_Sele::reprice(Row row, qint64 id, const QString& goodsSn) {
+    row_ = row;
+    rowId_ = id;
+    goodsSn_ = goodsSn;
+}
+
 void TF_Bjgl_Sele::FormActivate() {
-    const LoginState& s = login();
-    const Rows g = openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {s.currentGoodsSn});
-    gsn->setText(s.currentGoodsSn);
+    const Rows g = goodsBySn(goodsSn_);
+    gsn->setText(goodsSn_);
     gname->setText(g.text(0, QStringLiteral("g_name")));
     gjj->setText(g.text(0, QStringLiteral("g_jj")));
     gsj->setText(g.text(0, QStringLiteral("g_sj")));
     double price = g.number(0, QStringLiteral("g_sj"));
     if (modify_) {
-        const QString tag = s.lineCallerMode;
-        const QString sql = tag == QLatin1String("bjgl")    ? QStringLiteral("select kb_bj from jxc_khbj where id=?")
-                            : tag == QLatin1String("bjgl2") ? QStringLiteral("select gb_bj from jxc_ghsbj where id=?")
-                                                            : QStringLiteral("select ts_dj from jxc_tempspxf where id=?");
-        price = toNumber(getFieldValue(sql, {rowId}));
+        price = row_ == Row::CustomerQuotation   ? quotationPrice(QuotationSide::Customer, rowId_).value_or(0)
+                : row_ == Row::SupplierQuotation ? quotationPrice(QuotationSide::Supplier, rowId_).value_or(0)
+                                                 : pickedPrice(rowId_);
     }
     tgsj->setValue(price);
     tgsj->setFocus();
@@ -591,16 +576,15 @@ void TF_Bjgl_Sele::btnOKClick() {
     const double price = tgsj->value();
     const bool ok = attempt([&] {
         if (!modify_) {
-            addQuotedGoods(login().currentGoodsSn, price, login());
+            addQuotedGoods(goodsSn_, price, login());
             return;
         }
-        const QString tag = login().lineCallerMode;
-        if (tag == QLatin1String("bjgl"))
-            setQuotationPrice(QuotationSide::Customer, rowId, price);
-        else if (tag == QLatin1String("bjgl2"))
-            setQuotationPrice(QuotationSide::Supplier, rowId, price);
+        if (row_ == Row::CustomerQuotation)
+            setQuotationPrice(QuotationSide::Customer, rowId_, price);
+        else if (row_ == Row::SupplierQuotation)
+            setQuotationPrice(QuotationSide::Supplier, rowId_, price);
         else
-            setQuotedGoodsPrice(rowId, price);
+            setQuotedGoodsPrice(rowId_, price);
     });
     if (ok) accept();
 }
@@ -658,17 +642,18 @@ TF_Bjgl_Cx::TF_Bjgl_Cx(QWidget* parent) : JxcDialog(parent) {
 }
 
 void TF_Bjgl_Cx::FormActivate() {
+    confirmed_ = false;
     login().currentCustomerSn.clear();
     fillCxComboBoxWhere2(comUser, lists::staff(), QStringLiteral("u_name"), QStringLiteral("所有报价人"),
                          QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomerListSql)));
+    cxGridKh->setRows(openKhList());
     RzPanel_Kh->hide();
     tKh->setFocus();
 }
 
 void TF_Bjgl_Cx::btnOkClick() {
-    login().differenceMode = QStringLiteral("1");
+    confirmed_ = true;
     close();
 }
 

@@ -141,13 +141,18 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // What the modify dialog changes: a picked row ("bjgl_add"), a customer quotation ("bjgl")
-    // or a supplier quotation ("bjgl2"), by id.
-    qint64 rowId = 0;
+    // What the dialog prices when shown next: a goods being picked, or (the modify dialog) a
+    // picked row, a customer quotation or a supplier quotation of the goods, by id.
+    enum class Row { Picked, CustomerQuotation, SupplierQuotation };
+    void price(const QString& goodsSn);
+    void reprice(Row row, qint64 id, const QString& goodsSn);
     void btnOKClick();
 
 private:
     bool modify_;
+    Row row_ = Row::Picked;
+    qint64 rowId_ = 0;
+    QString goodsSn_;
 };
 
 // 我方报价高级查询: staff, goods and customer criteria for the next customer search.
@@ -169,6 +174,11 @@ public:
     QPushButton* btnExit = nullptr;
 
     void btnOkClick();
+    // Whether the last opening ended with 确定.
+    bool confirmed() const { return confirmed_; }
+
+private:
+    bool confirmed_ = false;
 };
 
 }  // namespace jxc

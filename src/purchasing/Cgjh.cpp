@@ -9,8 +9,11 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
+#include "purchasing/CgjhCheck.h"
+#include "purchasing/CgjhLines.h"
 #include "purchasing/CgjhSave.h"
 #include "engine/purchasing/ReceiptPosting.h"
+#include "engine/purchasing/ReceiptQueries.h"
 #include "ui/Toast.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -42,9 +45,6 @@ namespace {
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kAllSuppliers = QStringLiteral("全部供货商");
 const QString kListedSuppliers = QStringLiteral("当前供货商");
-const char* kRecentSuppliersSql =
-    "select a.*,b.djh from jxc_ghsxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist where gl_flag='cj' and "
-    "gl_djh<>'' and gl_djh is not null group by ghs_sn) b where a.ghs_sn=b.ghs_sn and a.ghs_forbid=0 order by b.djh desc";
 
 GridColumn money(const char* field, const char* caption, bool sum = false) { return cols::money(field, caption, kMoney, sum); }
 
@@ -53,13 +53,6 @@ QList<GridColumn> supplierColumns() {
     name.footerCount = true;
     return {name, cols::text("ghs_lxr", "联系人", 80), cols::text("ghs_tele", "联系电话", 110), cols::text("ghs_address", "联系地址", 200),
             cols::text("gt_name", "供货商类型", 90), cols::hidden("ghs_sn"), cols::hidden("ghs_jm")};
-}
-
-QString defaultPrice(const Rows& goods) {
-    const QString mode = login().cs_cgdj;
-    if (mode == QLatin1String("1")) return goods.text(0, QStringLiteral("g_scjj"));
-    if (mode == QLatin1String("2")) return goods.text(0, QStringLiteral("g_jj"));
-    return goods.text(0, QStringLiteral("g_pjjj"));
 }
 
 }  // namespace
@@ -357,8 +350,8 @@ void TF_Cgjh::startDocument() {
     fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(0);
     dateCg->setDate(Clock::today());
-    gridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
-    gridGhsLs->setRows(openSelect(QString::fromLatin1(kRecentSuppliersSql)));
+    gridGhs->setRows(openGhsList());
+    gridGhsLs->setRows(recentSuppliers());
     btnSearch2Click();
     activating_ = false;
     tSptm->setFocus();
@@ -367,10 +360,7 @@ void TF_Cgjh::startDocument() {
 void TF_Cgjh::showNumber(const QString& number) { jsn->setText(number); }
 
 void TF_Cgjh::refreshLines() {
-    cxGrid->setRows(openSelect(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
-                                "from jxc_goods a,jxc_jhsp b where a.g_sn=b.g_sn and b.j_sn=? and b.a_name=? "
-                                "order by b.id"),
-                 {number(), login().operatorName}));
+    cxGrid->setRows(receiptEntryLines(number(), login().operatorName));
     setLineButtons();
     updateBottomJe();
 }
@@ -425,12 +415,7 @@ bool TF_Cgjh::saveDocument() {
     if (isOn(login().cs_djzddy)) {
         Report report;
         if (report.load(QStringLiteral("cgjh"))) {
-            const Rows printed = audited
-                                     ? openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,"
-                                                                 "b.color_name,b.g_sptm from jxc_jhsp a,jxc_goods b "
-                                                                 "where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
-                                                  {number})
-                                     : lines;
+            const Rows printed = audited ? receiptPrintLines(number) : lines;
             fillReport(report, printed, payable, paid, r.date);
             report.print(qMax(1, login().cs_djzddysl.toInt()));
         }
@@ -449,10 +434,9 @@ void TF_Cgjh::btnOKClick() {
 void TF_Cgjh::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
-    const Rows g = openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {sn});
     DraftLine line;
     line.goodsSn = sn;
-    line.price = toNumber(defaultPrice(g));
+    line.price = defaultPurchasePrice(sn, login().cs_cgdj);
     line.quantity = 1;
     if (!runService([&] { draft().add(line); })) return;
     refreshLines();
@@ -460,9 +444,7 @@ void TF_Cgjh::tSptmEnter() {
 }
 
 void TF_Cgjh::btnAddOldClick() {
-    login().lineEditMode = QStringLiteral("1");
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Add"));
-    login().lineEditMode.clear();
     refreshLines();
 }
 
@@ -480,7 +462,9 @@ void TF_Cgjh::showSupplierDetails() {
 
 void TF_Cgjh::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    login().payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
+    auto* dialog = WindowRegistry::windowAs<TF_Cgjh_Modi2>(QStringLiteral("TF_Cgjh_Modi2"));
+    if (!dialog) return;
+    dialog->editLine(cxGrid->currentText(QStringLiteral("id")).toLongLong());
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi2"));
     refreshLines();
 }
@@ -531,8 +515,7 @@ void TF_Cgjh::fillReport(Report& report, const Rows& lines, double payable, doub
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     report.setVariable(QStringLiteral("ghsName"), tghs->text().trimmed());
-    const Rows g = openSelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=? order by id limit 1"),
-                              {s.currentSupplierSn});
+    const Rows g = supplierRecord(s.currentSupplierSn);
     report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
     report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
     report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
@@ -573,15 +556,7 @@ void TF_Cgjh::btnSearch2Click() {
     QString supplier = filterText(tGhsName->text().trimmed());
     if (supplier == kAllSuppliers || supplier == kListedSuppliers) supplier.clear();
     const QString key = filterText(tchkKey->text().trimmed());
-    const QString s = QStringLiteral("%") + supplier + QStringLiteral("%");
-    const QString k = QStringLiteral("%") + key + QStringLiteral("%");
-    cxGrid2->setRows(openSelect(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
-                                 "'已审核' end as status,b.ghs_name,c.ck_name,d.u_name from jxc_shdj a,jxc_ghsxx b,"
-                                 "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn "
-                                 "and a.sh_flag='cj' and a.sh_djzt=0 and (b.ghs_name like ? or b.ghs_jm like ? or "
-                                 "b.ghs_sn like ?) and (a.gl_djh like ? or c.ck_name like ? or c.ck_sn like ? or "
-                                 "a.sh_note like ?) order by a.id desc"),
-                  {s, s, s, k, k, k, k}));
+    cxGrid2->setRows(pendingReceipts(supplier, key));
     if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);
     loadPendingLines();
 }
@@ -597,14 +572,14 @@ void TF_Cgjh::loadPendingLines() {
         return;
     }
     ghsname->setText(cxGrid2->currentText(QStringLiteral("ghs_name")));
-    cxGrid3->setRows(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                 "jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                  {n}));
+    cxGrid3->setRows(pendingReceiptLines(n));
 }
 
 void TF_Cgjh::btnCheckClick() {
     if (currentPendingNumber().isEmpty()) return;
-    login().payingDocumentNo = currentPendingNumber();
+    auto* dialog = WindowRegistry::windowAs<TF_Cgjh_Check>(QStringLiteral("TF_Cgjh_Check"));
+    if (!dialog) return;
+    dialog->audit(currentPendingNumber());
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Check"));
     btnSearch2Click();
 }
@@ -612,13 +587,7 @@ void TF_Cgjh::btnCheckClick() {
 void TF_Cgjh::btnDelDjClick() {
     const QString n = currentPendingNumber();
     if (!n.isEmpty() && msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"), msg::Answer::No)) {
-        runService([&] {
-            Transaction tx;
-            // Only while still pending: an audited receipt keeps its record.
-            if (execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_flag='cj' and sh_djzt=0"), {n}) > 0)
-                execSQL(QStringLiteral("delete from jxc_shsp where gl_djh=?"), {n});
-            tx.commit();
-        });
+        runService([&] { deletePendingReceipt(n); });
     }
     btnSearch2Click();
 }
@@ -628,30 +597,17 @@ void TF_Cgjh::btnDelGoods2Click() {
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     const qlonglong id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
-    runService([&] {
-        Transaction tx;
-        execSQL(QStringLiteral("delete from jxc_shsp where id=? and gl_djh=?"), {id, n});
-        if (getFieldValue(QStringLiteral("select count(*) from jxc_shsp where gl_djh=?"), {n}).toInt() > 0)
-            execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
-                                   "where gl_djh=?) where gl_djh=?"),
-                    {n, n});
-        else
-            execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_djzt=0"), {n});
-        tx.commit();
-    });
+    runService([&] { deletePendingReceiptLine(n, id); });
     btnSearch2Click();
 }
 
 void TF_Cgjh::btnModiGoods2Click() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
-    login().lineEditMode = QStringLiteral("5");
-    login().payingDocumentNo = cxGrid3->currentText(QStringLiteral("id"));
+    auto* dialog = WindowRegistry::windowAs<TF_Cgjh_Modi>(QStringLiteral("TF_Cgjh_Modi"));
+    if (!dialog) return;
+    dialog->editPendingLine(cxGrid3->currentText(QStringLiteral("id")).toLongLong());
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi"));
-    login().lineEditMode.clear();
-    execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
-                           "where gl_djh=?) where gl_djh=?"),
-            {n, n});
     btnSearch2Click();
 }
 
@@ -660,12 +616,8 @@ bool TF_Cgjh::btnView2Click() {
     if (n.isEmpty()) return false;
     Report report;
     if (!report.load(QStringLiteral("cgjh"))) return false;
-    const Rows lines = openSelect(QStringLiteral("select a.g_sn,a.a_name,a.gl_djh as j_sn,a.sh_dj as jh_dj,a.sh_sl as "
-                                                 "jh_sl,a.sh_zje as jh_zje,b.g_name,b.dw_name,b.gg_name,b.color_name "
-                                                 "from jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
-                                                 "order by a.id"),
-                                  {n});
-    const Rows h = openSelect(QStringLiteral("select * from jxc_shdj where gl_djh=?"), {n});
+    const Rows lines = pendingReceiptPrintLines(n);
+    const Rows h = pendingReceiptHeader(n);
     fillReport(report, lines, h.number(0, QStringLiteral("sh_yfje")), h.number(0, QStringLiteral("sh_sfje")),
                h.text(0, QStringLiteral("sh_rq")));
     return report.preview();

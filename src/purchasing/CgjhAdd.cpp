@@ -1,6 +1,7 @@
 #include "purchasing/CgjhAdd.h"
 
 #include "datalayer/Db.h"
+#include "engine/purchasing/ReceiptQueries.h"
 #include "datalayer/LoginState.h"
 #include "purchasing/Cgjh.h"
 #include "purchasing/CgjhLines.h"
@@ -35,13 +36,7 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
 
 void TF_Cgjh_Add::loadRecent(bool byFrequency) {
     // The goods of the last 100 purchase ledger rows, with the highest price, quantity and date among them.
-    cxGridRecent->setRows(openSelect(
-        QStringLiteral("select g_sn,max(g_name) as name,max(g_jm) as jm,max(dw_name) as dwname,max(gg_name) as ggname,"
-                       "max(color_name) as colorname,max(gl_kdrq) as kdrq,max(gl_dj) as dj,max(gl_sl) as sl,"
-                       "count(*) as cgpl from (select g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_kdrq,gl_dj,gl_sl "
-                       "from jxc_goodslist where gl_flag='cj' and g_sn<>'00000000' order by id desc limit 100) t "
-                       "group by g_sn order by ") +
-        (byFrequency ? QStringLiteral("count(*) desc,g_sn") : QStringLiteral("g_sn"))));
+    cxGridRecent->setRows(recentlyPurchasedGoods(byFrequency));
 }
 
 QString TF_Cgjh_Add::warehouseSn() const { return receiptWarehouseSn(); }
@@ -58,11 +53,10 @@ void TF_Cgjh_Add::pickGoods(const QString& goodsSn) {
 }
 
 void TF_Cgjh_Add::modifyChosen(qint64 id) {
-    LoginState& s = login();
-    s.callerMode = QStringLiteral("cgjh_add");
-    s.payingDocumentNo = QString::number(id);
+    auto* dialog = WindowRegistry::windowAs<TF_Cgjh_Modi>(QStringLiteral("TF_Cgjh_Modi"));
+    if (!dialog) return;
+    dialog->editPickedRow(id);
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi"));
-    s.callerMode.clear();
 }
 
 void TF_Cgjh_Add::addNewGoods() {
@@ -76,17 +70,9 @@ void TF_Cgjh_Add::commitChosen() {
     if (s.lineEditMode == QLatin1String("2")) {
         auto* w = WindowRegistry::windowAs<TF_Cgjh>(QStringLiteral("TF_Cgjh"));
         const QString pending = w ? w->currentPendingNumber() : QString();
-        execSQL(QStringLiteral("insert into jxc_shsp (gl_djh,sh_dj,sh_sl,sh_zje,g_sn,a_name,sh_dzl,sh_zhje,g_xlh) "
-                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,0,0,g_xlh from jxc_tempspxf where a_name=? "
-                               "order by id"),
-                {pending, s.operatorName});
-        execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
-                               "where gl_djh=?) where gl_djh=?"),
-                {pending, pending});
+        addPickedToPendingReceipt(pending, s);
     } else {
-        execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,g_xlh) "
-                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? order by id"),
-                {receiptNumber(), s.operatorName});
+        addPickedToReceipt(receiptNumber(), s.operatorName);
     }
 }
 

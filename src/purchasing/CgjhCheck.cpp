@@ -7,6 +7,8 @@
 #include "datalayer/TextHelpers.h"
 #include "purchasing/CgjhSave.h"
 #include "engine/purchasing/ReceiptPosting.h"
+#include "engine/purchasing/ReceiptQueries.h"
+#include "ui/Attempt.h"
 #include "ui/MessageService.h"
 
 #include <QDoubleSpinBox>
@@ -64,11 +66,7 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent)
 }
 
 void TF_Cgjh_Check::FormActivate() {
-    number_ = login().payingDocumentNo;
-    const Rows h = openSelect(QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_shdj a left join jxc_ghsxx b "
-                                             "on a.ghs_sn=b.ghs_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                                             "jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? and a.sh_flag='cj'"),
-                              {number_});
+    const Rows h = pendingReceiptHeader(number_);
     djh->setText(number_);
     rq->setText(h.text(0, QStringLiteral("sh_rq")));
     uname->setText(h.text(0, QStringLiteral("u_name")));
@@ -96,15 +94,7 @@ bool TF_Cgjh_Check::btnOKClick() {
             return false;
         }
     }
-    try {
-        auditPendingReceipt(audit, login());
-    } catch (const Refusal& r) {
-        msg::info(r.text());
-        return false;
-    } catch (const DbError& e) {
-        msg::error(e.text());
-        return false;
-    }
+    if (!attempt([&] { auditPendingReceipt(audit, login()); })) return false;
     accept();
     return true;
 }

@@ -26,6 +26,8 @@ public:
     QDoubleSpinBox* tsfje = nullptr;
     QLineEdit* tnote = nullptr;
 
+    // The pending receipt the dialog shows next.
+    void audit(const QString& number) { number_ = number; }
     void FormActivate() override;
     // 审核通过; false when nothing was posted.
     bool btnOKClick();

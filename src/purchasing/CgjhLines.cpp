@@ -6,7 +6,9 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "purchasing/Cgjh.h"
+#include "engine/purchasing/QuotationQueries.h"
 #include "engine/purchasing/QuotationService.h"
+#include "engine/purchasing/ReceiptQueries.h"
 #include "ui/Attempt.h"
 #include "purchasing/PartnerCard.h"
 #include "ui/Buttons.h"
@@ -45,18 +47,14 @@ QString receiptNumber() {
     return w ? w->number() : QString();
 }
 
-double defaultPurchasePrice(const QString& goodsSn) {
-    const QString mode = login().cs_cgdj;
-    const char* column = mode == QLatin1String("1") ? "g_scjj" : mode == QLatin1String("2") ? "g_jj" : "g_pjjj";
-    return toNumber(getFieldValue(QStringLiteral("select ") + QLatin1String(column) +
-                                      QStringLiteral(" from jxc_goods where g_sn=? order by id limit 1"),
-                                  {goodsSn}));
-}
+double defaultPurchasePrice(const QString& goodsSn) { return defaultPurchasePrice(goodsSn, login().cs_cgdj); }
 
 TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购进货)"), parent) {
     addQuotationPage();
-    historyGrid->contextMenu()->addAction(QStringLiteral("查询(&Z)"), this, [] {
-        login().callerMode = QStringLiteral("jh");
+    historyGrid->contextMenu()->addAction(QStringLiteral("查询(&Z)"), this, [this] {
+        auto* search = WindowRegistry::windowAs<TF_Cgjh_Sele_Search>(QStringLiteral("TF_Cgjh_Sele_Search"));
+        if (!search) return;
+        search->searchIn(this);
         WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele_Search"));
     });
 }
@@ -74,9 +72,8 @@ void TF_Cgjh_Sele::FormActivate() {
     tgpjjj->setValue(s.lineCallerMode == QLatin1String("3") ? quotedPriceInSupplierDetails() : defaultPurchasePrice(goods));
     // From the quotations window: the quoted price of the supplier quotation handed over.
     if (s.lineCallerMode == QLatin1String("bjgl")) {
-        const QString quoted =
-            getFieldValue(QStringLiteral("select gb_bj from jxc_ghsbj where id=?"), {s.payingDocumentNo.toLongLong()});
-        if (!quoted.isEmpty()) tgpjjj->setValue(toNumber(quoted));
+        if (const auto quoted = quotationPrice(QuotationSide::Supplier, s.payingDocumentNo.toLongLong()))
+            tgpjjj->setValue(*quoted);
     }
     txlh->clear();
 }
@@ -111,9 +108,7 @@ bool TF_Cgjh_Sele::storeLine(double price, double quantity, const QString& seria
         return true;
     }
     if (s.lineCallerMode == QLatin1String("cgjh_add")) {
-        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) "
-                               "values (?,?,?,?,1,?,?)"),
-                {goodsSn(), price, quantity, round4(price * quantity), s.operatorName, serials});
+        addPickedGoods(goodsSn(), price, quantity, serials, s.operatorName);
         return true;
     }
     return false;
@@ -137,33 +132,28 @@ TF_Cgjh_Sele_Search::TF_Cgjh_Sele_Search(QWidget* parent)
     tdjh = addBox(QStringLiteral("单据号："), 32);
     KeyFilter::install(tdjh);
     setSearch([this](const QStringList& texts) {
-        const QString opener = caller_ == QLatin1String("th") ? QStringLiteral("TF_Cgth_Sele") : QStringLiteral("TF_Cgjh_Sele");
-        auto* dialog = WindowRegistry::exists(opener) ? WindowRegistry::windowAs<LineDialog>(opener) : nullptr;
-        refuseIf(!takeReceiptFromHistory(dialog, texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
+        refuseIf(!takeReceiptFromHistory(dialog_, texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
     });
-}
-
-void TF_Cgjh_Sele_Search::FormActivate() {
-    caller_ = login().callerMode;
-    login().callerMode.clear();
-    SearchDialog::FormActivate();
 }
 
 TF_Cgjh_Modi::TF_Cgjh_Modi(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
     addQuotationPage();
 }
 
+void TF_Cgjh_Modi::editPickedRow(qint64 id) {
+    scratchRow_ = true;
+    rowId_ = id;
+}
+
+void TF_Cgjh_Modi::editPendingLine(qint64 id) {
+    scratchRow_ = false;
+    rowId_ = id;
+}
+
 void TF_Cgjh_Modi::FormActivate() {
     const LoginState& s = login();
-    scratchRow_ = s.callerMode == QLatin1String("cgjh_add");
-    rowId_ = s.payingDocumentNo.toLongLong();
-    const Rows r = scratchRow_
-                       ? openSelect(QStringLiteral("select g_sn,ts_dj as dj,ts_sl as sl,g_xlh from jxc_tempspxf "
-                                                   "where id=? and a_name=?"),
-                                    {rowId_, s.operatorName})
-                       : openSelect(QStringLiteral("select a.g_sn,a.sh_dj as dj,a.sh_sl as sl,a.g_xlh,b.ck_sn from "
-                                                   "jxc_shsp a left join jxc_shdj b on a.gl_djh=b.gl_djh where a.id=?"),
-                                    {rowId_});
+    const Rows r = scratchRow_ ? pickedGoods(rowId_, s.operatorName) : pendingReceiptLine(rowId_);
+    pendingNumber_ = scratchRow_ ? QString() : r.text(0, QStringLiteral("gl_djh"));
     const QString goods = r.text(0, QStringLiteral("g_sn"));
     const QString warehouse = scratchRow_ ? receiptWarehouseSn() : r.text(0, QStringLiteral("ck_sn"));
     showGoods(goods, getStockQty(warehouse, goods));
@@ -174,11 +164,9 @@ void TF_Cgjh_Modi::FormActivate() {
 
 bool TF_Cgjh_Modi::storeLine(double price, double quantity, const QString& serials) {
     if (scratchRow_)
-        execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,g_xlh=? where id=? and a_name=?"),
-                {price, quantity, round4(price * quantity), serials, rowId_, login().operatorName});
+        setPickedGoods(rowId_, price, quantity, serials, login().operatorName);
     else
-        execSQL(QStringLiteral("update jxc_shsp set sh_dj=?,sh_sl=?,sh_zje=?,g_xlh=? where id=?"),
-                {price, quantity, round4(price * quantity), serials, rowId_});
+        setPendingReceiptLine(pendingNumber_, rowId_, price, quantity, serials);
     return true;
 }
 
@@ -187,9 +175,7 @@ TF_Cgjh_Modi2::TF_Cgjh_Modi2(QWidget* parent) : LineDialog(QStringLiteral("商�
 }
 
 void TF_Cgjh_Modi2::FormActivate() {
-    rowId_ = login().payingDocumentNo.toLongLong();
-    const Rows r = openSelect(QStringLiteral("select g_sn,jh_dj,jh_sl,g_xlh from jxc_jhsp where id=? and a_name=?"),
-                              {rowId_, login().operatorName});
+    const Rows r = receiptEntryLine(rowId_, login().operatorName);
     const QString goods = r.text(0, QStringLiteral("g_sn"));
     showGoods(goods, getStockQty(receiptWarehouseSn(), goods));
     tgpjjj->setValue(r.number(0, QStringLiteral("jh_dj")));
@@ -198,8 +184,7 @@ void TF_Cgjh_Modi2::FormActivate() {
 }
 
 bool TF_Cgjh_Modi2::storeLine(double price, double quantity, const QString& serials) {
-    execSQL(QStringLiteral("update jxc_jhsp set jh_dj=?,jh_sl=?,jh_zje=?,g_xlh=? where j_sn=? and id=? and a_name=?"),
-            {price, quantity, round4(price * quantity), serials, receiptNumber(), rowId_, login().operatorName});
+    setReceiptEntryLine(receiptNumber(), rowId_, price, quantity, serials, login().operatorName);
     return true;
 }
 

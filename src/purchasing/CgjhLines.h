@@ -25,6 +25,10 @@ class TF_Cgjh_Modi : public LineDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Modi(QWidget* parent = nullptr);
+    // What the dialog edits when shown next: a picked goods of the operator, or a pending
+    // receipt's line.
+    void editPickedRow(qint64 id);
+    void editPendingLine(qint64 id);
     void FormActivate() override;
 
 protected:
@@ -33,12 +37,15 @@ protected:
 private:
     bool scratchRow_ = false;
     qlonglong rowId_ = 0;
+    QString pendingNumber_;
 };
 
 class TF_Cgjh_Modi2 : public LineDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Modi2(QWidget* parent = nullptr);
+    // The operator's line of the receipt being entered that the dialog edits when shown next.
+    void editLine(qint64 id) { rowId_ = id; }
     void FormActivate() override;
 
 protected:
@@ -49,16 +56,17 @@ private:
 };
 
 // 选择单据: price and quantity from a past receipt of the goods, found by its number in the open
-// line dialog's history (callerMode "jh": the receipt's line dialog, "th": the return's).
+// line dialog's history (searchIn()).
 class TF_Cgjh_Sele_Search : public SearchDialog {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Sele_Search(QWidget* parent = nullptr);
-    void FormActivate() override;
+    // The line dialog whose history the next search looks in.
+    void searchIn(LineDialog* dialog) { dialog_ = dialog; }
     QLineEdit* tdjh = nullptr;
 
 private:
-    QString caller_;
+    LineDialog* dialog_ = nullptr;
 };
 
 // Takes price and quantity of the history row of receipt `number` into the dialog; false when

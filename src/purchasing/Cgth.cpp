@@ -11,6 +11,8 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/masterdata/ShopService.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
+#include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/CgthLines.h"
 #include "purchasing/CgthZdth.h"
 #include "ui/CodeCombo.h"
@@ -54,7 +56,6 @@ QPushButton* button(const QString& caption, QWidget* parent) {
 
 GridColumn money(const char* field, const char* caption, bool sum = false) { return cols::money(field, caption, kMoney, sum); }
 
-QString like(const QString& text) { return containsPattern(text); }
 
 }  // namespace
 
@@ -132,12 +133,14 @@ TF_Cgth::TF_Cgth(QWidget* parent)
     auto* detail = new QMenu(btnDetail);
     detail->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
         LoginState& s = login();
+        auto* query = WindowRegistry::windowAs<TF_Cgth_Zdth>(QStringLiteral("TF_Cgth_Zdth"));
+        if (!query) return;
         s.callerMode = QStringLiteral("cgjh");
-        s.lineCallerMode = QStringLiteral("cgth");
         s.partnerSearchText = tghs->text().trimmed();
+        query->handOverToOpenReturn(true);
         WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth"));
+        query->handOverToOpenReturn(false);
         s.callerMode.clear();
-        s.lineCallerMode.clear();
         s.partnerSearchText.clear();
         refreshLines();
     });
@@ -393,7 +396,7 @@ void TF_Cgth::queryTabActivation() {
     operatorFilter.clear();
     cxPage->setCurrentWidget(cxTab1);
     dateCg->setDate(Clock::today());
-    cxGridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
+    cxGridGhs->setRows(openGhsList());
     rDjb->setChecked(true);
     const QDate today = Clock::today();
     tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
@@ -410,11 +413,7 @@ void TF_Cgth::queryTabActivation() {
 void TF_Cgth::showNumber(const QString& number) { jsn->setText(number); }
 
 void TF_Cgth::refreshLines() {
-    cxGrid->setRows(
-        openSelect(QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
-                                  "a.g_bz,b.th_sl,b.th_dj,b.th_zje,b.gl_djh,b.g_xlh from jxc_goods a,jxc_thsp b "
-                                  "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id"),
-                   {number(), login().operatorName}));
+    cxGrid->setRows(returnEntryLines(number(), login().operatorName));
     setLineButtons();
     const bool lines = cxGrid->rowCount() > 0;
     yfje->setText(moneyFixed(returnTotal(number(), login().operatorName)));
@@ -501,7 +500,6 @@ void TF_Cgth::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     auto* dialog = WindowRegistry::windowAs<TF_Cgth_Modi>(QStringLiteral("TF_Cgth_Modi"));
     if (!dialog) return;
-    login().lineEditMode = QStringLiteral("7");
     dialog->editReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong());
     WindowRegistry::showModal(QStringLiteral("TF_Cgth_Modi"));
     linesChanged();
@@ -520,9 +518,11 @@ void TF_Cgth::btnZdthClick() {
     QDialog* browser = WindowRegistry::window(QStringLiteral("TF_Cgth_Zdth"));
     if (browser && browser->isVisible())
         return msg::info(QStringLiteral("“采购单据查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！"));
-    login().lineCallerMode = QStringLiteral("cgth");
+    auto* query = WindowRegistry::windowAs<TF_Cgth_Zdth>(QStringLiteral("TF_Cgth_Zdth"));
+    if (!query) return;
+    query->handOverToOpenReturn(true);
     WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth"));
-    login().lineCallerMode.clear();
+    query->handOverToOpenReturn(false);
     refreshLines();
 }
 
@@ -552,7 +552,7 @@ void TF_Cgth::chooseSupplier() {
 void TF_Cgth::btnGhsModiClick() {
     if (cxGridGhs->rowCount() == 0 || cxGridGhs->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
-    cxGridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
+    cxGridGhs->setRows(openGhsList());
 }
 
 bool TF_Cgth::takeOverReceipt(const QString& receipt, qint64 lineId) {
@@ -596,7 +596,7 @@ void TF_Cgth::fillReport(Report& report, const QString& number, const QString& s
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    const Rows g = openSelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=? order by id limit 1"), {supplierSn});
+    const Rows g = supplierRecord(supplierSn);
     report.setVariable(QStringLiteral("ghsName"), g.text(0, QStringLiteral("ghs_name")));
     report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
     report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
@@ -608,26 +608,18 @@ void TF_Cgth::fillReport(Report& report, const QString& number, const QString& s
         report.setVariable(QStringLiteral("uName"), comUser->currentText());
         report.setVariable(QStringLiteral("yf"), getDxMoney(yfje->text()));
         report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(tsfje->value(), 2)));
-        report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                                  "jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and "
-                                                  "a.a_name=? order by a.id"),
-                                   {number, s.operatorName}));
+        report.setLines(returnEntryPrintLines(number, s.operatorName));
         return;
     }
     // A saved return: its stored amounts are negated, the print shows them positive.
-    const Rows h = openSelect(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_thd a left join jxc_ckxx b on "
-                                             "a.ck_sn=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn where a.gl_djh=? "
-                                             "limit 1"),
-                              {number});
+    const Rows h = returnHeader(number);
     report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
     report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("th_thrq")));
     report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("th_note")));
     report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
     report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_yfje")))));
     report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_sfje")))));
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                              "jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                               {number}));
+    report.setLines(returnPrintLines(number));
 }
 
 bool TF_Cgth::printDj() {
@@ -653,57 +645,18 @@ bool TF_Cgth::previewDj() {
 
 void TF_Cgth::btnSearch2Click() {
     if (activating_) return;
-    const QString k = like(filterText(tchkKey->text().trimmed()));
-    const QString d1 = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString d2 = tdate2->date().toString(QStringLiteral("yyyy-MM-dd"));
-    QString filters;
-    QVariantList extra;
-    auto addFilters = [&](const QString& prefix) {
-        filters.clear();
-        extra.clear();
-        if (!warehouseFilter.isEmpty()) {
-            filters += QStringLiteral(" and ") + prefix + QStringLiteral("ck_sn=?");
-            extra << warehouseFilter;
-        }
-        if (!operatorFilter.isEmpty()) {
-            filters += QStringLiteral(" and ") + prefix + QStringLiteral("a_name=?");
-            extra << operatorFilter;
-        }
-    };
+    const ReturnSearch search{tdate1->date(), tdate2->date(), filterText(tchkKey->text().trimmed()), warehouseFilter,
+                              operatorFilter};
     if (rHzb->isChecked()) {
         panels->setCurrentIndex(1);
-        addFilters(QStringLiteral("d."));
-        cxGrid4->setRows(openSelect(
-            QStringLiteral(
-                "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
-                "b.zje from jxc_goods a,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from "
-                "jxc_thsp c,jxc_thd d,jxc_ghsxx e where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and "
-                "d.th_thrq>=? and d.th_thrq<=? and (d.gl_djh like ? escape '\\' or e.ghs_name like ? escape '\\' or "
-                "e.ghs_jm like ? escape '\\')") +
-                filters + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
-            QVariantList{d1, d2, k, k, k} + extra));
+        cxGrid4->setRows(returnedGoodsFound(search));
         showGoodsRows();
     } else if (rMxb->isChecked()) {
         panels->setCurrentIndex(2);
-        addFilters(QString());
-        cxGrid5->setRows(openSelect(
-            QStringLiteral(
-                "select *,(-1*gl_sl) as sl,(-1*gl_zje) as zje from jxc_goodslist where gl_flag='ct' "
-                "and (gl_djh like ? escape '\\' or ghs_name like ? escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
-                filters + QStringLiteral(" order by id"),
-            QVariantList{k, k, d1, d2} + extra));
+        cxGrid5->setRows(returnLedgerFound(search));
     } else {
         panels->setCurrentIndex(0);
-        addFilters(QStringLiteral("a."));
-        cxGrid2->setRows(openSelect(
-            QStringLiteral("select a.*,(-1*a.th_yfje)-(-1*a.th_sfje) as wfje,-1*a.th_yfje as yfje,-1*a.th_sfje "
-                           "as sfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,'采购退货' as gtype,0 as yhje from "
-                           "jxc_thd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and "
-                           "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.gl_djh like ? escape '\\' or b.ghs_name like ? "
-                           "escape '\\' or "
-                           "b.ghs_jm like ? escape '\\') and a.th_thrq>=? and a.th_thrq<=?") +
-                filters + QStringLiteral(" order by a.id desc"),
-            QVariantList{k, k, k, d1, d2} + extra));
+        cxGrid2->setRows(returnsFound(search));
         if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);
         showReturnLines();
     }
@@ -717,10 +670,7 @@ void TF_Cgth::showReturnLines() {
     }
     const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
     gname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("ghs_name")));
-    cxGrid3->setRows(
-        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                  "jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                   {n}));
+    cxGrid3->setRows(returnLines(n));
 }
 
 void TF_Cgth::showGoodsRows() {
@@ -731,21 +681,15 @@ void TF_Cgth::showGoodsRows() {
         return;
     }
     gname2->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    cxGrid1->setRows(
-        openSelect(QStringLiteral("select *,(-1*gl_sl) as sl,(-1*gl_zje) as zje from jxc_goodslist where gl_flag='ct' "
-                                  "and g_sn=? order by id"),
-                   {cxGrid4->currentText(QStringLiteral("g_sn"))}));
+    cxGrid1->setRows(returnLedgerOfGoods(cxGrid4->currentText(QStringLiteral("g_sn"))));
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
 }
 
 void TF_Cgth::btnSearchClick() {
-    LoginState& s = login();
-    s.callerMode = QStringLiteral("cgth");
-    s.partnerSearchText.clear();
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
     auto* dlg = WindowRegistry::windowAs<TF_Cgth_Zdth_Search>(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (s.partnerSearchText.isEmpty() || !dlg) return;
-    s.partnerSearchText.clear();
+    if (!dlg) return;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (!dlg->confirmed()) return;
     activating_ = true;
     tdate1->setDate(dlg->tdate1->date());
     tdate2->setDate(dlg->tdate2->date());

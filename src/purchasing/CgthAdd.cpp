@@ -1,6 +1,7 @@
 #include "purchasing/CgthAdd.h"
 
 #include "datalayer/Db.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "purchasing/CgthLines.h"
@@ -30,7 +31,7 @@ QString TF_Cgth_Add::goodsCondition(QVariantList& params) const {
     const QString ct = login().cs_ct;
     if (ct == QLatin1String("0") || ct == QLatin1String("False")) return QString();
     params << login().currentSupplierSn;
-    return QStringLiteral(" and a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and c.ghs_sn=?)");
+    return goodsBoughtFromCondition();
 }
 
 QString TF_Cgth_Add::warehouseSn() const { return purchaseReturnWarehouseSn(); }
@@ -40,7 +41,7 @@ QString TF_Cgth_Add::partnerSn() const { return login().currentSupplierSn; }
 void TF_Cgth_Add::pickGoods(const QString& goodsSn) {
     LoginState& s = login();
     // The goods' stock over all warehouses decides, as whole units.
-    const int stock = int(toNumber(getFieldValue(QStringLiteral("select g_kc from jxc_goods where g_sn=? limit 1"), {goodsSn})));
+    const int stock = int(goodsStock(goodsSn));
     const bool withoutStock = isOn(s.cs_kc) && s.cs_cbjs != QLatin1String("1");
     if (stock <= 0 && !withoutStock) {
         msg::info(QStringLiteral("库存为零不能退货！"));
@@ -54,15 +55,12 @@ void TF_Cgth_Add::pickGoods(const QString& goodsSn) {
 void TF_Cgth_Add::modifyChosen(qint64 id) {
     auto* dialog = WindowRegistry::windowAs<TF_Cgth_Modi>(QStringLiteral("TF_Cgth_Modi"));
     if (!dialog) return;
-    login().lineEditMode = QStringLiteral("6");
     dialog->editPickedRow(id);
     WindowRegistry::showModal(QStringLiteral("TF_Cgth_Modi"));
 }
 
 void TF_Cgth_Add::commitChosen() {
-    execSQL(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,g_xlh) "
-                           "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? order by id"),
-            {purchaseReturnNumber(), login().operatorName});
+    addPickedToReturn(purchaseReturnNumber(), login().operatorName);
 }
 
 }  // namespace jxc

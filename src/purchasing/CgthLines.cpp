@@ -1,6 +1,8 @@
 #include "purchasing/CgthLines.h"
 
 #include "datalayer/Db.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
+#include "engine/purchasing/ReceiptQueries.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
@@ -51,8 +53,7 @@ void TF_Cgth_Sele::FormActivate() {
 }
 
 bool TF_Cgth_Sele::storeLine(double price, double quantity, const QString& serials) {
-    execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) values (?,?,?,?,1,?,?)"),
-            {goodsSn(), round4(price), round4(quantity), round4(price * quantity), login().operatorName, serials});
+    addPickedReturnGoods(goodsSn(), price, quantity, serials, login().operatorName);
     return true;
 }
 
@@ -72,12 +73,7 @@ void TF_Cgth_Modi::editPickedRow(qint64 id) {
 
 void TF_Cgth_Modi::FormActivate() {
     const QString who = login().operatorName;
-    const Rows r = returnLine_ ? openSelect(QStringLiteral("select g_sn,th_dj as dj,th_sl as sl,g_xlh from jxc_thsp "
-                                                           "where id=? and a_name=?"),
-                                            {id_, who})
-                               : openSelect(QStringLiteral("select g_sn,ts_dj as dj,ts_sl as sl,g_xlh from jxc_tempspxf "
-                                                           "where id=? and a_name=?"),
-                                            {id_, who});
+    const Rows r = returnLine_ ? returnEntryLine(id_, who) : pickedGoods(id_, who);
     const QString goods = r.text(0, QStringLiteral("g_sn"));
     showGoods(goods, getStockQty(purchaseReturnWarehouseSn(), goods));
     tgpjjj->setValue(r.number(0, QStringLiteral("dj")));
@@ -86,11 +82,10 @@ void TF_Cgth_Modi::FormActivate() {
 }
 
 bool TF_Cgth_Modi::storeLine(double price, double quantity, const QString& serials) {
-    const QVariantList values{round4(price), round4(quantity), round4(price * quantity), serials, id_, login().operatorName};
     if (returnLine_)
-        execSQL(QStringLiteral("update jxc_thsp set th_dj=?,th_sl=?,th_zje=?,g_xlh=? where id=? and a_name=?"), values);
+        setReturnEntryLine(id_, price, quantity, serials, login().operatorName);
     else
-        execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,g_xlh=? where id=? and a_name=?"), values);
+        setPickedReturnGoods(id_, price, quantity, serials, login().operatorName);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
+#include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/Cgth.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
@@ -45,7 +47,6 @@ QPushButton* button(const QString& caption, QWidget* parent) {
 
 GridColumn money(const char* field, const char* caption, bool sum = false) { return cols::money(field, caption, kMoney, sum); }
 
-QString like(const QString& text) { return containsPattern(text); }
 
 QList<GridColumn> ledgerColumns(bool detail) {
     QList<GridColumn> c;
@@ -204,59 +205,19 @@ void TF_Cgth_Zdth::FormActivate() {
 
 void TF_Cgth_Zdth::btnSearch2Click() {
     if (activating_) return;
-    const QString raw = tchkKey->text().trimmed();
-    const QString k = like(filterText(raw));
-    const QString d1 = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString d2 = tdate2->date().toString(QStringLiteral("yyyy-MM-dd"));
-    auto filters = [this](const QString& prefix, QVariantList& params) {
-        QString sql;
-        if (!warehouseFilter.isEmpty()) {
-            sql += QStringLiteral(" and ") + prefix + QStringLiteral("ck_sn=?");
-            params << warehouseFilter;
-        }
-        if (!operatorFilter.isEmpty()) {
-            sql += QStringLiteral(" and ") + prefix + QStringLiteral("a_name=?");
-            params << operatorFilter;
-        }
-        return sql;
-    };
+    const ReturnSearch search{tdate1->date(), tdate2->date(), filterText(tchkKey->text().trimmed()), warehouseFilter,
+                              operatorFilter};
     if (rHzb->isChecked()) {
         panels->setCurrentIndex(1);
-        QVariantList p{d1, d2, k, k, k, k};
-        const QString f = filters(QStringLiteral("d."), p);
-        cxGrid4->setRows(openSelect(
-            QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
-                           "b.zje from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from "
-                           "jxc_jhsp c,jxc_jhd d,jxc_ghsxx e where c.j_sn=d.j_sn and d.ghs_sn=e.ghs_sn and "
-                           "d.j_jhrq>=? and d.j_jhrq<=? and (d.j_sn like ? escape '\\' or e.ghs_name like ? escape "
-                           "'\\' or e.ghs_jm "
-                           "like ? escape '\\' or e.ghs_sn like ? escape '\\')") +
-                f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
-            p));
+        cxGrid4->setRows(receivedGoodsFound(search));
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         loadGoodsRows();
     } else if (rMxb->isChecked()) {
         panels->setCurrentIndex(2);
-        QVariantList p{k, k, d1, d2};
-        const QString f = filters(QString(), p);
-        cxGrid5->setRows(openSelect(
-            QStringLiteral(
-                "select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and (gl_djh like ? escape '\\' or "
-                "ghs_name like ? escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
-                f + QStringLiteral(" order by id"),
-            p));
+        cxGrid5->setRows(receiptLedgerFound(search));
     } else {
         panels->setCurrentIndex(0);
-        QVariantList p{k, k, k, d1, d2};
-        const QString f = filters(QStringLiteral("a."), p);
-        cxGrid2->setRows(openSelect(
-            QStringLiteral(
-                "select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,"
-                "'采购进货' as gtype from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
-                "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (a.j_sn like ? escape '\\' or "
-                "b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\') and a.j_jhrq>=? and a.j_jhrq<=?") +
-                f + QStringLiteral(" order by a.id desc"),
-            p));
+        cxGrid2->setRows(receiptsFound(search));
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
         loadLines();
     }
@@ -270,10 +231,7 @@ void TF_Cgth_Zdth::loadLines() {
     }
     const QString n = cxGrid2->currentText(QStringLiteral("j_sn"));
     ghsname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("ghs_name")));
-    cxGrid3->setRows(
-        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                  "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
-                   {n}));
+    cxGrid3->setRows(receiptLines(n));
     if (cxGrid3->rowCount() > 0) cxGrid3->setCurrentRow(0);
 }
 
@@ -284,27 +242,16 @@ void TF_Cgth_Zdth::loadGoodsRows() {
         return;
     }
     gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    const QString t = like(tchkKey->text().trimmed());
-    cxGrid1->setRows(openSelect(
-        QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and a.gl_flag='cj' "
-                       "and a.g_sn=? and (b.ghs_sn like ? escape '\\' or b.ghs_name like ? escape '\\' or b.ghs_jm "
-                       "like ? escape '\\' or a.gl_djh "
-                       "like ? escape '\\') and a.gl_kdrq>=? and a.gl_kdrq<=? order by a.id"),
-        {cxGrid4->currentText(QStringLiteral("g_sn")), t, t, t, t,
-         tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
-         tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}));
+    cxGrid1->setRows(receiptLedgerOfGoods(cxGrid4->currentText(QStringLiteral("g_sn")), tchkKey->text().trimmed(),
+                                          tdate1->date(), tdate2->date()));
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
 }
 
 void TF_Cgth_Zdth::btnChaZhaoClick() {
-    LoginState& s = login();
-    s.callerMode = QStringLiteral("cgth_zdth");
-    s.partnerSearchText.clear();
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
-    s.callerMode.clear();
     auto* dlg = WindowRegistry::windowAs<TF_Cgth_Zdth_Search>(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (s.partnerSearchText != QLatin1String("1") || !dlg) return;
-    s.partnerSearchText.clear();
+    if (!dlg) return;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (!dlg->confirmed()) return;
     activating_ = true;
     tdate1->setDate(dlg->tdate1->date());
     tdate2->setDate(dlg->tdate2->date());
@@ -331,31 +278,26 @@ bool TF_Cgth_Zdth::showReceipt(bool direct) {
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    const Rows h = openSelect(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_jhd a left join jxc_ckxx b on "
-                                             "a.ck_sn=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn where a.j_sn=? limit 1"),
-                              {n});
+    const Rows h = receiptHeader(n);
     report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
     report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("j_jhrq")));
     report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
     report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("j_note")));
     report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(h.number(0, QStringLiteral("j_yfje")))));
     report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(h.number(0, QStringLiteral("j_sfje")))));
-    const Rows g = openSelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=? order by id limit 1"),
-                              {h.text(0, QStringLiteral("ghs_sn"))});
+    const Rows g = supplierRecord(h.text(0, QStringLiteral("ghs_sn")));
     report.setVariable(QStringLiteral("ghsName"), g.text(0, QStringLiteral("ghs_name")));
     report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
     report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
     report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                              "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
-                               {n}));
+    report.setLines(receiptPrintLines(n));
     return direct ? report.print(1) : report.preview();
 }
 
 void TF_Cgth_Zdth::handOver(const QString& receipt, qint64 lineId) {
     auto* w = WindowRegistry::windowAs<TF_Cgth>(QStringLiteral("TF_Cgth"));
     if (!w || !w->takeOverReceipt(receipt, lineId)) return;
-    if (login().lineCallerMode == QLatin1String("cgth")) {
+    if (handOverToOpenReturn_) {
         close();  // the open return window takes over
         return;
     }
@@ -440,11 +382,11 @@ void TF_Cgth_Zdth_Search::FormActivate() {
     comAdmin->setCurrentIndex(0);
     tghs->clear();
     tghs->setFocus();
-    login().partnerSearchText.clear();
+    confirmed_ = false;
 }
 
 void TF_Cgth_Zdth_Search::btnOKClick() {
-    login().partnerSearchText = QStringLiteral("1");
+    confirmed_ = true;
     close();
 }
 
@@ -478,12 +420,12 @@ TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(QWidget* parent) : JxcD
     connect(btnGhsModi, &QPushButton::clicked, this, [this] {
         if (cxGridGhs->currentRow() < 0) return;
         open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
-        cxGridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
+        cxGridGhs->setRows(openGhsList());
     });
 }
 
 void TF_Cgth_Zdth_Search_GhsSele::FormActivate() {
-    cxGridGhs->setRows(openSelect(QString::fromLatin1(kGhsListSql)));
+    cxGridGhs->setRows(openGhsList());
     tkey->setFocus();
 }
 

@@ -61,6 +61,9 @@ public:
     void btnZdthClick();   // whole-document return
     void btnRThClick();    // single-line return
     QString currentReceipt() const;
+    // While on, a receipt or line handed over goes to the return window that opened this one,
+    // which stays open, and this window closes.
+    void handOverToOpenReturn(bool on) { handOverToOpenReturn_ = on; }
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -69,6 +72,7 @@ private:
     // Hands the receipt (or its line) to the return window; closes or opens it.
     void handOver(const QString& receipt, qint64 lineId);
     bool activating_ = false;
+    bool handOverToOpenReturn_ = false;
 };
 
 class TF_Cgth_Zdth_Search : public JxcDialog {
@@ -87,6 +91,11 @@ public:
     QPushButton* btnCancel = nullptr;
 
     void btnOKClick();
+    // Whether the last opening ended with 查询.
+    bool confirmed() const { return confirmed_; }
+
+private:
+    bool confirmed_ = false;
 };
 
 class TF_Cgth_Zdth_Search_GhsSele : public JxcDialog {

@@ -6,6 +6,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
+#include "engine/purchasing/ContractQueries.h"
 #include "engine/purchasing/ContractService.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
@@ -125,8 +126,8 @@ void TF_Htgl::showLevel0() {
     title->setText(QStringLiteral("供货商或客户"));
     listView_Ht->clear();
     listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("数目")});
-    const QString suppliers = getFieldValue(QStringLiteral("select count(*) from jxc_ghsxx"));
-    const QString customers = getFieldValue(QStringLiteral("select count(*) from jxc_khxx"));
+    const QString suppliers = QString::number(partnerCount(ContractSide::Supplier));
+    const QString customers = QString::number(partnerCount(ContractSide::Customer));
     for (const auto& [caption, count, kind] : {std::tuple{QStringLiteral("供货商"), suppliers, QStringLiteral("gs")},
                                               std::tuple{QStringLiteral("客户"), customers, QStringLiteral("kh")}}) {
         auto* item = new QTreeWidgetItem(listView_Ht, {caption, count});
@@ -141,13 +142,7 @@ void TF_Htgl::showLevel1(const QString& kind) {
     title->setText(supplier ? QStringLiteral("供货商") : QStringLiteral("客户"));
     listView_Ht->clear();
     listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("合同数目")});
-    const Rows rows =
-        openSelect(supplier ? QStringLiteral("select a.ghs_sn as dwsn,a.ghs_name as dwname,coalesce(b.sl,0) as htsl from "
-                                             "jxc_ghsxx a left outer join (select ghs_sn,count(*) as sl from jxc_htgl "
-                                             "group by ghs_sn) b on a.ghs_sn=b.ghs_sn order by a.id")
-                            : QStringLiteral("select a.kh_sn as dwsn,a.kh_name as dwname,coalesce(b.sl,0) as htsl from "
-                                             "jxc_khxx a left outer join (select kh_sn,count(*) as sl from jxc_khhtgl "
-                                             "group by kh_sn) b on a.kh_sn=b.kh_sn order by a.id"));
+    const Rows rows = partnersWithContractCount(supplier ? ContractSide::Supplier : ContractSide::Customer);
     for (int i = 0; i < rows.count(); ++i) {
         auto* item = new QTreeWidgetItem(listView_Ht, {rows.text(i, QStringLiteral("dwname")), rows.text(i, QStringLiteral("htsl"))});
         item->setData(0, KindRole, kind);
@@ -163,12 +158,7 @@ void TF_Htgl::showLevel2(const QString& kindOfList, const QString& partnerSn) {
     const bool supplier = kind == QLatin1String("gs");
     listView_Ht->clear();
     listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("加入日期"), QStringLiteral("经办人")});
-    const Rows rows = openSelect(
-        supplier ? QStringLiteral("select a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
-                                  "where a.u_sn=b.u_sn and a.ghs_sn=? order by a.id")
-                 : QStringLiteral("select a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
-                                  "where a.u_sn=b.u_sn and a.kh_sn=? order by a.id"),
-        {partnerSn});
+    const Rows rows = contractsOfPartner(supplier ? ContractSide::Supplier : ContractSide::Customer, partnerSn);
     for (int i = 0; i < rows.count(); ++i) {
         auto* item = new QTreeWidgetItem(listView_Ht, {rows.text(i, QStringLiteral("ht_name")), rows.text(i, QStringLiteral("ht_rq")),
                                                        rows.text(i, QStringLiteral("u_name"))});
@@ -185,17 +175,10 @@ void TF_Htgl::showSearchResult() {
     const QString kind = customer ? QStringLiteral("kh") : QStringLiteral("gs");
     position_ = kind + QStringLiteral("all");
     title->setText(comFw->currentText());
-    const QString key = containsPattern(filterText(tKey->text().trimmed()));
+    const QString key = filterText(tKey->text().trimmed());
     listView_Ht->clear();
     listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("加入日期"), QStringLiteral("经办人")});
-    const Rows rows = openSelect(
-        customer ? QStringLiteral("select a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
-                                  "where a.u_sn=b.u_sn and (a.ht_name like ? escape '\\' or a.ht_jm like ? escape '\\') "
-                                  "order by a.id")
-                 : QStringLiteral("select a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
-                                  "where a.u_sn=b.u_sn and (a.ht_name like ? escape '\\' or a.ht_jm like ? escape '\\') "
-                                  "order by a.id"),
-        {key, key});
+    const Rows rows = contractsNamed(customer ? ContractSide::Customer : ContractSide::Supplier, key);
     for (int i = 0; i < rows.count(); ++i) {
         auto* item = new QTreeWidgetItem(listView_Ht, {rows.text(i, QStringLiteral("ht_name")), rows.text(i, QStringLiteral("ht_rq")),
                                                        rows.text(i, QStringLiteral("u_name"))});
@@ -296,22 +279,10 @@ void TF_Htgl::btnDeleClick() {
     const bool supplier = kindOf() == QLatin1String("gs");
     if (position_.size() == 2) {
         const QString code = item->data(0, CodeRole).toString();
-        const auto has = [&](const char* sql) { return !getFieldValue(QString::fromUtf8(sql), {code}).isEmpty(); };
-        if (supplier) {
-            if (code == kBuiltInPartnerSn) return msg::info(QStringLiteral("该供货商为系统内置供货商，不能删除！"));
-            if (has("select ghs_sn from jxc_htgl where ghs_sn=? limit 1"))
-                return msg::info(QStringLiteral("该供货商已存在合同，不能删除！"));
-            if (has("select ghs_sn from jxc_jhd where ghs_sn=? limit 1"))
-                return msg::info(QStringLiteral("该供货商已发生过业务，不能删除！"));
-            if (!msg::ask(QStringLiteral("您确定要删除该供货商吗！"), msg::Answer::No)) return;
-        } else {
-            if (code == kBuiltInPartnerSn) return msg::info(QStringLiteral("该客户为系统内置客户，不能删除！"));
-            if (has("select kh_sn from jxc_lsxsd where kh_sn=? limit 1"))
-                return msg::info(QStringLiteral("该客户已发生过业务，不能删除！"));
-            if (has("select kh_sn from jxc_khhtgl where kh_sn=? limit 1"))
-                return msg::info(QStringLiteral("该客户已存在合同，不能删除！"));
-            if (!msg::ask(QStringLiteral("您确定要删除该客户吗！"), msg::Answer::No)) return;
-        }
+        if (!attempt([&] { checkContractPartnerDeletable(sideOf(kindOf()), code); })) return;
+        if (!msg::ask(supplier ? QStringLiteral("您确定要删除该供货商吗！") : QStringLiteral("您确定要删除该客户吗！"),
+                      msg::Answer::No))
+            return;
         // The partner service makes its own checks of every document table as well.
         attempt([&] { deletePartner(supplier ? PartnerKind::Supplier : PartnerKind::Customer, code); });
         showLevel1(kindOf());
@@ -374,12 +345,7 @@ void TF_Htgl_Add::FormActivate() {
         tpath->clear();
         return;
     }
-    const Rows r = openSelect(kind_ == QLatin1String("kh")
-                                  ? QStringLiteral("select a.*,b.u_name from jxc_khhtgl a,jxc_user b where a.u_sn=b.u_sn "
-                                                   "and a.ht_sn=? limit 1")
-                                  : QStringLiteral("select a.*,b.u_name from jxc_htgl a,jxc_user b where a.u_sn=b.u_sn "
-                                                   "and a.ht_sn=? limit 1"),
-                              {code_});
+    const Rows r = contractRecord(sideOf(kind_), code_);
     tdate->setDate(QDate::fromString(r.text(0, QStringLiteral("ht_rq")), QStringLiteral("yyyy-MM-dd")));
     tpath->setText(r.text(0, QStringLiteral("ht_path")));
     tname->setText(r.text(0, QStringLiteral("ht_name")));

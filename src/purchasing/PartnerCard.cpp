@@ -1,6 +1,7 @@
 #include "purchasing/PartnerCard.h"
 
 #include "datalayer/LoginState.h"
+#include "engine/purchasing/QuotationQueries.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
@@ -27,11 +28,7 @@ void TF_Cgjh_Ghs::FormActivate() {
 }
 
 void TF_Cgjh_Ghs::loadQuotes() {
-    quoteGrid->setRows(openSelect(
-        QStringLiteral("select b.id,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,b.gb_bjrq,"
-                       "b.gb_bj,b.gb_note from jxc_goods a,jxc_ghsbj b where a.g_sn=b.g_sn and b.ghs_sn=? "
-                       "order by b.id"),
-        {login().currentSupplierSn}));
+    quoteGrid->setRows(quotationsOfSupplier(login().currentSupplierSn));
 }
 
 void TF_Cgjh_Ghs::quoteChosen() {

@@ -312,7 +312,7 @@ TEST_F(CgjhWindow, SaveAndAuditDialogsConfirmFirst) {
     for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
         ChangeSkin(skin);
         WindowRegistry::showModal("TF_Cgjh_Save");
-        login().payingDocumentNo = w->currentPendingNumber();
+        dialog<TF_Cgjh_Check>("TF_Cgjh_Check")->audit(w->currentPendingNumber());
         WindowRegistry::showModal("TF_Cgjh_Check");
         for (const char* name : {"TF_Cgjh_Save", "TF_Cgjh_Check"}) {
             auto* d = dialog<ChoiceDialog>(name);

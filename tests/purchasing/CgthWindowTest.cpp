@@ -275,12 +275,12 @@ TEST_F(CgthWindow, ASingleLineReturnFromTheBrowserBooksThatLineOnly) {
     w->btnZdthClick();
     auto* browser = dialog<TF_Cgth_Zdth>("TF_Cgth_Zdth");
     ASSERT_TRUE(browser->isVisible());
-    login().lineCallerMode = "cgth";  // as while the browser runs modally over the return window
+    browser->handOverToOpenReturn(true);  // as while the browser runs modally over the return window
     const QString number = w->number();
     selectRow(browser->cxGrid3, "g_sn", "10000002");
     browser->btnRThClick();
     EXPECT_FALSE(browser->isVisible());  // the open return window takes over
-    login().lineCallerMode.clear();
+    browser->handOverToOpenReturn(false);
     EXPECT_EQ(w->number(), number);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
     EXPECT_EQ(w->yfje->text(), "50.00");
@@ -302,10 +302,10 @@ TEST_F(CgthWindow, ASingleLineReturnFromTheBrowserBooksThatLineOnly) {
 
     // What is left of the line can still go back; more than that is refused.
     w->btnZdthClick();
-    login().lineCallerMode = "cgth";
+    browser->handOverToOpenReturn(true);
     selectRow(browser->cxGrid3, "g_sn", "10000002");
     browser->btnRThClick();
-    login().lineCallerMode.clear();
+    browser->handOverToOpenReturn(false);
     EXPECT_EQ(value("select th_sl from jxc_thsp where gl_djh=?", {w->number()}), "1");
     execSQL("update jxc_thsp set th_sl=2,th_zje=25 where gl_djh=?", {w->number()});
     w->linesChanged();

@@ -211,7 +211,7 @@ TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
 
     // 选择单据: a receipt number of the history takes its price and quantity; another is refused.
     sele->tsl->setValue(7);
-    login().callerMode = "jh";
+    dialog<TF_Cgjh_Sele_Search>("TF_Cgjh_Sele_Search")->searchIn(sele);
     WindowRegistry::showModal("TF_Cgjh_Sele_Search");
     auto* search = dialog<TF_Cgjh_Sele_Search>("TF_Cgjh_Sele_Search");
     ASSERT_NE(search, nullptr);
