@@ -40,15 +40,17 @@ Rows contractsOfPartner(ContractSide side, const QString& partnerSn) {
 }
 
 Rows contractsNamed(ContractSide side, const QString& key) {
-    const QString k = containsPattern(key.toLower());
+    const QString k = containsPattern(key);
     return openSelect(
         supplierSide(side)
-            ? QStringLiteral("select a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
-                             "where a.u_sn=b.u_sn and (lower(a.ht_name) like ? escape '\\' or lower(a.ht_jm) like ? "
-                             "escape '\\') order by a.id")
-            : QStringLiteral("select a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
-                             "where a.u_sn=b.u_sn and (lower(a.ht_name) like ? escape '\\' or lower(a.ht_jm) like ? "
-                             "escape '\\') order by a.id"),
+            ? QStringLiteral(
+                  "select a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
+                  "where a.u_sn=b.u_sn and (lower(a.ht_name) like lower(?) escape '\\' or lower(a.ht_jm) like lower(?) "
+                  "escape '\\') order by a.id")
+            : QStringLiteral(
+                  "select a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
+                  "where a.u_sn=b.u_sn and (lower(a.ht_name) like lower(?) escape '\\' or lower(a.ht_jm) like lower(?) "
+                  "escape '\\') order by a.id"),
         {k, k});
 }
 

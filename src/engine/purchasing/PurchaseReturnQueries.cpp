@@ -7,7 +7,7 @@ namespace jxc {
 
 namespace {
 
-QString contains(const QString& text) { return containsPattern(text.toLower()); }
+QString contains(const QString& text) { return containsPattern(text); }
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // The warehouse and operator filters of a search on the columns of `prefix`.
@@ -102,8 +102,8 @@ Rows returnsFound(const ReturnSearch& s) {
         QStringLiteral("select a.*,(-1*a.th_yfje)-(-1*a.th_sfje) as wfje,-1*a.th_yfje as yfje,-1*a.th_sfje "
                        "as sfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,'采购退货' as gtype,0 as yhje from "
                        "jxc_thd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and "
-                       "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (lower(a.gl_djh) like ? escape '\\' or "
-                       "lower(b.ghs_name) like ? escape '\\' or lower(b.ghs_jm) like ? escape '\\') and "
+                       "a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (lower(a.gl_djh) like lower(?) escape '\\' or "
+                       "lower(b.ghs_name) like lower(?) escape '\\' or lower(b.ghs_jm) like lower(?) escape '\\') and "
                        "a.th_thrq>=? and a.th_thrq<=?") +
             f + QStringLiteral(" order by a.id desc"),
         p);
@@ -117,8 +117,8 @@ Rows returnedGoodsFound(const ReturnSearch& s) {
         QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
                        "b.zje from jxc_goods a,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from "
                        "jxc_thsp c,jxc_thd d,jxc_ghsxx e where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and "
-                       "d.th_thrq>=? and d.th_thrq<=? and (lower(d.gl_djh) like ? escape '\\' or "
-                       "lower(e.ghs_name) like ? escape '\\' or lower(e.ghs_jm) like ? escape '\\')") +
+                       "d.th_thrq>=? and d.th_thrq<=? and (lower(d.gl_djh) like lower(?) escape '\\' or "
+                       "lower(e.ghs_name) like lower(?) escape '\\' or lower(e.ghs_jm) like lower(?) escape '\\')") +
             f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
         p);
 }
@@ -129,7 +129,7 @@ Rows returnLedgerFound(const ReturnSearch& s) {
     const QString f = filters(s, QString(), p);
     return openSelect(
         QStringLiteral("select *,(-1*gl_sl) as sl,(-1*gl_zje) as zje from jxc_goodslist where gl_flag='ct' "
-                       "and (lower(gl_djh) like ? escape '\\' or lower(ghs_name) like ? escape '\\') and "
+                       "and (lower(gl_djh) like lower(?) escape '\\' or lower(ghs_name) like lower(?) escape '\\') and "
                        "gl_kdrq>=? and gl_kdrq<=?") +
             f + QStringLiteral(" order by id"),
         p);
@@ -155,8 +155,8 @@ Rows receiptsFound(const ReturnSearch& s) {
     return openSelect(
         QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name,"
                        "'采购进货' as gtype from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
-                       "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (lower(a.j_sn) like ? "
-                       "escape '\\' or lower(b.ghs_name) like ? escape '\\' or lower(b.ghs_jm) like ? "
+                       "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and (lower(a.j_sn) like lower(?) "
+                       "escape '\\' or lower(b.ghs_name) like lower(?) escape '\\' or lower(b.ghs_jm) like lower(?) "
                        "escape '\\') and a.j_jhrq>=? and a.j_jhrq<=?") +
             f + QStringLiteral(" order by a.id desc"),
         p);
@@ -167,11 +167,13 @@ Rows receivedGoodsFound(const ReturnSearch& s) {
     QVariantList p{day(s.from), day(s.to), k, k, k, k};
     const QString f = filters(s, QStringLiteral("d."), p);
     return openSelect(
-        QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
-                       "b.zje from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from "
-                       "jxc_jhsp c,jxc_jhd d,jxc_ghsxx e where c.j_sn=d.j_sn and d.ghs_sn=e.ghs_sn and "
-                       "d.j_jhrq>=? and d.j_jhrq<=? and (lower(d.j_sn) like ? escape '\\' or lower(e.ghs_name) like ? "
-                       "escape '\\' or lower(e.ghs_jm) like ? escape '\\' or lower(e.ghs_sn) like ? escape '\\')") +
+        QStringLiteral(
+            "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
+            "b.zje from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from "
+            "jxc_jhsp c,jxc_jhd d,jxc_ghsxx e where c.j_sn=d.j_sn and d.ghs_sn=e.ghs_sn and "
+            "d.j_jhrq>=? and d.j_jhrq<=? and (lower(d.j_sn) like lower(?) escape '\\' or lower(e.ghs_name) like "
+            "lower(?) "
+            "escape '\\' or lower(e.ghs_jm) like lower(?) escape '\\' or lower(e.ghs_sn) like lower(?) escape '\\')") +
             f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
         p);
 }
@@ -180,11 +182,12 @@ Rows receiptLedgerFound(const ReturnSearch& s) {
     const QString k = contains(s.key);
     QVariantList p{k, k, day(s.from), day(s.to)};
     const QString f = filters(s, QString(), p);
-    return openSelect(QStringLiteral("select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and "
-                                     "(lower(gl_djh) like ? escape '\\' or lower(ghs_name) like ? escape '\\') and "
-                                     "gl_kdrq>=? and gl_kdrq<=?") +
-                          f + QStringLiteral(" order by id"),
-                      p);
+    return openSelect(
+        QStringLiteral("select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and "
+                       "(lower(gl_djh) like lower(?) escape '\\' or lower(ghs_name) like lower(?) escape '\\') and "
+                       "gl_kdrq>=? and gl_kdrq<=?") +
+            f + QStringLiteral(" order by id"),
+        p);
 }
 
 Rows receiptLines(const QString& number) {
@@ -195,12 +198,13 @@ Rows receiptLines(const QString& number) {
 
 Rows receiptLedgerOfGoods(const QString& goodsSn, const QString& key, const QDate& from, const QDate& to) {
     const QString t = contains(key);
-    return openSelect(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and "
-                                     "a.gl_flag='cj' and a.g_sn=? and (lower(b.ghs_sn) like ? escape '\\' or "
-                                     "lower(b.ghs_name) like ? escape '\\' or lower(b.ghs_jm) like ? escape '\\' or "
-                                     "lower(a.gl_djh) like ? escape '\\') and a.gl_kdrq>=? and a.gl_kdrq<=? "
-                                     "order by a.id"),
-                      {goodsSn, t, t, t, t, day(from), day(to)});
+    return openSelect(
+        QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and "
+                       "a.gl_flag='cj' and a.g_sn=? and (lower(b.ghs_sn) like lower(?) escape '\\' or "
+                       "lower(b.ghs_name) like lower(?) escape '\\' or lower(b.ghs_jm) like lower(?) escape '\\' or "
+                       "lower(a.gl_djh) like lower(?) escape '\\') and a.gl_kdrq>=? and a.gl_kdrq<=? "
+                       "order by a.id"),
+        {goodsSn, t, t, t, t, day(from), day(to)});
 }
 
 }  // namespace jxc

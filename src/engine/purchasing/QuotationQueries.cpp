@@ -7,8 +7,8 @@ namespace jxc {
 
 namespace {
 
-// A bound pattern for `lower(column) like ? escape '\\'`: the text anywhere, case not mattering.
-QString contains(const QString& text) { return containsPattern(text.toLower()); }
+// The bound pattern of `lower(column) like lower(?)`: the text anywhere; both sides fold case alike.
+QString contains(const QString& text) { return containsPattern(text); }
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -21,9 +21,11 @@ Rows customerQuotations(const QDate& from, const QDate& to, const QString& goods
     QString sql = QStringLiteral(
         "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.kh_name,d.u_name from jxc_khbj a,"
         "jxc_goods b,jxc_khxx c,jxc_user d where a.g_sn=b.g_sn and a.kh_sn=c.kh_sn and a.u_sn=d.u_sn and "
-        "a.kb_bjrq>=? and a.kb_bjrq<=? and (lower(b.g_sn) like ? escape '\\' or lower(b.g_jm) like ? escape '\\' or "
-        "lower(b.g_name) like ? escape '\\') and (lower(c.kh_sn) like ? escape '\\' or lower(c.kh_jm) like ? "
-        "escape '\\' or lower(c.kh_name) like ? escape '\\')");
+        "a.kb_bjrq>=? and a.kb_bjrq<=? and (lower(b.g_sn) like lower(?) escape '\\' or lower(b.g_jm) like lower(?) "
+        "escape '\\' or "
+        "lower(b.g_name) like lower(?) escape '\\') and (lower(c.kh_sn) like lower(?) escape '\\' or lower(c.kh_jm) "
+        "like lower(?) "
+        "escape '\\' or lower(c.kh_name) like lower(?) escape '\\')");
     if (!staffSn.isEmpty()) {
         sql += QStringLiteral(" and a.u_sn=?");
         params << staffSn;
@@ -34,12 +36,14 @@ Rows customerQuotations(const QDate& from, const QDate& to, const QString& goods
 Rows supplierQuotations(const QDate& from, const QDate& to, const QString& goods, const QString& party) {
     const QString g = contains(goods), p = contains(party);
     return openSelect(
-        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.ghs_name,d.u_name "
-                       "from jxc_ghsbj a,jxc_goods b,jxc_ghsxx c,jxc_user d where a.g_sn=b.g_sn and "
-                       "a.ghs_sn=c.ghs_sn and a.u_sn=d.u_sn and a.gb_bjrq>=? and a.gb_bjrq<=? and "
-                       "(lower(b.g_sn) like ? escape '\\' or lower(b.g_jm) like ? escape '\\' or lower(b.g_name) "
-                       "like ? escape '\\') and (lower(c.ghs_sn) like ? escape '\\' or lower(c.ghs_jm) like ? "
-                       "escape '\\' or lower(c.ghs_name) like ? escape '\\') order by a.id"),
+        QStringLiteral(
+            "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.ghs_name,d.u_name "
+            "from jxc_ghsbj a,jxc_goods b,jxc_ghsxx c,jxc_user d where a.g_sn=b.g_sn and "
+            "a.ghs_sn=c.ghs_sn and a.u_sn=d.u_sn and a.gb_bjrq>=? and a.gb_bjrq<=? and "
+            "(lower(b.g_sn) like lower(?) escape '\\' or lower(b.g_jm) like lower(?) escape '\\' or lower(b.g_name) "
+            "like lower(?) escape '\\') and (lower(c.ghs_sn) like lower(?) escape '\\' or lower(c.ghs_jm) like "
+            "lower(?) "
+            "escape '\\' or lower(c.ghs_name) like lower(?) escape '\\') order by a.id"),
         {day(from), day(to), g, g, g, p, p, p});
 }
 

@@ -7,8 +7,8 @@ namespace jxc {
 
 namespace {
 
-// A bound pattern for `lower(column) like ? escape '\\'`: the text anywhere, case not mattering.
-QString contains(const QString& text) { return containsPattern(text.toLower()); }
+// The bound pattern of `lower(column) like lower(?)`: the text anywhere; both sides fold case alike.
+QString contains(const QString& text) { return containsPattern(text); }
 
 // The payable of a pending receipt is the sum of its lines, rounded as stored amounts are.
 void refreshPendingPayable(const QString& number) {
@@ -92,10 +92,11 @@ Rows pendingReceipts(const QString& supplier, const QString& key) {
         QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
                        "'已审核' end as status,b.ghs_name,c.ck_name,d.u_name from jxc_shdj a,jxc_ghsxx b,"
                        "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn "
-                       "and a.sh_flag='cj' and a.sh_djzt=0 and (lower(b.ghs_name) like ? escape '\\' or "
-                       "lower(b.ghs_jm) like ? escape '\\' or lower(b.ghs_sn) like ? escape '\\') and "
-                       "(lower(a.gl_djh) like ? escape '\\' or lower(c.ck_name) like ? escape '\\' or "
-                       "lower(c.ck_sn) like ? escape '\\' or lower(a.sh_note) like ? escape '\\') order by a.id desc"),
+                       "and a.sh_flag='cj' and a.sh_djzt=0 and (lower(b.ghs_name) like lower(?) escape '\\' or "
+                       "lower(b.ghs_jm) like lower(?) escape '\\' or lower(b.ghs_sn) like lower(?) escape '\\') and "
+                       "(lower(a.gl_djh) like lower(?) escape '\\' or lower(c.ck_name) like lower(?) escape '\\' or "
+                       "lower(c.ck_sn) like lower(?) escape '\\' or lower(a.sh_note) like lower(?) escape '\\') order "
+                       "by a.id desc"),
         {s, s, s, k, k, k, k});
 }
 
