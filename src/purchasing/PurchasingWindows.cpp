@@ -1,53 +1,55 @@
 #include "purchasing/PurchasingWindows.h"
 
-#include "purchasing/Cgjh.h"
-#include "purchasing/CgjhAdd.h"
-#include "purchasing/CgjhCheck.h"
-#include "purchasing/CgjhGoodsAdd.h"
-#include "purchasing/CgjhImport.h"
-#include "purchasing/CgjhLines.h"
-#include "purchasing/CgjhSave.h"
-#include "purchasing/PartnerCard.h"
-#include "purchasing/Bjgl.h"
-#include "purchasing/Cgth.h"
-#include "purchasing/Htgl.h"
-#include "purchasing/CgthAdd.h"
-#include "purchasing/CgthLines.h"
-#include "purchasing/CgthZdth.h"
+#include "purchasing/ContractWindows.h"
+#include "purchasing/PartnerDetails.h"
+#include "purchasing/PurchaseDocumentQuery.h"
+#include "purchasing/PurchaseReturnGoodsPicker.h"
+#include "purchasing/PurchaseReturnLines.h"
+#include "purchasing/PurchaseReturnWindow.h"
+#include "purchasing/QuotationWindows.h"
+#include "purchasing/ReceiptAuditDialog.h"
+#include "purchasing/ReceiptGoodsPicker.h"
+#include "purchasing/ReceiptImportDialog.h"
+#include "purchasing/ReceiptLines.h"
+#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "purchasing/ReceiptSaveDialog.h"
+#include "purchasing/ReceiptWindow.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
 
 void registerPurchasingWindows() {
-    WindowRegistry::registerClass<TF_Cgjh>(QStringLiteral("TF_Cgjh"));
-    WindowRegistry::registerClass<TF_Cgjh_Save>(QStringLiteral("TF_Cgjh_Save"));
-    WindowRegistry::registerClass<TF_Cgjh_Save_Cecl>(QStringLiteral("TF_Cgjh_Save_Cecl"));
-    WindowRegistry::registerClass<TF_Cgjh_Check>(QStringLiteral("TF_Cgjh_Check"));
-    WindowRegistry::registerClass<TF_Cgjh_Add>(QStringLiteral("TF_Cgjh_Add"));
-    WindowRegistry::registerClass<TF_Cgjh_Sele>(QStringLiteral("TF_Cgjh_Sele"));
-    WindowRegistry::registerClass<TF_Cgjh_Modi>(QStringLiteral("TF_Cgjh_Modi"));
-    WindowRegistry::registerClass<TF_Cgjh_Modi2>(QStringLiteral("TF_Cgjh_Modi2"));
-    WindowRegistry::registerClass<TF_Cgjh_Sele_Search>(QStringLiteral("TF_Cgjh_Sele_Search"));
-    WindowRegistry::registerClass<TF_Cgjh_Goods_Add>(QStringLiteral("TF_Cgjh_Goods_Add"));
-    WindowRegistry::registerClass<TF_Cgjh_Ghs>(QStringLiteral("TF_Cgjh_Ghs"));
-    WindowRegistry::registerClass<TF_Cgth_Ghs>(QStringLiteral("TF_Cgth_Ghs"));
-    WindowRegistry::registerClass<TF_Cgjh_Import>(QStringLiteral("TF_Cgjh_Import"));
-    WindowRegistry::registerClass<TF_Cgth>(QStringLiteral("TF_Cgth"));
-    WindowRegistry::registerClass<TF_Bjgl>(QStringLiteral("TF_Bjgl"));
-    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Add"), [] { return new TF_Bjgl_Add(QuotationSide::Customer); });
-    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Add2"), [] { return new TF_Bjgl_Add(QuotationSide::Supplier); });
-    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Sele"), [] { return new TF_Bjgl_Sele(false); });
-    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Modi"), [] { return new TF_Bjgl_Sele(true); });
-    WindowRegistry::registerClass<TF_Bjgl_Cx>(QStringLiteral("TF_Bjgl_Cx"));
-    WindowRegistry::registerClass<TF_Htgl>(QStringLiteral("TF_Htgl"));
-    WindowRegistry::registerWindow(QStringLiteral("TF_Htgl_Add"), [] { return new TF_Htgl_Add(false); });
-    WindowRegistry::registerWindow(QStringLiteral("TF_Htgl_Modi"), [] { return new TF_Htgl_Add(true); });
-    WindowRegistry::registerClass<TF_Cgth_Add>(QStringLiteral("TF_Cgth_Add"));
-    WindowRegistry::registerClass<TF_Cgth_Sele>(QStringLiteral("TF_Cgth_Sele"));
-    WindowRegistry::registerClass<TF_Cgth_Modi>(QStringLiteral("TF_Cgth_Modi"));
-    WindowRegistry::registerClass<TF_Cgth_Zdth>(QStringLiteral("TF_Cgth_Zdth"));
-    WindowRegistry::registerClass<TF_Cgth_Zdth_Search>(QStringLiteral("TF_Cgth_Zdth_Search"));
-    WindowRegistry::registerClass<TF_Cgth_Zdth_Search_GhsSele>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));
+    WindowRegistry::registerClass<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
+    WindowRegistry::registerClass<ReceiptSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
+    WindowRegistry::registerClass<PaymentDifferenceDialog>(QStringLiteral("TF_Cgjh_Save_Cecl"));
+    WindowRegistry::registerClass<ReceiptAuditDialog>(QStringLiteral("TF_Cgjh_Check"));
+    WindowRegistry::registerClass<ReceiptGoodsPicker>(QStringLiteral("TF_Cgjh_Add"));
+    WindowRegistry::registerClass<ReceiptLineDialog>(QStringLiteral("TF_Cgjh_Sele"));
+    WindowRegistry::registerClass<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"));
+    WindowRegistry::registerClass<ReceiptEntryLineDialog>(QStringLiteral("TF_Cgjh_Modi2"));
+    WindowRegistry::registerClass<ReceiptHistorySearch>(QStringLiteral("TF_Cgjh_Sele_Search"));
+    WindowRegistry::registerClass<ReceiptNewGoodsDialog>(QStringLiteral("TF_Cgjh_Goods_Add"));
+    WindowRegistry::registerClass<SupplierDetails>(QStringLiteral("TF_Cgjh_Ghs"));
+    WindowRegistry::registerClass<PartnerDetailsCard>(QStringLiteral("TF_Cgth_Ghs"));
+    WindowRegistry::registerClass<ReceiptImportDialog>(QStringLiteral("TF_Cgjh_Import"));
+    WindowRegistry::registerClass<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
+    WindowRegistry::registerClass<QuotationWindow>(QStringLiteral("TF_Bjgl"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Add"),
+                                   [] { return new QuotationGoodsPicker(QuotationSide::Customer); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Add2"),
+                                   [] { return new QuotationGoodsPicker(QuotationSide::Supplier); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Sele"), [] { return new QuotationPriceDialog(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Modi"), [] { return new QuotationPriceDialog(true); });
+    WindowRegistry::registerClass<CustomerQuotationSearch>(QStringLiteral("TF_Bjgl_Cx"));
+    WindowRegistry::registerClass<ContractWindow>(QStringLiteral("TF_Htgl"));
+    WindowRegistry::registerWindow(QStringLiteral("TF_Htgl_Add"), [] { return new ContractDialog(false); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Htgl_Modi"), [] { return new ContractDialog(true); });
+    WindowRegistry::registerClass<PurchaseReturnGoodsPicker>(QStringLiteral("TF_Cgth_Add"));
+    WindowRegistry::registerClass<PurchaseReturnLineDialog>(QStringLiteral("TF_Cgth_Sele"));
+    WindowRegistry::registerClass<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"));
+    WindowRegistry::registerClass<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
+    WindowRegistry::registerClass<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
+    WindowRegistry::registerClass<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));
 }
 
 }  // namespace jxc

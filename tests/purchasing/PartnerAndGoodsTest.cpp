@@ -2,16 +2,16 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
-#include "datalayer/LoginState.h"
-#include "purchasing/Cgjh.h"
-#include "purchasing/CgjhAdd.h"
-#include "purchasing/CgjhGoodsAdd.h"
-#include "purchasing/CgjhImport.h"
-#include "purchasing/CgjhLines.h"
-#include "purchasing/PartnerCard.h"
-#include "purchasing/PurchasingWindows.h"
-#include "ui/CodeCombo.h"
 #include "datalayer/ExcelWriter.h"
+#include "datalayer/LoginState.h"
+#include "purchasing/PartnerDetails.h"
+#include "purchasing/PurchasingWindows.h"
+#include "purchasing/ReceiptGoodsPicker.h"
+#include "purchasing/ReceiptImportDialog.h"
+#include "purchasing/ReceiptLines.h"
+#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "purchasing/ReceiptWindow.h"
+#include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
@@ -36,7 +36,7 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         registerPurchasingWindows();
         shop = test::buildSampleShop();
-        w = test::openWindow<TF_Cgjh>("TF_Cgjh");
+        w = test::openWindow<ReceiptWindow>("TF_Cgjh");
         ASSERT_NE(w, nullptr);
     }
     template <class T>
@@ -51,14 +51,14 @@ protected:
     }
 
     test::SampleShop shop;
-    TF_Cgjh* w = nullptr;
+    ReceiptWindow* w = nullptr;
 };
 
 }  // namespace
 
 TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
     w->btnAddNewClick();
-    auto* d = dialog<TF_Cgjh_Goods_Add>("TF_Cgjh_Goods_Add");
+    auto* d = dialog<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(w->comCk->currentCode(), d->comCk->currentCode());
     // As while the dialog runs over the receipt window.
@@ -86,7 +86,7 @@ TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
     EXPECT_EQ(login().differenceMode, "5.000");
 
     // The receipt's line dialog comes on the new goods; its line lands on the receipt.
-    auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gsn->text(), "20000001");
     EXPECT_EQ(sele->gname->text(), "希捷硬盘");
@@ -116,7 +116,7 @@ TEST_F(PurchasingExtras, PartnerCardShowsTheAskedPartnerAndZerosForAnUnknownCode
     LoginState& s = login();
     s.presetSearchText = "ghs";
     s.currentSupplierSn = shop.supplier;
-    auto* card = test::openWindow<TF_Cgth_Ghs>("TF_Cgth_Ghs");
+    auto* card = test::openWindow<PartnerDetailsCard>("TF_Cgth_Ghs");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->lname->text(), "华强电子");
     EXPECT_EQ(card->lxr->text(), "王经理");
@@ -149,7 +149,7 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
     quote(shop.goodsMouse, 28, "999999");  // quoted by staff since removed: still listed
     login().currentSupplierSn = shop.supplier;
     w->showSupplierDetails();
-    auto* details = dialog<TF_Cgjh_Ghs>("TF_Cgjh_Ghs");
+    auto* details = dialog<SupplierDetails>("TF_Cgjh_Ghs");
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->lname->text(), "华强电子");
     ASSERT_EQ(details->quoteGrid->rowCount(), 2);
@@ -160,7 +160,7 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
     details->quoteGrid->setCurrentRow(0);
     details->quoteChosen();
     login().lineCallerMode = "3";  // as while the line dialog runs over the details
-    auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gsn->text(), shop.goodsMemory);
     EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 140);
@@ -197,7 +197,7 @@ TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
     login().lineCallerMode = "cgjh";
     login().currentGoodsSn = shop.goodsMemory;
     WindowRegistry::showModal("TF_Cgjh_Sele");
-    auto* sele = dialog<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     EXPECT_EQ(sele->pages->currentIndex(), 2);  // the serial page first
     ASSERT_EQ(sele->historyGrid->rowCount(), 1);
     sele->historyGrid->setCurrentRow(0);
@@ -211,9 +211,9 @@ TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
 
     // 选择单据: a receipt number of the history takes its price and quantity; another is refused.
     sele->tsl->setValue(7);
-    login().callerMode = "jh";
+    dialog<ReceiptHistorySearch>("TF_Cgjh_Sele_Search")->searchIn(sele);
     WindowRegistry::showModal("TF_Cgjh_Sele_Search");
-    auto* search = dialog<TF_Cgjh_Sele_Search>("TF_Cgjh_Sele_Search");
+    auto* search = dialog<ReceiptHistorySearch>("TF_Cgjh_Sele_Search");
     ASSERT_NE(search, nullptr);
     search->tdjh->setText("CJ260501-0002");
     search->btnOKClick();
@@ -252,7 +252,7 @@ TEST_F(PurchasingExtras, ExcelImportAddsTheImportableRowsToTheReceipt) {
     // Another operator's staged rows stay where they are.
     execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values ('10000001',1,1,1,0,'李四')");
 
-    auto* d = test::openWindow<TF_Cgjh_Import>("TF_Cgjh_Import");
+    auto* d = test::openWindow<ReceiptImportDialog>("TF_Cgjh_Import");
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->btnImportClick());
     EXPECT_EQ(messages->lastText(), "模板中没有数据，不能进行导入操作！");

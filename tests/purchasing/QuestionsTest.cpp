@@ -5,15 +5,15 @@
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "engine/masterdata/GoodsService.h"
-#include "purchasing/Bjgl.h"
-#include "purchasing/Cgjh.h"
-#include "purchasing/CgjhAdd.h"
-#include "purchasing/CgjhGoodsAdd.h"
-#include "purchasing/CgjhLines.h"
-#include "purchasing/CgjhSave.h"
-#include "purchasing/Cgth.h"
-#include "purchasing/Htgl.h"
+#include "purchasing/ContractWindows.h"
+#include "purchasing/PurchaseReturnWindow.h"
 #include "purchasing/PurchasingWindows.h"
+#include "purchasing/QuotationWindows.h"
+#include "purchasing/ReceiptGoodsPicker.h"
+#include "purchasing/ReceiptLines.h"
+#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "purchasing/ReceiptSaveDialog.h"
+#include "purchasing/ReceiptWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
@@ -55,8 +55,8 @@ void selectRow(Grid* g, const QString& field, const QString& value) {
 }
 
 // The receipt window with the supplier 华强电子 and one line of memory.
-TF_Cgjh* receiptWithALine() {
-    auto* w = test::openWindow<TF_Cgjh>("TF_Cgjh");
+ReceiptWindow* receiptWithALine() {
+    auto* w = test::openWindow<ReceiptWindow>("TF_Cgjh");
     w->showGhsPanel();
     selectRow(w->gridGhs, "ghs_name", "华强电子");
     w->chooseSupplier();
@@ -68,14 +68,14 @@ TF_Cgjh* receiptWithALine() {
 
 // The save dialog answered audited or pending.
 void chooseSave(bool audited) {
-    auto* save = window<TF_Cgjh_Save>("TF_Cgjh_Save");
+    auto* save = window<ReceiptSaveDialog>("TF_Cgjh_Save");
     save->rChk->setChecked(audited);
     save->rNoChk->setChecked(!audited);
 }
 
 // A pending receipt of one line, selected on the second tab.
 void pendingReceipt() {
-    TF_Cgjh* w = receiptWithALine();
+    ReceiptWindow* w = receiptWithALine();
     chooseSave(false);
     msg::currentScript()->yes();
     ASSERT_TRUE(w->save());
@@ -87,13 +87,13 @@ void pendingReceipt() {
 }
 
 // The receipt's goods picker with the mouse chosen.
-TF_Cgjh_Add* pickerWithChosenGoods() {
-    TF_Cgjh* w = receiptWithALine();
+ReceiptGoodsPicker* pickerWithChosenGoods() {
+    ReceiptWindow* w = receiptWithALine();
     w->btnAddOldClick();
-    auto* picker = window<TF_Cgjh_Add>("TF_Cgjh_Add");
+    auto* picker = window<ReceiptGoodsPicker>("TF_Cgjh_Add");
     selectRow(picker->cxGridGoods, "g_sn", "10000002");
     picker->btnSeleClick();
-    auto* sele = window<TF_Cgjh_Sele>("TF_Cgjh_Sele");
+    auto* sele = window<ReceiptLineDialog>("TF_Cgjh_Sele");
     sele->tgpjjj->setValue(25);
     sele->tsl->setValue(4);
     sele->btnOKClick();
@@ -103,8 +103,8 @@ TF_Cgjh_Add* pickerWithChosenGoods() {
 }
 
 // A purchase return with one line of memory.
-TF_Cgth* returnWithALine() {
-    auto* w = test::openWindow<TF_Cgth>("TF_Cgth");
+PurchaseReturnWindow* returnWithALine() {
+    auto* w = test::openWindow<PurchaseReturnWindow>("TF_Cgth");
     execSQL("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,'10000001',150,1,150,'admin')",
             {w->number()});
     w->linesChanged();
@@ -112,11 +112,11 @@ TF_Cgth* returnWithALine() {
     return w;
 }
 
-TF_Bjgl* quotations() { return test::openWindow<TF_Bjgl>("TF_Bjgl"); }
+QuotationWindow* quotations() { return test::openWindow<QuotationWindow>("TF_Bjgl"); }
 
 // The contract window showing the partners of one side ("供货商" or "客户"), the named one selected.
-TF_Htgl* contractTreeAt(const QString& side, const QString& partner) {
-    auto* w = test::openWindow<TF_Htgl>("TF_Htgl");
+ContractWindow* contractTreeAt(const QString& side, const QString& partner) {
+    auto* w = test::openWindow<ContractWindow>("TF_Htgl");
     EXPECT_TRUE(w->selectItem(side));
     w->openItem();
     EXPECT_TRUE(w->selectItem(partner));
@@ -125,9 +125,9 @@ TF_Htgl* contractTreeAt(const QString& side, const QString& partner) {
 
 const test::QuestionCase kCases[] = {
     {"Cgjh_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { receiptWithALine(); },
-     [] { window<TF_Cgjh>("TF_Cgjh")->btnDelClick(); }},
+     [] { window<ReceiptWindow>("TF_Cgjh")->btnDelClick(); }},
     {"Cgjh_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { receiptWithALine(); },
-     [] { window<TF_Cgjh>("TF_Cgjh")->close(); }, Answer::Cancel},
+     [] { window<ReceiptWindow>("TF_Cgjh")->close(); }, Answer::Cancel},
     {"Cgjh_SaveAudited",
      QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
                     "或者在系统设置中启用单据审核功能！"),
@@ -136,27 +136,27 @@ const test::QuestionCase kCases[] = {
          receiptWithALine();
          chooseSave(true);
      },
-     [] { window<TF_Cgjh>("TF_Cgjh")->save(); }},
+     [] { window<ReceiptWindow>("TF_Cgjh")->save(); }},
     {"Cgjh_SavePending", QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？*"), Answer::Yes,
      [] {
          receiptWithALine();
          chooseSave(false);
      },
-     [] { window<TF_Cgjh>("TF_Cgjh")->save(); }},
+     [] { window<ReceiptWindow>("TF_Cgjh")->save(); }},
     {"Cgjh_DeletePendingReceipt", QStringLiteral("您确定要删除“待审核”单据吗！"), Answer::No, pendingReceipt,
-     [] { window<TF_Cgjh>("TF_Cgjh")->btnDelDjClick(); }},
+     [] { window<ReceiptWindow>("TF_Cgjh")->btnDelDjClick(); }},
     {"Cgjh_DeletePendingLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, pendingReceipt,
-     [] { window<TF_Cgjh>("TF_Cgjh")->btnDelGoods2Click(); }},
+     [] { window<ReceiptWindow>("TF_Cgjh")->btnDelGoods2Click(); }},
     {"CgjhAdd_DeleteChosen", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No,
-     [] { pickerWithChosenGoods(); }, [] { window<TF_Cgjh_Add>("TF_Cgjh_Add")->btnDelClick(); }},
+     [] { pickerWithChosenGoods(); }, [] { window<ReceiptGoodsPicker>("TF_Cgjh_Add")->btnDelClick(); }},
     {"CgjhAdd_DeleteAllChosen", QStringLiteral("您确定要删除当前全部商品吗！"), Answer::No,
-     [] { pickerWithChosenGoods(); }, [] { window<TF_Cgjh_Add>("TF_Cgjh_Add")->deleteAllChosen(); }},
+     [] { pickerWithChosenGoods(); }, [] { window<ReceiptGoodsPicker>("TF_Cgjh_Add")->deleteAllChosen(); }},
     {"CgjhAdd_CloseWithChosen", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes,
-     [] { pickerWithChosenGoods(); }, [] { window<TF_Cgjh_Add>("TF_Cgjh_Add")->close(); }, Answer::Cancel},
+     [] { pickerWithChosenGoods(); }, [] { window<ReceiptGoodsPicker>("TF_Cgjh_Add")->close(); }, Answer::Cancel},
     {"CgjhGoodsAdd_OpeningStockWithoutPrice", goodsText::kOpeningPriceQuestion, Answer::Yes,
      [] {
          receiptWithALine()->btnAddNewClick();
-         auto* d = window<TF_Cgjh_Goods_Add>("TF_Cgjh_Goods_Add");
+         auto* d = window<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
          login().lineCallerMode = "cgjh";
          d->showClassPanel();
          d->classTree->selectCid(2);
@@ -166,49 +166,49 @@ const test::QuestionCase kCases[] = {
          d->ComDw->setCurrentIndex(d->ComDw->findText("台"));
          d->g_kc->setValue(5);
      },
-     [] { window<TF_Cgjh_Goods_Add>("TF_Cgjh_Goods_Add")->btnOKClick(); }},
+     [] { window<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add")->btnOKClick(); }},
     {"Cgth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
-     [] { window<TF_Cgth>("TF_Cgth")->btnDelClick(); }},
+     [] { window<PurchaseReturnWindow>("TF_Cgth")->btnDelClick(); }},
     {"Cgth_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { returnWithALine(); },
-     [] { window<TF_Cgth>("TF_Cgth")->close(); }, Answer::Cancel},
+     [] { window<PurchaseReturnWindow>("TF_Cgth")->close(); }, Answer::Cancel},
     {"Cgth_Save", QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
-     Answer::Yes, [] { returnWithALine(); }, [] { window<TF_Cgth>("TF_Cgth")->save(); }},
+     Answer::Yes, [] { returnWithALine(); }, [] { window<PurchaseReturnWindow>("TF_Cgth")->save(); }},
     {"Bjgl_DeleteCustomerQuotation", QStringLiteral("您确定要删除该客户报价信息吗！"), Answer::No,
      [] {
          execSQL(
              "insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,u_sn,a_name,kb_note) "
              "values ('10000002',45,'100002','2026-05-18','100002','admin','')");
-         TF_Bjgl* w = quotations();
+         QuotationWindow* w = quotations();
          w->searchCustomerQuotes();
          ASSERT_EQ(w->cxGrid1->rowCount(), 1);
          w->cxGrid1->setCurrentRow(0);
      },
-     [] { window<TF_Bjgl>("TF_Bjgl")->deleteQuote(QuotationSide::Customer); }},
+     [] { window<QuotationWindow>("TF_Bjgl")->deleteQuote(QuotationSide::Customer); }},
     {"Bjgl_DeleteSupplierQuotation", QStringLiteral("您确定要删除该供货商报价信息吗！"), Answer::No,
      [] {
          execSQL(
              "insert into jxc_ghsbj (g_sn,gb_bj,ghs_sn,gb_bjrq,u_sn,a_name,gb_note) "
              "values ('10000002',50,'100002','2026-05-18','100001','admin','')");
-         TF_Bjgl* w = quotations();
+         QuotationWindow* w = quotations();
          w->cxPage->setCurrentWidget(w->cxTab2);
          ASSERT_EQ(w->cxGrid2->rowCount(), 1);
          w->cxGrid2->setCurrentRow(0);
      },
-     [] { window<TF_Bjgl>("TF_Bjgl")->deleteQuote(QuotationSide::Supplier); }},
+     [] { window<QuotationWindow>("TF_Bjgl")->deleteQuote(QuotationSide::Supplier); }},
     {"Htgl_DeleteSupplier", QStringLiteral("您确定要删除该供货商吗！"), Answer::No,
-     [] { contractTreeAt("供货商", "华强电子"); }, [] { window<TF_Htgl>("TF_Htgl")->btnDeleClick(); }},
+     [] { contractTreeAt("供货商", "华强电子"); }, [] { window<ContractWindow>("TF_Htgl")->btnDeleClick(); }},
     {"Htgl_DeleteCustomer", QStringLiteral("您确定要删除该客户吗！"), Answer::No,
-     [] { contractTreeAt("客户", "远航网吧"); }, [] { window<TF_Htgl>("TF_Htgl")->btnDeleClick(); }},
+     [] { contractTreeAt("客户", "远航网吧"); }, [] { window<ContractWindow>("TF_Htgl")->btnDeleClick(); }},
     {"Htgl_DeleteContract", QStringLiteral("您确定要删除该合同吗！"), Answer::No,
      [] {
          execSQL(
              "insert into jxc_htgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,ghs_sn) "
              "values ('100001','2026-05-18','年度采购','','NDCG','100002','100002')");
-         TF_Htgl* w = contractTreeAt("供货商", "华强电子");
+         ContractWindow* w = contractTreeAt("供货商", "华强电子");
          w->openItem();
          ASSERT_TRUE(w->selectItem("年度采购"));
      },
-     [] { window<TF_Htgl>("TF_Htgl")->btnDeleClick(); }},
+     [] { window<ContractWindow>("TF_Htgl")->btnDeleClick(); }},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/purchasing/ContractQueries.h"
 #include "engine/purchasing/ContractService.h"
 #include "engine/purchasing/QuotationService.h"
 
@@ -179,4 +180,27 @@ TEST_F(Contracts, ModifyingKeepsTheStoredCopyOrTakesANewOneUnderTheContractsNumb
     EXPECT_EQ(test::refusalText([&] { modifyContract(ContractSide::Supplier, sn, c); }),
               "合同文件不存在或不能读取，请重新选择合同位置！");
     EXPECT_EQ(test::tableContents({"jxc_htgl"}), before);
+}
+
+// Contract search: case does not matter on either side, and % and _ typed are plain characters.
+TEST_F(Contracts, SearchByNameFoldsCaseAndTakesWildcardsLiterally) {
+    execSQL(
+        "insert into jxc_htgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,ghs_sn) values "
+        "('100001','2026-05-01','Memory Deal','a','MD',?,?),('100002','2026-05-02','50% off','b','',?,?),"
+        "('100003','2026-05-03','500 off','c','',?,?)",
+        {shop.staff, shop.supplier, shop.staff, shop.supplier, shop.staff, shop.supplier});
+    const auto names = [](const Rows& r) {
+        QStringList out;
+        for (int i = 0; i < r.count(); ++i) out << r.text(i, "ht_name");
+        return out.join('|');
+    };
+    for (const auto& [key, found] :
+         std::initializer_list<std::pair<QString, QString>>{{"memory", "Memory Deal"},
+                                                            {"DEAL", "Memory Deal"},
+                                                            {"md", "Memory Deal"},
+                                                            {"0%", "50% off"},
+                                                            {"5_0", ""},
+                                                            {"", "Memory Deal|50% off|500 off"}})
+        EXPECT_EQ(names(contractsNamed(ContractSide::Supplier, key)), found) << key.toStdString();
+    EXPECT_EQ(contractsNamed(ContractSide::Customer, "memory").count(), 0);
 }

@@ -1,0 +1,72 @@
+#pragma once
+// What the receipt window, its pickers and line dialogs read and write outside the postings: the
+// lines being entered, the pending receipts and their lines, the operator's picked goods
+// (jxc_tempspxf scratch rows) and the suppliers shown beside a receipt. Every value is bound.
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+
+#include <QString>
+
+namespace jxc {
+
+// ---- goods and suppliers -------------------------------------------------------------------
+// The goods' default purchase price by the price rule (cs_cgdj): "1" the latest purchase price,
+// "2" the purchase price, else the average cost; 0 for an unknown goods.
+double defaultPurchasePrice(const QString& goodsSn, const QString& priceRule);
+// The goods' row of jxc_goods (empty for an unknown code).
+Rows goodsBySn(const QString& goodsSn);
+// The supplier's row of jxc_ghsxx (empty for an unknown code).
+Rows supplierRecord(const QString& supplierSn);
+// Active suppliers that have receipts, the latest receipt first, with that receipt's number (djh).
+Rows recentSuppliers();
+// The goods of the last 100 purchase ledger rows, one row per goods with the highest price,
+// quantity and date among them and how often it was bought (cgpl); by frequency or by code.
+Rows recentlyPurchasedGoods(bool byFrequency);
+
+// ---- the receipt being entered -------------------------------------------------------------
+// The operator's lines of the receipt number with the goods' names, units and stock.
+Rows receiptEntryLines(const QString& number, const QString& operatorName);
+// One line of the operator under the number: g_sn, jh_dj, jh_sl, g_xlh.
+Rows receiptEntryLine(qint64 id, const QString& operatorName);
+void setReceiptEntryLine(const QString& number, qint64 id, double price, double quantity, const QString& serials,
+                         const QString& operatorName);
+// The lines of a posted receipt as its print shows them.
+Rows receiptPrintLines(const QString& number);
+// Header of a posted receipt with warehouse and staff names.
+Rows receiptHeader(const QString& number);
+
+// ---- pending receipts ----------------------------------------------------------------------
+// Pending receipts whose supplier (name, short code, code) contains `supplier` and whose number,
+// warehouse (name, code) or remark contains `key`, newest first; case does not matter.
+Rows pendingReceipts(const QString& supplier, const QString& key);
+// Header of a pending receipt with supplier, warehouse and staff names.
+Rows pendingReceiptHeader(const QString& number);
+// Its lines with the goods' names, units and stock.
+Rows pendingReceiptLines(const QString& number);
+// Its lines as the receipt print reads them (j_sn, jh_dj, jh_sl, jh_zje).
+Rows pendingReceiptPrintLines(const QString& number);
+// One pending line with its receipt's number and warehouse: g_sn, gl_djh, dj, sl, g_xlh, ck_sn.
+Rows pendingReceiptLine(qint64 id);
+// Deletes the pending receipt with its lines, only while it is still pending.
+void deletePendingReceipt(const QString& number);
+// Deletes one line; the receipt's payable follows its lines, and a receipt without lines goes.
+void deletePendingReceiptLine(const QString& number, qint64 id);
+// Changes one line and the receipt's payable, in one transaction.
+void setPendingReceiptLine(const QString& number, qint64 id, double price, double quantity, const QString& serials);
+// Adds the operator's picked goods to the pending receipt as lines and updates its payable, in
+// one transaction (the picker empties its rows).
+void addPickedToPendingReceipt(const QString& number, const LoginState& who);
+
+// ---- picked goods (the operator's scratch rows) --------------------------------------------
+// One picked goods of the operator: g_sn, dj, sl, g_xlh.
+Rows pickedGoods(qint64 id, const QString& operatorName);
+void addPickedGoods(const QString& goodsSn, double price, double quantity, const QString& serials,
+                    const QString& operatorName);
+void setPickedGoods(qint64 id, double price, double quantity, const QString& serials, const QString& operatorName);
+// The unit price of a scratch row (quotation entry).
+double pickedPrice(qint64 id);
+// Copies the operator's picked goods as lines of the receipt being entered under `number`.
+void addPickedToReceipt(const QString& number, const QString& operatorName);
+
+}  // namespace jxc

@@ -1,0 +1,86 @@
+#pragma once
+// 合同管理: the contracts of suppliers and customers as a three-level list (partner kind, partners
+// with their contract counts, one partner's contracts), searched by name, a contract's file
+// opened with the desktop's program; contracts added, changed and deleted through the contract
+// service, partners through their own dialogs. ContractDialog / TF_Htgl_Modi register one contract.
+
+#include "ui/JxcDialog.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace jxc {
+
+class CodeCombo;
+
+class ContractWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit ContractWindow(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QTreeWidget* listView_Ht = nullptr;
+    QLabel* title = nullptr;
+    QLabel* title2 = nullptr;
+    QLabel* htsm = nullptr;
+    QLabel* jbr = nullptr;
+    QPushButton* btn_Add = nullptr;
+    QPushButton* btn_Modi = nullptr;
+    QPushButton* btn_Dele = nullptr;
+    QPushButton* btn_Back = nullptr;
+    QPushButton* btn_Search = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QWidget* searchPanel = nullptr;
+    QLineEdit* tKey = nullptr;
+    QComboBox* comFw = nullptr;
+    QPushButton* btnSearch = nullptr;
+
+    // "0", "gs"/"kh", "gs"/"kh" + partner code, "gsall"/"khall".
+    QString position() const { return position_; }
+    void showLevel0();
+    void showLevel1(const QString& kind);
+    void showLevel2(const QString& kind, const QString& partnerSn);
+    void showSearchResult();
+    void openItem();  // double click
+    void itemClicked();
+    void btnBackClick();
+    void btnAddClick();
+    void btnModiClick();
+    void btnDeleClick();
+    // Selects the item whose caption is `text`; false when none.
+    bool selectItem(const QString& text);
+
+private:
+    QString kindOf() const { return position_.left(2); }
+    QString position_ = QStringLiteral("0");
+};
+
+// 增加合同 / 修改合同: the key comes in payingDocumentNo: "gs" or "kh" followed by the partner code
+// (add) or the contract number (modify).
+class ContractDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit ContractDialog(bool modify, QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QLineEdit* tname = nullptr;
+    QLineEdit* tpath = nullptr;
+    QPushButton* btnOpen = nullptr;
+    CodeCombo* comUser = nullptr;
+    QDateEdit* tdate = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnExit = nullptr;
+
+    bool btnOkClick();
+
+private:
+    bool modify_;
+    QString kind_, code_;
+};
+
+}  // namespace jxc

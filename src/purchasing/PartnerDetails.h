@@ -1,0 +1,33 @@
+#pragma once
+// 往来单位信息: the read-only card of one supplier ("ghs" in presetSearchText, code in
+// currentSupplierSn) or customer ("kh", currentCustomerSn) with its account totals; and
+// 往来单位管理, the card of the receipt's supplier with the goods it has quoted.
+
+#include "ui/PartnerCard.h"
+
+namespace jxc {
+
+class PartnerDetailsCard : public PartnerCard {
+    Q_OBJECT
+public:
+    explicit PartnerDetailsCard(QWidget* parent = nullptr);
+    void FormActivate() override;
+};
+
+class SupplierDetails : public PartnerCard {
+    Q_OBJECT
+public:
+    explicit SupplierDetails(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    // Double click on a quoted goods: the receipt's line dialog with the quoted price.
+    void quoteChosen() override;
+
+private:
+    void loadQuotes();
+};
+
+// The quoted price of the current row of the supplier details (0 when it is not open).
+double quotedPriceInSupplierDetails();
+
+}  // namespace jxc

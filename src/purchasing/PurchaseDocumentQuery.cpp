@@ -1,0 +1,466 @@
+#include "purchasing/PurchaseDocumentQuery.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/PartnerService.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
+#include "engine/purchasing/ReceiptQueries.h"
+#include "purchasing/PurchaseReturnWindow.h"
+#include "ui/CodeCombo.h"
+#include "ui/DateMenu.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/Look.h"
+#include "ui/Openers.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kMoney = QStringLiteral("￥,0.00;￥-,0.00");
+
+QPushButton* button(const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+GridColumn money(const char* field, const char* caption, bool sum = false) {
+    return cols::money(field, caption, kMoney, sum);
+}
+
+QList<GridColumn> ledgerColumns(bool detail) {
+    QList<GridColumn> c;
+    if (detail)
+        c << cols::text("gl_kdrq", "开单日期", 90, true) << cols::text("gl_djh", "单据号", 120);
+    else
+        c << cols::text("ghs_name", "供货商名称", 140, true) << cols::text("gl_kdrq", "开单日期", 90)
+          << cols::text("gl_djh", "单据号", 120);
+    c << cols::text("g_sn", "商品编号", 90) << cols::text("g_name", "商品名称", 160) << money("gl_dj", "单价")
+      << cols::quantity("gl_sl") << money("gl_zje", "总金额", true) << cols::text("dw_name", "单位", 50)
+      << cols::text("gg_name", "规格型号", 100) << cols::text("color_name", "颜色", 60)
+      << cols::text("ck_name", detail ? "仓库" : "仓库名称", 80) << cols::text("u_name", "经办人", 70);
+    if (detail) c << cols::text("ghs_name", "供货商名称", 140);
+    return c;
+}
+
+}  // namespace
+
+PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("采购单据查询"));
+    resize(1000, 640);
+    auto* outer = new QVBoxLayout(this);
+    auto* tools = new QHBoxLayout;
+    btn_ChaZhao = button(QStringLiteral("详细查找"), this);
+    btn_ChaKan = button(QStringLiteral("查看单据"), this);
+    btn_Prin = button(QStringLiteral("打印"), this);
+    btn_Export = button(QStringLiteral("导出"), this);
+    btn_Zdth = button(QStringLiteral("整单退货"), this);
+    btn_Exit = button(QStringLiteral("退出"), this);
+    for (QPushButton* b : {btn_ChaZhao, btn_ChaKan, btn_Prin, btn_Export, btn_Zdth, btn_Exit}) tools->addWidget(b);
+    tools->addStretch();
+    outer->addLayout(tools);
+
+    auto* crit = new QHBoxLayout;
+    crit->addWidget(new QLabel(QStringLiteral("开单日期："), this));
+    tdate1 = new QDateEdit(this);
+    tdate2 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate1, tdate2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    crit->addWidget(tdate1);
+    crit->addWidget(new QLabel(QStringLiteral("至"), this));
+    crit->addWidget(tdate2);
+    btnMenu = look::menuButton(this, new DateMenu(
+                                         tdate1, tdate2, [this] { btnSearch2Click(); }, this));
+    crit->addWidget(btnMenu);
+    crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), this));
+    tchkKey = new QLineEdit(this);
+    tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(tchkKey);
+    crit->addWidget(tchkKey, 1);
+    btnSearch2 = button(QStringLiteral("查询(F2)"), this);
+    crit->addWidget(btnSearch2);
+    rDjb = new QRadioButton(QStringLiteral("单据表"), this);
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
+    rMxb = new QRadioButton(QStringLiteral("明细表"), this);
+    auto* group = new QButtonGroup(this);
+    for (QRadioButton* r : {rDjb, rHzb, rMxb}) {
+        group->addButton(r);
+        crit->addWidget(r);
+    }
+    rDjb->setChecked(true);
+    outer->addLayout(crit);
+
+    panels = new QStackedWidget(this);
+    auto* djb = new QWidget(panels);
+    auto* djbLayout = new QVBoxLayout(djb);
+    djbLayout->setContentsMargins(0, 0, 0, 0);
+    cxGrid2 = new Grid(djb);
+    cxGrid2->setColumns({cols::text("j_sn", "单据号", 120, true), cols::text("j_jhrq", "开单日期", 90),
+                         cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
+                         money("j_yfje", "应付金额", true), money("j_sfje", "实付金额", true),
+                         money("wfje", "欠款金额", true), money("j_yhje", "优惠金额", true),
+                         cols::text("gtype", "单据类型", 70), cols::text("j_sn2", "原始单号", 90),
+                         cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
+                         cols::text("j_note", "备注", 120), cols::hidden("j_th"), cols::hidden("ghs_sn")});
+    cxGrid2->contextMenu()->addAction(QStringLiteral("整单退货(&Y)"), this, [this] { btnZdthClick(); });
+    cxGrid2->contextMenu()->addAction(QStringLiteral("打印单据内容(&Z)"), this, [this] { showReceipt(true); });
+    djbLayout->addWidget(cxGrid2, 3);
+    ghsname = new QLabel(djb);
+    djbLayout->addWidget(ghsname);
+    cxGrid3 = new Grid(djb);
+    cxGrid3->setColumns({cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
+                         cols::text("dw_name", "单位", 50), money("jh_dj", "单价"), cols::quantity("jh_sl"),
+                         money("jh_zje", "总金额", true), cols::text("gg_name", "规格型号", 120),
+                         cols::text("color_name", "颜色", 60), cols::hidden("id")});
+    cxGrid3->contextMenu()->addAction(QStringLiteral("退货(&Z)"), this, [this] { btnRThClick(); });
+    djbLayout->addWidget(cxGrid3, 2);
+    panels->addWidget(djb);
+
+    auto* hzb = new QWidget(panels);
+    auto* hzbLayout = new QVBoxLayout(hzb);
+    hzbLayout->setContentsMargins(0, 0, 0, 0);
+    cxGrid4 = new Grid(hzb);
+    cxGrid4->setColumns({cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
+                         cols::text("dw_name", "单位", 50), cols::quantity("sl"), money("zje", "总金额", true),
+                         cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
+                         cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)});
+    hzbLayout->addWidget(cxGrid4, 3);
+    gname = new QLabel(hzb);
+    hzbLayout->addWidget(gname);
+    cxGrid1 = new Grid(hzb);
+    cxGrid1->setColumns(ledgerColumns(false));
+    hzbLayout->addWidget(cxGrid1, 2);
+    panels->addWidget(hzb);
+    cxGrid5 = new Grid(panels);
+    cxGrid5->setColumns(ledgerColumns(true));
+    panels->addWidget(cxGrid5);
+    outer->addWidget(panels, 1);
+
+    auto* prinMenu = new QMenu(btn_Prin);
+    prinMenu->addAction(QStringLiteral("打印单据清单(&Y)"), this, [this] {
+        const QString period = QStringLiteral("查询日期：%1 至 %2")
+                                   .arg(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                        tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
+        if (rHzb->isChecked())
+            cxGrid4->printList(QStringLiteral("商品采购汇总表  ") + period);
+        else if (rMxb->isChecked())
+            cxGrid5->printList(QStringLiteral("商品采购明细表  ") + period);
+        else
+            cxGrid2->printList(QStringLiteral("采购进货单据表  ") + period);
+    });
+    prinMenu->addAction(QStringLiteral("打印单据内容(&Z)"), this, [this] { showReceipt(true); });
+    btn_Prin->setMenu(prinMenu);
+    auto* exportMenu = new QMenu(btn_Export);
+    exportMenu->addAction(QStringLiteral("单据表/汇总表(&Y)"), this, [this] {
+        (rHzb->isChecked() ? cxGrid4 : rMxb->isChecked() ? cxGrid5 : cxGrid2)->exportWithDialog();
+    });
+    exportMenu->addAction(QStringLiteral("单据的详细信息(&Z)"), this, [this] {
+        (rHzb->isChecked() ? cxGrid1 : rMxb->isChecked() ? cxGrid5 : cxGrid3)->exportWithDialog();
+    });
+    btn_Export->setMenu(exportMenu);
+
+    connect(btnSearch2, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnSearch2Click);
+    connect(tchkKey, &QLineEdit::returnPressed, this, &PurchaseDocumentQuery::btnSearch2Click);
+    connect(group, &QButtonGroup::buttonClicked, this, [this] { btnSearch2Click(); });
+    connect(btn_ChaZhao, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnChaZhaoClick);
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { showReceipt(false); });
+    connect(btn_Zdth, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnZdthClick);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadLines(); });
+    connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { showReceipt(false); });
+    connect(cxGrid5, &Grid::rowDoubleClicked, this, [this](int) { showReceipt(false); });
+    connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { loadGoodsRows(); });
+}
+
+void PurchaseDocumentQuery::FormActivate() {
+    activating_ = true;
+    const QDate today = Clock::today();
+    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+    tdate2->setDate(today);
+    rDjb->setChecked(true);
+    // No filter stays hidden from the user across openings.
+    warehouseFilter.clear();
+    operatorFilter.clear();
+    activating_ = false;
+    const LoginState& s = login();
+    if (s.callerMode == QLatin1String("cgjh")) tchkKey->setText(s.partnerSearchText);
+    btnSearch2Click();
+}
+
+void PurchaseDocumentQuery::btnSearch2Click() {
+    if (activating_) return;
+    const ReturnSearch search{tdate1->date(), tdate2->date(), filterText(tchkKey->text().trimmed()), warehouseFilter,
+                              operatorFilter};
+    if (rHzb->isChecked()) {
+        panels->setCurrentIndex(1);
+        cxGrid4->setRows(receivedGoodsFound(search));
+        if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
+        loadGoodsRows();
+    } else if (rMxb->isChecked()) {
+        panels->setCurrentIndex(2);
+        cxGrid5->setRows(receiptLedgerFound(search));
+    } else {
+        panels->setCurrentIndex(0);
+        cxGrid2->setRows(receiptsFound(search));
+        if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
+        loadLines();
+    }
+}
+
+void PurchaseDocumentQuery::loadLines() {
+    if (cxGrid2->currentRow() < 0) {
+        ghsname->clear();
+        cxGrid3->clear();
+        return;
+    }
+    const QString n = cxGrid2->currentText(QStringLiteral("j_sn"));
+    ghsname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("ghs_name")));
+    cxGrid3->setRows(receiptLines(n));
+    if (cxGrid3->rowCount() > 0) cxGrid3->setCurrentRow(0);
+}
+
+void PurchaseDocumentQuery::loadGoodsRows() {
+    if (cxGrid4->currentRow() < 0) {
+        gname->clear();
+        cxGrid1->clear();
+        return;
+    }
+    gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
+    cxGrid1->setRows(receiptLedgerOfGoods(cxGrid4->currentText(QStringLiteral("g_sn")), tchkKey->text().trimmed(),
+                                          tdate1->date(), tdate2->date()));
+    if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
+}
+
+void PurchaseDocumentQuery::btnChaZhaoClick() {
+    auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (!dlg) return;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (!dlg->confirmed()) return;
+    activating_ = true;
+    tdate1->setDate(dlg->tdate1->date());
+    tdate2->setDate(dlg->tdate2->date());
+    tchkKey->setText(dlg->tghs->text().trimmed());
+    activating_ = false;
+    warehouseFilter = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
+    operatorFilter =
+        dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
+    btnSearch2Click();
+}
+
+QString PurchaseDocumentQuery::currentReceipt() const {
+    if (rHzb->isChecked())
+        return cxGrid1->currentRow() < 0 ? QString() : cxGrid1->currentText(QStringLiteral("gl_djh"));
+    if (rMxb->isChecked())
+        return cxGrid5->currentRow() < 0 ? QString() : cxGrid5->currentText(QStringLiteral("gl_djh"));
+    return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("j_sn"));
+}
+
+bool PurchaseDocumentQuery::showReceipt(bool direct) {
+    const QString n = currentReceipt();
+    if (n.isEmpty()) return false;
+    Report report;
+    if (!report.load(QStringLiteral("cgjh"))) return false;
+    report.clearVariables();
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    const Rows h = receiptHeader(n);
+    report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
+    report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("j_jhrq")));
+    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
+    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("j_note")));
+    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(h.number(0, QStringLiteral("j_yfje")))));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(h.number(0, QStringLiteral("j_sfje")))));
+    const Rows g = supplierRecord(h.text(0, QStringLiteral("ghs_sn")));
+    report.setVariable(QStringLiteral("ghsName"), g.text(0, QStringLiteral("ghs_name")));
+    report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
+    report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
+    report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
+    report.setLines(receiptPrintLines(n));
+    return direct ? report.print(1) : report.preview();
+}
+
+void PurchaseDocumentQuery::handOver(const QString& receipt, qint64 lineId) {
+    auto* w = WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
+    if (!w || !w->takeOverReceipt(receipt, lineId)) return;
+    if (handOverToOpenReturn_) {
+        close();  // the open return window takes over
+        return;
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
+    btnSearch2Click();
+}
+
+void PurchaseDocumentQuery::btnZdthClick() {
+    const QString n = currentReceipt();
+    if (n.isEmpty()) return;
+    handOver(n, 0);
+}
+
+void PurchaseDocumentQuery::btnRThClick() {
+    if (cxGrid2->currentRow() < 0 || cxGrid3->currentRow() < 0) return;
+    const qint64 id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
+    if (id <= 0) return;
+    handOver(cxGrid2->currentText(QStringLiteral("j_sn")), id);
+}
+
+bool PurchaseDocumentQuery::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2) {
+        btnSearch2Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) return true;  // 退出 closes this window
+    return JxcDialog::FormKeyDown(event);
+}
+
+// ---- criteria dialog
+
+PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("查找"));
+    auto* grid = new QGridLayout(this);
+    tghs = new QLineEdit(this);
+    KeyFilter::install(tghs);
+    btnGhs = look::chooserButton(this);
+    auto* ghsRow = new QHBoxLayout;
+    ghsRow->addWidget(tghs, 1);
+    ghsRow->addWidget(btnGhs);
+    tdate1 = new QDateEdit(this);
+    tdate2 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate1, tdate2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    comCk = new CodeCombo(this);
+    comAdmin = new CodeCombo(this);
+    grid->addWidget(new QLabel(QStringLiteral("供货商："), this), 0, 0);
+    grid->addLayout(ghsRow, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("开单日期："), this), 1, 0);
+    grid->addWidget(tdate1, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("至："), this), 1, 2);
+    grid->addWidget(tdate2, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("仓库："), this), 2, 0);
+    grid->addWidget(comCk, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("操作员："), this), 3, 0);
+    grid->addWidget(comAdmin, 3, 1, 1, 3);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    btnOK = button(QStringLiteral("查询(F5)"), this);
+    btnCancel = button(QStringLiteral("退出(Esc)"), this);
+    row->addWidget(btnOK);
+    row->addWidget(btnCancel);
+    grid->addLayout(row, 4, 0, 1, 4);
+    connect(btnOK, &QPushButton::clicked, this, &PurchaseDocumentFilterDialog::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnGhs, &QPushButton::clicked, this,
+            [] { WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele")); });
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void PurchaseDocumentFilterDialog::FormActivate() {
+    const QDate today = Clock::today();
+    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+    tdate2->setDate(today);
+    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
+    comCk->setCurrentIndex(0);
+    fillCxComboBoxSn(comAdmin, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("a_sn"));
+    comAdmin->setCurrentIndex(0);
+    tghs->clear();
+    tghs->setFocus();
+    confirmed_ = false;
+}
+
+void PurchaseDocumentFilterDialog::btnOKClick() {
+    confirmed_ = true;
+    close();
+}
+
+// ---- supplier chooser of the criteria dialog
+
+SupplierChooser::SupplierChooser(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("选择供货商"));
+    resize(640, 360);
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), this));
+    tkey = new QLineEdit(this);
+    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    KeyFilter::install(tkey);
+    top->addWidget(tkey, 1);
+    btnGhsModi = button(QStringLiteral("修改(F9)"), this);
+    btnGhsOK = button(QStringLiteral("确定(F5)"), this);
+    btnGhsExit = button(QStringLiteral("退出(Esc)"), this);
+    for (QPushButton* b : {btnGhsModi, btnGhsOK, btnGhsExit}) top->addWidget(b);
+    outer->addLayout(top);
+    cxGridGhs = new Grid(this);
+    cxGridGhs->setColumns({cols::text("ghs_sn", "编号", 70, true), cols::text("ghs_name", "供货商名称", 180),
+                           cols::text("ghs_lxr", "联系人", 80), cols::text("ghs_tele", "联系电话", 110),
+                           cols::text("ghs_address", "联系地址", 200), cols::hidden("ghs_jm")});
+    cxGridGhs->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
+                                QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
+    cxGridGhs->attachSearchBox(tkey);
+    outer->addWidget(cxGridGhs, 1);
+    connect(btnGhsOK, &QPushButton::clicked, this, &SupplierChooser::btnGhsOKClick);
+    connect(cxGridGhs, &Grid::rowDoubleClicked, this, [this](int) { btnGhsOKClick(); });
+    connect(btnGhsExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnGhsModi, &QPushButton::clicked, this, [this] {
+        if (cxGridGhs->currentRow() < 0) return;
+        open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
+        cxGridGhs->setRows(openGhsList());
+    });
+}
+
+void SupplierChooser::FormActivate() {
+    cxGridGhs->setRows(openGhsList());
+    tkey->setFocus();
+}
+
+void SupplierChooser::btnGhsOKClick() {
+    if (cxGridGhs->currentRow() < 0) return;
+    if (auto* search = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search")))
+        search->tghs->setText(cxGridGhs->currentText(QStringLiteral("ghs_name")));
+    close();
+}
+
+bool SupplierChooser::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_F5:
+            btnGhsOKClick();
+            return true;
+        case Qt::Key_F9:
+            btnGhsModi->click();
+            return true;
+        case Qt::Key_F2:
+            tkey->setFocus();
+            return true;
+        default:
+            return JxcDialog::FormKeyDown(event);
+    }
+}
+
+}  // namespace jxc

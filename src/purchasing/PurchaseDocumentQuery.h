@@ -1,0 +1,119 @@
+#pragma once
+// 采购单据查询: the posted purchase receipts of a period in three views (documents, summary per
+// goods, detail), the receipt print, Excel export, and purchase returns started from a receipt:
+// the whole receipt (整单退货) or one of its lines (退货), handed to the return window.
+// PurchaseDocumentFilterDialog ("查找") collects the criteria of its detailed search and of the return
+// window's advanced search; SupplierChooser picks its supplier.
+
+#include "ui/JxcDialog.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+
+class PurchaseDocumentQuery : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit PurchaseDocumentQuery(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QDateEdit* tdate1 = nullptr;
+    QDateEdit* tdate2 = nullptr;
+    QPushButton* btnMenu = nullptr;
+    QLineEdit* tchkKey = nullptr;
+    QPushButton* btnSearch2 = nullptr;
+    QPushButton* btn_ChaZhao = nullptr;
+    QPushButton* btn_ChaKan = nullptr;
+    QPushButton* btn_Prin = nullptr;
+    QPushButton* btn_Export = nullptr;
+    QPushButton* btn_Zdth = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QRadioButton* rDjb = nullptr;
+    QRadioButton* rHzb = nullptr;
+    QRadioButton* rMxb = nullptr;
+    QStackedWidget* panels = nullptr;
+    Grid* cxGrid2 = nullptr;  // receipts
+    QLabel* ghsname = nullptr;
+    Grid* cxGrid3 = nullptr;  // lines of the current receipt
+    Grid* cxGrid4 = nullptr;  // summary per goods
+    QLabel* gname = nullptr;
+    Grid* cxGrid1 = nullptr;  // ledger rows of the current goods
+    Grid* cxGrid5 = nullptr;  // detail
+
+    // Filters of the detailed search (empty = all).
+    QString warehouseFilter;
+    QString operatorFilter;
+
+    void btnSearch2Click();
+    void loadLines();
+    void loadGoodsRows();
+    void btnChaZhaoClick();
+    // Preview of the chosen receipt, or its print when `direct`.
+    bool showReceipt(bool direct = false);
+    void btnZdthClick();  // whole-document return
+    void btnRThClick();   // single-line return
+    QString currentReceipt() const;
+    // While on, a receipt or line handed over goes to the return window that opened this one,
+    // which stays open, and this window closes.
+    void handOverToOpenReturn(bool on) { handOverToOpenReturn_ = on; }
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    // Hands the receipt (or its line) to the return window; closes or opens it.
+    void handOver(const QString& receipt, qint64 lineId);
+    bool activating_ = false;
+    bool handOverToOpenReturn_ = false;
+};
+
+class PurchaseDocumentFilterDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit PurchaseDocumentFilterDialog(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QLineEdit* tghs = nullptr;
+    QPushButton* btnGhs = nullptr;
+    QDateEdit* tdate1 = nullptr;
+    QDateEdit* tdate2 = nullptr;
+    CodeCombo* comCk = nullptr;
+    CodeCombo* comAdmin = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void btnOKClick();
+    // Whether the last opening ended with 查询.
+    bool confirmed() const { return confirmed_; }
+
+private:
+    bool confirmed_ = false;
+};
+
+class SupplierChooser : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit SupplierChooser(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+    QLineEdit* tkey = nullptr;
+    Grid* cxGridGhs = nullptr;
+    QPushButton* btnGhsModi = nullptr;
+    QPushButton* btnGhsOK = nullptr;
+    QPushButton* btnGhsExit = nullptr;
+
+    void btnGhsOKClick();
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+};
+
+}  // namespace jxc

@@ -1,0 +1,68 @@
+#include "purchasing/PurchaseReturnGoodsPicker.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
+#include "purchasing/PurchaseReturnLines.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QPushButton>
+
+namespace jxc {
+
+PurchaseReturnGoodsPicker::PurchaseReturnGoodsPicker(QWidget* parent)
+    : GoodsPicker(QStringLiteral("增加商品(采购退货)"), parent) {
+    setPriceColumn(QStringLiteral("g_jj"), QStringLiteral("参考进价"));
+    btnNew->hide();
+    GridColumn name(QStringLiteral("g_name"), QStringLiteral("商品名称"));
+    name.width = 200;
+    GridColumn price(QStringLiteral("ts_dj"), QStringLiteral("进价"), GridColumn::Money,
+                     QStringLiteral(",0.00;-,0.00"));
+    GridColumn qty(QStringLiteral("ts_sl"), QStringLiteral("数量"), GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn amount(QStringLiteral("ts_zje"), QStringLiteral("总金额"), GridColumn::Money,
+                      QStringLiteral(",0.00;-,0.00"));
+    amount.footerSum = true;
+    GridColumn serials(QStringLiteral("g_xlh"), QStringLiteral("序列号"));
+    serials.width = 180;
+    setChosenColumns(
+        {name, GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位")), price, qty, amount, serials});
+}
+
+QString PurchaseReturnGoodsPicker::goodsCondition(QVariantList& params) const {
+    const QString ct = login().cs_ct;
+    if (ct == QLatin1String("0") || ct == QLatin1String("False")) return QString();
+    params << login().currentSupplierSn;
+    return goodsBoughtFromCondition();
+}
+
+QString PurchaseReturnGoodsPicker::warehouseSn() const { return purchaseReturnWarehouseSn(); }
+
+QString PurchaseReturnGoodsPicker::partnerSn() const { return login().currentSupplierSn; }
+
+void PurchaseReturnGoodsPicker::pickGoods(const QString& goodsSn) {
+    LoginState& s = login();
+    // The goods' stock over all warehouses decides, as whole units.
+    const int stock = int(goodsStock(goodsSn));
+    const bool withoutStock = isOn(s.cs_kc) && s.cs_cbjs != QLatin1String("1");
+    if (stock <= 0 && !withoutStock) {
+        msg::info(QStringLiteral("库存为零不能退货！"));
+        return;
+    }
+    s.lineCallerMode = QStringLiteral("2");
+    s.currentGoodsSn = goodsSn;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Sele"));
+}
+
+void PurchaseReturnGoodsPicker::modifyChosen(qint64 id) {
+    auto* dialog = WindowRegistry::windowAs<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"));
+    if (!dialog) return;
+    dialog->editPickedRow(id);
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Modi"));
+}
+
+void PurchaseReturnGoodsPicker::commitChosen() { addPickedToReturn(purchaseReturnNumber(), login().operatorName); }
+
+}  // namespace jxc

@@ -1,0 +1,95 @@
+#include "purchasing/PurchaseReturnLines.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
+#include "engine/purchasing/ReceiptQueries.h"
+#include "purchasing/PurchaseReturnWindow.h"
+#include "purchasing/ReceiptLines.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace jxc {
+
+namespace {
+
+PurchaseReturnWindow* returnWindow() {
+    return WindowRegistry::exists(QStringLiteral("TF_Cgth"))
+               ? WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"))
+               : nullptr;
+}
+
+}  // namespace
+
+QString purchaseReturnNumber() {
+    PurchaseReturnWindow* w = returnWindow();
+    return w ? w->number() : QString();
+}
+
+QString purchaseReturnWarehouseSn() {
+    PurchaseReturnWindow* w = returnWindow();
+    return w ? w->comCk->currentCode() : QString();
+}
+
+PurchaseReturnLineDialog::PurchaseReturnLineDialog(QWidget* parent)
+    : LineDialog(QStringLiteral("商品信息(采购退货)"), parent) {
+    priceCaption->setText(QStringLiteral("退货单价："));
+    addQuotationPage();
+}
+
+void PurchaseReturnLineDialog::FormActivate() {
+    const LoginState& s = login();
+    const QString goods = s.currentGoodsSn;
+    showGoods(goods, getStockQtyAll(QString(), goods, QStringLiteral("all")));
+    tgpjjj->setValue(defaultPurchasePrice(goods));
+    txlh->clear();
+}
+
+bool PurchaseReturnLineDialog::storeLine(double price, double quantity, const QString& serials) {
+    addPickedReturnGoods(goodsSn(), price, quantity, serials, login().operatorName);
+    return true;
+}
+
+PurchaseReturnLineEditDialog::PurchaseReturnLineEditDialog(QWidget* parent)
+    : LineDialog(QStringLiteral("商品信息"), parent) {
+    priceCaption->setText(QStringLiteral("退货单价："));
+}
+
+void PurchaseReturnLineEditDialog::editReturnLine(qint64 id) {
+    returnLine_ = true;
+    id_ = id;
+}
+
+void PurchaseReturnLineEditDialog::editPickedRow(qint64 id) {
+    returnLine_ = false;
+    id_ = id;
+}
+
+void PurchaseReturnLineEditDialog::FormActivate() {
+    const QString who = login().operatorName;
+    const Rows r = returnLine_ ? returnEntryLine(id_, who) : pickedGoods(id_, who);
+    const QString goods = r.text(0, QStringLiteral("g_sn"));
+    showGoods(goods, getStockQty(purchaseReturnWarehouseSn(), goods));
+    tgpjjj->setValue(r.number(0, QStringLiteral("dj")));
+    tsl->setValue(int(r.number(0, QStringLiteral("sl"))));
+    txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
+}
+
+bool PurchaseReturnLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
+    if (returnLine_)
+        setReturnEntryLine(id_, price, quantity, serials, login().operatorName);
+    else
+        setPickedReturnGoods(id_, price, quantity, serials, login().operatorName);
+    return true;
+}
+
+}  // namespace jxc

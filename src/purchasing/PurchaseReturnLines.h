@@ -1,0 +1,42 @@
+#pragma once
+// The return's line dialogs: PurchaseReturnLineDialog takes the return price, quantity and serial numbers of
+// a goods picked in PurchaseReturnGoodsPicker (one scratch row), with the goods' purchase history and the
+// supplier's quotations to take a price from; PurchaseReturnLineEditDialog changes a picked row or a line of the
+// return being entered.
+
+#include "ui/LineDialog.h"
+
+namespace jxc {
+
+class PurchaseReturnLineDialog : public LineDialog {
+    Q_OBJECT
+public:
+    explicit PurchaseReturnLineDialog(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+};
+
+class PurchaseReturnLineEditDialog : public LineDialog {
+    Q_OBJECT
+public:
+    explicit PurchaseReturnLineEditDialog(QWidget* parent = nullptr);
+    // What the next showing edits: a line of the return being entered, or a picked row.
+    void editReturnLine(qint64 id);
+    void editPickedRow(qint64 id);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    bool returnLine_ = true;
+    qint64 id_ = 0;
+};
+
+// Number and warehouse of the return being entered (empty when the window is not open).
+QString purchaseReturnNumber();
+QString purchaseReturnWarehouseSn();
+
+}  // namespace jxc

@@ -1,0 +1,140 @@
+#pragma once
+// 采购退货: the purchase return window. Tab 1 enters a return (supplier, warehouse, date, staff,
+// lines from the goods picker or taken over from a receipt, amount refunded and its account) and
+// posts it through the return service; tab 2 lists the saved returns of a period in three views
+// and previews or prints them with the cgth template.
+
+#include "datalayer/Db.h"
+#include "ui/DocumentWindow.h"
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+class Report;
+
+class PurchaseReturnWindow : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit PurchaseReturnWindow(QWidget* parent = nullptr);
+
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    QWidget* cxTab2 = nullptr;
+
+    // Entry tab
+    QLabel* jsn = nullptr;
+    QLineEdit* tghs = nullptr;
+    QPushButton* btnSeleGhs = nullptr;
+    CodeCombo* comCk = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QWidget* RzPanel_Ghs1 = nullptr;
+    QLabel* urlYfje = nullptr;
+    QLabel* urlSfje = nullptr;
+    QLabel* urlWfje = nullptr;
+    QPushButton* btnDetail = nullptr;
+    Grid* cxGrid = nullptr;
+    QPushButton* btnAddOld = nullptr;
+    QPushButton* btnZdth = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDel = nullptr;
+    QPushButton* btnPrin = nullptr;
+    QLabel* yfje = nullptr;
+    QLabel* lFlag = nullptr;
+    QDoubleSpinBox* tsfje = nullptr;
+    CodeCombo* comUser = nullptr;
+    QLineEdit* tnote = nullptr;
+    QWidget* RzPanel_Yhzh = nullptr;
+    CodeCombo* comYhzh = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // Supplier chooser
+    QFrame* RzPanelGhs = nullptr;
+    QLineEdit* tkey = nullptr;
+    Grid* cxGridGhs = nullptr;
+    QPushButton* btnGhsModi = nullptr;
+    QPushButton* btnGhsOK = nullptr;
+    QPushButton* btnGhsExit = nullptr;
+
+    // Query tab
+    QDateEdit* tdate1 = nullptr;
+    QDateEdit* tdate2 = nullptr;
+    QPushButton* btnMenu = nullptr;
+    QLineEdit* tchkKey = nullptr;
+    QPushButton* btnSearch2 = nullptr;
+    QPushButton* btn_ChaKan = nullptr;
+    QPushButton* btn_Search = nullptr;
+    QPushButton* btn_Exit = nullptr;
+    QRadioButton* rDjb = nullptr;
+    QRadioButton* rHzb = nullptr;
+    QRadioButton* rMxb = nullptr;
+    QStackedWidget* panels = nullptr;
+    Grid* cxGrid2 = nullptr;  // documents
+    QLabel* gname = nullptr;
+    Grid* cxGrid3 = nullptr;  // lines of the current document
+    Grid* cxGrid4 = nullptr;  // summary per goods
+    QLabel* gname2 = nullptr;
+    Grid* cxGrid1 = nullptr;  // ledger rows of the current goods
+    Grid* cxGrid5 = nullptr;  // detail
+
+    void FormActivate() override;
+
+    // The lines were added, changed or deleted: list them again, the refund follows the total.
+    void linesChanged();
+    void refreshLines() override;
+
+    void btnOKClick();  // 保存(F5)
+    void btnAddOldClick();
+    void btnModiClick();
+    void btnDelClick();
+    void btnZdthClick();
+    void showGhsPanel();
+    void chooseSupplier();
+    void btnGhsModiClick();
+    // Takes over the receipt's lines (all, or the receipt line `lineId`) as the return being
+    // entered. False (with the message shown) when the receipt cannot be returned.
+    bool takeOverReceipt(const QString& receipt, qint64 lineId);
+    // Print (after the print dialog) and preview of the return being entered.
+    bool printDj();
+    bool previewDj();
+
+    void btnSearch2Click();  // the query tab's search, by the selected view
+    void showReturnLines();
+    void showGoodsRows();
+    void btnSearchClick();  // 高级查询
+    bool btnChaKanClick();  // preview of the chosen saved return
+    bool printList();
+
+    // Filters of the advanced search (empty = all).
+    QString warehouseFilter;
+    QString operatorFilter;
+
+protected:
+    void startDocument() override;
+    void showNumber(const QString& number) override;
+    QString checkBeforeSave() override;
+    bool saveDocument() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void setLineButtons();
+    void setSupplierLocked(bool locked);
+    void fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered);
+    void queryTabActivation();
+    bool activating_ = false;
+    bool wholeReturn_ = false;
+};
+
+}  // namespace jxc

@@ -1,0 +1,79 @@
+#include "purchasing/ReceiptGoodsPicker.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "engine/purchasing/ReceiptQueries.h"
+#include "purchasing/ReceiptLines.h"
+#include "purchasing/ReceiptWindow.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+
+namespace jxc {
+
+namespace {
+
+GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
+    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
+    c.width = width;
+    if (kind == GridColumn::Money) c.displayFormat = QStringLiteral(",0.00;-,0.00");
+    return c;
+}
+
+}  // namespace
+
+ReceiptGoodsPicker::ReceiptGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("增加商品(采购进货)"), parent) {
+    cxGridRecent = new Grid(this);
+    GridColumn code = column("g_sn", "商品编号", GridColumn::Text, 90);
+    code.footerCount = true;
+    cxGridRecent->setColumns({code, column("name", "商品名称", GridColumn::Text, 200),
+                              column("sl", "数量", GridColumn::Quantity), column("dj", "单价", GridColumn::Money),
+                              column("dwname", "单位"), column("ggname", "规格"), column("colorname", "颜色"),
+                              column("kdrq", "进货日期")});
+    cxGridRecent->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("name"), QStringLiteral("jm")});
+    addListPage(cxGridRecent, QStringLiteral("最近进货"), [this](bool byFrequency) { loadRecent(byFrequency); });
+}
+
+void ReceiptGoodsPicker::loadRecent(bool byFrequency) {
+    // The goods of the last 100 purchase ledger rows, with the highest price, quantity and date among them.
+    cxGridRecent->setRows(recentlyPurchasedGoods(byFrequency));
+}
+
+QString ReceiptGoodsPicker::warehouseSn() const { return receiptWarehouseSn(); }
+
+QString ReceiptGoodsPicker::partnerSn() const { return login().currentSupplierSn; }
+
+void ReceiptGoodsPicker::pickGoods(const QString& goodsSn) {
+    LoginState& s = login();
+    s.lineCallerMode = QStringLiteral("cgjh_add");
+    s.currentGoodsSn = goodsSn;
+    s.partnerSearchText = chkCk->isChecked() ? QString() : QStringLiteral("all");
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele"));
+    s.partnerSearchText.clear();
+}
+
+void ReceiptGoodsPicker::modifyChosen(qint64 id) {
+    auto* dialog = WindowRegistry::windowAs<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"));
+    if (!dialog) return;
+    dialog->editPickedRow(id);
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi"));
+}
+
+void ReceiptGoodsPicker::addNewGoods() {
+    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
+    login().lineCallerMode = QStringLiteral("cgjh_add");
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
+}
+
+void ReceiptGoodsPicker::commitChosen() {
+    const LoginState& s = login();
+    if (s.lineEditMode == QLatin1String("2")) {
+        auto* w = WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
+        const QString pending = w ? w->currentPendingNumber() : QString();
+        addPickedToPendingReceipt(pending, s);
+    } else {
+        addPickedToReceipt(receiptNumber(), s.operatorName);
+    }
+}
+
+}  // namespace jxc

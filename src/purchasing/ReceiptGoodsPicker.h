@@ -1,0 +1,29 @@
+#pragma once
+// 增加商品(采购进货): the goods picker of the purchase receipt. Picks go through the line dialog
+// into the operator's scratch rows; 确定 adds them to the receipt being entered (lineEditMode "1")
+// or to the pending receipt chosen on the receipt window's second tab ("2").
+
+#include "ui/GoodsPicker.h"
+
+namespace jxc {
+
+class ReceiptGoodsPicker : public GoodsPicker {
+    Q_OBJECT
+public:
+    explicit ReceiptGoodsPicker(QWidget* parent = nullptr);
+
+    Grid* cxGridRecent = nullptr;  // 最近进货
+
+protected:
+    QString warehouseSn() const override;
+    QString partnerSn() const override;
+    void pickGoods(const QString& goodsSn) override;
+    void modifyChosen(qint64 id) override;
+    void addNewGoods() override;
+    void commitChosen() override;
+
+private:
+    void loadRecent(bool byFrequency);
+};
+
+}  // namespace jxc

@@ -1,0 +1,82 @@
+#pragma once
+// The receipt's line dialogs: ReceiptLineDialog (a new line for a chosen goods: a receipt line, or a
+// picker's scratch row), ReceiptLineEditDialog (a scratch row or a pending receipt's line) and
+// ReceiptEntryLineDialog (a line of the receipt being entered).
+
+#include "ui/LineDialog.h"
+#include "ui/SearchDialog.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class ReceiptLineDialog : public LineDialog {
+    Q_OBJECT
+public:
+    explicit ReceiptLineDialog(QWidget* parent = nullptr);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+};
+
+class ReceiptLineEditDialog : public LineDialog {
+    Q_OBJECT
+public:
+    explicit ReceiptLineEditDialog(QWidget* parent = nullptr);
+    // What the dialog edits when shown next: a picked goods of the operator, or a pending
+    // receipt's line.
+    void editPickedRow(qint64 id);
+    void editPendingLine(qint64 id);
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    bool scratchRow_ = false;
+    qlonglong rowId_ = 0;
+    QString pendingNumber_;
+};
+
+class ReceiptEntryLineDialog : public LineDialog {
+    Q_OBJECT
+public:
+    explicit ReceiptEntryLineDialog(QWidget* parent = nullptr);
+    // The operator's line of the receipt being entered that the dialog edits when shown next.
+    void editLine(qint64 id) { rowId_ = id; }
+    void FormActivate() override;
+
+protected:
+    bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    qlonglong rowId_ = 0;
+};
+
+// 选择单据: price and quantity from a past receipt of the goods, found by its number in the open
+// line dialog's history (searchIn()).
+class ReceiptHistorySearch : public SearchDialog {
+    Q_OBJECT
+public:
+    explicit ReceiptHistorySearch(QWidget* parent = nullptr);
+    // The line dialog whose history the next search looks in.
+    void searchIn(LineDialog* dialog) { dialog_ = dialog; }
+    QLineEdit* tdjh = nullptr;
+
+private:
+    LineDialog* dialog_ = nullptr;
+};
+
+// Takes price and quantity of the history row of receipt `number` into the dialog; false when
+// its history has no such row.
+bool takeReceiptFromHistory(LineDialog* dialog, const QString& number);
+
+// Code of the warehouse and number of the receipt window (empty when it is not open).
+QString receiptWarehouseSn();
+QString receiptNumber();
+// The default purchase price of a goods by the cs_cgdj parameter.
+double defaultPurchasePrice(const QString& goodsSn);
+
+}  // namespace jxc

@@ -1,0 +1,121 @@
+#include "purchasing/ReceiptNewGoodsDialog.h"
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "engine/masterdata/GoodsService.h"
+#include "engine/masterdata/Lists.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace jxc {
+
+ReceiptNewGoodsDialog::ReceiptNewGoodsDialog(QWidget* parent) : GoodsEditor(true, parent) {
+    setWindowTitle(QStringLiteral("增加商品"));
+    g_sn->setPlaceholderText(QStringLiteral("可以输入条形码"));
+    g_jj->setRange(0, 99999.99);  // eight characters
+    auto* kcLabel = new QLabel(QStringLiteral("期初库存："), this);
+    g_kc = new QDoubleSpinBox(this);
+    g_kc->setDecimals(3);
+    g_kc->setRange(0, 9999.999);  // eight characters
+    g_kc->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    RzPanel_Ck = new QFrame(this);
+    auto* ck = new QHBoxLayout(RzPanel_Ck);
+    ck->setContentsMargins(0, 0, 0, 0);
+    ck->addWidget(new QLabel(QStringLiteral("期初仓库："), RzPanel_Ck));
+    comCk = new CodeCombo(RzPanel_Ck);
+    ck->addWidget(comCk, 1);
+    auto* closeCk = look::chooserButton(RzPanel_Ck, QStringLiteral("X"));
+    ck->addWidget(closeCk);
+    RzPanel_Ck->hide();
+    const int r = form->rowCount();
+    form->addWidget(kcLabel, r, 0);
+    form->addWidget(g_kc, r, 1);
+    form->addWidget(RzPanel_Ck, r, 2, 1, 2);
+    resize(680, 290);
+    connect(closeCk, &QPushButton::clicked, RzPanel_Ck, &QWidget::hide);
+    connect(g_kc, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (v > 0) RzPanel_Ck->show();
+    });
+    // The line dialog comes on top of this one and this one closes after it.
+    connect(this, &EditDialog::saved, this, [](const QString&) {
+        const QString next = lineDialogFor(login().lineCallerMode);
+        if (!next.isEmpty() && WindowRegistry::isRegistered(next)) WindowRegistry::showModal(next);
+    });
+}
+
+QString ReceiptNewGoodsDialog::lineDialogFor(const QString& callerTag) {
+    if (callerTag == QLatin1String("cgjh") || callerTag == QLatin1String("cgjh_add"))
+        return QStringLiteral("TF_Cgjh_Sele");
+    if (callerTag == QLatin1String("spxs_add")) return QStringLiteral("TF_Spxs_Sele");
+    if (callerTag == QLatin1String("thxsadd") || callerTag == QLatin1String("thxs"))
+        return QStringLiteral("TF_Thxs_Sele");
+    return QString();
+}
+
+void ReceiptNewGoodsDialog::FormActivate() {
+    fillLists();
+    fillComboBoxSn(comCk, lists::warehousesDefaultFirst(), QStringLiteral("ck_name"), QStringLiteral("ck_sn"));
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    comCk->setCurrentIndex(0);
+    reloadClassPanel();
+    GoodsClassModel* m = classTree->classModel();
+    if (m->rowCount() == 0) {
+        msg::info(QStringLiteral("请添加商品类别！"));
+        return;
+    }
+    classTabs->setCurrentIndex(0);
+    const QModelIndex root = m->index(0, 0);
+    if (m->rowCount(root) > 0) classTree->setCurrentIndex(m->index(0, 0, root));
+    RzPanel_Class->hide();
+    RzPanel_Ck->hide();
+    // A new goods starts empty: a code left from the last one belonged to its class.
+    for (QLineEdit* e : {gc_name, g_sn, g_name, g_sptm, g_sccs, g_bz}) e->clear();
+    chosenCid = -1;
+    chosenSn.clear();
+    g_jj->setValue(0);
+    g_sj->setValue(0);
+    g_zdkc->setValue(0);
+    g_kc->setValue(0);
+    login().currentGoodsSn.clear();
+    g_name->setFocus();
+}
+
+bool ReceiptNewGoodsDialog::confirmSave() {
+    if (g_jj->value() == 0 && g_kc->value() > 0 && !msg::ask(goodsText::kOpeningPriceQuestion, msg::Answer::Yes)) {
+        g_jj->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QString ReceiptNewGoodsDialog::save() {
+    const QString sn = addGoods(gatheredFields(), g_kc->value(), comCk->currentCode(), false);
+    LoginState& s = login();
+    s.differenceMode = g_kc->text().trimmed();
+    s.currentGoodsSn = sn;
+    return sn;
+}
+
+void ReceiptNewGoodsDialog::done(int result) {
+    login().currentGoodsSn.clear();
+    GoodsEditor::done(result);
+}
+
+}  // namespace jxc

@@ -1,0 +1,100 @@
+#include "purchasing/ReceiptSaveDialog.h"
+
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+PaymentDifferenceDialog::PaymentDifferenceDialog(QWidget* parent) : ChoiceDialog(QStringLiteral("差额处理"), parent) {
+    QGroupBox* group = addGroup(QStringLiteral("差额处理选项"));
+    group->layout()->addWidget(
+        new QLabel(QStringLiteral("采购进货的实付金额小于应付金额，\n请在下面选项中对差额的处理做出选择："), group));
+    rYfk = addChoice(group, QStringLiteral("从我方的预付款中扣除"));
+    rYh = addChoice(group, QStringLiteral("该单据对我方优惠"));
+    rQk = addChoice(group, QStringLiteral("该单据我方欠款"));
+    rQk->setChecked(true);
+}
+
+void PaymentDifferenceDialog::setDifference(const QString& difference) {
+    rYfk->setText(QStringLiteral("从我方的预付款中扣除") + difference + QStringLiteral("元"));
+    rYh->setText(QStringLiteral("该单据对我方优惠") + difference + QStringLiteral("元"));
+    rQk->setText(QStringLiteral("该单据我方欠款") + difference + QStringLiteral("元"));
+    rQk->setChecked(true);
+}
+
+void PaymentDifferenceDialog::confirm() {
+    LoginState& s = login();
+    if (rYfk->isChecked())
+        s.differenceMode = QStringLiteral("yfk");
+    else if (rYh->isChecked())
+        s.differenceMode = QStringLiteral("yh");
+    else
+        s.differenceMode = QStringLiteral("qk");
+    accept();
+}
+
+void PaymentDifferenceDialog::cancel() { login().differenceMode.clear(); }
+
+QString PaymentDifferenceDialog::ask(const QString& difference) {
+    auto* d = WindowRegistry::windowAs<PaymentDifferenceDialog>(QStringLiteral("TF_Cgjh_Save_Cecl"));
+    if (!d) return QString();
+    login().differenceMode.clear();
+    // A test chooses its answer before; the captions and the default must not undo it.
+    if (!WindowRegistry::testMode()) d->setDifference(difference);
+    run(QStringLiteral("TF_Cgjh_Save_Cecl"));
+    return login().differenceMode;
+}
+
+ReceiptSaveDialog::ReceiptSaveDialog(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)")) {
+    body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
+                                              "2.未审核状态的单据不影响库存量和账务，允许修改。"),
+                               this));
+    QGroupBox* group = addGroup(QStringLiteral("设置单据状态"), Qt::Horizontal);
+    rChk = addChoice(group, QStringLiteral("已审核状态"));
+    rNoChk = addChoice(group, QStringLiteral("未审核状态"));
+}
+
+void ReceiptSaveDialog::confirm() {
+    LoginState& s = login();
+    const double difference = -amountDifference(paid, payable);  // payable - paid
+    s.saveChoice = 2;
+    s.differenceMode.clear();
+    if (rChk->isChecked()) {
+        if (difference > 0) PaymentDifferenceDialog::ask(moneyText(difference));
+        if (msg::ask(
+                QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
+                               "或者在系统设置中启用单据审核功能！"),
+                msg::Answer::Yes))
+            s.saveChoice = 1;
+    } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的采购单，"
+                                       "可以在“待审核采\n\n购单(订单)”面板中，进行修改及审核操作！"),
+                        msg::Answer::Yes)) {
+        s.saveChoice = 0;
+    }
+    accept();
+}
+
+void ReceiptSaveDialog::cancel() { login().saveChoice = 2; }
+
+int ReceiptSaveDialog::ask(double payable, double paid) {
+    auto* d = WindowRegistry::windowAs<ReceiptSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
+    if (!d) return 2;
+    d->payable = payable;
+    d->paid = paid;
+    login().saveChoice = 2;
+    run(QStringLiteral("TF_Cgjh_Save"));
+    // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
+    d->rChk->setChecked(true);
+    return login().saveChoice;
+}
+
+}  // namespace jxc

@@ -1,0 +1,103 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "engine/purchasing/ContractService.h"
+#include "purchasing/ContractWindows.h"
+#include "purchasing/PurchasingWindows.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace jxc;
+using jxc::test::saveScreenshot;
+
+namespace {
+
+class ContractWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerPurchasingWindows();
+        shop = test::buildSampleShop();
+    }
+    test::SampleShop shop;
+};
+
+}  // namespace
+
+TEST_F(ContractWindowTest, AContractIsAttachedUnderASupplierAndRemovedWithItsFile) {
+    auto* w = test::openWindow<ContractWindow>("TF_Htgl");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->listView_Ht->topLevelItemCount(), 2);
+    w->btn_Add->click();
+    EXPECT_EQ(messages->lastText(), "请选择并打开“供货商/客户”列表或“供货商合同/客户合同”列表才能进行添加操作！");
+
+    ASSERT_TRUE(w->selectItem("供货商"));
+    w->openItem();
+    EXPECT_EQ(w->position(), "gs");
+    ASSERT_TRUE(w->selectItem("华强电子"));
+    w->openItem();
+    EXPECT_EQ(w->position(), "gs" + shop.supplier);
+
+    const QString file = home() + "/协议.pdf";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pdf");
+    }
+    w->btn_Add->click();
+    auto* add = WindowRegistry::windowAs<ContractDialog>("TF_Htgl_Add");
+    ASSERT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->btnOkClick());
+    EXPECT_EQ(messages->lastText(), "合同名称必须填写！");
+    add->tname->setText("年度采购");
+    dialogs->answer(file);
+    add->btnOpen->click();
+    EXPECT_TRUE(add->btnOkClick());
+    login().payingDocumentNo = "gs" + shop.supplier;  // as while the dialog runs modally
+    w->showLevel2("gs", shop.supplier);
+    login().payingDocumentNo.clear();
+    ASSERT_EQ(w->listView_Ht->topLevelItemCount(), 1);
+    const QString stored = QDir::fromNativeSeparators(contractPath(ContractSide::Supplier, "100001"));
+    EXPECT_EQ(QFileInfo(stored).absolutePath(), contractFolder(ContractSide::Supplier));
+    EXPECT_TRUE(QFileInfo::exists(stored));
+
+    ASSERT_TRUE(w->selectItem("年度采购"));
+    messages->yes();
+    w->btnDeleClick();
+    EXPECT_EQ(rowCount("jxc_htgl"), 0);
+    EXPECT_FALSE(QFileInfo::exists(stored));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    saveScreenshot(w, "htgl");
+}
+
+// Opening a supplier, as a double click does, lists that supplier's contracts, not the customers'.
+TEST_F(ContractWindowTest, OpeningAPartnerListsItsOwnContracts) {
+    execSQL(
+        "insert into jxc_htgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,ghs_sn) values "
+        "('100001','2026-05-18','年度采购','','NDCG',?,?)",
+        {shop.staff, shop.supplier});
+    execSQL(
+        "insert into jxc_khhtgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,kh_sn) values "
+        "('100001','2026-05-18','维护合同','','WHHT',?,?)",
+        {shop.staff, shop.customer});
+    auto* w = test::openWindow<ContractWindow>("TF_Htgl");
+    for (const auto& [side, partner, contract] :
+         {std::tuple{"供货商", "华强电子", "年度采购"}, std::tuple{"客户", "远航网吧", "维护合同"}}) {
+        w->showLevel0();
+        ASSERT_TRUE(w->selectItem(side));
+        w->openItem();
+        ASSERT_TRUE(w->selectItem(partner));
+        w->openItem();
+        ASSERT_EQ(w->listView_Ht->topLevelItemCount(), 1) << side;
+        EXPECT_EQ(w->listView_Ht->topLevelItem(0)->text(0), contract);
+    }
+}

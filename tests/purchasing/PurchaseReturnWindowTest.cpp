@@ -1,0 +1,324 @@
+#include "common/Drafts.h"
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/TextHelpers.h"
+#include "engine/purchasing/ReceiptPosting.h"
+#include "purchasing/PurchaseDocumentQuery.h"
+#include "purchasing/PurchaseReturnGoodsPicker.h"
+#include "purchasing/PurchaseReturnLines.h"
+#include "purchasing/PurchaseReturnWindow.h"
+#include "purchasing/PurchasingWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace jxc;
+using jxc::test::saveScreenshot;
+
+namespace {
+
+const QString kReceipt = "CJ260520010001";
+
+class PurchaseReturnWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerPurchasingWindows();
+        QDir().mkpath(home() + "/report");
+        for (const char* t : {"cgth", "cgjh"})
+            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
+                        home() + "/report/" + t + ".html");
+        execSQL(
+            "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,"
+            "g_xspl,g_jy,ghs_sn) values ('10000001','金士顿内存','JSDNC','条','4G','绿',90,0,0,0,0,0,0,'100001')");
+        execSQL(
+            "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jy,ghs_sn) "
+            "values ('10000002','罗技鼠标','LJSB','只',30,0,0,0,0,0,0,'100001')");
+        execSQL(
+            "insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_lwje,ghs_default,ghs_pl,"
+            "ghs_forbid,ghs_lwje2) values ('100002','华强电子','HQDZ','王经理','0755-1234','深圳华强北',0,0,0,0,0)");
+        execSQL(
+            "insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+            "values ('100002','张三','ZS',0,0,1,1,1)");
+        execSQL(
+            "insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+            "values ('100003','李四','LS',0,0,0,1,1)");
+        execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
+    }
+    // A posted receipt from 华强电子 by 李四 (not a purchasing staff member): 10 memory at 100 and
+    // 4 mice at 12.5, 700 paid.
+    void postSampleReceipt() {
+        DocumentDraft draft = test::draftNumbered(kReceipt);
+        draft.add(QList<DraftLine>{test::draftLine("10000001", 100, 10), test::draftLine("10000002", 12.5, 4)});
+        Receipt r;
+        r.supplierSn = "100002";
+        r.warehouseSn = "100001";
+        r.staffSn = "100003";
+        r.date = "2026-05-20";
+        r.paid = 700;
+        r.account = "现金";
+        r.remark = "首批";
+        postReceipt(draft, r, login());
+    }
+    PurchaseReturnWindow* open() {
+        auto* w = test::openWindow<PurchaseReturnWindow>("TF_Cgth");
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    static void selectRow(Grid* g, const QString& field, const QString& value) {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->text(r, field) == value) g->setCurrentRow(r);
+    }
+    void pickSupplier(PurchaseReturnWindow* w, const QString& name) {
+        w->showGhsPanel();
+        selectRow(w->cxGridGhs, "ghs_name", name);
+        w->chooseSupplier();
+    }
+    // Picks a goods in the return's picker at the price and quantity given.
+    void pick(const QString& goods, double price, int qty, const QString& serials = QString()) {
+        auto* picker = dialog<PurchaseReturnGoodsPicker>("TF_Cgth_Add");
+        selectRow(picker->cxGridGoods, "g_sn", goods);
+        picker->btnSeleClick();
+        auto* sele = dialog<PurchaseReturnLineDialog>("TF_Cgth_Sele");
+        sele->tgpjjj->setValue(price);
+        sele->tsl->setValue(qty);
+        sele->txlh->setPlainText(serials);
+        sele->btnOKClick();
+        picker->loadChosen();
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+};
+
+}  // namespace
+
+TEST_F(PurchaseReturnWindowTest, AReturnPickedFromTheSuppliersGoodsIsPostedAndTheNextOneStarts) {
+    postSampleReceipt();
+    execSQL(
+        "insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('CT260520010001','10000001',1,1,1,"
+        "'admin')");  // left by a return that was never saved
+    PurchaseReturnWindow* w = open();
+    EXPECT_EQ(w->jsn->text(), "CT260520010001");
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_thsp"), 0);
+    EXPECT_EQ(w->tghs->text(), "普通供货商");
+    EXPECT_EQ(w->comCk->currentText(), "主仓库");
+    EXPECT_EQ(w->comUser->currentText(), "张三");  // the first purchasing staff member
+    EXPECT_EQ(w->comYhzh->currentText(), "现金");
+    EXPECT_EQ(w->yfje->text(), "0.00");
+    EXPECT_FALSE(w->btnModi->isVisibleTo(w));
+
+    // Only goods received from the supplier are offered; goods without stock are refused.
+    login().cs_ct = "1";
+    login().cs_kc = "0";
+    pickSupplier(w, "华强电子");
+    w->btnAddOldClick();
+    auto* picker = dialog<PurchaseReturnGoodsPicker>("TF_Cgth_Add");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->cxGridGoods->rowCount(), 2);
+    execSQL("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('10000003','机箱',0,0)");
+    login().cs_ct = "0";
+    picker->loadGoods();
+    EXPECT_EQ(picker->cxGridGoods->rowCount(), 3);
+    selectRow(picker->cxGridGoods, "g_sn", "10000003");
+    picker->btnSeleClick();
+    EXPECT_EQ(messages->lastText(), "库存为零不能退货！");
+
+    pick("10000001", 95, 2, "SN-1");
+    pick("10000002", 12.5, 1);
+    saveScreenshot(picker, "cgth_add");
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 2);
+    picker->btnOKClick();
+    w->linesChanged();
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->yfje->text(), "202.50");
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 202.5);
+    EXPECT_FALSE(w->tghs->isEnabled());
+    EXPECT_TRUE(w->btnModi->isVisibleTo(w));
+
+    // Deleting the mouse line brings the totals down.
+    selectRow(w->cxGrid, "g_sn", "10000002");
+    messages->yes();
+    w->btnDelClick();
+    EXPECT_EQ(w->yfje->text(), "190.00");
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 190);
+
+    // The return's print shows its figures in capitals.
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->previewDj());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().name, "cgth");
+    EXPECT_EQ(Report::shownLog().first().variables.value("yf"), getDxMoney("190"));
+    EXPECT_EQ(Report::shownLog().first().variables.value("ghsLxr"), "王经理");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
+    saveScreenshot(w, "cgth");
+
+    // Saved, 100 refunded: the next return starts under the next number.
+    w->tsfje->setValue(100);
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(
+        value("select th_yfje||'/'||th_sfje||'/'||coalesce(th_jhdh,'') from jxc_thd where gl_djh='CT260520010001'"),
+        "-190/-100/");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "8");
+    EXPECT_EQ(value("select g_xlh from jxc_goodslist where gl_flag='ct'"), "SN-1");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "400");  // 1000 - 700 + 100
+    EXPECT_EQ(w->jsn->text(), "CT260520010002");
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_TRUE(w->tghs->isEnabled());
+}
+
+TEST_F(PurchaseReturnWindowTest, SavingAsksFirstAndRefusesWhatIsMissing) {
+    PurchaseReturnWindow* w = open();
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "没有可保存的商品！");
+    execSQL("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,'10000001',10,1,10,'admin')",
+            {w->number()});
+    w->linesChanged();
+    w->comUser->setCurrentIndex(-1);
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "请选择经办人！");
+    w->comUser->setCurrentIndex(0);
+    messages->no();  // the confirmation
+    EXPECT_FALSE(w->save());
+    EXPECT_TRUE(messages->lastText().startsWith("单据保存后不能再修改，是否确认保存？"));
+    EXPECT_EQ(rowCount("jxc_thd"), 0);
+
+    // Closing with lines: cancel keeps them, no deletes them.
+    messages->cancel();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_thsp"), 1);
+    messages->no();
+    w->close();
+    EXPECT_EQ(rowCount("jxc_thsp"), 0);
+}
+
+TEST_F(PurchaseReturnWindowTest, AWholeReceiptTakenOverFromTheBrowserIsReturnedOnce) {
+    postSampleReceipt();
+    auto* browser = test::openWindow<PurchaseDocumentQuery>("TF_Cgth_Zdth");
+    ASSERT_EQ(browser->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(browser->cxGrid3->rowCount(), 2);
+    saveScreenshot(browser, "cgth_zdth");
+    browser->btnZdthClick();
+
+    auto* w = dialog<PurchaseReturnWindow>("TF_Cgth");
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+    EXPECT_FALSE(w->tghs->isEnabled());
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_EQ(w->comUser->currentText(), "李四");  // every named staff member is offered here
+    EXPECT_EQ(w->comYhzh->currentText(), "现金");
+    EXPECT_EQ(w->yfje->text(), "1050.00");
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 700);
+    EXPECT_EQ(login().payingDocumentNo, kReceipt);
+
+    // The next activation keeps the return taken over.
+    w->FormActivate();
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select j_th from jxc_jhd where j_sn=?", {kReceipt}), "1");
+    EXPECT_EQ(value("select th_jhdh||'/'||th_yfje||'/'||th_sfje||'/'||u_sn from jxc_thd"),
+              kReceipt + "/-1050/-700/100003");
+    EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'"), "0");
+    EXPECT_TRUE(login().payingDocumentNo.isEmpty());
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    w->close();
+
+    // A second whole return of it is refused and writes nothing.
+    browser->btnSearch2Click();
+    const QStringList before = test::tableContents({"jxc_thsp", "jxc_thd"});
+    browser->btnZdthClick();
+    EXPECT_EQ(messages->lastText(), "该单据已经进行过整单退货，不能重复退货！");
+    EXPECT_EQ(test::tableContents({"jxc_thsp", "jxc_thd"}), before);
+
+    // The query tab shows the return with positive figures; its preview too.
+    w = open();
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid2->text(0, "yfje"), "1050");
+    EXPECT_EQ(w->cxGrid2->text(0, "sfje"), "700");
+    EXPECT_EQ(w->cxGrid2->text(0, "wfje"), "350");
+    EXPECT_EQ(w->cxGrid3->rowCount(), 2);
+    w->rMxb->setChecked(true);
+    w->btnSearch2Click();
+    EXPECT_EQ(w->cxGrid5->rowCount(), 2);
+    EXPECT_EQ(w->cxGrid5->sum("zje"), 1050);
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->btnChaKanClick());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("yf"), getDxMoney("1050"));
+    EXPECT_EQ(Report::shownLog().first().variables.value("sf"), getDxMoney("700"));
+    EXPECT_EQ(Report::shownLog().first().variables.value("ghsName"), "华强电子");
+    saveScreenshot(w, "cgth_query");
+}
+
+TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnly) {
+    postSampleReceipt();
+    PurchaseReturnWindow* w = open();  // the return window is open; its 整单退货 opens the browser
+    w->btnZdthClick();
+    auto* browser = dialog<PurchaseDocumentQuery>("TF_Cgth_Zdth");
+    ASSERT_TRUE(browser->isVisible());
+    browser->handOverToOpenReturn(true);  // as while the browser runs modally over the return window
+    const QString number = w->number();
+    selectRow(browser->cxGrid3, "g_sn", "10000002");
+    browser->btnRThClick();
+    EXPECT_FALSE(browser->isVisible());  // the open return window takes over
+    browser->handOverToOpenReturn(false);
+    EXPECT_EQ(w->number(), number);
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(w->yfje->text(), "50.00");
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 50);
+
+    // 3 of the 4 go back.
+    w->cxGrid->setCurrentRow(0);
+    w->btnModiClick();
+    auto* modi = dialog<PurchaseReturnLineEditDialog>("TF_Cgth_Modi");
+    modi->tsl->setValue(3);
+    modi->btnOKClick();
+    w->linesChanged();
+    EXPECT_EQ(w->yfje->text(), "37.50");
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select th_yfje||'/'||th_sfje from jxc_thd"), "-37.5/-37.5");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='10000002'"), "1");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001'"), "10");
+
+    // What is left of the line can still go back; more than that is refused.
+    w->btnZdthClick();
+    browser->handOverToOpenReturn(true);
+    selectRow(browser->cxGrid3, "g_sn", "10000002");
+    browser->btnRThClick();
+    browser->handOverToOpenReturn(false);
+    EXPECT_EQ(value("select th_sl from jxc_thsp where gl_djh=?", {w->number()}), "1");
+    execSQL("update jxc_thsp set th_sl=2,th_zje=25 where gl_djh=?", {w->number()});
+    w->linesChanged();
+    messages->yes();
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "商品“罗技鼠标”最多还能退1，退货数量不能超过进货数量减去已退数量！");
+    EXPECT_EQ(rowCount("jxc_thd"), 1);
+}

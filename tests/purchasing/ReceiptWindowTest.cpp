@@ -1,0 +1,446 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "purchasing/PurchasingWindows.h"
+#include "purchasing/ReceiptAuditDialog.h"
+#include "purchasing/ReceiptGoodsPicker.h"
+#include "purchasing/ReceiptLines.h"
+#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "purchasing/ReceiptSaveDialog.h"
+#include "purchasing/ReceiptWindow.h"
+#include "shell/Skin.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/JxcDialog.h"
+#include "ui/Look.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace jxc;
+using jxc::test::saveScreenshot;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Answers the modal window a nested event loop waits on, once `isIt` recognises it and it has
+// become the active window, as a user would. Runs while `owner` lives.
+void answerWhenActive(QObject* owner, std::function<bool(QWidget*)> isIt, std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer(owner);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !isIt(m)) return;
+        // Answered anyway after a while rather than hanging the test when it never activates.
+        if (!m->isActiveWindow() && ++*ticks < 2000) return;
+        timer->stop();
+        answer(m);
+    });
+    timer->start(1);
+}
+
+void clickButton(QWidget* box, const QString& text) {
+    for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->text() == text) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+class ReceiptWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerPurchasingWindows();
+        // The shipped receipt template, beside the program as in the shop.
+        QDir().mkpath(home() + "/report");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/report/cgjh.html", home() + "/report/cgjh.html");
+        execSQL(
+            "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,"
+            "g_xspl,g_jy,g_sptm,ghs_sn) values ('10000001','金士顿内存','JSDNC','条','4G','绿',90,5,80,85,3,0,0,"
+            "'6901234567890','100001')");
+        execSQL(
+            "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jy,g_sptm,"
+            "ghs_sn) values ('10000002','罗技鼠标','LJSB','只',30,0,0,0,0,0,0,'6901234567891','100001')");
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',5,80,0)");
+        execSQL(
+            "insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_lwje,ghs_default,ghs_pl,"
+            "ghs_forbid,ghs_lwje2) values ('100002','华强电子','HQDZ','王经理','0755-1234','深圳华强北',0,0,0,0,0)");
+        execSQL(
+            "insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+            "values ('100002','张三','ZS',0,0,1,1,1)");
+        WindowRegistry::showModal("TF_Cgjh");
+        w = WindowRegistry::windowAs<ReceiptWindow>("TF_Cgjh");
+        ASSERT_NE(w, nullptr);
+    }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    void scan(const QString& code) {
+        w->tSptm->setText(code);
+        w->tSptmEnter();
+    }
+    void pickSupplier(const QString& name) {
+        w->showGhsPanel();
+        for (int r = 0; r < w->gridGhs->rowCount(); ++r)
+            if (w->gridGhs->text(r, "ghs_name") == name) w->gridGhs->setCurrentRow(r);
+        w->chooseSupplier();
+    }
+    // Answers of the save dialog (audited or pending), the difference dialog and the confirmation.
+    void answerSave(bool audited, const char* difference = nullptr) {
+        auto* save = dialog<ReceiptSaveDialog>("TF_Cgjh_Save");
+        save->rChk->setChecked(audited);
+        save->rNoChk->setChecked(!audited);
+        if (difference) {
+            auto* cecl = dialog<PaymentDifferenceDialog>("TF_Cgjh_Save_Cecl");
+            cecl->rYh->setChecked(QLatin1String(difference) == "yh");
+            cecl->rYfk->setChecked(QLatin1String(difference) == "yfk");
+            cecl->rQk->setChecked(QLatin1String(difference) == "qk");
+        }
+        messages->yes();
+    }
+    QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+
+    ReceiptWindow* w = nullptr;
+};
+
+}  // namespace
+
+// 1366 x 768 at 150 % leaves about 895 x 445 for a window: the receipt fits it, and its number,
+// its amounts and its closing buttons stay within reach (in view or in its scrolling area).
+TEST_F(ReceiptWindowTest, FitsALaptopScreenAtOneHundredFiftyPercent) {
+    const QSize room(895, 445);
+    w->hide();
+    JxcDialog::fitInto(w, room);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(w->width(), room.width());
+    EXPECT_LE(w->height(), room.height());
+    auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("screenFit"));
+    for (QWidget* c : std::initializer_list<QWidget*>{w->jsn, w->yfje, w->btnSave, w->btnExit}) {
+        const bool inView = c->mapTo(w, QPoint(c->width(), c->height())).y() <= w->height() &&
+                            c->mapTo(w, QPoint(c->width(), 0)).x() <= w->width();
+        EXPECT_TRUE(inView || (scroll && scroll->widget()->isAncestorOf(c))) << c->objectName().toStdString();
+    }
+    saveScreenshot(w, "cgjh_150");
+}
+
+TEST_F(ReceiptWindowTest, ReceiptEnteredEndToEnd) {
+    EXPECT_TRUE(w->jsn->text().startsWith("CJ260520"));
+    EXPECT_EQ(w->tghs->text(), "普通供货商");
+    EXPECT_EQ(w->comCk->currentText(), "主仓库");
+    EXPECT_EQ(w->comUser->currentText(), "张三");
+    EXPECT_FALSE(w->btnModi->isVisibleTo(w));
+
+    // Supplier from the panel: its account totals show (zeros for a supplier without documents).
+    pickSupplier("华强电子");
+    EXPECT_EQ(login().currentSupplierSn, "100002");
+    EXPECT_TRUE(w->RzPanel_Ghs1->isVisibleTo(w));
+    EXPECT_EQ(w->urlWfje->text(), "0 元");
+
+    // Barcode twice: two lines of one at the average purchase price.
+    scan("6901234567890");
+    scan("6901234567890");
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->yfje->text(), "160.00");
+    scan("000");
+    EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
+
+    // Picked line: goods picker, line dialog, confirm.
+    w->btnAddOldClick();
+    auto* picker = dialog<ReceiptGoodsPicker>("TF_Cgjh_Add");
+    ASSERT_NE(picker, nullptr);
+    for (int r = 0; r < picker->cxGridGoods->rowCount(); ++r)
+        if (picker->cxGridGoods->text(r, "g_sn") == "10000002") picker->cxGridGoods->setCurrentRow(r);
+    picker->btnSeleClick();
+    auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
+    // A price and a quantity each box holds, but an amount no money column holds: refused.
+    sele->tgpjjj->setValue(99999999);
+    sele->tsl->setValue(9999999);
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "金额超出允许的范围！");
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
+    sele->tgpjjj->setValue(25);
+    sele->tsl->setValue(4);
+    sele->txlh->setPlainText("M-1 M-2");
+    sele->btnOKClick();
+    picker->loadChosen();
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+    saveScreenshot(picker, "cgjh_add");
+    picker->btnOKClick();
+    w->refreshLines();
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+    EXPECT_EQ(w->yfje->text(), "260.00");
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 260);
+    saveScreenshot(w, "cgjh");
+
+    // Date change moves the lines to a number of that day, and back.
+    const QString today = w->number();
+    w->dateCg->setDate(QDate(2026, 5, 18));
+    EXPECT_TRUE(w->number().startsWith("CJ260518"));
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+    EXPECT_EQ(rowCount("jxc_jhsp", "j_sn=?", {today}), 0);
+    w->dateCg->setDate(QDate(2026, 5, 20));
+    EXPECT_TRUE(w->number().startsWith("CJ260520"));
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+
+    // Print from the menu keeps the receipt.
+    Report::shownLog().clear();
+    EXPECT_TRUE(w->printDj(1));
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().variables.value("ghsName"), "华强电子");
+    EXPECT_EQ(Report::shownLog().first().variables.value("ghsLxr"), "王经理");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("罗技鼠标"));
+
+    // Save audited, paying 200 of 260, the difference as a discount.
+    const QString posted = w->number();
+    w->tsfje->setValue(200);
+    answerSave(true, "yh");
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select j_yfje||'/'||j_sfje||'/'||j_yhje from jxc_jhd where j_sn=?", {posted}), "200/200/60");
+    EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'"), "0");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "7/80");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn='10000002'"), "4/25");
+    EXPECT_EQ(value("select g_xlh from jxc_goodslist where g_sn='10000002'"), "M-1 M-2");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "-200");
+    EXPECT_EQ(value("select u_cgpl from jxc_user where u_sn='100002'"), "1");
+    // The next receipt.
+    EXPECT_NE(w->number(), posted);
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(login().currentSupplierSn, "100001");
+
+    // Pending save, then the audit on the second tab, then a second audit posts nothing.
+    pickSupplier("华强电子");
+    scan("6901234567891");
+    const QString pending = w->number();
+    answerSave(false);
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=? and sh_djzt=0", {pending}), 1);
+    EXPECT_EQ(rowCount("jxc_jhsp", "j_sn=?", {pending}), 0);
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid3->rowCount(), 1);
+    const QModelIndex state = w->cxGrid2->model()->index(0, w->cxGrid2->model()->columnOf("status"));
+    EXPECT_EQ(state.data().toString(), "未审核");
+    EXPECT_EQ(state.data(Qt::ForegroundRole).value<QColor>(), look::emphasisColour());
+    w->btnCheckClick();
+    auto* check = dialog<ReceiptAuditDialog>("TF_Cgjh_Check");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->djh->text(), pending);
+    check->tsfje->setValue(0);
+    dialog<PaymentDifferenceDialog>("TF_Cgjh_Save_Cecl")->rQk->setChecked(true);
+    EXPECT_TRUE(check->btnOKClick());
+    EXPECT_EQ(value("select sh_djzt from jxc_shdj where gl_djh=?", {pending}), "1");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000002'"), "5");
+    EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'"), "-25");
+    dialog<PaymentDifferenceDialog>("TF_Cgjh_Save_Cecl")->rQk->setChecked(true);
+    EXPECT_FALSE(check->btnOKClick());
+    EXPECT_EQ(messages->lastText(), "单据" + pending + "已经审核过，不能重复审核！");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000002'"), "5");
+    w->btnSearch2Click();
+    EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+}
+
+TEST_F(ReceiptWindowTest, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
+    scan("6901234567890");
+    // Yes, but the save is refused: the window stays with its lines.
+    w->tghs->clear();
+    messages->yes();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages->contains("请选择供货商！"));
+    EXPECT_EQ(w->lineCount(), 1);
+    // Cancel stays too.
+    messages->cancel();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lineCount(), 1);
+    // No deletes the lines and closes.
+    messages->no();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_jhsp"), 0);
+}
+
+TEST_F(ReceiptWindowTest, LinesOfAnotherOperatorAreNeitherListedNorMoved) {
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,'10000001',10,1,10,'李四')",
+            {w->number()});
+    w->refreshLines();
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    scan("6901234567890");
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    w->dateCg->setDate(QDate(2026, 5, 19));
+    EXPECT_EQ(rowCount("jxc_jhsp", "a_name='李四' and j_sn like 'CJ260520%'"), 1);
+    EXPECT_EQ(rowCount("jxc_jhsp", "a_name='admin' and j_sn like 'CJ260519%'"), 1);
+}
+
+// The save prompt and the audit dialog put the confirming button first, in the default skin and a
+// dark one.
+TEST_F(ReceiptWindowTest, SaveAndAuditDialogsConfirmFirst) {
+    scan("6901234567890");
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    w->btnSearch2Click();
+    w->cxGrid2->setCurrentRow(0);
+    for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
+        ChangeSkin(skin);
+        WindowRegistry::showModal("TF_Cgjh_Save");
+        dialog<ReceiptAuditDialog>("TF_Cgjh_Check")->audit(w->currentPendingNumber());
+        WindowRegistry::showModal("TF_Cgjh_Check");
+        for (const char* name : {"TF_Cgjh_Save", "TF_Cgjh_Check"}) {
+            auto* d = dialog<ChoiceDialog>(name);
+            ASSERT_TRUE(d && d->isVisible()) << name;
+            QCoreApplication::processEvents();
+            EXPECT_LT(d->btnOK->x(), d->btnCancel->x()) << name;
+            saveScreenshot(d, QString::fromLatin1(name).toLower() + (skin.isEmpty() ? "" : "_dark"));
+            d->hide();
+        }
+    }
+    ChangeSkin(QString());
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(ReceiptWindowTest, TypedLinesStayWhenTheFocusComesBack) {
+    execSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) values ('1000','电脑配件','DNPJ',1,2)");
+    settle();
+    scan("6901234567890");
+    pickSupplier("华强电子");
+    const QString number = w->number();
+
+    // 新商品添加(F9): the goods dialog closes right after the line dialog it opened.
+    w->btnAddNewClick();
+    auto* goods = dialog<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
+    ASSERT_NE(goods, nullptr);
+    settle();
+    login().lineCallerMode = "cgjh";  // as while the dialog runs over the receipt window
+    goods->showClassPanel();
+    goods->classTree->selectCid(2);
+    goods->takeClass();
+    goods->g_sn->setText("20000001");
+    goods->g_name->setText("希捷硬盘");
+    goods->ComDw->setCurrentIndex(goods->ComDw->findText("台"));
+    goods->g_jj->setValue(12);
+    ASSERT_TRUE(goods->btnOKClick());
+    auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
+    ASSERT_TRUE(sele->isVisible());
+    settle();
+    sele->tsl->setValue(3);
+    sele->btnOKClick();
+    login().lineCallerMode.clear();
+    settle();
+    w->activateWindow();
+    settle();
+    EXPECT_EQ(w->number(), number);
+    EXPECT_EQ(w->lineCount(), 2);
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+    EXPECT_EQ(login().currentSupplierSn, "100002");
+
+    // A window that was not modal over the receipt: the receipt being entered stays too.
+    {
+        QDialog other;
+        other.show();
+        other.activateWindow();
+        settle();
+        other.close();
+        w->activateWindow();
+        settle();
+    }
+    EXPECT_EQ(w->lineCount(), 2);
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+
+    // Esc, 是 to the save question, then 取消 in the 单据状态 dialog: real boxes, as the user sees them.
+    WindowRegistry::setTestMode(false);
+    messages.reset();
+    {
+        QObject answers;
+        answerWhenActive(
+            &answers, [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+            [](QWidget* m) { clickButton(m, QStringLiteral("是(&Y)")); });
+        auto* save = dialog<ReceiptSaveDialog>("TF_Cgjh_Save");
+        answerWhenActive(
+            &answers, [save](QWidget* m) { return m == save; }, [save](QWidget*) { save->btnCancel->click(); });
+        QTest::keyClick(w->tSptm, Qt::Key_Escape);
+        settle();
+        w->activateWindow();
+        settle();
+        EXPECT_FALSE(save->isVisible());
+    }
+    messages = std::make_unique<msg::Script>();
+    WindowRegistry::setTestMode(true);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->number(), number);
+    EXPECT_EQ(w->lineCount(), 2);
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+    EXPECT_EQ(login().currentSupplierSn, "100002");
+}
+
+// After a pending save, F5 in the window and 确定 save the next receipt audited.
+TEST_F(ReceiptWindowTest, TheSaveDialogStartsAtAuditedEachTime) {
+    auto* save = dialog<ReceiptSaveDialog>("TF_Cgjh_Save");
+    EXPECT_TRUE(save->rChk->isChecked());
+    scan("6901234567890");
+    const QString pending = w->number();
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=?", {pending}), 1);
+    EXPECT_TRUE(save->rChk->isChecked());
+
+    scan("6901234567890");
+    const QString audited = w->number();
+    messages->yes();
+    QTest::keyClick(w->tSptm, Qt::Key_F5);
+    EXPECT_TRUE(messages->lastText().startsWith("单据保存后不能再修改，是否确认保存！"));
+    EXPECT_EQ(rowCount("jxc_jhd", "j_sn=?", {audited}), 1);
+    EXPECT_EQ(rowCount("jxc_shdj", "gl_djh=?", {audited}), 0);
+}
+
+// A scanner types the code and Enter: the second scan replaces the first code, it is not added.
+TEST_F(ReceiptWindowTest, EachScanOfACodeIsALineOfOne) {
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(w->tSptm, "6901234567890");
+        QTest::keyClick(w->tSptm, Qt::Key_Return);
+    }
+    EXPECT_FALSE(messages->contains("没有找到与该条码匹配的商品，请检查！"));
+    EXPECT_EQ(w->tSptm->text(), "6901234567890");
+    EXPECT_EQ(value("select count(*)||'/'||sum(jh_sl) from jxc_jhsp where j_sn=? and g_sn='10000001'", {w->number()}),
+              "2/2");
+    // An unknown code does not spoil the next scan either.
+    QTest::keyClicks(w->tSptm, "000");
+    QTest::keyClick(w->tSptm, Qt::Key_Return);
+    EXPECT_EQ(messages->lastText(), "没有找到与该条码匹配的商品，请检查！");
+    QTest::keyClicks(w->tSptm, "6901234567891");
+    QTest::keyClick(w->tSptm, Qt::Key_Return);
+    EXPECT_EQ(w->cxGrid->rowCount(), 3);
+}
