@@ -6,6 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocQuery.h"
 #include "ui/Attempt.h"
@@ -190,12 +191,7 @@ void TF_Bsby::chooseKind(int index) {
 void TF_Bsby::showNumber(const QString& n) { gldjh->setText(n); }
 
 void TF_Bsby::refreshLines() {
-    const LossTables t = lossTables(kind());
-    cxGrid->setRows(openSelect(
-        QStringLiteral("select a.*,a.%1 as sl,a.%2 as dnote,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name "
-                       "from %3 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id")
-            .arg(t.qty, t.lineNote, t.lines),
-        {number(), login().operatorName}));
+    cxGrid->setRows(stocklines::lossLines(kind(), number(), login().operatorName));
     setLineButtons();
 }
 
@@ -262,7 +258,6 @@ bool TF_Bsby::saveDocument() {
 
 bool TF_Bsby::fillReport(Report& report) {
     if (cxGrid->rowCount() == 0 || !report.load(QString::fromLatin1(kLossTemplate))) return false;
-    const LossTables t = lossTables(kind());
     report.setVariable(QStringLiteral("title"),
                        kind() == LossKind::Overflow ? QStringLiteral("商品报溢单") : QStringLiteral("商品报损单"));
     report.setVariable(QStringLiteral("jhDate"), Clock::dateText(dateCg->date()));
@@ -270,11 +265,7 @@ bool TF_Bsby::fillReport(Report& report) {
     report.setVariable(QStringLiteral("ckName"), comCk->currentText());
     report.setVariable(QStringLiteral("uName"), comUser->currentText());
     report.setVariable(QStringLiteral("dNote"), tnote->text().trimmed());
-    report.setLines(openSelect(QStringLiteral("select a.%1 as sl,a.%2 as dj,a.%3 as zje,a.%4 as dnote,a.gl_djh,b.g_name,"
-                                              "b.dw_name,b.gg_name,b.color_name,a.g_sn from %5 a,jxc_goods b where "
-                                              "a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id")
-                                   .arg(t.qty, t.price, t.amount, t.lineNote, t.lines),
-                               {number(), login().operatorName}));
+    report.setLines(stocklines::lossLines(kind(), number(), login().operatorName));
     return true;
 }
 
@@ -291,20 +282,20 @@ bool TF_Bsby::previewDj() {
 bool TF_Bsby::FormKeyDown(QKeyEvent* event) {
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
-    case Qt::Key_F5:
-        if (entry) save();
-        return true;
-    case Qt::Key_F2:
-        entry ? btnAddOldClick() : cxTab2->search();
-        return true;
-    case Qt::Key_F3:
-        if (entry) btnModiClick();
-        return true;
-    case Qt::Key_F4:
-        if (entry) btnDelClick();
-        return true;
-    default:
-        return DocumentWindow::FormKeyDown(event);
+        case Qt::Key_F5:
+            if (entry) save();
+            return true;
+        case Qt::Key_F2:
+            entry ? btnAddOldClick() : cxTab2->search();
+            return true;
+        case Qt::Key_F3:
+            if (entry) btnModiClick();
+            return true;
+        case Qt::Key_F4:
+            if (entry) btnDelClick();
+            return true;
+        default:
+            return DocumentWindow::FormKeyDown(event);
     }
 }
 
@@ -351,8 +342,7 @@ void TF_Bsby_Confirm::FormActivate() {
     GridColumn price = moneyColumn("tmp_ckje", "成本价");
     price.displayFormat = QStringLiteral("￥,0.00;-￥,0.00");
     cxGrid->setColumns({name, price, qty, qtyColumn("tmp_currkc", "当前库存数量", false), after});
-    cxGrid->setRows(
-        openSelect(QStringLiteral("select * from jxc_cfsptmp where a_name=? order by id"), {login().operatorName}));
+    cxGrid->setRows(stocklines::preview(login().operatorName));
 }
 
 void TF_Bsby_Confirm::confirm() {

@@ -3,8 +3,8 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "datalayer/Refusal.h"
 #include "engine/masterdata/Lists.h"
+#include "engine/stock/ReferenceService.h"
 #include "engine/stock/StockQueries.h"
 #include "stock/Kccx.h"
 #include "stock/KccxJth.h"
@@ -74,9 +74,10 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     GridColumn code = col("g_sn", "商品编号", GridColumn::Text, 100);
     code.footerCount = true;
     code.footerCaption = QStringLiteral("商品合计：");
-    grid->setColumns({code, col("g_name", "商品名称", GridColumn::Text, 160), col("dw_name", "单位", GridColumn::Text, 50),
-                      col("gg_name", "商品规格", GridColumn::Text, 100), hidden("color_name"),
-                      col("kc", "当前库存", GridColumn::Quantity, 80), col("g_zdkc", "最低库存", GridColumn::Quantity, 80),
+    grid->setColumns({code, col("g_name", "商品名称", GridColumn::Text, 160),
+                      col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+                      hidden("color_name"), col("kc", "当前库存", GridColumn::Quantity, 80),
+                      col("g_zdkc", "最低库存", GridColumn::Quantity, 80),
                       col("g_sccs", "生产厂商", GridColumn::Text, 100)});
     connect(grid, &Grid::currentRowChanged, this, [this] {
         if (!resetting_) btnSearch1Click();
@@ -95,7 +96,8 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
 
     khmsg = new QLabel(queryPage);
     khmsg->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    detailPeriod = new PeriodBar(QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, queryPage);
+    detailPeriod = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, queryPage);
     detailPeriod->btnSearch->setText(QStringLiteral("查询"));
     detailPeriod->row->insertWidget(0, khmsg);
     pageLayout->addWidget(detailPeriod);
@@ -127,7 +129,7 @@ void TF_Kcbj::btnCxClick() {
     const QString code = comCk->currentCode();
     const stockquery::Query q = stockquery::alarmList(tkey->text(), code == kExtraEntryCode ? QString() : code);
     resetting_ = true;
-    grid->setRows(openSelect(q.sql, q.params));
+    grid->setRows(q.rows());
     resetting_ = false;
     btnSearch1Click();
 }
@@ -139,7 +141,7 @@ void TF_Kcbj::btnSearch1Click() {
     const QString code = comCk->currentCode();
     const stockquery::Query q = stockquery::ledger(goods, detailPeriod->fromText(), detailPeriod->toText(),
                                                    code == kExtraEntryCode ? QString() : code, 4);
-    cxGrid2->setRows(openSelect(q.sql, q.params));
+    cxGrid2->setRows(q.rows());
 }
 
 void TF_Kcbj::btnModi1Click() {
@@ -162,7 +164,8 @@ void TF_Kcbj::printList() {
 
 // ---------------------------------------------------------------- minimum stock
 
-TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
+TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("修改商品库存下限"));
     auto* form = new QGridLayout;
     int r = 0;
@@ -193,9 +196,7 @@ TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent) : EditDialog(parent, QStringLiteral(
 }
 
 void TF_Kcbj_Modi::FormActivate() {
-    const Rows g = openSelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_kc,g_bz,g_zdkc from jxc_goods "
-                                             "where g_sn=? limit 1"),
-                              {login().currentGoodsSn});
+    const Rows g = reference::goodsCard(login().currentGoodsSn);
     gsn->setText(g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.text(0, QStringLiteral("g_name")));
     ggname->setText(g.text(0, QStringLiteral("gg_name")));
@@ -210,11 +211,7 @@ void TF_Kcbj_Modi::FormActivate() {
 }
 
 QString TF_Kcbj_Modi::save() {
-    Transaction tx;
-    const int changed = execSQL(QStringLiteral("update jxc_goods set g_zdkc=? where g_sn=?"),
-                                {tsl->text().trimmed().toInt(), gsn->text()});
-    refuseIf(changed == 0, QStringLiteral("该商品已不存在！"));
-    tx.commit();
+    stockquery::setMinimumStock(gsn->text(), tsl->text().trimmed().toInt());
     return gsn->text();
 }
 
@@ -254,13 +251,14 @@ TF_Kccx_Pc::TF_Kccx_Pc(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     stripLayout->addLayout(facts);
     GridColumn code = col("g_sn", "商品编号", GridColumn::Text, 100);
     code.footerCount = true;
-    grid->setColumns({code, col("g_name", "商品名称", GridColumn::Text, 160), col("t_jhrq", "进货日期", GridColumn::Text, 90),
-                      col("t_sl", "库存数量", GridColumn::Quantity, 80), col("t_scrq", "生产日期", GridColumn::Text, 90)});
+    grid->setColumns(
+        {code, col("g_name", "商品名称", GridColumn::Text, 160), col("t_jhrq", "进货日期", GridColumn::Text, 90),
+         col("t_sl", "库存数量", GridColumn::Quantity, 80), col("t_scrq", "生产日期", GridColumn::Text, 90)});
 }
 
 void TF_Kccx_Pc::FormActivate() {
     const QString goods = login().currentGoodsSn;
-    const Rows g = openSelect(QStringLiteral("select g_sn,g_name,dw_name,gg_name from jxc_goods where g_sn=?"), {goods});
+    const Rows g = reference::goodsCard(goods);
     gsn->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_name")));
     dwname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("dw_name")));
@@ -273,15 +271,8 @@ void TF_Kccx_Pc::FormActivate() {
         warehouses = w->comCk;
     }
     ckname->setText(warehouses ? warehouses->currentText() : QString());
-    QString sql = QStringLiteral(
-        "select t.g_sn,g.g_name,t.t_jhrq,t.t_sl,t.t_scrq from jxc_tkc t join jxc_goods g on g.g_sn=t.g_sn "
-        "where t.g_sn=?");
-    QVariantList params{goods};
-    if (warehouses && warehouses->currentCode() != kExtraEntryCode) {
-        sql += QStringLiteral(" and t.ck_sn=?");
-        params << warehouses->currentCode();
-    }
-    grid->setRows(openSelect(sql + QStringLiteral(" order by t.id"), params));
+    grid->setRows(stockquery::goodsBatches(
+        goods, warehouses && warehouses->currentCode() != kExtraEntryCode ? warehouses->currentCode() : QString()));
 }
 
 }  // namespace jxc

@@ -48,12 +48,13 @@ QPushButton* button(const QString& text, QWidget* parent) {
 }
 
 GridColumn money(const char* field, const char* caption, bool sum = false, int width = 90) {
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Money, kMoney, sum, false, width);
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Money, kMoney, sum, false,
+                      width);
 }
 
 GridColumn qty(const char* field, const char* caption, bool sum = true, int width = 70) {
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Quantity, QString(), sum, false,
-                      width);
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Quantity, QString(), sum,
+                      false, width);
 }
 
 GridColumn text(const char* field, const char* caption, int width = 0) {
@@ -150,7 +151,10 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     gridRow->addWidget(RzPanel_GClass);
     gridRow->addWidget(grid, 1);
     pageLayout->addLayout(gridRow, 3);
-    tsplb->installEventFilter(new ClickFilter(tsplb, [this] { RzPanel_GClass->show(); classTree->setFocus(); }));
+    tsplb->installEventFilter(new ClickFilter(tsplb, [this] {
+        RzPanel_GClass->show();
+        classTree->setFocus();
+    }));
     connect(classOk, &QPushButton::clicked, this, [this] { chooseClass(classTree->currentCid()); });
     connect(classTree, &QTreeView::doubleClicked, this, [this] { chooseClass(classTree->currentCid()); });
     connect(classExit, &QPushButton::clicked, RzPanel_GClass, &QWidget::hide);
@@ -216,7 +220,8 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     for (QPushButton* b : {btnCkmx1, btnPrin1, btnExport1, exit2}) bar2->addWidget(b);
     bar2->addStretch();
     t2->addLayout(bar2);
-    summaryPeriod = new PeriodBar(QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
+    summaryPeriod = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
     btnSearch1 = summaryPeriod->btnSearch;
     summaryPeriod->row->insertWidget(summaryPeriod->row->count() - 2, new QLabel(QStringLiteral("商品名称："), cxTab2));
     tName = new QLineEdit(cxTab2);
@@ -226,14 +231,15 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     cxGrid2 = new Grid(cxTab2);
     GridColumn model = text("gg_name", "规格型号");
     model.visible = false;
-    cxGrid2->setColumns({counted("g_sn", "商品信息\n商品编号", "品种合计:", 100), text("g_name", "商品信息\n商品名称", 150),
-                         text("dw_name", "商品信息\n单位", 50), model, qty("g_kc", "商品信息\n库存数量", true, 90),
-                         qty("jhsl", "商品进货统计\n进货数量", true, 90), money("jhje", "商品进货统计\n进货金额", true),
-                         qty("thsl", "商品进货统计\n退货数量", true, 90), money("thje", "商品进货统计\n退货金额", true),
-                         qty("zjhsl", "商品进货统计\n合计数量", true, 90), money("zjhje", "商品进货统计\n合计金额", true),
-                         qty("xssl", "商品销售统计\n销售数量", true, 90), money("xsje", "商品销售统计\n销售金额", true),
-                         qty("xsthsl", "商品销售统计\n退货数量", true, 90), money("xsthje", "商品销售统计\n退货金额", true),
-                         qty("zxssl", "商品销售统计\n合计数量", true, 90), money("zxsje", "商品销售统计\n合计金额", true)});
+    cxGrid2->setColumns(
+        {counted("g_sn", "商品信息\n商品编号", "品种合计:", 100), text("g_name", "商品信息\n商品名称", 150),
+         text("dw_name", "商品信息\n单位", 50), model, qty("g_kc", "商品信息\n库存数量", true, 90),
+         qty("jhsl", "商品进货统计\n进货数量", true, 90), money("jhje", "商品进货统计\n进货金额", true),
+         qty("thsl", "商品进货统计\n退货数量", true, 90), money("thje", "商品进货统计\n退货金额", true),
+         qty("zjhsl", "商品进货统计\n合计数量", true, 90), money("zjhje", "商品进货统计\n合计金额", true),
+         qty("xssl", "商品销售统计\n销售数量", true, 90), money("xsje", "商品销售统计\n销售金额", true),
+         qty("xsthsl", "商品销售统计\n退货数量", true, 90), money("xsthje", "商品销售统计\n退货金额", true),
+         qty("zxssl", "商品销售统计\n合计数量", true, 90), money("zxsje", "商品销售统计\n合计金额", true)});
     cxGrid2->contextMenu()->addAction(QStringLiteral("导出为Excel(&E)"), this, [this] {
         if (cxGrid2->rowCount()) cxGrid2->exportWithDialog();
     });
@@ -290,18 +296,16 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     goodsDisabled.kind = GridColumn::Check;
     cxGrid3->setColumns({counted("g_sn", "商品编号", "商品合计：", 100), text("g_name", "商品名称", 150),
                          text("gc_name", "所属分类", 90), text("dw_name", "单位", 50), text("gg_name", "规格型号", 90),
-                         text("color_name", "颜色", 60), money("g_jj", "预设进价"), money("g_sj", "预设售价"), goodsDisabled,
-                         text("g_bz", "备注", 100)});
+                         text("color_name", "颜色", 60), money("g_jj", "预设进价"), money("g_sj", "预设售价"),
+                         goodsDisabled, text("g_bz", "备注", 100)});
     cxGrid3->setFilterFields({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
     right->addWidget(cxGrid3, 1);
     t3->addLayout(right, 1);
     cxPage->addTab(cxTab3, QStringLiteral("商品信息查询"));
-    connect(goodsClassTree, &QTreeView::clicked, this, [this](const QModelIndex& i) {
-        filterByClass(goodsClassTree->classModel()->snAt(i));
-    });
-    connect(classHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        filterByClass(item->data(Qt::UserRole).toString());
-    });
+    connect(goodsClassTree, &QTreeView::clicked, this,
+            [this](const QModelIndex& i) { filterByClass(goodsClassTree->classModel()->snAt(i)); });
+    connect(classHistory, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { filterByClass(item->data(Qt::UserRole).toString()); });
     connect(tbm, &QLineEdit::textEdited, this, [this](const QString& t) { quickFilterGoods(t); });
     connect(tlb, &QLineEdit::textEdited, this, [this, side](const QString& t) {
         side->setCurrentIndex(0);
@@ -326,11 +330,10 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
             chkDisp->setChecked(false);
             goodsClassTree->reload();
             classHistory->clear();
-            const Rows classes =
-                openSelect(QStringLiteral("select gc_name,gc_sn from jxc_goodsclass where gc_pid<>0 order by id"));
+            const Rows classes = goodsClassList();
             for (int i = 0; i < classes.count(); ++i) {
-                auto* item = new QListWidgetItem(classes.text(i, 0), classHistory);
-                item->setData(Qt::UserRole, classes.text(i, 1));
+                auto* item = new QListWidgetItem(classes.text(i, QStringLiteral("gc_name")), classHistory);
+                item->setData(Qt::UserRole, classes.text(i, QStringLiteral("gc_sn")));
             }
             loadGoodsBrowser();
             goodsClassTree->setCurrentIndex(goodsClassTree->model()->index(0, 0));
@@ -373,33 +376,17 @@ void TF_Kccx::btnCx1Click() {
     f.hideZero = chk0->isChecked();
     f.showDisabled = chkJy->isChecked();
     current_ = stockquery::stockList(f);
-    index_ = stockquery::stockIndex(f);
-    page_ = [f](const QStringList& goods) {
-        stockquery::StockFilter p = f;
-        p.goods = goods;
-        return stockquery::stockList(p);
-    };
+    paged_ = stockquery::stockListPaged(f);
     rerun();
 }
 
 // The list opens paged: the goods codes, search fields and footer figures of every row at once,
 // the other columns a page at a time as rows are shown.
-void TF_Kccx::rerun() {
-    grid->setPaged({QStringLiteral("g_sn"), [index = index_] { return openSelect(index.sql, index.params); },
-                    [page = page_](const QStringList& goods) {
-                        const stockquery::Query q = page(goods);
-                        return openSelect(q.sql, q.params);
-                    }});
-}
+void TF_Kccx::rerun() { grid->setPaged(paged_); }
 
 void TF_Kccx::showFindResult(const stockquery::FindFilter& filter) {
     current_ = stockquery::findStock(filter);
-    index_ = stockquery::findIndex(filter);
-    page_ = [filter](const QStringList& goods) {
-        stockquery::FindFilter p = filter;
-        p.goods = goods;
-        return stockquery::findStock(p);
-    };
+    paged_ = stockquery::findStockPaged(filter);
     rerun();
 }
 
@@ -448,9 +435,7 @@ void TF_Kccx::btn_XgjjClick() {
     auto* dlg = WindowRegistry::windowAs<TF_Kccx_Jj>(QStringLiteral("TF_Kccx_Jj"));
     if (!dlg) return;
     const QString goods = grid->text(row, QStringLiteral("g_sn"));
-    dlg->kcspId = getFieldValue(QStringLiteral("select id from jxc_kcsp where g_sn=? and ck_sn=?"),
-                                {goods, comCk->currentCode()})
-                      .toInt();
+    dlg->kcspId = stockquery::stockRowId(goods, comCk->currentCode());
     dlg->goodsSn = goods;
     dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
     dlg->warehouseName = comCk->currentText();
@@ -496,8 +481,7 @@ void TF_Kccx::referenceAdd(const QString& mode) {
 }
 
 void TF_Kccx::btnRJhbjClick() {
-    const QString goods =
-        getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_kc<g_zdkc order by id limit 1"));
+    const QString goods = stockquery::firstGoodsBelowMinimum();
     if (goods.isEmpty()) return;
     for (int r = 0; r < grid->rowCount(); ++r) {
         if (grid->text(r, QStringLiteral("g_sn")) != goods) continue;
@@ -519,38 +503,35 @@ void TF_Kccx::splitOrBundle(const QString& mode) {
 void TF_Kccx::printList() {
     if (cxPage->currentWidget() != cxTab1 || !grid->rowCount()) return;
     Report r;
-    r.setTemplateHtml(QStringLiteral(
-        "<h2 align=center>库存信息表</h2><p>仓库：[ckName]　打印时间：[printTime]</p>"
-        "<p>商品数：[pzhj]　库存量：[kcsl]　库存总值：[kccb]</p>"
-        "<table border=1 cellspacing=0 cellpadding=2 width=100%><tr><th>商品编号</th><th>商品名称</th><th>库存量</th>"
-        "<th>销售总数</th><th>上次进价</th><th>成本均价</th><th>预设售价</th><th>售价总值</th><th>库存总值</th>"
-        "<th>单位</th><th>规格型号</th><th>颜色</th><th>备注</th></tr>"
-        "<tr data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[kcsl]</td><td>[xssl]</td><td>[g_scjj:0.00]</td>"
-        "<td>[cbjj:0.00]</td><td>[g_sj:0.00]</td><td>[xszje:0.00]</td><td>[kczje:0.00]</td><td>[dw_name]</td>"
-        "<td>[gg_name]</td><td>[color_name]</td><td>[g_bz]</td></tr></table>"),
-                        QStringLiteral("kccx"));
+    r.setTemplateHtml(
+        QStringLiteral(
+            "<h2 align=center>库存信息表</h2><p>仓库：[ckName]　打印时间：[printTime]</p>"
+            "<p>商品数：[pzhj]　库存量：[kcsl]　库存总值：[kccb]</p>"
+            "<table border=1 cellspacing=0 cellpadding=2 "
+            "width=100%><tr><th>商品编号</th><th>商品名称</th><th>库存量</th>"
+            "<th>销售总数</th><th>上次进价</th><th>成本均价</th><th>预设售价</th><th>售价总值</th><th>库存总值</th>"
+            "<th>单位</th><th>规格型号</th><th>颜色</th><th>备注</th></tr>"
+            "<tr "
+            "data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[kcsl]</td><td>[xssl]</td><td>[g_scjj:0.00]</td>"
+            "<td>[cbjj:0.00]</td><td>[g_sj:0.00]</td><td>[xszje:0.00]</td><td>[kczje:0.00]</td><td>[dw_name]</td>"
+            "<td>[gg_name]</td><td>[color_name]</td><td>[g_bz]</td></tr></table>"),
+        QStringLiteral("kccx"));
     r.setVariable(QStringLiteral("pzhj"), QString::number(grid->rowCount()));
     r.setVariable(QStringLiteral("kcsl"), moneyText(grid->sum(QStringLiteral("kcsl"))));
     r.setVariable(QStringLiteral("kccb"), moneyFixed(grid->sum(QStringLiteral("kczje"))));
     r.setVariable(QStringLiteral("ckName"), comCk->currentText());
     r.setVariable(QStringLiteral("printTime"), Clock::nowText());
-    r.setLines(openSelect(current_.sql, current_.params));
+    r.setLines(current_.rows());
     r.preview();
 }
 
 void TF_Kccx::btnSearch1Click() {
     const stockquery::Query q =
         stockquery::movementSummary(tName->text(), summaryPeriod->fromText(), summaryPeriod->toText());
-    cxGrid2->setRows(openSelect(q.sql, q.params));
+    cxGrid2->setRows(q.rows());
 }
 
-void TF_Kccx::loadGoodsBrowser() {
-    QString sql = QStringLiteral(
-        "select a.g_sn,a.g_name,b.gc_name,a.g_jm,a.g_jy,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_bz,a.gc_sn "
-        "from jxc_goods a join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_sn<>?");
-    if (!chkDisp->isChecked()) sql += QStringLiteral(" and a.g_jy=0");
-    cxGrid3->setRows(openSelect(sql + QStringLiteral(" order by a.g_sn"), {stockquery::kReservedGoods}));
-}
+void TF_Kccx::loadGoodsBrowser() { cxGrid3->setRows(stockquery::goodsBrowser(chkDisp->isChecked())); }
 
 void TF_Kccx::filterByClass(const QString& classSn) {
     // The class filter replaces the quick filter; the root (no code) shows every goods.
@@ -602,10 +583,10 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : JxcDialog(parent) {
     supplierPanel = new QWidget(this);
     auto* sp = new QVBoxLayout(supplierPanel);
     supplierGrid = new Grid(supplierPanel);
-    supplierGrid->setColumns({GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false,
-                                         false, 70),
-                              GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {},
-                                         false, false, 200)});
+    supplierGrid->setColumns(
+        {GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false, false, 70),
+         GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {}, false, false,
+                    200)});
     supplierGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")});
     sp->addWidget(supplierGrid);
     auto* spButtons = new QHBoxLayout;
@@ -652,8 +633,7 @@ void TF_Kccx_Cx::FormActivate() {
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
-    supplierGrid->setRows(
-        openSelect(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id")));
+    supplierGrid->setRows(stockquery::activeSuppliers());
     searched = false;
 }
 
@@ -684,9 +664,10 @@ TF_Kccx_Jj::TF_Kccx_Jj(QWidget* parent) : TF_Spjjxg_Modi(parent) {
     gkc = ckname;
     gbz = cbj;
     txjj = txdj;
-    auto* note = new QLabel(QStringLiteral("(注意：因为成本均价是由程序累计计算得到，在计算销售利润的时候会用到。所以，成本均价\n"
-                                           "不建议经常手动修改。)"),
-                            this);
+    auto* note = new QLabel(
+        QStringLiteral("(注意：因为成本均价是由程序累计计算得到，在计算销售利润的时候会用到。所以，成本均价\n"
+                       "不建议经常手动修改。)"),
+        this);
     look::emphasise(note, false);
     body->addWidget(note);
     resize(520, 240);

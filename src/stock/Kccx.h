@@ -2,8 +2,8 @@
 // The stock query TF_Kccx with its three tabs (stock list, movement summary, goods browser), the
 // find dialog TF_Kccx_Cx and the average-cost dialog TF_Kccx_Jj.
 
-#include "masterdata/Spjjxg.h"
 #include "engine/stock/StockQueries.h"
+#include "masterdata/Spjjxg.h"
 #include "ui/QueryWindow.h"
 
 class QCheckBox;
@@ -57,16 +57,16 @@ public:
     void btn_AllClick();
     void btn_CzClick();
     void btn_XgjjClick();
-    void btn_CkmxClick();          // the ledger of the stock tab's current goods
-    void referenceList(const QString& mode);   // "jh" / "th"
-    void referenceAdd(const QString& mode);    // "jadd" / "tadd"
+    void btn_CkmxClick();                     // the ledger of the stock tab's current goods
+    void referenceList(const QString& mode);  // "jh" / "th"
+    void referenceAdd(const QString& mode);   // "jadd" / "tadd"
     void btnRJhbjClick();
-    void splitOrBundle(const QString& mode);   // "cf" / "kb"
+    void splitOrBundle(const QString& mode);  // "cf" / "kb"
     // The class panel's 确定 on a node: the class filter and a search.
     void chooseClass(int cid);
     void showFindResult(const stockquery::FindFilter& filter);
 
-    void btnSearch1Click();       // movement summary
+    void btnSearch1Click();  // movement summary
     void btnCkmx1Click();
     void loadGoodsBrowser();
     void filterByClass(const QString& classSn);
@@ -79,10 +79,9 @@ private:
     bool resetting_ = false;
     bool findConnected_ = false;
     QString classSn_;
-    // The list shown: its statement (printing), its index and the rows of a page of goods.
+    // The list shown: its statement (printing) and its paged source.
     stockquery::Query current_;
-    stockquery::Query index_;
-    std::function<stockquery::Query(const QStringList& goods)> page_;
+    PagedRows paged_;
 };
 
 class TF_Kccx_Cx : public JxcDialog {

@@ -35,7 +35,9 @@ QPushButton* button(const QString& text, QWidget* parent) {
     return b;
 }
 
-QString flagOf(const QString& mode) { return mode.startsWith(QLatin1Char('j')) ? QStringLiteral("j") : QStringLiteral("t"); }
+QString flagOf(const QString& mode) {
+    return mode.startsWith(QLatin1Char('j')) ? QStringLiteral("j") : QStringLiteral("t");
+}
 
 void showQuantityDialog(QWidget* opener) {
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Sele"))) JxcDialog::noteModalChild(opener, w);
@@ -45,15 +47,16 @@ void showQuantityDialog(QWidget* opener) {
 QList<GridColumn> listColumns(const QString& quantityCaption) {
     GridColumn code(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, true, 100);
     code.footerCaption = QStringLiteral("商品总数：");
-    return {code,
-            GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 150),
-            GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
-            GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 90),
-            GridColumn(QStringLiteral("g_sccs"), QStringLiteral("品牌"), GridColumn::Text, {}, false, false, 80),
-            GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商"), GridColumn::Text, {}, false, false, 120),
-            GridColumn(QStringLiteral("jt_sl"), quantityCaption, GridColumn::Quantity, {}, true, false, 90),
-            GridColumn(QStringLiteral("g_kc"), QStringLiteral("当前库存数量"), GridColumn::Quantity, {}, true, false, 90),
-            GridColumn(QStringLiteral("jt_rq"), QStringLiteral("添加日期"), GridColumn::Text, {}, false, false, 90)};
+    return {
+        code,
+        GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 150),
+        GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
+        GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("g_sccs"), QStringLiteral("品牌"), GridColumn::Text, {}, false, false, 80),
+        GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商"), GridColumn::Text, {}, false, false, 120),
+        GridColumn(QStringLiteral("jt_sl"), quantityCaption, GridColumn::Quantity, {}, true, false, 90),
+        GridColumn(QStringLiteral("g_kc"), QStringLiteral("当前库存数量"), GridColumn::Quantity, {}, true, false, 90),
+        GridColumn(QStringLiteral("jt_rq"), QStringLiteral("添加日期"), GridColumn::Text, {}, false, false, 90)};
 }
 
 }  // namespace
@@ -107,8 +110,8 @@ TF_Kccx_Jth::TF_Kccx_Jth(QWidget* parent) : JxcDialog(parent) {
         });
         connect(exit, &QPushButton::clicked, this, &QDialog::close);
     };
-    makeTab(QStringLiteral("进货参考"), QStringLiteral("参考进货数量"), cxGrid1, btn_Modi, btn_Dele1, btn_Search, btn_Prin,
-            btn_Export1);
+    makeTab(QStringLiteral("进货参考"), QStringLiteral("参考进货数量"), cxGrid1, btn_Modi, btn_Dele1, btn_Search,
+            btn_Prin, btn_Export1);
     makeTab(QStringLiteral("退货参考"), QStringLiteral("参考退货数量"), cxGrid2, btnModi1, btnDele1, btnAdd1, btnPrin1,
             btnExport1);
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { openList(); });
@@ -125,7 +128,7 @@ void TF_Kccx_Jth::FormActivate() {
 
 void TF_Kccx_Jth::openList() {
     const stockquery::Query q = reference::list(purchaseTab() ? QStringLiteral("j") : QStringLiteral("t"));
-    currentGrid()->setRows(openSelect(q.sql, q.params));
+    currentGrid()->setRows(q.rows());
 }
 
 void TF_Kccx_Jth::modifyQuantity() {
@@ -155,8 +158,8 @@ void TF_Kccx_Jth::findCandidates() {
 void TF_Kccx_Jth::printReference() {
     Grid* g = currentGrid();
     if (!g->rowCount()) return;
-    g->printList((purchaseTab() ? QStringLiteral("进货参考") : QStringLiteral("退货参考")) + QStringLiteral("　打印日期：") +
-                 Clock::todayText());
+    g->printList((purchaseTab() ? QStringLiteral("进货参考") : QStringLiteral("退货参考")) +
+                 QStringLiteral("　打印日期：") + Clock::todayText());
 }
 
 // ---------------------------------------------------------------- quantity dialog
@@ -207,8 +210,7 @@ void TF_Kccx_Sele::FormActivate() {
     const bool purchase = mode.startsWith(QLatin1Char('j'));
     setWindowTitle(purchase ? QStringLiteral("输入参考进货数量") : QStringLiteral("输入参考退货数量"));
     lblSl->setText(purchase ? QStringLiteral("参考进货数量：") : QStringLiteral("参考退货数量："));
-    const stockquery::Query q = reference::goodsCard(login().currentGoodsSn);
-    const Rows g = openSelect(q.sql, q.params);
+    const Rows g = reference::goodsCard(login().currentGoodsSn);
     gsn->setText(g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.text(0, QStringLiteral("g_name")));
     ggname->setText(g.text(0, QStringLiteral("gg_name")));
@@ -218,9 +220,7 @@ void TF_Kccx_Sele::FormActivate() {
     gsccs->setText(g.text(0, QStringLiteral("g_sccs")));
     gbz->setText(g.text(0, QStringLiteral("g_bz")));
     tsl->setText(QStringLiteral("1"));
-    if (mode.endsWith(QLatin1String("modi")))
-        tsl->setText(getFieldValue(QStringLiteral("select jt_sl from jxc_ckjth where g_sn=? and jt_flag=? order by id limit 1"),
-                                   {login().currentGoodsSn, flagOf(mode)}));
+    if (mode.endsWith(QLatin1String("modi"))) tsl->setText(reference::quantity(login().currentGoodsSn, flagOf(mode)));
     tsl->setFocus();
     tsl->selectAll();
 }
@@ -259,7 +259,8 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     auto* condition = new QWidget(this);
     auto* c = new QHBoxLayout(condition);
     c->setContentsMargins(0, 0, 0, 0);
-    period = new PeriodBar(QStringLiteral("销售日期："), [this] { searchByCondition(); }, condition);
+    period = new PeriodBar(
+        QStringLiteral("销售日期："), [this] { searchByCondition(); }, condition);
     period->btnSearch->setText(QStringLiteral("查询"));
     c->addWidget(period, 1);
     c->addWidget(new QLabel(QStringLiteral("商品类别："), condition));
@@ -313,10 +314,10 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     classTree->hide();
     middle->addWidget(classTree);
     supplierGrid = new Grid(this);
-    supplierGrid->setColumns({GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false,
-                                         false, 70),
-                              GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {},
-                                         false, false, 180)});
+    supplierGrid->setColumns(
+        {GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false, false, 70),
+         GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {}, false, false,
+                    180)});
     supplierGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")});
     supplierGrid->setMaximumWidth(280);
     supplierGrid->hide();
@@ -324,17 +325,14 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     cxGrid1 = new Grid(this);
     GridColumn code(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, true, 100);
     code.footerCaption = QStringLiteral("记录总数：");
-    cxGrid1->setColumns({code,
-                         GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false,
-                                    false, 150),
-                         GridColumn(QStringLiteral("gc_name"), QStringLiteral("所属类别"), GridColumn::Text, {}, false,
-                                    false, 90),
-                         GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false,
-                                    false, 50),
-                         GridColumn(QStringLiteral("gg_name"), QStringLiteral("产品规格"), GridColumn::Text, {}, false,
-                                    false, 90),
-                         GridColumn(QStringLiteral("xssl"), QStringLiteral("销售数量"), GridColumn::Quantity),
-                         GridColumn(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity)});
+    cxGrid1->setColumns(
+        {code,
+         GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 150),
+         GridColumn(QStringLiteral("gc_name"), QStringLiteral("所属类别"), GridColumn::Text, {}, false, false, 90),
+         GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
+         GridColumn(QStringLiteral("gg_name"), QStringLiteral("产品规格"), GridColumn::Text, {}, false, false, 90),
+         GridColumn(QStringLiteral("xssl"), QStringLiteral("销售数量"), GridColumn::Quantity),
+         GridColumn(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity)});
     middle->addWidget(cxGrid1, 1);
     layout->addLayout(middle, 1);
 
@@ -378,8 +376,7 @@ void TF_Kccx_Add::FormActivate() {
     classTree->reload();
     classTree->setCurrentIndex(classTree->model()->index(0, 0));
     classTree->hide();
-    supplierGrid->setRows(
-        openSelect(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id")));
+    supplierGrid->setRows(stockquery::activeSuppliers());
     supplierGrid->hide();
     tsplb->clear();
     classSn_.clear();
@@ -403,23 +400,24 @@ void TF_Kccx_Add::chooseClass() {
 void TF_Kccx_Add::searchByCondition() {
     const stockquery::Query q = reference::candidatesByCondition(period->fromText(), period->toText(), classSn_,
                                                                  tXssl->text().toDouble(), tKcsl->text().toDouble());
-    cxGrid1->setRows(openSelect(q.sql, q.params));
+    cxGrid1->setRows(q.rows());
 }
 
 void TF_Kccx_Add::searchByGoods() {
     const stockquery::Query q = reference::candidatesByGoods(tsp->text(), chkBj->isChecked());
-    cxGrid1->setRows(openSelect(q.sql, q.params));
+    cxGrid1->setRows(q.rows());
 }
 
 void TF_Kccx_Add::searchBySupplier() {
     const stockquery::Query q = reference::candidatesBySupplier(tghs->text());
-    cxGrid1->setRows(openSelect(q.sql, q.params));
+    cxGrid1->setRows(q.rows());
 }
 
 void TF_Kccx_Add::addCurrent() {
     if (!cxGrid1->rowCount() || cxGrid1->currentRow() < 0) return;
     const bool purchase = btnAdd->text().contains(QStringLiteral("进货"));
-    referenceEntry(cxGrid1->currentText(QStringLiteral("g_sn")), purchase ? QStringLiteral("jadd") : QStringLiteral("tadd"),
+    referenceEntry(cxGrid1->currentText(QStringLiteral("g_sn")),
+                   purchase ? QStringLiteral("jadd") : QStringLiteral("tadd"),
                    purchase ? QStringLiteral("参考进货中已存在该商品，是否修改数量？")
                             : QStringLiteral("参考中已存在该商品，是否修改数量？"),
                    this);

@@ -5,17 +5,18 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/stock/StockDocumentLines.h"
+#include "engine/stock/StockPosting.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocQuery.h"
-#include "engine/stock/StockPosting.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -160,11 +161,7 @@ void TF_Kcdb::startDocument() {
 void TF_Kcdb::showNumber(const QString& n) { gldjh->setText(n); }
 
 void TF_Kcdb::refreshLines() {
-    cxGrid->setRows(openSelect(
-        QStringLiteral("select a.*,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,b.g_sj,"
-                       "a.db_sl*coalesce(b.g_sj,0) as zje from jxc_dbsp a,jxc_goods b where a.g_sn=b.g_sn and "
-                       "a.gl_djh=? and a.a_name=? order by a.id"),
-        {number(), login().operatorName}));
+    cxGrid->setRows(stocklines::transferLines(number(), login().operatorName));
     setLineButtons();
 }
 
@@ -236,10 +233,7 @@ bool TF_Kcdb::fillReport(Report& report) {
     report.setVariable(QStringLiteral("uName"), comUser->currentText().trimmed());
     report.setVariable(QStringLiteral("ckOut"), comCk->currentText().trimmed());
     report.setVariable(QStringLiteral("ckIn"), comCk2->currentText().trimmed());
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,b.g_sj,"
-                                              "a.db_sl*coalesce(b.g_sj,0) as zje from jxc_dbsp a,jxc_goods b where "
-                                              "a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id"),
-                               {number(), login().operatorName}));
+    report.setLines(stocklines::transferLines(number(), login().operatorName));
     return true;
 }
 
@@ -256,14 +250,14 @@ bool TF_Kcdb::previewDj() {
 bool TF_Kcdb::FormKeyDown(QKeyEvent* event) {
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
-    case Qt::Key_F5:
-        if (entry) save();
-        return true;
-    case Qt::Key_F2:
-        entry ? btnAddOldClick() : cxTab2->search();
-        return true;
-    default:
-        return DocumentWindow::FormKeyDown(event);
+        case Qt::Key_F5:
+            if (entry) save();
+            return true;
+        case Qt::Key_F2:
+            entry ? btnAddOldClick() : cxTab2->search();
+            return true;
+        default:
+            return DocumentWindow::FormKeyDown(event);
     }
 }
 

@@ -3,9 +3,11 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/stock/StockQueries.h"
 #include "engine/stock/StocktakingPosting.h"
+#include "engine/stock/StocktakingQueries.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
@@ -73,30 +75,31 @@ void fillOperators(CodeCombo* box) {
     box->setCurrentIndex(0);
 }
 
-QString operatorOrEmpty(const CodeCombo* box) { return box->currentCode() == kExtraEntryCode ? QString() : box->currentText(); }
-
-const QString kSheetLines = QStringLiteral(
-    "select a.id,a.pd_sl,a.kc_sl,a.g_sn,a.gl_djh,b.g_name,b.dw_name,b.gg_name,b.g_sccs,c.gc_name from jxc_kcpd a "
-    "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=? order by a.id");
+QString operatorOrEmpty(const CodeCombo* box) {
+    return box->currentCode() == kExtraEntryCode ? QString() : box->currentText();
+}
 
 // The count sheet layout "库存盘点单".
 void previewCountSheet(const QString& number, const QString& date, const QString& op, const QString& warehouse,
                        const QString& note) {
     Report r;
-    r.setTemplateHtml(QStringLiteral(
-        "<h2 align=center>库存盘点单</h2><p>日期：[jhDate]　盘点仓库：[ckName]　单号：[number]</p>"
-        "<table border=1 cellspacing=0 cellpadding=2 width=100%><tr><th>商品编号</th><th>商品名称</th><th>单位</th>"
-        "<th>商品规格</th><th>商品类别</th><th>盘点数量</th><th>库存数量</th></tr>"
-        "<tr data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[dw_name]</td><td>[gg_name]</td><td>[gc_name]</td>"
-        "<td>[pd_sl]</td><td>[kc_sl]</td></tr><tr><td>合计</td><td></td><td></td><td></td><td></td><td>[sum_pd_sl]</td>"
-        "<td>[sum_kc_sl]</td></tr></table><p>备注：[dNote]</p><p>操作员：[aName]</p>"),
-                      QStringLiteral("kcpd"));
+    r.setTemplateHtml(
+        QStringLiteral(
+            "<h2 align=center>库存盘点单</h2><p>日期：[jhDate]　盘点仓库：[ckName]　单号：[number]</p>"
+            "<table border=1 cellspacing=0 cellpadding=2 width=100%><tr><th>商品编号</th><th>商品名称</th><th>单位</th>"
+            "<th>商品规格</th><th>商品类别</th><th>盘点数量</th><th>库存数量</th></tr>"
+            "<tr "
+            "data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[dw_name]</td><td>[gg_name]</td><td>[gc_name]</td>"
+            "<td>[pd_sl]</td><td>[kc_sl]</td></tr><tr><td>合计</td><td></td><td></td><td></td><td></"
+            "td><td>[sum_pd_sl]</td>"
+            "<td>[sum_kc_sl]</td></tr></table><p>备注：[dNote]</p><p>操作员：[aName]</p>"),
+        QStringLiteral("kcpd"));
     r.setVariable(QStringLiteral("jhDate"), date);
     r.setVariable(QStringLiteral("aName"), op);
     r.setVariable(QStringLiteral("ckName"), warehouse);
     r.setVariable(QStringLiteral("dNote"), note);
     r.setVariable(QStringLiteral("number"), number);
-    r.setLines(openSelect(kSheetLines, {number}));
+    r.setLines(stocktake::sheetLines(number));
     r.preview();
 }
 
@@ -177,10 +180,11 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     sheetBar->addStretch();
     sb->addLayout(sheetBar);
     sheetGrid = new Grid(sheetBox);
-    sheetGrid->setColumns({countCol("gl_djh", "盘点单号", "合计：", 130), col("rq", "日期", GridColumn::Text, 90),
-                           col("ckname", "仓库名称", GridColumn::Text, 100), col("aname", "操作员", GridColumn::Text, 80),
-                           col("djsl", "商品条数", GridColumn::Quantity, 70, true),
-                           col("pdsl", "商品数量", GridColumn::Quantity, 70, true), col("dnote", "备注", GridColumn::Text, 200)});
+    sheetGrid->setColumns(
+        {countCol("gl_djh", "盘点单号", "合计：", 130), col("rq", "日期", GridColumn::Text, 90),
+         col("ckname", "仓库名称", GridColumn::Text, 100), col("aname", "操作员", GridColumn::Text, 80),
+         col("djsl", "商品条数", GridColumn::Quantity, 70, true),
+         col("pdsl", "商品数量", GridColumn::Quantity, 70, true), col("dnote", "备注", GridColumn::Text, 200)});
     sb->addWidget(sheetGrid);
     t1->addWidget(sheetBox, 1);
     auto* lineBox = new QGroupBox(cxTab1);
@@ -198,11 +202,11 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     for (QPushButton* b : {btnAdd, btnModi, btnDele}) lineBar->addWidget(b);
     lb->addLayout(lineBar);
     lineGrid = new Grid(lineBox);
-    lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                          col("gc_name", "商品类别", GridColumn::Text, 90), col("dw_name", "单位", GridColumn::Text, 50),
-                          col("gg_name", "商品规格", GridColumn::Text, 100),
-                          col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-                          col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true)});
+    lineGrid->setColumns(
+        {countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+         col("gc_name", "商品类别", GridColumn::Text, 90), col("dw_name", "单位", GridColumn::Text, 50),
+         col("gg_name", "商品规格", GridColumn::Text, 100), col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true)});
     lb->addWidget(lineGrid);
     RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), lineBox);
     lb->addWidget(RzPanel_Input);
@@ -219,7 +223,8 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Exit}) bar2->addWidget(b);
     bar2->addStretch();
     t2->addLayout(bar2);
-    period = new PeriodBar(QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
+    period = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
     btnSearch1 = period->btnSearch;
     btnSearch1->setText(QStringLiteral("查询"));
     period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("仓库名称："), cxTab2));
@@ -230,13 +235,13 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     period->row->insertWidget(period->row->count() - 2, comUser);
     t2->addWidget(period);
     historyGrid = new Grid(cxTab2);
-    historyGrid->setColumns({countCol("gl_djh", "盘点单号", "合计：", 130), col("pd_rq", "盘点日期", GridColumn::Text, 90),
-                             col("g_sn", "商品编号", GridColumn::Text, 100), col("g_name", "商品名称", GridColumn::Text, 150),
-                             col("gc_name", "商品类别", GridColumn::Text, 80), col("dw_name", "单位", GridColumn::Text, 50),
-                             col("gg_name", "商品规格", GridColumn::Text, 90),
-                             col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
-                             col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-                             col("cysl", "数量差值", GridColumn::Quantity, 70), col("ck_name", "仓库名称", GridColumn::Text, 90)});
+    historyGrid->setColumns(
+        {countCol("gl_djh", "盘点单号", "合计：", 130), col("pd_rq", "盘点日期", GridColumn::Text, 90),
+         col("g_sn", "商品编号", GridColumn::Text, 100), col("g_name", "商品名称", GridColumn::Text, 150),
+         col("gc_name", "商品类别", GridColumn::Text, 80), col("dw_name", "单位", GridColumn::Text, 50),
+         col("gg_name", "商品规格", GridColumn::Text, 90), col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true), col("cysl", "数量差值", GridColumn::Quantity, 70),
+         col("ck_name", "仓库名称", GridColumn::Text, 90)});
     t2->addWidget(historyGrid, 1);
     cxTab->addTab(cxTab2, QStringLiteral("历史盘点查询"));
 
@@ -274,19 +279,13 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
 void TF_Kcpd::FormActivate() {
     const QSignalBlocker block(cxTab);
     cxTab->setCurrentWidget(cxTab1);
-    sheetFilter_.clear();
-    sheetParams_.clear();
+    sheetFilter_ = {};
     RzPanel_Input->hide();
     openSheets();
 }
 
 void TF_Kcpd::openSheets() {
-    sheetGrid->setRows(
-        openSelect(QStringLiteral("select a.gl_djh,max(a.pd_rq) as rq,max(b.ck_name) as ckname,max(a.a_name) as aname,"
-                                  "count(*) as djsl,sum(a.pd_sl) as pdsl,max(a.pd_note) as dnote from jxc_kcpd a,"
-                                  "jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0") +
-                       sheetFilter_ + QStringLiteral(" group by a.gl_djh order by a.gl_djh"),
-                   sheetParams_));
+    sheetGrid->setRows(stocktake::openSheets(sheetFilter_));
     showLines();
 }
 
@@ -298,7 +297,7 @@ void TF_Kcpd::showLines() {
     }
     const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
     lblDjh->setText(sheetGrid->text(row, QStringLiteral("gl_djh")));
-    lineGrid->setRows(openSelect(kSheetLines, {lblDjh->text()}));
+    lineGrid->setRows(stocktake::sheetLines(lblDjh->text()));
 }
 
 void TF_Kcpd::btnChaxunClick() {
@@ -306,16 +305,11 @@ void TF_Kcpd::btnChaxunClick() {
     if (!dlg) return;
     JxcDialog::noteModalChild(this, dlg);
     WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Cx"));
-    sheetFilter_ = QStringLiteral(" and a.pd_rq>=? and a.pd_rq<=?");
-    sheetParams_ = {Clock::dateText(dlg->tdate1->date()), Clock::dateText(dlg->tdate2->date())};
-    if (!codeOrEmpty(dlg->comCk).isEmpty()) {
-        sheetFilter_ += QStringLiteral(" and a.ck_sn=?");
-        sheetParams_ << dlg->comCk->currentCode();
-    }
-    if (!operatorOrEmpty(dlg->comUser).isEmpty()) {
-        sheetFilter_ += QStringLiteral(" and a.a_name=?");
-        sheetParams_ << dlg->comUser->currentText();
-    }
+    sheetFilter_.byPeriod = true;
+    sheetFilter_.from = dlg->tdate1->date();
+    sheetFilter_.to = dlg->tdate2->date();
+    sheetFilter_.warehouseSn = codeOrEmpty(dlg->comCk);
+    sheetFilter_.sheetOperator = operatorOrEmpty(dlg->comUser);
     openSheets();
 }
 
@@ -358,7 +352,8 @@ void TF_Kcpd::btnOk2Click() {
 void TF_Kcpd::btnDeleClick() {
     if (!lineGrid->rowCount()) return;
     if (!msg::ask(QStringLiteral("是否要删除该商品？"), msg::Answer::No)) return;
-    const int id = lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
+    const int id =
+        lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
     if (attempt([&] { stocktake::deleteCountLine(id); })) openSheets();
 }
 
@@ -381,15 +376,16 @@ void TF_Kcpd::btn_ChaKanClick() {
     if (!historyGrid->rowCount()) return;
     const int row = historyGrid->currentRow() < 0 ? 0 : historyGrid->currentRow();
     previewCountSheet(historyGrid->text(row, QStringLiteral("gl_djh")), historyGrid->text(row, QStringLiteral("pd_rq")),
-                      historyGrid->text(row, QStringLiteral("a_name")), historyGrid->text(row, QStringLiteral("ck_name")),
+                      historyGrid->text(row, QStringLiteral("a_name")),
+                      historyGrid->text(row, QStringLiteral("ck_name")),
                       historyGrid->text(row, QStringLiteral("pd_note")));
 }
 
 void TF_Kcpd::btn_DeleClick() {
     if (!historyGrid->rowCount()) return;
-    historyGrid->printList(QStringLiteral("历史盘点查询　") + period->fromText() + QStringLiteral(" 至 ") + period->toText() +
-                           QStringLiteral("　仓库：") + comCk->currentText() + QStringLiteral("　操作员：") +
-                           comUser->currentText());
+    historyGrid->printList(QStringLiteral("历史盘点查询　") + period->fromText() + QStringLiteral(" 至 ") +
+                           period->toText() + QStringLiteral("　仓库：") + comCk->currentText() +
+                           QStringLiteral("　操作员：") + comUser->currentText());
 }
 
 void TF_Kcpd::enterHistory() {
@@ -400,22 +396,8 @@ void TF_Kcpd::enterHistory() {
 }
 
 void TF_Kcpd::btnSearch1Click() {
-    // Held lines are not history yet.
-    QString sql = QStringLiteral(
-        "select a.*,b.g_name,b.dw_name,b.gg_name,c.ck_name,d.gc_name,round(cast(a.pd_sl-a.kc_sl as numeric),4) as cysl "
-        "from jxc_kcpd a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-        "left join jxc_goodsclass d on b.gc_sn=d.gc_sn where a.pd_status<>0 and coalesce(a.pd_hold,'')='' "
-        "and a.pd_rq>=? and a.pd_rq<=?");
-    QVariantList params{period->fromText(), period->toText()};
-    if (!codeOrEmpty(comCk).isEmpty()) {
-        sql += QStringLiteral(" and a.ck_sn=?");
-        params << comCk->currentCode();
-    }
-    if (!operatorOrEmpty(comUser).isEmpty()) {
-        sql += QStringLiteral(" and a.a_name=?");
-        params << comUser->currentText();
-    }
-    historyGrid->setRows(openSelect(sql + QStringLiteral(" order by a.gl_djh,a.id"), params));
+    historyGrid->setRows(
+        stocktake::countedHistory(period->from(), period->to(), codeOrEmpty(comCk), operatorOrEmpty(comUser)));
 }
 
 // ================================================================ advanced query
@@ -473,9 +455,10 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     // Step 1
     RzPanel_Step1 = new QWidget(steps);
     auto* s1 = new QVBoxLayout(RzPanel_Step1);
-    auto* hint1 = new QLabel(QStringLiteral("第一步：根据查询条件，查询出相应的盘点单，然后再列表中选择要盘点的单号。可以多选，"
-                                            "但至少要选择一个盘点单。"),
-                             RzPanel_Step1);
+    auto* hint1 =
+        new QLabel(QStringLiteral("第一步：根据查询条件，查询出相应的盘点单，然后再列表中选择要盘点的单号。可以多选，"
+                                  "但至少要选择一个盘点单。"),
+                   RzPanel_Step1);
     hint1->setWordWrap(true);
     s1->addWidget(hint1);
     auto* g1 = new QGroupBox(QStringLiteral("选择盘点单"), RzPanel_Step1);
@@ -493,10 +476,11 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     g1l->addLayout(f1);
     step1Grid = new Grid(g1);
     GridColumn tick = col("pd_status", "选择", GridColumn::Check, 40);
-    step1Grid->setColumns({tick, countCol("gl_djh", "盘点单号", "单据合计：", 130), col("pd_rq", "日期", GridColumn::Text, 90),
-                           col("ck_name", "仓库名称", GridColumn::Text, 100), col("a_name", "操作员", GridColumn::Text, 80),
-                           col("sp_sl", "商品条数", GridColumn::Quantity, 70, true),
-                           col("pd_sl", "商品数量", GridColumn::Quantity, 70, true)});
+    step1Grid->setColumns(
+        {tick, countCol("gl_djh", "盘点单号", "单据合计：", 130), col("pd_rq", "日期", GridColumn::Text, 90),
+         col("ck_name", "仓库名称", GridColumn::Text, 100), col("a_name", "操作员", GridColumn::Text, 80),
+         col("sp_sl", "商品条数", GridColumn::Quantity, 70, true),
+         col("pd_sl", "商品数量", GridColumn::Quantity, 70, true)});
     g1l->addWidget(step1Grid);
     s1->addWidget(g1, 1);
     auto* b1 = new QHBoxLayout;
@@ -514,10 +498,10 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     step2Group = new QGroupBox(RzPanel_Step2);
     auto* g2l = new QVBoxLayout(step2Group);
     step2Grid = new Grid(step2Group);
-    step2Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-                           col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
-                           col("ck_name", "仓库名称", GridColumn::Text, 100)});
+    step2Grid->setColumns(
+        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true), col("ck_name", "仓库名称", GridColumn::Text, 100)});
     g2l->addWidget(step2Grid);
     RzPanel_Input = new CountEditor(QStringLiteral("盘点单号："), step2Group);
     g2l->addWidget(RzPanel_Input);
@@ -539,10 +523,10 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     auto* g3 = new QGroupBox(QStringLiteral("未盘商品列表"), RzPanel_Step3);
     auto* g3l = new QVBoxLayout(g3);
     step3Grid = new Grid(g3);
-    step3Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-                           col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-                           col("ck_name", "仓库名称", GridColumn::Text, 100)});
+    step3Grid->setColumns(
+        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true), col("ck_name", "仓库名称", GridColumn::Text, 100)});
     g3l->addWidget(step3Grid);
     s3->addWidget(g3, 1);
     auto* b3 = new QHBoxLayout;
@@ -563,12 +547,12 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     auto* g4 = new QGroupBox(QStringLiteral("盘点差异表"), RzPanel_Step4);
     auto* g4l = new QVBoxLayout(g4);
     step4Grid = new Grid(g4);
-    step4Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 150),
-                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 90),
-                           col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
-                           col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-                           col("cysl", "差异数量", GridColumn::Quantity, 70, true),
-                           col("ck_name", "所在仓库", GridColumn::Text, 90)});
+    step4Grid->setColumns(
+        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 150),
+         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 90),
+         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+         col("cysl", "差异数量", GridColumn::Quantity, 70, true), col("ck_name", "所在仓库", GridColumn::Text, 90)});
     g4l->addWidget(step4Grid);
     s4->addWidget(g4, 1);
     auto* b4 = new QHBoxLayout;
@@ -591,17 +575,15 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     connect(btnPrev2, &QPushButton::clicked, this, [this] { btnPrev2Click(); });
     connect(btnNext2, &QPushButton::clicked, this, [this] { btnNext2Click(); });
     connect(btnWpsp, &QPushButton::clicked, this, [this] { showUncounted(); });
-    connect(btnPrev3, &QPushButton::clicked, this, [this] {
-        steps->setCurrentWidget(stepBeforeUncounted_ ? stepBeforeUncounted_ : RzPanel_Step2);
-    });
+    connect(btnPrev3, &QPushButton::clicked, this,
+            [this] { steps->setCurrentWidget(stepBeforeUncounted_ ? stepBeforeUncounted_ : RzPanel_Step2); });
     connect(btnPrev4, &QPushButton::clicked, this, [this] { steps->setCurrentWidget(RzPanel_Step2); });
     connect(btnXzkc, &QPushButton::clicked, this, [this] { btnXzkcClick(); });
     connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
     connect(step2Grid, &Grid::rowDoubleClicked, this, [this] { editCount(); });
     for (QPushButton* b : {btnExit1, btnExit2, btnExit4}) connect(b, &QPushButton::clicked, this, &QDialog::close);
     connect(btnPrin3, &QPushButton::clicked, this, [this] {
-        if (step3Grid->rowCount())
-            step3Grid->printList(QStringLiteral("未盘商品信息　打印日期：") + Clock::nowText());
+        if (step3Grid->rowCount()) step3Grid->printList(QStringLiteral("未盘商品信息　打印日期：") + Clock::nowText());
     });
     connect(btnPrin4, &QPushButton::clicked, this, [this] {
         if (step4Grid->rowCount()) step4Grid->printList(QStringLiteral("库存盘点差异"));
@@ -629,7 +611,7 @@ void TF_Kcpd_Pd::FormActivate() {
 void TF_Kcpd_Pd::btnSearch1Click() {
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::searchOpenSheets(op, codeOrEmpty(comCk), operatorOrEmpty(comUser)); })) return;
-    step1Grid->setRows(openSelect(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op}));
+    step1Grid->setRows(stocktake::wizardSheets(op));
 }
 
 void TF_Kcpd_Pd::toggleTick(int row) {
@@ -638,7 +620,7 @@ void TF_Kcpd_Pd::toggleTick(int row) {
     const bool ticked = step1Grid->value(row, QStringLiteral("pd_status")).toInt() != 0;
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::setTicked(op, number, !ticked); })) return;
-    step1Grid->setRows(openSelect(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op}));
+    step1Grid->setRows(stocktake::wizardSheets(op));
     step1Grid->setCurrentRow(row);
 }
 
@@ -652,13 +634,7 @@ void TF_Kcpd_Pd::btnNext1Click() {
     steps->setCurrentWidget(RzPanel_Step2);
 }
 
-void TF_Kcpd_Pd::openStep2() {
-    step2Grid->setRows(
-        openSelect(QStringLiteral("select a.id,a.pd_sl,a.g_sn,a.gl_djh,b.g_name,b.dw_name,b.gg_name,c.ck_name "
-                                  "from jxc_kcpd a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c "
-                                  "on a.ck_sn=c.ck_sn where a.pd_hold=? order by a.id"),
-                   {login().operatorName}));
-}
+void TF_Kcpd_Pd::openStep2() { step2Grid->setRows(stocktake::heldLines(login().operatorName)); }
 
 void TF_Kcpd_Pd::btnPrev2Click() {
     stocktake::releaseHeld(login().operatorName);
@@ -668,7 +644,8 @@ void TF_Kcpd_Pd::btnPrev2Click() {
 
 void TF_Kcpd_Pd::editCount() {
     if (!step2Grid->rowCount()) return;
-    RzPanel_Input->editRow(step2Grid, step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow(), QStringLiteral("gl_djh"));
+    RzPanel_Input->editRow(step2Grid, step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow(),
+                           QStringLiteral("gl_djh"));
 }
 
 void TF_Kcpd_Pd::btnOk2Click() {
@@ -679,17 +656,12 @@ void TF_Kcpd_Pd::btnOk2Click() {
 void TF_Kcpd_Pd::showUncounted() {
     stepBeforeUncounted_ = steps->currentWidget() == RzPanel_Step3 ? stepBeforeUncounted_ : steps->currentWidget();
     // Every stock row of an active goods that no held line of this wizard counts.
-    step3Grid->setRows(
-        openSelect(QStringLiteral("select b.g_sn,a.g_name,a.dw_name,a.gg_name,b.kc_sl,c.ck_name from jxc_kcsp b "
-                                  "join jxc_goods a on a.g_sn=b.g_sn left join jxc_ckxx c on b.ck_sn=c.ck_sn "
-                                  "where a.g_jy=0 and a.g_sn<>? and not exists (select 1 from jxc_kcpd p where "
-                                  "p.pd_hold=? and p.g_sn=b.g_sn and p.ck_sn=b.ck_sn) order by b.g_sn,b.ck_sn"),
-                   {stockquery::kReservedGoods, login().operatorName}));
+    step3Grid->setRows(stocktake::uncountedStock(login().operatorName));
     steps->setCurrentWidget(RzPanel_Step3);
 }
 
 void TF_Kcpd_Pd::btnNext2Click() {
-    step4Grid->setRows(openSelect(stocktake::differenceQuery(), {login().operatorName}));
+    step4Grid->setRows(stocktake::differences(login().operatorName));
     steps->setCurrentWidget(RzPanel_Step4);
 }
 
@@ -702,18 +674,7 @@ void TF_Kcpd_Pd::btnXzkcClick() {
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::correctStock(op); })) return;
     // The corrected lines stay in the table with the stock they now show.
-    if (!ids.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < ids.size(); ++i) marks << QStringLiteral("?");
-        step4Grid->setRows(openSelect(
-            QStringLiteral("select a.g_sn,g.g_name,g.dw_name,g.gg_name,a.pd_sl,b.kc_sl,"
-                           "round(cast(a.pd_sl-b.kc_sl as numeric),4) as cysl,c.ck_name,a.ck_sn,a.id,a.gl_djh,"
-                           "a.pd_rq from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
-                           "left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-                           "where a.id in (") +
-                marks.join(QLatin1Char(',')) + QStringLiteral(") order by a.g_sn,a.id"),
-            ids));
-    }
+    if (!ids.isEmpty()) step4Grid->setRows(stocktake::differencesOf(ids));
     msg::info(QStringLiteral("库存现在完成！"));
     btnXzkc->setEnabled(false);
 }
@@ -744,9 +705,10 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     tnote = new QLineEdit(head);
     tnote->setMaxLength(200);
     hf->addWidget(tnote, 1, 1, 1, 7);
-    auto* hint = new QLabel(QStringLiteral("提示：盘点前请选择仓库，盘点中不能更换仓库和日期，在没有修正库存之前请勿有采购进货、"
-                                           "销售等能改变库存数量的操作，不然会造成库存数量不准。"),
-                            head);
+    auto* hint =
+        new QLabel(QStringLiteral("提示：盘点前请选择仓库，盘点中不能更换仓库和日期，在没有修正库存之前请勿有采购进货、"
+                                  "销售等能改变库存数量的操作，不然会造成库存数量不准。"),
+                   head);
     hint->setWordWrap(true);
     look::emphasise(hint, false);
     hf->addWidget(hint, 2, 0, 1, 8);
@@ -771,8 +733,8 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sideTabs->addTab(classTree, QStringLiteral("分类列表"));
     classList = new Grid(sideTabs);
-    classList->setColumns({GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"), GridColumn::Text, {}, false,
-                                      false, 150)});
+    classList->setColumns(
+        {GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"), GridColumn::Text, {}, false, false, 150)});
     sideTabs->addTab(classList, QStringLiteral("操作历史"));
     sideTabs->setMaximumWidth(220);
     goodsRow->addWidget(sideTabs);
@@ -802,8 +764,8 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     lineGrid = new Grid(linesBox);
     GridColumn counted = col("pd_sl", "盘点数量", GridColumn::Quantity, 80);
     lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                          col("dw_name", "单位", GridColumn::Text, 50), col("kc_sl", "库存数量", GridColumn::Quantity, 80),
-                          counted});
+                          col("dw_name", "单位", GridColumn::Text, 50),
+                          col("kc_sl", "库存数量", GridColumn::Quantity, 80), counted});
     // The counted quantity stands out in red.
     lineGrid->setCellColour(
         [](int, const QString& field) { return field == QLatin1String("pd_sl") ? look::emphasisColour() : QColor(); });
@@ -819,7 +781,8 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     lb->addLayout(lbar);
     layout->addWidget(linesBox, 2);
 
-    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { shownGoods()->setQuickFilter(t.trimmed()); });
+    connect(tkey, &QLineEdit::textEdited, this,
+            [this](const QString& t) { shownGoods()->setQuickFilter(t.trimmed()); });
     connect(cxTab, &QTabWidget::currentChanged, this, [this] {
         if (!initialising_) refreshGoods();
     });
@@ -890,8 +853,7 @@ void TF_Kcpd_Add::FormActivate() {
     }
     tkey->clear();
     classTree->reload();
-    classList->setRows(
-        openSelect(QStringLiteral("select gc_name,gc_sn from jxc_goodsclass where gc_pid<>0 order by id")));
+    classList->setRows(goodsClassList());
     refreshGoods();
     openLines();
     initialising_ = false;
@@ -899,24 +861,14 @@ void TF_Kcpd_Add::FormActivate() {
 
 void TF_Kcpd_Add::refreshGoods() {
     Grid* g = shownGoods();
-    QString sql = QStringLiteral(
-        "select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,k.kc_sl,p.g_sn as gsn from jxc_kcsp k join jxc_goods g "
-        "on g.g_sn=k.g_sn left join (select distinct g_sn from jxc_kcpd where gl_djh=?) p on p.g_sn=g.g_sn "
-        "where k.ck_sn=? and g.g_jy=0 and g.g_sn<>?");
-    QVariantList params{gldjh->text(), comCk->currentCode(), stockquery::kReservedGoods};
-    if (g == classGoodsGrid) {
-        sql += QStringLiteral(" and g.gc_sn=?");
-        params << classSn();
-    }
-    g->setRows(openSelect(sql + QStringLiteral(" order by g.g_sn"), params));
+    const bool byClass = g == classGoodsGrid;
+    g->setRows(
+        stocktake::countableGoods(gldjh->text(), comCk->currentCode(), byClass, byClass ? classSn() : QString()));
     if (!tkey->text().trimmed().isEmpty()) g->setQuickFilter(tkey->text().trimmed());
 }
 
 void TF_Kcpd_Add::openLines() {
-    lineGrid->setRows(openSelect(
-        QStringLiteral("select a.id,a.g_sn,a.kc_sl,a.pd_sl,b.g_name,b.dw_name from jxc_kcpd a join jxc_goods b "
-                       "on a.g_sn=b.g_sn where a.gl_djh=? and b.g_jy=0 and b.g_sn<>? order by a.id"),
-        {gldjh->text(), stockquery::kReservedGoods}));
+    lineGrid->setRows(stocktake::entryLines(gldjh->text()));
     if (lineGrid->rowCount()) {
         comCk->setEnabled(false);
         datePd->setEnabled(false);
@@ -929,8 +881,8 @@ void TF_Kcpd_Add::btnOKClick() {
     const int row = g->currentRow() < 0 ? 0 : g->currentRow();
     const QString goods = g->text(row, QStringLiteral("g_sn"));
     const QString name = g->text(row, QStringLiteral("g_name"));
-    const QString lineId = getFieldValue(QStringLiteral("select id from jxc_kcpd where gl_djh=? and g_sn=? order by id limit 1"),
-                                         {gldjh->text(), goods});
+    const int line = stocktake::lineOfGoods(gldjh->text(), goods);
+    const QString lineId = line ? QString::number(line) : QString();
     if (!lineId.isEmpty()) {
         if (!msg::ask(QStringLiteral("\"") + name + QStringLiteral("\"在仓库\"") + comCk->currentText() +
                           QStringLiteral("\"中已经存在，是否要修改盘点数量?"),
@@ -969,7 +921,8 @@ void TF_Kcpd_Add::btnModiClick() {
 void TF_Kcpd_Add::btnDelClick() {
     if (!lineGrid->rowCount()) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    const int id = lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
+    const int id =
+        lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
     if (!attempt([&] { stocktake::deleteCountLine(id); })) return;
     openLines();
     refreshGoods();
@@ -984,8 +937,9 @@ void TF_Kcpd_Add::btnOk2Click() {
     const QString note = tnote->text();
     bool ok = false;
     if (mode_ == QLatin1String("add")) {
-        stocktake::CountLine line{gldjh->text(), comCk->currentCode(), Clock::dateText(datePd->date()), goodsSn_, counted,
-                                  note, aname->text()};
+        stocktake::CountLine line{
+            gldjh->text(), comCk->currentCode(), Clock::dateText(datePd->date()), goodsSn_, counted,
+            note,          aname->text()};
         stocktake::AddedLine added;
         ok = attempt([&] { added = stocktake::addCountLine(line, newSheet_ && lineGrid->rowCount() == 0); });
         if (ok) {

@@ -3,6 +3,7 @@
 // advanced query TF_Kcpd_Cx, the wizard TF_Kcpd_Pd that corrects the stock from chosen sheets,
 // and the count sheet entry TF_Kcpd_Add.
 
+#include "engine/stock/StocktakingQueries.h"
 #include "ui/JxcDialog.h"
 
 class QDateEdit;
@@ -77,8 +78,7 @@ private:
     void openEntry(const QString& mode);
     void previewSheet(const QString& number, const QString& date, const QString& op, const QString& warehouse,
                       const QString& note);
-    QString sheetFilter_;
-    QVariantList sheetParams_;
+    stocktake::SheetFilter sheetFilter_;
 };
 
 class TF_Kcpd_Cx : public JxcDialog {
@@ -140,13 +140,13 @@ public:
     QDateEdit* datePd;
     QLineEdit* tnote;
     QLineEdit* tkey;
-    QTabWidget* cxTab;        // 商品清单 / 商品列表
+    QTabWidget* cxTab;  // 商品清单 / 商品列表
     Grid *goodsGrid, *classGoodsGrid;
-    QTabWidget* sideTabs;     // 分类列表 / 操作历史
+    QTabWidget* sideTabs;  // 分类列表 / 操作历史
     class GoodsClassTree* classTree;
     Grid* classList;
     QPushButton* btnOK;
-    Grid* lineGrid;           // Q_PdList
+    Grid* lineGrid;  // Q_PdList
     QPushButton *btnModi, *btnDel, *btnExit;
     CountEditor* RzPanel_Input;
 
@@ -160,7 +160,7 @@ public:
 private:
     Grid* shownGoods() const;
     QString classSn() const;
-    QString mode_;            // "add" / "modi" of the editor
+    QString mode_;  // "add" / "modi" of the editor
     QString goodsSn_;
     bool initialising_ = false;
     bool newSheet_ = true;

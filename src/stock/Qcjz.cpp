@@ -3,6 +3,8 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "engine/masterdata/GoodsService.h"
+#include "engine/stock/OpeningStockQueries.h"
 #include "engine/stock/StockPosting.h"
 #include "stock/StockCommon.h"
 #include "ui/Attempt.h"
@@ -22,14 +24,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPalette>
-#include <QTableView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -189,12 +191,15 @@ void TF_Qcjz::FormActivate() {
     classTree->blockSignals(false);
     classList->blockSignals(true);
     classList->clear();
-    const Rows classes = openSelect(QStringLiteral("select gc_sn,gc_name,gc_cid,gc_pid from jxc_goodsclass where "
-                                                   "gc_pid<>0 order by id"));
+    const Rows classes = goodsClassTreeRows();
+    // The top of the tree (no parent) is no class of its own.
+    auto isClass = [&](int i) { return classes.value(i, QStringLiteral("gc_pid")).toInt() != 0; };
     QSet<int> parents;
-    for (int i = 0; i < classes.count(); ++i) parents.insert(classes.value(i, QStringLiteral("gc_pid")).toInt());
+    for (int i = 0; i < classes.count(); ++i)
+        if (isClass(i)) parents.insert(classes.value(i, QStringLiteral("gc_pid")).toInt());
     int firstLeaf = -1;
     for (int i = 0; i < classes.count(); ++i) {
+        if (!isClass(i)) continue;
         auto* item = new QListWidgetItem(classes.text(i, QStringLiteral("gc_name")), classList);
         item->setData(Qt::UserRole, classes.text(i, QStringLiteral("gc_sn")));
         const int cid = classes.value(i, QStringLiteral("gc_cid")).toInt();
@@ -216,27 +221,14 @@ void TF_Qcjz::FormActivate() {
 
 void TF_Qcjz::loadGoods() {
     if (initialising_) return;
-    QString sql = QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000' and g_sn not in "
-                                 "(select g_sn from jxc_kcsp where ck_sn=?)");
-    QVariantList params{warehouseSn()};
-    if (cxPage->currentIndex() == 1) {
-        sql += QStringLiteral(" and gc_sn=?");
-        params << classSn_;
-    }
     Grid* g = goodsList();
-    g->setRows(openSelect(sql + QStringLiteral(" order by id"), params));
+    g->setRows(openingstock::goodsWithoutStock(warehouseSn(), cxPage->currentIndex() == 1, classSn_));
     g->setQuickFilter(tKey->text().trimmed());
 }
 
 void TF_Qcjz::loadStock() {
     if (initialising_) return;
-    cxGridStock->setRows(
-        openSelect(QStringLiteral("select b.id,b.gc_sn,a.g_sn,b.g_name,c.gc_name,b.dw_name,b.gg_name,b.color_name,"
-                                  "a.kc_sl,a.kc_cbj,b.g_jm,(select max(j.g_sn) from jxc_jhsp j where j.g_sn=a.g_sn) "
-                                  "as ggsn from jxc_kcsp a join jxc_goods b on a.g_sn=b.g_sn left join "
-                                  "jxc_goodsclass c on b.gc_sn=c.gc_sn where a.ck_sn=? and b.g_jy=0 "
-                                  "order by b.gc_sn,b.id"),
-                   {warehouseSn()}));
+    cxGridStock->setRows(openingstock::stockRows(warehouseSn()));
     cxGridStock->setQuickFilter(tkey2->text().trimmed());
 }
 
@@ -278,17 +270,17 @@ void TF_Qcjz::btnModiClick() {
 
 bool TF_Qcjz::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F2:
-        btnAddClick();
-        return true;
-    case Qt::Key_F3:
-        btnModiClick();
-        return true;
-    case Qt::Key_F4:
-        btnSearchClick();
-        return true;
-    default:
-        return JxcDialog::FormKeyDown(event);
+        case Qt::Key_F2:
+            btnAddClick();
+            return true;
+        case Qt::Key_F3:
+            btnModiClick();
+            return true;
+        case Qt::Key_F4:
+            btnSearchClick();
+            return true;
+        default:
+            return JxcDialog::FormKeyDown(event);
     }
 }
 
@@ -309,9 +301,12 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : EditDialog(parent) {
     tcbj->setRange(0, 99999.99);
     tcbj->setButtonSymbols(QAbstractSpinBox::NoButtons);
     int row = 0;
-    for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"商品编号：", gsn}, {"商品名称：", gname}, {"单位：", dwname}, {"存入仓库：", ckname},
-             {"期初数量：", tsl}, {"成本价：", tcbj}}) {
+    for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{{"商品编号：", gsn},
+                                                                                     {"商品名称：", gname},
+                                                                                     {"单位：", dwname},
+                                                                                     {"存入仓库：", ckname},
+                                                                                     {"期初数量：", tsl},
+                                                                                     {"成本价：", tcbj}}) {
         g->addWidget(new QLabel(QString::fromUtf8(caption), group), row, 0, Qt::AlignRight);
         g->addWidget(w, row, 1);
         ++row;

@@ -4,6 +4,7 @@
 // chosen document, 汇总表 per goods with its lines, 明细表 per line), the advanced filters by
 // warehouse and staff, the preview of one document and the list report of the view.
 
+#include "engine/stock/StockDocumentQueries.h"
 #include "ui/ChoiceDialog.h"
 
 #include <QWidget>
@@ -72,7 +73,8 @@ private:
     bool loss() const { return mode_ == Mode::Loss; }
     bool overflow() const;
     void setLossColumns();
-    QString conditions(QVariantList& params) const;
+    stockdocs::DocFilter filter() const;
+    LossKind lossKind() const;
     Mode mode_;
 };
 
