@@ -5,9 +5,9 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/stock/StockDocumentLines.h"
-#include "stock/Bsby.h"
-#include "stock/Kcdb.h"
+#include "stock/LossOverflowWindow.h"
 #include "stock/StockCommon.h"
+#include "stock/TransferWindow.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
 
@@ -26,8 +26,8 @@ namespace jxc {
 
 namespace {
 
-TF_Kcdb* transferWindow() { return WindowRegistry::windowAs<TF_Kcdb>(QStringLiteral("TF_Kcdb")); }
-TF_Bsby* lossWindow() { return WindowRegistry::windowAs<TF_Bsby>(QStringLiteral("TF_Bsby")); }
+TransferWindow* transferWindow() { return WindowRegistry::windowAs<TransferWindow>(QStringLiteral("TF_Kcdb")); }
+LossOverflowWindow* lossWindow() { return WindowRegistry::windowAs<LossOverflowWindow>(QStringLiteral("TF_Bsby")); }
 
 QString openerNumber(bool transfer) {
     if (transfer) return transferWindow() ? transferWindow()->number() : QString();

@@ -1,4 +1,4 @@
-#include "stock/StockDocQuery.h"
+#include "stock/StockDocumentQuery.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -47,7 +47,7 @@ GridColumn counted(GridColumn c) {
 
 }  // namespace
 
-StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
+StockDocumentQuery::StockDocumentQuery(Mode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     tdate1 = new QDateEdit(this);
@@ -131,10 +131,10 @@ StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode
     views->addWidget(gridMxb);
     layout->addWidget(views, 1);
 
-    connect(btnSearch, &QPushButton::clicked, this, &StockDocQuery::search);
+    connect(btnSearch, &QPushButton::clicked, this, &StockDocumentQuery::search);
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { preview(); });
-    connect(btn_Dele, &QPushButton::clicked, this, &StockDocQuery::advanced);
-    connect(btn_Exit, &QPushButton::clicked, this, &StockDocQuery::closeRequested);
+    connect(btn_Dele, &QPushButton::clicked, this, &StockDocumentQuery::advanced);
+    connect(btn_Exit, &QPushButton::clicked, this, &StockDocumentQuery::closeRequested);
     if (btn_Export) connect(btn_Export, &QPushButton::clicked, this, [this] { currentList()->exportWithDialog(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -158,7 +158,7 @@ StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode
     }
 }
 
-void StockDocQuery::setLossColumns() {
+void StockDocumentQuery::setLossColumns() {
     const QString noun = overflow() ? QStringLiteral("报溢") : QStringLiteral("报损");
     auto named = [&noun](GridColumn c, const char* suffix) {
         c.caption = noun + QString::fromUtf8(suffix);
@@ -187,15 +187,15 @@ void StockDocQuery::setLossColumns() {
                          textColumn("u_name", "经办人"), textColumn("a_name", "操作员"), textColumn("dnote", "备注")});
 }
 
-bool StockDocQuery::overflow() const { return comType && comType->currentIndex() == 1; }
+bool StockDocumentQuery::overflow() const { return comType && comType->currentIndex() == 1; }
 
-Grid* StockDocQuery::currentList() const {
+Grid* StockDocumentQuery::currentList() const {
     if (rHzb->isChecked()) return gridHzb;
     if (rMxb->isChecked()) return gridMxb;
     return gridDjb;
 }
 
-void StockDocQuery::enter() {
+void StockDocumentQuery::enter() {
     const QDate today = Clock::today();
     tdate1->setDate(QDate(today.year(), today.month(), 1));
     tdate2->setDate(today);
@@ -213,7 +213,7 @@ void StockDocQuery::enter() {
     search();
 }
 
-stockdocs::DocFilter StockDocQuery::filter() const {
+stockdocs::DocFilter StockDocumentQuery::filter() const {
     stockdocs::DocFilter f;
     f.from = tdate1->date();
     f.to = tdate2->date();
@@ -228,9 +228,9 @@ stockdocs::DocFilter StockDocQuery::filter() const {
     return f;
 }
 
-LossKind StockDocQuery::lossKind() const { return overflow() ? LossKind::Overflow : LossKind::Loss; }
+LossKind StockDocumentQuery::lossKind() const { return overflow() ? LossKind::Overflow : LossKind::Loss; }
 
-void StockDocQuery::search() {
+void StockDocumentQuery::search() {
     views->setCurrentIndex(rHzb->isChecked() ? 1 : rMxb->isChecked() ? 2 : 0);
     const stockdocs::View view = rDjb->isChecked()   ? stockdocs::View::Documents
                                  : rHzb->isChecked() ? stockdocs::View::Summary
@@ -247,7 +247,7 @@ void StockDocQuery::search() {
     refreshDetail();
 }
 
-void StockDocQuery::refreshDetail() {
+void StockDocumentQuery::refreshDetail() {
     if (rDjb->isChecked()) {
         const QString n = gridDjb->currentRow() < 0 ? QString() : gridDjb->currentText(QStringLiteral("gl_djh"));
         ghsname->setText(QStringLiteral("单据详细信息：") + n);
@@ -272,7 +272,7 @@ void StockDocQuery::refreshDetail() {
     }
 }
 
-bool StockDocQuery::preview() {
+bool StockDocumentQuery::preview() {
     Grid* list = rDjb->isChecked() ? gridDjb : rHzb->isChecked() ? gridHzbLines : gridMxb;
     if (list->rowCount() == 0 || list->currentRow() < 0) return false;
     const QString n = list->currentText(QStringLiteral("gl_djh"));
@@ -299,16 +299,16 @@ bool StockDocQuery::preview() {
     return report.preview();
 }
 
-void StockDocQuery::advanced() {
+void StockDocumentQuery::advanced() {
     if (loss()) {
-        auto* d = WindowRegistry::windowAs<TF_Bsby_Cx>(QStringLiteral("TF_Bsby_Cx"));
+        auto* d = WindowRegistry::windowAs<LossOverflowSearchDialog>(QStringLiteral("TF_Bsby_Cx"));
         if (!d) return;
         d->setKind(overflow());
         d->confirmed = false;
         ChoiceDialog::run(QStringLiteral("TF_Bsby_Cx"));
         if (!d->confirmed) return;
     } else {
-        auto* d = WindowRegistry::windowAs<TF_Kcdb_Cx>(QStringLiteral("TF_Kcdb_Cx"));
+        auto* d = WindowRegistry::windowAs<TransferSearchDialog>(QStringLiteral("TF_Kcdb_Cx"));
         if (!d) return;
         d->confirmed = false;
         ChoiceDialog::run(QStringLiteral("TF_Kcdb_Cx"));
@@ -317,16 +317,16 @@ void StockDocQuery::advanced() {
     applyAdvanced();
 }
 
-void StockDocQuery::applyAdvanced() {
+void StockDocumentQuery::applyAdvanced() {
     // The first entries ("所有...") carry no code and mean no condition.
     auto code = [](CodeCombo* c) { return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode(); };
     if (loss()) {
-        auto* d = WindowRegistry::windowAs<TF_Bsby_Cx>(QStringLiteral("TF_Bsby_Cx"));
+        auto* d = WindowRegistry::windowAs<LossOverflowSearchDialog>(QStringLiteral("TF_Bsby_Cx"));
         filterCk = code(d->comCk);
         filterStaff = code(d->comUser);
         stocktakingOnly = d->chkPd->isChecked();
     } else {
-        auto* d = WindowRegistry::windowAs<TF_Kcdb_Cx>(QStringLiteral("TF_Kcdb_Cx"));
+        auto* d = WindowRegistry::windowAs<TransferSearchDialog>(QStringLiteral("TF_Kcdb_Cx"));
         filterOut = code(d->comCk);
         filterIn = code(d->comCk2);
         filterStaff = code(d->comUser);
@@ -334,7 +334,7 @@ void StockDocQuery::applyAdvanced() {
     search();
 }
 
-bool StockDocQuery::printList() {
+bool StockDocumentQuery::printList() {
     const int view = rHzb->isChecked() ? 1 : rMxb->isChecked() ? 2 : 0;
     QString title;
     if (loss()) {
@@ -366,7 +366,7 @@ void fillAllStaff(CodeCombo* box) {
 
 }  // namespace
 
-TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("库存调拨查询"), parent) {
+TransferSearchDialog::TransferSearchDialog(QWidget* parent) : ChoiceDialog(QStringLiteral("库存调拨查询"), parent) {
     auto* grid = new QGridLayout;
     comCk = new CodeCombo(this);
     comCk2 = new CodeCombo(this);
@@ -381,20 +381,21 @@ TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("库存调
     body->addLayout(grid);
 }
 
-void TF_Kcdb_Cx::FormActivate() {
+void TransferSearchDialog::FormActivate() {
     fillAllWarehouses(comCk);
     fillAllWarehouses(comCk2);
     fillAllStaff(comUser);
 }
 
-void TF_Kcdb_Cx::confirm() {
+void TransferSearchDialog::confirm() {
     confirmed = true;
     accept();
 }
 
-void TF_Kcdb_Cx::cancel() { confirmed = false; }
+void TransferSearchDialog::cancel() { confirmed = false; }
 
-TF_Bsby_Cx::TF_Bsby_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("库存报损查询"), parent) {
+LossOverflowSearchDialog::LossOverflowSearchDialog(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("库存报损查询"), parent) {
     auto* grid = new QGridLayout;
     ckLabel = new QLabel(QStringLiteral("报损仓库："), this);
     comCk = new CodeCombo(this);
@@ -409,22 +410,22 @@ TF_Bsby_Cx::TF_Bsby_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("库存报
     body->addLayout(grid);
 }
 
-void TF_Bsby_Cx::setKind(bool overflow) {
+void LossOverflowSearchDialog::setKind(bool overflow) {
     setWindowTitle(overflow ? QStringLiteral("库存报溢查询") : QStringLiteral("库存报损查询"));
     ckLabel->setText(overflow ? QStringLiteral("报溢仓库：") : QStringLiteral("报损仓库："));
     chkPd->setText(overflow ? QStringLiteral("只查询盘点报溢商品") : QStringLiteral("只查询盘点报损商品"));
 }
 
-void TF_Bsby_Cx::FormActivate() {
+void LossOverflowSearchDialog::FormActivate() {
     fillAllWarehouses(comCk);
     fillAllStaff(comUser);
 }
 
-void TF_Bsby_Cx::confirm() {
+void LossOverflowSearchDialog::confirm() {
     confirmed = true;
     accept();
 }
 
-void TF_Bsby_Cx::cancel() { confirmed = false; }
+void LossOverflowSearchDialog::cancel() { confirmed = false; }
 
 }  // namespace jxc

@@ -1,7 +1,7 @@
 #pragma once
-// Stocktaking: the desk TF_Kcpd (open count sheets and the history of counted lines), its
-// advanced query TF_Kcpd_Cx, the wizard TF_Kcpd_Pd that corrects the stock from chosen sheets,
-// and the count sheet entry TF_Kcpd_Add.
+// Stocktaking: the desk StocktakingWindow (open count sheets and the history of counted lines), its
+// advanced query CountSheetSearchDialog, the wizard StocktakingWizard that corrects the stock from chosen sheets,
+// and the count sheet entry CountSheetDialog.
 
 #include "engine/stock/StocktakingQueries.h"
 #include "ui/JxcDialog.h"
@@ -34,10 +34,10 @@ public:
     bool storeCount();
 };
 
-class TF_Kcpd : public JxcDialog {
+class StocktakingWindow : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcpd(QWidget* parent = nullptr);
+    explicit StocktakingWindow(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QTabWidget* cxTab;
@@ -81,10 +81,10 @@ private:
     stocktake::SheetFilter sheetFilter_;
 };
 
-class TF_Kcpd_Cx : public JxcDialog {
+class CountSheetSearchDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcpd_Cx(QWidget* parent = nullptr);
+    explicit CountSheetSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     CodeCombo* comCk;
     CodeCombo* comUser;
@@ -92,10 +92,10 @@ public:
     QPushButton *btnOk, *btnExit;
 };
 
-class TF_Kcpd_Pd : public JxcDialog {
+class StocktakingWizard : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcpd_Pd(QWidget* parent = nullptr);
+    explicit StocktakingWizard(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QStackedWidget* steps;
@@ -129,10 +129,10 @@ private:
     QWidget* stepBeforeUncounted_ = nullptr;
 };
 
-class TF_Kcpd_Add : public JxcDialog {
+class CountSheetDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcpd_Add(QWidget* parent = nullptr);
+    explicit CountSheetDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QLabel *gldjh, *aname;

@@ -1,4 +1,4 @@
-#include "stock/Cfkb.h"
+#include "stock/SplitBundleWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
@@ -541,7 +541,7 @@ void ConversionPage::preselect(const QString& warehouseName, const QString& good
 
 // ---------------------------------------------------------------- query tab
 
-CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
+SplitBundleQuery::SplitBundleQuery(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     labelType = new QLabel(QStringLiteral("拆分时间："), this);
@@ -584,11 +584,11 @@ CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
     layout->addWidget(gridLines, 2);
     setColumns();
 
-    connect(btnSearch1, &QPushButton::clicked, this, &CfkbQuery::search);
-    connect(tGoodsName, &QLineEdit::returnPressed, this, &CfkbQuery::search);
+    connect(btnSearch1, &QPushButton::clicked, this, &SplitBundleQuery::search);
+    connect(tGoodsName, &QLineEdit::returnPressed, this, &SplitBundleQuery::search);
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { preview(); });
-    connect(btn_Dele, &QPushButton::clicked, this, &CfkbQuery::advanced);
-    connect(btn_Exit, &QPushButton::clicked, this, &CfkbQuery::closeRequested);
+    connect(btn_Dele, &QPushButton::clicked, this, &SplitBundleQuery::advanced);
+    connect(btn_Exit, &QPushButton::clicked, this, &SplitBundleQuery::closeRequested);
     connect(comType, &QComboBox::currentIndexChanged, this, [this] {
         setColumns();
         search();
@@ -597,9 +597,9 @@ CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
     connect(gridHead, &Grid::rowDoubleClicked, this, [this](int) { preview(); });
 }
 
-bool CfkbQuery::bundles() const { return comType->currentIndex() == 1; }
+bool SplitBundleQuery::bundles() const { return comType->currentIndex() == 1; }
 
-void CfkbQuery::setColumns() {
+void SplitBundleQuery::setColumns() {
     const bool kb = bundles();
     const QString p = kb ? QStringLiteral("kb") : QStringLiteral("cf");
     auto caption = [](GridColumn c, const QString& text) {
@@ -625,7 +625,7 @@ void CfkbQuery::setColumns() {
     Q_UNUSED(p);
 }
 
-void CfkbQuery::enter() {
+void SplitBundleQuery::enter() {
     const QDate today = Clock::today();
     tdate11->setDate(QDate(today.year(), today.month(), 1));
     tdate12->setDate(today);
@@ -637,7 +637,7 @@ void CfkbQuery::enter() {
     search();
 }
 
-void CfkbQuery::search() {
+void SplitBundleQuery::search() {
     const bool kb = bundles();
     labelType->setText(kb ? QStringLiteral("捆绑时间：") : QStringLiteral("拆分时间："));
     conversion::HistoryFilter f;
@@ -651,7 +651,7 @@ void CfkbQuery::search() {
     showLines();
 }
 
-void CfkbQuery::showLines() {
+void SplitBundleQuery::showLines() {
     const QString n = gridHead->currentRow() < 0 ? QString() : gridHead->currentText(QStringLiteral("gl_djh"));
     djbh->setText(QStringLiteral("单据详细信息：") + n);
     if (n.isEmpty()) {
@@ -661,7 +661,7 @@ void CfkbQuery::showLines() {
     gridLines->setRows(conversion::documentLines(!bundles(), n));
 }
 
-bool CfkbQuery::preview() {
+bool SplitBundleQuery::preview() {
     if (gridHead->rowCount() == 0 || gridHead->currentRow() < 0) return false;
     Report report;
     if (!report.load(bundles() ? QStringLiteral("kbd") : QStringLiteral("cfd"))) return false;
@@ -685,8 +685,8 @@ bool CfkbQuery::preview() {
     return report.preview();
 }
 
-void CfkbQuery::advanced() {
-    auto* d = WindowRegistry::windowAs<TF_Cfkb_Cx>(QStringLiteral("TF_Cfkb_Cx"));
+void SplitBundleQuery::advanced() {
+    auto* d = WindowRegistry::windowAs<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
     if (!d) return;
     d->ckname->setText(bundles() ? QStringLiteral("捆绑仓库：") : QStringLiteral("拆分仓库："));
     ChoiceDialog::run(QStringLiteral("TF_Cfkb_Cx"));
@@ -694,15 +694,16 @@ void CfkbQuery::advanced() {
     applyAdvanced();
 }
 
-void CfkbQuery::applyAdvanced() {
-    auto* d = WindowRegistry::windowAs<TF_Cfkb_Cx>(QStringLiteral("TF_Cfkb_Cx"));
+void SplitBundleQuery::applyAdvanced() {
+    auto* d = WindowRegistry::windowAs<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
     auto code = [](CodeCombo* c) { return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode(); };
     filterCk = code(d->comCk);
     filterStaff = code(d->comUser);
     search();
 }
 
-TF_Cfkb_Cx::TF_Cfkb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("拆分/捆绑查询"), parent) {
+SplitBundleSearchDialog::SplitBundleSearchDialog(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("拆分/捆绑查询"), parent) {
     auto* grid = new QGridLayout;
     ckname = new QLabel(QStringLiteral("拆分仓库："), this);
     comCk = new CodeCombo(this);
@@ -715,7 +716,7 @@ TF_Cfkb_Cx::TF_Cfkb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("拆分/�
     body->addLayout(grid);
 }
 
-void TF_Cfkb_Cx::FormActivate() {
+void SplitBundleSearchDialog::FormActivate() {
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
@@ -724,25 +725,25 @@ void TF_Cfkb_Cx::FormActivate() {
     comUser->setCurrentIndex(0);
 }
 
-void TF_Cfkb_Cx::confirm() { accept(); }
-void TF_Cfkb_Cx::cancel() {}
+void SplitBundleSearchDialog::confirm() { accept(); }
+void SplitBundleSearchDialog::cancel() {}
 
 // ---------------------------------------------------------------- the window
 
-TF_Cfkb::TF_Cfkb(QWidget* parent) : JxcDialog(parent) {
+SplitBundleWindow::SplitBundleWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("商品拆分捆绑"));
     resize(940, 620);
     auto* outer = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
     cf = new ConversionPage(true, cxPage);
     kb = new ConversionPage(false, cxPage);
-    cxTab3 = new CfkbQuery(cxPage);
+    cxTab3 = new SplitBundleQuery(cxPage);
     cxPage->addTab(cf, QStringLiteral("商品拆分"));
     cxPage->addTab(kb, QStringLiteral("商品捆绑"));
     cxPage->addTab(cxTab3, QStringLiteral("拆分、捆绑查询"));
     outer->addWidget(cxPage);
     for (ConversionPage* p : {cf, kb}) connect(p, &ConversionPage::closeRequested, this, &QDialog::close);
-    connect(cxTab3, &CfkbQuery::closeRequested, this, &QDialog::close);
+    connect(cxTab3, &SplitBundleQuery::closeRequested, this, &QDialog::close);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (activating_) return;
         if (i == 0) cf->initialise();
@@ -751,13 +752,13 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : JxcDialog(parent) {
     });
 }
 
-ConversionPage* TF_Cfkb::currentPage() const {
+ConversionPage* SplitBundleWindow::currentPage() const {
     if (cxPage->currentIndex() == 0) return cf;
     if (cxPage->currentIndex() == 1) return kb;
     return nullptr;
 }
 
-void TF_Cfkb::FormActivate() {
+void SplitBundleWindow::FormActivate() {
     LoginState& s = login();
     // The opener's tag is read once: a later opening from the main window starts empty.
     const QString mode = s.lineCallerMode;
@@ -773,7 +774,7 @@ void TF_Cfkb::FormActivate() {
     if (bundle || mode == QLatin1String("cf")) page->preselect(warehouse, goods);
 }
 
-bool TF_Cfkb::FormKeyDown(QKeyEvent* event) {
+bool SplitBundleWindow::FormKeyDown(QKeyEvent* event) {
     ConversionPage* page = currentPage();
     if (!page) {
         if (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F2) {

@@ -1,4 +1,4 @@
-#include "stock/Kcbj.h"
+#include "stock/StockAlarmWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -6,8 +6,8 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/stock/ReferenceService.h"
 #include "engine/stock/StockQueries.h"
-#include "stock/Kccx.h"
-#include "stock/KccxJth.h"
+#include "stock/ReferenceListWindow.h"
+#include "stock/StockQueryWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -39,7 +39,7 @@ GridColumn hidden(const char* field) {
 
 }  // namespace
 
-TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
+StockAlarmWindow::StockAlarmWindow(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("库存报警查询"));
     resize(920, 640);
     btnCx = addToolButton(QStringLiteral("查询(F2)"), [this] { btnCxClick(); });
@@ -114,7 +114,7 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     pageLayout->addWidget(cxGrid2, 2);
 }
 
-void TF_Kcbj::FormActivate() {
+void StockAlarmWindow::FormActivate() {
     resetting_ = true;
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
@@ -125,7 +125,7 @@ void TF_Kcbj::FormActivate() {
     btnCxClick();
 }
 
-void TF_Kcbj::btnCxClick() {
+void StockAlarmWindow::btnCxClick() {
     const QString code = comCk->currentCode();
     const stockquery::Query q = stockquery::alarmList(tkey->text(), code == kExtraEntryCode ? QString() : code);
     resetting_ = true;
@@ -134,7 +134,7 @@ void TF_Kcbj::btnCxClick() {
     btnSearch1Click();
 }
 
-void TF_Kcbj::btnSearch1Click() {
+void StockAlarmWindow::btnSearch1Click() {
     const int row = grid->currentRow() < 0 && grid->rowCount() ? 0 : grid->currentRow();
     const QString goods = row < 0 ? QString() : grid->text(row, QStringLiteral("g_sn"));
     khmsg->setText(row < 0 ? QString() : grid->text(row, QStringLiteral("g_name")));
@@ -144,11 +144,11 @@ void TF_Kcbj::btnSearch1Click() {
     cxGrid2->setRows(q.rows());
 }
 
-void TF_Kcbj::btnModi1Click() {
+void StockAlarmWindow::btnModi1Click() {
     if (!grid->rowCount() || comCk->currentCode() != kExtraEntryCode) return;
     const int row = grid->currentRow() < 0 ? 0 : grid->currentRow();
     login().currentGoodsSn = grid->text(row, QStringLiteral("g_sn"));
-    auto* dlg = WindowRegistry::windowAs<TF_Kcbj_Modi>(QStringLiteral("TF_Kcbj_Modi"));
+    auto* dlg = WindowRegistry::windowAs<MinimumStockDialog>(QStringLiteral("TF_Kcbj_Modi"));
     if (!dlg) return;
     disconnect(dlg, &EditDialog::saved, this, nullptr);
     connect(dlg, &EditDialog::saved, this, [this] { btnCxClick(); });
@@ -156,7 +156,7 @@ void TF_Kcbj::btnModi1Click() {
     WindowRegistry::showModal(QStringLiteral("TF_Kcbj_Modi"));
 }
 
-void TF_Kcbj::printList() {
+void StockAlarmWindow::printList() {
     if (!grid->rowCount()) return;
     grid->printList(QStringLiteral("库存报警商品　当前仓库：") + comCk->currentText() + QStringLiteral("　打印日期：") +
                     Clock::todayText());
@@ -164,7 +164,7 @@ void TF_Kcbj::printList() {
 
 // ---------------------------------------------------------------- minimum stock
 
-TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent)
+MinimumStockDialog::MinimumStockDialog(QWidget* parent)
     : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("修改商品库存下限"));
     auto* form = new QGridLayout;
@@ -195,7 +195,7 @@ TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent)
     resize(340, 300);
 }
 
-void TF_Kcbj_Modi::FormActivate() {
+void MinimumStockDialog::FormActivate() {
     const Rows g = reference::goodsCard(login().currentGoodsSn);
     gsn->setText(g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.text(0, QStringLiteral("g_name")));
@@ -210,7 +210,7 @@ void TF_Kcbj_Modi::FormActivate() {
     tsl->selectAll();
 }
 
-QString TF_Kcbj_Modi::save() {
+QString MinimumStockDialog::save() {
     stockquery::setMinimumStock(gsn->text(), tsl->text().trimmed().toInt());
     return gsn->text();
 }
@@ -219,7 +219,7 @@ QString TF_Kcbj_Modi::save() {
 
 namespace jxc {
 
-void TF_Kcbj::btnKcpcClick() {
+void StockAlarmWindow::btnKcpcClick() {
     login().callerMode = QStringLiteral("kcbj");
     login().currentGoodsSn = grid->rowCount() ? grid->currentText(QStringLiteral("g_sn")) : QString();
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Pc"))) JxcDialog::noteModalChild(this, w);
@@ -230,7 +230,7 @@ void TF_Kcbj::btnKcpcClick() {
 
 // ---------------------------------------------------------------- batch window
 
-TF_Kccx_Pc::TF_Kccx_Pc(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
+GoodsBatchWindow::GoodsBatchWindow(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     setWindowTitle(QStringLiteral("商品批次信息"));
     resize(640, 420);
     btn_Exit->setText(QStringLiteral("退出(Esc)"));
@@ -256,7 +256,7 @@ TF_Kccx_Pc::TF_Kccx_Pc(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
          col("t_sl", "库存数量", GridColumn::Quantity, 80), col("t_scrq", "生产日期", GridColumn::Text, 90)});
 }
 
-void TF_Kccx_Pc::FormActivate() {
+void GoodsBatchWindow::FormActivate() {
     const QString goods = login().currentGoodsSn;
     const Rows g = reference::goodsCard(goods);
     gsn->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_sn")));
@@ -266,8 +266,8 @@ void TF_Kccx_Pc::FormActivate() {
     // The warehouse chosen in the opener's list.
     const CodeCombo* warehouses = nullptr;
     if (login().callerMode == QLatin1String("kccx")) {
-        if (auto* w = WindowRegistry::windowAs<TF_Kccx>(QStringLiteral("TF_Kccx"))) warehouses = w->comCk;
-    } else if (auto* w = WindowRegistry::windowAs<TF_Kcbj>(QStringLiteral("TF_Kcbj"))) {
+        if (auto* w = WindowRegistry::windowAs<StockQueryWindow>(QStringLiteral("TF_Kccx"))) warehouses = w->comCk;
+    } else if (auto* w = WindowRegistry::windowAs<StockAlarmWindow>(QStringLiteral("TF_Kcbj"))) {
         warehouses = w->comCk;
     }
     ckname->setText(warehouses ? warehouses->currentText() : QString());

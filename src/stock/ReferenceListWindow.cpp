@@ -1,4 +1,4 @@
-#include "stock/KccxJth.h"
+#include "stock/ReferenceListWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -76,7 +76,7 @@ bool referenceEntry(const QString& goodsSn, const QString& mode, const QString& 
 
 // ---------------------------------------------------------------- list window
 
-TF_Kccx_Jth::TF_Kccx_Jth(QWidget* parent) : JxcDialog(parent) {
+ReferenceListWindow::ReferenceListWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("进/退货参考(此功能为您整理打印出一份进退货的商品列表，以便您参考)"));
     resize(900, 540);
     auto* layout = new QVBoxLayout(this);
@@ -117,21 +117,21 @@ TF_Kccx_Jth::TF_Kccx_Jth(QWidget* parent) : JxcDialog(parent) {
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { openList(); });
 }
 
-bool TF_Kccx_Jth::purchaseTab() const { return cxPage->currentIndex() == 0; }
-Grid* TF_Kccx_Jth::currentGrid() const { return purchaseTab() ? cxGrid1 : cxGrid2; }
+bool ReferenceListWindow::purchaseTab() const { return cxPage->currentIndex() == 0; }
+Grid* ReferenceListWindow::currentGrid() const { return purchaseTab() ? cxGrid1 : cxGrid2; }
 
-void TF_Kccx_Jth::FormActivate() {
+void ReferenceListWindow::FormActivate() {
     const QSignalBlocker block(cxPage);
     cxPage->setCurrentIndex(login().callerMode == QLatin1String("jh") ? 0 : 1);
     openList();
 }
 
-void TF_Kccx_Jth::openList() {
+void ReferenceListWindow::openList() {
     const stockquery::Query q = reference::list(purchaseTab() ? QStringLiteral("j") : QStringLiteral("t"));
     currentGrid()->setRows(q.rows());
 }
 
-void TF_Kccx_Jth::modifyQuantity() {
+void ReferenceListWindow::modifyQuantity() {
     Grid* g = currentGrid();
     if (!g->rowCount()) return;
     login().callerMode = purchaseTab() ? QStringLiteral("jmodi") : QStringLiteral("tmodi");
@@ -140,7 +140,7 @@ void TF_Kccx_Jth::modifyQuantity() {
     openList();
 }
 
-void TF_Kccx_Jth::deleteRow() {
+void ReferenceListWindow::deleteRow() {
     Grid* g = currentGrid();
     if (!g->rowCount()) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
@@ -148,14 +148,14 @@ void TF_Kccx_Jth::deleteRow() {
     if (attempt([&] { reference::remove(id); })) openList();
 }
 
-void TF_Kccx_Jth::findCandidates() {
+void ReferenceListWindow::findCandidates() {
     login().callerMode = purchaseTab() ? QStringLiteral("jadd") : QStringLiteral("tadd");
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Add"))) JxcDialog::noteModalChild(this, w);
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Add"));
     openList();
 }
 
-void TF_Kccx_Jth::printReference() {
+void ReferenceListWindow::printReference() {
     Grid* g = currentGrid();
     if (!g->rowCount()) return;
     g->printList((purchaseTab() ? QStringLiteral("进货参考") : QStringLiteral("退货参考")) +
@@ -164,7 +164,7 @@ void TF_Kccx_Jth::printReference() {
 
 // ---------------------------------------------------------------- quantity dialog
 
-TF_Kccx_Sele::TF_Kccx_Sele(QWidget* parent) : JxcDialog(parent) {
+ReferenceQuantityDialog::ReferenceQuantityDialog(QWidget* parent) : JxcDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
     int r = 0;
@@ -205,7 +205,7 @@ TF_Kccx_Sele::TF_Kccx_Sele(QWidget* parent) : JxcDialog(parent) {
     resize(360, 320);
 }
 
-void TF_Kccx_Sele::FormActivate() {
+void ReferenceQuantityDialog::FormActivate() {
     const QString mode = login().callerMode;
     const bool purchase = mode.startsWith(QLatin1Char('j'));
     setWindowTitle(purchase ? QStringLiteral("输入参考进货数量") : QStringLiteral("输入参考退货数量"));
@@ -225,7 +225,7 @@ void TF_Kccx_Sele::FormActivate() {
     tsl->selectAll();
 }
 
-void TF_Kccx_Sele::btnOKClick() {
+void ReferenceQuantityDialog::btnOKClick() {
     const QString mode = login().callerMode;
     const double quantity = tsl->text().trimmed().toDouble();
     const QString goods = gsn->text().isEmpty() ? login().currentGoodsSn : gsn->text();
@@ -240,7 +240,7 @@ void TF_Kccx_Sele::btnOKClick() {
 
 // ---------------------------------------------------------------- candidate finder
 
-TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
+ReferenceGoodsDialog::ReferenceGoodsDialog(QWidget* parent) : JxcDialog(parent) {
     resize(860, 560);
     auto* layout = new QVBoxLayout(this);
     auto* modes = new QHBoxLayout;
@@ -369,7 +369,7 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     bindKey(Qt::Key_F2, [this] { addCurrent(); });
 }
 
-void TF_Kccx_Add::FormActivate() {
+void ReferenceGoodsDialog::FormActivate() {
     const bool purchase = login().callerMode != QLatin1String("tadd");
     setWindowTitle(purchase ? QStringLiteral("添加参考进货商品") : QStringLiteral("添加参考退货商品"));
     btnAdd->setText(purchase ? QStringLiteral("添加到进货参考(F2)") : QStringLiteral("添加到退货参考(F2)"));
@@ -389,7 +389,7 @@ void TF_Kccx_Add::FormActivate() {
     searchByCondition();
 }
 
-void TF_Kccx_Add::chooseClass() {
+void ReferenceGoodsDialog::chooseClass() {
     const GoodsClassRow c = goodsClass(classTree->currentCid());
     classSn_ = c.isRoot() || c.cid < 0 ? QString() : c.sn;
     tsplb->setText(c.isRoot() ? QString() : c.name);
@@ -397,23 +397,23 @@ void TF_Kccx_Add::chooseClass() {
     searchByCondition();
 }
 
-void TF_Kccx_Add::searchByCondition() {
+void ReferenceGoodsDialog::searchByCondition() {
     const stockquery::Query q = reference::candidatesByCondition(period->fromText(), period->toText(), classSn_,
                                                                  tXssl->text().toDouble(), tKcsl->text().toDouble());
     cxGrid1->setRows(q.rows());
 }
 
-void TF_Kccx_Add::searchByGoods() {
+void ReferenceGoodsDialog::searchByGoods() {
     const stockquery::Query q = reference::candidatesByGoods(tsp->text(), chkBj->isChecked());
     cxGrid1->setRows(q.rows());
 }
 
-void TF_Kccx_Add::searchBySupplier() {
+void ReferenceGoodsDialog::searchBySupplier() {
     const stockquery::Query q = reference::candidatesBySupplier(tghs->text());
     cxGrid1->setRows(q.rows());
 }
 
-void TF_Kccx_Add::addCurrent() {
+void ReferenceGoodsDialog::addCurrent() {
     if (!cxGrid1->rowCount() || cxGrid1->currentRow() < 0) return;
     const bool purchase = btnAdd->text().contains(QStringLiteral("进货"));
     referenceEntry(cxGrid1->currentText(QStringLiteral("g_sn")),

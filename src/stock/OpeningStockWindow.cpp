@@ -1,4 +1,4 @@
-#include "stock/Qcjz.h"
+#include "stock/OpeningStockWindow.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -49,7 +49,7 @@ const QStringList kGoodsFilter{QStringLiteral("g_name"), QStringLiteral("g_jm"),
 
 }  // namespace
 
-TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
+OpeningStockWindow::OpeningStockWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("库存商品期初建帐"));
     resize(1100, 620);
     auto* outer = new QHBoxLayout(this);
@@ -127,12 +127,12 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
     outer->addWidget(right, 1);
 
     connect(tKey, &QLineEdit::textEdited, this, [this](const QString& t) { goodsList()->setQuickFilter(t.trimmed()); });
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Qcjz::btnAddClick);
+    connect(btnAdd, &QPushButton::clicked, this, &OpeningStockWindow::btnAddClick);
     connect(cxGridGoods, &Grid::rowDoubleClicked, this, [this](int) { btnAddClick(); });
     connect(cxGridClass, &Grid::rowDoubleClicked, this, [this](int) { btnAddClick(); });
-    connect(btnModi, &QPushButton::clicked, this, &TF_Qcjz::btnModiClick);
+    connect(btnModi, &QPushButton::clicked, this, &OpeningStockWindow::btnModiClick);
     connect(cxGridStock, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(btnSearch, &QPushButton::clicked, this, &TF_Qcjz::btnSearchClick);
+    connect(btnSearch, &QPushButton::clicked, this, &OpeningStockWindow::btnSearchClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { loadGoods(); });
     connect(classTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -150,7 +150,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
     });
     connect(cxGridStock, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu;
-        menu.addAction(QStringLiteral("修改数量或成本价(&X)"), this, &TF_Qcjz::btnModiClick);
+        menu.addAction(QStringLiteral("修改数量或成本价(&X)"), this, &OpeningStockWindow::btnModiClick);
         menu.addAction(QStringLiteral("显示该类别商品(&Y)"), this, [this] {
             if (cxGridStock->currentRow() < 0) return;
             tkey2->clear();
@@ -166,11 +166,11 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
     });
 }
 
-QString TF_Qcjz::warehouseSn() const { return comCkxx->currentCode(); }
+QString OpeningStockWindow::warehouseSn() const { return comCkxx->currentCode(); }
 
-Grid* TF_Qcjz::goodsList() const { return cxPage->currentIndex() == 1 ? cxGridClass : cxGridGoods; }
+Grid* OpeningStockWindow::goodsList() const { return cxPage->currentIndex() == 1 ? cxGridClass : cxGridGoods; }
 
-void TF_Qcjz::FormActivate() {
+void OpeningStockWindow::FormActivate() {
     initialising_ = true;
     comCkxx->blockSignals(true);
     fillWarehouses(comCkxx);
@@ -219,25 +219,25 @@ void TF_Qcjz::FormActivate() {
     loadStock();
 }
 
-void TF_Qcjz::loadGoods() {
+void OpeningStockWindow::loadGoods() {
     if (initialising_) return;
     Grid* g = goodsList();
     g->setRows(openingstock::goodsWithoutStock(warehouseSn(), cxPage->currentIndex() == 1, classSn_));
     g->setQuickFilter(tKey->text().trimmed());
 }
 
-void TF_Qcjz::loadStock() {
+void OpeningStockWindow::loadStock() {
     if (initialising_) return;
     cxGridStock->setRows(openingstock::stockRows(warehouseSn()));
     cxGridStock->setQuickFilter(tkey2->text().trimmed());
 }
 
-void TF_Qcjz::btnSearchClick() { cxGridStock->setQuickFilter(tkey2->text().trimmed()); }
+void OpeningStockWindow::btnSearchClick() { cxGridStock->setQuickFilter(tkey2->text().trimmed()); }
 
-void TF_Qcjz::btnAddClick() {
+void OpeningStockWindow::btnAddClick() {
     Grid* g = goodsList();
     if (g->rowCount() == 0 || g->currentRow() < 0) return;
-    auto* d = WindowRegistry::windowAs<TF_Qcjz_Add>(QStringLiteral("TF_Qcjz_Add"));
+    auto* d = WindowRegistry::windowAs<OpeningStockDialog>(QStringLiteral("TF_Qcjz_Add"));
     if (!d) return;
     d->btnFlag = QStringLiteral("1");
     d->goodsSn = g->currentText(QStringLiteral("g_sn"));
@@ -250,11 +250,11 @@ void TF_Qcjz::btnAddClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Qcjz_Add"));
 }
 
-void TF_Qcjz::btnModiClick() {
+void OpeningStockWindow::btnModiClick() {
     if (cxGridStock->rowCount() == 0 || cxGridStock->currentRow() < 0) return;
     const QString goods = cxGridStock->currentText(QStringLiteral("g_sn"));
     if (!attempt([&] { checkOpeningCorrectable(goods); })) return;
-    auto* d = WindowRegistry::windowAs<TF_Qcjz_Add>(QStringLiteral("TF_Qcjz_Add"));
+    auto* d = WindowRegistry::windowAs<OpeningStockDialog>(QStringLiteral("TF_Qcjz_Add"));
     if (!d) return;
     d->btnFlag = QStringLiteral("2");
     d->goodsSn = goods;
@@ -268,7 +268,7 @@ void TF_Qcjz::btnModiClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Qcjz_Add"));
 }
 
-bool TF_Qcjz::FormKeyDown(QKeyEvent* event) {
+bool OpeningStockWindow::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_F2:
             btnAddClick();
@@ -284,7 +284,7 @@ bool TF_Qcjz::FormKeyDown(QKeyEvent* event) {
     }
 }
 
-TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : EditDialog(parent) {
+OpeningStockDialog::OpeningStockDialog(QWidget* parent) : EditDialog(parent) {
     setWindowTitle(QStringLiteral("库存商品期初建帐"));
     auto* group = new QGroupBox(QStringLiteral("商品情况"), this);
     auto* g = new QGridLayout(group);
@@ -319,13 +319,13 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : EditDialog(parent) {
     body->addWidget(group);
 }
 
-QString TF_Qcjz_Add::save() {
+QString OpeningStockDialog::save() {
     const OpeningStock o{warehouseSn, goodsSn, tsl->value(), tcbj->value()};
     if (btnFlag == QLatin1String("2"))
         correctOpeningStock(o, login());
     else
         postOpeningStock(o, login());
-    if (auto* w = WindowRegistry::windowAs<TF_Qcjz>(QStringLiteral("TF_Qcjz"))) {
+    if (auto* w = WindowRegistry::windowAs<OpeningStockWindow>(QStringLiteral("TF_Qcjz"))) {
         w->loadGoods();
         w->loadStock();
     }

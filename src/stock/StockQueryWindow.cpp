@@ -1,4 +1,4 @@
-#include "stock/Kccx.h"
+#include "stock/StockQueryWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -7,7 +7,7 @@
 #include "datalayer/Money.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/Lists.h"
-#include "stock/KccxJth.h"
+#include "stock/ReferenceListWindow.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
@@ -89,7 +89,7 @@ QString warehouseCode(const CodeCombo* box) {
 
 }  // namespace
 
-TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
+StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("当前库存查询"));
     resize(980, 620);
     cxPage = new QTabWidget(this);
@@ -341,7 +341,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     });
 }
 
-void TF_Kccx::FormActivate() {
+void StockQueryWindow::FormActivate() {
     resetting_ = true;
     cxPage->setCurrentWidget(cxTab1);
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
@@ -361,14 +361,14 @@ void TF_Kccx::FormActivate() {
     grid->view()->setFocus();
 }
 
-void TF_Kccx::runQuery() {
+void StockQueryWindow::runQuery() {
     if (cxPage->currentWidget() == cxTab2)
         btnSearch1Click();
     else if (cxPage->currentWidget() == cxTab1)
         btnCx1Click();
 }
 
-void TF_Kccx::btnCx1Click() {
+void StockQueryWindow::btnCx1Click() {
     stockquery::StockFilter f;
     f.warehouseSn = warehouseCode(comCk);
     f.classSn = classSn_;
@@ -382,15 +382,15 @@ void TF_Kccx::btnCx1Click() {
 
 // The list opens paged: the goods codes, search fields and footer figures of every row at once,
 // the other columns a page at a time as rows are shown.
-void TF_Kccx::rerun() { grid->setPaged(paged_); }
+void StockQueryWindow::rerun() { grid->setPaged(paged_); }
 
-void TF_Kccx::showFindResult(const stockquery::FindFilter& filter) {
+void StockQueryWindow::showFindResult(const stockquery::FindFilter& filter) {
     current_ = stockquery::findStock(filter);
     paged_ = stockquery::findStockPaged(filter);
     rerun();
 }
 
-void TF_Kccx::chooseClass(int cid) {
+void StockQueryWindow::chooseClass(int cid) {
     const GoodsClassRow c = goodsClass(cid);
     if (c.cid < 0) return;
     classSn_ = c.isRoot() ? QString() : c.sn;
@@ -399,7 +399,7 @@ void TF_Kccx::chooseClass(int cid) {
     btnCx1Click();
 }
 
-void TF_Kccx::btn_AllClick() {
+void StockQueryWindow::btn_AllClick() {
     resetting_ = true;
     comCk->setCurrentIndex(0);
     classTree->setCurrentIndex(classTree->model()->index(0, 0));
@@ -412,8 +412,8 @@ void TF_Kccx::btn_AllClick() {
     resetting_ = false;
 }
 
-void TF_Kccx::btn_CzClick() {
-    auto* dlg = WindowRegistry::windowAs<TF_Kccx_Cx>(QStringLiteral("TF_Kccx_Cx"));
+void StockQueryWindow::btn_CzClick() {
+    auto* dlg = WindowRegistry::windowAs<StockFindDialog>(QStringLiteral("TF_Kccx_Cx"));
     if (!dlg) return;
     if (!findConnected_) {
         // Closing the dialog by either button hands its warehouse to the window's list, which
@@ -425,14 +425,14 @@ void TF_Kccx::btn_CzClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Cx"));
 }
 
-void TF_Kccx::btn_XgjjClick() {
+void StockQueryWindow::btn_XgjjClick() {
     if (!grid->rowCount()) return;
     if (comCk->currentCode() == kExtraEntryCode) {
         msg::info(QStringLiteral("请选择仓库后在进行均价的维护操作！"));
         return;
     }
     const int row = grid->currentRow() < 0 ? 0 : grid->currentRow();
-    auto* dlg = WindowRegistry::windowAs<TF_Kccx_Jj>(QStringLiteral("TF_Kccx_Jj"));
+    auto* dlg = WindowRegistry::windowAs<StockAverageCostDialog>(QStringLiteral("TF_Kccx_Jj"));
     if (!dlg) return;
     const QString goods = grid->text(row, QStringLiteral("g_sn"));
     dlg->kcspId = stockquery::stockRowId(goods, comCk->currentCode());
@@ -449,7 +449,7 @@ void TF_Kccx::btn_XgjjClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jj"));
 }
 
-void TF_Kccx::openLedger(const QString& goodsSn, const QString& goodsName) {
+void StockQueryWindow::openLedger(const QString& goodsSn, const QString& goodsName) {
     login().currentGoodsSn = goodsSn;
     QDialog* ledger = WindowRegistry::window(QStringLiteral("TF_Kccx_Mx"));
     if (!ledger) return;
@@ -458,29 +458,29 @@ void TF_Kccx::openLedger(const QString& goodsSn, const QString& goodsName) {
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Mx"));
 }
 
-void TF_Kccx::btn_CkmxClick() {
+void StockQueryWindow::btn_CkmxClick() {
     if (!grid->rowCount()) return;
     openLedger(grid->currentText(QStringLiteral("g_sn")), grid->currentText(QStringLiteral("g_name")));
 }
 
-void TF_Kccx::btnCkmx1Click() {
+void StockQueryWindow::btnCkmx1Click() {
     if (!cxGrid2->rowCount()) return;
     openLedger(cxGrid2->currentText(QStringLiteral("g_sn")), cxGrid2->currentText(QStringLiteral("g_name")));
 }
 
-void TF_Kccx::referenceList(const QString& mode) {
+void StockQueryWindow::referenceList(const QString& mode) {
     login().callerMode = mode;
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Jth"))) JxcDialog::noteModalChild(this, w);
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth"));
 }
 
-void TF_Kccx::referenceAdd(const QString& mode) {
+void StockQueryWindow::referenceAdd(const QString& mode) {
     if (!grid->rowCount()) return;
     referenceEntry(grid->currentText(QStringLiteral("g_sn")), mode,
                    QStringLiteral("参考中已存在该商品，是否修改数量？"), this);
 }
 
-void TF_Kccx::btnRJhbjClick() {
+void StockQueryWindow::btnRJhbjClick() {
     const QString goods = stockquery::firstGoodsBelowMinimum();
     if (goods.isEmpty()) return;
     for (int r = 0; r < grid->rowCount(); ++r) {
@@ -491,7 +491,7 @@ void TF_Kccx::btnRJhbjClick() {
     }
 }
 
-void TF_Kccx::splitOrBundle(const QString& mode) {
+void StockQueryWindow::splitOrBundle(const QString& mode) {
     if (!grid->rowCount()) return;
     login().lineCallerMode = mode;
     login().documentMode = comCk->currentCode() == kExtraEntryCode ? getDefaultCkName() : comCk->currentText();
@@ -500,7 +500,7 @@ void TF_Kccx::splitOrBundle(const QString& mode) {
     WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
 }
 
-void TF_Kccx::printList() {
+void StockQueryWindow::printList() {
     if (cxPage->currentWidget() != cxTab1 || !grid->rowCount()) return;
     Report r;
     r.setTemplateHtml(
@@ -525,27 +525,27 @@ void TF_Kccx::printList() {
     r.preview();
 }
 
-void TF_Kccx::btnSearch1Click() {
+void StockQueryWindow::btnSearch1Click() {
     const stockquery::Query q =
         stockquery::movementSummary(tName->text(), summaryPeriod->fromText(), summaryPeriod->toText());
     cxGrid2->setRows(q.rows());
 }
 
-void TF_Kccx::loadGoodsBrowser() { cxGrid3->setRows(stockquery::goodsBrowser(chkDisp->isChecked())); }
+void StockQueryWindow::loadGoodsBrowser() { cxGrid3->setRows(stockquery::goodsBrowser(chkDisp->isChecked())); }
 
-void TF_Kccx::filterByClass(const QString& classSn) {
+void StockQueryWindow::filterByClass(const QString& classSn) {
     // The class filter replaces the quick filter; the root (no code) shows every goods.
     tbm->clear();
     cxGrid3->model()->setFilterFields({QStringLiteral("gc_sn")});
     cxGrid3->setQuickFilter(classSn);
 }
 
-void TF_Kccx::quickFilterGoods(const QString& typed) {
+void StockQueryWindow::quickFilterGoods(const QString& typed) {
     cxGrid3->model()->setFilterFields({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
     cxGrid3->setQuickFilter(typed.trimmed());
 }
 
-void TF_Kccx::findClass(const QString& typed) {
+void StockQueryWindow::findClass(const QString& typed) {
     const QString name = findClassName(typed, false);
     if (name.isEmpty()) return;
     const QModelIndexList hits = goodsClassTree->model()->match(goodsClassTree->model()->index(0, 0), Qt::DisplayRole,
@@ -557,7 +557,7 @@ void TF_Kccx::findClass(const QString& typed) {
 
 // ---------------------------------------------------------------- find dialog
 
-TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : JxcDialog(parent) {
+StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("查找"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
@@ -624,7 +624,7 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : JxcDialog(parent) {
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
-void TF_Kccx_Cx::FormActivate() {
+void StockFindDialog::FormActivate() {
     login().currentSupplierSn.clear();
     tGhs->clear();
     tGhs->setFocus();
@@ -637,7 +637,7 @@ void TF_Kccx_Cx::FormActivate() {
     searched = false;
 }
 
-void TF_Kccx_Cx::pickSupplier() {
+void StockFindDialog::pickSupplier() {
     const int row = supplierGrid->currentRow();
     if (row < 0) return;
     tGhs->setText(supplierGrid->text(row, QStringLiteral("ghs_name")));
@@ -645,8 +645,8 @@ void TF_Kccx_Cx::pickSupplier() {
     supplierPanel->hide();
 }
 
-void TF_Kccx_Cx::btnOKClick() {
-    auto* window = WindowRegistry::windowAs<TF_Kccx>(QStringLiteral("TF_Kccx"));
+void StockFindDialog::btnOKClick() {
+    auto* window = WindowRegistry::windowAs<StockQueryWindow>(QStringLiteral("TF_Kccx"));
     stockquery::FindFilter f;
     f.warehouseSn = warehouseCode(comCk);
     f.supplierSn = login().currentSupplierSn;
@@ -659,7 +659,7 @@ void TF_Kccx_Cx::btnOKClick() {
 
 // ---------------------------------------------------------------- average cost
 
-TF_Kccx_Jj::TF_Kccx_Jj(QWidget* parent) : TF_Spjjxg_Modi(parent) {
+StockAverageCostDialog::StockAverageCostDialog(QWidget* parent) : TF_Spjjxg_Modi(parent) {
     setWindowTitle(QStringLiteral("修改当前库存均价"));
     gkc = ckname;
     gbz = cbj;

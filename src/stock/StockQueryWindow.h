@@ -1,6 +1,6 @@
 #pragma once
-// The stock query TF_Kccx with its three tabs (stock list, movement summary, goods browser), the
-// find dialog TF_Kccx_Cx and the average-cost dialog TF_Kccx_Jj.
+// The stock query StockQueryWindow with its three tabs (stock list, movement summary, goods browser), the
+// find dialog StockFindDialog and the average-cost dialog StockAverageCostDialog.
 
 #include "engine/stock/StockQueries.h"
 #include "masterdata/Spjjxg.h"
@@ -19,10 +19,10 @@ namespace jxc {
 class CodeCombo;
 class GoodsClassTree;
 
-class TF_Kccx : public QueryWindow {
+class StockQueryWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Kccx(QWidget* parent = nullptr);
+    explicit StockQueryWindow(QWidget* parent = nullptr);
     void FormActivate() override;
     void runQuery() override;
     void printList() override;
@@ -84,10 +84,10 @@ private:
     PagedRows paged_;
 };
 
-class TF_Kccx_Cx : public JxcDialog {
+class StockFindDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Cx(QWidget* parent = nullptr);
+    explicit StockFindDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     CodeCombo* comCk;
@@ -105,10 +105,10 @@ public:
 };
 
 // The average-cost dialog: the cost-correction dialog of master data with the stock query's note.
-class TF_Kccx_Jj : public TF_Spjjxg_Modi {
+class StockAverageCostDialog : public TF_Spjjxg_Modi {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Jj(QWidget* parent = nullptr);
+    explicit StockAverageCostDialog(QWidget* parent = nullptr);
     QLabel *gkc, *gbz;
     QLineEdit* txjj;
 };

@@ -1,4 +1,4 @@
-#include "stock/Kcpd.h"
+#include "stock/StocktakingWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -152,7 +152,7 @@ bool CountEditor::storeCount() {
     return true;
 }
 
-TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
+StocktakingWindow::StocktakingWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("库存盘点"));
     resize(940, 640);
     auto* layout = new QVBoxLayout(this);
@@ -276,7 +276,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     lineMenu->addAction(QStringLiteral("删除商品(&Z)"), this, [this] { btnDeleClick(); });
 }
 
-void TF_Kcpd::FormActivate() {
+void StocktakingWindow::FormActivate() {
     const QSignalBlocker block(cxTab);
     cxTab->setCurrentWidget(cxTab1);
     sheetFilter_ = {};
@@ -284,12 +284,12 @@ void TF_Kcpd::FormActivate() {
     openSheets();
 }
 
-void TF_Kcpd::openSheets() {
+void StocktakingWindow::openSheets() {
     sheetGrid->setRows(stocktake::openSheets(sheetFilter_));
     showLines();
 }
 
-void TF_Kcpd::showLines() {
+void StocktakingWindow::showLines() {
     if (!sheetGrid->rowCount()) {
         lblDjh->clear();
         lineGrid->clear();
@@ -300,8 +300,8 @@ void TF_Kcpd::showLines() {
     lineGrid->setRows(stocktake::sheetLines(lblDjh->text()));
 }
 
-void TF_Kcpd::btnChaxunClick() {
-    auto* dlg = WindowRegistry::windowAs<TF_Kcpd_Cx>(QStringLiteral("TF_Kcpd_Cx"));
+void StocktakingWindow::btnChaxunClick() {
+    auto* dlg = WindowRegistry::windowAs<CountSheetSearchDialog>(QStringLiteral("TF_Kcpd_Cx"));
     if (!dlg) return;
     JxcDialog::noteModalChild(this, dlg);
     WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Cx"));
@@ -313,43 +313,43 @@ void TF_Kcpd::btnChaxunClick() {
     openSheets();
 }
 
-void TF_Kcpd::openEntry(const QString& mode) {
+void StocktakingWindow::openEntry(const QString& mode) {
     login().lineCallerMode = mode;
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Add"))) JxcDialog::noteModalChild(this, w);
     WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Add"));
     openSheets();
 }
 
-void TF_Kcpd::btnAddPddClick() { openEntry(QStringLiteral("add")); }
+void StocktakingWindow::btnAddPddClick() { openEntry(QStringLiteral("add")); }
 
-void TF_Kcpd::btnModiPddClick() {
+void StocktakingWindow::btnModiPddClick() {
     if (sheetGrid->rowCount()) openEntry(QStringLiteral("modi"));
 }
 
-void TF_Kcpd::btnAddClick() {
+void StocktakingWindow::btnAddClick() {
     if (sheetGrid->rowCount()) openEntry(QStringLiteral("modi"));
 }
 
-void TF_Kcpd::btnDelePddClick() {
+void StocktakingWindow::btnDelePddClick() {
     if (!sheetGrid->rowCount()) return;
     if (!msg::ask(QStringLiteral("是否要删除该盘点单据？"), msg::Answer::No)) return;
     const QString number = sheetGrid->currentText(QStringLiteral("gl_djh"));
     if (attempt([&] { stocktake::deleteSheet(number); })) openSheets();
 }
 
-void TF_Kcpd::btnModiClick() {
+void StocktakingWindow::btnModiClick() {
     if (!lineGrid->rowCount() || !sheetGrid->rowCount()) return;
     RzPanel_Input->editRow(lineGrid, lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("kc_sl"));
 }
 
-void TF_Kcpd::btnOk2Click() {
+void StocktakingWindow::btnOk2Click() {
     if (!RzPanel_Input->storeCount()) return;
     const int sheetRow = sheetGrid->currentRow();
     openSheets();
     if (sheetRow >= 0 && sheetRow < sheetGrid->rowCount()) sheetGrid->setCurrentRow(sheetRow);
 }
 
-void TF_Kcpd::btnDeleClick() {
+void StocktakingWindow::btnDeleClick() {
     if (!lineGrid->rowCount()) return;
     if (!msg::ask(QStringLiteral("是否要删除该商品？"), msg::Answer::No)) return;
     const int id =
@@ -357,14 +357,14 @@ void TF_Kcpd::btnDeleClick() {
     if (attempt([&] { stocktake::deleteCountLine(id); })) openSheets();
 }
 
-void TF_Kcpd::btnPandianClick() {
+void StocktakingWindow::btnPandianClick() {
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Pd"))) JxcDialog::noteModalChild(this, w);
     WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Pd"));
     // The wizard releases what it still holds as it closes; the list shows the sheets left open.
     openSheets();
 }
 
-void TF_Kcpd::btnChakanClick() {
+void StocktakingWindow::btnChakanClick() {
     if (!sheetGrid->rowCount()) return;
     const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
     previewCountSheet(sheetGrid->text(row, QStringLiteral("gl_djh")), sheetGrid->text(row, QStringLiteral("rq")),
@@ -372,7 +372,7 @@ void TF_Kcpd::btnChakanClick() {
                       sheetGrid->text(row, QStringLiteral("dnote")));
 }
 
-void TF_Kcpd::btn_ChaKanClick() {
+void StocktakingWindow::btn_ChaKanClick() {
     if (!historyGrid->rowCount()) return;
     const int row = historyGrid->currentRow() < 0 ? 0 : historyGrid->currentRow();
     previewCountSheet(historyGrid->text(row, QStringLiteral("gl_djh")), historyGrid->text(row, QStringLiteral("pd_rq")),
@@ -381,28 +381,28 @@ void TF_Kcpd::btn_ChaKanClick() {
                       historyGrid->text(row, QStringLiteral("pd_note")));
 }
 
-void TF_Kcpd::btn_DeleClick() {
+void StocktakingWindow::btn_DeleClick() {
     if (!historyGrid->rowCount()) return;
     historyGrid->printList(QStringLiteral("历史盘点查询　") + period->fromText() + QStringLiteral(" 至 ") +
                            period->toText() + QStringLiteral("　仓库：") + comCk->currentText() +
                            QStringLiteral("　操作员：") + comUser->currentText());
 }
 
-void TF_Kcpd::enterHistory() {
+void StocktakingWindow::enterHistory() {
     fillWarehouses(comCk, true);
     fillOperators(comUser);
     period->setRange(QDate(Clock::today().year(), Clock::today().month(), 1), Clock::today());
     btnSearch1Click();
 }
 
-void TF_Kcpd::btnSearch1Click() {
+void StocktakingWindow::btnSearch1Click() {
     historyGrid->setRows(
         stocktake::countedHistory(period->from(), period->to(), codeOrEmpty(comCk), operatorOrEmpty(comUser)));
 }
 
 // ================================================================ advanced query
 
-TF_Kcpd_Cx::TF_Kcpd_Cx(QWidget* parent) : JxcDialog(parent) {
+CountSheetSearchDialog::CountSheetSearchDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("盘点单查询"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
@@ -436,7 +436,7 @@ TF_Kcpd_Cx::TF_Kcpd_Cx(QWidget* parent) : JxcDialog(parent) {
     resize(360, 160);
 }
 
-void TF_Kcpd_Cx::FormActivate() {
+void CountSheetSearchDialog::FormActivate() {
     tdate1->setDate(QDate(Clock::today().year(), Clock::today().month(), 1));
     tdate2->setDate(Clock::today());
     fillWarehouses(comCk, true);
@@ -445,7 +445,7 @@ void TF_Kcpd_Cx::FormActivate() {
 
 // ================================================================ wizard
 
-TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
+StocktakingWizard::StocktakingWizard(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("盘盈盘亏"));
     resize(860, 600);
     auto* layout = new QVBoxLayout(this);
@@ -598,7 +598,7 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     connect(this, &QDialog::finished, this, [] { stocktake::releaseHeld(login().operatorName); });
 }
 
-void TF_Kcpd_Pd::FormActivate() {
+void StocktakingWizard::FormActivate() {
     stocktake::releaseHeld(login().operatorName);
     fillWarehouses(comCk, true);
     fillOperators(comUser);
@@ -608,13 +608,13 @@ void TF_Kcpd_Pd::FormActivate() {
     btnSearch1Click();
 }
 
-void TF_Kcpd_Pd::btnSearch1Click() {
+void StocktakingWizard::btnSearch1Click() {
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::searchOpenSheets(op, codeOrEmpty(comCk), operatorOrEmpty(comUser)); })) return;
     step1Grid->setRows(stocktake::wizardSheets(op));
 }
 
-void TF_Kcpd_Pd::toggleTick(int row) {
+void StocktakingWizard::toggleTick(int row) {
     if (row < 0 || row >= step1Grid->rowCount()) return;
     const QString number = step1Grid->text(row, QStringLiteral("gl_djh"));
     const bool ticked = step1Grid->value(row, QStringLiteral("pd_status")).toInt() != 0;
@@ -624,7 +624,7 @@ void TF_Kcpd_Pd::toggleTick(int row) {
     step1Grid->setCurrentRow(row);
 }
 
-void TF_Kcpd_Pd::btnNext1Click() {
+void StocktakingWizard::btnNext1Click() {
     const QString op = login().operatorName;
     const int ticked = stocktake::tickedCount(op);
     if (!attempt([&] { stocktake::holdTicked(op); })) return;
@@ -634,38 +634,38 @@ void TF_Kcpd_Pd::btnNext1Click() {
     steps->setCurrentWidget(RzPanel_Step2);
 }
 
-void TF_Kcpd_Pd::openStep2() { step2Grid->setRows(stocktake::heldLines(login().operatorName)); }
+void StocktakingWizard::openStep2() { step2Grid->setRows(stocktake::heldLines(login().operatorName)); }
 
-void TF_Kcpd_Pd::btnPrev2Click() {
+void StocktakingWizard::btnPrev2Click() {
     stocktake::releaseHeld(login().operatorName);
     RzPanel_Input->hide();
     steps->setCurrentWidget(RzPanel_Step1);
 }
 
-void TF_Kcpd_Pd::editCount() {
+void StocktakingWizard::editCount() {
     if (!step2Grid->rowCount()) return;
     RzPanel_Input->editRow(step2Grid, step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow(),
                            QStringLiteral("gl_djh"));
 }
 
-void TF_Kcpd_Pd::btnOk2Click() {
+void StocktakingWizard::btnOk2Click() {
     if (!RzPanel_Input->storeCount()) return;
     openStep2();
 }
 
-void TF_Kcpd_Pd::showUncounted() {
+void StocktakingWizard::showUncounted() {
     stepBeforeUncounted_ = steps->currentWidget() == RzPanel_Step3 ? stepBeforeUncounted_ : steps->currentWidget();
     // Every stock row of an active goods that no held line of this wizard counts.
     step3Grid->setRows(stocktake::uncountedStock(login().operatorName));
     steps->setCurrentWidget(RzPanel_Step3);
 }
 
-void TF_Kcpd_Pd::btnNext2Click() {
+void StocktakingWizard::btnNext2Click() {
     step4Grid->setRows(stocktake::differences(login().operatorName));
     steps->setCurrentWidget(RzPanel_Step4);
 }
 
-void TF_Kcpd_Pd::btnXzkcClick() {
+void StocktakingWizard::btnXzkcClick() {
     if (!msg::ask(QStringLiteral("建议在修正库存之前先备份数据库，以免数据丢失。\r\n\r\n现在就对库存进行修正吗？"),
                   msg::Answer::No))
         return;
@@ -681,7 +681,7 @@ void TF_Kcpd_Pd::btnXzkcClick() {
 
 // ================================================================ count sheet entry
 
-TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
+CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("录入盘点商品"));
     resize(900, 640);
     auto* layout = new QVBoxLayout(this);
@@ -804,21 +804,21 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
     connect(this, &QDialog::finished, this, [] {
-        if (auto* desk = qobject_cast<TF_Kcpd*>(WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
-                                                    ? WindowRegistry::window(QStringLiteral("TF_Kcpd"))
-                                                    : nullptr))
+        if (auto* desk = qobject_cast<StocktakingWindow*>(WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
+                                                              ? WindowRegistry::window(QStringLiteral("TF_Kcpd"))
+                                                              : nullptr))
             desk->openSheets();
     });
 }
 
-Grid* TF_Kcpd_Add::shownGoods() const { return cxTab->currentIndex() == 0 ? goodsGrid : classGoodsGrid; }
+Grid* CountSheetDialog::shownGoods() const { return cxTab->currentIndex() == 0 ? goodsGrid : classGoodsGrid; }
 
-QString TF_Kcpd_Add::classSn() const {
+QString CountSheetDialog::classSn() const {
     if (sideTabs->currentIndex() == 0) return classTree->classModel()->snAt(classTree->currentIndex());
     return classList->rowCount() ? classList->currentText(QStringLiteral("gc_sn")) : QString();
 }
 
-void TF_Kcpd_Add::FormActivate() {
+void CountSheetDialog::FormActivate() {
     initialising_ = true;
     cxTab->setCurrentIndex(0);
     sideTabs->setCurrentIndex(0);
@@ -827,7 +827,7 @@ void TF_Kcpd_Add::FormActivate() {
     fillWarehouses(comCk, false);
     const QString caller = login().lineCallerMode;
     auto* desk = WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
-                     ? qobject_cast<TF_Kcpd*>(WindowRegistry::window(QStringLiteral("TF_Kcpd")))
+                     ? qobject_cast<StocktakingWindow*>(WindowRegistry::window(QStringLiteral("TF_Kcpd")))
                      : nullptr;
     if (caller == QLatin1String("modi") && desk && desk->sheetGrid->rowCount()) {
         Grid* sheets = desk->sheetGrid;
@@ -859,7 +859,7 @@ void TF_Kcpd_Add::FormActivate() {
     initialising_ = false;
 }
 
-void TF_Kcpd_Add::refreshGoods() {
+void CountSheetDialog::refreshGoods() {
     Grid* g = shownGoods();
     const bool byClass = g == classGoodsGrid;
     g->setRows(
@@ -867,7 +867,7 @@ void TF_Kcpd_Add::refreshGoods() {
     if (!tkey->text().trimmed().isEmpty()) g->setQuickFilter(tkey->text().trimmed());
 }
 
-void TF_Kcpd_Add::openLines() {
+void CountSheetDialog::openLines() {
     lineGrid->setRows(stocktake::entryLines(gldjh->text()));
     if (lineGrid->rowCount()) {
         comCk->setEnabled(false);
@@ -875,7 +875,7 @@ void TF_Kcpd_Add::openLines() {
     }
 }
 
-void TF_Kcpd_Add::btnOKClick() {
+void CountSheetDialog::btnOKClick() {
     Grid* g = shownGoods();
     if (!g->rowCount()) return;
     const int row = g->currentRow() < 0 ? 0 : g->currentRow();
@@ -904,7 +904,7 @@ void TF_Kcpd_Add::btnOKClick() {
     RzPanel_Input->tpdsl->selectAll();
 }
 
-void TF_Kcpd_Add::btnModiClick() {
+void CountSheetDialog::btnModiClick() {
     if (!lineGrid->rowCount()) return;
     const int row = lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow();
     mode_ = QStringLiteral("modi");
@@ -918,7 +918,7 @@ void TF_Kcpd_Add::btnModiClick() {
     RzPanel_Input->tpdsl->selectAll();
 }
 
-void TF_Kcpd_Add::btnDelClick() {
+void CountSheetDialog::btnDelClick() {
     if (!lineGrid->rowCount()) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     const int id =
@@ -928,7 +928,7 @@ void TF_Kcpd_Add::btnDelClick() {
     refreshGoods();
 }
 
-void TF_Kcpd_Add::btnOk2Click() {
+void CountSheetDialog::btnOk2Click() {
     if (RzPanel_Input->tpdsl->text().trimmed().isEmpty()) {
         msg::info(QStringLiteral("盘点数量必须填写！"));
         return;

@@ -1,4 +1,4 @@
-#include "stock/KccxMx.h"
+#include "stock/GoodsLedgerWindow.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -62,7 +62,8 @@ bool previewSplitOrBundle(const QString& djh) {
 
 }  // namespace
 
-TF_Kccx_Mx::TF_Kccx_Mx(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询日期："), Export | Exit) {
+GoodsLedgerWindow::GoodsLedgerWindow(QWidget* parent)
+    : QueryWindow(parent, QStringLiteral("查询日期："), Export | Exit) {
     setWindowTitle(QStringLiteral("商品库存明细表"));
     resize(960, 620);
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
@@ -112,14 +113,14 @@ TF_Kccx_Mx::TF_Kccx_Mx(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     pageLayout->addWidget(cxGrid2, 1);
 }
 
-void TF_Kccx_Mx::FormActivate() {
+void GoodsLedgerWindow::FormActivate() {
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
     QueryWindow::FormActivate();
 }
 
-void TF_Kccx_Mx::runQuery() {
+void GoodsLedgerWindow::runQuery() {
     const QString goods = login().currentGoodsSn;
     const QString code = comCk->currentCode();
     const stockquery::Query q =
@@ -129,12 +130,12 @@ void TF_Kccx_Mx::runQuery() {
     cxGrid2->setRows(stockquery::warehouseStock(goods).rows());
 }
 
-void TF_Kccx_Mx::filterByKind(const QString& prefix) {
+void GoodsLedgerWindow::filterByKind(const QString& prefix) {
     grid->model()->setFilterFields({QStringLiteral("djh")});
     grid->setQuickFilter(prefix);
 }
 
-void TF_Kccx_Mx::btn_ChaKanClick() {
+void GoodsLedgerWindow::btn_ChaKanClick() {
     if (!grid->rowCount() || grid->currentRow() < 0) return;
     const QString djh = grid->currentText(QStringLiteral("djh"));
     if (djh.startsWith(QLatin1String("CF")) || djh.startsWith(QLatin1String("KB"))) {

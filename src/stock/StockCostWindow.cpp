@@ -1,4 +1,4 @@
-#include "stock/Kccb.h"
+#include "stock/StockCostWindow.h"
 
 #include "datalayer/Clock.h"
 #include "engine/masterdata/Lists.h"
@@ -35,7 +35,7 @@ QString month(const QSpinBox* year, const QSpinBox* month) {
 
 }  // namespace
 
-TF_Kccb::TF_Kccb(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
+StockCostWindow::StockCostWindow(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("库存成本统计"));
     resize(900, 580);
     QHBoxLayout* row = addFilterRow();
@@ -86,7 +86,7 @@ TF_Kccb::TF_Kccb(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
          col("xslr", "销售利润", GridColumn::Money, true), xscb});
 }
 
-void TF_Kccb::FormActivate() {
+void StockCostWindow::FormActivate() {
     activating_ = true;
     const int year = Clock::today().year();
     nian1->setValue(year);
@@ -101,16 +101,16 @@ void TF_Kccb::FormActivate() {
     search();
 }
 
-QString TF_Kccb::firstMonth() const { return month(nian1, yue1); }
-QString TF_Kccb::lastMonth() const { return month(nian2, yue2); }
+QString StockCostWindow::firstMonth() const { return month(nian1, yue1); }
+QString StockCostWindow::lastMonth() const { return month(nian2, yue2); }
 
-stockquery::Query TF_Kccb::query() const {
+stockquery::Query StockCostWindow::query() const {
     const QString code = comCk->currentCode();
     return stockquery::stockCost(firstMonth(), lastMonth(), code == kExtraEntryCode ? QString() : code,
                                  comCk->currentText());
 }
 
-void TF_Kccb::runQuery() {
+void StockCostWindow::runQuery() {
     if (cxPage->currentIndex() == 0) {
         const stockquery::Query q = query();
         lastTable_ = q.rows();
@@ -120,7 +120,7 @@ void TF_Kccb::runQuery() {
     }
 }
 
-void TF_Kccb::setChartValue() {
+void StockCostWindow::setChartValue() {
     const stockquery::Query q = query();
     chart1->clearSeries();
     chart1->setLegendVisible(false);
@@ -134,11 +134,11 @@ void TF_Kccb::setChartValue() {
     chart1->addSeries(Chart::Bar, q.rows(), QStringLiteral("js_rq"), QStringLiteral("zje"));
 }
 
-void TF_Kccb::exportList() {
+void StockCostWindow::exportList() {
     if (grid->rowCount()) grid->exportWithDialog();
 }
 
-void TF_Kccb::printList() {
+void StockCostWindow::printList() {
     // The table of the last search on the table tab, whichever tab is shown.
     Report r;
     r.setTemplateHtml(
