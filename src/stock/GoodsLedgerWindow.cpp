@@ -1,7 +1,6 @@
 #include "stock/GoodsLedgerWindow.h"
 
 #include "datalayer/Db.h"
-#include "datalayer/LoginState.h"
 #include "engine/documents/DocumentReprint.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/stock/SplitBundleLines.h"
@@ -121,7 +120,7 @@ void GoodsLedgerWindow::FormActivate() {
 }
 
 void GoodsLedgerWindow::runQuery() {
-    const QString goods = login().currentGoodsSn;
+    const QString goods = goodsSn;
     const QString code = comCk->currentCode();
     const stockquery::Query q =
         stockquery::ledger(goods, period->fromText(), period->toText(), code == kExtraEntryCode ? QString() : code);

@@ -16,6 +16,7 @@ public:
     void FormActivate() override;
     void runQuery() override;
 
+    QString goodsSn;  // the goods whose ledger shows; the opener sets it
     CodeCombo* comCk;
     QPushButton *btn_ChaKan, *btn_Filter;
     Grid* cxGrid1;  // the ledger

@@ -147,9 +147,9 @@ void StockAlarmWindow::btnSearch1Click() {
 void StockAlarmWindow::btnModi1Click() {
     if (!grid->rowCount() || comCk->currentCode() != kExtraEntryCode) return;
     const int row = grid->currentRow() < 0 ? 0 : grid->currentRow();
-    login().currentGoodsSn = grid->text(row, QStringLiteral("g_sn"));
     auto* dlg = WindowRegistry::windowAs<MinimumStockDialog>(QStringLiteral("TF_Kcbj_Modi"));
     if (!dlg) return;
+    dlg->goodsSn = grid->text(row, QStringLiteral("g_sn"));
     disconnect(dlg, &EditDialog::saved, this, nullptr);
     connect(dlg, &EditDialog::saved, this, [this] { btnCxClick(); });
     JxcDialog::noteModalChild(this, dlg);
@@ -196,7 +196,7 @@ MinimumStockDialog::MinimumStockDialog(QWidget* parent)
 }
 
 void MinimumStockDialog::FormActivate() {
-    const Rows g = reference::goodsCard(login().currentGoodsSn);
+    const Rows g = reference::goodsCard(goodsSn);
     gsn->setText(g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.text(0, QStringLiteral("g_name")));
     ggname->setText(g.text(0, QStringLiteral("gg_name")));

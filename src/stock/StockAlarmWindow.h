@@ -45,6 +45,7 @@ public:
     explicit MinimumStockDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
+    QString goodsSn;  // the goods whose minimum changes; the opener sets it
     QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gkc, *gbz, *gzdkc;
     QLineEdit* tsl;
 

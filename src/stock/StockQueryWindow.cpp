@@ -7,6 +7,7 @@
 #include "datalayer/Money.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/Lists.h"
+#include "stock/GoodsLedgerWindow.h"
 #include "stock/ReferenceListWindow.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
@@ -450,9 +451,9 @@ void StockQueryWindow::btn_XgjjClick() {
 }
 
 void StockQueryWindow::openLedger(const QString& goodsSn, const QString& goodsName) {
-    login().currentGoodsSn = goodsSn;
-    QDialog* ledger = WindowRegistry::window(QStringLiteral("TF_Kccx_Mx"));
+    auto* ledger = WindowRegistry::windowAs<GoodsLedgerWindow>(QStringLiteral("TF_Kccx_Mx"));
     if (!ledger) return;
+    ledger->goodsSn = goodsSn;
     ledger->setWindowTitle(QStringLiteral("商品库存明细表(") + goodsName + QStringLiteral(")"));
     JxcDialog::noteModalChild(this, ledger);
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Mx"));

@@ -314,8 +314,17 @@ void StocktakingWindow::btnChaxunClick() {
 }
 
 void StocktakingWindow::openEntry(const QString& mode) {
-    login().lineCallerMode = mode;
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Add"))) JxcDialog::noteModalChild(this, w);
+    auto* entry = WindowRegistry::windowAs<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"));
+    if (!entry) return;
+    entry->sheet.reset();
+    if (mode == QLatin1String("modi") && sheetGrid->rowCount()) {
+        const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
+        entry->sheet = CountSheetDialog::OpenSheet{
+            QDate::fromString(sheetGrid->text(row, QStringLiteral("rq")), QStringLiteral("yyyy-MM-dd")),
+            sheetGrid->text(row, QStringLiteral("gl_djh")), sheetGrid->text(row, QStringLiteral("aname")),
+            sheetGrid->text(row, QStringLiteral("dnote")), sheetGrid->text(row, QStringLiteral("ckname"))};
+    }
+    JxcDialog::noteModalChild(this, entry);
     WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Add"));
     openSheets();
 }
@@ -825,18 +834,12 @@ void CountSheetDialog::FormActivate() {
     mode_.clear();
     RzPanel_Input->hide();
     fillWarehouses(comCk, false);
-    const QString caller = login().lineCallerMode;
-    auto* desk = WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
-                     ? qobject_cast<StocktakingWindow*>(WindowRegistry::window(QStringLiteral("TF_Kcpd")))
-                     : nullptr;
-    if (caller == QLatin1String("modi") && desk && desk->sheetGrid->rowCount()) {
-        Grid* sheets = desk->sheetGrid;
-        const int row = sheets->currentRow() < 0 ? 0 : sheets->currentRow();
-        datePd->setDate(QDate::fromString(sheets->text(row, QStringLiteral("rq")), QStringLiteral("yyyy-MM-dd")));
-        gldjh->setText(sheets->text(row, QStringLiteral("gl_djh")));
-        aname->setText(sheets->text(row, QStringLiteral("aname")));
-        tnote->setText(sheets->text(row, QStringLiteral("dnote")));
-        comCk->setCurrentIndex(comCk->findText(sheets->text(row, QStringLiteral("ckname"))));
+    if (sheet) {
+        datePd->setDate(sheet->date);
+        gldjh->setText(sheet->number);
+        aname->setText(sheet->sheetOperator);
+        tnote->setText(sheet->note);
+        comCk->setCurrentIndex(comCk->findText(sheet->warehouseName));
         comCk->setEnabled(false);
         datePd->setEnabled(false);
         newSheet_ = false;

@@ -6,6 +6,9 @@
 #include "engine/stock/StocktakingQueries.h"
 #include "ui/JxcDialog.h"
 
+#include <QDate>
+#include <optional>
+
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -133,6 +136,12 @@ class CountSheetDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit CountSheetDialog(QWidget* parent = nullptr);
+    // The open sheet to continue (its row of the desk's list); none: a new sheet. The opener sets it.
+    struct OpenSheet {
+        QDate date;
+        QString number, sheetOperator, note, warehouseName;
+    };
+    std::optional<OpenSheet> sheet;
     void FormActivate() override;
 
     QLabel *gldjh, *aname;
