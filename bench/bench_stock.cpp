@@ -4,8 +4,8 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
-#include "stock/Kccb.h"
-#include "stock/Kccx.h"
+#include "stock/StockCostWindow.h"
+#include "stock/StockQueryWindow.h"
 #include "engine/stock/StockQueries.h"
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
 
     t.restart();
     WindowRegistry::showModal("TF_Kccx");
-    auto* w = WindowRegistry::windowAs<TF_Kccx>("TF_Kccx");
+    auto* w = WindowRegistry::windowAs<StockQueryWindow>("TF_Kccx");
     w->cxGrid1->view()->viewport()->repaint();
     settle();
     std::printf("stock query opens (every warehouse summed): %.1f ms, %d rows, %s, 库存总值 %s\n", ms(t),
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
 
     t.restart();
     WindowRegistry::showModal("TF_Kccb");
-    auto* cost = WindowRegistry::windowAs<TF_Kccb>("TF_Kccb");
+    auto* cost = WindowRegistry::windowAs<StockCostWindow>("TF_Kccb");
     cost->grid->view()->viewport()->repaint();
     settle();
     std::printf("stock cost opens (this year): %.1f ms, %d rows\n", ms(t), cost->grid->rowCount());

@@ -4,10 +4,10 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "stock/Bsby.h"
-#include "stock/Kcdb.h"
+#include "engine/stock/StockDocumentLines.h"
+#include "stock/LossOverflowWindow.h"
 #include "stock/StockCommon.h"
-#include "engine/stock/StockPosting.h"
+#include "stock/TransferWindow.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
 
@@ -26,8 +26,8 @@ namespace jxc {
 
 namespace {
 
-TF_Kcdb* transferWindow() { return WindowRegistry::windowAs<TF_Kcdb>(QStringLiteral("TF_Kcdb")); }
-TF_Bsby* lossWindow() { return WindowRegistry::windowAs<TF_Bsby>(QStringLiteral("TF_Bsby")); }
+TransferWindow* transferWindow() { return WindowRegistry::windowAs<TransferWindow>(QStringLiteral("TF_Kcdb")); }
+LossOverflowWindow* lossWindow() { return WindowRegistry::windowAs<LossOverflowWindow>(QStringLiteral("TF_Bsby")); }
 
 QString openerNumber(bool transfer) {
     if (transfer) return transferWindow() ? transferWindow()->number() : QString();
@@ -102,19 +102,10 @@ void StockGoodsPicker::modifyChosen(qint64 id) {
 void StockGoodsPicker::commitChosen() {
     const QString number = openerNumber(transfer_);
     const QString who = login().operatorName;
-    if (transfer_) {
-        execSQL(QStringLiteral("insert into jxc_dbsp (gl_djh,db_sl,g_sn,a_name,g_xlh) select ?,ts_sl,g_sn,a_name,g_xlh "
-                               "from jxc_tempspxf where a_name=? order by id"),
-                {number, who});
-        return;
-    }
-    // Valued at the goods' purchase price of now.
-    const LossTables t = lossTables(openerKind());
-    execSQL(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,%5,g_sn,a_name,g_xlh) select ?,a.ts_sl,"
-                           "coalesce(b.g_jj,0),round(coalesce(b.g_jj,0)*a.ts_sl,4),a.ts_note,a.g_sn,a.a_name,a.g_xlh "
-                           "from jxc_tempspxf a join jxc_goods b on a.g_sn=b.g_sn where a.a_name=? order by a.id")
-                .arg(t.lines, t.qty, t.price, t.amount, t.lineNote),
-            {number, who});
+    if (transfer_)
+        stocklines::copyPickedToTransfer(number, who);
+    else
+        stocklines::copyPickedToLoss(openerKind(), number, who);
 }
 
 // ---------------------------------------------------------------- line dialogs
@@ -146,20 +137,9 @@ void StockLineDialog::FormActivate() {
         txlh->clear();
         return;  // the loss note keeps the previous line's text
     }
-    Rows r;
-    if (!documentLine_) {
-        r = openSelect(QStringLiteral("select g_sn,ts_sl as sl,ts_note as dnote,g_xlh from jxc_tempspxf where id=? and "
-                                      "a_name=?"),
-                       {rowId_, s.operatorName});
-    } else if (transfer_) {
-        r = openSelect(QStringLiteral("select g_sn,db_sl as sl,'' as dnote,g_xlh from jxc_dbsp where id=? and a_name=?"),
-                       {rowId_, s.operatorName});
-    } else {
-        const LossTables t = lossTables(openerKind());
-        r = openSelect(QStringLiteral("select g_sn,%1 as sl,%2 as dnote,g_xlh from %3 where id=? and a_name=?")
-                           .arg(t.qty, t.lineNote, t.lines),
-                       {rowId_, s.operatorName});
-    }
+    const Rows r = !documentLine_ ? stocklines::pickedLine(rowId_, s.operatorName)
+                   : transfer_    ? stocklines::transferLine(rowId_, s.operatorName)
+                                  : stocklines::lossLine(openerKind(), rowId_, s.operatorName);
     const QString goods = r.text(0, QStringLiteral("g_sn"));
     showGoods(goods, getStockQty(openerWarehouse(transfer_), goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
@@ -170,24 +150,14 @@ void StockLineDialog::FormActivate() {
 bool StockLineDialog::storeLine(double, double quantity, const QString& serials) {
     const QString who = login().operatorName;
     const QString note = tnote ? filterText2(tnote->text().trimmed()) : QString();
-    if (!editor_) {
-        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,g_xlh) "
-                               "values (?,0,?,0,0,?,?,?)"),
-                {goodsSn(), quantity, note, who, serials});
-        return true;
-    }
-    if (!documentLine_) {
-        execSQL(QStringLiteral("update jxc_tempspxf set ts_sl=?,ts_note=?,g_xlh=? where id=? and a_name=?"),
-                {quantity, note, serials, rowId_, who});
-    } else if (transfer_) {
-        execSQL(QStringLiteral("update jxc_dbsp set db_sl=?,g_xlh=? where id=? and a_name=?"),
-                {quantity, serials, rowId_, who});
-    } else {
-        const LossTables t = lossTables(openerKind());
-        execSQL(QStringLiteral("update %1 set %2=?,%3=?,g_xlh=?,%4=round(coalesce(%5,0)*?,4) where id=? and a_name=?")
-                    .arg(t.lines, t.qty, t.lineNote, t.amount, t.price),
-                {quantity, note, serials, quantity, rowId_, who});
-    }
+    if (!editor_)
+        stocklines::addPicked(goodsSn(), quantity, note, serials, who);
+    else if (!documentLine_)
+        stocklines::changePicked(rowId_, quantity, note, serials, who);
+    else if (transfer_)
+        stocklines::changeTransferLine(rowId_, quantity, serials, who);
+    else
+        stocklines::changeLossLine(openerKind(), rowId_, quantity, note, serials, who);
     return true;
 }
 

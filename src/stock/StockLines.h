@@ -1,9 +1,9 @@
 #pragma once
-// The goods picker and line dialogs of the transfer (TF_Kcdb_Add, TF_Kcdb_Sele, TF_Kcdb_Modi) and
-// of the loss and overflow window (TF_Bsby_Add, TF_Bsby_Sele, TF_Bsby_Modi). The picker lists the
-// goods that have a stock row in the document's warehouse; each pick goes through the line dialog
-// into the operator's scratch rows; 确定 copies them into the document's lines. The editor changes
-// a scratch row (lineCallerMode "2") or a line of the document ("3"; its id in payingDocumentNo).
+// The goods picker and line dialogs of the transfer (TransferGoodsPicker, StockTransferLineDialog,
+// StockTransferLineEditor) and of the loss and overflow window (LossOverflowGoodsPicker, LossOverflowLineDialog,
+// LossOverflowLineEditor). The picker lists the goods that have a stock row in the document's warehouse; each pick goes
+// through the line dialog into the operator's scratch rows; 确定 copies them into the document's lines. The editor
+// changes a scratch row (lineCallerMode "2") or a line of the document ("3"; its id in payingDocumentNo).
 
 #include "ui/GoodsPicker.h"
 #include "ui/LineDialog.h"
@@ -29,16 +29,16 @@ private:
     bool transfer_;
 };
 
-class TF_Kcdb_Add : public StockGoodsPicker {
+class TransferGoodsPicker : public StockGoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Kcdb_Add(QWidget* parent = nullptr) : StockGoodsPicker(true, parent) {}
+    explicit TransferGoodsPicker(QWidget* parent = nullptr) : StockGoodsPicker(true, parent) {}
 };
 
-class TF_Bsby_Add : public StockGoodsPicker {
+class LossOverflowGoodsPicker : public StockGoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Bsby_Add(QWidget* parent = nullptr) : StockGoodsPicker(false, parent) {}
+    explicit LossOverflowGoodsPicker(QWidget* parent = nullptr) : StockGoodsPicker(false, parent) {}
 };
 
 class StockLineDialog : public LineDialog {
@@ -59,27 +59,29 @@ private:
     qlonglong rowId_ = 0;
 };
 
-class TF_Kcdb_Sele : public StockLineDialog {
+class StockTransferLineDialog : public StockLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcdb_Sele(QWidget* parent = nullptr)
+    explicit StockTransferLineDialog(QWidget* parent = nullptr)
         : StockLineDialog(true, false, QStringLiteral("商品信息(库存调拨)"), parent) {}
 };
-class TF_Kcdb_Modi : public StockLineDialog {
+class StockTransferLineEditor : public StockLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcdb_Modi(QWidget* parent = nullptr) : StockLineDialog(true, true, QStringLiteral("商品信息"), parent) {}
+    explicit StockTransferLineEditor(QWidget* parent = nullptr)
+        : StockLineDialog(true, true, QStringLiteral("商品信息"), parent) {}
 };
-class TF_Bsby_Sele : public StockLineDialog {
+class LossOverflowLineDialog : public StockLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Bsby_Sele(QWidget* parent = nullptr)
+    explicit LossOverflowLineDialog(QWidget* parent = nullptr)
         : StockLineDialog(false, false, QStringLiteral("商品信息(商品报损)"), parent) {}
 };
-class TF_Bsby_Modi : public StockLineDialog {
+class LossOverflowLineEditor : public StockLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Bsby_Modi(QWidget* parent = nullptr) : StockLineDialog(false, true, QStringLiteral("商品信息"), parent) {}
+    explicit LossOverflowLineEditor(QWidget* parent = nullptr)
+        : StockLineDialog(false, true, QStringLiteral("商品信息"), parent) {}
 };
 
 }  // namespace jxc

@@ -5,13 +5,13 @@
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "stock/Bsby.h"
-#include "stock/Cfkb.h"
-#include "stock/Kccx.h"
-#include "stock/KccxJth.h"
-#include "stock/Kcdb.h"
-#include "stock/Kcpd.h"
+#include "stock/LossOverflowWindow.h"
+#include "stock/ReferenceListWindow.h"
+#include "stock/SplitBundleWindow.h"
+#include "stock/StockQueryWindow.h"
 #include "stock/StockWindows.h"
+#include "stock/StocktakingWindow.h"
+#include "stock/TransferWindow.h"
 #include "ui/Grid.h"
 
 #include <QLineEdit>
@@ -46,9 +46,9 @@ T* window(const char* className) {
 }
 
 // A stocktaking sheet of the main warehouse counting the memory at 8, entered in its dialog.
-TF_Kcpd_Add* countedSheet() {
-    test::openWindow<TF_Kcpd>("TF_Kcpd")->btnAddPddClick();
-    auto* d = window<TF_Kcpd_Add>("TF_Kcpd_Add");
+CountSheetDialog* countedSheet() {
+    test::openWindow<StocktakingWindow>("TF_Kcpd")->btnAddPddClick();
+    auto* d = window<CountSheetDialog>("TF_Kcpd_Add");
     for (int r = 0; r < d->goodsGrid->rowCount(); ++r)
         if (d->goodsGrid->text(r, "g_sn") == "10000001") d->goodsGrid->setCurrentRow(r);
     d->btnOKClick();
@@ -60,7 +60,7 @@ TF_Kcpd_Add* countedSheet() {
 // The desk with the counted sheet and its line selected.
 void deskOnTheSheet() {
     countedSheet()->close();
-    auto* desk = window<TF_Kcpd>("TF_Kcpd");
+    auto* desk = window<StocktakingWindow>("TF_Kcpd");
     desk->openSheets();
     ASSERT_EQ(desk->sheetGrid->rowCount(), 1);
     desk->sheetGrid->setCurrentRow(0);
@@ -71,8 +71,8 @@ void deskOnTheSheet() {
 // The stocktaking wizard at its last step, the counted sheet ticked.
 void wizardAtCorrection() {
     countedSheet()->close();
-    window<TF_Kcpd>("TF_Kcpd")->btnPandianClick();
-    auto* p = window<TF_Kcpd_Pd>("TF_Kcpd_Pd");
+    window<StocktakingWindow>("TF_Kcpd")->btnPandianClick();
+    auto* p = window<StocktakingWizard>("TF_Kcpd_Pd");
     p->toggleTick(0);
     p->btnNext1Click();
     p->btnNext2Click();
@@ -80,8 +80,8 @@ void wizardAtCorrection() {
 }
 
 // The purchase reference list with the mouse on it, opened from the stock query.
-TF_Kccx* stockQueryOnTheMouse() {
-    auto* w = test::openWindow<TF_Kccx>("TF_Kccx");
+StockQueryWindow* stockQueryOnTheMouse() {
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
     for (int r = 0; r < w->cxGrid1->rowCount(); ++r)
         if (w->cxGrid1->text(r, "g_sn") == "10000002") w->cxGrid1->setCurrentRow(r);
     return w;
@@ -96,70 +96,72 @@ T* documentWithALine(const char* className, const char* insert) {
     w->cxGrid->setCurrentRow(0);
     return w;
 }
-TF_Kcdb* transferWithALine() {
-    return documentWithALine<TF_Kcdb>(
+TransferWindow* transferWithALine() {
+    return documentWithALine<TransferWindow>(
         "TF_Kcdb", "insert into jxc_dbsp (gl_djh,g_sn,db_sl,a_name) values (?,'10000001',1,'admin')");
 }
-TF_Bsby* lossWithALine() {
-    return documentWithALine<TF_Bsby>("TF_Bsby",
-                                      "insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje,bs_note,a_name) values "
-                                      "(?,'10000001',1,150,150,'','admin')");
+LossOverflowWindow* lossWithALine() {
+    return documentWithALine<LossOverflowWindow>(
+        "TF_Bsby",
+        "insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje,bs_note,a_name) values "
+        "(?,'10000001',1,150,150,'','admin')");
 }
 
 const test::QuestionCase kCases[] = {
     {"Kcpd_DeleteSheet", QStringLiteral("是否要删除该盘点单据？"), Answer::No, deskOnTheSheet,
-     [] { window<TF_Kcpd>("TF_Kcpd")->btnDelePddClick(); }},
+     [] { window<StocktakingWindow>("TF_Kcpd")->btnDelePddClick(); }},
     {"Kcpd_DeleteCountedGoods", QStringLiteral("是否要删除该商品？"), Answer::No, deskOnTheSheet,
-     [] { window<TF_Kcpd>("TF_Kcpd")->btnDeleClick(); }},
+     [] { window<StocktakingWindow>("TF_Kcpd")->btnDeleClick(); }},
     {"KcpdAdd_DeleteCountedGoods", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No,
-     [] { countedSheet()->lineGrid->setCurrentRow(0); }, [] { window<TF_Kcpd_Add>("TF_Kcpd_Add")->btnDelClick(); }},
+     [] { countedSheet()->lineGrid->setCurrentRow(0); },
+     [] { window<CountSheetDialog>("TF_Kcpd_Add")->btnDelClick(); }},
     {"KcpdAdd_CountAgain", QStringLiteral("\"金士顿内存\"在仓库\"主仓库\"中已经存在，是否要修改盘点数量?"), Answer::Yes,
      [] {
-         TF_Kcpd_Add* d = countedSheet();
+         CountSheetDialog* d = countedSheet();
          for (int r = 0; r < d->goodsGrid->rowCount(); ++r)
              if (d->goodsGrid->text(r, "g_sn") == "10000001") d->goodsGrid->setCurrentRow(r);
      },
-     [] { window<TF_Kcpd_Add>("TF_Kcpd_Add")->btnOKClick(); }},
+     [] { window<CountSheetDialog>("TF_Kcpd_Add")->btnOKClick(); }},
     {"KcpdPd_CorrectTheStock",
      QStringLiteral("建议在修正库存之前先备份数据库，以免数据丢失。\r\n\r\n现在就对库存进行修正吗？"), Answer::No,
-     wizardAtCorrection, [] { window<TF_Kcpd_Pd>("TF_Kcpd_Pd")->btnXzkcClick(); }},
+     wizardAtCorrection, [] { window<StocktakingWizard>("TF_Kcpd_Pd")->btnXzkcClick(); }},
     {"Kccx_ReferenceAgain", QStringLiteral("参考中已存在该商品，是否修改数量？"), Answer::Yes,
      [] {
          stockQueryOnTheMouse()->referenceAdd("jadd");
-         auto* d = window<TF_Kccx_Sele>("TF_Kccx_Sele");
+         auto* d = window<ReferenceQuantityDialog>("TF_Kccx_Sele");
          d->tsl->setText("7");
          d->btnOKClick();
      },
-     [] { window<TF_Kccx>("TF_Kccx")->referenceAdd("jadd"); }},
+     [] { window<StockQueryWindow>("TF_Kccx")->referenceAdd("jadd"); }},
     {"KccxJth_DeleteReference", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No,
      [] {
-         TF_Kccx* w = stockQueryOnTheMouse();
+         StockQueryWindow* w = stockQueryOnTheMouse();
          w->referenceAdd("jadd");
-         auto* d = window<TF_Kccx_Sele>("TF_Kccx_Sele");
+         auto* d = window<ReferenceQuantityDialog>("TF_Kccx_Sele");
          d->tsl->setText("7");
          d->btnOKClick();
          w->referenceList("jh");
      },
-     [] { window<TF_Kccx_Jth>("TF_Kccx_Jth")->deleteRow(); }},
+     [] { window<ReferenceListWindow>("TF_Kccx_Jth")->deleteRow(); }},
     {"Kcdb_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { transferWithALine(); },
-     [] { window<TF_Kcdb>("TF_Kcdb")->btnDelClick(); }},
+     [] { window<TransferWindow>("TF_Kcdb")->btnDelClick(); }},
     {"Kcdb_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { transferWithALine(); },
-     [] { window<TF_Kcdb>("TF_Kcdb")->close(); }, Answer::Cancel},
+     [] { window<TransferWindow>("TF_Kcdb")->close(); }, Answer::Cancel},
     {"Kcdb_Save", QStringLiteral("单据保存后不能再修改，是否确认保存！"), Answer::Yes, [] { transferWithALine(); },
-     [] { window<TF_Kcdb>("TF_Kcdb")->save(); }},
+     [] { window<TransferWindow>("TF_Kcdb")->save(); }},
     {"Bsby_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { lossWithALine(); },
-     [] { window<TF_Bsby>("TF_Bsby")->btnDelClick(); }},
+     [] { window<LossOverflowWindow>("TF_Bsby")->btnDelClick(); }},
     {"Bsby_Save",
      QStringLiteral("单据保存后不能修改！是否确认？"),
      Answer::Yes,
      [] { lossWithALine(); },
-     [] { window<TF_Bsby>("TF_Bsby")->save(); },
+     [] { window<LossOverflowWindow>("TF_Bsby")->save(); },
      Answer::No,
      {},
      {"jxc_cfsptmp"}},
     {"Cfkb_DeleteLine", QStringLiteral("您确定要删除该商品信息吗！"), Answer::No,
      [] {
-         ConversionPage* cf = test::openWindow<TF_Cfkb>("TF_Cfkb")->cf;
+         ConversionPage* cf = test::openWindow<SplitBundleWindow>("TF_Cfkb")->cf;
          cf->btnAdd->click();
          for (int r = 0; r < cf->gridGoods->rowCount(); ++r)
              if (cf->gridGoods->text(r, "g_sn") == "10000001") cf->gridGoods->setCurrentRow(r);
@@ -170,7 +172,7 @@ const test::QuestionCase kCases[] = {
          ASSERT_EQ(cf->cxGrid->rowCount(), 1);
          cf->cxGrid->setCurrentRow(0);
      },
-     [] { window<TF_Cfkb>("TF_Cfkb")->cf->deleteLine(); }},
+     [] { window<SplitBundleWindow>("TF_Cfkb")->cf->deleteLine(); }},
 };
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "stock/Kcbj.h"
-#include "stock/Kccb.h"
-#include "stock/Kccx.h"
-#include "stock/KccxJth.h"
-#include "stock/KccxMx.h"
 #include "engine/stock/StockQueries.h"
+#include "stock/GoodsLedgerWindow.h"
+#include "stock/ReferenceListWindow.h"
+#include "stock/StockAlarmWindow.h"
+#include "stock/StockCostWindow.h"
+#include "stock/StockQueryWindow.h"
 #include "stock/StockWindows.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
@@ -44,7 +44,8 @@ protected:
         WindowTest::TearDown();
     }
     void stock(const QString& goods, const QString& warehouse, double qty, QVariant cost) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {goods, warehouse, qty, cost});
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)",
+                {goods, warehouse, qty, cost});
         execSQL("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?", {qty, goods});
     }
     // The grid's rows as "field=value" texts of the listed fields.
@@ -68,7 +69,7 @@ TEST_F(StockWindows, StockQuerySumsWarehousesAndFilters) {
     execSQL("update jxc_goods set g_jy=1 where g_sn=?", {shop.goodsCase});
     execSQL("update jxc_goods set g_name='鼠标_A' where g_sn=?", {shop.goodsMouse});
     execSQL("update jxc_goods set g_name='标记内存' where g_sn=?", {shop.goodsMemory});
-    auto* w = test::openWindow<TF_Kccx>("TF_Kccx");
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
     const QStringList fields{"g_sn", "kcsl", "cbjj", "kczje"};
     // Every warehouse: (30 - 12) / 2 = 9; the mouse has no stock, so its preset price shows.
     EXPECT_EQ(rows(w->cxGrid1, fields), (QStringList{shop.goodsMemory + "|2|9|18", shop.goodsMouse + "|0|30|0"}));
@@ -83,19 +84,22 @@ TEST_F(StockWindows, StockQuerySumsWarehousesAndFilters) {
          [&] { w->comCk->selectCode(shop.partsWarehouse); },
          {shop.goodsMemory + "|-1|12|-12", shop.goodsMouse + "|0|30|0"}},
         {"hide zero stock", [&] { w->chk0->setChecked(true); }, {shop.goodsMemory + "|-1|12|-12"}},
-        {"disabled goods shown", [&] {
+        {"disabled goods shown",
+         [&] {
              w->chk0->setChecked(false);
              w->comCk->selectCode(shop.mainWarehouse);
              w->chkJy->setChecked(true);
          },
          {shop.goodsMemory + "|3|10|30", shop.goodsCase + "|4|80|320"}},
-        {"keyword taken literally", [&] {
+        {"keyword taken literally",
+         [&] {
              w->comCk->setCurrentIndex(0);
              w->tkey->setText("标_");
              w->btnCx1Click();
          },
          {shop.goodsMouse + "|0|30|0"}},
-        {"class of the case only", [&] {
+        {"class of the case only",
+         [&] {
              w->tkey->clear();
              w->chooseClass(3);
          },
@@ -124,7 +128,7 @@ TEST_F(StockWindows, StockQuerySumsWarehousesAndFilters) {
 TEST_F(StockWindows, AverageCostOfWholeQuantitiesAndCostsKeepsItsDecimals) {
     stock(shop.goodsMemory, shop.mainWarehouse, 9, 50);
     stock(shop.goodsMemory, shop.partsWarehouse, 10, 45);
-    auto* w = test::openWindow<TF_Kccx>("TF_Kccx");
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
     EXPECT_EQ(rows(w->cxGrid1, {"g_sn", "kcsl", "cbjj", "kczje"}), QStringList{shop.goodsMemory + "|19|47.37|900.03"});
     EXPECT_EQ(w->cxGrid1->footerText("kczje"), "￥900.03");
     const stockquery::Query find = stockquery::findStock({});
@@ -136,7 +140,7 @@ TEST_F(StockWindows, AverageCostOfWholeQuantitiesAndCostsKeepsItsDecimals) {
 TEST_F(StockWindows, AverageCostNeedsAWarehouseAndChangesOnlyThatRow) {
     stock(shop.goodsMemory, shop.mainWarehouse, 3, 10);
     stock(shop.goodsMemory, shop.partsWarehouse, 2, 12);
-    auto* w = test::openWindow<TF_Kccx>("TF_Kccx");
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
     w->btn_XgjjClick();
     EXPECT_EQ(messages->lastText(), "请选择仓库后在进行均价的维护操作！");
     EXPECT_FALSE(WindowRegistry::shownLog().contains("TF_Kccx_Jj"));
@@ -144,7 +148,7 @@ TEST_F(StockWindows, AverageCostNeedsAWarehouseAndChangesOnlyThatRow) {
     w->comCk->selectCode(shop.partsWarehouse);
     w->cxGrid1->setCurrentRow(0);
     w->btn_XgjjClick();
-    auto* d = WindowRegistry::windowAs<TF_Kccx_Jj>("TF_Kccx_Jj");
+    auto* d = WindowRegistry::windowAs<StockAverageCostDialog>("TF_Kccx_Jj");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->gkc->text(), "配件仓库");
     EXPECT_EQ(d->txjj->text(), "12.00");
@@ -162,9 +166,9 @@ TEST_F(StockWindows, FindBySupplierAndQuantityThenTheWarehouseOfTheDialog) {
     stock(shop.goodsMouse, shop.mainWarehouse, 0, 30);
     stock(shop.goodsCase, shop.partsWarehouse, 5, 80);
     execSQL("update jxc_goods set ghs_sn='100001' where g_sn=?", {shop.goodsCase});
-    auto* w = test::openWindow<TF_Kccx>("TF_Kccx");
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
     w->btn_CzClick();
-    auto* f = WindowRegistry::windowAs<TF_Kccx_Cx>("TF_Kccx_Cx");
+    auto* f = WindowRegistry::windowAs<StockFindDialog>("TF_Kccx_Cx");
     ASSERT_NE(f, nullptr);
     f->tGhs->setText("华强");
     emit f->tGhs->textEdited("华强");
@@ -187,39 +191,46 @@ TEST_F(StockWindows, FindBySupplierAndQuantityThenTheWarehouseOfTheDialog) {
 TEST_F(StockWindows, LedgerKeepsEqualLinesAndShowsEveryKindOfDocument) {
     stock(shop.goodsMemory, shop.mainWarehouse, 10, 150);
     // A sale with two equal lines, its staff member since deleted.
-    execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name,ls_qk) "
-            "values ('XS260520010001',?,?,'2026-05-20 10:00:00',400,400,'999999','admin',0)",
-            {shop.customer, shop.mainWarehouse});
+    execSQL(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name,ls_qk) "
+        "values ('XS260520010001',?,?,'2026-05-20 10:00:00',400,400,'999999','admin',0)",
+        {shop.customer, shop.mainWarehouse});
     for (int i = 0; i < 2; ++i)
-        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl) values ('XS260520010001',?,200,1,200,1)",
-                {shop.goodsMemory});
-    execSQL("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,a_name) values ('DB260518010001',?,?,'2026-05-18',?,"
-            "'admin')",
-            {shop.mainWarehouse, shop.partsWarehouse, shop.staff});
+        execSQL(
+            "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl) values ('XS260520010001',?,200,1,200,1)",
+            {shop.goodsMemory});
+    execSQL(
+        "insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,a_name) values ('DB260518010001',?,?,'2026-05-18',?,"
+        "'admin')",
+        {shop.mainWarehouse, shop.partsWarehouse, shop.staff});
     execSQL("insert into jxc_dbsp (gl_djh,g_sn,db_sl) values ('DB260518010001',?,2)", {shop.goodsMemory});
-    execSQL("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,u_sn,bs_note,a_name) values ('BS260519010001',?,'2026-05-19',?,"
-            "'摔坏','admin')",
-            {shop.mainWarehouse, shop.staff});
-    execSQL("insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje) values ('BS260519010001',?,1,150,150)", {shop.goodsMemory});
-    execSQL("insert into jxc_cfd (gl_djh,ck_sn,cf_cfrq,g_sn,cf_cbj,cf_sl,u_sn,a_name) values ('CF260519010001',?,"
-            "'2026-05-19',?,150,1,?,'admin')",
-            {shop.mainWarehouse, shop.goodsMemory, shop.staff});
+    execSQL(
+        "insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,u_sn,bs_note,a_name) values ('BS260519010001',?,'2026-05-19',?,"
+        "'摔坏','admin')",
+        {shop.mainWarehouse, shop.staff});
+    execSQL("insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje) values ('BS260519010001',?,1,150,150)",
+            {shop.goodsMemory});
+    execSQL(
+        "insert into jxc_cfd (gl_djh,ck_sn,cf_cfrq,g_sn,cf_cbj,cf_sl,u_sn,a_name) values ('CF260519010001',?,"
+        "'2026-05-19',?,150,1,?,'admin')",
+        {shop.mainWarehouse, shop.goodsMemory, shop.staff});
     // Outside the period.
     execSQL("insert into jxc_byd (gl_djh,ck_sn,by_byrq,u_sn,a_name) values ('BY260401010001',?,'2026-04-01',?,'admin')",
             {shop.mainWarehouse, shop.staff});
     execSQL("insert into jxc_bysp (gl_djh,g_sn,by_sl) values ('BY260401010001',?,1)", {shop.goodsMemory});
 
-    auto* k = test::openWindow<TF_Kccx>("TF_Kccx");
+    auto* k = test::openWindow<StockQueryWindow>("TF_Kccx");
     k->btn_CkmxClick();
-    auto* w = WindowRegistry::windowAs<TF_Kccx_Mx>("TF_Kccx_Mx");
+    auto* w = WindowRegistry::windowAs<GoodsLedgerWindow>("TF_Kccx_Mx");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "商品库存明细表(金士顿内存)");
     const QStringList fields{"djh", "dnote", "ghskh", "rksl", "cksl", "zje", "ck_name", "u_name"};
-    EXPECT_EQ(rows(w->cxGrid1, fields),
-              (QStringList{"XS260520010001|销售出库|远航网吧|0|1|200|主仓库|", "XS260520010001|销售出库|远航网吧|0|1|200|主仓库|",
-                           "DB260518010001|从(主仓库)调拨到(配件仓库)||0|2|0|主仓库|张三",
-                           "DB260518010001|从(主仓库)调拨到(配件仓库)||2|0|0|配件仓库|张三",
-                           "BS260519010001|报损:摔坏||0|1|0|主仓库|张三", "CF260519010001|拆分减少||0|1|150|主仓库|张三"}));
+    EXPECT_EQ(rows(w->cxGrid1, fields), (QStringList{"XS260520010001|销售出库|远航网吧|0|1|200|主仓库|",
+                                                     "XS260520010001|销售出库|远航网吧|0|1|200|主仓库|",
+                                                     "DB260518010001|从(主仓库)调拨到(配件仓库)||0|2|0|主仓库|张三",
+                                                     "DB260518010001|从(主仓库)调拨到(配件仓库)||2|0|0|配件仓库|张三",
+                                                     "BS260519010001|报损:摔坏||0|1|0|主仓库|张三",
+                                                     "CF260519010001|拆分减少||0|1|150|主仓库|张三"}));
     EXPECT_EQ(w->cxGrid1->footerText("cksl"), "6");
     w->comCk->selectCode(shop.partsWarehouse);
     w->search();
@@ -231,16 +242,17 @@ TEST_F(StockWindows, LedgerKeepsEqualLinesAndShowsEveryKindOfDocument) {
 
 TEST_F(StockWindows, StockCostByMonthAcrossTheYearAndItsChart) {
     auto month = [](const char* m, const QString& ck, double sl, double zje, double cgsl) {
-        execSQL("insert into jxc_kcjs (js_rq,js_sl,js_zje,js_xssl,js_xsje,js_cgsl,js_cgje,js_xslr,js_xscb,ck_sn) "
-                "values (?,?,?,0,0,?,0,0,0,?)",
-                {m, sl, zje, cgsl, ck});
+        execSQL(
+            "insert into jxc_kcjs (js_rq,js_sl,js_zje,js_xssl,js_xsje,js_cgsl,js_cgje,js_xslr,js_xscb,ck_sn) "
+            "values (?,?,?,0,0,?,0,0,0,?)",
+            {m, sl, zje, cgsl, ck});
     };
     month("2011-10", shop.mainWarehouse, 1, 1, 1);
     month("2011-11", shop.mainWarehouse, 5, 100.004, 2);
     month("2012-02", shop.mainWarehouse, 6, 120, 3);
     month("2012-02", shop.partsWarehouse, 4, 80.5, 1);
     month("2012-03", shop.mainWarehouse, 9, 9, 9);
-    auto* w = test::openWindow<TF_Kccb>("TF_Kccb");
+    auto* w = test::openWindow<StockCostWindow>("TF_Kccb");
     EXPECT_EQ(w->firstMonth(), "2026-01");
     EXPECT_EQ(w->lastMonth(), "2026-12");
     EXPECT_EQ(w->grid->rowCount(), 0);
@@ -279,7 +291,7 @@ TEST_F(StockWindows, AlarmListsGoodsBelowTheirMinimumAndChangesTheMinimum) {
     stock(shop.goodsCase, shop.partsWarehouse, 1, 80);
     execSQL("update jxc_goods set g_zdkc=10 where g_sn=?", {shop.goodsMemory});
     execSQL("update jxc_goods set g_zdkc=null where g_sn=?", {shop.goodsCase});
-    auto* w = test::openWindow<TF_Kcbj>("TF_Kcbj");
+    auto* w = test::openWindow<StockAlarmWindow>("TF_Kcbj");
     EXPECT_EQ(rows(w->cxGrid1, {"g_sn", "kc", "g_zdkc"}), QStringList{shop.goodsMemory + "|5|10"});
     w->comCk->selectCode(shop.mainWarehouse);  // runs the query at once
     EXPECT_EQ(rows(w->cxGrid1, {"g_sn", "kc"}), (QStringList{shop.goodsMemory + "|5", shop.goodsMouse + "|100"}));
@@ -287,7 +299,7 @@ TEST_F(StockWindows, AlarmListsGoodsBelowTheirMinimumAndChangesTheMinimum) {
     EXPECT_FALSE(WindowRegistry::shownLog().contains("TF_Kcbj_Modi"));
     w->comCk->setCurrentIndex(0);
     w->btnModi1Click();
-    auto* d = WindowRegistry::windowAs<TF_Kcbj_Modi>("TF_Kcbj_Modi");
+    auto* d = WindowRegistry::windowAs<MinimumStockDialog>("TF_Kcbj_Modi");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->tsl->text(), "1");
     d->tsl->setText("4");
@@ -300,14 +312,15 @@ TEST_F(StockWindows, HiddenBatchButtonShowsTheBatchRowsOfTheAlarmGoodsInTheChose
     stock(shop.goodsMemory, shop.mainWarehouse, 5, 150);
     stock(shop.goodsMemory, shop.partsWarehouse, 1, 150);
     for (const QString& warehouse : {shop.mainWarehouse, shop.partsWarehouse})
-        execSQL("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?,'2026-05-02','P1','2026-04-01',3,?)",
-                {shop.goodsMemory, warehouse});
-    auto* w = test::openWindow<TF_Kcbj>("TF_Kcbj");
+        execSQL(
+            "insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?,'2026-05-02','P1','2026-04-01',3,?)",
+            {shop.goodsMemory, warehouse});
+    auto* w = test::openWindow<StockAlarmWindow>("TF_Kcbj");
     EXPECT_TRUE(w->btnKcpc->isHidden());
     w->comCk->selectCode(shop.mainWarehouse);
     ASSERT_EQ(w->cxGrid1->text(0, "g_sn"), shop.goodsMemory);
     w->btnKcpc->click();
-    auto* pc = WindowRegistry::windowAs<TF_Kccx_Pc>("TF_Kccx_Pc");
+    auto* pc = WindowRegistry::windowAs<GoodsBatchWindow>("TF_Kccx_Pc");
     ASSERT_NE(pc, nullptr);
     EXPECT_EQ(pc->windowTitle(), "商品批次信息");
     EXPECT_EQ(pc->gsn->text(), shop.goodsMemory);
@@ -323,7 +336,7 @@ TEST_F(StockWindows, HiddenBatchButtonShowsTheBatchRowsOfTheAlarmGoodsInTheChose
     pc->close();
 
     // Opened for the stock query, it takes that window's warehouse: all of them here.
-    test::openWindow<TF_Kccx>("TF_Kccx");
+    test::openWindow<StockQueryWindow>("TF_Kccx");
     login().callerMode = "kccx";
     login().currentGoodsSn = shop.goodsMemory;
     WindowRegistry::showModal("TF_Kccx_Pc");
@@ -336,17 +349,18 @@ TEST_F(StockWindows, ReferenceEntryAddsOnceAndAsksBeforeChanging) {
     stock(shop.goodsMouse, shop.mainWarehouse, 5, 30);
     // A goods whose supplier row is gone is still entered.
     execSQL("update jxc_goods set ghs_sn='999999' where g_sn=?", {shop.goodsMouse});
-    auto* w = test::openWindow<TF_Kccx>("TF_Kccx");
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
     w->cxGrid1->setCurrentRow(1);
     w->referenceAdd("jadd");
-    auto* d = WindowRegistry::windowAs<TF_Kccx_Sele>("TF_Kccx_Sele");
+    auto* d = WindowRegistry::windowAs<ReferenceQuantityDialog>("TF_Kccx_Sele");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "输入参考进货数量");
     EXPECT_EQ(d->gname->text(), "罗技鼠标");
     d->tsl->setText("7");
     d->btnOKClick();
-    EXPECT_EQ(getFieldValue("select g_sn||'|'||jt_sl||'|'||coalesce(ghs_name,'')||'|'||jt_flag||'|'||jt_rq from jxc_ckjth"),
-              shop.goodsMouse + "|7||j|2026-05-20");
+    EXPECT_EQ(
+        getFieldValue("select g_sn||'|'||jt_sl||'|'||coalesce(ghs_name,'')||'|'||jt_flag||'|'||jt_rq from jxc_ckjth"),
+        shop.goodsMouse + "|7||j|2026-05-20");
 
     messages->no();
     w->referenceAdd("jadd");
@@ -363,7 +377,7 @@ TEST_F(StockWindows, ReferenceEntryAddsOnceAndAsksBeforeChanging) {
     EXPECT_EQ(getFieldValue("select group_concat(jt_flag||jt_sl) from jxc_ckjth order by id"), "j9,t1");
 
     w->referenceList("th");
-    auto* list = WindowRegistry::windowAs<TF_Kccx_Jth>("TF_Kccx_Jth");
+    auto* list = WindowRegistry::windowAs<ReferenceListWindow>("TF_Kccx_Jth");
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->purchaseTab());
     EXPECT_EQ(list->cxGrid2->rowCount(), 1);
@@ -374,16 +388,20 @@ TEST_F(StockWindows, ReferenceEntryAddsOnceAndAsksBeforeChanging) {
 
 TEST_F(StockWindows, MovementSummaryCountsByHeaderDateAndGoodsBrowserFilters) {
     stock(shop.goodsMemory, shop.mainWarehouse, 7, 150);
-    execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_qk) values "
-            "('CJ260502010001',?,?,'2026-05-02',1500,1500,?,'admin',0)",
-            {shop.supplier, shop.mainWarehouse, shop.staff});
-    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje) values ('CJ260502010001',?,150,10,1500)", {shop.goodsMemory});
-    execSQL("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,a_name) values "
-            "('CT260503010001',?,?,'2026-05-03',-450,-450,?,'admin')",
-            {shop.supplier, shop.mainWarehouse, shop.staff});
-    execSQL("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje) values ('CT260503010001',?,150,3,450)", {shop.goodsMemory});
+    execSQL(
+        "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_qk) values "
+        "('CJ260502010001',?,?,'2026-05-02',1500,1500,?,'admin',0)",
+        {shop.supplier, shop.mainWarehouse, shop.staff});
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje) values ('CJ260502010001',?,150,10,1500)",
+            {shop.goodsMemory});
+    execSQL(
+        "insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,a_name) values "
+        "('CT260503010001',?,?,'2026-05-03',-450,-450,?,'admin')",
+        {shop.supplier, shop.mainWarehouse, shop.staff});
+    execSQL("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje) values ('CT260503010001',?,150,3,450)",
+            {shop.goodsMemory});
     execSQL("update jxc_goods set g_jy=1 where g_sn=?", {shop.goodsCase});
-    auto* w = test::openWindow<TF_Kccx>("TF_Kccx");
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
     w->cxPage->setCurrentIndex(1);
     EXPECT_EQ(rows(w->cxGrid2, {"g_sn", "g_kc", "jhsl", "thsl", "zjhsl", "zjhje", "zxssl"}),
               (QStringList{shop.goodsMemory + "|7|10|3|7|1050|0", shop.goodsMouse + "|0|0|0|0|0|0"}));

@@ -84,7 +84,7 @@ TEST_F(Stocktaking, CorrectionSetsTheCountEvenAfterASaleAndMovesTotalsByTheDiffe
     posting::moveGoods(sale);
 
     tickAndHold({"PD260520103000"}, op);
-    const Rows diff = openSelect(stocktake::differenceQuery(), {op});
+    const Rows diff = stocktake::differences(op);
     ASSERT_EQ(diff.count(), 2);
     EXPECT_EQ(diff.text(0, "cysl"), "-1");  // 8 counted against 9 held now
 
@@ -102,8 +102,9 @@ TEST_F(Stocktaking, CorrectionSetsTheCountEvenAfterASaleAndMovesTotalsByTheDiffe
     EXPECT_EQ(month("2026-05", shop.mainWarehouse),
               QString::number(b[0].toDouble() - 1) + "/" + QString::number(b[1].toDouble() - 150));
     // The lines are history; the note is the sheet's own; the operator's list is empty.
-    EXPECT_EQ(getFieldValue("select pd_status||'/'||coalesce(pd_hold,'')||'/'||pd_note from jxc_kcpd where id=?", {line}),
-              "1//月末盘点");
+    EXPECT_EQ(
+        getFieldValue("select pd_status||'/'||coalesce(pd_hold,'')||'/'||pd_note from jxc_kcpd where id=?", {line}),
+        "1//月末盘点");
     EXPECT_EQ(rowCount("jxc_kcpdtemp"), 0);
 }
 
@@ -203,8 +204,9 @@ TEST_F(Stocktaking, HoldingKeepsTheNoteAndEachOperatorHasItsOwnListAndHolds) {
     // One operator's release and search leave the other's holds and list alone.
     stocktake::releaseHeld(op);
     stocktake::searchOpenSheets(op, QString(), QString());
-    EXPECT_EQ(getFieldValue("select group_concat(pd_status||coalesce(pd_hold,'-')||pd_note,',') from jxc_kcpd order by id"),
-              "0-一号库,1张会计二号库");
+    EXPECT_EQ(
+        getFieldValue("select group_concat(pd_status||coalesce(pd_hold,'-')||pd_note,',') from jxc_kcpd order by id"),
+        "0-一号库,1张会计二号库");
     EXPECT_EQ(rowCount("jxc_kcpdtemp", "pd_czy='张会计'"), 2);
     EXPECT_EQ(stocktake::correctStock("张会计"), 1);
     EXPECT_EQ(kcsl(shop.goodsMouse, shop.mainWarehouse), "18");
@@ -221,7 +223,7 @@ TEST_F(Stocktaking, LinesWithoutAStockRowStayHeldUntilReleasedAndChangeNothing) 
     count("PD260520103000", shop.goodsMouse, 1, shop.partsWarehouse);
     execSQL("delete from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.partsWarehouse});
     tickAndHold({"PD260520103000"}, op);
-    EXPECT_EQ(openSelect(stocktake::differenceQuery(), {op}).count(), 1);
+    EXPECT_EQ(stocktake::differences(op).count(), 1);
     EXPECT_EQ(stocktake::correctStock(op), 1);
     EXPECT_EQ(getFieldValue("select pd_status||pd_hold from jxc_kcpd where id=?", {line}), "1" + op);
     stocktake::releaseHeld(op);
@@ -235,12 +237,14 @@ TEST_F(Stocktaking, CountLinesReadTheBookStockAndRefuseBadInput) {
     const stocktake::AddedLine first =
         stocktake::addCountLine({number, shop.mainWarehouse, "2026-05-20", shop.goodsMemory, 9, "  初盘 ", op}, true);
     EXPECT_EQ(first.number, number);
-    EXPECT_EQ(getFieldValue("select kc_sl||'/'||pd_sl||'/'||pd_note||'/'||a_name from jxc_kcpd where id=?", {first.lineId}),
-              "10/9/初盘/" + op);
+    EXPECT_EQ(
+        getFieldValue("select kc_sl||'/'||pd_sl||'/'||pd_note||'/'||a_name from jxc_kcpd where id=?", {first.lineId}),
+        "10/9/初盘/" + op);
     // A later line of the sheet keeps its warehouse and date.
-    const int second = stocktake::addCountLine({number, shop.partsWarehouse, "2026-06-01", shop.goodsMouse, 5, "", op}, false)
-                           .lineId;
-    EXPECT_EQ(getFieldValue("select ck_sn||'/'||pd_rq from jxc_kcpd where id=?", {second}), shop.mainWarehouse + "/2026-05-20");
+    const int second =
+        stocktake::addCountLine({number, shop.partsWarehouse, "2026-06-01", shop.goodsMouse, 5, "", op}, false).lineId;
+    EXPECT_EQ(getFieldValue("select ck_sn||'/'||pd_rq from jxc_kcpd where id=?", {second}),
+              shop.mainWarehouse + "/2026-05-20");
 
     struct Case {
         const char* name;
@@ -249,11 +253,15 @@ TEST_F(Stocktaking, CountLinesReadTheBookStockAndRefuseBadInput) {
     };
     const Case cases[] = {
         {"negative", {number, shop.mainWarehouse, "2026-05-20", shop.goodsCase, -1, "", op}, "盘点数量不能小于0！"},
-        {"twice on the sheet", {number, shop.mainWarehouse, "2026-05-20", shop.goodsMemory, 3, "", op},
+        {"twice on the sheet",
+         {number, shop.mainWarehouse, "2026-05-20", shop.goodsMemory, 3, "", op},
          "该商品已经在当前盘点单中，请修改它的盘点数量！"},
-        {"no stock row", {number, shop.mainWarehouse, "2026-05-20", shop.goodsCase, 3, "", op},
+        {"no stock row",
+         {number, shop.mainWarehouse, "2026-05-20", shop.goodsCase, 3, "", op},
          "该商品在所选仓库中没有库存，不能盘点！"},
-        {"bad date", {"PD260520109999", shop.mainWarehouse, "2026-13-40", shop.goodsCase, 3, "", op}, "盘点日期不正确！"},
+        {"bad date",
+         {"PD260520109999", shop.mainWarehouse, "2026-13-40", shop.goodsCase, 3, "", op},
+         "盘点日期不正确！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "stock/Kcpd.h"
 #include "stock/StockWindows.h"
+#include "stock/StocktakingWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
@@ -31,18 +31,19 @@ protected:
         stock(shop.goodsMemory, shop.mainWarehouse, 10, 150);
         stock(shop.goodsMouse, shop.mainWarehouse, 20, 30);
         stock(shop.goodsCase, shop.partsWarehouse, 4, 80);
-        desk = test::openWindow<TF_Kcpd>("TF_Kcpd");
+        desk = test::openWindow<StocktakingWindow>("TF_Kcpd");
     }
     void TearDown() override {
         Clock::reset();
         WindowTest::TearDown();
     }
     void stock(const QString& goods, const QString& warehouse, double qty, double cost) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {goods, warehouse, qty, cost});
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)",
+                {goods, warehouse, qty, cost});
         execSQL("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?", {qty, goods});
     }
     // Picks the goods in the entry dialog's list and confirms the count.
-    void countGoods(TF_Kcpd_Add* d, const QString& goods, const QString& counted) {
+    void countGoods(CountSheetDialog* d, const QString& goods, const QString& counted) {
         for (int r = 0; r < d->goodsGrid->rowCount(); ++r)
             if (d->goodsGrid->text(r, "g_sn") == goods) d->goodsGrid->setCurrentRow(r);
         d->btnOKClick();
@@ -53,12 +54,12 @@ protected:
         return getFieldValue("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, warehouse});
     }
     test::SampleShop shop;
-    TF_Kcpd* desk = nullptr;
+    StocktakingWindow* desk = nullptr;
 };
 
 TEST_F(StocktakingWindows, EntryDialogCountsGoodsOfOneWarehouseOnce) {
     desk->btnAddPddClick();
-    auto* d = WindowRegistry::windowAs<TF_Kcpd_Add>("TF_Kcpd_Add");
+    auto* d = WindowRegistry::windowAs<CountSheetDialog>("TF_Kcpd_Add");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->gldjh->text(), "PD260520103000");
     EXPECT_EQ(d->aname->text(), login().operatorName);
@@ -109,13 +110,13 @@ TEST_F(StocktakingWindows, EntryDialogCountsGoodsOfOneWarehouseOnce) {
 
 TEST_F(StocktakingWindows, WizardCorrectsTheStockFromTheTickedSheets) {
     desk->btnAddPddClick();
-    auto* d = WindowRegistry::windowAs<TF_Kcpd_Add>("TF_Kcpd_Add");
+    auto* d = WindowRegistry::windowAs<CountSheetDialog>("TF_Kcpd_Add");
     d->tnote->setText("一号单");
     countGoods(d, shop.goodsMemory, "8");
     d->close();
 
     desk->btnPandianClick();
-    auto* p = WindowRegistry::windowAs<TF_Kcpd_Pd>("TF_Kcpd_Pd");
+    auto* p = WindowRegistry::windowAs<StocktakingWizard>("TF_Kcpd_Pd");
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->step1Grid->rowCount(), 1);
     p->btnNext1Click();
@@ -157,12 +158,12 @@ TEST_F(StocktakingWindows, WizardCorrectsTheStockFromTheTickedSheets) {
 
 TEST_F(StocktakingWindows, LeavingTheWizardReleasesItsSheetsAndTheDeskEditsAndDeletes) {
     desk->btnAddPddClick();
-    auto* d = WindowRegistry::windowAs<TF_Kcpd_Add>("TF_Kcpd_Add");
+    auto* d = WindowRegistry::windowAs<CountSheetDialog>("TF_Kcpd_Add");
     countGoods(d, shop.goodsMemory, "8");
     countGoods(d, shop.goodsMouse, "19");
     d->close();
     desk->btnPandianClick();
-    auto* p = WindowRegistry::windowAs<TF_Kcpd_Pd>("TF_Kcpd_Pd");
+    auto* p = WindowRegistry::windowAs<StocktakingWizard>("TF_Kcpd_Pd");
     p->toggleTick(0);
     p->btnNext1Click();
     EXPECT_EQ(rowCount("jxc_kcpd", "pd_hold is not null"), 2);

@@ -34,7 +34,8 @@ void add(const QString& goodsSn, const QString& flag, double quantity) {
                               {goodsSn});
     refuseIf(g.isEmpty(), QStringLiteral("该商品已不存在！"));
     if (exists(goodsSn, flag)) {
-        execSQL(QStringLiteral("update jxc_ckjth set jt_sl=? where g_sn=? and jt_flag=?"), {round4(quantity), goodsSn, flag});
+        execSQL(QStringLiteral("update jxc_ckjth set jt_sl=? where g_sn=? and jt_flag=?"),
+                {round4(quantity), goodsSn, flag});
     } else {
         execSQL(QStringLiteral("insert into jxc_ckjth (g_sn,jt_sl,ghs_name,jt_flag,jt_rq) values (?,?,?,?,?)"),
                 {goodsSn, round4(quantity), g.text(0, QStringLiteral("ghs_name")), flag, Clock::todayText()});
@@ -44,7 +45,8 @@ void add(const QString& goodsSn, const QString& flag, double quantity) {
 
 void change(const QString& goodsSn, const QString& flag, double quantity) {
     Transaction tx;
-    execSQL(QStringLiteral("update jxc_ckjth set jt_sl=? where g_sn=? and jt_flag=?"), {round4(quantity), goodsSn, flag});
+    execSQL(QStringLiteral("update jxc_ckjth set jt_sl=? where g_sn=? and jt_flag=?"),
+            {round4(quantity), goodsSn, flag});
     tx.commit();
 }
 
@@ -60,10 +62,16 @@ stockquery::Query list(const QString& flag) {
             {flag}};
 }
 
-stockquery::Query goodsCard(const QString& goodsSn) {
-    return {QStringLiteral("select g.g_sn,g.g_name,g.gg_name,g.dw_name,g.color_name,g.g_kc,g.g_sccs,g.g_bz,p.ghs_name "
-                           "from jxc_goods g left join jxc_ghsxx p on g.ghs_sn=p.ghs_sn where g.g_sn=? limit 1"),
-            {goodsSn}};
+Rows goodsCard(const QString& goodsSn) {
+    return openSelect(QStringLiteral("select g.g_sn,g.g_name,g.gg_name,g.dw_name,g.color_name,g.g_kc,g.g_sccs,g.g_bz,"
+                                     "g.g_zdkc,p.ghs_name from jxc_goods g left join jxc_ghsxx p on g.ghs_sn=p.ghs_sn "
+                                     "where g.g_sn=? order by g.id limit 1"),
+                      {goodsSn});
+}
+
+QString quantity(const QString& goodsSn, const QString& flag) {
+    return getFieldValue(QStringLiteral("select jt_sl from jxc_ckjth where g_sn=? and jt_flag=? order by id limit 1"),
+                         {goodsSn, flag});
 }
 
 stockquery::Query candidatesByCondition(const QString& from, const QString& to, const QString& classSn,
@@ -71,14 +79,13 @@ stockquery::Query candidatesByCondition(const QString& from, const QString& to, 
     const QString end = to + QStringLiteral(" 23:59:59");
     stockquery::Query q;
     q.sql = QStringLiteral(
-        "select s.* from (select g.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_kc,c.gc_name,"
-        "coalesce((select sum(l.ls_sl) from jxc_lsxssp l join jxc_lsxsd h on l.gl_djh=h.gl_djh "
-        "where l.g_sn=g.g_sn and h.ls_xsrq>=? and h.ls_xsrq<=?),0)-"
-        "coalesce((select sum(l.th_sl) from jxc_xsthsp l join jxc_xsthd h on l.gl_djh=h.gl_djh "
-        "where l.g_sn=g.g_sn and h.th_xsrq>=? and h.th_xsrq<=?),0) as xssl "
-        "from jxc_goods g join jxc_goodsclass c on g.gc_sn=c.gc_sn where g.g_jy=0 and g.g_sn<>? and g.gc_sn") +
-            kLike +
-            QStringLiteral(") s where abs(s.xssl)>0.00005 and (s.xssl>? or s.g_kc<?) order by s.g_sn");
+                "select s.* from (select g.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_kc,c.gc_name,"
+                "coalesce((select sum(l.ls_sl) from jxc_lsxssp l join jxc_lsxsd h on l.gl_djh=h.gl_djh "
+                "where l.g_sn=g.g_sn and h.ls_xsrq>=? and h.ls_xsrq<=?),0)-"
+                "coalesce((select sum(l.th_sl) from jxc_xsthsp l join jxc_xsthd h on l.gl_djh=h.gl_djh "
+                "where l.g_sn=g.g_sn and h.th_xsrq>=? and h.th_xsrq<=?),0) as xssl "
+                "from jxc_goods g join jxc_goodsclass c on g.gc_sn=c.gc_sn where g.g_jy=0 and g.g_sn<>? and g.gc_sn") +
+            kLike + QStringLiteral(") s where abs(s.xssl)>0.00005 and (s.xssl>? or s.g_kc<?) order by s.g_sn");
     q.params << from << end << from << end << stockquery::kReservedGoods << likeLiteral(classSn) + QLatin1Char('%')
              << soldAbove << stockBelow;
     return q;
@@ -100,8 +107,9 @@ stockquery::Query candidatesByGoods(const QString& text, bool alarmOnly) {
 stockquery::Query candidatesBySupplier(const QString& text) {
     stockquery::Query q{stockedGoods(), {stockquery::kReservedGoods}};
     const QString p = stockquery::containsPattern(text.trimmed());
-    q.sql += QStringLiteral(" and exists (select 1 from jxc_ghsxx s where s.ghs_sn=g.ghs_sn and (s.ghs_sn%1 or "
-                            "s.ghs_name%1 or s.ghs_jm%1)) order by g.g_sn")
+    q.sql += QStringLiteral(
+                 " and exists (select 1 from jxc_ghsxx s where s.ghs_sn=g.ghs_sn and (s.ghs_sn%1 or "
+                 "s.ghs_name%1 or s.ghs_jm%1)) order by g.g_sn")
                  .arg(kLike);
     q.params << p << p << p;
     return q;

@@ -18,8 +18,11 @@ void remove(int id);
 
 // The list of a flag with the goods' names, by id.
 stockquery::Query list(const QString& flag);
-// The goods shown by the quantity dialog, with its supplier's name.
-stockquery::Query goodsCard(const QString& goodsSn);
+// The goods shown by the quantity and minimum dialogs (g_sn, g_name, gg_name, dw_name, color_name,
+// g_kc, g_sccs, g_bz, g_zdkc), with its supplier's name.
+Rows goodsCard(const QString& goodsSn);
+// The quantity of the goods' first row in the list; empty when it has none.
+QString quantity(const QString& goodsSn, const QString& flag);
 
 // Candidates: net sales in the range within a class (net sales not 0 and above `soldAbove` or
 // stock below `stockBelow`); goods by text (or the alarm goods); goods by supplier text.

@@ -46,10 +46,10 @@ std::optional<GoodsInfo> goodsInfo(const QString& goodsSn) {
                                              "from jxc_goods where g_sn=? order by id limit 1"),
                               {goodsSn});
     if (g.isEmpty()) return std::nullopt;
-    return GoodsInfo{g.text(0, QStringLiteral("g_name")), g.text(0, QStringLiteral("g_jm")),
-                     g.text(0, QStringLiteral("dw_name")), g.text(0, QStringLiteral("gg_name")),
+    return GoodsInfo{g.text(0, QStringLiteral("g_name")),     g.text(0, QStringLiteral("g_jm")),
+                     g.text(0, QStringLiteral("dw_name")),    g.text(0, QStringLiteral("gg_name")),
                      g.text(0, QStringLiteral("color_name")), g.number(0, QStringLiteral("g_jj")),
-                     g.number(0, QStringLiteral("g_kc")), g.number(0, QStringLiteral("g_jy")) == 0};
+                     g.number(0, QStringLiteral("g_kc")),     g.number(0, QStringLiteral("g_jy")) == 0};
 }
 
 GoodsInfo requireGoods(const QString& goodsSn) {
@@ -118,9 +118,7 @@ void addPreviewRow(const QString& goodsSn, const QString& goodsName, double outQ
 
 }  // namespace
 
-bool negativeStockAllowed(const LoginState& who) {
-    return isOn(who.cs_kc) && who.cs_cbjs != QLatin1String("1");
-}
+bool negativeStockAllowed(const LoginState& who) { return isOn(who.cs_kc) && who.cs_cbjs != QLatin1String("1"); }
 
 // ---------------------------------------------------------------- transfer
 
@@ -182,11 +180,11 @@ int postTransfer(const TransferDoc& doc, const LoginState& who) {
 LossTables lossTables(LossKind kind) {
     if (kind == LossKind::Loss)
         return {QStringLiteral("jxc_bsd"), QStringLiteral("jxc_bssp"), QStringLiteral("bs_bsrq"),
-                QStringLiteral("bs_note"),  QStringLiteral("bs_sl"),   QStringLiteral("bs_dj"),
-                QStringLiteral("bs_zje"),   QStringLiteral("bs_note"), QStringLiteral("BS")};
+                QStringLiteral("bs_note"), QStringLiteral("bs_sl"),    QStringLiteral("bs_dj"),
+                QStringLiteral("bs_zje"),  QStringLiteral("bs_note"),  QStringLiteral("BS")};
     return {QStringLiteral("jxc_byd"), QStringLiteral("jxc_bysp"), QStringLiteral("by_byrq"),
-            QStringLiteral("by_note"), QStringLiteral("by_sl"),   QStringLiteral("by_dj"),
-            QStringLiteral("by_zje"),  QStringLiteral("by_note"), QStringLiteral("BY")};
+            QStringLiteral("by_note"), QStringLiteral("by_sl"),    QStringLiteral("by_dj"),
+            QStringLiteral("by_zje"),  QStringLiteral("by_note"),  QStringLiteral("BY")};
 }
 
 namespace {
@@ -215,8 +213,8 @@ double fillLossPreview(LossKind kind, const QString& number, const LoginState& w
         const auto g = goodsInfo(l.goodsSn);
         const double before = g ? g->total : 0;
         total += l.amount;
-        addPreviewRow(l.goodsSn, g ? g->name : QString(), l.quantity, l.price, 0, 0, before,
-                      before + sign * l.quantity, who);
+        addPreviewRow(l.goodsSn, g ? g->name : QString(), l.quantity, l.price, 0, 0, before, before + sign * l.quantity,
+                      who);
     }
     tx.commit();
     return round4(total);
@@ -269,10 +267,10 @@ LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
     }
     total = round4(total);
     if (!isZero(total)) {
-        addExpense(doc.date, loss ? QStringLiteral("商品报损支出") : QStringLiteral("商品报溢收入"), sign * total,
-                   doc.staffSn,
-                   (loss ? QStringLiteral("报损单") : QStringLiteral("报溢单")) + doc.number + QStringLiteral("成本差额"),
-                   who.operatorName, loss ? QStringLiteral("费用") : QStringLiteral("收入"));
+        addExpense(
+            doc.date, loss ? QStringLiteral("商品报损支出") : QStringLiteral("商品报溢收入"), sign * total, doc.staffSn,
+            (loss ? QStringLiteral("报损单") : QStringLiteral("报溢单")) + doc.number + QStringLiteral("成本差额"),
+            who.operatorName, loss ? QStringLiteral("费用") : QStringLiteral("收入"));
     }
     writeLog((loss ? QStringLiteral("增加商品报损单") : QStringLiteral("增加商品报溢单")) + doc.number +
              QStringLiteral("，共%1种商品").arg(lines.size()));
@@ -289,11 +287,11 @@ struct ConversionTables {
 };
 
 const ConversionTables kSplit{QStringLiteral("jxc_cfd"), QStringLiteral("jxc_cfsp"), QStringLiteral("cf_cfrq"),
-                              QStringLiteral("cf_cbj"),  QStringLiteral("cf_sl"),   QStringLiteral("cf_note"),
-                              QStringLiteral("cf_dj"),   QStringLiteral("cf_sl"),   QStringLiteral("cf_zje")};
+                              QStringLiteral("cf_cbj"),  QStringLiteral("cf_sl"),    QStringLiteral("cf_note"),
+                              QStringLiteral("cf_dj"),   QStringLiteral("cf_sl"),    QStringLiteral("cf_zje")};
 const ConversionTables kBundle{QStringLiteral("jxc_kbd"), QStringLiteral("jxc_kbsp"), QStringLiteral("kb_kbrq"),
-                               QStringLiteral("kb_cbj"),  QStringLiteral("kb_sl"),   QStringLiteral("kb_note"),
-                               QStringLiteral("kb_dj"),   QStringLiteral("kb_sl"),   QStringLiteral("kb_zje")};
+                               QStringLiteral("kb_cbj"),  QStringLiteral("kb_sl"),    QStringLiteral("kb_note"),
+                               QStringLiteral("kb_dj"),   QStringLiteral("kb_sl"),    QStringLiteral("kb_zje")};
 
 // Lines of the number with their amounts recomputed from quantity and cost.
 QVector<Line> conversionLines(const ConversionTables& t, const QString& number, const LoginState& who) {
@@ -449,8 +447,7 @@ void fillSplitPreview(const ConversionDoc& doc, const LoginState& who) {
     for (const Line& l : conversionLines(kSplit, doc.number, who)) {
         const double stock = toNumber(getStockQty(l.warehouseSn, l.goodsSn));
         const auto pg = goodsInfo(l.goodsSn);
-        addPreviewRow(l.goodsSn, pg ? pg->name : QString(), 0, 0, l.quantity, l.amount, stock, stock + l.quantity,
-                      who);
+        addPreviewRow(l.goodsSn, pg ? pg->name : QString(), 0, 0, l.quantity, l.amount, stock, stock + l.quantity, who);
     }
     tx.commit();
 }
@@ -466,8 +463,7 @@ void fillBundlePreview(const ConversionDoc& doc, const LoginState& who) {
     for (const Line& l : conversionLines(kBundle, doc.number, who)) {
         const double stock = toNumber(getStockQty(l.warehouseSn, l.goodsSn));
         const auto cg = goodsInfo(l.goodsSn);
-        addPreviewRow(l.goodsSn, cg ? cg->name : QString(), l.quantity, l.amount, 0, 0, stock, stock - l.quantity,
-                      who);
+        addPreviewRow(l.goodsSn, cg ? cg->name : QString(), l.quantity, l.amount, 0, 0, stock, stock - l.quantity, who);
     }
     tx.commit();
 }
@@ -546,8 +542,8 @@ void correctOpeningStock(const OpeningStock& o, const LoginState& who) {
             {round4(o.cost), round4(o.quantity), o.goodsSn, o.warehouseSn});
     execSQL(QStringLiteral("update jxc_goodslist set gl_dj=?,gl_sl=?,gl_zje=? where gl_flag='cj' and "
                            "ghs_name=? and g_sn=? and ck_sn=?"),
-            {round4(o.cost), round4(o.quantity), round4(o.quantity * o.cost),
-             QStringLiteral("期初建账"), o.goodsSn, o.warehouseSn});
+            {round4(o.cost), round4(o.quantity), round4(o.quantity * o.cost), QStringLiteral("期初建账"), o.goodsSn,
+             o.warehouseSn});
     const double d = o.quantity - old->quantity;
     const double v = o.quantity * o.cost - old->quantity * old->cost;
     posting::moveGoodsTotal(o.goodsSn, d);

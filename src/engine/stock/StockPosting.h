@@ -55,7 +55,7 @@ double fillLossPreview(LossKind kind, const QString& number, const LoginState& w
 // under the number) go into their warehouses.
 // Bundle: the components (jxc_kbsp rows) leave their warehouses; the bundle goods arrives.
 struct ConversionDoc {
-    QString number;  // CF / KB number
+    QString number;       // CF / KB number
     QString warehouseSn;  // source of a split, receiving warehouse of a bundle
     QString goodsSn;
     double quantity = 0;

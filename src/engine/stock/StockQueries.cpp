@@ -1,5 +1,6 @@
 #include "engine/stock/StockQueries.h"
 
+#include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
 
@@ -24,7 +25,7 @@ QString dayEnd(const QString& day) { return day + QStringLiteral(" 23:59:59"); }
 
 struct Source {
     int xh;
-    QString from;      // tables and joins
+    QString from;  // tables and joins
     QString rq, djh, dnote, ghskh, rksl, cksl, dj, zje, ckSn, ckName, goods;
 };
 
@@ -33,23 +34,29 @@ QList<Source> ledgerSources() {
     const QString wh = QStringLiteral(" left join jxc_ckxx c on h.ck_sn=c.ck_sn");
     const QString sup = QStringLiteral(" left join jxc_ghsxx p on h.ghs_sn=p.ghs_sn");
     const QString cus = QStringLiteral(" left join jxc_khxx p on h.kh_sn=p.kh_sn");
-    const QString transfer = QStringLiteral(
-        "jxc_kcdbd h join jxc_dbsp l on l.gl_djh=h.gl_djh left join jxc_ckxx co on h.ck_out=co.ck_sn "
-        "left join jxc_ckxx ci on h.ck_in=ci.ck_sn") + staff;
-    const QString transferText = QStringLiteral("'从('||coalesce(co.ck_name,'')||')调拨到('||coalesce(ci.ck_name,'')||')'");
+    const QString transfer =
+        QStringLiteral(
+            "jxc_kcdbd h join jxc_dbsp l on l.gl_djh=h.gl_djh left join jxc_ckxx co on h.ck_out=co.ck_sn "
+            "left join jxc_ckxx ci on h.ck_in=ci.ck_sn") +
+        staff;
+    const QString transferText =
+        QStringLiteral("'从('||coalesce(co.ck_name,'')||')调拨到('||coalesce(ci.ck_name,'')||')'");
     const QString none = QStringLiteral("''");
     const QString zero = QStringLiteral("0");
     return {
         {1, QStringLiteral("jxc_jhd h join jxc_jhsp l on l.j_sn=h.j_sn") + sup + wh + staff, "h.j_jhrq", "h.j_sn",
          "'进货入库'", "p.ghs_name", "l.jh_sl", zero, "l.jh_dj", "l.jh_zje", "h.ck_sn", "c.ck_name", "l.g_sn"},
-        {2, QStringLiteral("jxc_thd h join jxc_thsp l on l.gl_djh=h.gl_djh") + sup + wh + staff, "h.th_thrq", "h.gl_djh",
-         "'退货出库'", "p.ghs_name", zero, "l.th_sl", "l.th_dj", "l.th_zje", "h.ck_sn", "c.ck_name", "l.g_sn"},
-        {3, QStringLiteral("jxc_lsxsd h join jxc_lsxssp l on l.gl_djh=h.gl_djh") + cus + wh + staff, "h.ls_xsrq",
-         "h.gl_djh", "'销售出库'", "p.kh_name", zero, "l.ls_sl", "l.ls_dj", "l.ls_zje", "h.ck_sn", "c.ck_name", "l.g_sn"},
-        {4, QStringLiteral("jxc_xsthd h join jxc_xsthsp l on l.gl_djh=h.gl_djh") + cus + wh + staff, "h.th_xsrq",
-         "h.gl_djh", "'退货入库'", "p.kh_name", "l.th_sl", zero, "l.th_dj", "l.th_zje", "h.ck_sn", "c.ck_name", "l.g_sn"},
-        {5, transfer, "h.db_dbrq", "h.gl_djh", transferText, none, zero, "l.db_sl", zero, zero, "h.ck_out", "co.ck_name",
+        {2, QStringLiteral("jxc_thd h join jxc_thsp l on l.gl_djh=h.gl_djh") + sup + wh + staff, "h.th_thrq",
+         "h.gl_djh", "'退货出库'", "p.ghs_name", zero, "l.th_sl", "l.th_dj", "l.th_zje", "h.ck_sn", "c.ck_name",
          "l.g_sn"},
+        {3, QStringLiteral("jxc_lsxsd h join jxc_lsxssp l on l.gl_djh=h.gl_djh") + cus + wh + staff, "h.ls_xsrq",
+         "h.gl_djh", "'销售出库'", "p.kh_name", zero, "l.ls_sl", "l.ls_dj", "l.ls_zje", "h.ck_sn", "c.ck_name",
+         "l.g_sn"},
+        {4, QStringLiteral("jxc_xsthd h join jxc_xsthsp l on l.gl_djh=h.gl_djh") + cus + wh + staff, "h.th_xsrq",
+         "h.gl_djh", "'退货入库'", "p.kh_name", "l.th_sl", zero, "l.th_dj", "l.th_zje", "h.ck_sn", "c.ck_name",
+         "l.g_sn"},
+        {5, transfer, "h.db_dbrq", "h.gl_djh", transferText, none, zero, "l.db_sl", zero, zero, "h.ck_out",
+         "co.ck_name", "l.g_sn"},
         {6, transfer, "h.db_dbrq", "h.gl_djh", transferText, none, "l.db_sl", zero, zero, zero, "h.ck_in", "ci.ck_name",
          "l.g_sn"},
         {7, QStringLiteral("jxc_bsd h join jxc_bssp l on l.gl_djh=h.gl_djh") + wh + staff, "h.bs_bsrq", "h.gl_djh",
@@ -104,8 +111,8 @@ Query stockListOf(const StockFilter& f, const QString& columns) {
     } else {
         q.params << f.warehouseSn << kReservedGoods;
         source = QStringLiteral(
-            "select g.*,k.kc_sl as kcsl,k.kc_xssl as xssl,k.kc_cbj as cbjj from jxc_kcsp k "
-            "join jxc_goods g on g.g_sn=k.g_sn where k.ck_sn=? and g.g_sn<>?") +
+                     "select g.*,k.kc_sl as kcsl,k.kc_xssl as xssl,k.kc_cbj as cbjj from jxc_kcsp k "
+                     "join jxc_goods g on g.g_sn=k.g_sn where k.ck_sn=? and g.g_sn<>?") +
                  goodsCondition(QStringLiteral("k.g_sn"), f.goods, q.params);
     }
     // No class and no keyword keep every goods that has a class code; a pattern that matches
@@ -127,8 +134,9 @@ Query stockListOf(const StockFilter& f, const QString& columns) {
 
 Query findStockOf(const FindFilter& f, const QString& columns) {
     Query q;
-    QString source = QStringLiteral("select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,"
-                                    "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where 1=1");
+    QString source = QStringLiteral(
+        "select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,"
+        "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where 1=1");
     if (!f.warehouseSn.isEmpty()) {
         source += QStringLiteral(" and ck_sn=?");
         q.params << f.warehouseSn;
@@ -195,12 +203,14 @@ Query warehouseStock(const QString& goodsSn) {
 Query alarmList(const QString& keyword, const QString& warehouseSn) {
     Query q;
     if (warehouseSn.isEmpty()) {
-        q.sql = QStringLiteral("select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.color_name,g.g_kc as kc,g.g_zdkc,"
-                               "g.g_sccs,g.g_bz from jxc_goods g where g.g_kc<g.g_zdkc and ");
+        q.sql = QStringLiteral(
+            "select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.color_name,g.g_kc as kc,g.g_zdkc,"
+            "g.g_sccs,g.g_bz from jxc_goods g where g.g_kc<g.g_zdkc and ");
         q.sql += keywordCondition(QStringLiteral("g"), q.params, keyword) + QStringLiteral(" order by g.g_kc,g.g_sn");
     } else {
-        q.sql = QStringLiteral("select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.color_name,k.kc_sl as kc,g.g_zdkc,"
-                               "g.g_sccs,g.g_bz from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn where k.ck_sn=? and ");
+        q.sql = QStringLiteral(
+            "select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.color_name,k.kc_sl as kc,g.g_zdkc,"
+            "g.g_sccs,g.g_bz from jxc_kcsp k join jxc_goods g on g.g_sn=k.g_sn where k.ck_sn=? and ");
         q.params << warehouseSn;
         q.sql += keywordCondition(QStringLiteral("g"), q.params, keyword) + QStringLiteral(" order by k.kc_sl,g.g_sn");
     }
@@ -233,8 +243,9 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
     auto sums = [&](const QString& lines, const QString& headers, const QString& key, const QString& date,
                     const QString& qty, const QString& amount) {
         q.params << from << dayEnd(to);
-        return QStringLiteral("(select l.g_sn,sum(l.%1) as sl,sum(l.%2) as je from %3 l join %4 h on l.%5=h.%5 "
-                              "where h.%6>=? and h.%6<=? group by l.g_sn)")
+        return QStringLiteral(
+                   "(select l.g_sn,sum(l.%1) as sl,sum(l.%2) as je from %3 l join %4 h on l.%5=h.%5 "
+                   "where h.%6>=? and h.%6<=? group by l.g_sn)")
             .arg(qty, amount, lines, headers, key, date);
     };
     const QString j = sums(QStringLiteral("jxc_jhsp"), QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"),
@@ -257,6 +268,66 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
     q.params << kReservedGoods;
     q.sql += keywordCondition(QStringLiteral("g"), q.params, keyword) + QStringLiteral(") s order by s.g_sn");
     return q;
+}
+
+Rows Query::rows() const { return openSelect(sql, params); }
+
+PagedRows stockListPaged(const StockFilter& filter) {
+    return {QStringLiteral("g_sn"), [index = stockIndex(filter)] { return index.rows(); },
+            [filter](const QStringList& goods) {
+                StockFilter p = filter;
+                p.goods = goods;
+                return stockList(p).rows();
+            }};
+}
+
+PagedRows findStockPaged(const FindFilter& filter) {
+    return {QStringLiteral("g_sn"), [index = findIndex(filter)] { return index.rows(); },
+            [filter](const QStringList& goods) {
+                FindFilter p = filter;
+                p.goods = goods;
+                return findStock(p).rows();
+            }};
+}
+
+Rows goodsBrowser(bool withDisabled) {
+    QString sql = QStringLiteral(
+        "select a.g_sn,a.g_name,b.gc_name,a.g_jm,a.g_jy,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_bz,a.gc_sn "
+        "from jxc_goods a join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_sn<>?");
+    if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0");
+    return openSelect(sql + QStringLiteral(" order by a.g_sn"), {kReservedGoods});
+}
+
+Rows activeSuppliers() {
+    return openSelect(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id"));
+}
+
+int stockRowId(const QString& goodsSn, const QString& warehouseSn) {
+    return getFieldValue(QStringLiteral("select id from jxc_kcsp where g_sn=? and ck_sn=?"), {goodsSn, warehouseSn})
+        .toInt();
+}
+
+QString firstGoodsBelowMinimum() {
+    return getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_kc<g_zdkc order by id limit 1"));
+}
+
+Rows goodsBatches(const QString& goodsSn, const QString& warehouseSn) {
+    QString sql = QStringLiteral(
+        "select t.g_sn,g.g_name,t.t_jhrq,t.t_sl,t.t_scrq from jxc_tkc t join jxc_goods g on g.g_sn=t.g_sn "
+        "where t.g_sn=?");
+    QVariantList params{goodsSn};
+    if (!warehouseSn.isEmpty()) {
+        sql += QStringLiteral(" and t.ck_sn=?");
+        params << warehouseSn;
+    }
+    return openSelect(sql + QStringLiteral(" order by t.id"), params);
+}
+
+void setMinimumStock(const QString& goodsSn, int minimum) {
+    Transaction tx;
+    const int changed = execSQL(QStringLiteral("update jxc_goods set g_zdkc=? where g_sn=?"), {minimum, goodsSn});
+    refuseIf(changed == 0, QStringLiteral("该商品已不存在！"));
+    tx.commit();
 }
 
 }  // namespace jxc::stockquery

@@ -3,6 +3,8 @@
 // goods movement ledger and stock by warehouse, stock alarm with its movement detail, stock cost
 // by month, movement summary. Windows open them in their grids; tests and benches run them too.
 
+#include "datalayer/Db.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,6 +17,7 @@ using jxc::containsPattern;  // the stock lists search like every other list
 struct Query {
     QString sql;
     QVariantList params;
+    Rows rows() const;  // runs the statement
 };
 
 // The reserved goods no stock list shows.
@@ -62,5 +65,23 @@ Query stockCost(const QString& firstMonth, const QString& lastMonth, const QStri
 
 // Purchases, purchase returns, sales and customer returns per active goods in the range.
 Query movementSummary(const QString& keyword, const QString& from, const QString& to);
+
+// The stock list paged: index rows of stockIndex, page rows of stockList (see Grid::setPaged).
+PagedRows stockListPaged(const StockFilter& filter);
+PagedRows findStockPaged(const FindFilter& filter);
+
+// The goods browser of the stock query: every goods (active only unless `withDisabled`) with its
+// class name, by code.
+Rows goodsBrowser(bool withDisabled);
+// ghs_sn, ghs_name, ghs_jm of the suppliers in use, by id.
+Rows activeSuppliers();
+// The id of the goods' stock row in the warehouse; 0 when there is none.
+int stockRowId(const QString& goodsSn, const QString& warehouseSn);
+// The first goods (by id) whose total stock is below its minimum; empty when none is.
+QString firstGoodsBelowMinimum();
+// The goods' batches (g_sn, g_name, t_jhrq, t_sl, t_scrq) in the warehouse (empty: every warehouse).
+Rows goodsBatches(const QString& goodsSn, const QString& warehouseSn);
+// Sets the goods' minimum stock; refuses a goods that no longer exists.
+void setMinimumStock(const QString& goodsSn, int minimum);
 
 }  // namespace jxc::stockquery

@@ -25,7 +25,8 @@ QString storedNote(const QString& note) { return filterText2(note.trimmed()); }
 void refuseDoubleCounts(const Rows& rows) {
     QSet<QString> seen;
     for (int i = 0; i < rows.count(); ++i) {
-        const QString key = rows.text(i, QStringLiteral("g_sn")) + QLatin1Char('\x1f') + rows.text(i, QStringLiteral("ck_sn"));
+        const QString key =
+            rows.text(i, QStringLiteral("g_sn")) + QLatin1Char('\x1f') + rows.text(i, QStringLiteral("ck_sn"));
         if (seen.contains(key)) {
             QString name = rows.text(i, QStringLiteral("g_name"));
             if (name.isEmpty()) name = rows.text(i, QStringLiteral("g_sn"));
@@ -57,8 +58,8 @@ AddedLine addCountLine(const CountLine& line, bool newSheet) {
         // Another sheet was started in the same second: this one takes the next free number.
         added.number = newSheetNumber(QDateTime::fromString(line.number.mid(2), QStringLiteral("yyMMddhhmmss")));
     } else if (!newSheet) {
-        const Rows sheet = openSelect(QStringLiteral("select ck_sn,pd_rq from jxc_kcpd where gl_djh=? order by id limit 1"),
-                                      {line.number});
+        const Rows sheet = openSelect(
+            QStringLiteral("select ck_sn,pd_rq from jxc_kcpd where gl_djh=? order by id limit 1"), {line.number});
         if (!sheet.isEmpty()) {
             warehouseSn = sheet.text(0, QStringLiteral("ck_sn"));
             date = sheet.text(0, QStringLiteral("pd_rq"));
@@ -148,8 +149,7 @@ int tickedCount(const QString& operatorName) {
 void holdTicked(const QString& operatorName) {
     refuseIf(tickedCount(operatorName) == 0, QStringLiteral("请选择盘点单！"));
     Transaction tx;
-    const QString ticked =
-        QStringLiteral("select gl_djh from jxc_kcpdtemp where pd_czy=? and pd_status<>0");
+    const QString ticked = QStringLiteral("select gl_djh from jxc_kcpdtemp where pd_czy=? and pd_status<>0");
     refuseDoubleCounts(openSelect(QStringLiteral("select a.g_sn,a.ck_sn,g.g_name from jxc_kcpd a left join jxc_goods g "
                                                  "on a.g_sn=g.g_sn where a.pd_status=0 and a.gl_djh in (") +
                                       ticked + QStringLiteral(") order by a.id"),
@@ -160,24 +160,36 @@ void holdTicked(const QString& operatorName) {
     tx.commit();
 }
 
-QString differenceQuery() {
-    return QStringLiteral(
-        "select a.g_sn,g.g_name,g.dw_name,g.gg_name,a.pd_sl,b.kc_sl,round(cast(a.pd_sl-b.kc_sl as numeric),4) as cysl,"
-        "c.ck_name,a.ck_sn,a.id,a.gl_djh,a.pd_rq "
-        "from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
-        "left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-        "where a.pd_hold=? order by a.g_sn,a.id");
+namespace {
+const QString kDifferenceColumns = QStringLiteral(
+    "select a.g_sn,g.g_name,g.dw_name,g.gg_name,a.pd_sl,b.kc_sl,a.pd_sl-b.kc_sl as cysl,"
+    "c.ck_name,a.ck_sn,a.id,a.gl_djh,a.pd_rq "
+    "from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
+    "left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn ");
+}  // namespace
+
+Rows differences(const QString& operatorName) {
+    return openSelect(kDifferenceColumns + QStringLiteral("where a.pd_hold=? order by a.g_sn,a.id"), {operatorName});
+}
+
+Rows differencesOf(const QVariantList& lineIds) {
+    if (lineIds.isEmpty()) return {};
+    QStringList marks;
+    for (int i = 0; i < lineIds.size(); ++i) marks << QStringLiteral("?");
+    return openSelect(kDifferenceColumns + QStringLiteral("where a.id in (") + marks.join(QLatin1Char(',')) +
+                          QStringLiteral(") order by a.g_sn,a.id"),
+                      lineIds);
 }
 
 int correctStock(const QString& operatorName) {
     Transaction tx;
     // The stock is read inside the transaction: a sale since the count is overwritten by the
     // counted quantity, and the totals move by the difference to what the warehouse holds now.
-    const Rows lines = openSelect(
-        QStringLiteral("select a.id,a.g_sn,a.ck_sn,a.pd_sl,a.pd_rq,b.kc_sl,b.kc_cbj,g.g_jj,g.g_name "
-                       "from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
-                       "left join jxc_goods g on a.g_sn=g.g_sn where a.pd_hold=? order by a.g_sn,a.id"),
-        {operatorName});
+    const Rows lines =
+        openSelect(QStringLiteral("select a.id,a.g_sn,a.ck_sn,a.pd_sl,a.pd_rq,b.kc_sl,b.kc_cbj,g.g_jj,g.g_name "
+                                  "from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
+                                  "left join jxc_goods g on a.g_sn=g.g_sn where a.pd_hold=? order by a.g_sn,a.id"),
+                   {operatorName});
     refuseDoubleCounts(lines);
     for (int i = 0; i < lines.count(); ++i) {
         const QString date = lines.text(i, QStringLiteral("pd_rq"));
@@ -186,7 +198,8 @@ int correctStock(const QString& operatorName) {
     for (int i = 0; i < lines.count(); ++i) {
         const QString goodsSn = lines.text(i, QStringLiteral("g_sn"));
         const QString warehouseSn = lines.text(i, QStringLiteral("ck_sn"));
-        const double difference = round4(lines.number(i, QStringLiteral("pd_sl")) - lines.number(i, QStringLiteral("kc_sl")));
+        const double difference =
+            round4(lines.number(i, QStringLiteral("pd_sl")) - lines.number(i, QStringLiteral("kc_sl")));
         double cost = 0;
         if (!lines.value(i, QStringLiteral("kc_cbj")).isNull())
             cost = lines.number(i, QStringLiteral("kc_cbj"));

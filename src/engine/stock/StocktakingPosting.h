@@ -6,6 +6,8 @@
 // A held line has pd_status 1 and the holding operator in pd_hold, so the sheet's note in pd_note
 // stays as it is; history lines have pd_status 1 and no holder.
 
+#include "datalayer/Db.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -15,9 +17,9 @@ namespace jxc::stocktake {
 QString newSheetNumber(const QDateTime& moment);
 
 struct CountLine {
-    QString number;         // gl_djh
-    QString warehouseSn;    // ck_sn; a sheet counts one warehouse
-    QString date;           // pd_rq, yyyy-MM-dd
+    QString number;       // gl_djh
+    QString warehouseSn;  // ck_sn; a sheet counts one warehouse
+    QString date;         // pd_rq, yyyy-MM-dd
     QString goodsSn;
     double counted = 0;     // pd_sl
     QString note;           // pd_note as typed (trimmed and filtered when stored)
@@ -50,9 +52,11 @@ int tickedCount(const QString& operatorName);
 // Holds the open lines of the ticked sheets. Refuses "请选择盘点单！" when none is ticked, and
 // sheets that count the same goods in the same warehouse twice.
 void holdTicked(const QString& operatorName);
-// Statement of the difference table: the held lines that have a stock row, with the current stock
-// and the difference. One value: the operator.
-QString differenceQuery();
+// The difference table: the operator's held lines that have a stock row, with the current stock
+// and the difference (cysl), by goods.
+Rows differences(const QString& operatorName);
+// The same columns for the lines of these ids (after a correction), by goods.
+Rows differencesOf(const QVariantList& lineIds);
 // Sets each held line's stock row to its counted quantity, moves the goods' total and the month's
 // warehouse figures by the difference to the stock found now, turns the lines into history and
 // empties the operator's list. Returns the number of lines corrected.

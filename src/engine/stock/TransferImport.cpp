@@ -49,9 +49,10 @@ TransferImportCount stageTransferImport(const ImportSheet& sheet, const QString&
 
 int importTransferLines(const QString& number, const QString& operatorName) {
     Transaction tx;
-    const int added = execSQL(QStringLiteral("insert into jxc_dbsp (gl_djh,db_sl,g_sn,a_name) select ?,ts_sl,g_sn,a_name "
-                                             "from jxc_tempspxf where ts_dzl in (0,1) and a_name=? order by id"),
-                              {number, operatorName});
+    const int added =
+        execSQL(QStringLiteral("insert into jxc_dbsp (gl_djh,db_sl,g_sn,a_name) select ?,ts_sl,g_sn,a_name "
+                               "from jxc_tempspxf where ts_dzl in (0,1) and a_name=? order by id"),
+                {number, operatorName});
     execSQL(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {operatorName});
     tx.commit();
     return added;

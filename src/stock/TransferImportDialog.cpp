@@ -1,8 +1,8 @@
-#include "stock/KcdbImport.h"
+#include "stock/TransferImportDialog.h"
 
 #include "datalayer/LoginState.h"
-#include "stock/Kcdb.h"
 #include "engine/stock/TransferImport.h"
+#include "stock/TransferWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
@@ -31,25 +31,25 @@ QList<GridColumn> columns() {
             GridColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), GridColumn::Quantity)};
 }
 
-TF_Kcdb* transferWindow() { return WindowRegistry::windowAs<TF_Kcdb>(QStringLiteral("TF_Kcdb")); }
+TransferWindow* transferWindow() { return WindowRegistry::windowAs<TransferWindow>(QStringLiteral("TF_Kcdb")); }
 
 }  // namespace
 
-TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent) : LineImportDialog(texts(), columns(), parent) {}
+TransferImportDialog::TransferImportDialog(QWidget* parent) : LineImportDialog(texts(), columns(), parent) {}
 
-LineImportDialog::Staged TF_Kcdb_Import::stageSheet(const ImportSheet& sheet) {
+LineImportDialog::Staged TransferImportDialog::stageSheet(const ImportSheet& sheet) {
     const TransferImportCount c = stageTransferImport(sheet, login().operatorName);
     return {c.read, c.failed};
 }
 
-bool TF_Kcdb_Import::importStaged() {
+bool TransferImportDialog::importStaged() {
     auto* w = transferWindow();
     if (!w) return false;
     const QString number = w->number();
     return attempt([&] { importTransferLines(number, login().operatorName); });
 }
 
-void TF_Kcdb_Import::linesImported() {
+void TransferImportDialog::linesImported() {
     if (auto* w = transferWindow()) w->refreshLines();
 }
 

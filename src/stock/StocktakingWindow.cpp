@@ -1,11 +1,13 @@
-#include "stock/Kcpd.h"
+#include "stock/StocktakingWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/stock/StockQueries.h"
 #include "engine/stock/StocktakingPosting.h"
+#include "engine/stock/StocktakingQueries.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
@@ -73,30 +75,31 @@ void fillOperators(CodeCombo* box) {
     box->setCurrentIndex(0);
 }
 
-QString operatorOrEmpty(const CodeCombo* box) { return box->currentCode() == kExtraEntryCode ? QString() : box->currentText(); }
-
-const QString kSheetLines = QStringLiteral(
-    "select a.id,a.pd_sl,a.kc_sl,a.g_sn,a.gl_djh,b.g_name,b.dw_name,b.gg_name,b.g_sccs,c.gc_name from jxc_kcpd a "
-    "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn where a.gl_djh=? order by a.id");
+QString operatorOrEmpty(const CodeCombo* box) {
+    return box->currentCode() == kExtraEntryCode ? QString() : box->currentText();
+}
 
 // The count sheet layout "库存盘点单".
 void previewCountSheet(const QString& number, const QString& date, const QString& op, const QString& warehouse,
                        const QString& note) {
     Report r;
-    r.setTemplateHtml(QStringLiteral(
-        "<h2 align=center>库存盘点单</h2><p>日期：[jhDate]　盘点仓库：[ckName]　单号：[number]</p>"
-        "<table border=1 cellspacing=0 cellpadding=2 width=100%><tr><th>商品编号</th><th>商品名称</th><th>单位</th>"
-        "<th>商品规格</th><th>商品类别</th><th>盘点数量</th><th>库存数量</th></tr>"
-        "<tr data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[dw_name]</td><td>[gg_name]</td><td>[gc_name]</td>"
-        "<td>[pd_sl]</td><td>[kc_sl]</td></tr><tr><td>合计</td><td></td><td></td><td></td><td></td><td>[sum_pd_sl]</td>"
-        "<td>[sum_kc_sl]</td></tr></table><p>备注：[dNote]</p><p>操作员：[aName]</p>"),
-                      QStringLiteral("kcpd"));
+    r.setTemplateHtml(
+        QStringLiteral(
+            "<h2 align=center>库存盘点单</h2><p>日期：[jhDate]　盘点仓库：[ckName]　单号：[number]</p>"
+            "<table border=1 cellspacing=0 cellpadding=2 width=100%><tr><th>商品编号</th><th>商品名称</th><th>单位</th>"
+            "<th>商品规格</th><th>商品类别</th><th>盘点数量</th><th>库存数量</th></tr>"
+            "<tr "
+            "data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[dw_name]</td><td>[gg_name]</td><td>[gc_name]</td>"
+            "<td>[pd_sl]</td><td>[kc_sl]</td></tr><tr><td>合计</td><td></td><td></td><td></td><td></"
+            "td><td>[sum_pd_sl]</td>"
+            "<td>[sum_kc_sl]</td></tr></table><p>备注：[dNote]</p><p>操作员：[aName]</p>"),
+        QStringLiteral("kcpd"));
     r.setVariable(QStringLiteral("jhDate"), date);
     r.setVariable(QStringLiteral("aName"), op);
     r.setVariable(QStringLiteral("ckName"), warehouse);
     r.setVariable(QStringLiteral("dNote"), note);
     r.setVariable(QStringLiteral("number"), number);
-    r.setLines(openSelect(kSheetLines, {number}));
+    r.setLines(stocktake::sheetLines(number));
     r.preview();
 }
 
@@ -149,7 +152,7 @@ bool CountEditor::storeCount() {
     return true;
 }
 
-TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
+StocktakingWindow::StocktakingWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("库存盘点"));
     resize(940, 640);
     auto* layout = new QVBoxLayout(this);
@@ -177,10 +180,11 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     sheetBar->addStretch();
     sb->addLayout(sheetBar);
     sheetGrid = new Grid(sheetBox);
-    sheetGrid->setColumns({countCol("gl_djh", "盘点单号", "合计：", 130), col("rq", "日期", GridColumn::Text, 90),
-                           col("ckname", "仓库名称", GridColumn::Text, 100), col("aname", "操作员", GridColumn::Text, 80),
-                           col("djsl", "商品条数", GridColumn::Quantity, 70, true),
-                           col("pdsl", "商品数量", GridColumn::Quantity, 70, true), col("dnote", "备注", GridColumn::Text, 200)});
+    sheetGrid->setColumns(
+        {countCol("gl_djh", "盘点单号", "合计：", 130), col("rq", "日期", GridColumn::Text, 90),
+         col("ckname", "仓库名称", GridColumn::Text, 100), col("aname", "操作员", GridColumn::Text, 80),
+         col("djsl", "商品条数", GridColumn::Quantity, 70, true),
+         col("pdsl", "商品数量", GridColumn::Quantity, 70, true), col("dnote", "备注", GridColumn::Text, 200)});
     sb->addWidget(sheetGrid);
     t1->addWidget(sheetBox, 1);
     auto* lineBox = new QGroupBox(cxTab1);
@@ -198,11 +202,11 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     for (QPushButton* b : {btnAdd, btnModi, btnDele}) lineBar->addWidget(b);
     lb->addLayout(lineBar);
     lineGrid = new Grid(lineBox);
-    lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                          col("gc_name", "商品类别", GridColumn::Text, 90), col("dw_name", "单位", GridColumn::Text, 50),
-                          col("gg_name", "商品规格", GridColumn::Text, 100),
-                          col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-                          col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true)});
+    lineGrid->setColumns(
+        {countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+         col("gc_name", "商品类别", GridColumn::Text, 90), col("dw_name", "单位", GridColumn::Text, 50),
+         col("gg_name", "商品规格", GridColumn::Text, 100), col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true)});
     lb->addWidget(lineGrid);
     RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), lineBox);
     lb->addWidget(RzPanel_Input);
@@ -219,7 +223,8 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Exit}) bar2->addWidget(b);
     bar2->addStretch();
     t2->addLayout(bar2);
-    period = new PeriodBar(QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
+    period = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
     btnSearch1 = period->btnSearch;
     btnSearch1->setText(QStringLiteral("查询"));
     period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("仓库名称："), cxTab2));
@@ -230,13 +235,13 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     period->row->insertWidget(period->row->count() - 2, comUser);
     t2->addWidget(period);
     historyGrid = new Grid(cxTab2);
-    historyGrid->setColumns({countCol("gl_djh", "盘点单号", "合计：", 130), col("pd_rq", "盘点日期", GridColumn::Text, 90),
-                             col("g_sn", "商品编号", GridColumn::Text, 100), col("g_name", "商品名称", GridColumn::Text, 150),
-                             col("gc_name", "商品类别", GridColumn::Text, 80), col("dw_name", "单位", GridColumn::Text, 50),
-                             col("gg_name", "商品规格", GridColumn::Text, 90),
-                             col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
-                             col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-                             col("cysl", "数量差值", GridColumn::Quantity, 70), col("ck_name", "仓库名称", GridColumn::Text, 90)});
+    historyGrid->setColumns(
+        {countCol("gl_djh", "盘点单号", "合计：", 130), col("pd_rq", "盘点日期", GridColumn::Text, 90),
+         col("g_sn", "商品编号", GridColumn::Text, 100), col("g_name", "商品名称", GridColumn::Text, 150),
+         col("gc_name", "商品类别", GridColumn::Text, 80), col("dw_name", "单位", GridColumn::Text, 50),
+         col("gg_name", "商品规格", GridColumn::Text, 90), col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true), col("cysl", "数量差值", GridColumn::Quantity, 70),
+         col("ck_name", "仓库名称", GridColumn::Text, 90)});
     t2->addWidget(historyGrid, 1);
     cxTab->addTab(cxTab2, QStringLiteral("历史盘点查询"));
 
@@ -271,26 +276,20 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : JxcDialog(parent) {
     lineMenu->addAction(QStringLiteral("删除商品(&Z)"), this, [this] { btnDeleClick(); });
 }
 
-void TF_Kcpd::FormActivate() {
+void StocktakingWindow::FormActivate() {
     const QSignalBlocker block(cxTab);
     cxTab->setCurrentWidget(cxTab1);
-    sheetFilter_.clear();
-    sheetParams_.clear();
+    sheetFilter_ = {};
     RzPanel_Input->hide();
     openSheets();
 }
 
-void TF_Kcpd::openSheets() {
-    sheetGrid->setRows(
-        openSelect(QStringLiteral("select a.gl_djh,max(a.pd_rq) as rq,max(b.ck_name) as ckname,max(a.a_name) as aname,"
-                                  "count(*) as djsl,sum(a.pd_sl) as pdsl,max(a.pd_note) as dnote from jxc_kcpd a,"
-                                  "jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0") +
-                       sheetFilter_ + QStringLiteral(" group by a.gl_djh order by a.gl_djh"),
-                   sheetParams_));
+void StocktakingWindow::openSheets() {
+    sheetGrid->setRows(stocktake::openSheets(sheetFilter_));
     showLines();
 }
 
-void TF_Kcpd::showLines() {
+void StocktakingWindow::showLines() {
     if (!sheetGrid->rowCount()) {
         lblDjh->clear();
         lineGrid->clear();
@@ -298,78 +297,83 @@ void TF_Kcpd::showLines() {
     }
     const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
     lblDjh->setText(sheetGrid->text(row, QStringLiteral("gl_djh")));
-    lineGrid->setRows(openSelect(kSheetLines, {lblDjh->text()}));
+    lineGrid->setRows(stocktake::sheetLines(lblDjh->text()));
 }
 
-void TF_Kcpd::btnChaxunClick() {
-    auto* dlg = WindowRegistry::windowAs<TF_Kcpd_Cx>(QStringLiteral("TF_Kcpd_Cx"));
+void StocktakingWindow::btnChaxunClick() {
+    auto* dlg = WindowRegistry::windowAs<CountSheetSearchDialog>(QStringLiteral("TF_Kcpd_Cx"));
     if (!dlg) return;
     JxcDialog::noteModalChild(this, dlg);
     WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Cx"));
-    sheetFilter_ = QStringLiteral(" and a.pd_rq>=? and a.pd_rq<=?");
-    sheetParams_ = {Clock::dateText(dlg->tdate1->date()), Clock::dateText(dlg->tdate2->date())};
-    if (!codeOrEmpty(dlg->comCk).isEmpty()) {
-        sheetFilter_ += QStringLiteral(" and a.ck_sn=?");
-        sheetParams_ << dlg->comCk->currentCode();
-    }
-    if (!operatorOrEmpty(dlg->comUser).isEmpty()) {
-        sheetFilter_ += QStringLiteral(" and a.a_name=?");
-        sheetParams_ << dlg->comUser->currentText();
-    }
+    sheetFilter_.byPeriod = true;
+    sheetFilter_.from = dlg->tdate1->date();
+    sheetFilter_.to = dlg->tdate2->date();
+    sheetFilter_.warehouseSn = codeOrEmpty(dlg->comCk);
+    sheetFilter_.sheetOperator = operatorOrEmpty(dlg->comUser);
     openSheets();
 }
 
-void TF_Kcpd::openEntry(const QString& mode) {
-    login().lineCallerMode = mode;
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Add"))) JxcDialog::noteModalChild(this, w);
+void StocktakingWindow::openEntry(const QString& mode) {
+    auto* entry = WindowRegistry::windowAs<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"));
+    if (!entry) return;
+    entry->sheet.reset();
+    if (mode == QLatin1String("modi") && sheetGrid->rowCount()) {
+        const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
+        entry->sheet = CountSheetDialog::OpenSheet{
+            QDate::fromString(sheetGrid->text(row, QStringLiteral("rq")), QStringLiteral("yyyy-MM-dd")),
+            sheetGrid->text(row, QStringLiteral("gl_djh")), sheetGrid->text(row, QStringLiteral("aname")),
+            sheetGrid->text(row, QStringLiteral("dnote")), sheetGrid->text(row, QStringLiteral("ckname"))};
+    }
+    JxcDialog::noteModalChild(this, entry);
     WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Add"));
     openSheets();
 }
 
-void TF_Kcpd::btnAddPddClick() { openEntry(QStringLiteral("add")); }
+void StocktakingWindow::btnAddPddClick() { openEntry(QStringLiteral("add")); }
 
-void TF_Kcpd::btnModiPddClick() {
+void StocktakingWindow::btnModiPddClick() {
     if (sheetGrid->rowCount()) openEntry(QStringLiteral("modi"));
 }
 
-void TF_Kcpd::btnAddClick() {
+void StocktakingWindow::btnAddClick() {
     if (sheetGrid->rowCount()) openEntry(QStringLiteral("modi"));
 }
 
-void TF_Kcpd::btnDelePddClick() {
+void StocktakingWindow::btnDelePddClick() {
     if (!sheetGrid->rowCount()) return;
     if (!msg::ask(QStringLiteral("是否要删除该盘点单据？"), msg::Answer::No)) return;
     const QString number = sheetGrid->currentText(QStringLiteral("gl_djh"));
     if (attempt([&] { stocktake::deleteSheet(number); })) openSheets();
 }
 
-void TF_Kcpd::btnModiClick() {
+void StocktakingWindow::btnModiClick() {
     if (!lineGrid->rowCount() || !sheetGrid->rowCount()) return;
     RzPanel_Input->editRow(lineGrid, lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("kc_sl"));
 }
 
-void TF_Kcpd::btnOk2Click() {
+void StocktakingWindow::btnOk2Click() {
     if (!RzPanel_Input->storeCount()) return;
     const int sheetRow = sheetGrid->currentRow();
     openSheets();
     if (sheetRow >= 0 && sheetRow < sheetGrid->rowCount()) sheetGrid->setCurrentRow(sheetRow);
 }
 
-void TF_Kcpd::btnDeleClick() {
+void StocktakingWindow::btnDeleClick() {
     if (!lineGrid->rowCount()) return;
     if (!msg::ask(QStringLiteral("是否要删除该商品？"), msg::Answer::No)) return;
-    const int id = lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
+    const int id =
+        lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
     if (attempt([&] { stocktake::deleteCountLine(id); })) openSheets();
 }
 
-void TF_Kcpd::btnPandianClick() {
+void StocktakingWindow::btnPandianClick() {
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Pd"))) JxcDialog::noteModalChild(this, w);
     WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Pd"));
     // The wizard releases what it still holds as it closes; the list shows the sheets left open.
     openSheets();
 }
 
-void TF_Kcpd::btnChakanClick() {
+void StocktakingWindow::btnChakanClick() {
     if (!sheetGrid->rowCount()) return;
     const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
     previewCountSheet(sheetGrid->text(row, QStringLiteral("gl_djh")), sheetGrid->text(row, QStringLiteral("rq")),
@@ -377,50 +381,37 @@ void TF_Kcpd::btnChakanClick() {
                       sheetGrid->text(row, QStringLiteral("dnote")));
 }
 
-void TF_Kcpd::btn_ChaKanClick() {
+void StocktakingWindow::btn_ChaKanClick() {
     if (!historyGrid->rowCount()) return;
     const int row = historyGrid->currentRow() < 0 ? 0 : historyGrid->currentRow();
     previewCountSheet(historyGrid->text(row, QStringLiteral("gl_djh")), historyGrid->text(row, QStringLiteral("pd_rq")),
-                      historyGrid->text(row, QStringLiteral("a_name")), historyGrid->text(row, QStringLiteral("ck_name")),
+                      historyGrid->text(row, QStringLiteral("a_name")),
+                      historyGrid->text(row, QStringLiteral("ck_name")),
                       historyGrid->text(row, QStringLiteral("pd_note")));
 }
 
-void TF_Kcpd::btn_DeleClick() {
+void StocktakingWindow::btn_DeleClick() {
     if (!historyGrid->rowCount()) return;
-    historyGrid->printList(QStringLiteral("历史盘点查询　") + period->fromText() + QStringLiteral(" 至 ") + period->toText() +
-                           QStringLiteral("　仓库：") + comCk->currentText() + QStringLiteral("　操作员：") +
-                           comUser->currentText());
+    historyGrid->printList(QStringLiteral("历史盘点查询　") + period->fromText() + QStringLiteral(" 至 ") +
+                           period->toText() + QStringLiteral("　仓库：") + comCk->currentText() +
+                           QStringLiteral("　操作员：") + comUser->currentText());
 }
 
-void TF_Kcpd::enterHistory() {
+void StocktakingWindow::enterHistory() {
     fillWarehouses(comCk, true);
     fillOperators(comUser);
     period->setRange(QDate(Clock::today().year(), Clock::today().month(), 1), Clock::today());
     btnSearch1Click();
 }
 
-void TF_Kcpd::btnSearch1Click() {
-    // Held lines are not history yet.
-    QString sql = QStringLiteral(
-        "select a.*,b.g_name,b.dw_name,b.gg_name,c.ck_name,d.gc_name,round(cast(a.pd_sl-a.kc_sl as numeric),4) as cysl "
-        "from jxc_kcpd a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-        "left join jxc_goodsclass d on b.gc_sn=d.gc_sn where a.pd_status<>0 and coalesce(a.pd_hold,'')='' "
-        "and a.pd_rq>=? and a.pd_rq<=?");
-    QVariantList params{period->fromText(), period->toText()};
-    if (!codeOrEmpty(comCk).isEmpty()) {
-        sql += QStringLiteral(" and a.ck_sn=?");
-        params << comCk->currentCode();
-    }
-    if (!operatorOrEmpty(comUser).isEmpty()) {
-        sql += QStringLiteral(" and a.a_name=?");
-        params << comUser->currentText();
-    }
-    historyGrid->setRows(openSelect(sql + QStringLiteral(" order by a.gl_djh,a.id"), params));
+void StocktakingWindow::btnSearch1Click() {
+    historyGrid->setRows(
+        stocktake::countedHistory(period->from(), period->to(), codeOrEmpty(comCk), operatorOrEmpty(comUser)));
 }
 
 // ================================================================ advanced query
 
-TF_Kcpd_Cx::TF_Kcpd_Cx(QWidget* parent) : JxcDialog(parent) {
+CountSheetSearchDialog::CountSheetSearchDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("盘点单查询"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
@@ -454,7 +445,7 @@ TF_Kcpd_Cx::TF_Kcpd_Cx(QWidget* parent) : JxcDialog(parent) {
     resize(360, 160);
 }
 
-void TF_Kcpd_Cx::FormActivate() {
+void CountSheetSearchDialog::FormActivate() {
     tdate1->setDate(QDate(Clock::today().year(), Clock::today().month(), 1));
     tdate2->setDate(Clock::today());
     fillWarehouses(comCk, true);
@@ -463,7 +454,7 @@ void TF_Kcpd_Cx::FormActivate() {
 
 // ================================================================ wizard
 
-TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
+StocktakingWizard::StocktakingWizard(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("盘盈盘亏"));
     resize(860, 600);
     auto* layout = new QVBoxLayout(this);
@@ -473,9 +464,10 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     // Step 1
     RzPanel_Step1 = new QWidget(steps);
     auto* s1 = new QVBoxLayout(RzPanel_Step1);
-    auto* hint1 = new QLabel(QStringLiteral("第一步：根据查询条件，查询出相应的盘点单，然后再列表中选择要盘点的单号。可以多选，"
-                                            "但至少要选择一个盘点单。"),
-                             RzPanel_Step1);
+    auto* hint1 =
+        new QLabel(QStringLiteral("第一步：根据查询条件，查询出相应的盘点单，然后再列表中选择要盘点的单号。可以多选，"
+                                  "但至少要选择一个盘点单。"),
+                   RzPanel_Step1);
     hint1->setWordWrap(true);
     s1->addWidget(hint1);
     auto* g1 = new QGroupBox(QStringLiteral("选择盘点单"), RzPanel_Step1);
@@ -493,10 +485,11 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     g1l->addLayout(f1);
     step1Grid = new Grid(g1);
     GridColumn tick = col("pd_status", "选择", GridColumn::Check, 40);
-    step1Grid->setColumns({tick, countCol("gl_djh", "盘点单号", "单据合计：", 130), col("pd_rq", "日期", GridColumn::Text, 90),
-                           col("ck_name", "仓库名称", GridColumn::Text, 100), col("a_name", "操作员", GridColumn::Text, 80),
-                           col("sp_sl", "商品条数", GridColumn::Quantity, 70, true),
-                           col("pd_sl", "商品数量", GridColumn::Quantity, 70, true)});
+    step1Grid->setColumns(
+        {tick, countCol("gl_djh", "盘点单号", "单据合计：", 130), col("pd_rq", "日期", GridColumn::Text, 90),
+         col("ck_name", "仓库名称", GridColumn::Text, 100), col("a_name", "操作员", GridColumn::Text, 80),
+         col("sp_sl", "商品条数", GridColumn::Quantity, 70, true),
+         col("pd_sl", "商品数量", GridColumn::Quantity, 70, true)});
     g1l->addWidget(step1Grid);
     s1->addWidget(g1, 1);
     auto* b1 = new QHBoxLayout;
@@ -514,10 +507,10 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     step2Group = new QGroupBox(RzPanel_Step2);
     auto* g2l = new QVBoxLayout(step2Group);
     step2Grid = new Grid(step2Group);
-    step2Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-                           col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
-                           col("ck_name", "仓库名称", GridColumn::Text, 100)});
+    step2Grid->setColumns(
+        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true), col("ck_name", "仓库名称", GridColumn::Text, 100)});
     g2l->addWidget(step2Grid);
     RzPanel_Input = new CountEditor(QStringLiteral("盘点单号："), step2Group);
     g2l->addWidget(RzPanel_Input);
@@ -539,10 +532,10 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     auto* g3 = new QGroupBox(QStringLiteral("未盘商品列表"), RzPanel_Step3);
     auto* g3l = new QVBoxLayout(g3);
     step3Grid = new Grid(g3);
-    step3Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-                           col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-                           col("ck_name", "仓库名称", GridColumn::Text, 100)});
+    step3Grid->setColumns(
+        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
+         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true), col("ck_name", "仓库名称", GridColumn::Text, 100)});
     g3l->addWidget(step3Grid);
     s3->addWidget(g3, 1);
     auto* b3 = new QHBoxLayout;
@@ -563,12 +556,12 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     auto* g4 = new QGroupBox(QStringLiteral("盘点差异表"), RzPanel_Step4);
     auto* g4l = new QVBoxLayout(g4);
     step4Grid = new Grid(g4);
-    step4Grid->setColumns({countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 150),
-                           col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 90),
-                           col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
-                           col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-                           col("cysl", "差异数量", GridColumn::Quantity, 70, true),
-                           col("ck_name", "所在仓库", GridColumn::Text, 90)});
+    step4Grid->setColumns(
+        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 150),
+         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 90),
+         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+         col("cysl", "差异数量", GridColumn::Quantity, 70, true), col("ck_name", "所在仓库", GridColumn::Text, 90)});
     g4l->addWidget(step4Grid);
     s4->addWidget(g4, 1);
     auto* b4 = new QHBoxLayout;
@@ -591,17 +584,15 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     connect(btnPrev2, &QPushButton::clicked, this, [this] { btnPrev2Click(); });
     connect(btnNext2, &QPushButton::clicked, this, [this] { btnNext2Click(); });
     connect(btnWpsp, &QPushButton::clicked, this, [this] { showUncounted(); });
-    connect(btnPrev3, &QPushButton::clicked, this, [this] {
-        steps->setCurrentWidget(stepBeforeUncounted_ ? stepBeforeUncounted_ : RzPanel_Step2);
-    });
+    connect(btnPrev3, &QPushButton::clicked, this,
+            [this] { steps->setCurrentWidget(stepBeforeUncounted_ ? stepBeforeUncounted_ : RzPanel_Step2); });
     connect(btnPrev4, &QPushButton::clicked, this, [this] { steps->setCurrentWidget(RzPanel_Step2); });
     connect(btnXzkc, &QPushButton::clicked, this, [this] { btnXzkcClick(); });
     connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
     connect(step2Grid, &Grid::rowDoubleClicked, this, [this] { editCount(); });
     for (QPushButton* b : {btnExit1, btnExit2, btnExit4}) connect(b, &QPushButton::clicked, this, &QDialog::close);
     connect(btnPrin3, &QPushButton::clicked, this, [this] {
-        if (step3Grid->rowCount())
-            step3Grid->printList(QStringLiteral("未盘商品信息　打印日期：") + Clock::nowText());
+        if (step3Grid->rowCount()) step3Grid->printList(QStringLiteral("未盘商品信息　打印日期：") + Clock::nowText());
     });
     connect(btnPrin4, &QPushButton::clicked, this, [this] {
         if (step4Grid->rowCount()) step4Grid->printList(QStringLiteral("库存盘点差异"));
@@ -616,7 +607,7 @@ TF_Kcpd_Pd::TF_Kcpd_Pd(QWidget* parent) : JxcDialog(parent) {
     connect(this, &QDialog::finished, this, [] { stocktake::releaseHeld(login().operatorName); });
 }
 
-void TF_Kcpd_Pd::FormActivate() {
+void StocktakingWizard::FormActivate() {
     stocktake::releaseHeld(login().operatorName);
     fillWarehouses(comCk, true);
     fillOperators(comUser);
@@ -626,23 +617,23 @@ void TF_Kcpd_Pd::FormActivate() {
     btnSearch1Click();
 }
 
-void TF_Kcpd_Pd::btnSearch1Click() {
+void StocktakingWizard::btnSearch1Click() {
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::searchOpenSheets(op, codeOrEmpty(comCk), operatorOrEmpty(comUser)); })) return;
-    step1Grid->setRows(openSelect(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op}));
+    step1Grid->setRows(stocktake::wizardSheets(op));
 }
 
-void TF_Kcpd_Pd::toggleTick(int row) {
+void StocktakingWizard::toggleTick(int row) {
     if (row < 0 || row >= step1Grid->rowCount()) return;
     const QString number = step1Grid->text(row, QStringLiteral("gl_djh"));
     const bool ticked = step1Grid->value(row, QStringLiteral("pd_status")).toInt() != 0;
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::setTicked(op, number, !ticked); })) return;
-    step1Grid->setRows(openSelect(QStringLiteral("select * from jxc_kcpdtemp where pd_czy=? order by gl_djh"), {op}));
+    step1Grid->setRows(stocktake::wizardSheets(op));
     step1Grid->setCurrentRow(row);
 }
 
-void TF_Kcpd_Pd::btnNext1Click() {
+void StocktakingWizard::btnNext1Click() {
     const QString op = login().operatorName;
     const int ticked = stocktake::tickedCount(op);
     if (!attempt([&] { stocktake::holdTicked(op); })) return;
@@ -652,48 +643,38 @@ void TF_Kcpd_Pd::btnNext1Click() {
     steps->setCurrentWidget(RzPanel_Step2);
 }
 
-void TF_Kcpd_Pd::openStep2() {
-    step2Grid->setRows(
-        openSelect(QStringLiteral("select a.id,a.pd_sl,a.g_sn,a.gl_djh,b.g_name,b.dw_name,b.gg_name,c.ck_name "
-                                  "from jxc_kcpd a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c "
-                                  "on a.ck_sn=c.ck_sn where a.pd_hold=? order by a.id"),
-                   {login().operatorName}));
-}
+void StocktakingWizard::openStep2() { step2Grid->setRows(stocktake::heldLines(login().operatorName)); }
 
-void TF_Kcpd_Pd::btnPrev2Click() {
+void StocktakingWizard::btnPrev2Click() {
     stocktake::releaseHeld(login().operatorName);
     RzPanel_Input->hide();
     steps->setCurrentWidget(RzPanel_Step1);
 }
 
-void TF_Kcpd_Pd::editCount() {
+void StocktakingWizard::editCount() {
     if (!step2Grid->rowCount()) return;
-    RzPanel_Input->editRow(step2Grid, step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow(), QStringLiteral("gl_djh"));
+    RzPanel_Input->editRow(step2Grid, step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow(),
+                           QStringLiteral("gl_djh"));
 }
 
-void TF_Kcpd_Pd::btnOk2Click() {
+void StocktakingWizard::btnOk2Click() {
     if (!RzPanel_Input->storeCount()) return;
     openStep2();
 }
 
-void TF_Kcpd_Pd::showUncounted() {
+void StocktakingWizard::showUncounted() {
     stepBeforeUncounted_ = steps->currentWidget() == RzPanel_Step3 ? stepBeforeUncounted_ : steps->currentWidget();
     // Every stock row of an active goods that no held line of this wizard counts.
-    step3Grid->setRows(
-        openSelect(QStringLiteral("select b.g_sn,a.g_name,a.dw_name,a.gg_name,b.kc_sl,c.ck_name from jxc_kcsp b "
-                                  "join jxc_goods a on a.g_sn=b.g_sn left join jxc_ckxx c on b.ck_sn=c.ck_sn "
-                                  "where a.g_jy=0 and a.g_sn<>? and not exists (select 1 from jxc_kcpd p where "
-                                  "p.pd_hold=? and p.g_sn=b.g_sn and p.ck_sn=b.ck_sn) order by b.g_sn,b.ck_sn"),
-                   {stockquery::kReservedGoods, login().operatorName}));
+    step3Grid->setRows(stocktake::uncountedStock(login().operatorName));
     steps->setCurrentWidget(RzPanel_Step3);
 }
 
-void TF_Kcpd_Pd::btnNext2Click() {
-    step4Grid->setRows(openSelect(stocktake::differenceQuery(), {login().operatorName}));
+void StocktakingWizard::btnNext2Click() {
+    step4Grid->setRows(stocktake::differences(login().operatorName));
     steps->setCurrentWidget(RzPanel_Step4);
 }
 
-void TF_Kcpd_Pd::btnXzkcClick() {
+void StocktakingWizard::btnXzkcClick() {
     if (!msg::ask(QStringLiteral("建议在修正库存之前先备份数据库，以免数据丢失。\r\n\r\n现在就对库存进行修正吗？"),
                   msg::Answer::No))
         return;
@@ -702,25 +683,14 @@ void TF_Kcpd_Pd::btnXzkcClick() {
     const QString op = login().operatorName;
     if (!attempt([&] { stocktake::correctStock(op); })) return;
     // The corrected lines stay in the table with the stock they now show.
-    if (!ids.isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < ids.size(); ++i) marks << QStringLiteral("?");
-        step4Grid->setRows(openSelect(
-            QStringLiteral("select a.g_sn,g.g_name,g.dw_name,g.gg_name,a.pd_sl,b.kc_sl,"
-                           "round(cast(a.pd_sl-b.kc_sl as numeric),4) as cysl,c.ck_name,a.ck_sn,a.id,a.gl_djh,"
-                           "a.pd_rq from jxc_kcpd a join jxc_kcsp b on a.g_sn=b.g_sn and a.ck_sn=b.ck_sn "
-                           "left join jxc_goods g on a.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-                           "where a.id in (") +
-                marks.join(QLatin1Char(',')) + QStringLiteral(") order by a.g_sn,a.id"),
-            ids));
-    }
+    if (!ids.isEmpty()) step4Grid->setRows(stocktake::differencesOf(ids));
     msg::info(QStringLiteral("库存现在完成！"));
     btnXzkc->setEnabled(false);
 }
 
 // ================================================================ count sheet entry
 
-TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
+CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("录入盘点商品"));
     resize(900, 640);
     auto* layout = new QVBoxLayout(this);
@@ -744,9 +714,10 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     tnote = new QLineEdit(head);
     tnote->setMaxLength(200);
     hf->addWidget(tnote, 1, 1, 1, 7);
-    auto* hint = new QLabel(QStringLiteral("提示：盘点前请选择仓库，盘点中不能更换仓库和日期，在没有修正库存之前请勿有采购进货、"
-                                           "销售等能改变库存数量的操作，不然会造成库存数量不准。"),
-                            head);
+    auto* hint =
+        new QLabel(QStringLiteral("提示：盘点前请选择仓库，盘点中不能更换仓库和日期，在没有修正库存之前请勿有采购进货、"
+                                  "销售等能改变库存数量的操作，不然会造成库存数量不准。"),
+                   head);
     hint->setWordWrap(true);
     look::emphasise(hint, false);
     hf->addWidget(hint, 2, 0, 1, 8);
@@ -771,8 +742,8 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sideTabs->addTab(classTree, QStringLiteral("分类列表"));
     classList = new Grid(sideTabs);
-    classList->setColumns({GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"), GridColumn::Text, {}, false,
-                                      false, 150)});
+    classList->setColumns(
+        {GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"), GridColumn::Text, {}, false, false, 150)});
     sideTabs->addTab(classList, QStringLiteral("操作历史"));
     sideTabs->setMaximumWidth(220);
     goodsRow->addWidget(sideTabs);
@@ -802,8 +773,8 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     lineGrid = new Grid(linesBox);
     GridColumn counted = col("pd_sl", "盘点数量", GridColumn::Quantity, 80);
     lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                          col("dw_name", "单位", GridColumn::Text, 50), col("kc_sl", "库存数量", GridColumn::Quantity, 80),
-                          counted});
+                          col("dw_name", "单位", GridColumn::Text, 50),
+                          col("kc_sl", "库存数量", GridColumn::Quantity, 80), counted});
     // The counted quantity stands out in red.
     lineGrid->setCellColour(
         [](int, const QString& field) { return field == QLatin1String("pd_sl") ? look::emphasisColour() : QColor(); });
@@ -819,7 +790,8 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     lb->addLayout(lbar);
     layout->addWidget(linesBox, 2);
 
-    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { shownGoods()->setQuickFilter(t.trimmed()); });
+    connect(tkey, &QLineEdit::textEdited, this,
+            [this](const QString& t) { shownGoods()->setQuickFilter(t.trimmed()); });
     connect(cxTab, &QTabWidget::currentChanged, this, [this] {
         if (!initialising_) refreshGoods();
     });
@@ -841,39 +813,33 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : JxcDialog(parent) {
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
     connect(this, &QDialog::finished, this, [] {
-        if (auto* desk = qobject_cast<TF_Kcpd*>(WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
-                                                    ? WindowRegistry::window(QStringLiteral("TF_Kcpd"))
-                                                    : nullptr))
+        if (auto* desk = qobject_cast<StocktakingWindow*>(WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
+                                                              ? WindowRegistry::window(QStringLiteral("TF_Kcpd"))
+                                                              : nullptr))
             desk->openSheets();
     });
 }
 
-Grid* TF_Kcpd_Add::shownGoods() const { return cxTab->currentIndex() == 0 ? goodsGrid : classGoodsGrid; }
+Grid* CountSheetDialog::shownGoods() const { return cxTab->currentIndex() == 0 ? goodsGrid : classGoodsGrid; }
 
-QString TF_Kcpd_Add::classSn() const {
+QString CountSheetDialog::classSn() const {
     if (sideTabs->currentIndex() == 0) return classTree->classModel()->snAt(classTree->currentIndex());
     return classList->rowCount() ? classList->currentText(QStringLiteral("gc_sn")) : QString();
 }
 
-void TF_Kcpd_Add::FormActivate() {
+void CountSheetDialog::FormActivate() {
     initialising_ = true;
     cxTab->setCurrentIndex(0);
     sideTabs->setCurrentIndex(0);
     mode_.clear();
     RzPanel_Input->hide();
     fillWarehouses(comCk, false);
-    const QString caller = login().lineCallerMode;
-    auto* desk = WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
-                     ? qobject_cast<TF_Kcpd*>(WindowRegistry::window(QStringLiteral("TF_Kcpd")))
-                     : nullptr;
-    if (caller == QLatin1String("modi") && desk && desk->sheetGrid->rowCount()) {
-        Grid* sheets = desk->sheetGrid;
-        const int row = sheets->currentRow() < 0 ? 0 : sheets->currentRow();
-        datePd->setDate(QDate::fromString(sheets->text(row, QStringLiteral("rq")), QStringLiteral("yyyy-MM-dd")));
-        gldjh->setText(sheets->text(row, QStringLiteral("gl_djh")));
-        aname->setText(sheets->text(row, QStringLiteral("aname")));
-        tnote->setText(sheets->text(row, QStringLiteral("dnote")));
-        comCk->setCurrentIndex(comCk->findText(sheets->text(row, QStringLiteral("ckname"))));
+    if (sheet) {
+        datePd->setDate(sheet->date);
+        gldjh->setText(sheet->number);
+        aname->setText(sheet->sheetOperator);
+        tnote->setText(sheet->note);
+        comCk->setCurrentIndex(comCk->findText(sheet->warehouseName));
         comCk->setEnabled(false);
         datePd->setEnabled(false);
         newSheet_ = false;
@@ -890,47 +856,36 @@ void TF_Kcpd_Add::FormActivate() {
     }
     tkey->clear();
     classTree->reload();
-    classList->setRows(
-        openSelect(QStringLiteral("select gc_name,gc_sn from jxc_goodsclass where gc_pid<>0 order by id")));
+    classList->setRows(goodsClassList());
     refreshGoods();
     openLines();
     initialising_ = false;
 }
 
-void TF_Kcpd_Add::refreshGoods() {
+void CountSheetDialog::refreshGoods() {
     Grid* g = shownGoods();
-    QString sql = QStringLiteral(
-        "select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,k.kc_sl,p.g_sn as gsn from jxc_kcsp k join jxc_goods g "
-        "on g.g_sn=k.g_sn left join (select distinct g_sn from jxc_kcpd where gl_djh=?) p on p.g_sn=g.g_sn "
-        "where k.ck_sn=? and g.g_jy=0 and g.g_sn<>?");
-    QVariantList params{gldjh->text(), comCk->currentCode(), stockquery::kReservedGoods};
-    if (g == classGoodsGrid) {
-        sql += QStringLiteral(" and g.gc_sn=?");
-        params << classSn();
-    }
-    g->setRows(openSelect(sql + QStringLiteral(" order by g.g_sn"), params));
+    const bool byClass = g == classGoodsGrid;
+    g->setRows(
+        stocktake::countableGoods(gldjh->text(), comCk->currentCode(), byClass, byClass ? classSn() : QString()));
     if (!tkey->text().trimmed().isEmpty()) g->setQuickFilter(tkey->text().trimmed());
 }
 
-void TF_Kcpd_Add::openLines() {
-    lineGrid->setRows(openSelect(
-        QStringLiteral("select a.id,a.g_sn,a.kc_sl,a.pd_sl,b.g_name,b.dw_name from jxc_kcpd a join jxc_goods b "
-                       "on a.g_sn=b.g_sn where a.gl_djh=? and b.g_jy=0 and b.g_sn<>? order by a.id"),
-        {gldjh->text(), stockquery::kReservedGoods}));
+void CountSheetDialog::openLines() {
+    lineGrid->setRows(stocktake::entryLines(gldjh->text()));
     if (lineGrid->rowCount()) {
         comCk->setEnabled(false);
         datePd->setEnabled(false);
     }
 }
 
-void TF_Kcpd_Add::btnOKClick() {
+void CountSheetDialog::btnOKClick() {
     Grid* g = shownGoods();
     if (!g->rowCount()) return;
     const int row = g->currentRow() < 0 ? 0 : g->currentRow();
     const QString goods = g->text(row, QStringLiteral("g_sn"));
     const QString name = g->text(row, QStringLiteral("g_name"));
-    const QString lineId = getFieldValue(QStringLiteral("select id from jxc_kcpd where gl_djh=? and g_sn=? order by id limit 1"),
-                                         {gldjh->text(), goods});
+    const int line = stocktake::lineOfGoods(gldjh->text(), goods);
+    const QString lineId = line ? QString::number(line) : QString();
     if (!lineId.isEmpty()) {
         if (!msg::ask(QStringLiteral("\"") + name + QStringLiteral("\"在仓库\"") + comCk->currentText() +
                           QStringLiteral("\"中已经存在，是否要修改盘点数量?"),
@@ -952,7 +907,7 @@ void TF_Kcpd_Add::btnOKClick() {
     RzPanel_Input->tpdsl->selectAll();
 }
 
-void TF_Kcpd_Add::btnModiClick() {
+void CountSheetDialog::btnModiClick() {
     if (!lineGrid->rowCount()) return;
     const int row = lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow();
     mode_ = QStringLiteral("modi");
@@ -966,16 +921,17 @@ void TF_Kcpd_Add::btnModiClick() {
     RzPanel_Input->tpdsl->selectAll();
 }
 
-void TF_Kcpd_Add::btnDelClick() {
+void CountSheetDialog::btnDelClick() {
     if (!lineGrid->rowCount()) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    const int id = lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
+    const int id =
+        lineGrid->value(lineGrid->currentRow() < 0 ? 0 : lineGrid->currentRow(), QStringLiteral("id")).toInt();
     if (!attempt([&] { stocktake::deleteCountLine(id); })) return;
     openLines();
     refreshGoods();
 }
 
-void TF_Kcpd_Add::btnOk2Click() {
+void CountSheetDialog::btnOk2Click() {
     if (RzPanel_Input->tpdsl->text().trimmed().isEmpty()) {
         msg::info(QStringLiteral("盘点数量必须填写！"));
         return;
@@ -984,8 +940,9 @@ void TF_Kcpd_Add::btnOk2Click() {
     const QString note = tnote->text();
     bool ok = false;
     if (mode_ == QLatin1String("add")) {
-        stocktake::CountLine line{gldjh->text(), comCk->currentCode(), Clock::dateText(datePd->date()), goodsSn_, counted,
-                                  note, aname->text()};
+        stocktake::CountLine line{
+            gldjh->text(), comCk->currentCode(), Clock::dateText(datePd->date()), goodsSn_, counted,
+            note,          aname->text()};
         stocktake::AddedLine added;
         ok = attempt([&] { added = stocktake::addCountLine(line, newSheet_ && lineGrid->rowCount() == 0); });
         if (ok) {

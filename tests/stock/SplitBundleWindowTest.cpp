@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "stock/Cfkb.h"
+#include "stock/SplitBundleWindow.h"
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(CfkbWindow, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
-    auto* w = test::openWindow<TF_Cfkb>("TF_Cfkb");
+    auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
     ASSERT_NE(w, nullptr);
     ConversionPage* cf = w->cf;
     EXPECT_TRUE(cf->gldjh->text().startsWith("CF260520"));
@@ -120,7 +120,7 @@ TEST_F(CfkbWindow, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
     EXPECT_NE(cf->number(), posted);
 
     w->cxPage->setCurrentIndex(2);
-    CfkbQuery* q = w->cxTab3;
+    SplitBundleQuery* q = w->cxTab3;
     ASSERT_EQ(q->gridHead->rowCount(), 1);
     EXPECT_EQ(q->gridLines->rowCount(), 2);
     q->tGoodsName->setText("鼠标");
@@ -138,7 +138,7 @@ TEST_F(CfkbWindow, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
 }
 
 TEST_F(CfkbWindow, BundleChecksEachComponentAgainstItsWarehouse) {
-    auto* w = test::openWindow<TF_Cfkb>("TF_Cfkb");
+    auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
     w->cxPage->setCurrentIndex(1);
     ConversionPage* kb = w->kb;
     EXPECT_TRUE(kb->gldjh->text().startsWith("KB260520"));
@@ -174,7 +174,7 @@ TEST_F(CfkbWindow, OpenedFromTheStockQueryOnAGoodsItPreselectsItOrShowsThePicker
     login().lineCallerMode = "cf";
     login().documentMode = "主仓库";
     login().currentGoodsSn = kMouse;
-    auto* w = test::openWindow<TF_Cfkb>("TF_Cfkb");
+    auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
     EXPECT_EQ(w->cf->tsp->text(), kMouse);
     EXPECT_FALSE(w->cf->RzPanel_Goods->isVisibleTo(w->cf));
     EXPECT_TRUE(login().lineCallerMode.isEmpty());
@@ -182,7 +182,7 @@ TEST_F(CfkbWindow, OpenedFromTheStockQueryOnAGoodsItPreselectsItOrShowsThePicker
     w->close();
     login().lineCallerMode = "cf";
     login().documentMode = "配件仓库";
-    w = test::openWindow<TF_Cfkb>("TF_Cfkb");
+    w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
     EXPECT_TRUE(w->cf->tsp->text().isEmpty());
     EXPECT_TRUE(w->cf->RzPanel_Goods->isVisibleTo(w->cf));
 }

@@ -1,9 +1,10 @@
-#include "stock/KccxMx.h"
+#include "stock/GoodsLedgerWindow.h"
 
 #include "datalayer/Db.h"
-#include "datalayer/LoginState.h"
 #include "engine/documents/DocumentReprint.h"
 #include "engine/masterdata/Lists.h"
+#include "engine/stock/SplitBundleLines.h"
+#include "engine/stock/StockQueries.h"
 #include "ui/CodeCombo.h"
 #include "ui/Openers.h"
 #include "ui/Report.h"
@@ -35,16 +36,7 @@ GridColumn hidden(const char* field) {
 // The split and bundle documents print their header goods and their lines.
 bool previewSplitOrBundle(const QString& djh) {
     const bool split = djh.startsWith(QLatin1String("CF"));
-    const QString header = split ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd");
-    const QString lines = split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp");
-    const QString p = split ? QStringLiteral("cf") : QStringLiteral("kb");
-    const Rows h = openSelect(
-        QStringLiteral("select h.%1 as rq,h.a_name,c.ck_name,u.u_name,g.g_name,g.g_sn,g.dw_name,g.gg_name,g.color_name,"
-                       "h.t_scrq,h.%2_cbj as cbj,h.%2_sl as sl,h.%2_note as note from %3 h left join jxc_goods g on "
-                       "h.g_sn=g.g_sn left join jxc_ckxx c on h.ck_sn=c.ck_sn left join jxc_user u on h.u_sn=u.u_sn "
-                       "where h.gl_djh=? order by h.id desc limit 1")
-            .arg(split ? QStringLiteral("cf_cfrq") : QStringLiteral("kb_kbrq"), p, header),
-        {djh});
+    const Rows h = conversion::documentHeader(split, djh);
     Report r;
     if (!r.load(split ? QStringLiteral("cfd") : QStringLiteral("kbd"))) return false;
     const double qty = h.number(0, QStringLiteral("sl"));
@@ -63,28 +55,29 @@ bool previewSplitOrBundle(const QString& djh) {
     r.setVariable(QStringLiteral("cfSl"), h.text(0, QStringLiteral("sl")));
     r.setVariable(QStringLiteral("cfZje"), QString::number(qRound64(qty) * cost, 'f', 2));
     r.setVariable(QStringLiteral("cfNote"), h.text(0, QStringLiteral("note")));
-    r.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,c.ck_name from %1 a "
-                                         "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-                                         "where a.gl_djh=? order by a.id")
-                              .arg(lines),
-                          {djh}));
+    r.setLines(conversion::documentLines(split, djh));
     return r.preview();
 }
 
 }  // namespace
 
-TF_Kccx_Mx::TF_Kccx_Mx(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询日期："), Export | Exit) {
+GoodsLedgerWindow::GoodsLedgerWindow(QWidget* parent)
+    : QueryWindow(parent, QStringLiteral("查询日期："), Export | Exit) {
     setWindowTitle(QStringLiteral("商品库存明细表"));
     resize(960, 620);
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
     btn_Filter = addToolButton(QStringLiteral("单据过滤"), [] {});
     auto* kinds = new QMenu(this);
-    const QList<QPair<QString, QString>> items{
-        {QStringLiteral("进货入库单(&Q)"), QStringLiteral("CJ")}, {QStringLiteral("退货出库单(&R)"), QStringLiteral("CT")},
-        {QStringLiteral("出货出库单(&S)"), QStringLiteral("XS")}, {QStringLiteral("退货入库单(&T)"), QStringLiteral("XT")},
-        {QStringLiteral("库存调拨单(&U)"), QStringLiteral("DB")}, {QStringLiteral("商品报损单(&V)"), QStringLiteral("BS")},
-        {QStringLiteral("商品报溢单(&W)"), QStringLiteral("BY")}, {QStringLiteral("商品拆分单(&X)"), QStringLiteral("CF")},
-        {QStringLiteral("商品捆绑单(&Y)"), QStringLiteral("KB")}, {QStringLiteral("所有单据(&Z)"), QString()}};
+    const QList<QPair<QString, QString>> items{{QStringLiteral("进货入库单(&Q)"), QStringLiteral("CJ")},
+                                               {QStringLiteral("退货出库单(&R)"), QStringLiteral("CT")},
+                                               {QStringLiteral("出货出库单(&S)"), QStringLiteral("XS")},
+                                               {QStringLiteral("退货入库单(&T)"), QStringLiteral("XT")},
+                                               {QStringLiteral("库存调拨单(&U)"), QStringLiteral("DB")},
+                                               {QStringLiteral("商品报损单(&V)"), QStringLiteral("BS")},
+                                               {QStringLiteral("商品报溢单(&W)"), QStringLiteral("BY")},
+                                               {QStringLiteral("商品拆分单(&X)"), QStringLiteral("CF")},
+                                               {QStringLiteral("商品捆绑单(&Y)"), QStringLiteral("KB")},
+                                               {QStringLiteral("所有单据(&Z)"), QString()}};
     for (const auto& item : items) {
         const QString prefix = item.second;
         kinds->addAction(item.first, this, [this, prefix] { filterByKind(prefix); });
@@ -100,57 +93,56 @@ TF_Kccx_Mx::TF_Kccx_Mx(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     GridColumn date = col("rq", "日期", GridColumn::Text, 90);
     date.footerCount = true;
     date.footerCaption = QStringLiteral("单据合计：");
-    grid->setColumns({date, col("djh", "单据号", GridColumn::Text, 120), col("dnote", "说明", GridColumn::Text, 160),
-                      col("ghskh", "供货商/客户", GridColumn::Text, 120),
-                      col("rksl", "入库数", GridColumn::Quantity, 60, true),
-                      col("cksl", "出库数", GridColumn::Quantity, 60, true), col("dj", "单价", GridColumn::Money, 80),
-                      col("zje", "总金额", GridColumn::Money, 90), hidden("ck_sn"),
-                      col("ck_name", "仓库名称", GridColumn::Text, 80), col("u_name", "经办人", GridColumn::Text, 70),
-                      col("a_name", "操作员", GridColumn::Text, 70), hidden("g_sn")});
+    grid->setColumns(
+        {date, col("djh", "单据号", GridColumn::Text, 120), col("dnote", "说明", GridColumn::Text, 160),
+         col("ghskh", "供货商/客户", GridColumn::Text, 120), col("rksl", "入库数", GridColumn::Quantity, 60, true),
+         col("cksl", "出库数", GridColumn::Quantity, 60, true), col("dj", "单价", GridColumn::Money, 80),
+         col("zje", "总金额", GridColumn::Money, 90), hidden("ck_sn"), col("ck_name", "仓库名称", GridColumn::Text, 80),
+         col("u_name", "经办人", GridColumn::Text, 70), col("a_name", "操作员", GridColumn::Text, 70), hidden("g_sn")});
     connect(grid, &Grid::rowDoubleClicked, this, [this] { btn_ChaKanClick(); });
 
     cxGrid2 = new Grid(queryPage);
     GridColumn stock = col("kc_sl", "当前库存", GridColumn::Quantity, 80, true);
     GridColumn colour = col("color_name", "颜色");
     colour.visible = false;
-    cxGrid2->setColumns({col("g_sn", "商品编号", GridColumn::Text, 100), col("g_name", "商品名称", GridColumn::Text, 160),
-                         col("ck_name", "所在仓库", GridColumn::Text, 100), stock,
-                         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-                         colour});
+    cxGrid2->setColumns(
+        {col("g_sn", "商品编号", GridColumn::Text, 100), col("g_name", "商品名称", GridColumn::Text, 160),
+         col("ck_name", "所在仓库", GridColumn::Text, 100), stock, col("dw_name", "单位", GridColumn::Text, 50),
+         col("gg_name", "商品规格", GridColumn::Text, 100), colour});
     pageLayout->addWidget(cxGrid2, 1);
 }
 
-void TF_Kccx_Mx::FormActivate() {
+void GoodsLedgerWindow::FormActivate() {
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
     QueryWindow::FormActivate();
 }
 
-void TF_Kccx_Mx::runQuery() {
-    const QString goods = login().currentGoodsSn;
+void GoodsLedgerWindow::runQuery() {
+    const QString goods = goodsSn;
     const QString code = comCk->currentCode();
     const stockquery::Query q =
         stockquery::ledger(goods, period->fromText(), period->toText(), code == kExtraEntryCode ? QString() : code);
     grid->setQuickFilter(QString());
-    grid->setRows(openSelect(q.sql, q.params));
-    const stockquery::Query s = stockquery::warehouseStock(goods);
-    cxGrid2->setRows(openSelect(s.sql, s.params));
+    grid->setRows(q.rows());
+    cxGrid2->setRows(stockquery::warehouseStock(goods).rows());
 }
 
-void TF_Kccx_Mx::filterByKind(const QString& prefix) {
+void GoodsLedgerWindow::filterByKind(const QString& prefix) {
     grid->model()->setFilterFields({QStringLiteral("djh")});
     grid->setQuickFilter(prefix);
 }
 
-void TF_Kccx_Mx::btn_ChaKanClick() {
+void GoodsLedgerWindow::btn_ChaKanClick() {
     if (!grid->rowCount() || grid->currentRow() < 0) return;
     const QString djh = grid->currentText(QStringLiteral("djh"));
     if (djh.startsWith(QLatin1String("CF")) || djh.startsWith(QLatin1String("KB"))) {
         previewSplitOrBundle(djh);
         return;
     }
-    if (reprint::templateFor(djh).isEmpty() || djh.startsWith(QLatin1String("GF")) || djh.startsWith(QLatin1String("KF")))
+    if (reprint::templateFor(djh).isEmpty() || djh.startsWith(QLatin1String("GF")) ||
+        djh.startsWith(QLatin1String("KF")))
         return;
     open::documentReprint(djh);
 }

@@ -1,4 +1,4 @@
-#include "stock/Bsby.h"
+#include "stock/LossOverflowWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -6,8 +6,9 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
-#include "stock/StockDocQuery.h"
+#include "stock/StockDocumentQuery.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -42,7 +43,7 @@ DocumentWindow::Numbering numberingOf(LossKind kind) {
 
 }  // namespace
 
-TF_Bsby::TF_Bsby(QWidget* parent) : DocumentWindow(numberingOf(LossKind::Loss), parent) {
+LossOverflowWindow::LossOverflowWindow(QWidget* parent) : DocumentWindow(numberingOf(LossKind::Loss), parent) {
     setWindowTitle(QStringLiteral("商品报损/报溢"));
     resize(900, 600);
     auto* outer = new QVBoxLayout(this);
@@ -113,22 +114,22 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocumentWindow(numberingOf(LossKind::Loss), 
     p1->addWidget(cxGrid, 1);
     cxPage->addTab(cxTab1, QStringLiteral("报损/报溢"));
 
-    cxTab2 = new StockDocQuery(StockDocQuery::Mode::Loss, cxPage);
+    cxTab2 = new StockDocumentQuery(StockDocumentQuery::Mode::Loss, cxPage);
     cxPage->addTab(cxTab2, QStringLiteral("报损/报溢查询"));
 
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Bsby::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Bsby::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Bsby::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &LossOverflowWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &LossOverflowWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &LossOverflowWindow::btnDelClick);
     connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(cxTab2, &StockDocQuery::closeRequested, this, &QDialog::close);
+    connect(cxTab2, &StockDocumentQuery::closeRequested, this, &QDialog::close);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const bool lines = cxGrid->rowCount() > 0;
         QMenu menu;
-        menu.addAction(QStringLiteral("增加商品(&W)"), this, &TF_Bsby::btnAddOldClick);
-        menu.addAction(QStringLiteral("修改商品(&X)"), this, &TF_Bsby::btnModiClick)->setEnabled(lines);
-        menu.addAction(QStringLiteral("删除商品(&Y)"), this, &TF_Bsby::btnDelClick)->setEnabled(lines);
+        menu.addAction(QStringLiteral("增加商品(&W)"), this, &LossOverflowWindow::btnAddOldClick);
+        menu.addAction(QStringLiteral("修改商品(&X)"), this, &LossOverflowWindow::btnModiClick)->setEnabled(lines);
+        menu.addAction(QStringLiteral("删除商品(&Y)"), this, &LossOverflowWindow::btnDelClick)->setEnabled(lines);
         QMenu* print = menu.addMenu(QStringLiteral("打印单据(&Z)"));
         print->setEnabled(lines);
         print->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(); });
@@ -150,11 +151,11 @@ TF_Bsby::TF_Bsby(QWidget* parent) : DocumentWindow(numberingOf(LossKind::Loss), 
     });
 }
 
-LossKind TF_Bsby::kind() const { return comDjlx->currentIndex() == 1 ? LossKind::Overflow : LossKind::Loss; }
+LossKind LossOverflowWindow::kind() const { return comDjlx->currentIndex() == 1 ? LossKind::Overflow : LossKind::Loss; }
 
-QString TF_Bsby::warehouseSn() const { return comCk->currentCode(); }
+QString LossOverflowWindow::warehouseSn() const { return comCk->currentCode(); }
 
-void TF_Bsby::startDocument() {
+void LossOverflowWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     const bool query = s.callerMode == QLatin1String("yyfx");
@@ -177,7 +178,7 @@ void TF_Bsby::startDocument() {
     if (query) cxTab2->enter();
 }
 
-void TF_Bsby::chooseKind(int index) {
+void LossOverflowWindow::chooseKind(int index) {
     const bool overflow = index == 1;
     LabelTitle->setText(overflow ? QStringLiteral("商品报溢") : QStringLiteral("商品报损"));
     LabelRq->setText(overflow ? QStringLiteral("报溢日期：") : QStringLiteral("报损日期："));
@@ -187,19 +188,14 @@ void TF_Bsby::chooseKind(int index) {
     switchNumbering(numberingOf(kind()));
 }
 
-void TF_Bsby::showNumber(const QString& n) { gldjh->setText(n); }
+void LossOverflowWindow::showNumber(const QString& n) { gldjh->setText(n); }
 
-void TF_Bsby::refreshLines() {
-    const LossTables t = lossTables(kind());
-    cxGrid->setRows(openSelect(
-        QStringLiteral("select a.*,a.%1 as sl,a.%2 as dnote,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name "
-                       "from %3 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id")
-            .arg(t.qty, t.lineNote, t.lines),
-        {number(), login().operatorName}));
+void LossOverflowWindow::refreshLines() {
+    cxGrid->setRows(stocklines::lossLines(kind(), number(), login().operatorName));
     setLineButtons();
 }
 
-void TF_Bsby::setLineButtons() {
+void LossOverflowWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
@@ -207,7 +203,7 @@ void TF_Bsby::setLineButtons() {
     comDjlx->setEnabled(!lines);
 }
 
-void TF_Bsby::btnAddOldClick() {
+void LossOverflowWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -217,7 +213,7 @@ void TF_Bsby::btnAddOldClick() {
     if (cxGrid->rowCount() > 0) comUser->setFocus();
 }
 
-void TF_Bsby::btnModiClick() {
+void LossOverflowWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     LoginState& s = login();
     s.lineCallerMode = QStringLiteral("3");
@@ -227,12 +223,12 @@ void TF_Bsby::btnModiClick() {
     refreshLines();
 }
 
-void TF_Bsby::btnDelClick() {
+void LossOverflowWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
-QString TF_Bsby::checkBeforeSave() {
+QString LossOverflowWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("请选择商品！");
     const QString staff = comUser->currentCode();
     if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
@@ -241,8 +237,8 @@ QString TF_Bsby::checkBeforeSave() {
     return QString();
 }
 
-bool TF_Bsby::saveDocument() {
-    auto* confirm = WindowRegistry::windowAs<TF_Bsby_Confirm>(QStringLiteral("TF_Bsby_Confirm"));
+bool LossOverflowWindow::saveDocument() {
+    auto* confirm = WindowRegistry::windowAs<LossOverflowConfirmDialog>(QStringLiteral("TF_Bsby_Confirm"));
     if (!confirm) return false;
     confirm->confirmed = false;
     ChoiceDialog::run(QStringLiteral("TF_Bsby_Confirm"));
@@ -260,9 +256,8 @@ bool TF_Bsby::saveDocument() {
     return true;
 }
 
-bool TF_Bsby::fillReport(Report& report) {
+bool LossOverflowWindow::fillReport(Report& report) {
     if (cxGrid->rowCount() == 0 || !report.load(QString::fromLatin1(kLossTemplate))) return false;
-    const LossTables t = lossTables(kind());
     report.setVariable(QStringLiteral("title"),
                        kind() == LossKind::Overflow ? QStringLiteral("商品报溢单") : QStringLiteral("商品报损单"));
     report.setVariable(QStringLiteral("jhDate"), Clock::dateText(dateCg->date()));
@@ -270,47 +265,44 @@ bool TF_Bsby::fillReport(Report& report) {
     report.setVariable(QStringLiteral("ckName"), comCk->currentText());
     report.setVariable(QStringLiteral("uName"), comUser->currentText());
     report.setVariable(QStringLiteral("dNote"), tnote->text().trimmed());
-    report.setLines(openSelect(QStringLiteral("select a.%1 as sl,a.%2 as dj,a.%3 as zje,a.%4 as dnote,a.gl_djh,b.g_name,"
-                                              "b.dw_name,b.gg_name,b.color_name,a.g_sn from %5 a,jxc_goods b where "
-                                              "a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id")
-                                   .arg(t.qty, t.price, t.amount, t.lineNote, t.lines),
-                               {number(), login().operatorName}));
+    report.setLines(stocklines::lossLines(kind(), number(), login().operatorName));
     return true;
 }
 
-bool TF_Bsby::printDj() {
+bool LossOverflowWindow::printDj() {
     Report report;
     return fillReport(report) && report.print(1);
 }
 
-bool TF_Bsby::previewDj() {
+bool LossOverflowWindow::previewDj() {
     Report report;
     return fillReport(report) && report.preview();
 }
 
-bool TF_Bsby::FormKeyDown(QKeyEvent* event) {
+bool LossOverflowWindow::FormKeyDown(QKeyEvent* event) {
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
-    case Qt::Key_F5:
-        if (entry) save();
-        return true;
-    case Qt::Key_F2:
-        entry ? btnAddOldClick() : cxTab2->search();
-        return true;
-    case Qt::Key_F3:
-        if (entry) btnModiClick();
-        return true;
-    case Qt::Key_F4:
-        if (entry) btnDelClick();
-        return true;
-    default:
-        return DocumentWindow::FormKeyDown(event);
+        case Qt::Key_F5:
+            if (entry) save();
+            return true;
+        case Qt::Key_F2:
+            entry ? btnAddOldClick() : cxTab2->search();
+            return true;
+        case Qt::Key_F3:
+            if (entry) btnModiClick();
+            return true;
+        case Qt::Key_F4:
+            if (entry) btnDelClick();
+            return true;
+        default:
+            return DocumentWindow::FormKeyDown(event);
     }
 }
 
 // ---------------------------------------------------------------- confirmation
 
-TF_Bsby_Confirm::TF_Bsby_Confirm(QWidget* parent) : ChoiceDialog(QStringLiteral("报损确认"), parent) {
+LossOverflowConfirmDialog::LossOverflowConfirmDialog(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("报损确认"), parent) {
     resize(640, 420);
     caption = new QLabel(QStringLiteral("请确认您的报损信息："), this);
     caption->setStyleSheet(QStringLiteral("font-weight:bold;"));
@@ -330,8 +322,8 @@ TF_Bsby_Confirm::TF_Bsby_Confirm(QWidget* parent) : ChoiceDialog(QStringLiteral(
     body->addWidget(cxGrid, 1);
 }
 
-void TF_Bsby_Confirm::FormActivate() {
-    auto* w = WindowRegistry::windowAs<TF_Bsby>(QStringLiteral("TF_Bsby"));
+void LossOverflowConfirmDialog::FormActivate() {
+    auto* w = WindowRegistry::windowAs<LossOverflowWindow>(QStringLiteral("TF_Bsby"));
     if (!w) return;
     const bool overflow = w->kind() == LossKind::Overflow;
     const QString noun = overflow ? QStringLiteral("报溢") : QStringLiteral("报损");
@@ -351,15 +343,14 @@ void TF_Bsby_Confirm::FormActivate() {
     GridColumn price = moneyColumn("tmp_ckje", "成本价");
     price.displayFormat = QStringLiteral("￥,0.00;-￥,0.00");
     cxGrid->setColumns({name, price, qty, qtyColumn("tmp_currkc", "当前库存数量", false), after});
-    cxGrid->setRows(
-        openSelect(QStringLiteral("select * from jxc_cfsptmp where a_name=? order by id"), {login().operatorName}));
+    cxGrid->setRows(stocklines::preview(login().operatorName));
 }
 
-void TF_Bsby_Confirm::confirm() {
+void LossOverflowConfirmDialog::confirm() {
     confirmed = true;
     accept();
 }
 
-void TF_Bsby_Confirm::cancel() { confirmed = false; }
+void LossOverflowConfirmDialog::cancel() { confirmed = false; }
 
 }  // namespace jxc

@@ -1,6 +1,6 @@
 #pragma once
-// The reference lists: the list window TF_Kccx_Jth (进货参考 / 退货参考), the quantity dialog
-// TF_Kccx_Sele, the candidate finder TF_Kccx_Add, and the reference entry the stock windows use.
+// The reference lists: the list window ReferenceListWindow (进货参考 / 退货参考), the quantity dialog
+// ReferenceQuantityDialog, the candidate finder ReferenceGoodsDialog, and the reference entry the stock windows use.
 
 #include "ui/JxcDialog.h"
 #include "ui/QueryWindow.h"
@@ -22,10 +22,10 @@ class GoodsClassTree;
 // dialog was opened.
 bool referenceEntry(const QString& goodsSn, const QString& mode, const QString& question, QWidget* opener);
 
-class TF_Kccx_Jth : public JxcDialog {
+class ReferenceListWindow : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Jth(QWidget* parent = nullptr);
+    explicit ReferenceListWindow(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QTabWidget* cxPage;
@@ -42,10 +42,10 @@ public:
     void printReference();
 };
 
-class TF_Kccx_Sele : public JxcDialog {
+class ReferenceQuantityDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Sele(QWidget* parent = nullptr);
+    explicit ReferenceQuantityDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gkc, *gsccs, *gbz, *lblSl;
@@ -57,10 +57,10 @@ private:
     QString supplierName_;
 };
 
-class TF_Kccx_Add : public JxcDialog {
+class ReferenceGoodsDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Add(QWidget* parent = nullptr);
+    explicit ReferenceGoodsDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QRadioButton *rbCondition, *rbGoods, *rbSupplier;
@@ -69,7 +69,7 @@ public:
     GoodsClassTree* classTree;
     QLineEdit *tXssl, *tKcsl;  // 销售量大于 / 或库存小于
     QLineEdit* tsp;
-    QCheckBox* chkBj;          // 只显示库存报警商品
+    QCheckBox* chkBj;  // 只显示库存报警商品
     QLineEdit* tghs;
     Grid* supplierGrid;
     QPushButton* btnAdd;

@@ -1,10 +1,10 @@
-#include "stock/StockDocQuery.h"
+#include "stock/StockDocumentQuery.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "engine/masterdata/Lists.h"
-#include "engine/stock/StockPosting.h"
+#include "engine/stock/StockDocumentQueries.h"
 #include "stock/StockCommon.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -30,9 +30,6 @@ namespace jxc {
 
 namespace {
 
-const QString kStocktakingLoss = QStringLiteral("盘点库存报损");
-const QString kStocktakingOverflow = QStringLiteral("盘点库存报溢");
-
 QWidget* twoGrids(Grid* top, QLabel* caption, Grid* bottom, QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* l = new QVBoxLayout(w);
@@ -50,7 +47,7 @@ GridColumn counted(GridColumn c) {
 
 }  // namespace
 
-StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
+StockDocumentQuery::StockDocumentQuery(Mode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     tdate1 = new QDateEdit(this);
@@ -115,8 +112,9 @@ StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode
                                   qtyColumn("db_sl", "数量"), textColumn("dw_name", "单位"),
                                   textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色")});
         gridHzb->setColumns({counted(textColumn("g_sn", "商品编号", 90)), textColumn("g_name", "商品名称", 180),
-                             qtyColumn("sl", "调拨数量"), textColumn("dw_name", "单位"), textColumn("gg_name", "规格型号"),
-                             textColumn("color_name", "颜色"), textColumn("g_bz", "备注")});
+                             qtyColumn("sl", "调拨数量"), textColumn("dw_name", "单位"),
+                             textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
+                             textColumn("g_bz", "备注")});
         gridHzbLines->setColumns({counted(textColumn("gl_djh", "调拨单号", 130)), textColumn("g_sn", "商品编号"),
                                   qtyColumn("db_sl", "调拨数量"), textColumn("dcck", "调出仓库"),
                                   textColumn("drck", "调入仓库"), textColumn("db_dbrq", "调拨日期"),
@@ -133,10 +131,10 @@ StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode
     views->addWidget(gridMxb);
     layout->addWidget(views, 1);
 
-    connect(btnSearch, &QPushButton::clicked, this, &StockDocQuery::search);
+    connect(btnSearch, &QPushButton::clicked, this, &StockDocumentQuery::search);
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { preview(); });
-    connect(btn_Dele, &QPushButton::clicked, this, &StockDocQuery::advanced);
-    connect(btn_Exit, &QPushButton::clicked, this, &StockDocQuery::closeRequested);
+    connect(btn_Dele, &QPushButton::clicked, this, &StockDocumentQuery::advanced);
+    connect(btn_Exit, &QPushButton::clicked, this, &StockDocumentQuery::closeRequested);
     if (btn_Export) connect(btn_Export, &QPushButton::clicked, this, [this] { currentList()->exportWithDialog(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -147,7 +145,8 @@ StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode
     if (comType) connect(comType, &QComboBox::currentIndexChanged, this, [this] { search(); });
     connect(gridDjb, &Grid::currentRowChanged, this, [this](int) { refreshDetail(); });
     connect(gridHzb, &Grid::currentRowChanged, this, [this](int) { refreshDetail(); });
-    for (Grid* g : {gridDjb, gridHzbLines, gridMxb}) connect(g, &Grid::rowDoubleClicked, this, [this](int) { preview(); });
+    for (Grid* g : {gridDjb, gridHzbLines, gridMxb})
+        connect(g, &Grid::rowDoubleClicked, this, [this](int) { preview(); });
     if (!loss()) connect(gridHzb, &Grid::rowDoubleClicked, this, [this](int) { preview(); });
     for (Grid* g : {gridDjb, gridHzb, gridMxb}) {
         g->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -159,42 +158,44 @@ StockDocQuery::StockDocQuery(Mode mode, QWidget* parent) : QWidget(parent), mode
     }
 }
 
-void StockDocQuery::setLossColumns() {
+void StockDocumentQuery::setLossColumns() {
     const QString noun = overflow() ? QStringLiteral("报溢") : QStringLiteral("报损");
     auto named = [&noun](GridColumn c, const char* suffix) {
         c.caption = noun + QString::fromUtf8(suffix);
         return c;
     };
     gridDjb->setColumns({counted(named(textColumn("gl_djh", "", 130), "单号")), named(textColumn("rq", "", 90), "日期"),
-                         textColumn("u_name", "经办人"), textColumn("a_name", "操作员"), textColumn("ck_name", "仓库名称"),
-                         textColumn("dnote", "备注", 160)});
+                         textColumn("u_name", "经办人"), textColumn("a_name", "操作员"),
+                         textColumn("ck_name", "仓库名称"), textColumn("dnote", "备注", 160)});
     gridDjbLines->setColumns({counted(textColumn("g_sn", "商品编号", 90)), textColumn("g_name", "商品名称", 160),
                               textColumn("gc_name", "商品类别"), qtyColumn("sl", "数量"), moneyColumn("dj", "单价"),
                               moneyColumn("zje", "总金额", true), textColumn("dw_name", "单位"),
                               textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
                               textColumn("dnote", "备注")});
     gridHzb->setColumns({counted(textColumn("g_sn", "商品编号", 90)), textColumn("g_name", "商品名称", 160),
-                         named(qtyColumn("sl", ""), "数量"), textColumn("dw_name", "单位"), textColumn("gg_name", "规格型号"),
-                         textColumn("color_name", "颜色"), textColumn("g_bz", "备注")});
-    gridHzbLines->setColumns({counted(named(textColumn("gl_djh", "", 130), "单号")), named(textColumn("rq", ""), "日期"),
-                              textColumn("g_sn", "商品编号"), named(qtyColumn("sl", ""), "数量"), moneyColumn("dj", "单价"),
-                              moneyColumn("zje", "总金额", true), textColumn("ck_name", "仓库名称"),
-                              textColumn("u_name", "经办人"), textColumn("a_name", "操作员"), textColumn("dnote", "备注")});
+                         named(qtyColumn("sl", ""), "数量"), textColumn("dw_name", "单位"),
+                         textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
+                         textColumn("g_bz", "备注")});
+    gridHzbLines->setColumns(
+        {counted(named(textColumn("gl_djh", "", 130), "单号")), named(textColumn("rq", ""), "日期"),
+         textColumn("g_sn", "商品编号"), named(qtyColumn("sl", ""), "数量"), moneyColumn("dj", "单价"),
+         moneyColumn("zje", "总金额", true), textColumn("ck_name", "仓库名称"), textColumn("u_name", "经办人"),
+         textColumn("a_name", "操作员"), textColumn("dnote", "备注")});
     gridMxb->setColumns({counted(named(textColumn("rq", "", 90), "日期")), named(textColumn("gl_djh", "", 130), "单号"),
                          textColumn("g_sn", "商品编号"), textColumn("g_name", "商品名称", 160),
-                         named(qtyColumn("sl", ""), "数量"), textColumn("ck_name", "仓库名称"), textColumn("u_name", "经办人"),
-                         textColumn("a_name", "操作员"), textColumn("dnote", "备注")});
+                         named(qtyColumn("sl", ""), "数量"), textColumn("ck_name", "仓库名称"),
+                         textColumn("u_name", "经办人"), textColumn("a_name", "操作员"), textColumn("dnote", "备注")});
 }
 
-bool StockDocQuery::overflow() const { return comType && comType->currentIndex() == 1; }
+bool StockDocumentQuery::overflow() const { return comType && comType->currentIndex() == 1; }
 
-Grid* StockDocQuery::currentList() const {
+Grid* StockDocumentQuery::currentList() const {
     if (rHzb->isChecked()) return gridHzb;
     if (rMxb->isChecked()) return gridMxb;
     return gridDjb;
 }
 
-void StockDocQuery::enter() {
+void StockDocumentQuery::enter() {
     const QDate today = Clock::today();
     tdate1->setDate(QDate(today.year(), today.month(), 1));
     tdate2->setDate(today);
@@ -212,94 +213,41 @@ void StockDocQuery::enter() {
     search();
 }
 
-QString StockDocQuery::conditions(QVariantList& params) const {
-    params << Clock::dateText(tdate1->date()) << Clock::dateText(tdate2->date());
-    QString sql;
+stockdocs::DocFilter StockDocumentQuery::filter() const {
+    stockdocs::DocFilter f;
+    f.from = tdate1->date();
+    f.to = tdate2->date();
+    f.staffSn = filterStaff;
     if (loss()) {
-        const LossTables t = lossTables(overflow() ? LossKind::Overflow : LossKind::Loss);
-        sql = QStringLiteral(" a.%1>=? and a.%1<=?").arg(t.dateColumn);
-        if (!filterCk.isEmpty()) sql += QStringLiteral(" and a.ck_sn=?"), params << filterCk;
-        if (!filterStaff.isEmpty()) sql += QStringLiteral(" and a.u_sn=?"), params << filterStaff;
-        // Documents of the stocktaking are listed only when asked for.
-        sql += stocktakingOnly ? QStringLiteral(" and a.%1=?").arg(t.noteColumn)
-                               : QStringLiteral(" and coalesce(a.%1,'')<>?").arg(t.noteColumn);
-        params << (overflow() ? kStocktakingOverflow : kStocktakingLoss);
+        f.warehouseSn = filterCk;
+        f.stocktakingOnly = stocktakingOnly;
     } else {
-        sql = QStringLiteral(" a.db_dbrq>=? and a.db_dbrq<=?");
-        if (!filterOut.isEmpty()) sql += QStringLiteral(" and a.ck_out=?"), params << filterOut;
-        if (!filterIn.isEmpty()) sql += QStringLiteral(" and a.ck_in=?"), params << filterIn;
-        if (!filterStaff.isEmpty()) sql += QStringLiteral(" and a.u_sn=?"), params << filterStaff;
+        f.outSn = filterOut;
+        f.inSn = filterIn;
     }
-    return sql;
+    return f;
 }
 
-void StockDocQuery::search() {
+LossKind StockDocumentQuery::lossKind() const { return overflow() ? LossKind::Overflow : LossKind::Loss; }
+
+void StockDocumentQuery::search() {
     views->setCurrentIndex(rHzb->isChecked() ? 1 : rMxb->isChecked() ? 2 : 0);
-    QVariantList p;
-    const QString where = conditions(p);
+    const stockdocs::View view = rDjb->isChecked()   ? stockdocs::View::Documents
+                                 : rHzb->isChecked() ? stockdocs::View::Summary
+                                                     : stockdocs::View::Lines;
+    Grid* shown = rDjb->isChecked() ? gridDjb : rHzb->isChecked() ? gridHzb : gridMxb;
     if (loss()) {
-        const LossTables t = lossTables(overflow() ? LossKind::Overflow : LossKind::Loss);
         setLossColumns();
-        const QString head =
-            QStringLiteral("from %1 a left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user u on a.u_sn=u.u_sn")
-                .arg(t.header);
-        if (rDjb->isChecked())
-            gridDjb->setRows(
-                openSelect(QStringLiteral("select a.gl_djh,a.%1 as rq,a.%2 as dnote,a.a_name,c.ck_name,u.u_name ")
-                                   .arg(t.dateColumn, t.noteColumn) +
-                               head + QStringLiteral(" where") + where + QStringLiteral(" order by a.gl_djh desc"),
-                           p));
-        else if (rHzb->isChecked())
-            gridHzb->setRows(
-                openSelect(QStringLiteral("select s.g_sn,sum(s.%1) as sl,max(g.g_name) as g_name,max(g.dw_name) as "
-                                          "dw_name,max(g.gg_name) as gg_name,max(g.color_name) as color_name,"
-                                          "max(g.g_sccs) as g_sccs,max(g.g_bz) as g_bz from %2 s join %3 a on "
-                                          "s.gl_djh=a.gl_djh left join jxc_goods g on s.g_sn=g.g_sn where")
-                                   .arg(t.qty, t.lines, t.header) +
-                               where + QStringLiteral(" group by s.g_sn order by s.g_sn"),
-                           p));
-        else
-            gridMxb->setRows(openSelect(
-                QStringLiteral("select a.%1 as rq,a.gl_djh,a.a_name,s.g_sn,s.%2 as sl,s.%3 as dnote,g.g_name,"
-                               "c.ck_name,u.u_name from %4 s join %5 a on s.gl_djh=a.gl_djh left join "
-                               "jxc_goods g on s.g_sn=g.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                               "jxc_user u on a.u_sn=u.u_sn where")
-                        .arg(t.dateColumn, t.qty, t.lineNote, t.lines, t.header) +
-                    where + QStringLiteral(" order by a.gl_djh desc,s.id"),
-                p));
+        shown->setRows(stockdocs::lossList(lossKind(), view, filter()));
     } else {
-        const QString head = QStringLiteral(
-            "from jxc_kcdbd a left join jxc_ckxx i on a.ck_in=i.ck_sn left join jxc_ckxx o on a.ck_out=o.ck_sn "
-            "left join jxc_user u on a.u_sn=u.u_sn");
-        if (rDjb->isChecked())
-            gridDjb->setRows(openSelect(QStringLiteral("select a.*,i.ck_name as drck,o.ck_name as dcck,u.u_name ") +
-                                            head + QStringLiteral(" where") + where +
-                                            QStringLiteral(" order by a.id desc"),
-                                        p));
-        else if (rHzb->isChecked())
-            gridHzb->setRows(openSelect(
-                QStringLiteral("select s.g_sn,sum(s.db_sl) as sl,max(g.g_name) as g_name,max(g.dw_name) as "
-                               "dw_name,max(g.gg_name) as gg_name,max(g.color_name) as color_name,"
-                               "max(g.g_sccs) as g_sccs,max(g.g_bz) as g_bz from jxc_dbsp s join jxc_kcdbd a "
-                               "on s.gl_djh=a.gl_djh left join jxc_goods g on s.g_sn=g.g_sn where") +
-                    where + QStringLiteral(" group by s.g_sn order by s.g_sn"),
-                p));
-        else
-            gridMxb->setRows(
-                openSelect(QStringLiteral("select a.*,s.db_sl,s.g_sn,g.g_name,o.ck_name as dcck,i.ck_name as drck,"
-                                          "u.u_name from jxc_dbsp s join jxc_kcdbd a on s.gl_djh=a.gl_djh left join "
-                                          "jxc_goods g on s.g_sn=g.g_sn left join jxc_ckxx i on a.ck_in=i.ck_sn left "
-                                          "join jxc_ckxx o on a.ck_out=o.ck_sn left join jxc_user u on a.u_sn=u.u_sn "
-                                          "where") +
-                               where + QStringLiteral(" order by a.id desc,s.id"),
-                           p));
+        shown->setRows(stockdocs::transferList(view, filter()));
     }
     Grid* list = currentList();
     if (list != gridMxb && list->rowCount() > 0 && list->currentRow() < 0) list->setCurrentRow(0);
     refreshDetail();
 }
 
-void StockDocQuery::refreshDetail() {
+void StockDocumentQuery::refreshDetail() {
     if (rDjb->isChecked()) {
         const QString n = gridDjb->currentRow() < 0 ? QString() : gridDjb->currentText(QStringLiteral("gl_djh"));
         ghsname->setText(QStringLiteral("单据详细信息：") + n);
@@ -307,21 +255,8 @@ void StockDocQuery::refreshDetail() {
             gridDjbLines->clear();
             return;
         }
-        if (loss()) {
-            const LossTables t = lossTables(overflow() ? LossKind::Overflow : LossKind::Loss);
-            gridDjbLines->setRows(
-                openSelect(QStringLiteral("select s.%1 as sl,s.%2 as dj,s.%3 as zje,s.%4 as dnote,s.gl_djh,s.g_sn,"
-                                          "g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name from %5 s left join "
-                                          "jxc_goods g on s.g_sn=g.g_sn left join jxc_goodsclass c on "
-                                          "g.gc_sn=c.gc_sn where s.gl_djh=? order by s.id")
-                               .arg(t.qty, t.price, t.amount, t.lineNote, t.lines),
-                           {n}));
-        } else {
-            gridDjbLines->setRows(
-                openSelect(QStringLiteral("select s.*,g.g_name,g.dw_name,g.gg_name,g.color_name from jxc_dbsp s "
-                                          "left join jxc_goods g on s.g_sn=g.g_sn where s.gl_djh=? order by s.id"),
-                           {n}));
-        }
+        gridDjbLines->setRows(loss() ? stockdocs::lossDocumentLines(lossKind(), n)
+                                     : stockdocs::transferDocumentLines(n));
     } else if (rHzb->isChecked()) {
         const bool any = gridHzb->currentRow() >= 0;
         gname->setText((loss() ? QStringLiteral("商品明细：") : QStringLiteral("单据详细信息：")) +
@@ -330,33 +265,14 @@ void StockDocQuery::refreshDetail() {
             gridHzbLines->clear();
             return;
         }
-        QVariantList p;
-        const QString where = conditions(p);
-        p << gridHzb->currentText(QStringLiteral("g_sn"));
-        if (loss()) {
-            const LossTables t = lossTables(overflow() ? LossKind::Overflow : LossKind::Loss);
-            gridHzbLines->setRows(
-                openSelect(QStringLiteral("select a.%1 as rq,a.gl_djh,s.%2 as sl,s.%3 as dj,s.%4 as zje,s.%5 as "
-                                          "dnote,a.a_name,s.g_sn,c.ck_name,u.u_name from %6 s join %7 a on "
-                                          "s.gl_djh=a.gl_djh left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                                          "jxc_user u on a.u_sn=u.u_sn where")
-                                   .arg(t.dateColumn, t.qty, t.price, t.amount, t.lineNote, t.lines, t.header) +
-                               where + QStringLiteral(" and s.g_sn=? order by a.gl_djh desc,s.id"),
-                           p));
-        } else {
-            gridHzbLines->setRows(
-                openSelect(QStringLiteral("select a.*,s.db_sl,s.g_sn,o.ck_name as dcck,i.ck_name as drck,u.u_name "
-                                          "from jxc_dbsp s join jxc_kcdbd a on s.gl_djh=a.gl_djh left join jxc_ckxx "
-                                          "i on a.ck_in=i.ck_sn left join jxc_ckxx o on a.ck_out=o.ck_sn left join "
-                                          "jxc_user u on a.u_sn=u.u_sn where") +
-                               where + QStringLiteral(" and s.g_sn=? order by a.id desc,s.id"),
-                           p));
-        }
+        const QString goods = gridHzb->currentText(QStringLiteral("g_sn"));
+        gridHzbLines->setRows(loss() ? stockdocs::lossGoodsLines(lossKind(), filter(), goods)
+                                     : stockdocs::transferGoodsLines(filter(), goods));
         if (gridHzbLines->rowCount() > 0) gridHzbLines->setCurrentRow(0);
     }
 }
 
-bool StockDocQuery::preview() {
+bool StockDocumentQuery::preview() {
     Grid* list = rDjb->isChecked() ? gridDjb : rHzb->isChecked() ? gridHzbLines : gridMxb;
     if (list->rowCount() == 0 || list->currentRow() < 0) return false;
     const QString n = list->currentText(QStringLiteral("gl_djh"));
@@ -367,43 +283,32 @@ bool StockDocQuery::preview() {
         report.setVariable(QStringLiteral("uName"), list->currentText(QStringLiteral("u_name")));
         report.setVariable(QStringLiteral("ckOut"), list->currentText(QStringLiteral("dcck")));
         report.setVariable(QStringLiteral("ckIn"), list->currentText(QStringLiteral("drck")));
-        report.setLines(openSelect(QStringLiteral("select s.*,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.color_name,g.g_sj,"
-                                                  "s.db_sl*coalesce(g.g_sj,0) as zje from jxc_dbsp s left join jxc_goods g "
-                                                  "on s.g_sn=g.g_sn where s.gl_djh=? order by s.id"),
-                                   {n}));
+        report.setLines(stockdocs::transferDocumentLines(n));
         return report.preview();
     }
-    const LossTables t = lossTables(overflow() ? LossKind::Overflow : LossKind::Loss);
     if (!report.load(QString::fromLatin1(kLossTemplate))) return false;
-    report.setVariable(QStringLiteral("title"), overflow() ? QStringLiteral("商品报溢单") : QStringLiteral("商品报损单"));
-    const Rows h = openSelect(QStringLiteral("select a.%1 as rq,a.%2 as dnote,a.a_name,c.ck_name,u.u_name from %3 a left "
-                                             "join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user u on a.u_sn=u.u_sn "
-                                             "where a.gl_djh=?")
-                                  .arg(t.dateColumn, t.noteColumn, t.header),
-                              {n});
+    report.setVariable(QStringLiteral("title"),
+                       overflow() ? QStringLiteral("商品报溢单") : QStringLiteral("商品报损单"));
+    const Rows h = stockdocs::lossHeader(lossKind(), n);
     report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("rq")));
     report.setVariable(QStringLiteral("aName"), h.text(0, QStringLiteral("a_name")));
     report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
     report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
     report.setVariable(QStringLiteral("dNote"), h.text(0, QStringLiteral("dnote")));
-    report.setLines(openSelect(QStringLiteral("select s.%1 as sl,s.%2 as dj,s.%3 as zje,s.%4 as dnote,s.gl_djh,g.g_name,"
-                                              "g.dw_name,g.gg_name,g.color_name,s.g_sn from %5 s left join jxc_goods g on "
-                                              "s.g_sn=g.g_sn where s.gl_djh=? order by s.id")
-                                   .arg(t.qty, t.price, t.amount, t.lineNote, t.lines),
-                               {n}));
+    report.setLines(stockdocs::lossDocumentLines(lossKind(), n));
     return report.preview();
 }
 
-void StockDocQuery::advanced() {
+void StockDocumentQuery::advanced() {
     if (loss()) {
-        auto* d = WindowRegistry::windowAs<TF_Bsby_Cx>(QStringLiteral("TF_Bsby_Cx"));
+        auto* d = WindowRegistry::windowAs<LossOverflowSearchDialog>(QStringLiteral("TF_Bsby_Cx"));
         if (!d) return;
         d->setKind(overflow());
         d->confirmed = false;
         ChoiceDialog::run(QStringLiteral("TF_Bsby_Cx"));
         if (!d->confirmed) return;
     } else {
-        auto* d = WindowRegistry::windowAs<TF_Kcdb_Cx>(QStringLiteral("TF_Kcdb_Cx"));
+        auto* d = WindowRegistry::windowAs<TransferSearchDialog>(QStringLiteral("TF_Kcdb_Cx"));
         if (!d) return;
         d->confirmed = false;
         ChoiceDialog::run(QStringLiteral("TF_Kcdb_Cx"));
@@ -412,16 +317,16 @@ void StockDocQuery::advanced() {
     applyAdvanced();
 }
 
-void StockDocQuery::applyAdvanced() {
+void StockDocumentQuery::applyAdvanced() {
     // The first entries ("所有...") carry no code and mean no condition.
     auto code = [](CodeCombo* c) { return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode(); };
     if (loss()) {
-        auto* d = WindowRegistry::windowAs<TF_Bsby_Cx>(QStringLiteral("TF_Bsby_Cx"));
+        auto* d = WindowRegistry::windowAs<LossOverflowSearchDialog>(QStringLiteral("TF_Bsby_Cx"));
         filterCk = code(d->comCk);
         filterStaff = code(d->comUser);
         stocktakingOnly = d->chkPd->isChecked();
     } else {
-        auto* d = WindowRegistry::windowAs<TF_Kcdb_Cx>(QStringLiteral("TF_Kcdb_Cx"));
+        auto* d = WindowRegistry::windowAs<TransferSearchDialog>(QStringLiteral("TF_Kcdb_Cx"));
         filterOut = code(d->comCk);
         filterIn = code(d->comCk2);
         filterStaff = code(d->comUser);
@@ -429,7 +334,7 @@ void StockDocQuery::applyAdvanced() {
     search();
 }
 
-bool StockDocQuery::printList() {
+bool StockDocumentQuery::printList() {
     const int view = rHzb->isChecked() ? 1 : rMxb->isChecked() ? 2 : 0;
     QString title;
     if (loss()) {
@@ -461,7 +366,7 @@ void fillAllStaff(CodeCombo* box) {
 
 }  // namespace
 
-TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("库存调拨查询"), parent) {
+TransferSearchDialog::TransferSearchDialog(QWidget* parent) : ChoiceDialog(QStringLiteral("库存调拨查询"), parent) {
     auto* grid = new QGridLayout;
     comCk = new CodeCombo(this);
     comCk2 = new CodeCombo(this);
@@ -476,20 +381,21 @@ TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("库存调
     body->addLayout(grid);
 }
 
-void TF_Kcdb_Cx::FormActivate() {
+void TransferSearchDialog::FormActivate() {
     fillAllWarehouses(comCk);
     fillAllWarehouses(comCk2);
     fillAllStaff(comUser);
 }
 
-void TF_Kcdb_Cx::confirm() {
+void TransferSearchDialog::confirm() {
     confirmed = true;
     accept();
 }
 
-void TF_Kcdb_Cx::cancel() { confirmed = false; }
+void TransferSearchDialog::cancel() { confirmed = false; }
 
-TF_Bsby_Cx::TF_Bsby_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("库存报损查询"), parent) {
+LossOverflowSearchDialog::LossOverflowSearchDialog(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("库存报损查询"), parent) {
     auto* grid = new QGridLayout;
     ckLabel = new QLabel(QStringLiteral("报损仓库："), this);
     comCk = new CodeCombo(this);
@@ -504,22 +410,22 @@ TF_Bsby_Cx::TF_Bsby_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("库存报
     body->addLayout(grid);
 }
 
-void TF_Bsby_Cx::setKind(bool overflow) {
+void LossOverflowSearchDialog::setKind(bool overflow) {
     setWindowTitle(overflow ? QStringLiteral("库存报溢查询") : QStringLiteral("库存报损查询"));
     ckLabel->setText(overflow ? QStringLiteral("报溢仓库：") : QStringLiteral("报损仓库："));
     chkPd->setText(overflow ? QStringLiteral("只查询盘点报溢商品") : QStringLiteral("只查询盘点报损商品"));
 }
 
-void TF_Bsby_Cx::FormActivate() {
+void LossOverflowSearchDialog::FormActivate() {
     fillAllWarehouses(comCk);
     fillAllStaff(comUser);
 }
 
-void TF_Bsby_Cx::confirm() {
+void LossOverflowSearchDialog::confirm() {
     confirmed = true;
     accept();
 }
 
-void TF_Bsby_Cx::cancel() { confirmed = false; }
+void LossOverflowSearchDialog::cancel() { confirmed = false; }
 
 }  // namespace jxc

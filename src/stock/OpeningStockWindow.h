@@ -1,7 +1,7 @@
 #pragma once
 // 库存商品期初建帐: opening stock per warehouse. The left side lists the active goods without a
 // stock row in the chosen warehouse (all, or of one class); the right side the warehouse's stock
-// rows. TF_Qcjz_Add takes the quantity and cost of one goods: a new opening, or a correction of a
+// rows. OpeningStockDialog takes the quantity and cost of one goods: a new opening, or a correction of a
 // goods that was never bought.
 
 #include "ui/EditDialog.h"
@@ -20,17 +20,17 @@ class CodeCombo;
 class Grid;
 class GoodsClassTree;
 
-class TF_Qcjz : public JxcDialog {
+class OpeningStockWindow : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Qcjz(QWidget* parent = nullptr);
+    explicit OpeningStockWindow(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QLineEdit* tKey = nullptr;
     QPushButton* btnAdd = nullptr;
     QTabWidget* cxPage = nullptr;
-    Grid* cxGridGoods = nullptr;   // 商品信息清单
-    Grid* cxGridClass = nullptr;   // 商品分类表
+    Grid* cxGridGoods = nullptr;  // 商品信息清单
+    Grid* cxGridClass = nullptr;  // 商品分类表
     GoodsClassTree* classTree = nullptr;
     QListWidget* classList = nullptr;
     CodeCombo* comCkxx = nullptr;
@@ -56,10 +56,10 @@ private:
     bool initialising_ = false;
 };
 
-class TF_Qcjz_Add : public EditDialog {
+class OpeningStockDialog : public EditDialog {
     Q_OBJECT
 public:
-    explicit TF_Qcjz_Add(QWidget* parent = nullptr);
+    explicit OpeningStockDialog(QWidget* parent = nullptr);
     QLabel* gsn = nullptr;
     QLabel* gname = nullptr;
     QLabel* dwname = nullptr;

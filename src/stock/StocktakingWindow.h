@@ -1,9 +1,13 @@
 #pragma once
-// Stocktaking: the desk TF_Kcpd (open count sheets and the history of counted lines), its
-// advanced query TF_Kcpd_Cx, the wizard TF_Kcpd_Pd that corrects the stock from chosen sheets,
-// and the count sheet entry TF_Kcpd_Add.
+// Stocktaking: the desk StocktakingWindow (open count sheets and the history of counted lines), its
+// advanced query CountSheetSearchDialog, the wizard StocktakingWizard that corrects the stock from chosen sheets,
+// and the count sheet entry CountSheetDialog.
 
+#include "engine/stock/StocktakingQueries.h"
 #include "ui/JxcDialog.h"
+
+#include <QDate>
+#include <optional>
 
 class QDateEdit;
 class QGroupBox;
@@ -33,10 +37,10 @@ public:
     bool storeCount();
 };
 
-class TF_Kcpd : public JxcDialog {
+class StocktakingWindow : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcpd(QWidget* parent = nullptr);
+    explicit StocktakingWindow(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QTabWidget* cxTab;
@@ -77,14 +81,13 @@ private:
     void openEntry(const QString& mode);
     void previewSheet(const QString& number, const QString& date, const QString& op, const QString& warehouse,
                       const QString& note);
-    QString sheetFilter_;
-    QVariantList sheetParams_;
+    stocktake::SheetFilter sheetFilter_;
 };
 
-class TF_Kcpd_Cx : public JxcDialog {
+class CountSheetSearchDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcpd_Cx(QWidget* parent = nullptr);
+    explicit CountSheetSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     CodeCombo* comCk;
     CodeCombo* comUser;
@@ -92,10 +95,10 @@ public:
     QPushButton *btnOk, *btnExit;
 };
 
-class TF_Kcpd_Pd : public JxcDialog {
+class StocktakingWizard : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcpd_Pd(QWidget* parent = nullptr);
+    explicit StocktakingWizard(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QStackedWidget* steps;
@@ -129,10 +132,16 @@ private:
     QWidget* stepBeforeUncounted_ = nullptr;
 };
 
-class TF_Kcpd_Add : public JxcDialog {
+class CountSheetDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcpd_Add(QWidget* parent = nullptr);
+    explicit CountSheetDialog(QWidget* parent = nullptr);
+    // The open sheet to continue (its row of the desk's list); none: a new sheet. The opener sets it.
+    struct OpenSheet {
+        QDate date;
+        QString number, sheetOperator, note, warehouseName;
+    };
+    std::optional<OpenSheet> sheet;
     void FormActivate() override;
 
     QLabel *gldjh, *aname;
@@ -140,13 +149,13 @@ public:
     QDateEdit* datePd;
     QLineEdit* tnote;
     QLineEdit* tkey;
-    QTabWidget* cxTab;        // 商品清单 / 商品列表
+    QTabWidget* cxTab;  // 商品清单 / 商品列表
     Grid *goodsGrid, *classGoodsGrid;
-    QTabWidget* sideTabs;     // 分类列表 / 操作历史
+    QTabWidget* sideTabs;  // 分类列表 / 操作历史
     class GoodsClassTree* classTree;
     Grid* classList;
     QPushButton* btnOK;
-    Grid* lineGrid;           // Q_PdList
+    Grid* lineGrid;  // Q_PdList
     QPushButton *btnModi, *btnDel, *btnExit;
     CountEditor* RzPanel_Input;
 
@@ -160,7 +169,7 @@ public:
 private:
     Grid* shownGoods() const;
     QString classSn() const;
-    QString mode_;            // "add" / "modi" of the editor
+    QString mode_;  // "add" / "modi" of the editor
     QString goodsSn_;
     bool initialising_ = false;
     bool newSheet_ = true;

@@ -2,16 +2,16 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/ExcelWriter.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "stock/Bsby.h"
-#include "stock/Kcdb.h"
-#include "stock/KcdbImport.h"
-#include "stock/StockDocQuery.h"
+#include "stock/LossOverflowWindow.h"
+#include "stock/StockDocumentQuery.h"
 #include "stock/StockLines.h"
 #include "stock/StockWindows.h"
+#include "stock/TransferImportDialog.h"
+#include "stock/TransferWindow.h"
 #include "ui/CodeCombo.h"
-#include "datalayer/ExcelWriter.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
-    auto* w = test::openWindow<TF_Kcdb>("TF_Kcdb");
+    auto* w = test::openWindow<TransferWindow>("TF_Kcdb");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->gldjh->text().startsWith("DB260520"));
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
@@ -86,7 +86,7 @@ TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
     EXPECT_FALSE(w->btnModi->isVisibleTo(w));
 
     w->btnAddOldClick();
-    auto* picker = dialog<TF_Kcdb_Add>("TF_Kcdb_Add");
+    auto* picker = dialog<TransferGoodsPicker>("TF_Kcdb_Add");
     ASSERT_NE(picker, nullptr);
     // Only the goods the out warehouse holds a row of.
     EXPECT_EQ(picker->cxGridGoods->rowCount(), 2);
@@ -108,7 +108,7 @@ TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
     // The line editor changes the document's line.
     w->cxGrid->setCurrentRow(1);
     w->btnModiClick();
-    auto* modi = dialog<TF_Kcdb_Modi>("TF_Kcdb_Modi");
+    auto* modi = dialog<StockTransferLineEditor>("TF_Kcdb_Modi");
     EXPECT_EQ(modi->tsl->value(), 2);
     EXPECT_EQ(modi->gkc->text(), "5");
     modi->tsl->setValue(4);
@@ -148,7 +148,7 @@ TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
 
     // The query tab lists it in its three views.
     w->cxPage->setCurrentIndex(1);
-    StockDocQuery* q = w->cxTab2;
+    StockDocumentQuery* q = w->cxTab2;
     ASSERT_EQ(q->gridDjb->rowCount(), 1);
     EXPECT_EQ(q->gridDjb->text(0, "dcck"), "主仓库");
     EXPECT_EQ(q->gridDjbLines->rowCount(), 2);
@@ -166,7 +166,7 @@ TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
     // Advanced search on another out warehouse lists nothing; a range ending before it neither.
     q->advanced();
     EXPECT_EQ(q->gridDjb->rowCount(), 1);  // 所有仓库, 所有经办人
-    auto* cx = dialog<TF_Kcdb_Cx>("TF_Kcdb_Cx");
+    auto* cx = dialog<TransferSearchDialog>("TF_Kcdb_Cx");
     cx->comCk->setCurrentIndex(2);
     q->applyAdvanced();
     EXPECT_EQ(q->gridDjb->rowCount(), 0);
@@ -174,7 +174,7 @@ TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
 }
 
 TEST_F(StockDocWindow, HiddenImportAddsTheImportableRowsToTheTransfer) {
-    auto* w = test::openWindow<TF_Kcdb>("TF_Kcdb");
+    auto* w = test::openWindow<TransferWindow>("TF_Kcdb");
     EXPECT_FALSE(w->btnInOut->isVisibleTo(w));
     const QString path = home() + "/库存调拨单.xlsx";
     {
@@ -189,7 +189,7 @@ TEST_F(StockDocWindow, HiddenImportAddsTheImportableRowsToTheTransfer) {
         ASSERT_TRUE(x.close());
     }
     WindowRegistry::showModal("TF_Kcdb_Import");
-    auto* d = dialog<TF_Kcdb_Import>("TF_Kcdb_Import");
+    auto* d = dialog<TransferImportDialog>("TF_Kcdb_Import");
     ASSERT_TRUE(d->openWorkbook(path));
     d->btnNextClick();
     EXPECT_EQ(d->checkGrid->rowCount(), 3);
@@ -199,7 +199,7 @@ TEST_F(StockDocWindow, HiddenImportAddsTheImportableRowsToTheTransfer) {
 }
 
 TEST_F(StockDocWindow, ClosingATransferWithLinesAsksAndNoDeletesThem) {
-    auto* w = test::openWindow<TF_Kcdb>("TF_Kcdb");
+    auto* w = test::openWindow<TransferWindow>("TF_Kcdb");
     execSQL("insert into jxc_dbsp (gl_djh,g_sn,db_sl,a_name) values (?,?,1,'admin')", {w->number(), kMemory});
     w->refreshLines();
     messages->cancel();
@@ -212,13 +212,13 @@ TEST_F(StockDocWindow, ClosingATransferWithLinesAsksAndNoDeletesThem) {
 }
 
 TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
-    auto* w = test::openWindow<TF_Bsby>("TF_Bsby");
+    auto* w = test::openWindow<LossOverflowWindow>("TF_Bsby");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->gldjh->text().startsWith("BS260520"));
     EXPECT_EQ(w->LabelRq->text(), "报损日期：");
 
     w->btnAddOldClick();
-    auto* picker = dialog<TF_Bsby_Add>("TF_Bsby_Add");
+    auto* picker = dialog<LossOverflowGoodsPicker>("TF_Bsby_Add");
     EXPECT_EQ(picker->windowTitle(), "增加商品(商品报损)");
     pick(picker, "TF_Bsby_Sele", kMouse, 3, "压坏");
     EXPECT_TRUE(picker->btnOKClick());
@@ -230,7 +230,7 @@ TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
     // Editing the line's quantity revalues it at its price.
     w->cxGrid->setCurrentRow(0);
     w->btnModiClick();
-    auto* modi = dialog<TF_Bsby_Modi>("TF_Bsby_Modi");
+    auto* modi = dialog<LossOverflowLineEditor>("TF_Bsby_Modi");
     EXPECT_EQ(modi->tnote->text(), "压坏");
     modi->tsl->setValue(4);
     modi->btnOKClick();
@@ -242,7 +242,7 @@ TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
     w->tnote->setText("月底盘点");
     messages->yes();
     EXPECT_TRUE(w->save());
-    auto* confirm = dialog<TF_Bsby_Confirm>("TF_Bsby_Confirm");
+    auto* confirm = dialog<LossOverflowConfirmDialog>("TF_Bsby_Confirm");
     EXPECT_EQ(confirm->zje->text(), "120");
     EXPECT_EQ(confirm->cxGrid->text(0, "tmp_kc"), "1");
     shot(confirm, "bsby_confirm");
@@ -257,7 +257,7 @@ TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
     EXPECT_TRUE(w->number().startsWith("BY260520"));
     EXPECT_EQ(w->LabelTitle->text(), "商品报溢");
     w->btnAddOldClick();
-    picker = dialog<TF_Bsby_Add>("TF_Bsby_Add");
+    picker = dialog<LossOverflowGoodsPicker>("TF_Bsby_Add");
     EXPECT_EQ(picker->windowTitle(), "增加商品(商品报溢)");
     pick(picker, "TF_Bsby_Sele", kMemory, 2);
     picker->btnOKClick();
@@ -269,7 +269,7 @@ TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
 
     // The query tab: losses by default, overflows by kind.
     w->cxPage->setCurrentIndex(1);
-    StockDocQuery* q = w->cxTab2;
+    StockDocumentQuery* q = w->cxTab2;
     ASSERT_EQ(q->gridDjb->rowCount(), 1);
     EXPECT_EQ(q->gridDjbLines->text(0, "zje"), "120");
     q->comType->setCurrentIndex(1);
@@ -283,7 +283,7 @@ TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
 
 TEST_F(StockDocWindow, ALossTheWarehouseCannotCoverIsRefusedAndKeepsItsLines) {
     login().cs_kc = "0";
-    auto* w = test::openWindow<TF_Bsby>("TF_Bsby");
+    auto* w = test::openWindow<LossOverflowWindow>("TF_Bsby");
     execSQL("insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje,a_name) values (?,?,9,30,270,'admin')",
             {w->number(), kMouse});
     w->refreshLines();
@@ -295,15 +295,16 @@ TEST_F(StockDocWindow, ALossTheWarehouseCannotCoverIsRefusedAndKeepsItsLines) {
 }
 
 TEST_F(StockDocWindow, StocktakingLossesAreListedOnlyWhenAskedFor) {
-    execSQL("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,u_sn,bs_note,a_name) values "
-            "('BS260520010001','100001','2026-05-20','100002','盘点库存报损','admin'),"
-            "('BS260520010002','100001','2026-05-20','100002','','admin'),"
-            "('BS260520010003','100001','2026-05-20','100002',null,'admin')");
-    auto* w = test::openWindow<TF_Bsby>("TF_Bsby");
+    execSQL(
+        "insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,u_sn,bs_note,a_name) values "
+        "('BS260520010001','100001','2026-05-20','100002','盘点库存报损','admin'),"
+        "('BS260520010002','100001','2026-05-20','100002','','admin'),"
+        "('BS260520010003','100001','2026-05-20','100002',null,'admin')");
+    auto* w = test::openWindow<LossOverflowWindow>("TF_Bsby");
     w->cxPage->setCurrentIndex(1);
     EXPECT_EQ(w->cxTab2->gridDjb->rowCount(), 2);
     w->cxTab2->advanced();
-    dialog<TF_Bsby_Cx>("TF_Bsby_Cx")->chkPd->setChecked(true);
+    dialog<LossOverflowSearchDialog>("TF_Bsby_Cx")->chkPd->setChecked(true);
     w->cxTab2->applyAdvanced();
     ASSERT_EQ(w->cxTab2->gridDjb->rowCount(), 1);
     EXPECT_EQ(w->cxTab2->gridDjb->text(0, "gl_djh"), "BS260520010001");

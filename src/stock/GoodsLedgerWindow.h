@@ -1,5 +1,5 @@
 #pragma once
-// The goods movement ledger TF_Kccx_Mx: every stock-document line of one goods in a period, and
+// The goods movement ledger GoodsLedgerWindow: every stock-document line of one goods in a period, and
 // the goods' stock in each warehouse below it.
 
 #include "engine/stock/StockQueries.h"
@@ -9,13 +9,14 @@ namespace jxc {
 
 class CodeCombo;
 
-class TF_Kccx_Mx : public QueryWindow {
+class GoodsLedgerWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Mx(QWidget* parent = nullptr);
+    explicit GoodsLedgerWindow(QWidget* parent = nullptr);
     void FormActivate() override;
     void runQuery() override;
 
+    QString goodsSn;  // the goods whose ledger shows; the opener sets it
     CodeCombo* comCk;
     QPushButton *btn_ChaKan, *btn_Filter;
     Grid* cxGrid1;  // the ledger

@@ -1,4 +1,4 @@
-#include "stock/Cfkb.h"
+#include "stock/SplitBundleWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
@@ -7,8 +7,9 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
 #include "engine/masterdata/Lists.h"
+#include "engine/stock/SplitBundleLines.h"
+#include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -85,7 +86,8 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     // Step 1
     auto* s1 = new QWidget(steps);
     auto* s1l = new QVBoxLayout(s1);
-    s1l->addWidget(new QLabel(split ? QStringLiteral("第一步：选择要拆分的商品") : QStringLiteral("第一步：选择捆绑后的商品"), s1));
+    s1l->addWidget(new QLabel(
+        split ? QStringLiteral("第一步：选择要拆分的商品") : QStringLiteral("第一步：选择捆绑后的商品"), s1));
     auto* g1 = new QGridLayout;
     comCk = new CodeCombo(s1);
     tsp = new QLineEdit(s1);
@@ -319,18 +321,11 @@ void ConversionPage::showGoodsPicker(bool forLines, const QString& filter) {
         return;
     }
     if (split_ && !forLines) {
-        gridGoods->setRows(
-            openSelect(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.kc_sl as kc,a.dw_name,a.gg_name,a.color_name,"
-                                      "a.g_jj,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
-                                      "a.g_sn<>'00000000' and a.g_jy=0 and b.ck_sn=? order by a.g_sn"),
-                       {comCk->currentCode()}));
+        gridGoods->setRows(conversion::stockedGoods(comCk->currentCode()));
     } else {
         // The header goods is not one of its own pieces or components.
         const QString leaveOut = split_ ? tsp->text().trimmed() : (forLines ? headerGoods_ : QString());
-        gridGoods->setRows(
-            openSelect(QStringLiteral("select g_sn,g_name,g_jm,g_kc as kc,dw_name,gg_name,color_name,g_jj,0 as kc_cbj "
-                                      "from jxc_goods where g_sn<>'00000000' and g_jy=0 and g_sn<>? order by g_sn"),
-                       {leaveOut}));
+        gridGoods->setRows(conversion::goodsExcept(leaveOut));
     }
     tGoods->setText(filter);
     gridGoods->setQuickFilter(filter);
@@ -365,8 +360,7 @@ void ConversionPage::confirmPicker() {
 void ConversionPage::refreshHeaderStock() {
     const QString sn = filterText2(tsp->text().trimmed());
     if (sn.isEmpty()) return;
-    const Rows r = openSelect(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"),
-                              {sn, comCk->currentCode()});
+    const Rows r = conversion::stockRow(sn, comCk->currentCode());
     if (r.isEmpty()) {
         if (split_) {
             tsp->clear();
@@ -389,10 +383,7 @@ bool ConversionPage::next1() {
         return false;
     }
     const QString sn = tsp->text().trimmed();
-    const Rows r = openSelect(QStringLiteral("select b.kc_sl,b.kc_cbj,a.g_kc,a.g_name from jxc_goods a,jxc_kcsp b where "
-                                             "a.g_sn=b.g_sn and a.g_sn=? and b.ck_sn=? and a.g_jy=0 and "
-                                             "a.g_sn<>'00000000'"),
-                              {sn, comCk->currentCode()});
+    const Rows r = conversion::activeGoodsStock(sn, comCk->currentCode());
     if (r.isEmpty()) {
         msg::info(split_ ? QStringLiteral("被拆分商品不存在，请选择拆分商品！")
                          : QStringLiteral("捆绑商品不存在，请选择拆分商品！"));
@@ -415,22 +406,14 @@ bool ConversionPage::next1() {
     hQty->setText(QString::number(tsl->value()));
     hValue->setText(moneyText(split_ ? cost * tsl->value() : cost));
     // Lines left under this number by an earlier pass.
-    execSQL(QStringLiteral("delete from %1 where gl_djh=? and a_name=?")
-                .arg(split_ ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp")),
-            {number_, login().operatorName});
+    conversion::clearLines(split_, number_, login().operatorName);
     loadLines();
     steps->setCurrentIndex(1);
     return true;
 }
 
 void ConversionPage::loadLines() {
-    const QString p = split_ ? QStringLiteral("cf") : QStringLiteral("kb");
-    cxGrid->setRows(
-        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_%1sp a left "
-                                  "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
-                                  "a.gl_djh=? and a.a_name=? order by a.id")
-                       .arg(p),
-                   {number_, login().operatorName}));
+    cxGrid->setRows(conversion::lines(split_, number_, login().operatorName));
     btnNext2->setEnabled(cxGrid->rowCount() > 0);
 }
 
@@ -460,7 +443,7 @@ bool ConversionPage::confirmEditor() {
         return false;
     }
     if (!split_) {
-        const Rows r = openSelect(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, ck});
+        const Rows r = conversion::stockRow(goods, ck);
         if (r.isEmpty()) {
             msg::info(QStringLiteral("该仓库没有此商品，请选择商品！"));
             return false;
@@ -470,17 +453,14 @@ bool ConversionPage::confirmEditor() {
             return false;
         }
     }
-    const QString p = split_ ? QStringLiteral("cf") : QStringLiteral("kb");
-    const QString who = login().operatorName;
-    if (editorAdd_ || cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0)
-        execSQL(QStringLiteral("insert into jxc_%1sp (gl_djh,g_sn,%1_dj,%1_sl,%1_zje,ck_sn,a_name) values (?,?,?,?,?,?,?)")
-                    .arg(p),
-                {number_, goods, round4(cost), qty, round4(qty * cost), ck, who});
-    else
-        execSQL(QStringLiteral("update jxc_%1sp set g_sn=?,%1_dj=?,%1_sl=?,%1_zje=?,ck_sn=? where id=? and a_name=?")
-                    .arg(p),
-                {goods, round4(cost), qty, round4(qty * cost), ck, cxGrid->currentText(QStringLiteral("id")).toLongLong(),
-                 who});
+    conversion::Line line;
+    if (!(editorAdd_ || cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0))
+        line.id = cxGrid->currentText(QStringLiteral("id")).toLongLong();
+    line.goodsSn = goods;
+    line.warehouseSn = ck;
+    line.quantity = qty;
+    line.cost = cost;
+    conversion::saveLine(split_, number_, line, login().operatorName);
     loadLines();
     RzPanel_Input->hide();
     return true;
@@ -489,9 +469,7 @@ bool ConversionPage::confirmEditor() {
 void ConversionPage::deleteLine() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除该商品信息吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from %1 where id=? and a_name=?")
-                .arg(split_ ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp")),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
+    conversion::deleteLine(split_, cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName);
     loadLines();
 }
 
@@ -511,8 +489,7 @@ bool ConversionPage::next2() {
     if (cxGrid->rowCount() == 0) return false;
     const ConversionDoc d = document();
     if (!attempt([&] { split_ ? fillSplitPreview(d, login()) : fillBundlePreview(d, login()); })) return false;
-    cxGridTmp->setRows(
-        openSelect(QStringLiteral("select * from jxc_cfsptmp where a_name=? order by id"), {login().operatorName}));
+    cxGridTmp->setRows(stocklines::preview(login().operatorName));
     steps->setCurrentIndex(2);
     return true;
 }
@@ -536,13 +513,11 @@ bool ConversionPage::post() {
 void ConversionPage::changeDate() {
     // The lines confirmed so far move with the document to the new day's number.
     try {
-        const QString next = getDjhByDate(split_ ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"),
-                                          QStringLiteral("gl_djh"), split_ ? QStringLiteral("CF") : QStringLiteral("KB"),
-                                          Clock::dateText(date->date()));
+        const QString next =
+            getDjhByDate(split_ ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"), QStringLiteral("gl_djh"),
+                         split_ ? QStringLiteral("CF") : QStringLiteral("KB"), Clock::dateText(date->date()));
         if (next == number_) return;
-        execSQL(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=?")
-                    .arg(split_ ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp")),
-                {next, number_, login().operatorName});
+        conversion::moveLines(split_, number_, next, login().operatorName);
         number_ = next;
     } catch (const DbError&) {
         return;
@@ -566,7 +541,7 @@ void ConversionPage::preselect(const QString& warehouseName, const QString& good
 
 // ---------------------------------------------------------------- query tab
 
-CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
+SplitBundleQuery::SplitBundleQuery(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     labelType = new QLabel(QStringLiteral("拆分时间："), this);
@@ -609,11 +584,11 @@ CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
     layout->addWidget(gridLines, 2);
     setColumns();
 
-    connect(btnSearch1, &QPushButton::clicked, this, &CfkbQuery::search);
-    connect(tGoodsName, &QLineEdit::returnPressed, this, &CfkbQuery::search);
+    connect(btnSearch1, &QPushButton::clicked, this, &SplitBundleQuery::search);
+    connect(tGoodsName, &QLineEdit::returnPressed, this, &SplitBundleQuery::search);
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { preview(); });
-    connect(btn_Dele, &QPushButton::clicked, this, &CfkbQuery::advanced);
-    connect(btn_Exit, &QPushButton::clicked, this, &CfkbQuery::closeRequested);
+    connect(btn_Dele, &QPushButton::clicked, this, &SplitBundleQuery::advanced);
+    connect(btn_Exit, &QPushButton::clicked, this, &SplitBundleQuery::closeRequested);
     connect(comType, &QComboBox::currentIndexChanged, this, [this] {
         setColumns();
         search();
@@ -622,9 +597,9 @@ CfkbQuery::CfkbQuery(QWidget* parent) : QWidget(parent) {
     connect(gridHead, &Grid::rowDoubleClicked, this, [this](int) { preview(); });
 }
 
-bool CfkbQuery::bundles() const { return comType->currentIndex() == 1; }
+bool SplitBundleQuery::bundles() const { return comType->currentIndex() == 1; }
 
-void CfkbQuery::setColumns() {
+void SplitBundleQuery::setColumns() {
     const bool kb = bundles();
     const QString p = kb ? QStringLiteral("kb") : QStringLiteral("cf");
     auto caption = [](GridColumn c, const QString& text) {
@@ -642,15 +617,15 @@ void CfkbQuery::setColumns() {
          textColumn("a_name", "操作员"), textColumn("note", "备注")});
     GridColumn code = textColumn("g_sn", "商品编号", 90);
     code.footerCount = true;
-    gridLines->setColumns({code, textColumn("g_name", "商品名称", 150), moneyColumn(kb ? "kb_dj" : "cf_dj", "单价"),
-                           qtyColumn(kb ? "kb_sl" : "cf_sl", "数量"), moneyColumn(kb ? "kb_zje" : "cf_zje", "总金额", true),
-                           textColumn("dw_name", "单位"), textColumn("gg_name", "规格型号"),
-                           textColumn("color_name", "颜色"),
-                           caption(textColumn("ck_name", ""), kb ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"))});
+    gridLines->setColumns(
+        {code, textColumn("g_name", "商品名称", 150), moneyColumn(kb ? "kb_dj" : "cf_dj", "单价"),
+         qtyColumn(kb ? "kb_sl" : "cf_sl", "数量"), moneyColumn(kb ? "kb_zje" : "cf_zje", "总金额", true),
+         textColumn("dw_name", "单位"), textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
+         caption(textColumn("ck_name", ""), kb ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"))});
     Q_UNUSED(p);
 }
 
-void CfkbQuery::enter() {
+void SplitBundleQuery::enter() {
     const QDate today = Clock::today();
     tdate11->setDate(QDate(today.year(), today.month(), 1));
     tdate12->setDate(today);
@@ -662,42 +637,31 @@ void CfkbQuery::enter() {
     search();
 }
 
-void CfkbQuery::search() {
+void SplitBundleQuery::search() {
     const bool kb = bundles();
     labelType->setText(kb ? QStringLiteral("捆绑时间：") : QStringLiteral("拆分时间："));
-    const QString p = kb ? QStringLiteral("kb") : QStringLiteral("cf");
-    const QString t = docquery::likeContains(filterText(tGoodsName->text().trimmed()));
-    QString sql = QStringLiteral("select a.*,a.%1_%2 as rq,a.%1_cbj as cbj,a.%1_sl as sl,a.%1_note as note,"
-                                 "round(a.%1_cbj*a.%1_sl,4) as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jm,"
-                                 "c.ck_name,d.u_name from jxc_%1d a join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx "
-                                 "c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.%1_%2>=? and "
-                                 "a.%1_%2<=? and (b.g_name like ? escape '\\' or b.g_jm like ? escape '\\' or b.g_sn "
-                                 "like ? escape '\\')")
-                      .arg(p, kb ? QStringLiteral("kbrq") : QStringLiteral("cfrq"));
-    QVariantList params{Clock::dateText(tdate11->date()), Clock::dateText(tdate12->date()), t, t, t};
-    if (!filterCk.isEmpty()) sql += QStringLiteral(" and a.ck_sn=?"), params << filterCk;
-    if (!filterStaff.isEmpty()) sql += QStringLiteral(" and a.u_sn=?"), params << filterStaff;
-    gridHead->setRows(openSelect(sql + QStringLiteral(" order by a.id desc"), params));
+    conversion::HistoryFilter f;
+    f.from = tdate11->date();
+    f.to = tdate12->date();
+    f.goodsText = filterText(tGoodsName->text().trimmed());
+    f.warehouseSn = filterCk;
+    f.staffSn = filterStaff;
+    gridHead->setRows(conversion::history(!kb, f));
     if (gridHead->rowCount() > 0) gridHead->setCurrentRow(0);
     showLines();
 }
 
-void CfkbQuery::showLines() {
+void SplitBundleQuery::showLines() {
     const QString n = gridHead->currentRow() < 0 ? QString() : gridHead->currentText(QStringLiteral("gl_djh"));
     djbh->setText(QStringLiteral("单据详细信息：") + n);
     if (n.isEmpty()) {
         gridLines->clear();
         return;
     }
-    gridLines->setRows(
-        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from jxc_%1sp a left "
-                                  "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
-                                  "a.gl_djh=? order by a.id")
-                       .arg(bundles() ? QStringLiteral("kb") : QStringLiteral("cf")),
-                   {n}));
+    gridLines->setRows(conversion::documentLines(!bundles(), n));
 }
 
-bool CfkbQuery::preview() {
+bool SplitBundleQuery::preview() {
     if (gridHead->rowCount() == 0 || gridHead->currentRow() < 0) return false;
     Report report;
     if (!report.load(bundles() ? QStringLiteral("kbd") : QStringLiteral("cfd"))) return false;
@@ -717,16 +681,12 @@ bool CfkbQuery::preview() {
     report.setVariable(QStringLiteral("cfNote"), v("note"));
     report.setVariable(QStringLiteral("tScrq"), QString());
     const QString n = v("gl_djh");
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from "
-                                              "jxc_%1sp a left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on "
-                                              "a.ck_sn=c.ck_sn where a.gl_djh=? order by a.id")
-                                   .arg(bundles() ? QStringLiteral("kb") : QStringLiteral("cf")),
-                               {n}));
+    report.setLines(conversion::documentLines(!bundles(), n));
     return report.preview();
 }
 
-void CfkbQuery::advanced() {
-    auto* d = WindowRegistry::windowAs<TF_Cfkb_Cx>(QStringLiteral("TF_Cfkb_Cx"));
+void SplitBundleQuery::advanced() {
+    auto* d = WindowRegistry::windowAs<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
     if (!d) return;
     d->ckname->setText(bundles() ? QStringLiteral("捆绑仓库：") : QStringLiteral("拆分仓库："));
     ChoiceDialog::run(QStringLiteral("TF_Cfkb_Cx"));
@@ -734,15 +694,16 @@ void CfkbQuery::advanced() {
     applyAdvanced();
 }
 
-void CfkbQuery::applyAdvanced() {
-    auto* d = WindowRegistry::windowAs<TF_Cfkb_Cx>(QStringLiteral("TF_Cfkb_Cx"));
+void SplitBundleQuery::applyAdvanced() {
+    auto* d = WindowRegistry::windowAs<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
     auto code = [](CodeCombo* c) { return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode(); };
     filterCk = code(d->comCk);
     filterStaff = code(d->comUser);
     search();
 }
 
-TF_Cfkb_Cx::TF_Cfkb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("拆分/捆绑查询"), parent) {
+SplitBundleSearchDialog::SplitBundleSearchDialog(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("拆分/捆绑查询"), parent) {
     auto* grid = new QGridLayout;
     ckname = new QLabel(QStringLiteral("拆分仓库："), this);
     comCk = new CodeCombo(this);
@@ -755,7 +716,7 @@ TF_Cfkb_Cx::TF_Cfkb_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("拆分/�
     body->addLayout(grid);
 }
 
-void TF_Cfkb_Cx::FormActivate() {
+void SplitBundleSearchDialog::FormActivate() {
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
@@ -764,25 +725,25 @@ void TF_Cfkb_Cx::FormActivate() {
     comUser->setCurrentIndex(0);
 }
 
-void TF_Cfkb_Cx::confirm() { accept(); }
-void TF_Cfkb_Cx::cancel() {}
+void SplitBundleSearchDialog::confirm() { accept(); }
+void SplitBundleSearchDialog::cancel() {}
 
 // ---------------------------------------------------------------- the window
 
-TF_Cfkb::TF_Cfkb(QWidget* parent) : JxcDialog(parent) {
+SplitBundleWindow::SplitBundleWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("商品拆分捆绑"));
     resize(940, 620);
     auto* outer = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
     cf = new ConversionPage(true, cxPage);
     kb = new ConversionPage(false, cxPage);
-    cxTab3 = new CfkbQuery(cxPage);
+    cxTab3 = new SplitBundleQuery(cxPage);
     cxPage->addTab(cf, QStringLiteral("商品拆分"));
     cxPage->addTab(kb, QStringLiteral("商品捆绑"));
     cxPage->addTab(cxTab3, QStringLiteral("拆分、捆绑查询"));
     outer->addWidget(cxPage);
     for (ConversionPage* p : {cf, kb}) connect(p, &ConversionPage::closeRequested, this, &QDialog::close);
-    connect(cxTab3, &CfkbQuery::closeRequested, this, &QDialog::close);
+    connect(cxTab3, &SplitBundleQuery::closeRequested, this, &QDialog::close);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (activating_) return;
         if (i == 0) cf->initialise();
@@ -791,13 +752,13 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : JxcDialog(parent) {
     });
 }
 
-ConversionPage* TF_Cfkb::currentPage() const {
+ConversionPage* SplitBundleWindow::currentPage() const {
     if (cxPage->currentIndex() == 0) return cf;
     if (cxPage->currentIndex() == 1) return kb;
     return nullptr;
 }
 
-void TF_Cfkb::FormActivate() {
+void SplitBundleWindow::FormActivate() {
     LoginState& s = login();
     // The opener's tag is read once: a later opening from the main window starts empty.
     const QString mode = s.lineCallerMode;
@@ -813,7 +774,7 @@ void TF_Cfkb::FormActivate() {
     if (bundle || mode == QLatin1String("cf")) page->preselect(warehouse, goods);
 }
 
-bool TF_Cfkb::FormKeyDown(QKeyEvent* event) {
+bool SplitBundleWindow::FormKeyDown(QKeyEvent* event) {
     ConversionPage* page = currentPage();
     if (!page) {
         if (event->key() == Qt::Key_F5 || event->key() == Qt::Key_F2) {

@@ -1,6 +1,6 @@
 #pragma once
 // 商品报损/报溢: the loss and overflow window. Tab 1 enters a loss or an overflow of one warehouse
-// (lines valued at the goods' purchase price), confirms it in TF_Bsby_Confirm and posts it at once;
+// (lines valued at the goods' purchase price), confirms it in LossOverflowConfirmDialog and posts it at once;
 // tab 2 is the query of saved documents.
 
 #include "engine/stock/StockPosting.h"
@@ -18,16 +18,16 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
-class StockDocQuery;
+class StockDocumentQuery;
 
-class TF_Bsby : public DocumentWindow {
+class LossOverflowWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Bsby(QWidget* parent = nullptr);
+    explicit LossOverflowWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
-    StockDocQuery* cxTab2 = nullptr;
+    StockDocumentQuery* cxTab2 = nullptr;
     QComboBox* comDjlx = nullptr;
     QLabel* LabelTitle = nullptr;
     QLabel* LabelRq = nullptr;
@@ -68,10 +68,10 @@ private:
 };
 
 // 报损确认 / 报溢确认: the movements the document will post, from the operator's preview rows.
-class TF_Bsby_Confirm : public ChoiceDialog {
+class LossOverflowConfirmDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Bsby_Confirm(QWidget* parent = nullptr);
+    explicit LossOverflowConfirmDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     QLabel* caption = nullptr;
     QLabel* ckname = nullptr;

@@ -1,4 +1,4 @@
-#include "stock/KccxJth.h"
+#include "stock/ReferenceListWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -35,7 +35,9 @@ QPushButton* button(const QString& text, QWidget* parent) {
     return b;
 }
 
-QString flagOf(const QString& mode) { return mode.startsWith(QLatin1Char('j')) ? QStringLiteral("j") : QStringLiteral("t"); }
+QString flagOf(const QString& mode) {
+    return mode.startsWith(QLatin1Char('j')) ? QStringLiteral("j") : QStringLiteral("t");
+}
 
 void showQuantityDialog(QWidget* opener) {
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Sele"))) JxcDialog::noteModalChild(opener, w);
@@ -45,15 +47,16 @@ void showQuantityDialog(QWidget* opener) {
 QList<GridColumn> listColumns(const QString& quantityCaption) {
     GridColumn code(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, true, 100);
     code.footerCaption = QStringLiteral("商品总数：");
-    return {code,
-            GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 150),
-            GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
-            GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 90),
-            GridColumn(QStringLiteral("g_sccs"), QStringLiteral("品牌"), GridColumn::Text, {}, false, false, 80),
-            GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商"), GridColumn::Text, {}, false, false, 120),
-            GridColumn(QStringLiteral("jt_sl"), quantityCaption, GridColumn::Quantity, {}, true, false, 90),
-            GridColumn(QStringLiteral("g_kc"), QStringLiteral("当前库存数量"), GridColumn::Quantity, {}, true, false, 90),
-            GridColumn(QStringLiteral("jt_rq"), QStringLiteral("添加日期"), GridColumn::Text, {}, false, false, 90)};
+    return {
+        code,
+        GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 150),
+        GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
+        GridColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), GridColumn::Text, {}, false, false, 90),
+        GridColumn(QStringLiteral("g_sccs"), QStringLiteral("品牌"), GridColumn::Text, {}, false, false, 80),
+        GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商"), GridColumn::Text, {}, false, false, 120),
+        GridColumn(QStringLiteral("jt_sl"), quantityCaption, GridColumn::Quantity, {}, true, false, 90),
+        GridColumn(QStringLiteral("g_kc"), QStringLiteral("当前库存数量"), GridColumn::Quantity, {}, true, false, 90),
+        GridColumn(QStringLiteral("jt_rq"), QStringLiteral("添加日期"), GridColumn::Text, {}, false, false, 90)};
 }
 
 }  // namespace
@@ -73,7 +76,7 @@ bool referenceEntry(const QString& goodsSn, const QString& mode, const QString& 
 
 // ---------------------------------------------------------------- list window
 
-TF_Kccx_Jth::TF_Kccx_Jth(QWidget* parent) : JxcDialog(parent) {
+ReferenceListWindow::ReferenceListWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("进/退货参考(此功能为您整理打印出一份进退货的商品列表，以便您参考)"));
     resize(900, 540);
     auto* layout = new QVBoxLayout(this);
@@ -107,28 +110,28 @@ TF_Kccx_Jth::TF_Kccx_Jth(QWidget* parent) : JxcDialog(parent) {
         });
         connect(exit, &QPushButton::clicked, this, &QDialog::close);
     };
-    makeTab(QStringLiteral("进货参考"), QStringLiteral("参考进货数量"), cxGrid1, btn_Modi, btn_Dele1, btn_Search, btn_Prin,
-            btn_Export1);
+    makeTab(QStringLiteral("进货参考"), QStringLiteral("参考进货数量"), cxGrid1, btn_Modi, btn_Dele1, btn_Search,
+            btn_Prin, btn_Export1);
     makeTab(QStringLiteral("退货参考"), QStringLiteral("参考退货数量"), cxGrid2, btnModi1, btnDele1, btnAdd1, btnPrin1,
             btnExport1);
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { openList(); });
 }
 
-bool TF_Kccx_Jth::purchaseTab() const { return cxPage->currentIndex() == 0; }
-Grid* TF_Kccx_Jth::currentGrid() const { return purchaseTab() ? cxGrid1 : cxGrid2; }
+bool ReferenceListWindow::purchaseTab() const { return cxPage->currentIndex() == 0; }
+Grid* ReferenceListWindow::currentGrid() const { return purchaseTab() ? cxGrid1 : cxGrid2; }
 
-void TF_Kccx_Jth::FormActivate() {
+void ReferenceListWindow::FormActivate() {
     const QSignalBlocker block(cxPage);
     cxPage->setCurrentIndex(login().callerMode == QLatin1String("jh") ? 0 : 1);
     openList();
 }
 
-void TF_Kccx_Jth::openList() {
+void ReferenceListWindow::openList() {
     const stockquery::Query q = reference::list(purchaseTab() ? QStringLiteral("j") : QStringLiteral("t"));
-    currentGrid()->setRows(openSelect(q.sql, q.params));
+    currentGrid()->setRows(q.rows());
 }
 
-void TF_Kccx_Jth::modifyQuantity() {
+void ReferenceListWindow::modifyQuantity() {
     Grid* g = currentGrid();
     if (!g->rowCount()) return;
     login().callerMode = purchaseTab() ? QStringLiteral("jmodi") : QStringLiteral("tmodi");
@@ -137,7 +140,7 @@ void TF_Kccx_Jth::modifyQuantity() {
     openList();
 }
 
-void TF_Kccx_Jth::deleteRow() {
+void ReferenceListWindow::deleteRow() {
     Grid* g = currentGrid();
     if (!g->rowCount()) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
@@ -145,23 +148,23 @@ void TF_Kccx_Jth::deleteRow() {
     if (attempt([&] { reference::remove(id); })) openList();
 }
 
-void TF_Kccx_Jth::findCandidates() {
+void ReferenceListWindow::findCandidates() {
     login().callerMode = purchaseTab() ? QStringLiteral("jadd") : QStringLiteral("tadd");
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Add"))) JxcDialog::noteModalChild(this, w);
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Add"));
     openList();
 }
 
-void TF_Kccx_Jth::printReference() {
+void ReferenceListWindow::printReference() {
     Grid* g = currentGrid();
     if (!g->rowCount()) return;
-    g->printList((purchaseTab() ? QStringLiteral("进货参考") : QStringLiteral("退货参考")) + QStringLiteral("　打印日期：") +
-                 Clock::todayText());
+    g->printList((purchaseTab() ? QStringLiteral("进货参考") : QStringLiteral("退货参考")) +
+                 QStringLiteral("　打印日期：") + Clock::todayText());
 }
 
 // ---------------------------------------------------------------- quantity dialog
 
-TF_Kccx_Sele::TF_Kccx_Sele(QWidget* parent) : JxcDialog(parent) {
+ReferenceQuantityDialog::ReferenceQuantityDialog(QWidget* parent) : JxcDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
     int r = 0;
@@ -202,13 +205,12 @@ TF_Kccx_Sele::TF_Kccx_Sele(QWidget* parent) : JxcDialog(parent) {
     resize(360, 320);
 }
 
-void TF_Kccx_Sele::FormActivate() {
+void ReferenceQuantityDialog::FormActivate() {
     const QString mode = login().callerMode;
     const bool purchase = mode.startsWith(QLatin1Char('j'));
     setWindowTitle(purchase ? QStringLiteral("输入参考进货数量") : QStringLiteral("输入参考退货数量"));
     lblSl->setText(purchase ? QStringLiteral("参考进货数量：") : QStringLiteral("参考退货数量："));
-    const stockquery::Query q = reference::goodsCard(login().currentGoodsSn);
-    const Rows g = openSelect(q.sql, q.params);
+    const Rows g = reference::goodsCard(login().currentGoodsSn);
     gsn->setText(g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.text(0, QStringLiteral("g_name")));
     ggname->setText(g.text(0, QStringLiteral("gg_name")));
@@ -218,14 +220,12 @@ void TF_Kccx_Sele::FormActivate() {
     gsccs->setText(g.text(0, QStringLiteral("g_sccs")));
     gbz->setText(g.text(0, QStringLiteral("g_bz")));
     tsl->setText(QStringLiteral("1"));
-    if (mode.endsWith(QLatin1String("modi")))
-        tsl->setText(getFieldValue(QStringLiteral("select jt_sl from jxc_ckjth where g_sn=? and jt_flag=? order by id limit 1"),
-                                   {login().currentGoodsSn, flagOf(mode)}));
+    if (mode.endsWith(QLatin1String("modi"))) tsl->setText(reference::quantity(login().currentGoodsSn, flagOf(mode)));
     tsl->setFocus();
     tsl->selectAll();
 }
 
-void TF_Kccx_Sele::btnOKClick() {
+void ReferenceQuantityDialog::btnOKClick() {
     const QString mode = login().callerMode;
     const double quantity = tsl->text().trimmed().toDouble();
     const QString goods = gsn->text().isEmpty() ? login().currentGoodsSn : gsn->text();
@@ -240,7 +240,7 @@ void TF_Kccx_Sele::btnOKClick() {
 
 // ---------------------------------------------------------------- candidate finder
 
-TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
+ReferenceGoodsDialog::ReferenceGoodsDialog(QWidget* parent) : JxcDialog(parent) {
     resize(860, 560);
     auto* layout = new QVBoxLayout(this);
     auto* modes = new QHBoxLayout;
@@ -259,7 +259,8 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     auto* condition = new QWidget(this);
     auto* c = new QHBoxLayout(condition);
     c->setContentsMargins(0, 0, 0, 0);
-    period = new PeriodBar(QStringLiteral("销售日期："), [this] { searchByCondition(); }, condition);
+    period = new PeriodBar(
+        QStringLiteral("销售日期："), [this] { searchByCondition(); }, condition);
     period->btnSearch->setText(QStringLiteral("查询"));
     c->addWidget(period, 1);
     c->addWidget(new QLabel(QStringLiteral("商品类别："), condition));
@@ -313,10 +314,10 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     classTree->hide();
     middle->addWidget(classTree);
     supplierGrid = new Grid(this);
-    supplierGrid->setColumns({GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false,
-                                         false, 70),
-                              GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {},
-                                         false, false, 180)});
+    supplierGrid->setColumns(
+        {GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false, false, 70),
+         GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {}, false, false,
+                    180)});
     supplierGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")});
     supplierGrid->setMaximumWidth(280);
     supplierGrid->hide();
@@ -324,17 +325,14 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     cxGrid1 = new Grid(this);
     GridColumn code(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, true, 100);
     code.footerCaption = QStringLiteral("记录总数：");
-    cxGrid1->setColumns({code,
-                         GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false,
-                                    false, 150),
-                         GridColumn(QStringLiteral("gc_name"), QStringLiteral("所属类别"), GridColumn::Text, {}, false,
-                                    false, 90),
-                         GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false,
-                                    false, 50),
-                         GridColumn(QStringLiteral("gg_name"), QStringLiteral("产品规格"), GridColumn::Text, {}, false,
-                                    false, 90),
-                         GridColumn(QStringLiteral("xssl"), QStringLiteral("销售数量"), GridColumn::Quantity),
-                         GridColumn(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity)});
+    cxGrid1->setColumns(
+        {code,
+         GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 150),
+         GridColumn(QStringLiteral("gc_name"), QStringLiteral("所属类别"), GridColumn::Text, {}, false, false, 90),
+         GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), GridColumn::Text, {}, false, false, 50),
+         GridColumn(QStringLiteral("gg_name"), QStringLiteral("产品规格"), GridColumn::Text, {}, false, false, 90),
+         GridColumn(QStringLiteral("xssl"), QStringLiteral("销售数量"), GridColumn::Quantity),
+         GridColumn(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity)});
     middle->addWidget(cxGrid1, 1);
     layout->addLayout(middle, 1);
 
@@ -371,15 +369,14 @@ TF_Kccx_Add::TF_Kccx_Add(QWidget* parent) : JxcDialog(parent) {
     bindKey(Qt::Key_F2, [this] { addCurrent(); });
 }
 
-void TF_Kccx_Add::FormActivate() {
+void ReferenceGoodsDialog::FormActivate() {
     const bool purchase = login().callerMode != QLatin1String("tadd");
     setWindowTitle(purchase ? QStringLiteral("添加参考进货商品") : QStringLiteral("添加参考退货商品"));
     btnAdd->setText(purchase ? QStringLiteral("添加到进货参考(F2)") : QStringLiteral("添加到退货参考(F2)"));
     classTree->reload();
     classTree->setCurrentIndex(classTree->model()->index(0, 0));
     classTree->hide();
-    supplierGrid->setRows(
-        openSelect(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id")));
+    supplierGrid->setRows(stockquery::activeSuppliers());
     supplierGrid->hide();
     tsplb->clear();
     classSn_.clear();
@@ -392,7 +389,7 @@ void TF_Kccx_Add::FormActivate() {
     searchByCondition();
 }
 
-void TF_Kccx_Add::chooseClass() {
+void ReferenceGoodsDialog::chooseClass() {
     const GoodsClassRow c = goodsClass(classTree->currentCid());
     classSn_ = c.isRoot() || c.cid < 0 ? QString() : c.sn;
     tsplb->setText(c.isRoot() ? QString() : c.name);
@@ -400,26 +397,27 @@ void TF_Kccx_Add::chooseClass() {
     searchByCondition();
 }
 
-void TF_Kccx_Add::searchByCondition() {
+void ReferenceGoodsDialog::searchByCondition() {
     const stockquery::Query q = reference::candidatesByCondition(period->fromText(), period->toText(), classSn_,
                                                                  tXssl->text().toDouble(), tKcsl->text().toDouble());
-    cxGrid1->setRows(openSelect(q.sql, q.params));
+    cxGrid1->setRows(q.rows());
 }
 
-void TF_Kccx_Add::searchByGoods() {
+void ReferenceGoodsDialog::searchByGoods() {
     const stockquery::Query q = reference::candidatesByGoods(tsp->text(), chkBj->isChecked());
-    cxGrid1->setRows(openSelect(q.sql, q.params));
+    cxGrid1->setRows(q.rows());
 }
 
-void TF_Kccx_Add::searchBySupplier() {
+void ReferenceGoodsDialog::searchBySupplier() {
     const stockquery::Query q = reference::candidatesBySupplier(tghs->text());
-    cxGrid1->setRows(openSelect(q.sql, q.params));
+    cxGrid1->setRows(q.rows());
 }
 
-void TF_Kccx_Add::addCurrent() {
+void ReferenceGoodsDialog::addCurrent() {
     if (!cxGrid1->rowCount() || cxGrid1->currentRow() < 0) return;
     const bool purchase = btnAdd->text().contains(QStringLiteral("进货"));
-    referenceEntry(cxGrid1->currentText(QStringLiteral("g_sn")), purchase ? QStringLiteral("jadd") : QStringLiteral("tadd"),
+    referenceEntry(cxGrid1->currentText(QStringLiteral("g_sn")),
+                   purchase ? QStringLiteral("jadd") : QStringLiteral("tadd"),
                    purchase ? QStringLiteral("参考进货中已存在该商品，是否修改数量？")
                             : QStringLiteral("参考中已存在该商品，是否修改数量？"),
                    this);

@@ -1,8 +1,10 @@
-#include "stock/Qcjz.h"
+#include "stock/OpeningStockWindow.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "engine/masterdata/GoodsService.h"
+#include "engine/stock/OpeningStockQueries.h"
 #include "engine/stock/StockPosting.h"
 #include "stock/StockCommon.h"
 #include "ui/Attempt.h"
@@ -22,14 +24,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPalette>
-#include <QTableView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -47,7 +49,7 @@ const QStringList kGoodsFilter{QStringLiteral("g_name"), QStringLiteral("g_jm"),
 
 }  // namespace
 
-TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
+OpeningStockWindow::OpeningStockWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("库存商品期初建帐"));
     resize(1100, 620);
     auto* outer = new QHBoxLayout(this);
@@ -125,12 +127,12 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
     outer->addWidget(right, 1);
 
     connect(tKey, &QLineEdit::textEdited, this, [this](const QString& t) { goodsList()->setQuickFilter(t.trimmed()); });
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Qcjz::btnAddClick);
+    connect(btnAdd, &QPushButton::clicked, this, &OpeningStockWindow::btnAddClick);
     connect(cxGridGoods, &Grid::rowDoubleClicked, this, [this](int) { btnAddClick(); });
     connect(cxGridClass, &Grid::rowDoubleClicked, this, [this](int) { btnAddClick(); });
-    connect(btnModi, &QPushButton::clicked, this, &TF_Qcjz::btnModiClick);
+    connect(btnModi, &QPushButton::clicked, this, &OpeningStockWindow::btnModiClick);
     connect(cxGridStock, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(btnSearch, &QPushButton::clicked, this, &TF_Qcjz::btnSearchClick);
+    connect(btnSearch, &QPushButton::clicked, this, &OpeningStockWindow::btnSearchClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { loadGoods(); });
     connect(classTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -148,7 +150,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
     });
     connect(cxGridStock, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu;
-        menu.addAction(QStringLiteral("修改数量或成本价(&X)"), this, &TF_Qcjz::btnModiClick);
+        menu.addAction(QStringLiteral("修改数量或成本价(&X)"), this, &OpeningStockWindow::btnModiClick);
         menu.addAction(QStringLiteral("显示该类别商品(&Y)"), this, [this] {
             if (cxGridStock->currentRow() < 0) return;
             tkey2->clear();
@@ -164,11 +166,11 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : JxcDialog(parent) {
     });
 }
 
-QString TF_Qcjz::warehouseSn() const { return comCkxx->currentCode(); }
+QString OpeningStockWindow::warehouseSn() const { return comCkxx->currentCode(); }
 
-Grid* TF_Qcjz::goodsList() const { return cxPage->currentIndex() == 1 ? cxGridClass : cxGridGoods; }
+Grid* OpeningStockWindow::goodsList() const { return cxPage->currentIndex() == 1 ? cxGridClass : cxGridGoods; }
 
-void TF_Qcjz::FormActivate() {
+void OpeningStockWindow::FormActivate() {
     initialising_ = true;
     comCkxx->blockSignals(true);
     fillWarehouses(comCkxx);
@@ -189,12 +191,15 @@ void TF_Qcjz::FormActivate() {
     classTree->blockSignals(false);
     classList->blockSignals(true);
     classList->clear();
-    const Rows classes = openSelect(QStringLiteral("select gc_sn,gc_name,gc_cid,gc_pid from jxc_goodsclass where "
-                                                   "gc_pid<>0 order by id"));
+    const Rows classes = goodsClassTreeRows();
+    // The top of the tree (no parent) is no class of its own.
+    auto isClass = [&](int i) { return classes.value(i, QStringLiteral("gc_pid")).toInt() != 0; };
     QSet<int> parents;
-    for (int i = 0; i < classes.count(); ++i) parents.insert(classes.value(i, QStringLiteral("gc_pid")).toInt());
+    for (int i = 0; i < classes.count(); ++i)
+        if (isClass(i)) parents.insert(classes.value(i, QStringLiteral("gc_pid")).toInt());
     int firstLeaf = -1;
     for (int i = 0; i < classes.count(); ++i) {
+        if (!isClass(i)) continue;
         auto* item = new QListWidgetItem(classes.text(i, QStringLiteral("gc_name")), classList);
         item->setData(Qt::UserRole, classes.text(i, QStringLiteral("gc_sn")));
         const int cid = classes.value(i, QStringLiteral("gc_cid")).toInt();
@@ -214,38 +219,25 @@ void TF_Qcjz::FormActivate() {
     loadStock();
 }
 
-void TF_Qcjz::loadGoods() {
+void OpeningStockWindow::loadGoods() {
     if (initialising_) return;
-    QString sql = QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000' and g_sn not in "
-                                 "(select g_sn from jxc_kcsp where ck_sn=?)");
-    QVariantList params{warehouseSn()};
-    if (cxPage->currentIndex() == 1) {
-        sql += QStringLiteral(" and gc_sn=?");
-        params << classSn_;
-    }
     Grid* g = goodsList();
-    g->setRows(openSelect(sql + QStringLiteral(" order by id"), params));
+    g->setRows(openingstock::goodsWithoutStock(warehouseSn(), cxPage->currentIndex() == 1, classSn_));
     g->setQuickFilter(tKey->text().trimmed());
 }
 
-void TF_Qcjz::loadStock() {
+void OpeningStockWindow::loadStock() {
     if (initialising_) return;
-    cxGridStock->setRows(
-        openSelect(QStringLiteral("select b.id,b.gc_sn,a.g_sn,b.g_name,c.gc_name,b.dw_name,b.gg_name,b.color_name,"
-                                  "a.kc_sl,a.kc_cbj,b.g_jm,(select max(j.g_sn) from jxc_jhsp j where j.g_sn=a.g_sn) "
-                                  "as ggsn from jxc_kcsp a join jxc_goods b on a.g_sn=b.g_sn left join "
-                                  "jxc_goodsclass c on b.gc_sn=c.gc_sn where a.ck_sn=? and b.g_jy=0 "
-                                  "order by b.gc_sn,b.id"),
-                   {warehouseSn()}));
+    cxGridStock->setRows(openingstock::stockRows(warehouseSn()));
     cxGridStock->setQuickFilter(tkey2->text().trimmed());
 }
 
-void TF_Qcjz::btnSearchClick() { cxGridStock->setQuickFilter(tkey2->text().trimmed()); }
+void OpeningStockWindow::btnSearchClick() { cxGridStock->setQuickFilter(tkey2->text().trimmed()); }
 
-void TF_Qcjz::btnAddClick() {
+void OpeningStockWindow::btnAddClick() {
     Grid* g = goodsList();
     if (g->rowCount() == 0 || g->currentRow() < 0) return;
-    auto* d = WindowRegistry::windowAs<TF_Qcjz_Add>(QStringLiteral("TF_Qcjz_Add"));
+    auto* d = WindowRegistry::windowAs<OpeningStockDialog>(QStringLiteral("TF_Qcjz_Add"));
     if (!d) return;
     d->btnFlag = QStringLiteral("1");
     d->goodsSn = g->currentText(QStringLiteral("g_sn"));
@@ -258,11 +250,11 @@ void TF_Qcjz::btnAddClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Qcjz_Add"));
 }
 
-void TF_Qcjz::btnModiClick() {
+void OpeningStockWindow::btnModiClick() {
     if (cxGridStock->rowCount() == 0 || cxGridStock->currentRow() < 0) return;
     const QString goods = cxGridStock->currentText(QStringLiteral("g_sn"));
     if (!attempt([&] { checkOpeningCorrectable(goods); })) return;
-    auto* d = WindowRegistry::windowAs<TF_Qcjz_Add>(QStringLiteral("TF_Qcjz_Add"));
+    auto* d = WindowRegistry::windowAs<OpeningStockDialog>(QStringLiteral("TF_Qcjz_Add"));
     if (!d) return;
     d->btnFlag = QStringLiteral("2");
     d->goodsSn = goods;
@@ -276,23 +268,23 @@ void TF_Qcjz::btnModiClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Qcjz_Add"));
 }
 
-bool TF_Qcjz::FormKeyDown(QKeyEvent* event) {
+bool OpeningStockWindow::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F2:
-        btnAddClick();
-        return true;
-    case Qt::Key_F3:
-        btnModiClick();
-        return true;
-    case Qt::Key_F4:
-        btnSearchClick();
-        return true;
-    default:
-        return JxcDialog::FormKeyDown(event);
+        case Qt::Key_F2:
+            btnAddClick();
+            return true;
+        case Qt::Key_F3:
+            btnModiClick();
+            return true;
+        case Qt::Key_F4:
+            btnSearchClick();
+            return true;
+        default:
+            return JxcDialog::FormKeyDown(event);
     }
 }
 
-TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : EditDialog(parent) {
+OpeningStockDialog::OpeningStockDialog(QWidget* parent) : EditDialog(parent) {
     setWindowTitle(QStringLiteral("库存商品期初建帐"));
     auto* group = new QGroupBox(QStringLiteral("商品情况"), this);
     auto* g = new QGridLayout(group);
@@ -309,9 +301,12 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : EditDialog(parent) {
     tcbj->setRange(0, 99999.99);
     tcbj->setButtonSymbols(QAbstractSpinBox::NoButtons);
     int row = 0;
-    for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-             {"商品编号：", gsn}, {"商品名称：", gname}, {"单位：", dwname}, {"存入仓库：", ckname},
-             {"期初数量：", tsl}, {"成本价：", tcbj}}) {
+    for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{{"商品编号：", gsn},
+                                                                                     {"商品名称：", gname},
+                                                                                     {"单位：", dwname},
+                                                                                     {"存入仓库：", ckname},
+                                                                                     {"期初数量：", tsl},
+                                                                                     {"成本价：", tcbj}}) {
         g->addWidget(new QLabel(QString::fromUtf8(caption), group), row, 0, Qt::AlignRight);
         g->addWidget(w, row, 1);
         ++row;
@@ -324,13 +319,13 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : EditDialog(parent) {
     body->addWidget(group);
 }
 
-QString TF_Qcjz_Add::save() {
+QString OpeningStockDialog::save() {
     const OpeningStock o{warehouseSn, goodsSn, tsl->value(), tcbj->value()};
     if (btnFlag == QLatin1String("2"))
         correctOpeningStock(o, login());
     else
         postOpeningStock(o, login());
-    if (auto* w = WindowRegistry::windowAs<TF_Qcjz>(QStringLiteral("TF_Qcjz"))) {
+    if (auto* w = WindowRegistry::windowAs<OpeningStockWindow>(QStringLiteral("TF_Qcjz"))) {
         w->loadGoods();
         w->loadStock();
     }

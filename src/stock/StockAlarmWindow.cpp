@@ -1,13 +1,13 @@
-#include "stock/Kcbj.h"
+#include "stock/StockAlarmWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "datalayer/Refusal.h"
 #include "engine/masterdata/Lists.h"
+#include "engine/stock/ReferenceService.h"
 #include "engine/stock/StockQueries.h"
-#include "stock/Kccx.h"
-#include "stock/KccxJth.h"
+#include "stock/ReferenceListWindow.h"
+#include "stock/StockQueryWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -39,7 +39,7 @@ GridColumn hidden(const char* field) {
 
 }  // namespace
 
-TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
+StockAlarmWindow::StockAlarmWindow(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("库存报警查询"));
     resize(920, 640);
     btnCx = addToolButton(QStringLiteral("查询(F2)"), [this] { btnCxClick(); });
@@ -74,9 +74,10 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     GridColumn code = col("g_sn", "商品编号", GridColumn::Text, 100);
     code.footerCount = true;
     code.footerCaption = QStringLiteral("商品合计：");
-    grid->setColumns({code, col("g_name", "商品名称", GridColumn::Text, 160), col("dw_name", "单位", GridColumn::Text, 50),
-                      col("gg_name", "商品规格", GridColumn::Text, 100), hidden("color_name"),
-                      col("kc", "当前库存", GridColumn::Quantity, 80), col("g_zdkc", "最低库存", GridColumn::Quantity, 80),
+    grid->setColumns({code, col("g_name", "商品名称", GridColumn::Text, 160),
+                      col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
+                      hidden("color_name"), col("kc", "当前库存", GridColumn::Quantity, 80),
+                      col("g_zdkc", "最低库存", GridColumn::Quantity, 80),
                       col("g_sccs", "生产厂商", GridColumn::Text, 100)});
     connect(grid, &Grid::currentRowChanged, this, [this] {
         if (!resetting_) btnSearch1Click();
@@ -95,7 +96,8 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
 
     khmsg = new QLabel(queryPage);
     khmsg->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    detailPeriod = new PeriodBar(QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, queryPage);
+    detailPeriod = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, queryPage);
     detailPeriod->btnSearch->setText(QStringLiteral("查询"));
     detailPeriod->row->insertWidget(0, khmsg);
     pageLayout->addWidget(detailPeriod);
@@ -112,7 +114,7 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     pageLayout->addWidget(cxGrid2, 2);
 }
 
-void TF_Kcbj::FormActivate() {
+void StockAlarmWindow::FormActivate() {
     resetting_ = true;
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
@@ -123,38 +125,38 @@ void TF_Kcbj::FormActivate() {
     btnCxClick();
 }
 
-void TF_Kcbj::btnCxClick() {
+void StockAlarmWindow::btnCxClick() {
     const QString code = comCk->currentCode();
     const stockquery::Query q = stockquery::alarmList(tkey->text(), code == kExtraEntryCode ? QString() : code);
     resetting_ = true;
-    grid->setRows(openSelect(q.sql, q.params));
+    grid->setRows(q.rows());
     resetting_ = false;
     btnSearch1Click();
 }
 
-void TF_Kcbj::btnSearch1Click() {
+void StockAlarmWindow::btnSearch1Click() {
     const int row = grid->currentRow() < 0 && grid->rowCount() ? 0 : grid->currentRow();
     const QString goods = row < 0 ? QString() : grid->text(row, QStringLiteral("g_sn"));
     khmsg->setText(row < 0 ? QString() : grid->text(row, QStringLiteral("g_name")));
     const QString code = comCk->currentCode();
     const stockquery::Query q = stockquery::ledger(goods, detailPeriod->fromText(), detailPeriod->toText(),
                                                    code == kExtraEntryCode ? QString() : code, 4);
-    cxGrid2->setRows(openSelect(q.sql, q.params));
+    cxGrid2->setRows(q.rows());
 }
 
-void TF_Kcbj::btnModi1Click() {
+void StockAlarmWindow::btnModi1Click() {
     if (!grid->rowCount() || comCk->currentCode() != kExtraEntryCode) return;
     const int row = grid->currentRow() < 0 ? 0 : grid->currentRow();
-    login().currentGoodsSn = grid->text(row, QStringLiteral("g_sn"));
-    auto* dlg = WindowRegistry::windowAs<TF_Kcbj_Modi>(QStringLiteral("TF_Kcbj_Modi"));
+    auto* dlg = WindowRegistry::windowAs<MinimumStockDialog>(QStringLiteral("TF_Kcbj_Modi"));
     if (!dlg) return;
+    dlg->goodsSn = grid->text(row, QStringLiteral("g_sn"));
     disconnect(dlg, &EditDialog::saved, this, nullptr);
     connect(dlg, &EditDialog::saved, this, [this] { btnCxClick(); });
     JxcDialog::noteModalChild(this, dlg);
     WindowRegistry::showModal(QStringLiteral("TF_Kcbj_Modi"));
 }
 
-void TF_Kcbj::printList() {
+void StockAlarmWindow::printList() {
     if (!grid->rowCount()) return;
     grid->printList(QStringLiteral("库存报警商品　当前仓库：") + comCk->currentText() + QStringLiteral("　打印日期：") +
                     Clock::todayText());
@@ -162,7 +164,8 @@ void TF_Kcbj::printList() {
 
 // ---------------------------------------------------------------- minimum stock
 
-TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
+MinimumStockDialog::MinimumStockDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("修改商品库存下限"));
     auto* form = new QGridLayout;
     int r = 0;
@@ -192,10 +195,8 @@ TF_Kcbj_Modi::TF_Kcbj_Modi(QWidget* parent) : EditDialog(parent, QStringLiteral(
     resize(340, 300);
 }
 
-void TF_Kcbj_Modi::FormActivate() {
-    const Rows g = openSelect(QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_kc,g_bz,g_zdkc from jxc_goods "
-                                             "where g_sn=? limit 1"),
-                              {login().currentGoodsSn});
+void MinimumStockDialog::FormActivate() {
+    const Rows g = reference::goodsCard(goodsSn);
     gsn->setText(g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.text(0, QStringLiteral("g_name")));
     ggname->setText(g.text(0, QStringLiteral("gg_name")));
@@ -209,12 +210,8 @@ void TF_Kcbj_Modi::FormActivate() {
     tsl->selectAll();
 }
 
-QString TF_Kcbj_Modi::save() {
-    Transaction tx;
-    const int changed = execSQL(QStringLiteral("update jxc_goods set g_zdkc=? where g_sn=?"),
-                                {tsl->text().trimmed().toInt(), gsn->text()});
-    refuseIf(changed == 0, QStringLiteral("该商品已不存在！"));
-    tx.commit();
+QString MinimumStockDialog::save() {
+    stockquery::setMinimumStock(gsn->text(), tsl->text().trimmed().toInt());
     return gsn->text();
 }
 
@@ -222,7 +219,7 @@ QString TF_Kcbj_Modi::save() {
 
 namespace jxc {
 
-void TF_Kcbj::btnKcpcClick() {
+void StockAlarmWindow::btnKcpcClick() {
     login().callerMode = QStringLiteral("kcbj");
     login().currentGoodsSn = grid->rowCount() ? grid->currentText(QStringLiteral("g_sn")) : QString();
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Pc"))) JxcDialog::noteModalChild(this, w);
@@ -233,7 +230,7 @@ void TF_Kcbj::btnKcpcClick() {
 
 // ---------------------------------------------------------------- batch window
 
-TF_Kccx_Pc::TF_Kccx_Pc(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
+GoodsBatchWindow::GoodsBatchWindow(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     setWindowTitle(QStringLiteral("商品批次信息"));
     resize(640, 420);
     btn_Exit->setText(QStringLiteral("退出(Esc)"));
@@ -254,13 +251,14 @@ TF_Kccx_Pc::TF_Kccx_Pc(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     stripLayout->addLayout(facts);
     GridColumn code = col("g_sn", "商品编号", GridColumn::Text, 100);
     code.footerCount = true;
-    grid->setColumns({code, col("g_name", "商品名称", GridColumn::Text, 160), col("t_jhrq", "进货日期", GridColumn::Text, 90),
-                      col("t_sl", "库存数量", GridColumn::Quantity, 80), col("t_scrq", "生产日期", GridColumn::Text, 90)});
+    grid->setColumns(
+        {code, col("g_name", "商品名称", GridColumn::Text, 160), col("t_jhrq", "进货日期", GridColumn::Text, 90),
+         col("t_sl", "库存数量", GridColumn::Quantity, 80), col("t_scrq", "生产日期", GridColumn::Text, 90)});
 }
 
-void TF_Kccx_Pc::FormActivate() {
+void GoodsBatchWindow::FormActivate() {
     const QString goods = login().currentGoodsSn;
-    const Rows g = openSelect(QStringLiteral("select g_sn,g_name,dw_name,gg_name from jxc_goods where g_sn=?"), {goods});
+    const Rows g = reference::goodsCard(goods);
     gsn->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_name")));
     dwname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("dw_name")));
@@ -268,20 +266,13 @@ void TF_Kccx_Pc::FormActivate() {
     // The warehouse chosen in the opener's list.
     const CodeCombo* warehouses = nullptr;
     if (login().callerMode == QLatin1String("kccx")) {
-        if (auto* w = WindowRegistry::windowAs<TF_Kccx>(QStringLiteral("TF_Kccx"))) warehouses = w->comCk;
-    } else if (auto* w = WindowRegistry::windowAs<TF_Kcbj>(QStringLiteral("TF_Kcbj"))) {
+        if (auto* w = WindowRegistry::windowAs<StockQueryWindow>(QStringLiteral("TF_Kccx"))) warehouses = w->comCk;
+    } else if (auto* w = WindowRegistry::windowAs<StockAlarmWindow>(QStringLiteral("TF_Kcbj"))) {
         warehouses = w->comCk;
     }
     ckname->setText(warehouses ? warehouses->currentText() : QString());
-    QString sql = QStringLiteral(
-        "select t.g_sn,g.g_name,t.t_jhrq,t.t_sl,t.t_scrq from jxc_tkc t join jxc_goods g on g.g_sn=t.g_sn "
-        "where t.g_sn=?");
-    QVariantList params{goods};
-    if (warehouses && warehouses->currentCode() != kExtraEntryCode) {
-        sql += QStringLiteral(" and t.ck_sn=?");
-        params << warehouses->currentCode();
-    }
-    grid->setRows(openSelect(sql + QStringLiteral(" order by t.id"), params));
+    grid->setRows(stockquery::goodsBatches(
+        goods, warehouses && warehouses->currentCode() != kExtraEntryCode ? warehouses->currentCode() : QString()));
 }
 
 }  // namespace jxc

@@ -1,4 +1,4 @@
-#include "stock/Kccx.h"
+#include "stock/StockQueryWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -7,7 +7,8 @@
 #include "datalayer/Money.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/Lists.h"
-#include "stock/KccxJth.h"
+#include "stock/GoodsLedgerWindow.h"
+#include "stock/ReferenceListWindow.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
@@ -48,12 +49,13 @@ QPushButton* button(const QString& text, QWidget* parent) {
 }
 
 GridColumn money(const char* field, const char* caption, bool sum = false, int width = 90) {
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Money, kMoney, sum, false, width);
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Money, kMoney, sum, false,
+                      width);
 }
 
 GridColumn qty(const char* field, const char* caption, bool sum = true, int width = 70) {
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Quantity, QString(), sum, false,
-                      width);
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Quantity, QString(), sum,
+                      false, width);
 }
 
 GridColumn text(const char* field, const char* caption, int width = 0) {
@@ -88,7 +90,7 @@ QString warehouseCode(const CodeCombo* box) {
 
 }  // namespace
 
-TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
+StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("当前库存查询"));
     resize(980, 620);
     cxPage = new QTabWidget(this);
@@ -150,7 +152,10 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     gridRow->addWidget(RzPanel_GClass);
     gridRow->addWidget(grid, 1);
     pageLayout->addLayout(gridRow, 3);
-    tsplb->installEventFilter(new ClickFilter(tsplb, [this] { RzPanel_GClass->show(); classTree->setFocus(); }));
+    tsplb->installEventFilter(new ClickFilter(tsplb, [this] {
+        RzPanel_GClass->show();
+        classTree->setFocus();
+    }));
     connect(classOk, &QPushButton::clicked, this, [this] { chooseClass(classTree->currentCid()); });
     connect(classTree, &QTreeView::doubleClicked, this, [this] { chooseClass(classTree->currentCid()); });
     connect(classExit, &QPushButton::clicked, RzPanel_GClass, &QWidget::hide);
@@ -216,7 +221,8 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     for (QPushButton* b : {btnCkmx1, btnPrin1, btnExport1, exit2}) bar2->addWidget(b);
     bar2->addStretch();
     t2->addLayout(bar2);
-    summaryPeriod = new PeriodBar(QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
+    summaryPeriod = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
     btnSearch1 = summaryPeriod->btnSearch;
     summaryPeriod->row->insertWidget(summaryPeriod->row->count() - 2, new QLabel(QStringLiteral("商品名称："), cxTab2));
     tName = new QLineEdit(cxTab2);
@@ -226,14 +232,15 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     cxGrid2 = new Grid(cxTab2);
     GridColumn model = text("gg_name", "规格型号");
     model.visible = false;
-    cxGrid2->setColumns({counted("g_sn", "商品信息\n商品编号", "品种合计:", 100), text("g_name", "商品信息\n商品名称", 150),
-                         text("dw_name", "商品信息\n单位", 50), model, qty("g_kc", "商品信息\n库存数量", true, 90),
-                         qty("jhsl", "商品进货统计\n进货数量", true, 90), money("jhje", "商品进货统计\n进货金额", true),
-                         qty("thsl", "商品进货统计\n退货数量", true, 90), money("thje", "商品进货统计\n退货金额", true),
-                         qty("zjhsl", "商品进货统计\n合计数量", true, 90), money("zjhje", "商品进货统计\n合计金额", true),
-                         qty("xssl", "商品销售统计\n销售数量", true, 90), money("xsje", "商品销售统计\n销售金额", true),
-                         qty("xsthsl", "商品销售统计\n退货数量", true, 90), money("xsthje", "商品销售统计\n退货金额", true),
-                         qty("zxssl", "商品销售统计\n合计数量", true, 90), money("zxsje", "商品销售统计\n合计金额", true)});
+    cxGrid2->setColumns(
+        {counted("g_sn", "商品信息\n商品编号", "品种合计:", 100), text("g_name", "商品信息\n商品名称", 150),
+         text("dw_name", "商品信息\n单位", 50), model, qty("g_kc", "商品信息\n库存数量", true, 90),
+         qty("jhsl", "商品进货统计\n进货数量", true, 90), money("jhje", "商品进货统计\n进货金额", true),
+         qty("thsl", "商品进货统计\n退货数量", true, 90), money("thje", "商品进货统计\n退货金额", true),
+         qty("zjhsl", "商品进货统计\n合计数量", true, 90), money("zjhje", "商品进货统计\n合计金额", true),
+         qty("xssl", "商品销售统计\n销售数量", true, 90), money("xsje", "商品销售统计\n销售金额", true),
+         qty("xsthsl", "商品销售统计\n退货数量", true, 90), money("xsthje", "商品销售统计\n退货金额", true),
+         qty("zxssl", "商品销售统计\n合计数量", true, 90), money("zxsje", "商品销售统计\n合计金额", true)});
     cxGrid2->contextMenu()->addAction(QStringLiteral("导出为Excel(&E)"), this, [this] {
         if (cxGrid2->rowCount()) cxGrid2->exportWithDialog();
     });
@@ -290,18 +297,16 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     goodsDisabled.kind = GridColumn::Check;
     cxGrid3->setColumns({counted("g_sn", "商品编号", "商品合计：", 100), text("g_name", "商品名称", 150),
                          text("gc_name", "所属分类", 90), text("dw_name", "单位", 50), text("gg_name", "规格型号", 90),
-                         text("color_name", "颜色", 60), money("g_jj", "预设进价"), money("g_sj", "预设售价"), goodsDisabled,
-                         text("g_bz", "备注", 100)});
+                         text("color_name", "颜色", 60), money("g_jj", "预设进价"), money("g_sj", "预设售价"),
+                         goodsDisabled, text("g_bz", "备注", 100)});
     cxGrid3->setFilterFields({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
     right->addWidget(cxGrid3, 1);
     t3->addLayout(right, 1);
     cxPage->addTab(cxTab3, QStringLiteral("商品信息查询"));
-    connect(goodsClassTree, &QTreeView::clicked, this, [this](const QModelIndex& i) {
-        filterByClass(goodsClassTree->classModel()->snAt(i));
-    });
-    connect(classHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        filterByClass(item->data(Qt::UserRole).toString());
-    });
+    connect(goodsClassTree, &QTreeView::clicked, this,
+            [this](const QModelIndex& i) { filterByClass(goodsClassTree->classModel()->snAt(i)); });
+    connect(classHistory, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { filterByClass(item->data(Qt::UserRole).toString()); });
     connect(tbm, &QLineEdit::textEdited, this, [this](const QString& t) { quickFilterGoods(t); });
     connect(tlb, &QLineEdit::textEdited, this, [this, side](const QString& t) {
         side->setCurrentIndex(0);
@@ -326,11 +331,10 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
             chkDisp->setChecked(false);
             goodsClassTree->reload();
             classHistory->clear();
-            const Rows classes =
-                openSelect(QStringLiteral("select gc_name,gc_sn from jxc_goodsclass where gc_pid<>0 order by id"));
+            const Rows classes = goodsClassList();
             for (int i = 0; i < classes.count(); ++i) {
-                auto* item = new QListWidgetItem(classes.text(i, 0), classHistory);
-                item->setData(Qt::UserRole, classes.text(i, 1));
+                auto* item = new QListWidgetItem(classes.text(i, QStringLiteral("gc_name")), classHistory);
+                item->setData(Qt::UserRole, classes.text(i, QStringLiteral("gc_sn")));
             }
             loadGoodsBrowser();
             goodsClassTree->setCurrentIndex(goodsClassTree->model()->index(0, 0));
@@ -338,7 +342,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     });
 }
 
-void TF_Kccx::FormActivate() {
+void StockQueryWindow::FormActivate() {
     resetting_ = true;
     cxPage->setCurrentWidget(cxTab1);
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
@@ -358,14 +362,14 @@ void TF_Kccx::FormActivate() {
     grid->view()->setFocus();
 }
 
-void TF_Kccx::runQuery() {
+void StockQueryWindow::runQuery() {
     if (cxPage->currentWidget() == cxTab2)
         btnSearch1Click();
     else if (cxPage->currentWidget() == cxTab1)
         btnCx1Click();
 }
 
-void TF_Kccx::btnCx1Click() {
+void StockQueryWindow::btnCx1Click() {
     stockquery::StockFilter f;
     f.warehouseSn = warehouseCode(comCk);
     f.classSn = classSn_;
@@ -373,37 +377,21 @@ void TF_Kccx::btnCx1Click() {
     f.hideZero = chk0->isChecked();
     f.showDisabled = chkJy->isChecked();
     current_ = stockquery::stockList(f);
-    index_ = stockquery::stockIndex(f);
-    page_ = [f](const QStringList& goods) {
-        stockquery::StockFilter p = f;
-        p.goods = goods;
-        return stockquery::stockList(p);
-    };
+    paged_ = stockquery::stockListPaged(f);
     rerun();
 }
 
 // The list opens paged: the goods codes, search fields and footer figures of every row at once,
 // the other columns a page at a time as rows are shown.
-void TF_Kccx::rerun() {
-    grid->setPaged({QStringLiteral("g_sn"), [index = index_] { return openSelect(index.sql, index.params); },
-                    [page = page_](const QStringList& goods) {
-                        const stockquery::Query q = page(goods);
-                        return openSelect(q.sql, q.params);
-                    }});
-}
+void StockQueryWindow::rerun() { grid->setPaged(paged_); }
 
-void TF_Kccx::showFindResult(const stockquery::FindFilter& filter) {
+void StockQueryWindow::showFindResult(const stockquery::FindFilter& filter) {
     current_ = stockquery::findStock(filter);
-    index_ = stockquery::findIndex(filter);
-    page_ = [filter](const QStringList& goods) {
-        stockquery::FindFilter p = filter;
-        p.goods = goods;
-        return stockquery::findStock(p);
-    };
+    paged_ = stockquery::findStockPaged(filter);
     rerun();
 }
 
-void TF_Kccx::chooseClass(int cid) {
+void StockQueryWindow::chooseClass(int cid) {
     const GoodsClassRow c = goodsClass(cid);
     if (c.cid < 0) return;
     classSn_ = c.isRoot() ? QString() : c.sn;
@@ -412,7 +400,7 @@ void TF_Kccx::chooseClass(int cid) {
     btnCx1Click();
 }
 
-void TF_Kccx::btn_AllClick() {
+void StockQueryWindow::btn_AllClick() {
     resetting_ = true;
     comCk->setCurrentIndex(0);
     classTree->setCurrentIndex(classTree->model()->index(0, 0));
@@ -425,8 +413,8 @@ void TF_Kccx::btn_AllClick() {
     resetting_ = false;
 }
 
-void TF_Kccx::btn_CzClick() {
-    auto* dlg = WindowRegistry::windowAs<TF_Kccx_Cx>(QStringLiteral("TF_Kccx_Cx"));
+void StockQueryWindow::btn_CzClick() {
+    auto* dlg = WindowRegistry::windowAs<StockFindDialog>(QStringLiteral("TF_Kccx_Cx"));
     if (!dlg) return;
     if (!findConnected_) {
         // Closing the dialog by either button hands its warehouse to the window's list, which
@@ -438,19 +426,17 @@ void TF_Kccx::btn_CzClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Cx"));
 }
 
-void TF_Kccx::btn_XgjjClick() {
+void StockQueryWindow::btn_XgjjClick() {
     if (!grid->rowCount()) return;
     if (comCk->currentCode() == kExtraEntryCode) {
         msg::info(QStringLiteral("请选择仓库后在进行均价的维护操作！"));
         return;
     }
     const int row = grid->currentRow() < 0 ? 0 : grid->currentRow();
-    auto* dlg = WindowRegistry::windowAs<TF_Kccx_Jj>(QStringLiteral("TF_Kccx_Jj"));
+    auto* dlg = WindowRegistry::windowAs<StockAverageCostDialog>(QStringLiteral("TF_Kccx_Jj"));
     if (!dlg) return;
     const QString goods = grid->text(row, QStringLiteral("g_sn"));
-    dlg->kcspId = getFieldValue(QStringLiteral("select id from jxc_kcsp where g_sn=? and ck_sn=?"),
-                                {goods, comCk->currentCode()})
-                      .toInt();
+    dlg->kcspId = stockquery::stockRowId(goods, comCk->currentCode());
     dlg->goodsSn = goods;
     dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
     dlg->warehouseName = comCk->currentText();
@@ -464,40 +450,39 @@ void TF_Kccx::btn_XgjjClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jj"));
 }
 
-void TF_Kccx::openLedger(const QString& goodsSn, const QString& goodsName) {
-    login().currentGoodsSn = goodsSn;
-    QDialog* ledger = WindowRegistry::window(QStringLiteral("TF_Kccx_Mx"));
+void StockQueryWindow::openLedger(const QString& goodsSn, const QString& goodsName) {
+    auto* ledger = WindowRegistry::windowAs<GoodsLedgerWindow>(QStringLiteral("TF_Kccx_Mx"));
     if (!ledger) return;
+    ledger->goodsSn = goodsSn;
     ledger->setWindowTitle(QStringLiteral("商品库存明细表(") + goodsName + QStringLiteral(")"));
     JxcDialog::noteModalChild(this, ledger);
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Mx"));
 }
 
-void TF_Kccx::btn_CkmxClick() {
+void StockQueryWindow::btn_CkmxClick() {
     if (!grid->rowCount()) return;
     openLedger(grid->currentText(QStringLiteral("g_sn")), grid->currentText(QStringLiteral("g_name")));
 }
 
-void TF_Kccx::btnCkmx1Click() {
+void StockQueryWindow::btnCkmx1Click() {
     if (!cxGrid2->rowCount()) return;
     openLedger(cxGrid2->currentText(QStringLiteral("g_sn")), cxGrid2->currentText(QStringLiteral("g_name")));
 }
 
-void TF_Kccx::referenceList(const QString& mode) {
+void StockQueryWindow::referenceList(const QString& mode) {
     login().callerMode = mode;
     if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Jth"))) JxcDialog::noteModalChild(this, w);
     WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth"));
 }
 
-void TF_Kccx::referenceAdd(const QString& mode) {
+void StockQueryWindow::referenceAdd(const QString& mode) {
     if (!grid->rowCount()) return;
     referenceEntry(grid->currentText(QStringLiteral("g_sn")), mode,
                    QStringLiteral("参考中已存在该商品，是否修改数量？"), this);
 }
 
-void TF_Kccx::btnRJhbjClick() {
-    const QString goods =
-        getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_kc<g_zdkc order by id limit 1"));
+void StockQueryWindow::btnRJhbjClick() {
+    const QString goods = stockquery::firstGoodsBelowMinimum();
     if (goods.isEmpty()) return;
     for (int r = 0; r < grid->rowCount(); ++r) {
         if (grid->text(r, QStringLiteral("g_sn")) != goods) continue;
@@ -507,7 +492,7 @@ void TF_Kccx::btnRJhbjClick() {
     }
 }
 
-void TF_Kccx::splitOrBundle(const QString& mode) {
+void StockQueryWindow::splitOrBundle(const QString& mode) {
     if (!grid->rowCount()) return;
     login().lineCallerMode = mode;
     login().documentMode = comCk->currentCode() == kExtraEntryCode ? getDefaultCkName() : comCk->currentText();
@@ -516,55 +501,52 @@ void TF_Kccx::splitOrBundle(const QString& mode) {
     WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
 }
 
-void TF_Kccx::printList() {
+void StockQueryWindow::printList() {
     if (cxPage->currentWidget() != cxTab1 || !grid->rowCount()) return;
     Report r;
-    r.setTemplateHtml(QStringLiteral(
-        "<h2 align=center>库存信息表</h2><p>仓库：[ckName]　打印时间：[printTime]</p>"
-        "<p>商品数：[pzhj]　库存量：[kcsl]　库存总值：[kccb]</p>"
-        "<table border=1 cellspacing=0 cellpadding=2 width=100%><tr><th>商品编号</th><th>商品名称</th><th>库存量</th>"
-        "<th>销售总数</th><th>上次进价</th><th>成本均价</th><th>预设售价</th><th>售价总值</th><th>库存总值</th>"
-        "<th>单位</th><th>规格型号</th><th>颜色</th><th>备注</th></tr>"
-        "<tr data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[kcsl]</td><td>[xssl]</td><td>[g_scjj:0.00]</td>"
-        "<td>[cbjj:0.00]</td><td>[g_sj:0.00]</td><td>[xszje:0.00]</td><td>[kczje:0.00]</td><td>[dw_name]</td>"
-        "<td>[gg_name]</td><td>[color_name]</td><td>[g_bz]</td></tr></table>"),
-                        QStringLiteral("kccx"));
+    r.setTemplateHtml(
+        QStringLiteral(
+            "<h2 align=center>库存信息表</h2><p>仓库：[ckName]　打印时间：[printTime]</p>"
+            "<p>商品数：[pzhj]　库存量：[kcsl]　库存总值：[kccb]</p>"
+            "<table border=1 cellspacing=0 cellpadding=2 "
+            "width=100%><tr><th>商品编号</th><th>商品名称</th><th>库存量</th>"
+            "<th>销售总数</th><th>上次进价</th><th>成本均价</th><th>预设售价</th><th>售价总值</th><th>库存总值</th>"
+            "<th>单位</th><th>规格型号</th><th>颜色</th><th>备注</th></tr>"
+            "<tr "
+            "data-band=\"lines\"><td>[g_sn]</td><td>[g_name]</td><td>[kcsl]</td><td>[xssl]</td><td>[g_scjj:0.00]</td>"
+            "<td>[cbjj:0.00]</td><td>[g_sj:0.00]</td><td>[xszje:0.00]</td><td>[kczje:0.00]</td><td>[dw_name]</td>"
+            "<td>[gg_name]</td><td>[color_name]</td><td>[g_bz]</td></tr></table>"),
+        QStringLiteral("kccx"));
     r.setVariable(QStringLiteral("pzhj"), QString::number(grid->rowCount()));
     r.setVariable(QStringLiteral("kcsl"), moneyText(grid->sum(QStringLiteral("kcsl"))));
     r.setVariable(QStringLiteral("kccb"), moneyFixed(grid->sum(QStringLiteral("kczje"))));
     r.setVariable(QStringLiteral("ckName"), comCk->currentText());
     r.setVariable(QStringLiteral("printTime"), Clock::nowText());
-    r.setLines(openSelect(current_.sql, current_.params));
+    r.setLines(current_.rows());
     r.preview();
 }
 
-void TF_Kccx::btnSearch1Click() {
+void StockQueryWindow::btnSearch1Click() {
     const stockquery::Query q =
         stockquery::movementSummary(tName->text(), summaryPeriod->fromText(), summaryPeriod->toText());
-    cxGrid2->setRows(openSelect(q.sql, q.params));
+    cxGrid2->setRows(q.rows());
 }
 
-void TF_Kccx::loadGoodsBrowser() {
-    QString sql = QStringLiteral(
-        "select a.g_sn,a.g_name,b.gc_name,a.g_jm,a.g_jy,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_bz,a.gc_sn "
-        "from jxc_goods a join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_sn<>?");
-    if (!chkDisp->isChecked()) sql += QStringLiteral(" and a.g_jy=0");
-    cxGrid3->setRows(openSelect(sql + QStringLiteral(" order by a.g_sn"), {stockquery::kReservedGoods}));
-}
+void StockQueryWindow::loadGoodsBrowser() { cxGrid3->setRows(stockquery::goodsBrowser(chkDisp->isChecked())); }
 
-void TF_Kccx::filterByClass(const QString& classSn) {
+void StockQueryWindow::filterByClass(const QString& classSn) {
     // The class filter replaces the quick filter; the root (no code) shows every goods.
     tbm->clear();
     cxGrid3->model()->setFilterFields({QStringLiteral("gc_sn")});
     cxGrid3->setQuickFilter(classSn);
 }
 
-void TF_Kccx::quickFilterGoods(const QString& typed) {
+void StockQueryWindow::quickFilterGoods(const QString& typed) {
     cxGrid3->model()->setFilterFields({QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
     cxGrid3->setQuickFilter(typed.trimmed());
 }
 
-void TF_Kccx::findClass(const QString& typed) {
+void StockQueryWindow::findClass(const QString& typed) {
     const QString name = findClassName(typed, false);
     if (name.isEmpty()) return;
     const QModelIndexList hits = goodsClassTree->model()->match(goodsClassTree->model()->index(0, 0), Qt::DisplayRole,
@@ -576,7 +558,7 @@ void TF_Kccx::findClass(const QString& typed) {
 
 // ---------------------------------------------------------------- find dialog
 
-TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : JxcDialog(parent) {
+StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("查找"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
@@ -602,10 +584,10 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : JxcDialog(parent) {
     supplierPanel = new QWidget(this);
     auto* sp = new QVBoxLayout(supplierPanel);
     supplierGrid = new Grid(supplierPanel);
-    supplierGrid->setColumns({GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false,
-                                         false, 70),
-                              GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {},
-                                         false, false, 200)});
+    supplierGrid->setColumns(
+        {GridColumn(QStringLiteral("ghs_sn"), QStringLiteral("编号"), GridColumn::Text, {}, false, false, 70),
+         GridColumn(QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), GridColumn::Text, {}, false, false,
+                    200)});
     supplierGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")});
     sp->addWidget(supplierGrid);
     auto* spButtons = new QHBoxLayout;
@@ -643,7 +625,7 @@ TF_Kccx_Cx::TF_Kccx_Cx(QWidget* parent) : JxcDialog(parent) {
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
-void TF_Kccx_Cx::FormActivate() {
+void StockFindDialog::FormActivate() {
     login().currentSupplierSn.clear();
     tGhs->clear();
     tGhs->setFocus();
@@ -652,12 +634,11 @@ void TF_Kccx_Cx::FormActivate() {
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
-    supplierGrid->setRows(
-        openSelect(QStringLiteral("select ghs_sn,ghs_name,ghs_jm from jxc_ghsxx where ghs_forbid=0 order by id")));
+    supplierGrid->setRows(stockquery::activeSuppliers());
     searched = false;
 }
 
-void TF_Kccx_Cx::pickSupplier() {
+void StockFindDialog::pickSupplier() {
     const int row = supplierGrid->currentRow();
     if (row < 0) return;
     tGhs->setText(supplierGrid->text(row, QStringLiteral("ghs_name")));
@@ -665,8 +646,8 @@ void TF_Kccx_Cx::pickSupplier() {
     supplierPanel->hide();
 }
 
-void TF_Kccx_Cx::btnOKClick() {
-    auto* window = WindowRegistry::windowAs<TF_Kccx>(QStringLiteral("TF_Kccx"));
+void StockFindDialog::btnOKClick() {
+    auto* window = WindowRegistry::windowAs<StockQueryWindow>(QStringLiteral("TF_Kccx"));
     stockquery::FindFilter f;
     f.warehouseSn = warehouseCode(comCk);
     f.supplierSn = login().currentSupplierSn;
@@ -679,14 +660,15 @@ void TF_Kccx_Cx::btnOKClick() {
 
 // ---------------------------------------------------------------- average cost
 
-TF_Kccx_Jj::TF_Kccx_Jj(QWidget* parent) : AverageCostEditor(parent) {
+StockAverageCostDialog::StockAverageCostDialog(QWidget* parent) : AverageCostEditor(parent) {
     setWindowTitle(QStringLiteral("修改当前库存均价"));
     gkc = ckname;
     gbz = cbj;
     txjj = txdj;
-    auto* note = new QLabel(QStringLiteral("(注意：因为成本均价是由程序累计计算得到，在计算销售利润的时候会用到。所以，成本均价\n"
-                                           "不建议经常手动修改。)"),
-                            this);
+    auto* note = new QLabel(
+        QStringLiteral("(注意：因为成本均价是由程序累计计算得到，在计算销售利润的时候会用到。所以，成本均价\n"
+                       "不建议经常手动修改。)"),
+        this);
     look::emphasise(note, false);
     body->addWidget(note);
     resize(520, 240);

@@ -14,16 +14,16 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
-class StockDocQuery;
+class StockDocumentQuery;
 
-class TF_Kcdb : public DocumentWindow {
+class TransferWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Kcdb(QWidget* parent = nullptr);
+    explicit TransferWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
-    StockDocQuery* cxTab2 = nullptr;
+    StockDocumentQuery* cxTab2 = nullptr;
     QLabel* gldjh = nullptr;
     QDateEdit* dateCg = nullptr;
     CodeCombo* comCk = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// Stock alarm TF_Kcbj: goods below their minimum stock (or one warehouse's goods, lowest first)
-// with the purchases and sales of the selected goods, the minimum-stock dialog TF_Kcbj_Modi and
-// the goods batch window TF_Kccx_Pc.
+// Stock alarm StockAlarmWindow: goods below their minimum stock (or one warehouse's goods, lowest first)
+// with the purchases and sales of the selected goods, the minimum-stock dialog MinimumStockDialog and
+// the goods batch window GoodsBatchWindow.
 
 #include "ui/EditDialog.h"
 #include "ui/QueryWindow.h"
@@ -13,10 +13,10 @@ namespace jxc {
 
 class CodeCombo;
 
-class TF_Kcbj : public QueryWindow {
+class StockAlarmWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Kcbj(QWidget* parent = nullptr);
+    explicit StockAlarmWindow(QWidget* parent = nullptr);
     void FormActivate() override;
     void runQuery() override { btnCxClick(); }
     void printList() override;
@@ -24,10 +24,10 @@ public:
     QLineEdit* tkey;
     CodeCombo* comCk;
     QPushButton *btnCx, *btnModi1, *btnJhck, *btnThck;
-    QPushButton* btnKcpc;   // 库存批次: hidden, nothing shows it
-    Grid* cxGrid1;   // the alarm list
+    QPushButton* btnKcpc;  // 库存批次: hidden, nothing shows it
+    Grid* cxGrid1;         // the alarm list
     QLabel* khmsg;
-    Grid* cxGrid2;   // the movement detail
+    Grid* cxGrid2;  // the movement detail
     PeriodBar* detailPeriod;
 
     void btnCxClick();
@@ -39,12 +39,13 @@ private:
     bool resetting_ = false;
 };
 
-class TF_Kcbj_Modi : public EditDialog {
+class MinimumStockDialog : public EditDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcbj_Modi(QWidget* parent = nullptr);
+    explicit MinimumStockDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
+    QString goodsSn;  // the goods whose minimum changes; the opener sets it
     QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gkc, *gbz, *gzdkc;
     QLineEdit* tsl;
 
@@ -54,10 +55,10 @@ protected:
 
 // The batch rows (jxc_tkc) of one goods in the opener's warehouse: the opener sets callerMode
 // ("kcbj" the alarm window, "kccx" the stock query) and currentGoodsSn.
-class TF_Kccx_Pc : public QueryWindow {
+class GoodsBatchWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Pc(QWidget* parent = nullptr);
+    explicit GoodsBatchWindow(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QLabel *gsn, *gname, *dwname, *ggname, *ckname;

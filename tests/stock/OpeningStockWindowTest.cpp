@@ -6,7 +6,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "stock/Qcjz.h"
+#include "stock/OpeningStockWindow.h"
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigures) {
-    auto* w = test::openWindow<TF_Qcjz>("TF_Qcjz");
+    auto* w = test::openWindow<OpeningStockWindow>("TF_Qcjz");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->comCkxx->currentText(), "主仓库");
     EXPECT_EQ(w->cxGridGoods->rowCount(), 3);
@@ -47,7 +47,7 @@ TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigure
 
     selectGoods(w->cxGridGoods, "10010001");
     w->btnAddClick();
-    auto* d = WindowRegistry::windowAs<TF_Qcjz_Add>("TF_Qcjz_Add");
+    auto* d = WindowRegistry::windowAs<OpeningStockDialog>("TF_Qcjz_Add");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->gname->text(), "机箱");
     EXPECT_EQ(d->ckname->text(), "主仓库");
@@ -93,7 +93,7 @@ TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigure
 
 TEST_F(QcjzWindow, WithoutAWarehouseItSaysSoAndOpensTheWarehouseList) {
     execSQL("delete from jxc_ckxx");
-    auto* w = test::openWindow<TF_Qcjz>("TF_Qcjz");
+    auto* w = test::openWindow<OpeningStockWindow>("TF_Qcjz");
     EXPECT_EQ(messages->lastText(), "没有仓库信息，需要先添加仓库信息！");
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(WindowRegistry::shownLog().contains("TF_Ckgl"));

@@ -1,6 +1,6 @@
 #pragma once
-// The stock query TF_Kccx with its three tabs (stock list, movement summary, goods browser), the
-// find dialog TF_Kccx_Cx and the average-cost dialog TF_Kccx_Jj.
+// The stock query StockQueryWindow with its three tabs (stock list, movement summary, goods browser), the
+// find dialog StockFindDialog and the average-cost dialog StockAverageCostDialog.
 
 #include "masterdata/AverageCostWindow.h"
 #include "engine/stock/StockQueries.h"
@@ -19,10 +19,10 @@ namespace jxc {
 class CodeCombo;
 class GoodsClassTree;
 
-class TF_Kccx : public QueryWindow {
+class StockQueryWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Kccx(QWidget* parent = nullptr);
+    explicit StockQueryWindow(QWidget* parent = nullptr);
     void FormActivate() override;
     void runQuery() override;
     void printList() override;
@@ -57,16 +57,16 @@ public:
     void btn_AllClick();
     void btn_CzClick();
     void btn_XgjjClick();
-    void btn_CkmxClick();          // the ledger of the stock tab's current goods
-    void referenceList(const QString& mode);   // "jh" / "th"
-    void referenceAdd(const QString& mode);    // "jadd" / "tadd"
+    void btn_CkmxClick();                     // the ledger of the stock tab's current goods
+    void referenceList(const QString& mode);  // "jh" / "th"
+    void referenceAdd(const QString& mode);   // "jadd" / "tadd"
     void btnRJhbjClick();
-    void splitOrBundle(const QString& mode);   // "cf" / "kb"
+    void splitOrBundle(const QString& mode);  // "cf" / "kb"
     // The class panel's 确定 on a node: the class filter and a search.
     void chooseClass(int cid);
     void showFindResult(const stockquery::FindFilter& filter);
 
-    void btnSearch1Click();       // movement summary
+    void btnSearch1Click();  // movement summary
     void btnCkmx1Click();
     void loadGoodsBrowser();
     void filterByClass(const QString& classSn);
@@ -79,16 +79,15 @@ private:
     bool resetting_ = false;
     bool findConnected_ = false;
     QString classSn_;
-    // The list shown: its statement (printing), its index and the rows of a page of goods.
+    // The list shown: its statement (printing) and its paged source.
     stockquery::Query current_;
-    stockquery::Query index_;
-    std::function<stockquery::Query(const QStringList& goods)> page_;
+    PagedRows paged_;
 };
 
-class TF_Kccx_Cx : public JxcDialog {
+class StockFindDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Cx(QWidget* parent = nullptr);
+    explicit StockFindDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     CodeCombo* comCk;
@@ -106,10 +105,10 @@ public:
 };
 
 // The average-cost dialog: the cost-correction dialog of master data with the stock query's note.
-class TF_Kccx_Jj : public AverageCostEditor {
+class StockAverageCostDialog : public AverageCostEditor {
     Q_OBJECT
 public:
-    explicit TF_Kccx_Jj(QWidget* parent = nullptr);
+    explicit StockAverageCostDialog(QWidget* parent = nullptr);
     QLabel *gkc, *gbz;
     QLineEdit* txjj;
 };

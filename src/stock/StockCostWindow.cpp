@@ -1,4 +1,4 @@
-#include "stock/Kccb.h"
+#include "stock/StockCostWindow.h"
 
 #include "datalayer/Clock.h"
 #include "engine/masterdata/Lists.h"
@@ -35,7 +35,7 @@ QString month(const QSpinBox* year, const QSpinBox* month) {
 
 }  // namespace
 
-TF_Kccb::TF_Kccb(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
+StockCostWindow::StockCostWindow(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("库存成本统计"));
     resize(900, 580);
     QHBoxLayout* row = addFilterRow();
@@ -79,13 +79,14 @@ TF_Kccb::TF_Kccb(QWidget* parent) : QueryWindow(parent, QString(), Export | Prin
     ck.footerCaption = QStringLiteral("记录数：");
     GridColumn xscb = col("xscb", "销售成本", GridColumn::Money);
     xscb.visible = false;
-    grid->setColumns({rq, ck, col("sl", "库存数量", GridColumn::Quantity), col("zje", "库存总成本", GridColumn::Money),
-                      col("cgsl", "进货数量", GridColumn::Quantity, true), col("cgje", "进货总金额", GridColumn::Money, true),
-                      col("xssl", "销售数量", GridColumn::Quantity, true), col("xsje", "销售总金额", GridColumn::Money, true),
-                      col("xslr", "销售利润", GridColumn::Money, true), xscb});
+    grid->setColumns(
+        {rq, ck, col("sl", "库存数量", GridColumn::Quantity), col("zje", "库存总成本", GridColumn::Money),
+         col("cgsl", "进货数量", GridColumn::Quantity, true), col("cgje", "进货总金额", GridColumn::Money, true),
+         col("xssl", "销售数量", GridColumn::Quantity, true), col("xsje", "销售总金额", GridColumn::Money, true),
+         col("xslr", "销售利润", GridColumn::Money, true), xscb});
 }
 
-void TF_Kccb::FormActivate() {
+void StockCostWindow::FormActivate() {
     activating_ = true;
     const int year = Clock::today().year();
     nian1->setValue(year);
@@ -100,26 +101,26 @@ void TF_Kccb::FormActivate() {
     search();
 }
 
-QString TF_Kccb::firstMonth() const { return month(nian1, yue1); }
-QString TF_Kccb::lastMonth() const { return month(nian2, yue2); }
+QString StockCostWindow::firstMonth() const { return month(nian1, yue1); }
+QString StockCostWindow::lastMonth() const { return month(nian2, yue2); }
 
-stockquery::Query TF_Kccb::query() const {
+stockquery::Query StockCostWindow::query() const {
     const QString code = comCk->currentCode();
     return stockquery::stockCost(firstMonth(), lastMonth(), code == kExtraEntryCode ? QString() : code,
                                  comCk->currentText());
 }
 
-void TF_Kccb::runQuery() {
+void StockCostWindow::runQuery() {
     if (cxPage->currentIndex() == 0) {
         const stockquery::Query q = query();
-        lastTable_ = openSelect(q.sql, q.params);
+        lastTable_ = q.rows();
         grid->setRows(lastTable_);
     } else {
         setChartValue();
     }
 }
 
-void TF_Kccb::setChartValue() {
+void StockCostWindow::setChartValue() {
     const stockquery::Query q = query();
     chart1->clearSeries();
     chart1->setLegendVisible(false);
@@ -130,25 +131,28 @@ void TF_Kccb::setChartValue() {
     o.colourEach = true;
     o.valueFormat = QStringLiteral("0.00");
     chart1->setOptions(o);
-    chart1->addSeries(Chart::Bar, openSelect(q.sql, q.params), QStringLiteral("js_rq"), QStringLiteral("zje"));
+    chart1->addSeries(Chart::Bar, q.rows(), QStringLiteral("js_rq"), QStringLiteral("zje"));
 }
 
-void TF_Kccb::exportList() {
+void StockCostWindow::exportList() {
     if (grid->rowCount()) grid->exportWithDialog();
 }
 
-void TF_Kccb::printList() {
+void StockCostWindow::printList() {
     // The table of the last search on the table tab, whichever tab is shown.
     Report r;
-    r.setTemplateHtml(QStringLiteral(
-        "<h2 align=center>库存成本统计</h2><p>[date1] 至 [date2]　打印时间：[printTime]</p>"
-        "<table border=1 cellspacing=0 cellpadding=2 width=100%><tr><th>结算月份</th><th>仓库名称</th><th>库存数量</th>"
-        "<th>库存总金额</th><th>进货数量</th><th>进货总金额</th><th>销售数量</th><th>销售总金额</th><th>销售利润</th></tr>"
-        "<tr data-band=\"lines\"><td>[js_rq]</td><td>[ckname]</td><td>[sl]</td><td>[zje:0.00]</td><td>[cgsl]</td>"
-        "<td>[cgje:0.00]</td><td>[xssl]</td><td>[xsje:0.00]</td><td>[xslr:0.00]</td></tr>"
-        "<tr><td>合计</td><td></td><td></td><td></td><td>[sum_cgsl]</td><td>[sum_cgje:0.00]</td><td>[sum_xssl]</td>"
-        "<td>[sum_xsje:0.00]</td><td>[sum_xslr:0.00]</td></tr></table>"),
-                        QStringLiteral("kccb"));
+    r.setTemplateHtml(
+        QStringLiteral(
+            "<h2 align=center>库存成本统计</h2><p>[date1] 至 [date2]　打印时间：[printTime]</p>"
+            "<table border=1 cellspacing=0 cellpadding=2 "
+            "width=100%><tr><th>结算月份</th><th>仓库名称</th><th>库存数量</th>"
+            "<th>库存总金额</th><th>进货数量</th><th>进货总金额</th><th>销售数量</th><th>销售总金额</th><th>销售利润</"
+            "th></tr>"
+            "<tr data-band=\"lines\"><td>[js_rq]</td><td>[ckname]</td><td>[sl]</td><td>[zje:0.00]</td><td>[cgsl]</td>"
+            "<td>[cgje:0.00]</td><td>[xssl]</td><td>[xsje:0.00]</td><td>[xslr:0.00]</td></tr>"
+            "<tr><td>合计</td><td></td><td></td><td></td><td>[sum_cgsl]</td><td>[sum_cgje:0.00]</td><td>[sum_xssl]</td>"
+            "<td>[sum_xsje:0.00]</td><td>[sum_xslr:0.00]</td></tr></table>"),
+        QStringLiteral("kccb"));
     r.setVariable(QStringLiteral("date1"),
                   QStringLiteral("%1年 %2月").arg(nian1->value()).arg(yue1->value(), 2, 10, QLatin1Char('0')));
     r.setVariable(QStringLiteral("date2"),

@@ -1,5 +1,5 @@
 #pragma once
-// Stock cost TF_Kccb: month by month stock, purchases, sales and profit, as a table or as a bar
+// Stock cost StockCostWindow: month by month stock, purchases, sales and profit, as a table or as a bar
 // chart of the stock cost.
 
 #include "engine/stock/StockQueries.h"
@@ -13,10 +13,10 @@ namespace jxc {
 class Chart;
 class CodeCombo;
 
-class TF_Kccb : public QueryWindow {
+class StockCostWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Kccb(QWidget* parent = nullptr);
+    explicit StockCostWindow(QWidget* parent = nullptr);
     void FormActivate() override;
     void runQuery() override;
     void printList() override;

@@ -7,10 +7,10 @@
 
 namespace jxc {
 
-class TF_Kcdb_Import : public LineImportDialog {
+class TransferImportDialog : public LineImportDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcdb_Import(QWidget* parent = nullptr);
+    explicit TransferImportDialog(QWidget* parent = nullptr);
 
 protected:
     Staged stageSheet(const ImportSheet& sheet) override;

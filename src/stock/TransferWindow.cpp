@@ -1,21 +1,22 @@
-#include "stock/Kcdb.h"
+#include "stock/TransferWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
-#include "stock/StockCommon.h"
-#include "stock/StockDocQuery.h"
+#include "engine/stock/StockDocumentLines.h"
 #include "engine/stock/StockPosting.h"
+#include "stock/StockCommon.h"
+#include "stock/StockDocumentQuery.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -30,7 +31,7 @@
 
 namespace jxc {
 
-TF_Kcdb::TF_Kcdb(QWidget* parent)
+TransferWindow::TransferWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_kcdbd"), QStringLiteral("gl_djh"), QStringLiteral("DB"),
                       QStringLiteral("jxc_dbsp"), QStringLiteral("gl_djh")},
                      parent) {
@@ -103,21 +104,23 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
     p1->addWidget(cxGrid, 1);
     cxPage->addTab(cxTab1, QStringLiteral("库存调拨单"));
 
-    cxTab2 = new StockDocQuery(StockDocQuery::Mode::Transfer, cxPage);
+    cxTab2 = new StockDocumentQuery(StockDocumentQuery::Mode::Transfer, cxPage);
     cxPage->addTab(cxTab2, QStringLiteral("库存调拨查询"));
 
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Kcdb::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Kcdb::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Kcdb::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &TransferWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &TransferWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TransferWindow::btnDelClick);
     connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(cxTab2, &StockDocQuery::closeRequested, this, &QDialog::close);
+    connect(cxTab2, &StockDocumentQuery::closeRequested, this, &QDialog::close);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu;
-        menu.addAction(QStringLiteral("增加商品(&W)"), this, &TF_Kcdb::btnAddOldClick);
-        menu.addAction(QStringLiteral("修改商品(&X)"), this, &TF_Kcdb::btnModiClick)->setEnabled(btnModi->isVisible());
-        menu.addAction(QStringLiteral("删除商品(&Y)"), this, &TF_Kcdb::btnDelClick)->setEnabled(btnDel->isVisible());
+        menu.addAction(QStringLiteral("增加商品(&W)"), this, &TransferWindow::btnAddOldClick);
+        menu.addAction(QStringLiteral("修改商品(&X)"), this, &TransferWindow::btnModiClick)
+            ->setEnabled(btnModi->isVisible());
+        menu.addAction(QStringLiteral("删除商品(&Y)"), this, &TransferWindow::btnDelClick)
+            ->setEnabled(btnDel->isVisible());
         QMenu* print = menu.addMenu(QStringLiteral("打印单据(&Z)"));
         print->setEnabled(btnPrin->isVisible());
         print->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(); });
@@ -136,7 +139,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent)
     });
 }
 
-void TF_Kcdb::startDocument() {
+void TransferWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     const bool query = s.callerMode == QLatin1String("yyfx");
@@ -157,18 +160,14 @@ void TF_Kcdb::startDocument() {
     if (query) cxTab2->enter();
 }
 
-void TF_Kcdb::showNumber(const QString& n) { gldjh->setText(n); }
+void TransferWindow::showNumber(const QString& n) { gldjh->setText(n); }
 
-void TF_Kcdb::refreshLines() {
-    cxGrid->setRows(openSelect(
-        QStringLiteral("select a.*,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,b.g_sj,"
-                       "a.db_sl*coalesce(b.g_sj,0) as zje from jxc_dbsp a,jxc_goods b where a.g_sn=b.g_sn and "
-                       "a.gl_djh=? and a.a_name=? order by a.id"),
-        {number(), login().operatorName}));
+void TransferWindow::refreshLines() {
+    cxGrid->setRows(stocklines::transferLines(number(), login().operatorName));
     setLineButtons();
 }
 
-void TF_Kcdb::setLineButtons() {
+void TransferWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
@@ -176,9 +175,9 @@ void TF_Kcdb::setLineButtons() {
     comCk->setEnabled(!lines);
 }
 
-QString TF_Kcdb::warehouseSn() const { return comCk->currentCode(); }
+QString TransferWindow::warehouseSn() const { return comCk->currentCode(); }
 
-void TF_Kcdb::btnAddOldClick() {
+void TransferWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -188,7 +187,7 @@ void TF_Kcdb::btnAddOldClick() {
     if (cxGrid->rowCount() > 0) comUser->setFocus();
 }
 
-void TF_Kcdb::btnModiClick() {
+void TransferWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     LoginState& s = login();
     s.lineCallerMode = QStringLiteral("3");
@@ -198,12 +197,12 @@ void TF_Kcdb::btnModiClick() {
     refreshLines();
 }
 
-void TF_Kcdb::btnDelClick() {
+void TransferWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
-QString TF_Kcdb::checkBeforeSave() {
+QString TransferWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("没有调拨商品，不能保存！");
     const QString staff = comUser->currentCode();
     if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
@@ -214,7 +213,7 @@ QString TF_Kcdb::checkBeforeSave() {
     return QString();
 }
 
-bool TF_Kcdb::saveDocument() {
+bool TransferWindow::saveDocument() {
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
     TransferDoc d;
     d.number = number();
@@ -226,7 +225,7 @@ bool TF_Kcdb::saveDocument() {
     return runService([&] { postTransfer(d, login()); });
 }
 
-bool TF_Kcdb::fillReport(Report& report) {
+bool TransferWindow::fillReport(Report& report) {
     if (comCk->currentText() == comCk2->currentText()) {
         msg::info(QStringLiteral("调出仓库与调入仓库不能相同！"));
         return false;
@@ -236,34 +235,31 @@ bool TF_Kcdb::fillReport(Report& report) {
     report.setVariable(QStringLiteral("uName"), comUser->currentText().trimmed());
     report.setVariable(QStringLiteral("ckOut"), comCk->currentText().trimmed());
     report.setVariable(QStringLiteral("ckIn"), comCk2->currentText().trimmed());
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,b.g_sj,"
-                                              "a.db_sl*coalesce(b.g_sj,0) as zje from jxc_dbsp a,jxc_goods b where "
-                                              "a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? order by a.id"),
-                               {number(), login().operatorName}));
+    report.setLines(stocklines::transferLines(number(), login().operatorName));
     return true;
 }
 
-bool TF_Kcdb::printDj() {
+bool TransferWindow::printDj() {
     Report report;
     return fillReport(report) && report.print(1);
 }
 
-bool TF_Kcdb::previewDj() {
+bool TransferWindow::previewDj() {
     Report report;
     return fillReport(report) && report.preview();
 }
 
-bool TF_Kcdb::FormKeyDown(QKeyEvent* event) {
+bool TransferWindow::FormKeyDown(QKeyEvent* event) {
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
-    case Qt::Key_F5:
-        if (entry) save();
-        return true;
-    case Qt::Key_F2:
-        entry ? btnAddOldClick() : cxTab2->search();
-        return true;
-    default:
-        return DocumentWindow::FormKeyDown(event);
+        case Qt::Key_F5:
+            if (entry) save();
+            return true;
+        case Qt::Key_F2:
+            entry ? btnAddOldClick() : cxTab2->search();
+            return true;
+        default:
+            return DocumentWindow::FormKeyDown(event);
     }
 }
 

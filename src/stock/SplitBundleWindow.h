@@ -117,10 +117,10 @@ private:
     QString headerGoods_;  // taken at step 1 -> 2
 };
 
-class CfkbQuery : public QWidget {
+class SplitBundleQuery : public QWidget {
     Q_OBJECT
 public:
-    explicit CfkbQuery(QWidget* parent = nullptr);
+    explicit SplitBundleQuery(QWidget* parent = nullptr);
     QLabel* labelType = nullptr;
     QDateEdit* tdate11 = nullptr;
     QDateEdit* tdate12 = nullptr;
@@ -150,16 +150,16 @@ private:
     void setColumns();
 };
 
-class TF_Cfkb : public JxcDialog {
+class SplitBundleWindow : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Cfkb(QWidget* parent = nullptr);
+    explicit SplitBundleWindow(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QTabWidget* cxPage = nullptr;
     ConversionPage* cf = nullptr;
     ConversionPage* kb = nullptr;
-    CfkbQuery* cxTab3 = nullptr;
+    SplitBundleQuery* cxTab3 = nullptr;
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -169,10 +169,10 @@ private:
     bool activating_ = false;
 };
 
-class TF_Cfkb_Cx : public ChoiceDialog {
+class SplitBundleSearchDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Cfkb_Cx(QWidget* parent = nullptr);
+    explicit SplitBundleSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     QLabel* ckname = nullptr;
     CodeCombo* comCk = nullptr;

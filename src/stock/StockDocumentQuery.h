@@ -4,6 +4,7 @@
 // chosen document, 汇总表 per goods with its lines, 明细表 per line), the advanced filters by
 // warehouse and staff, the preview of one document and the list report of the view.
 
+#include "engine/stock/StockDocumentQueries.h"
 #include "ui/ChoiceDialog.h"
 
 #include <QWidget>
@@ -21,11 +22,11 @@ namespace jxc {
 class CodeCombo;
 class Grid;
 
-class StockDocQuery : public QWidget {
+class StockDocumentQuery : public QWidget {
     Q_OBJECT
 public:
     enum class Mode { Transfer, Loss };
-    StockDocQuery(Mode mode, QWidget* parent = nullptr);
+    StockDocumentQuery(Mode mode, QWidget* parent = nullptr);
 
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
@@ -72,15 +73,16 @@ private:
     bool loss() const { return mode_ == Mode::Loss; }
     bool overflow() const;
     void setLossColumns();
-    QString conditions(QVariantList& params) const;
+    stockdocs::DocFilter filter() const;
+    LossKind lossKind() const;
     Mode mode_;
 };
 
 // 高级查询 of the two query tabs: warehouse(s) and staff, "所有..." first.
-class TF_Kcdb_Cx : public ChoiceDialog {
+class TransferSearchDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Kcdb_Cx(QWidget* parent = nullptr);
+    explicit TransferSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     CodeCombo* comCk = nullptr;
     CodeCombo* comCk2 = nullptr;
@@ -92,10 +94,10 @@ protected:
     void cancel() override;
 };
 
-class TF_Bsby_Cx : public ChoiceDialog {
+class LossOverflowSearchDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Bsby_Cx(QWidget* parent = nullptr);
+    explicit LossOverflowSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     void setKind(bool overflow);
     QLabel* ckLabel = nullptr;

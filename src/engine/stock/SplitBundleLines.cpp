@@ -1,0 +1,112 @@
+#include "engine/stock/SplitBundleLines.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Money.h"
+#include "engine/documents/DocumentQuery.h"
+
+namespace jxc::conversion {
+
+namespace {
+QString prefix(bool split) { return split ? QStringLiteral("cf") : QStringLiteral("kb"); }
+QString lineTable(bool split) { return split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp"); }
+}  // namespace
+
+Rows stockedGoods(const QString& warehouseSn) {
+    return openSelect(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.kc_sl as kc,a.dw_name,a.gg_name,a.color_name,"
+                                     "a.g_jj,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
+                                     "a.g_sn<>'00000000' and a.g_jy=0 and b.ck_sn=? order by a.g_sn"),
+                      {warehouseSn});
+}
+
+Rows goodsExcept(const QString& leaveOut) {
+    return openSelect(QStringLiteral("select g_sn,g_name,g_jm,g_kc as kc,dw_name,gg_name,color_name,g_jj,0 as kc_cbj "
+                                     "from jxc_goods where g_sn<>'00000000' and g_jy=0 and g_sn<>? order by g_sn"),
+                      {leaveOut});
+}
+
+Rows stockRow(const QString& goodsSn, const QString& warehouseSn) {
+    return openSelect(QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?"),
+                      {goodsSn, warehouseSn});
+}
+
+Rows activeGoodsStock(const QString& goodsSn, const QString& warehouseSn) {
+    return openSelect(QStringLiteral("select b.kc_sl,b.kc_cbj,a.g_kc,a.g_name from jxc_goods a,jxc_kcsp b where "
+                                     "a.g_sn=b.g_sn and a.g_sn=? and b.ck_sn=? and a.g_jy=0 and a.g_sn<>'00000000'"),
+                      {goodsSn, warehouseSn});
+}
+
+Rows lines(bool split, const QString& number, const QString& operatorName) {
+    return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from %1 a left "
+                                     "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
+                                     "a.gl_djh=? and a.a_name=? order by a.id")
+                          .arg(lineTable(split)),
+                      {number, operatorName});
+}
+
+void clearLines(bool split, const QString& number, const QString& operatorName) {
+    execSQL(QStringLiteral("delete from %1 where gl_djh=? and a_name=?").arg(lineTable(split)), {number, operatorName});
+}
+
+void saveLine(bool split, const QString& number, const Line& line, const QString& operatorName) {
+    const QString p = prefix(split);
+    if (line.id == 0)
+        execSQL(
+            QStringLiteral("insert into jxc_%1sp (gl_djh,g_sn,%1_dj,%1_sl,%1_zje,ck_sn,a_name) values (?,?,?,?,?,?,?)")
+                .arg(p),
+            {number, line.goodsSn, round4(line.cost), line.quantity, round4(line.quantity * line.cost),
+             line.warehouseSn, operatorName});
+    else
+        execSQL(QStringLiteral("update jxc_%1sp set g_sn=?,%1_dj=?,%1_sl=?,%1_zje=?,ck_sn=? where id=? and a_name=?")
+                    .arg(p),
+                {line.goodsSn, round4(line.cost), line.quantity, round4(line.quantity * line.cost), line.warehouseSn,
+                 line.id, operatorName});
+}
+
+void deleteLine(bool split, qlonglong id, const QString& operatorName) {
+    execSQL(QStringLiteral("delete from %1 where id=? and a_name=?").arg(lineTable(split)), {id, operatorName});
+}
+
+void moveLines(bool split, const QString& from, const QString& to, const QString& operatorName) {
+    execSQL(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=?").arg(lineTable(split)),
+            {to, from, operatorName});
+}
+
+Rows history(bool split, const HistoryFilter& filter) {
+    const QString p = prefix(split);
+    // The pattern is lower-cased with the columns, so a short code matches in either case.
+    const QString t = docquery::likeContains(filter.goodsText).toLower();
+    QString sql = QStringLiteral(
+                      "select a.*,a.%1_%2 as rq,a.%1_cbj as cbj,a.%1_sl as sl,a.%1_note as note,"
+                      "a.%1_cbj*a.%1_sl as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jm,"
+                      "c.ck_name,d.u_name from jxc_%1d a join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx "
+                      "c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.%1_%2>=? and "
+                      "a.%1_%2<=? and (lower(b.g_name) like ? escape '\\' or lower(b.g_jm) like ? escape "
+                      "'\\' or lower(b.g_sn) like ? escape '\\')")
+                      .arg(p, split ? QStringLiteral("cfrq") : QStringLiteral("kbrq"));
+    QVariantList params{Clock::dateText(filter.from), Clock::dateText(filter.to), t, t, t};
+    if (!filter.warehouseSn.isEmpty()) sql += QStringLiteral(" and a.ck_sn=?"), params << filter.warehouseSn;
+    if (!filter.staffSn.isEmpty()) sql += QStringLiteral(" and a.u_sn=?"), params << filter.staffSn;
+    return openSelect(sql + QStringLiteral(" order by a.id desc"), params);
+}
+
+Rows documentLines(bool split, const QString& number) {
+    return openSelect(
+        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,c.ck_name from %1 a "
+                       "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                       "where a.gl_djh=? order by a.id")
+            .arg(lineTable(split)),
+        {number});
+}
+
+Rows documentHeader(bool split, const QString& number) {
+    return openSelect(
+        QStringLiteral("select h.%1 as rq,h.a_name,c.ck_name,u.u_name,g.g_name,g.g_sn,g.dw_name,g.gg_name,g.color_name,"
+                       "h.t_scrq,h.%2_cbj as cbj,h.%2_sl as sl,h.%2_note as note from %3 h left join jxc_goods g on "
+                       "h.g_sn=g.g_sn left join jxc_ckxx c on h.ck_sn=c.ck_sn left join jxc_user u on h.u_sn=u.u_sn "
+                       "where h.gl_djh=? order by h.id desc limit 1")
+            .arg(split ? QStringLiteral("cf_cfrq") : QStringLiteral("kb_kbrq"), prefix(split),
+                 split ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd")),
+        {number});
+}
+
+}  // namespace jxc::conversion
