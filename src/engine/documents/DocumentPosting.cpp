@@ -4,6 +4,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 
 #include <QDate>
 #include <QStringList>
@@ -121,6 +122,12 @@ void readDocument(DocumentBooking& b, const PostingSide& side, const Rows& lines
     headers.append({QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh")});
     posting::requireFreeNumber(b.number, headers);
     posting::moveDraftsOffNumber(b.number, keepOperator);
+}
+
+void commitDraft(Transaction& tx, DocumentDraft& draft) {
+    draft.release();
+    tx.commit();
+    draft.close();
 }
 
 void savePending(const PostingSide& side, const DocumentBooking& b, const QString& draftOperator, const QString& log) {

@@ -16,6 +16,8 @@
 
 namespace jxc {
 
+class DocumentDraft;
+
 // How a difference between the amount due and the amount paid is booked: kept as a debt, written
 // off as a discount, or taken from the partner's advance. Any other text is no mode.
 inline constexpr const char* kModeDebt = "qk";
@@ -111,6 +113,10 @@ const DocKind& postingKind(const PostingSide& side);
 // parties, account of b.paid, a number no posted or pending document holds. Then the number is
 // the document's: the drafts of other windows under it (all but `keepOperator`'s) move on.
 void readDocument(DocumentBooking& b, const PostingSide& side, const Rows& lines, const QString& keepOperator);
+
+// The end of a draft's posting: the draft's reservation ends, the transaction commits, the draft
+// closes.
+void commitDraft(Transaction& tx, DocumentDraft& draft);
 
 // Saves the lines read by readDocument as a pending document (jxc_shdj/jxc_shsp, serial numbers
 // kept; due and paid as they stand in b) and takes them out of the kind's line table: no stock or

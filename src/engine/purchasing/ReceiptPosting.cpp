@@ -105,9 +105,7 @@ ReceiptResult postReceipt(DocumentDraft& draft, const Receipt& receipt, const Lo
     book(b);
     addUserCgCount(b.staffSn);
     writeLog(QStringLiteral("增加进货单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b.lines)));
-    draft.release();
-    tx.commit();
-    draft.close();
+    commitDraft(tx, draft);
     return resultOf(b);
 }
 
@@ -117,9 +115,7 @@ ReceiptResult savePendingReceipt(DocumentDraft& draft, const Receipt& receipt, c
     b.difference = amountDifference(b.paid, b.due);
     savePending(kReceipt, b, draft.operatorName(), QStringLiteral("增加未审核进货单%1，共%2种商品"));
     addUserCgCount(b.staffSn);
-    draft.release();
-    tx.commit();
-    draft.close();
+    commitDraft(tx, draft);
     return resultOf(b);
 }
 

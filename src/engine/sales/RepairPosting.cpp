@@ -39,21 +39,12 @@ RepairResult postRepairOrder(const RepairOrder& order, const LoginState& who) {
     b.warehouseName = warehouse.text(0, 0);
     refuseIf(anyRow(QStringLiteral("select 1 from jxc_wxd where gl_djh=?"), {b.number}),
              QStringLiteral("单据号%1已经被其他单据使用，不能保存！").arg(b.number));
-    const Rows lines = openSelect(QStringLiteral("select g_sn,wx_dj,wx_sl,wx_zje,a_name,g_xlh from jxc_wxsp where "
-                                                 "gl_djh=? order by id"),
-                                  {b.number});
+    // Every line under the number, whoever entered it: the order has no draft.
+    b.lines = postedLinesOf(openSelect(QStringLiteral("select g_sn,wx_dj as dj,1 as dzl,wx_sl as sl,wx_zje as zje,a_name,"
+                                                      "g_xlh from jxc_wxsp where gl_djh=? order by id"),
+                                       {b.number}));
     QStringList codes;
-    for (int i = 0; i < lines.count(); ++i) {
-        PostedLine l;
-        l.goodsSn = lines.text(i, QStringLiteral("g_sn"));
-        l.price = lines.number(i, QStringLiteral("wx_dj"));
-        l.quantity = lines.number(i, QStringLiteral("wx_sl"));
-        l.amount = lines.number(i, QStringLiteral("wx_zje"));
-        l.operatorName = lines.text(i, QStringLiteral("a_name"));
-        l.serials = lines.text(i, QStringLiteral("g_xlh"));
-        b.lines << l;
-        codes << l.goodsSn;
-    }
+    for (const PostedLine& l : b.lines) codes << l.goodsSn;
     b.goods = posting::readGoodsFacts(codes);
     const double partsFee = repairPartsFee(b.number);
     const double total = round4(partsFee + order.labourFee);

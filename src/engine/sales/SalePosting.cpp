@@ -146,9 +146,7 @@ SaleResult postSale(DocumentDraft& draft, const SaleHeader& sale, const LoginSta
     addUserXsCount(b.staffSn);
     book(b);
     writeLog(QStringLiteral("增加销售单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b.lines)));
-    draft.release();
-    tx.commit();
-    draft.close();
+    commitDraft(tx, draft);
     return resultOf(b);
 }
 
@@ -189,9 +187,7 @@ SaleResult savePendingSale(DocumentDraft& draft, const SaleHeader& sale, const L
     b.difference = saleDifference(b.due, b.paid);
     addUserXsCount(b.staffSn);
     savePending(kSale, b, draft.operatorName(), QStringLiteral("增加未审核销售单%1，共%2种商品"));
-    draft.release();
-    tx.commit();
-    draft.close();
+    commitDraft(tx, draft);
     return resultOf(b);
 }
 
