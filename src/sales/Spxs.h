@@ -160,7 +160,6 @@ protected:
 
 private:
     void setLineButtons();
-    Rows documentLines(const QString& number, bool ownOnly) const;
     void fillReport(Report& report, const Rows& lines, const QString& customer, double receivable, double received,
                     const QString& date);
     QString customerSn_;

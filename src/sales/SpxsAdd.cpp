@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "engine/sales/SaleQueries.h"
 #include "sales/Spxs.h"
 #include "sales/SpxsLines.h"
 #include "ui/CodeCombo.h"
@@ -20,6 +21,12 @@
 namespace jxc {
 
 namespace {
+
+TF_Spxs* saleWindow() {
+    return WindowRegistry::exists(QStringLiteral("TF_Spxs"))
+               ? WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))
+               : nullptr;
+}
 
 GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
@@ -40,8 +47,8 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
     amount.footerSum = true;
     setChosenColumns({column("g_name", "商品名称", GridColumn::Text, 200), column("dw_name", "单位"),
                       column("ts_dj", "单价", GridColumn::Money), column("ts_dzl", "打折率"),
-                      column("g_sj", "折后价", GridColumn::Money), column("ts_sl", "数量", GridColumn::Quantity), amount,
-                      column("g_xlh", "序列号", GridColumn::Text, 160)});
+                      column("g_sj", "折后价", GridColumn::Money), column("ts_sl", "数量", GridColumn::Quantity),
+                      amount, column("g_xlh", "序列号", GridColumn::Text, 160)});
 
     cxGridRecent = new Grid(this);
     GridColumn code = column("g_sn", "商品编号", GridColumn::Text, 90);
@@ -73,9 +80,15 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
     showRadios();
 }
 
+void TF_Spxs_Add::pickFor(const QString& pendingNumber) {
+    const QString key = QStringLiteral("TF_Spxs_Add");
+    auto* picker = WindowRegistry::windowAs<TF_Spxs_Add>(key);
+    if (!picker) return;
+    picker->pendingNumber_ = pendingNumber;
+    WindowRegistry::showModal(key);
+}
+
 void TF_Spxs_Add::FormActivate() {
-    target_ = login().lineEditMode;
-    pendingNumber_ = target_ == QLatin1String("sh") ? salePendingNumber() : QString();
     GoodsPicker::FormActivate();
     rJh->setChecked(true);
     chkCk->setChecked(true);
@@ -84,14 +97,7 @@ void TF_Spxs_Add::FormActivate() {
 void TF_Spxs_Add::loadRecent() {
     const bool bought = rJh->isChecked();
     // The goods of the newest 100 ledger rows of the kind that the warehouse holds, by frequency.
-    cxGridRecent->setRows(openSelect(
-        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_kc,k.kc_sl,t.gl_kdrq,a.") +
-            (bought ? QStringLiteral("g_cgpl") : QStringLiteral("g_xspl")) +
-            QStringLiteral(" as pl from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,gl_kdrq from "
-                           "jxc_goodslist where gl_flag=? and g_sn<>'00000000' order by id desc limit 100) r "
-                           "group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn and k.g_sn=a.g_sn and "
-                           "k.ck_sn=? order by pl desc,a.g_sn"),
-        {bought ? QStringLiteral("cj") : QStringLiteral("xs"), warehouseSn()}));
+    cxGridRecent->setRows(recentlyMovedGoods(bought, warehouseSn()));
     cxGridRecent->setQuickFilter(tkey->text().trimmed());
 }
 
@@ -146,23 +152,12 @@ void TF_Spxs_Add::addNewGoods() {
 }
 
 void TF_Spxs_Add::commitChosen() {
-    const LoginState& s = login();
-    if (target_ == QLatin1String("sh")) {
-        const QString pending = pendingNumber_;
-        if (pending.isEmpty()) return;
-        execSQL(QStringLiteral("insert into jxc_shsp (gl_djh,sh_dj,sh_sl,sh_zje,g_sn,a_name,sh_dzl,sh_zhje,g_xlh) "
-                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
-                               "where a_name=? order by id"),
-                {pending, s.operatorName});
-        execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
-                               "where gl_djh=? and g_sn<>'00000000') where gl_djh=? and sh_djzt=0"),
-                {pending, pending});
-    } else if (target_ == QLatin1String("xs")) {
-        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,g_xlh) "
-                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
-                               "where a_name=? order by id"),
-                {saleNumber(), s.operatorName});
-    }
+    // Runs inside the picker's transaction: a refusal keeps the chosen rows.
+    const QString op = login().operatorName;
+    if (!pendingNumber_.isEmpty())
+        addStagedLinesToPendingSale(pendingNumber_, op);
+    else if (TF_Spxs* sale = saleWindow())
+        sale->draft().add(stagedSaleLines(op));
 }
 
 }  // namespace jxc

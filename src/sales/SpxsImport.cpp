@@ -2,6 +2,7 @@
 
 #include "datalayer/LoginState.h"
 #include "engine/sales/SaleImport.h"
+#include "engine/sales/SaleQueries.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/DocumentWindow.h"
@@ -19,7 +20,6 @@ namespace jxc {
 namespace {
 
 const QString kSaleWindow = QStringLiteral("TF_Spxs");
-const QString kTransferSaleWindow = QStringLiteral("TF_Thxs");
 
 DocumentWindow* saleWindow() { return WindowRegistry::windowAs<DocumentWindow>(kSaleWindow); }
 
@@ -107,12 +107,11 @@ TF_Spxs_Cgd_Import::TF_Spxs_Cgd_Import(QWidget* parent)
     GridColumn supplier = column("ghs_name", "供货商名称", 160);
     supplier.footerCount = true;
     supplier.footerCaption = QStringLiteral("单据数：");
-    cxGrid->setColumns({supplier, column("j_jhrq", "开单日期", 90), column("j_sn", "单据号", 120),
-                        column("j_yfje", "应付金额", 90, GridColumn::Money),
-                        column("j_sfje", "实付金额", 90, GridColumn::Money),
-                        column("wfje", "欠款金额", 90, GridColumn::Money),
-                        column("j_yhje", "优惠金额", 90, GridColumn::Money), column("u_name", "经办人", 70),
-                        column("a_name", "操作员", 70), column("j_note", "备注", 140)});
+    cxGrid->setColumns(
+        {supplier, column("j_jhrq", "开单日期", 90), column("j_sn", "单据号", 120),
+         column("j_yfje", "应付金额", 90, GridColumn::Money), column("j_sfje", "实付金额", 90, GridColumn::Money),
+         column("wfje", "欠款金额", 90, GridColumn::Money), column("j_yhje", "优惠金额", 90, GridColumn::Money),
+         column("u_name", "经办人", 70), column("a_name", "操作员", 70), column("j_note", "备注", 140)});
     cxGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("j_sn"),
                              QStringLiteral("u_name"), QStringLiteral("a_name")});
     body->addWidget(cxGrid, 1);
@@ -124,9 +123,7 @@ TF_Spxs_Cgd_Import::TF_Spxs_Cgd_Import(QWidget* parent)
 void TF_Spxs_Cgd_Import::FormActivate() {
     tkey->clear();
     cxGrid->setQuickFilter(QString());
-    cxGrid->setRows(openSelect(QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name from "
-                                "jxc_jhd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_ckxx c on "
-                                "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn order by a.id desc")));
+    cxGrid->setRows(receiptsToImport());
     if (cxGrid->rowCount() > 0) cxGrid->setCurrentRow(0);
 }
 
@@ -135,15 +132,19 @@ void TF_Spxs_Cgd_Import::btnCxClick() {
     if (cxGrid->rowCount() > 0) cxGrid->setCurrentRow(0);
 }
 
-DocumentWindow* TF_Spxs_Cgd_Import::opener(bool* transferSale) const {
-    *transferSale = login().partnerSearchText == QLatin1String("thxs");
-    return WindowRegistry::windowAs<DocumentWindow>(*transferSale ? kTransferSaleWindow : kSaleWindow);
+void TF_Spxs_Cgd_Import::importInto(DocumentWindow* target, bool transferSale) {
+    const QString key = QStringLiteral("TF_Spxs_Cgd_Import");
+    auto* d = WindowRegistry::windowAs<TF_Spxs_Cgd_Import>(key);
+    if (!d) return;
+    d->target_ = target;
+    d->transferSale_ = transferSale;
+    WindowRegistry::showModal(key);
 }
 
 void TF_Spxs_Cgd_Import::confirm() {
     const QString receipt = cxGrid->currentRow() < 0 ? QString() : cxGrid->currentText(QStringLiteral("j_sn"));
-    bool transferSale = false;
-    DocumentWindow* w = opener(&transferSale);
+    const bool transferSale = transferSale_;
+    DocumentWindow* w = target_;
     if (!receipt.isEmpty() && w) {
         const QString number = w->number();
         if (!attempt([&] { importReceiptIntoSale(receipt, number, login().operatorName, transferSale); })) return;

@@ -6,6 +6,8 @@
 #include "ui/ChoiceDialog.h"
 #include "ui/LineImportDialog.h"
 
+#include <QPointer>
+
 class QLineEdit;
 
 namespace jxc {
@@ -24,12 +26,12 @@ protected:
     void linesImported() override;
 };
 
-// The opener says who it is in the login state's partnerSearchText: "spxs" the sales window,
-// "thxs" the transfer-sale window.
+// Copies a receipt's lines into the document of `target` (a sale, or a transfer sale).
 class TF_Spxs_Cgd_Import : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit TF_Spxs_Cgd_Import(QWidget* parent = nullptr);
+    static void importInto(DocumentWindow* target, bool transferSale);
     void FormActivate() override;
 
     QLineEdit* tkey = nullptr;
@@ -43,7 +45,8 @@ protected:
     void cancel() override {}
 
 private:
-    DocumentWindow* opener(bool* transferSale) const;
+    QPointer<DocumentWindow> target_;
+    bool transferSale_ = false;
 };
 
 }  // namespace jxc

@@ -1,7 +1,7 @@
 #include "sales/SpxsKh.h"
 
-#include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/sales/SaleQueries.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
@@ -11,20 +11,21 @@ TF_Spxs_Kh::TF_Spxs_Kh(QWidget* parent) : PartnerCard(QStringLiteral("往来单�
     addQuotations(QStringLiteral("kb_"));
 }
 
+void TF_Spxs_Kh::showFor(const QString& customerSn, bool fromSale) {
+    const QString key = QStringLiteral("TF_Spxs_Kh");
+    auto* card = WindowRegistry::windowAs<TF_Spxs_Kh>(key);
+    if (!card) return;
+    card->customerSn_ = customerSn;
+    card->fromSale_ = fromSale;
+    WindowRegistry::showModal(key);
+}
+
 void TF_Spxs_Kh::FormActivate() {
-    LoginState& s = login();
-    customerSn_ = s.currentCustomerSn;
-    fromSale_ = s.partnerSearchText == QLatin1String("xs");
     showPartner(false, customerSn_);
     loadQuotations();
 }
 
-void TF_Spxs_Kh::loadQuotations() {
-    quoteGrid->setRows(openSelect(QStringLiteral("select a.id,a.kb_bjrq,a.kb_bj,a.kb_note,b.g_sn,b.g_name,b.dw_name,b.gg_name,"
-                                   "b.color_name,b.g_jj,b.g_sj from jxc_khbj a,jxc_goods b where a.g_sn=b.g_sn and "
-                                   "a.kh_sn=? order by a.id"),
-                    {customerSn_}));
-}
+void TF_Spxs_Kh::loadQuotations() { quoteGrid->setRows(customerQuotations(customerSn_)); }
 
 void TF_Spxs_Kh::openQuotation() {
     LoginState& s = login();

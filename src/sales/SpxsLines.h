@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace jxc {
 
+struct DraftLine;
+
 // Price, discount rate and the totals beside them, shared by both dialogs.
 class SaleLineDialog : public LineDialog {
     Q_OBJECT
@@ -24,9 +26,9 @@ public:
 
     QDoubleSpinBox* tdzl = nullptr;  // 打折率: 1 none, 0.8 for 20 % off
     QLabel* lDzl = nullptr;
-    QLabel* lHint = nullptr;         // "1为不打折,0.8为打8折"
-    QLabel* lzhj = nullptr;          // 折后单价
-    QLabel* lzje = nullptr;          // 总计
+    QLabel* lHint = nullptr;  // "1为不打折,0.8为打8折"
+    QLabel* lzhj = nullptr;   // 折后单价
+    QLabel* lzje = nullptr;   // 总计
     QLabel* lZhjCaption = nullptr;
     QLabel* lZjeCaption = nullptr;
     QPushButton* btnSpsj = nullptr;  // the goods' price list
@@ -44,6 +46,8 @@ protected:
     // The questions about price and stock; false when the user answered no.
     bool confirmPriceAndStock(double cost, double stock, bool askBelowCost);
     void loadSalesHistory(const QString& goodsSn);
+    // The line as entered, of the dialog's goods.
+    DraftLine enteredLine(double price, double rate, double quantity, const QString& serials) const;
 };
 
 class TF_Spxs_Sele : public SaleLineDialog {
@@ -81,12 +85,10 @@ public:
     QLineEdit* tdjh = nullptr;
 };
 
-// The warehouse and number of the sales window (empty when it is not open).
+// The warehouse of the sales window (empty when it is not open).
 QString saleWarehouseSn();
-QString saleNumber();
-// The customer of the sale being entered, and the pending sale chosen on its second tab.
+// The customer of the sale being entered.
 QString saleCustomerSn();
-QString salePendingNumber();
 // The warehouse of the customer return window, for the stock the return line dialogs show.
 void setReturnWarehouseSn(const QString& ckSn);
 QString returnWarehouseSn();

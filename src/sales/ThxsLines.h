@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace jxc {
 
+struct TransferSaleLine;
+
 class PartnerPanel;
 
 class TransferLineDialog : public LineDialog {
@@ -28,7 +30,7 @@ public:
     QLineEdit* tghs = nullptr;       // 供货商 (name of the supplier taken)
     QPushButton* btnGhs = nullptr;
     PartnerPanel* RzPanelGhs = nullptr;
-    Grid* quoteGrid = nullptr;       // 报价记录 (the customer's quotations)
+    Grid* quoteGrid = nullptr;  // 报价记录 (the customer's quotations)
 
     QString supplierSn() const { return supplierSn_; }
     // Takes the supplier (both name and code, or neither).
@@ -45,6 +47,8 @@ protected:
     // "供货商必须输入！" and the panel when no supplier is taken.
     bool checkSupplier();
     bool FormKeyDown(QKeyEvent* event) override;
+    // The line as entered: goods, prices, supplier and serial numbers.
+    TransferSaleLine enteredLine(double price, double quantity, const QString& serials) const;
 
 private:
     QString supplierSn_;
