@@ -1,4 +1,4 @@
-#include "sales/ThxsLines.h"
+#include "sales/TransferSaleLineDialog.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -7,8 +7,8 @@
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSaleQueries.h"
 #include "masterdata/PartnerPanel.h"
-#include "sales/SpxsLines.h"
-#include "sales/Thxs.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/TransferSaleWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -48,7 +48,7 @@ bool is(const QString& tag, const char* value) { return tag == QLatin1String(val
 
 }  // namespace
 
-TransferLineDialog::TransferLineDialog(const QString& caption, QWidget* parent) : LineDialog(caption, parent) {
+TransferSaleLineDialog::TransferSaleLineDialog(const QString& caption, QWidget* parent) : LineDialog(caption, parent) {
     resize(700, 560);
     zeroQuantityMessage = QStringLiteral("数量不能为0，重新输入！");
     // A transfer line may take goods back from the customer: negative quantities are lines too.
@@ -100,7 +100,7 @@ TransferLineDialog::TransferLineDialog(const QString& caption, QWidget* parent) 
 
     connect(txsj, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     connect(tsl, &QSpinBox::valueChanged, this, [this] { recompute(); });
-    connect(btnGhs, &QPushButton::clicked, this, &TransferLineDialog::showSupplierPanel);
+    connect(btnGhs, &QPushButton::clicked, this, &TransferSaleLineDialog::showSupplierPanel);
     // A typed name is only a search: the supplier is the one taken from the list.
     connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) {
         supplierSn_.clear();
@@ -112,31 +112,31 @@ TransferLineDialog::TransferLineDialog(const QString& caption, QWidget* parent) 
     });
 }
 
-void TransferLineDialog::setSupplier(const QString& sn, const QString& name) {
+void TransferSaleLineDialog::setSupplier(const QString& sn, const QString& name) {
     supplierSn_ = sn;
     tghs->setText(sn.isEmpty() ? QString() : name);
     if (!sn.isEmpty()) login().currentSupplierSn = sn;
 }
 
-void TransferLineDialog::showSupplierPanel() {
+void TransferSaleLineDialog::showSupplierPanel() {
     RzPanelGhs->reload();
     RzPanelGhs->show();
     if (!supplierSn_.isEmpty()) RzPanelGhs->selectSn(supplierSn_);
     RzPanelGhs->tkey->setFocus();
 }
 
-double TransferLineDialog::lineAmount() const { return round4(txsj->value() * tsl->value()); }
+double TransferSaleLineDialog::lineAmount() const { return round4(txsj->value() * tsl->value()); }
 
-void TransferLineDialog::recompute() { lzje->setText(moneyText(lineAmount())); }
+void TransferSaleLineDialog::recompute() { lzje->setText(moneyText(lineAmount())); }
 
-void TransferLineDialog::loadHistory(const QString& goodsSn, const QString& customerSn, bool anyCustomer) {
+void TransferSaleLineDialog::loadHistory(const QString& goodsSn, const QString& customerSn, bool anyCustomer) {
     historyGrid->setRows(goodsSalesHistory(goodsSn));
     quoteGrid->setRows(goodsQuotations(goodsSn, customerSn, anyCustomer));
     pages->setTabVisible(pages->indexOf(quoteGrid), quoteGrid->rowCount() > 0);
     pages->setCurrentIndex(pages->count() - 1);
 }
 
-bool TransferLineDialog::checkSupplier() {
+bool TransferSaleLineDialog::checkSupplier() {
     // A supplier taken earlier may have been deleted or disabled since.
     if (!supplierSn_.isEmpty() && activeSupplierName(supplierSn_).isEmpty()) setSupplier(QString(), QString());
     if (!supplierSn_.isEmpty()) return true;
@@ -145,17 +145,17 @@ bool TransferLineDialog::checkSupplier() {
     return false;
 }
 
-bool TransferLineDialog::FormKeyDown(QKeyEvent* event) {
+bool TransferSaleLineDialog::FormKeyDown(QKeyEvent* event) {
     if (event->modifiers() == Qt::NoModifier && RzPanelGhs->handleKey(event->key())) return true;
     return LineDialog::FormKeyDown(event);
 }
 
 // ---- new line --------------------------------------------------------------------------------
 
-TF_Thxs_Sele::TF_Thxs_Sele(QWidget* parent)
-    : TransferLineDialog(QStringLiteral("调货销售商品信息(调货销售)"), parent) {}
+TransferSaleLineAddDialog::TransferSaleLineAddDialog(QWidget* parent)
+    : TransferSaleLineDialog(QStringLiteral("调货销售商品信息(调货销售)"), parent) {}
 
-void TF_Thxs_Sele::FormActivate() {
+void TransferSaleLineAddDialog::FormActivate() {
     LoginState& s = login();
     mode_ = s.lineCallerMode;
     const QString sn = s.currentGoodsSn;
@@ -182,7 +182,7 @@ void TF_Thxs_Sele::FormActivate() {
     tsl->selectAll();
 }
 
-TransferSaleLine TransferLineDialog::enteredLine(double price, double quantity, const QString& serials) const {
+TransferSaleLine TransferSaleLineDialog::enteredLine(double price, double quantity, const QString& serials) const {
     TransferSaleLine line;
     line.goodsSn = goodsSn();
     line.price = price;
@@ -193,7 +193,7 @@ TransferSaleLine TransferLineDialog::enteredLine(double price, double quantity, 
     return line;
 }
 
-bool TF_Thxs_Sele::storeLine(double price, double quantity, const QString& serials) {
+bool TransferSaleLineAddDialog::storeLine(double price, double quantity, const QString& serials) {
     if (!checkSupplier()) return false;
     const QString op = login().operatorName;
     const TransferSaleLine line = enteredLine(price, quantity, serials);
@@ -208,9 +208,10 @@ bool TF_Thxs_Sele::storeLine(double price, double quantity, const QString& seria
 
 // ---- change a line ---------------------------------------------------------------------------
 
-TF_Thxs_Modi::TF_Thxs_Modi(QWidget* parent) : TransferLineDialog(QStringLiteral("调货销售商品信息"), parent) {}
+TransferSaleLineEditDialog::TransferSaleLineEditDialog(QWidget* parent)
+    : TransferSaleLineDialog(QStringLiteral("调货销售商品信息"), parent) {}
 
-void TF_Thxs_Modi::FormActivate() {
+void TransferSaleLineEditDialog::FormActivate() {
     LoginState& s = login();
     mode_ = s.lineCallerMode;
     rowId_ = s.payingDocumentNo.toLongLong();
@@ -233,7 +234,7 @@ void TF_Thxs_Modi::FormActivate() {
     tsl->selectAll();
 }
 
-bool TF_Thxs_Modi::storeLine(double price, double quantity, const QString& serials) {
+bool TransferSaleLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
     if (!checkSupplier()) return false;
     const QString op = login().operatorName;
     const TransferSaleLine line = enteredLine(price, quantity, serials);

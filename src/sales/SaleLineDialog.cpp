@@ -1,4 +1,4 @@
-#include "sales/SpxsLines.h"
+#include "sales/SaleLineDialog.h"
 
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
@@ -9,7 +9,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
-#include "sales/Spxs.h"
+#include "sales/SaleWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -39,9 +39,9 @@ namespace {
 
 QString g_returnWarehouse;
 
-TF_Spxs* saleWindow() {
+SaleWindow* saleWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Spxs"))
-               ? WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))
+               ? WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))
                : nullptr;
 }
 
@@ -57,12 +57,12 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
 }  // namespace
 
 QString saleWarehouseSn() {
-    TF_Spxs* w = saleWindow();
+    SaleWindow* w = saleWindow();
     return w ? w->comCk->currentCode() : QString();
 }
 
 QString saleCustomerSn() {
-    TF_Spxs* w = saleWindow();
+    SaleWindow* w = saleWindow();
     return w ? w->customerSn() : QString();
 }
 
@@ -201,7 +201,7 @@ bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBel
     return true;
 }
 
-TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息(商品销售)"), parent) {
+SaleLineAddDialog::SaleLineAddDialog(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息(商品销售)"), parent) {
     QMenu* hm = historyGrid->contextMenu();
     hm->addAction(QStringLiteral("确定(&Y)"), this, [this] {
         if (historyGrid->currentRow() >= 0) takeFromHistory(historyGrid->currentText(QStringLiteral("gl_djh")));
@@ -221,7 +221,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("商
     });
 }
 
-void TF_Spxs_Sele::FormActivate() {
+void SaleLineAddDialog::FormActivate() {
     LoginState& s = login();
     const QString tag = s.lineCallerMode;
     const QString goods = s.currentGoodsSn;
@@ -257,7 +257,7 @@ void TF_Spxs_Sele::FormActivate() {
     tsl->selectAll();
 }
 
-bool TF_Spxs_Sele::takeFromHistory(const QString& saleNumber) {
+bool SaleLineAddDialog::takeFromHistory(const QString& saleNumber) {
     for (int r = 0; r < historyGrid->rowCount(); ++r) {
         if (historyGrid->text(r, QStringLiteral("gl_djh")) != saleNumber) continue;
         tgpjjj->setValue(historyGrid->value(r, QStringLiteral("ls_dj")).toDouble());
@@ -268,18 +268,18 @@ bool TF_Spxs_Sele::takeFromHistory(const QString& saleNumber) {
     return false;
 }
 
-TF_Spxs_Sele_Search::TF_Spxs_Sele_Search(QWidget* parent)
+SaleHistorySearch::SaleHistorySearch(QWidget* parent)
     : SearchDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("单据选择"));
     tdjh = addBox(QStringLiteral("单据号："), 32);
     KeyFilter::install(tdjh);
     setSearch([](const QStringList& texts) {
-        auto* sele = WindowRegistry::windowAs<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
+        auto* sele = WindowRegistry::windowAs<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"));
         refuseIf(!sele || !sele->takeFromHistory(texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
     });
 }
 
-bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& serials) {
+bool SaleLineAddDialog::storeLine(double price, double quantity, const QString& serials) {
     LoginState& s = login();
     const QString tag = s.lineCallerMode;
     const bool returnLine = is(tag, "xsth_add");
@@ -300,20 +300,20 @@ bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& seria
         s.lineCallerMode.clear();
         s.documentMode = QStringLiteral("spxs");
         // The line starts the next sale: the open one takes it, or the window opened next.
-        if (auto* w = WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))) w->handOverLine(line);
+        if (auto* w = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))) w->handOverLine(line);
     } else if (is(tag, "spxs_add") || returnLine) {
         return attempt([&] { stageSaleLine(s.operatorName, line); });
     }
     return true;
 }
 
-TF_Spxs_Modi::TF_Spxs_Modi(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息"), parent) {
+SaleLineEditDialog::SaleLineEditDialog(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息"), parent) {
     // This dialog changes a line; the price list and the two lists have nothing to do here.
     btnSpsj->hide();
     pages->removeTab(pages->indexOf(historyGrid));
 }
 
-void TF_Spxs_Modi::FormActivate() {
+void SaleLineEditDialog::FormActivate() {
     const LoginState& s = login();
     mode_ = s.lineEditMode;
     rowId_ = s.payingDocumentNo.toLongLong();
@@ -321,7 +321,7 @@ void TF_Spxs_Modi::FormActivate() {
     DraftLine l;
     QString warehouse;
     if (is(mode_, "spxs")) {
-        if (TF_Spxs* w = saleWindow()) l = w->draft().line(rowId_);
+        if (SaleWindow* w = saleWindow()) l = w->draft().line(rowId_);
         warehouse = saleWarehouseSn();
     } else if (is(mode_, "5")) {
         l = editableSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, &warehouse);
@@ -345,7 +345,7 @@ void TF_Spxs_Modi::FormActivate() {
     tsl->selectAll();
 }
 
-bool TF_Spxs_Modi::storeLine(double price, double quantity, const QString& serials) {
+bool SaleLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
     const LoginState& s = login();
     const bool returnLine = is(mode_, "xsth") || is(mode_, "xsth_add");
     const double rate = returnLine ? 1.0 : tdzl->value();
@@ -356,7 +356,7 @@ bool TF_Spxs_Modi::storeLine(double price, double quantity, const QString& seria
     if (!is(mode_, "xsth") && !confirmPriceAndStock(0, std::floor(saleGoods(goodsSn()).stock), false)) return false;
     const DraftLine line = enteredLine(price, rate, quantity, serials);
     if (is(mode_, "spxs")) {
-        TF_Spxs* w = saleWindow();
+        SaleWindow* w = saleWindow();
         return !w || attempt([&] { w->draft().modify(rowId_, line); });
     }
     if (is(mode_, "5")) return attempt([&] { storeSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, line); });

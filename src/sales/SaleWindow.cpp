@@ -1,4 +1,4 @@
-#include "sales/Spxs.h"
+#include "sales/SaleWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -14,11 +14,11 @@
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
 #include "masterdata/PartnerWindows.h"
-#include "sales/SpxsAdd.h"
-#include "sales/SpxsImport.h"
-#include "sales/SpxsKh.h"
-#include "sales/SpxsLines.h"
-#include "sales/SpxsSave.h"
+#include "sales/SaleCustomerDialog.h"
+#include "sales/SaleGoodsPicker.h"
+#include "sales/SaleImportDialog.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/SaleSaveDialog.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -90,7 +90,7 @@ QList<GridColumn> customerColumns() {
 
 }  // namespace
 
-TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiteral("XS")), parent) {
+SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiteral("XS")), parent) {
     setWindowTitle(QStringLiteral("商品销售"));
     resize(1000, 660);
     auto* outer = new QVBoxLayout(this);
@@ -424,43 +424,43 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     p2->addWidget(note);
     cxPage->addTab(cxTab2, QStringLiteral("待审核销售单"));
 
-    connect(btnOK, &QPushButton::clicked, this, &TF_Spxs::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &SaleWindow::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Spxs::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Spxs::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Spxs::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &SaleWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &SaleWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &SaleWindow::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(tSptm, &QLineEdit::returnPressed, this, [this, openAfterScan] {
         const int before = cxGrid->rowCount();
         tSptmEnter();
         if (openAfterScan->isChecked() && cxGrid->rowCount() > before) btnModiClick();
     });
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Spxs::showKhPanel);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &SaleWindow::showKhPanel);
     connect(tkey, &QLineEdit::textChanged, this, [this](const QString& t) {
         gridKh->setQuickFilter(t.trimmed());
         gridKhLs->setQuickFilter(t.trimmed());
     });
-    connect(btnKhOK, &QPushButton::clicked, this, &TF_Spxs::chooseCustomer);
-    connect(btnKhModi, &QPushButton::clicked, this, &TF_Spxs::modifyCustomer);
+    connect(btnKhOK, &QPushButton::clicked, this, &SaleWindow::chooseCustomer);
+    connect(btnKhModi, &QPushButton::clicked, this, &SaleWindow::modifyCustomer);
     connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
-    connect(btnSearch2, &QPushButton::clicked, this, &TF_Spxs::btnSearch2Click);
+    connect(btnSearch2, &QPushButton::clicked, this, &SaleWindow::btnSearch2Click);
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadPendingLines(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
-    connect(btn_Check, &QPushButton::clicked, this, &TF_Spxs::btnCheckClick);
-    connect(btn_Dele, &QPushButton::clicked, this, &TF_Spxs::btnDeleClick);
-    connect(btn_ChaKan, &QPushButton::clicked, this, &TF_Spxs::btnChaKanClick);
-    connect(btn_Prin, &QPushButton::clicked, this, &TF_Spxs::printPendingList);
+    connect(btn_Check, &QPushButton::clicked, this, &SaleWindow::btnCheckClick);
+    connect(btn_Dele, &QPushButton::clicked, this, &SaleWindow::btnDeleClick);
+    connect(btn_ChaKan, &QPushButton::clicked, this, &SaleWindow::btnChaKanClick);
+    connect(btn_Prin, &QPushButton::clicked, this, &SaleWindow::printPendingList);
     connect(btn_Export, &QPushButton::clicked, this, [this] { cxGrid2->exportWithDialog(); });
     pm->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { cxGrid2->exportWithDialog(); });
-    connect(btnSearchGhs, &QPushButton::clicked, this, &TF_Spxs::showPendingCustomers);
+    connect(btnSearchGhs, &QPushButton::clicked, this, &SaleWindow::showPendingCustomers);
     connect(tGhsName, &QLineEdit::textEdited, this, [this](const QString& t) {
         showPendingCustomers();
         const QString key = t.trimmed();
         cxGrid4->setQuickFilter(key == kAllCustomers || key == kListedCustomers ? QString() : key);
     });
-    connect(btnKh2OK, &QPushButton::clicked, this, &TF_Spxs::choosePendingCustomer);
+    connect(btnKh2OK, &QPushButton::clicked, this, &SaleWindow::choosePendingCustomer);
     connect(cxGrid4, &Grid::rowDoubleClicked, this, [this](int) { choosePendingCustomer(); });
     connect(btnKh2Exit, &QPushButton::clicked, RzPanel_Kh2, &QWidget::hide);
     for (QCheckBox* c : {chkAllKh, chkListedKh}) {
@@ -470,9 +470,9 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
             btnSearch2Click();
         });
     }
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Spxs::btnAddPendingClick);
-    connect(btnTab2Modi, &QPushButton::clicked, this, &TF_Spxs::btnTab2ModiClick);
-    connect(btnDele, &QPushButton::clicked, this, &TF_Spxs::btnDeleLineClick);
+    connect(btnAdd, &QPushButton::clicked, this, &SaleWindow::btnAddPendingClick);
+    connect(btnTab2Modi, &QPushButton::clicked, this, &SaleWindow::btnTab2ModiClick);
+    connect(btnDele, &QPushButton::clicked, this, &SaleWindow::btnDeleLineClick);
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
@@ -483,12 +483,12 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, cxGrid}) w->installEventFilter(this);
 }
 
-void TF_Spxs::setCustomer(const QString& sn, const QString& name) {
+void SaleWindow::setCustomer(const QString& sn, const QString& name) {
     customerSn_ = sn;
     tkh->setText(name);
 }
 
-void TF_Spxs::startDocument() {
+void SaleWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     s.documentMode = QStringLiteral("spxs");
@@ -519,22 +519,22 @@ void TF_Spxs::startDocument() {
     tSptm->setFocus();
 }
 
-void TF_Spxs::showNumber(const QString& number) { gldjh->setText(number); }
+void SaleWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
-void TF_Spxs::refreshLines() {
+void SaleWindow::refreshLines() {
     cxGrid->setRows(draft().lines());
     setLineButtons();
     updateBottomJe();
 }
 
-void TF_Spxs::setLineButtons() {
+void SaleWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
     btnPrin->setVisible(lines);
 }
 
-void TF_Spxs::updateBottomJe() {
+void SaleWindow::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
     const double receivable = draft().totals().amount;
     lysje->setText(lines ? moneyFixed(receivable) : QString());
@@ -543,7 +543,7 @@ void TF_Spxs::updateBottomJe() {
     tssje->setValue(receivable);
 }
 
-QString TF_Spxs::checkBeforeSave() {
+QString SaleWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
     if (tkh->text().trimmed().isEmpty()) return QStringLiteral("请选择客户！");
     const QString staff = comUser->currentCode();
@@ -553,13 +553,13 @@ QString TF_Spxs::checkBeforeSave() {
     return QString();
 }
 
-bool TF_Spxs::saveDocument() {
+bool SaleWindow::saveDocument() {
     const LoginState& s = login();
     const double receivable = draft().totals().amount;
     const double received = tssje->value();
     QString reminder;
     QString differenceMode;
-    const int choice = TF_Spxs_Save::ask(receivable, received, &reminder, &differenceMode);
+    const int choice = SaleSaveDialog::ask(receivable, received, &reminder, &differenceMode);
     if (choice != 0 && choice != 1) return false;
     SaleHeader sale;
     const QString number = this->number();
@@ -590,7 +590,7 @@ bool TF_Spxs::saveDocument() {
     return true;
 }
 
-void TF_Spxs::btnOKClick() {
+void SaleWindow::btnOKClick() {
     if (RzPanelKh->isVisible()) {
         chooseCustomer();
         return;
@@ -598,7 +598,7 @@ void TF_Spxs::btnOKClick() {
     save();
 }
 
-void TF_Spxs::tSptmEnter() {
+void SaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
     const double base = saleGoods(sn).retailPrice;
@@ -611,28 +611,28 @@ void TF_Spxs::tSptmEnter() {
     cxGrid->setCurrentRow(cxGrid->rowCount() - 1);
 }
 
-void TF_Spxs::importFromExcel() {
+void SaleWindow::importFromExcel() {
     WindowRegistry::showModal(QStringLiteral("TF_Spxs_Import"));
     refreshLines();
 }
 
-void TF_Spxs::importFromReceipt() {
-    TF_Spxs_Cgd_Import::importInto(this, false);
+void SaleWindow::importFromReceipt() {
+    SaleReceiptImportDialog::importInto(this, false);
     refreshLines();
 }
 
-void TF_Spxs::btnAddOldClick() {
+void SaleWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
     }
     const int before = cxGrid->rowCount();
-    TF_Spxs_Add::pickFor();
+    SaleGoodsPicker::pickFor();
     refreshLines();
     if (cxGrid->rowCount() != before) comUser->setFocus();
 }
 
-void TF_Spxs::btnModiClick() {
+void SaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     LoginState& s = login();
     s.lineEditMode = QStringLiteral("spxs");
@@ -644,12 +644,12 @@ void TF_Spxs::btnModiClick() {
     refreshLines();
 }
 
-void TF_Spxs::btnDelClick() {
+void SaleWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
-void TF_Spxs::holdLines() {
+void SaleWindow::holdLines() {
     const QString op = login().operatorName;
     if (anyHeldSale() &&
         !msg::ask(QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？"), msg::Answer::No))
@@ -658,18 +658,18 @@ void TF_Spxs::holdLines() {
     refreshLines();
 }
 
-void TF_Spxs::recallLines() {
+void SaleWindow::recallLines() {
     attempt([&] { recallHeldSale(draft()); });
     refreshLines();
 }
 
-void TF_Spxs::showKhPanel() {
+void SaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
     RzPanelKh->show();
     tkey->setFocus();
 }
 
-void TF_Spxs::chooseCustomer() {
+void SaleWindow::chooseCustomer() {
     Grid* g = khPage->currentIndex() == 0 ? gridKh : gridKhLs;
     if (g->currentRow() < 0) return;
     LoginState& s = login();
@@ -688,7 +688,7 @@ void TF_Spxs::chooseCustomer() {
     RzPanelKh->hide();
 }
 
-void TF_Spxs::addCustomer(bool takeIt) {
+void SaleWindow::addCustomer(bool takeIt) {
     const QString cls = partnerAddClass(PartnerKind::Customer);
     auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
     if (!editor) return;
@@ -710,7 +710,7 @@ void TF_Spxs::addCustomer(bool takeIt) {
     }
 }
 
-void TF_Spxs::modifyCustomer() {
+void SaleWindow::modifyCustomer() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
     const QString cls = partnerModiClass(PartnerKind::Customer);
     auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
@@ -720,9 +720,9 @@ void TF_Spxs::modifyCustomer() {
     gridKh->setRows(customers());
 }
 
-void TF_Spxs::showCustomerCard() { TF_Spxs_Kh::showFor(customerSn_, true); }
+void SaleWindow::showCustomerCard() { SaleCustomerDialog::showFor(customerSn_, true); }
 
-void TF_Spxs::openForCustomer(const QString& className, const QString& caller, const QString& name) {
+void SaleWindow::openForCustomer(const QString& className, const QString& caller, const QString& name) {
     if (!WindowRegistry::isRegistered(className)) {
         msg::info(QStringLiteral("该功能尚未开放：") + name);
         return;
@@ -736,13 +736,13 @@ void TF_Spxs::openForCustomer(const QString& className, const QString& caller, c
     s.partnerSearchText.clear();
 }
 
-void TF_Spxs::dateCgChanged() {
+void SaleWindow::dateCgChanged() {
     if (activating_ || number().isEmpty()) return;
     changeDate(dateCg->date());
 }
 
-void TF_Spxs::fillReport(Report& report, const Rows& lines, const QString& customer, double receivable, double received,
-                         const QString& date) {
+void SaleWindow::fillReport(Report& report, const Rows& lines, const QString& customer, double receivable,
+                            double received, const QString& date) {
     const LoginState& s = login();
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
@@ -761,7 +761,7 @@ void TF_Spxs::fillReport(Report& report, const Rows& lines, const QString& custo
     report.setLines(lines);
 }
 
-bool TF_Spxs::printDj(int copies) {
+bool SaleWindow::printDj(int copies) {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("spxs"))) return false;
@@ -775,7 +775,7 @@ bool TF_Spxs::printDj(int copies) {
     return printed;
 }
 
-bool TF_Spxs::previewDj() {
+bool SaleWindow::previewDj() {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("spxs"))) return false;
@@ -789,11 +789,11 @@ bool TF_Spxs::previewDj() {
 
 // ---- pending tab ----------------------------------------------------------------------------
 
-QString TF_Spxs::currentPendingNumber() const {
+QString SaleWindow::currentPendingNumber() const {
     return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("gl_djh"));
 }
 
-void TF_Spxs::btnSearch2Click() {
+void SaleWindow::btnSearch2Click() {
     QString customer = filterText(tGhsName->text().trimmed());
     if (customer == kAllCustomers || customer == kListedCustomers) customer.clear();
     const QString key = filterText(tchkKey->text().trimmed());
@@ -806,20 +806,20 @@ void TF_Spxs::btnSearch2Click() {
     loadPendingLines();
 }
 
-void TF_Spxs::showPendingCustomers() {
+void SaleWindow::showPendingCustomers() {
     cxGrid4->setRows(customers());
     for (QCheckBox* c : {chkAllKh, chkListedKh}) c->setChecked(false);
     RzPanel_Kh2->show();
 }
 
-void TF_Spxs::choosePendingCustomer() {
+void SaleWindow::choosePendingCustomer() {
     if (cxGrid4->currentRow() < 0) return;
     tGhsName->setText(cxGrid4->currentText(QStringLiteral("kh_name")));
     RzPanel_Kh2->hide();
     btnSearch2Click();
 }
 
-void TF_Spxs::loadPendingLines() {
+void SaleWindow::loadPendingLines() {
     const QString n = currentPendingNumber();
     ghsname->clear();
     if (n.isEmpty()) {
@@ -833,13 +833,13 @@ void TF_Spxs::loadPendingLines() {
     for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) b->setEnabled(lines);
 }
 
-void TF_Spxs::btnCheckClick() {
+void SaleWindow::btnCheckClick() {
     if (currentPendingNumber().isEmpty()) return;
-    TF_Spxs_Check::audit(currentPendingNumber());
+    PendingSaleAuditDialog::audit(currentPendingNumber());
     btnSearch2Click();
 }
 
-void TF_Spxs::btnDeleClick() {
+void SaleWindow::btnDeleClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty()) {
         cxGrid3->clear();
@@ -850,7 +850,7 @@ void TF_Spxs::btnDeleClick() {
     btnSearch2Click();
 }
 
-void TF_Spxs::btnDeleLineClick() {
+void SaleWindow::btnDeleLineClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
@@ -859,7 +859,7 @@ void TF_Spxs::btnDeleLineClick() {
     btnSearch2Click();
 }
 
-void TF_Spxs::btnTab2ModiClick() {
+void SaleWindow::btnTab2ModiClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
     LoginState& s = login();
@@ -872,14 +872,14 @@ void TF_Spxs::btnTab2ModiClick() {
     btnSearch2Click();
 }
 
-void TF_Spxs::btnAddPendingClick() {
+void SaleWindow::btnAddPendingClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty()) return;
-    TF_Spxs_Add::pickFor(n);
+    SaleGoodsPicker::pickFor(n);
     btnSearch2Click();
 }
 
-bool TF_Spxs::btnChaKanClick() {
+bool SaleWindow::btnChaKanClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty()) return false;
     Report report;
@@ -905,7 +905,7 @@ bool TF_Spxs::btnChaKanClick() {
     return report.preview();
 }
 
-bool TF_Spxs::printPendingList() {
+bool SaleWindow::printPendingList() {
     if (cxGrid2->rowCount() == 0) return false;
     QString html = QStringLiteral("<html><body><h2 align=\"center\">销售审核单据清单</h2><p>打印时间：") +
                    Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
@@ -931,7 +931,7 @@ bool TF_Spxs::printPendingList() {
     return report::previewHtml(html, QStringLiteral("销售审核单据清单"), true);
 }
 
-bool TF_Spxs::FormKeyDown(QKeyEvent* event) {
+bool SaleWindow::FormKeyDown(QKeyEvent* event) {
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
         case Qt::Key_F5:
@@ -970,7 +970,7 @@ bool TF_Spxs::FormKeyDown(QKeyEvent* event) {
     }
 }
 
-bool TF_Spxs::eventFilter(QObject* watched, QEvent* event) {
+bool SaleWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (watched == tssje)
             RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
@@ -980,7 +980,7 @@ bool TF_Spxs::eventFilter(QObject* watched, QEvent* event) {
     return DocumentWindow::eventFilter(watched, event);
 }
 
-void TF_Spxs::reject() {
+void SaleWindow::reject() {
     DocumentWindow::reject();
     // Closed for good: the operator's held sale goes with the window; other operators keep theirs.
     if (isHidden()) attempt([] { discardHeldSales(login().operatorName); });

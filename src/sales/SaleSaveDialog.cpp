@@ -1,4 +1,4 @@
-#include "sales/SpxsSave.h"
+#include "sales/SaleSaveDialog.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -24,7 +24,7 @@
 
 namespace jxc {
 
-TF_Spxs_Save_Cecl::TF_Spxs_Save_Cecl(QWidget* parent) : ChoiceDialog(QStringLiteral("差额处理"), parent) {
+SaleDifferenceDialog::SaleDifferenceDialog(QWidget* parent) : ChoiceDialog(QStringLiteral("差额处理"), parent) {
     QGroupBox* group = addGroup(QStringLiteral("差额处理选项"));
     group->layout()->addWidget(new QLabel(QStringLiteral("请在下面选项中对差额的处理做出选择："), group));
     rYfk = addChoice(group, QStringLiteral("从客户预付款中扣除"));
@@ -44,7 +44,7 @@ TF_Spxs_Save_Cecl::TF_Spxs_Save_Cecl(QWidget* parent) : ChoiceDialog(QStringLite
     connect(rQk, &QRadioButton::toggled, dateTx, &QWidget::setEnabled);
 }
 
-void TF_Spxs_Save_Cecl::prepare(double d) {
+void SaleDifferenceDialog::prepare(double d) {
     const QString amount = moneyText(d > 0 ? d : -d);
     const bool under = d > 0;
     rYfk->setVisible(under);
@@ -62,7 +62,7 @@ void TF_Spxs_Save_Cecl::prepare(double d) {
     dateTx->setEnabled(rQk->isChecked());
 }
 
-void TF_Spxs_Save_Cecl::confirm() {
+void SaleDifferenceDialog::confirm() {
     if (rYfk->isChecked() && rYfk->isVisibleTo(this))
         answer_ = QString::fromLatin1(kSaleAdvance);
     else if (rYh->isChecked())
@@ -76,10 +76,10 @@ void TF_Spxs_Save_Cecl::confirm() {
     accept();
 }
 
-void TF_Spxs_Save_Cecl::cancel() { answer_.clear(); }
+void SaleDifferenceDialog::cancel() { answer_.clear(); }
 
-QString TF_Spxs_Save_Cecl::ask(double difference, QString* reminderDate) {
-    auto* d = WindowRegistry::windowAs<TF_Spxs_Save_Cecl>(QStringLiteral("TF_Spxs_Save_Cecl"));
+QString SaleDifferenceDialog::ask(double difference, QString* reminderDate) {
+    auto* d = WindowRegistry::windowAs<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
     if (!d) return QString();
     d->answer_.clear();
     // A test chooses its answer before: the preparation keeps it.
@@ -96,7 +96,7 @@ QString TF_Spxs_Save_Cecl::ask(double difference, QString* reminderDate) {
     return d->answer_;
 }
 
-TF_Spxs_Save::TF_Spxs_Save(QWidget* parent)
+SaleSaveDialog::SaleSaveDialog(QWidget* parent)
     : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)")) {
     body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
                                               "2.未审核状态的单据不影响库存量和账务，允许修改。"),
@@ -106,7 +106,7 @@ TF_Spxs_Save::TF_Spxs_Save(QWidget* parent)
     rNoChk = addChoice(group, QStringLiteral("未审核状态"));
 }
 
-void TF_Spxs_Save::confirm() {
+void SaleSaveDialog::confirm() {
     const double d = saleDifference(receivable, received);
     choice_ = 2;
     differenceMode_.clear();
@@ -114,7 +114,7 @@ void TF_Spxs_Save::confirm() {
     if (rChk->isChecked()) {
         // Cancelling the difference dialog cancels the save: nothing is booked in a mode
         // the user did not choose.
-        if (d != 0) differenceMode_ = TF_Spxs_Save_Cecl::ask(d, &reminderDate);
+        if (d != 0) differenceMode_ = SaleDifferenceDialog::ask(d, &reminderDate);
         if (d != 0 && differenceMode_.isEmpty()) {
             accept();
             return;
@@ -131,10 +131,10 @@ void TF_Spxs_Save::confirm() {
     accept();
 }
 
-void TF_Spxs_Save::cancel() { choice_ = 2; }
+void SaleSaveDialog::cancel() { choice_ = 2; }
 
-int TF_Spxs_Save::ask(double receivable, double received, QString* reminderDate, QString* differenceMode) {
-    auto* d = WindowRegistry::windowAs<TF_Spxs_Save>(QStringLiteral("TF_Spxs_Save"));
+int SaleSaveDialog::ask(double receivable, double received, QString* reminderDate, QString* differenceMode) {
+    auto* d = WindowRegistry::windowAs<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
     if (!d) return 2;
     d->receivable = receivable;
     d->received = received;
@@ -149,7 +149,7 @@ int TF_Spxs_Save::ask(double receivable, double received, QString* reminderDate,
     return d->choice_;
 }
 
-TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
+PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)
     : ChoiceDialog(QStringLiteral("单据审核确认"), parent, QStringLiteral("审核通过(F5)")) {
     resize(540, 320);
     auto* group = new QGroupBox(QStringLiteral("待审核单据信息"), this);
@@ -192,15 +192,15 @@ TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
     body->addWidget(group);
 }
 
-void TF_Spxs_Check::audit(const QString& number) {
+void PendingSaleAuditDialog::audit(const QString& number) {
     const QString key = QStringLiteral("TF_Spxs_Check");
-    auto* d = WindowRegistry::windowAs<TF_Spxs_Check>(key);
+    auto* d = WindowRegistry::windowAs<PendingSaleAuditDialog>(key);
     if (!d) return;
     d->number_ = number;
     WindowRegistry::showModal(key);
 }
 
-void TF_Spxs_Check::FormActivate() {
+void PendingSaleAuditDialog::FormActivate() {
     const Rows h = pendingSaleHeader(number_);
     djh->setText(number_);
     khname->setText(h.text(0, QStringLiteral("kh_name")));
@@ -216,14 +216,14 @@ void TF_Spxs_Check::FormActivate() {
     tnote->setText(h.text(0, QStringLiteral("sh_note")));
 }
 
-bool TF_Spxs_Check::btnOKClick() {
+bool PendingSaleAuditDialog::btnOKClick() {
     SaleAudit audit;
     audit.number = number_;
     audit.received = tssje->value();
     audit.remark = filterText2(tnote->text().trimmed());
     const double d = saleDifference(receivable_, audit.received);
     if (d != 0) {
-        audit.differenceMode = TF_Spxs_Save_Cecl::ask(d, &audit.reminderDate);
+        audit.differenceMode = SaleDifferenceDialog::ask(d, &audit.reminderDate);
         if (audit.differenceMode.isEmpty()) {
             accept();  // cancelled: nothing is posted
             return false;

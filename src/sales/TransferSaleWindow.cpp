@@ -1,4 +1,4 @@
-#include "sales/Thxs.h"
+#include "sales/TransferSaleWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
@@ -13,8 +13,8 @@
 #include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
 #include "masterdata/PartnerPanel.h"
-#include "sales/SpxsKh.h"
-#include "sales/SpxsSave.h"
+#include "sales/SaleCustomerDialog.h"
+#include "sales/SaleSaveDialog.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -48,9 +48,9 @@ namespace {
 
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
 
-TF_Thxs* transferWindow() {
+TransferSaleWindow* transferWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Thxs"))
-               ? WindowRegistry::windowAs<TF_Thxs>(QStringLiteral("TF_Thxs"))
+               ? WindowRegistry::windowAs<TransferSaleWindow>(QStringLiteral("TF_Thxs"))
                : nullptr;
 }
 
@@ -115,21 +115,21 @@ const char* kSalePart = R"(<p style="font-weight:bold;">商品销售清单</p>
 }  // namespace
 
 QString transferSaleNumber() {
-    TF_Thxs* w = transferWindow();
+    TransferSaleWindow* w = transferWindow();
     return w ? w->number() : QString();
 }
 
 QString transferSaleWarehouseSn() {
-    TF_Thxs* w = transferWindow();
+    TransferSaleWindow* w = transferWindow();
     return w ? w->comCk->currentCode() : QString();
 }
 
 QString transferSaleCustomerSn() {
-    TF_Thxs* w = transferWindow();
+    TransferSaleWindow* w = transferWindow();
     return w ? w->customerSn() : QString();
 }
 
-TF_Thxs::TF_Thxs(QWidget* parent)
+TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"),
                       QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh")},
                      parent) {
@@ -239,7 +239,8 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     gmPrint->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(1); });
     gmPrint->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
     QMenu* gmKh = gm->addMenu(QStringLiteral("客户信息(&Y)"));
-    gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this, [this] { TF_Spxs_Kh::showFor(customerSn_, false); });
+    gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this,
+                    [this] { SaleCustomerDialog::showFor(customerSn_, false); });
     gmKh->addAction(QStringLiteral("客户往来账务(&Z)"), this, [this] {
         openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来帐务"));
     });
@@ -411,30 +412,30 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     cxGrid4->contextMenu()->addAction(QStringLiteral("导出(&Z)"), this, [this] { exportQuery(); });
     cxPage->addTab(cxTab2, QStringLiteral("调货销售查询"));
 
-    connect(btnOK, &QPushButton::clicked, this, &TF_Thxs::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &TransferSaleWindow::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Thxs::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Thxs::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Thxs::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &TransferSaleWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &TransferSaleWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TransferSaleWindow::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(tSptm, &QLineEdit::returnPressed, this, &TF_Thxs::tSptmEnter);
+    connect(tSptm, &QLineEdit::returnPressed, this, &TransferSaleWindow::tSptmEnter);
     connect(tmClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
     connect(yhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Thxs::showKhPanel);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &TransferSaleWindow::showKhPanel);
     connect(btnDjbz, &QPushButton::clicked, this, [this] { open::pickRemark(tnote); });
     // A typed customer name only searches the panel: the customer is the row taken from it.
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) {
         RzPanel_Yhzh->hide();
         RzPanelKh->showFiltered(t);
     });
-    connect(RzPanelKh, &PartnerPanel::chosen, this, &TF_Thxs::customerChosen);
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &TransferSaleWindow::customerChosen);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb}) connect(r, &QRadioButton::clicked, this, [this] { searchQuery(); });
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadHeaderLines(); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { loadGoodsLines(); });
-    connect(btn_Dele, &QPushButton::clicked, this, &TF_Thxs::deleteQueried);
-    connect(btn_Export, &QPushButton::clicked, this, &TF_Thxs::exportQuery);
+    connect(btn_Dele, &QPushButton::clicked, this, &TransferSaleWindow::deleteQueried);
+    connect(btn_Export, &QPushButton::clicked, this, &TransferSaleWindow::exportQuery);
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
@@ -446,12 +447,12 @@ TF_Thxs::TF_Thxs(QWidget* parent)
         w->installEventFilter(this);
 }
 
-void TF_Thxs::setCustomer(const QString& sn, const QString& name) {
+void TransferSaleWindow::setCustomer(const QString& sn, const QString& name) {
     customerSn_ = sn;
     tkh->setText(name);
 }
 
-void TF_Thxs::startDocument() {
+void TransferSaleWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     s.partnerSearchText.clear();
@@ -482,22 +483,22 @@ void TF_Thxs::startDocument() {
     tSptm->setFocus();
 }
 
-void TF_Thxs::showNumber(const QString& number) { gldjh->setText(number); }
+void TransferSaleWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
-void TF_Thxs::refreshLines() {
+void TransferSaleWindow::refreshLines() {
     cxGrid->setRows(enteredTransferLines(number(), login().operatorName));
     setLineButtons();
     updateBottomJe();
 }
 
-void TF_Thxs::setLineButtons() {
+void TransferSaleWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
     btnPrin->setVisible(lines);
 }
 
-void TF_Thxs::updateBottomJe() {
+void TransferSaleWindow::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
     const double receivable = saleReceivable(number(), login().operatorName);
     lysje->setText(moneyFixed(lines ? receivable : 0));
@@ -506,7 +507,7 @@ void TF_Thxs::updateBottomJe() {
     tssje->setValue(receivable);
 }
 
-QString TF_Thxs::checkBeforeSave() {
+QString TransferSaleWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
     if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
     const QString staff = comUser->currentCode();
@@ -516,14 +517,14 @@ QString TF_Thxs::checkBeforeSave() {
     return QString();
 }
 
-bool TF_Thxs::saveDocument() {
+bool TransferSaleWindow::saveDocument() {
     LoginState& s = login();
     const double receivable = saleReceivable(number(), s.operatorName);
     const double received = tssje->value();
     const double difference = saleDifference(receivable, received);
     QString reminder;
     QString differenceMode;
-    if (!isZero(difference)) differenceMode = TF_Spxs_Save_Cecl::ask(difference, &reminder);
+    if (!isZero(difference)) differenceMode = SaleDifferenceDialog::ask(difference, &reminder);
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
                   msg::Answer::Yes))
         return false;
@@ -544,7 +545,7 @@ bool TF_Thxs::saveDocument() {
     return true;
 }
 
-void TF_Thxs::btnOKClick() {
+void TransferSaleWindow::btnOKClick() {
     if (RzPanelKh->isVisible()) {
         RzPanelKh->choose();
         return;
@@ -552,7 +553,7 @@ void TF_Thxs::btnOKClick() {
     save();
 }
 
-void TF_Thxs::tSptmEnter() {
+void TransferSaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
     LoginState& s = login();
@@ -566,7 +567,7 @@ void TF_Thxs::tSptmEnter() {
     s.currentGoodsSn.clear();
 }
 
-void TF_Thxs::btnAddOldClick() {
+void TransferSaleWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -577,7 +578,7 @@ void TF_Thxs::btnAddOldClick() {
     if (cxGrid->rowCount() != before) comUser->setFocus();
 }
 
-void TF_Thxs::btnModiClick() {
+void TransferSaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     LoginState& s = login();
     s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
@@ -589,19 +590,19 @@ void TF_Thxs::btnModiClick() {
     refreshLines();
 }
 
-void TF_Thxs::btnDelClick() {
+void TransferSaleWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
-void TF_Thxs::showKhPanel() {
+void TransferSaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
     RzPanelKh->reload();
     RzPanelKh->show();
     RzPanelKh->tkey->setFocus();
 }
 
-void TF_Thxs::customerChosen(const QString& sn, const QString& name) {
+void TransferSaleWindow::customerChosen(const QString& sn, const QString& name) {
     setCustomer(sn, name);
     if (sn != getDefaultKhSn()) {
         LoginState& s = login();
@@ -617,7 +618,7 @@ void TF_Thxs::customerChosen(const QString& sn, const QString& name) {
     }
 }
 
-void TF_Thxs::openForCustomer(const QString& className, const QString& caller, const QString& name) {
+void TransferSaleWindow::openForCustomer(const QString& className, const QString& caller, const QString& name) {
     if (!WindowRegistry::isRegistered(className)) {
         msg::info(QStringLiteral("该功能尚未开放：") + name);
         return;
@@ -631,7 +632,7 @@ void TF_Thxs::openForCustomer(const QString& className, const QString& caller, c
     s.partnerSearchText.clear();
 }
 
-void TF_Thxs::dateCgChanged() {
+void TransferSaleWindow::dateCgChanged() {
     if (activating_ || number().isEmpty()) return;
     changeDate(dateCg->date());
 }
@@ -680,7 +681,7 @@ void setHeaderVariables(Report& report, const PrintedHeader& p) {
 
 }  // namespace
 
-bool TF_Thxs::showSaleOf(const QString& n, bool print, int copies) {
+bool TransferSaleWindow::showSaleOf(const QString& n, bool print, int copies) {
     const bool entered = n == number() && !salePosted(n);
     PrintedHeader p;
     if (entered) {
@@ -706,7 +707,7 @@ bool TF_Thxs::showSaleOf(const QString& n, bool print, int copies) {
     return shown;
 }
 
-bool TF_Thxs::showTransferOf(const QString& n, bool withSale) {
+bool TransferSaleWindow::showTransferOf(const QString& n, bool withSale) {
     const bool entered = n == number() && !salePosted(n);
     PrintedHeader p;
     if (entered) {
@@ -747,14 +748,14 @@ bool TF_Thxs::showTransferOf(const QString& n, bool withSale) {
     return shown;
 }
 
-bool TF_Thxs::printDj(int copies) { return cxGrid->rowCount() > 0 && showSaleOf(number(), true, copies); }
-bool TF_Thxs::previewDj() { return cxGrid->rowCount() > 0 && showSaleOf(number(), false, 1); }
-bool TF_Thxs::previewTransferSale() { return cxGrid->rowCount() > 0 && showTransferOf(number(), true); }
-bool TF_Thxs::previewTransfer() { return cxGrid->rowCount() > 0 && showTransferOf(number(), false); }
+bool TransferSaleWindow::printDj(int copies) { return cxGrid->rowCount() > 0 && showSaleOf(number(), true, copies); }
+bool TransferSaleWindow::previewDj() { return cxGrid->rowCount() > 0 && showSaleOf(number(), false, 1); }
+bool TransferSaleWindow::previewTransferSale() { return cxGrid->rowCount() > 0 && showTransferOf(number(), true); }
+bool TransferSaleWindow::previewTransfer() { return cxGrid->rowCount() > 0 && showTransferOf(number(), false); }
 
 // ---- query tab -------------------------------------------------------------------------------
 
-void TF_Thxs::searchQuery() {
+void TransferSaleWindow::searchQuery() {
     if (activating_) return;
     const QString key = filterText(tchkKey->text().trimmed());
     const QString from = period->fromText(), to = period->toText();
@@ -775,7 +776,7 @@ void TF_Thxs::searchQuery() {
     }
 }
 
-void TF_Thxs::loadHeaderLines() {
+void TransferSaleWindow::loadHeaderLines() {
     if (cxGrid2->currentRow() < 0) {
         gname->clear();
         cxGrid3->clear();
@@ -786,7 +787,7 @@ void TF_Thxs::loadHeaderLines() {
     cxGrid3->setRows(transferSaleLinesOf(n));
 }
 
-void TF_Thxs::loadGoodsLines() {
+void TransferSaleWindow::loadGoodsLines() {
     if (cxGrid4->currentRow() < 0) {
         gname2->clear();
         cxGrid5->clear();
@@ -797,32 +798,32 @@ void TF_Thxs::loadGoodsLines() {
     if (cxGrid5->rowCount() > 0) cxGrid5->setCurrentRow(0);
 }
 
-QString TF_Thxs::currentQueryNumber() const {
+QString TransferSaleWindow::currentQueryNumber() const {
     Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid5 : cxGrid6;
     return g->rowCount() == 0 || g->currentRow() < 0 ? QString() : g->currentText(QStringLiteral("gl_djh"));
 }
 
-bool TF_Thxs::viewSale() {
+bool TransferSaleWindow::viewSale() {
     const QString n = currentQueryNumber();
     return !n.isEmpty() && showSaleOf(n, false, 1);
 }
 
-bool TF_Thxs::viewTransferSale() {
+bool TransferSaleWindow::viewTransferSale() {
     const QString n = currentQueryNumber();
     return !n.isEmpty() && showTransferOf(n, true);
 }
 
-bool TF_Thxs::viewTransfer() {
+bool TransferSaleWindow::viewTransfer() {
     const QString n = currentQueryNumber();
     return !n.isEmpty() && showTransferOf(n, false);
 }
 
-bool TF_Thxs::exportQuery() {
+bool TransferSaleWindow::exportQuery() {
     Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
     return g->exportWithDialog();
 }
 
-void TF_Thxs::deleteQueried() {
+void TransferSaleWindow::deleteQueried() {
     const QString n = currentQueryNumber();
     if (n.isEmpty()) return;
     if (!msg::ask(QStringLiteral("删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？"),
@@ -832,7 +833,7 @@ void TF_Thxs::deleteQueried() {
     searchQuery();
 }
 
-bool TF_Thxs::FormKeyDown(QKeyEvent* event) {
+bool TransferSaleWindow::FormKeyDown(QKeyEvent* event) {
     if (event->modifiers() == Qt::NoModifier && RzPanelKh->handleKey(event->key())) return true;
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
@@ -853,7 +854,7 @@ bool TF_Thxs::FormKeyDown(QKeyEvent* event) {
     }
 }
 
-bool TF_Thxs::eventFilter(QObject* watched, QEvent* event) {
+bool TransferSaleWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (watched == tssje)
             RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));

@@ -10,10 +10,10 @@ class QRadioButton;
 
 namespace jxc {
 
-class TF_Spxs_Add : public GoodsPicker {
+class SaleGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Add(QWidget* parent = nullptr);
+    explicit SaleGoodsPicker(QWidget* parent = nullptr);
     // Opens the picker for the sale being entered, or for pending sale `pendingNumber`.
     static void pickFor(const QString& pendingNumber = QString());
     void FormActivate() override;

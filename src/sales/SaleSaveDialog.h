@@ -13,10 +13,10 @@ class QRadioButton;
 
 namespace jxc {
 
-class TF_Spxs_Save_Cecl : public ChoiceDialog {
+class SaleDifferenceDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Save_Cecl(QWidget* parent = nullptr);
+    explicit SaleDifferenceDialog(QWidget* parent = nullptr);
     QRadioButton* rYfk = nullptr;
     QRadioButton* rYh = nullptr;
     QRadioButton* rQk = nullptr;
@@ -37,10 +37,10 @@ private:
     QString answer_;
 };
 
-class TF_Spxs_Save : public ChoiceDialog {
+class SaleSaveDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Save(QWidget* parent = nullptr);
+    explicit SaleSaveDialog(QWidget* parent = nullptr);
     QRadioButton* rChk = nullptr;
     QRadioButton* rNoChk = nullptr;
 
@@ -61,10 +61,10 @@ private:
     QString differenceMode_;
 };
 
-class TF_Spxs_Check : public ChoiceDialog {
+class PendingSaleAuditDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Check(QWidget* parent = nullptr);
+    explicit PendingSaleAuditDialog(QWidget* parent = nullptr);
 
     QLabel* djh = nullptr;
     QLabel* khname = nullptr;

@@ -26,10 +26,10 @@ class CodeCombo;
 class Grid;
 class Report;
 
-class TF_Spxs : public DocumentWindow {
+class SaleWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Spxs(QWidget* parent = nullptr);
+    explicit SaleWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;

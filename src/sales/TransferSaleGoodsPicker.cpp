@@ -1,10 +1,10 @@
-#include "sales/ThxsAdd.h"
+#include "sales/TransferSaleGoodsPicker.h"
 
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSaleQueries.h"
-#include "sales/Thxs.h"
+#include "sales/TransferSaleWindow.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -24,7 +24,8 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
 
 }  // namespace
 
-TF_Thxs_Add::TF_Thxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("添加调货商品(调货销售)"), parent) {
+TransferSaleGoodsPicker::TransferSaleGoodsPicker(QWidget* parent)
+    : GoodsPicker(QStringLiteral("添加调货商品(调货销售)"), parent) {
     setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按商品销售频率排序(&X)"));
     setFilterCaptions(QStringLiteral("只显示所选仓库的商品信息"), QString());
@@ -52,7 +53,7 @@ TF_Thxs_Add::TF_Thxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("添加�
     addListPage(cxGridRecent, QStringLiteral("最近进货"), [this](bool) { loadRecent(); });
 }
 
-void TF_Thxs_Add::FormActivate() {
+void TransferSaleGoodsPicker::FormActivate() {
     GoodsPicker::FormActivate();
     // Both options start on: the warehouse's goods, most often sold first.
     actByFrequency->setChecked(true);
@@ -60,17 +61,17 @@ void TF_Thxs_Add::FormActivate() {
     loadGoods();
 }
 
-QString TF_Thxs_Add::warehouseSn() const { return transferSaleWarehouseSn(); }
+QString TransferSaleGoodsPicker::warehouseSn() const { return transferSaleWarehouseSn(); }
 
-QString TF_Thxs_Add::chosenListSql() const { return stagedTransferLinesStatement(); }
+QString TransferSaleGoodsPicker::chosenListSql() const { return stagedTransferLinesStatement(); }
 
-void TF_Thxs_Add::loadRecent() {
+void TransferSaleGoodsPicker::loadRecent() {
     // The goods of the newest 100 purchase ledger rows that the warehouse holds, most often bought first.
     cxGridRecent->setRows(recentlyMovedGoods(true, warehouseSn()));
     cxGridRecent->setQuickFilter(tkey->text().trimmed());
 }
 
-void TF_Thxs_Add::pickGoods(const QString& goodsSn) {
+void TransferSaleGoodsPicker::pickGoods(const QString& goodsSn) {
     LoginState& s = login();
     Grid* list = currentList();
     s.lineCallerMode = QStringLiteral("thxsadd");
@@ -80,7 +81,7 @@ void TF_Thxs_Add::pickGoods(const QString& goodsSn) {
     s.differenceMode.clear();
 }
 
-void TF_Thxs_Add::modifyChosen(qint64 id) {
+void TransferSaleGoodsPicker::modifyChosen(qint64 id) {
     LoginState& s = login();
     s.lineCallerMode = QStringLiteral("thxsadd");
     s.currentGoodsSn = cxGridChosen->currentText(QStringLiteral("g_sn"));
@@ -90,14 +91,14 @@ void TF_Thxs_Add::modifyChosen(qint64 id) {
     s.lineCallerMode.clear();
 }
 
-void TF_Thxs_Add::addNewGoods() {
+void TransferSaleGoodsPicker::addNewGoods() {
     if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
     login().lineCallerMode = QStringLiteral("thxsadd");
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
     login().lineCallerMode.clear();
 }
 
-void TF_Thxs_Add::commitChosen() {
+void TransferSaleGoodsPicker::commitChosen() {
     // Only the operator's own staged rows: another operator's picker keeps its rows.
     const QString number = transferSaleNumber();
     if (number.isEmpty()) return;

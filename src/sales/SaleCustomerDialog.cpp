@@ -1,4 +1,4 @@
-#include "sales/SpxsKh.h"
+#include "sales/SaleCustomerDialog.h"
 
 #include "datalayer/LoginState.h"
 #include "engine/sales/SaleQueries.h"
@@ -7,27 +7,27 @@
 
 namespace jxc {
 
-TF_Spxs_Kh::TF_Spxs_Kh(QWidget* parent) : PartnerCard(QStringLiteral("往来单位管理"), parent) {
+SaleCustomerDialog::SaleCustomerDialog(QWidget* parent) : PartnerCard(QStringLiteral("往来单位管理"), parent) {
     addQuotations(QStringLiteral("kb_"));
 }
 
-void TF_Spxs_Kh::showFor(const QString& customerSn, bool fromSale) {
+void SaleCustomerDialog::showFor(const QString& customerSn, bool fromSale) {
     const QString key = QStringLiteral("TF_Spxs_Kh");
-    auto* card = WindowRegistry::windowAs<TF_Spxs_Kh>(key);
+    auto* card = WindowRegistry::windowAs<SaleCustomerDialog>(key);
     if (!card) return;
     card->customerSn_ = customerSn;
     card->fromSale_ = fromSale;
     WindowRegistry::showModal(key);
 }
 
-void TF_Spxs_Kh::FormActivate() {
+void SaleCustomerDialog::FormActivate() {
     showPartner(false, customerSn_);
     loadQuotations();
 }
 
-void TF_Spxs_Kh::loadQuotations() { quoteGrid->setRows(customerQuotations(customerSn_)); }
+void SaleCustomerDialog::loadQuotations() { quoteGrid->setRows(customerQuotations(customerSn_)); }
 
-void TF_Spxs_Kh::openQuotation() {
+void SaleCustomerDialog::openQuotation() {
     LoginState& s = login();
     if (quoteGrid->currentRow() < 0 || !fromSale_) return;
     s.lineCallerMode = QStringLiteral("3");

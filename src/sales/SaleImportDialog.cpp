@@ -1,4 +1,4 @@
-#include "sales/SpxsImport.h"
+#include "sales/SaleImportDialog.h"
 
 #include "datalayer/LoginState.h"
 #include "engine/sales/SaleImport.h"
@@ -69,27 +69,27 @@ GridColumn column(const char* field, const char* caption, int width, GridColumn:
 
 // ---- Excel import ----------------------------------------------------------------------------
 
-TF_Spxs_Import::TF_Spxs_Import(QWidget* parent) : LineImportDialog(importTexts(), importColumns(), parent) {}
+SaleImportDialog::SaleImportDialog(QWidget* parent) : LineImportDialog(importTexts(), importColumns(), parent) {}
 
-LineImportDialog::Staged TF_Spxs_Import::stageSheet(const ImportSheet& sheet) {
+LineImportDialog::Staged SaleImportDialog::stageSheet(const ImportSheet& sheet) {
     const SaleImportCount c = stageSaleImport(sheet, login().operatorName);
     return {c.read, c.failed};
 }
 
-bool TF_Spxs_Import::importStaged() {
+bool SaleImportDialog::importStaged() {
     DocumentWindow* w = saleWindow();
     if (!w) return false;
     const QString number = w->number();
     return attempt([&] { importSaleLines(number, login().operatorName); });
 }
 
-void TF_Spxs_Import::linesImported() {
+void SaleImportDialog::linesImported() {
     if (DocumentWindow* w = saleWindow()) w->refreshLines();
 }
 
 // ---- purchase receipt into the sale ----------------------------------------------------------
 
-TF_Spxs_Cgd_Import::TF_Spxs_Cgd_Import(QWidget* parent)
+SaleReceiptImportDialog::SaleReceiptImportDialog(QWidget* parent)
     : ChoiceDialog(QStringLiteral("选择要导入到当前销售单的采购进货单据"), parent) {
     resize(900, 480);
     btnCancel->setText(QStringLiteral("退出(Esc)"));
@@ -115,33 +115,33 @@ TF_Spxs_Cgd_Import::TF_Spxs_Cgd_Import(QWidget* parent)
     cxGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("j_sn"),
                              QStringLiteral("u_name"), QStringLiteral("a_name")});
     body->addWidget(cxGrid, 1);
-    connect(btnCx, &QPushButton::clicked, this, &TF_Spxs_Cgd_Import::btnCxClick);
+    connect(btnCx, &QPushButton::clicked, this, &SaleReceiptImportDialog::btnCxClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnOKClick(); });
     bindKey(Qt::Key_F2, [this] { btnCxClick(); });
 }
 
-void TF_Spxs_Cgd_Import::FormActivate() {
+void SaleReceiptImportDialog::FormActivate() {
     tkey->clear();
     cxGrid->setQuickFilter(QString());
     cxGrid->setRows(receiptsToImport());
     if (cxGrid->rowCount() > 0) cxGrid->setCurrentRow(0);
 }
 
-void TF_Spxs_Cgd_Import::btnCxClick() {
+void SaleReceiptImportDialog::btnCxClick() {
     cxGrid->setQuickFilter(tkey->text().trimmed());
     if (cxGrid->rowCount() > 0) cxGrid->setCurrentRow(0);
 }
 
-void TF_Spxs_Cgd_Import::importInto(DocumentWindow* target, bool transferSale) {
+void SaleReceiptImportDialog::importInto(DocumentWindow* target, bool transferSale) {
     const QString key = QStringLiteral("TF_Spxs_Cgd_Import");
-    auto* d = WindowRegistry::windowAs<TF_Spxs_Cgd_Import>(key);
+    auto* d = WindowRegistry::windowAs<SaleReceiptImportDialog>(key);
     if (!d) return;
     d->target_ = target;
     d->transferSale_ = transferSale;
     WindowRegistry::showModal(key);
 }
 
-void TF_Spxs_Cgd_Import::confirm() {
+void SaleReceiptImportDialog::confirm() {
     const QString receipt = cxGrid->currentRow() < 0 ? QString() : cxGrid->currentText(QStringLiteral("j_sn"));
     const bool transferSale = transferSale_;
     DocumentWindow* w = target_;

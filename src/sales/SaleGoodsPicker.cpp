@@ -1,11 +1,11 @@
-#include "sales/SpxsAdd.h"
+#include "sales/SaleGoodsPicker.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "engine/sales/SaleQueries.h"
-#include "sales/Spxs.h"
-#include "sales/SpxsLines.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/SaleWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -22,9 +22,9 @@ namespace jxc {
 
 namespace {
 
-TF_Spxs* saleWindow() {
+SaleWindow* saleWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Spxs"))
-               ? WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))
+               ? WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))
                : nullptr;
 }
 
@@ -37,7 +37,7 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
 
 }  // namespace
 
-TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加商品(商品销售)"), parent) {
+SaleGoodsPicker::SaleGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("增加商品(商品销售)"), parent) {
     setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
     setFilterCaptions(QStringLiteral("只显示所选仓库的商品信息"), QString());
@@ -80,30 +80,30 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
     showRadios();
 }
 
-void TF_Spxs_Add::pickFor(const QString& pendingNumber) {
+void SaleGoodsPicker::pickFor(const QString& pendingNumber) {
     const QString key = QStringLiteral("TF_Spxs_Add");
-    auto* picker = WindowRegistry::windowAs<TF_Spxs_Add>(key);
+    auto* picker = WindowRegistry::windowAs<SaleGoodsPicker>(key);
     if (!picker) return;
     picker->pendingNumber_ = pendingNumber;
     WindowRegistry::showModal(key);
 }
 
-void TF_Spxs_Add::FormActivate() {
+void SaleGoodsPicker::FormActivate() {
     GoodsPicker::FormActivate();
     rJh->setChecked(true);
     chkCk->setChecked(true);
 }
 
-void TF_Spxs_Add::loadRecent() {
+void SaleGoodsPicker::loadRecent() {
     const bool bought = rJh->isChecked();
     // The goods of the newest 100 ledger rows of the kind that the warehouse holds, by frequency.
     cxGridRecent->setRows(recentlyMovedGoods(bought, warehouseSn()));
     cxGridRecent->setQuickFilter(tkey->text().trimmed());
 }
 
-QString TF_Spxs_Add::warehouseSn() const { return saleWarehouseSn(); }
+QString SaleGoodsPicker::warehouseSn() const { return saleWarehouseSn(); }
 
-void TF_Spxs_Add::pickGoods(const QString& goodsSn) {
+void SaleGoodsPicker::pickGoods(const QString& goodsSn) {
     LoginState& s = login();
     s.lineCallerMode = QStringLiteral("spxs_add");
     Grid* list = currentList();
@@ -120,7 +120,7 @@ void TF_Spxs_Add::pickGoods(const QString& goodsSn) {
     }
 }
 
-void TF_Spxs_Add::splitOrBundle(const QString& tag) {
+void SaleGoodsPicker::splitOrBundle(const QString& tag) {
     Grid* list = currentList();
     if (!list || list->rowCount() == 0 || list->currentRow() < 0) return;
     if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cfkb"))) {
@@ -130,12 +130,12 @@ void TF_Spxs_Add::splitOrBundle(const QString& tag) {
     LoginState& s = login();
     s.currentGoodsSn = list->currentText(QStringLiteral("g_sn"));
     s.lineCallerMode = tag;
-    auto* sale = WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"));
+    auto* sale = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"));
     s.documentMode = sale ? sale->comCk->currentText() : QString();
     WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
 }
 
-void TF_Spxs_Add::modifyChosen(qint64 id) {
+void SaleGoodsPicker::modifyChosen(qint64 id) {
     LoginState& s = login();
     const QString kept = s.lineEditMode;
     s.lineEditMode = QStringLiteral("spxs_add");
@@ -145,18 +145,18 @@ void TF_Spxs_Add::modifyChosen(qint64 id) {
     s.lineEditMode = kept;
 }
 
-void TF_Spxs_Add::addNewGoods() {
+void SaleGoodsPicker::addNewGoods() {
     if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
     login().lineCallerMode = QStringLiteral("spxs_add");
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
 }
 
-void TF_Spxs_Add::commitChosen() {
+void SaleGoodsPicker::commitChosen() {
     // Runs inside the picker's transaction: a refusal keeps the chosen rows.
     const QString op = login().operatorName;
     if (!pendingNumber_.isEmpty())
         addStagedLinesToPendingSale(pendingNumber_, op);
-    else if (TF_Spxs* sale = saleWindow())
+    else if (SaleWindow* sale = saleWindow())
         sale->draft().add(stagedSaleLines(op));
 }
 

@@ -26,10 +26,10 @@ class PartnerPanel;
 class PeriodBar;
 class Report;
 
-class TF_Thxs : public DocumentWindow {
+class TransferSaleWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Thxs(QWidget* parent = nullptr);
+    explicit TransferSaleWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;

@@ -15,10 +15,10 @@ namespace jxc {
 class DocumentWindow;
 class Grid;
 
-class TF_Spxs_Import : public LineImportDialog {
+class SaleImportDialog : public LineImportDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Import(QWidget* parent = nullptr);
+    explicit SaleImportDialog(QWidget* parent = nullptr);
 
 protected:
     Staged stageSheet(const ImportSheet& sheet) override;
@@ -27,10 +27,10 @@ protected:
 };
 
 // Copies a receipt's lines into the document of `target` (a sale, or a transfer sale).
-class TF_Spxs_Cgd_Import : public ChoiceDialog {
+class SaleReceiptImportDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Cgd_Import(QWidget* parent = nullptr);
+    explicit SaleReceiptImportDialog(QWidget* parent = nullptr);
     static void importInto(DocumentWindow* target, bool transferSale);
     void FormActivate() override;
 

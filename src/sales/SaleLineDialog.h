@@ -1,8 +1,8 @@
 #pragma once
-// The sale's line dialogs. TF_Spxs_Sele turns one goods into a line: a staged picker row
+// The sale's line dialogs. SaleLineAddDialog turns one goods into a line: a staged picker row
 // (lineCallerMode "spxs_add", or "xsth_add" for a return at rate 1), a line under a new XS number
 // ("bjgl", from a quotation whose jxc_khbj id is in payingDocumentNo), or nothing (a quotation
-// shown from the customer card, "3"). TF_Spxs_Modi changes one existing line (lineEditMode
+// shown from the customer card, "3"). SaleLineEditDialog changes one existing line (lineEditMode
 // "spxs" the sale being entered, "5" a pending sale's line, "spxs_add"/"xsth_add" a staged row,
 // "xsth" a return line; the row's id in payingDocumentNo). Both warn about price and stock.
 
@@ -50,10 +50,10 @@ protected:
     DraftLine enteredLine(double price, double rate, double quantity, const QString& serials) const;
 };
 
-class TF_Spxs_Sele : public SaleLineDialog {
+class SaleLineAddDialog : public SaleLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Sele(QWidget* parent = nullptr);
+    explicit SaleLineAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     // Price and quantity of the history row of that sale number; false when the list has none.
     bool takeFromHistory(const QString& saleNumber);
@@ -62,10 +62,10 @@ protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 };
 
-class TF_Spxs_Modi : public SaleLineDialog {
+class SaleLineEditDialog : public SaleLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Modi(QWidget* parent = nullptr);
+    explicit SaleLineEditDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
 protected:
@@ -78,10 +78,10 @@ private:
 
 // 单据选择: copies price and quantity from a past sale of the goods, found by its number in the
 // line dialog's history list.
-class TF_Spxs_Sele_Search : public SearchDialog {
+class SaleHistorySearch : public SearchDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Sele_Search(QWidget* parent = nullptr);
+    explicit SaleHistorySearch(QWidget* parent = nullptr);
     QLineEdit* tdjh = nullptr;
 };
 
