@@ -5,12 +5,12 @@
 #include "sales/KhjhglCx.h"
 #include "sales/KhjhglHh.h"
 #include "sales/KhjhglJh.h"
-#include "sales/Spxs.h"
-#include "sales/SpxsAdd.h"
-#include "sales/SpxsImport.h"
-#include "sales/SpxsKh.h"
-#include "sales/SpxsLines.h"
-#include "sales/SpxsSave.h"
+#include "sales/SaleWindow.h"
+#include "sales/SaleGoodsPicker.h"
+#include "sales/SaleImportDialog.h"
+#include "sales/SaleCustomerDialog.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/SaleSaveDialog.h"
 #include "sales/SalesReturn.h"
 #include "sales/SalesReturnAdd.h"
 #include "sales/SalesReturnLines.h"
@@ -18,26 +18,26 @@
 #include "sales/Wxgl.h"
 #include "sales/WxglAdd.h"
 #include "sales/WxglParts.h"
-#include "sales/Thxs.h"
-#include "sales/ThxsAdd.h"
-#include "sales/ThxsLines.h"
+#include "sales/TransferSaleWindow.h"
+#include "sales/TransferSaleGoodsPicker.h"
+#include "sales/TransferSaleLineDialog.h"
 #include "sales/Xscx.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
 
 void registerSalesWindows() {
-    WindowRegistry::registerClass<TF_Spxs>(QStringLiteral("TF_Spxs"));
-    WindowRegistry::registerClass<TF_Spxs_Save>(QStringLiteral("TF_Spxs_Save"));
-    WindowRegistry::registerClass<TF_Spxs_Save_Cecl>(QStringLiteral("TF_Spxs_Save_Cecl"));
-    WindowRegistry::registerClass<TF_Spxs_Check>(QStringLiteral("TF_Spxs_Check"));
-    WindowRegistry::registerClass<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
-    WindowRegistry::registerClass<TF_Spxs_Modi>(QStringLiteral("TF_Spxs_Modi"));
-    WindowRegistry::registerClass<TF_Spxs_Sele_Search>(QStringLiteral("TF_Spxs_Sele_Search"));
-    WindowRegistry::registerClass<TF_Spxs_Add>(QStringLiteral("TF_Spxs_Add"));
-    WindowRegistry::registerClass<TF_Spxs_Kh>(QStringLiteral("TF_Spxs_Kh"));
-    WindowRegistry::registerClass<TF_Spxs_Import>(QStringLiteral("TF_Spxs_Import"));
-    WindowRegistry::registerClass<TF_Spxs_Cgd_Import>(QStringLiteral("TF_Spxs_Cgd_Import"));
+    WindowRegistry::registerClass<SaleWindow>(QStringLiteral("TF_Spxs"));
+    WindowRegistry::registerClass<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
+    WindowRegistry::registerClass<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
+    WindowRegistry::registerClass<PendingSaleAuditDialog>(QStringLiteral("TF_Spxs_Check"));
+    WindowRegistry::registerClass<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"));
+    WindowRegistry::registerClass<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"));
+    WindowRegistry::registerClass<SaleHistorySearch>(QStringLiteral("TF_Spxs_Sele_Search"));
+    WindowRegistry::registerClass<SaleGoodsPicker>(QStringLiteral("TF_Spxs_Add"));
+    WindowRegistry::registerClass<SaleCustomerDialog>(QStringLiteral("TF_Spxs_Kh"));
+    WindowRegistry::registerClass<SaleImportDialog>(QStringLiteral("TF_Spxs_Import"));
+    WindowRegistry::registerClass<SaleReceiptImportDialog>(QStringLiteral("TF_Spxs_Cgd_Import"));
     WindowRegistry::registerClass<TF_Xsth>(QStringLiteral("TF_Xsth"));
     WindowRegistry::registerClass<TF_Xsth_Add>(QStringLiteral("TF_Xsth_Add"));
     WindowRegistry::registerClass<TF_Xsth_Sele>(QStringLiteral("TF_Xsth_Sele"));
@@ -49,10 +49,10 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"));
     WindowRegistry::registerClass<TF_Wxgl_Add2>(QStringLiteral("TF_Wxgl_Add2"));
     WindowRegistry::registerClass<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
-    WindowRegistry::registerClass<TF_Thxs>(QStringLiteral("TF_Thxs"));
-    WindowRegistry::registerClass<TF_Thxs_Add>(QStringLiteral("TF_Thxs_Add"));
-    WindowRegistry::registerClass<TF_Thxs_Sele>(QStringLiteral("TF_Thxs_Sele"));
-    WindowRegistry::registerClass<TF_Thxs_Modi>(QStringLiteral("TF_Thxs_Modi"));
+    WindowRegistry::registerClass<TransferSaleWindow>(QStringLiteral("TF_Thxs"));
+    WindowRegistry::registerClass<TransferSaleGoodsPicker>(QStringLiteral("TF_Thxs_Add"));
+    WindowRegistry::registerClass<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
+    WindowRegistry::registerClass<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"));
     WindowRegistry::registerClass<TF_Khjhgl>(QStringLiteral("TF_Khjhgl"));
     WindowRegistry::registerClass<TF_Khjhgl_Jh>(QStringLiteral("TF_Khjhgl_Jh"));
     WindowRegistry::registerClass<TF_Khjhgl_Jh_Add>(QStringLiteral("TF_Khjhgl_Jh_Add"));

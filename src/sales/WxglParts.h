@@ -5,7 +5,7 @@
 // (lineCallerMode "wxgl_add" a new scratch row, "wxgl_modi" a scratch row, "wxgl_modi2" a stored
 // part line; the row's id in `rowId`), with the price and stock questions of a sale.
 
-#include "sales/SpxsLines.h"
+#include "sales/SaleLineDialog.h"
 #include "ui/GoodsPicker.h"
 
 class QRadioButton;

@@ -14,11 +14,11 @@
 #include "engine/sales/SalePosting.h"
 #include "sales/SalesReturn.h"
 #include "sales/SalesWindows.h"
-#include "sales/Spxs.h"
-#include "sales/SpxsAdd.h"
-#include "sales/SpxsLines.h"
-#include "sales/SpxsSave.h"
-#include "sales/Thxs.h"
+#include "sales/SaleWindow.h"
+#include "sales/SaleGoodsPicker.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/SaleSaveDialog.h"
+#include "sales/TransferSaleWindow.h"
 #include "engine/sales/TransferSalePosting.h"
 #include "sales/Wxgl.h"
 #include "sales/WxglAdd.h"
@@ -70,8 +70,8 @@ void selectRow(Grid* g, const QString& field, const QString& value) {
 }
 
 // The sales window with one line of memory.
-TF_Spxs* saleWithALine() {
-    auto* w = test::openWindow<TF_Spxs>("TF_Spxs");
+SaleWindow* saleWithALine() {
+    auto* w = test::openWindow<SaleWindow>("TF_Spxs");
     w->tSptm->setText("6901234567890");
     w->tSptmEnter();
     w->cxGrid->setCurrentRow(0);
@@ -79,14 +79,14 @@ TF_Spxs* saleWithALine() {
 }
 
 void chooseSave(bool audited) {
-    auto* save = window<TF_Spxs_Save>("TF_Spxs_Save");
+    auto* save = window<SaleSaveDialog>("TF_Spxs_Save");
     save->rChk->setChecked(audited);
     save->rNoChk->setChecked(!audited);
 }
 
 // A pending sale of one line, selected on the second tab.
 void pendingSale() {
-    TF_Spxs* w = saleWithALine();
+    SaleWindow* w = saleWithALine();
     chooseSave(false);
     msg::currentScript()->yes();
     ASSERT_TRUE(w->save());
@@ -99,12 +99,12 @@ void pendingSale() {
 
 // The sale's line dialog on the memory (200, in stock 10, cost 150) at `rate` for `quantity`.
 void saleLine(double rate, int quantity) {
-    TF_Spxs* w = test::openWindow<TF_Spxs>("TF_Spxs");
+    SaleWindow* w = test::openWindow<SaleWindow>("TF_Spxs");
     w->btnAddOldClick();
-    auto* picker = window<TF_Spxs_Add>("TF_Spxs_Add");
+    auto* picker = window<SaleGoodsPicker>("TF_Spxs_Add");
     selectRow(picker->cxGridGoods, "g_sn", "10000001");
     picker->btnSeleClick();
-    auto* sele = window<TF_Spxs_Sele>("TF_Spxs_Sele");
+    auto* sele = window<SaleLineAddDialog>("TF_Spxs_Sele");
     ASSERT_TRUE(sele && sele->isVisible());
     sele->tdzl->setValue(rate);
     sele->tsl->setValue(quantity);
@@ -126,7 +126,7 @@ void postedTransferSale() {
     s.received = 200;
     s.account = "现金";
     postTransferSale(s, login());
-    auto* w = test::openWindow<TF_Thxs>("TF_Thxs");
+    auto* w = test::openWindow<TransferSaleWindow>("TF_Thxs");
     w->cxPage->setCurrentWidget(w->cxTab2);
     w->rDjb->setChecked(true);
     w->searchQuery();
@@ -135,8 +135,8 @@ void postedTransferSale() {
 }
 
 // The transfer-sale window with one line of memory from 华强电子.
-TF_Thxs* transferWithALine() {
-    auto* w = test::openWindow<TF_Thxs>("TF_Thxs");
+TransferSaleWindow* transferWithALine() {
+    auto* w = test::openWindow<TransferSaleWindow>("TF_Thxs");
     execSQL(
         "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
         "values (?,'10000001',200,1,1,200,200,'admin',160,1,'100002')",
@@ -220,9 +220,9 @@ void takeBackDialog() {
 }
 
 const test::QuestionCase kCases[] = {
-    {"Spxs_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { saleWithALine(); },
-     [] { window<TF_Spxs>("TF_Spxs")->btnDelClick(); }},
-    {"Spxs_HoldOverAHeldSale", QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？"),
+    {"Sale_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { saleWithALine(); },
+     [] { window<SaleWindow>("TF_Spxs")->btnDelClick(); }},
+    {"Sale_HoldOverAHeldSale", QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？"),
      Answer::No,
      [] {
          execSQL(
@@ -230,48 +230,48 @@ const test::QuestionCase kCases[] = {
              "values ('10000002',50,3,150,1,150,'admin','XS')");
          saleWithALine();
      },
-     [] { window<TF_Spxs>("TF_Spxs")->holdLines(); }},
-    {"Spxs_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { saleWithALine(); },
-     [] { window<TF_Spxs>("TF_Spxs")->close(); }, Answer::Cancel},
-    {"Spxs_SaveAudited",
+     [] { window<SaleWindow>("TF_Spxs")->holdLines(); }},
+    {"Sale_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { saleWithALine(); },
+     [] { window<SaleWindow>("TF_Spxs")->close(); }, Answer::Cancel},
+    {"Sale_SaveAudited",
      QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"), Answer::Yes,
      [] {
          saleWithALine();
          chooseSave(true);
      },
-     [] { window<TF_Spxs>("TF_Spxs")->save(); }},
-    {"Spxs_SavePending", QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？*"), Answer::Yes,
+     [] { window<SaleWindow>("TF_Spxs")->save(); }},
+    {"Sale_SavePending", QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？*"), Answer::Yes,
      [] {
          saleWithALine();
          chooseSave(false);
      },
-     [] { window<TF_Spxs>("TF_Spxs")->save(); }},
-    {"Spxs_DeletePendingSale", QStringLiteral("您确定要删除“待审核”单据吗！"), Answer::No, pendingSale,
-     [] { window<TF_Spxs>("TF_Spxs")->btnDeleClick(); }},
-    {"Spxs_DeletePendingLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, pendingSale,
-     [] { window<TF_Spxs>("TF_Spxs")->btnDeleLineClick(); }},
-    {"SpxsSele_BelowThePurchasePrice", QStringLiteral("打折后售价小于进价，继续销售吗?"), Answer::Yes,
-     [] { saleLine(0.7, 1); }, [] { window<TF_Spxs_Sele>("TF_Spxs_Sele")->btnOKClick(); }},
-    {"SpxsSele_BelowTheCost", QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?"), Answer::Yes,
+     [] { window<SaleWindow>("TF_Spxs")->save(); }},
+    {"Sale_DeletePendingSale", QStringLiteral("您确定要删除“待审核”单据吗！"), Answer::No, pendingSale,
+     [] { window<SaleWindow>("TF_Spxs")->btnDeleClick(); }},
+    {"Sale_DeletePendingLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, pendingSale,
+     [] { window<SaleWindow>("TF_Spxs")->btnDeleLineClick(); }},
+    {"SaleLine_BelowThePurchasePrice", QStringLiteral("打折后售价小于进价，继续销售吗?"), Answer::Yes,
+     [] { saleLine(0.7, 1); }, [] { window<SaleLineAddDialog>("TF_Spxs_Sele")->btnOKClick(); }},
+    {"SaleLine_BelowTheCost", QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?"), Answer::Yes,
      [] {
          execSQL("update jxc_goods set g_jj=100 where g_sn='10000001'");
          saleLine(0.7, 1);
      },
-     [] { window<TF_Spxs_Sele>("TF_Spxs_Sele")->btnOKClick(); }},
-    {"SpxsSele_MoreThanInStock", QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"), Answer::Yes,
-     [] { saleLine(1, 12); }, [] { window<TF_Spxs_Sele>("TF_Spxs_Sele")->btnOKClick(); }},
-    {"SpxsAdd_DeleteAllChosen", QStringLiteral("您确定要删除当前全部商品吗！"), Answer::No,
+     [] { window<SaleLineAddDialog>("TF_Spxs_Sele")->btnOKClick(); }},
+    {"SaleLine_MoreThanInStock", QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"), Answer::Yes,
+     [] { saleLine(1, 12); }, [] { window<SaleLineAddDialog>("TF_Spxs_Sele")->btnOKClick(); }},
+    {"SaleGoodsPicker_DeleteAllChosen", QStringLiteral("您确定要删除当前全部商品吗！"), Answer::No,
      [] {
          saleLine(1, 1);
-         window<TF_Spxs_Sele>("TF_Spxs_Sele")->btnOKClick();
-         window<TF_Spxs_Add>("TF_Spxs_Add")->loadChosen();
+         window<SaleLineAddDialog>("TF_Spxs_Sele")->btnOKClick();
+         window<SaleGoodsPicker>("TF_Spxs_Add")->loadChosen();
      },
-     [] { window<TF_Spxs_Add>("TF_Spxs_Add")->deleteAllChosen(); }},
-    {"Thxs_DeleteTransferSale",
+     [] { window<SaleGoodsPicker>("TF_Spxs_Add")->deleteAllChosen(); }},
+    {"TransferSale_DeleteTransferSale",
      QStringLiteral("删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？"), Answer::No,
-     postedTransferSale, [] { window<TF_Thxs>("TF_Thxs")->deleteQueried(); }},
-    {"Thxs_Save", QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
-     Answer::Yes, [] { transferWithALine(); }, [] { window<TF_Thxs>("TF_Thxs")->save(); }},
+     postedTransferSale, [] { window<TransferSaleWindow>("TF_Thxs")->deleteQueried(); }},
+    {"TransferSale_Save", QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
+     Answer::Yes, [] { transferWithALine(); }, [] { window<TransferSaleWindow>("TF_Thxs")->save(); }},
     {"Xsth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
      [] { window<TF_Xsth>("TF_Xsth")->btnDelClick(); }},
     {"Xsth_Save", QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),

@@ -1,22 +1,24 @@
-#include "sales/SpxsLines.h"
+#include "sales/SaleLineDialog.h"
 
 #include "datalayer/Codes.h"
-#include "datalayer/Refusal.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/Refusal.h"
 #include "engine/sales/SalePosting.h"
-#include "sales/Spxs.h"
+#include "engine/sales/SaleQueries.h"
+#include "sales/SaleWindow.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -37,9 +39,10 @@ namespace {
 
 QString g_returnWarehouse;
 
-TF_Spxs* saleWindow() {
-    return WindowRegistry::exists(QStringLiteral("TF_Spxs")) ? WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))
-                                                              : nullptr;
+SaleWindow* saleWindow() {
+    return WindowRegistry::exists(QStringLiteral("TF_Spxs"))
+               ? WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))
+               : nullptr;
 }
 
 bool is(const QString& tag, const char* value) { return tag == QLatin1String(value); }
@@ -54,23 +57,13 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
 }  // namespace
 
 QString saleWarehouseSn() {
-    TF_Spxs* w = saleWindow();
+    SaleWindow* w = saleWindow();
     return w ? w->comCk->currentCode() : QString();
 }
 
-QString saleNumber() {
-    TF_Spxs* w = saleWindow();
-    return w ? w->number() : QString();
-}
-
 QString saleCustomerSn() {
-    TF_Spxs* w = saleWindow();
+    SaleWindow* w = saleWindow();
     return w ? w->customerSn() : QString();
-}
-
-QString salePendingNumber() {
-    TF_Spxs* w = saleWindow();
-    return w ? w->currentPendingNumber() : QString();
 }
 
 void setReturnWarehouseSn(const QString& ckSn) { g_returnWarehouse = ckSn; }
@@ -133,13 +126,14 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     pages->setTabText(pages->indexOf(historyGrid), QStringLiteral("客户消费该商品记录"));
     GridColumn qty = column("ls_sl", "数量", GridColumn::Quantity);
     qty.footerSum = true;
-    historyGrid->setColumns({column("ls_xsrq", "销售日期", GridColumn::Text, 90), column("gl_djh", "单据号", GridColumn::Text, 130),
-                             column("ls_dj", "销售单价", GridColumn::Money), qty,
-                             column("ls_zje", "总金额", GridColumn::Money)});
+    historyGrid->setColumns(
+        {column("ls_xsrq", "销售日期", GridColumn::Text, 90), column("gl_djh", "单据号", GridColumn::Text, 130),
+         column("ls_dj", "销售单价", GridColumn::Money), qty, column("ls_zje", "总金额", GridColumn::Money)});
     quoteGrid = new Grid(pages);
-    quoteGrid->setColumns({column("kb_bjrq", "报价日期", GridColumn::Text, 90), column("kb_bj", "报价", GridColumn::Money),
-                           column("g_jj", "预设进价", GridColumn::Money), column("g_sj", "预设售价", GridColumn::Money),
-                           column("u_name", "报价人"), column("kb_note", "备注", GridColumn::Text, 160)});
+    quoteGrid->setColumns({column("kb_bjrq", "报价日期", GridColumn::Text, 90),
+                           column("kb_bj", "报价", GridColumn::Money), column("g_jj", "预设进价", GridColumn::Money),
+                           column("g_sj", "预设售价", GridColumn::Money), column("u_name", "报价人"),
+                           column("kb_note", "备注", GridColumn::Text, 160)});
     quotePage = quoteGrid;
     // A page only while the customer has quotations; until then it must not float over the pages.
     quoteGrid->hide();
@@ -180,16 +174,21 @@ void SaleLineDialog::recompute() {
     lzje->setText(moneyText(lineAmount()));
 }
 
-void SaleLineDialog::loadSalesHistory(const QString& goodsSn) {
-    historyGrid->setRows(openSelect(QStringLiteral("select b.ls_xsrq,a.* from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
-                                     "a.g_sn=? order by a.id desc"),
-                      {goodsSn}));
+DraftLine SaleLineDialog::enteredLine(double price, double rate, double quantity, const QString& serials) const {
+    DraftLine line;
+    line.goodsSn = goodsSn();
+    line.price = price;
+    line.rate = rate;
+    line.quantity = quantity;
+    line.serials = serials;
+    return line;
 }
+
+void SaleLineDialog::loadSalesHistory(const QString& goodsSn) { historyGrid->setRows(goodsSalesHistory(goodsSn)); }
 
 bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBelowCost) {
     const double unit = tgpjjj->value() * tdzl->value();
-    const double purchasePrice =
-        toNumber(getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
+    const double purchasePrice = saleGoods(goodsSn()).purchasePrice;
     if (compareMoney(unit, purchasePrice) <= 0 &&
         !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?"), msg::Answer::Yes))
         return false;
@@ -202,17 +201,13 @@ bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBel
     return true;
 }
 
-TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息(商品销售)"), parent) {
+SaleLineAddDialog::SaleLineAddDialog(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息(商品销售)"), parent) {
     QMenu* hm = historyGrid->contextMenu();
     hm->addAction(QStringLiteral("确定(&Y)"), this, [this] {
-        if (historyGrid->currentRow() >= 0)
-            takeFromHistory(historyGrid->currentText(QStringLiteral("gl_djh")));
+        if (historyGrid->currentRow() >= 0) takeFromHistory(historyGrid->currentText(QStringLiteral("gl_djh")));
     });
-    hm->addAction(QStringLiteral("查询(&Z)"), this, [] {
-        login().callerMode = QStringLiteral("spxs");
-        WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele_Search"));
-        login().callerMode.clear();
-    });
+    hm->addAction(QStringLiteral("查询(&Z)"), this,
+                  [] { WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele_Search")); });
     quoteGrid->contextMenu()->addAction(QStringLiteral("确定(&Z)"), this, [this] {
         if (quoteGrid->currentRow() < 0) return;
         tgpjjj->setValue(quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("kb_bj")).toDouble());
@@ -226,20 +221,18 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("商
     });
 }
 
-void TF_Spxs_Sele::FormActivate() {
+void SaleLineAddDialog::FormActivate() {
     LoginState& s = login();
     const QString tag = s.lineCallerMode;
     const QString goods = s.currentGoodsSn;
     const bool staged = is(tag, "spxs_add") || is(tag, "xsth_add");
     setReturnLook(is(tag, "xsth_add"));
     setWindowTitle(is(tag, "xsth_add") ? QStringLiteral("增加商品(销售退货)") : QStringLiteral("增加商品(商品销售)"));
-    const Rows g = openSelect(QStringLiteral("select g_sj,g_kc from jxc_goods where g_sn=? order by id limit 1"), {goods});
-    showGoods(goods, staged ? s.differenceMode : g.text(0, QStringLiteral("g_kc")));
-    double price = g.number(0, QStringLiteral("g_sj"));
+    const SaleGoods g = saleGoods(goods);
+    showGoods(goods, staged ? s.differenceMode : g.stockText);
+    double price = g.retailPrice;
     if (is(tag, "3") || is(tag, "bjgl")) {
-        const QString quoted = getFieldValue(QStringLiteral("select kb_bj from jxc_khbj where id=?"),
-                                             {s.payingDocumentNo.toLongLong()});
-        if (!quoted.isEmpty()) price = toNumber(quoted);
+        if (const auto quoted = quotedPrice(s.payingDocumentNo.toLongLong())) price = *quoted;
         if (is(tag, "3")) s.lineCallerMode = QStringLiteral("1");
     }
     tgpjjj->setValue(defaultSalePrice(goods, price));
@@ -250,10 +243,7 @@ void TF_Spxs_Sele::FormActivate() {
     btnSpsj->setEnabled(priceFree);
     recompute();
     loadSalesHistory(goods);
-    quoteGrid->setRows(openSelect(QStringLiteral("select a.*,b.g_jj,b.g_sj,c.u_name from jxc_khbj a left join jxc_goods b on "
-                                   "a.g_sn=b.g_sn left join jxc_user c on a.u_sn=c.u_sn where a.g_sn=? and a.kh_sn=? "
-                                   "order by a.id"),
-                    {goods, s.currentCustomerSn}));
+    quoteGrid->setRows(goodsQuotations(goods, s.currentCustomerSn, false));
     const int quotes = pages->indexOf(quotePage);
     if (quoteGrid->rowCount() > 0 && quotes < 0)
         pages->insertTab(1, quotePage, QStringLiteral("报价记录"));
@@ -267,7 +257,7 @@ void TF_Spxs_Sele::FormActivate() {
     tsl->selectAll();
 }
 
-bool TF_Spxs_Sele::takeFromHistory(const QString& saleNumber) {
+bool SaleLineAddDialog::takeFromHistory(const QString& saleNumber) {
     for (int r = 0; r < historyGrid->rowCount(); ++r) {
         if (historyGrid->text(r, QStringLiteral("gl_djh")) != saleNumber) continue;
         tgpjjj->setValue(historyGrid->value(r, QStringLiteral("ls_dj")).toDouble());
@@ -278,18 +268,18 @@ bool TF_Spxs_Sele::takeFromHistory(const QString& saleNumber) {
     return false;
 }
 
-TF_Spxs_Sele_Search::TF_Spxs_Sele_Search(QWidget* parent)
+SaleHistorySearch::SaleHistorySearch(QWidget* parent)
     : SearchDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("单据选择"));
     tdjh = addBox(QStringLiteral("单据号："), 32);
     KeyFilter::install(tdjh);
     setSearch([](const QStringList& texts) {
-        auto* sele = WindowRegistry::windowAs<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
+        auto* sele = WindowRegistry::windowAs<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"));
         refuseIf(!sele || !sele->takeFromHistory(texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
     });
 }
 
-bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& serials) {
+bool SaleLineAddDialog::storeLine(double price, double quantity, const QString& serials) {
     LoginState& s = login();
     const QString tag = s.lineCallerMode;
     const bool returnLine = is(tag, "xsth_add");
@@ -299,75 +289,55 @@ bool TF_Spxs_Sele::storeLine(double price, double quantity, const QString& seria
         return false;
     }
     if (!returnLine) {
-        double cost = toNumber(getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"),
-                                             {goodsSn()}));
+        double cost = saleGoods(goodsSn()).purchasePrice;
         if (is(tag, "spxs_add")) {
-            const QString avg = getFieldValue(
-                QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
-                {goodsSn(), saleWarehouseSn()});
-            if (!avg.isEmpty()) cost = toNumber(avg);
+            if (const auto avg = warehouseStockCost(goodsSn(), saleWarehouseSn())) cost = *avg;
         }
         if (!confirmPriceAndStock(cost, toNumber(gkc->text()), true)) return false;
     }
-    const double amount = round4(price * rate * quantity);
+    const DraftLine line = enteredLine(price, rate, quantity, serials);
     if (is(tag, "bjgl")) {
-        DraftLine line;
-        line.goodsSn = goodsSn();
-        line.price = price;
-        line.rate = rate;
-        line.quantity = quantity;
-        line.serials = serials;
         s.lineCallerMode.clear();
         s.documentMode = QStringLiteral("spxs");
         // The line starts the next sale: the open one takes it, or the window opened next.
-        if (auto* w = WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"))) w->handOverLine(line);
+        if (auto* w = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))) w->handOverLine(line);
     } else if (is(tag, "spxs_add") || returnLine) {
-        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) "
-                               "values (?,?,?,?,?,?,?)"),
-                {goodsSn(), price, quantity, amount, rate, s.operatorName, serials});
+        return attempt([&] { stageSaleLine(s.operatorName, line); });
     }
     return true;
 }
 
-TF_Spxs_Modi::TF_Spxs_Modi(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息"), parent) {
+SaleLineEditDialog::SaleLineEditDialog(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息"), parent) {
     // This dialog changes a line; the price list and the two lists have nothing to do here.
     btnSpsj->hide();
     pages->removeTab(pages->indexOf(historyGrid));
 }
 
-void TF_Spxs_Modi::FormActivate() {
+void SaleLineEditDialog::FormActivate() {
     const LoginState& s = login();
     mode_ = s.lineEditMode;
     rowId_ = s.payingDocumentNo.toLongLong();
     setReturnLook(is(mode_, "xsth") || is(mode_, "xsth_add"));
-    Rows r;
+    DraftLine l;
     QString warehouse;
     if (is(mode_, "spxs")) {
-        r = openSelect(QStringLiteral("select g_sn,ls_dj as dj,ls_dzl as dzl,ls_sl as sl,g_xlh from jxc_lsxssp "
-                                      "where id=? and a_name=?"),
-                       {rowId_, s.operatorName});
+        if (SaleWindow* w = saleWindow()) l = w->draft().line(rowId_);
         warehouse = saleWarehouseSn();
     } else if (is(mode_, "5")) {
-        r = openSelect(QStringLiteral("select a.g_sn,a.sh_dj as dj,a.sh_dzl as dzl,a.sh_sl as sl,a.g_xlh,b.ck_sn from "
-                                      "jxc_shsp a left join jxc_shdj b on a.gl_djh=b.gl_djh where a.id=?"),
-                       {rowId_});
-        warehouse = r.text(0, QStringLiteral("ck_sn"));
+        l = editableSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, &warehouse);
     } else if (is(mode_, "spxs_add") || is(mode_, "xsth_add")) {
-        r = openSelect(QStringLiteral("select g_sn,ts_dj as dj,ts_dzl as dzl,ts_sl as sl,g_xlh from jxc_tempspxf "
-                                      "where id=? and a_name=?"),
-                       {rowId_, s.operatorName});
+        l = editableSaleLine(SaleLinePlace::Staged, rowId_, s.operatorName);
         warehouse = is(mode_, "spxs_add") ? saleWarehouseSn() : returnWarehouseSn();
     } else if (is(mode_, "xsth")) {
-        r = openSelect(QStringLiteral("select g_sn,th_dj as dj,1 as dzl,th_sl as sl,g_xlh from jxc_xsthsp where id=?"),
-                       {rowId_});
+        l = editableSaleLine(SaleLinePlace::CustomerReturn, rowId_, s.operatorName);
         warehouse = returnWarehouseSn();
     }
-    const QString goods = r.text(0, QStringLiteral("g_sn"));
+    const QString goods = l.goodsSn;
     showGoods(goods, getStockQty(warehouse, goods));
-    tgpjjj->setValue(r.number(0, QStringLiteral("dj")));
-    tdzl->setValue(r.isEmpty() ? 1.0 : r.number(0, QStringLiteral("dzl")));
-    tsl->setValue(int(r.number(0, QStringLiteral("sl"))));
-    txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
+    tgpjjj->setValue(l.price);
+    tdzl->setValue(goods.isEmpty() ? 1.0 : l.rate);
+    tsl->setValue(int(l.quantity));
+    txlh->setPlainText(l.serials);
     recompute();
     lHint->hide();
     pages->setCurrentIndex(pages->count() - 1);
@@ -375,7 +345,7 @@ void TF_Spxs_Modi::FormActivate() {
     tsl->selectAll();
 }
 
-bool TF_Spxs_Modi::storeLine(double price, double quantity, const QString& serials) {
+bool SaleLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
     const LoginState& s = login();
     const bool returnLine = is(mode_, "xsth") || is(mode_, "xsth_add");
     const double rate = returnLine ? 1.0 : tdzl->value();
@@ -383,30 +353,17 @@ bool TF_Spxs_Modi::storeLine(double price, double quantity, const QString& seria
         msg::info(QStringLiteral("打折率错误，重新输入！"));
         return false;
     }
-    if (!is(mode_, "xsth")) {
-        const double stock = toNumber(
-            getFieldValue(QStringLiteral("select g_kc from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
-        if (!confirmPriceAndStock(0, std::floor(stock), false)) return false;
+    if (!is(mode_, "xsth") && !confirmPriceAndStock(0, std::floor(saleGoods(goodsSn()).stock), false)) return false;
+    const DraftLine line = enteredLine(price, rate, quantity, serials);
+    if (is(mode_, "spxs")) {
+        SaleWindow* w = saleWindow();
+        return !w || attempt([&] { w->draft().modify(rowId_, line); });
     }
-    const double amount = round4(price * rate * quantity);
-    if (is(mode_, "spxs"))
-        execSQL(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_sl=?,ls_zje=?,ls_dzl=?,ls_zhje=?,g_xlh=? "
-                               "where id=? and a_name=?"),
-                {price, quantity, amount, rate, amount, serials, rowId_, s.operatorName});
-    else if (is(mode_, "5")) {
-        // The pending sale's receivable changes with its line.
-        Transaction tx;
-        execSQL(QStringLiteral("update jxc_shsp set sh_dj=?,sh_sl=?,sh_zje=?,sh_dzl=?,sh_zhje=?,g_xlh=? where id=?"),
-                {price, quantity, amount, rate, amount, serials, rowId_});
-        updatePendingReceivable(getFieldValue(QStringLiteral("select gl_djh from jxc_shsp where id=?"), {rowId_}));
-        tx.commit();
-    }
-    else if (is(mode_, "spxs_add") || is(mode_, "xsth_add"))
-        execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,ts_dzl=?,g_xlh=? where id=? and a_name=?"),
-                {price, quantity, amount, rate, serials, rowId_, s.operatorName});
-    else if (is(mode_, "xsth"))
-        execSQL(QStringLiteral("update jxc_xsthsp set th_dj=?,th_sl=?,th_zje=?,g_xlh=? where id=?"),
-                {price, quantity, amount, serials, rowId_});
+    if (is(mode_, "5")) return attempt([&] { storeSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, line); });
+    if (is(mode_, "spxs_add") || is(mode_, "xsth_add"))
+        return attempt([&] { storeSaleLine(SaleLinePlace::Staged, rowId_, s.operatorName, line); });
+    if (is(mode_, "xsth"))
+        return attempt([&] { storeSaleLine(SaleLinePlace::CustomerReturn, rowId_, s.operatorName, line); });
     return true;
 }
 

@@ -6,11 +6,11 @@
 #include "masterdata/MasterDataWindows.h"
 #include "engine/sales/SalePosting.h"
 #include "sales/SalesWindows.h"
-#include "sales/Spxs.h"
-#include "sales/SpxsAdd.h"
-#include "sales/SpxsKh.h"
-#include "sales/SpxsLines.h"
-#include "sales/SpxsSave.h"
+#include "sales/SaleWindow.h"
+#include "sales/SaleGoodsPicker.h"
+#include "sales/SaleCustomerDialog.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/SaleSaveDialog.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -59,7 +59,7 @@ private:
     QString number_;
 };
 
-class SpxsWindow : public test::WindowTest {
+class SaleWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -77,7 +77,7 @@ protected:
         login().cs_xsdj = "0";
         login().cs_xgdj = "1";
         login().cs_djzddy = "0";
-        w = test::openWindow<TF_Spxs>("TF_Spxs");
+        w = test::openWindow<SaleWindow>("TF_Spxs");
         ASSERT_NE(w, nullptr);
     }
     template <class T>
@@ -100,14 +100,14 @@ protected:
     }
     // Answers of the save prompt (audited or pending), the difference dialog and the confirmation.
     void answerSave(bool audited, const char* difference = nullptr) {
-        auto* save = dialog<TF_Spxs_Save>("TF_Spxs_Save");
+        auto* save = dialog<SaleSaveDialog>("TF_Spxs_Save");
         save->rChk->setChecked(audited);
         save->rNoChk->setChecked(!audited);
         if (difference) chooseDifference(difference);
         messages->yes();
     }
     void chooseDifference(const char* mode) {
-        auto* cecl = dialog<TF_Spxs_Save_Cecl>("TF_Spxs_Save_Cecl");
+        auto* cecl = dialog<SaleDifferenceDialog>("TF_Spxs_Save_Cecl");
         const QString m = QLatin1String(mode);
         for (QRadioButton* r : {cecl->rYh, cecl->rYfk, cecl->rQk}) {
             r->setAutoExclusive(false);
@@ -122,12 +122,12 @@ protected:
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
 
     test::SampleShop shop;
-    TF_Spxs* w = nullptr;
+    SaleWindow* w = nullptr;
 };
 
 }  // namespace
 
-TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
+TEST_F(SaleWindowTest, SaleEnteredEndToEnd) {
     EXPECT_TRUE(w->gldjh->text().startsWith("XS260520"));
     EXPECT_EQ(w->tkh->text(), "普通客户");
     EXPECT_EQ(w->customerSn(), "100001");
@@ -151,13 +151,13 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
 
     // The picker lists the warehouse's goods; the line dialog checks rate, price and stock.
     w->btnAddOldClick();
-    auto* picker = dialog<TF_Spxs_Add>("TF_Spxs_Add");
+    auto* picker = dialog<SaleGoodsPicker>("TF_Spxs_Add");
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->chkCk->isChecked());
     EXPECT_EQ(picker->cxGridGoods->rowCount(), 1);  // only the memory has a stock row
     selectGoods(picker->cxGridGoods, "10000001");
     picker->btnSeleClick();
-    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gkc->text(), "10");
     EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 200);
@@ -209,7 +209,7 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
     // Changing the first line: two mice.
     w->cxGrid->setCurrentRow(0);
     w->btnModiClick();
-    auto* modi = dialog<TF_Spxs_Modi>("TF_Spxs_Modi");
+    auto* modi = dialog<SaleLineEditDialog>("TF_Spxs_Modi");
     ASSERT_NE(modi, nullptr);
     EXPECT_EQ(modi->gsn->text(), "10000002");
     modi->tsl->setValue(2);
@@ -233,7 +233,7 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
     // Save audited, receiving 2300 of 2310: the customer owes 10, reminded on the chosen day.
     w->tssje->setValue(2300);
     answerSave(true, "qk");
-    dialog<TF_Spxs_Save_Cecl>("TF_Spxs_Save_Cecl")->dateTx->setDate(QDate(2026, 6, 1));
+    dialog<SaleDifferenceDialog>("TF_Spxs_Save_Cecl")->dateTx->setDate(QDate(2026, 6, 1));
     EXPECT_TRUE(w->save());
     EXPECT_EQ(value("select kh_sn||'/'||ls_yfje||'/'||ls_sfje||'/'||ls_ckrq from jxc_lsxsd where gl_djh=?", {posted}),
               "100002/2310/2300/2026-06-01");
@@ -260,7 +260,7 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
     w->cxPage->setCurrentWidget(w->cxTab2);
     screenshot(w, "spxs_pending");
     w->btnCheckClick();
-    auto* check = dialog<TF_Spxs_Check>("TF_Spxs_Check");
+    auto* check = dialog<PendingSaleAuditDialog>("TF_Spxs_Check");
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->djh->text(), pending);
     EXPECT_EQ(check->khname->text(), "远航网吧");
@@ -279,7 +279,7 @@ TEST_F(SpxsWindow, SaleEnteredEndToEnd) {
     EXPECT_EQ(w->cxGrid2->rowCount(), 0);
 }
 
-TEST_F(SpxsWindow, SaveRefusesInOrderAndKeepsTheDocument) {
+TEST_F(SaleWindowTest, SaveRefusesInOrderAndKeepsTheDocument) {
     w->btnOKClick();
     EXPECT_EQ(messages->lastText(), "单据中没有业务发生，不能保存！");
     scan("6901234567890");
@@ -300,7 +300,7 @@ TEST_F(SpxsWindow, SaveRefusesInOrderAndKeepsTheDocument) {
     // lines move to the next number, so that nothing of this sale stays under the other one.
     const QString number = w->number();
     const QString next = "XS260520010002";
-    TakeNumberOnShow takeIt(dialog<TF_Spxs_Save>("TF_Spxs_Save"), number);
+    TakeNumberOnShow takeIt(dialog<SaleSaveDialog>("TF_Spxs_Save"), number);
     answerSave(true);
     EXPECT_FALSE(w->save());
     EXPECT_TRUE(messages->contains("单据号" + number + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。"));
@@ -319,7 +319,7 @@ TEST_F(SpxsWindow, SaveRefusesInOrderAndKeepsTheDocument) {
 
 // A program that numbers outside the drafts (李四's, on an older version) saves a pending sale
 // under the number this window holds, and audits it.
-TEST_F(SpxsWindow, TheSecondSaleOfANumberMovesOnAndTheFirstCanBeAudited) {
+TEST_F(SaleWindowTest, TheSecondSaleOfANumberMovesOnAndTheFirstCanBeAudited) {
     scan("6901234567890");
     const QString number = w->number();
     const QString next = "XS260520010002";
@@ -350,8 +350,8 @@ TEST_F(SpxsWindow, TheSecondSaleOfANumberMovesOnAndTheFirstCanBeAudited) {
 }
 
 // After a pending save, F5 in the window and 确定 save the next sale audited.
-TEST_F(SpxsWindow, TheSavePromptStartsAtAuditedEachTime) {
-    auto* save = dialog<TF_Spxs_Save>("TF_Spxs_Save");
+TEST_F(SaleWindowTest, TheSavePromptStartsAtAuditedEachTime) {
+    auto* save = dialog<SaleSaveDialog>("TF_Spxs_Save");
     EXPECT_TRUE(save->rChk->isChecked());
     scan("6901234567890");
     const QString pending = w->number();
@@ -370,7 +370,7 @@ TEST_F(SpxsWindow, TheSavePromptStartsAtAuditedEachTime) {
 }
 
 // A scanner types the code and Enter: the second scan replaces the first code, it is not added.
-TEST_F(SpxsWindow, EachScanOfACodeIsALineOfOne) {
+TEST_F(SaleWindowTest, EachScanOfACodeIsALineOfOne) {
     for (int i = 0; i < 2; ++i) {
         QTest::keyClicks(w->tSptm, "6901234567890");
         QTest::keyClick(w->tSptm, Qt::Key_Return);
@@ -389,10 +389,10 @@ TEST_F(SpxsWindow, EachScanOfACodeIsALineOfOne) {
     EXPECT_EQ(w->cxGrid->rowCount(), 3);
 }
 
-TEST_F(SpxsWindow, CancellingTheDifferenceDialogCancelsTheSave) {
+TEST_F(SaleWindowTest, CancellingTheDifferenceDialogCancelsTheSave) {
     scan("6901234567890");
     w->tssje->setValue(150);
-    auto* save = dialog<TF_Spxs_Save>("TF_Spxs_Save");
+    auto* save = dialog<SaleSaveDialog>("TF_Spxs_Save");
     save->rChk->setChecked(true);
     chooseDifference("");
     EXPECT_FALSE(w->save());
@@ -404,7 +404,7 @@ TEST_F(SpxsWindow, CancellingTheDifferenceDialogCancelsTheSave) {
     w->tssje->setValue(260);
     answerSave(true, "yh");
     EXPECT_TRUE(w->save());
-    auto* cecl = dialog<TF_Spxs_Save_Cecl>("TF_Spxs_Save_Cecl");
+    auto* cecl = dialog<SaleDifferenceDialog>("TF_Spxs_Save_Cecl");
     EXPECT_FALSE(cecl->rYfk->isVisibleTo(cecl));
     EXPECT_FALSE(cecl->dateTx->isVisibleTo(cecl));
     EXPECT_EQ(cecl->rYh->text(), "该单据客户预存60元");
@@ -413,7 +413,7 @@ TEST_F(SpxsWindow, CancellingTheDifferenceDialogCancelsTheSave) {
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn='100001'"), "-60");
 }
 
-TEST_F(SpxsWindow, TheWindowKeepsItsOwnCustomer) {
+TEST_F(SaleWindowTest, TheWindowKeepsItsOwnCustomer) {
     pickCustomer("远航网吧");
     scan("6901234567890");
     // Another window (a return, a search) sets the shared customer.
@@ -423,7 +423,7 @@ TEST_F(SpxsWindow, TheWindowKeepsItsOwnCustomer) {
     EXPECT_EQ(value("select kh_sn from jxc_lsxsd"), "100002");
 }
 
-TEST_F(SpxsWindow, HeldSalesBelongToTheOperatorAndClosingDropsOnlyTheirs) {
+TEST_F(SaleWindowTest, HeldSalesBelongToTheOperatorAndClosingDropsOnlyTheirs) {
     execSQL("insert into jxc_lsxssptemp (g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,ls_flag) "
             "values ('10000002',50,3,150,1,150,'李四','XS')");
     scan("6901234567890");
@@ -442,7 +442,7 @@ TEST_F(SpxsWindow, HeldSalesBelongToTheOperatorAndClosingDropsOnlyTheirs) {
     EXPECT_EQ(rowCount("jxc_lsxssptemp", "a_name='李四'"), 1);
 }
 
-TEST_F(SpxsWindow, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
+TEST_F(SaleWindowTest, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
     scan("6901234567890");
     w->tkh->clear();
     messages->yes();
@@ -459,7 +459,7 @@ TEST_F(SpxsWindow, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
     EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
 }
 
-TEST_F(SpxsWindow, PendingLinesAreChangedAndTheLastOneTakesThePendingSaleAlong) {
+TEST_F(SaleWindowTest, PendingLinesAreChangedAndTheLastOneTakesThePendingSaleAlong) {
     scan("6901234567890");
     scan("6901234567891");
     answerSave(false);
@@ -471,7 +471,7 @@ TEST_F(SpxsWindow, PendingLinesAreChangedAndTheLastOneTakesThePendingSaleAlong) 
     // Change a line: the receivable follows, the received amount stays.
     w->cxGrid3->setCurrentRow(1);
     w->btnTab2ModiClick();
-    auto* modi = dialog<TF_Spxs_Modi>("TF_Spxs_Modi");
+    auto* modi = dialog<SaleLineEditDialog>("TF_Spxs_Modi");
     modi->tsl->setValue(3);
     messages->yes();  // more than the stock
     modi->btnOKClick();
@@ -488,12 +488,12 @@ TEST_F(SpxsWindow, PendingLinesAreChangedAndTheLastOneTakesThePendingSaleAlong) 
     EXPECT_FALSE(w->btnAdd->isEnabled());
 }
 
-TEST_F(SpxsWindow, CustomerCardShowsTheAccountAndTheQuotations) {
+TEST_F(SaleWindowTest, CustomerCardShowsTheAccountAndTheQuotations) {
     execSQL("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq,kb_note) values ('10000001',188,'100002','2026-05-01','老价')");
     pickCustomer("远航网吧");
     scan("6901234567890");
     w->showCustomerCard();
-    auto* card = dialog<TF_Spxs_Kh>("TF_Spxs_Kh");
+    auto* card = dialog<SaleCustomerDialog>("TF_Spxs_Kh");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->lname->text(), "远航网吧");
     EXPECT_EQ(card->wfje->text(), "0 元");
@@ -501,7 +501,7 @@ TEST_F(SpxsWindow, CustomerCardShowsTheAccountAndTheQuotations) {
     screenshot(card, "spxs_kh");
     card->quoteGrid->setCurrentRow(0);
     card->openQuotation();
-    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 188);
     screenshot(sele, "spxs_sele");
     sele->btnOKClick();  // writes nothing anywhere
@@ -509,7 +509,7 @@ TEST_F(SpxsWindow, CustomerCardShowsTheAccountAndTheQuotations) {
     EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
 }
 
-TEST_F(SpxsWindow, CustomerWindowsOpenedFromTheSaleLeaveItsCustomerAlone) {
+TEST_F(SaleWindowTest, CustomerWindowsOpenedFromTheSaleLeaveItsCustomerAlone) {
     pickCustomer("远航网吧");
     scan("6901234567890");
     // A customer window that takes another customer, as the return window does.
@@ -526,7 +526,7 @@ TEST_F(SpxsWindow, CustomerWindowsOpenedFromTheSaleLeaveItsCustomerAlone) {
     EXPECT_EQ(messages->lastText(), "该功能尚未开放：客户往来帐务");
 }
 
-TEST_F(SpxsWindow, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
+TEST_F(SaleWindowTest, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
     execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) "
             "values ('XS260401010001','100002','100001','2026-04-01',555,555,0)");
     execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
@@ -535,10 +535,10 @@ TEST_F(SpxsWindow, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
     login().currentGoodsSn = "10000001";
     login().differenceMode = "10";
     WindowRegistry::showModal("TF_Spxs_Sele");
-    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     ASSERT_EQ(sele->historyGrid->rowCount(), 1);
     WindowRegistry::showModal("TF_Spxs_Sele_Search");
-    auto* search = dialog<TF_Spxs_Sele_Search>("TF_Spxs_Sele_Search");
+    auto* search = dialog<SaleHistorySearch>("TF_Spxs_Sele_Search");
     search->tdjh->setText("XS260401019999");
     search->btnOKClick();
     EXPECT_EQ(messages->lastText(), "列表中没有该数据,请重新输入！");
@@ -551,7 +551,7 @@ TEST_F(SpxsWindow, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
     EXPECT_EQ(sele->lzje->text(), "555");
 }
 
-TEST_F(SpxsWindow, PendingSalesAreFoundByCustomer) {
+TEST_F(SaleWindowTest, PendingSalesAreFoundByCustomer) {
     scan("6901234567890");
     answerSave(false);
     ASSERT_TRUE(w->save());
@@ -573,7 +573,7 @@ TEST_F(SpxsWindow, PendingSalesAreFoundByCustomer) {
     EXPECT_EQ(w->cxGrid2->rowCount(), 2);
 }
 
-TEST_F(SpxsWindow, AQuotedLineAppearsInTheNextSale) {
+TEST_F(SaleWindowTest, AQuotedLineAppearsInTheNextSale) {
     execSQL("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq) values ('10000001',190,'100002','2026-05-01')");
     w->close();
     login().lineCallerMode = "bjgl";
@@ -581,7 +581,7 @@ TEST_F(SpxsWindow, AQuotedLineAppearsInTheNextSale) {
     login().currentCustomerSn = "100002";
     login().payingDocumentNo = getFieldValue("select id from jxc_khbj");
     WindowRegistry::showModal("TF_Spxs_Sele");
-    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 190);
     sele->btnOKClick();
     WindowRegistry::showModal("TF_Spxs");
@@ -589,7 +589,7 @@ TEST_F(SpxsWindow, AQuotedLineAppearsInTheNextSale) {
     EXPECT_EQ(w->lysje->text(), "190.00");
 }
 
-TEST_F(SpxsWindow, LinesComeAndGoWithTheirTotalsAndTheDate) {
+TEST_F(SaleWindowTest, LinesComeAndGoWithTheirTotalsAndTheDate) {
     scan("6901234567890");
     scan("6901234567891");
     EXPECT_EQ(w->lysje->text(), "250.00");
@@ -619,7 +619,7 @@ TEST_F(SpxsWindow, LinesComeAndGoWithTheirTotalsAndTheDate) {
     EXPECT_EQ(rowCount("jxc_lsxssptemp", "a_name='admin'"), 1);
 }
 
-TEST_F(SpxsWindow, ASavedSaleIsPrintedAutomaticallyWhenSoSet) {
+TEST_F(SaleWindowTest, ASavedSaleIsPrintedAutomaticallyWhenSoSet) {
     login().cs_djzddy = "1";
     login().cs_djzddysl = "2";
     pickCustomer("远航网吧");
@@ -636,11 +636,11 @@ TEST_F(SpxsWindow, ASavedSaleIsPrintedAutomaticallyWhenSoSet) {
 
 // The rate's hint "1为不打折,0.8为打8折" shows beside the rate box without covering 折后单价, in the
 // default skin and a dark one.
-TEST_F(SpxsWindow, TheRateHintSitsBesideTheRateInEverySkin) {
+TEST_F(SaleWindowTest, TheRateHintSitsBesideTheRateInEverySkin) {
     login().lineCallerMode = "spxs_add";
     login().currentGoodsSn = "10000001";
     WindowRegistry::showModal("TF_Spxs_Sele");
-    auto* sele = dialog<TF_Spxs_Sele>("TF_Spxs_Sele");
+    auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     ASSERT_NE(sele, nullptr);
     for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
         ChangeSkin(skin);
@@ -671,7 +671,7 @@ TEST_F(SpxsWindow, TheRateHintSitsBesideTheRateInEverySkin) {
 
 // The save prompt and the audit dialog put the confirming button first and show the external
 // number once, in the default skin and a dark one.
-TEST_F(SpxsWindow, SaveAndAuditDialogsConfirmFirst) {
+TEST_F(SaleWindowTest, SaveAndAuditDialogsConfirmFirst) {
     scan("6901234567890");
     answerSave(false);
     ASSERT_TRUE(w->save());
@@ -690,7 +690,7 @@ TEST_F(SpxsWindow, SaveAndAuditDialogsConfirmFirst) {
             d->hide();
         }
         int externalNumberLabels = 0;
-        for (const QLabel* l : dialog<TF_Spxs_Check>("TF_Spxs_Check")->findChildren<QLabel*>())
+        for (const QLabel* l : dialog<PendingSaleAuditDialog>("TF_Spxs_Check")->findChildren<QLabel*>())
             externalNumberLabels += l->text() == "原始单号：";
         EXPECT_EQ(externalNumberLabels, 1);
     }

@@ -1,4 +1,4 @@
-#include "sales/Spxs.h"
+#include "sales/SaleWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -9,24 +9,30 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
-#include "masterdata/PartnerWindows.h"
+#include "engine/masterdata/PartnerService.h"
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/SalePosting.h"
-#include "sales/SpxsLines.h"
-#include "sales/SpxsSave.h"
+#include "engine/sales/SaleQueries.h"
+#include "masterdata/PartnerWindows.h"
+#include "sales/SaleCustomerDialog.h"
+#include "sales/SaleGoodsPicker.h"
+#include "sales/SaleImportDialog.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/SaleSaveDialog.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
-#include "ui/Look.h"
 
 #include <QAction>
-#include <QColor>
 #include <QCheckBox>
+#include <QColor>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -48,13 +54,8 @@ namespace {
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kAllCustomers = QStringLiteral("全部客户");
 const QString kListedCustomers = QStringLiteral("当前客户");
-const char* kCustomersSql = "select * from jxc_khxx where kh_forbid=0 order by id";
-const char* kRecentCustomersSql =
-    "select a.*,b.djh from jxc_khxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist where gl_flag='xs' and "
-    "gl_djh<>'' and gl_djh is not null group by ghs_sn) b where a.kh_sn=b.ghs_sn and a.kh_forbid=0 order by b.djh desc";
-const char* kLinesSql =
-    "select b.*,b.ls_dj*b.ls_dzl as sj,a.g_name,a.g_jm,a.g_jj,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
-    "from jxc_goods a,jxc_lsxssp b where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id";
+
+Rows customers() { return activePartnerList(PartnerKind::Customer); }
 
 GridColumn money(const char* field, const char* caption, bool sum = false) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
@@ -89,7 +90,7 @@ QList<GridColumn> customerColumns() {
 
 }  // namespace
 
-TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiteral("XS")), parent) {
+SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiteral("XS")), parent) {
     setWindowTitle(QStringLiteral("商品销售"));
     resize(1000, 660);
     auto* outer = new QVBoxLayout(this);
@@ -116,11 +117,14 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     btnInOut = plainButton(QStringLiteral("导入、导出"), cxTab1);
     auto* inOut = new QMenu(btnInOut);
     actImportExcel = inOut->addAction(QStringLiteral("从Excel导入商品销售单(&E)"), this, [this] { importFromExcel(); });
-    actImportReceipt = inOut->addAction(QStringLiteral("从采购进货单导入商品(&Z)"), this, [this] { importFromReceipt(); });
-    actExportExcel = inOut->addAction(QStringLiteral("导出商品销售单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
+    actImportReceipt =
+        inOut->addAction(QStringLiteral("从采购进货单导入商品(&Z)"), this, [this] { importFromReceipt(); });
+    actExportExcel =
+        inOut->addAction(QStringLiteral("导出商品销售单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOut);
     btnInOut->hide();
-    for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnOK, btnCancel, btnInOut}) tools->addWidget(b);
+    for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnOK, btnCancel, btnInOut})
+        tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
     gldjh = new QLabel(cxTab1);
@@ -420,43 +424,43 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     p2->addWidget(note);
     cxPage->addTab(cxTab2, QStringLiteral("待审核销售单"));
 
-    connect(btnOK, &QPushButton::clicked, this, &TF_Spxs::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &SaleWindow::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Spxs::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Spxs::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Spxs::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &SaleWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &SaleWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &SaleWindow::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(tSptm, &QLineEdit::returnPressed, this, [this, openAfterScan] {
         const int before = cxGrid->rowCount();
         tSptmEnter();
         if (openAfterScan->isChecked() && cxGrid->rowCount() > before) btnModiClick();
     });
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Spxs::showKhPanel);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &SaleWindow::showKhPanel);
     connect(tkey, &QLineEdit::textChanged, this, [this](const QString& t) {
         gridKh->setQuickFilter(t.trimmed());
         gridKhLs->setQuickFilter(t.trimmed());
     });
-    connect(btnKhOK, &QPushButton::clicked, this, &TF_Spxs::chooseCustomer);
-    connect(btnKhModi, &QPushButton::clicked, this, &TF_Spxs::modifyCustomer);
+    connect(btnKhOK, &QPushButton::clicked, this, &SaleWindow::chooseCustomer);
+    connect(btnKhModi, &QPushButton::clicked, this, &SaleWindow::modifyCustomer);
     connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
-    connect(btnSearch2, &QPushButton::clicked, this, &TF_Spxs::btnSearch2Click);
+    connect(btnSearch2, &QPushButton::clicked, this, &SaleWindow::btnSearch2Click);
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadPendingLines(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
-    connect(btn_Check, &QPushButton::clicked, this, &TF_Spxs::btnCheckClick);
-    connect(btn_Dele, &QPushButton::clicked, this, &TF_Spxs::btnDeleClick);
-    connect(btn_ChaKan, &QPushButton::clicked, this, &TF_Spxs::btnChaKanClick);
-    connect(btn_Prin, &QPushButton::clicked, this, &TF_Spxs::printPendingList);
+    connect(btn_Check, &QPushButton::clicked, this, &SaleWindow::btnCheckClick);
+    connect(btn_Dele, &QPushButton::clicked, this, &SaleWindow::btnDeleClick);
+    connect(btn_ChaKan, &QPushButton::clicked, this, &SaleWindow::btnChaKanClick);
+    connect(btn_Prin, &QPushButton::clicked, this, &SaleWindow::printPendingList);
     connect(btn_Export, &QPushButton::clicked, this, [this] { cxGrid2->exportWithDialog(); });
     pm->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { cxGrid2->exportWithDialog(); });
-    connect(btnSearchGhs, &QPushButton::clicked, this, &TF_Spxs::showPendingCustomers);
+    connect(btnSearchGhs, &QPushButton::clicked, this, &SaleWindow::showPendingCustomers);
     connect(tGhsName, &QLineEdit::textEdited, this, [this](const QString& t) {
         showPendingCustomers();
         const QString key = t.trimmed();
         cxGrid4->setQuickFilter(key == kAllCustomers || key == kListedCustomers ? QString() : key);
     });
-    connect(btnKh2OK, &QPushButton::clicked, this, &TF_Spxs::choosePendingCustomer);
+    connect(btnKh2OK, &QPushButton::clicked, this, &SaleWindow::choosePendingCustomer);
     connect(cxGrid4, &Grid::rowDoubleClicked, this, [this](int) { choosePendingCustomer(); });
     connect(btnKh2Exit, &QPushButton::clicked, RzPanel_Kh2, &QWidget::hide);
     for (QCheckBox* c : {chkAllKh, chkListedKh}) {
@@ -466,9 +470,9 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
             btnSearch2Click();
         });
     }
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Spxs::btnAddPendingClick);
-    connect(btnTab2Modi, &QPushButton::clicked, this, &TF_Spxs::btnTab2ModiClick);
-    connect(btnDele, &QPushButton::clicked, this, &TF_Spxs::btnDeleLineClick);
+    connect(btnAdd, &QPushButton::clicked, this, &SaleWindow::btnAddPendingClick);
+    connect(btnTab2Modi, &QPushButton::clicked, this, &SaleWindow::btnTab2ModiClick);
+    connect(btnDele, &QPushButton::clicked, this, &SaleWindow::btnDeleLineClick);
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
@@ -479,12 +483,12 @@ TF_Spxs::TF_Spxs(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiter
     for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, cxGrid}) w->installEventFilter(this);
 }
 
-void TF_Spxs::setCustomer(const QString& sn, const QString& name) {
+void SaleWindow::setCustomer(const QString& sn, const QString& name) {
     customerSn_ = sn;
     tkh->setText(name);
 }
 
-void TF_Spxs::startDocument() {
+void SaleWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     s.documentMode = QStringLiteral("spxs");
@@ -501,35 +505,36 @@ void TF_Spxs::startDocument() {
     tnote->clear();
     tsn2->clear();
     dateCg->setDate(Clock::today());
-    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"), QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"),
+                        QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
     fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(0);
-    gridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
-    gridKhLs->setRows(openSelect(QString::fromLatin1(kRecentCustomersSql)));
+    gridKh->setRows(customers());
+    gridKhLs->setRows(recentCustomers());
     btnSearch2Click();
     activating_ = false;
     tSptm->setFocus();
 }
 
-void TF_Spxs::showNumber(const QString& number) { gldjh->setText(number); }
+void SaleWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
-void TF_Spxs::refreshLines() {
-    cxGrid->setRows(openSelect(QString::fromLatin1(kLinesSql), {number(), login().operatorName}));
+void SaleWindow::refreshLines() {
+    cxGrid->setRows(draft().lines());
     setLineButtons();
     updateBottomJe();
 }
 
-void TF_Spxs::setLineButtons() {
+void SaleWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
     btnPrin->setVisible(lines);
 }
 
-void TF_Spxs::updateBottomJe() {
+void SaleWindow::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
     const double receivable = draft().totals().amount;
     lysje->setText(lines ? moneyFixed(receivable) : QString());
@@ -538,7 +543,7 @@ void TF_Spxs::updateBottomJe() {
     tssje->setValue(receivable);
 }
 
-QString TF_Spxs::checkBeforeSave() {
+QString SaleWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
     if (tkh->text().trimmed().isEmpty()) return QStringLiteral("请选择客户！");
     const QString staff = comUser->currentCode();
@@ -548,20 +553,13 @@ QString TF_Spxs::checkBeforeSave() {
     return QString();
 }
 
-Rows TF_Spxs::documentLines(const QString& n, bool ownOnly) const {
-    return openSelect(QStringLiteral("select a.*,a.ls_dj*a.ls_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name "
-                                     "from jxc_lsxssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? ") +
-                          (ownOnly ? QStringLiteral("and a.a_name=? ") : QStringLiteral("and ?<>'' ")) +
-                          QStringLiteral("order by a.id"),
-                      {n, login().operatorName});
-}
-
-bool TF_Spxs::saveDocument() {
+bool SaleWindow::saveDocument() {
     const LoginState& s = login();
     const double receivable = draft().totals().amount;
     const double received = tssje->value();
     QString reminder;
-    const int choice = TF_Spxs_Save::ask(receivable, received, &reminder);
+    QString differenceMode;
+    const int choice = SaleSaveDialog::ask(receivable, received, &reminder, &differenceMode);
     if (choice != 0 && choice != 1) return false;
     SaleHeader sale;
     const QString number = this->number();
@@ -573,21 +571,18 @@ bool TF_Spxs::saveDocument() {
     sale.account = comYhzh->currentText();
     sale.remark = filterText(tnote->text().trimmed());
     sale.externalNumber = filterText(tsn2->text().trimmed());
-    sale.differenceMode = s.differenceMode;
+    sale.differenceMode = differenceMode;
     sale.reminderDate = reminder;
     const bool audited = choice == 1;
     // The lines printed after a pending save have left the line table: read them first.
-    const Rows lines = documentLines(number, true);
-    if (!runService([&] { audited ? postSale(draft(), sale, login()) : savePendingSale(draft(), sale, login()); }))
+    const Rows lines = saleLines(number, s.operatorName);
+    if (!attempt([&] { audited ? postSale(draft(), sale, login()) : savePendingSale(draft(), sale, login()); }))
         return false;
     if (isOn(s.cs_djzddy)) {
         Report report;
         if (report.load(QStringLiteral("spxs"))) {
-            const Rows printed = audited ? documentLines(number, false) : lines;
-            const double printedReceivable =
-                audited
-                    ? toNumber(getFieldValue(QStringLiteral("select ls_yfje from jxc_lsxsd where gl_djh=?"), {number}))
-                    : receivable;
+            const Rows printed = audited ? saleLines(number) : lines;
+            const double printedReceivable = audited ? postedSaleReceivable(number) : receivable;
             fillReport(report, printed, tkh->text().trimmed(), printedReceivable, received, sale.date);
             report.print(qMax(1, s.cs_djzddysl.toInt()));
         }
@@ -595,7 +590,7 @@ bool TF_Spxs::saveDocument() {
     return true;
 }
 
-void TF_Spxs::btnOKClick() {
+void SaleWindow::btnOKClick() {
     if (RzPanelKh->isVisible()) {
         chooseCustomer();
         return;
@@ -603,47 +598,41 @@ void TF_Spxs::btnOKClick() {
     save();
 }
 
-void TF_Spxs::tSptmEnter() {
+void SaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
-    const double base =
-        toNumber(getFieldValue(QStringLiteral("select g_sj from jxc_goods where g_sn=? order by id limit 1"), {sn}));
+    const double base = saleGoods(sn).retailPrice;
     DraftLine line;
     line.goodsSn = sn;
     line.price = defaultSalePrice(sn, base);
     line.quantity = 1;
-    if (!runService([&] { draft().add(line); })) return;
+    if (!attempt([&] { draft().add(line); })) return;
     refreshLines();
     cxGrid->setCurrentRow(cxGrid->rowCount() - 1);
 }
 
-void TF_Spxs::importFromExcel() {
+void SaleWindow::importFromExcel() {
     WindowRegistry::showModal(QStringLiteral("TF_Spxs_Import"));
     refreshLines();
 }
 
-void TF_Spxs::importFromReceipt() {
-    login().partnerSearchText = QStringLiteral("spxs");
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Cgd_Import"));
-    login().partnerSearchText.clear();
+void SaleWindow::importFromReceipt() {
+    SaleReceiptImportDialog::importInto(this, false);
     refreshLines();
 }
 
-void TF_Spxs::btnAddOldClick() {
+void SaleWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
     }
-    login().lineEditMode = QStringLiteral("xs");
-    login().currentCustomerSn = customerSn_;
     const int before = cxGrid->rowCount();
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Add"));
-    login().lineEditMode.clear();
+    SaleGoodsPicker::pickFor();
     refreshLines();
     if (cxGrid->rowCount() != before) comUser->setFocus();
 }
 
-void TF_Spxs::btnModiClick() {
+void SaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     LoginState& s = login();
     s.lineEditMode = QStringLiteral("spxs");
@@ -655,35 +644,32 @@ void TF_Spxs::btnModiClick() {
     refreshLines();
 }
 
-void TF_Spxs::btnDelClick() {
+void SaleWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from jxc_lsxssp where id=? and a_name=?"),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName});
-    refreshLines();
+    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
-void TF_Spxs::holdLines() {
+void SaleWindow::holdLines() {
     const QString op = login().operatorName;
     if (anyHeldSale() &&
         !msg::ask(QStringLiteral("暂存本单数据会清除上一次暂存的单据信息，确定要暂存本单据数据吗？"), msg::Answer::No))
         return;
-    runService([&] { holdSale(draft()); });
+    attempt([&] { holdSale(draft()); });
     refreshLines();
 }
 
-void TF_Spxs::recallLines() {
-    runService([&] { recallHeldSale(draft()); });
+void SaleWindow::recallLines() {
+    attempt([&] { recallHeldSale(draft()); });
     refreshLines();
 }
 
-void TF_Spxs::showKhPanel() {
+void SaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
     RzPanelKh->show();
     tkey->setFocus();
 }
 
-void TF_Spxs::chooseCustomer() {
+void SaleWindow::chooseCustomer() {
     Grid* g = khPage->currentIndex() == 0 ? gridKh : gridKhLs;
     if (g->currentRow() < 0) return;
     LoginState& s = login();
@@ -702,7 +688,7 @@ void TF_Spxs::chooseCustomer() {
     RzPanelKh->hide();
 }
 
-void TF_Spxs::addCustomer(bool takeIt) {
+void SaleWindow::addCustomer(bool takeIt) {
     const QString cls = partnerAddClass(PartnerKind::Customer);
     auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
     if (!editor) return;
@@ -712,7 +698,7 @@ void TF_Spxs::addCustomer(bool takeIt) {
     WindowRegistry::showModal(cls);
     login().partnerSearchText.clear();
     disconnect(c);
-    gridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    gridKh->setRows(customers());
     if (!takeIt || added.isEmpty()) return;
     for (int r = 0; r < gridKh->rowCount(); ++r) {
         if (gridKh->text(r, QStringLiteral("kh_sn")) == added) {
@@ -724,25 +710,19 @@ void TF_Spxs::addCustomer(bool takeIt) {
     }
 }
 
-void TF_Spxs::modifyCustomer() {
+void SaleWindow::modifyCustomer() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
     const QString cls = partnerModiClass(PartnerKind::Customer);
     auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
     if (!editor) return;
     editor->sn = gridKh->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(cls);
-    gridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    gridKh->setRows(customers());
 }
 
-void TF_Spxs::showCustomerCard() {
-    LoginState& s = login();
-    s.partnerSearchText = QStringLiteral("xs");
-    s.currentCustomerSn = customerSn_;
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Kh"));
-    s.partnerSearchText.clear();
-}
+void SaleWindow::showCustomerCard() { SaleCustomerDialog::showFor(customerSn_, true); }
 
-void TF_Spxs::openForCustomer(const QString& className, const QString& caller, const QString& name) {
+void SaleWindow::openForCustomer(const QString& className, const QString& caller, const QString& name) {
     if (!WindowRegistry::isRegistered(className)) {
         msg::info(QStringLiteral("该功能尚未开放：") + name);
         return;
@@ -756,19 +736,19 @@ void TF_Spxs::openForCustomer(const QString& className, const QString& caller, c
     s.partnerSearchText.clear();
 }
 
-void TF_Spxs::dateCgChanged() {
+void SaleWindow::dateCgChanged() {
     if (activating_ || number().isEmpty()) return;
     changeDate(dateCg->date());
 }
 
-void TF_Spxs::fillReport(Report& report, const Rows& lines, const QString& customer, double receivable,
-                         double received, const QString& date) {
+void SaleWindow::fillReport(Report& report, const Rows& lines, const QString& customer, double receivable,
+                            double received, const QString& date) {
     const LoginState& s = login();
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     report.setVariable(QStringLiteral("khName"), customer);
-    const Rows k = openSelect(QStringLiteral("select * from jxc_khxx where kh_sn=? order by id limit 1"), {customerSn_});
+    const Rows k = customerRow(customerSn_);
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
     report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
@@ -781,11 +761,11 @@ void TF_Spxs::fillReport(Report& report, const Rows& lines, const QString& custo
     report.setLines(lines);
 }
 
-bool TF_Spxs::printDj(int copies) {
+bool SaleWindow::printDj(int copies) {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("spxs"))) return false;
-    fillReport(report, documentLines(number(), true), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
+    fillReport(report, draft().lines(), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
                dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     // The print dialog hands the focus back: that is no new document.
     skipNextActivation = true;
@@ -795,11 +775,11 @@ bool TF_Spxs::printDj(int copies) {
     return printed;
 }
 
-bool TF_Spxs::previewDj() {
+bool SaleWindow::previewDj() {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("spxs"))) return false;
-    fillReport(report, documentLines(number(), true), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
+    fillReport(report, draft().lines(), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
                dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     skipNextActivation = true;
     const bool shown = report.preview();
@@ -809,24 +789,16 @@ bool TF_Spxs::previewDj() {
 
 // ---- pending tab ----------------------------------------------------------------------------
 
-QString TF_Spxs::currentPendingNumber() const {
+QString SaleWindow::currentPendingNumber() const {
     return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("gl_djh"));
 }
 
-void TF_Spxs::btnSearch2Click() {
+void SaleWindow::btnSearch2Click() {
     QString customer = filterText(tGhsName->text().trimmed());
     if (customer == kAllCustomers || customer == kListedCustomers) customer.clear();
     const QString key = filterText(tchkKey->text().trimmed());
-    const QString c = QStringLiteral("%") + customer + QStringLiteral("%");
-    const QString k = QStringLiteral("%") + key + QStringLiteral("%");
     const QString before = currentPendingNumber();
-    cxGrid2->setRows(openSelect(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
-                                 "'已审核' end as status,b.kh_name,c.ck_name,d.u_name from jxc_shdj a,jxc_khxx b,"
-                                 "jxc_ckxx c,jxc_user d where a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn "
-                                 "and a.sh_flag='xs' and a.sh_djzt=0 and (b.kh_name like ? or b.kh_sn like ? or "
-                                 "b.kh_jm like ?) and (a.gl_djh like ? or c.ck_name like ? or c.ck_sn like ? or "
-                                 "a.sh_note like ?) order by a.id desc"),
-                  {c, c, c, k, k, k, k}));
+    cxGrid2->setRows(pendingSales(customer, key));
     int row = cxGrid2->rowCount() > 0 ? 0 : -1;
     for (int r = 0; r < cxGrid2->rowCount(); ++r)
         if (cxGrid2->text(r, QStringLiteral("gl_djh")) == before) row = r;
@@ -834,20 +806,20 @@ void TF_Spxs::btnSearch2Click() {
     loadPendingLines();
 }
 
-void TF_Spxs::showPendingCustomers() {
-    cxGrid4->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+void SaleWindow::showPendingCustomers() {
+    cxGrid4->setRows(customers());
     for (QCheckBox* c : {chkAllKh, chkListedKh}) c->setChecked(false);
     RzPanel_Kh2->show();
 }
 
-void TF_Spxs::choosePendingCustomer() {
+void SaleWindow::choosePendingCustomer() {
     if (cxGrid4->currentRow() < 0) return;
     tGhsName->setText(cxGrid4->currentText(QStringLiteral("kh_name")));
     RzPanel_Kh2->hide();
     btnSearch2Click();
 }
 
-void TF_Spxs::loadPendingLines() {
+void SaleWindow::loadPendingLines() {
     const QString n = currentPendingNumber();
     ghsname->clear();
     if (n.isEmpty()) {
@@ -856,42 +828,38 @@ void TF_Spxs::loadPendingLines() {
         return;
     }
     ghsname->setText(cxGrid2->currentText(QStringLiteral("kh_name")));
-    cxGrid3->setRows(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                 "jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                  {n}));
+    cxGrid3->setRows(pendingSaleLines(n));
     const bool lines = cxGrid3->rowCount() > 0;
     for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) b->setEnabled(lines);
 }
 
-void TF_Spxs::btnCheckClick() {
+void SaleWindow::btnCheckClick() {
     if (currentPendingNumber().isEmpty()) return;
-    login().payingDocumentNo = currentPendingNumber();
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Check"));
-    login().payingDocumentNo.clear();
+    PendingSaleAuditDialog::audit(currentPendingNumber());
     btnSearch2Click();
 }
 
-void TF_Spxs::btnDeleClick() {
+void SaleWindow::btnDeleClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty()) {
         cxGrid3->clear();
         return;
     }
     if (msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"), msg::Answer::No))
-        runService([&] { deletePendingSale(n); });
+        attempt([&] { deletePendingSale(n); });
     btnSearch2Click();
 }
 
-void TF_Spxs::btnDeleLineClick() {
+void SaleWindow::btnDeleLineClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     const qint64 id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
-    runService([&] { deletePendingSaleLine(n, id); });
+    attempt([&] { deletePendingSaleLine(n, id); });
     btnSearch2Click();
 }
 
-void TF_Spxs::btnTab2ModiClick() {
+void SaleWindow::btnTab2ModiClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
     LoginState& s = login();
@@ -900,37 +868,24 @@ void TF_Spxs::btnTab2ModiClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
     s.lineEditMode.clear();
     s.payingDocumentNo.clear();
-    runService([&] { updatePendingReceivable(n); });
+    attempt([&] { updatePendingReceivable(n); });
     btnSearch2Click();
 }
 
-void TF_Spxs::btnAddPendingClick() {
+void SaleWindow::btnAddPendingClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty()) return;
-    LoginState& s = login();
-    s.lineEditMode = QStringLiteral("sh");
-    s.currentCustomerSn = cxGrid2->currentText(QStringLiteral("ghs_sn"));
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Add"));
-    s.lineEditMode.clear();
+    SaleGoodsPicker::pickFor(n);
     btnSearch2Click();
 }
 
-bool TF_Spxs::btnChaKanClick() {
+bool SaleWindow::btnChaKanClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty()) return false;
     Report report;
     if (!report.load(QStringLiteral("spxs"))) return false;
-    const Rows lines = openSelect(QStringLiteral("select a.g_sn,a.a_name,a.gl_djh,a.sh_dj as ls_dj,a.sh_sl as ls_sl,"
-                                                 "a.sh_zje as ls_zje,a.sh_dzl as ls_dzl,a.sh_zhje as ls_zhje,"
-                                                 "a.sh_dj*a.sh_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name "
-                                                 "from jxc_shsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? "
-                                                 "order by a.id"),
-                                  {n});
-    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,b.kh_lxr,b.kh_tele,b.kh_address,c.ck_name,d.u_name "
-                                             "from jxc_shdj a left join jxc_khxx b on a.ghs_sn=b.kh_sn left join "
-                                             "jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn "
-                                             "where a.gl_djh=? and a.sh_flag='xs'"),
-                              {n});
+    const Rows lines = pendingSalePrintLines(n);
+    const Rows h = pendingSaleHeader(n);
     // The pending sale's own header fills the document, not the sale being entered.
     const LoginState& s = login();
     report.setVariable(QStringLiteral("comName"), s.companyName);
@@ -950,15 +905,15 @@ bool TF_Spxs::btnChaKanClick() {
     return report.preview();
 }
 
-bool TF_Spxs::printPendingList() {
+bool SaleWindow::printPendingList() {
     if (cxGrid2->rowCount() == 0) return false;
     QString html = QStringLiteral("<html><body><h2 align=\"center\">销售审核单据清单</h2><p>打印时间：") +
                    Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                    QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
-    const QStringList fields{"gl_djh", "sh_rq", "kh_name", "ck_name", "sh_yfje", "sh_sfje", "u_name", "a_name", "status",
-                             "gl_djh2"};
-    const QStringList captions{"单据号", "开单日期", "客户名称", "仓库", "应收金额", "实收金额", "经办人", "操作员",
-                               "状态",   "原始单号"};
+    const QStringList fields{"gl_djh",  "sh_rq",  "kh_name", "ck_name", "sh_yfje",
+                             "sh_sfje", "u_name", "a_name",  "status",  "gl_djh2"};
+    const QStringList captions{"单据号",   "开单日期", "客户名称", "仓库", "应收金额",
+                               "实收金额", "经办人",   "操作员",   "状态", "原始单号"};
     for (const QString& c : captions) html += QStringLiteral("<th>") + c + QStringLiteral("</th>");
     html += QStringLiteral("</tr>");
     double yf = 0, sf = 0;
@@ -976,46 +931,46 @@ bool TF_Spxs::printPendingList() {
     return report::previewHtml(html, QStringLiteral("销售审核单据清单"), true);
 }
 
-bool TF_Spxs::FormKeyDown(QKeyEvent* event) {
+bool SaleWindow::FormKeyDown(QKeyEvent* event) {
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
-    case Qt::Key_F5:
-        if (entry)
-            btnOKClick();
-        else if (RzPanel_Kh2->isVisible())
-            choosePendingCustomer();
-        return true;
-    case Qt::Key_F2:
-        if (!entry)
-            btnSearch2Click();
-        else if (RzPanelKh->isVisible())
-            tkey->setFocus();
-        else
-            btnAddOldClick();
-        return true;
-    case Qt::Key_F8:
-        if (entry) addCustomer(false);
-        return true;
-    case Qt::Key_F9:
-        if (entry && RzPanelKh->isVisible()) modifyCustomer();
-        return true;
-    case Qt::Key_Escape:
-        if (RzPanelKh->isVisible()) {
-            RzPanelKh->hide();
+        case Qt::Key_F5:
+            if (entry)
+                btnOKClick();
+            else if (RzPanel_Kh2->isVisible())
+                choosePendingCustomer();
             return true;
-        }
-        if (RzPanel_Kh2->isVisible()) {
-            RzPanel_Kh2->hide();
+        case Qt::Key_F2:
+            if (!entry)
+                btnSearch2Click();
+            else if (RzPanelKh->isVisible())
+                tkey->setFocus();
+            else
+                btnAddOldClick();
             return true;
-        }
-        close();
-        return true;
-    default:
-        return DocumentWindow::FormKeyDown(event);
+        case Qt::Key_F8:
+            if (entry) addCustomer(false);
+            return true;
+        case Qt::Key_F9:
+            if (entry && RzPanelKh->isVisible()) modifyCustomer();
+            return true;
+        case Qt::Key_Escape:
+            if (RzPanelKh->isVisible()) {
+                RzPanelKh->hide();
+                return true;
+            }
+            if (RzPanel_Kh2->isVisible()) {
+                RzPanel_Kh2->hide();
+                return true;
+            }
+            close();
+            return true;
+        default:
+            return DocumentWindow::FormKeyDown(event);
     }
 }
 
-bool TF_Spxs::eventFilter(QObject* watched, QEvent* event) {
+bool SaleWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (watched == tssje)
             RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
@@ -1025,10 +980,10 @@ bool TF_Spxs::eventFilter(QObject* watched, QEvent* event) {
     return DocumentWindow::eventFilter(watched, event);
 }
 
-void TF_Spxs::reject() {
+void SaleWindow::reject() {
     DocumentWindow::reject();
     // Closed for good: the operator's held sale goes with the window; other operators keep theirs.
-    if (isHidden()) runService([] { discardHeldSales(login().operatorName); });
+    if (isHidden()) attempt([] { discardHeldSales(login().operatorName); });
 }
 
 }  // namespace jxc

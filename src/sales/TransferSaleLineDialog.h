@@ -1,8 +1,8 @@
 #pragma once
 // The transfer sale's line dialogs: goods, quantity, sale price, transfer price (paid to the
-// supplier), the supplier and serial numbers. TF_Thxs_Sele makes a line: a staged picker row
+// supplier), the supplier and serial numbers. TransferSaleLineAddDialog makes a line: a staged picker row
 // (lineCallerMode "thxsadd") or a line of the open transfer sale ("thxs", "thxstm" from the
-// barcode box). TF_Thxs_Modi changes a staged row ("thxsadd") or a line of the open transfer sale
+// barcode box). TransferSaleLineEditDialog changes a staged row ("thxsadd") or a line of the open transfer sale
 // ("thxs"); the row's id is in payingDocumentNo. The supplier is taken from the supplier panel
 // only, so the name shown and the code stored on the line always belong together.
 
@@ -15,12 +15,14 @@ class QPushButton;
 
 namespace jxc {
 
+struct TransferSaleLine;
+
 class PartnerPanel;
 
-class TransferLineDialog : public LineDialog {
+class TransferSaleLineDialog : public LineDialog {
     Q_OBJECT
 public:
-    explicit TransferLineDialog(const QString& caption, QWidget* parent = nullptr);
+    explicit TransferSaleLineDialog(const QString& caption, QWidget* parent = nullptr);
 
     QDoubleSpinBox* txsj = nullptr;  // 销售价 (the base's price box)
     QDoubleSpinBox* tthj = nullptr;  // 调货价
@@ -28,7 +30,7 @@ public:
     QLineEdit* tghs = nullptr;       // 供货商 (name of the supplier taken)
     QPushButton* btnGhs = nullptr;
     PartnerPanel* RzPanelGhs = nullptr;
-    Grid* quoteGrid = nullptr;       // 报价记录 (the customer's quotations)
+    Grid* quoteGrid = nullptr;  // 报价记录 (the customer's quotations)
 
     QString supplierSn() const { return supplierSn_; }
     // Takes the supplier (both name and code, or neither).
@@ -45,15 +47,17 @@ protected:
     // "供货商必须输入！" and the panel when no supplier is taken.
     bool checkSupplier();
     bool FormKeyDown(QKeyEvent* event) override;
+    // The line as entered: goods, prices, supplier and serial numbers.
+    TransferSaleLine enteredLine(double price, double quantity, const QString& serials) const;
 
 private:
     QString supplierSn_;
 };
 
-class TF_Thxs_Sele : public TransferLineDialog {
+class TransferSaleLineAddDialog : public TransferSaleLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Thxs_Sele(QWidget* parent = nullptr);
+    explicit TransferSaleLineAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
 protected:
@@ -63,10 +67,10 @@ private:
     QString mode_;
 };
 
-class TF_Thxs_Modi : public TransferLineDialog {
+class TransferSaleLineEditDialog : public TransferSaleLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Thxs_Modi(QWidget* parent = nullptr);
+    explicit TransferSaleLineEditDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
 protected:

@@ -1,4 +1,4 @@
-#include "sales/SpxsSave.h"
+#include "sales/SaleSaveDialog.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -6,6 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/sales/SaleQueries.h"
 #include "ui/Attempt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -23,7 +24,7 @@
 
 namespace jxc {
 
-TF_Spxs_Save_Cecl::TF_Spxs_Save_Cecl(QWidget* parent) : ChoiceDialog(QStringLiteral("差额处理"), parent) {
+SaleDifferenceDialog::SaleDifferenceDialog(QWidget* parent) : ChoiceDialog(QStringLiteral("差额处理"), parent) {
     QGroupBox* group = addGroup(QStringLiteral("差额处理选项"));
     group->layout()->addWidget(new QLabel(QStringLiteral("请在下面选项中对差额的处理做出选择："), group));
     rYfk = addChoice(group, QStringLiteral("从客户预付款中扣除"));
@@ -43,7 +44,7 @@ TF_Spxs_Save_Cecl::TF_Spxs_Save_Cecl(QWidget* parent) : ChoiceDialog(QStringLite
     connect(rQk, &QRadioButton::toggled, dateTx, &QWidget::setEnabled);
 }
 
-void TF_Spxs_Save_Cecl::prepare(double d) {
+void SaleDifferenceDialog::prepare(double d) {
     const QString amount = moneyText(d > 0 ? d : -d);
     const bool under = d > 0;
     rYfk->setVisible(under);
@@ -61,14 +62,13 @@ void TF_Spxs_Save_Cecl::prepare(double d) {
     dateTx->setEnabled(rQk->isChecked());
 }
 
-void TF_Spxs_Save_Cecl::confirm() {
-    LoginState& s = login();
+void SaleDifferenceDialog::confirm() {
     if (rYfk->isChecked() && rYfk->isVisibleTo(this))
-        s.differenceMode = QString::fromLatin1(kSaleAdvance);
+        answer_ = QString::fromLatin1(kSaleAdvance);
     else if (rYh->isChecked())
-        s.differenceMode = QString::fromLatin1(kSaleDiscount);
+        answer_ = QString::fromLatin1(kSaleDiscount);
     else if (rQk->isChecked())
-        s.differenceMode = QString::fromLatin1(kSaleDebt);
+        answer_ = QString::fromLatin1(kSaleDebt);
     else {
         btnCancelClick();  // nothing chosen
         return;
@@ -76,12 +76,12 @@ void TF_Spxs_Save_Cecl::confirm() {
     accept();
 }
 
-void TF_Spxs_Save_Cecl::cancel() { login().differenceMode.clear(); }
+void SaleDifferenceDialog::cancel() { answer_.clear(); }
 
-QString TF_Spxs_Save_Cecl::ask(double difference, QString* reminderDate) {
-    auto* d = WindowRegistry::windowAs<TF_Spxs_Save_Cecl>(QStringLiteral("TF_Spxs_Save_Cecl"));
+QString SaleDifferenceDialog::ask(double difference, QString* reminderDate) {
+    auto* d = WindowRegistry::windowAs<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
     if (!d) return QString();
-    login().differenceMode.clear();
+    d->answer_.clear();
     // A test chooses its answer before: the preparation keeps it.
     const int chosen = d->choice();
     const QDate date = d->dateTx->date();
@@ -93,10 +93,10 @@ QString TF_Spxs_Save_Cecl::ask(double difference, QString* reminderDate) {
     }
     run(QStringLiteral("TF_Spxs_Save_Cecl"));
     if (reminderDate) *reminderDate = d->dateTx->date().toString(QStringLiteral("yyyy-MM-dd"));
-    return login().differenceMode;
+    return d->answer_;
 }
 
-TF_Spxs_Save::TF_Spxs_Save(QWidget* parent)
+SaleSaveDialog::SaleSaveDialog(QWidget* parent)
     : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)")) {
     body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
                                               "2.未审核状态的单据不影响库存量和账务，允许修改。"),
@@ -106,49 +106,50 @@ TF_Spxs_Save::TF_Spxs_Save(QWidget* parent)
     rNoChk = addChoice(group, QStringLiteral("未审核状态"));
 }
 
-void TF_Spxs_Save::confirm() {
-    LoginState& s = login();
+void SaleSaveDialog::confirm() {
     const double d = saleDifference(receivable, received);
-    s.saveChoice = 2;
-    s.differenceMode.clear();
+    choice_ = 2;
+    differenceMode_.clear();
     reminderDate.clear();
     if (rChk->isChecked()) {
         // Cancelling the difference dialog cancels the save: nothing is booked in a mode
         // the user did not choose.
-        if (d != 0 && TF_Spxs_Save_Cecl::ask(d, &reminderDate).isEmpty()) {
+        if (d != 0) differenceMode_ = SaleDifferenceDialog::ask(d, &reminderDate);
+        if (d != 0 && differenceMode_.isEmpty()) {
             accept();
             return;
         }
         if (msg::ask(
                 QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
                 msg::Answer::Yes))
-            s.saveChoice = 1;
+            choice_ = 1;
     } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的销售单，"
                                        "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"),
                         msg::Answer::Yes)) {
-        s.saveChoice = 0;
+        choice_ = 0;
     }
     accept();
 }
 
-void TF_Spxs_Save::cancel() { login().saveChoice = 2; }
+void SaleSaveDialog::cancel() { choice_ = 2; }
 
-int TF_Spxs_Save::ask(double receivable, double received, QString* reminderDate) {
-    auto* d = WindowRegistry::windowAs<TF_Spxs_Save>(QStringLiteral("TF_Spxs_Save"));
+int SaleSaveDialog::ask(double receivable, double received, QString* reminderDate, QString* differenceMode) {
+    auto* d = WindowRegistry::windowAs<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
     if (!d) return 2;
     d->receivable = receivable;
     d->received = received;
     d->reminderDate.clear();
-    login().saveChoice = 2;
-    login().differenceMode.clear();
+    d->choice_ = 2;
+    d->differenceMode_.clear();
     run(QStringLiteral("TF_Spxs_Save"));
     // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
     d->rChk->setChecked(true);
     if (reminderDate) *reminderDate = d->reminderDate;
-    return login().saveChoice;
+    if (differenceMode) *differenceMode = d->differenceMode_;
+    return d->choice_;
 }
 
-TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
+PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)
     : ChoiceDialog(QStringLiteral("单据审核确认"), parent, QStringLiteral("审核通过(F5)")) {
     resize(540, 320);
     auto* group = new QGroupBox(QStringLiteral("待审核单据信息"), this);
@@ -191,12 +192,16 @@ TF_Spxs_Check::TF_Spxs_Check(QWidget* parent)
     body->addWidget(group);
 }
 
-void TF_Spxs_Check::FormActivate() {
-    number_ = login().payingDocumentNo;
-    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.ck_name,d.u_name from jxc_shdj a left join jxc_khxx b "
-                                             "on a.ghs_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                                             "jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? and a.sh_flag='xs'"),
-                              {number_});
+void PendingSaleAuditDialog::audit(const QString& number) {
+    const QString key = QStringLiteral("TF_Spxs_Check");
+    auto* d = WindowRegistry::windowAs<PendingSaleAuditDialog>(key);
+    if (!d) return;
+    d->number_ = number;
+    WindowRegistry::showModal(key);
+}
+
+void PendingSaleAuditDialog::FormActivate() {
+    const Rows h = pendingSaleHeader(number_);
     djh->setText(number_);
     khname->setText(h.text(0, QStringLiteral("kh_name")));
     rq->setText(h.text(0, QStringLiteral("sh_rq")));
@@ -204,22 +209,21 @@ void TF_Spxs_Check::FormActivate() {
     uname->setText(h.text(0, QStringLiteral("u_name")));
     aname->setText(h.text(0, QStringLiteral("a_name")));
     // The receivable is what the lines come to, as the audit books it.
-    receivable_ = toNumber(getFieldValue(
-        QStringLiteral("select round(sum(sh_zje),4) from jxc_shsp where gl_djh=? and g_sn<>'00000000'"), {number_}));
+    receivable_ = pendingSaleLinesTotal(number_);
     yfje->setText(moneyFixed(receivable_));
     djh2->setText(h.text(0, QStringLiteral("gl_djh2")));
     tssje->setValue(h.number(0, QStringLiteral("sh_sfje")));
     tnote->setText(h.text(0, QStringLiteral("sh_note")));
 }
 
-bool TF_Spxs_Check::btnOKClick() {
+bool PendingSaleAuditDialog::btnOKClick() {
     SaleAudit audit;
     audit.number = number_;
     audit.received = tssje->value();
     audit.remark = filterText2(tnote->text().trimmed());
     const double d = saleDifference(receivable_, audit.received);
     if (d != 0) {
-        audit.differenceMode = TF_Spxs_Save_Cecl::ask(d, &audit.reminderDate);
+        audit.differenceMode = SaleDifferenceDialog::ask(d, &audit.reminderDate);
         if (audit.differenceMode.isEmpty()) {
             accept();  // cancelled: nothing is posted
             return false;

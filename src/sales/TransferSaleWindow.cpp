@@ -1,4 +1,4 @@
-#include "sales/Thxs.h"
+#include "sales/TransferSaleWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
@@ -6,13 +6,16 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSalePosting.h"
+#include "engine/sales/TransferSaleQueries.h"
 #include "masterdata/PartnerPanel.h"
-#include "sales/SpxsSave.h"
+#include "sales/SaleCustomerDialog.h"
+#include "sales/SaleSaveDialog.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -44,19 +47,11 @@ namespace jxc {
 namespace {
 
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
-const char* kRecentCustomersSql =
-    "select a.*,b.djh from jxc_khxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist where gl_flag='xs' and "
-    "gl_djh<>'' and gl_djh is not null group by ghs_sn) b where a.kh_sn=b.ghs_sn and a.kh_forbid=0 order by b.djh desc";
-// The lines of the transfer sale being entered; a line whose supplier is gone still shows.
-const char* kLinesSql =
-    "select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,a.g_jj,c.ghs_name "
-    "from jxc_lsxssp b join jxc_goods a on a.g_sn=b.g_sn left join jxc_ghsxx c on b.ghs_sn=c.ghs_sn "
-    "where b.gl_djh=? and b.a_name=? order by b.id";
-const char* kLikeEscape = " escape '\\'";
 
-TF_Thxs* transferWindow() {
-    return WindowRegistry::exists(QStringLiteral("TF_Thxs")) ? WindowRegistry::windowAs<TF_Thxs>(QStringLiteral("TF_Thxs"))
-                                                              : nullptr;
+TransferSaleWindow* transferWindow() {
+    return WindowRegistry::exists(QStringLiteral("TF_Thxs"))
+               ? WindowRegistry::windowAs<TransferSaleWindow>(QStringLiteral("TF_Thxs"))
+               : nullptr;
 }
 
 GridColumn money(const char* field, const char* caption, bool sum = false) {
@@ -90,8 +85,6 @@ GridColumn hidden(const char* field) {
     return c;
 }
 
-QString like(const QString& key) { return docquery::likeContains(key); }
-
 // The transfer documents: one table of lines grouped by supplier, with the supplier's particulars.
 const char* kTransferTemplate = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>商品调货单</title></head>
 <body style="font-family:'Noto Serif CJK SC','Noto Sans CJK SC','SimSun',serif; font-size:10pt;">
@@ -122,21 +115,21 @@ const char* kSalePart = R"(<p style="font-weight:bold;">商品销售清单</p>
 }  // namespace
 
 QString transferSaleNumber() {
-    TF_Thxs* w = transferWindow();
+    TransferSaleWindow* w = transferWindow();
     return w ? w->number() : QString();
 }
 
 QString transferSaleWarehouseSn() {
-    TF_Thxs* w = transferWindow();
+    TransferSaleWindow* w = transferWindow();
     return w ? w->comCk->currentCode() : QString();
 }
 
 QString transferSaleCustomerSn() {
-    TF_Thxs* w = transferWindow();
+    TransferSaleWindow* w = transferWindow();
     return w ? w->customerSn() : QString();
 }
 
-TF_Thxs::TF_Thxs(QWidget* parent)
+TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"),
                       QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh")},
                      parent) {
@@ -215,7 +208,7 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     p1->addLayout(head);
 
     RzPanelKh = new PartnerPanel(
-        PartnerKind::Customer, [] { return openSelect(QString::fromLatin1(kRecentCustomersSql)); }, cxTab1);
+        PartnerKind::Customer, [] { return recentCustomers(); }, cxTab1);
     p1->addWidget(RzPanelKh);
 
     RzPanel_Tm = new QWidget(cxTab1);
@@ -231,10 +224,10 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     p1->addWidget(RzPanel_Tm);
 
     cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({counted("g_name", "商品名称", 200, ""), text("dw_name", "单位", 50), text("gg_name", "规格型号", 120),
-                        text("color_name", "颜色", 60), text("ghs_name", "供货商", 130), money("ls_dhdj", "调货单价"),
-                        money("ls_dj", "销售单价"), qty("ls_sl"), money("ls_zje", "总金额", true), hidden("id"),
-                        hidden("g_sn")});
+    cxGrid->setColumns({counted("g_name", "商品名称", 200, ""), text("dw_name", "单位", 50),
+                        text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
+                        text("ghs_name", "供货商", 130), money("ls_dhdj", "调货单价"), money("ls_dj", "销售单价"),
+                        qty("ls_sl"), money("ls_zje", "总金额", true), hidden("id"), hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
 
     QMenu* gm = cxGrid->contextMenu();
@@ -246,12 +239,8 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     gmPrint->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(1); });
     gmPrint->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
     QMenu* gmKh = gm->addMenu(QStringLiteral("客户信息(&Y)"));
-    gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this, [this] {
-        login().partnerSearchText = QStringLiteral("kh");
-        login().currentCustomerSn = customerSn_;
-        WindowRegistry::showModal(QStringLiteral("TF_Spxs_Kh"));
-        login().partnerSearchText.clear();
-    });
+    gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this,
+                    [this] { SaleCustomerDialog::showFor(customerSn_, false); });
     gmKh->addAction(QStringLiteral("客户往来账务(&Z)"), this, [this] {
         openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来帐务"));
     });
@@ -339,7 +328,8 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Export, btn_Exit}) tools2->addWidget(b);
     tools2->addStretch();
     p2->addLayout(tools2);
-    period = new PeriodBar(QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
+    period = new PeriodBar(
+        QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
     if (QAction* all = period->menu->action(DatePeriod::AllTime)) all->setVisible(false);
     period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("请输入单据信息查询："), period));
     tchkKey = new QLineEdit(period);
@@ -361,9 +351,10 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     djbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid2 = new Grid(djb);
     cxGrid2->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), text("ls_xsrq", "开单日期", 90),
-                         text("gl_djh", "单据号", 130), money("yfje", "应付金额", true), money("ls_sfje", "实付金额", true),
-                         money("wfje", "欠款金额", true), money("ls_yhje", "优惠金额", true), text("u_name", "经办人", 70),
-                         text("a_name", "操作员", 70), text("ls_note", "备注", 120), hidden("kh_sn")});
+                         text("gl_djh", "单据号", 130), money("yfje", "应付金额", true),
+                         money("ls_sfje", "实付金额", true), money("wfje", "欠款金额", true),
+                         money("ls_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
+                         text("ls_note", "备注", 120), hidden("kh_sn")});
     djbLayout->addWidget(cxGrid2, 3);
     auto* djbCaption = new QHBoxLayout;
     djbCaption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), djb));
@@ -371,9 +362,10 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     djbCaption->addWidget(gname, 1);
     djbLayout->addLayout(djbCaption);
     cxGrid3 = new Grid(djb);
-    cxGrid3->setColumns({counted("g_sn", "商品编号", 90, "合计："), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
-                         text("gg_name", "规格型号", 120), text("ghs_name", "供货商", 130), money("ls_dhdj", "调货单价"),
-                         money("ls_dj", "销售单价"), qty("ls_sl"), money("ls_zje", "总金额", true)});
+    cxGrid3->setColumns({counted("g_sn", "商品编号", 90, "合计："), text("g_name", "商品名称", 180),
+                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 120), text("ghs_name", "供货商", 130),
+                         money("ls_dhdj", "调货单价"), money("ls_dj", "销售单价"), qty("ls_sl"),
+                         money("ls_zje", "总金额", true)});
     djbLayout->addWidget(cxGrid3, 2);
     views->addWidget(djb);
     auto* hzb = new QWidget(views);
@@ -382,8 +374,8 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     cxGrid4 = new Grid(hzb);
     cxGrid4->setColumns({counted("g_sn", "商品编号", 90, "品种合计："), text("g_name", "商品名称", 180),
                          text("dw_name", "单位", 50), qty("sl", "调货数量"), money("zje", "调货总金额", true),
-                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), text("g_sccs", "生产厂商", 100),
-                         text("g_bz", "备注", 120)});
+                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
+                         text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 120)});
     hzbLayout->addWidget(cxGrid4, 3);
     auto* hzbCaption = new QHBoxLayout;
     hzbCaption->addWidget(new QLabel(QStringLiteral("商品销售明细："), hzb));
@@ -392,8 +384,9 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     hzbLayout->addLayout(hzbCaption);
     cxGrid5 = new Grid(hzb);
     cxGrid5->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), text("gl_djh", "单据号", 130),
-                         text("ls_xsrq", "开单日期", 90), text("ghs_name", "供货商名称", 130), money("ls_dhdj", "调货单价"),
-                         money("ls_dj", "销售单价"), qty("ls_sl"), money("ls_zje", "总金额", true), hidden("kh_sn")});
+                         text("ls_xsrq", "开单日期", 90), text("ghs_name", "供货商名称", 130),
+                         money("ls_dhdj", "调货单价"), money("ls_dj", "销售单价"), qty("ls_sl"),
+                         money("ls_zje", "总金额", true), hidden("kh_sn")});
     hzbLayout->addWidget(cxGrid5, 2);
     views->addWidget(hzb);
     cxGrid6 = new Grid(views);
@@ -401,8 +394,9 @@ TF_Thxs::TF_Thxs(QWidget* parent)
                          text("gl_djh", "单据号", 130), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160),
                          text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
                          text("u_name", "经办人", 70), money("gl_dj", "销售单价"), qty("gl_sl"),
-                         money("gl_zje", "销售总金额", true), text("ghsname", "供货商名称", 120), money("ls_dhdj", "调货单价"),
-                         money("dhzje", "调货总金额", true), text("ck_name", "仓库", 80)});
+                         money("gl_zje", "销售总金额", true), text("ghsname", "供货商名称", 120),
+                         money("ls_dhdj", "调货单价"), money("dhzje", "调货总金额", true),
+                         text("ck_name", "仓库", 80)});
     views->addWidget(cxGrid6);
     p2->addWidget(views, 1);
     for (Grid* g : {cxGrid2, cxGrid5, cxGrid6}) {
@@ -418,31 +412,30 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     cxGrid4->contextMenu()->addAction(QStringLiteral("导出(&Z)"), this, [this] { exportQuery(); });
     cxPage->addTab(cxTab2, QStringLiteral("调货销售查询"));
 
-    connect(btnOK, &QPushButton::clicked, this, &TF_Thxs::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &TransferSaleWindow::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Thxs::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Thxs::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Thxs::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &TransferSaleWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &TransferSaleWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &TransferSaleWindow::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(tSptm, &QLineEdit::returnPressed, this, &TF_Thxs::tSptmEnter);
+    connect(tSptm, &QLineEdit::returnPressed, this, &TransferSaleWindow::tSptmEnter);
     connect(tmClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
     connect(yhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Thxs::showKhPanel);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &TransferSaleWindow::showKhPanel);
     connect(btnDjbz, &QPushButton::clicked, this, [this] { open::pickRemark(tnote); });
     // A typed customer name only searches the panel: the customer is the row taken from it.
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) {
         RzPanel_Yhzh->hide();
         RzPanelKh->showFiltered(t);
     });
-    connect(RzPanelKh, &PartnerPanel::chosen, this, &TF_Thxs::customerChosen);
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &TransferSaleWindow::customerChosen);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
-    for (QRadioButton* r : {rDjb, rHzb, rMxb})
-        connect(r, &QRadioButton::clicked, this, [this] { searchQuery(); });
+    for (QRadioButton* r : {rDjb, rHzb, rMxb}) connect(r, &QRadioButton::clicked, this, [this] { searchQuery(); });
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadHeaderLines(); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { loadGoodsLines(); });
-    connect(btn_Dele, &QPushButton::clicked, this, &TF_Thxs::deleteQueried);
-    connect(btn_Export, &QPushButton::clicked, this, &TF_Thxs::exportQuery);
+    connect(btn_Dele, &QPushButton::clicked, this, &TransferSaleWindow::deleteQueried);
+    connect(btn_Export, &QPushButton::clicked, this, &TransferSaleWindow::exportQuery);
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
@@ -450,15 +443,16 @@ TF_Thxs::TF_Thxs(QWidget* parent)
     });
     // The receiving account is chosen while the received amount is typed.
     tssje->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, dateCg, cxGrid}) w->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, dateCg, cxGrid})
+        w->installEventFilter(this);
 }
 
-void TF_Thxs::setCustomer(const QString& sn, const QString& name) {
+void TransferSaleWindow::setCustomer(const QString& sn, const QString& name) {
     customerSn_ = sn;
     tkh->setText(name);
 }
 
-void TF_Thxs::startDocument() {
+void TransferSaleWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     s.partnerSearchText.clear();
@@ -489,22 +483,22 @@ void TF_Thxs::startDocument() {
     tSptm->setFocus();
 }
 
-void TF_Thxs::showNumber(const QString& number) { gldjh->setText(number); }
+void TransferSaleWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
-void TF_Thxs::refreshLines() {
-    cxGrid->setRows(openSelect(QString::fromLatin1(kLinesSql), {number(), login().operatorName}));
+void TransferSaleWindow::refreshLines() {
+    cxGrid->setRows(enteredTransferLines(number(), login().operatorName));
     setLineButtons();
     updateBottomJe();
 }
 
-void TF_Thxs::setLineButtons() {
+void TransferSaleWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
     btnPrin->setVisible(lines);
 }
 
-void TF_Thxs::updateBottomJe() {
+void TransferSaleWindow::updateBottomJe() {
     const bool lines = cxGrid->rowCount() > 0;
     const double receivable = saleReceivable(number(), login().operatorName);
     lysje->setText(moneyFixed(lines ? receivable : 0));
@@ -513,7 +507,7 @@ void TF_Thxs::updateBottomJe() {
     tssje->setValue(receivable);
 }
 
-QString TF_Thxs::checkBeforeSave() {
+QString TransferSaleWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
     if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
     const QString staff = comUser->currentCode();
@@ -523,14 +517,14 @@ QString TF_Thxs::checkBeforeSave() {
     return QString();
 }
 
-bool TF_Thxs::saveDocument() {
+bool TransferSaleWindow::saveDocument() {
     LoginState& s = login();
     const double receivable = saleReceivable(number(), s.operatorName);
     const double received = tssje->value();
     const double difference = saleDifference(receivable, received);
     QString reminder;
-    s.differenceMode.clear();
-    if (!isZero(difference)) s.differenceMode = TF_Spxs_Save_Cecl::ask(difference, &reminder);
+    QString differenceMode;
+    if (!isZero(difference)) differenceMode = SaleDifferenceDialog::ask(difference, &reminder);
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
                   msg::Answer::Yes))
         return false;
@@ -544,14 +538,14 @@ bool TF_Thxs::saveDocument() {
     sale.account = comYhzh->currentText();
     sale.remark = filterText(tnote->text().trimmed());
     sale.externalNumber = filterText(tsn2->text().trimmed());
-    sale.differenceMode = s.differenceMode;
+    sale.differenceMode = differenceMode;
     sale.reminderDate = reminder;
-    if (!runService([&] { postTransferSale(sale, login()); })) return false;
+    if (!attempt([&] { postTransferSale(sale, login()); })) return false;
     if (isOn(s.cs_djzddy)) showSaleOf(sale.number, true, qMax(1, s.cs_djzddysl.toInt()));
     return true;
 }
 
-void TF_Thxs::btnOKClick() {
+void TransferSaleWindow::btnOKClick() {
     if (RzPanelKh->isVisible()) {
         RzPanelKh->choose();
         return;
@@ -559,12 +553,11 @@ void TF_Thxs::btnOKClick() {
     save();
 }
 
-void TF_Thxs::tSptmEnter() {
+void TransferSaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
     LoginState& s = login();
-    s.differenceMode = getFieldValue(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),
-                                     {sn, comCk->currentCode()});
+    s.differenceMode = warehouseStockText(sn, comCk->currentCode());
     s.lineCallerMode = QStringLiteral("thxstm");
     s.currentGoodsSn = sn;
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
@@ -574,7 +567,7 @@ void TF_Thxs::tSptmEnter() {
     s.currentGoodsSn.clear();
 }
 
-void TF_Thxs::btnAddOldClick() {
+void TransferSaleWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -585,7 +578,7 @@ void TF_Thxs::btnAddOldClick() {
     if (cxGrid->rowCount() != before) comUser->setFocus();
 }
 
-void TF_Thxs::btnModiClick() {
+void TransferSaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     LoginState& s = login();
     s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
@@ -597,19 +590,19 @@ void TF_Thxs::btnModiClick() {
     refreshLines();
 }
 
-void TF_Thxs::btnDelClick() {
+void TransferSaleWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
-void TF_Thxs::showKhPanel() {
+void TransferSaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
     RzPanelKh->reload();
     RzPanelKh->show();
     RzPanelKh->tkey->setFocus();
 }
 
-void TF_Thxs::customerChosen(const QString& sn, const QString& name) {
+void TransferSaleWindow::customerChosen(const QString& sn, const QString& name) {
     setCustomer(sn, name);
     if (sn != getDefaultKhSn()) {
         LoginState& s = login();
@@ -625,7 +618,7 @@ void TF_Thxs::customerChosen(const QString& sn, const QString& name) {
     }
 }
 
-void TF_Thxs::openForCustomer(const QString& className, const QString& caller, const QString& name) {
+void TransferSaleWindow::openForCustomer(const QString& className, const QString& caller, const QString& name) {
     if (!WindowRegistry::isRegistered(className)) {
         msg::info(QStringLiteral("该功能尚未开放：") + name);
         return;
@@ -639,26 +632,12 @@ void TF_Thxs::openForCustomer(const QString& className, const QString& caller, c
     s.partnerSearchText.clear();
 }
 
-void TF_Thxs::dateCgChanged() {
+void TransferSaleWindow::dateCgChanged() {
     if (activating_ || number().isEmpty()) return;
     changeDate(dateCg->date());
 }
 
 // ---- documents -------------------------------------------------------------------------------
-
-Rows TF_Thxs::saleLines(const QString& n) const {
-    return openSelect(QStringLiteral("select a.*,a.ls_dj*a.ls_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name "
-                                     "from jxc_lsxssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? order by a.id"),
-                      {n});
-}
-
-Rows TF_Thxs::transferLines(const QString& n) const {
-    return openSelect(QStringLiteral("select a.*,a.ls_sl*a.ls_dhdj as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,"
-                                     "c.ghs_name,c.ghs_lxr,c.ghs_address,c.ghs_tele from jxc_lsxssp a join jxc_goods b "
-                                     "on a.g_sn=b.g_sn left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn where a.gl_djh=? and "
-                                     "a.ls_dhbz=1 order by a.ghs_sn,a.id"),
-                      {n});
-}
 
 namespace {
 
@@ -669,10 +648,7 @@ struct PrintedHeader {
 };
 
 PrintedHeader postedHeader(const QString& n) {
-    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.ck_name,d.u_name from jxc_lsxsd a left join jxc_khxx b "
-                                             "on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                                             "jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? limit 1"),
-                              {n});
+    const Rows h = postedSaleHeader(n);
     PrintedHeader p;
     p.customerSn = h.text(0, QStringLiteral("kh_sn"));
     p.customerName = h.text(0, QStringLiteral("kh_name"));
@@ -692,7 +668,7 @@ void setHeaderVariables(Report& report, const PrintedHeader& p) {
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     report.setVariable(QStringLiteral("khName"), p.customerName);
-    const Rows k = openSelect(QStringLiteral("select * from jxc_khxx where kh_sn=? order by id limit 1"), {p.customerSn});
+    const Rows k = customerRow(p.customerSn);
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
     report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
@@ -705,14 +681,15 @@ void setHeaderVariables(Report& report, const PrintedHeader& p) {
 
 }  // namespace
 
-bool TF_Thxs::showSaleOf(const QString& n, bool print, int copies) {
-    const bool entered = n == number() && getFieldValue(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? limit 1"),
-                                                        {n}).isEmpty();
+bool TransferSaleWindow::showSaleOf(const QString& n, bool print, int copies) {
+    const bool entered = n == number() && !salePosted(n);
     PrintedHeader p;
     if (entered) {
-        p = {customerSn_, tkh->text().trimmed(), comCk->currentText(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")),
-             tnote->text(), comUser->currentText(), login().operatorName,
-             saleReceivable(n, login().operatorName), tssje->value()};
+        p = {customerSn_,          tkh->text().trimmed(),
+             comCk->currentText(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")),
+             tnote->text(),        comUser->currentText(),
+             login().operatorName, saleReceivable(n, login().operatorName),
+             tssje->value()};
     } else {
         p = postedHeader(n);
     }
@@ -730,14 +707,15 @@ bool TF_Thxs::showSaleOf(const QString& n, bool print, int copies) {
     return shown;
 }
 
-bool TF_Thxs::showTransferOf(const QString& n, bool withSale) {
-    const bool entered = n == number() && getFieldValue(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? limit 1"),
-                                                        {n}).isEmpty();
+bool TransferSaleWindow::showTransferOf(const QString& n, bool withSale) {
+    const bool entered = n == number() && !salePosted(n);
     PrintedHeader p;
     if (entered) {
-        p = {customerSn_, tkh->text().trimmed(), comCk->currentText(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")),
-             tnote->text(), comUser->currentText(), login().operatorName,
-             saleReceivable(n, login().operatorName), tssje->value()};
+        p = {customerSn_,          tkh->text().trimmed(),
+             comCk->currentText(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")),
+             tnote->text(),        comUser->currentText(),
+             login().operatorName, saleReceivable(n, login().operatorName),
+             tssje->value()};
     } else {
         p = postedHeader(n);
     }
@@ -770,61 +748,35 @@ bool TF_Thxs::showTransferOf(const QString& n, bool withSale) {
     return shown;
 }
 
-bool TF_Thxs::printDj(int copies) { return cxGrid->rowCount() > 0 && showSaleOf(number(), true, copies); }
-bool TF_Thxs::previewDj() { return cxGrid->rowCount() > 0 && showSaleOf(number(), false, 1); }
-bool TF_Thxs::previewTransferSale() { return cxGrid->rowCount() > 0 && showTransferOf(number(), true); }
-bool TF_Thxs::previewTransfer() { return cxGrid->rowCount() > 0 && showTransferOf(number(), false); }
+bool TransferSaleWindow::printDj(int copies) { return cxGrid->rowCount() > 0 && showSaleOf(number(), true, copies); }
+bool TransferSaleWindow::previewDj() { return cxGrid->rowCount() > 0 && showSaleOf(number(), false, 1); }
+bool TransferSaleWindow::previewTransferSale() { return cxGrid->rowCount() > 0 && showTransferOf(number(), true); }
+bool TransferSaleWindow::previewTransfer() { return cxGrid->rowCount() > 0 && showTransferOf(number(), false); }
 
 // ---- query tab -------------------------------------------------------------------------------
 
-void TF_Thxs::searchQuery() {
+void TransferSaleWindow::searchQuery() {
     if (activating_) return;
-    const QString key = like(filterText(tchkKey->text().trimmed()));
+    const QString key = filterText(tchkKey->text().trimmed());
     const QString from = period->fromText(), to = period->toText();
     if (rDjb->isChecked()) {
         views->setCurrentIndex(0);
-        cxGrid2->setRows(
-            openSelect(QStringLiteral("select a.*,a.ls_yfje+a.ls_yhje-a.ls_sfje as wfje,a.ls_yfje+a.ls_yhje as yfje,"
-                                      "b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_lsxsd a join jxc_khxx b on "
-                                      "a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on "
-                                      "a.u_sn=d.u_sn where a.ls_dhbz=1 and (a.gl_djh like ?%1 or b.kh_name like ?%1 or "
-                                      "b.kh_jm like ?%1) and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc")
-                           .arg(QLatin1String(kLikeEscape)),
-                       {key, key, key, from, to}));
+        cxGrid2->setRows(transferSaleDocuments(key, from, to));
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
         loadHeaderLines();
     } else if (rHzb->isChecked()) {
         views->setCurrentIndex(1);
-        cxGrid4->setRows(openSelect(
-            QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
-                           "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
-                           "jxc_lsxssp c,jxc_lsxsd a,jxc_khxx b where c.gl_djh=a.gl_djh and a.kh_sn=b.kh_sn "
-                           "and a.ls_dhbz=1 and c.ls_dhbz=1 and a.ls_xsrq>=? and a.ls_xsrq<=? and "
-                           "(a.gl_djh like ?%1 or b.kh_name like ?%1 or b.kh_jm like ?%1) group by c.g_sn) t "
-                           "where g.g_sn=t.g_sn order by g.id")
-                .arg(QLatin1String(kLikeEscape)),
-            {from, to, key, key, key}));
+        cxGrid4->setRows(transferSaleGoodsSummary(key, from, to));
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         loadGoodsLines();
     } else {
         views->setCurrentIndex(2);
-        // One row per transfer line: a goods sold twice in one sale shows twice, not four times.
-        cxGrid6->setRows(openSelect(
-            QStringLiteral("select a.gl_djh,a.ls_xsrq as gl_kdrq,a.kh_sn,b.kh_name as ghs_name,c.g_sn,g.g_name,"
-                           "g.dw_name,g.gg_name,g.color_name,u.u_name,c.ls_dj as gl_dj,c.ls_sl as gl_sl,"
-                           "c.ls_zje as gl_zje,d.ghs_name as ghsname,c.ls_dhdj,c.ls_dhdj*c.ls_sl as dhzje,"
-                           "k.ck_name from jxc_lsxssp c join jxc_lsxsd a on c.gl_djh=a.gl_djh join jxc_goods g "
-                           "on c.g_sn=g.g_sn left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ghsxx d on "
-                           "c.ghs_sn=d.ghs_sn left join jxc_user u on a.u_sn=u.u_sn left join jxc_ckxx k on "
-                           "a.ck_sn=k.ck_sn where a.ls_dhbz=1 and c.ls_dhbz=1 and (a.gl_djh like ?%1 or "
-                           "b.kh_name like ?%1) and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc,c.id")
-                .arg(QLatin1String(kLikeEscape)),
-            {key, key, from, to}));
+        cxGrid6->setRows(transferSaleDetail(key, from, to));
         if (cxGrid6->rowCount() > 0) cxGrid6->setCurrentRow(0);
     }
 }
 
-void TF_Thxs::loadHeaderLines() {
+void TransferSaleWindow::loadHeaderLines() {
     if (cxGrid2->currentRow() < 0) {
         gname->clear();
         cxGrid3->clear();
@@ -832,86 +784,77 @@ void TF_Thxs::loadHeaderLines() {
     }
     const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
     gname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("kh_name")));
-    // The supplier shown is the line's own, the one its receipt went to.
-    cxGrid3->setRows(openSelect(
-        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,c.ghs_name from jxc_lsxssp a join jxc_goods b "
-                       "on a.g_sn=b.g_sn left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn where a.gl_djh=? "
-                       "order by a.id"),
-        {n}));
+    cxGrid3->setRows(transferSaleLinesOf(n));
 }
 
-void TF_Thxs::loadGoodsLines() {
+void TransferSaleWindow::loadGoodsLines() {
     if (cxGrid4->currentRow() < 0) {
         gname2->clear();
         cxGrid5->clear();
         return;
     }
     gname2->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    cxGrid5->setRows(openSelect(
-        QStringLiteral("select a.*,b.ls_xsrq,b.kh_sn,c.ghs_name,d.kh_name from jxc_lsxssp a join jxc_lsxsd b on "
-                       "a.gl_djh=b.gl_djh left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn left join jxc_khxx d on "
-                       "b.kh_sn=d.kh_sn where a.g_sn=? and a.ls_dhbz=1 and b.ls_dhbz=1 order by a.id"),
-        {cxGrid4->currentText(QStringLiteral("g_sn"))}));
+    cxGrid5->setRows(transferLinesOfGoods(cxGrid4->currentText(QStringLiteral("g_sn"))));
     if (cxGrid5->rowCount() > 0) cxGrid5->setCurrentRow(0);
 }
 
-QString TF_Thxs::currentQueryNumber() const {
+QString TransferSaleWindow::currentQueryNumber() const {
     Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid5 : cxGrid6;
     return g->rowCount() == 0 || g->currentRow() < 0 ? QString() : g->currentText(QStringLiteral("gl_djh"));
 }
 
-bool TF_Thxs::viewSale() {
+bool TransferSaleWindow::viewSale() {
     const QString n = currentQueryNumber();
     return !n.isEmpty() && showSaleOf(n, false, 1);
 }
 
-bool TF_Thxs::viewTransferSale() {
+bool TransferSaleWindow::viewTransferSale() {
     const QString n = currentQueryNumber();
     return !n.isEmpty() && showTransferOf(n, true);
 }
 
-bool TF_Thxs::viewTransfer() {
+bool TransferSaleWindow::viewTransfer() {
     const QString n = currentQueryNumber();
     return !n.isEmpty() && showTransferOf(n, false);
 }
 
-bool TF_Thxs::exportQuery() {
+bool TransferSaleWindow::exportQuery() {
     Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid4 : cxGrid6;
     return g->exportWithDialog();
 }
 
-void TF_Thxs::deleteQueried() {
+void TransferSaleWindow::deleteQueried() {
     const QString n = currentQueryNumber();
     if (n.isEmpty()) return;
     if (!msg::ask(QStringLiteral("删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？"),
                   msg::Answer::No))
         return;
-    runService([&] { deleteTransferSale(n, login()); });
+    attempt([&] { deleteTransferSale(n, login()); });
     searchQuery();
 }
 
-bool TF_Thxs::FormKeyDown(QKeyEvent* event) {
+bool TransferSaleWindow::FormKeyDown(QKeyEvent* event) {
     if (event->modifiers() == Qt::NoModifier && RzPanelKh->handleKey(event->key())) return true;
     const bool entry = cxPage->currentWidget() == cxTab1;
     switch (event->key()) {
-    case Qt::Key_F5:
-        if (entry) btnOKClick();
-        return true;
-    case Qt::Key_F2:
-        if (entry)
-            btnAddOldClick();
-        else
-            searchQuery();
-        return true;
-    case Qt::Key_Escape:
-        close();
-        return true;
-    default:
-        return DocumentWindow::FormKeyDown(event);
+        case Qt::Key_F5:
+            if (entry) btnOKClick();
+            return true;
+        case Qt::Key_F2:
+            if (entry)
+                btnAddOldClick();
+            else
+                searchQuery();
+            return true;
+        case Qt::Key_Escape:
+            close();
+            return true;
+        default:
+            return DocumentWindow::FormKeyDown(event);
     }
 }
 
-bool TF_Thxs::eventFilter(QObject* watched, QEvent* event) {
+bool TransferSaleWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (watched == tssje)
             RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));

@@ -10,10 +10,12 @@ class QRadioButton;
 
 namespace jxc {
 
-class TF_Spxs_Add : public GoodsPicker {
+class SaleGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Add(QWidget* parent = nullptr);
+    explicit SaleGoodsPicker(QWidget* parent = nullptr);
+    // Opens the picker for the sale being entered, or for pending sale `pendingNumber`.
+    static void pickFor(const QString& pendingNumber = QString());
     void FormActivate() override;
 
     Grid* cxGridRecent = nullptr;  // 最近商品
@@ -32,8 +34,7 @@ private:
     void loadRecent();
     // 拆分 ("cf") or 捆绑 ("kb") of the focused goods in the sale's warehouse.
     void splitOrBundle(const QString& tag);
-    // Where the confirm puts the lines, as the opener said when it opened the picker.
-    QString target_;
+    // The pending sale the confirm adds the lines to; empty: the sale being entered.
     QString pendingNumber_;
 };
 

@@ -13,10 +13,10 @@ class QRadioButton;
 
 namespace jxc {
 
-class TF_Spxs_Save_Cecl : public ChoiceDialog {
+class SaleDifferenceDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Save_Cecl(QWidget* parent = nullptr);
+    explicit SaleDifferenceDialog(QWidget* parent = nullptr);
     QRadioButton* rYfk = nullptr;
     QRadioButton* rYh = nullptr;
     QRadioButton* rQk = nullptr;
@@ -25,19 +25,22 @@ public:
 
     // Captions and visible choices for the difference d = receivable - received.
     void prepare(double difference);
-    // Opens the dialog for d and returns differenceMode ("" when cancelled); the reminder date
-    // chosen goes to `reminderDate`.
+    // Opens the dialog for d and returns how the difference is booked (kSale..., "" when
+    // cancelled); the reminder date chosen goes to `reminderDate`.
     static QString ask(double difference, QString* reminderDate);
 
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    QString answer_;
 };
 
-class TF_Spxs_Save : public ChoiceDialog {
+class SaleSaveDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Save(QWidget* parent = nullptr);
+    explicit SaleSaveDialog(QWidget* parent = nullptr);
     QRadioButton* rChk = nullptr;
     QRadioButton* rNoChk = nullptr;
 
@@ -45,19 +48,23 @@ public:
     double received = 0;
     QString reminderDate;  // kept from the difference dialog
 
-    // Opens the prompt at 已审核状态 and returns saveChoice; differenceMode and the reminder date
-    // are set.
-    static int ask(double receivable, double received, QString* reminderDate);
+    // Opens the prompt at 已审核状态 and returns 1 audited, 0 pending, 2 cancelled; how the
+    // difference is booked and the reminder date go to `differenceMode` and `reminderDate`.
+    static int ask(double receivable, double received, QString* reminderDate, QString* differenceMode);
 
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    int choice_ = 2;
+    QString differenceMode_;
 };
 
-class TF_Spxs_Check : public ChoiceDialog {
+class PendingSaleAuditDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Check(QWidget* parent = nullptr);
+    explicit PendingSaleAuditDialog(QWidget* parent = nullptr);
 
     QLabel* djh = nullptr;
     QLabel* khname = nullptr;
@@ -70,7 +77,8 @@ public:
     QDoubleSpinBox* tssje = nullptr;
     QLineEdit* tnote = nullptr;
 
-    // The pending sale whose number is in payingDocumentNo.
+    // Shows the audit of pending sale `number`.
+    static void audit(const QString& number);
     void FormActivate() override;
     // 审核通过; false when nothing was posted.
     bool btnOKClick();

@@ -26,10 +26,10 @@ class CodeCombo;
 class Grid;
 class Report;
 
-class TF_Spxs : public DocumentWindow {
+class SaleWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Spxs(QWidget* parent = nullptr);
+    explicit SaleWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
@@ -160,7 +160,6 @@ protected:
 
 private:
     void setLineButtons();
-    Rows documentLines(const QString& number, bool ownOnly) const;
     void fillReport(Report& report, const Rows& lines, const QString& customer, double receivable, double received,
                     const QString& date);
     QString customerSn_;

@@ -1,7 +1,8 @@
-#include "sales/SpxsImport.h"
+#include "sales/SaleImportDialog.h"
 
 #include "datalayer/LoginState.h"
 #include "engine/sales/SaleImport.h"
+#include "engine/sales/SaleQueries.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/DocumentWindow.h"
@@ -19,7 +20,6 @@ namespace jxc {
 namespace {
 
 const QString kSaleWindow = QStringLiteral("TF_Spxs");
-const QString kTransferSaleWindow = QStringLiteral("TF_Thxs");
 
 DocumentWindow* saleWindow() { return WindowRegistry::windowAs<DocumentWindow>(kSaleWindow); }
 
@@ -69,27 +69,27 @@ GridColumn column(const char* field, const char* caption, int width, GridColumn:
 
 // ---- Excel import ----------------------------------------------------------------------------
 
-TF_Spxs_Import::TF_Spxs_Import(QWidget* parent) : LineImportDialog(importTexts(), importColumns(), parent) {}
+SaleImportDialog::SaleImportDialog(QWidget* parent) : LineImportDialog(importTexts(), importColumns(), parent) {}
 
-LineImportDialog::Staged TF_Spxs_Import::stageSheet(const ImportSheet& sheet) {
+LineImportDialog::Staged SaleImportDialog::stageSheet(const ImportSheet& sheet) {
     const SaleImportCount c = stageSaleImport(sheet, login().operatorName);
     return {c.read, c.failed};
 }
 
-bool TF_Spxs_Import::importStaged() {
+bool SaleImportDialog::importStaged() {
     DocumentWindow* w = saleWindow();
     if (!w) return false;
     const QString number = w->number();
     return attempt([&] { importSaleLines(number, login().operatorName); });
 }
 
-void TF_Spxs_Import::linesImported() {
+void SaleImportDialog::linesImported() {
     if (DocumentWindow* w = saleWindow()) w->refreshLines();
 }
 
 // ---- purchase receipt into the sale ----------------------------------------------------------
 
-TF_Spxs_Cgd_Import::TF_Spxs_Cgd_Import(QWidget* parent)
+SaleReceiptImportDialog::SaleReceiptImportDialog(QWidget* parent)
     : ChoiceDialog(QStringLiteral("选择要导入到当前销售单的采购进货单据"), parent) {
     resize(900, 480);
     btnCancel->setText(QStringLiteral("退出(Esc)"));
@@ -107,43 +107,44 @@ TF_Spxs_Cgd_Import::TF_Spxs_Cgd_Import(QWidget* parent)
     GridColumn supplier = column("ghs_name", "供货商名称", 160);
     supplier.footerCount = true;
     supplier.footerCaption = QStringLiteral("单据数：");
-    cxGrid->setColumns({supplier, column("j_jhrq", "开单日期", 90), column("j_sn", "单据号", 120),
-                        column("j_yfje", "应付金额", 90, GridColumn::Money),
-                        column("j_sfje", "实付金额", 90, GridColumn::Money),
-                        column("wfje", "欠款金额", 90, GridColumn::Money),
-                        column("j_yhje", "优惠金额", 90, GridColumn::Money), column("u_name", "经办人", 70),
-                        column("a_name", "操作员", 70), column("j_note", "备注", 140)});
+    cxGrid->setColumns(
+        {supplier, column("j_jhrq", "开单日期", 90), column("j_sn", "单据号", 120),
+         column("j_yfje", "应付金额", 90, GridColumn::Money), column("j_sfje", "实付金额", 90, GridColumn::Money),
+         column("wfje", "欠款金额", 90, GridColumn::Money), column("j_yhje", "优惠金额", 90, GridColumn::Money),
+         column("u_name", "经办人", 70), column("a_name", "操作员", 70), column("j_note", "备注", 140)});
     cxGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("j_sn"),
                              QStringLiteral("u_name"), QStringLiteral("a_name")});
     body->addWidget(cxGrid, 1);
-    connect(btnCx, &QPushButton::clicked, this, &TF_Spxs_Cgd_Import::btnCxClick);
+    connect(btnCx, &QPushButton::clicked, this, &SaleReceiptImportDialog::btnCxClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnOKClick(); });
     bindKey(Qt::Key_F2, [this] { btnCxClick(); });
 }
 
-void TF_Spxs_Cgd_Import::FormActivate() {
+void SaleReceiptImportDialog::FormActivate() {
     tkey->clear();
     cxGrid->setQuickFilter(QString());
-    cxGrid->setRows(openSelect(QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name from "
-                                "jxc_jhd a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn left join jxc_ckxx c on "
-                                "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn order by a.id desc")));
+    cxGrid->setRows(receiptsToImport());
     if (cxGrid->rowCount() > 0) cxGrid->setCurrentRow(0);
 }
 
-void TF_Spxs_Cgd_Import::btnCxClick() {
+void SaleReceiptImportDialog::btnCxClick() {
     cxGrid->setQuickFilter(tkey->text().trimmed());
     if (cxGrid->rowCount() > 0) cxGrid->setCurrentRow(0);
 }
 
-DocumentWindow* TF_Spxs_Cgd_Import::opener(bool* transferSale) const {
-    *transferSale = login().partnerSearchText == QLatin1String("thxs");
-    return WindowRegistry::windowAs<DocumentWindow>(*transferSale ? kTransferSaleWindow : kSaleWindow);
+void SaleReceiptImportDialog::importInto(DocumentWindow* target, bool transferSale) {
+    const QString key = QStringLiteral("TF_Spxs_Cgd_Import");
+    auto* d = WindowRegistry::windowAs<SaleReceiptImportDialog>(key);
+    if (!d) return;
+    d->target_ = target;
+    d->transferSale_ = transferSale;
+    WindowRegistry::showModal(key);
 }
 
-void TF_Spxs_Cgd_Import::confirm() {
+void SaleReceiptImportDialog::confirm() {
     const QString receipt = cxGrid->currentRow() < 0 ? QString() : cxGrid->currentText(QStringLiteral("j_sn"));
-    bool transferSale = false;
-    DocumentWindow* w = opener(&transferSale);
+    const bool transferSale = transferSale_;
+    DocumentWindow* w = target_;
     if (!receipt.isEmpty() && w) {
         const QString number = w->number();
         if (!attempt([&] { importReceiptIntoSale(receipt, number, login().operatorName, transferSale); })) return;

@@ -9,9 +9,9 @@
 #include "masterdata/MasterDataWindows.h"
 #include "engine/sales/SaleImport.h"
 #include "sales/SalesWindows.h"
-#include "sales/Spxs.h"
-#include "sales/SpxsImport.h"
-#include "sales/SpxsSave.h"
+#include "sales/SaleWindow.h"
+#include "sales/SaleImportDialog.h"
+#include "sales/SaleSaveDialog.h"
 #include "datalayer/ExcelWriter.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
@@ -31,7 +31,7 @@ using namespace jxc;
 
 namespace {
 
-class SpxsImport : public test::WindowTest {
+class SaleImportTest : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -40,7 +40,7 @@ protected:
         registerSalesWindows();
         shop = test::buildSampleShop();
         login().cs_djzddy = "0";
-        w = test::openWindow<TF_Spxs>("TF_Spxs");
+        w = test::openWindow<SaleWindow>("TF_Spxs");
         ASSERT_NE(w, nullptr);
     }
     // A workbook whose sheet is named like the file unless `sheet` is given; rows below the titles.
@@ -56,9 +56,9 @@ protected:
         EXPECT_TRUE(x.close());
         return path;
     }
-    TF_Spxs_Import* openImport() {
+    SaleImportDialog* openImport() {
         w->importFromExcel();
-        return WindowRegistry::windowAs<TF_Spxs_Import>("TF_Spxs_Import");
+        return WindowRegistry::windowAs<SaleImportDialog>("TF_Spxs_Import");
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     QString lines() {
@@ -69,12 +69,12 @@ protected:
     void screenshot(QWidget* widget, const QString& name) { test::saveScreenshot(widget, name); }
 
     test::SampleShop shop;
-    TF_Spxs* w = nullptr;
+    SaleWindow* w = nullptr;
 };
 
 }  // namespace
 
-TEST_F(SpxsImport, TheImportCommandsAndTheNewGoodsButtonAreHidden) {
+TEST_F(SaleImportTest, TheImportCommandsAndTheNewGoodsButtonAreHidden) {
     EXPECT_FALSE(w->btnInOut->isVisibleTo(w));
     EXPECT_FALSE(w->btnAddNew->isVisibleTo(w));
     EXPECT_EQ(w->btnAddNew->text(), "新商品添加(F9)");
@@ -83,7 +83,7 @@ TEST_F(SpxsImport, TheImportCommandsAndTheNewGoodsButtonAreHidden) {
     EXPECT_EQ(w->actExportExcel->text(), "导出商品销售单到Excel(&X)");
 }
 
-TEST_F(SpxsImport, ExcelRowsAreCheckedAndOnlyTheCorrectOnesBecomeSaleLines) {
+TEST_F(SaleImportTest, ExcelRowsAreCheckedAndOnlyTheCorrectOnesBecomeSaleLines) {
     struct Case {
         QStringList row;  // code, name, unit, model, colour, price, rate, quantity
         const char* status;
@@ -167,7 +167,7 @@ TEST_F(SpxsImport, ExcelRowsAreCheckedAndOnlyTheCorrectOnesBecomeSaleLines) {
     EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='李四'"), 1);
 }
 
-TEST_F(SpxsImport, WorkbooksThatCannotBeReadAndEachWorkbooksOwnCounts) {
+TEST_F(SaleImportTest, WorkbooksThatCannotBeReadAndEachWorkbooksOwnCounts) {
     auto* d = openImport();
     ASSERT_NE(d, nullptr);
     // A sheet named otherwise than the file is not found.
@@ -200,7 +200,7 @@ TEST_F(SpxsImport, WorkbooksThatCannotBeReadAndEachWorkbooksOwnCounts) {
     EXPECT_EQ(lines(), "10000002/50/0.9/2/90/90/admin 10000001/200/1/1/200/200/admin");
 }
 
-TEST_F(SpxsImport, AnImportIsWholeOrNothing) {
+TEST_F(SaleImportTest, AnImportIsWholeOrNothing) {
     ImportSheet sheet;
     ASSERT_TRUE(readImportSheet(workbook("整批", {{"10000001", "金士顿内存", "", "", "", "200", "1", "1"},
                                                  {"10000002", "罗技鼠标", "", "", "", "50", "1", "2"},
@@ -214,7 +214,7 @@ TEST_F(SpxsImport, AnImportIsWholeOrNothing) {
     EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
 }
 
-TEST_F(SpxsImport, AReceiptsLinesComeInAtTheSalePrice) {
+TEST_F(SaleImportTest, AReceiptsLinesComeInAtTheSalePrice) {
     // Two receipts by another operator; the second holds only the discount goods.
     execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,u_sn,a_name,j_note,j_qk) values "
             "('CJ2605180001','100002','100001','2026-05-18',600,500,0,'100002','李四','首批',0),"
@@ -223,7 +223,7 @@ TEST_F(SpxsImport, AReceiptsLinesComeInAtTheSalePrice) {
             "('CJ2605180001','10000001',150,3,450,'李四'),('CJ2605180001','00000000',0,0,-5,'李四'),"
             "('CJ2605180001','10000002',30,5,150,'李四'),('CJ2605190001','00000000',0,0,-5,'李四')");
     w->importFromReceipt();
-    auto* d = WindowRegistry::windowAs<TF_Spxs_Cgd_Import>("TF_Spxs_Cgd_Import");
+    auto* d = WindowRegistry::windowAs<SaleReceiptImportDialog>("TF_Spxs_Cgd_Import");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->btnCancel->text(), "退出(Esc)");
     ASSERT_EQ(d->cxGrid->rowCount(), 2);
@@ -257,7 +257,7 @@ TEST_F(SpxsImport, AReceiptsLinesComeInAtTheSalePrice) {
     EXPECT_EQ(rowCount("jxc_lsxssp", "g_sn='00000000'"), 0);
 }
 
-TEST_F(SpxsImport, AReceiptIntoATransferSaleKeepsThePurchasePriceAndSupplier) {
+TEST_F(SaleImportTest, AReceiptIntoATransferSaleKeepsThePurchasePriceAndSupplier) {
     execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_qk) values "
             "('CJ2605180001','100002','100001','2026-05-18',450,450,'100002','admin',0)");
     execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ2605180001','10000001',150,3,450,'admin')");
@@ -268,7 +268,7 @@ TEST_F(SpxsImport, AReceiptIntoATransferSaleKeepsThePurchasePriceAndSupplier) {
               "10000001/200/3/600/150/1/100002");
 }
 
-TEST_F(SpxsImport, PendingSalesShowTheirStateInRed) {
+TEST_F(SaleImportTest, PendingSalesShowTheirStateInRed) {
     execSQL("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_yfje,sh_sfje,sh_yhje,u_sn,a_name,sh_flag,sh_djzt) values "
             "('XS2605200001','100002','100001','2026-05-20',10,10,0,'100002','admin','xs',0)");
     w->btnSearch2Click();

@@ -1,10 +1,11 @@
-#include "sales/SpxsAdd.h"
+#include "sales/SaleGoodsPicker.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
-#include "sales/Spxs.h"
-#include "sales/SpxsLines.h"
+#include "engine/sales/SaleQueries.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/SaleWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -21,6 +22,12 @@ namespace jxc {
 
 namespace {
 
+SaleWindow* saleWindow() {
+    return WindowRegistry::exists(QStringLiteral("TF_Spxs"))
+               ? WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))
+               : nullptr;
+}
+
 GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
     c.width = width;
@@ -30,7 +37,7 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
 
 }  // namespace
 
-TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加商品(商品销售)"), parent) {
+SaleGoodsPicker::SaleGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("增加商品(商品销售)"), parent) {
     setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
     setFilterCaptions(QStringLiteral("只显示所选仓库的商品信息"), QString());
@@ -40,8 +47,8 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
     amount.footerSum = true;
     setChosenColumns({column("g_name", "商品名称", GridColumn::Text, 200), column("dw_name", "单位"),
                       column("ts_dj", "单价", GridColumn::Money), column("ts_dzl", "打折率"),
-                      column("g_sj", "折后价", GridColumn::Money), column("ts_sl", "数量", GridColumn::Quantity), amount,
-                      column("g_xlh", "序列号", GridColumn::Text, 160)});
+                      column("g_sj", "折后价", GridColumn::Money), column("ts_sl", "数量", GridColumn::Quantity),
+                      amount, column("g_xlh", "序列号", GridColumn::Text, 160)});
 
     cxGridRecent = new Grid(this);
     GridColumn code = column("g_sn", "商品编号", GridColumn::Text, 90);
@@ -73,31 +80,30 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加�
     showRadios();
 }
 
-void TF_Spxs_Add::FormActivate() {
-    target_ = login().lineEditMode;
-    pendingNumber_ = target_ == QLatin1String("sh") ? salePendingNumber() : QString();
+void SaleGoodsPicker::pickFor(const QString& pendingNumber) {
+    const QString key = QStringLiteral("TF_Spxs_Add");
+    auto* picker = WindowRegistry::windowAs<SaleGoodsPicker>(key);
+    if (!picker) return;
+    picker->pendingNumber_ = pendingNumber;
+    WindowRegistry::showModal(key);
+}
+
+void SaleGoodsPicker::FormActivate() {
     GoodsPicker::FormActivate();
     rJh->setChecked(true);
     chkCk->setChecked(true);
 }
 
-void TF_Spxs_Add::loadRecent() {
+void SaleGoodsPicker::loadRecent() {
     const bool bought = rJh->isChecked();
     // The goods of the newest 100 ledger rows of the kind that the warehouse holds, by frequency.
-    cxGridRecent->setRows(openSelect(
-        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_kc,k.kc_sl,t.gl_kdrq,a.") +
-            (bought ? QStringLiteral("g_cgpl") : QStringLiteral("g_xspl")) +
-            QStringLiteral(" as pl from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,gl_kdrq from "
-                           "jxc_goodslist where gl_flag=? and g_sn<>'00000000' order by id desc limit 100) r "
-                           "group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn and k.g_sn=a.g_sn and "
-                           "k.ck_sn=? order by pl desc,a.g_sn"),
-        {bought ? QStringLiteral("cj") : QStringLiteral("xs"), warehouseSn()}));
+    cxGridRecent->setRows(recentlyMovedGoods(bought, warehouseSn()));
     cxGridRecent->setQuickFilter(tkey->text().trimmed());
 }
 
-QString TF_Spxs_Add::warehouseSn() const { return saleWarehouseSn(); }
+QString SaleGoodsPicker::warehouseSn() const { return saleWarehouseSn(); }
 
-void TF_Spxs_Add::pickGoods(const QString& goodsSn) {
+void SaleGoodsPicker::pickGoods(const QString& goodsSn) {
     LoginState& s = login();
     s.lineCallerMode = QStringLiteral("spxs_add");
     Grid* list = currentList();
@@ -114,7 +120,7 @@ void TF_Spxs_Add::pickGoods(const QString& goodsSn) {
     }
 }
 
-void TF_Spxs_Add::splitOrBundle(const QString& tag) {
+void SaleGoodsPicker::splitOrBundle(const QString& tag) {
     Grid* list = currentList();
     if (!list || list->rowCount() == 0 || list->currentRow() < 0) return;
     if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cfkb"))) {
@@ -124,12 +130,12 @@ void TF_Spxs_Add::splitOrBundle(const QString& tag) {
     LoginState& s = login();
     s.currentGoodsSn = list->currentText(QStringLiteral("g_sn"));
     s.lineCallerMode = tag;
-    auto* sale = WindowRegistry::windowAs<TF_Spxs>(QStringLiteral("TF_Spxs"));
+    auto* sale = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"));
     s.documentMode = sale ? sale->comCk->currentText() : QString();
     WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
 }
 
-void TF_Spxs_Add::modifyChosen(qint64 id) {
+void SaleGoodsPicker::modifyChosen(qint64 id) {
     LoginState& s = login();
     const QString kept = s.lineEditMode;
     s.lineEditMode = QStringLiteral("spxs_add");
@@ -139,30 +145,19 @@ void TF_Spxs_Add::modifyChosen(qint64 id) {
     s.lineEditMode = kept;
 }
 
-void TF_Spxs_Add::addNewGoods() {
+void SaleGoodsPicker::addNewGoods() {
     if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
     login().lineCallerMode = QStringLiteral("spxs_add");
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
 }
 
-void TF_Spxs_Add::commitChosen() {
-    const LoginState& s = login();
-    if (target_ == QLatin1String("sh")) {
-        const QString pending = pendingNumber_;
-        if (pending.isEmpty()) return;
-        execSQL(QStringLiteral("insert into jxc_shsp (gl_djh,sh_dj,sh_sl,sh_zje,g_sn,a_name,sh_dzl,sh_zhje,g_xlh) "
-                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
-                               "where a_name=? order by id"),
-                {pending, s.operatorName});
-        execSQL(QStringLiteral("update jxc_shdj set sh_yfje=(select coalesce(round(sum(sh_zje),4),0) from jxc_shsp "
-                               "where gl_djh=? and g_sn<>'00000000') where gl_djh=? and sh_djzt=0"),
-                {pending, pending});
-    } else if (target_ == QLatin1String("xs")) {
-        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,g_xlh) "
-                               "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
-                               "where a_name=? order by id"),
-                {saleNumber(), s.operatorName});
-    }
+void SaleGoodsPicker::commitChosen() {
+    // Runs inside the picker's transaction: a refusal keeps the chosen rows.
+    const QString op = login().operatorName;
+    if (!pendingNumber_.isEmpty())
+        addStagedLinesToPendingSale(pendingNumber_, op);
+    else if (SaleWindow* sale = saleWindow())
+        sale->draft().add(stagedSaleLines(op));
 }
 
 }  // namespace jxc

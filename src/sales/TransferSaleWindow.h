@@ -26,10 +26,10 @@ class PartnerPanel;
 class PeriodBar;
 class Report;
 
-class TF_Thxs : public DocumentWindow {
+class TransferSaleWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Thxs(QWidget* parent = nullptr);
+    explicit TransferSaleWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
@@ -115,7 +115,7 @@ public:
     bool viewTransferSale();  // 调货销售单
     bool viewTransfer();      // 调货单
     bool exportQuery();
-    void deleteQueried();     // 删除单据
+    void deleteQueried();  // 删除单据
 
     void refreshLines() override;
 
@@ -130,8 +130,6 @@ protected:
 private:
     void setLineButtons();
     void openForCustomer(const QString& className, const QString& caller, const QString& name);
-    Rows saleLines(const QString& number) const;
-    Rows transferLines(const QString& number) const;
     bool showSaleOf(const QString& number, bool print, int copies);
     bool showTransferOf(const QString& number, bool withSale);
     QString customerSn_;

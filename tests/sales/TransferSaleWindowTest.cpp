@@ -7,10 +7,10 @@
 #include "masterdata/PartnerPanel.h"
 #include "masterdata/ShopWindows.h"
 #include "sales/SalesWindows.h"
-#include "sales/SpxsSave.h"
-#include "sales/Thxs.h"
-#include "sales/ThxsAdd.h"
-#include "sales/ThxsLines.h"
+#include "sales/SaleSaveDialog.h"
+#include "sales/TransferSaleWindow.h"
+#include "sales/TransferSaleGoodsPicker.h"
+#include "sales/TransferSaleLineDialog.h"
 #include "shell/MainForm.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
@@ -37,7 +37,7 @@ using namespace jxc;
 
 namespace {
 
-class ThxsWindow : public test::WindowTest {
+class TransferSaleWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -57,7 +57,7 @@ protected:
         login().cs_xsdj = "0";
         login().cs_xgdj = "1";
         login().cs_djzddy = "0";
-        w = test::openWindow<TF_Thxs>("TF_Thxs");
+        w = test::openWindow<TransferSaleWindow>("TF_Thxs");
         ASSERT_NE(w, nullptr);
     }
     template <class T>
@@ -78,7 +78,7 @@ protected:
         w->btnOKClick();  // takes the panel's customer
     }
     // Takes the supplier by typing part of its name and confirming the panel's row.
-    static void takeSupplier(TransferLineDialog* d, const QString& typed) {
+    static void takeSupplier(TransferSaleLineDialog* d, const QString& typed) {
         d->tghs->setText(typed);
         emit d->tghs->textEdited(typed);
         ASSERT_TRUE(d->RzPanelGhs->isVisibleTo(d));
@@ -89,12 +89,12 @@ protected:
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
 
     test::SampleShop shop;
-    TF_Thxs* w = nullptr;
+    TransferSaleWindow* w = nullptr;
 };
 
 }  // namespace
 
-TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
+TEST_F(TransferSaleWindowTest, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     EXPECT_TRUE(w->gldjh->text().startsWith("XS260520"));
     EXPECT_EQ(w->customerSn(), "100001");
     EXPECT_FALSE(w->btnModi->isVisibleTo(w));
@@ -107,13 +107,13 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
 
     // Picker: the warehouse's goods first; all goods with the option off.
     w->btnAddOldClick();
-    auto* picker = dialog<TF_Thxs_Add>("TF_Thxs_Add");
+    auto* picker = dialog<TransferSaleGoodsPicker>("TF_Thxs_Add");
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->chkCk->isChecked());
     EXPECT_EQ(picker->cxGridGoods->rowCount(), 1);
     ASSERT_TRUE(selectRow(picker->cxGridGoods, "g_sn", shop.goodsMemory));
     picker->btnSeleClick();
-    auto* sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+    auto* sele = dialog<TransferSaleLineAddDialog>("TF_Thxs_Sele");
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gkc->text(), "4");
     EXPECT_DOUBLE_EQ(sele->txsj->value(), 200);
@@ -174,7 +174,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     // The mouse changes: 3 of them, from 华强.
     w->cxGrid->setCurrentRow(2);
     w->btnModiClick();
-    auto* modi = dialog<TF_Thxs_Modi>("TF_Thxs_Modi");
+    auto* modi = dialog<TransferSaleLineEditDialog>("TF_Thxs_Modi");
     ASSERT_NE(modi, nullptr);
     EXPECT_EQ(modi->tghs->text(), "赛格数码");
     EXPECT_DOUBLE_EQ(modi->tthj->value(), 35);
@@ -312,7 +312,7 @@ TEST_F(ThxsWindow, TransferSaleFromTwoSuppliersEnteredSavedAndDeleted) {
     EXPECT_EQ(w->cxGrid2->rowCount(), 0);
 }
 
-TEST_F(ThxsWindow, RefusalsKeepTheDocument) {
+TEST_F(TransferSaleWindowTest, RefusalsKeepTheDocument) {
     // No warehouse: the picker does not open.
     w->comCk->clear();
     w->btnAddOldClick();
@@ -322,7 +322,7 @@ TEST_F(ThxsWindow, RefusalsKeepTheDocument) {
     // A line whose supplier was disabled since it was taken needs another one.
     w->tSptm->setText("6901234567890");
     w->tSptmEnter();
-    auto* sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+    auto* sele = dialog<TransferSaleLineAddDialog>("TF_Thxs_Sele");
     ASSERT_NE(sele, nullptr);
     takeSupplier(sele, "赛格");
     execSQL("update jxc_ghsxx set ghs_forbid=1 where ghs_sn='100003'");
@@ -369,7 +369,7 @@ TEST_F(ThxsWindow, RefusalsKeepTheDocument) {
     EXPECT_EQ(rowCount("jxc_jhd"), 1);
 }
 
-TEST_F(ThxsWindow, MainWindowEntryOpensIt) {
+TEST_F(TransferSaleWindowTest, MainWindowEntryOpensIt) {
     w->hide();
     auto form = std::make_unique<TF_MainForm>();
     WindowRegistry::clearShownLog();
@@ -384,7 +384,7 @@ TEST_F(ThxsWindow, MainWindowEntryOpensIt) {
 
 // The prices a new line proposes: the transfer price by cs_cgdj, the sale price by cs_xsdj
 // (the last sale of the goods, any customer); cs_xgdj locks the sale price of a new line only.
-TEST_F(ThxsWindow, NewLinesProposeTheParameterisedPrices) {
+TEST_F(TransferSaleWindowTest, NewLinesProposeTheParameterisedPrices) {
     execSQL("update jxc_goods set g_scjj=140,g_jj=150,g_pjjj=145 where g_sn='10000001'");
     execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name,ls_th,ls_qk,ls_yhje) "
             "values ('XS260501010001','100001','100001','2026-05-01',190,190,'100002','admin',0,0,0)");
@@ -401,7 +401,7 @@ TEST_F(ThxsWindow, NewLinesProposeTheParameterisedPrices) {
                           {"2", "0", "1", 150, 200, true},
                           {"0", "1", "1", 145, 190, true},
                           {"2", "1", "0", 150, 190, false}};
-    auto* sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+    auto* sele = dialog<TransferSaleLineAddDialog>("TF_Thxs_Sele");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cgdj) + c.xsdj + c.xgdj);
         login().cs_cgdj = c.cgdj;
@@ -409,7 +409,7 @@ TEST_F(ThxsWindow, NewLinesProposeTheParameterisedPrices) {
         login().cs_xgdj = c.xgdj;
         w->tSptm->setText("6901234567890");
         w->tSptmEnter();
-        sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+        sele = dialog<TransferSaleLineAddDialog>("TF_Thxs_Sele");
         ASSERT_NE(sele, nullptr);
         EXPECT_DOUBLE_EQ(sele->tthj->value(), c.transfer);
         EXPECT_DOUBLE_EQ(sele->txsj->value(), c.sale);
@@ -422,7 +422,7 @@ TEST_F(ThxsWindow, NewLinesProposeTheParameterisedPrices) {
     w->refreshLines();
     ASSERT_EQ(w->cxGrid->rowCount(), 1);
     w->btnModiClick();
-    auto* modi = dialog<TF_Thxs_Modi>("TF_Thxs_Modi");
+    auto* modi = dialog<TransferSaleLineEditDialog>("TF_Thxs_Modi");
     ASSERT_NE(modi, nullptr);
     EXPECT_TRUE(modi->txsj->isEnabled());
     EXPECT_DOUBLE_EQ(modi->tthj->value(), 150);
@@ -430,13 +430,13 @@ TEST_F(ThxsWindow, NewLinesProposeTheParameterisedPrices) {
 }
 
 // A scanner types the code and Enter: the second scan replaces the first code, it is not added.
-TEST_F(ThxsWindow, EachScanOfACodeIsALineOfOne) {
+TEST_F(TransferSaleWindowTest, EachScanOfACodeIsALineOfOne) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         QTest::keyClicks(w->tSptm, "6901234567890");
         QTest::keyClick(w->tSptm, Qt::Key_Return);
         EXPECT_FALSE(messages->contains("没有找到与该条码匹配的商品，请检查！"));
-        auto* sele = dialog<TF_Thxs_Sele>("TF_Thxs_Sele");
+        auto* sele = dialog<TransferSaleLineAddDialog>("TF_Thxs_Sele");
         ASSERT_NE(sele, nullptr);
         ASSERT_TRUE(sele->isVisible());
         takeSupplier(sele, "华强");

@@ -8,10 +8,10 @@
 
 namespace jxc {
 
-class TF_Thxs_Add : public GoodsPicker {
+class TransferSaleGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Thxs_Add(QWidget* parent = nullptr);
+    explicit TransferSaleGoodsPicker(QWidget* parent = nullptr);
     void FormActivate() override;
 
     Grid* cxGridRecent = nullptr;  // 最近进货

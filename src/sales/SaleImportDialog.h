@@ -6,6 +6,8 @@
 #include "ui/ChoiceDialog.h"
 #include "ui/LineImportDialog.h"
 
+#include <QPointer>
+
 class QLineEdit;
 
 namespace jxc {
@@ -13,10 +15,10 @@ namespace jxc {
 class DocumentWindow;
 class Grid;
 
-class TF_Spxs_Import : public LineImportDialog {
+class SaleImportDialog : public LineImportDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Import(QWidget* parent = nullptr);
+    explicit SaleImportDialog(QWidget* parent = nullptr);
 
 protected:
     Staged stageSheet(const ImportSheet& sheet) override;
@@ -24,12 +26,12 @@ protected:
     void linesImported() override;
 };
 
-// The opener says who it is in the login state's partnerSearchText: "spxs" the sales window,
-// "thxs" the transfer-sale window.
-class TF_Spxs_Cgd_Import : public ChoiceDialog {
+// Copies a receipt's lines into the document of `target` (a sale, or a transfer sale).
+class SaleReceiptImportDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Cgd_Import(QWidget* parent = nullptr);
+    explicit SaleReceiptImportDialog(QWidget* parent = nullptr);
+    static void importInto(DocumentWindow* target, bool transferSale);
     void FormActivate() override;
 
     QLineEdit* tkey = nullptr;
@@ -43,7 +45,8 @@ protected:
     void cancel() override {}
 
 private:
-    DocumentWindow* opener(bool* transferSale) const;
+    QPointer<DocumentWindow> target_;
+    bool transferSale_ = false;
 };
 
 }  // namespace jxc

@@ -1,8 +1,8 @@
 #pragma once
-// The sale's line dialogs. TF_Spxs_Sele turns one goods into a line: a staged picker row
+// The sale's line dialogs. SaleLineAddDialog turns one goods into a line: a staged picker row
 // (lineCallerMode "spxs_add", or "xsth_add" for a return at rate 1), a line under a new XS number
 // ("bjgl", from a quotation whose jxc_khbj id is in payingDocumentNo), or nothing (a quotation
-// shown from the customer card, "3"). TF_Spxs_Modi changes one existing line (lineEditMode
+// shown from the customer card, "3"). SaleLineEditDialog changes one existing line (lineEditMode
 // "spxs" the sale being entered, "5" a pending sale's line, "spxs_add"/"xsth_add" a staged row,
 // "xsth" a return line; the row's id in payingDocumentNo). Both warn about price and stock.
 
@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace jxc {
 
+struct DraftLine;
+
 // Price, discount rate and the totals beside them, shared by both dialogs.
 class SaleLineDialog : public LineDialog {
     Q_OBJECT
@@ -24,9 +26,9 @@ public:
 
     QDoubleSpinBox* tdzl = nullptr;  // 打折率: 1 none, 0.8 for 20 % off
     QLabel* lDzl = nullptr;
-    QLabel* lHint = nullptr;         // "1为不打折,0.8为打8折"
-    QLabel* lzhj = nullptr;          // 折后单价
-    QLabel* lzje = nullptr;          // 总计
+    QLabel* lHint = nullptr;  // "1为不打折,0.8为打8折"
+    QLabel* lzhj = nullptr;   // 折后单价
+    QLabel* lzje = nullptr;   // 总计
     QLabel* lZhjCaption = nullptr;
     QLabel* lZjeCaption = nullptr;
     QPushButton* btnSpsj = nullptr;  // the goods' price list
@@ -44,12 +46,14 @@ protected:
     // The questions about price and stock; false when the user answered no.
     bool confirmPriceAndStock(double cost, double stock, bool askBelowCost);
     void loadSalesHistory(const QString& goodsSn);
+    // The line as entered, of the dialog's goods.
+    DraftLine enteredLine(double price, double rate, double quantity, const QString& serials) const;
 };
 
-class TF_Spxs_Sele : public SaleLineDialog {
+class SaleLineAddDialog : public SaleLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Sele(QWidget* parent = nullptr);
+    explicit SaleLineAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     // Price and quantity of the history row of that sale number; false when the list has none.
     bool takeFromHistory(const QString& saleNumber);
@@ -58,10 +62,10 @@ protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 };
 
-class TF_Spxs_Modi : public SaleLineDialog {
+class SaleLineEditDialog : public SaleLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Modi(QWidget* parent = nullptr);
+    explicit SaleLineEditDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
 protected:
@@ -74,19 +78,17 @@ private:
 
 // 单据选择: copies price and quantity from a past sale of the goods, found by its number in the
 // line dialog's history list.
-class TF_Spxs_Sele_Search : public SearchDialog {
+class SaleHistorySearch : public SearchDialog {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Sele_Search(QWidget* parent = nullptr);
+    explicit SaleHistorySearch(QWidget* parent = nullptr);
     QLineEdit* tdjh = nullptr;
 };
 
-// The warehouse and number of the sales window (empty when it is not open).
+// The warehouse of the sales window (empty when it is not open).
 QString saleWarehouseSn();
-QString saleNumber();
-// The customer of the sale being entered, and the pending sale chosen on its second tab.
+// The customer of the sale being entered.
 QString saleCustomerSn();
-QString salePendingNumber();
 // The warehouse of the customer return window, for the stock the return line dialogs show.
 void setReturnWarehouseSn(const QString& ckSn);
 QString returnWarehouseSn();

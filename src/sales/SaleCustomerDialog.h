@@ -5,12 +5,16 @@
 
 #include "ui/PartnerCard.h"
 
+#include <QString>
+
 namespace jxc {
 
-class TF_Spxs_Kh : public PartnerCard {
+class SaleCustomerDialog : public PartnerCard {
     Q_OBJECT
 public:
-    explicit TF_Spxs_Kh(QWidget* parent = nullptr);
+    explicit SaleCustomerDialog(QWidget* parent = nullptr);
+    // Shows the customer's card; `fromSale` (the sales window) lets a quotation become a line.
+    static void showFor(const QString& customerSn, bool fromSale);
     void FormActivate() override;
 
     void openQuotation();
