@@ -3,8 +3,8 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
 #include "engine/masterdata/PartnerService.h"
 #include "sales/KhjhglCx.h"
 #include "sales/LoanCommon.h"
@@ -36,15 +36,6 @@ using namespace loans;
 namespace {
 
 const QString kAllCustomers = QStringLiteral("全部客户");
-const char* kLikeEscape = " escape '\\'";
-
-// The loan lines with what every loan-line list shows; lines without customer, warehouse, staff
-// or stock row (a lending document never saved) drop out by the joins.
-const char* kLoanLinesSql =
-    "select a.*,b.g_name,b.gg_name,b.g_sj,b.g_jj,c.kh_name,d.ck_name,k.kc_cbj,e.u_name,a.jh_sl*k.kc_cbj as zje "
-    "from jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn join jxc_khxx c on a.kh_sn=c.kh_sn join jxc_ckxx d on "
-    "a.ck_sn=d.ck_sn join jxc_user e on a.u_sn=e.u_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn "
-    "where a.jh_flag='j'";
 
 QList<GridColumn> lineColumns(bool withCustomer) {
     QList<GridColumn> c;
@@ -253,7 +244,7 @@ void TF_Khjhgl::FormActivate() {
     period->setRange(QDate(today.year(), today.month(), 1), today);
     tKhName1->clear();
     RzPanel_Kh->hide();
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
     clearConditions();
     login().currentCustomerSn.clear();
     btnSearch1Click();
@@ -301,45 +292,26 @@ void TF_Khjhgl::runQuery() {
     }
 }
 
-QString TF_Khjhgl::lineConditions(PeriodBar* bar, QVariantList& params) const {
-    QString sql = QStringLiteral(" and a.jh_rq>=? and a.jh_rq<=?");
-    params << bar->fromText() << bar->toText();
-    if (!warehouseSn_.isEmpty()) {
-        sql += QStringLiteral(" and a.ck_sn=?");
-        params << warehouseSn_;
-    }
-    if (!staffSn_.isEmpty()) {
-        sql += QStringLiteral(" and a.u_sn=?");
-        params << staffSn_;
-    }
-    if (!includeReturned_) sql += QStringLiteral(" and a.jh_sl<>0");
-    return sql;
+loanquery::LoanFilter TF_Khjhgl::filterFor(PeriodBar* bar, const QString& typedCustomer) const {
+    loanquery::LoanFilter f;
+    f.from = bar->from();
+    f.to = bar->to();
+    f.warehouseSn = warehouseSn_;
+    f.staffSn = staffSn_;
+    f.includeReturned = includeReturned_;
+    f.customerSn = login().currentCustomerSn;
+    const QString name = filterText(typedCustomer.trimmed());
+    if (name != kAllCustomers) f.customerText = name;
+    return f;
 }
 
-QString TF_Khjhgl::customerNameCondition(const QString& typed, QVariantList& params) const {
-    const QString& current = login().currentCustomerSn;
-    if (!current.isEmpty()) {
-        params << current;
-        return QStringLiteral(" and a.kh_sn=?");
-    }
-    QString name = filterText(typed.trimmed());
-    if (name == kAllCustomers || name.isEmpty()) return QString();
-    const QString pattern = docquery::likeContains(name);
-    params << pattern << pattern << pattern;
-    return QStringLiteral(" and (c.kh_sn like ?%1 or c.kh_jm like ?%1 or c.kh_name like ?%1)")
-        .arg(QLatin1String(kLikeEscape));
+void TF_Khjhgl::reloadFirstTab() {
+    if (lastFilter1_) cxGrid1->setRows(loanquery::loanLines(*lastFilter1_));
 }
 
 void TF_Khjhgl::btnSearch1Click() {
-    QVariantList params;
-    // One statement per step: the values must follow the placeholders' order.
-    QString sql = QString::fromLatin1(kLoanLinesSql);
-    sql += customerNameCondition(tKhName1->text(), params);
-    sql += lineConditions(period, params);
-    sql += QStringLiteral(" order by a.id desc");
-    lastSql1_ = sql;
-    lastParams1_ = params;
-    cxGrid1->setRows(openSelect(sql, params));
+    lastFilter1_ = filterFor(period, tKhName1->text());
+    cxGrid1->setRows(loanquery::loanLines(*lastFilter1_));
     if (cxGrid1->rowCount() > 0)
         setKhjh2Value();
     else {
@@ -355,23 +327,11 @@ void TF_Khjhgl::setKhjh2Value() {
     if (cxGrid1->currentRow() < 0) return;
     khjh2Label->setText(cxGrid1->currentText(QStringLiteral("kh_name")) + QStringLiteral("  ") +
                         cxGrid1->currentText(QStringLiteral("g_name")));
-    cxGrid2->setRows(
-        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,e.u_name,-a.jh_sl as sl,-a.jh_sl*a.jh_dj as zje from "
-                                  "jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn left join jxc_user e on a.u_sn=e.u_sn "
-                                  "where a.jh_flag='h' and a.g_sn=? order by a.id"),
-                   {cxGrid1->currentText(QStringLiteral("g_sn"))}));
+    cxGrid2->setRows(loanquery::takeBacksOfGoods(cxGrid1->currentText(QStringLiteral("g_sn"))));
 }
 
 void TF_Khjhgl::btnSearch2Click() {
-    QVariantList params;
-    QString sql =
-        QStringLiteral("select c.kh_sn as khsn,c.kh_name as khname,c.kh_lwje as khlwje,c.kh_lxr as khlxr,"
-                       "sum(a.jh_sl) as jhsl,sum(a.jh_sl*k.kc_cbj) as jhje from jxc_jhgl a join jxc_khxx c on "
-                       "a.kh_sn=c.kh_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn where a.jh_flag='j'");
-    sql += customerNameCondition(tKhName2->text(), params);
-    sql += lineConditions(period2, params);
-    sql += QStringLiteral(" group by c.kh_sn,c.kh_name,c.kh_lwje,c.kh_lxr order by c.kh_sn");
-    cxGrid3->setRows(openSelect(sql, params));
+    cxGrid3->setRows(loanquery::loansByCustomer(filterFor(period2, tKhName2->text())));
     setKhjh4Value();
 }
 
@@ -382,33 +342,13 @@ void TF_Khjhgl::setKhjh4Value() {
         return;
     }
     khjh4Label->setText(cxGrid3->currentText(QStringLiteral("khname")));
-    QVariantList params{cxGrid3->currentText(QStringLiteral("khsn"))};
-    QString sql = QString::fromLatin1(kLoanLinesSql) + QStringLiteral(" and a.kh_sn=?");
-    sql += lineConditions(period2, params);
-    sql += QStringLiteral(" order by a.id desc");
-    cxGrid4->setRows(openSelect(sql, params));
+    loanquery::LoanFilter f = filterFor(period2, QString());
+    f.customerSn = cxGrid3->currentText(QStringLiteral("khsn"));
+    cxGrid4->setRows(loanquery::loanLines(f));
 }
 
 void TF_Khjhgl::btnSearch3Click() {
-    QVariantList params;
-    QString sql = QStringLiteral("select b.g_sn as gsn,b.g_name as gname,b.dw_name as dwname,b.gg_name as ggname,"
-                                 "b.color_name as colorname,sum(a.jh_sl) as jhsl from jxc_jhgl a join jxc_goods b on "
-                                 "a.g_sn=b.g_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn where "
-                                 "a.jh_flag='j'");
-    if (!login().currentCustomerSn.isEmpty()) {
-        sql += QStringLiteral(" and a.kh_sn=?");
-        params << login().currentCustomerSn;
-    }
-    const QString goods = filterText(tKhName3->text().trimmed());
-    if (!goods.isEmpty()) {
-        const QString pattern = docquery::likeContains(goods);
-        sql += QStringLiteral(" and (b.g_sn like ?%1 or b.g_name like ?%1 or b.g_jm like ?%1)")
-                   .arg(QLatin1String(kLikeEscape));
-        params << pattern << pattern << pattern;
-    }
-    sql += lineConditions(period3, params);
-    sql += QStringLiteral(" group by b.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name order by b.g_sn");
-    cxGrid5->setRows(openSelect(sql, params));
+    cxGrid5->setRows(loanquery::loansByGoods(filterFor(period3, QString()), filterText(tKhName3->text().trimmed())));
     setKhjh6Value();
 }
 
@@ -419,15 +359,7 @@ void TF_Khjhgl::setKhjh6Value() {
         return;
     }
     khjh6Label->setText(cxGrid5->currentText(QStringLiteral("gname")));
-    QVariantList params{cxGrid5->currentText(QStringLiteral("gsn"))};
-    QString sql = QString::fromLatin1(kLoanLinesSql) + QStringLiteral(" and a.g_sn=?");
-    if (!login().currentCustomerSn.isEmpty()) {
-        sql += QStringLiteral(" and a.kh_sn=?");
-        params << login().currentCustomerSn;
-    }
-    sql += lineConditions(period3, params);
-    sql += QStringLiteral(" order by a.id desc");
-    cxGrid6->setRows(openSelect(sql, params));
+    cxGrid6->setRows(loanquery::loanLines(filterFor(period3, QString()), cxGrid5->currentText(QStringLiteral("gsn"))));
 }
 
 qint64 TF_Khjhgl::selectedLoanLineId() const {
@@ -437,8 +369,8 @@ qint64 TF_Khjhgl::selectedLoanLineId() const {
 
 void TF_Khjhgl::btn_KhjhClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh"));
-    if (!lastSql1_.isEmpty()) cxGrid1->setRows(openSelect(lastSql1_, lastParams1_));
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    reloadFirstTab();
+    cxGridKh->setRows(openKhList());
 }
 
 void TF_Khjhgl::btn_KhhhClick() {
@@ -452,19 +384,20 @@ void TF_Khjhgl::btn_JzxsClick() {
     if (selectedLoanLineId() == 0) return;
     login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Xs"));
-    if (!lastSql1_.isEmpty()) cxGrid1->setRows(openSelect(lastSql1_, lastParams1_));
+    reloadFirstTab();
 }
 
 void TF_Khjhgl::btn_GjcxClick() {
-    login().differenceMode.clear();
+    auto* cx = WindowRegistry::windowAs<TF_Khjhgl_Cx>(QStringLiteral("TF_Khjhgl_Cx"));
+    if (!cx) return;
+    cx->takeConfirmed();
     ChoiceDialog::run(QStringLiteral("TF_Khjhgl_Cx"));
-    if (login().differenceMode != QLatin1String("1")) return;
+    if (!cx->takeConfirmed()) return;
     applyAdvancedSearch();
 }
 
 void TF_Khjhgl::applyAdvancedSearch() {
     auto* cx = WindowRegistry::windowAs<TF_Khjhgl_Cx>(QStringLiteral("TF_Khjhgl_Cx"));
-    login().differenceMode.clear();
     if (!cx) return;
     includeReturned_ = false;
     const QString ck = cx->comCk->currentCode();
@@ -498,21 +431,14 @@ bool TF_Khjhgl::btn_ChaKanClick() {
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    const Rows head = openSelect(QStringLiteral("select a.jh_rq,a.jh_note,b.ck_name,c.u_name,d.kh_name,d.kh_lxr,d.kh_tele,"
-                                                "d.kh_address from jxc_jhgl a left join jxc_ckxx b on a.ck_sn=b.ck_sn "
-                                                "left join jxc_user c on a.u_sn=c.u_sn left join jxc_khxx d on "
-                                                "a.kh_sn=d.kh_sn where a.gl_djh=? order by a.id limit 1"),
-                                 {number});
+    const Rows head = loanquery::lendingHead(number);
     const QList<QPair<const char*, const char*>> fields{{"ckName", "ck_name"}, {"jhDate", "jh_rq"},
                                                         {"Note", "jh_note"},   {"uName", "u_name"},
                                                         {"khName", "kh_name"}, {"khLxr", "kh_lxr"},
                                                         {"khTele", "kh_tele"}, {"khAddress", "kh_address"}};
     for (const auto& f : fields)
         report.setVariable(QLatin1String(f.first), head.text(0, QLatin1String(f.second)));
-    report.setLines(openSelect(QStringLiteral("select a.id,a.g_sn,a.gl_djh,a.jh_sl,a.a_name,b.g_name,b.dw_name,b.gg_name,"
-                                              "b.color_name,b.g_jj from jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn "
-                                              "where a.gl_djh=? order by a.id"),
-                               {number}));
+    report.setLines(loanquery::lendingPrintLines(number));
     return report.preview();
 }
 
@@ -564,7 +490,7 @@ void TF_Khjhgl::chooseAllCustomers() {
 void TF_Khjhgl::modifyCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
 }
 
 bool TF_Khjhgl::FormKeyDown(QKeyEvent* event) {

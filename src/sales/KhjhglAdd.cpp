@@ -4,11 +4,12 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/sales/LoanQueries.h"
 #include "sales/KhjhglJh.h"
 #include "sales/LoanCommon.h"
 #include "ui/Grid.h"
-#include "ui/WindowRegistry.h"
 #include "ui/Look.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -25,7 +26,6 @@ namespace {
 const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
 
 TF_Khjhgl_Jh* lendingWindow() { return WindowRegistry::windowAs<TF_Khjhgl_Jh>(QStringLiteral("TF_Khjhgl_Jh")); }
-TF_Khjhgl_Jh_Add* picker() { return WindowRegistry::windowAs<TF_Khjhgl_Jh_Add>(QStringLiteral("TF_Khjhgl_Jh_Add")); }
 
 }  // namespace
 
@@ -58,25 +58,15 @@ void TF_Khjhgl_Jh_Add::FormActivate() {
 QString TF_Khjhgl_Jh_Add::warehouseSn() const { return lendingWindow() ? lendingWindow()->warehouseSn() : QString(); }
 
 void TF_Khjhgl_Jh_Add::pickGoods(const QString& goodsSn) {
-    LoginState& s = login();
-    s.currentGoodsSn = goodsSn;
-    s.differenceMode = currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString();
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Sele"));
-    s.differenceMode.clear();
+    LoanLineDialog::openNew(goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
 }
 
-void TF_Khjhgl_Jh_Add::modifyChosen(qint64 id) {
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("jh_add");
-    s.currentGoodsSn = getFieldValue(QStringLiteral("select g_sn from jxc_tempspxf where id=?"), {id});
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Modi"));
-}
+void TF_Khjhgl_Jh_Add::modifyChosen(qint64 id) { LoanLineDialog::openEdit(false, id, loanquery::chosenGoods(id)); }
 
 void TF_Khjhgl_Jh_Add::commitChosen() {
     // Dated the day they are gathered, whatever date the document shows.
-    execSQL(QStringLiteral("insert into jxc_jhgl (gl_djh,jh_sl,jh_rq,jh_flag,g_sn,a_name,g_xlh) select "
-                           "?,ts_sl,?,'j',g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? order by id"),
-            {lendingWindow() ? lendingWindow()->number() : QString(), Clock::todayText(), login().operatorName});
+    loanquery::addChosenLines(lendingWindow() ? lendingWindow()->number() : QString(), Clock::todayText(),
+                              login().operatorName);
 }
 
 void TF_Khjhgl_Jh_Add::afterCommit() {
@@ -97,28 +87,33 @@ LoanLineDialog::LoanLineDialog(bool editor, const QString& caption, QWidget* par
     zeroQuantityMessage = kBadQuantity;
 }
 
+void LoanLineDialog::openNew(const QString& goodsSn, const QString& stockText) {
+    auto* dialog = WindowRegistry::windowAs<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Sele"));
+    if (!dialog) return;
+    dialog->goodsSn_ = goodsSn;
+    dialog->stockText_ = stockText;
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Sele"));
+}
+
+void LoanLineDialog::openEdit(bool documentLine, qint64 rowId, const QString& goodsSn) {
+    auto* dialog = WindowRegistry::windowAs<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    if (!dialog) return;
+    dialog->documentLine_ = documentLine;
+    dialog->rowId_ = rowId;
+    dialog->goodsSn_ = goodsSn;
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+}
+
 void LoanLineDialog::FormActivate() {
     const LoginState& s = login();
-    documentLine_ = editor_ && s.lineCallerMode == QLatin1String("jh_modi");
     if (!editor_) {
-        showGoods(s.currentGoodsSn, s.differenceMode);
+        showGoods(goodsSn_, stockText_);
         tsl->setValue(1);
         txlh->clear();
         return;
     }
-    Rows r;
-    if (documentLine_) {
-        TF_Khjhgl_Jh* w = lendingWindow();
-        rowId_ = w ? w->cxGrid->currentText(QStringLiteral("id")).toLongLong() : 0;
-        r = openSelect(QStringLiteral("select g_sn,jh_sl as sl,g_xlh from jxc_jhgl where id=? and a_name=?"),
-                       {rowId_, s.operatorName});
-    } else {
-        TF_Khjhgl_Jh_Add* p = picker();
-        rowId_ = p ? p->cxGridChosen->currentText(QStringLiteral("id")).toLongLong() : 0;
-        r = openSelect(QStringLiteral("select g_sn,ts_sl as sl,g_xlh from jxc_tempspxf where id=? and a_name=?"),
-                       {rowId_, s.operatorName});
-    }
-    const QString goods = r.isEmpty() ? s.currentGoodsSn : r.text(0, QStringLiteral("g_sn"));
+    const Rows r = loanquery::lineForEdit(documentLine_, rowId_, s.operatorName);
+    const QString goods = r.isEmpty() ? goodsSn_ : r.text(0, QStringLiteral("g_sn"));
     TF_Khjhgl_Jh* w = lendingWindow();
     showGoods(goods, getStockQty(w ? w->warehouseSn() : QString(), goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
@@ -128,18 +123,13 @@ void LoanLineDialog::FormActivate() {
 bool LoanLineDialog::storeLine(double, double quantity, const QString& serials) {
     const QString who = login().operatorName;
     if (!editor_) {
-        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) "
-                               "values (?,0,?,0,1,?,?)"),
-                {goodsSn(), quantity, who, serials});
+        loanquery::addChosenRow(goodsSn(), quantity, serials, who);
         return true;
     }
     if (documentLine_)
-        execSQL(QStringLiteral("update jxc_jhgl set jh_sl=?,g_xlh=? where id=? and a_name=? and jh_flag='j' and "
-                               "(ck_sn is null or ck_sn='')"),
-                {quantity, serials, rowId_, who});
+        loanquery::updateLendingLine(rowId_, quantity, serials, who);
     else
-        execSQL(QStringLiteral("update jxc_tempspxf set ts_sl=?,g_xlh=? where id=? and a_name=?"),
-                {quantity, serials, rowId_, who});
+        loanquery::updateChosenRow(rowId_, quantity, serials, who);
     return true;
 }
 

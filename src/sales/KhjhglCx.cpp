@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "engine/masterdata/Lists.h"
 #include "sales/LoanCommon.h"
 #include "ui/Buttons.h"
@@ -98,7 +99,7 @@ void TF_Khjhgl_Cx::FormActivate() {
     tdate1->setDate(QDate(today.year(), today.month(), 1));
     chkDisp->setChecked(false);
     RzPanel_Kh->hide();
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
 }
 
 void TF_Khjhgl_Cx::showKhPanel() {
@@ -114,10 +115,10 @@ void TF_Khjhgl_Cx::chooseCustomer() {
 }
 
 void TF_Khjhgl_Cx::confirm() {
-    login().differenceMode = QStringLiteral("1");
+    confirmed_ = true;
     accept();
 }
 
-void TF_Khjhgl_Cx::cancel() { login().differenceMode.clear(); }
+void TF_Khjhgl_Cx::cancel() { confirmed_ = false; }
 
 }  // namespace jxc

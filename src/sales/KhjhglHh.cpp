@@ -7,6 +7,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/sales/LoanPosting.h"
+#include "engine/sales/LoanQueries.h"
 #include "sales/Khjhgl.h"
 #include "sales/LoanCommon.h"
 #include "ui/Buttons.h"
@@ -146,11 +147,7 @@ void LoanActionDialog::FormActivate() {
     gldjh->setText(getDjh(numberTable(), QStringLiteral("gl_djh"), numberPrefix()));
     auto* loans = WindowRegistry::windowAs<TF_Khjhgl>(QStringLiteral("TF_Khjhgl"));
     lineId_ = loans ? loans->selectedLoanLineId() : 0;
-    const Rows line = openSelect(QStringLiteral("select a.*,b.g_name,b.g_sj,b.g_jj,c.kh_name,d.ck_name from jxc_jhgl a "
-                                                "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_khxx c on "
-                                                "a.kh_sn=c.kh_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn where a.id=? "
-                                                "and a.jh_flag='j'"),
-                                 {lineId_});
+    const Rows line = loanquery::loanLine(lineId_);
     outstanding_ = line.number(0, QStringLiteral("jh_sl"));
     kh_name->setText(line.text(0, QStringLiteral("kh_name")));
     ck_name->setText(line.text(0, QStringLiteral("ck_name")));
@@ -159,11 +156,7 @@ void LoanActionDialog::FormActivate() {
     jh_rq->setText(line.text(0, QStringLiteral("jh_rq")));
     jh_sl->setText(line.text(0, QStringLiteral("jh_sl")));
     gl_djh->setText(line.text(0, QStringLiteral("gl_djh")));
-    cxGrid->setRows(
-        openSelect(QStringLiteral("select a.g_sn,a.jh_sl,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_jhgl a,"
-                                  "jxc_goods b where a.g_sn=b.g_sn and a.jh_flag='j' and a.kh_sn=? and a.jh_sl<>0 "
-                                  "order by a.id"),
-                   {line.text(0, QStringLiteral("kh_sn"))}));
+    cxGrid->setRows(loanquery::customerOutstanding(line.text(0, QStringLiteral("kh_sn"))));
     showLine(line);
     activating_ = false;
 }

@@ -7,7 +7,10 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/sales/LoanPosting.h"
+#include "engine/sales/LoanQueries.h"
+#include "engine/sales/SalesQueries.h"
 #include "masterdata/PartnerPanel.h"
+#include "sales/KhjhglAdd.h"
 #include "sales/LoanCommon.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -201,10 +204,7 @@ void TF_Khjhgl_Jh::startDocument() {
 void TF_Khjhgl_Jh::showNumber(const QString& n) { gldjh->setText(n); }
 
 void TF_Khjhgl_Jh::refreshLines() {
-    cxGrid->setRows(openSelect(
-        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b "
-                       "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
-        {number(), login().operatorName}));
+    cxGrid->setRows(loanquery::lendingLines(number(), login().operatorName));
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
@@ -264,11 +264,9 @@ void TF_Khjhgl_Jh::btnAddOldClick() {
 
 void TF_Khjhgl_Jh::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("jh_modi");
-    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
     const int row = cxGrid->currentRow();
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    LoanLineDialog::openEdit(true, cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+                             cxGrid->currentText(QStringLiteral("g_sn")));
     refreshLines();
     cxGrid->setCurrentRow(row);
 }
@@ -301,8 +299,7 @@ bool TF_Khjhgl_Jh::saveDocument() {
 bool TF_Khjhgl_Jh::fillReport(Report& report) {
     if (cxGrid->rowCount() == 0 || !report.load(QStringLiteral("khjh"))) return false;
     const LoginState& s = login();
-    const Rows kh = openSelect(QStringLiteral("select kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? limit 1"),
-                               {customerSn_});
+    const Rows kh = salesquery::customerContact(customerSn_);
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
@@ -314,10 +311,7 @@ bool TF_Khjhgl_Jh::fillReport(Report& report) {
     report.setVariable(QStringLiteral("jhDate"), Clock::dateText(dateCg->date()));
     report.setVariable(QStringLiteral("Note"), tnote->text());
     report.setVariable(QStringLiteral("uName"), comUser->currentText());
-    report.setLines(openSelect(QStringLiteral("select a.id,a.gl_djh,a.g_sn,a.jh_sl,a.a_name,b.g_name,b.dw_name,b.gg_name,"
-                                              "b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b where a.g_sn=b.g_sn and "
-                                              "a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
-                               {number(), s.operatorName}));
+    report.setLines(loanquery::lendingLines(number(), s.operatorName));
     return true;
 }
 

@@ -7,10 +7,11 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/CustomerReturnPosting.h"
+#include "engine/sales/CustomerReturnQueries.h"
+#include "sales/SalesReturnLines.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -74,11 +75,6 @@ GridColumn hidden(const char* field) {
     c.visible = false;
     return c;
 }
-
-// "%key%" for "like ? escape '\'".
-QString like(const QString& key) { return docquery::likeContains(key); }
-
-const char* kLikeEscape = " escape '\\'";
 
 }  // namespace
 
@@ -437,7 +433,7 @@ void TF_Xsth::startDocument() {
     fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     dateCg->setDate(Clock::today());
-    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
+    gridKh->setRows(openKhList());
     period->tdate1->setDate(Clock::today().addMonths(-1).addDays(1 - Clock::today().day()));
     period->tdate2->setDate(Clock::today());
     rDjb->blockSignals(true);
@@ -452,11 +448,7 @@ void TF_Xsth::startDocument() {
 void TF_Xsth::showNumber(const QString& number) { gldjh->setText(number); }
 
 void TF_Xsth::refreshLines() {
-    cxGrid->setRows(openSelect(
-        QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
-                       "from jxc_xsthsp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? and b.a_name=? "
-                       "order by b.id"),
-        {number(), login().operatorName}));
+    cxGrid->setRows(returnquery::returnLines(number(), login().operatorName));
     setLineButtons();
     updateTotals();
 }
@@ -488,11 +480,7 @@ void TF_Xsth::updateTotals() {
     tssje->setValue(proposedRefund(number(), login().operatorName, sourceSale_));
 }
 
-Rows TF_Xsth::entryLines() const {
-    return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from jxc_xsthsp a "
-                                     "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.a_name=? order by a.id"),
-                      {number(), login().operatorName});
-}
+Rows TF_Xsth::entryLines() const { return returnquery::returnLines(number(), login().operatorName); }
 
 QString TF_Xsth::checkBeforeSave() {
     if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
@@ -526,10 +514,7 @@ bool TF_Xsth::saveDocument() {
         // The window still shows the saved return: print it from the stored lines.
         Report report;
         if (report.load(QStringLiteral("xsth"))) {
-            fillReport(report, openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm "
-                                                         "from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where "
-                                                         "a.gl_djh=? order by a.id"),
-                                          {r.number}));
+            fillReport(report, returnquery::returnLines(r.number));
             report.print(qMax(1, login().cs_djzddysl.toInt()));
         }
     }
@@ -583,20 +568,15 @@ void TF_Xsth::btnZdthClick() {
 
 void TF_Xsth::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineEditMode = QStringLiteral("xsth");
-    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Modi"));
-    s.lineEditMode.clear();
-    s.payingDocumentNo.clear();
+    TF_Xsth_Modi::open(false, cxGrid->currentText(QStringLiteral("id")).toLongLong());
     refreshLines();
 }
 
 void TF_Xsth::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from jxc_xsthsp where id=? and gl_djh=? and a_name=?"),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(), login().operatorName});
+    returnquery::deleteReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(),
+                                  login().operatorName);
     refreshLines();
 }
 
@@ -633,7 +613,7 @@ void TF_Xsth::showBalance() {
 void TF_Xsth::btnKhModiClick() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
-    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
+    gridKh->setRows(openKhList());
 }
 
 void TF_Xsth::dateCgChanged() {
@@ -647,9 +627,7 @@ void TF_Xsth::fillReport(Report& report, const Rows& lines) {
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     report.setVariable(QStringLiteral("khName"), tkh->text().trimmed());
-    const Rows k = openSelect(QStringLiteral("select kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? order by id "
-                                             "limit 1"),
-                              {customerSn_});
+    const Rows k = salesquery::customerContact(customerSn_);
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
     report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
@@ -701,85 +679,20 @@ void TF_Xsth::searchQuery() {
     runQuery(plainFilter());
 }
 
-namespace {
-
-// Conditions on a return header `a` joined with its customer `b`, as text with their values.
-QString headerConditions(const DocFilter& f, QVariantList& params) {
-    QString sql = QStringLiteral(" and a.th_xsrq>=? and a.th_xsrq<=?");
-    params << f.from.toString(QStringLiteral("yyyy-MM-dd")) << f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    if (!f.advanced) {
-        sql += QStringLiteral(" and (a.gl_djh like ?%1 or b.kh_name like ?%1 or b.kh_jm like ?%1)").arg(QLatin1String(kLikeEscape));
-        params << like(f.key) << like(f.key) << like(f.key);
-        return sql;
-    }
-    if (!f.key.isEmpty()) {
-        sql += QStringLiteral(" and (b.kh_name like ?%1 or b.kh_jm like ?%1)").arg(QLatin1String(kLikeEscape));
-        params << like(f.key) << like(f.key);
-    }
-    if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
-        sql += QStringLiteral(" and a.ck_sn=?");
-        params << f.warehouseSn;
-    }
-    if (!f.operatorName.isEmpty()) {
-        sql += QStringLiteral(" and a.a_name=?");
-        params << f.operatorName;
-    }
-    return sql;
-}
-
-}  // namespace
-
 void TF_Xsth::runQuery(const DocFilter& f) {
     if (rDjb->isChecked()) {
         views->setCurrentIndex(0);
-        QVariantList params;
-        const QString where = headerConditions(f, params);
-        gridXsthd->setRows(openSelect(
-            QStringLiteral("select a.*,-a.th_yfje as yfje,-a.th_sfje as sfje,(-a.th_yfje)-(-a.th_sfje) as wfje,"
-                           "0 as yhje,'销售退货' as gtype,b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_xsthd a "
-                           "join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-                           "left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
-                where + QStringLiteral(" order by a.id desc"),
-            params));
+        gridXsthd->setRows(returnquery::returnHeaders(f));
         if (gridXsthd->rowCount() > 0) gridXsthd->setCurrentRow(0);
         loadHeaderLines();
     } else if (rHzb->isChecked()) {
         views->setCurrentIndex(1);
-        QVariantList params;
-        const QString where = headerConditions(f, params);
-        gridGoodsKhHZ->setRows(
-            openSelect(QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,"
-                                      "t.sl,t.zje from jxc_goods g,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as "
-                                      "zje from jxc_xsthsp c,jxc_xsthd a,jxc_khxx b where c.gl_djh=a.gl_djh and "
-                                      "a.kh_sn=b.kh_sn") +
-                           where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
-                       params));
+        gridGoodsKhHZ->setRows(returnquery::returnedGoodsTotals(f));
         if (gridGoodsKhHZ->rowCount() > 0) gridGoodsKhHZ->setCurrentRow(0);
         loadGoodsRows();
     } else {
         views->setCurrentIndex(2);
-        QString sql = QStringLiteral("select a.*,-a.gl_sl as sl,-a.gl_zje as zje from jxc_goodslist a where "
-                                     "a.gl_flag='xt' and a.gl_kdrq>=? and a.gl_kdrq<=?");
-        QVariantList params{f.from.toString(QStringLiteral("yyyy-MM-dd")),
-                            f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")};
-        if (!f.advanced) {
-            sql += QStringLiteral(" and (a.gl_djh like ?%1 or a.ghs_name like ?%1)").arg(QLatin1String(kLikeEscape));
-            params << like(f.key) << like(f.key);
-        } else {
-            if (!f.key.isEmpty()) {
-                sql += QStringLiteral(" and a.ghs_name like ?%1").arg(QLatin1String(kLikeEscape));
-                params << like(f.key);
-            }
-            if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
-                sql += QStringLiteral(" and a.ck_sn=?");
-                params << f.warehouseSn;
-            }
-            if (!f.operatorName.isEmpty()) {
-                sql += QStringLiteral(" and a.a_name=?");
-                params << f.operatorName;
-            }
-        }
-        gridGoodsList->setRows(openSelect(sql + QStringLiteral(" order by a.id"), params));
+        gridGoodsList->setRows(returnquery::returnLedgerRows(f));
     }
 }
 
@@ -791,10 +704,7 @@ void TF_Xsth::loadHeaderLines() {
     }
     const QString n = gridXsthd->currentText(QStringLiteral("gl_djh"));
     gname->setText(n + QStringLiteral("  ") + gridXsthd->currentText(QStringLiteral("kh_name")));
-    gridXsth2->setRows(
-        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                  "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id"),
-                   {n}));
+    gridXsth2->setRows(returnquery::returnLines(n));
 }
 
 void TF_Xsth::loadGoodsRows() {
@@ -804,20 +714,14 @@ void TF_Xsth::loadGoodsRows() {
         return;
     }
     gname2->setText(gridGoodsKhHZ->currentText(QStringLiteral("g_name")));
-    gridGoodsXsth->setRows(
-        openSelect(QStringLiteral("select a.*,-a.gl_sl as sl,-a.gl_zje as zje from jxc_goodslist a where "
-                                  "a.gl_flag='xt' and a.g_sn=? order by a.id"),
-                   {gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))}));
+    gridGoodsXsth->setRows(returnquery::goodsReturnRows(gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))));
 }
 
 bool TF_Xsth::previewQueried() {
     Grid* g = rDjb->isChecked() ? gridXsthd : rHzb->isChecked() ? gridGoodsXsth : gridGoodsList;
     if (g->rowCount() == 0 || g->currentRow() < 0) return false;
     const QString n = g->currentText(QStringLiteral("gl_djh"));
-    const Rows h = openSelect(QStringLiteral("select a.*,c.ck_name,d.u_name from jxc_xsthd a left join jxc_ckxx c on "
-                                             "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? "
-                                             "limit 1"),
-                              {n});
+    const Rows h = returnquery::returnHeader(n);
     if (h.isEmpty()) return false;
     Report report;
     if (!report.load(QStringLiteral("xsth"))) return false;
@@ -826,9 +730,7 @@ bool TF_Xsth::previewQueried() {
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     // The document's own customer; the return being entered keeps its customer.
-    const Rows k = openSelect(QStringLiteral("select kh_name,kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? "
-                                             "order by id limit 1"),
-                              {h.text(0, QStringLiteral("kh_sn"))});
+    const Rows k = salesquery::customerContact(h.text(0, QStringLiteral("kh_sn")));
     report.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
@@ -839,17 +741,15 @@ bool TF_Xsth::previewQueried() {
     report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
     report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_yfje")))));
     report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_sfje")))));
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                              "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? "
-                                              "order by a.id"),
-                               {n}));
+    report.setLines(returnquery::returnLines(n));
     return report.preview();
 }
 
 void TF_Xsth::openAdvancedSearch() {
-    login().callerMode = QStringLiteral("xsth");
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
-    if (!WindowRegistry::testMode()) login().callerMode.clear();
+    TF_Xsth_Search::run([this](const DocFilter& f) {
+        period->setRange(f.from, f.to);
+        runQuery(f);
+    });
 }
 
 void TF_Xsth::showQueryFor(const QString& customerText) {
@@ -876,10 +776,7 @@ bool TF_Xsth::prepareHandOver(const QString& customerSn) {
 }
 
 bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
-    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.ck_name,d.u_name from jxc_lsxsd a left join jxc_khxx b "
-                                             "on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                                             "jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? limit 1"),
-                              {saleNumber});
+    const Rows h = returnquery::saleForReturn(saleNumber);
     if (h.isEmpty()) return false;
     if (saleReturnedWhole(saleNumber)) {
         msg::info(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
@@ -901,10 +798,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
     customerSn_ = h.text(0, QStringLiteral("kh_sn"));
     tnote->setText(h.text(0, QStringLiteral("ls_note")));
     // Each line keeps its sale line, so that no sale line goes back twice.
-    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
-                           "th_lsid) select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh,id from jxc_lsxssp "
-                           "where gl_djh=? order by id"),
-            {number(), s.operatorName, saleNumber});
+    returnquery::addWholeSaleLines(number(), s.operatorName, saleNumber);
     sourceSale_ = saleNumber;
     activating_ = false;
     refreshLines();
@@ -914,9 +808,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
 }
 
 bool TF_Xsth::takeSaleLine(qint64 saleLineId) {
-    const Rows l = openSelect(QStringLiteral("select a.*,b.kh_sn,b.ck_sn,c.kh_name from jxc_lsxssp a join jxc_lsxsd b on "
-                                             "a.gl_djh=b.gl_djh left join jxc_khxx c on b.kh_sn=c.kh_sn where a.id=?"),
-                              {saleLineId});
+    const Rows l = returnquery::saleLineForReturn(saleLineId);
     if (l.isEmpty()) return false;
     const QString customer = l.text(0, QStringLiteral("kh_sn"));
     if (!prepareHandOver(customer)) return false;
@@ -931,12 +823,7 @@ bool TF_Xsth::takeSaleLine(qint64 saleLineId) {
         activating_ = false;
         showBalance();
     }
-    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
-                           "th_lsid) values (?,?,?,?,?,?,?,?,?,?)"),
-            {number(), l.text(0, QStringLiteral("g_sn")), l.number(0, QStringLiteral("ls_dj")),
-             l.number(0, QStringLiteral("ls_sl")), l.number(0, QStringLiteral("ls_zje")),
-             l.number(0, QStringLiteral("ls_dzl")), l.number(0, QStringLiteral("ls_zhje")), s.operatorName,
-             l.text(0, QStringLiteral("g_xlh")), saleLineId});
+    returnquery::addSaleLine(number(), s.operatorName, saleLineId);
     refreshLines();
     cxPage->setCurrentWidget(cxTab1);
     return true;

@@ -2,7 +2,9 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/sales/CustomerReturnQueries.h"
 #include "sales/SalesReturn.h"
+#include "sales/SalesReturnLines.h"
 #include "ui/CodeCombo.h"
 #include "ui/WindowRegistry.h"
 
@@ -42,53 +44,21 @@ QString TF_Xsth_Add::partnerSn() const {
 }
 
 bool TF_Xsth_Add::goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
-    const bool ownCustomer = isOn(login().cs_xt);
-    *sql = QStringLiteral("select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and "
-                          "a.g_sn<>'00000000' and a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where "
-                          "c.gl_djh=d.gl_djh");
-    *params << warehouseSn();
-    if (ownCustomer) {
-        *sql += QStringLiteral(" and d.kh_sn=?");
-        *params << partnerSn();
-    }
-    *sql += QLatin1Char(')');
-    if (page == 1) {
-        *sql += QStringLiteral(" and a.g_jy=0 and a.gc_sn=? order by a.g_xspl desc,a.id");
-        *params << classSn;
-    } else {
-        *sql += QStringLiteral(" order by a.id");
-    }
+    returnquery::soldGoodsList(page, classSn, warehouseSn(), isOn(login().cs_xt), partnerSn(), sql, params);
     return true;
 }
 
 void TF_Xsth_Add::pickGoods(const QString& goodsSn) {
-    LoginState& s = login();
-    s.currentGoodsSn = goodsSn;
     Grid* g = currentList();
-    s.differenceMode = g ? g->currentText(QStringLiteral("kc_sl")) : QString();
-    s.lineCallerMode = QStringLiteral("xsth_add");
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Sele"));
-    if (!WindowRegistry::testMode()) s.lineCallerMode.clear();
+    TF_Xsth_Sele::open(goodsSn, g ? g->currentText(QStringLiteral("kc_sl")) : QString());
 }
 
-void TF_Xsth_Add::modifyChosen(qint64 id) {
-    LoginState& s = login();
-    s.lineEditMode = QStringLiteral("xsth_add");
-    s.payingDocumentNo = QString::number(id);
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Modi"));
-    if (!WindowRegistry::testMode()) {
-        s.lineEditMode.clear();
-        s.payingDocumentNo.clear();
-    }
-}
+void TF_Xsth_Add::modifyChosen(qint64 id) { TF_Xsth_Modi::open(true, id); }
 
 void TF_Xsth_Add::commitChosen() {
     TF_Xsth* w = returnWindow();
     if (!w) return;
-    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,th_dj,th_sl,th_zje,th_dzl,th_zhje,g_sn,a_name,g_xlh) "
-                           "select ?,ts_dj,ts_sl,ts_zje,ts_dzl,ts_zje,g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? "
-                           "order by id"),
-            {w->number(), login().operatorName});
+    returnquery::addChosenLines(w->number(), login().operatorName);
 }
 
 void TF_Xsth_Add::afterCommit() {

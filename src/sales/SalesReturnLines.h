@@ -1,7 +1,7 @@
 #pragma once
 // The return's line dialogs on the shared line-dialog base: TF_Xsth_Sele stages a picked goods as
 // a return line (the operator's scratch row, discount rate 1) and TF_Xsth_Modi changes a line of
-// the return being entered (lineEditMode "xsth") or a staged one ("xsth_add"). A return line has
+// the return being entered or a staged one. A return line has
 // no discount and asks no price or stock question: goods come back whatever the stock.
 
 #include "ui/LineDialog.h"
@@ -13,9 +13,14 @@ class TF_Xsth_Sele : public LineDialog {
 public:
     explicit TF_Xsth_Sele(QWidget* parent = nullptr);
     void FormActivate() override;
+    // Opens the dialog on a picked goods with the stock the picker showed (empty: read it).
+    static void open(const QString& goodsSn, const QString& stockText);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    QString goodsSn_, stockText_;
 };
 
 class TF_Xsth_Modi : public LineDialog {
@@ -23,6 +28,8 @@ class TF_Xsth_Modi : public LineDialog {
 public:
     explicit TF_Xsth_Modi(QWidget* parent = nullptr);
     void FormActivate() override;
+    // Opens the dialog on a staged row (`scratchRow`) or a line of the return being entered.
+    static void open(bool scratchRow, qint64 rowId);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;

@@ -7,8 +7,6 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
-#include "sales/SalesReturn.h"
-#include "sales/Xscx.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -28,10 +26,6 @@
 #include <QVBoxLayout>
 
 namespace jxc {
-
-namespace {
-
-}  // namespace
 
 TF_Xsth_Search::TF_Xsth_Search(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("查找"));
@@ -104,20 +98,15 @@ DocFilter TF_Xsth_Search::filter() const {
     return f;
 }
 
+void TF_Xsth_Search::run(std::function<void(const DocFilter&)> search) {
+    auto* dialog = WindowRegistry::windowAs<TF_Xsth_Search>(QStringLiteral("TF_Xsth_Search"));
+    if (!dialog) return;
+    dialog->search_ = std::move(search);
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
+}
+
 void TF_Xsth_Search::btnOKClick() {
-    const QString mode = login().callerMode;
-    const DocFilter f = filter();
-    if (mode == QLatin1String("xsth")) {
-        if (TF_Xsth* w = returnWindow()) {
-            w->period->setRange(f.from, f.to);
-            w->runQuery(f);
-        }
-    } else if (mode == QLatin1String("xsdjcx")) {
-        if (TF_Xsdjcx* w = salesQueryWindow()) {
-            w->period->setRange(f.from, f.to);
-            w->runSearch(f);
-        }
-    }
+    if (search_) search_(filter());
     accept();
 }
 
@@ -169,7 +158,7 @@ TF_Xsth_Search_KhSele::TF_Xsth_Search_KhSele(QWidget* parent) : JxcDialog(parent
 
 void TF_Xsth_Search_KhSele::FormActivate() {
     tkey->clear();
-    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
+    gridKh->setRows(openKhList());
     if (QWidget* search = WindowRegistry::exists(QStringLiteral("TF_Xsth_Search"))
                               ? WindowRegistry::window(QStringLiteral("TF_Xsth_Search"))
                               : nullptr)
@@ -189,7 +178,7 @@ void TF_Xsth_Search_KhSele::btnKhOKClick() {
 void TF_Xsth_Search_KhSele::btnKhModiClick() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
-    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
+    gridKh->setRows(openKhList());
 }
 
 bool TF_Xsth_Search_KhSele::FormKeyDown(QKeyEvent* event) {

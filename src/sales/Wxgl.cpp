@@ -3,11 +3,12 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/RepairPosting.h"
+#include "engine/sales/RepairQueries.h"
 #include "sales/WxglAdd.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -34,11 +35,6 @@ namespace jxc {
 namespace {
 
 const QString kAmount = QStringLiteral("￥,0.00;-￥,0.00");
-const char* kCustomersSql = "select * from jxc_khxx where kh_forbid=0 order by id";
-const char* kEscape = " escape '\\'";
-const char* kPartLinesSql =
-    "select a.*,a.wx_dj*a.wx_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_wxsp a,jxc_goods b "
-    "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id";
 
 GridColumn text(const char* field, const char* caption, int width = 0, bool count = false) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
@@ -241,7 +237,7 @@ void TF_Wxgl::FormActivate() {
     tdjh1->clear();
     period->setPeriod(DatePeriod::ThisMonth);
     btnSearch1Click();
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
     activating_ = false;
     cxGrid11->view()->setFocus();
 }
@@ -257,25 +253,14 @@ void TF_Wxgl::btnSearch1Click() {
     khname->clear();
     if (filterMode_ == QLatin1String("wx")) {
         // Customers without any document yet: new or repair-only customers.
-        cxGrid11->setRows(
-            openSelect(QStringLiteral("select kh_sn,kh_name,'' as a_name,'' as u_name,'' as ls_note,'' as gl_djh,"
-                                      "'' as ls_xsrq,0 as yfje,0 as ls_sfje,0 as ls_yhje,0 as wfje from jxc_khxx "
-                                      "where kh_pl=0 order by id")));
+        cxGrid11->setRows(repairquery::customersWithoutSales());
     } else {
-        QString sql = QStringLiteral(
-            "select a.gl_djh,a.ls_xsrq,a.ls_yfje+a.ls_yhje as yfje,a.ls_sfje,a.ls_yhje,a.ls_yfje-a.ls_sfje as wfje,"
-            "a.a_name,a.ls_note,b.kh_name,c.u_name,a.kh_sn from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn "
-            "left join jxc_user c on a.u_sn=c.u_sn where a.ls_xsrq>=? and a.ls_xsrq<=? and a.gl_djh like ?");
-        sql += QLatin1String(kEscape);
-        QVariantList params{period->fromText(), period->toEndText(),
-                            docquery::likeContains(filterText(tdjh1->text().trimmed()))};
-        if (!customerSn_.isEmpty()) {
-            sql += QStringLiteral(" and a.kh_sn=?");
-            params << customerSn_;
-        }
-        if (filterMode_ == QLatin1String("sh")) sql += QStringLiteral(" and b.kh_pl>0");
-        sql += QStringLiteral(" order by a.id desc");
-        cxGrid11->setRows(openSelect(sql, params));
+        repairquery::RepairFilter f;
+        f.from = period->from();
+        f.to = period->to();
+        f.numberText = filterText(tdjh1->text().trimmed());
+        f.customerSn = customerSn_;
+        cxGrid11->setRows(repairquery::customerSales(f, filterMode_ == QLatin1String("sh")));
     }
     filterMode_.clear();
     setWxd2();
@@ -288,10 +273,7 @@ void TF_Wxgl::setWxd2() {
         return;
     }
     khname->setText(cxGrid11->currentText(QStringLiteral("kh_name")));
-    cxGrid12->setRows(
-        openSelect(QStringLiteral("select a.*,b.u_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn "
-                                  "where a.kh_sn=? order by a.id desc"),
-                   {cxGrid11->currentText(QStringLiteral("kh_sn"))}));
+    cxGrid12->setRows(repairquery::customerRepairs(cxGrid11->currentText(QStringLiteral("kh_sn"))));
 }
 
 void TF_Wxgl::secondTabOpened() {
@@ -304,21 +286,16 @@ void TF_Wxgl::secondTabOpened() {
 
 void TF_Wxgl::btnSearch2Click() {
     wxdbh->clear();
-    QString sql = QStringLiteral(
-        "select a.*,b.u_name,c.kh_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn left join jxc_khxx c on "
-        "a.kh_sn=c.kh_sn where a.wx_xsrq>=? and a.wx_xsrq<=? and a.gl_djh like ?");
-    sql += QLatin1String(kEscape);
-    QVariantList params{period2->fromText(), period2->toEndText(),
-                        docquery::likeContains(filterText(tdjh2->text().trimmed()))};
-    if (!customerSn_.isEmpty()) {
-        sql += QStringLiteral(" and a.kh_sn=?");
-        params << customerSn_;
-    }
+    repairquery::RepairFilter f;
+    f.from = period2->from();
+    f.to = period2->to();
+    f.numberText = filterText(tdjh2->text().trimmed());
+    f.customerSn = customerSn_;
     // On this tab the filter means orders with a labour fee ("wx") or with parts ("sh").
-    if (filterMode_ == QLatin1String("wx")) sql += QStringLiteral(" and a.wx_wxfy<>0");
-    if (filterMode_ == QLatin1String("sh")) sql += QStringLiteral(" and a.wx_pjfy<>0");
-    sql += QStringLiteral(" order by a.id desc");
-    cxGrid21->setRows(openSelect(sql, params));
+    const repairquery::RepairKind kind = filterMode_ == QLatin1String("wx")   ? repairquery::RepairKind::WithLabour
+                                         : filterMode_ == QLatin1String("sh") ? repairquery::RepairKind::WithParts
+                                                                              : repairquery::RepairKind::Any;
+    cxGrid21->setRows(repairquery::repairOrders(f, kind));
     filterMode_.clear();
     setWxd4();
 }
@@ -331,7 +308,7 @@ void TF_Wxgl::setWxd4() {
     }
     const QString number = cxGrid21->currentText(QStringLiteral("gl_djh"));
     wxdbh->setText(number);
-    cxGrid22->setRows(openSelect(QString::fromLatin1(kPartLinesSql), {number}));
+    cxGrid22->setRows(repairquery::partLines(number));
 }
 
 void TF_Wxgl::filterCustomers(const QString& mode) {
@@ -344,7 +321,7 @@ void TF_Wxgl::filterCustomers(const QString& mode) {
 
 void TF_Wxgl::showKhPanel() {
     tkey->clear();
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
     RzPanelKh->show();
     tkey->setFocus();
 }
@@ -361,12 +338,12 @@ void TF_Wxgl::btnKhOKClick() {
 void TF_Wxgl::btnKhModiClick() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
 }
 
 void TF_Wxgl::addCustomer() {
     if (!open::partnerEditor(PartnerKind::Customer, QString())) return;
-    if (RzPanelKh->isVisible()) cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    if (RzPanelKh->isVisible()) cxGridKh->setRows(openKhList());
 }
 
 void TF_Wxgl::btnAddClick() {
@@ -396,10 +373,7 @@ bool TF_Wxgl::previewRepair(bool secondTab) {
     const QString number = list->currentText(QStringLiteral("gl_djh"));
     Report report;
     if (!report.load(QStringLiteral("wxd"))) return false;
-    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.u_name from jxc_wxd a left join jxc_khxx b on "
-                                             "a.kh_sn=b.kh_sn left join jxc_user c on a.u_sn=c.u_sn where a.gl_djh=? "
-                                             "limit 1"),
-                              {number});
+    const Rows h = repairquery::repairOrder(number);
     report.setVariable(QStringLiteral("gldjh"), number);
     report.setVariable(QStringLiteral("khName"), h.text(0, QStringLiteral("kh_name")));
     report.setVariable(QStringLiteral("jhDate"), Clock::todayText());
@@ -408,7 +382,7 @@ bool TF_Wxgl::previewRepair(bool secondTab) {
     report.setVariable(QStringLiteral("wxfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_wxfy")), 2)));
     report.setVariable(QStringLiteral("pjfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_pjfy")), 2)));
     report.setVariable(QStringLiteral("zjfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_hjfy")), 2)));
-    report.setLines(openSelect(QString::fromLatin1(kPartLinesSql), {number}));
+    report.setLines(repairquery::partLines(number));
     return report.preview();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/RepairPosting.h"
+#include "engine/sales/RepairQueries.h"
 #include "sales/WxglParts.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -49,10 +50,6 @@ QDoubleSpinBox* feeBox(QWidget* parent, bool readOnly) {
     box->setMinimumWidth(110);
     return box;
 }
-
-const char* kLinesSql =
-    "select a.*,a.wx_dj*a.wx_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_wxsp a,jxc_goods b "
-    "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id";
 
 }  // namespace
 
@@ -178,7 +175,7 @@ void TF_Wxgl_Add::startDocument() {
 void TF_Wxgl_Add::showNumber(const QString& number) { gldjh->setText(number); }
 
 void TF_Wxgl_Add::updateBottomJe() {
-    cxGrid22->setRows(openSelect(QString::fromLatin1(kLinesSql), {number()}));
+    cxGrid22->setRows(repairquery::partLines(number()));
     const bool lines = cxGrid22->rowCount() > 0;
     for (QPushButton* b : {btnModi, btnDel, btnPrin}) b->setVisible(lines);
     tpjfy->setValue(repairPartsFee(number()));
@@ -192,23 +189,15 @@ void TF_Wxgl_Add::btnAddClick() {
 
 void TF_Wxgl_Add::btnModiClick() {
     if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
-    auto* sele = WindowRegistry::windowAs<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
-    if (!sele) return;
-    LoginState& s = login();
-    s.currentGoodsSn = cxGrid22->currentText(QStringLiteral("g_sn"));
-    s.lineCallerMode = QStringLiteral("wxgl_modi2");
-    sele->rowId = cxGrid22->currentText(QStringLiteral("id")).toLongLong();
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
-    s.currentGoodsSn.clear();
-    s.lineCallerMode.clear();
+    TF_Wxgl_Sele::open(TF_Wxgl_Sele::Target::OrderLine, cxGrid22->currentText(QStringLiteral("g_sn")),
+                       cxGrid22->currentText(QStringLiteral("id")).toLongLong());
     updateBottomJe();
 }
 
 void TF_Wxgl_Add::btnDelClick() {
     if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的配件吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from jxc_wxsp where id=? and gl_djh=?"),
-            {cxGrid22->currentText(QStringLiteral("id")).toLongLong(), number()});
+    repairquery::deletePartLine(cxGrid22->currentText(QStringLiteral("id")).toLongLong(), number());
     updateBottomJe();
 }
 
@@ -250,7 +239,7 @@ bool TF_Wxgl_Add::printOrder(bool preview) {
     report.setVariable(QStringLiteral("wxfy"), getDxMoney(moneyFixed(twxfy->value(), 2)));
     report.setVariable(QStringLiteral("pjfy"), getDxMoney(moneyFixed(tpjfy->value(), 2)));
     report.setVariable(QStringLiteral("zjfy"), getDxMoney(moneyFixed(thjfy->value(), 2)));
-    report.setLines(openSelect(QString::fromLatin1(kLinesSql), {number()}));
+    report.setLines(repairquery::partLines(number()));
     // The print dialog hands the focus back: the order stays as it is.
     skipNextActivation = true;
     const bool done = preview ? report.preview() : report.print(1);

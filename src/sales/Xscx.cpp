@@ -5,7 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
+#include "engine/sales/SalesQueries.h"
 #include "sales/SalesReturn.h"
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
@@ -38,7 +38,6 @@ namespace {
 
 const QString kAmount = QStringLiteral("￥,0.00;-￥,0.00");
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
-const char* kLikeEscape = " escape '\\'";
 
 GridColumn text(const char* field, const char* caption, int width = 0) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
@@ -68,37 +67,6 @@ GridColumn hidden(const char* field) {
     GridColumn c{QLatin1String(field), QLatin1String(field)};
     c.visible = false;
     return c;
-}
-
-QString like(const QString& key) { return docquery::likeContains(key); }
-
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString endText(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:59"); }
-
-// Conditions on a sales header `d` and its customer `e`.
-QString saleConditions(const DocFilter& f, QVariantList& params, const QString& header = QStringLiteral("d"),
-                       const QString& customer = QStringLiteral("e")) {
-    QString sql = QStringLiteral(" and %1.ls_xsrq>=? and %1.ls_xsrq<=?").arg(header);
-    params << dayText(f.from) << endText(f.to);
-    const QString esc = QLatin1String(kLikeEscape);
-    if (!f.advanced) {
-        sql += QStringLiteral(" and (%1.gl_djh like ?%3 or %2.kh_name like ?%3 or %2.kh_jm like ?%3)").arg(header, customer, esc);
-        params << like(f.key) << like(f.key) << like(f.key);
-        return sql;
-    }
-    if (!f.key.isEmpty()) {
-        sql += QStringLiteral(" and (%1.kh_name like ?%2 or %1.kh_jm like ?%2)").arg(customer, esc);
-        params << like(f.key) << like(f.key);
-    }
-    if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
-        sql += QStringLiteral(" and %1.ck_sn=?").arg(header);
-        params << f.warehouseSn;
-    }
-    if (!f.operatorName.isEmpty()) {
-        sql += QStringLiteral(" and %1.a_name=?").arg(header);
-        params << f.operatorName;
-    }
-    return sql;
 }
 
 }  // namespace
@@ -286,9 +254,7 @@ void TF_Xsdjcx::FormActivate() {
     comNr->setCurrentIndex(1);
     comNr->blockSignals(false);
     rZxt->setChecked(true);
-    cxGrid6->setRows(openSelect(
-        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_bz,a.dw_name,a.color_name,a.gg_name,b.gc_name "
-                       "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 order by a.id")));
+    cxGrid6->setRows(salesquery::activeGoodsWithClass());
     activating_ = false;
     // The opening list ignores the text of the last showing; the next search uses it.
     DocFilter f = plainFilter();
@@ -323,66 +289,18 @@ void TF_Xsdjcx::showView(int index) {
 void TF_Xsdjcx::runSearch(const DocFilter& f) {
     const int view = rDjb->isChecked() ? 0 : rHzb->isChecked() ? 1 : rMxb->isChecked() ? 2 : 3;
     views->setCurrentIndex(view);
-    QVariantList params;
     if (view == 0) {
-        const QString where = saleConditions(f, params, QStringLiteral("a"), QStringLiteral("b"));
-        cxGrid2->setRows(openSelect(
-            QStringLiteral("select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name,"
-                           "'商品销售' as gtype from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn left join "
-                           "jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
-                // "+a.id": the rows come from the date index and are then sorted, so a period
-                // costs its own documents, not a walk through the whole table.
-                where + QStringLiteral(" order by +a.id desc"),
-            params));
+        cxGrid2->setRows(salesquery::saleHeaders(f));
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
         setLsxsspList();
     } else if (view == 1) {
-        const QString where = saleConditions(f, params);
-        cxGrid4->setRows(openSelect(
-            QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
-                           "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
-                           "jxc_lsxssp c,jxc_lsxsd d,jxc_khxx e where c.gl_djh=d.gl_djh and d.kh_sn=e.kh_sn") +
-                where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
-            params));
+        cxGrid4->setRows(salesquery::soldGoodsTotals(f));
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         setGoodsList();
     } else if (view == 2) {
-        // 100.0: whole amounts and prices would divide as integers.
-        QString sql = QStringLiteral(
-            "select a.*,a.gl_zje-a.gl_sl*b.g_jj as lr,case when a.gl_zje<>0 then "
-            "(a.gl_zje-a.gl_sl*b.g_jj)*100.0/a.gl_zje else 0 end as lrl,c.gl_djh2 from "
-            "jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_lsxsd c on "
-            "a.gl_djh=c.gl_djh where a.gl_kdrq>=? and a.gl_kdrq<=?");
-        params << dayText(f.from) << endText(f.to);
-        const QString esc = QLatin1String(kLikeEscape);
-        if (!f.advanced) {
-            sql += QStringLiteral(" and (a.gl_djh like ?%1 or a.ghs_name like ?%1)").arg(esc);
-            params << like(f.key) << like(f.key);
-        } else {
-            if (!f.key.isEmpty()) {
-                sql += QStringLiteral(" and a.ghs_name like ?%1").arg(esc);
-                params << like(f.key);
-            }
-            if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
-                sql += QStringLiteral(" and a.ck_sn=?");
-                params << f.warehouseSn;
-            }
-            if (!f.operatorName.isEmpty()) {
-                sql += QStringLiteral(" and a.a_name=?");
-                params << f.operatorName;
-            }
-        }
-        cxGrid5->setRows(openSelect(sql + QStringLiteral(" order by +a.id"), params));  // the date index, then sorted
+        cxGrid5->setRows(salesquery::saleLedgerRows(f));
     } else {
-        const QString esc = QLatin1String(kLikeEscape);
-        chartRows_ = openSelect(
-            QStringLiteral("select b.ls_xsrq,sum(a.ls_sl) as xssl,sum(a.ls_zje) as xsje,max(c.g_sn) as gsn,"
-                           "sum(a.ls_zje-a.ls_sl*c.g_jj) as xslr from jxc_lsxssp a,jxc_lsxsd b,jxc_goods c,jxc_khxx d "
-                           "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.kh_sn=d.kh_sn and b.ls_xsrq>=? and "
-                           "b.ls_xsrq<=? and (a.gl_djh like ?%1 or d.kh_sn like ?%1 or d.kh_jm like ?%1 or "
-                           "d.kh_name like ?%1) group by b.ls_xsrq order by b.ls_xsrq")
-                .arg(esc),
-            {dayText(f.from), endText(f.to), like(f.key), like(f.key), like(f.key), like(f.key)});
+        chartRows_ = salesquery::dailySales(f);
         tTjtKey->clear();
         setChartValue();
     }
@@ -396,11 +314,7 @@ void TF_Xsdjcx::setLsxsspList() {
     }
     const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
     ghsname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("kh_name")));
-    cxGrid3->setRows(openSelect(
-        QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
-                       "b.gl_djh,b.ls_sl,b.ls_dj,b.ls_zje,b.ls_dzl,b.ls_zhje,b.ls_dj*b.ls_dzl as sj,b.a_name "
-                       "from jxc_lsxssp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? order by b.id"),
-        {n}));
+    cxGrid3->setRows(salesquery::saleLines(n));
 }
 
 void TF_Xsdjcx::setGoodsList() {
@@ -410,15 +324,7 @@ void TF_Xsdjcx::setGoodsList() {
         return;
     }
     gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    const DocFilter f = plainFilter();
-    const QString esc = QLatin1String(kLikeEscape);
-    cxGrid1->setRows(openSelect(
-        QStringLiteral("select a.*,b.kh_name,b.kh_jm from jxc_goodslist a,jxc_khxx b where a.ghs_sn=b.kh_sn and "
-                       "a.gl_flag='xs' and a.g_sn=? and a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_djh like ?%1 or "
-                       "b.kh_name like ?%1 or b.kh_jm like ?%1) order by +a.id")
-            .arg(esc),
-        {cxGrid4->currentText(QStringLiteral("g_sn")), dayText(f.from), endText(f.to), like(f.key), like(f.key),
-         like(f.key)}));
+    cxGrid1->setRows(salesquery::goodsSaleRows(cxGrid4->currentText(QStringLiteral("g_sn")), plainFilter()));
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
 }
 
@@ -445,11 +351,8 @@ void TF_Xsdjcx::chartGoods() {
     if (cxGrid6->rowCount() == 0 || cxGrid6->currentRow() < 0) return;
     tTjtKey->setText(cxGrid6->currentText(QStringLiteral("g_name")));
     RzPanel_Goods->hide();
-    chartRows_ = openSelect(QStringLiteral("select b.ls_xsrq,sum(a.ls_sl) as xssl,sum(a.ls_zje) as xsje,max(c.g_sn) as gsn,"
-                                           "sum(a.ls_zje-a.ls_sl*c.g_jj) as xslr from jxc_lsxssp a,jxc_lsxsd b,jxc_goods c "
-                                           "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and a.g_sn=? and b.ls_xsrq>=? and "
-                                           "b.ls_xsrq<=? group by b.ls_xsrq order by b.ls_xsrq"),
-                            {cxGrid6->currentText(QStringLiteral("g_sn")), period->fromText(), period->toText()});
+    chartRows_ =
+        salesquery::dailySalesOfGoods(cxGrid6->currentText(QStringLiteral("g_sn")), period->from(), period->to());
     setChartValue();
 }
 
@@ -475,16 +378,12 @@ bool TF_Xsdjcx::viewDocument() {
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     // The document's customer, read here only: no window's customer changes.
-    const Rows k = openSelect(QStringLiteral("select kh_name,kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? "
-                                             "order by id limit 1"),
-                              {customer});
+    const Rows k = salesquery::customerContact(customer);
     report.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
     report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
-    const Rows h = openSelect(QStringLiteral("select a.*,c.ck_name,d.u_name from jxc_lsxsd a left join jxc_ckxx c on "
-                                             "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? limit 1"),
-                              {n});
+    const Rows h = salesquery::saleHeader(n);
     if (rDjb->isChecked()) {
         report.setVariable(QStringLiteral("ckName"), cxGrid2->currentText(QStringLiteral("ck_name")));
         report.setVariable(QStringLiteral("jhDate"), cxGrid2->currentText(QStringLiteral("ls_xsrq")));
@@ -498,10 +397,7 @@ bool TF_Xsdjcx::viewDocument() {
     report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("ls_note")));
     report.setVariable(QStringLiteral("yf"), h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_yfje")))));
     report.setVariable(QStringLiteral("sf"), h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_sfje")))));
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.ls_dj*a.ls_dzl as sj "
-                                              "from jxc_lsxssp a,jxc_goods b where a.g_sn=b.g_sn and a.ls_dzl<>0 and "
-                                              "a.gl_djh=? order by a.id"),
-                               {n}));
+    report.setLines(salesquery::salePrintLines(n));
     return direct ? report.print(1) : report.preview();
 }
 
@@ -540,9 +436,10 @@ bool TF_Xsdjcx::returnWholeSale() {
 
 void TF_Xsdjcx::openAdvancedSearch() {
     if (rTjt->isChecked()) return;
-    login().callerMode = QStringLiteral("xsdjcx");
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
-    if (!WindowRegistry::testMode()) login().callerMode.clear();
+    TF_Xsth_Search::run([this](const DocFilter& f) {
+        period->setRange(f.from, f.to);
+        runSearch(f);
+    });
 }
 
 // ---- lists: export and print -----------------------------------------------------------------
