@@ -1,7 +1,7 @@
 #pragma once
-// The part lines of a repair order. TF_Wxgl_Add2 (选择维修配件) lists the goods stocked in the
+// The part lines of a repair order. RepairPartsPicker (选择维修配件) lists the goods stocked in the
 // parts warehouse and collects the picks as the operator's scratch rows; its confirm stores them
-// under the number of the open repair order. TF_Wxgl_Sele enters or changes one part line (a new
+// under the number of the open repair order. RepairPartDialog enters or changes one part line (a new
 // or a chosen scratch row, or a stored part line), with the price and stock questions of a sale.
 
 #include "sales/SpxsLines.h"
@@ -11,10 +11,10 @@ class QRadioButton;
 
 namespace jxc {
 
-class TF_Wxgl_Add2 : public GoodsPicker {
+class RepairPartsPicker : public GoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Wxgl_Add2(QWidget* parent = nullptr);
+    explicit RepairPartsPicker(QWidget* parent = nullptr);
     void FormActivate() override;
 
     Grid* cxGrid2 = nullptr;      // 最近商品
@@ -34,10 +34,10 @@ private:
     void loadRecent();
 };
 
-class TF_Wxgl_Sele : public SaleLineDialog {
+class RepairPartDialog : public SaleLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Wxgl_Sele(QWidget* parent = nullptr);
+    explicit RepairPartDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     // What a showing works on: a new chosen part, a chosen part (scratch row) or a stored part line.

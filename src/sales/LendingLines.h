@@ -9,10 +9,10 @@
 
 namespace jxc {
 
-class TF_Khjhgl_Jh_Add : public GoodsPicker {
+class LendingGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Jh_Add(QWidget* parent = nullptr);
+    explicit LendingGoodsPicker(QWidget* parent = nullptr);
     void FormActivate() override;
 
 protected:
@@ -45,17 +45,18 @@ private:
     QString goodsSn_, stockText_;
 };
 
-class TF_Khjhgl_Jh_Sele : public LoanLineDialog {
+class LendingAddLineDialog : public LoanLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Jh_Sele(QWidget* parent = nullptr)
+    explicit LendingAddLineDialog(QWidget* parent = nullptr)
         : LoanLineDialog(false, QStringLiteral("商品信息(商品借货)"), parent) {}
 };
 
-class TF_Khjhgl_Jh_Modi : public LoanLineDialog {
+class LendingEditLineDialog : public LoanLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Jh_Modi(QWidget* parent = nullptr) : LoanLineDialog(true, QStringLiteral("商品信息"), parent) {}
+    explicit LendingEditLineDialog(QWidget* parent = nullptr)
+        : LoanLineDialog(true, QStringLiteral("商品信息"), parent) {}
 };
 
 }  // namespace jxc

@@ -1,4 +1,4 @@
-#include "sales/WxglAdd.h"
+#include "sales/RepairOrderWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -9,7 +9,7 @@
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/RepairPosting.h"
 #include "engine/sales/RepairQueries.h"
-#include "sales/WxglParts.h"
+#include "sales/RepairPartsDialogs.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -55,11 +55,11 @@ QDoubleSpinBox* feeBox(QWidget* parent, bool readOnly) {
 
 QString repairNumber() {
     if (!WindowRegistry::exists(QStringLiteral("TF_Wxgl_Add"))) return QString();
-    auto* w = WindowRegistry::windowAs<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"));
+    auto* w = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
     return w ? w->number() : QString();
 }
 
-TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
+RepairOrderWindow::RepairOrderWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_wxd"), QStringLiteral("gl_djh"), QStringLiteral("WX"),
                       QStringLiteral("jxc_wxsp"), QStringLiteral("gl_djh")},
                      parent) {
@@ -111,8 +111,8 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     id.visible = false;
     cxGrid22->setColumns({code, text("g_name", "名称", 200), text("gg_name", "规格型号", 120),
                           text("color_name", "颜色", 60), text("dw_name", "单位", 50),
-                          GridColumn(QStringLiteral("wx_dj"), QStringLiteral("单价"), GridColumn::Money, kAmount),
-                          qty, amount, id});
+                          GridColumn(QStringLiteral("wx_dj"), QStringLiteral("单价"), GridColumn::Money, kAmount), qty,
+                          amount, id});
     connect(cxGrid22, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     layout->addWidget(cxGrid22, 1);
 
@@ -140,9 +140,9 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     btnExit = plainButton(QStringLiteral("返回(Esc)"), this);
     layout->addLayout(buttonRow({btnOK, btnExit}));
 
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Wxgl_Add::btnAddClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Wxgl_Add::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Wxgl_Add::btnDelClick);
+    connect(btnAdd, &QPushButton::clicked, this, &RepairOrderWindow::btnAddClick);
+    connect(btnModi, &QPushButton::clicked, this, &RepairOrderWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &RepairOrderWindow::btnDelClick);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     bindKey(Qt::Key_F2, [this] { btnAddClick(); });
@@ -157,7 +157,7 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     });
 }
 
-void TF_Wxgl_Add::startDocument() {
+void RepairOrderWindow::startDocument() {
     activating_ = true;
     saved_ = false;
     customerSn_ = login().currentCustomerSn;
@@ -172,9 +172,9 @@ void TF_Wxgl_Add::startDocument() {
     twxfy->setFocus();
 }
 
-void TF_Wxgl_Add::showNumber(const QString& number) { gldjh->setText(number); }
+void RepairOrderWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
-void TF_Wxgl_Add::updateBottomJe() {
+void RepairOrderWindow::updateBottomJe() {
     cxGrid22->setRows(repairquery::partLines(number()));
     const bool lines = cxGrid22->rowCount() > 0;
     for (QPushButton* b : {btnModi, btnDel, btnPrin}) b->setVisible(lines);
@@ -182,33 +182,33 @@ void TF_Wxgl_Add::updateBottomJe() {
     thjfy->setValue(round4(tpjfy->value() + twxfy->value()));
 }
 
-void TF_Wxgl_Add::btnAddClick() {
+void RepairOrderWindow::btnAddClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Add2"));
     updateBottomJe();
 }
 
-void TF_Wxgl_Add::btnModiClick() {
+void RepairOrderWindow::btnModiClick() {
     if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
-    TF_Wxgl_Sele::open(TF_Wxgl_Sele::Target::OrderLine, cxGrid22->currentText(QStringLiteral("g_sn")),
-                       cxGrid22->currentText(QStringLiteral("id")).toLongLong());
+    RepairPartDialog::open(RepairPartDialog::Target::OrderLine, cxGrid22->currentText(QStringLiteral("g_sn")),
+                           cxGrid22->currentText(QStringLiteral("id")).toLongLong());
     updateBottomJe();
 }
 
-void TF_Wxgl_Add::btnDelClick() {
+void RepairOrderWindow::btnDelClick() {
     if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的配件吗！"), msg::Answer::No)) return;
     repairquery::deletePartLine(cxGrid22->currentText(QStringLiteral("id")).toLongLong(), number());
     updateBottomJe();
 }
 
-QString TF_Wxgl_Add::checkBeforeSave() {
+QString RepairOrderWindow::checkBeforeSave() {
     const QString staff = comUser->currentCode();
     if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
         return QStringLiteral("请选择经办人！");
     return QString();
 }
 
-bool TF_Wxgl_Add::saveDocument() {
+bool RepairOrderWindow::saveDocument() {
     if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), msg::Answer::Yes)) return false;
     RepairOrder order;
     order.number = number();
@@ -221,13 +221,13 @@ bool TF_Wxgl_Add::saveDocument() {
     return true;
 }
 
-bool TF_Wxgl_Add::btnOKClick() {
+bool RepairOrderWindow::btnOKClick() {
     if (!save()) return false;
     accept();
     return true;
 }
 
-bool TF_Wxgl_Add::printOrder(bool preview) {
+bool RepairOrderWindow::printOrder(bool preview) {
     if (cxGrid22->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("wxd"))) return false;

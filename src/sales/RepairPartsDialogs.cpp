@@ -1,4 +1,4 @@
-#include "sales/WxglParts.h"
+#include "sales/RepairPartsDialogs.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -7,7 +7,7 @@
 #include "engine/sales/RepairPosting.h"
 #include "engine/sales/RepairQueries.h"
 #include "engine/sales/SalesQueries.h"
-#include "sales/WxglAdd.h"
+#include "sales/RepairOrderWindow.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -42,7 +42,7 @@ QString partsStockText(const QString& goodsSn) { return repairquery::stockText(g
 
 }  // namespace
 
-TF_Wxgl_Add2::TF_Wxgl_Add2(QWidget* parent) : GoodsPicker(QStringLiteral("选择维修配件"), parent) {
+RepairPartsPicker::RepairPartsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("选择维修配件"), parent) {
     setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
     // The lists always show the parts warehouse's goods; new goods are not made here.
@@ -84,27 +84,27 @@ TF_Wxgl_Add2::TF_Wxgl_Add2(QWidget* parent) : GoodsPicker(QStringLiteral("选择
     showRadios();
 }
 
-void TF_Wxgl_Add2::FormActivate() {
+void RepairPartsPicker::FormActivate() {
     rJh->blockSignals(true);
     rJh->setChecked(true);
     rJh->blockSignals(false);
     GoodsPicker::FormActivate();
 }
 
-QString TF_Wxgl_Add2::warehouseSn() const { return partsWarehouse(); }
+QString RepairPartsPicker::warehouseSn() const { return partsWarehouse(); }
 
-bool TF_Wxgl_Add2::goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
+bool RepairPartsPicker::goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
     repairquery::partsList(page, classSn, partsWarehouse(), actByFrequency->isChecked(), sql, params);
     return true;
 }
 
-void TF_Wxgl_Add2::loadRecent() {
+void RepairPartsPicker::loadRecent() {
     const bool bought = rJh->isChecked();
     cxGrid2->setRows(repairquery::recentGoods(bought, partsWarehouse()));
     cxGrid2->setQuickFilter(tkey->text().trimmed());
 }
 
-void TF_Wxgl_Add2::pickGoods(const QString& goodsSn) {
+void RepairPartsPicker::pickGoods(const QString& goodsSn) {
     LoginState& s = login();
     Grid* list = currentList();
     // The recent list counts the goods' stock over all warehouses.
@@ -114,24 +114,26 @@ void TF_Wxgl_Add2::pickGoods(const QString& goodsSn) {
         msg::info(QStringLiteral("库存为零不能销售！"));
         return;
     }
-    TF_Wxgl_Sele::open(TF_Wxgl_Sele::Target::NewChosen, goodsSn, 0, moneyText(stock));
+    RepairPartDialog::open(RepairPartDialog::Target::NewChosen, goodsSn, 0, moneyText(stock));
 }
 
-void TF_Wxgl_Add2::modifyChosen(qint64 id) {
-    TF_Wxgl_Sele::open(TF_Wxgl_Sele::Target::Chosen, cxGridChosen->currentText(QStringLiteral("g_sn")), id);
+void RepairPartsPicker::modifyChosen(qint64 id) {
+    RepairPartDialog::open(RepairPartDialog::Target::Chosen, cxGridChosen->currentText(QStringLiteral("g_sn")), id);
 }
 
-void TF_Wxgl_Add2::commitChosen() {
+void RepairPartsPicker::commitChosen() {
     const QString number = repairNumber();
     refuseIf(number.isEmpty(), QStringLiteral("请先打开维修单，再选择配件！"));
     repairquery::addChosenParts(number, login().operatorName);
 }
 
-void TF_Wxgl_Add2::afterCommit() {
-    if (auto* order = WindowRegistry::windowAs<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"))) order->updateBottomJe();
+void RepairPartsPicker::afterCommit() {
+    if (auto* order = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add")))
+        order->updateBottomJe();
 }
 
-TF_Wxgl_Sele::TF_Wxgl_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("配件信息-故障维修-商品销售"), parent) {
+RepairPartDialog::RepairPartDialog(QWidget* parent)
+    : SaleLineDialog(QStringLiteral("配件信息-故障维修-商品销售"), parent) {
     // A part line has its price, rate, quantity and serials; no history and no price list here.
     btnSpsj->hide();
     pages->removeTab(pages->indexOf(historyGrid));
@@ -140,8 +142,8 @@ TF_Wxgl_Sele::TF_Wxgl_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("配
     tsl->setRange(0, 9999999);
 }
 
-void TF_Wxgl_Sele::open(Target target, const QString& goodsSn, qint64 rowId, const QString& stockText) {
-    auto* dialog = WindowRegistry::windowAs<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
+void RepairPartDialog::open(Target target, const QString& goodsSn, qint64 rowId, const QString& stockText) {
+    auto* dialog = WindowRegistry::windowAs<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"));
     if (!dialog) return;
     dialog->target_ = target;
     dialog->goodsSn_ = goodsSn;
@@ -150,7 +152,7 @@ void TF_Wxgl_Sele::open(Target target, const QString& goodsSn, qint64 rowId, con
     WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
 }
 
-void TF_Wxgl_Sele::FormActivate() {
+void RepairPartDialog::FormActivate() {
     const LoginState& s = login();
     const QString goods = goodsSn_;
     double price = 0, rate = 1;
@@ -180,7 +182,7 @@ void TF_Wxgl_Sele::FormActivate() {
     tsl->selectAll();
 }
 
-bool TF_Wxgl_Sele::storeLine(double price, double quantity, const QString& serials) {
+bool RepairPartDialog::storeLine(double price, double quantity, const QString& serials) {
     const double rate = tdzl->value();
     if (rate <= 0) {
         msg::info(QStringLiteral("打折率错误，重新输入！"));

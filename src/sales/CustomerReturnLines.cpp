@@ -1,4 +1,4 @@
-#include "sales/SalesReturnLines.h"
+#include "sales/CustomerReturnLines.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -6,7 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "engine/sales/CustomerReturnQueries.h"
-#include "sales/SalesReturn.h"
+#include "sales/CustomerReturnWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/WindowRegistry.h"
 
@@ -20,7 +20,7 @@ namespace jxc {
 namespace {
 
 QString returnWarehouseSn() {
-    TF_Xsth* w = returnWindow();
+    CustomerReturnWindow* w = returnWindow();
     return w ? w->comCk->currentCode() : QString();
 }
 
@@ -34,19 +34,20 @@ double defaultReturnPrice(const QString& goodsSn) {
     return salesquery::retailPrice(goodsSn);
 }
 
-TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : LineDialog(QStringLiteral("增加商品(销售退货)"), parent) {
+CustomerReturnAddLineDialog::CustomerReturnAddLineDialog(QWidget* parent)
+    : LineDialog(QStringLiteral("增加商品(销售退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 
-void TF_Xsth_Sele::open(const QString& goodsSn, const QString& stockText) {
-    auto* dialog = WindowRegistry::windowAs<TF_Xsth_Sele>(QStringLiteral("TF_Xsth_Sele"));
+void CustomerReturnAddLineDialog::open(const QString& goodsSn, const QString& stockText) {
+    auto* dialog = WindowRegistry::windowAs<CustomerReturnAddLineDialog>(QStringLiteral("TF_Xsth_Sele"));
     if (!dialog) return;
     dialog->goodsSn_ = goodsSn;
     dialog->stockText_ = stockText;
     WindowRegistry::showModal(QStringLiteral("TF_Xsth_Sele"));
 }
 
-void TF_Xsth_Sele::FormActivate() {
+void CustomerReturnAddLineDialog::FormActivate() {
     const LoginState& s = login();
     const QString goods = goodsSn_;
     // The picker hands over the stock of the return's warehouse.
@@ -57,24 +58,25 @@ void TF_Xsth_Sele::FormActivate() {
     txlh->clear();
 }
 
-bool TF_Xsth_Sele::storeLine(double price, double quantity, const QString& serials) {
+bool CustomerReturnAddLineDialog::storeLine(double price, double quantity, const QString& serials) {
     returnquery::addChosenRow(goodsSn(), price, quantity, serials, login().operatorName);
     return true;
 }
 
-TF_Xsth_Modi::TF_Xsth_Modi(QWidget* parent) : LineDialog(QStringLiteral("修改商品(销售退货)"), parent) {
+CustomerReturnEditLineDialog::CustomerReturnEditLineDialog(QWidget* parent)
+    : LineDialog(QStringLiteral("修改商品(销售退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 
-void TF_Xsth_Modi::open(bool scratchRow, qint64 rowId) {
-    auto* dialog = WindowRegistry::windowAs<TF_Xsth_Modi>(QStringLiteral("TF_Xsth_Modi"));
+void CustomerReturnEditLineDialog::open(bool scratchRow, qint64 rowId) {
+    auto* dialog = WindowRegistry::windowAs<CustomerReturnEditLineDialog>(QStringLiteral("TF_Xsth_Modi"));
     if (!dialog) return;
     dialog->scratchRow_ = scratchRow;
     dialog->rowId_ = rowId;
     WindowRegistry::showModal(QStringLiteral("TF_Xsth_Modi"));
 }
 
-void TF_Xsth_Modi::FormActivate() {
+void CustomerReturnEditLineDialog::FormActivate() {
     const LoginState& s = login();
     const Rows r = returnquery::lineForEdit(scratchRow_, rowId_, s.operatorName);
     const QString goods = r.text(0, QStringLiteral("g_sn"));
@@ -85,7 +87,7 @@ void TF_Xsth_Modi::FormActivate() {
     txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
 }
 
-bool TF_Xsth_Modi::storeLine(double price, double quantity, const QString& serials) {
+bool CustomerReturnEditLineDialog::storeLine(double price, double quantity, const QString& serials) {
     const QString operatorName = login().operatorName;
     if (scratchRow_)
         returnquery::updateChosenRow(rowId_, price, quantity, serials, operatorName);

@@ -1,4 +1,4 @@
-#include "sales/KhjhglJh.h"
+#include "sales/LendingWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -10,7 +10,7 @@
 #include "engine/sales/LoanQueries.h"
 #include "engine/sales/SalesQueries.h"
 #include "masterdata/PartnerPanel.h"
-#include "sales/KhjhglAdd.h"
+#include "sales/LendingLines.h"
 #include "sales/LoanCommon.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -38,7 +38,7 @@ namespace jxc {
 
 using namespace loans;
 
-TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
+LendingWindow::LendingWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_jhgl"), QStringLiteral("gl_djh"), QStringLiteral("JH"),
                       QStringLiteral("jxc_jhgl"), QStringLiteral("gl_djh")},
                      parent) {
@@ -155,21 +155,21 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     outer->addWidget(cxGrid, 1);
 
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &LendingWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &LendingWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &LendingWindow::btnDelClick);
     connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Khjhgl_Jh::showKhPanel);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &LendingWindow::showKhPanel);
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanelKh->showFiltered(t); });
-    connect(RzPanelKh, &PartnerPanel::chosen, this, &TF_Khjhgl_Jh::customerChosen);
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &LendingWindow::customerChosen);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const bool lines = cxGrid->rowCount() > 0;
         QMenu menu;
-        menu.addAction(QStringLiteral("增加商品(&T)"), this, &TF_Khjhgl_Jh::btnAddOldClick);
-        menu.addAction(QStringLiteral("修改商品(&U)"), this, &TF_Khjhgl_Jh::btnModiClick)->setEnabled(lines);
-        menu.addAction(QStringLiteral("删除商品(&V)"), this, &TF_Khjhgl_Jh::btnDelClick)->setEnabled(lines);
+        menu.addAction(QStringLiteral("增加商品(&T)"), this, &LendingWindow::btnAddOldClick);
+        menu.addAction(QStringLiteral("修改商品(&U)"), this, &LendingWindow::btnModiClick)->setEnabled(lines);
+        menu.addAction(QStringLiteral("删除商品(&V)"), this, &LendingWindow::btnDelClick)->setEnabled(lines);
         QMenu* print = menu.addMenu(QStringLiteral("打印单据(&W)"));
         print->setEnabled(lines);
         print->addAction(QStringLiteral("打印单据(&X)"), this, [this] { printDj(); });
@@ -184,9 +184,9 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     });
 }
 
-QString TF_Khjhgl_Jh::warehouseSn() const { return comCk->currentCode(); }
+QString LendingWindow::warehouseSn() const { return comCk->currentCode(); }
 
-void TF_Khjhgl_Jh::startDocument() {
+void LendingWindow::startDocument() {
     activating_ = true;
     RzPanelKh->hide();
     RzPanel_Kh1->hide();
@@ -201,9 +201,9 @@ void TF_Khjhgl_Jh::startDocument() {
     activating_ = false;
 }
 
-void TF_Khjhgl_Jh::showNumber(const QString& n) { gldjh->setText(n); }
+void LendingWindow::showNumber(const QString& n) { gldjh->setText(n); }
 
-void TF_Khjhgl_Jh::refreshLines() {
+void LendingWindow::refreshLines() {
     cxGrid->setRows(loanquery::lendingLines(number(), login().operatorName));
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
@@ -211,18 +211,18 @@ void TF_Khjhgl_Jh::refreshLines() {
     btnPrin->setVisible(lines);
 }
 
-void TF_Khjhgl_Jh::setButtons() {
+void LendingWindow::setButtons() {
     if (cxGrid->rowCount() > 0) return;
     btnModi->hide();
     btnDel->hide();
     btnPrin->hide();
 }
 
-void TF_Khjhgl_Jh::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
+void LendingWindow::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
 
-void TF_Khjhgl_Jh::chooseCustomer() { RzPanelKh->choose(); }
+void LendingWindow::chooseCustomer() { RzPanelKh->choose(); }
 
-void TF_Khjhgl_Jh::customerChosen(const QString& sn, const QString& name) {
+void LendingWindow::customerChosen(const QString& sn, const QString& name) {
     RzPanel_Kh1->hide();
     customerSn_ = sn;
     tkh->setText(name);
@@ -238,7 +238,7 @@ void TF_Khjhgl_Jh::customerChosen(const QString& sn, const QString& name) {
     RzPanelKh->hide();
 }
 
-void TF_Khjhgl_Jh::openForCustomer(const QString& className, const QString& caller) {
+void LendingWindow::openForCustomer(const QString& className, const QString& caller) {
     if (!WindowRegistry::isRegistered(className)) return;
     LoginState& s = login();
     const QString before = s.currentCustomerSn;
@@ -252,7 +252,7 @@ void TF_Khjhgl_Jh::openForCustomer(const QString& className, const QString& call
     RzPanelKh->reload();
 }
 
-void TF_Khjhgl_Jh::btnAddOldClick() {
+void LendingWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -262,7 +262,7 @@ void TF_Khjhgl_Jh::btnAddOldClick() {
     if (cxGrid->rowCount() > 0) comUser->setFocus();
 }
 
-void TF_Khjhgl_Jh::btnModiClick() {
+void LendingWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     const int row = cxGrid->currentRow();
     LoanLineDialog::openEdit(true, cxGrid->currentText(QStringLiteral("id")).toLongLong(),
@@ -271,19 +271,19 @@ void TF_Khjhgl_Jh::btnModiClick() {
     cxGrid->setCurrentRow(row);
 }
 
-void TF_Khjhgl_Jh::btnDelClick() {
+void LendingWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
-QString TF_Khjhgl_Jh::checkBeforeSave() {
+QString LendingWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("还没有添加商品信息，不能保存！");
     if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty()) return QStringLiteral("请选择经办人！");
     if (comCk->currentText().isEmpty() || comCk->currentCode().isEmpty()) return QStringLiteral("请选择仓库！");
     return QString();
 }
 
-bool TF_Khjhgl_Jh::saveDocument() {
+bool LendingWindow::saveDocument() {
     if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
     Loan loan;
     loan.number = number();
@@ -296,7 +296,7 @@ bool TF_Khjhgl_Jh::saveDocument() {
     return true;
 }
 
-bool TF_Khjhgl_Jh::fillReport(Report& report) {
+bool LendingWindow::fillReport(Report& report) {
     if (cxGrid->rowCount() == 0 || !report.load(QStringLiteral("khjh"))) return false;
     const LoginState& s = login();
     const Rows kh = salesquery::customerContact(customerSn_);
@@ -315,7 +315,7 @@ bool TF_Khjhgl_Jh::fillReport(Report& report) {
     return true;
 }
 
-bool TF_Khjhgl_Jh::printDj() {
+bool LendingWindow::printDj() {
     Report report;
     if (!fillReport(report)) return false;
     skipNextActivation = true;  // the print dialog must not start a new document
@@ -324,7 +324,7 @@ bool TF_Khjhgl_Jh::printDj() {
     return done;
 }
 
-bool TF_Khjhgl_Jh::previewDj() {
+bool LendingWindow::previewDj() {
     Report report;
     if (!fillReport(report)) return false;
     skipNextActivation = true;
@@ -333,17 +333,17 @@ bool TF_Khjhgl_Jh::previewDj() {
     return done;
 }
 
-bool TF_Khjhgl_Jh::FormKeyDown(QKeyEvent* event) {
+bool LendingWindow::FormKeyDown(QKeyEvent* event) {
     if (RzPanelKh->isVisible() && RzPanelKh->handleKey(event->key())) return true;
     switch (event->key()) {
-    case Qt::Key_F5:
-        save();
-        return true;
-    case Qt::Key_F2:
-        btnAddOldClick();
-        return true;
-    default:
-        break;
+        case Qt::Key_F5:
+            save();
+            return true;
+        case Qt::Key_F2:
+            btnAddOldClick();
+            return true;
+        default:
+            break;
     }
     return DocumentWindow::FormKeyDown(event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // 查找: the advanced search of the return query and the sales document query: customer text,
 // period, warehouse and operator; it hands them to the list that opened it and closes.
-// TF_Xsth_Search_KhSele: the customer list that drops down under it.
+// SalesSearchCustomerList: the customer list that drops down under it.
 
 #include "engine/sales/SalesQueries.h"
 #include "ui/JxcDialog.h"
@@ -22,10 +22,10 @@ class Grid;
 
 using DocFilter = salesquery::DocFilter;
 
-class TF_Xsth_Search : public JxcDialog {
+class SalesSearchDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Xsth_Search(QWidget* parent = nullptr);
+    explicit SalesSearchDialog(QWidget* parent = nullptr);
 
     QLineEdit* tkh = nullptr;
     QPushButton* btnGhs = nullptr;
@@ -51,10 +51,10 @@ private:
     std::function<void(const DocFilter&)> search_;
 };
 
-class TF_Xsth_Search_KhSele : public JxcDialog {
+class SalesSearchCustomerList : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Xsth_Search_KhSele(QWidget* parent = nullptr);
+    explicit SalesSearchCustomerList(QWidget* parent = nullptr);
 
     QLineEdit* tkey = nullptr;
     Grid* gridKh = nullptr;

@@ -1,11 +1,11 @@
-#include "sales/KhjhglAdd.h"
+#include "sales/LendingLines.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
 #include "engine/sales/LoanQueries.h"
-#include "sales/KhjhglJh.h"
+#include "sales/LendingWindow.h"
 #include "sales/LoanCommon.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
@@ -25,11 +25,11 @@ namespace {
 
 const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
 
-TF_Khjhgl_Jh* lendingWindow() { return WindowRegistry::windowAs<TF_Khjhgl_Jh>(QStringLiteral("TF_Khjhgl_Jh")); }
+LendingWindow* lendingWindow() { return WindowRegistry::windowAs<LendingWindow>(QStringLiteral("TF_Khjhgl_Jh")); }
 
 }  // namespace
 
-TF_Khjhgl_Jh_Add::TF_Khjhgl_Jh_Add(QWidget* parent) : GoodsPicker(QStringLiteral("增加借货商品"), parent) {
+LendingGoodsPicker::LendingGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("增加借货商品"), parent) {
     // No price column: a loan is not priced.
     for (Grid* g : {cxGridGoods, cxGridClass}) {
         QList<GridColumn> columns = g->model()->columns();
@@ -50,27 +50,27 @@ TF_Khjhgl_Jh_Add::TF_Khjhgl_Jh_Add(QWidget* parent) : GoodsPicker(QStringLiteral
     btnNew->hide();
 }
 
-void TF_Khjhgl_Jh_Add::FormActivate() {
+void LendingGoodsPicker::FormActivate() {
     GoodsPicker::FormActivate();
     chkCk->setChecked(true);
 }
 
-QString TF_Khjhgl_Jh_Add::warehouseSn() const { return lendingWindow() ? lendingWindow()->warehouseSn() : QString(); }
+QString LendingGoodsPicker::warehouseSn() const { return lendingWindow() ? lendingWindow()->warehouseSn() : QString(); }
 
-void TF_Khjhgl_Jh_Add::pickGoods(const QString& goodsSn) {
+void LendingGoodsPicker::pickGoods(const QString& goodsSn) {
     LoanLineDialog::openNew(goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
 }
 
-void TF_Khjhgl_Jh_Add::modifyChosen(qint64 id) { LoanLineDialog::openEdit(false, id, loanquery::chosenGoods(id)); }
+void LendingGoodsPicker::modifyChosen(qint64 id) { LoanLineDialog::openEdit(false, id, loanquery::chosenGoods(id)); }
 
-void TF_Khjhgl_Jh_Add::commitChosen() {
+void LendingGoodsPicker::commitChosen() {
     // Dated the day they are gathered, whatever date the document shows.
     loanquery::addChosenLines(lendingWindow() ? lendingWindow()->number() : QString(), Clock::todayText(),
                               login().operatorName);
 }
 
-void TF_Khjhgl_Jh_Add::afterCommit() {
-    TF_Khjhgl_Jh* w = lendingWindow();
+void LendingGoodsPicker::afterCommit() {
+    LendingWindow* w = lendingWindow();
     if (!w) return;
     w->refreshLines();
 }
@@ -114,7 +114,7 @@ void LoanLineDialog::FormActivate() {
     }
     const Rows r = loanquery::lineForEdit(documentLine_, rowId_, s.operatorName);
     const QString goods = r.isEmpty() ? goodsSn_ : r.text(0, QStringLiteral("g_sn"));
-    TF_Khjhgl_Jh* w = lendingWindow();
+    LendingWindow* w = lendingWindow();
     showGoods(goods, getStockQty(w ? w->warehouseSn() : QString(), goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
     txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));

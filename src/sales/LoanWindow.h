@@ -20,10 +20,10 @@ namespace jxc {
 
 class Grid;
 
-class TF_Khjhgl : public QueryWindow {
+class LoanWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl(QWidget* parent = nullptr);
+    explicit LoanWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     // 借货列表

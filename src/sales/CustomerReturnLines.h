@@ -1,6 +1,6 @@
 #pragma once
-// The return's line dialogs on the shared line-dialog base: TF_Xsth_Sele stages a picked goods as
-// a return line (the operator's scratch row, discount rate 1) and TF_Xsth_Modi changes a line of
+// The return's line dialogs on the shared line-dialog base: CustomerReturnAddLineDialog stages a picked goods as
+// a return line (the operator's scratch row, discount rate 1) and CustomerReturnEditLineDialog changes a line of
 // the return being entered or a staged one. A return line has
 // no discount and asks no price or stock question: goods come back whatever the stock.
 
@@ -8,10 +8,10 @@
 
 namespace jxc {
 
-class TF_Xsth_Sele : public LineDialog {
+class CustomerReturnAddLineDialog : public LineDialog {
     Q_OBJECT
 public:
-    explicit TF_Xsth_Sele(QWidget* parent = nullptr);
+    explicit CustomerReturnAddLineDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     // Opens the dialog on a picked goods with the stock the picker showed (empty: read it).
     static void open(const QString& goodsSn, const QString& stockText);
@@ -23,10 +23,10 @@ private:
     QString goodsSn_, stockText_;
 };
 
-class TF_Xsth_Modi : public LineDialog {
+class CustomerReturnEditLineDialog : public LineDialog {
     Q_OBJECT
 public:
-    explicit TF_Xsth_Modi(QWidget* parent = nullptr);
+    explicit CustomerReturnEditLineDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     // Opens the dialog on a staged row (`scratchRow`) or a line of the return being entered.
     static void open(bool scratchRow, qint64 rowId);

@@ -18,10 +18,10 @@ namespace jxc {
 class CodeCombo;
 class Grid;
 
-class TF_Khjhgl_Cx : public ChoiceDialog {
+class LoanSearchDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Cx(QWidget* parent = nullptr);
+    explicit LoanSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QLineEdit* tKh = nullptr;

@@ -1,4 +1,4 @@
-#include "sales/KhjhglHh.h"
+#include "sales/LoanActionDialogs.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
@@ -8,8 +8,8 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
-#include "sales/Khjhgl.h"
 #include "sales/LoanCommon.h"
+#include "sales/LoanWindow.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -145,7 +145,7 @@ void LoanActionDialog::FormActivate() {
     tnote->clear();
     txlh->clear();
     gldjh->setText(getDjh(numberTable(), QStringLiteral("gl_djh"), numberPrefix()));
-    auto* loans = WindowRegistry::windowAs<TF_Khjhgl>(QStringLiteral("TF_Khjhgl"));
+    auto* loans = WindowRegistry::windowAs<LoanWindow>(QStringLiteral("TF_Khjhgl"));
     lineId_ = loans ? loans->selectedLoanLineId() : 0;
     const Rows line = loanquery::loanLine(lineId_);
     outstanding_ = line.number(0, QStringLiteral("jh_sl"));
@@ -175,7 +175,7 @@ QString LoanActionDialog::noteText() const { return filterText2(tnote->text().tr
 
 // ---------------------------------------------------------------- 新增还货
 
-TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent)
+LoanTakeBackDialog::LoanTakeBackDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增还货"), QStringLiteral("客户还货"),
                        QStringLiteral("此处可输入车辆配件的出厂序列编号或标签信息(支持手工输入或条码扫描)"),
                        QStringLiteral("该客户的未归还商品列表："), parent) {
@@ -188,13 +188,13 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent)
     addCheck([this] { return tsl->value() > 0; }, kBadQuantity, tsl);
 }
 
-void TF_Khjhgl_Hh::showLine(const Rows&) {
+void LoanTakeBackDialog::showLine(const Rows&) {
     tsl->setValue(qRound(outstanding()));
     tsl->setFocus();
     tsl->selectAll();
 }
 
-QString TF_Khjhgl_Hh::save() {
+QString LoanTakeBackDialog::save() {
     TakeBack back;
     back.loanLineId = loanLineId();
     back.number = gldjh->text();
@@ -209,7 +209,7 @@ QString TF_Khjhgl_Hh::save() {
 
 // ---------------------------------------------------------------- 新增借货转销售
 
-TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
+LoanSaleDialog::LoanSaleDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增借货转销售"), QStringLiteral("借货转销售"),
                        QStringLiteral("此处可输入序列编号或标签信息(支持手工输入或条码扫描)"),
                        QStringLiteral("该客户尚未归还的商品列表："), parent) {
@@ -251,7 +251,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
         w->installEventFilter(this);
 }
 
-bool TF_Khjhgl_Xs::eventFilter(QObject* watched, QEvent* event) {
+bool LoanSaleDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (watched == tsfje)
             RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
@@ -261,7 +261,7 @@ bool TF_Khjhgl_Xs::eventFilter(QObject* watched, QEvent* event) {
     return LoanActionDialog::eventFilter(watched, event);
 }
 
-void TF_Khjhgl_Xs::showLine(const Rows& line) {
+void LoanSaleDialog::showLine(const Rows& line) {
     RzPanel_Yhzh->hide();
     fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
     if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
@@ -272,7 +272,7 @@ void TF_Khjhgl_Xs::showLine(const Rows& line) {
     tdj->setFocus();
 }
 
-QString TF_Khjhgl_Xs::save() {
+QString LoanSaleDialog::save() {
     LoanSale sale;
     sale.loanLineId = loanLineId();
     sale.saleNumber = gldjh->text();

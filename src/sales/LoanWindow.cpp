@@ -1,4 +1,4 @@
-#include "sales/Khjhgl.h"
+#include "sales/LoanWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -6,8 +6,8 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/PartnerService.h"
-#include "sales/KhjhglCx.h"
 #include "sales/LoanCommon.h"
+#include "sales/LoanSearchDialog.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -42,8 +42,9 @@ QList<GridColumn> lineColumns(bool withCustomer) {
     if (withCustomer) c << counted("kh_name", "客户名称", 140);
     GridColumn number = withCustomer ? text("gl_djh", "单据号", 130) : counted("gl_djh", "单据号", 130);
     c << number << text("jh_rq", "借货日期", 90) << text("g_sn", "商品编号", 90) << text("g_name", "商品名称", 170)
-      << money("kc_cbj", "单价") << qty("jh_sl", "数量") << money("zje", "总金额", true) << text("ck_name", "出货仓库", 90)
-      << text("u_name", "经办人", 70) << text("a_name", "操作员", 70) << text("jh_note", "备注", 120) << hidden("id");
+      << money("kc_cbj", "单价") << qty("jh_sl", "数量") << money("zje", "总金额", true)
+      << text("ck_name", "出货仓库", 90) << text("u_name", "经办人", 70) << text("a_name", "操作员", 70)
+      << text("jh_note", "备注", 120) << hidden("id");
     return c;
 }
 
@@ -62,11 +63,13 @@ QHBoxLayout* detailCaption(const QString& caption, QLabel* label, QWidget* paren
 }
 
 // The search bar's own box (and button) go before 查询(F2).
-void addToBar(PeriodBar* bar, QWidget* w, int stretch = 0) { bar->row->insertWidget(bar->row->count() - 2, w, stretch); }
+void addToBar(PeriodBar* bar, QWidget* w, int stretch = 0) {
+    bar->row->insertWidget(bar->row->count() - 2, w, stretch);
+}
 
 }  // namespace
 
-TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Print | Exit) {
+LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Print | Exit) {
     setWindowTitle(QStringLiteral("客户借货管理"));
     resize(1100, 680);
 
@@ -86,11 +89,11 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
 
     cxGrid1 = grid;
     GridColumn name1 = counted("kh_name", "客户名称", 140);
-    cxGrid1->setColumns({name1, text("jh_rq", "借出日期", 90), text("gl_djh", "单据号", 130), text("g_sn", "商品编号", 90),
-                         text("g_name", "商品名称", 170), text("gg_name", "商品规格", 100), money("kc_cbj", "单价"),
-                         qty("jh_sl", "借出数量"), money("zje", "总金额", true), text("ck_name", "出货仓库", 90),
-                         text("u_name", "经办人", 70), text("a_name", "操作员", 70), text("jh_note", "备注", 120),
-                         hidden("id"), hidden("kh_sn")});
+    cxGrid1->setColumns({name1, text("jh_rq", "借出日期", 90), text("gl_djh", "单据号", 130),
+                         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 170),
+                         text("gg_name", "商品规格", 100), money("kc_cbj", "单价"), qty("jh_sl", "借出数量"),
+                         money("zje", "总金额", true), text("ck_name", "出货仓库", 90), text("u_name", "经办人", 70),
+                         text("a_name", "操作员", 70), text("jh_note", "备注", 120), hidden("id"), hidden("kh_sn")});
     khjh2Label = detailLabel(queryPage);
     pageLayout->addLayout(detailCaption(QStringLiteral("商品还货明细："), khjh2Label, queryPage));
     cxGrid2 = new Grid(queryPage);
@@ -121,7 +124,8 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     bar2->addStretch();
     auto* strip2 = new QVBoxLayout;
     strip2->addLayout(bar2);
-    period2 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
+    period2 = new PeriodBar(
+        QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
     addToBar(period2, new QLabel(QStringLiteral("客户名称："), cxTab2));
     tKhName2 = new QLineEdit(cxTab2);
     tKhName2->setPlaceholderText(QStringLiteral("回车键开始查询"));
@@ -165,7 +169,8 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     bar3->addStretch();
     auto* strip3 = new QVBoxLayout;
     strip3->addLayout(bar3);
-    period3 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch3Click(); }, cxTab3);
+    period3 = new PeriodBar(
+        QStringLiteral("查询时间："), [this] { btnSearch3Click(); }, cxTab3);
     addToBar(period3, new QLabel(QStringLiteral("商品名称或编号："), cxTab3));
     tKhName3 = new QLineEdit(cxTab3);
     tKhName3->setPlaceholderText(QStringLiteral("回车键开始查询"));
@@ -215,27 +220,27 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     mainLayout->addWidget(RzPanel_Kh);
 
     for (QPushButton* b : {exit2, exit3}) connect(b, &QPushButton::clicked, this, &QDialog::close);
-    for (QPushButton* b : {gjcx2, gjcx3}) connect(b, &QPushButton::clicked, this, &TF_Khjhgl::btn_GjcxClick);
+    for (QPushButton* b : {gjcx2, gjcx3}) connect(b, &QPushButton::clicked, this, &LoanWindow::btn_GjcxClick);
     for (QPushButton* b : {chakan2, chakan3}) connect(b, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
-    for (QPushButton* b : {kh1, kh2}) connect(b, &QPushButton::clicked, this, &TF_Khjhgl::showKhPanel);
-    connect(tKhName1, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch1Click);
-    connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
-    connect(tKhName3, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch3Click);
+    for (QPushButton* b : {kh1, kh2}) connect(b, &QPushButton::clicked, this, &LoanWindow::showKhPanel);
+    connect(tKhName1, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch1Click);
+    connect(tKhName2, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch2Click);
+    connect(tKhName3, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch3Click);
     connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) {
         showKhPanel();
         cxGridKh->setQuickFilter(t.trimmed());
     });
-    connect(btnOK2, &QPushButton::clicked, this, &TF_Khjhgl::chooseCustomer);
+    connect(btnOK2, &QPushButton::clicked, this, &LoanWindow::chooseCustomer);
     connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
     connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);
-    connect(btnModi2, &QPushButton::clicked, this, &TF_Khjhgl::modifyCustomer);
+    connect(btnModi2, &QPushButton::clicked, this, &LoanWindow::modifyCustomer);
     connect(chkKhAll, &QCheckBox::toggled, this, [this](bool on) {
         if (on) chooseAllCustomers();
     });
-    connect(cxPage, &QTabWidget::currentChanged, this, &TF_Khjhgl::changeTab);
+    connect(cxPage, &QTabWidget::currentChanged, this, &LoanWindow::changeTab);
 }
 
-void TF_Khjhgl::FormActivate() {
+void LoanWindow::FormActivate() {
     cxPage->blockSignals(true);
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
@@ -250,13 +255,13 @@ void TF_Khjhgl::FormActivate() {
     btnSearch1Click();
 }
 
-void TF_Khjhgl::clearConditions() {
+void LoanWindow::clearConditions() {
     warehouseSn_.clear();
     staffSn_.clear();
     includeReturned_ = false;
 }
 
-void TF_Khjhgl::changeTab(int index) {
+void LoanWindow::changeTab(int index) {
     if (index == 0) return;
     const QDate today = Clock::today();
     PeriodBar* bar = index == 1 ? period2 : period3;
@@ -268,31 +273,31 @@ void TF_Khjhgl::changeTab(int index) {
     index == 1 ? btnSearch2Click() : btnSearch3Click();
 }
 
-PeriodBar* TF_Khjhgl::currentPeriod() const {
+PeriodBar* LoanWindow::currentPeriod() const {
     switch (cxPage->currentIndex()) {
-    case 1:
-        return period2;
-    case 2:
-        return period3;
-    default:
-        return period;
+        case 1:
+            return period2;
+        case 2:
+            return period3;
+        default:
+            return period;
     }
 }
 
-void TF_Khjhgl::runQuery() {
+void LoanWindow::runQuery() {
     switch (cxPage ? cxPage->currentIndex() : 0) {
-    case 1:
-        btnSearch2Click();
-        break;
-    case 2:
-        btnSearch3Click();
-        break;
-    default:
-        btnSearch1Click();
+        case 1:
+            btnSearch2Click();
+            break;
+        case 2:
+            btnSearch3Click();
+            break;
+        default:
+            btnSearch1Click();
     }
 }
 
-loanquery::LoanFilter TF_Khjhgl::filterFor(PeriodBar* bar, const QString& typedCustomer) const {
+loanquery::LoanFilter LoanWindow::filterFor(PeriodBar* bar, const QString& typedCustomer) const {
     loanquery::LoanFilter f;
     f.from = bar->from();
     f.to = bar->to();
@@ -305,11 +310,11 @@ loanquery::LoanFilter TF_Khjhgl::filterFor(PeriodBar* bar, const QString& typedC
     return f;
 }
 
-void TF_Khjhgl::reloadFirstTab() {
+void LoanWindow::reloadFirstTab() {
     if (lastFilter1_) cxGrid1->setRows(loanquery::loanLines(*lastFilter1_));
 }
 
-void TF_Khjhgl::btnSearch1Click() {
+void LoanWindow::btnSearch1Click() {
     lastFilter1_ = filterFor(period, tKhName1->text());
     cxGrid1->setRows(loanquery::loanLines(*lastFilter1_));
     if (cxGrid1->rowCount() > 0)
@@ -323,19 +328,19 @@ void TF_Khjhgl::btnSearch1Click() {
     staffSn_.clear();
 }
 
-void TF_Khjhgl::setKhjh2Value() {
+void LoanWindow::setKhjh2Value() {
     if (cxGrid1->currentRow() < 0) return;
     khjh2Label->setText(cxGrid1->currentText(QStringLiteral("kh_name")) + QStringLiteral("  ") +
                         cxGrid1->currentText(QStringLiteral("g_name")));
     cxGrid2->setRows(loanquery::takeBacksOfGoods(cxGrid1->currentText(QStringLiteral("g_sn"))));
 }
 
-void TF_Khjhgl::btnSearch2Click() {
+void LoanWindow::btnSearch2Click() {
     cxGrid3->setRows(loanquery::loansByCustomer(filterFor(period2, tKhName2->text())));
     setKhjh4Value();
 }
 
-void TF_Khjhgl::setKhjh4Value() {
+void LoanWindow::setKhjh4Value() {
     if (cxGrid3->currentRow() < 0) {
         khjh4Label->clear();
         cxGrid4->clear();
@@ -347,12 +352,12 @@ void TF_Khjhgl::setKhjh4Value() {
     cxGrid4->setRows(loanquery::loanLines(f));
 }
 
-void TF_Khjhgl::btnSearch3Click() {
+void LoanWindow::btnSearch3Click() {
     cxGrid5->setRows(loanquery::loansByGoods(filterFor(period3, QString()), filterText(tKhName3->text().trimmed())));
     setKhjh6Value();
 }
 
-void TF_Khjhgl::setKhjh6Value() {
+void LoanWindow::setKhjh6Value() {
     if (cxGrid5->currentRow() < 0) {
         khjh6Label->clear();
         cxGrid6->clear();
@@ -362,33 +367,33 @@ void TF_Khjhgl::setKhjh6Value() {
     cxGrid6->setRows(loanquery::loanLines(filterFor(period3, QString()), cxGrid5->currentText(QStringLiteral("gsn"))));
 }
 
-qint64 TF_Khjhgl::selectedLoanLineId() const {
+qint64 LoanWindow::selectedLoanLineId() const {
     if (cxGrid1->rowCount() == 0 || cxGrid1->currentRow() < 0) return 0;
     return cxGrid1->currentText(QStringLiteral("id")).toLongLong();
 }
 
-void TF_Khjhgl::btn_KhjhClick() {
+void LoanWindow::btn_KhjhClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh"));
     reloadFirstTab();
     cxGridKh->setRows(openKhList());
 }
 
-void TF_Khjhgl::btn_KhhhClick() {
+void LoanWindow::btn_KhhhClick() {
     if (selectedLoanLineId() == 0) return;
     login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Hh"));
     btnSearch1Click();
 }
 
-void TF_Khjhgl::btn_JzxsClick() {
+void LoanWindow::btn_JzxsClick() {
     if (selectedLoanLineId() == 0) return;
     login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Xs"));
     reloadFirstTab();
 }
 
-void TF_Khjhgl::btn_GjcxClick() {
-    auto* cx = WindowRegistry::windowAs<TF_Khjhgl_Cx>(QStringLiteral("TF_Khjhgl_Cx"));
+void LoanWindow::btn_GjcxClick() {
+    auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
     if (!cx) return;
     cx->takeConfirmed();
     ChoiceDialog::run(QStringLiteral("TF_Khjhgl_Cx"));
@@ -396,8 +401,8 @@ void TF_Khjhgl::btn_GjcxClick() {
     applyAdvancedSearch();
 }
 
-void TF_Khjhgl::applyAdvancedSearch() {
-    auto* cx = WindowRegistry::windowAs<TF_Khjhgl_Cx>(QStringLiteral("TF_Khjhgl_Cx"));
+void LoanWindow::applyAdvancedSearch() {
+    auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
     if (!cx) return;
     includeReturned_ = false;
     const QString ck = cx->comCk->currentCode();
@@ -408,20 +413,20 @@ void TF_Khjhgl::applyAdvancedSearch() {
     PeriodBar* bar = currentPeriod();
     bar->setRange(cx->tdate1->date(), cx->tdate2->date());
     switch (cxPage->currentIndex()) {
-    case 1:
-        tKhName2->setText(cx->tKh->text());
-        btnSearch2Click();
-        break;
-    case 2:
-        btnSearch3Click();
-        break;
-    default:
-        tKhName1->setText(cx->tKh->text());
-        btnSearch1Click();
+        case 1:
+            tKhName2->setText(cx->tKh->text());
+            btnSearch2Click();
+            break;
+        case 2:
+            btnSearch3Click();
+            break;
+        default:
+            tKhName1->setText(cx->tKh->text());
+            btnSearch1Click();
     }
 }
 
-bool TF_Khjhgl::btn_ChaKanClick() {
+bool LoanWindow::btn_ChaKanClick() {
     Grid* g = cxPage->currentIndex() == 1 ? cxGrid4 : cxPage->currentIndex() == 2 ? cxGrid6 : cxGrid1;
     if (g->rowCount() == 0 || g->currentRow() < 0) return false;
     const QString number = g->currentText(QStringLiteral("gl_djh"));
@@ -432,36 +437,34 @@ bool TF_Khjhgl::btn_ChaKanClick() {
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     const Rows head = loanquery::lendingHead(number);
-    const QList<QPair<const char*, const char*>> fields{{"ckName", "ck_name"}, {"jhDate", "jh_rq"},
-                                                        {"Note", "jh_note"},   {"uName", "u_name"},
-                                                        {"khName", "kh_name"}, {"khLxr", "kh_lxr"},
-                                                        {"khTele", "kh_tele"}, {"khAddress", "kh_address"}};
-    for (const auto& f : fields)
-        report.setVariable(QLatin1String(f.first), head.text(0, QLatin1String(f.second)));
+    const QList<QPair<const char*, const char*>> fields{
+        {"ckName", "ck_name"}, {"jhDate", "jh_rq"}, {"Note", "jh_note"},   {"uName", "u_name"},
+        {"khName", "kh_name"}, {"khLxr", "kh_lxr"}, {"khTele", "kh_tele"}, {"khAddress", "kh_address"}};
+    for (const auto& f : fields) report.setVariable(QLatin1String(f.first), head.text(0, QLatin1String(f.second)));
     report.setLines(loanquery::lendingPrintLines(number));
     return report.preview();
 }
 
-void TF_Khjhgl::printList() {
+void LoanWindow::printList() {
     switch (cxPage->currentIndex()) {
-    case 1:
-    case 2:
-        break;  // their 打印 buttons drop their own menus
-    default:
-        if (cxGrid1->rowCount() > 0)
-            cxGrid1->printList(QStringLiteral("客户借货统计  ") + period->fromText() + QStringLiteral(" 至 ") +
-                               period->toText());
+        case 1:
+        case 2:
+            break;  // their 打印 buttons drop their own menus
+        default:
+            if (cxGrid1->rowCount() > 0)
+                cxGrid1->printList(QStringLiteral("客户借货统计  ") + period->fromText() + QStringLiteral(" 至 ") +
+                                   period->toText());
     }
 }
 
-void TF_Khjhgl::showKhPanel() {
+void LoanWindow::showKhPanel() {
     chkKhAll->blockSignals(true);
     chkKhAll->setChecked(false);
     chkKhAll->blockSignals(false);
     RzPanel_Kh->show();
 }
 
-void TF_Khjhgl::chooseCustomer() {
+void LoanWindow::chooseCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
     RzPanel_Kh->hide();
@@ -475,7 +478,7 @@ void TF_Khjhgl::chooseCustomer() {
     }
 }
 
-void TF_Khjhgl::chooseAllCustomers() {
+void LoanWindow::chooseAllCustomers() {
     login().currentCustomerSn.clear();
     RzPanel_Kh->hide();
     if (cxPage->currentIndex() == 1) {
@@ -487,26 +490,26 @@ void TF_Khjhgl::chooseAllCustomers() {
     }
 }
 
-void TF_Khjhgl::modifyCustomer() {
+void LoanWindow::modifyCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
     cxGridKh->setRows(openKhList());
 }
 
-bool TF_Khjhgl::FormKeyDown(QKeyEvent* event) {
+bool LoanWindow::FormKeyDown(QKeyEvent* event) {
     if (RzPanel_Kh->isVisible()) {
         switch (event->key()) {
-        case Qt::Key_Escape:
-            RzPanel_Kh->hide();
-            return true;
-        case Qt::Key_F5:
-            chooseCustomer();
-            return true;
-        case Qt::Key_F9:
-            modifyCustomer();
-            return true;
-        default:
-            break;
+            case Qt::Key_Escape:
+                RzPanel_Kh->hide();
+                return true;
+            case Qt::Key_F5:
+                chooseCustomer();
+                return true;
+            case Qt::Key_F9:
+                modifyCustomer();
+                return true;
+            default:
+                break;
         }
     }
     return QueryWindow::FormKeyDown(event);

@@ -1,4 +1,4 @@
-#include "sales/SalesReturn.h"
+#include "sales/CustomerReturnWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -11,7 +11,7 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/CustomerReturnQueries.h"
-#include "sales/SalesReturnLines.h"
+#include "sales/CustomerReturnLines.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -78,9 +78,11 @@ GridColumn hidden(const char* field) {
 
 }  // namespace
 
-TF_Xsth* returnWindow() { return WindowRegistry::windowAs<TF_Xsth>(QStringLiteral("TF_Xsth")); }
+CustomerReturnWindow* returnWindow() {
+    return WindowRegistry::windowAs<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
+}
 
-TF_Xsth::TF_Xsth(QWidget* parent)
+CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"),
                       QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
                      parent) {
@@ -213,9 +215,10 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) kpTop->addWidget(b);
     kp->addLayout(kpTop);
     gridKh = new Grid(RzPanelKh);
-    gridKh->setColumns({counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80), text("kh_tele", "联系电话", 110),
-                        text("kh_address", "联系地址", 200), text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90),
-                        hidden("kh_sn"), hidden("kh_jm")});
+    gridKh->setColumns({counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
+                        text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 200),
+                        text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90), hidden("kh_sn"),
+                        hidden("kh_jm")});
     gridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
                              QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
     kp->addWidget(gridKh);
@@ -224,9 +227,9 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     p1->addWidget(RzPanelKh);
 
     cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({counted("g_name", "商品名称", 220), text("dw_name", "单位", 50), text("gg_name", "规格型号", 150),
-                        text("color_name", "颜色", 60), money("th_dj", "单价"), qty("th_sl"),
-                        money("th_zje", "总金额", true), hidden("id"), hidden("g_sn")});
+    cxGrid->setColumns({counted("g_name", "商品名称", 220), text("dw_name", "单位", 50),
+                        text("gg_name", "规格型号", 150), text("color_name", "颜色", 60), money("th_dj", "单价"),
+                        qty("th_sl"), money("th_zje", "总金额", true), hidden("id"), hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
     QMenu* lineMenu = cxGrid->contextMenu();
     lineMenu->addAction(QStringLiteral("增加商品(&V)"), this, [this] { btnAddOldClick(); });
@@ -288,7 +291,8 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     // Query tab
     cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
-    period = new PeriodBar(QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
+    period = new PeriodBar(
+        QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
     period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("客户/单据号："), period));
     tchkKey = new QLineEdit(period);
     tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
@@ -316,10 +320,10 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     GridColumn number = text("gl_djh", "单据号", 120);
     number.footerCount = true;
     gridXsthd->setColumns({number, text("th_xsrq", "开单日期", 90), text("kh_name", "客户名称", 120),
-                           text("ck_name", "仓库名称", 80), money("yfje", "应付金额", true), money("sfje", "实付金额", true),
-                           money("wfje", "欠款金额", true), money("yhje", "优惠金额", true), text("gtype", "单据类型", 70),
-                           text("u_name", "经办人", 70), text("a_name", "操作员", 70), text("th_note", "备注", 120),
-                           hidden("kh_sn")});
+                           text("ck_name", "仓库名称", 80), money("yfje", "应付金额", true),
+                           money("sfje", "实付金额", true), money("wfje", "欠款金额", true),
+                           money("yhje", "优惠金额", true), text("gtype", "单据类型", 70), text("u_name", "经办人", 70),
+                           text("a_name", "操作员", 70), text("th_note", "备注", 120), hidden("kh_sn")});
     djbLayout->addWidget(gridXsthd, 3);
     auto* djbCaption = new QHBoxLayout;
     djbCaption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), djb));
@@ -327,9 +331,10 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     djbCaption->addWidget(gname, 1);
     djbLayout->addLayout(djbCaption);
     gridXsth2 = new Grid(djb);
-    gridXsth2->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gg_name", "规格型号", 120),
-                           text("color_name", "颜色", 60), text("dw_name", "单位", 50), money("th_dj", "单价"),
-                           qty("th_sl"), money("th_zje", "总金额", true)});
+    gridXsth2->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                           text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
+                           text("dw_name", "单位", 50), money("th_dj", "单价"), qty("th_sl"),
+                           money("th_zje", "总金额", true)});
     djbLayout->addWidget(gridXsth2, 2);
     views->addWidget(djb);
     auto* hzb = new QWidget(views);
@@ -337,9 +342,10 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     hzbLayout->setContentsMargins(0, 0, 0, 0);
     gridGoodsKhHZ = new Grid(hzb);
     GridColumn stock(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity);
-    gridGoodsKhHZ->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
-                               qty("sl"), money("zje", "总金额", true), stock, text("gg_name", "规格型号", 120),
-                               text("color_name", "颜色", 60), text("g_bz", "备注", 120)});
+    gridGoodsKhHZ->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                               text("dw_name", "单位", 50), qty("sl"), money("zje", "总金额", true), stock,
+                               text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
+                               text("g_bz", "备注", 120)});
     hzbLayout->addWidget(gridGoodsKhHZ, 3);
     auto* hzbCaption = new QHBoxLayout;
     hzbCaption->addWidget(new QLabel(QStringLiteral("商品退货明细："), hzb));
@@ -347,11 +353,11 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     hzbCaption->addWidget(gname2, 1);
     hzbLayout->addLayout(hzbCaption);
     gridGoodsXsth = new Grid(hzb);
-    gridGoodsXsth->setColumns({counted("ghs_name", "客户名称", 120), text("gl_kdrq", "开单日期", 90),
-                               text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160),
-                               money("gl_dj", "单价"), qty("sl"), money("zje", "总金额", true), text("dw_name", "单位", 50),
-                               text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                               text("ck_name", "仓库名称", 80), text("u_name", "经办人", 70)});
+    gridGoodsXsth->setColumns(
+        {counted("ghs_name", "客户名称", 120), text("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120),
+         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
+         money("zje", "总金额", true), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
+         text("color_name", "颜色", 60), text("ck_name", "仓库名称", 80), text("u_name", "经办人", 70)});
     hzbLayout->addWidget(gridGoodsXsth, 2);
     views->addWidget(hzb);
     gridGoodsList = new Grid(views);
@@ -359,8 +365,9 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     kdrq.footerCount = true;
     gridGoodsList->setColumns({kdrq, text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90),
                                text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
-                               money("zje", "总金额", true), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                               text("ck_name", "仓库", 80), text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120)});
+                               money("zje", "总金额", true), text("gg_name", "规格型号", 100),
+                               text("color_name", "颜色", 60), text("ck_name", "仓库", 80),
+                               text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120)});
     views->addWidget(gridGoodsList);
     p2->addWidget(views, 1);
     const QList<QPair<Grid*, QString>> listReports{{gridXsthd, QStringLiteral("销售退货单据表")},
@@ -373,20 +380,20 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     }
     cxPage->addTab(cxTab2, QStringLiteral("退货查询"));
 
-    connect(btnOK, &QPushButton::clicked, this, &TF_Xsth::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &CustomerReturnWindow::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Xsth::btnAddOldClick);
-    connect(btnZdth, &QPushButton::clicked, this, &TF_Xsth::btnZdthClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Xsth::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Xsth::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &CustomerReturnWindow::btnAddOldClick);
+    connect(btnZdth, &QPushButton::clicked, this, &CustomerReturnWindow::btnZdthClick);
+    connect(btnModi, &QPushButton::clicked, this, &CustomerReturnWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &CustomerReturnWindow::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Xsth::showKhPanel);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &CustomerReturnWindow::showKhPanel);
     gridKh->attachSearchBox(tkey);
     connect(gridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
-    connect(btnKhOK, &QPushButton::clicked, this, &TF_Xsth::chooseCustomer);
+    connect(btnKhOK, &QPushButton::clicked, this, &CustomerReturnWindow::chooseCustomer);
     connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
-    connect(btnKhModi, &QPushButton::clicked, this, &TF_Xsth::btnKhModiClick);
+    connect(btnKhModi, &QPushButton::clicked, this, &CustomerReturnWindow::btnKhModiClick);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -396,13 +403,13 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     connect(gridXsthd, &Grid::rowDoubleClicked, this, [this](int) { previewQueried(); });
     connect(gridGoodsKhHZ, &Grid::currentRowChanged, this, [this](int) { loadGoodsRows(); });
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { previewQueried(); });
-    connect(btn_Search, &QPushButton::clicked, this, &TF_Xsth::openAdvancedSearch);
+    connect(btn_Search, &QPushButton::clicked, this, &CustomerReturnWindow::openAdvancedSearch);
     for (QWidget* w : {static_cast<QWidget*>(tkh), static_cast<QWidget*>(comCk), static_cast<QWidget*>(comUser),
                        static_cast<QWidget*>(tnote), static_cast<QWidget*>(cxGrid)})
         w->installEventFilter(this);
 }
 
-bool TF_Xsth::eventFilter(QObject* watched, QEvent* event) {
+bool CustomerReturnWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         // The account is offered while the refund is being typed, when accounts may be chosen.
         if (watched == tssje)
@@ -413,7 +420,7 @@ bool TF_Xsth::eventFilter(QObject* watched, QEvent* event) {
     return DocumentWindow::eventFilter(watched, event);
 }
 
-void TF_Xsth::startDocument() {
+void CustomerReturnWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     sourceSale_.clear();
@@ -445,15 +452,15 @@ void TF_Xsth::startDocument() {
     if (s.callerMode == QLatin1String("spxs")) showQueryFor(s.partnerSearchText);
 }
 
-void TF_Xsth::showNumber(const QString& number) { gldjh->setText(number); }
+void CustomerReturnWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
-void TF_Xsth::refreshLines() {
+void CustomerReturnWindow::refreshLines() {
     cxGrid->setRows(returnquery::returnLines(number(), login().operatorName));
     setLineButtons();
     updateTotals();
 }
 
-void TF_Xsth::setLineButtons() {
+void CustomerReturnWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
@@ -465,13 +472,13 @@ void TF_Xsth::setLineButtons() {
     }
 }
 
-void TF_Xsth::lockParty(bool locked) {
+void CustomerReturnWindow::lockParty(bool locked) {
     tkh->setEnabled(!locked);
     comCk->setEnabled(!locked);
     btnSeleGhs->setVisible(!locked);
 }
 
-void TF_Xsth::updateTotals() {
+void CustomerReturnWindow::updateTotals() {
     const bool lines = cxGrid->rowCount() > 0;
     const double refund = returnRefund(number(), login().operatorName);
     lysje->setText(lines ? moneyFixed(refund) : QString());
@@ -480,9 +487,9 @@ void TF_Xsth::updateTotals() {
     tssje->setValue(proposedRefund(number(), login().operatorName, sourceSale_));
 }
 
-Rows TF_Xsth::entryLines() const { return returnquery::returnLines(number(), login().operatorName); }
+Rows CustomerReturnWindow::entryLines() const { return returnquery::returnLines(number(), login().operatorName); }
 
-QString TF_Xsth::checkBeforeSave() {
+QString CustomerReturnWindow::checkBeforeSave() {
     if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
     if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty() ||
         comUser->currentCode() == kExtraEntryCode)
@@ -492,7 +499,7 @@ QString TF_Xsth::checkBeforeSave() {
     return QString();
 }
 
-bool TF_Xsth::saveDocument() {
+bool CustomerReturnWindow::saveDocument() {
     CustomerReturn r;
     r.number = number();
     r.customerSn = customerSn_;
@@ -521,7 +528,7 @@ bool TF_Xsth::saveDocument() {
     return true;
 }
 
-void TF_Xsth::btnOKClick() {
+void CustomerReturnWindow::btnOKClick() {
     if (RzPanelKh->isVisible()) {
         chooseCustomer();
         return;
@@ -529,7 +536,7 @@ void TF_Xsth::btnOKClick() {
     save();
 }
 
-void TF_Xsth::btnAddOldClick() {
+void CustomerReturnWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -542,7 +549,7 @@ void TF_Xsth::btnAddOldClick() {
     refreshLines();
 }
 
-void TF_Xsth::btnZdthClick() {
+void CustomerReturnWindow::btnZdthClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -555,7 +562,8 @@ void TF_Xsth::btnZdthClick() {
         msg::info(QStringLiteral("请选择客户！"));
         return;
     }
-    if (WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) && WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible()) {
+    if (WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
+        WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible()) {
         msg::info(QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！"));
         return;
     }
@@ -566,13 +574,13 @@ void TF_Xsth::btnZdthClick() {
     refreshLines();
 }
 
-void TF_Xsth::btnModiClick() {
+void CustomerReturnWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    TF_Xsth_Modi::open(false, cxGrid->currentText(QStringLiteral("id")).toLongLong());
+    CustomerReturnEditLineDialog::open(false, cxGrid->currentText(QStringLiteral("id")).toLongLong());
     refreshLines();
 }
 
-void TF_Xsth::btnDelClick() {
+void CustomerReturnWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     returnquery::deleteReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(),
@@ -580,13 +588,13 @@ void TF_Xsth::btnDelClick() {
     refreshLines();
 }
 
-void TF_Xsth::showKhPanel() {
+void CustomerReturnWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
     RzPanelKh->show();
     tkey->setFocus();
 }
 
-void TF_Xsth::chooseCustomer() {
+void CustomerReturnWindow::chooseCustomer() {
     if (gridKh->rowCount() > 0 && gridKh->currentRow() >= 0) {
         tkh->setText(gridKh->currentText(QStringLiteral("kh_name")));
         customerSn_ = gridKh->currentText(QStringLiteral("kh_sn"));
@@ -595,7 +603,7 @@ void TF_Xsth::chooseCustomer() {
     RzPanelKh->hide();
 }
 
-void TF_Xsth::showBalance() {
+void CustomerReturnWindow::showBalance() {
     LoginState& s = login();
     if (customerSn_.isEmpty() || customerSn_ == getDefaultKhSn()) {
         RzPanel_Kh1->hide();
@@ -610,18 +618,18 @@ void TF_Xsth::showBalance() {
     RzPanel_Kh1->show();
 }
 
-void TF_Xsth::btnKhModiClick() {
+void CustomerReturnWindow::btnKhModiClick() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
     gridKh->setRows(openKhList());
 }
 
-void TF_Xsth::dateCgChanged() {
+void CustomerReturnWindow::dateCgChanged() {
     if (activating_ || number().isEmpty()) return;
     changeDate(dateCg->date());
 }
 
-void TF_Xsth::fillReport(Report& report, const Rows& lines) {
+void CustomerReturnWindow::fillReport(Report& report, const Rows& lines) {
     const LoginState& s = login();
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
@@ -640,7 +648,7 @@ void TF_Xsth::fillReport(Report& report, const Rows& lines) {
     report.setLines(lines);
 }
 
-bool TF_Xsth::printDj(int copies) {
+bool CustomerReturnWindow::printDj(int copies) {
     // Printing keeps the return as it is; the activation that follows the print is skipped.
     skipNextActivation = true;
     bool printed = false;
@@ -656,7 +664,7 @@ bool TF_Xsth::printDj(int copies) {
     return printed;
 }
 
-bool TF_Xsth::previewDj() {
+bool CustomerReturnWindow::previewDj() {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("xsth"))) return false;
@@ -666,7 +674,7 @@ bool TF_Xsth::previewDj() {
 
 // ---- query tab ------------------------------------------------------------------------------
 
-DocFilter TF_Xsth::plainFilter() const {
+DocFilter CustomerReturnWindow::plainFilter() const {
     DocFilter f;
     f.from = period->from();
     f.to = period->to();
@@ -674,12 +682,12 @@ DocFilter TF_Xsth::plainFilter() const {
     return f;
 }
 
-void TF_Xsth::searchQuery() {
+void CustomerReturnWindow::searchQuery() {
     if (activating_) return;
     runQuery(plainFilter());
 }
 
-void TF_Xsth::runQuery(const DocFilter& f) {
+void CustomerReturnWindow::runQuery(const DocFilter& f) {
     if (rDjb->isChecked()) {
         views->setCurrentIndex(0);
         gridXsthd->setRows(returnquery::returnHeaders(f));
@@ -696,7 +704,7 @@ void TF_Xsth::runQuery(const DocFilter& f) {
     }
 }
 
-void TF_Xsth::loadHeaderLines() {
+void CustomerReturnWindow::loadHeaderLines() {
     if (gridXsthd->currentRow() < 0) {
         gname->clear();
         gridXsth2->clear();
@@ -707,7 +715,7 @@ void TF_Xsth::loadHeaderLines() {
     gridXsth2->setRows(returnquery::returnLines(n));
 }
 
-void TF_Xsth::loadGoodsRows() {
+void CustomerReturnWindow::loadGoodsRows() {
     if (gridGoodsKhHZ->currentRow() < 0) {
         gname2->clear();
         gridGoodsXsth->clear();
@@ -717,7 +725,7 @@ void TF_Xsth::loadGoodsRows() {
     gridGoodsXsth->setRows(returnquery::goodsReturnRows(gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))));
 }
 
-bool TF_Xsth::previewQueried() {
+bool CustomerReturnWindow::previewQueried() {
     Grid* g = rDjb->isChecked() ? gridXsthd : rHzb->isChecked() ? gridGoodsXsth : gridGoodsList;
     if (g->rowCount() == 0 || g->currentRow() < 0) return false;
     const QString n = g->currentText(QStringLiteral("gl_djh"));
@@ -745,14 +753,14 @@ bool TF_Xsth::previewQueried() {
     return report.preview();
 }
 
-void TF_Xsth::openAdvancedSearch() {
-    TF_Xsth_Search::run([this](const DocFilter& f) {
+void CustomerReturnWindow::openAdvancedSearch() {
+    SalesSearchDialog::run([this](const DocFilter& f) {
         period->setRange(f.from, f.to);
         runQuery(f);
     });
 }
 
-void TF_Xsth::showQueryFor(const QString& customerText) {
+void CustomerReturnWindow::showQueryFor(const QString& customerText) {
     cxPage->setCurrentWidget(cxTab2);
     tchkKey->setText(customerText);
     searchQuery();
@@ -760,7 +768,7 @@ void TF_Xsth::showQueryFor(const QString& customerText) {
 
 // ---- hand-over from the sales document query ------------------------------------------------
 
-bool TF_Xsth::prepareHandOver(const QString& customerSn) {
+bool CustomerReturnWindow::prepareHandOver(const QString& customerSn) {
     if (!isVisible()) {
         // Not shown yet: a new return starts now and the showing keeps it.
         skipNextActivation = false;
@@ -775,7 +783,7 @@ bool TF_Xsth::prepareHandOver(const QString& customerSn) {
     return true;
 }
 
-bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
+bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
     const Rows h = returnquery::saleForReturn(saleNumber);
     if (h.isEmpty()) return false;
     if (saleReturnedWhole(saleNumber)) {
@@ -807,7 +815,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
     return true;
 }
 
-bool TF_Xsth::takeSaleLine(qint64 saleLineId) {
+bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {
     const Rows l = returnquery::saleLineForReturn(saleLineId);
     if (l.isEmpty()) return false;
     const QString customer = l.text(0, QStringLiteral("kh_sn"));
@@ -829,33 +837,33 @@ bool TF_Xsth::takeSaleLine(qint64 saleLineId) {
     return true;
 }
 
-bool TF_Xsth::FormKeyDown(QKeyEvent* event) {
+bool CustomerReturnWindow::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F5:
-        if (cxPage->currentWidget() == cxTab1) btnOKClick();
-        return true;
-    case Qt::Key_F2:
-        btnAddOldClick();
-        return true;
-    case Qt::Key_F7:
-        btnZdthClick();
-        return true;
-    case Qt::Key_F9:
-        if (RzPanelKh->isVisible()) btnKhModiClick();
-        return true;
-    case Qt::Key_Escape:
-        if (RzPanelKh->isVisible()) {
-            RzPanelKh->hide();
+        case Qt::Key_F5:
+            if (cxPage->currentWidget() == cxTab1) btnOKClick();
             return true;
-        }
-        close();
-        return true;
-    default:
-        return DocumentWindow::FormKeyDown(event);
+        case Qt::Key_F2:
+            btnAddOldClick();
+            return true;
+        case Qt::Key_F7:
+            btnZdthClick();
+            return true;
+        case Qt::Key_F9:
+            if (RzPanelKh->isVisible()) btnKhModiClick();
+            return true;
+        case Qt::Key_Escape:
+            if (RzPanelKh->isVisible()) {
+                RzPanelKh->hide();
+                return true;
+            }
+            close();
+            return true;
+        default:
+            return DocumentWindow::FormKeyDown(event);
     }
 }
 
-void TF_Xsth::reject() {
+void CustomerReturnWindow::reject() {
     DocumentWindow::reject();
     // Closed: a whole-sale hand-over that was not saved is forgotten.
     if (!isVisible()) sourceSale_.clear();

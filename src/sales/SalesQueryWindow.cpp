@@ -1,4 +1,4 @@
-#include "sales/Xscx.h"
+#include "sales/SalesQueryWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -6,7 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/sales/SalesQueries.h"
-#include "sales/SalesReturn.h"
+#include "sales/CustomerReturnWindow.h"
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
@@ -71,9 +71,10 @@ GridColumn hidden(const char* field) {
 
 }  // namespace
 
-TF_Xsdjcx* salesQueryWindow() { return WindowRegistry::windowAs<TF_Xsdjcx>(QStringLiteral("TF_Xsdjcx")); }
+SalesQueryWindow* salesQueryWindow() { return WindowRegistry::windowAs<SalesQueryWindow>(QStringLiteral("TF_Xsdjcx")); }
 
-TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开单日期："), Export | Print | Exit) {
+SalesQueryWindow::SalesQueryWindow(QWidget* parent)
+    : QueryWindow(parent, QStringLiteral("开单日期："), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("销售单据查询"));
     resize(1040, 680);
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { viewDocument(); });
@@ -110,12 +111,12 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     djbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid2->setParent(djb);
     cxGrid2->setToolTip(QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
-    cxGrid2->setColumns({counted("gl_djh", "单据号", 120), text("ls_xsrq", "开单日期", 90), text("kh_name", "客户名称", 120),
-                         text("ck_name", "仓库名称", 80), money("ls_yfje", "应收金额", kAmount),
-                         money("ls_sfje", "实收金额", kAmount), money("wfje", "欠款金额", kAmount),
-                         money("ls_yhje", "优惠金额", kAmount), text("gtype", "单据类型", 70),
-                         text("gl_djh2", "原始单号", 90), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
-                         text("ls_note", "备注", 120), hidden("kh_sn"), hidden("ls_th")});
+    cxGrid2->setColumns({counted("gl_djh", "单据号", 120), text("ls_xsrq", "开单日期", 90),
+                         text("kh_name", "客户名称", 120), text("ck_name", "仓库名称", 80),
+                         money("ls_yfje", "应收金额", kAmount), money("ls_sfje", "实收金额", kAmount),
+                         money("wfje", "欠款金额", kAmount), money("ls_yhje", "优惠金额", kAmount),
+                         text("gtype", "单据类型", 70), text("gl_djh2", "原始单号", 90), text("u_name", "经办人", 70),
+                         text("a_name", "操作员", 70), text("ls_note", "备注", 120), hidden("kh_sn"), hidden("ls_th")});
     // A sale returned as a whole shows its type in red.
     cxGrid2->setCellColour([this](int row, const QString& field) {
         return field == QLatin1String("gtype") && cxGrid2->text(row, QStringLiteral("ls_th")) == QLatin1String("1")
@@ -129,9 +130,9 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     djbCaption->addWidget(ghsname, 1);
     djbLayout->addLayout(djbCaption);
     cxGrid3 = new Grid(djb);
-    cxGrid3->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gg_name", "规格型号", 120),
-                         text("color_name", "颜色", 60), text("dw_name", "单位", 50), money("ls_dj", "单价", kMoney, false),
-                         qty("ls_sl"), money("ls_zje", "总金额"), hidden("id")});
+    cxGrid3->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), text("dw_name", "单位", 50),
+                         money("ls_dj", "单价", kMoney, false), qty("ls_sl"), money("ls_zje", "总金额"), hidden("id")});
     djbLayout->addWidget(cxGrid3, 2);
     views->addWidget(djb);
 
@@ -148,18 +149,20 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     hzbCaption->addWidget(gname, 1);
     hzbLayout->addLayout(hzbCaption);
     cxGrid1 = new Grid(hzb);
-    cxGrid1->setColumns({counted("ghs_name", "客户名称", 120), text("gl_djh", "单据号", 120), text("gl_kdrq", "开单日期", 90),
-                         money("gl_dj", "单价", kMoney, false), qty("gl_sl"), money("gl_zje", "总金额"),
-                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                         hidden("ghs_sn"), hidden("ck_name"), hidden("u_name")});
+    cxGrid1->setColumns({counted("ghs_name", "客户名称", 120), text("gl_djh", "单据号", 120),
+                         text("gl_kdrq", "开单日期", 90), money("gl_dj", "单价", kMoney, false), qty("gl_sl"),
+                         money("gl_zje", "总金额"), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
+                         text("color_name", "颜色", 60), hidden("ghs_sn"), hidden("ck_name"), hidden("u_name")});
     hzbLayout->addWidget(cxGrid1, 2);
     views->addWidget(hzb);
 
     cxGrid5 = new Grid(views);
-    GridColumn margin(QStringLiteral("lrl"), QStringLiteral("利润率"), GridColumn::Number, QStringLiteral("0.00;-0.00"));
-    cxGrid5->setColumns({counted("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120), text("gl_djh2", "原始单据号", 90),
-                         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160), money("gl_dj", "单价", kMoney, false),
-                         qty("gl_sl"), money("gl_zje", "总金额"), money("lr", "利润"), margin, text("dw_name", "单位", 50),
+    GridColumn margin(QStringLiteral("lrl"), QStringLiteral("利润率"), GridColumn::Number,
+                      QStringLiteral("0.00;-0.00"));
+    cxGrid5->setColumns({counted("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120),
+                         text("gl_djh2", "原始单据号", 90), text("g_sn", "商品编号", 90),
+                         text("g_name", "商品名称", 160), money("gl_dj", "单价", kMoney, false), qty("gl_sl"),
+                         money("gl_zje", "总金额"), money("lr", "利润"), margin, text("dw_name", "单位", 50),
                          text("gg_name", "规格型号", 100), text("color_name", "颜色", 60), text("ck_name", "仓库", 80),
                          text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120), hidden("ghs_sn")});
     views->addWidget(cxGrid5);
@@ -188,9 +191,9 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     RzPanel_Goods->setFrameShape(QFrame::StyledPanel);
     auto* gp = new QVBoxLayout(RzPanel_Goods);
     cxGrid6 = new Grid(RzPanel_Goods);
-    cxGrid6->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gc_name", "商品类别", 90),
-                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                         text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 100)});
+    cxGrid6->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                         text("gc_name", "商品类别", 90), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
+                         text("color_name", "颜色", 60), text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 100)});
     cxGrid6->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")});
     gp->addWidget(cxGrid6);
     auto* gpButtons = new QHBoxLayout;
@@ -222,26 +225,34 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     connect(cxGrid3->contextMenu(), &QMenu::aboutToShow, this,
             [this, lineReturn] { lineReturn->setEnabled(cxGrid3->rowCount() > 0); });
 
-    connect(rDjb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(0); });
-    connect(rHzb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(1); });
-    connect(rMxb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(2); });
-    connect(rTjt, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(3); });
+    connect(rDjb, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) showView(0);
+    });
+    connect(rHzb, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) showView(1);
+    });
+    connect(rMxb, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) showView(2);
+    });
+    connect(rTjt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) showView(3);
+    });
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { setLsxsspList(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { viewDocument(); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { setGoodsList(); });
     connect(comNr, &QComboBox::currentIndexChanged, this, [this] { setChartValue(); });
     connect(rZxt, &QRadioButton::toggled, this, [this] { setChartValue(); });
-    connect(btnGoods, &QPushButton::clicked, this, &TF_Xsdjcx::showGoodsPicker);
+    connect(btnGoods, &QPushButton::clicked, this, &SalesQueryWindow::showGoodsPicker);
     connect(tTjtKey, &QLineEdit::textEdited, this, [this](const QString& t) {
         showGoodsPicker();
         cxGrid6->setQuickFilter(t.trimmed());
     });
-    connect(btnKhOK, &QPushButton::clicked, this, &TF_Xsdjcx::chartGoods);
+    connect(btnKhOK, &QPushButton::clicked, this, &SalesQueryWindow::chartGoods);
     connect(cxGrid6, &Grid::rowDoubleClicked, this, [this](int) { chartGoods(); });
     connect(btnKhExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
 }
 
-void TF_Xsdjcx::FormActivate() {
+void SalesQueryWindow::FormActivate() {
     activating_ = true;
     LoginState& s = login();
     printDirect_ = false;
@@ -267,7 +278,7 @@ void TF_Xsdjcx::FormActivate() {
     cxGrid2->view()->setFocus();
 }
 
-DocFilter TF_Xsdjcx::plainFilter() const {
+DocFilter SalesQueryWindow::plainFilter() const {
     DocFilter f;
     f.from = period->from();
     f.to = period->to();
@@ -275,18 +286,18 @@ DocFilter TF_Xsdjcx::plainFilter() const {
     return f;
 }
 
-void TF_Xsdjcx::runQuery() {
+void SalesQueryWindow::runQuery() {
     if (activating_) return;
     runSearch(plainFilter());
 }
 
-void TF_Xsdjcx::showView(int index) {
+void SalesQueryWindow::showView(int index) {
     views->setCurrentIndex(index);
     btn_ChaZhao->setEnabled(index != 3);
     if (!activating_) search();
 }
 
-void TF_Xsdjcx::runSearch(const DocFilter& f) {
+void SalesQueryWindow::runSearch(const DocFilter& f) {
     const int view = rDjb->isChecked() ? 0 : rHzb->isChecked() ? 1 : rMxb->isChecked() ? 2 : 3;
     views->setCurrentIndex(view);
     if (view == 0) {
@@ -306,7 +317,7 @@ void TF_Xsdjcx::runSearch(const DocFilter& f) {
     }
 }
 
-void TF_Xsdjcx::setLsxsspList() {
+void SalesQueryWindow::setLsxsspList() {
     if (cxGrid2->rowCount() == 0 || cxGrid2->currentRow() < 0) {
         ghsname->clear();
         cxGrid3->clear();
@@ -317,7 +328,7 @@ void TF_Xsdjcx::setLsxsspList() {
     cxGrid3->setRows(salesquery::saleLines(n));
 }
 
-void TF_Xsdjcx::setGoodsList() {
+void SalesQueryWindow::setGoodsList() {
     if (cxGrid4->rowCount() == 0 || cxGrid4->currentRow() < 0) {
         gname->clear();
         cxGrid1->clear();
@@ -328,7 +339,7 @@ void TF_Xsdjcx::setGoodsList() {
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
 }
 
-void TF_Xsdjcx::setChartValue() {
+void SalesQueryWindow::setChartValue() {
     DBChart_Tjh->clearSeries();
     DBChart_Tjh->setLegendVisible(false);
     DBChart_Tjh->setLeftAxisTitle(comNr->currentText());
@@ -342,12 +353,12 @@ void TF_Xsdjcx::setChartValue() {
                            comNr->currentText());
 }
 
-void TF_Xsdjcx::showGoodsPicker() {
+void SalesQueryWindow::showGoodsPicker() {
     RzPanel_Goods->show();
     cxGrid6->setQuickFilter(tTjtKey->text().trimmed());
 }
 
-void TF_Xsdjcx::chartGoods() {
+void SalesQueryWindow::chartGoods() {
     if (cxGrid6->rowCount() == 0 || cxGrid6->currentRow() < 0) return;
     tTjtKey->setText(cxGrid6->currentText(QStringLiteral("g_name")));
     RzPanel_Goods->hide();
@@ -358,7 +369,7 @@ void TF_Xsdjcx::chartGoods() {
 
 // ---- one document: view, print and returns ---------------------------------------------------
 
-bool TF_Xsdjcx::sourceRow(QString* number, QString* customerSn) const {
+bool SalesQueryWindow::sourceRow(QString* number, QString* customerSn) const {
     const Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid1 : rMxb->isChecked() ? cxGrid5 : nullptr;
     if (!g || g->rowCount() == 0 || g->currentRow() < 0) return false;
     *number = g->currentText(QStringLiteral("gl_djh"));
@@ -366,7 +377,7 @@ bool TF_Xsdjcx::sourceRow(QString* number, QString* customerSn) const {
     return true;
 }
 
-bool TF_Xsdjcx::viewDocument() {
+bool SalesQueryWindow::viewDocument() {
     const bool direct = printDirect_;
     printDirect_ = false;
     QString n, customer;
@@ -395,18 +406,20 @@ bool TF_Xsdjcx::viewDocument() {
         report.setVariable(QStringLiteral("uName"), g->currentText(QStringLiteral("u_name")));
     }
     report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("ls_note")));
-    report.setVariable(QStringLiteral("yf"), h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_yfje")))));
-    report.setVariable(QStringLiteral("sf"), h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_sfje")))));
+    report.setVariable(QStringLiteral("yf"),
+                       h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_yfje")))));
+    report.setVariable(QStringLiteral("sf"),
+                       h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_sfje")))));
     report.setLines(salesquery::salePrintLines(n));
     return direct ? report.print(1) : report.preview();
 }
 
-bool TF_Xsdjcx::printDocument() {
+bool SalesQueryWindow::printDocument() {
     printDirect_ = true;
     return viewDocument();
 }
 
-void TF_Xsdjcx::handToReturnWindow(bool whole) {
+void SalesQueryWindow::handToReturnWindow(bool whole) {
     if (login().lineCallerMode == QLatin1String("xsth")) {
         // The return window is open under this one: back to it.
         close();
@@ -416,27 +429,27 @@ void TF_Xsdjcx::handToReturnWindow(bool whole) {
     if (whole && !WindowRegistry::testMode()) close();
 }
 
-bool TF_Xsdjcx::returnLine() {
+bool SalesQueryWindow::returnLine() {
     if (cxGrid3->rowCount() == 0 || cxGrid3->currentRow() < 0) return false;
-    TF_Xsth* w = returnWindow();
+    CustomerReturnWindow* w = returnWindow();
     if (!w || !w->takeSaleLine(cxGrid3->currentText(QStringLiteral("id")).toLongLong())) return false;
     showTip(QStringLiteral("该商品信息已成功添加到\n\n当前退货单中。"));
     handToReturnWindow(false);
     return true;
 }
 
-bool TF_Xsdjcx::returnWholeSale() {
+bool SalesQueryWindow::returnWholeSale() {
     QString n, customer;
     if (!sourceRow(&n, &customer)) return false;
-    TF_Xsth* w = returnWindow();
+    CustomerReturnWindow* w = returnWindow();
     if (!w || !w->takeWholeSale(n)) return false;
     handToReturnWindow(true);
     return true;
 }
 
-void TF_Xsdjcx::openAdvancedSearch() {
+void SalesQueryWindow::openAdvancedSearch() {
     if (rTjt->isChecked()) return;
-    TF_Xsth_Search::run([this](const DocFilter& f) {
+    SalesSearchDialog::run([this](const DocFilter& f) {
         period->setRange(f.from, f.to);
         runSearch(f);
     });
@@ -444,7 +457,7 @@ void TF_Xsdjcx::openAdvancedSearch() {
 
 // ---- lists: export and print -----------------------------------------------------------------
 
-void TF_Xsdjcx::exportList() {
+void SalesQueryWindow::exportList() {
     const int view = views->currentIndex();
     if (view == 2) {
         cxGrid5->exportWithDialog();
@@ -466,9 +479,9 @@ void TF_Xsdjcx::exportList() {
     menu.exec(btn_Export->mapToGlobal(QPoint(0, btn_Export->height())));
 }
 
-void TF_Xsdjcx::printDocumentList() { cxGrid2->printList(QStringLiteral("商品销售单据表")); }
+void SalesQueryWindow::printDocumentList() { cxGrid2->printList(QStringLiteral("商品销售单据表")); }
 
-void TF_Xsdjcx::printList() {
+void SalesQueryWindow::printList() {
     const int view = views->currentIndex();
     if (view == 1) {
         cxGrid4->printList(QStringLiteral("商品销售总表"));
@@ -486,7 +499,7 @@ void TF_Xsdjcx::printList() {
     }
 }
 
-bool TF_Xsdjcx::FormKeyDown(QKeyEvent* event) {
+bool SalesQueryWindow::FormKeyDown(QKeyEvent* event) {
     if (RzPanel_Goods->isVisible()) {
         if (event->key() == Qt::Key_F5) {
             chartGoods();
@@ -500,11 +513,11 @@ bool TF_Xsdjcx::FormKeyDown(QKeyEvent* event) {
     return QueryWindow::FormKeyDown(event);
 }
 
-void TF_Xsdjcx::reject() {
+void SalesQueryWindow::reject() {
     QueryWindow::reject();
     // Lines handed to the return window show there.
     if (WindowRegistry::exists(QStringLiteral("TF_Xsth"))) {
-        TF_Xsth* w = returnWindow();
+        CustomerReturnWindow* w = returnWindow();
         if (w && w->isVisible()) w->refreshLines();
     }
 }
