@@ -12,6 +12,7 @@
 #include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/CustomerReturnQueries.h"
 #include "sales/CustomerReturnLines.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -511,11 +512,11 @@ bool CustomerReturnWindow::saveDocument() {
     r.remark = filterText(tnote->text().trimmed());
     r.sourceSale = sourceSale_;
     // Too much back is refused before the question, the posting checks it again.
-    if (!runService([&] { checkReturnQuantities(r, login()); })) return false;
+    if (!attempt([&] { checkReturnQuantities(r, login()); })) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
                   msg::Answer::Yes))
         return false;
-    if (!runService([&] { postCustomerReturn(r, login()); })) return false;
+    if (!attempt([&] { postCustomerReturn(r, login()); })) return false;
     sourceSale_.clear();
     if (isOn(login().cs_djzddy)) {
         // The window still shows the saved return: print it from the stored lines.

@@ -12,6 +12,7 @@
 #include "masterdata/PartnerPanel.h"
 #include "sales/LendingLines.h"
 #include "sales/LoanCommon.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -291,7 +292,7 @@ bool LendingWindow::saveDocument() {
     loan.warehouseSn = comCk->currentCode();
     loan.staffSn = comUser->currentCode();
     loan.note = filterText2(tnote->text().trimmed());
-    if (!runService([&] { postLoan(loan, login()); })) return false;
+    if (!attempt([&] { postLoan(loan, login()); })) return false;
     showTip(QStringLiteral("信息保存成功！"));
     return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/sales/RepairPosting.h"
 #include "engine/sales/RepairQueries.h"
 #include "sales/RepairPartsDialogs.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -216,7 +217,7 @@ bool RepairOrderWindow::saveDocument() {
     order.staffSn = comUser->currentCode();
     order.labourFee = twxfy->value();
     order.note = filterText(tnote->text().trimmed());
-    if (!runService([&] { postRepairOrder(order, login()); })) return false;
+    if (!attempt([&] { postRepairOrder(order, login()); })) return false;
     saved_ = true;
     return true;
 }
