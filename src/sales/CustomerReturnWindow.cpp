@@ -605,17 +605,15 @@ void CustomerReturnWindow::chooseCustomer() {
 }
 
 void CustomerReturnWindow::showBalance() {
-    LoginState& s = login();
     if (customerSn_.isEmpty() || customerSn_ == getDefaultKhSn()) {
         RzPanel_Kh1->hide();
         return;
     }
-    // Zeros first: a customer without any figure must not show the previous one's.
-    s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-    calcKhBalance(customerSn_);
-    urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
-    urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
-    urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
+    // A customer without any figure shows zeros, never the previous one's.
+    const PartnerBalance b = customerBalance(customerSn_);
+    urlYsje->setText(b.due + QStringLiteral(" 元"));
+    urlSsje->setText(b.paid + QStringLiteral(" 元"));
+    urlWsje->setText(b.owed + QStringLiteral(" 元"));
     RzPanel_Kh1->show();
 }
 

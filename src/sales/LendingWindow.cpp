@@ -228,12 +228,10 @@ void LendingWindow::customerChosen(const QString& sn, const QString& name) {
     customerSn_ = sn;
     tkh->setText(name);
     if (customerSn_ != getDefaultKhSn()) {
-        LoginState& s = login();
-        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-        calcKhBalance(customerSn_);
-        urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
-        urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
-        urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
+        const PartnerBalance b = customerBalance(customerSn_);
+        urlYsje->setText(b.due + QStringLiteral(" 元"));
+        urlSsje->setText(b.paid + QStringLiteral(" 元"));
+        urlWsje->setText(b.owed + QStringLiteral(" 元"));
         RzPanel_Kh1->show();
     }
     RzPanelKh->hide();
