@@ -4,7 +4,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "sales/SalesWindows.h"
-#include "sales/Xscx.h"
+#include "sales/SalesQueryWindow.h"
 #include "ui/Grid.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
@@ -83,7 +83,7 @@ void fill() {
 double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 // The query window's search over [from, to]; best of three.
-double timed(TF_Xsdjcx* w, Grid* grid, const QDate& from, const QDate& to, int* rows) {
+double timed(SalesQueryWindow* w, Grid* grid, const QDate& from, const QDate& to, int* rows) {
     w->period->setRange(from, to);
     double best = 1e12;
     for (int i = 0; i < 3; ++i) {
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < plan.count(); ++i) std::printf("  plan: %s\n", qPrintable(plan.text(i, "detail")));
 
     WindowRegistry::showModal("TF_Xsdjcx");
-    auto* w = WindowRegistry::windowAs<TF_Xsdjcx>("TF_Xsdjcx");
+    auto* w = WindowRegistry::windowAs<SalesQueryWindow>("TF_Xsdjcx");
     const QDate day(2026, 6, 15);
     const QDate monthStart(2026, 6, 1), monthEnd(2026, 6, 30);
     int rows = 0;

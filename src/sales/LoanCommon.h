@@ -24,8 +24,6 @@ void fillStaff(CodeCombo* box, bool stockWorkOnly);
 // Every warehouse by id, without an extra entry.
 void fillWarehouses(CodeCombo* box);
 
-// The active customers, for the customer panels.
-inline const char* kCustomersSql = "select * from jxc_khxx where kh_forbid=0 order by id";
 // Filters a customer grid to the rows whose name, pinyin code or code contains `text`.
 void filterCustomers(Grid* grid, const QString& text);
 

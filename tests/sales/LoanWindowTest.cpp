@@ -4,14 +4,14 @@
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/sales/LoanPosting.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerPanel.h"
-#include "sales/Khjhgl.h"
-#include "sales/KhjhglAdd.h"
-#include "sales/KhjhglCx.h"
-#include "sales/KhjhglHh.h"
-#include "sales/KhjhglJh.h"
-#include "engine/sales/LoanPosting.h"
+#include "sales/LendingLines.h"
+#include "sales/LendingWindow.h"
+#include "sales/LoanActionDialogs.h"
+#include "sales/LoanSearchDialog.h"
+#include "sales/LoanWindow.h"
 #include "sales/SalesWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -36,7 +36,7 @@ using namespace jxc;
 
 namespace {
 
-class LoanWindow : public test::WindowTest {
+class LoanWindows : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -51,7 +51,7 @@ protected:
                 {shop.goodsMemory, shop.mainWarehouse});
         execSQL("update jxc_goods set g_kc=10 where g_sn=?", {shop.goodsMemory});
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name=?", {shop.cashAccount});
-        w = test::openWindow<TF_Khjhgl>("TF_Khjhgl");
+        w = test::openWindow<LoanWindow>("TF_Khjhgl");
         ASSERT_NE(w, nullptr);
     }
     template <class T>
@@ -81,16 +81,16 @@ protected:
     }
 
     test::SampleShop shop;
-    TF_Khjhgl* w = nullptr;
+    LoanWindow* w = nullptr;
 };
 
 }  // namespace
 
 // A loan entered in the lending window, part of it taken back, more than is out refused, and the
 // rest turned into a sale, each through its window.
-TEST_F(LoanWindow, LentTakenBackInPartAndTheRestSold) {
+TEST_F(LoanWindows, LentTakenBackInPartAndTheRestSold) {
     w->btn_KhjhClick();
-    auto* jh = dialog<TF_Khjhgl_Jh>("TF_Khjhgl_Jh");
+    auto* jh = dialog<LendingWindow>("TF_Khjhgl_Jh");
     ASSERT_NE(jh, nullptr);
     EXPECT_TRUE(jh->gldjh->text().startsWith("JH260520"));
     EXPECT_EQ(jh->tkh->text(), "普通客户");
@@ -111,12 +111,12 @@ TEST_F(LoanWindow, LentTakenBackInPartAndTheRestSold) {
 
     // The picker lists the goods with a stock row in the warehouse; the line dialog refuses 0.
     jh->btnAddOldClick();
-    auto* picker = dialog<TF_Khjhgl_Jh_Add>("TF_Khjhgl_Jh_Add");
+    auto* picker = dialog<LendingGoodsPicker>("TF_Khjhgl_Jh_Add");
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->cxGridGoods->rowCount(), 1);
     select(picker->cxGridGoods, "g_sn", shop.goodsMemory);
     picker->btnSeleClick();
-    auto* sele = dialog<TF_Khjhgl_Jh_Sele>("TF_Khjhgl_Jh_Sele");
+    auto* sele = dialog<LendingAddLineDialog>("TF_Khjhgl_Jh_Sele");
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gkc->text(), "10");
     EXPECT_EQ(sele->tsl->value(), 1);
@@ -131,7 +131,7 @@ TEST_F(LoanWindow, LentTakenBackInPartAndTheRestSold) {
     ASSERT_EQ(picker->cxGridChosen->rowCount(), 1);
     picker->cxGridChosen->setCurrentRow(0);
     picker->btnModiClick();
-    auto* modi = dialog<TF_Khjhgl_Jh_Modi>("TF_Khjhgl_Jh_Modi");
+    auto* modi = dialog<LendingEditLineDialog>("TF_Khjhgl_Jh_Modi");
     ASSERT_NE(modi, nullptr);
     EXPECT_EQ(modi->tsl->value(), 5);
     EXPECT_EQ(modi->gkc->text(), "10");
@@ -172,7 +172,7 @@ TEST_F(LoanWindow, LentTakenBackInPartAndTheRestSold) {
     w->cxGrid1->setCurrentRow(0);
     w->btn_KhhhClick();
     EXPECT_EQ(login().currentCustomerSn, shop.customer);
-    auto* hh = dialog<TF_Khjhgl_Hh>("TF_Khjhgl_Hh");
+    auto* hh = dialog<LoanTakeBackDialog>("TF_Khjhgl_Hh");
     ASSERT_NE(hh, nullptr);
     EXPECT_TRUE(hh->gldjh->text().startsWith("HH260520"));
     EXPECT_EQ(hh->kh_name->text(), "远航网吧");
@@ -217,7 +217,7 @@ TEST_F(LoanWindow, LentTakenBackInPartAndTheRestSold) {
     // The rest becomes a sale: a new price makes the whole amount due and paid; 500 is paid.
     w->cxGrid1->setCurrentRow(0);
     w->btn_JzxsClick();
-    auto* xs = dialog<TF_Khjhgl_Xs>("TF_Khjhgl_Xs");
+    auto* xs = dialog<LoanSaleDialog>("TF_Khjhgl_Xs");
     ASSERT_NE(xs, nullptr);
     EXPECT_TRUE(xs->gldjh->text().startsWith("XS260520"));
     EXPECT_EQ(xs->jh_sl->text(), "4");
@@ -247,7 +247,7 @@ TEST_F(LoanWindow, LentTakenBackInPartAndTheRestSold) {
     w->btnSearch1Click();
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
     w->btn_GjcxClick();
-    auto* cx = dialog<TF_Khjhgl_Cx>("TF_Khjhgl_Cx");
+    auto* cx = dialog<LoanSearchDialog>("TF_Khjhgl_Cx");
     ASSERT_NE(cx, nullptr);
     EXPECT_TRUE(login().currentCustomerSn.isEmpty());
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
@@ -267,7 +267,7 @@ TEST_F(LoanWindow, LentTakenBackInPartAndTheRestSold) {
 
 // Lines of a document never saved are not listed; the customer panel, 查询全部客户, the other two
 // tabs and the advanced search's warehouse and staff conditions.
-TEST_F(LoanWindow, ListsByLineCustomerAndGoods) {
+TEST_F(LoanWindows, ListsByLineCustomerAndGoods) {
     lend(shop.customer, 3);
     lend(shop.customer, 2, "2026-05-02");
     lend("100001", 1);
@@ -323,7 +323,7 @@ TEST_F(LoanWindow, ListsByLineCustomerAndGoods) {
             "('100003','李四','ls',0,0,0,1,1,1)");
     w->cxPage->setCurrentIndex(0);
     w->btn_GjcxClick();
-    auto* cx = dialog<TF_Khjhgl_Cx>("TF_Khjhgl_Cx");
+    auto* cx = dialog<LoanSearchDialog>("TF_Khjhgl_Cx");
     ASSERT_NE(cx, nullptr);
     EXPECT_EQ(cx->comCk->currentText(), "所有仓库");
     EXPECT_EQ(cx->comUser->currentText(), "所有员工");
@@ -339,9 +339,9 @@ TEST_F(LoanWindow, ListsByLineCustomerAndGoods) {
 }
 
 // The lending window's close question, its date change and a loan of goods with no stock row.
-TEST_F(LoanWindow, LendingWindowCloseDateAndMissingStockRow) {
+TEST_F(LoanWindows, LendingWindowCloseDateAndMissingStockRow) {
     w->btn_KhjhClick();
-    auto* jh = dialog<TF_Khjhgl_Jh>("TF_Khjhgl_Jh");
+    auto* jh = dialog<LendingWindow>("TF_Khjhgl_Jh");
     ASSERT_NE(jh, nullptr);
     auto addLine = [&](const QString& goods, double qty) {
         execSQL("insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values (?,?,?,'2026-05-20','j','admin')",

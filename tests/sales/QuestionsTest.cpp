@@ -7,12 +7,12 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "masterdata/MasterDataWindows.h"
-#include "sales/Khjhgl.h"
-#include "sales/KhjhglHh.h"
-#include "sales/KhjhglJh.h"
+#include "sales/LoanWindow.h"
+#include "sales/LoanActionDialogs.h"
+#include "sales/LendingWindow.h"
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/SalePosting.h"
-#include "sales/SalesReturn.h"
+#include "sales/CustomerReturnWindow.h"
 #include "sales/SalesWindows.h"
 #include "sales/SaleWindow.h"
 #include "sales/SaleGoodsPicker.h"
@@ -20,8 +20,8 @@
 #include "sales/SaleSaveDialog.h"
 #include "sales/TransferSaleWindow.h"
 #include "engine/sales/TransferSalePosting.h"
-#include "sales/Wxgl.h"
-#include "sales/WxglAdd.h"
+#include "sales/RepairWindow.h"
+#include "sales/RepairOrderWindow.h"
 #include "ui/Grid.h"
 
 #include <QDoubleSpinBox>
@@ -146,8 +146,8 @@ TransferSaleWindow* transferWithALine() {
 }
 
 // The customer-return window with one line of memory.
-TF_Xsth* returnWithALine() {
-    auto* w = test::openWindow<TF_Xsth>("TF_Xsth");
+CustomerReturnWindow* returnWithALine() {
+    auto* w = test::openWindow<CustomerReturnWindow>("TF_Xsth");
     // The customer bought the goods before, so the return passes its quantity check.
     execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name) "
             "values ('XS260510000001',?,'100001','2026-05-10',200,200,0,'100002','admin')",
@@ -164,13 +164,13 @@ TF_Xsth* returnWithALine() {
 }
 
 // The repair desk on the customer 远航网吧, who has a sale of the month, with a new order of one part.
-TF_Wxgl_Add* repairOrderWithAPart() {
+RepairOrderWindow* repairOrderWithAPart() {
     execSQL(
         "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name,ls_note,ls_qk) "
         "values ('XS260511000001','100002','100001','2026-05-11',300,300,0,'100002','admin','整机',0)");
-    auto* desk = test::openWindow<TF_Wxgl>("TF_Wxgl");
+    auto* desk = test::openWindow<RepairWindow>("TF_Wxgl");
     desk->btnAddClick();
-    auto* order = window<TF_Wxgl_Add>("TF_Wxgl_Add");
+    auto* order = window<RepairOrderWindow>("TF_Wxgl_Add");
     execSQL(
         "insert into jxc_wxsp (gl_djh,g_sn,wx_dj,wx_sl,wx_zje,wx_dzl,wx_zhje,a_name) "
         "values (?,'10000001',200,1,200,1,200,'admin')",
@@ -182,19 +182,19 @@ TF_Wxgl_Add* repairOrderWithAPart() {
 
 // A posted repair order selected on the desk.
 void postedRepairOrder() {
-    TF_Wxgl_Add* order = repairOrderWithAPart();
+    RepairOrderWindow* order = repairOrderWithAPart();
     msg::currentScript()->yes();
     ASSERT_TRUE(order->btnOKClick());
-    auto* desk = window<TF_Wxgl>("TF_Wxgl");
+    auto* desk = window<RepairWindow>("TF_Wxgl");
     desk->setWxd2();
     ASSERT_EQ(desk->cxGrid12->rowCount(), 1);
     desk->cxGrid12->setCurrentRow(0);
 }
 
 // The lending window with one memory module on the loan.
-TF_Khjhgl_Jh* loanWithALine() {
-    test::openWindow<TF_Khjhgl>("TF_Khjhgl")->btn_KhjhClick();
-    auto* jh = window<TF_Khjhgl_Jh>("TF_Khjhgl_Jh");
+LendingWindow* loanWithALine() {
+    test::openWindow<LoanWindow>("TF_Khjhgl")->btn_KhjhClick();
+    auto* jh = window<LendingWindow>("TF_Khjhgl_Jh");
     execSQL(
         "insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values "
         "(?,'10000001',1,'2026-05-20','j','admin')",
@@ -211,12 +211,12 @@ void takeBackDialog() {
         "(?,'10000001',3,'2026-05-20','j','admin')",
         {number});
     postLoan(Loan{number, "100002", "100001", "100002", QString()}, login());
-    auto* w = test::openWindow<TF_Khjhgl>("TF_Khjhgl");
+    auto* w = test::openWindow<LoanWindow>("TF_Khjhgl");
     w->btnSearch1Click();
     ASSERT_EQ(w->cxGrid1->rowCount(), 1);
     w->cxGrid1->setCurrentRow(0);
     w->btn_KhhhClick();
-    window<TF_Khjhgl_Hh>("TF_Khjhgl_Hh")->tsl->setValue(2);
+    window<LoanTakeBackDialog>("TF_Khjhgl_Hh")->tsl->setValue(2);
 }
 
 const test::QuestionCase kCases[] = {
@@ -273,19 +273,19 @@ const test::QuestionCase kCases[] = {
     {"TransferSale_Save", QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
      Answer::Yes, [] { transferWithALine(); }, [] { window<TransferSaleWindow>("TF_Thxs")->save(); }},
     {"Xsth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
-     [] { window<TF_Xsth>("TF_Xsth")->btnDelClick(); }},
+     [] { window<CustomerReturnWindow>("TF_Xsth")->btnDelClick(); }},
     {"Xsth_Save", QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
-     Answer::Yes, [] { returnWithALine(); }, [] { window<TF_Xsth>("TF_Xsth")->save(); }},
+     Answer::Yes, [] { returnWithALine(); }, [] { window<CustomerReturnWindow>("TF_Xsth")->save(); }},
     {"WxglAdd_DeletePart", QStringLiteral("您确定要删除当前选中的配件吗！"), Answer::No, [] { repairOrderWithAPart(); },
-     [] { window<TF_Wxgl_Add>("TF_Wxgl_Add")->btnDelClick(); }},
+     [] { window<RepairOrderWindow>("TF_Wxgl_Add")->btnDelClick(); }},
     {"WxglAdd_Save", QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), Answer::Yes,
-     [] { repairOrderWithAPart(); }, [] { window<TF_Wxgl_Add>("TF_Wxgl_Add")->btnOKClick(); }},
+     [] { repairOrderWithAPart(); }, [] { window<RepairOrderWindow>("TF_Wxgl_Add")->btnOKClick(); }},
     {"Wxgl_DeleteRepairOrder", QStringLiteral("您确定要删除当前选中的单据吗！"), Answer::No, postedRepairOrder,
-     [] { window<TF_Wxgl>("TF_Wxgl")->btnDeleClick(); }},
+     [] { window<RepairWindow>("TF_Wxgl")->btnDeleClick(); }},
     {"KhjhglJh_Save", QStringLiteral("数据保存后不能再修改，是否确认保存！"), Answer::Yes, [] { loanWithALine(); },
-     [] { window<TF_Khjhgl_Jh>("TF_Khjhgl_Jh")->save(); }},
+     [] { window<LendingWindow>("TF_Khjhgl_Jh")->save(); }},
     {"KhjhglHh_Save", QStringLiteral("数据保存后不能再修改，是否确认保存！"), Answer::Yes, takeBackDialog,
-     [] { window<TF_Khjhgl_Hh>("TF_Khjhgl_Hh")->btnOKClick(); }},
+     [] { window<LoanTakeBackDialog>("TF_Khjhgl_Hh")->btnOKClick(); }},
 };
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
+#include "sales/RepairOrderWindow.h"
+#include "sales/RepairPartsDialogs.h"
+#include "sales/RepairWindow.h"
 #include "sales/SalesWindows.h"
-#include "sales/Wxgl.h"
-#include "sales/WxglAdd.h"
-#include "sales/WxglParts.h"
 #include "shell/MainForm.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/CodeCombo.h"
@@ -59,7 +59,7 @@ protected:
         login().cs_cbjs = "0";
         login().cs_xsdj = "0";
         login().cs_xgdj = "1";
-        desk = test::openWindow<TF_Wxgl>("TF_Wxgl");
+        desk = test::openWindow<RepairWindow>("TF_Wxgl");
         ASSERT_NE(desk, nullptr);
     }
     template <class T>
@@ -92,13 +92,13 @@ protected:
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     // Opens a new order for the selected customer row of the first tab.
-    TF_Wxgl_Add* newOrder() {
+    RepairOrderWindow* newOrder() {
         desk->btnAddClick();
-        return dialog<TF_Wxgl_Add>("TF_Wxgl_Add");
+        return dialog<RepairOrderWindow>("TF_Wxgl_Add");
     }
 
     test::SampleShop shop;
-    TF_Wxgl* desk = nullptr;
+    RepairWindow* desk = nullptr;
 };
 
 }  // namespace
@@ -108,7 +108,7 @@ TEST_F(RepairWindows, RepairWithPartsAndLabourIsPostedAndDeletedFromTheDesk) {
     EXPECT_EQ(desk->khname->text(), "远航网吧");
     EXPECT_EQ(desk->cxGrid12->rowCount(), 0);
 
-    TF_Wxgl_Add* order = newOrder();
+    RepairOrderWindow* order = newOrder();
     ASSERT_NE(order, nullptr);
     ASSERT_TRUE(order->isVisible());
     const QString number = order->number();
@@ -119,7 +119,7 @@ TEST_F(RepairWindows, RepairWithPartsAndLabourIsPostedAndDeletedFromTheDesk) {
 
     // The picker lists the parts warehouse's goods; a part without stock is refused.
     order->btnAddClick();
-    auto* picker = dialog<TF_Wxgl_Add2>("TF_Wxgl_Add2");
+    auto* picker = dialog<RepairPartsPicker>("TF_Wxgl_Add2");
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->cxGridGoods->rowCount(), 2);
     selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
@@ -129,7 +129,7 @@ TEST_F(RepairWindows, RepairWithPartsAndLabourIsPostedAndDeletedFromTheDesk) {
 
     selectRow(picker->cxGridGoods, "g_sn", shop.goodsMemory);
     picker->btnSeleClick();
-    auto* sele = dialog<TF_Wxgl_Sele>("TF_Wxgl_Sele");
+    auto* sele = dialog<RepairPartDialog>("TF_Wxgl_Sele");
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gkc->text(), "10");
     EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 200);
@@ -261,7 +261,7 @@ TEST_F(RepairWindows, LabourOnlyOrderForACustomerWithoutDocuments) {
     EXPECT_TRUE(desk->customerFilterMode().isEmpty());
     selectRow(desk->cxGrid11, "kh_sn", "100003");
     ASSERT_EQ(desk->cxGrid11->currentText("kh_name"), "新客户");
-    TF_Wxgl_Add* order = newOrder();
+    RepairOrderWindow* order = newOrder();
     ASSERT_NE(order, nullptr);
     const QString number = order->number();
     order->twxfy->setValue(80);
@@ -310,7 +310,7 @@ TEST_F(RepairWindows, LabourOnlyOrderForACustomerWithoutDocuments) {
 }
 
 TEST_F(RepairWindows, ClosingAnOrderAsksTheUnsavedQuestion) {
-    TF_Wxgl_Add* order = newOrder();
+    RepairOrderWindow* order = newOrder();
     ASSERT_NE(order, nullptr);
     const QString number = order->number();
     // Even a fresh order asks; cancel keeps it open.
@@ -343,11 +343,11 @@ TEST_F(RepairWindows, ClosingAnOrderAsksTheUnsavedQuestion) {
 }
 
 TEST_F(RepairWindows, PartsWithoutStockFollowTheParametersAndThePickerKeepsOrDropsItsLines) {
-    TF_Wxgl_Add* order = newOrder();
+    RepairOrderWindow* order = newOrder();
     ASSERT_NE(order, nullptr);
     const QString number = order->number();
     order->btnAddClick();
-    auto* picker = dialog<TF_Wxgl_Add2>("TF_Wxgl_Add2");
+    auto* picker = dialog<RepairPartsPicker>("TF_Wxgl_Add2");
     ASSERT_NE(picker, nullptr);
     selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);  // a stock row of 0
     struct Case {
@@ -363,7 +363,7 @@ TEST_F(RepairWindows, PartsWithoutStockFollowTheParametersAndThePickerKeepsOrDro
         picker->btnSeleClick();
         EXPECT_EQ(messages->texts().contains("库存为零不能销售！"), !c.allowed);
     }
-    auto* sele = dialog<TF_Wxgl_Sele>("TF_Wxgl_Sele");
+    auto* sele = dialog<RepairPartDialog>("TF_Wxgl_Sele");
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gkc->text(), "0");
     messages->clear();

@@ -5,7 +5,7 @@
 // it shows or prints the sale and hands a line or the whole sale to the customer return window.
 
 #include "datalayer/Db.h"
-#include "sales/SalesReturnSearch.h"
+#include "sales/SalesSearchDialog.h"
 #include "ui/QueryWindow.h"
 
 class QComboBox;
@@ -20,10 +20,10 @@ namespace jxc {
 class Chart;
 class Grid;
 
-class TF_Xsdjcx : public QueryWindow {
+class SalesQueryWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Xsdjcx(QWidget* parent = nullptr);
+    explicit SalesQueryWindow(QWidget* parent = nullptr);
 
     QPushButton* btn_ChaKan = nullptr;
     QPushButton* btn_ChaZhao = nullptr;
@@ -75,7 +75,7 @@ public:
 
     void exportList() override;
     void printList() override;
-    void printDocumentList();   // 打印单据清单
+    void printDocumentList();  // 打印单据清单
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -93,6 +93,6 @@ private:
 };
 
 // The sales document query, created on first use.
-TF_Xsdjcx* salesQueryWindow();
+SalesQueryWindow* salesQueryWindow();
 
 }  // namespace jxc

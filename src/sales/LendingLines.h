@@ -1,7 +1,7 @@
 #pragma once
 // The goods picker of the lending window (增加借货商品) and its two line dialogs: 商品信息(商品借货)
 // takes the quantity and serial numbers of a picked goods into the operator's scratch rows, 商品信息
-// changes a scratch row (lineCallerMode "jh_add") or a line of the loan document ("jh_modi").
+// changes a scratch row or a line of the loan document.
 // 确定 copies the scratch rows into the loan table under the lending window's number.
 
 #include "ui/GoodsPicker.h"
@@ -9,10 +9,10 @@
 
 namespace jxc {
 
-class TF_Khjhgl_Jh_Add : public GoodsPicker {
+class LendingGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Jh_Add(QWidget* parent = nullptr);
+    explicit LendingGoodsPicker(QWidget* parent = nullptr);
     void FormActivate() override;
 
 protected:
@@ -30,6 +30,11 @@ public:
     LoanLineDialog(bool editor, const QString& caption, QWidget* parent = nullptr);
     void FormActivate() override;
 
+    // A picked goods with the stock the picker showed: 商品信息(商品借货) adds it as a scratch row.
+    static void openNew(const QString& goodsSn, const QString& stockText);
+    // 商品信息 changes a scratch row or (`documentLine`) a line of the lending, of the goods.
+    static void openEdit(bool documentLine, qint64 rowId, const QString& goodsSn);
+
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
@@ -37,19 +42,21 @@ private:
     bool editor_;
     bool documentLine_ = false;
     qint64 rowId_ = 0;
+    QString goodsSn_, stockText_;
 };
 
-class TF_Khjhgl_Jh_Sele : public LoanLineDialog {
+class LendingAddLineDialog : public LoanLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Jh_Sele(QWidget* parent = nullptr)
+    explicit LendingAddLineDialog(QWidget* parent = nullptr)
         : LoanLineDialog(false, QStringLiteral("商品信息(商品借货)"), parent) {}
 };
 
-class TF_Khjhgl_Jh_Modi : public LoanLineDialog {
+class LendingEditLineDialog : public LoanLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Jh_Modi(QWidget* parent = nullptr) : LoanLineDialog(true, QStringLiteral("商品信息"), parent) {}
+    explicit LendingEditLineDialog(QWidget* parent = nullptr)
+        : LoanLineDialog(true, QStringLiteral("商品信息"), parent) {}
 };
 
 }  // namespace jxc

@@ -20,10 +20,10 @@ class Grid;
 class PartnerPanel;
 class Report;
 
-class TF_Khjhgl_Jh : public DocumentWindow {
+class LendingWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Jh(QWidget* parent = nullptr);
+    explicit LendingWindow(QWidget* parent = nullptr);
 
     QLabel* gldjh = nullptr;
     QLineEdit* tkh = nullptr;

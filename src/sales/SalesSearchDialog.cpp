@@ -1,4 +1,4 @@
-#include "sales/SalesReturnSearch.h"
+#include "sales/SalesSearchDialog.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -7,8 +7,6 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
-#include "sales/SalesReturn.h"
-#include "sales/Xscx.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -29,11 +27,7 @@
 
 namespace jxc {
 
-namespace {
-
-}  // namespace
-
-TF_Xsth_Search::TF_Xsth_Search(QWidget* parent) : JxcDialog(parent) {
+SalesSearchDialog::SalesSearchDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("查找"));
     resize(420, 220);
     auto* layout = new QVBoxLayout(this);
@@ -74,12 +68,12 @@ TF_Xsth_Search::TF_Xsth_Search(QWidget* parent) : JxcDialog(parent) {
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Xsth_Search::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &SalesSearchDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnGhs, &QPushButton::clicked, this, &TF_Xsth_Search::btnGhsClick);
+    connect(btnGhs, &QPushButton::clicked, this, &SalesSearchDialog::btnGhsClick);
 }
 
-void TF_Xsth_Search::FormActivate() {
+void SalesSearchDialog::FormActivate() {
     const QDate today = Clock::today();
     tdate1->setDate(today.addMonths(-1).addDays(1 - today.day()));
     tdate2->setDate(today);
@@ -93,7 +87,7 @@ void TF_Xsth_Search::FormActivate() {
     tkh->setFocus();
 }
 
-DocFilter TF_Xsth_Search::filter() const {
+DocFilter SalesSearchDialog::filter() const {
     DocFilter f;
     f.advanced = true;
     f.from = tdate1->date();
@@ -104,28 +98,21 @@ DocFilter TF_Xsth_Search::filter() const {
     return f;
 }
 
-void TF_Xsth_Search::btnOKClick() {
-    const QString mode = login().callerMode;
-    const DocFilter f = filter();
-    if (mode == QLatin1String("xsth")) {
-        if (TF_Xsth* w = returnWindow()) {
-            w->period->setRange(f.from, f.to);
-            w->runQuery(f);
-        }
-    } else if (mode == QLatin1String("xsdjcx")) {
-        if (TF_Xsdjcx* w = salesQueryWindow()) {
-            w->period->setRange(f.from, f.to);
-            w->runSearch(f);
-        }
-    }
+void SalesSearchDialog::run(std::function<void(const DocFilter&)> search) {
+    auto* dialog = WindowRegistry::windowAs<SalesSearchDialog>(QStringLiteral("TF_Xsth_Search"));
+    if (!dialog) return;
+    dialog->search_ = std::move(search);
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
+}
+
+void SalesSearchDialog::btnOKClick() {
+    if (search_) search_(filter());
     accept();
 }
 
-void TF_Xsth_Search::btnGhsClick() {
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search_KhSele"));
-}
+void SalesSearchDialog::btnGhsClick() { WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search_KhSele")); }
 
-bool TF_Xsth_Search::FormKeyDown(QKeyEvent* event) {
+bool SalesSearchDialog::FormKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F5) {
         btnOKClick();
         return true;
@@ -133,7 +120,7 @@ bool TF_Xsth_Search::FormKeyDown(QKeyEvent* event) {
     return JxcDialog::FormKeyDown(event);
 }
 
-TF_Xsth_Search_KhSele::TF_Xsth_Search_KhSele(QWidget* parent) : JxcDialog(parent) {
+SalesSearchCustomerList::SalesSearchCustomerList(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("选择客户"));
     resize(620, 320);
     auto* layout = new QVBoxLayout(this);
@@ -151,25 +138,26 @@ TF_Xsth_Search_KhSele::TF_Xsth_Search_KhSele(QWidget* parent) : JxcDialog(parent
     gridKh = new Grid(this);
     GridColumn code(QStringLiteral("kh_sn"), QStringLiteral("客户编号"));
     code.footerCount = true;
-    gridKh->setColumns({code, GridColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), GridColumn::Text, QString(),
-                                         false, false, 180),
+    gridKh->setColumns({code,
+                        GridColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), GridColumn::Text, QString(),
+                                   false, false, 180),
                         GridColumn(QStringLiteral("kh_lxr"), QStringLiteral("联系人")),
                         GridColumn(QStringLiteral("kh_tele"), QStringLiteral("联系电话")),
-                        GridColumn(QStringLiteral("kh_address"), QStringLiteral("联系地址"), GridColumn::Text, QString(),
-                                   false, false, 200)});
+                        GridColumn(QStringLiteral("kh_address"), QStringLiteral("联系地址"), GridColumn::Text,
+                                   QString(), false, false, 200)});
     gridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
                              QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
     gridKh->attachSearchBox(tkey);
     layout->addWidget(gridKh, 1);
-    connect(btnKhOK, &QPushButton::clicked, this, &TF_Xsth_Search_KhSele::btnKhOKClick);
+    connect(btnKhOK, &QPushButton::clicked, this, &SalesSearchCustomerList::btnKhOKClick);
     connect(btnKhExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnKhModi, &QPushButton::clicked, this, &TF_Xsth_Search_KhSele::btnKhModiClick);
+    connect(btnKhModi, &QPushButton::clicked, this, &SalesSearchCustomerList::btnKhModiClick);
     connect(gridKh, &Grid::rowDoubleClicked, this, [this](int) { btnKhOKClick(); });
 }
 
-void TF_Xsth_Search_KhSele::FormActivate() {
+void SalesSearchCustomerList::FormActivate() {
     tkey->clear();
-    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
+    gridKh->setRows(openKhList());
     if (QWidget* search = WindowRegistry::exists(QStringLiteral("TF_Xsth_Search"))
                               ? WindowRegistry::window(QStringLiteral("TF_Xsth_Search"))
                               : nullptr)
@@ -177,31 +165,31 @@ void TF_Xsth_Search_KhSele::FormActivate() {
     tkey->setFocus();
 }
 
-void TF_Xsth_Search_KhSele::btnKhOKClick() {
+void SalesSearchCustomerList::btnKhOKClick() {
     const QString name = gridKh->rowCount() > 0 && gridKh->currentRow() >= 0
                              ? gridKh->currentText(QStringLiteral("kh_name"))
                              : QString();
-    if (auto* search = WindowRegistry::windowAs<TF_Xsth_Search>(QStringLiteral("TF_Xsth_Search")))
+    if (auto* search = WindowRegistry::windowAs<SalesSearchDialog>(QStringLiteral("TF_Xsth_Search")))
         search->tkh->setText(name);
     accept();
 }
 
-void TF_Xsth_Search_KhSele::btnKhModiClick() {
+void SalesSearchCustomerList::btnKhModiClick() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
-    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
+    gridKh->setRows(openKhList());
 }
 
-bool TF_Xsth_Search_KhSele::FormKeyDown(QKeyEvent* event) {
+bool SalesSearchCustomerList::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F5:
-        btnKhOKClick();
-        return true;
-    case Qt::Key_F9:
-        btnKhModiClick();
-        return true;
-    default:
-        return JxcDialog::FormKeyDown(event);
+        case Qt::Key_F5:
+            btnKhOKClick();
+            return true;
+        case Qt::Key_F9:
+            btnKhModiClick();
+            return true;
+        default:
+            return JxcDialog::FormKeyDown(event);
     }
 }
 

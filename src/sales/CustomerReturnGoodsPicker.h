@@ -9,10 +9,10 @@
 
 namespace jxc {
 
-class TF_Xsth_Add : public GoodsPicker {
+class CustomerReturnGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Xsth_Add(QWidget* parent = nullptr);
+    explicit CustomerReturnGoodsPicker(QWidget* parent = nullptr);
 
 protected:
     QString warehouseSn() const override;

@@ -1,4 +1,4 @@
-#include "sales/SalesReturn.h"
+#include "sales/CustomerReturnWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -7,10 +7,12 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/CustomerReturnPosting.h"
+#include "engine/sales/CustomerReturnQueries.h"
+#include "sales/CustomerReturnLines.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -75,16 +77,13 @@ GridColumn hidden(const char* field) {
     return c;
 }
 
-// "%key%" for "like ? escape '\'".
-QString like(const QString& key) { return docquery::likeContains(key); }
-
-const char* kLikeEscape = " escape '\\'";
-
 }  // namespace
 
-TF_Xsth* returnWindow() { return WindowRegistry::windowAs<TF_Xsth>(QStringLiteral("TF_Xsth")); }
+CustomerReturnWindow* returnWindow() {
+    return WindowRegistry::windowAs<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
+}
 
-TF_Xsth::TF_Xsth(QWidget* parent)
+CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"),
                       QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
                      parent) {
@@ -217,9 +216,10 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) kpTop->addWidget(b);
     kp->addLayout(kpTop);
     gridKh = new Grid(RzPanelKh);
-    gridKh->setColumns({counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80), text("kh_tele", "联系电话", 110),
-                        text("kh_address", "联系地址", 200), text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90),
-                        hidden("kh_sn"), hidden("kh_jm")});
+    gridKh->setColumns({counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
+                        text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 200),
+                        text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90), hidden("kh_sn"),
+                        hidden("kh_jm")});
     gridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
                              QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
     kp->addWidget(gridKh);
@@ -228,9 +228,9 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     p1->addWidget(RzPanelKh);
 
     cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({counted("g_name", "商品名称", 220), text("dw_name", "单位", 50), text("gg_name", "规格型号", 150),
-                        text("color_name", "颜色", 60), money("th_dj", "单价"), qty("th_sl"),
-                        money("th_zje", "总金额", true), hidden("id"), hidden("g_sn")});
+    cxGrid->setColumns({counted("g_name", "商品名称", 220), text("dw_name", "单位", 50),
+                        text("gg_name", "规格型号", 150), text("color_name", "颜色", 60), money("th_dj", "单价"),
+                        qty("th_sl"), money("th_zje", "总金额", true), hidden("id"), hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
     QMenu* lineMenu = cxGrid->contextMenu();
     lineMenu->addAction(QStringLiteral("增加商品(&V)"), this, [this] { btnAddOldClick(); });
@@ -292,7 +292,8 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     // Query tab
     cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
-    period = new PeriodBar(QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
+    period = new PeriodBar(
+        QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
     period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("客户/单据号："), period));
     tchkKey = new QLineEdit(period);
     tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
@@ -320,10 +321,10 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     GridColumn number = text("gl_djh", "单据号", 120);
     number.footerCount = true;
     gridXsthd->setColumns({number, text("th_xsrq", "开单日期", 90), text("kh_name", "客户名称", 120),
-                           text("ck_name", "仓库名称", 80), money("yfje", "应付金额", true), money("sfje", "实付金额", true),
-                           money("wfje", "欠款金额", true), money("yhje", "优惠金额", true), text("gtype", "单据类型", 70),
-                           text("u_name", "经办人", 70), text("a_name", "操作员", 70), text("th_note", "备注", 120),
-                           hidden("kh_sn")});
+                           text("ck_name", "仓库名称", 80), money("yfje", "应付金额", true),
+                           money("sfje", "实付金额", true), money("wfje", "欠款金额", true),
+                           money("yhje", "优惠金额", true), text("gtype", "单据类型", 70), text("u_name", "经办人", 70),
+                           text("a_name", "操作员", 70), text("th_note", "备注", 120), hidden("kh_sn")});
     djbLayout->addWidget(gridXsthd, 3);
     auto* djbCaption = new QHBoxLayout;
     djbCaption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), djb));
@@ -331,9 +332,10 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     djbCaption->addWidget(gname, 1);
     djbLayout->addLayout(djbCaption);
     gridXsth2 = new Grid(djb);
-    gridXsth2->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gg_name", "规格型号", 120),
-                           text("color_name", "颜色", 60), text("dw_name", "单位", 50), money("th_dj", "单价"),
-                           qty("th_sl"), money("th_zje", "总金额", true)});
+    gridXsth2->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                           text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
+                           text("dw_name", "单位", 50), money("th_dj", "单价"), qty("th_sl"),
+                           money("th_zje", "总金额", true)});
     djbLayout->addWidget(gridXsth2, 2);
     views->addWidget(djb);
     auto* hzb = new QWidget(views);
@@ -341,9 +343,10 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     hzbLayout->setContentsMargins(0, 0, 0, 0);
     gridGoodsKhHZ = new Grid(hzb);
     GridColumn stock(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity);
-    gridGoodsKhHZ->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("dw_name", "单位", 50),
-                               qty("sl"), money("zje", "总金额", true), stock, text("gg_name", "规格型号", 120),
-                               text("color_name", "颜色", 60), text("g_bz", "备注", 120)});
+    gridGoodsKhHZ->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                               text("dw_name", "单位", 50), qty("sl"), money("zje", "总金额", true), stock,
+                               text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
+                               text("g_bz", "备注", 120)});
     hzbLayout->addWidget(gridGoodsKhHZ, 3);
     auto* hzbCaption = new QHBoxLayout;
     hzbCaption->addWidget(new QLabel(QStringLiteral("商品退货明细："), hzb));
@@ -351,11 +354,11 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     hzbCaption->addWidget(gname2, 1);
     hzbLayout->addLayout(hzbCaption);
     gridGoodsXsth = new Grid(hzb);
-    gridGoodsXsth->setColumns({counted("ghs_name", "客户名称", 120), text("gl_kdrq", "开单日期", 90),
-                               text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160),
-                               money("gl_dj", "单价"), qty("sl"), money("zje", "总金额", true), text("dw_name", "单位", 50),
-                               text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                               text("ck_name", "仓库名称", 80), text("u_name", "经办人", 70)});
+    gridGoodsXsth->setColumns(
+        {counted("ghs_name", "客户名称", 120), text("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120),
+         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
+         money("zje", "总金额", true), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
+         text("color_name", "颜色", 60), text("ck_name", "仓库名称", 80), text("u_name", "经办人", 70)});
     hzbLayout->addWidget(gridGoodsXsth, 2);
     views->addWidget(hzb);
     gridGoodsList = new Grid(views);
@@ -363,8 +366,9 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     kdrq.footerCount = true;
     gridGoodsList->setColumns({kdrq, text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90),
                                text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
-                               money("zje", "总金额", true), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                               text("ck_name", "仓库", 80), text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120)});
+                               money("zje", "总金额", true), text("gg_name", "规格型号", 100),
+                               text("color_name", "颜色", 60), text("ck_name", "仓库", 80),
+                               text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120)});
     views->addWidget(gridGoodsList);
     p2->addWidget(views, 1);
     const QList<QPair<Grid*, QString>> listReports{{gridXsthd, QStringLiteral("销售退货单据表")},
@@ -377,20 +381,20 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     }
     cxPage->addTab(cxTab2, QStringLiteral("退货查询"));
 
-    connect(btnOK, &QPushButton::clicked, this, &TF_Xsth::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &CustomerReturnWindow::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Xsth::btnAddOldClick);
-    connect(btnZdth, &QPushButton::clicked, this, &TF_Xsth::btnZdthClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Xsth::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Xsth::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &CustomerReturnWindow::btnAddOldClick);
+    connect(btnZdth, &QPushButton::clicked, this, &CustomerReturnWindow::btnZdthClick);
+    connect(btnModi, &QPushButton::clicked, this, &CustomerReturnWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &CustomerReturnWindow::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Xsth::showKhPanel);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &CustomerReturnWindow::showKhPanel);
     gridKh->attachSearchBox(tkey);
     connect(gridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
-    connect(btnKhOK, &QPushButton::clicked, this, &TF_Xsth::chooseCustomer);
+    connect(btnKhOK, &QPushButton::clicked, this, &CustomerReturnWindow::chooseCustomer);
     connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
-    connect(btnKhModi, &QPushButton::clicked, this, &TF_Xsth::btnKhModiClick);
+    connect(btnKhModi, &QPushButton::clicked, this, &CustomerReturnWindow::btnKhModiClick);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -400,13 +404,13 @@ TF_Xsth::TF_Xsth(QWidget* parent)
     connect(gridXsthd, &Grid::rowDoubleClicked, this, [this](int) { previewQueried(); });
     connect(gridGoodsKhHZ, &Grid::currentRowChanged, this, [this](int) { loadGoodsRows(); });
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { previewQueried(); });
-    connect(btn_Search, &QPushButton::clicked, this, &TF_Xsth::openAdvancedSearch);
+    connect(btn_Search, &QPushButton::clicked, this, &CustomerReturnWindow::openAdvancedSearch);
     for (QWidget* w : {static_cast<QWidget*>(tkh), static_cast<QWidget*>(comCk), static_cast<QWidget*>(comUser),
                        static_cast<QWidget*>(tnote), static_cast<QWidget*>(cxGrid)})
         w->installEventFilter(this);
 }
 
-bool TF_Xsth::eventFilter(QObject* watched, QEvent* event) {
+bool CustomerReturnWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         // The account is offered while the refund is being typed, when accounts may be chosen.
         if (watched == tssje)
@@ -417,7 +421,7 @@ bool TF_Xsth::eventFilter(QObject* watched, QEvent* event) {
     return DocumentWindow::eventFilter(watched, event);
 }
 
-void TF_Xsth::startDocument() {
+void CustomerReturnWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     sourceSale_.clear();
@@ -437,7 +441,7 @@ void TF_Xsth::startDocument() {
     fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     dateCg->setDate(Clock::today());
-    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
+    gridKh->setRows(openKhList());
     period->tdate1->setDate(Clock::today().addMonths(-1).addDays(1 - Clock::today().day()));
     period->tdate2->setDate(Clock::today());
     rDjb->blockSignals(true);
@@ -449,19 +453,15 @@ void TF_Xsth::startDocument() {
     if (s.callerMode == QLatin1String("spxs")) showQueryFor(s.partnerSearchText);
 }
 
-void TF_Xsth::showNumber(const QString& number) { gldjh->setText(number); }
+void CustomerReturnWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
-void TF_Xsth::refreshLines() {
-    cxGrid->setRows(openSelect(
-        QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz "
-                       "from jxc_xsthsp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? and b.a_name=? "
-                       "order by b.id"),
-        {number(), login().operatorName}));
+void CustomerReturnWindow::refreshLines() {
+    cxGrid->setRows(returnquery::returnLines(number(), login().operatorName));
     setLineButtons();
     updateTotals();
 }
 
-void TF_Xsth::setLineButtons() {
+void CustomerReturnWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
@@ -473,13 +473,13 @@ void TF_Xsth::setLineButtons() {
     }
 }
 
-void TF_Xsth::lockParty(bool locked) {
+void CustomerReturnWindow::lockParty(bool locked) {
     tkh->setEnabled(!locked);
     comCk->setEnabled(!locked);
     btnSeleGhs->setVisible(!locked);
 }
 
-void TF_Xsth::updateTotals() {
+void CustomerReturnWindow::updateTotals() {
     const bool lines = cxGrid->rowCount() > 0;
     const double refund = returnRefund(number(), login().operatorName);
     lysje->setText(lines ? moneyFixed(refund) : QString());
@@ -488,13 +488,9 @@ void TF_Xsth::updateTotals() {
     tssje->setValue(proposedRefund(number(), login().operatorName, sourceSale_));
 }
 
-Rows TF_Xsth::entryLines() const {
-    return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from jxc_xsthsp a "
-                                     "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.a_name=? order by a.id"),
-                      {number(), login().operatorName});
-}
+Rows CustomerReturnWindow::entryLines() const { return returnquery::returnLines(number(), login().operatorName); }
 
-QString TF_Xsth::checkBeforeSave() {
+QString CustomerReturnWindow::checkBeforeSave() {
     if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
     if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty() ||
         comUser->currentCode() == kExtraEntryCode)
@@ -504,7 +500,7 @@ QString TF_Xsth::checkBeforeSave() {
     return QString();
 }
 
-bool TF_Xsth::saveDocument() {
+bool CustomerReturnWindow::saveDocument() {
     CustomerReturn r;
     r.number = number();
     r.customerSn = customerSn_;
@@ -516,27 +512,24 @@ bool TF_Xsth::saveDocument() {
     r.remark = filterText(tnote->text().trimmed());
     r.sourceSale = sourceSale_;
     // Too much back is refused before the question, the posting checks it again.
-    if (!runService([&] { checkReturnQuantities(r, login()); })) return false;
+    if (!attempt([&] { checkReturnQuantities(r, login()); })) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
                   msg::Answer::Yes))
         return false;
-    if (!runService([&] { postCustomerReturn(r, login()); })) return false;
+    if (!attempt([&] { postCustomerReturn(r, login()); })) return false;
     sourceSale_.clear();
     if (isOn(login().cs_djzddy)) {
         // The window still shows the saved return: print it from the stored lines.
         Report report;
         if (report.load(QStringLiteral("xsth"))) {
-            fillReport(report, openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm "
-                                                         "from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where "
-                                                         "a.gl_djh=? order by a.id"),
-                                          {r.number}));
+            fillReport(report, returnquery::returnLines(r.number));
             report.print(qMax(1, login().cs_djzddysl.toInt()));
         }
     }
     return true;
 }
 
-void TF_Xsth::btnOKClick() {
+void CustomerReturnWindow::btnOKClick() {
     if (RzPanelKh->isVisible()) {
         chooseCustomer();
         return;
@@ -544,7 +537,7 @@ void TF_Xsth::btnOKClick() {
     save();
 }
 
-void TF_Xsth::btnAddOldClick() {
+void CustomerReturnWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -557,7 +550,7 @@ void TF_Xsth::btnAddOldClick() {
     refreshLines();
 }
 
-void TF_Xsth::btnZdthClick() {
+void CustomerReturnWindow::btnZdthClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -570,7 +563,8 @@ void TF_Xsth::btnZdthClick() {
         msg::info(QStringLiteral("请选择客户！"));
         return;
     }
-    if (WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) && WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible()) {
+    if (WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
+        WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible()) {
         msg::info(QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！"));
         return;
     }
@@ -581,32 +575,27 @@ void TF_Xsth::btnZdthClick() {
     refreshLines();
 }
 
-void TF_Xsth::btnModiClick() {
+void CustomerReturnWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineEditMode = QStringLiteral("xsth");
-    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Modi"));
-    s.lineEditMode.clear();
-    s.payingDocumentNo.clear();
+    CustomerReturnEditLineDialog::open(false, cxGrid->currentText(QStringLiteral("id")).toLongLong());
     refreshLines();
 }
 
-void TF_Xsth::btnDelClick() {
+void CustomerReturnWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from jxc_xsthsp where id=? and gl_djh=? and a_name=?"),
-            {cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(), login().operatorName});
+    returnquery::deleteReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(),
+                                  login().operatorName);
     refreshLines();
 }
 
-void TF_Xsth::showKhPanel() {
+void CustomerReturnWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
     RzPanelKh->show();
     tkey->setFocus();
 }
 
-void TF_Xsth::chooseCustomer() {
+void CustomerReturnWindow::chooseCustomer() {
     if (gridKh->rowCount() > 0 && gridKh->currentRow() >= 0) {
         tkh->setText(gridKh->currentText(QStringLiteral("kh_name")));
         customerSn_ = gridKh->currentText(QStringLiteral("kh_sn"));
@@ -615,41 +604,37 @@ void TF_Xsth::chooseCustomer() {
     RzPanelKh->hide();
 }
 
-void TF_Xsth::showBalance() {
-    LoginState& s = login();
+void CustomerReturnWindow::showBalance() {
     if (customerSn_.isEmpty() || customerSn_ == getDefaultKhSn()) {
         RzPanel_Kh1->hide();
         return;
     }
-    // Zeros first: a customer without any figure must not show the previous one's.
-    s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-    calcKhBalance(customerSn_);
-    urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
-    urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
-    urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
+    // A customer without any figure shows zeros, never the previous one's.
+    const PartnerBalance b = customerBalance(customerSn_);
+    urlYsje->setText(b.due + QStringLiteral(" 元"));
+    urlSsje->setText(b.paid + QStringLiteral(" 元"));
+    urlWsje->setText(b.owed + QStringLiteral(" 元"));
     RzPanel_Kh1->show();
 }
 
-void TF_Xsth::btnKhModiClick() {
+void CustomerReturnWindow::btnKhModiClick() {
     if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
-    gridKh->setRows(openSelect(QString::fromLatin1(kKhListSql)));
+    gridKh->setRows(openKhList());
 }
 
-void TF_Xsth::dateCgChanged() {
+void CustomerReturnWindow::dateCgChanged() {
     if (activating_ || number().isEmpty()) return;
     changeDate(dateCg->date());
 }
 
-void TF_Xsth::fillReport(Report& report, const Rows& lines) {
+void CustomerReturnWindow::fillReport(Report& report, const Rows& lines) {
     const LoginState& s = login();
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     report.setVariable(QStringLiteral("khName"), tkh->text().trimmed());
-    const Rows k = openSelect(QStringLiteral("select kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? order by id "
-                                             "limit 1"),
-                              {customerSn_});
+    const Rows k = salesquery::customerContact(customerSn_);
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
     report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
@@ -662,7 +647,7 @@ void TF_Xsth::fillReport(Report& report, const Rows& lines) {
     report.setLines(lines);
 }
 
-bool TF_Xsth::printDj(int copies) {
+bool CustomerReturnWindow::printDj(int copies) {
     // Printing keeps the return as it is; the activation that follows the print is skipped.
     skipNextActivation = true;
     bool printed = false;
@@ -678,7 +663,7 @@ bool TF_Xsth::printDj(int copies) {
     return printed;
 }
 
-bool TF_Xsth::previewDj() {
+bool CustomerReturnWindow::previewDj() {
     if (cxGrid->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("xsth"))) return false;
@@ -688,7 +673,7 @@ bool TF_Xsth::previewDj() {
 
 // ---- query tab ------------------------------------------------------------------------------
 
-DocFilter TF_Xsth::plainFilter() const {
+DocFilter CustomerReturnWindow::plainFilter() const {
     DocFilter f;
     f.from = period->from();
     f.to = period->to();
@@ -696,94 +681,29 @@ DocFilter TF_Xsth::plainFilter() const {
     return f;
 }
 
-void TF_Xsth::searchQuery() {
+void CustomerReturnWindow::searchQuery() {
     if (activating_) return;
     runQuery(plainFilter());
 }
 
-namespace {
-
-// Conditions on a return header `a` joined with its customer `b`, as text with their values.
-QString headerConditions(const DocFilter& f, QVariantList& params) {
-    QString sql = QStringLiteral(" and a.th_xsrq>=? and a.th_xsrq<=?");
-    params << f.from.toString(QStringLiteral("yyyy-MM-dd")) << f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    if (!f.advanced) {
-        sql += QStringLiteral(" and (a.gl_djh like ?%1 or b.kh_name like ?%1 or b.kh_jm like ?%1)").arg(QLatin1String(kLikeEscape));
-        params << like(f.key) << like(f.key) << like(f.key);
-        return sql;
-    }
-    if (!f.key.isEmpty()) {
-        sql += QStringLiteral(" and (b.kh_name like ?%1 or b.kh_jm like ?%1)").arg(QLatin1String(kLikeEscape));
-        params << like(f.key) << like(f.key);
-    }
-    if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
-        sql += QStringLiteral(" and a.ck_sn=?");
-        params << f.warehouseSn;
-    }
-    if (!f.operatorName.isEmpty()) {
-        sql += QStringLiteral(" and a.a_name=?");
-        params << f.operatorName;
-    }
-    return sql;
-}
-
-}  // namespace
-
-void TF_Xsth::runQuery(const DocFilter& f) {
+void CustomerReturnWindow::runQuery(const DocFilter& f) {
     if (rDjb->isChecked()) {
         views->setCurrentIndex(0);
-        QVariantList params;
-        const QString where = headerConditions(f, params);
-        gridXsthd->setRows(openSelect(
-            QStringLiteral("select a.*,-a.th_yfje as yfje,-a.th_sfje as sfje,(-a.th_yfje)-(-a.th_sfje) as wfje,"
-                           "0 as yhje,'销售退货' as gtype,b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_xsthd a "
-                           "join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-                           "left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
-                where + QStringLiteral(" order by a.id desc"),
-            params));
+        gridXsthd->setRows(returnquery::returnHeaders(f));
         if (gridXsthd->rowCount() > 0) gridXsthd->setCurrentRow(0);
         loadHeaderLines();
     } else if (rHzb->isChecked()) {
         views->setCurrentIndex(1);
-        QVariantList params;
-        const QString where = headerConditions(f, params);
-        gridGoodsKhHZ->setRows(
-            openSelect(QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,"
-                                      "t.sl,t.zje from jxc_goods g,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as "
-                                      "zje from jxc_xsthsp c,jxc_xsthd a,jxc_khxx b where c.gl_djh=a.gl_djh and "
-                                      "a.kh_sn=b.kh_sn") +
-                           where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
-                       params));
+        gridGoodsKhHZ->setRows(returnquery::returnedGoodsTotals(f));
         if (gridGoodsKhHZ->rowCount() > 0) gridGoodsKhHZ->setCurrentRow(0);
         loadGoodsRows();
     } else {
         views->setCurrentIndex(2);
-        QString sql = QStringLiteral("select a.*,-a.gl_sl as sl,-a.gl_zje as zje from jxc_goodslist a where "
-                                     "a.gl_flag='xt' and a.gl_kdrq>=? and a.gl_kdrq<=?");
-        QVariantList params{f.from.toString(QStringLiteral("yyyy-MM-dd")),
-                            f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")};
-        if (!f.advanced) {
-            sql += QStringLiteral(" and (a.gl_djh like ?%1 or a.ghs_name like ?%1)").arg(QLatin1String(kLikeEscape));
-            params << like(f.key) << like(f.key);
-        } else {
-            if (!f.key.isEmpty()) {
-                sql += QStringLiteral(" and a.ghs_name like ?%1").arg(QLatin1String(kLikeEscape));
-                params << like(f.key);
-            }
-            if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
-                sql += QStringLiteral(" and a.ck_sn=?");
-                params << f.warehouseSn;
-            }
-            if (!f.operatorName.isEmpty()) {
-                sql += QStringLiteral(" and a.a_name=?");
-                params << f.operatorName;
-            }
-        }
-        gridGoodsList->setRows(openSelect(sql + QStringLiteral(" order by a.id"), params));
+        gridGoodsList->setRows(returnquery::returnLedgerRows(f));
     }
 }
 
-void TF_Xsth::loadHeaderLines() {
+void CustomerReturnWindow::loadHeaderLines() {
     if (gridXsthd->currentRow() < 0) {
         gname->clear();
         gridXsth2->clear();
@@ -791,33 +711,24 @@ void TF_Xsth::loadHeaderLines() {
     }
     const QString n = gridXsthd->currentText(QStringLiteral("gl_djh"));
     gname->setText(n + QStringLiteral("  ") + gridXsthd->currentText(QStringLiteral("kh_name")));
-    gridXsth2->setRows(
-        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from "
-                                  "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? order by a.id"),
-                   {n}));
+    gridXsth2->setRows(returnquery::returnLines(n));
 }
 
-void TF_Xsth::loadGoodsRows() {
+void CustomerReturnWindow::loadGoodsRows() {
     if (gridGoodsKhHZ->currentRow() < 0) {
         gname2->clear();
         gridGoodsXsth->clear();
         return;
     }
     gname2->setText(gridGoodsKhHZ->currentText(QStringLiteral("g_name")));
-    gridGoodsXsth->setRows(
-        openSelect(QStringLiteral("select a.*,-a.gl_sl as sl,-a.gl_zje as zje from jxc_goodslist a where "
-                                  "a.gl_flag='xt' and a.g_sn=? order by a.id"),
-                   {gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))}));
+    gridGoodsXsth->setRows(returnquery::goodsReturnRows(gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))));
 }
 
-bool TF_Xsth::previewQueried() {
+bool CustomerReturnWindow::previewQueried() {
     Grid* g = rDjb->isChecked() ? gridXsthd : rHzb->isChecked() ? gridGoodsXsth : gridGoodsList;
     if (g->rowCount() == 0 || g->currentRow() < 0) return false;
     const QString n = g->currentText(QStringLiteral("gl_djh"));
-    const Rows h = openSelect(QStringLiteral("select a.*,c.ck_name,d.u_name from jxc_xsthd a left join jxc_ckxx c on "
-                                             "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? "
-                                             "limit 1"),
-                              {n});
+    const Rows h = returnquery::returnHeader(n);
     if (h.isEmpty()) return false;
     Report report;
     if (!report.load(QStringLiteral("xsth"))) return false;
@@ -826,9 +737,7 @@ bool TF_Xsth::previewQueried() {
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     // The document's own customer; the return being entered keeps its customer.
-    const Rows k = openSelect(QStringLiteral("select kh_name,kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? "
-                                             "order by id limit 1"),
-                              {h.text(0, QStringLiteral("kh_sn"))});
+    const Rows k = salesquery::customerContact(h.text(0, QStringLiteral("kh_sn")));
     report.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
@@ -839,20 +748,18 @@ bool TF_Xsth::previewQueried() {
     report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
     report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_yfje")))));
     report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_sfje")))));
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                              "jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? "
-                                              "order by a.id"),
-                               {n}));
+    report.setLines(returnquery::returnLines(n));
     return report.preview();
 }
 
-void TF_Xsth::openAdvancedSearch() {
-    login().callerMode = QStringLiteral("xsth");
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
-    if (!WindowRegistry::testMode()) login().callerMode.clear();
+void CustomerReturnWindow::openAdvancedSearch() {
+    SalesSearchDialog::run([this](const DocFilter& f) {
+        period->setRange(f.from, f.to);
+        runQuery(f);
+    });
 }
 
-void TF_Xsth::showQueryFor(const QString& customerText) {
+void CustomerReturnWindow::showQueryFor(const QString& customerText) {
     cxPage->setCurrentWidget(cxTab2);
     tchkKey->setText(customerText);
     searchQuery();
@@ -860,7 +767,7 @@ void TF_Xsth::showQueryFor(const QString& customerText) {
 
 // ---- hand-over from the sales document query ------------------------------------------------
 
-bool TF_Xsth::prepareHandOver(const QString& customerSn) {
+bool CustomerReturnWindow::prepareHandOver(const QString& customerSn) {
     if (!isVisible()) {
         // Not shown yet: a new return starts now and the showing keeps it.
         skipNextActivation = false;
@@ -875,11 +782,8 @@ bool TF_Xsth::prepareHandOver(const QString& customerSn) {
     return true;
 }
 
-bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
-    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.ck_name,d.u_name from jxc_lsxsd a left join jxc_khxx b "
-                                             "on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join "
-                                             "jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? limit 1"),
-                              {saleNumber});
+bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
+    const Rows h = returnquery::saleForReturn(saleNumber);
     if (h.isEmpty()) return false;
     if (saleReturnedWhole(saleNumber)) {
         msg::info(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
@@ -901,10 +805,7 @@ bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
     customerSn_ = h.text(0, QStringLiteral("kh_sn"));
     tnote->setText(h.text(0, QStringLiteral("ls_note")));
     // Each line keeps its sale line, so that no sale line goes back twice.
-    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
-                           "th_lsid) select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh,id from jxc_lsxssp "
-                           "where gl_djh=? order by id"),
-            {number(), s.operatorName, saleNumber});
+    returnquery::addWholeSaleLines(number(), s.operatorName, saleNumber);
     sourceSale_ = saleNumber;
     activating_ = false;
     refreshLines();
@@ -913,10 +814,8 @@ bool TF_Xsth::takeWholeSale(const QString& saleNumber) {
     return true;
 }
 
-bool TF_Xsth::takeSaleLine(qint64 saleLineId) {
-    const Rows l = openSelect(QStringLiteral("select a.*,b.kh_sn,b.ck_sn,c.kh_name from jxc_lsxssp a join jxc_lsxsd b on "
-                                             "a.gl_djh=b.gl_djh left join jxc_khxx c on b.kh_sn=c.kh_sn where a.id=?"),
-                              {saleLineId});
+bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {
+    const Rows l = returnquery::saleLineForReturn(saleLineId);
     if (l.isEmpty()) return false;
     const QString customer = l.text(0, QStringLiteral("kh_sn"));
     if (!prepareHandOver(customer)) return false;
@@ -931,44 +830,39 @@ bool TF_Xsth::takeSaleLine(qint64 saleLineId) {
         activating_ = false;
         showBalance();
     }
-    execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
-                           "th_lsid) values (?,?,?,?,?,?,?,?,?,?)"),
-            {number(), l.text(0, QStringLiteral("g_sn")), l.number(0, QStringLiteral("ls_dj")),
-             l.number(0, QStringLiteral("ls_sl")), l.number(0, QStringLiteral("ls_zje")),
-             l.number(0, QStringLiteral("ls_dzl")), l.number(0, QStringLiteral("ls_zhje")), s.operatorName,
-             l.text(0, QStringLiteral("g_xlh")), saleLineId});
+    returnquery::addSaleLine(number(), s.operatorName, saleLineId);
     refreshLines();
     cxPage->setCurrentWidget(cxTab1);
     return true;
 }
 
-bool TF_Xsth::FormKeyDown(QKeyEvent* event) {
+bool CustomerReturnWindow::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F5:
-        if (cxPage->currentWidget() == cxTab1) btnOKClick();
-        return true;
-    case Qt::Key_F2:
-        btnAddOldClick();
-        return true;
-    case Qt::Key_F7:
-        btnZdthClick();
-        return true;
-    case Qt::Key_F9:
-        if (RzPanelKh->isVisible()) btnKhModiClick();
-        return true;
-    case Qt::Key_Escape:
-        if (RzPanelKh->isVisible()) {
-            RzPanelKh->hide();
+        case Qt::Key_F5:
+            if (cxPage->currentWidget() == cxTab1) btnOKClick();
             return true;
-        }
-        close();
-        return true;
-    default:
-        return DocumentWindow::FormKeyDown(event);
+        case Qt::Key_F2:
+            btnAddOldClick();
+            return true;
+        case Qt::Key_F7:
+            btnZdthClick();
+            return true;
+        case Qt::Key_F9:
+            if (RzPanelKh->isVisible()) btnKhModiClick();
+            return true;
+        case Qt::Key_Escape:
+            if (RzPanelKh->isVisible()) {
+                RzPanelKh->hide();
+                return true;
+            }
+            close();
+            return true;
+        default:
+            return DocumentWindow::FormKeyDown(event);
     }
 }
 
-void TF_Xsth::reject() {
+void CustomerReturnWindow::reject() {
     DocumentWindow::reject();
     // Closed: a whole-sale hand-over that was not saved is forgotten.
     if (!isVisible()) sourceSale_.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // 添加维修费用及配件: one repair order for the customer chosen on the repair desk. Part lines are
-// stored under the drawn WX number as they are picked (parts picker TF_Wxgl_Add2, line dialog
-// TF_Wxgl_Sele); saving asks once, posts the order through postRepairOrder() and closes. Closing an
+// stored under the drawn WX number as they are picked (parts picker RepairPartsPicker, line dialog
+// RepairPartDialog); saving asks once, posts the order through postRepairOrder() and closes. Closing an
 // order that was not saved always asks "当前单据还未保存，是否保存？".
 
 #include "ui/DocumentWindow.h"
@@ -16,10 +16,10 @@ namespace jxc {
 class CodeCombo;
 class Grid;
 
-class TF_Wxgl_Add : public DocumentWindow {
+class RepairOrderWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Wxgl_Add(QWidget* parent = nullptr);
+    explicit RepairOrderWindow(QWidget* parent = nullptr);
 
     QLabel* gldjh = nullptr;    // the order number
     QLabel* kh_name = nullptr;  // the customer's name, written by the opener

@@ -1,11 +1,13 @@
-#include "sales/WxglParts.h"
+#include "sales/RepairPartsDialogs.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "engine/sales/RepairPosting.h"
-#include "sales/WxglAdd.h"
+#include "engine/sales/RepairQueries.h"
+#include "engine/sales/SalesQueries.h"
+#include "sales/RepairOrderWindow.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -33,21 +35,14 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
     return c;
 }
 
-bool is(const QString& tag, const char* value) { return tag == QLatin1String(value); }
-
 QString partsWarehouse() { return QString::fromLatin1(kRepairWarehouse); }
 
 // Stock of the goods in the parts warehouse as shown: "0" without a stock row.
-QString partsStockText(const QString& goodsSn) {
-    const QString q = getFieldValue(
-        QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
-        {goodsSn, partsWarehouse()});
-    return q.isEmpty() ? QStringLiteral("0") : moneyText(toNumber(q));
-}
+QString partsStockText(const QString& goodsSn) { return repairquery::stockText(goodsSn, partsWarehouse()); }
 
 }  // namespace
 
-TF_Wxgl_Add2::TF_Wxgl_Add2(QWidget* parent) : GoodsPicker(QStringLiteral("选择维修配件"), parent) {
+RepairPartsPicker::RepairPartsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("选择维修配件"), parent) {
     setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
     // The lists always show the parts warehouse's goods; new goods are not made here.
@@ -89,43 +84,27 @@ TF_Wxgl_Add2::TF_Wxgl_Add2(QWidget* parent) : GoodsPicker(QStringLiteral("选择
     showRadios();
 }
 
-void TF_Wxgl_Add2::FormActivate() {
+void RepairPartsPicker::FormActivate() {
     rJh->blockSignals(true);
     rJh->setChecked(true);
     rJh->blockSignals(false);
     GoodsPicker::FormActivate();
 }
 
-QString TF_Wxgl_Add2::warehouseSn() const { return partsWarehouse(); }
+QString RepairPartsPicker::warehouseSn() const { return partsWarehouse(); }
 
-bool TF_Wxgl_Add2::goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
-    *sql = QStringLiteral("select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and "
-                          "a.g_jy=0 and a.g_sn<>'00000000'");
-    *params << partsWarehouse();
-    if (page == 1) {
-        *sql += QStringLiteral(" and a.gc_sn=?");
-        *params << classSn;
-    }
-    *sql += actByFrequency->isChecked() ? QStringLiteral(" order by a.g_xspl desc,a.g_sn")
-                                        : QStringLiteral(" order by a.g_sn");
+bool RepairPartsPicker::goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
+    repairquery::partsList(page, classSn, partsWarehouse(), actByFrequency->isChecked(), sql, params);
     return true;
 }
 
-void TF_Wxgl_Add2::loadRecent() {
+void RepairPartsPicker::loadRecent() {
     const bool bought = rJh->isChecked();
-    // The goods of the newest 100 ledger rows of the kind that the parts warehouse holds.
-    cxGrid2->setRows(openSelect(
-        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_kc,k.kc_sl,t.gl_kdrq,a.") +
-            (bought ? QStringLiteral("g_cgpl") : QStringLiteral("g_xspl")) +
-            QStringLiteral(" as pl from (select g_sn,max(gl_kdrq) as gl_kdrq from (select g_sn,gl_kdrq from "
-                           "jxc_goodslist where gl_flag=? and g_sn<>'00000000' order by id desc limit 100) r "
-                           "group by g_sn) t,jxc_goods a,jxc_kcsp k where t.g_sn=a.g_sn and k.g_sn=a.g_sn and "
-                           "k.ck_sn=? order by pl desc,a.g_sn"),
-        {bought ? QStringLiteral("cj") : QStringLiteral("xs"), partsWarehouse()}));
+    cxGrid2->setRows(repairquery::recentGoods(bought, partsWarehouse()));
     cxGrid2->setQuickFilter(tkey->text().trimmed());
 }
 
-void TF_Wxgl_Add2::pickGoods(const QString& goodsSn) {
+void RepairPartsPicker::pickGoods(const QString& goodsSn) {
     LoginState& s = login();
     Grid* list = currentList();
     // The recent list counts the goods' stock over all warehouses.
@@ -135,40 +114,26 @@ void TF_Wxgl_Add2::pickGoods(const QString& goodsSn) {
         msg::info(QStringLiteral("库存为零不能销售！"));
         return;
     }
-    s.lineCallerMode = QStringLiteral("wxgl_add");
-    s.differenceMode = moneyText(stock);
-    s.currentGoodsSn = goodsSn;
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
-    s.lineCallerMode.clear();
-    s.differenceMode.clear();
+    RepairPartDialog::open(RepairPartDialog::Target::NewChosen, goodsSn, 0, moneyText(stock));
 }
 
-void TF_Wxgl_Add2::modifyChosen(qint64 id) {
-    auto* sele = WindowRegistry::windowAs<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
-    if (!sele) return;
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("wxgl_modi");
-    s.currentGoodsSn = cxGridChosen->currentText(QStringLiteral("g_sn"));
-    sele->rowId = id;
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
-    s.lineCallerMode.clear();
-    s.currentGoodsSn.clear();
+void RepairPartsPicker::modifyChosen(qint64 id) {
+    RepairPartDialog::open(RepairPartDialog::Target::Chosen, cxGridChosen->currentText(QStringLiteral("g_sn")), id);
 }
 
-void TF_Wxgl_Add2::commitChosen() {
+void RepairPartsPicker::commitChosen() {
     const QString number = repairNumber();
     refuseIf(number.isEmpty(), QStringLiteral("请先打开维修单，再选择配件！"));
-    execSQL(QStringLiteral("insert into jxc_wxsp (gl_djh,wx_dj,wx_sl,wx_zje,g_sn,a_name,wx_dzl,wx_zhje,g_xlh) "
-                           "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
-                           "where a_name=? order by id"),
-            {number, login().operatorName});
+    repairquery::addChosenParts(number, login().operatorName);
 }
 
-void TF_Wxgl_Add2::afterCommit() {
-    if (auto* order = WindowRegistry::windowAs<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"))) order->updateBottomJe();
+void RepairPartsPicker::afterCommit() {
+    if (auto* order = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add")))
+        order->updateBottomJe();
 }
 
-TF_Wxgl_Sele::TF_Wxgl_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("配件信息-故障维修-商品销售"), parent) {
+RepairPartDialog::RepairPartDialog(QWidget* parent)
+    : SaleLineDialog(QStringLiteral("配件信息-故障维修-商品销售"), parent) {
     // A part line has its price, rate, quantity and serials; no history and no price list here.
     btnSpsj->hide();
     pages->removeTab(pages->indexOf(historyGrid));
@@ -177,30 +142,32 @@ TF_Wxgl_Sele::TF_Wxgl_Sele(QWidget* parent) : SaleLineDialog(QStringLiteral("配
     tsl->setRange(0, 9999999);
 }
 
-void TF_Wxgl_Sele::FormActivate() {
-    LoginState& s = login();
-    mode_ = s.lineCallerMode;
-    const QString goods = s.currentGoodsSn;
+void RepairPartDialog::open(Target target, const QString& goodsSn, qint64 rowId, const QString& stockText) {
+    auto* dialog = WindowRegistry::windowAs<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"));
+    if (!dialog) return;
+    dialog->target_ = target;
+    dialog->goodsSn_ = goodsSn;
+    dialog->rowId_ = rowId;
+    dialog->stockText_ = stockText;
+    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
+}
+
+void RepairPartDialog::FormActivate() {
+    const LoginState& s = login();
+    const QString goods = goodsSn_;
     double price = 0, rate = 1;
     int quantity = 1;
     QString serials;
-    if (is(mode_, "wxgl_modi") || is(mode_, "wxgl_modi2")) {
-        const Rows r = is(mode_, "wxgl_modi")
-                           ? openSelect(QStringLiteral("select ts_dj as dj,ts_dzl as dzl,ts_sl as sl,g_xlh from "
-                                                       "jxc_tempspxf where id=? and a_name=?"),
-                                        {rowId, s.operatorName})
-                           : openSelect(QStringLiteral("select wx_dj as dj,wx_dzl as dzl,wx_sl as sl,g_xlh from "
-                                                       "jxc_wxsp where id=?"),
-                                        {rowId});
+    if (target_ != Target::NewChosen) {
+        const Rows r = repairquery::partForEdit(target_ == Target::Chosen, rowId_, s.operatorName);
         price = r.number(0, QStringLiteral("dj"));
         rate = r.isEmpty() ? 1.0 : r.number(0, QStringLiteral("dzl"));
         quantity = int(r.number(0, QStringLiteral("sl")));
         serials = r.text(0, QStringLiteral("g_xlh"));
         showGoods(goods, partsStockText(goods));
     } else {
-        showGoods(goods, s.differenceMode);
-        price = toNumber(getFieldValue(QStringLiteral("select g_sj from jxc_goods where g_sn=? order by id limit 1"),
-                                       {goods}));
+        showGoods(goods, stockText_);
+        price = salesquery::retailPrice(goods);
     }
     // With cs_xsdj "1" every mode starts from the goods' last retail price.
     tgpjjj->setValue(defaultSalePrice(goods, price));
@@ -210,27 +177,23 @@ void TF_Wxgl_Sele::FormActivate() {
     tgpjjj->setEnabled(isOn(s.cs_xgdj));
     recompute();
     lHint->show();
-    s.differenceMode.clear();
     pages->setCurrentIndex(0);
     tsl->setFocus();
     tsl->selectAll();
 }
 
-bool TF_Wxgl_Sele::storeLine(double price, double quantity, const QString& serials) {
+bool RepairPartDialog::storeLine(double price, double quantity, const QString& serials) {
     const double rate = tdzl->value();
     if (rate <= 0) {
         msg::info(QStringLiteral("打折率错误，重新输入！"));
         return false;
     }
     const double unit = price * rate;
-    const double purchasePrice = toNumber(
-        getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"), {goodsSn()}));
+    const double purchasePrice = salesquery::purchasePrice(goodsSn());
     if (compareMoney(unit, purchasePrice) <= 0 &&
         !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?"), msg::Answer::Yes))
         return false;
-    const QString average =
-        getFieldValue(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
-                      {goodsSn(), partsWarehouse()});
+    const QString average = repairquery::averageCostText(goodsSn(), partsWarehouse());
     const double cost = average.isEmpty() ? purchasePrice : toNumber(average);
     if (compareMoney(unit, cost) < 0 &&
         !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续操作?"), msg::Answer::Yes))
@@ -240,18 +203,12 @@ bool TF_Wxgl_Sele::storeLine(double price, double quantity, const QString& seria
         return false;
     const double amount = round4(price * rate * quantity);
     const LoginState& s = login();
-    if (is(mode_, "wxgl_add")) {
-        execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh) "
-                               "values (?,?,?,?,?,?,?)"),
-                {goodsSn(), price, quantity, amount, rate, s.operatorName, serials});
-    } else if (is(mode_, "wxgl_modi")) {
-        execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,ts_dzl=?,g_xlh=? where id=? and "
-                               "a_name=?"),
-                {price, quantity, amount, rate, serials, rowId, s.operatorName});
-    } else if (is(mode_, "wxgl_modi2")) {
-        // wx_zhje keeps the amount the line entered the order with.
-        execSQL(QStringLiteral("update jxc_wxsp set wx_dj=?,wx_sl=?,wx_zje=?,wx_dzl=?,g_xlh=? where id=?"),
-                {price, quantity, amount, rate, serials, rowId});
+    if (target_ == Target::NewChosen) {
+        repairquery::addChosenPart(goodsSn(), price, quantity, amount, rate, serials, s.operatorName);
+    } else if (target_ == Target::Chosen) {
+        repairquery::updateChosenPart(rowId_, price, quantity, amount, rate, serials, s.operatorName);
+    } else {
+        repairquery::updatePartLine(rowId_, price, quantity, amount, rate, serials);
     }
     return true;
 }

@@ -1,8 +1,9 @@
-#include "sales/KhjhglCx.h"
+#include "sales/LoanSearchDialog.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "engine/masterdata/Lists.h"
 #include "sales/LoanCommon.h"
 #include "ui/Buttons.h"
@@ -25,7 +26,7 @@ namespace jxc {
 
 using namespace loans;
 
-TF_Khjhgl_Cx::TF_Khjhgl_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("借货高级查询"), parent) {
+LoanSearchDialog::LoanSearchDialog(QWidget* parent) : ChoiceDialog(QStringLiteral("借货高级查询"), parent) {
     btnCancel->setText(QStringLiteral("退出(Esc)"));
     resize(480, 260);
     auto* grid = new QGridLayout;
@@ -75,17 +76,17 @@ TF_Khjhgl_Cx::TF_Khjhgl_Cx(QWidget* parent) : ChoiceDialog(QStringLiteral("借�
     RzPanel_Kh->hide();
     body->addWidget(RzPanel_Kh, 1);
 
-    connect(btnSearch, &QPushButton::clicked, this, &TF_Khjhgl_Cx::showKhPanel);
+    connect(btnSearch, &QPushButton::clicked, this, &LoanSearchDialog::showKhPanel);
     connect(tKh, &QLineEdit::textEdited, this, [this](const QString& t) {
         filterCustomers(cxGridKh, t);
         showKhPanel();
     });
-    connect(btnOk2, &QPushButton::clicked, this, &TF_Khjhgl_Cx::chooseCustomer);
+    connect(btnOk2, &QPushButton::clicked, this, &LoanSearchDialog::chooseCustomer);
     connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
     connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);
 }
 
-void TF_Khjhgl_Cx::FormActivate() {
+void LoanSearchDialog::FormActivate() {
     login().currentCustomerSn.clear();
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
@@ -98,26 +99,26 @@ void TF_Khjhgl_Cx::FormActivate() {
     tdate1->setDate(QDate(today.year(), today.month(), 1));
     chkDisp->setChecked(false);
     RzPanel_Kh->hide();
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
 }
 
-void TF_Khjhgl_Cx::showKhPanel() {
+void LoanSearchDialog::showKhPanel() {
     if (!RzPanel_Kh->isVisible()) resize(width(), qMax(height(), 480));
     RzPanel_Kh->show();
 }
 
-void TF_Khjhgl_Cx::chooseCustomer() {
+void LoanSearchDialog::chooseCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     tKh->setText(cxGridKh->currentText(QStringLiteral("kh_name")));
     login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
     RzPanel_Kh->hide();
 }
 
-void TF_Khjhgl_Cx::confirm() {
-    login().differenceMode = QStringLiteral("1");
+void LoanSearchDialog::confirm() {
+    confirmed_ = true;
     accept();
 }
 
-void TF_Khjhgl_Cx::cancel() { login().differenceMode.clear(); }
+void LoanSearchDialog::cancel() { confirmed_ = false; }
 
 }  // namespace jxc

@@ -1,4 +1,4 @@
-#include "sales/KhjhglJh.h"
+#include "sales/LendingWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -7,8 +7,12 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/sales/LoanPosting.h"
+#include "engine/sales/LoanQueries.h"
+#include "engine/sales/SalesQueries.h"
 #include "masterdata/PartnerPanel.h"
+#include "sales/LendingLines.h"
 #include "sales/LoanCommon.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -35,7 +39,7 @@ namespace jxc {
 
 using namespace loans;
 
-TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
+LendingWindow::LendingWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_jhgl"), QStringLiteral("gl_djh"), QStringLiteral("JH"),
                       QStringLiteral("jxc_jhgl"), QStringLiteral("gl_djh")},
                      parent) {
@@ -152,21 +156,21 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     outer->addWidget(cxGrid, 1);
 
-    connect(btnAddOld, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Khjhgl_Jh::btnDelClick);
+    connect(btnAddOld, &QPushButton::clicked, this, &LendingWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &LendingWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &LendingWindow::btnDelClick);
     connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnSeleGhs, &QPushButton::clicked, this, &TF_Khjhgl_Jh::showKhPanel);
+    connect(btnSeleGhs, &QPushButton::clicked, this, &LendingWindow::showKhPanel);
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanelKh->showFiltered(t); });
-    connect(RzPanelKh, &PartnerPanel::chosen, this, &TF_Khjhgl_Jh::customerChosen);
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &LendingWindow::customerChosen);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const bool lines = cxGrid->rowCount() > 0;
         QMenu menu;
-        menu.addAction(QStringLiteral("增加商品(&T)"), this, &TF_Khjhgl_Jh::btnAddOldClick);
-        menu.addAction(QStringLiteral("修改商品(&U)"), this, &TF_Khjhgl_Jh::btnModiClick)->setEnabled(lines);
-        menu.addAction(QStringLiteral("删除商品(&V)"), this, &TF_Khjhgl_Jh::btnDelClick)->setEnabled(lines);
+        menu.addAction(QStringLiteral("增加商品(&T)"), this, &LendingWindow::btnAddOldClick);
+        menu.addAction(QStringLiteral("修改商品(&U)"), this, &LendingWindow::btnModiClick)->setEnabled(lines);
+        menu.addAction(QStringLiteral("删除商品(&V)"), this, &LendingWindow::btnDelClick)->setEnabled(lines);
         QMenu* print = menu.addMenu(QStringLiteral("打印单据(&W)"));
         print->setEnabled(lines);
         print->addAction(QStringLiteral("打印单据(&X)"), this, [this] { printDj(); });
@@ -181,9 +185,9 @@ TF_Khjhgl_Jh::TF_Khjhgl_Jh(QWidget* parent)
     });
 }
 
-QString TF_Khjhgl_Jh::warehouseSn() const { return comCk->currentCode(); }
+QString LendingWindow::warehouseSn() const { return comCk->currentCode(); }
 
-void TF_Khjhgl_Jh::startDocument() {
+void LendingWindow::startDocument() {
     activating_ = true;
     RzPanelKh->hide();
     RzPanel_Kh1->hide();
@@ -198,47 +202,42 @@ void TF_Khjhgl_Jh::startDocument() {
     activating_ = false;
 }
 
-void TF_Khjhgl_Jh::showNumber(const QString& n) { gldjh->setText(n); }
+void LendingWindow::showNumber(const QString& n) { gldjh->setText(n); }
 
-void TF_Khjhgl_Jh::refreshLines() {
-    cxGrid->setRows(openSelect(
-        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b "
-                       "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
-        {number(), login().operatorName}));
+void LendingWindow::refreshLines() {
+    cxGrid->setRows(loanquery::lendingLines(number(), login().operatorName));
     const bool lines = cxGrid->rowCount() > 0;
     btnModi->setVisible(lines);
     btnDel->setVisible(lines);
     btnPrin->setVisible(lines);
 }
 
-void TF_Khjhgl_Jh::setButtons() {
+void LendingWindow::setButtons() {
     if (cxGrid->rowCount() > 0) return;
     btnModi->hide();
     btnDel->hide();
     btnPrin->hide();
 }
 
-void TF_Khjhgl_Jh::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
+void LendingWindow::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
 
-void TF_Khjhgl_Jh::chooseCustomer() { RzPanelKh->choose(); }
+void LendingWindow::chooseCustomer() { RzPanelKh->choose(); }
 
-void TF_Khjhgl_Jh::customerChosen(const QString& sn, const QString& name) {
+void LendingWindow::customerChosen(const QString& sn, const QString& name) {
     RzPanel_Kh1->hide();
     customerSn_ = sn;
     tkh->setText(name);
     if (customerSn_ != getDefaultKhSn()) {
-        LoginState& s = login();
-        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-        calcKhBalance(customerSn_);
-        urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
-        urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
-        urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
+        const PartnerBalance b = customerBalance(customerSn_);
+        urlYsje->setText(b.due + QStringLiteral(" 元"));
+        urlSsje->setText(b.paid + QStringLiteral(" 元"));
+        urlWsje->setText(b.owed + QStringLiteral(" 元"));
         RzPanel_Kh1->show();
     }
     RzPanelKh->hide();
 }
 
-void TF_Khjhgl_Jh::openForCustomer(const QString& className, const QString& caller) {
+void LendingWindow::openForCustomer(const QString& className, const QString& caller) {
     if (!WindowRegistry::isRegistered(className)) return;
     LoginState& s = login();
     const QString before = s.currentCustomerSn;
@@ -252,7 +251,7 @@ void TF_Khjhgl_Jh::openForCustomer(const QString& className, const QString& call
     RzPanelKh->reload();
 }
 
-void TF_Khjhgl_Jh::btnAddOldClick() {
+void LendingWindow::btnAddOldClick() {
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
@@ -262,30 +261,28 @@ void TF_Khjhgl_Jh::btnAddOldClick() {
     if (cxGrid->rowCount() > 0) comUser->setFocus();
 }
 
-void TF_Khjhgl_Jh::btnModiClick() {
+void LendingWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("jh_modi");
-    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
     const int row = cxGrid->currentRow();
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    LoanLineDialog::openEdit(true, cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+                             cxGrid->currentText(QStringLiteral("g_sn")));
     refreshLines();
     cxGrid->setCurrentRow(row);
 }
 
-void TF_Khjhgl_Jh::btnDelClick() {
+void LendingWindow::btnDelClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
 }
 
-QString TF_Khjhgl_Jh::checkBeforeSave() {
+QString LendingWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("还没有添加商品信息，不能保存！");
     if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty()) return QStringLiteral("请选择经办人！");
     if (comCk->currentText().isEmpty() || comCk->currentCode().isEmpty()) return QStringLiteral("请选择仓库！");
     return QString();
 }
 
-bool TF_Khjhgl_Jh::saveDocument() {
+bool LendingWindow::saveDocument() {
     if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
     Loan loan;
     loan.number = number();
@@ -293,16 +290,15 @@ bool TF_Khjhgl_Jh::saveDocument() {
     loan.warehouseSn = comCk->currentCode();
     loan.staffSn = comUser->currentCode();
     loan.note = filterText2(tnote->text().trimmed());
-    if (!runService([&] { postLoan(loan, login()); })) return false;
+    if (!attempt([&] { postLoan(loan, login()); })) return false;
     showTip(QStringLiteral("信息保存成功！"));
     return true;
 }
 
-bool TF_Khjhgl_Jh::fillReport(Report& report) {
+bool LendingWindow::fillReport(Report& report) {
     if (cxGrid->rowCount() == 0 || !report.load(QStringLiteral("khjh"))) return false;
     const LoginState& s = login();
-    const Rows kh = openSelect(QStringLiteral("select kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? limit 1"),
-                               {customerSn_});
+    const Rows kh = salesquery::customerContact(customerSn_);
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
@@ -314,14 +310,11 @@ bool TF_Khjhgl_Jh::fillReport(Report& report) {
     report.setVariable(QStringLiteral("jhDate"), Clock::dateText(dateCg->date()));
     report.setVariable(QStringLiteral("Note"), tnote->text());
     report.setVariable(QStringLiteral("uName"), comUser->currentText());
-    report.setLines(openSelect(QStringLiteral("select a.id,a.gl_djh,a.g_sn,a.jh_sl,a.a_name,b.g_name,b.dw_name,b.gg_name,"
-                                              "b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b where a.g_sn=b.g_sn and "
-                                              "a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
-                               {number(), s.operatorName}));
+    report.setLines(loanquery::lendingLines(number(), s.operatorName));
     return true;
 }
 
-bool TF_Khjhgl_Jh::printDj() {
+bool LendingWindow::printDj() {
     Report report;
     if (!fillReport(report)) return false;
     skipNextActivation = true;  // the print dialog must not start a new document
@@ -330,7 +323,7 @@ bool TF_Khjhgl_Jh::printDj() {
     return done;
 }
 
-bool TF_Khjhgl_Jh::previewDj() {
+bool LendingWindow::previewDj() {
     Report report;
     if (!fillReport(report)) return false;
     skipNextActivation = true;
@@ -339,17 +332,17 @@ bool TF_Khjhgl_Jh::previewDj() {
     return done;
 }
 
-bool TF_Khjhgl_Jh::FormKeyDown(QKeyEvent* event) {
+bool LendingWindow::FormKeyDown(QKeyEvent* event) {
     if (RzPanelKh->isVisible() && RzPanelKh->handleKey(event->key())) return true;
     switch (event->key()) {
-    case Qt::Key_F5:
-        save();
-        return true;
-    case Qt::Key_F2:
-        btnAddOldClick();
-        return true;
-    default:
-        break;
+        case Qt::Key_F5:
+            save();
+            return true;
+        case Qt::Key_F2:
+            btnAddOldClick();
+            return true;
+        default:
+            break;
     }
     return DocumentWindow::FormKeyDown(event);
 }

@@ -1,12 +1,15 @@
 #pragma once
-// 查找: the advanced search of the return query (tag "xsth") and the sales document query (tag
-// "xsdjcx"): customer text, period, warehouse and operator; it re-runs the caller's view with
-// them and closes. TF_Xsth_Search_KhSele: the customer list that drops down under it.
+// 查找: the advanced search of the return query and the sales document query: customer text,
+// period, warehouse and operator; it hands them to the list that opened it and closes.
+// SalesSearchCustomerList: the customer list that drops down under it.
 
+#include "engine/sales/SalesQueries.h"
 #include "ui/JxcDialog.h"
 
 #include <QDate>
 #include <QString>
+
+#include <functional>
 
 class QDateEdit;
 class QLineEdit;
@@ -17,21 +20,12 @@ namespace jxc {
 class CodeCombo;
 class Grid;
 
-// The conditions of a document search. A plain search matches `key` against the number and the
-// customer's name and short code; an advanced one against the customer only, with the warehouse
-// and operator when given.
-struct DocFilter {
-    QDate from, to;
-    QString key;          // already passed through filterText and trimmed
-    bool advanced = false;
-    QString warehouseSn;  // advanced: "" or "-1" for every warehouse
-    QString operatorName; // advanced: "" for every operator
-};
+using DocFilter = salesquery::DocFilter;
 
-class TF_Xsth_Search : public JxcDialog {
+class SalesSearchDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Xsth_Search(QWidget* parent = nullptr);
+    explicit SalesSearchDialog(QWidget* parent = nullptr);
 
     QLineEdit* tkh = nullptr;
     QPushButton* btnGhs = nullptr;
@@ -42,6 +36,9 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
+    // Opens the search over a list: 确定 hands the conditions to `search`, which shows them.
+    static void run(std::function<void(const DocFilter&)> search);
+
     void FormActivate() override;
     DocFilter filter() const;
     void btnOKClick();
@@ -49,12 +46,15 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    std::function<void(const DocFilter&)> search_;
 };
 
-class TF_Xsth_Search_KhSele : public JxcDialog {
+class SalesSearchCustomerList : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Xsth_Search_KhSele(QWidget* parent = nullptr);
+    explicit SalesSearchCustomerList(QWidget* parent = nullptr);
 
     QLineEdit* tkey = nullptr;
     Grid* gridKh = nullptr;

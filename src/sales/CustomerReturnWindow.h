@@ -5,7 +5,7 @@
 // tab 2 queries saved returns as documents, a goods summary or ledger rows.
 
 #include "datalayer/Db.h"
-#include "sales/SalesReturnSearch.h"
+#include "sales/SalesSearchDialog.h"
 #include "ui/DocumentWindow.h"
 
 class QDateEdit;
@@ -25,10 +25,10 @@ class Grid;
 class PeriodBar;
 class Report;
 
-class TF_Xsth : public DocumentWindow {
+class CustomerReturnWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TF_Xsth(QWidget* parent = nullptr);
+    explicit CustomerReturnWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
@@ -79,13 +79,13 @@ public:
     QPushButton* btn_Search = nullptr;
     QPushButton* btn_Exit = nullptr;
     QStackedWidget* views = nullptr;
-    Grid* gridXsthd = nullptr;     // 单据表: headers
+    Grid* gridXsthd = nullptr;  // 单据表: headers
     QLabel* gname = nullptr;
-    Grid* gridXsth2 = nullptr;     // lines of the selected header
-    Grid* gridGoodsKhHZ = nullptr; // 汇总表: per goods
+    Grid* gridXsth2 = nullptr;      // lines of the selected header
+    Grid* gridGoodsKhHZ = nullptr;  // 汇总表: per goods
     QLabel* gname2 = nullptr;
-    Grid* gridGoodsXsth = nullptr; // every return ledger row of the selected goods
-    Grid* gridGoodsList = nullptr; // 明细表: return ledger rows
+    Grid* gridGoodsXsth = nullptr;  // every return ledger row of the selected goods
+    Grid* gridGoodsList = nullptr;  // 明细表: return ledger rows
 
     // The return's own customer: opening this window never changes another window's customer.
     QString customerSn() const { return customerSn_; }
@@ -106,13 +106,13 @@ public:
     void dateCgChanged();
 
     // Query tab
-    void searchQuery();                       // 查询(F2), the radio buttons, the date menu
-    void runQuery(const DocFilter& filter);   // also the advanced search
+    void searchQuery();                      // 查询(F2), the radio buttons, the date menu
+    void runQuery(const DocFilter& filter);  // also the advanced search
     DocFilter plainFilter() const;
     void loadHeaderLines();
     void loadGoodsRows();
-    bool previewQueried();                    // 查看单据
-    void openAdvancedSearch();                // 高级查询
+    bool previewQueried();                           // 查看单据
+    void openAdvancedSearch();                       // 高级查询
     void showQueryFor(const QString& customerText);  // 退货信息查询
 
     // Hand-over from the sales document query. Both refuse (false, message shown) while the
@@ -147,6 +147,6 @@ private:
 };
 
 // The return window, created on first use.
-TF_Xsth* returnWindow();
+CustomerReturnWindow* returnWindow();
 
 }  // namespace jxc

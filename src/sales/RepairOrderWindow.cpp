@@ -1,4 +1,4 @@
-#include "sales/WxglAdd.h"
+#include "sales/RepairOrderWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -8,7 +8,9 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/RepairPosting.h"
-#include "sales/WxglParts.h"
+#include "engine/sales/RepairQueries.h"
+#include "sales/RepairPartsDialogs.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -50,19 +52,15 @@ QDoubleSpinBox* feeBox(QWidget* parent, bool readOnly) {
     return box;
 }
 
-const char* kLinesSql =
-    "select a.*,a.wx_dj*a.wx_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_wxsp a,jxc_goods b "
-    "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id";
-
 }  // namespace
 
 QString repairNumber() {
     if (!WindowRegistry::exists(QStringLiteral("TF_Wxgl_Add"))) return QString();
-    auto* w = WindowRegistry::windowAs<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"));
+    auto* w = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
     return w ? w->number() : QString();
 }
 
-TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
+RepairOrderWindow::RepairOrderWindow(QWidget* parent)
     : DocumentWindow({QStringLiteral("jxc_wxd"), QStringLiteral("gl_djh"), QStringLiteral("WX"),
                       QStringLiteral("jxc_wxsp"), QStringLiteral("gl_djh")},
                      parent) {
@@ -114,8 +112,8 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     id.visible = false;
     cxGrid22->setColumns({code, text("g_name", "名称", 200), text("gg_name", "规格型号", 120),
                           text("color_name", "颜色", 60), text("dw_name", "单位", 50),
-                          GridColumn(QStringLiteral("wx_dj"), QStringLiteral("单价"), GridColumn::Money, kAmount),
-                          qty, amount, id});
+                          GridColumn(QStringLiteral("wx_dj"), QStringLiteral("单价"), GridColumn::Money, kAmount), qty,
+                          amount, id});
     connect(cxGrid22, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     layout->addWidget(cxGrid22, 1);
 
@@ -143,9 +141,9 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     btnExit = plainButton(QStringLiteral("返回(Esc)"), this);
     layout->addLayout(buttonRow({btnOK, btnExit}));
 
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Wxgl_Add::btnAddClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Wxgl_Add::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Wxgl_Add::btnDelClick);
+    connect(btnAdd, &QPushButton::clicked, this, &RepairOrderWindow::btnAddClick);
+    connect(btnModi, &QPushButton::clicked, this, &RepairOrderWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &RepairOrderWindow::btnDelClick);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     bindKey(Qt::Key_F2, [this] { btnAddClick(); });
@@ -160,7 +158,7 @@ TF_Wxgl_Add::TF_Wxgl_Add(QWidget* parent)
     });
 }
 
-void TF_Wxgl_Add::startDocument() {
+void RepairOrderWindow::startDocument() {
     activating_ = true;
     saved_ = false;
     customerSn_ = login().currentCustomerSn;
@@ -175,51 +173,43 @@ void TF_Wxgl_Add::startDocument() {
     twxfy->setFocus();
 }
 
-void TF_Wxgl_Add::showNumber(const QString& number) { gldjh->setText(number); }
+void RepairOrderWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
-void TF_Wxgl_Add::updateBottomJe() {
-    cxGrid22->setRows(openSelect(QString::fromLatin1(kLinesSql), {number()}));
+void RepairOrderWindow::updateBottomJe() {
+    cxGrid22->setRows(repairquery::partLines(number()));
     const bool lines = cxGrid22->rowCount() > 0;
     for (QPushButton* b : {btnModi, btnDel, btnPrin}) b->setVisible(lines);
     tpjfy->setValue(repairPartsFee(number()));
     thjfy->setValue(round4(tpjfy->value() + twxfy->value()));
 }
 
-void TF_Wxgl_Add::btnAddClick() {
+void RepairOrderWindow::btnAddClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Add2"));
     updateBottomJe();
 }
 
-void TF_Wxgl_Add::btnModiClick() {
+void RepairOrderWindow::btnModiClick() {
     if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
-    auto* sele = WindowRegistry::windowAs<TF_Wxgl_Sele>(QStringLiteral("TF_Wxgl_Sele"));
-    if (!sele) return;
-    LoginState& s = login();
-    s.currentGoodsSn = cxGrid22->currentText(QStringLiteral("g_sn"));
-    s.lineCallerMode = QStringLiteral("wxgl_modi2");
-    sele->rowId = cxGrid22->currentText(QStringLiteral("id")).toLongLong();
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
-    s.currentGoodsSn.clear();
-    s.lineCallerMode.clear();
+    RepairPartDialog::open(RepairPartDialog::Target::OrderLine, cxGrid22->currentText(QStringLiteral("g_sn")),
+                           cxGrid22->currentText(QStringLiteral("id")).toLongLong());
     updateBottomJe();
 }
 
-void TF_Wxgl_Add::btnDelClick() {
+void RepairOrderWindow::btnDelClick() {
     if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的配件吗！"), msg::Answer::No)) return;
-    execSQL(QStringLiteral("delete from jxc_wxsp where id=? and gl_djh=?"),
-            {cxGrid22->currentText(QStringLiteral("id")).toLongLong(), number()});
+    repairquery::deletePartLine(cxGrid22->currentText(QStringLiteral("id")).toLongLong(), number());
     updateBottomJe();
 }
 
-QString TF_Wxgl_Add::checkBeforeSave() {
+QString RepairOrderWindow::checkBeforeSave() {
     const QString staff = comUser->currentCode();
     if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
         return QStringLiteral("请选择经办人！");
     return QString();
 }
 
-bool TF_Wxgl_Add::saveDocument() {
+bool RepairOrderWindow::saveDocument() {
     if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), msg::Answer::Yes)) return false;
     RepairOrder order;
     order.number = number();
@@ -227,18 +217,18 @@ bool TF_Wxgl_Add::saveDocument() {
     order.staffSn = comUser->currentCode();
     order.labourFee = twxfy->value();
     order.note = filterText(tnote->text().trimmed());
-    if (!runService([&] { postRepairOrder(order, login()); })) return false;
+    if (!attempt([&] { postRepairOrder(order, login()); })) return false;
     saved_ = true;
     return true;
 }
 
-bool TF_Wxgl_Add::btnOKClick() {
+bool RepairOrderWindow::btnOKClick() {
     if (!save()) return false;
     accept();
     return true;
 }
 
-bool TF_Wxgl_Add::printOrder(bool preview) {
+bool RepairOrderWindow::printOrder(bool preview) {
     if (cxGrid22->rowCount() == 0) return false;
     Report report;
     if (!report.load(QStringLiteral("wxd"))) return false;
@@ -250,7 +240,7 @@ bool TF_Wxgl_Add::printOrder(bool preview) {
     report.setVariable(QStringLiteral("wxfy"), getDxMoney(moneyFixed(twxfy->value(), 2)));
     report.setVariable(QStringLiteral("pjfy"), getDxMoney(moneyFixed(tpjfy->value(), 2)));
     report.setVariable(QStringLiteral("zjfy"), getDxMoney(moneyFixed(thjfy->value(), 2)));
-    report.setLines(openSelect(QString::fromLatin1(kLinesSql), {number()}));
+    report.setLines(repairquery::partLines(number()));
     // The print dialog hands the focus back: the order stays as it is.
     skipNextActivation = true;
     const bool done = preview ? report.preview() : report.print(1);

@@ -5,7 +5,10 @@
 // (khjh) and prints its lists. The customer condition is the login state's current customer,
 // which the lending, take-back, sale and search dialogs set as well.
 
+#include "engine/sales/LoanQueries.h"
 #include "ui/QueryWindow.h"
+
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -17,10 +20,10 @@ namespace jxc {
 
 class Grid;
 
-class TF_Khjhgl : public QueryWindow {
+class LoanWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl(QWidget* parent = nullptr);
+    explicit LoanWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     // 借货列表
@@ -90,14 +93,15 @@ protected:
 
 private:
     void clearConditions();
-    // " and ..." conditions of the loan lines (alias a, customer c) with their values.
-    QString lineConditions(PeriodBar* bar, QVariantList& params) const;
-    QString customerNameCondition(const QString& text, QVariantList& params) const;
+    // The tab's period, the advanced search's conditions and the customer: the chosen one, or the
+    // typed text (全部客户 or nothing: every customer).
+    loanquery::LoanFilter filterFor(PeriodBar* bar, const QString& typedCustomer) const;
     PeriodBar* currentPeriod() const;
     QString warehouseSn_, staffSn_;
     bool includeReturned_ = false;
-    QString lastSql1_;
-    QVariantList lastParams1_;
+    // The first tab's last search, shown again after a lending or a sale.
+    std::optional<loanquery::LoanFilter> lastFilter1_;
+    void reloadFirstTab();
 };
 
 }  // namespace jxc

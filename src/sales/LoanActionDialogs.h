@@ -63,10 +63,10 @@ private:
     bool activating_ = false;
 };
 
-class TF_Khjhgl_Hh : public LoanActionDialog {
+class LoanTakeBackDialog : public LoanActionDialog {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Hh(QWidget* parent = nullptr);
+    explicit LoanTakeBackDialog(QWidget* parent = nullptr);
     QSpinBox* tsl = nullptr;
 
 protected:
@@ -77,10 +77,10 @@ protected:
     QString save() override;
 };
 
-class TF_Khjhgl_Xs : public LoanActionDialog {
+class LoanSaleDialog : public LoanActionDialog {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Xs(QWidget* parent = nullptr);
+    explicit LoanSaleDialog(QWidget* parent = nullptr);
     QDoubleSpinBox* tdj = nullptr;
     QDoubleSpinBox* tyfje = nullptr;
     QDoubleSpinBox* tsfje = nullptr;

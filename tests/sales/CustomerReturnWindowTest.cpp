@@ -6,12 +6,12 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "engine/sales/SalePosting.h"
-#include "sales/SalesReturn.h"
-#include "sales/SalesReturnAdd.h"
-#include "sales/SalesReturnLines.h"
-#include "sales/SalesReturnSearch.h"
+#include "sales/CustomerReturnGoodsPicker.h"
+#include "sales/CustomerReturnLines.h"
+#include "sales/CustomerReturnWindow.h"
+#include "sales/SalesQueryWindow.h"
+#include "sales/SalesSearchDialog.h"
 #include "sales/SalesWindows.h"
-#include "sales/Xscx.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -29,8 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 
 using namespace jxc;
@@ -54,8 +54,10 @@ protected:
                         home() + "/report/" + t + ".html");
         shop = test::buildSampleShop();
         execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,150,0)", {shop.goodsMemory});
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,30,0)", {shop.goodsMouse});
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,150,0)",
+                {shop.goodsMemory});
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,30,0)",
+                {shop.goodsMouse});
         execSQL("update jxc_goods set g_kc=20 where g_sn in (?,?)", {shop.goodsMemory, shop.goodsMouse});
         // Two real sales to 远航网吧: 2 memories and 4 mice less a discount of 20, and one mouse.
         sell(kSale, "2026-05-10", {{shop.goodsMemory, 200, 2}, {shop.goodsMouse, 50, 4}}, 580, "yh");
@@ -81,11 +83,11 @@ protected:
         s.differenceMode = mode;
         postSale(draft, s, login());
     }
-    TF_Xsth* openReturn() {
+    CustomerReturnWindow* openReturn() {
         WindowRegistry::showModal("TF_Xsth");
         return returnWindow();
     }
-    TF_Xsdjcx* openQuery() {
+    SalesQueryWindow* openQuery() {
         WindowRegistry::showModal("TF_Xsdjcx");
         return salesQueryWindow();
     }
@@ -99,8 +101,9 @@ protected:
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     void expectInvariants() {
-        const Rows g = openSelect("select g_sn,g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where "
-                                  "k.g_sn=jxc_goods.g_sn) as total from jxc_goods where g_sn<>'00000000'");
+        const Rows g = openSelect(
+            "select g_sn,g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where "
+            "k.g_sn=jxc_goods.g_sn) as total from jxc_goods where g_sn<>'00000000'");
         for (int i = 0; i < g.count(); ++i)
             EXPECT_TRUE(moneyEqual(g.number(i, "g_kc"), g.number(i, "total"))) << g.text(i, "g_sn").toStdString();
         const double journal = toNumber(value("select sum(xj_je) from jxc_xjyh where xj_kmmc='现金'"));
@@ -113,14 +116,14 @@ protected:
 
 TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTwice) {
     login().currentCustomerSn = "100001";  // the sale being entered elsewhere keeps its customer
-    TF_Xsdjcx* q = openQuery();
+    SalesQueryWindow* q = openQuery();
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->cxGrid2->rowCount(), 2);
     selectRow(q->cxGrid2, "gl_djh", kSale);
     EXPECT_EQ(q->cxGrid3->rowCount(), 3);  // two goods and the discount line
     ASSERT_TRUE(q->returnWholeSale());
 
-    TF_Xsth* w = returnWindow();
+    CustomerReturnWindow* w = returnWindow();
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->gldjh->text(), "XT260520010001");
     EXPECT_EQ(w->tkh->text(), "远航网吧");
@@ -143,7 +146,8 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
     EXPECT_EQ(value("select th_yfje||'/'||th_sfje from jxc_xsthd"), "-580/-500");
     EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale}), "1");
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn=?", {shop.customer}), "-80");
-    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {shop.goodsMouse}), "19");  // 20 - 4 - 1 + 4
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {shop.goodsMouse}),
+              "19");                                // 20 - 4 - 1 + 4
     EXPECT_EQ(w->gldjh->text(), "XT260520010002");  // the next return starts
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
     EXPECT_TRUE(w->tkh->isEnabled());
@@ -162,10 +166,10 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
 }
 
 TEST_F(ReturnWindows, F7HandsTheChosenSaleIntoTheOpenReturnAndTheQueryCloses) {
-    TF_Xsth* w = openReturn();
+    CustomerReturnWindow* w = openReturn();
     const QString number = w->gldjh->text();
     w->btnZdthClick();
-    TF_Xsdjcx* q = salesQueryWindow();
+    SalesQueryWindow* q = salesQueryWindow();
     ASSERT_TRUE(q && q->isVisible());
     EXPECT_EQ(login().lineCallerMode, "xsth");
     selectRow(q->cxGrid2, "gl_djh", kSale2);
@@ -181,11 +185,11 @@ TEST_F(ReturnWindows, F7HandsTheChosenSaleIntoTheOpenReturnAndTheQueryCloses) {
 }
 
 TEST_F(ReturnWindows, SingleLinesGoBackForTheirBuyerAndTheReturnIsLimitedToWhatWasBought) {
-    TF_Xsdjcx* q = openQuery();
+    SalesQueryWindow* q = openQuery();
     selectRow(q->cxGrid2, "gl_djh", kSale);
     selectRow(q->cxGrid3, "g_sn", shop.goodsMouse);
     ASSERT_TRUE(q->returnLine());
-    TF_Xsth* w = returnWindow();
+    CustomerReturnWindow* w = returnWindow();
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->customerSn(), shop.customer);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
@@ -231,9 +235,9 @@ TEST_F(ReturnWindows, AWholeSaleRefundsWhatTheCustomerPaidNotWhatTheSaleCharged)
     ASSERT_EQ(value("select ls_yfje||'/'||ls_sfje from jxc_lsxsd where gl_djh=?", {sale}), "1100/600");
     const QString cashBefore = value("select yh_zje from jxc_yhzh where yh_name='现金'");
 
-    TF_Xsth* w = openReturn();
+    CustomerReturnWindow* w = openReturn();
     w->btnZdthClick();
-    TF_Xsdjcx* q = salesQueryWindow();
+    SalesQueryWindow* q = salesQueryWindow();
     ASSERT_TRUE(q && q->isVisible());
     selectRow(q->cxGrid2, "gl_djh", sale);
     ASSERT_TRUE(q->returnWholeSale());
@@ -256,7 +260,7 @@ TEST_F(ReturnWindows, AWholeSaleRefundsWhatTheCustomerPaidNotWhatTheSaleCharged)
 }
 
 TEST_F(ReturnWindows, SaveIsRefusedInOrderAndClosingAsksAboutUnsavedLines) {
-    TF_Xsth* w = openReturn();
+    CustomerReturnWindow* w = openReturn();
     EXPECT_EQ(w->gldjh->text(), "XT260520010001");
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
     EXPECT_FALSE(w->btnModi->isVisible());
@@ -274,8 +278,10 @@ TEST_F(ReturnWindows, SaveIsRefusedInOrderAndClosingAsksAboutUnsavedLines) {
     EXPECT_EQ(rowCount("jxc_xsthd"), 0);
 
     // A line under the number; the date moves it to a number of the new day.
-    execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) values (?,?,50,1,50,1,50,'admin')",
-            {w->gldjh->text(), shop.goodsMouse});
+    execSQL(
+        "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) values "
+        "(?,?,50,1,50,1,50,'admin')",
+        {w->gldjh->text(), shop.goodsMouse});
     w->refreshLines();
     w->dateCg->setDate(QDate(2026, 5, 18));
     EXPECT_EQ(w->gldjh->text(), "XT260518010001");
@@ -301,10 +307,10 @@ TEST_F(ReturnWindows, SaveIsRefusedInOrderAndClosingAsksAboutUnsavedLines) {
 }
 
 TEST_F(ReturnWindows, TheReturnQueryListsDocumentsGoodsAndLedgerRowsAndTheAdvancedSearchSetsThePeriod) {
-    TF_Xsdjcx* q = openQuery();
+    SalesQueryWindow* q = openQuery();
     selectRow(q->cxGrid2, "gl_djh", kSale);
     q->returnWholeSale();
-    TF_Xsth* w = returnWindow();
+    CustomerReturnWindow* w = returnWindow();
     messages->yes();
     w->btnOKClick();
     ASSERT_EQ(rowCount("jxc_xsthd"), 1);
@@ -337,7 +343,7 @@ TEST_F(ReturnWindows, TheReturnQueryListsDocumentsGoodsAndLedgerRowsAndTheAdvanc
     // Advanced search: another operator finds nothing; the searched period shows in the window.
     w->rDjb->setChecked(true);
     w->openAdvancedSearch();
-    auto* s = WindowRegistry::windowAs<TF_Xsth_Search>("TF_Xsth_Search");
+    auto* s = WindowRegistry::windowAs<SalesSearchDialog>("TF_Xsth_Search");
     ASSERT_TRUE(s);
     EXPECT_EQ(s->comAdmin->itemText(0), "所有操作员");
     s->tdate1->setDate(QDate(2026, 5, 20));
@@ -352,7 +358,7 @@ TEST_F(ReturnWindows, TheReturnQueryListsDocumentsGoodsAndLedgerRowsAndTheAdvanc
 }
 
 TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
-    TF_Xsdjcx* q = openQuery();
+    SalesQueryWindow* q = openQuery();
     EXPECT_EQ(q->period->tdate1->date(), QDate(2026, 4, 1));
     EXPECT_EQ(q->cxGrid2->text(0, "gl_djh"), kSale2);  // newest first
     q->tchkKey->setText("XS260510");
@@ -421,14 +427,14 @@ TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
 
 TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsATypedReturn) {
     execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',0,80,0)", {shop.goodsCase});
-    TF_Xsth* w = openReturn();
+    CustomerReturnWindow* w = openReturn();
     auto p = [&] {
         w->btnAddOldClick();
-        return WindowRegistry::windowAs<TF_Xsth_Add>("TF_Xsth_Add");
+        return WindowRegistry::windowAs<CustomerReturnGoodsPicker>("TF_Xsth_Add");
     };
     // The default customer bought nothing: with cs_xt on, nothing to return.
     login().cs_xt = "1";
-    TF_Xsth_Add* picker = p();
+    CustomerReturnGoodsPicker* picker = p();
     ASSERT_TRUE(picker && picker->isVisible());
     EXPECT_EQ(picker->cxGridGoods->rowCount(), 0);
     picker->close();
@@ -449,7 +455,7 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
     EXPECT_EQ(picker->cxGridGoods->currentText("kc_sl"), "15");
     picker->btnSeleClick();
-    auto* line = WindowRegistry::windowAs<TF_Xsth_Sele>("TF_Xsth_Sele");
+    auto* line = WindowRegistry::windowAs<CustomerReturnAddLineDialog>("TF_Xsth_Sele");
     ASSERT_TRUE(line && line->isVisible());
     EXPECT_EQ(line->gkc->text(), "15");
     EXPECT_EQ(line->priceCaption->text(), "退货单价：");

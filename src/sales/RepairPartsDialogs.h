@@ -1,9 +1,8 @@
 #pragma once
-// The part lines of a repair order. TF_Wxgl_Add2 (选择维修配件) lists the goods stocked in the
+// The part lines of a repair order. RepairPartsPicker (选择维修配件) lists the goods stocked in the
 // parts warehouse and collects the picks as the operator's scratch rows; its confirm stores them
-// under the number of the open repair order. TF_Wxgl_Sele enters or changes one part line
-// (lineCallerMode "wxgl_add" a new scratch row, "wxgl_modi" a scratch row, "wxgl_modi2" a stored
-// part line; the row's id in `rowId`), with the price and stock questions of a sale.
+// under the number of the open repair order. RepairPartDialog enters or changes one part line (a new
+// or a chosen scratch row, or a stored part line), with the price and stock questions of a sale.
 
 #include "sales/SaleLineDialog.h"
 #include "ui/GoodsPicker.h"
@@ -12,10 +11,10 @@ class QRadioButton;
 
 namespace jxc {
 
-class TF_Wxgl_Add2 : public GoodsPicker {
+class RepairPartsPicker : public GoodsPicker {
     Q_OBJECT
 public:
-    explicit TF_Wxgl_Add2(QWidget* parent = nullptr);
+    explicit RepairPartsPicker(QWidget* parent = nullptr);
     void FormActivate() override;
 
     Grid* cxGrid2 = nullptr;      // 最近商品
@@ -35,19 +34,25 @@ private:
     void loadRecent();
 };
 
-class TF_Wxgl_Sele : public SaleLineDialog {
+class RepairPartDialog : public SaleLineDialog {
     Q_OBJECT
 public:
-    explicit TF_Wxgl_Sele(QWidget* parent = nullptr);
+    explicit RepairPartDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    qint64 rowId = 0;  // the scratch row or stored part line being changed
+    // What a showing works on: a new chosen part, a chosen part (scratch row) or a stored part line.
+    enum class Target { NewChosen, Chosen, OrderLine };
+    // Opens the dialog on the goods: `rowId` is the row changed, `stockText` the stock the picker
+    // showed for a new part.
+    static void open(Target target, const QString& goodsSn, qint64 rowId = 0, const QString& stockText = QString());
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
-    QString mode_;
+    Target target_ = Target::NewChosen;
+    QString goodsSn_, stockText_;
+    qint64 rowId_ = 0;
 };
 
 }  // namespace jxc

@@ -1,9 +1,11 @@
 #pragma once
 // 借货高级查询: the conditions of an advanced search of the customer loans window (customer, staff,
-// warehouse, dates, loan lines already returned). It runs no query: confirming sets
-// differenceMode "1" and the loans window reads the controls.
+// warehouse, dates, loan lines already returned). It runs no query: the loans window reads the
+// controls when it was confirmed.
 
 #include "ui/ChoiceDialog.h"
+
+#include <utility>
 
 class QCheckBox;
 class QDateEdit;
@@ -16,10 +18,10 @@ namespace jxc {
 class CodeCombo;
 class Grid;
 
-class TF_Khjhgl_Cx : public ChoiceDialog {
+class LoanSearchDialog : public ChoiceDialog {
     Q_OBJECT
 public:
-    explicit TF_Khjhgl_Cx(QWidget* parent = nullptr);
+    explicit LoanSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QLineEdit* tKh = nullptr;
@@ -36,10 +38,15 @@ public:
 
     void showKhPanel();
     void chooseCustomer();
+    // Whether the last showing ended with 确定 (cleared when it is taken).
+    bool takeConfirmed() { return std::exchange(confirmed_, false); }
 
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    bool confirmed_ = false;
 };
 
 }  // namespace jxc

@@ -1,4 +1,4 @@
-#include "sales/KhjhglHh.h"
+#include "sales/LoanActionDialogs.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
@@ -7,8 +7,9 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/sales/LoanPosting.h"
-#include "sales/Khjhgl.h"
+#include "engine/sales/LoanQueries.h"
 #include "sales/LoanCommon.h"
+#include "sales/LoanWindow.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -144,13 +145,9 @@ void LoanActionDialog::FormActivate() {
     tnote->clear();
     txlh->clear();
     gldjh->setText(getDjh(numberTable(), QStringLiteral("gl_djh"), numberPrefix()));
-    auto* loans = WindowRegistry::windowAs<TF_Khjhgl>(QStringLiteral("TF_Khjhgl"));
+    auto* loans = WindowRegistry::windowAs<LoanWindow>(QStringLiteral("TF_Khjhgl"));
     lineId_ = loans ? loans->selectedLoanLineId() : 0;
-    const Rows line = openSelect(QStringLiteral("select a.*,b.g_name,b.g_sj,b.g_jj,c.kh_name,d.ck_name from jxc_jhgl a "
-                                                "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_khxx c on "
-                                                "a.kh_sn=c.kh_sn left join jxc_ckxx d on a.ck_sn=d.ck_sn where a.id=? "
-                                                "and a.jh_flag='j'"),
-                                 {lineId_});
+    const Rows line = loanquery::loanLine(lineId_);
     outstanding_ = line.number(0, QStringLiteral("jh_sl"));
     kh_name->setText(line.text(0, QStringLiteral("kh_name")));
     ck_name->setText(line.text(0, QStringLiteral("ck_name")));
@@ -159,11 +156,7 @@ void LoanActionDialog::FormActivate() {
     jh_rq->setText(line.text(0, QStringLiteral("jh_rq")));
     jh_sl->setText(line.text(0, QStringLiteral("jh_sl")));
     gl_djh->setText(line.text(0, QStringLiteral("gl_djh")));
-    cxGrid->setRows(
-        openSelect(QStringLiteral("select a.g_sn,a.jh_sl,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_jhgl a,"
-                                  "jxc_goods b where a.g_sn=b.g_sn and a.jh_flag='j' and a.kh_sn=? and a.jh_sl<>0 "
-                                  "order by a.id"),
-                   {line.text(0, QStringLiteral("kh_sn"))}));
+    cxGrid->setRows(loanquery::customerOutstanding(line.text(0, QStringLiteral("kh_sn"))));
     showLine(line);
     activating_ = false;
 }
@@ -182,7 +175,7 @@ QString LoanActionDialog::noteText() const { return filterText2(tnote->text().tr
 
 // ---------------------------------------------------------------- 新增还货
 
-TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent)
+LoanTakeBackDialog::LoanTakeBackDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增还货"), QStringLiteral("客户还货"),
                        QStringLiteral("此处可输入车辆配件的出厂序列编号或标签信息(支持手工输入或条码扫描)"),
                        QStringLiteral("该客户的未归还商品列表："), parent) {
@@ -195,13 +188,13 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh(QWidget* parent)
     addCheck([this] { return tsl->value() > 0; }, kBadQuantity, tsl);
 }
 
-void TF_Khjhgl_Hh::showLine(const Rows&) {
+void LoanTakeBackDialog::showLine(const Rows&) {
     tsl->setValue(qRound(outstanding()));
     tsl->setFocus();
     tsl->selectAll();
 }
 
-QString TF_Khjhgl_Hh::save() {
+QString LoanTakeBackDialog::save() {
     TakeBack back;
     back.loanLineId = loanLineId();
     back.number = gldjh->text();
@@ -216,7 +209,7 @@ QString TF_Khjhgl_Hh::save() {
 
 // ---------------------------------------------------------------- 新增借货转销售
 
-TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
+LoanSaleDialog::LoanSaleDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增借货转销售"), QStringLiteral("借货转销售"),
                        QStringLiteral("此处可输入序列编号或标签信息(支持手工输入或条码扫描)"),
                        QStringLiteral("该客户尚未归还的商品列表："), parent) {
@@ -258,7 +251,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
         w->installEventFilter(this);
 }
 
-bool TF_Khjhgl_Xs::eventFilter(QObject* watched, QEvent* event) {
+bool LoanSaleDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (watched == tsfje)
             RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
@@ -268,7 +261,7 @@ bool TF_Khjhgl_Xs::eventFilter(QObject* watched, QEvent* event) {
     return LoanActionDialog::eventFilter(watched, event);
 }
 
-void TF_Khjhgl_Xs::showLine(const Rows& line) {
+void LoanSaleDialog::showLine(const Rows& line) {
     RzPanel_Yhzh->hide();
     fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
     if (comYhzh->count() > 0) comYhzh->setCurrentIndex(0);
@@ -279,7 +272,7 @@ void TF_Khjhgl_Xs::showLine(const Rows& line) {
     tdj->setFocus();
 }
 
-QString TF_Khjhgl_Xs::save() {
+QString LoanSaleDialog::save() {
     LoanSale sale;
     sale.loanLineId = loanLineId();
     sale.saleNumber = gldjh->text();

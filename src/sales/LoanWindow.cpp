@@ -1,13 +1,13 @@
-#include "sales/Khjhgl.h"
+#include "sales/LoanWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
 #include "engine/masterdata/PartnerService.h"
-#include "sales/KhjhglCx.h"
 #include "sales/LoanCommon.h"
+#include "sales/LoanSearchDialog.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -36,23 +36,15 @@ using namespace loans;
 namespace {
 
 const QString kAllCustomers = QStringLiteral("全部客户");
-const char* kLikeEscape = " escape '\\'";
-
-// The loan lines with what every loan-line list shows; lines without customer, warehouse, staff
-// or stock row (a lending document never saved) drop out by the joins.
-const char* kLoanLinesSql =
-    "select a.*,b.g_name,b.gg_name,b.g_sj,b.g_jj,c.kh_name,d.ck_name,k.kc_cbj,e.u_name,a.jh_sl*k.kc_cbj as zje "
-    "from jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn join jxc_khxx c on a.kh_sn=c.kh_sn join jxc_ckxx d on "
-    "a.ck_sn=d.ck_sn join jxc_user e on a.u_sn=e.u_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn "
-    "where a.jh_flag='j'";
 
 QList<GridColumn> lineColumns(bool withCustomer) {
     QList<GridColumn> c;
     if (withCustomer) c << counted("kh_name", "客户名称", 140);
     GridColumn number = withCustomer ? text("gl_djh", "单据号", 130) : counted("gl_djh", "单据号", 130);
     c << number << text("jh_rq", "借货日期", 90) << text("g_sn", "商品编号", 90) << text("g_name", "商品名称", 170)
-      << money("kc_cbj", "单价") << qty("jh_sl", "数量") << money("zje", "总金额", true) << text("ck_name", "出货仓库", 90)
-      << text("u_name", "经办人", 70) << text("a_name", "操作员", 70) << text("jh_note", "备注", 120) << hidden("id");
+      << money("kc_cbj", "单价") << qty("jh_sl", "数量") << money("zje", "总金额", true)
+      << text("ck_name", "出货仓库", 90) << text("u_name", "经办人", 70) << text("a_name", "操作员", 70)
+      << text("jh_note", "备注", 120) << hidden("id");
     return c;
 }
 
@@ -71,11 +63,13 @@ QHBoxLayout* detailCaption(const QString& caption, QLabel* label, QWidget* paren
 }
 
 // The search bar's own box (and button) go before 查询(F2).
-void addToBar(PeriodBar* bar, QWidget* w, int stretch = 0) { bar->row->insertWidget(bar->row->count() - 2, w, stretch); }
+void addToBar(PeriodBar* bar, QWidget* w, int stretch = 0) {
+    bar->row->insertWidget(bar->row->count() - 2, w, stretch);
+}
 
 }  // namespace
 
-TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Print | Exit) {
+LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Print | Exit) {
     setWindowTitle(QStringLiteral("客户借货管理"));
     resize(1100, 680);
 
@@ -95,11 +89,11 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
 
     cxGrid1 = grid;
     GridColumn name1 = counted("kh_name", "客户名称", 140);
-    cxGrid1->setColumns({name1, text("jh_rq", "借出日期", 90), text("gl_djh", "单据号", 130), text("g_sn", "商品编号", 90),
-                         text("g_name", "商品名称", 170), text("gg_name", "商品规格", 100), money("kc_cbj", "单价"),
-                         qty("jh_sl", "借出数量"), money("zje", "总金额", true), text("ck_name", "出货仓库", 90),
-                         text("u_name", "经办人", 70), text("a_name", "操作员", 70), text("jh_note", "备注", 120),
-                         hidden("id"), hidden("kh_sn")});
+    cxGrid1->setColumns({name1, text("jh_rq", "借出日期", 90), text("gl_djh", "单据号", 130),
+                         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 170),
+                         text("gg_name", "商品规格", 100), money("kc_cbj", "单价"), qty("jh_sl", "借出数量"),
+                         money("zje", "总金额", true), text("ck_name", "出货仓库", 90), text("u_name", "经办人", 70),
+                         text("a_name", "操作员", 70), text("jh_note", "备注", 120), hidden("id"), hidden("kh_sn")});
     khjh2Label = detailLabel(queryPage);
     pageLayout->addLayout(detailCaption(QStringLiteral("商品还货明细："), khjh2Label, queryPage));
     cxGrid2 = new Grid(queryPage);
@@ -130,7 +124,8 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     bar2->addStretch();
     auto* strip2 = new QVBoxLayout;
     strip2->addLayout(bar2);
-    period2 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
+    period2 = new PeriodBar(
+        QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
     addToBar(period2, new QLabel(QStringLiteral("客户名称："), cxTab2));
     tKhName2 = new QLineEdit(cxTab2);
     tKhName2->setPlaceholderText(QStringLiteral("回车键开始查询"));
@@ -174,7 +169,8 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     bar3->addStretch();
     auto* strip3 = new QVBoxLayout;
     strip3->addLayout(bar3);
-    period3 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch3Click(); }, cxTab3);
+    period3 = new PeriodBar(
+        QStringLiteral("查询时间："), [this] { btnSearch3Click(); }, cxTab3);
     addToBar(period3, new QLabel(QStringLiteral("商品名称或编号："), cxTab3));
     tKhName3 = new QLineEdit(cxTab3);
     tKhName3->setPlaceholderText(QStringLiteral("回车键开始查询"));
@@ -224,27 +220,27 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查�
     mainLayout->addWidget(RzPanel_Kh);
 
     for (QPushButton* b : {exit2, exit3}) connect(b, &QPushButton::clicked, this, &QDialog::close);
-    for (QPushButton* b : {gjcx2, gjcx3}) connect(b, &QPushButton::clicked, this, &TF_Khjhgl::btn_GjcxClick);
+    for (QPushButton* b : {gjcx2, gjcx3}) connect(b, &QPushButton::clicked, this, &LoanWindow::btn_GjcxClick);
     for (QPushButton* b : {chakan2, chakan3}) connect(b, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
-    for (QPushButton* b : {kh1, kh2}) connect(b, &QPushButton::clicked, this, &TF_Khjhgl::showKhPanel);
-    connect(tKhName1, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch1Click);
-    connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
-    connect(tKhName3, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch3Click);
+    for (QPushButton* b : {kh1, kh2}) connect(b, &QPushButton::clicked, this, &LoanWindow::showKhPanel);
+    connect(tKhName1, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch1Click);
+    connect(tKhName2, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch2Click);
+    connect(tKhName3, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch3Click);
     connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) {
         showKhPanel();
         cxGridKh->setQuickFilter(t.trimmed());
     });
-    connect(btnOK2, &QPushButton::clicked, this, &TF_Khjhgl::chooseCustomer);
+    connect(btnOK2, &QPushButton::clicked, this, &LoanWindow::chooseCustomer);
     connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
     connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);
-    connect(btnModi2, &QPushButton::clicked, this, &TF_Khjhgl::modifyCustomer);
+    connect(btnModi2, &QPushButton::clicked, this, &LoanWindow::modifyCustomer);
     connect(chkKhAll, &QCheckBox::toggled, this, [this](bool on) {
         if (on) chooseAllCustomers();
     });
-    connect(cxPage, &QTabWidget::currentChanged, this, &TF_Khjhgl::changeTab);
+    connect(cxPage, &QTabWidget::currentChanged, this, &LoanWindow::changeTab);
 }
 
-void TF_Khjhgl::FormActivate() {
+void LoanWindow::FormActivate() {
     cxPage->blockSignals(true);
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
@@ -253,19 +249,19 @@ void TF_Khjhgl::FormActivate() {
     period->setRange(QDate(today.year(), today.month(), 1), today);
     tKhName1->clear();
     RzPanel_Kh->hide();
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
     clearConditions();
     login().currentCustomerSn.clear();
     btnSearch1Click();
 }
 
-void TF_Khjhgl::clearConditions() {
+void LoanWindow::clearConditions() {
     warehouseSn_.clear();
     staffSn_.clear();
     includeReturned_ = false;
 }
 
-void TF_Khjhgl::changeTab(int index) {
+void LoanWindow::changeTab(int index) {
     if (index == 0) return;
     const QDate today = Clock::today();
     PeriodBar* bar = index == 1 ? period2 : period3;
@@ -277,69 +273,50 @@ void TF_Khjhgl::changeTab(int index) {
     index == 1 ? btnSearch2Click() : btnSearch3Click();
 }
 
-PeriodBar* TF_Khjhgl::currentPeriod() const {
+PeriodBar* LoanWindow::currentPeriod() const {
     switch (cxPage->currentIndex()) {
-    case 1:
-        return period2;
-    case 2:
-        return period3;
-    default:
-        return period;
+        case 1:
+            return period2;
+        case 2:
+            return period3;
+        default:
+            return period;
     }
 }
 
-void TF_Khjhgl::runQuery() {
+void LoanWindow::runQuery() {
     switch (cxPage ? cxPage->currentIndex() : 0) {
-    case 1:
-        btnSearch2Click();
-        break;
-    case 2:
-        btnSearch3Click();
-        break;
-    default:
-        btnSearch1Click();
+        case 1:
+            btnSearch2Click();
+            break;
+        case 2:
+            btnSearch3Click();
+            break;
+        default:
+            btnSearch1Click();
     }
 }
 
-QString TF_Khjhgl::lineConditions(PeriodBar* bar, QVariantList& params) const {
-    QString sql = QStringLiteral(" and a.jh_rq>=? and a.jh_rq<=?");
-    params << bar->fromText() << bar->toText();
-    if (!warehouseSn_.isEmpty()) {
-        sql += QStringLiteral(" and a.ck_sn=?");
-        params << warehouseSn_;
-    }
-    if (!staffSn_.isEmpty()) {
-        sql += QStringLiteral(" and a.u_sn=?");
-        params << staffSn_;
-    }
-    if (!includeReturned_) sql += QStringLiteral(" and a.jh_sl<>0");
-    return sql;
+loanquery::LoanFilter LoanWindow::filterFor(PeriodBar* bar, const QString& typedCustomer) const {
+    loanquery::LoanFilter f;
+    f.from = bar->from();
+    f.to = bar->to();
+    f.warehouseSn = warehouseSn_;
+    f.staffSn = staffSn_;
+    f.includeReturned = includeReturned_;
+    f.customerSn = login().currentCustomerSn;
+    const QString name = filterText(typedCustomer.trimmed());
+    if (name != kAllCustomers) f.customerText = name;
+    return f;
 }
 
-QString TF_Khjhgl::customerNameCondition(const QString& typed, QVariantList& params) const {
-    const QString& current = login().currentCustomerSn;
-    if (!current.isEmpty()) {
-        params << current;
-        return QStringLiteral(" and a.kh_sn=?");
-    }
-    QString name = filterText(typed.trimmed());
-    if (name == kAllCustomers || name.isEmpty()) return QString();
-    const QString pattern = docquery::likeContains(name);
-    params << pattern << pattern << pattern;
-    return QStringLiteral(" and (c.kh_sn like ?%1 or c.kh_jm like ?%1 or c.kh_name like ?%1)")
-        .arg(QLatin1String(kLikeEscape));
+void LoanWindow::reloadFirstTab() {
+    if (lastFilter1_) cxGrid1->setRows(loanquery::loanLines(*lastFilter1_));
 }
 
-void TF_Khjhgl::btnSearch1Click() {
-    QVariantList params;
-    // One statement per step: the values must follow the placeholders' order.
-    QString sql = QString::fromLatin1(kLoanLinesSql);
-    sql += customerNameCondition(tKhName1->text(), params);
-    sql += lineConditions(period, params);
-    sql += QStringLiteral(" order by a.id desc");
-    lastSql1_ = sql;
-    lastParams1_ = params;
-    cxGrid1->setRows(openSelect(sql, params));
+void LoanWindow::btnSearch1Click() {
+    lastFilter1_ = filterFor(period, tKhName1->text());
+    cxGrid1->setRows(loanquery::loanLines(*lastFilter1_));
     if (cxGrid1->rowCount() > 0)
         setKhjh2Value();
     else {
@@ -351,120 +328,81 @@ void TF_Khjhgl::btnSearch1Click() {
     staffSn_.clear();
 }
 
-void TF_Khjhgl::setKhjh2Value() {
+void LoanWindow::setKhjh2Value() {
     if (cxGrid1->currentRow() < 0) return;
     khjh2Label->setText(cxGrid1->currentText(QStringLiteral("kh_name")) + QStringLiteral("  ") +
                         cxGrid1->currentText(QStringLiteral("g_name")));
-    cxGrid2->setRows(
-        openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,e.u_name,-a.jh_sl as sl,-a.jh_sl*a.jh_dj as zje from "
-                                  "jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn left join jxc_user e on a.u_sn=e.u_sn "
-                                  "where a.jh_flag='h' and a.g_sn=? order by a.id"),
-                   {cxGrid1->currentText(QStringLiteral("g_sn"))}));
+    cxGrid2->setRows(loanquery::takeBacksOfGoods(cxGrid1->currentText(QStringLiteral("g_sn"))));
 }
 
-void TF_Khjhgl::btnSearch2Click() {
-    QVariantList params;
-    QString sql =
-        QStringLiteral("select c.kh_sn as khsn,c.kh_name as khname,c.kh_lwje as khlwje,c.kh_lxr as khlxr,"
-                       "sum(a.jh_sl) as jhsl,sum(a.jh_sl*k.kc_cbj) as jhje from jxc_jhgl a join jxc_khxx c on "
-                       "a.kh_sn=c.kh_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn where a.jh_flag='j'");
-    sql += customerNameCondition(tKhName2->text(), params);
-    sql += lineConditions(period2, params);
-    sql += QStringLiteral(" group by c.kh_sn,c.kh_name,c.kh_lwje,c.kh_lxr order by c.kh_sn");
-    cxGrid3->setRows(openSelect(sql, params));
+void LoanWindow::btnSearch2Click() {
+    cxGrid3->setRows(loanquery::loansByCustomer(filterFor(period2, tKhName2->text())));
     setKhjh4Value();
 }
 
-void TF_Khjhgl::setKhjh4Value() {
+void LoanWindow::setKhjh4Value() {
     if (cxGrid3->currentRow() < 0) {
         khjh4Label->clear();
         cxGrid4->clear();
         return;
     }
     khjh4Label->setText(cxGrid3->currentText(QStringLiteral("khname")));
-    QVariantList params{cxGrid3->currentText(QStringLiteral("khsn"))};
-    QString sql = QString::fromLatin1(kLoanLinesSql) + QStringLiteral(" and a.kh_sn=?");
-    sql += lineConditions(period2, params);
-    sql += QStringLiteral(" order by a.id desc");
-    cxGrid4->setRows(openSelect(sql, params));
+    loanquery::LoanFilter f = filterFor(period2, QString());
+    f.customerSn = cxGrid3->currentText(QStringLiteral("khsn"));
+    cxGrid4->setRows(loanquery::loanLines(f));
 }
 
-void TF_Khjhgl::btnSearch3Click() {
-    QVariantList params;
-    QString sql = QStringLiteral("select b.g_sn as gsn,b.g_name as gname,b.dw_name as dwname,b.gg_name as ggname,"
-                                 "b.color_name as colorname,sum(a.jh_sl) as jhsl from jxc_jhgl a join jxc_goods b on "
-                                 "a.g_sn=b.g_sn join jxc_kcsp k on k.g_sn=a.g_sn and k.ck_sn=a.ck_sn where "
-                                 "a.jh_flag='j'");
-    if (!login().currentCustomerSn.isEmpty()) {
-        sql += QStringLiteral(" and a.kh_sn=?");
-        params << login().currentCustomerSn;
-    }
-    const QString goods = filterText(tKhName3->text().trimmed());
-    if (!goods.isEmpty()) {
-        const QString pattern = docquery::likeContains(goods);
-        sql += QStringLiteral(" and (b.g_sn like ?%1 or b.g_name like ?%1 or b.g_jm like ?%1)")
-                   .arg(QLatin1String(kLikeEscape));
-        params << pattern << pattern << pattern;
-    }
-    sql += lineConditions(period3, params);
-    sql += QStringLiteral(" group by b.g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name order by b.g_sn");
-    cxGrid5->setRows(openSelect(sql, params));
+void LoanWindow::btnSearch3Click() {
+    cxGrid5->setRows(loanquery::loansByGoods(filterFor(period3, QString()), filterText(tKhName3->text().trimmed())));
     setKhjh6Value();
 }
 
-void TF_Khjhgl::setKhjh6Value() {
+void LoanWindow::setKhjh6Value() {
     if (cxGrid5->currentRow() < 0) {
         khjh6Label->clear();
         cxGrid6->clear();
         return;
     }
     khjh6Label->setText(cxGrid5->currentText(QStringLiteral("gname")));
-    QVariantList params{cxGrid5->currentText(QStringLiteral("gsn"))};
-    QString sql = QString::fromLatin1(kLoanLinesSql) + QStringLiteral(" and a.g_sn=?");
-    if (!login().currentCustomerSn.isEmpty()) {
-        sql += QStringLiteral(" and a.kh_sn=?");
-        params << login().currentCustomerSn;
-    }
-    sql += lineConditions(period3, params);
-    sql += QStringLiteral(" order by a.id desc");
-    cxGrid6->setRows(openSelect(sql, params));
+    cxGrid6->setRows(loanquery::loanLines(filterFor(period3, QString()), cxGrid5->currentText(QStringLiteral("gsn"))));
 }
 
-qint64 TF_Khjhgl::selectedLoanLineId() const {
+qint64 LoanWindow::selectedLoanLineId() const {
     if (cxGrid1->rowCount() == 0 || cxGrid1->currentRow() < 0) return 0;
     return cxGrid1->currentText(QStringLiteral("id")).toLongLong();
 }
 
-void TF_Khjhgl::btn_KhjhClick() {
+void LoanWindow::btn_KhjhClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh"));
-    if (!lastSql1_.isEmpty()) cxGrid1->setRows(openSelect(lastSql1_, lastParams1_));
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    reloadFirstTab();
+    cxGridKh->setRows(openKhList());
 }
 
-void TF_Khjhgl::btn_KhhhClick() {
+void LoanWindow::btn_KhhhClick() {
     if (selectedLoanLineId() == 0) return;
     login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Hh"));
     btnSearch1Click();
 }
 
-void TF_Khjhgl::btn_JzxsClick() {
+void LoanWindow::btn_JzxsClick() {
     if (selectedLoanLineId() == 0) return;
     login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Xs"));
-    if (!lastSql1_.isEmpty()) cxGrid1->setRows(openSelect(lastSql1_, lastParams1_));
+    reloadFirstTab();
 }
 
-void TF_Khjhgl::btn_GjcxClick() {
-    login().differenceMode.clear();
+void LoanWindow::btn_GjcxClick() {
+    auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
+    if (!cx) return;
+    cx->takeConfirmed();
     ChoiceDialog::run(QStringLiteral("TF_Khjhgl_Cx"));
-    if (login().differenceMode != QLatin1String("1")) return;
+    if (!cx->takeConfirmed()) return;
     applyAdvancedSearch();
 }
 
-void TF_Khjhgl::applyAdvancedSearch() {
-    auto* cx = WindowRegistry::windowAs<TF_Khjhgl_Cx>(QStringLiteral("TF_Khjhgl_Cx"));
-    login().differenceMode.clear();
+void LoanWindow::applyAdvancedSearch() {
+    auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
     if (!cx) return;
     includeReturned_ = false;
     const QString ck = cx->comCk->currentCode();
@@ -475,20 +413,20 @@ void TF_Khjhgl::applyAdvancedSearch() {
     PeriodBar* bar = currentPeriod();
     bar->setRange(cx->tdate1->date(), cx->tdate2->date());
     switch (cxPage->currentIndex()) {
-    case 1:
-        tKhName2->setText(cx->tKh->text());
-        btnSearch2Click();
-        break;
-    case 2:
-        btnSearch3Click();
-        break;
-    default:
-        tKhName1->setText(cx->tKh->text());
-        btnSearch1Click();
+        case 1:
+            tKhName2->setText(cx->tKh->text());
+            btnSearch2Click();
+            break;
+        case 2:
+            btnSearch3Click();
+            break;
+        default:
+            tKhName1->setText(cx->tKh->text());
+            btnSearch1Click();
     }
 }
 
-bool TF_Khjhgl::btn_ChaKanClick() {
+bool LoanWindow::btn_ChaKanClick() {
     Grid* g = cxPage->currentIndex() == 1 ? cxGrid4 : cxPage->currentIndex() == 2 ? cxGrid6 : cxGrid1;
     if (g->rowCount() == 0 || g->currentRow() < 0) return false;
     const QString number = g->currentText(QStringLiteral("gl_djh"));
@@ -498,44 +436,35 @@ bool TF_Khjhgl::btn_ChaKanClick() {
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    const Rows head = openSelect(QStringLiteral("select a.jh_rq,a.jh_note,b.ck_name,c.u_name,d.kh_name,d.kh_lxr,d.kh_tele,"
-                                                "d.kh_address from jxc_jhgl a left join jxc_ckxx b on a.ck_sn=b.ck_sn "
-                                                "left join jxc_user c on a.u_sn=c.u_sn left join jxc_khxx d on "
-                                                "a.kh_sn=d.kh_sn where a.gl_djh=? order by a.id limit 1"),
-                                 {number});
-    const QList<QPair<const char*, const char*>> fields{{"ckName", "ck_name"}, {"jhDate", "jh_rq"},
-                                                        {"Note", "jh_note"},   {"uName", "u_name"},
-                                                        {"khName", "kh_name"}, {"khLxr", "kh_lxr"},
-                                                        {"khTele", "kh_tele"}, {"khAddress", "kh_address"}};
-    for (const auto& f : fields)
-        report.setVariable(QLatin1String(f.first), head.text(0, QLatin1String(f.second)));
-    report.setLines(openSelect(QStringLiteral("select a.id,a.g_sn,a.gl_djh,a.jh_sl,a.a_name,b.g_name,b.dw_name,b.gg_name,"
-                                              "b.color_name,b.g_jj from jxc_jhgl a join jxc_goods b on a.g_sn=b.g_sn "
-                                              "where a.gl_djh=? order by a.id"),
-                               {number}));
+    const Rows head = loanquery::lendingHead(number);
+    const QList<QPair<const char*, const char*>> fields{
+        {"ckName", "ck_name"}, {"jhDate", "jh_rq"}, {"Note", "jh_note"},   {"uName", "u_name"},
+        {"khName", "kh_name"}, {"khLxr", "kh_lxr"}, {"khTele", "kh_tele"}, {"khAddress", "kh_address"}};
+    for (const auto& f : fields) report.setVariable(QLatin1String(f.first), head.text(0, QLatin1String(f.second)));
+    report.setLines(loanquery::lendingPrintLines(number));
     return report.preview();
 }
 
-void TF_Khjhgl::printList() {
+void LoanWindow::printList() {
     switch (cxPage->currentIndex()) {
-    case 1:
-    case 2:
-        break;  // their 打印 buttons drop their own menus
-    default:
-        if (cxGrid1->rowCount() > 0)
-            cxGrid1->printList(QStringLiteral("客户借货统计  ") + period->fromText() + QStringLiteral(" 至 ") +
-                               period->toText());
+        case 1:
+        case 2:
+            break;  // their 打印 buttons drop their own menus
+        default:
+            if (cxGrid1->rowCount() > 0)
+                cxGrid1->printList(QStringLiteral("客户借货统计  ") + period->fromText() + QStringLiteral(" 至 ") +
+                                   period->toText());
     }
 }
 
-void TF_Khjhgl::showKhPanel() {
+void LoanWindow::showKhPanel() {
     chkKhAll->blockSignals(true);
     chkKhAll->setChecked(false);
     chkKhAll->blockSignals(false);
     RzPanel_Kh->show();
 }
 
-void TF_Khjhgl::chooseCustomer() {
+void LoanWindow::chooseCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
     RzPanel_Kh->hide();
@@ -549,7 +478,7 @@ void TF_Khjhgl::chooseCustomer() {
     }
 }
 
-void TF_Khjhgl::chooseAllCustomers() {
+void LoanWindow::chooseAllCustomers() {
     login().currentCustomerSn.clear();
     RzPanel_Kh->hide();
     if (cxPage->currentIndex() == 1) {
@@ -561,26 +490,26 @@ void TF_Khjhgl::chooseAllCustomers() {
     }
 }
 
-void TF_Khjhgl::modifyCustomer() {
+void LoanWindow::modifyCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
 }
 
-bool TF_Khjhgl::FormKeyDown(QKeyEvent* event) {
+bool LoanWindow::FormKeyDown(QKeyEvent* event) {
     if (RzPanel_Kh->isVisible()) {
         switch (event->key()) {
-        case Qt::Key_Escape:
-            RzPanel_Kh->hide();
-            return true;
-        case Qt::Key_F5:
-            chooseCustomer();
-            return true;
-        case Qt::Key_F9:
-            modifyCustomer();
-            return true;
-        default:
-            break;
+            case Qt::Key_Escape:
+                RzPanel_Kh->hide();
+                return true;
+            case Qt::Key_F5:
+                chooseCustomer();
+                return true;
+            case Qt::Key_F9:
+                modifyCustomer();
+                return true;
+            default:
+                break;
         }
     }
     return QueryWindow::FormKeyDown(event);

@@ -1,14 +1,15 @@
-#include "sales/Wxgl.h"
+#include "sales/RepairWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/RepairPosting.h"
-#include "sales/WxglAdd.h"
+#include "engine/sales/RepairQueries.h"
+#include "sales/RepairOrderWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/KeyFilter.h"
@@ -34,11 +35,6 @@ namespace jxc {
 namespace {
 
 const QString kAmount = QStringLiteral("￥,0.00;-￥,0.00");
-const char* kCustomersSql = "select * from jxc_khxx where kh_forbid=0 order by id";
-const char* kEscape = " escape '\\'";
-const char* kPartLinesSql =
-    "select a.*,a.wx_dj*a.wx_dzl as sj,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_wxsp a,jxc_goods b "
-    "where a.g_sn=b.g_sn and a.gl_djh=? order by a.id";
 
 GridColumn text(const char* field, const char* caption, int width = 0, bool count = false) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
@@ -79,7 +75,7 @@ QPushButton* dotsButton(QWidget* parent) {
 
 }  // namespace
 
-TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Export | Exit) {
+RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Export | Exit) {
     setWindowTitle(QStringLiteral("维修管理"));
     resize(1040, 680);
 
@@ -99,8 +95,8 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询�
     btnKhSele = dotsButton(this);
     tdjh1 = numberBox(this);
     int at = searchAt1;
-    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("客户名称："), this), tKhName1, btnKhSele,
-                                                      new QLabel(QStringLiteral("销售单号："), this), tdjh1})
+    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("客户名称："), this), tKhName1,
+                                                      btnKhSele, new QLabel(QStringLiteral("销售单号："), this), tdjh1})
         period->row->insertWidget(at++, w);
 
     cxGrid11 = grid;
@@ -145,13 +141,15 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询�
     for (QPushButton* b : {btn_ChaKan2, btn_Gulv2, btn_Export2, btn_Prin2, btn_Exit2}) tools2->addWidget(b);
     tools2->addStretch();
     strip2->addLayout(tools2);
-    period2 = new PeriodBar(QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
+    period2 = new PeriodBar(
+        QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
     tKhName2 = nameBox(cxTab2);
     btnKhSele2 = dotsButton(cxTab2);
     tdjh2 = numberBox(cxTab2);
     at = period2->row->indexOf(period2->btnSearch);
-    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("客户名称："), cxTab2), tKhName2,
-                                                      btnKhSele2, new QLabel(QStringLiteral("维修单号："), cxTab2), tdjh2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{new QLabel(QStringLiteral("客户名称："), cxTab2), tKhName2, btnKhSele2,
+                                         new QLabel(QStringLiteral("维修单号："), cxTab2), tdjh2})
         period2->row->insertWidget(at++, w);
     strip2->addWidget(period2);
     page2->addWidget(look::toolStrip(cxTab2, strip2));
@@ -170,9 +168,9 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询�
     cxGrid22 = new Grid(cxTab2);
     GridColumn qty(QStringLiteral("wx_sl"), QStringLiteral("数量"), GridColumn::Quantity);
     qty.footerSum = true;
-    cxGrid22->setColumns({text("g_sn", "配件编号", 90, true), text("g_name", "名称", 180), text("gg_name", "规格型号", 120),
-                          text("color_name", "颜色", 60), text("dw_name", "单位", 50), money("wx_dj", "单价", false), qty,
-                          money("wx_zje", "总金额"), text("g_xlh", "序列号", 160)});
+    cxGrid22->setColumns({text("g_sn", "配件编号", 90, true), text("g_name", "名称", 180),
+                          text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), text("dw_name", "单位", 50),
+                          money("wx_dj", "单价", false), qty, money("wx_zje", "总金额"), text("g_xlh", "序列号", 160)});
     page2->addWidget(cxGrid22, 2);
     cxPage->addTab(cxTab2, QStringLiteral("维修记录查询"));
     mainLayout->addWidget(cxPage, 1);
@@ -212,14 +210,14 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询�
     connect(cxGrid11, &Grid::rowDoubleClicked, this, [this](int) { previewSale(); });
     connect(cxGrid12, &Grid::rowDoubleClicked, this, [this](int) { previewRepair(false); });
     connect(cxGrid21, &Grid::currentRowChanged, this, [this] { setWxd4(); });
-    connect(btnKhSele, &QPushButton::clicked, this, &TF_Wxgl::showKhPanel);
-    connect(btnKhSele2, &QPushButton::clicked, this, &TF_Wxgl::showKhPanel);
-    connect(btnKhOK, &QPushButton::clicked, this, &TF_Wxgl::btnKhOKClick);
+    connect(btnKhSele, &QPushButton::clicked, this, &RepairWindow::showKhPanel);
+    connect(btnKhSele2, &QPushButton::clicked, this, &RepairWindow::showKhPanel);
+    connect(btnKhOK, &QPushButton::clicked, this, &RepairWindow::btnKhOKClick);
     connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { btnKhOKClick(); });
     connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
-    connect(btnKhModi, &QPushButton::clicked, this, &TF_Wxgl::btnKhModiClick);
-    connect(btnKhAdd, &QPushButton::clicked, this, &TF_Wxgl::addCustomer);
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Wxgl::btnAddClick);
+    connect(btnKhModi, &QPushButton::clicked, this, &RepairWindow::btnKhModiClick);
+    connect(btnKhAdd, &QPushButton::clicked, this, &RepairWindow::addCustomer);
+    connect(btnAdd, &QPushButton::clicked, this, &RepairWindow::btnAddClick);
     connect(btnTab2Chakan, &QPushButton::clicked, this, [this] { previewRepair(false); });
     connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
     connect(btnPrin, &QPushButton::clicked, this, [this] { printRepairList(false); });
@@ -231,7 +229,7 @@ TF_Wxgl::TF_Wxgl(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询�
     connect(tdjh2, &QLineEdit::returnPressed, this, [this] { btnSearch2Click(); });
 }
 
-void TF_Wxgl::FormActivate() {
+void RepairWindow::FormActivate() {
     activating_ = true;
     filterMode_.clear();
     RzPanelKh->hide();
@@ -241,60 +239,46 @@ void TF_Wxgl::FormActivate() {
     tdjh1->clear();
     period->setPeriod(DatePeriod::ThisMonth);
     btnSearch1Click();
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
     activating_ = false;
     cxGrid11->view()->setFocus();
 }
 
-void TF_Wxgl::runQuery() {
+void RepairWindow::runQuery() {
     if (cxPage && cxPage->currentIndex() == 1)
         btnSearch2Click();
     else
         btnSearch1Click();
 }
 
-void TF_Wxgl::btnSearch1Click() {
+void RepairWindow::btnSearch1Click() {
     khname->clear();
     if (filterMode_ == QLatin1String("wx")) {
         // Customers without any document yet: new or repair-only customers.
-        cxGrid11->setRows(
-            openSelect(QStringLiteral("select kh_sn,kh_name,'' as a_name,'' as u_name,'' as ls_note,'' as gl_djh,"
-                                      "'' as ls_xsrq,0 as yfje,0 as ls_sfje,0 as ls_yhje,0 as wfje from jxc_khxx "
-                                      "where kh_pl=0 order by id")));
+        cxGrid11->setRows(repairquery::customersWithoutSales());
     } else {
-        QString sql = QStringLiteral(
-            "select a.gl_djh,a.ls_xsrq,a.ls_yfje+a.ls_yhje as yfje,a.ls_sfje,a.ls_yhje,a.ls_yfje-a.ls_sfje as wfje,"
-            "a.a_name,a.ls_note,b.kh_name,c.u_name,a.kh_sn from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn "
-            "left join jxc_user c on a.u_sn=c.u_sn where a.ls_xsrq>=? and a.ls_xsrq<=? and a.gl_djh like ?");
-        sql += QLatin1String(kEscape);
-        QVariantList params{period->fromText(), period->toEndText(),
-                            docquery::likeContains(filterText(tdjh1->text().trimmed()))};
-        if (!customerSn_.isEmpty()) {
-            sql += QStringLiteral(" and a.kh_sn=?");
-            params << customerSn_;
-        }
-        if (filterMode_ == QLatin1String("sh")) sql += QStringLiteral(" and b.kh_pl>0");
-        sql += QStringLiteral(" order by a.id desc");
-        cxGrid11->setRows(openSelect(sql, params));
+        repairquery::RepairFilter f;
+        f.from = period->from();
+        f.to = period->to();
+        f.numberText = filterText(tdjh1->text().trimmed());
+        f.customerSn = customerSn_;
+        cxGrid11->setRows(repairquery::customerSales(f, filterMode_ == QLatin1String("sh")));
     }
     filterMode_.clear();
     setWxd2();
 }
 
-void TF_Wxgl::setWxd2() {
+void RepairWindow::setWxd2() {
     if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) {
         khname->clear();
         cxGrid12->clear();
         return;
     }
     khname->setText(cxGrid11->currentText(QStringLiteral("kh_name")));
-    cxGrid12->setRows(
-        openSelect(QStringLiteral("select a.*,b.u_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn "
-                                  "where a.kh_sn=? order by a.id desc"),
-                   {cxGrid11->currentText(QStringLiteral("kh_sn"))}));
+    cxGrid12->setRows(repairquery::customerRepairs(cxGrid11->currentText(QStringLiteral("kh_sn"))));
 }
 
-void TF_Wxgl::secondTabOpened() {
+void RepairWindow::secondTabOpened() {
     tKhName2->clear();
     tdjh2->clear();
     customerSn_.clear();
@@ -302,28 +286,23 @@ void TF_Wxgl::secondTabOpened() {
     btnSearch2Click();
 }
 
-void TF_Wxgl::btnSearch2Click() {
+void RepairWindow::btnSearch2Click() {
     wxdbh->clear();
-    QString sql = QStringLiteral(
-        "select a.*,b.u_name,c.kh_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn left join jxc_khxx c on "
-        "a.kh_sn=c.kh_sn where a.wx_xsrq>=? and a.wx_xsrq<=? and a.gl_djh like ?");
-    sql += QLatin1String(kEscape);
-    QVariantList params{period2->fromText(), period2->toEndText(),
-                        docquery::likeContains(filterText(tdjh2->text().trimmed()))};
-    if (!customerSn_.isEmpty()) {
-        sql += QStringLiteral(" and a.kh_sn=?");
-        params << customerSn_;
-    }
+    repairquery::RepairFilter f;
+    f.from = period2->from();
+    f.to = period2->to();
+    f.numberText = filterText(tdjh2->text().trimmed());
+    f.customerSn = customerSn_;
     // On this tab the filter means orders with a labour fee ("wx") or with parts ("sh").
-    if (filterMode_ == QLatin1String("wx")) sql += QStringLiteral(" and a.wx_wxfy<>0");
-    if (filterMode_ == QLatin1String("sh")) sql += QStringLiteral(" and a.wx_pjfy<>0");
-    sql += QStringLiteral(" order by a.id desc");
-    cxGrid21->setRows(openSelect(sql, params));
+    const repairquery::RepairKind kind = filterMode_ == QLatin1String("wx")   ? repairquery::RepairKind::WithLabour
+                                         : filterMode_ == QLatin1String("sh") ? repairquery::RepairKind::WithParts
+                                                                              : repairquery::RepairKind::Any;
+    cxGrid21->setRows(repairquery::repairOrders(f, kind));
     filterMode_.clear();
     setWxd4();
 }
 
-void TF_Wxgl::setWxd4() {
+void RepairWindow::setWxd4() {
     if (cxGrid21->rowCount() == 0 || cxGrid21->currentRow() < 0) {
         wxdbh->clear();
         cxGrid22->clear();
@@ -331,10 +310,10 @@ void TF_Wxgl::setWxd4() {
     }
     const QString number = cxGrid21->currentText(QStringLiteral("gl_djh"));
     wxdbh->setText(number);
-    cxGrid22->setRows(openSelect(QString::fromLatin1(kPartLinesSql), {number}));
+    cxGrid22->setRows(repairquery::partLines(number));
 }
 
-void TF_Wxgl::filterCustomers(const QString& mode) {
+void RepairWindow::filterCustomers(const QString& mode) {
     const bool second = cxPage->currentIndex() == 1;
     (second ? tKhName2 : tKhName1)->clear();
     (second ? tdjh2 : tdjh1)->clear();
@@ -342,14 +321,14 @@ void TF_Wxgl::filterCustomers(const QString& mode) {
     runQuery();
 }
 
-void TF_Wxgl::showKhPanel() {
+void RepairWindow::showKhPanel() {
     tkey->clear();
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
     RzPanelKh->show();
     tkey->setFocus();
 }
 
-void TF_Wxgl::btnKhOKClick() {
+void RepairWindow::btnKhOKClick() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     customerSn_ = cxGridKh->currentText(QStringLiteral("kh_sn"));
     RzPanelKh->hide();
@@ -358,20 +337,20 @@ void TF_Wxgl::btnKhOKClick() {
     runQuery();
 }
 
-void TF_Wxgl::btnKhModiClick() {
+void RepairWindow::btnKhModiClick() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
-    cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    cxGridKh->setRows(openKhList());
 }
 
-void TF_Wxgl::addCustomer() {
+void RepairWindow::addCustomer() {
     if (!open::partnerEditor(PartnerKind::Customer, QString())) return;
-    if (RzPanelKh->isVisible()) cxGridKh->setRows(openSelect(QString::fromLatin1(kCustomersSql)));
+    if (RzPanelKh->isVisible()) cxGridKh->setRows(openKhList());
 }
 
-void TF_Wxgl::btnAddClick() {
+void RepairWindow::btnAddClick() {
     if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) return;
-    auto* order = WindowRegistry::windowAs<TF_Wxgl_Add>(QStringLiteral("TF_Wxgl_Add"));
+    auto* order = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
     if (!order) return;
     // The row's customer becomes the filter of later searches too.
     customerSn_ = cxGrid11->currentText(QStringLiteral("kh_sn"));
@@ -381,7 +360,7 @@ void TF_Wxgl::btnAddClick() {
     setWxd2();
 }
 
-bool TF_Wxgl::btnDeleClick() {
+bool RepairWindow::btnDeleClick() {
     if (cxGrid12->rowCount() == 0 || cxGrid12->currentRow() < 0) return false;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的单据吗！"), msg::Answer::No)) return false;
     const QString number = cxGrid12->currentText(QStringLiteral("gl_djh"));
@@ -390,16 +369,13 @@ bool TF_Wxgl::btnDeleClick() {
     return done;
 }
 
-bool TF_Wxgl::previewRepair(bool secondTab) {
+bool RepairWindow::previewRepair(bool secondTab) {
     Grid* list = secondTab ? cxGrid21 : cxGrid12;
     if (list->rowCount() == 0 || list->currentRow() < 0) return false;
     const QString number = list->currentText(QStringLiteral("gl_djh"));
     Report report;
     if (!report.load(QStringLiteral("wxd"))) return false;
-    const Rows h = openSelect(QStringLiteral("select a.*,b.kh_name,c.u_name from jxc_wxd a left join jxc_khxx b on "
-                                             "a.kh_sn=b.kh_sn left join jxc_user c on a.u_sn=c.u_sn where a.gl_djh=? "
-                                             "limit 1"),
-                              {number});
+    const Rows h = repairquery::repairOrder(number);
     report.setVariable(QStringLiteral("gldjh"), number);
     report.setVariable(QStringLiteral("khName"), h.text(0, QStringLiteral("kh_name")));
     report.setVariable(QStringLiteral("jhDate"), Clock::todayText());
@@ -408,11 +384,11 @@ bool TF_Wxgl::previewRepair(bool secondTab) {
     report.setVariable(QStringLiteral("wxfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_wxfy")), 2)));
     report.setVariable(QStringLiteral("pjfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_pjfy")), 2)));
     report.setVariable(QStringLiteral("zjfy"), getDxMoney(moneyFixed(h.number(0, QStringLiteral("wx_hjfy")), 2)));
-    report.setLines(openSelect(QString::fromLatin1(kPartLinesSql), {number}));
+    report.setLines(repairquery::partLines(number));
     return report.preview();
 }
 
-bool TF_Wxgl::previewSale() {
+bool RepairWindow::previewSale() {
     if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) return false;
     // A customer row of the 维修业务客户 list has no document.
     const QString number = cxGrid11->currentText(QStringLiteral("gl_djh"));
@@ -420,7 +396,7 @@ bool TF_Wxgl::previewSale() {
     return open::documentReprint(number);
 }
 
-bool TF_Wxgl::printRepairList(bool secondTab) {
+bool RepairWindow::printRepairList(bool secondTab) {
     Grid* list = secondTab ? cxGrid21 : cxGrid12;
     if (list->rowCount() == 0) return false;
     QString title = QStringLiteral("故障维修记录");
@@ -428,31 +404,31 @@ bool TF_Wxgl::printRepairList(bool secondTab) {
     return list->printList(title);
 }
 
-void TF_Wxgl::exportList() {
+void RepairWindow::exportList() {
     Grid* list = cxPage->currentIndex() == 1 ? cxGrid21 : cxGrid11;
     if (list->rowCount() > 0) list->exportWithDialog();
 }
 
-bool TF_Wxgl::FormKeyDown(QKeyEvent* event) {
+bool RepairWindow::FormKeyDown(QKeyEvent* event) {
     if (RzPanelKh->isVisible()) {
         switch (event->key()) {
-        case Qt::Key_F9:
-            btnKhModiClick();
-            return true;
-        case Qt::Key_F8:
-            addCustomer();
-            return true;
-        case Qt::Key_F5:
-            btnKhOKClick();
-            return true;
-        case Qt::Key_Escape:
-            RzPanelKh->hide();
-            return true;
-        case Qt::Key_F2:
-            tkey->setFocus();
-            return true;
-        default:
-            break;
+            case Qt::Key_F9:
+                btnKhModiClick();
+                return true;
+            case Qt::Key_F8:
+                addCustomer();
+                return true;
+            case Qt::Key_F5:
+                btnKhOKClick();
+                return true;
+            case Qt::Key_Escape:
+                RzPanelKh->hide();
+                return true;
+            case Qt::Key_F2:
+                tkey->setFocus();
+                return true;
+            default:
+                break;
         }
     }
     return QueryWindow::FormKeyDown(event);

@@ -1,12 +1,12 @@
-#include "sales/Xscx.h"
+#include "sales/SalesQueryWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/documents/DocumentQuery.h"
-#include "sales/SalesReturn.h"
+#include "engine/sales/SalesQueries.h"
+#include "sales/CustomerReturnWindow.h"
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
@@ -38,7 +38,6 @@ namespace {
 
 const QString kAmount = QStringLiteral("￥,0.00;-￥,0.00");
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
-const char* kLikeEscape = " escape '\\'";
 
 GridColumn text(const char* field, const char* caption, int width = 0) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
@@ -70,42 +69,12 @@ GridColumn hidden(const char* field) {
     return c;
 }
 
-QString like(const QString& key) { return docquery::likeContains(key); }
-
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QString endText(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:59"); }
-
-// Conditions on a sales header `d` and its customer `e`.
-QString saleConditions(const DocFilter& f, QVariantList& params, const QString& header = QStringLiteral("d"),
-                       const QString& customer = QStringLiteral("e")) {
-    QString sql = QStringLiteral(" and %1.ls_xsrq>=? and %1.ls_xsrq<=?").arg(header);
-    params << dayText(f.from) << endText(f.to);
-    const QString esc = QLatin1String(kLikeEscape);
-    if (!f.advanced) {
-        sql += QStringLiteral(" and (%1.gl_djh like ?%3 or %2.kh_name like ?%3 or %2.kh_jm like ?%3)").arg(header, customer, esc);
-        params << like(f.key) << like(f.key) << like(f.key);
-        return sql;
-    }
-    if (!f.key.isEmpty()) {
-        sql += QStringLiteral(" and (%1.kh_name like ?%2 or %1.kh_jm like ?%2)").arg(customer, esc);
-        params << like(f.key) << like(f.key);
-    }
-    if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
-        sql += QStringLiteral(" and %1.ck_sn=?").arg(header);
-        params << f.warehouseSn;
-    }
-    if (!f.operatorName.isEmpty()) {
-        sql += QStringLiteral(" and %1.a_name=?").arg(header);
-        params << f.operatorName;
-    }
-    return sql;
-}
-
 }  // namespace
 
-TF_Xsdjcx* salesQueryWindow() { return WindowRegistry::windowAs<TF_Xsdjcx>(QStringLiteral("TF_Xsdjcx")); }
+SalesQueryWindow* salesQueryWindow() { return WindowRegistry::windowAs<SalesQueryWindow>(QStringLiteral("TF_Xsdjcx")); }
 
-TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开单日期："), Export | Print | Exit) {
+SalesQueryWindow::SalesQueryWindow(QWidget* parent)
+    : QueryWindow(parent, QStringLiteral("开单日期："), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("销售单据查询"));
     resize(1040, 680);
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { viewDocument(); });
@@ -142,12 +111,12 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     djbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid2->setParent(djb);
     cxGrid2->setToolTip(QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
-    cxGrid2->setColumns({counted("gl_djh", "单据号", 120), text("ls_xsrq", "开单日期", 90), text("kh_name", "客户名称", 120),
-                         text("ck_name", "仓库名称", 80), money("ls_yfje", "应收金额", kAmount),
-                         money("ls_sfje", "实收金额", kAmount), money("wfje", "欠款金额", kAmount),
-                         money("ls_yhje", "优惠金额", kAmount), text("gtype", "单据类型", 70),
-                         text("gl_djh2", "原始单号", 90), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
-                         text("ls_note", "备注", 120), hidden("kh_sn"), hidden("ls_th")});
+    cxGrid2->setColumns({counted("gl_djh", "单据号", 120), text("ls_xsrq", "开单日期", 90),
+                         text("kh_name", "客户名称", 120), text("ck_name", "仓库名称", 80),
+                         money("ls_yfje", "应收金额", kAmount), money("ls_sfje", "实收金额", kAmount),
+                         money("wfje", "欠款金额", kAmount), money("ls_yhje", "优惠金额", kAmount),
+                         text("gtype", "单据类型", 70), text("gl_djh2", "原始单号", 90), text("u_name", "经办人", 70),
+                         text("a_name", "操作员", 70), text("ls_note", "备注", 120), hidden("kh_sn"), hidden("ls_th")});
     // A sale returned as a whole shows its type in red.
     cxGrid2->setCellColour([this](int row, const QString& field) {
         return field == QLatin1String("gtype") && cxGrid2->text(row, QStringLiteral("ls_th")) == QLatin1String("1")
@@ -161,9 +130,9 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     djbCaption->addWidget(ghsname, 1);
     djbLayout->addLayout(djbCaption);
     cxGrid3 = new Grid(djb);
-    cxGrid3->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gg_name", "规格型号", 120),
-                         text("color_name", "颜色", 60), text("dw_name", "单位", 50), money("ls_dj", "单价", kMoney, false),
-                         qty("ls_sl"), money("ls_zje", "总金额"), hidden("id")});
+    cxGrid3->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), text("dw_name", "单位", 50),
+                         money("ls_dj", "单价", kMoney, false), qty("ls_sl"), money("ls_zje", "总金额"), hidden("id")});
     djbLayout->addWidget(cxGrid3, 2);
     views->addWidget(djb);
 
@@ -180,18 +149,20 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     hzbCaption->addWidget(gname, 1);
     hzbLayout->addLayout(hzbCaption);
     cxGrid1 = new Grid(hzb);
-    cxGrid1->setColumns({counted("ghs_name", "客户名称", 120), text("gl_djh", "单据号", 120), text("gl_kdrq", "开单日期", 90),
-                         money("gl_dj", "单价", kMoney, false), qty("gl_sl"), money("gl_zje", "总金额"),
-                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                         hidden("ghs_sn"), hidden("ck_name"), hidden("u_name")});
+    cxGrid1->setColumns({counted("ghs_name", "客户名称", 120), text("gl_djh", "单据号", 120),
+                         text("gl_kdrq", "开单日期", 90), money("gl_dj", "单价", kMoney, false), qty("gl_sl"),
+                         money("gl_zje", "总金额"), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
+                         text("color_name", "颜色", 60), hidden("ghs_sn"), hidden("ck_name"), hidden("u_name")});
     hzbLayout->addWidget(cxGrid1, 2);
     views->addWidget(hzb);
 
     cxGrid5 = new Grid(views);
-    GridColumn margin(QStringLiteral("lrl"), QStringLiteral("利润率"), GridColumn::Number, QStringLiteral("0.00;-0.00"));
-    cxGrid5->setColumns({counted("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120), text("gl_djh2", "原始单据号", 90),
-                         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160), money("gl_dj", "单价", kMoney, false),
-                         qty("gl_sl"), money("gl_zje", "总金额"), money("lr", "利润"), margin, text("dw_name", "单位", 50),
+    GridColumn margin(QStringLiteral("lrl"), QStringLiteral("利润率"), GridColumn::Number,
+                      QStringLiteral("0.00;-0.00"));
+    cxGrid5->setColumns({counted("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120),
+                         text("gl_djh2", "原始单据号", 90), text("g_sn", "商品编号", 90),
+                         text("g_name", "商品名称", 160), money("gl_dj", "单价", kMoney, false), qty("gl_sl"),
+                         money("gl_zje", "总金额"), money("lr", "利润"), margin, text("dw_name", "单位", 50),
                          text("gg_name", "规格型号", 100), text("color_name", "颜色", 60), text("ck_name", "仓库", 80),
                          text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120), hidden("ghs_sn")});
     views->addWidget(cxGrid5);
@@ -220,9 +191,9 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     RzPanel_Goods->setFrameShape(QFrame::StyledPanel);
     auto* gp = new QVBoxLayout(RzPanel_Goods);
     cxGrid6 = new Grid(RzPanel_Goods);
-    cxGrid6->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180), text("gc_name", "商品类别", 90),
-                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                         text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 100)});
+    cxGrid6->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
+                         text("gc_name", "商品类别", 90), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
+                         text("color_name", "颜色", 60), text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 100)});
     cxGrid6->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")});
     gp->addWidget(cxGrid6);
     auto* gpButtons = new QHBoxLayout;
@@ -254,26 +225,34 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent) : QueryWindow(parent, QStringLiteral("开�
     connect(cxGrid3->contextMenu(), &QMenu::aboutToShow, this,
             [this, lineReturn] { lineReturn->setEnabled(cxGrid3->rowCount() > 0); });
 
-    connect(rDjb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(0); });
-    connect(rHzb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(1); });
-    connect(rMxb, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(2); });
-    connect(rTjt, &QRadioButton::toggled, this, [this](bool on) { if (on) showView(3); });
+    connect(rDjb, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) showView(0);
+    });
+    connect(rHzb, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) showView(1);
+    });
+    connect(rMxb, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) showView(2);
+    });
+    connect(rTjt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) showView(3);
+    });
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { setLsxsspList(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { viewDocument(); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { setGoodsList(); });
     connect(comNr, &QComboBox::currentIndexChanged, this, [this] { setChartValue(); });
     connect(rZxt, &QRadioButton::toggled, this, [this] { setChartValue(); });
-    connect(btnGoods, &QPushButton::clicked, this, &TF_Xsdjcx::showGoodsPicker);
+    connect(btnGoods, &QPushButton::clicked, this, &SalesQueryWindow::showGoodsPicker);
     connect(tTjtKey, &QLineEdit::textEdited, this, [this](const QString& t) {
         showGoodsPicker();
         cxGrid6->setQuickFilter(t.trimmed());
     });
-    connect(btnKhOK, &QPushButton::clicked, this, &TF_Xsdjcx::chartGoods);
+    connect(btnKhOK, &QPushButton::clicked, this, &SalesQueryWindow::chartGoods);
     connect(cxGrid6, &Grid::rowDoubleClicked, this, [this](int) { chartGoods(); });
     connect(btnKhExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
 }
 
-void TF_Xsdjcx::FormActivate() {
+void SalesQueryWindow::FormActivate() {
     activating_ = true;
     LoginState& s = login();
     printDirect_ = false;
@@ -286,9 +265,7 @@ void TF_Xsdjcx::FormActivate() {
     comNr->setCurrentIndex(1);
     comNr->blockSignals(false);
     rZxt->setChecked(true);
-    cxGrid6->setRows(openSelect(
-        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_bz,a.dw_name,a.color_name,a.gg_name,b.gc_name "
-                       "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 order by a.id")));
+    cxGrid6->setRows(salesquery::activeGoodsWithClass());
     activating_ = false;
     // The opening list ignores the text of the last showing; the next search uses it.
     DocFilter f = plainFilter();
@@ -301,7 +278,7 @@ void TF_Xsdjcx::FormActivate() {
     cxGrid2->view()->setFocus();
 }
 
-DocFilter TF_Xsdjcx::plainFilter() const {
+DocFilter SalesQueryWindow::plainFilter() const {
     DocFilter f;
     f.from = period->from();
     f.to = period->to();
@@ -309,86 +286,38 @@ DocFilter TF_Xsdjcx::plainFilter() const {
     return f;
 }
 
-void TF_Xsdjcx::runQuery() {
+void SalesQueryWindow::runQuery() {
     if (activating_) return;
     runSearch(plainFilter());
 }
 
-void TF_Xsdjcx::showView(int index) {
+void SalesQueryWindow::showView(int index) {
     views->setCurrentIndex(index);
     btn_ChaZhao->setEnabled(index != 3);
     if (!activating_) search();
 }
 
-void TF_Xsdjcx::runSearch(const DocFilter& f) {
+void SalesQueryWindow::runSearch(const DocFilter& f) {
     const int view = rDjb->isChecked() ? 0 : rHzb->isChecked() ? 1 : rMxb->isChecked() ? 2 : 3;
     views->setCurrentIndex(view);
-    QVariantList params;
     if (view == 0) {
-        const QString where = saleConditions(f, params, QStringLiteral("a"), QStringLiteral("b"));
-        cxGrid2->setRows(openSelect(
-            QStringLiteral("select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name,"
-                           "'商品销售' as gtype from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn left join "
-                           "jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where 1=1") +
-                // "+a.id": the rows come from the date index and are then sorted, so a period
-                // costs its own documents, not a walk through the whole table.
-                where + QStringLiteral(" order by +a.id desc"),
-            params));
+        cxGrid2->setRows(salesquery::saleHeaders(f));
         if (cxGrid2->rowCount() > 0) cxGrid2->setCurrentRow(0);
         setLsxsspList();
     } else if (view == 1) {
-        const QString where = saleConditions(f, params);
-        cxGrid4->setRows(openSelect(
-            QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
-                           "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
-                           "jxc_lsxssp c,jxc_lsxsd d,jxc_khxx e where c.gl_djh=d.gl_djh and d.kh_sn=e.kh_sn") +
-                where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
-            params));
+        cxGrid4->setRows(salesquery::soldGoodsTotals(f));
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         setGoodsList();
     } else if (view == 2) {
-        // 100.0: whole amounts and prices would divide as integers.
-        QString sql = QStringLiteral(
-            "select a.*,a.gl_zje-a.gl_sl*b.g_jj as lr,case when a.gl_zje<>0 then "
-            "(a.gl_zje-a.gl_sl*b.g_jj)*100.0/a.gl_zje else 0 end as lrl,c.gl_djh2 from "
-            "jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_lsxsd c on "
-            "a.gl_djh=c.gl_djh where a.gl_kdrq>=? and a.gl_kdrq<=?");
-        params << dayText(f.from) << endText(f.to);
-        const QString esc = QLatin1String(kLikeEscape);
-        if (!f.advanced) {
-            sql += QStringLiteral(" and (a.gl_djh like ?%1 or a.ghs_name like ?%1)").arg(esc);
-            params << like(f.key) << like(f.key);
-        } else {
-            if (!f.key.isEmpty()) {
-                sql += QStringLiteral(" and a.ghs_name like ?%1").arg(esc);
-                params << like(f.key);
-            }
-            if (!f.warehouseSn.isEmpty() && f.warehouseSn != kExtraEntryCode) {
-                sql += QStringLiteral(" and a.ck_sn=?");
-                params << f.warehouseSn;
-            }
-            if (!f.operatorName.isEmpty()) {
-                sql += QStringLiteral(" and a.a_name=?");
-                params << f.operatorName;
-            }
-        }
-        cxGrid5->setRows(openSelect(sql + QStringLiteral(" order by +a.id"), params));  // the date index, then sorted
+        cxGrid5->setRows(salesquery::saleLedgerRows(f));
     } else {
-        const QString esc = QLatin1String(kLikeEscape);
-        chartRows_ = openSelect(
-            QStringLiteral("select b.ls_xsrq,sum(a.ls_sl) as xssl,sum(a.ls_zje) as xsje,max(c.g_sn) as gsn,"
-                           "sum(a.ls_zje-a.ls_sl*c.g_jj) as xslr from jxc_lsxssp a,jxc_lsxsd b,jxc_goods c,jxc_khxx d "
-                           "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.kh_sn=d.kh_sn and b.ls_xsrq>=? and "
-                           "b.ls_xsrq<=? and (a.gl_djh like ?%1 or d.kh_sn like ?%1 or d.kh_jm like ?%1 or "
-                           "d.kh_name like ?%1) group by b.ls_xsrq order by b.ls_xsrq")
-                .arg(esc),
-            {dayText(f.from), endText(f.to), like(f.key), like(f.key), like(f.key), like(f.key)});
+        chartRows_ = salesquery::dailySales(f);
         tTjtKey->clear();
         setChartValue();
     }
 }
 
-void TF_Xsdjcx::setLsxsspList() {
+void SalesQueryWindow::setLsxsspList() {
     if (cxGrid2->rowCount() == 0 || cxGrid2->currentRow() < 0) {
         ghsname->clear();
         cxGrid3->clear();
@@ -396,33 +325,21 @@ void TF_Xsdjcx::setLsxsspList() {
     }
     const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
     ghsname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("kh_name")));
-    cxGrid3->setRows(openSelect(
-        QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,a.g_bz,"
-                       "b.gl_djh,b.ls_sl,b.ls_dj,b.ls_zje,b.ls_dzl,b.ls_zhje,b.ls_dj*b.ls_dzl as sj,b.a_name "
-                       "from jxc_lsxssp b left join jxc_goods a on a.g_sn=b.g_sn where b.gl_djh=? order by b.id"),
-        {n}));
+    cxGrid3->setRows(salesquery::saleLines(n));
 }
 
-void TF_Xsdjcx::setGoodsList() {
+void SalesQueryWindow::setGoodsList() {
     if (cxGrid4->rowCount() == 0 || cxGrid4->currentRow() < 0) {
         gname->clear();
         cxGrid1->clear();
         return;
     }
     gname->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    const DocFilter f = plainFilter();
-    const QString esc = QLatin1String(kLikeEscape);
-    cxGrid1->setRows(openSelect(
-        QStringLiteral("select a.*,b.kh_name,b.kh_jm from jxc_goodslist a,jxc_khxx b where a.ghs_sn=b.kh_sn and "
-                       "a.gl_flag='xs' and a.g_sn=? and a.gl_kdrq>=? and a.gl_kdrq<=? and (a.gl_djh like ?%1 or "
-                       "b.kh_name like ?%1 or b.kh_jm like ?%1) order by +a.id")
-            .arg(esc),
-        {cxGrid4->currentText(QStringLiteral("g_sn")), dayText(f.from), endText(f.to), like(f.key), like(f.key),
-         like(f.key)}));
+    cxGrid1->setRows(salesquery::goodsSaleRows(cxGrid4->currentText(QStringLiteral("g_sn")), plainFilter()));
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
 }
 
-void TF_Xsdjcx::setChartValue() {
+void SalesQueryWindow::setChartValue() {
     DBChart_Tjh->clearSeries();
     DBChart_Tjh->setLegendVisible(false);
     DBChart_Tjh->setLeftAxisTitle(comNr->currentText());
@@ -436,26 +353,23 @@ void TF_Xsdjcx::setChartValue() {
                            comNr->currentText());
 }
 
-void TF_Xsdjcx::showGoodsPicker() {
+void SalesQueryWindow::showGoodsPicker() {
     RzPanel_Goods->show();
     cxGrid6->setQuickFilter(tTjtKey->text().trimmed());
 }
 
-void TF_Xsdjcx::chartGoods() {
+void SalesQueryWindow::chartGoods() {
     if (cxGrid6->rowCount() == 0 || cxGrid6->currentRow() < 0) return;
     tTjtKey->setText(cxGrid6->currentText(QStringLiteral("g_name")));
     RzPanel_Goods->hide();
-    chartRows_ = openSelect(QStringLiteral("select b.ls_xsrq,sum(a.ls_sl) as xssl,sum(a.ls_zje) as xsje,max(c.g_sn) as gsn,"
-                                           "sum(a.ls_zje-a.ls_sl*c.g_jj) as xslr from jxc_lsxssp a,jxc_lsxsd b,jxc_goods c "
-                                           "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and a.g_sn=? and b.ls_xsrq>=? and "
-                                           "b.ls_xsrq<=? group by b.ls_xsrq order by b.ls_xsrq"),
-                            {cxGrid6->currentText(QStringLiteral("g_sn")), period->fromText(), period->toText()});
+    chartRows_ =
+        salesquery::dailySalesOfGoods(cxGrid6->currentText(QStringLiteral("g_sn")), period->from(), period->to());
     setChartValue();
 }
 
 // ---- one document: view, print and returns ---------------------------------------------------
 
-bool TF_Xsdjcx::sourceRow(QString* number, QString* customerSn) const {
+bool SalesQueryWindow::sourceRow(QString* number, QString* customerSn) const {
     const Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid1 : rMxb->isChecked() ? cxGrid5 : nullptr;
     if (!g || g->rowCount() == 0 || g->currentRow() < 0) return false;
     *number = g->currentText(QStringLiteral("gl_djh"));
@@ -463,7 +377,7 @@ bool TF_Xsdjcx::sourceRow(QString* number, QString* customerSn) const {
     return true;
 }
 
-bool TF_Xsdjcx::viewDocument() {
+bool SalesQueryWindow::viewDocument() {
     const bool direct = printDirect_;
     printDirect_ = false;
     QString n, customer;
@@ -475,16 +389,12 @@ bool TF_Xsdjcx::viewDocument() {
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     // The document's customer, read here only: no window's customer changes.
-    const Rows k = openSelect(QStringLiteral("select kh_name,kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=? "
-                                             "order by id limit 1"),
-                              {customer});
+    const Rows k = salesquery::customerContact(customer);
     report.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
     report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
-    const Rows h = openSelect(QStringLiteral("select a.*,c.ck_name,d.u_name from jxc_lsxsd a left join jxc_ckxx c on "
-                                             "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.gl_djh=? limit 1"),
-                              {n});
+    const Rows h = salesquery::saleHeader(n);
     if (rDjb->isChecked()) {
         report.setVariable(QStringLiteral("ckName"), cxGrid2->currentText(QStringLiteral("ck_name")));
         report.setVariable(QStringLiteral("jhDate"), cxGrid2->currentText(QStringLiteral("ls_xsrq")));
@@ -496,21 +406,20 @@ bool TF_Xsdjcx::viewDocument() {
         report.setVariable(QStringLiteral("uName"), g->currentText(QStringLiteral("u_name")));
     }
     report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("ls_note")));
-    report.setVariable(QStringLiteral("yf"), h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_yfje")))));
-    report.setVariable(QStringLiteral("sf"), h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_sfje")))));
-    report.setLines(openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.ls_dj*a.ls_dzl as sj "
-                                              "from jxc_lsxssp a,jxc_goods b where a.g_sn=b.g_sn and a.ls_dzl<>0 and "
-                                              "a.gl_djh=? order by a.id"),
-                               {n}));
+    report.setVariable(QStringLiteral("yf"),
+                       h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_yfje")))));
+    report.setVariable(QStringLiteral("sf"),
+                       h.isEmpty() ? QString() : getDxMoney(moneyText(h.number(0, QStringLiteral("ls_sfje")))));
+    report.setLines(salesquery::salePrintLines(n));
     return direct ? report.print(1) : report.preview();
 }
 
-bool TF_Xsdjcx::printDocument() {
+bool SalesQueryWindow::printDocument() {
     printDirect_ = true;
     return viewDocument();
 }
 
-void TF_Xsdjcx::handToReturnWindow(bool whole) {
+void SalesQueryWindow::handToReturnWindow(bool whole) {
     if (login().lineCallerMode == QLatin1String("xsth")) {
         // The return window is open under this one: back to it.
         close();
@@ -520,34 +429,35 @@ void TF_Xsdjcx::handToReturnWindow(bool whole) {
     if (whole && !WindowRegistry::testMode()) close();
 }
 
-bool TF_Xsdjcx::returnLine() {
+bool SalesQueryWindow::returnLine() {
     if (cxGrid3->rowCount() == 0 || cxGrid3->currentRow() < 0) return false;
-    TF_Xsth* w = returnWindow();
+    CustomerReturnWindow* w = returnWindow();
     if (!w || !w->takeSaleLine(cxGrid3->currentText(QStringLiteral("id")).toLongLong())) return false;
     showTip(QStringLiteral("该商品信息已成功添加到\n\n当前退货单中。"));
     handToReturnWindow(false);
     return true;
 }
 
-bool TF_Xsdjcx::returnWholeSale() {
+bool SalesQueryWindow::returnWholeSale() {
     QString n, customer;
     if (!sourceRow(&n, &customer)) return false;
-    TF_Xsth* w = returnWindow();
+    CustomerReturnWindow* w = returnWindow();
     if (!w || !w->takeWholeSale(n)) return false;
     handToReturnWindow(true);
     return true;
 }
 
-void TF_Xsdjcx::openAdvancedSearch() {
+void SalesQueryWindow::openAdvancedSearch() {
     if (rTjt->isChecked()) return;
-    login().callerMode = QStringLiteral("xsdjcx");
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
-    if (!WindowRegistry::testMode()) login().callerMode.clear();
+    SalesSearchDialog::run([this](const DocFilter& f) {
+        period->setRange(f.from, f.to);
+        runSearch(f);
+    });
 }
 
 // ---- lists: export and print -----------------------------------------------------------------
 
-void TF_Xsdjcx::exportList() {
+void SalesQueryWindow::exportList() {
     const int view = views->currentIndex();
     if (view == 2) {
         cxGrid5->exportWithDialog();
@@ -569,9 +479,9 @@ void TF_Xsdjcx::exportList() {
     menu.exec(btn_Export->mapToGlobal(QPoint(0, btn_Export->height())));
 }
 
-void TF_Xsdjcx::printDocumentList() { cxGrid2->printList(QStringLiteral("商品销售单据表")); }
+void SalesQueryWindow::printDocumentList() { cxGrid2->printList(QStringLiteral("商品销售单据表")); }
 
-void TF_Xsdjcx::printList() {
+void SalesQueryWindow::printList() {
     const int view = views->currentIndex();
     if (view == 1) {
         cxGrid4->printList(QStringLiteral("商品销售总表"));
@@ -589,7 +499,7 @@ void TF_Xsdjcx::printList() {
     }
 }
 
-bool TF_Xsdjcx::FormKeyDown(QKeyEvent* event) {
+bool SalesQueryWindow::FormKeyDown(QKeyEvent* event) {
     if (RzPanel_Goods->isVisible()) {
         if (event->key() == Qt::Key_F5) {
             chartGoods();
@@ -603,11 +513,11 @@ bool TF_Xsdjcx::FormKeyDown(QKeyEvent* event) {
     return QueryWindow::FormKeyDown(event);
 }
 
-void TF_Xsdjcx::reject() {
+void SalesQueryWindow::reject() {
     QueryWindow::reject();
     // Lines handed to the return window show there.
     if (WindowRegistry::exists(QStringLiteral("TF_Xsth"))) {
-        TF_Xsth* w = returnWindow();
+        CustomerReturnWindow* w = returnWindow();
         if (w && w->isVisible()) w->refreshLines();
     }
 }

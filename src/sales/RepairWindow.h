@@ -16,10 +16,10 @@ class QTabWidget;
 
 namespace jxc {
 
-class TF_Wxgl : public QueryWindow {
+class RepairWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_Wxgl(QWidget* parent = nullptr);
+    explicit RepairWindow(QWidget* parent = nullptr);
     void FormActivate() override;
     void runQuery() override;
 

@@ -1,0 +1,58 @@
+#pragma once
+// What the customer-loan windows read and the lines the lending window keeps under its number:
+// loan lines by customer and by goods, take-backs, the lending document's lines and print data,
+// and the line dialogs' rows. Line writes belong to the operator's lines under the number.
+
+#include "datalayer/Db.h"
+
+#include <QDate>
+#include <QString>
+
+namespace jxc::loanquery {
+
+// Which loan lines a list shows.
+struct LoanFilter {
+    QDate from, to;                // lending dates, whole days
+    QString customerSn;            // one customer; empty: by customerText
+    QString customerText;          // in the customer's code, short code or name; empty: every customer
+    QString warehouseSn;           // empty: every warehouse
+    QString staffSn;               // empty: every staff member
+    bool includeReturned = false;  // lines with nothing still out too
+};
+
+// Loan lines ("j") of saved lendings with goods, customer, warehouse, staff, kc_cbj and zje,
+// newest first; only of the goods when `goodsSn` is given.
+Rows loanLines(const LoanFilter& f, const QString& goodsSn = QString());
+// khsn, khname, khlwje, khlxr, jhsl, jhje per customer, by customer code.
+Rows loansByCustomer(const LoanFilter& f);
+// gsn, gname, dwname, ggname, colorname, jhsl per goods whose code, name or short code contains
+// `goodsText` (empty: every goods), by goods code; the customer only by customerSn.
+Rows loansByGoods(const LoanFilter& f, const QString& goodsText);
+// The take-back rows ("h") of one goods with sl and zje as positive figures.
+Rows takeBacksOfGoods(const QString& goodsSn);
+// jh_rq, jh_note, ck_name, u_name and the customer's contact of a lending document.
+Rows lendingHead(const QString& number);
+// Every row of a lending document with its goods, by id.
+Rows lendingPrintLines(const QString& number);
+
+// The operator's lines of the lending being entered with their goods, by id.
+Rows lendingLines(const QString& number, const QString& operatorName);
+// A loan line with goods, customer and warehouse (for taking back or selling).
+Rows loanLine(qint64 loanLineId);
+// What the customer still has out, line by line.
+Rows customerOutstanding(const QString& customerSn);
+
+// The operator's chosen goods (scratch rows) become lending lines dated `date`.
+void addChosenLines(const QString& number, const QString& date, const QString& operatorName);
+// The goods of a scratch row.
+QString chosenGoods(qint64 id);
+// g_sn, sl, g_xlh of a lending line (`documentLine`) or a scratch row of the operator.
+Rows lineForEdit(bool documentLine, qint64 id, const QString& operatorName);
+// A chosen goods of the picker: a scratch row without price.
+void addChosenRow(const QString& goodsSn, double quantity, const QString& serials, const QString& operatorName);
+// Changes an unsaved lending line of the operator.
+void updateLendingLine(qint64 id, double quantity, const QString& serials, const QString& operatorName);
+// Changes a scratch row of the operator.
+void updateChosenRow(qint64 id, double quantity, const QString& serials, const QString& operatorName);
+
+}  // namespace jxc::loanquery

@@ -1,0 +1,136 @@
+#include "sales/LendingLines.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/PostingHelpers.h"
+#include "engine/sales/LoanQueries.h"
+#include "sales/LendingWindow.h"
+#include "sales/LoanCommon.h"
+#include "ui/Grid.h"
+#include "ui/Look.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace jxc {
+
+namespace {
+
+const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
+
+LendingWindow* lendingWindow() { return WindowRegistry::windowAs<LendingWindow>(QStringLiteral("TF_Khjhgl_Jh")); }
+
+}  // namespace
+
+LendingGoodsPicker::LendingGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("增加借货商品"), parent) {
+    // No price column: a loan is not priced.
+    for (Grid* g : {cxGridGoods, cxGridClass}) {
+        QList<GridColumn> columns = g->model()->columns();
+        columns.removeIf([](const GridColumn& c) { return c.field.isEmpty() || c.kind == GridColumn::Money; });
+        for (GridColumn& c : columns) {
+            if (c.field == QLatin1String("gg_name")) c.caption = QStringLiteral("规格型号");
+            if (c.field == QLatin1String("kc_sl")) c.caption = QStringLiteral("库存");
+            if (c.field == QLatin1String("g_sn") && c.footerCount) c.footerCaption = QStringLiteral("商品数：");
+        }
+        g->setColumns(columns);
+    }
+    setChosenColumns({loans::counted("g_name", "商品名称", 180), loans::text("dw_name", "单位"),
+                      loans::qty("ts_sl", "数量"), loans::text("g_xlh", "序列号", 140)});
+    setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
+    // Only the goods with a stock row in the lending window's warehouse.
+    chkCk->hide();
+    chkGhs->hide();
+    btnNew->hide();
+}
+
+void LendingGoodsPicker::FormActivate() {
+    GoodsPicker::FormActivate();
+    chkCk->setChecked(true);
+}
+
+QString LendingGoodsPicker::warehouseSn() const { return lendingWindow() ? lendingWindow()->warehouseSn() : QString(); }
+
+void LendingGoodsPicker::pickGoods(const QString& goodsSn) {
+    LoanLineDialog::openNew(goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
+}
+
+void LendingGoodsPicker::modifyChosen(qint64 id) { LoanLineDialog::openEdit(false, id, loanquery::chosenGoods(id)); }
+
+void LendingGoodsPicker::commitChosen() {
+    // Dated the day they are gathered, whatever date the document shows.
+    loanquery::addChosenLines(lendingWindow() ? lendingWindow()->number() : QString(), Clock::todayText(),
+                              login().operatorName);
+}
+
+void LendingGoodsPicker::afterCommit() {
+    LendingWindow* w = lendingWindow();
+    if (!w) return;
+    w->refreshLines();
+}
+
+// ---------------------------------------------------------------- line dialogs
+
+LoanLineDialog::LoanLineDialog(bool editor, const QString& caption, QWidget* parent)
+    : LineDialog(caption, parent), editor_(editor) {
+    tgpjjj->hide();
+    priceCaption->hide();
+    pages->removeTab(0);  // the purchase history belongs to the receipt's dialogs
+    tsl->setRange(0, 99999);
+    look::emphasise(tsl);
+    zeroQuantityMessage = kBadQuantity;
+}
+
+void LoanLineDialog::openNew(const QString& goodsSn, const QString& stockText) {
+    auto* dialog = WindowRegistry::windowAs<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Sele"));
+    if (!dialog) return;
+    dialog->goodsSn_ = goodsSn;
+    dialog->stockText_ = stockText;
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Sele"));
+}
+
+void LoanLineDialog::openEdit(bool documentLine, qint64 rowId, const QString& goodsSn) {
+    auto* dialog = WindowRegistry::windowAs<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    if (!dialog) return;
+    dialog->documentLine_ = documentLine;
+    dialog->rowId_ = rowId;
+    dialog->goodsSn_ = goodsSn;
+    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+}
+
+void LoanLineDialog::FormActivate() {
+    const LoginState& s = login();
+    if (!editor_) {
+        showGoods(goodsSn_, stockText_);
+        tsl->setValue(1);
+        txlh->clear();
+        return;
+    }
+    const Rows r = loanquery::lineForEdit(documentLine_, rowId_, s.operatorName);
+    const QString goods = r.isEmpty() ? goodsSn_ : r.text(0, QStringLiteral("g_sn"));
+    LendingWindow* w = lendingWindow();
+    showGoods(goods, getStockQty(w ? w->warehouseSn() : QString(), goods));
+    tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
+    txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
+}
+
+bool LoanLineDialog::storeLine(double, double quantity, const QString& serials) {
+    const QString who = login().operatorName;
+    if (!editor_) {
+        loanquery::addChosenRow(goodsSn(), quantity, serials, who);
+        return true;
+    }
+    if (documentLine_)
+        loanquery::updateLendingLine(rowId_, quantity, serials, who);
+    else
+        loanquery::updateChosenRow(rowId_, quantity, serials, who);
+    return true;
+}
+
+}  // namespace jxc
