@@ -12,7 +12,6 @@ namespace jxc {
 namespace docquery {
 
 using jxc::containsPattern;
-inline QString likeContains(const QString& text) { return containsPattern(text); }  // REMOVE-AFTER-MERGE
 
 // The union of the nine document headers (columns djh, rq, yfje, sfje, zflx, dnote, a_name,
 // ghskh, u_name, ck_name, djh2, dsort), ordered by kind. Partner, handler and warehouse come

@@ -28,10 +28,6 @@ double defaultPurchasePrice(const QString& goodsSn, const QString& priceRule) {
                                   {goodsSn}));
 }
 
-Rows goodsBySn(const QString& goodsSn) {
-    return openSelect(QStringLiteral("select * from jxc_goods where g_sn=? order by id limit 1"), {goodsSn});
-}
-
 Rows supplierRecord(const QString& supplierSn) {
     return openSelect(QStringLiteral("select * from jxc_ghsxx where ghs_sn=? order by id limit 1"), {supplierSn});
 }

@@ -4,6 +4,7 @@
 // (jxc_tempspxf scratch rows) and the suppliers shown beside a receipt. Every value is bound.
 
 #include "datalayer/Db.h"
+#include "engine/masterdata/GoodsService.h"
 #include "datalayer/LoginState.h"
 
 #include <QString>
@@ -14,8 +15,6 @@ namespace jxc {
 // The goods' default purchase price by the price rule (cs_cgdj): "1" the latest purchase price,
 // "2" the purchase price, else the average cost; 0 for an unknown goods.
 double defaultPurchasePrice(const QString& goodsSn, const QString& priceRule);
-// The goods' row of jxc_goods (empty for an unknown code).
-Rows goodsBySn(const QString& goodsSn);
 // The supplier's row of jxc_ghsxx (empty for an unknown code).
 Rows supplierRecord(const QString& supplierSn);
 // Active suppliers that have receipts, the latest receipt first, with that receipt's number (djh).

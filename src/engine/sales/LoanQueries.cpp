@@ -18,7 +18,7 @@ QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")
 
 // "(lower(x) like lower(?) escape '\' or ...)" over the columns, one value each.
 QString containsAny(const QStringList& columns, const QString& text, QVariantList& params) {
-    const QString pattern = docquery::likeContains(text);
+    const QString pattern = containsPattern(text);
     QStringList parts;
     for (const QString& c : columns) {
         parts << QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(c);

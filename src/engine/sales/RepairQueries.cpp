@@ -28,7 +28,7 @@ Rows customerSales(const RepairFilter& f, bool repairCustomersOnly) {
             "a.a_name,a.ls_note,b.kh_name,c.u_name,a.kh_sn from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn "
             "left join jxc_user c on a.u_sn=c.u_sn where a.ls_xsrq>=? and a.ls_xsrq<=?") +
         kNumberLike;
-    QVariantList params{dayText(f.from), endText(f.to), docquery::likeContains(f.numberText)};
+    QVariantList params{dayText(f.from), endText(f.to), containsPattern(f.numberText)};
     if (!f.customerSn.isEmpty()) {
         sql += QStringLiteral(" and a.kh_sn=?");
         params << f.customerSn;
@@ -49,7 +49,7 @@ Rows repairOrders(const RepairFilter& f, RepairKind kind) {
                       "jxc_khxx c on "
                       "a.kh_sn=c.kh_sn where a.wx_xsrq>=? and a.wx_xsrq<=?") +
                   kNumberLike;
-    QVariantList params{dayText(f.from), endText(f.to), docquery::likeContains(f.numberText)};
+    QVariantList params{dayText(f.from), endText(f.to), containsPattern(f.numberText)};
     if (!f.customerSn.isEmpty()) {
         sql += QStringLiteral(" and a.kh_sn=?");
         params << f.customerSn;

@@ -10,7 +10,7 @@ namespace {
 // The warehouse box's "all warehouses" entry.
 const QString kEveryWarehouse = QStringLiteral("-1");
 
-QString like(const QString& key) { return docquery::likeContains(key); }
+QString like(const QString& key) { return containsPattern(key); }
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString endText(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:59"); }
 

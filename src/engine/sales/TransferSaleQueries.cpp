@@ -8,7 +8,7 @@ namespace jxc {
 namespace {
 
 // A contains-pattern with its wildcards escaped, compared with lower(column): case never matters.
-QString lowerContains(const QString& key) { return docquery::likeContains(key.toLower()); }
+QString lowerContains(const QString& key) { return containsPattern(key.toLower()); }
 
 TransferSaleLine lineOf(const Rows& r) {
     TransferSaleLine l;

@@ -74,7 +74,7 @@ void moveLines(bool split, const QString& from, const QString& to, const QString
 Rows history(bool split, const HistoryFilter& filter) {
     const QString p = prefix(split);
     // The pattern is lower-cased with the columns, so a short code matches in either case.
-    const QString t = docquery::likeContains(filter.goodsText).toLower();
+    const QString t = containsPattern(filter.goodsText).toLower();
     QString sql = QStringLiteral(
                       "select a.*,a.%1_%2 as rq,a.%1_cbj as cbj,a.%1_sl as sl,a.%1_note as note,"
                       "a.%1_cbj*a.%1_sl as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jm,"
