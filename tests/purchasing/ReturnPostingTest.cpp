@@ -126,7 +126,7 @@ TEST_F(ReturnPosting, AReturnBooksTheMirrorOfAReceipt) {
         TearDown();
         SetUp();
         line("G1", 50, 2);
-        const ReturnResult res = postPurchaseReturn(ret(c.received), login());
+        const PurchaseReturnResult res = postPurchaseReturn(ret(c.received), login());
         EXPECT_EQ(res.total, 100);
         EXPECT_EQ(res.lineCount, 1);
 
@@ -395,7 +395,7 @@ TEST_F(ReturnPosting, ADiscountedReceiptReturnedWholeGivesBackWhatWasPayable) {
               "G1:100x10=1000 G2:12.5x4=50 00000000:-50x0=-50");
     EXPECT_EQ(returnTotal(kReturn, "admin"), 1000);
 
-    ReturnResult res;
+    PurchaseReturnResult res;
     test::expectWholeOrNothing(kTables, [&] { res = postPurchaseReturn(ret(src.received, kReceipt, true), login()); });
     EXPECT_EQ(res.total, 1000);
     EXPECT_EQ(res.lineCount, 2);

@@ -131,7 +131,7 @@ TEST_F(ReturnPosting, RefundPaidInPartInFullOrNotAtAllMovesCashAndCustomerBalanc
         TearDown();
         SetUp();
         line(shop.goodsMemory, 200, 2, kNumber, "admin", "SN1 SN2");
-        const ReturnResult r = postCustomerReturn(ret(c.paid), login());
+        const CustomerReturnResult r = postCustomerReturn(ret(c.paid), login());
         EXPECT_EQ(r.refund, 400);
         EXPECT_EQ(r.lineCount, 1);
 

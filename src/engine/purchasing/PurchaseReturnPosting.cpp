@@ -42,7 +42,7 @@ double returnTotal(const QString& number, const QString& operatorName) {
                                   {number, operatorName}));
 }
 
-ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who) {
+PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who) {
     Transaction tx;
     DocumentBooking b;
     b.number = in.number.trimmed();
@@ -154,7 +154,7 @@ ReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who)
     const int goodsLines = goodsLineCount(b.lines);
     writeLog(QStringLiteral("增加采购退货单%1，共%2种商品").arg(b.number).arg(goodsLines));
     tx.commit();
-    return ReturnResult{b.number, total, b.paid, goodsLines};
+    return PurchaseReturnResult{b.number, total, b.paid, goodsLines};
 }
 
 ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString& receipt, qint64 lineId,

@@ -28,7 +28,7 @@ struct PurchaseReturn {
     bool wholeDocument = false;  // the whole source receipt is returned
 };
 
-struct ReturnResult {
+struct PurchaseReturnResult {
     QString number;
     double total = 0;  // sum of the lines, a whole receipt's discount line included
     double received = 0;
@@ -44,7 +44,7 @@ double returnTotal(const QString& number, const QString& operatorName);
 // 00000000, quantity 0, a negative amount) lowers the total and gets its ledger row, no stock; the
 // month's stock value falls by the goods lines alone, as the receipt raised it. Refused besides:
 // no goods line, a discount line with a quantity, a total below 0.
-ReturnResult postPurchaseReturn(const PurchaseReturn& r, const LoginState& who);
+PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& r, const LoginState& who);
 
 // A receipt to return against, as the return window shows it.
 struct ReturnSource {

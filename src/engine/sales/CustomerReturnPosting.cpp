@@ -106,7 +106,7 @@ bool saleReturnedWhole(const QString& saleNumber) {
     return anyRow(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleNumber});
 }
 
-ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who) {
+CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who) {
     Transaction tx;
     DocumentBooking b;
     b.number = ret.number.trimmed();
@@ -205,7 +205,7 @@ ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who
     const int goodsLines = goodsLineCount(b.lines);
     writeLog(QStringLiteral("增加销售退货单%1，共%2种商品").arg(b.number).arg(goodsLines));
     tx.commit();
-    return ReturnResult{b.number, refund, b.paid, goodsLines};
+    return CustomerReturnResult{b.number, refund, b.paid, goodsLines};
 }
 
 }  // namespace jxc

@@ -23,7 +23,7 @@ struct CustomerReturn {
     QString sourceSale;   // XS number of a whole-sale return, marked returned; empty otherwise
 };
 
-struct ReturnResult {
+struct CustomerReturnResult {
     QString number;
     double refund = 0;  // sum of the line amounts, the discount-balancing line included
     double paid = 0;
@@ -60,6 +60,6 @@ bool saleReturnedWhole(const QString& saleNumber);
 // starts at the goods' reference price), goods totals, staff counter and log; a whole-sale return
 // marks its sale. Refused: no lines, what checkReturnQuantities refuses, a party, goods or account
 // that no longer exists, a number already saved, a sale returned whole before.
-ReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who);
+CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who);
 
 }  // namespace jxc
