@@ -3,7 +3,7 @@
 #include "purchasing/PurchasingWindows.h"
 #include "sales/SalesWindows.h"
 #include "shell/admin/AdminWindows.h"
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;
-    steps.createMainWindow = [] { return new jxc::TF_MainForm(); };
+    steps.createMainWindow = [] { return new jxc::MainWindow(); };
     return jxc::runStartup(steps);
 }

@@ -10,7 +10,7 @@
 
 namespace jxc {
 
-TF_About::TF_About(QWidget* parent) : JxcDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("关于软件"));
     setFixedSize(606, 277);
@@ -29,7 +29,7 @@ TF_About::TF_About(QWidget* parent) : JxcDialog(parent) {
     root->addWidget(panel);
 }
 
-bool TF_About::eventFilter(QObject* watched, QEvent* event) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
         close();
         return true;
@@ -37,7 +37,7 @@ bool TF_About::eventFilter(QObject* watched, QEvent* event) {
     return JxcDialog::eventFilter(watched, event);
 }
 
-void TF_About::mousePressEvent(QMouseEvent* event) {
+void AboutDialog::mousePressEvent(QMouseEvent* event) {
     event->accept();
     close();
 }

@@ -8,10 +8,10 @@ class QLabel;
 
 namespace jxc {
 
-class TF_About : public JxcDialog {
+class AboutDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_About(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
     QFrame* panel = nullptr;
     QLabel* Image1 = nullptr;
 

@@ -51,7 +51,7 @@ QFrame* credentialsPanel(QWidget* parent, QComboBox*& admin, QLineEdit*& pwd, QC
 }
 }  // namespace
 
-TF_Login::TF_Login(QWidget* parent) : JxcDialog(parent) {
+LoginDialog::LoginDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("Zorvek电脑行业管理系统 ---- 操作员登录"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setFixedSize(459, 250);
@@ -102,14 +102,14 @@ TF_Login::TF_Login(QWidget* parent) : JxcDialog(parent) {
     }
     right->addLayout(buttons);
 
-    connect(btnOK, &QPushButton::clicked, this, &TF_Login::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
+    connect(btnOK, &QPushButton::clicked, this, &LoginDialog::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &LoginDialog::btnCancelClick);
     connect(comZt, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading_) setAdminValue();
     });
 }
 
-void TF_Login::FormActivate() {
+void LoginDialog::FormActivate() {
     loading_ = true;
     RzPanel_Zt1->show();
     comAdmin->clear();
@@ -121,7 +121,7 @@ void TF_Login::FormActivate() {
     loginDone.clear();
 }
 
-void TF_Login::btnOKClick() {
+void LoginDialog::btnOKClick() {
     const bool firstPanel = !RzPanel_Zt1->isHidden();
     const QString name = firstPanel ? comAdmin->currentText() : comAdmin2->currentText();
     QLineEdit* pwdBox = firstPanel ? tpwd : tpwd2;
@@ -152,12 +152,12 @@ void TF_Login::btnOKClick() {
     close();
 }
 
-void TF_Login::btnCancelClick() {
+void LoginDialog::btnCancelClick() {
     if (shiftChange) loginDone = QStringLiteral("1");
     close();
 }
 
-void TF_Login::setAdminValue() {
+void LoginDialog::setAdminValue() {
     const QString file = comZt->currentData().toString();
     if (file.isEmpty()) return;
     Db::connectDatabase(file);
@@ -168,7 +168,7 @@ void TF_Login::setAdminValue() {
     tpwd2->setFocus();
 }
 
-bool TF_Login::FormKeyDown(QKeyEvent* event) {
+bool LoginDialog::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_F5:
     case Qt::Key_Return:
@@ -184,7 +184,7 @@ bool TF_Login::FormKeyDown(QKeyEvent* event) {
 }
 
 // Every way of closing (buttons, keys, title bar) ends here.
-void TF_Login::done(int result) {
+void LoginDialog::done(int result) {
     if (loginDone != QLatin1String("1") && confirmQuit &&
         !msg::ask(QStringLiteral("是否要退出系统？"), msg::Answer::Yes))
         return;
@@ -195,7 +195,7 @@ void TF_Login::done(int result) {
 
 // Only a login, or 取消/Esc during a shift change, keeps the program running: closing the window
 // by its title bar ends it, also during a shift change.
-void TF_Login::FormClose() {
+void LoginDialog::FormClose() {
     if (loginDone != QLatin1String("1")) terminateProgram();
 }
 

@@ -11,10 +11,10 @@ class QPushButton;
 
 namespace jxc {
 
-class TF_Login : public JxcDialog {
+class LoginDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Login(QWidget* parent = nullptr);
+    explicit LoginDialog(QWidget* parent = nullptr);
 
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;

@@ -12,7 +12,7 @@ bool keepOperatorOrLogInAgain(const QString& goneMessage) {
     if (operatorRoleOf(s.operatorName, &s.operatorRole)) return true;
     msg::info(goneMessage);
     s.operatorRole.clear();
-    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
     if (dlg) {
         dlg->shiftChange = false;  // a first login
         dlg->confirmQuit = true;

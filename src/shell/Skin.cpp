@@ -295,7 +295,7 @@ bool ChangeSkin(const QString& name) {
 
 QString currentSkin() { return g_current; }
 
-TF_Skin::TF_Skin(QWidget* parent) : JxcDialog(parent) {
+SkinDialog::SkinDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("更换皮肤"));
     setFixedSize(433, 110);
     auto* root = new QVBoxLayout(this);
@@ -320,17 +320,17 @@ TF_Skin::TF_Skin(QWidget* parent) : JxcDialog(parent) {
     connect(comSkin, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!loading_ && index >= 0) jxc::ChangeSkin(comSkin->itemData(index).toString());
     });
-    connect(btnOK, &QPushButton::clicked, this, &TF_Skin::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &SkinDialog::btnOKClick);
 }
 
-void TF_Skin::FormActivate() {
+void SkinDialog::FormActivate() {
     loading_ = true;
     const QString stored = storedSkin();
     comSkin->setCurrentIndex(comSkin->findData(stored));
     loading_ = false;
 }
 
-void TF_Skin::btnOKClick() {
+void SkinDialog::btnOKClick() {
     if (comSkin->currentIndex() < 0) return;
     storeSkin(comSkin->currentData().toString());
     close();

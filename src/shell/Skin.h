@@ -42,10 +42,10 @@ signals:
 };
 SkinNotifier* skinNotifier();
 
-class TF_Skin : public JxcDialog {
+class SkinDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Skin(QWidget* parent = nullptr);
+    explicit SkinDialog(QWidget* parent = nullptr);
 
     QComboBox* comSkin = nullptr;
     QPushButton* btnOK = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/documents/ProgramSession.h"
 #include "shell/About.h"
 #include "shell/NotesWindow.h"
-#include "shell/Loading.h"
+#include "shell/SplashScreen.h"
 #include "shell/Login.h"
 #include "shell/TipOfTheDayWindow.h"
 #include "shell/HelpWindow.h"
@@ -50,12 +50,12 @@ void terminateProgram() {
 }
 
 void registerShellWindows() {
-    WindowRegistry::registerClass<TF_Login>(QStringLiteral("TF_Login"));
+    WindowRegistry::registerClass<LoginDialog>(QStringLiteral("TF_Login"));
     WindowRegistry::registerClass<LockWindow>(QStringLiteral("TF_Xtsd"));
-    WindowRegistry::registerClass<TF_Skin>(QStringLiteral("TF_Skin"));
+    WindowRegistry::registerClass<SkinDialog>(QStringLiteral("TF_Skin"));
     WindowRegistry::registerClass<HelpWindow>(QStringLiteral("TF_Rjbz"));
     WindowRegistry::registerClass<TipOfTheDayWindow>(QStringLiteral("TF_Mryt"));
-    WindowRegistry::registerClass<TF_About>(QStringLiteral("TF_About"));
+    WindowRegistry::registerClass<AboutDialog>(QStringLiteral("TF_About"));
     WindowRegistry::registerClass<NotesWindow>(QStringLiteral("TF_Bqjl"));
 }
 
@@ -86,7 +86,7 @@ int runStartup(const StartupSteps& steps) {
     if (steps.beforeSplash) steps.beforeSplash();
 
     if (steps.showSplash) {
-        auto* splash = new TF_Loading();
+        auto* splash = new SplashScreen();
         splash->exec();
         splash->hide();
         delete splash;

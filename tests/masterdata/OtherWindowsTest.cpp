@@ -7,7 +7,7 @@
 #include "masterdata/GoodsImportDialog.h"
 #include "masterdata/GoodsDialogs.h"
 #include "masterdata/GiftWindow.h"
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "ui/CodeCombo.h"
 #include "datalayer/ExcelWriter.h"
@@ -190,7 +190,7 @@ TEST_F(OtherWindowsTest, ModifyKeepsAUnitOrColourNoLongerListed) {
 
 TEST_F(OtherWindowsTest, MainWindowEntriesOpenTheCatalogue) {
     registerShellWindows();
-    TF_MainForm form;
+    MainWindow form;
     for (const char* entry : {"img_Menu1_Center_Bottom_Menu1", "img_Menu3_Center_Bottom_Menu1", "btn_Menu6_Btn1"}) {
         WindowRegistry::clearShownLog();
         form.clickEntry(QLatin1String(entry));

@@ -8,7 +8,7 @@
 #include "sales/RepairPartsDialogs.h"
 #include "sales/RepairWindow.h"
 #include "sales/SalesWindows.h"
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -437,7 +437,7 @@ TEST_F(RepairWindows, BothMainWindowEntriesOpenTheRepairDesk) {
     desk->hide();
     for (const char* control : {"btn_Kcgl", "btn_Menu5_Btn7"}) {
         SCOPED_TRACE(control);
-        auto form = std::make_unique<TF_MainForm>();
+        auto form = std::make_unique<MainWindow>();
         WindowRegistry::clearShownLog();
         messages->clear();
         form->clickEntry(QString::fromLatin1(control));

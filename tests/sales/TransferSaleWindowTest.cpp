@@ -11,7 +11,7 @@
 #include "sales/TransferSaleWindow.h"
 #include "sales/TransferSaleGoodsPicker.h"
 #include "sales/TransferSaleLineDialog.h"
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -371,7 +371,7 @@ TEST_F(TransferSaleWindowTest, RefusalsKeepTheDocument) {
 
 TEST_F(TransferSaleWindowTest, MainWindowEntryOpensIt) {
     w->hide();
-    auto form = std::make_unique<TF_MainForm>();
+    auto form = std::make_unique<MainWindow>();
     WindowRegistry::clearShownLog();
     messages->clear();
     form->clickEntry("btn_Menu2_Btn3");

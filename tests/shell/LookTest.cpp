@@ -4,7 +4,7 @@
 
 #include "common/Kit.h"
 #include "datalayer/LoginState.h"
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 #include "shell/Skin.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/maintenance/MaintenanceWindows.h"
@@ -108,7 +108,7 @@ TEST_F(LookTest, QtsOwnDialogsAndMenusSpeakChinese) {
 }
 
 TEST_F(LookTest, TheMainWindowShowsWhichButtonHasTheFocusInEverySkin) {
-    TF_MainForm form;
+    MainWindow form;
     form.resize(1366, 768);
     form.show();
     QCoreApplication::processEvents();  // the first show opens the login: put it away
@@ -265,7 +265,7 @@ TEST_F(LookTest, ChooserButtonsShowTheirTextAndFocusIsMarked) {
 // bar, and scrolls its menu page instead of running off the screen.
 TEST_F(LookTest, TheMainWindowFitsALaptopScreenAtOneHundredFiftyPercent) {
     ChangeSkin(kDefaultSkin);
-    TF_MainForm form;
+    MainWindow form;
     form.show();
     QCoreApplication::processEvents();
     if (QDialog* loginWindow = WindowRegistry::window(QStringLiteral("TF_Login"))) loginWindow->hide();
@@ -353,11 +353,11 @@ TEST_F(LookTest, EveryWindowInThreeSkinsWithNoClippedText) {
         const QString dir = out + QLatin1Char('/') + skin;
         QDir().mkpath(dir);
         {
-            TF_MainForm form;
+            MainWindow form;
             form.resize(1366, 768);
             form.show();
             QCoreApplication::processEvents();
-            form.grab().save(dir + QStringLiteral("/TF_MainForm.png"));
+            form.grab().save(dir + QStringLiteral("/MainWindow.png"));
             if (skin == QLatin1String("Default"))
                 for (const QString& c : clippedTexts(&form)) clipped << QStringLiteral("TF_MainForm ") + c;
             form.hide();

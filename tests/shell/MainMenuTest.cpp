@@ -4,7 +4,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 #include "shell/MainMenu.h"
 
 #include <QAbstractButton>
@@ -21,7 +21,7 @@ class MainMenuTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        form = std::make_unique<TF_MainForm>();
+        form = std::make_unique<MainWindow>();
     }
     void TearDown() override {
         form.reset();
@@ -62,7 +62,7 @@ protected:
         for (const QString& cls : std::as_const(standIns)) WindowRegistry::unregisterWindow(cls);
         standIns.clear();
     }
-    std::unique_ptr<TF_MainForm> form;
+    std::unique_ptr<MainWindow> form;
     QStringList standIns;
 };
 

@@ -7,13 +7,13 @@
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "shell/Login.h"
-#include "shell/MainForm.h"
-#include "shell/admin/Admin.h"
+#include "shell/MainWindow.h"
+#include "shell/admin/OperatorWindow.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/admin/Backup.h"
 #include "engine/admin/BackupService.h"
 #include "shell/admin/Role.h"
-#include "shell/admin/ViewLog.h"
+#include "shell/admin/LogWindow.h"
 #include "engine/admin/AccountSetService.h"
 #include "shell/maintenance/Guide.h"
 #include "shell/maintenance/YearEndClosingDialog.h"
@@ -31,7 +31,7 @@ namespace {
 
 using msg::Answer;
 
-std::unique_ptr<TF_MainForm> g_mainForm;
+std::unique_ptr<MainWindow> g_mainForm;
 
 class ShellQuestions : public ShellTest, public ::testing::WithParamInterface<QuestionCase> {
 protected:
@@ -49,8 +49,8 @@ protected:
     }
 };
 
-TF_Guide* guideAtStep3() {
-    auto* w = openWindow<TF_Guide>(QStringLiteral("TF_Guide"));
+GuideWindow* guideAtStep3() {
+    auto* w = openWindow<GuideWindow>(QStringLiteral("TF_Guide"));
     w->rUse->setChecked(true);
     w->btnOK1Click();
     w->btnNext2Click();
@@ -71,35 +71,35 @@ const QuestionCase kCases[] = {
     {"Admin_DeleteOperator", QStringLiteral("您确定要删除当前操作员吗！"), Answer::No,
      [] {
          execSQL(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100003','乙','100001','')"));
-         ASSERT_TRUE(openWindow<TF_Admin>(QStringLiteral("TF_Admin"))->selectOperator(QStringLiteral("100003")));
+         ASSERT_TRUE(openWindow<OperatorWindow>(QStringLiteral("TF_Admin"))->selectOperator(QStringLiteral("100003")));
      },
-     [] { WindowRegistry::windowAs<TF_Admin>(QStringLiteral("TF_Admin"))->runDelete(); }},
+     [] { WindowRegistry::windowAs<OperatorWindow>(QStringLiteral("TF_Admin"))->runDelete(); }},
     {"Role_Delete", QStringLiteral("您确定要删除选中的角色吗？"), Answer::No,
      [] {
          execSQL(
              QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,tjgl,rcgl,qtcz) "
                             "values ('100003','临时','1','1','1','1','1','1')"));
-         ASSERT_TRUE(openWindow<TF_Role>(QStringLiteral("TF_Role"))->selectRole(QStringLiteral("100003")));
+         ASSERT_TRUE(openWindow<RoleWindow>(QStringLiteral("TF_Role"))->selectRole(QStringLiteral("100003")));
      },
-     [] { WindowRegistry::windowAs<TF_Role>(QStringLiteral("TF_Role"))->runDelete(); }},
+     [] { WindowRegistry::windowAs<RoleWindow>(QStringLiteral("TF_Role"))->runDelete(); }},
     {"ViewLog_Clear", QStringLiteral("将清除所有日志，并不能恢复，确认清除吗？"), Answer::No,
      [] {
          execSQL(QStringLiteral(
              "insert into jxc_log (log_time,a_name,log_note) values ('2026-06-01 09:00:00','admin','x')"));
-         openWindow<TF_ViewLog>(QStringLiteral("TF_ViewLog"));
+         openWindow<LogWindow>(QStringLiteral("TF_ViewLog"));
      },
-     [] { WindowRegistry::windowAs<TF_ViewLog>(QStringLiteral("TF_ViewLog"))->deleClick(); }},
+     [] { WindowRegistry::windowAs<LogWindow>(QStringLiteral("TF_ViewLog"))->deleClick(); }},
     {"Backup_Restore", QStringLiteral("恢复将用所选文件覆盖当前数据库，当前数据将全部被替换，确认恢复吗？"), Answer::No,
      [] {
          const QString folder = homePath(QStringLiteral("bak"));
          QDir().mkpath(folder);
          const QString file = backupDatabase(folder);
          ASSERT_FALSE(file.isEmpty());
-         auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+         auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
          w->cxPage->setCurrentWidget(w->cxTab2);
          w->tPath1->setText(file);
      },
-     [] { WindowRegistry::windowAs<TF_Backup>(QStringLiteral("TF_Backup"))->btnOKClick(); }},
+     [] { WindowRegistry::windowAs<BackupWindow>(QStringLiteral("TF_Backup"))->btnOKClick(); }},
     {"Ztgl_DeleteSet", QStringLiteral("删除帐套后，该帐套所包含的数据也将一起被删除，\n\n确定要删除所选的帐套信息吗？"),
      Answer::No,
      [] {
@@ -125,7 +125,7 @@ const QuestionCase kCases[] = {
      [] { WindowRegistry::windowAs<DataClearingWindow>(QStringLiteral("TF_Sjql"))->btnOK2Click(); }},
     {"Guide_Clear", QStringLiteral("您确定要进行数据清理操做吗？"), Answer::No,
      [] { guideAtStep3()->rClear1->setChecked(true); },
-     [] { WindowRegistry::windowAs<TF_Guide>(QStringLiteral("TF_Guide"))->btnNext3Click(); }},
+     [] { WindowRegistry::windowAs<GuideWindow>(QStringLiteral("TF_Guide"))->btnNext3Click(); }},
     {"Guide_GoOnAfterAFailedBackup",
      QStringLiteral("备份失败：*\n是否仍要继续清理数据？"),
      Answer::No,
@@ -133,26 +133,26 @@ const QuestionCase kCases[] = {
          blockClearingBackup();
          guideAtStep3()->rClear2->setChecked(true);
      },
-     [] { WindowRegistry::windowAs<TF_Guide>(QStringLiteral("TF_Guide"))->btnNext3Click(); },
+     [] { WindowRegistry::windowAs<GuideWindow>(QStringLiteral("TF_Guide"))->btnNext3Click(); },
      Answer::No,
      {Answer::Yes}},
     {"Guide_NextWithoutClearing", QStringLiteral("您确定不清除任何数据，准备进行下一步吗？"), Answer::Yes,
      [] { guideAtStep3()->rClear4->setChecked(true); },
-     [] { WindowRegistry::windowAs<TF_Guide>(QStringLiteral("TF_Guide"))->btnNext3Click(); }},
+     [] { WindowRegistry::windowAs<GuideWindow>(QStringLiteral("TF_Guide"))->btnNext3Click(); }},
     {"Nzjs_CloseTheYear", QStringLiteral("您确定要进行年终结算吗！"), Answer::No,
      [] { openWindow<YearEndClosingDialog>(QStringLiteral("TF_Nzjs")); },
      [] { WindowRegistry::windowAs<YearEndClosingDialog>(QStringLiteral("TF_Nzjs"))->btnOKClick(); }},
     {"MainForm_Quit", QStringLiteral("是否要退出系统？"), Answer::Yes,
      [] {
          login().reset();
-         g_mainForm = std::make_unique<TF_MainForm>();
+         g_mainForm = std::make_unique<MainWindow>();
          g_mainForm->FormShow();
-         WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"))->btnOKClick();
+         WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"))->btnOKClick();
          g_mainForm->show();
      },
      [] { QTest::keyClick(g_mainForm.get(), Qt::Key_Escape); }},
     {"Login_QuitWhenTheOperatorWasCleared", QStringLiteral("是否要退出系统？"), Answer::Yes,
-     [] { openWindow<TF_Login>(QStringLiteral("TF_Login"))->confirmQuit = true; },
+     [] { openWindow<LoginDialog>(QStringLiteral("TF_Login"))->confirmQuit = true; },
      [] { QTest::keyClick(WindowRegistry::window(QStringLiteral("TF_Login")), Qt::Key_Escape); }},
 };
 

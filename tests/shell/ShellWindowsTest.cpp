@@ -186,7 +186,7 @@ TEST_F(ShellWindows, PicturesFollowTheSkin) {
 
 TEST_F(ShellWindows, SkinChooserPreviewsAndStoresOnlyOnConfirm) {
     WindowRegistry::showModal(QStringLiteral("TF_Skin"));
-    auto* skin = win<TF_Skin>(QStringLiteral("TF_Skin"));
+    auto* skin = win<SkinDialog>(QStringLiteral("TF_Skin"));
     // Chinese names, the default look first so that it can be chosen again.
     ASSERT_EQ(skin->comSkin->count(), 30);
     EXPECT_EQ(skin->comSkin->itemText(0), QStringLiteral("默认"));
@@ -303,7 +303,7 @@ TEST_F(ShellWindows, HelpWindowShowsTheHelpPage) {
                                                        QStringLiteral("TF_About")}));
 
     // The about window closes on a click on its picture.
-    auto* about = win<TF_About>(QStringLiteral("TF_About"));
+    auto* about = win<AboutDialog>(QStringLiteral("TF_About"));
     ASSERT_TRUE(about->isVisible());
     QTest::mouseClick(about->Image1, Qt::LeftButton);
     EXPECT_FALSE(about->isVisible());

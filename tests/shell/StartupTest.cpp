@@ -3,7 +3,7 @@
 
 #include "datalayer/DbFiles.h"
 #include "datalayer/Schema.h"
-#include "shell/Loading.h"
+#include "shell/SplashScreen.h"
 #include "engine/admin/BackupService.h"
 #include "ui/SingleInstance.h"
 
@@ -194,7 +194,7 @@ TEST_F(StartupFiles, AKilledBackupLeavesOnlyOwnerOnlyPiecesAndTheNextStartRemove
 }
 
 TEST(Startup, SplashShowsThreeTextsThenCloses) {
-    TF_Loading splash;
+    SplashScreen splash;
     splash.show();
     EXPECT_TRUE(splash.Timer1->isActive());
     EXPECT_EQ(splash.Timer1->interval(), 1000);

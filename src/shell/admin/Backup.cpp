@@ -54,7 +54,7 @@ void attachFolderChooser(QLineEdit* path, QPushButton* browse) {
     });
 }
 
-TF_Backup::TF_Backup(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
+BackupWindow::BackupWindow(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("备份/恢复数据库"));
     setWindowIcon(art::featureIcon(QStringLiteral("movement")));
     resize(460, 260);
@@ -139,7 +139,7 @@ TF_Backup::TF_Backup(QWidget* parent) : EditDialog(parent, QStringLiteral("确�
              QStringLiteral("恢复路径必须填写！"), tPath1);
 }
 
-void TF_Backup::FormActivate() {
+void BackupWindow::FormActivate() {
     cxPage->setCurrentWidget(cxTab1);
     tPath->clear();
     tsj->setEnabled(false);
@@ -159,9 +159,9 @@ void TF_Backup::FormActivate() {
     }
 }
 
-QString TF_Backup::save() { return cxPage->currentWidget() == cxTab2 ? restore() : backup(); }
+QString BackupWindow::save() { return cxPage->currentWidget() == cxTab2 ? restore() : backup(); }
 
-bool TF_Backup::confirmSave() {
+bool BackupWindow::confirmSave() {
     if (cxPage->currentWidget() != cxTab2) return true;
     const QString refusal = restoreRefusal(tPath1->text());
     if (!refusal.isEmpty()) {
@@ -171,7 +171,7 @@ bool TF_Backup::confirmSave() {
     return msg::ask(QStringLiteral("恢复将用所选文件覆盖当前数据库，当前数据将全部被替换，确认恢复吗？"), msg::Answer::No);
 }
 
-QString TF_Backup::backup() {
+QString BackupWindow::backup() {
     // As typed: a folder's name may begin or end with spaces.
     const QString folder = tPath->text();
     progressBar->setValue(0);
@@ -197,7 +197,7 @@ QString TF_Backup::backup() {
     return file;
 }
 
-QString TF_Backup::restore() {
+QString BackupWindow::restore() {
     const QString file = tPath1->text();
     progressBar1->setValue(0);
     QString error;
@@ -215,7 +215,7 @@ void reloadLoginAfterRestore() {
     keepOperatorOrLogInAgain(QStringLiteral("当前操作员在恢复的数据库中不存在，请重新登录！"));
 }
 
-bool TF_Backup::FormKeyDown(QKeyEvent* event) {
+bool BackupWindow::FormKeyDown(QKeyEvent* event) {
     // Esc closes the message panel first, the window only when the panel is gone.
     if (event->key() == Qt::Key_Escape && RzPanel_Msg->isVisible()) {
         RzPanel_Msg->hide();

@@ -15,10 +15,10 @@ class QToolButton;
 
 namespace jxc {
 
-class TF_Backup : public EditDialog {
+class BackupWindow : public EditDialog {
     Q_OBJECT
 public:
-    explicit TF_Backup(QWidget* parent = nullptr);
+    explicit BackupWindow(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;

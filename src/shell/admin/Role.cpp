@@ -1,7 +1,7 @@
 #include "shell/admin/Role.h"
 
 #include "engine/admin/AdminService.h"
-#include "shell/admin/RoleModi.h"
+#include "shell/admin/RoleModifyDialog.h"
 #include "shell/ShellArt.h"
 #include "ui/Attempt.h"
 #include "ui/MessageService.h"
@@ -9,7 +9,7 @@
 
 namespace jxc {
 
-TF_Role::TF_Role(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
+RoleWindow::RoleWindow(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
     setWindowTitle(QStringLiteral("角色管理"));
     setWindowIcon(art::featureIcon(QStringLiteral("staff")));
     resize(520, 360);
@@ -19,24 +19,24 @@ TF_Role::TF_Role(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | E
     });
 }
 
-void TF_Role::loadList() { grid->setRows(roleList()); }
+void RoleWindow::loadList() { grid->setRows(roleList()); }
 
-QString TF_Role::currentSn() const { return grid->currentText(QStringLiteral("r_sn")); }
+QString RoleWindow::currentSn() const { return grid->currentText(QStringLiteral("r_sn")); }
 
-void TF_Role::addRecord() { openEditor(QStringLiteral("TF_Role_Add"), QStringLiteral("r_sn")); }
+void RoleWindow::addRecord() { openEditor(QStringLiteral("TF_Role_Add"), QStringLiteral("r_sn")); }
 
-void TF_Role::modifyRecord() {
+void RoleWindow::modifyRecord() {
     if (currentSn() == kAdminRoleSn) {
         msg::info(QStringLiteral("系统管理员不能修改！"));
         return;
     }
-    auto* modi = WindowRegistry::windowAs<TF_Role_Modi>(QStringLiteral("TF_Role_Modi"));
+    auto* modi = WindowRegistry::windowAs<RoleModifyDialog>(QStringLiteral("TF_Role_Modi"));
     if (!modi) return;
     modi->rowId = grid->currentText(QStringLiteral("id")).toInt();
     openEditor(QStringLiteral("TF_Role_Modi"), QStringLiteral("r_sn"));
 }
 
-void TF_Role::deleteRecord() {
+void RoleWindow::deleteRecord() {
     if (!attempt([this] { checkRoleDeletable(currentSn()); })) return;
     if (!msg::ask(QStringLiteral("您确定要删除选中的角色吗？"), msg::Answer::No)) return;
     const int id = grid->currentText(QStringLiteral("id")).toInt();

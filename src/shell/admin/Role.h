@@ -5,10 +5,10 @@
 
 namespace jxc {
 
-class TF_Role : public ListWindow {
+class RoleWindow : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_Role(QWidget* parent = nullptr);
+    explicit RoleWindow(QWidget* parent = nullptr);
 
     void loadList() override;
     void addRecord() override;

@@ -2,7 +2,7 @@
 
 #include "datalayer/LoginState.h"
 #include "engine/admin/AdminService.h"
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellArt.h"
 #include "ui/MessageService.h"
 
@@ -123,7 +123,7 @@ QString SettingsDialog::save() {
     p.xsws = tXsws->value();
     saveSystemSettings(c, p);
     loadSystemParams();
-    TF_MainForm::refreshCaption();
+    MainWindow::refreshCaption();
     return QString();
 }
 

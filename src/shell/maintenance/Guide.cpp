@@ -28,7 +28,7 @@ const char* const kSteps[] = {"第一步：使用方式", "第二步：单位信
 
 }  // namespace
 
-QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
+QWidget* GuideWindow::makePanel(int step, const QString& note, QWidget** body) {
     auto* panel = new QWidget(this);
     auto* h = new QHBoxLayout(panel);
     h->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +67,7 @@ QWidget* TF_Guide::makePanel(int step, const QString& note, QWidget** body) {
     return panel;
 }
 
-TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
+GuideWindow::GuideWindow(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("使用向导"));
     setWindowIcon(art::featureIcon(QStringLiteral("help")));
     resize(760, 420);  // the foot note on one line
@@ -97,7 +97,7 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         connect(rUse, &QRadioButton::toggled, this, [this](bool on) {
             if (on) btnOK1->setText(QStringLiteral("下一步"));
         });
-        connect(btnOK1, &QPushButton::clicked, this, &TF_Guide::btnOK1Click);
+        connect(btnOK1, &QPushButton::clicked, this, &GuideWindow::btnOK1Click);
     }
 
     // Step 2
@@ -130,7 +130,7 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         v->addLayout(b);
         connect(cancel, &QPushButton::clicked, this, &QDialog::close);
         connect(btnPrev2, &QPushButton::clicked, this, [this] { showStep(1); });
-        connect(btnNext2, &QPushButton::clicked, this, &TF_Guide::btnNext2Click);
+        connect(btnNext2, &QPushButton::clicked, this, &GuideWindow::btnNext2Click);
     }
 
     // Step 3
@@ -166,7 +166,7 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         connect(cancel, &QPushButton::clicked, this, &QDialog::close);
         connect(btnUrl, &QPushButton::clicked, this, [] { openRegisteredWindow(QStringLiteral("TF_Backup2")); });
         connect(btnPrev3, &QPushButton::clicked, this, [this] { showStep(2); });
-        connect(btnNext3, &QPushButton::clicked, this, &TF_Guide::btnNext3Click);
+        connect(btnNext3, &QPushButton::clicked, this, &GuideWindow::btnNext3Click);
     }
 
     // Step 4
@@ -225,7 +225,7 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
         v->addLayout(b);
         connect(cancel, &QPushButton::clicked, this, &QDialog::close);
         connect(btnPrev5, &QPushButton::clicked, this, [this] { showStep(4); });
-        connect(btnNext5, &QPushButton::clicked, this, &TF_Guide::btnNext5Click);
+        connect(btnNext5, &QPushButton::clicked, this, &GuideWindow::btnNext5Click);
     }
 
     panels_ = {RzPanel1, RzPanel2, RzPanel3, RzPanel4, RzPanel5};
@@ -235,7 +235,7 @@ TF_Guide::TF_Guide(QWidget* parent) : JxcDialog(parent) {
     layout->addWidget(stack_);
 }
 
-void TF_Guide::FormActivate() {
+void GuideWindow::FormActivate() {
     rData->setChecked(true);
     btnOK1->setText(QStringLiteral("确定"));
     showStep(1);
@@ -244,13 +244,13 @@ void TF_Guide::FormActivate() {
         l->setText(QStringLiteral("注：本向导适用于刚接触Zorvek软件的用户。目的在于为用户展现软件的设置及使用顺序。"));
 }
 
-void TF_Guide::showStep(int step) {
+void GuideWindow::showStep(int step) {
     if (step >= 1 && step <= panels_.size()) stack_->setCurrentIndex(step - 1);
 }
 
-int TF_Guide::currentStep() const { return stack_->currentIndex() + 1; }
+int GuideWindow::currentStep() const { return stack_->currentIndex() + 1; }
 
-void TF_Guide::btnOK1Click() {
+void GuideWindow::btnOK1Click() {
     if (rData->isChecked()) {
         close();
         return;
@@ -263,13 +263,13 @@ void TF_Guide::btnOK1Click() {
     showStep(2);
 }
 
-void TF_Guide::btnNext2Click() {
+void GuideWindow::btnNext2Click() {
     if (tname->text().trimmed().isEmpty()) return;
     saveCompany(tname->text(), tjc->text(), ttele->text(), taddress->text());
     showStep(3);
 }
 
-void TF_Guide::btnNext3Click() {
+void GuideWindow::btnNext3Click() {
     if (rClear4->isChecked()) {
         if (msg::ask(QStringLiteral("您确定不清除任何数据，准备进行下一步吗？"), msg::Answer::Yes)) showStep(4);
         return;
@@ -295,7 +295,7 @@ void TF_Guide::btnNext3Click() {
     showStep(4);
 }
 
-void TF_Guide::btnNext5Click() {
+void GuideWindow::btnNext5Click() {
     openRegisteredWindow(rSele51->isChecked() ? QStringLiteral("TF_Qcjz") : QStringLiteral("TF_Cgjh"));
     close();
 }

@@ -14,10 +14,10 @@ class QWidget;
 
 namespace jxc {
 
-class TF_Guide : public JxcDialog {
+class GuideWindow : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_Guide(QWidget* parent = nullptr);
+    explicit GuideWindow(QWidget* parent = nullptr);
 
     QWidget* RzPanel1 = nullptr;
     QWidget* RzPanel2 = nullptr;

@@ -20,7 +20,7 @@ void registerMaintenanceWindows() {
     WindowRegistry::registerClass<DocumentQueryWindow>(QStringLiteral("TF_Djcx"));
     WindowRegistry::registerClass<YearEndClosingDialog>(QStringLiteral("TF_Nzjs"));
     WindowRegistry::registerClass<DataClearingWindow>(QStringLiteral("TF_Sjql"));
-    WindowRegistry::registerClass<TF_Guide>(QStringLiteral("TF_Guide"));
+    WindowRegistry::registerClass<GuideWindow>(QStringLiteral("TF_Guide"));
     WindowRegistry::registerClass<BranchNameDialog>(QStringLiteral("TF_Fdsz"));
     WindowRegistry::registerClass<BranchExportDialog>(QStringLiteral("TF_FdExport"));
     WindowRegistry::registerClass<ReportDesignWindow>(QStringLiteral("TF_Bbsj"));

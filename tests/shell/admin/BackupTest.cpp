@@ -4,7 +4,7 @@
 #include "datalayer/Clock.h"
 #include "shell/Startup.h"
 #include "shell/admin/Backup.h"
-#include "shell/admin/Backup2.h"
+#include "shell/admin/BackupNowDialog.h"
 #include "engine/admin/BackupService.h"
 
 #include <QCheckBox>
@@ -81,7 +81,7 @@ TEST_F(BackupTest, FileNameIsTheSameWithOrWithoutTrailingSeparator) {
 TEST_F(BackupTest, AFolderWithSpacesAroundItsNameIsUsedAsTyped) {
     const QString spaced = home() + QStringLiteral("/ 备份 ");
     ASSERT_TRUE(QDir().mkpath(spaced));
-    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     w->tPath->setText(spaced);
     w->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
@@ -166,7 +166,7 @@ TEST_F(BackupTest, ZeroHoursSwitchesTheTimerOff) {
 }
 
 TEST_F(BackupTest, WindowOpensEmptyWithoutSettings) {
-    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab1);
     EXPECT_TRUE(w->tPath->text().isEmpty());
     EXPECT_FALSE(w->chkAuto->isChecked());
@@ -179,7 +179,7 @@ TEST_F(BackupTest, WindowOpensEmptyWithoutSettings) {
 }
 
 TEST_F(BackupTest, WindowSavesSettingsBacksUpAndDrivesTheTimer) {
-    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     w->tPath->setText(bak + QLatin1Char('/'));
     w->chkAuto->click();
     EXPECT_TRUE(w->tsj->isEnabled());
@@ -207,7 +207,7 @@ TEST_F(BackupTest, WindowSavesSettingsBacksUpAndDrivesTheTimer) {
 }
 
 TEST_F(BackupTest, EscHidesTheExplanationFirst) {
-    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     w->Image1->click();
     EXPECT_TRUE(w->RzPanel_Msg->isVisible());
     QTest::keyClick(w->tPath, Qt::Key_Escape);
@@ -218,7 +218,7 @@ TEST_F(BackupTest, EscHidesTheExplanationFirst) {
 }
 
 TEST_F(BackupTest, WindowReportsAFailedCopyAsFailure) {
-    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     w->tPath->setText(bak + QStringLiteral("/missing"));
     w->btnOKClick();
     EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("备份失败！")));
@@ -230,7 +230,7 @@ TEST_F(BackupTest, LongFolderIsBackedUpAndStored) {
     QString deep = bak;
     while (deep.size() <= 128) deep += QStringLiteral("/abcdefghij");
     ASSERT_TRUE(QDir().mkpath(deep));
-    auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+    auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     w->tPath->setText(deep);
     w->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
@@ -240,7 +240,7 @@ TEST_F(BackupTest, LongFolderIsBackedUpAndStored) {
 
 TEST_F(BackupTest, ReducedWindowKeepsTheAutomaticSettings) {
     execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 5, '', 0)"));
-    auto* w = openWindow<TF_Backup2>(QStringLiteral("TF_Backup2"));
+    auto* w = openWindow<BackupNowDialog>(QStringLiteral("TF_Backup2"));
     EXPECT_TRUE(w->tPath->text().isEmpty());
     EXPECT_FALSE(w->chkExit->isChecked());
     w->tPath->setText(bak);
@@ -258,8 +258,8 @@ TEST_F(BackupTest, ReducedWindowKeepsTheAutomaticSettings) {
 
 class RestoreTest : public BackupTest {
 protected:
-    TF_Backup* restorePage(const QString& file) {
-        auto* w = openWindow<TF_Backup>(QStringLiteral("TF_Backup"));
+    BackupWindow* restorePage(const QString& file) {
+        auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
         w->cxPage->setCurrentWidget(w->cxTab2);
         w->tPath1->setText(file);
         return w;
@@ -273,7 +273,7 @@ TEST_F(RestoreTest, RestoresABackupAfterAskingAndReloadsTheLoginState) {
     execSQL(QStringLiteral("update jxc_company set c_jc='改过'"));
     loadSystemParams();
 
-    TF_Backup* w = restorePage(file);
+    BackupWindow* w = restorePage(file);
     messages->no();
     w->btnOKClick();
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);  // No keeps the database
@@ -320,13 +320,13 @@ TEST_F(RestoreTest, AFileThatIsNotADatabaseOfThisSystemChangesNothing) {
         {partial, "所选文件不是本系统的数据库，不能恢复！"},
     };
     for (const Case& c : cases) {
-        TF_Backup* w = restorePage(c.file);
+        BackupWindow* w = restorePage(c.file);
         messages->clear();
         w->btnOKClick();
         EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.message)) << c.file.toStdString();
         EXPECT_EQ(messages->unanswered(), 0);  // refused before any question
     }
-    TF_Backup* d = restorePage(damaged);
+    BackupWindow* d = restorePage(damaged);
     messages->clear();
     d->btnOKClick();
     EXPECT_TRUE(messages->lastText().endsWith(QStringLiteral("不能恢复！"))) << messages->lastText().toStdString();
@@ -335,7 +335,7 @@ TEST_F(RestoreTest, AFileThatIsNotADatabaseOfThisSystemChangesNothing) {
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
     EXPECT_EQ(fileBytes(Db::databasePath()), before);
 
-    TF_Backup* w = restorePage(QStringLiteral("  "));
+    BackupWindow* w = restorePage(QStringLiteral("  "));
     w->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("恢复路径必须填写！"));
 }
@@ -402,7 +402,7 @@ TEST_F(RestoreTest, AnOperatorMissingFromTheRestoredDatabaseMustLogInAgain) {
     const QString file = backupDatabase(bak);
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
-    TF_Backup* w = restorePage(file);
+    BackupWindow* w = restorePage(file);
     messages->yes();
     w->btnOKClick();
     EXPECT_TRUE(messages->contains(QStringLiteral("恢复完成！")));

@@ -2,8 +2,8 @@
 #include "shell/admin/AdminTestSupport.h"
 
 #include "shell/admin/Role.h"
-#include "shell/admin/RoleAdd.h"
-#include "shell/admin/RoleModi.h"
+#include "shell/admin/RoleAddDialog.h"
+#include "shell/admin/RoleModifyDialog.h"
 #include "shell/MainMenu.h"
 #include "engine/admin/RightsTree.h"
 #include "ui/Grid.h"
@@ -19,16 +19,16 @@ namespace {
 
 class RoleTest : public AdminWindowTest {
 protected:
-    TF_Role* list() { return openWindow<TF_Role>(QStringLiteral("TF_Role")); }
-    TF_Role_Add* addDialog() {
+    RoleWindow* list() { return openWindow<RoleWindow>(QStringLiteral("TF_Role")); }
+    RoleAddDialog* addDialog() {
         list()->btn_Add->click();
-        return WindowRegistry::windowAs<TF_Role_Add>(QStringLiteral("TF_Role_Add"));
+        return WindowRegistry::windowAs<RoleAddDialog>(QStringLiteral("TF_Role_Add"));
     }
-    TF_Role_Modi* modiDialog(const QString& sn) {
-        TF_Role* w = list();
+    RoleModifyDialog* modiDialog(const QString& sn) {
+        RoleWindow* w = list();
         EXPECT_TRUE(w->selectRole(sn));
         w->runModify();
-        return WindowRegistry::windowAs<TF_Role_Modi>(QStringLiteral("TF_Role_Modi"));
+        return WindowRegistry::windowAs<RoleModifyDialog>(QStringLiteral("TF_Role_Modi"));
     }
     Rows role(const QString& name) {
         return openSelect(QStringLiteral("select * from jxc_role where r_name=?"), {name});
@@ -39,7 +39,7 @@ const char* const kColumns[] = {"cggl", "xsgl", "kcgl", "tjgl", "rcgl", "qtcz"};
 const int kLengths[] = {5, 7, 7, 11, 13, 14};
 
 TEST_F(RoleTest, TreeHasSixGroupsWithTheirItemsInPositionOrder) {
-    TF_Role_Add* d = addDialog();
+    RoleAddDialog* d = addDialog();
     ASSERT_EQ(d->chkTree->topLevelItemCount(), 6);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(d->chkTree->topLevelItem(i)->childCount(), kLengths[i]);
     // Positions the main window and the maintenance window test.
@@ -72,7 +72,7 @@ TEST(RightsTreeTest, EveryRightTheMainWindowTestsIsAnItemOfTheTree) {
 }
 
 TEST_F(RoleTest, NothingTickedStoresAllZeroStringsOfTheTreeLengths) {
-    TF_Role_Add* d = addDialog();
+    RoleAddDialog* d = addDialog();
     d->tname->setText(QStringLiteral("收银员"));
     d->btnOKClick();
     const Rows r = role(QStringLiteral("收银员"));
@@ -84,7 +84,7 @@ TEST_F(RoleTest, NothingTickedStoresAllZeroStringsOfTheTreeLengths) {
 }
 
 TEST_F(RoleTest, SelectAllTicksEverythingAndUntickingClearsIt) {
-    TF_Role_Add* d = addDialog();
+    RoleAddDialog* d = addDialog();
     d->chkSele->click();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(d->chkTree->topLevelItem(i)->checkState(0), Qt::Checked);
     RightStrings s = d->rightStrings();
@@ -95,7 +95,7 @@ TEST_F(RoleTest, SelectAllTicksEverythingAndUntickingClearsIt) {
 }
 
 TEST_F(RoleTest, OneTickedItemSetsItsPosition) {
-    TF_Role_Add* d = addDialog();
+    RoleAddDialog* d = addDialog();
     d->tname->setText(QStringLiteral("日志员"));
     d->rightItem(QStringLiteral("qtcz"), 12)->setCheckState(0, Qt::Checked);
     d->rightItem(QStringLiteral("cggl"), 1)->setCheckState(0, Qt::Checked);
@@ -108,7 +108,7 @@ TEST_F(RoleTest, OneTickedItemSetsItsPosition) {
 TEST_F(RoleTest, ModifyTicksFromTheRowAndShortensLongerStrings) {
     execSQL(QStringLiteral("insert into jxc_role (r_sn, r_name, cggl, xsgl, kcgl, tjgl, rcgl, qtcz) "
                            "values ('100002', '店员', '0101011111', '1', null, '', '11', '00000000001')"));
-    TF_Role_Modi* d = modiDialog(QStringLiteral("100002"));
+    RoleModifyDialog* d = modiDialog(QStringLiteral("100002"));
     ASSERT_TRUE(d && d->isVisible());
     EXPECT_EQ(d->tname->text(), QStringLiteral("店员"));
     EXPECT_EQ(d->rightItem(QStringLiteral("cggl"), 2)->checkState(0), Qt::Checked);
@@ -130,7 +130,7 @@ TEST_F(RoleTest, RefusalsOfTheListAndTheDialogs) {
     addRoleRow(QStringLiteral("100002"), QStringLiteral("用中"));
     addRoleRow(QStringLiteral("100003"), QStringLiteral("闲置"));
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100002"));
-    TF_Role* w = list();
+    RoleWindow* w = list();
     struct Case {
         const char* sn;
         const char* message;
@@ -159,7 +159,7 @@ TEST_F(RoleTest, RefusalsOfTheListAndTheDialogs) {
     w->runDelete();
     EXPECT_EQ(rowCount(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100003'")), 0);
 
-    TF_Role_Add* d = addDialog();
+    RoleAddDialog* d = addDialog();
     d->tname->setText(QStringLiteral("  "));
     d->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("角色名称必须填写！"));

@@ -174,7 +174,7 @@ protected:
 };
 
 TEST_F(AuditMaintenanceWindowTest, WizardResetThatFailsChangesNothing) {
-    auto* w = openWindow<TF_Guide>(QStringLiteral("TF_Guide"));
+    auto* w = openWindow<GuideWindow>(QStringLiteral("TF_Guide"));
     w->showStep(3);
     w->rClear1->setChecked(true);
     messages->yes();
@@ -189,7 +189,7 @@ TEST_F(AuditMaintenanceWindowTest, WizardResetThatFailsChangesNothing) {
 TEST_F(AuditMaintenanceWindowTest, WizardResetWithoutABackupAsksFirst) {
     // A folder where the copy should go makes the copy fail.
     ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("系统数据库26_06_01_10_00_00.Dat")));
-    auto* w = openWindow<TF_Guide>(QStringLiteral("TF_Guide"));
+    auto* w = openWindow<GuideWindow>(QStringLiteral("TF_Guide"));
     w->showStep(3);
     w->rClear3->setChecked(true);
     messages->yes();  // clear

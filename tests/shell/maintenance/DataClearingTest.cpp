@@ -190,7 +190,7 @@ TEST_F(SjqlWindowTest, AnOperatorClearedAwayLogsInAgainAndEscAsksBeforeQuitting)
     messages->yes();
     w->btnOK2Click();
     EXPECT_EQ(messages->lastText(), "数据已清理，请重新登录！");
-    auto* dlg = WindowRegistry::windowAs<TF_Login>("TF_Login");
+    auto* dlg = WindowRegistry::windowAs<LoginDialog>("TF_Login");
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(dlg->isVisible());
 

@@ -21,7 +21,7 @@ protected:
         addSampleDocuments("2026-03-05", "260305");
         execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('10000001','100001',7,150)");
         execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100002','张会计','100001',?)", {hashPassword("x")});
-        w = openWindow<TF_Guide>("TF_Guide");
+        w = openWindow<GuideWindow>("TF_Guide");
     }
     void toStep3() {
         w->rUse->setChecked(true);
@@ -29,7 +29,7 @@ protected:
         w->btnNext2Click();
         ASSERT_EQ(w->currentStep(), 3);
     }
-    TF_Guide* w = nullptr;
+    GuideWindow* w = nullptr;
 };
 
 TEST_F(GuideTest, StartsAtStepOneAndTheSampleDataChoiceCloses) {
@@ -67,13 +67,13 @@ TEST_F(GuideTest, CompanyStepNeedsANameAndWritesTheRow) {
 
 TEST_F(GuideTest, TheThreeResetsKeepWhatTheySay) {
     struct Case {
-        QRadioButton* TF_Guide::*choice;
+        QRadioButton* GuideWindow::*choice;
         int goods, suppliers, operators, stockRows;
     };
     const Case cases[] = {
-        {&TF_Guide::rClear3, 3, 2, 2, 1},  // partners, operators, staff, warehouses kept
-        {&TF_Guide::rClear2, 3, 1, 2, 0},  // goods and operators kept
-        {&TF_Guide::rClear1, 1, 1, 1, 0},  // everything back to the seed rows
+        {&GuideWindow::rClear3, 3, 2, 2, 1},  // partners, operators, staff, warehouses kept
+        {&GuideWindow::rClear2, 3, 1, 2, 0},  // goods and operators kept
+        {&GuideWindow::rClear1, 1, 1, 1, 0},  // everything back to the seed rows
     };
     for (const Case& c : cases) {
         toStep3();
@@ -144,7 +144,7 @@ TEST_F(GuideTest, LastStepOpensTheChosenWindowAndCloses) {
     EXPECT_FALSE(w->isVisible());
 
     WindowRegistry::registerWindow("TF_Qcjz", [] { return new QDialog(); });
-    w = openWindow<TF_Guide>("TF_Guide");
+    w = openWindow<GuideWindow>("TF_Guide");
     w->showStep(5);
     w->rSele51->setChecked(true);
     w->btnNext5Click();

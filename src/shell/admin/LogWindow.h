@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace jxc {
 
-class TF_ViewLog : public QueryWindow {
+class LogWindow : public QueryWindow {
     Q_OBJECT
 public:
-    explicit TF_ViewLog(QWidget* parent = nullptr);
+    explicit LogWindow(QWidget* parent = nullptr);
 
     QLineEdit* tname = nullptr;
     QPushButton* btn_Dele = nullptr;

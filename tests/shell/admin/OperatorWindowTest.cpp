@@ -1,9 +1,9 @@
 // Operator list, add and modify dialogs.
 #include "shell/admin/AdminTestSupport.h"
 
-#include "shell/admin/Admin.h"
-#include "shell/admin/AdminAdd.h"
-#include "shell/admin/AdminModi.h"
+#include "shell/admin/OperatorWindow.h"
+#include "shell/admin/OperatorAddDialog.h"
+#include "shell/admin/OperatorModifyDialog.h"
 #include "engine/admin/AdminService.h"
 #include "ui/Grid.h"
 
@@ -20,21 +20,21 @@ namespace {
 
 class AdminTest : public AdminWindowTest {
 protected:
-    TF_Admin* list() { return openWindow<TF_Admin>(QStringLiteral("TF_Admin")); }
-    TF_Admin_Add* addDialog() {
+    OperatorWindow* list() { return openWindow<OperatorWindow>(QStringLiteral("TF_Admin")); }
+    OperatorAddDialog* addDialog() {
         list()->btn_Add->click();
-        return WindowRegistry::windowAs<TF_Admin_Add>(QStringLiteral("TF_Admin_Add"));
+        return WindowRegistry::windowAs<OperatorAddDialog>(QStringLiteral("TF_Admin_Add"));
     }
-    TF_Admin_Modi* modiDialog(const QString& sn) {
-        TF_Admin* w = list();
+    OperatorModifyDialog* modiDialog(const QString& sn) {
+        OperatorWindow* w = list();
         EXPECT_TRUE(w->selectOperator(sn));
         w->runModify();
-        return WindowRegistry::windowAs<TF_Admin_Modi>(QStringLiteral("TF_Admin_Modi"));
+        return WindowRegistry::windowAs<OperatorModifyDialog>(QStringLiteral("TF_Admin_Modi"));
     }
 };
 
 TEST_F(AdminTest, AddStoresHashedPasswordAndListsTheOperator) {
-    TF_Admin_Add* d = addDialog();
+    OperatorAddDialog* d = addDialog();
     ASSERT_TRUE(d->isVisible());
     EXPECT_EQ(d->comRole->currentText(), QStringLiteral("系统管理员"));
     d->tname->setText(QStringLiteral("  张三  "));
@@ -66,7 +66,7 @@ TEST_F(AdminTest, AddRefusals) {
         {"李四", "a", "b", "两次密码输入不一致！"},
         {"ADMIN", "", "", "用户名称不能重复！"},
     };
-    TF_Admin_Add* d = addDialog();
+    OperatorAddDialog* d = addDialog();
     for (const Case& c : cases) {
         messages->clear();
         d->tname->setText(QString::fromUtf8(c.name));
@@ -81,7 +81,7 @@ TEST_F(AdminTest, AddRefusals) {
 }
 
 TEST_F(AdminTest, EmptyPasswordMayBeLeftOnAdd) {
-    TF_Admin_Add* d = addDialog();
+    OperatorAddDialog* d = addDialog();
     d->tname->setText(QStringLiteral("王五"));
     d->btnOKClick();
     EXPECT_TRUE(verifyPassword(QString(), storedPwd(QStringLiteral("王五"))));
@@ -93,7 +93,7 @@ TEST_F(AdminTest, OnlyTheAdministratorRoleGivesTheAdministratorRole) {
     addOperatorRow(QStringLiteral("100003"), QStringLiteral("管理乙"), QStringLiteral("100001"));
     loginAs(QStringLiteral("店长甲"), QStringLiteral("100002"));
 
-    TF_Admin_Add* d = addDialog();
+    OperatorAddDialog* d = addDialog();
     d->tname->setText(QStringLiteral("新人"));
     d->comRole->setCurrentIndex(d->comRole->findData(QStringLiteral("100001")));
     d->btnOKClick();
@@ -102,7 +102,7 @@ TEST_F(AdminTest, OnlyTheAdministratorRoleGivesTheAdministratorRole) {
 
     // Nor may such an operator edit, delete or copy one who holds it.
     messages->clear();
-    TF_Admin* w = list();
+    OperatorWindow* w = list();
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100003")));
     w->runModify();
     EXPECT_EQ(messages->lastText(), kAdminOnlyText);
@@ -117,7 +117,7 @@ TEST_F(AdminTest, OnlyTheAdministratorRoleGivesTheAdministratorRole) {
 TEST_F(AdminTest, ModifyNeverShowsThePasswordAndEmptyBoxesKeepIt) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("赵六"), QStringLiteral("100001"), QStringLiteral("old"), 2);
     const QString before = storedPwd(QStringLiteral("赵六"));
-    TF_Admin_Modi* d = modiDialog(QStringLiteral("100002"));
+    OperatorModifyDialog* d = modiDialog(QStringLiteral("100002"));
     ASSERT_TRUE(d && d->isVisible());
     EXPECT_EQ(d->tname->text(), QStringLiteral("赵六"));
     EXPECT_EQ(d->comRole->currentData().toString(), QStringLiteral("100001"));
@@ -140,13 +140,13 @@ TEST_F(AdminTest, ModifyNeverShowsThePasswordAndEmptyBoxesKeepIt) {
 TEST_F(AdminTest, ModifyRefusesAdminAndDuplicateNames) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     addOperatorRow(QStringLiteral("100003"), QStringLiteral("乙"), QStringLiteral("100001"));
-    TF_Admin* w = list();
+    OperatorWindow* w = list();
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100001")));
     w->runModify();
     EXPECT_EQ(messages->lastText(), QStringLiteral("系统管理员不能修改！"));
     EXPECT_FALSE(WindowRegistry::exists(QStringLiteral("TF_Admin_Modi")));
 
-    TF_Admin_Modi* d = modiDialog(QStringLiteral("100002"));
+    OperatorModifyDialog* d = modiDialog(QStringLiteral("100002"));
     d->tname->setText(QStringLiteral("乙"));
     d->btnOKClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("用户名称不能重复！"));
@@ -160,7 +160,7 @@ TEST_F(AdminTest, RenamingTheLoggedInOperatorUpdatesTheLoginState) {
     addRoleRow(QStringLiteral("100002"), QStringLiteral("店员"));
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
-    TF_Admin_Modi* d = modiDialog(QStringLiteral("100002"));
+    OperatorModifyDialog* d = modiDialog(QStringLiteral("100002"));
     d->tname->setText(QStringLiteral("甲二"));
     d->comRole->setCurrentIndex(d->comRole->findData(QStringLiteral("100002")));
     d->btnOKClick();
@@ -194,7 +194,7 @@ TEST_F(AdminTest, DeleteChecksInOrder) {
         {"100001", "该操作员已发生过业务，不能删除！"},  // the business test comes first, even for admin
         {"100002", "该操作员已发生过业务，不能删除！"},
     };
-    TF_Admin* w = list();
+    OperatorWindow* w = list();
     for (const Case& c : cases) {
         ASSERT_TRUE(w->selectOperator(QString::fromLatin1(c.sn)));
         w->runDelete();
@@ -220,7 +220,7 @@ TEST_F(AdminTest, DeleteChecksInOrder) {
 TEST_F(AdminTest, AnOperatorCannotDeleteThemself) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
-    TF_Admin* w = list();
+    OperatorWindow* w = list();
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100002")));
     w->runDelete();
     EXPECT_EQ(messages->lastText(), QStringLiteral("不能删除当前登录的操作员！"));
@@ -230,7 +230,7 @@ TEST_F(AdminTest, AnOperatorCannotDeleteThemself) {
 
 TEST_F(AdminTest, PasteTwiceGivesTwoOperatorsNamedByTheirCodes) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"), QStringLiteral("pw"), 3);
-    TF_Admin* w = list();
+    OperatorWindow* w = list();
     EXPECT_FALSE(w->actPaste->isEnabled());
     ASSERT_TRUE(w->selectOperator(QStringLiteral("100002")));
     w->copyClick();
@@ -255,7 +255,7 @@ TEST_F(AdminTest, SearchFiltersByNameOrCodeIgnoringCase) {
         const char* key;
         int rows;
     } cases[] = {{"alice", 1}, {"10000", 3}, {"100003", 1}, {"", 3}, {"nobody", 0}};
-    TF_Admin* w = list();
+    OperatorWindow* w = list();
     for (const Case& c : cases) {
         w->tkey->setText(QString::fromUtf8(c.key));
         w->search();
@@ -265,7 +265,7 @@ TEST_F(AdminTest, SearchFiltersByNameOrCodeIgnoringCase) {
 
 TEST_F(AdminTest, F2SearchesFromTheGridToo) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("Alice"), QStringLiteral("100001"));
-    TF_Admin* w = list();
+    OperatorWindow* w = list();
     w->tkey->setText(QStringLiteral("ali"));
     w->grid->view()->setFocus();
     QTest::keyClick(w->grid->view(), Qt::Key_F2);

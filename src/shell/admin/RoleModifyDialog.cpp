@@ -1,4 +1,4 @@
-#include "shell/admin/RoleModi.h"
+#include "shell/admin/RoleModifyDialog.h"
 
 #include "engine/admin/AdminService.h"
 #include "engine/admin/RightsTree.h"
@@ -9,12 +9,12 @@
 
 namespace jxc {
 
-TF_Role_Modi::TF_Role_Modi(QWidget* parent) : RoleEditor(parent) {
+RoleModifyDialog::RoleModifyDialog(QWidget* parent) : RoleEditor(parent) {
     setWindowTitle(QStringLiteral("修改角色"));
     setWindowIcon(art::featureIcon(QStringLiteral("staff")));
 }
 
-void TF_Role_Modi::FormActivate() {
+void RoleModifyDialog::FormActivate() {
     const Rows row = roleRecord(rowId);
     tname->setText(row.text(0, QStringLiteral("r_name")));
     chkSele->setChecked(false);

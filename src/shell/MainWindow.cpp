@@ -1,4 +1,4 @@
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
@@ -31,7 +31,7 @@ namespace jxc {
 
 namespace {
 constexpr int kHourMs = 3600 * 1000;
-TF_MainForm* g_mainForm = nullptr;
+MainWindow* g_mainForm = nullptr;
 
 const char* const kPageNotes[] = {
     "采购进货、退货与供货商往来账务",
@@ -59,7 +59,7 @@ QToolButton* makeButton(QWidget* parent, const MenuEntry& e, const char* role, i
 
 
 
-TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
+MainWindow::MainWindow(QWidget* parent) : JxcDialog(parent) {
     g_mainForm = this;
     setObjectName(QStringLiteral("F_MainForm"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -99,7 +99,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
 
     TimerBackUp = new QTimer(this);
     TimerBackUp->setInterval(kHourMs);
-    connect(TimerBackUp, &QTimer::timeout, this, &TF_MainForm::TimerBackUpTimer);
+    connect(TimerBackUp, &QTimer::timeout, this, &MainWindow::TimerBackUpTimer);
     // The backup window switches the timer at once when its settings are saved.
     setAutoBackupSwitch([this](bool on, int hours) { setBackupTimer(on, hours); });
 
@@ -109,7 +109,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : JxcDialog(parent) {
     bindKey(Qt::Key_F2, [this] { lockScreen(); });
 }
 
-void TF_MainForm::buildTopBar() {
+void MainWindow::buildTopBar() {
     RzPanel_Top = new QFrame(this);
     RzPanel_Top->setObjectName(QStringLiteral("RzPanel_Top"));
     RzPanel_Top->setFixedHeight(84);
@@ -150,7 +150,7 @@ void TF_MainForm::buildTopBar() {
     }
 }
 
-void TF_MainForm::buildLeftBar() {
+void MainWindow::buildLeftBar() {
     RzPanel_Left = new QFrame(this);
     RzPanel_Left->setObjectName(QStringLiteral("RzPanel_Left"));
     RzPanel_Left->setFixedWidth(164);
@@ -189,7 +189,7 @@ void TF_MainForm::buildLeftBar() {
     col->addWidget(hint);
 }
 
-QFrame* TF_MainForm::buildPage(int page) {
+QFrame* MainWindow::buildPage(int page) {
     auto* panel = new QFrame();
     panel->setObjectName(QStringLiteral("RzPanel_Menu%1").arg(page));
     panel->setProperty("role", QStringLiteral("page"));
@@ -309,7 +309,7 @@ QFrame* TF_MainForm::buildPage(int page) {
     return panel;
 }
 
-void TF_MainForm::buildPages() {
+void MainWindow::buildPages() {
     pages = new QStackedWidget(this);
     pages->setObjectName(QStringLiteral("menuPages"));
     for (int page = 1; page <= 6; ++page) {
@@ -318,7 +318,7 @@ void TF_MainForm::buildPages() {
     }
 }
 
-void TF_MainForm::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     RzPanel_Foot = new QFrame(this);
     RzPanel_Foot->setObjectName(QStringLiteral("RzPanel_Foot"));
     RzPanel_Foot->setFixedHeight(28);
@@ -348,15 +348,15 @@ void TF_MainForm::buildStatusBar() {
     clock->start(1000);
 }
 
-QAbstractButton* TF_MainForm::entryButton(const QString& control) const { return buttons_.value(control); }
+QAbstractButton* MainWindow::entryButton(const QString& control) const { return buttons_.value(control); }
 
-void TF_MainForm::clickEntry(const QString& control) {
+void MainWindow::clickEntry(const QString& control) {
     if (const MenuEntry* e = findMenuEntry(control)) runEntry(*e);
 }
 
-int TF_MainForm::currentPage() const { return pages->currentIndex() + 1; }
+int MainWindow::currentPage() const { return pages->currentIndex() + 1; }
 
-void TF_MainForm::showPage(int page) {
+void MainWindow::showPage(int page) {
     if (page < 1 || page > 6) return;
     // Only the page shown sets how much room the menu area needs (the others may be wider).
     for (int p = 1; p <= 6; ++p) {
@@ -368,7 +368,7 @@ void TF_MainForm::showPage(int page) {
     img_Menu_Up[page]->setChecked(true);
 }
 
-void TF_MainForm::runEntry(const MenuEntry& entry) {
+void MainWindow::runEntry(const MenuEntry& entry) {
     const MenuEntry& e = resolveMenuEntry(entry);
     switch (e.action) {
     case MenuAction::ShiftChange:
@@ -387,7 +387,7 @@ void TF_MainForm::runEntry(const MenuEntry& entry) {
     openFeature(QLatin1String(e.className), QString::fromUtf8(e.caption));
 }
 
-void TF_MainForm::openFeature(const QString& className, const QString& name) {
+void MainWindow::openFeature(const QString& className, const QString& name) {
     if (!WindowRegistry::isRegistered(className)) {
         msg::info(QStringLiteral("该功能尚未开放：") + name);
         return;
@@ -397,7 +397,7 @@ void TF_MainForm::openFeature(const QString& className, const QString& name) {
     WindowRegistry::showModal(className);
 }
 
-void TF_MainForm::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     JxcDialog::resizeEvent(event);
     // The top bar's buttons at their full width, its margins and the logo; the names only where
     // they fit whole.
@@ -412,25 +412,25 @@ void TF_MainForm::resizeEvent(QResizeEvent* event) {
     RzStatusPane_Help->setVisible(width() - panes >= RzStatusPane_Help->sizeHint().width());
 }
 
-void TF_MainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     JxcDialog::showEvent(event);
-    if (!firstShowDone_) QTimer::singleShot(0, this, &TF_MainForm::FormShow);
+    if (!firstShowDone_) QTimer::singleShot(0, this, &MainWindow::FormShow);
 }
 
-void TF_MainForm::connectLogin() {
+void MainWindow::connectLogin() {
     if (loginConnected_) return;
-    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
     if (!dlg) return;
     loginConnected_ = true;
-    connect(dlg, &TF_Login::loggedIn, this, &TF_MainForm::setStatusPanes);
+    connect(dlg, &LoginDialog::loggedIn, this, &MainWindow::setStatusPanes);
 }
 
-void TF_MainForm::setStatusPanes(const QString& admin, const QString& software) {
+void MainWindow::setStatusPanes(const QString& admin, const QString& software) {
     RzStatusPane_Admin->setText(admin);
     RzStatusPane_Rj->setText(software);
 }
 
-void TF_MainForm::FormShow() {
+void MainWindow::FormShow() {
     if (firstShowDone_) return;
     firstShowDone_ = true;
     const QString skin = storedSkin();
@@ -438,21 +438,21 @@ void TF_MainForm::FormShow() {
     ChangeSkin(skin);
 
     connectLogin();
-    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
     if (!dlg) return;
-    connect(dlg, &QDialog::finished, this, &TF_MainForm::afterFirstLogin, Qt::SingleShotConnection);
+    connect(dlg, &QDialog::finished, this, &MainWindow::afterFirstLogin, Qt::SingleShotConnection);
     JxcDialog::noteModalChildOpening(this);
     WindowRegistry::showModal(QStringLiteral("TF_Login"));
 }
 
-void TF_MainForm::afterFirstLogin() {
-    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+void MainWindow::afterFirstLogin() {
+    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
     if (!dlg || dlg->loginDone != QLatin1String("1")) return;  // the login ends the program
     loggedIn_ = true;
     FormActivate();
 }
 
-void TF_MainForm::FormActivate() {
+void MainWindow::FormActivate() {
     if (!loggedIn_) return;  // nothing touches the data before the first login
     // Dates are always written with explicit yyyy-MM-dd formats, whatever the desktop's locale.
     loadSystemParams();
@@ -465,18 +465,18 @@ void TF_MainForm::FormActivate() {
     if (!isVisible()) show();
 }
 
-TF_MainForm::~TF_MainForm() {
+MainWindow::~MainWindow() {
     if (g_mainForm == this) g_mainForm = nullptr;
     setAutoBackupSwitch({});
 }
 
-void TF_MainForm::refreshCaption() {
+void MainWindow::refreshCaption() {
     if (!g_mainForm || !g_mainForm->loggedIn_) return;
     const QString shortName = companyInfo().shortName;
     g_mainForm->setWindowTitle(kProductTitle + QStringLiteral(" [") + shortName + QStringLiteral("] 2012V1"));
 }
 
-void TF_MainForm::setBackupTimer(bool on, int hours) {
+void MainWindow::setBackupTimer(bool on, int hours) {
     if (!on) {
         TimerBackUp->stop();
         return;
@@ -490,7 +490,7 @@ void TF_MainForm::setBackupTimer(bool on, int hours) {
     }
 }
 
-void TF_MainForm::TimerBackUpTimer() {
+void MainWindow::TimerBackUpTimer() {
     if (backupHours_ <= 0) return;
     if (++hoursSinceBackup_ < backupHours_) return;
     hoursSinceBackup_ = 0;
@@ -498,9 +498,9 @@ void TF_MainForm::TimerBackUpTimer() {
     if (!runConfiguredBackup(&error)) msg::info(QStringLiteral("自动备份失败：") + error);
 }
 
-void TF_MainForm::btn_HbglClick() {
+void MainWindow::btn_HbglClick() {
     connectLogin();
-    auto* dlg = WindowRegistry::windowAs<TF_Login>(QStringLiteral("TF_Login"));
+    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
     if (!dlg) return;
     dlg->shiftChange = true;
     connect(
@@ -508,14 +508,14 @@ void TF_MainForm::btn_HbglClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Login"));
 }
 
-void TF_MainForm::openHelp() { files::openExternally(QUrl::fromLocalFile(helpPagePath())); }
+void MainWindow::openHelp() { files::openExternally(QUrl::fromLocalFile(helpPagePath())); }
 
-void TF_MainForm::lockScreen() { WindowRegistry::showModal(QStringLiteral("TF_Xtsd")); }
+void MainWindow::lockScreen() { WindowRegistry::showModal(QStringLiteral("TF_Xtsd")); }
 
-void TF_MainForm::reject() { close(); }
+void MainWindow::reject() { close(); }
 
 // The buttons take none of these keys, so they reach the window wherever the focus is.
-void TF_MainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (exitConfirmed_) {
         event->accept();
         return;
@@ -534,7 +534,7 @@ void TF_MainForm::closeEvent(QCloseEvent* event) {
     terminateProgram();
 }
 
-void TF_MainForm::paintEvent(QPaintEvent* event) {
+void MainWindow::paintEvent(QPaintEvent* event) {
     JxcDialog::paintEvent(event);
     QPainter p(this);
     if (!background_.isNull()) p.drawTiledPixmap(rect(), background_);

@@ -18,11 +18,11 @@ namespace jxc {
 
 struct MenuEntry;
 
-class TF_MainForm : public JxcDialog {
+class MainWindow : public JxcDialog {
     Q_OBJECT
 public:
-    explicit TF_MainForm(QWidget* parent = nullptr);
-    ~TF_MainForm() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QFrame* RzPanel_Top = nullptr;
     QFrame* RzPanel_Left = nullptr;

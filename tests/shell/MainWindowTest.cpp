@@ -9,7 +9,7 @@
 #include "engine/admin/BackupService.h"
 #include "shell/admin/SettingsDialog.h"
 #include "shell/Login.h"
-#include "shell/MainForm.h"
+#include "shell/MainWindow.h"
 #include "shell/LockWindow.h"
 
 #include <QComboBox>
@@ -30,13 +30,13 @@ protected:
         ShellTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
         login().reset();
-        form = std::make_unique<TF_MainForm>();
+        form = std::make_unique<MainWindow>();
     }
     void TearDown() override {
         form.reset();
         ShellTest::TearDown();
     }
-    TF_Login* loginWindow() { return win<TF_Login>(QStringLiteral("TF_Login")); }
+    LoginDialog* loginWindow() { return win<LoginDialog>(QStringLiteral("TF_Login")); }
     void addOperator(const QString& name, const QString& password) {
         execSQL(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002',?,'100001',0,?)"),
                 {name, hashPassword(password)});
@@ -48,12 +48,12 @@ protected:
         loginWindow()->btnOKClick();
         ASSERT_EQ(login().operatorName, QStringLiteral("admin"));
     }
-    std::unique_ptr<TF_MainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(MainFormTest, FirstLoginActivatesTheWindow) {
     form->FormShow();
-    TF_Login* dlg = loginWindow();
+    LoginDialog* dlg = loginWindow();
     ASSERT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->comAdmin->currentText(), QStringLiteral("admin"));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_tempyyfx")), 0) << "nothing is touched before the login";
@@ -80,7 +80,7 @@ TEST_F(MainFormTest, ClosingTheFirstLoginEndsTheProgram) {
 
 TEST_F(MainFormTest, WrongPasswordKeepsTheLoginOpen) {
     form->FormShow();
-    TF_Login* dlg = loginWindow();
+    LoginDialog* dlg = loginWindow();
     dlg->tpwd->setText(QStringLiteral("nope"));
     dlg->btnOKClick();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("用户密码不正确，请重新输入！")});
@@ -95,7 +95,7 @@ TEST_F(MainFormTest, WrongPasswordKeepsTheLoginOpen) {
 TEST_F(MainFormTest, PasswordsAreTrimmedAndKeepBracketsAndSigns) {
     addOperator(QStringLiteral("王五"), QStringLiteral("a(1)+b-2/c"));
     form->FormShow();
-    TF_Login* dlg = loginWindow();
+    LoginDialog* dlg = loginWindow();
     dlg->comAdmin->setCurrentText(QStringLiteral("王五"));
     dlg->tpwd->setText(QStringLiteral("  a(1)+b-2/c  "));
     QTest::keyClick(dlg->tpwd, Qt::Key_Return);
@@ -108,7 +108,7 @@ TEST_F(MainFormTest, ShiftChangeCancelledKeepsTheOperator) {
     addOperator(QStringLiteral("王五"), QStringLiteral("123"));
     for (int key : {int(Qt::Key_Escape), 0}) {
         form->entryButton(QStringLiteral("btn_Hbgl"))->click();
-        TF_Login* dlg = loginWindow();
+        LoginDialog* dlg = loginWindow();
         ASSERT_TRUE(dlg->isVisible());
         EXPECT_TRUE(dlg->shiftChange);
         EXPECT_EQ(dlg->comAdmin->currentIndex(), 0);
@@ -142,7 +142,7 @@ TEST_F(MainFormTest, ShiftChangeToAnotherOperator) {
     const QString title = form->windowTitle();
 
     form->btn_HbglClick();
-    TF_Login* dlg = loginWindow();
+    LoginDialog* dlg = loginWindow();
     dlg->comAdmin->setCurrentText(QStringLiteral("王五"));
     dlg->tpwd->setText(QStringLiteral("123"));
     QTest::keyClick(dlg, Qt::Key_F5);
@@ -172,7 +172,7 @@ TEST_F(MainFormTest, BackupTimerFollowsTheSettings) {
     const Case cases[] = {{"0", 5, false}, {"1", 0, false}, {"1", -3, false}, {"1", 2, true}, {"1", 100000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hours);
-        TF_MainForm fresh;
+        MainWindow fresh;
         execSQL(QStringLiteral("delete from jxc_backup"));
         execSQL(QStringLiteral("insert into jxc_backup (back_auto,back_sj,back_path,back_exit) values (?,?,'',0)"),
                 {QString::fromLatin1(c.autoFlag) == QLatin1String("1"), c.hours});
@@ -255,7 +255,7 @@ TEST_F(MainFormBackupTest, ExitBacksUpOnlyWhenConfigured) {
     for (bool onExit : {false, true}) {
         SCOPED_TRACE(onExit);
         configure(false, 0, onExit);
-        TF_MainForm fresh;
+        MainWindow fresh;
         fresh.FormShow();
         loginWindow()->btnOKClick();
         messages->yes();

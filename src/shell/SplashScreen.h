@@ -8,10 +8,10 @@ class QTimer;
 
 namespace jxc {
 
-class TF_Loading : public QDialog {
+class SplashScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_Loading(QWidget* parent = nullptr);
+    explicit SplashScreen(QWidget* parent = nullptr);
 
     QLabel* Image1 = nullptr;
     QLabel* lMsg = nullptr;

@@ -13,10 +13,10 @@ class QToolButton;
 
 namespace jxc {
 
-class TF_Backup2 : public EditDialog {
+class BackupNowDialog : public EditDialog {
     Q_OBJECT
 public:
-    explicit TF_Backup2(QWidget* parent = nullptr);
+    explicit BackupNowDialog(QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;

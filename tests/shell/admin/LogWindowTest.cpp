@@ -2,7 +2,7 @@
 #include "shell/admin/AdminTestSupport.h"
 
 #include "datalayer/Clock.h"
-#include "shell/admin/ViewLog.h"
+#include "shell/admin/LogWindow.h"
 #include "ui/Grid.h"
 
 #include <QDateEdit>
@@ -24,8 +24,8 @@ protected:
     void log(const QString& time, const QString& name, const QString& note) {
         execSQL(QStringLiteral("insert into jxc_log (log_time, a_name, log_note) values (?,?,?)"), {time, name, note});
     }
-    TF_ViewLog* window() { return openWindow<TF_ViewLog>(QStringLiteral("TF_ViewLog")); }
-    int shown(TF_ViewLog* w) { return w->cxGrid1->model()->rowCount(); }
+    LogWindow* window() { return openWindow<LogWindow>(QStringLiteral("TF_ViewLog")); }
+    int shown(LogWindow* w) { return w->cxGrid1->model()->rowCount(); }
 };
 
 TEST_F(ViewLogTest, PeriodEndsAtTheLastSecondOfItsLastDay) {
@@ -33,7 +33,7 @@ TEST_F(ViewLogTest, PeriodEndsAtTheLastSecondOfItsLastDay) {
     log(QStringLiteral("2026-12-01 00:00:00"), QStringLiteral("admin"), QStringLiteral("月初"));
     log(QStringLiteral("2026-12-31 23:59:59"), QStringLiteral("admin"), QStringLiteral("最后一秒"));
     log(QStringLiteral("2027-01-01 00:00:00"), QStringLiteral("admin"), QStringLiteral("次日"));
-    TF_ViewLog* w = window();
+    LogWindow* w = window();
     EXPECT_EQ(w->tdate11->date(), QDate(2026, 12, 1));
     EXPECT_EQ(w->tdate12->date(), QDate(2026, 12, 31));
     ASSERT_EQ(shown(w), 2);
@@ -49,7 +49,7 @@ TEST_F(ViewLogTest, KeywordMatchesOperatorOrText) {
         const char* key;
         int rows;
     } cases[] = {{"张三", 2}, {"登录", 2}, {"", 3}, {"'", 0}, {"无此", 0}};
-    TF_ViewLog* w = window();
+    LogWindow* w = window();
     for (const Case& c : cases) {
         w->tname->setText(QString::fromUtf8(c.key));
         w->search();
@@ -68,7 +68,7 @@ TEST_F(ViewLogTest, KeywordIsMatchedLiterallyAgainstTheStoredNotes) {
         const char* key;
         int rows;
     } cases[] = {{"O'Brien", 1}, {"100%", 1}, {"%", 1}, {"a_b", 1}, {"_", 1}, {"C:\\数据", 1}, {"清空", 2}};
-    TF_ViewLog* w = window();
+    LogWindow* w = window();
     for (const Case& c : cases) {
         w->tname->setText(QString::fromUtf8(c.key));
         w->search();
@@ -81,7 +81,7 @@ TEST_F(ViewLogTest, KeywordIsMatchedLiterallyAgainstTheStoredNotes) {
 }
 
 TEST_F(ViewLogTest, DateMenuSetsThePeriod) {
-    TF_ViewLog* w = window();
+    LogWindow* w = window();
     struct Case {
         int item;
         QDate from, to;
@@ -99,7 +99,7 @@ TEST_F(ViewLogTest, DateMenuSetsThePeriod) {
 
 TEST_F(ViewLogTest, ClearingDeletesEveryEntryAndLogsWhoClearedIt) {
     log(QStringLiteral("2025-01-01 08:00:00"), QStringLiteral("admin"), QStringLiteral("去年"));
-    TF_ViewLog* w = window();
+    LogWindow* w = window();
     ASSERT_TRUE(w->btn_Dele->isVisibleTo(w));
     ASSERT_EQ(shown(w), 0);
     w->deleClick();  // nothing listed: nothing happens, older entries stay
@@ -123,7 +123,7 @@ TEST_F(ViewLogTest, ClearingDeletesEveryEntryAndLogsWhoClearedIt) {
 
 TEST_F(ViewLogTest, ClearingFailingHalfwayKeepsTheLog) {
     log(QStringLiteral("2026-12-05 08:00:00"), QStringLiteral("admin"), QStringLiteral("本月"));
-    TF_ViewLog* w = window();
+    LogWindow* w = window();
     messages->yes();
     Db::failAfterStatements(2);
     EXPECT_THROW(w->deleClick(), DbError);
@@ -134,7 +134,7 @@ TEST_F(ViewLogTest, WithoutTheClearRightTheButtonIsHiddenAndRefuses) {
     execSQL(QStringLiteral("insert into jxc_role (r_sn, r_name, qtcz) values ('100002', '看日志', '00000000001011')"));
     loginAs(QStringLiteral("admin"), QStringLiteral("100002"));
     log(QStringLiteral("2026-12-05 08:00:00"), QStringLiteral("admin"), QStringLiteral("本月"));
-    TF_ViewLog* w = window();
+    LogWindow* w = window();
     EXPECT_FALSE(w->btn_Dele->isVisibleTo(w));
     w->deleClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("您没有权限进行清除日志！"));

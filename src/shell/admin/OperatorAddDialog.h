@@ -29,10 +29,10 @@ protected:
     virtual int editedId() const { return 0; }
 };
 
-class TF_Admin_Add : public OperatorEditor {
+class OperatorAddDialog : public OperatorEditor {
     Q_OBJECT
 public:
-    explicit TF_Admin_Add(QWidget* parent = nullptr);
+    explicit OperatorAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 };
 

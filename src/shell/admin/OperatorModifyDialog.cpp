@@ -1,4 +1,4 @@
-#include "shell/admin/AdminModi.h"
+#include "shell/admin/OperatorModifyDialog.h"
 
 #include "engine/admin/AdminService.h"
 #include "shell/ShellArt.h"
@@ -9,14 +9,14 @@
 
 namespace jxc {
 
-TF_Admin_Modi::TF_Admin_Modi(QWidget* parent) : OperatorEditor(parent) {
+OperatorModifyDialog::OperatorModifyDialog(QWidget* parent) : OperatorEditor(parent) {
     setWindowTitle(QStringLiteral("修改操作员"));
     setWindowIcon(art::featureIcon(QStringLiteral("operator")));
     resize(470, 191);
     tpwd->setPlaceholderText(QStringLiteral("不修改请留空"));
 }
 
-void TF_Admin_Modi::FormActivate() {
+void OperatorModifyDialog::FormActivate() {
     const OperatorRecord row = operatorRecord(rowId);
     tname->setText(row.name);
     fillRoles();

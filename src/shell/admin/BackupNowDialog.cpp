@@ -1,4 +1,4 @@
-#include "shell/admin/Backup2.h"
+#include "shell/admin/BackupNowDialog.h"
 
 #include "datalayer/Refusal.h"
 #include "shell/ShellArt.h"
@@ -20,7 +20,7 @@
 
 namespace jxc {
 
-TF_Backup2::TF_Backup2(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
+BackupNowDialog::BackupNowDialog(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("备份当前数据库"));
     setWindowIcon(art::featureIcon(QStringLiteral("movement")));
     resize(460, 260);
@@ -52,7 +52,7 @@ TF_Backup2::TF_Backup2(QWidget* parent) : EditDialog(parent, QStringLiteral("确
     addRequired(tPath, QStringLiteral("备份路径必须填写！"));
 }
 
-void TF_Backup2::FormActivate() {
+void BackupNowDialog::FormActivate() {
     cxPage->setCurrentWidget(cxTab1);
     tPath->clear();
     progressBar->setValue(0);
@@ -65,7 +65,7 @@ void TF_Backup2::FormActivate() {
     }
 }
 
-QString TF_Backup2::save() {
+QString BackupNowDialog::save() {
     // As typed: a folder's name may begin or end with spaces.
     const QString folder = tPath->text();
     // The automatic backup and its interval are not shown here: they keep their stored values.

@@ -8,10 +8,10 @@ class QAction;
 
 namespace jxc {
 
-class TF_Admin : public ListWindow {
+class OperatorWindow : public ListWindow {
     Q_OBJECT
 public:
-    explicit TF_Admin(QWidget* parent = nullptr);
+    explicit OperatorWindow(QWidget* parent = nullptr);
 
     QAction* actCopy = nullptr;
     QAction* actPaste = nullptr;

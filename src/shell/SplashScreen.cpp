@@ -1,4 +1,4 @@
-#include "shell/Loading.h"
+#include "shell/SplashScreen.h"
 
 #include "shell/ShellArt.h"
 
@@ -15,7 +15,7 @@ namespace {
 const char* const kTexts[] = {"正在装载系统......", "正在设置环境参数......", "系统即将启动......"};
 }
 
-TF_Loading::TF_Loading(QWidget* parent) : QDialog(parent) {
+SplashScreen::SplashScreen(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(702, 322);
     setModal(true);
@@ -32,7 +32,7 @@ TF_Loading::TF_Loading(QWidget* parent) : QDialog(parent) {
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TF_Loading::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &SplashScreen::Timer1Timer);
 
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
@@ -40,18 +40,18 @@ TF_Loading::TF_Loading(QWidget* parent) : QDialog(parent) {
     }
 }
 
-void TF_Loading::showEvent(QShowEvent* event) {
+void SplashScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormActivate();
 }
 
-void TF_Loading::FormActivate() {
+void SplashScreen::FormActivate() {
     Timer1->start(1000);
     lMsg->setText(QString::fromUtf8(kTexts[0]));
     step_ = 1;
 }
 
-void TF_Loading::Timer1Timer() {
+void SplashScreen::Timer1Timer() {
     if (step_ == 3) {
         Timer1->stop();
         closing_ = true;
@@ -66,9 +66,9 @@ void TF_Loading::Timer1Timer() {
 }
 
 // The splash takes no input: only its own timer closes it.
-void TF_Loading::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void SplashScreen::keyPressEvent(QKeyEvent* event) { event->accept(); }
 
-void TF_Loading::closeEvent(QCloseEvent* event) {
+void SplashScreen::closeEvent(QCloseEvent* event) {
     if (closing_) {
         QDialog::closeEvent(event);
         return;

@@ -1,4 +1,4 @@
-#include "shell/admin/AdminAdd.h"
+#include "shell/admin/OperatorAddDialog.h"
 
 #include "engine/admin/AdminService.h"
 #include "engine/masterdata/Lists.h"
@@ -57,12 +57,12 @@ QString OperatorEditor::save() {
     return saveOperator(in);
 }
 
-TF_Admin_Add::TF_Admin_Add(QWidget* parent) : OperatorEditor(parent) {
+OperatorAddDialog::OperatorAddDialog(QWidget* parent) : OperatorEditor(parent) {
     setWindowTitle(QStringLiteral("增加操作员"));
     setWindowIcon(art::featureIcon(QStringLiteral("operator")));
 }
 
-void TF_Admin_Add::FormActivate() {
+void OperatorAddDialog::FormActivate() {
     tname->clear();
     fillRoles();
     if (comRole->count() > 0) comRole->setCurrentIndex(0);

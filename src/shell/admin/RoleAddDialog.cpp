@@ -1,4 +1,4 @@
-#include "shell/admin/RoleAdd.h"
+#include "shell/admin/RoleAddDialog.h"
 
 #include "ui/KeyFilter.h"
 #include "engine/admin/RightsTree.h"
@@ -94,12 +94,12 @@ void RoleEditor::chkSeleClick() {
 
 QString RoleEditor::save() { return saveRole(editedId(), tname->text(), rightStrings()); }
 
-TF_Role_Add::TF_Role_Add(QWidget* parent) : RoleEditor(parent) {
+RoleAddDialog::RoleAddDialog(QWidget* parent) : RoleEditor(parent) {
     setWindowTitle(QStringLiteral("增加角色"));
     setWindowIcon(art::featureIcon(QStringLiteral("staff")));
 }
 
-void TF_Role_Add::FormActivate() {
+void RoleAddDialog::FormActivate() {
     tname->clear();
     chkSele->setChecked(false);
     setChkTree();

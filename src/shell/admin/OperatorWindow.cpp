@@ -1,7 +1,7 @@
-#include "shell/admin/Admin.h"
+#include "shell/admin/OperatorWindow.h"
 
 #include "datalayer/TextHelpers.h"
-#include "shell/admin/AdminModi.h"
+#include "shell/admin/OperatorModifyDialog.h"
 #include "shell/ShellArt.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
@@ -15,7 +15,7 @@
 
 namespace jxc {
 
-TF_Admin::TF_Admin(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit) {
+OperatorWindow::OperatorWindow(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit) {
     setWindowTitle(QStringLiteral("操作员设置"));
     setWindowIcon(art::featureIcon(QStringLiteral("operator")));
     resize(718, 399);
@@ -37,47 +37,47 @@ TF_Admin::TF_Admin(QWidget* parent) : ListWindow(parent, Add | Modify | Delete |
     connect(popupMenu, &QMenu::aboutToShow, this, [this] { actPaste->setEnabled(copyBuffer.made); });
 }
 
-void TF_Admin::FormActivate() {
+void OperatorWindow::FormActivate() {
     copyBuffer = OperatorCopy();
     actPaste->setEnabled(false);
     ListWindow::FormActivate();
 }
 
-void TF_Admin::loadList() { grid->setRows(operatorList()); }
+void OperatorWindow::loadList() { grid->setRows(operatorList()); }
 
 // Names are stored through the text filter, so the key is filtered the same way.
-QString TF_Admin::searchText() const { return filterText(ListWindow::searchText()); }
+QString OperatorWindow::searchText() const { return filterText(ListWindow::searchText()); }
 
-QString TF_Admin::currentSn() const { return grid->currentText(QStringLiteral("a_sn")); }
+QString OperatorWindow::currentSn() const { return grid->currentText(QStringLiteral("a_sn")); }
 
-void TF_Admin::addRecord() { openEditor(QStringLiteral("TF_Admin_Add"), QStringLiteral("a_sn")); }
+void OperatorWindow::addRecord() { openEditor(QStringLiteral("TF_Admin_Add"), QStringLiteral("a_sn")); }
 
-void TF_Admin::modifyRecord() {
+void OperatorWindow::modifyRecord() {
     if (grid->currentText(QStringLiteral("a_name")) == kAdminName) {
         msg::info(QStringLiteral("系统管理员不能修改！"));
         return;
     }
     if (!attempt([this] { checkOperatorModifiable(currentSn()); })) return;
-    auto* modi = WindowRegistry::windowAs<TF_Admin_Modi>(QStringLiteral("TF_Admin_Modi"));
+    auto* modi = WindowRegistry::windowAs<OperatorModifyDialog>(QStringLiteral("TF_Admin_Modi"));
     if (!modi) return;
     modi->rowId = grid->currentText(QStringLiteral("id")).toInt();
     openEditor(QStringLiteral("TF_Admin_Modi"), QStringLiteral("a_sn"));
 }
 
-void TF_Admin::deleteRecord() {
+void OperatorWindow::deleteRecord() {
     const QString sn = currentSn();
     if (!attempt([&] { checkOperatorDeletable(sn); })) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前操作员吗！"), msg::Answer::No)) return;
     if (attempt([&] { deleteOperator(sn); })) reload();
 }
 
-void TF_Admin::copyClick() {
+void OperatorWindow::copyClick() {
     if (grid->currentRow() < 0) return;
     copyBuffer = copyOperator(currentSn());
     actPaste->setEnabled(copyBuffer.made);
 }
 
-void TF_Admin::pasteClick() {
+void OperatorWindow::pasteClick() {
     if (!copyBuffer.made) return;
     QString sn;
     if (!attempt([&] { sn = pasteOperator(copyBuffer); })) return;

@@ -1,14 +1,14 @@
 #pragma once
 // Modify an operator; the stored password is never shown, empty boxes keep it.
 
-#include "shell/admin/AdminAdd.h"
+#include "shell/admin/OperatorAddDialog.h"
 
 namespace jxc {
 
-class TF_Admin_Modi : public OperatorEditor {
+class OperatorModifyDialog : public OperatorEditor {
     Q_OBJECT
 public:
-    explicit TF_Admin_Modi(QWidget* parent = nullptr);
+    explicit OperatorModifyDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     int rowId = 0;  // id of the jxc_admin row, set by the operator list before showing

@@ -1,4 +1,4 @@
-#include "shell/admin/ViewLog.h"
+#include "shell/admin/LogWindow.h"
 
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
@@ -18,7 +18,7 @@ namespace {
 int clearRightPosition() { return rightPosition(QStringLiteral("qtcz"), QStringLiteral("清除日志")); }
 }  // namespace
 
-TF_ViewLog::TF_ViewLog(QWidget* parent) : QueryWindow(parent, QStringLiteral("日志记录的时间段："), Exit) {
+LogWindow::LogWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("日志记录的时间段："), Exit) {
     setWindowTitle(QStringLiteral("查看日志"));
     setWindowIcon(art::featureIcon(QStringLiteral("docsearch")));
     resize(700, 420);
@@ -39,18 +39,18 @@ TF_ViewLog::TF_ViewLog(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     });
 }
 
-void TF_ViewLog::FormActivate() {
+void LogWindow::FormActivate() {
     btn_Dele->setVisible(hasRight(QStringLiteral("qtcz"), clearRightPosition()));
     tname->clear();
     QueryWindow::FormActivate();
     tname->setFocus();
 }
 
-void TF_ViewLog::runQuery() { grid->setRows(operationLog(period->from(), period->to(), tname->text().trimmed())); }
+void LogWindow::runQuery() { grid->setRows(operationLog(period->from(), period->to(), tname->text().trimmed())); }
 
-void TF_ViewLog::applyDateMenu(int item) { period->menu->choose(static_cast<DatePeriod>(item)); }
+void LogWindow::applyDateMenu(int item) { period->menu->choose(static_cast<DatePeriod>(item)); }
 
-void TF_ViewLog::deleClick() {
+void LogWindow::deleClick() {
     if (!hasRight(QStringLiteral("qtcz"), clearRightPosition())) {
         msg::info(QStringLiteral("您没有权限进行") + QStringLiteral("清除日志！"));
         return;

@@ -34,10 +34,10 @@ protected:
     virtual int editedId() const { return 0; }
 };
 
-class TF_Role_Add : public RoleEditor {
+class RoleAddDialog : public RoleEditor {
     Q_OBJECT
 public:
-    explicit TF_Role_Add(QWidget* parent = nullptr);
+    explicit RoleAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 };
 
