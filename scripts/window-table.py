@@ -34,15 +34,15 @@ def caption_of(cls):
         if not m:
             continue
         body = text[m.end():m.end() + 1500]
-        init = body[:body.find("{")]  # the base given its caption in the initializer list
-        words = re.findall(r'QStringLiteral\("([^"]*)"\)', init)
-        if words:
-            return words[0]
         t = re.search(r"setWindowTitle\(([^;]*)\);", body)
         if t:
             words = re.findall(r'QStringLiteral\("([^"]*)"\)', t.group(1))
             if words:
                 return " / ".join(dict.fromkeys(words))
+        init = body[:body.find("{")]  # the base given its caption in the initializer list
+        words = re.findall(r'QStringLiteral\("([^"]*)"\)', init)
+        if words:
+            return words[0]
     return ""
 
 
