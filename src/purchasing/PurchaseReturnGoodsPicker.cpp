@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "engine/documents/PickerGoods.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "purchasing/PurchaseReturnLines.h"
 #include "ui/MessageService.h"
@@ -31,11 +32,11 @@ PurchaseReturnGoodsPicker::PurchaseReturnGoodsPicker(QWidget* parent)
         {name, GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位")), price, qty, amount, serials});
 }
 
-QString PurchaseReturnGoodsPicker::goodsCondition(QVariantList& params) const {
+void PurchaseReturnGoodsPicker::refineGoodsFilter(PickerGoodsFilter& filter) const {
+    // The setting limits a return to goods bought from its supplier.
     const QString ct = login().cs_ct;
-    if (ct == QLatin1String("0") || ct == QLatin1String("False")) return QString();
-    params << login().currentSupplierSn;
-    return goodsBoughtFromCondition();
+    if (ct == QLatin1String("0") || ct == QLatin1String("False")) return;
+    filter.boughtFromSupplierSn = login().currentSupplierSn;
 }
 
 QString PurchaseReturnGoodsPicker::warehouseSn() const { return purchaseReturnWarehouseSn(); }

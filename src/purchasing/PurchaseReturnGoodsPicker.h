@@ -14,7 +14,7 @@ public:
     explicit PurchaseReturnGoodsPicker(QWidget* parent = nullptr);
 
 protected:
-    QString goodsCondition(QVariantList& params) const override;
+    void refineGoodsFilter(PickerGoodsFilter& filter) const override;
     QString warehouseSn() const override;
     QString partnerSn() const override;
     void pickGoods(const QString& goodsSn) override;

@@ -44,9 +44,8 @@ QString CustomerReturnGoodsPicker::partnerSn() const {
     return w ? w->customerSn() : QString();
 }
 
-bool CustomerReturnGoodsPicker::goodsListQuery(int page, const QString& classSn, QString* sql,
-                                               QVariantList* params) const {
-    returnquery::soldGoodsList(page, classSn, warehouseSn(), isOn(login().cs_xt), partnerSn(), sql, params);
+bool CustomerReturnGoodsPicker::goodsListRows(int page, const QString& classSn, Rows* rows) const {
+    *rows = returnquery::soldGoodsList(page, classSn, warehouseSn(), isOn(login().cs_xt), partnerSn());
     return true;
 }
 

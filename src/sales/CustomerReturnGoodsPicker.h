@@ -17,7 +17,7 @@ public:
 protected:
     QString warehouseSn() const override;
     QString partnerSn() const override;
-    bool goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const override;
+    bool goodsListRows(int page, const QString& classSn, Rows* rows) const override;
     void pickGoods(const QString& goodsSn) override;
     void modifyChosen(qint64 id) override;
     void commitChosen() override;

@@ -93,8 +93,8 @@ void RepairPartsPicker::FormActivate() {
 
 QString RepairPartsPicker::warehouseSn() const { return partsWarehouse(); }
 
-bool RepairPartsPicker::goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
-    repairquery::partsList(page, classSn, partsWarehouse(), actByFrequency->isChecked(), sql, params);
+bool RepairPartsPicker::goodsListRows(int page, const QString& classSn, Rows* rows) const {
+    *rows = repairquery::partsList(page, classSn, partsWarehouse(), actByFrequency->isChecked());
     return true;
 }
 

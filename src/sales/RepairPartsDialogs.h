@@ -25,7 +25,7 @@ protected:
     QString warehouseSn() const override;
     QString partnerSn() const override { return QString(); }
     void pickGoods(const QString& goodsSn) override;
-    bool goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const override;
+    bool goodsListRows(int page, const QString& classSn, Rows* rows) const override;
     void modifyChosen(qint64 id) override;
     void commitChosen() override;
     void afterCommit() override;

@@ -63,7 +63,7 @@ void TransferSaleGoodsPicker::FormActivate() {
 
 QString TransferSaleGoodsPicker::warehouseSn() const { return transferSaleWarehouseSn(); }
 
-QString TransferSaleGoodsPicker::chosenListSql() const { return stagedTransferLinesStatement(); }
+Rows TransferSaleGoodsPicker::chosenRows() const { return stagedTransferLines(login().operatorName); }
 
 void TransferSaleGoodsPicker::loadRecent() {
     // The goods of the newest 100 purchase ledger rows that the warehouse holds, most often bought first.

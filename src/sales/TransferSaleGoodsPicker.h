@@ -23,7 +23,7 @@ protected:
     void modifyChosen(qint64 id) override;
     void addNewGoods() override;
     void commitChosen() override;
-    QString chosenListSql() const override;
+    Rows chosenRows() const override;
 
 private:
     void loadRecent();

@@ -38,9 +38,6 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
 
 const QStringList goodsFilterFields{QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")};
 
-// The statement a picker of another folder still gives through goodsListQuery() or
-// chosenListSql(); goes when every picker gives its rows (goodsListRows(), chosenRows()).
-Rows rowsOfPickerStatement(const QString& sql, const QVariantList& params) { return openSelect(sql, params); }
 
 }  // namespace
 
@@ -280,7 +277,7 @@ void GoodsPicker::loadGoods() {
         if (f.onlyPartner) f.partnerSn = partnerSn();
         f.byFrequency = byFrequency;
         f.frequencyField = frequencyField_;
-        f.condition = goodsCondition(f.conditionParams);
+        refineGoodsFilter(f);
         rows = pickerGoods(f);
     }
     g->setRows(rows);
@@ -288,19 +285,13 @@ void GoodsPicker::loadGoods() {
 }
 
 bool GoodsPicker::goodsListRows(int page, const QString& classSn, Rows* rows) const {
-    QString sql;
-    QVariantList params;
-    if (!goodsListQuery(page, classSn, &sql, &params)) return false;
-    *rows = rowsOfPickerStatement(sql, params);
-    return true;
+    Q_UNUSED(page);
+    Q_UNUSED(classSn);
+    Q_UNUSED(rows);
+    return false;
 }
 
-QString GoodsPicker::chosenListSql() const { return QString(); }
-
-Rows GoodsPicker::chosenRows() const {
-    const QString sql = chosenListSql();
-    return sql.isEmpty() ? pickedGoods(login().operatorName) : rowsOfPickerStatement(sql, {login().operatorName});
-}
+Rows GoodsPicker::chosenRows() const { return pickedGoods(login().operatorName); }
 
 void GoodsPicker::loadChosen() { cxGridChosen->setRows(chosenRows()); }
 

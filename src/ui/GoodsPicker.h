@@ -20,6 +20,7 @@ class QTabWidget;
 namespace jxc {
 
 class GoodsClassTree;
+struct PickerGoodsFilter;
 
 class GoodsPicker : public JxcDialog {
     Q_OBJECT
@@ -78,12 +79,9 @@ protected:
     // Warehouse of the opener for the warehouse filter, and its current partner.
     virtual QString warehouseSn() const = 0;
     virtual QString partnerSn() const = 0;
-    // A further condition on the goods of the two goods pages (" and ..." on jxc_goods a), with its
-    // values appended to `params`; none by default.
-    virtual QString goodsCondition(QVariantList& params) const {
-        Q_UNUSED(params);
-        return QString();
-    }
+    // Narrows the filter of the two goods pages further (the purchase return: goods bought from
+    // its supplier); nothing by default.
+    virtual void refineGoodsFilter(PickerGoodsFilter& filter) const { Q_UNUSED(filter); }
     // A goods was chosen: usually opens the line dialog, which writes a scratch row.
     virtual void pickGoods(const QString& goodsSn) = 0;
     // Edits the current scratch row `id`.
@@ -93,24 +91,13 @@ protected:
     // A picker that lists other goods than the base does (the return picker: goods sold, with
     // stock rows in the warehouse) gives the rows of the whole list (page 0) or of the class
     // `classSn` (page 1) from its engine query and returns true; the base's filters then do not
-    // apply. By default the statement of goodsListQuery(), if it gives one.
+    // apply. None by default.
     virtual bool goodsListRows(int page, const QString& classSn, Rows* rows) const;
-    // The same as a statement (older pickers); prefer goodsListRows().
-    virtual bool goodsListQuery(int page, const QString& classSn, QString* sql, QVariantList* params) const {
-        Q_UNUSED(page);
-        Q_UNUSED(classSn);
-        Q_UNUSED(sql);
-        Q_UNUSED(params);
-        return false;
-    }
     // Copies the operator's scratch rows to the opener; runs inside the confirm's transaction.
     virtual void commitChosen() = 0;
     // The rows of the chosen list: the operator's scratch rows with their goods (pickedGoods()); a
     // picker that shows more of a row (its supplier) gives its own.
     virtual Rows chosenRows() const;
-    // The same as a statement bound with the operator (older pickers); "" by default, which
-    // means pickedGoods(). Prefer chosenRows().
-    virtual QString chosenListSql() const;
     // After a confirm was committed (refresh the opener).
     virtual void afterCommit() {}
 

@@ -18,11 +18,14 @@ Rows pickerGoods(const PickerGoodsFilter& f) {
     }
     sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>?");
     params << kReservedGoodsSn;
-    sql += f.condition;
-    params << f.conditionParams;
     if (!f.classSn.isEmpty()) {
         sql += QStringLiteral(" and a.gc_sn=?");
         params << f.classSn;
+    }
+    if (!f.boughtFromSupplierSn.isEmpty()) {
+        sql += QStringLiteral(
+            " and a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and c.ghs_sn=?)");
+        params << f.boughtFromSupplierSn;
     }
     if (f.onlyPartner) {
         sql += QStringLiteral(" and a.") + f.partnerField + QStringLiteral("=?");

@@ -21,9 +21,8 @@ struct PickerGoodsFilter {
     // Most frequent first by the goods column (then by code), or by code alone.
     bool byFrequency = true;
     QString frequencyField = QStringLiteral("g_cgpl");
-    // A further bound condition (" and ..." on jxc_goods a) with its values, as a picker gives it.
-    QString condition;
-    QVariantList conditionParams;
+    // Only the goods received from this supplier (a purchase return's); none when empty.
+    QString boughtFromSupplierSn;
 };
 
 // Every goods column, and kc_sl.

@@ -76,11 +76,6 @@ double goodsStock(const QString& goodsSn) {
         getFieldValue(QStringLiteral("select g_kc from jxc_goods where g_sn=? order by id limit 1"), {goodsSn}));
 }
 
-QString goodsBoughtFromCondition() {
-    return QStringLiteral(
-        " and a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and c.ghs_sn=?)");
-}
-
 Rows returnHeader(const QString& number) {
     return openSelect(QStringLiteral("select a.*,b.ck_name,c.u_name from jxc_thd a left join jxc_ckxx b on "
                                      "a.ck_sn=b.ck_sn left join jxc_user c on a.u_sn=c.u_sn where a.gl_djh=? "

@@ -34,8 +34,6 @@ void setPickedReturnGoods(qint64 id, double price, double quantity, const QStrin
                           const QString& operatorName);
 // The goods' stock over all warehouses.
 double goodsStock(const QString& goodsSn);
-// The picker's goods condition for "only goods bought from the supplier" (a.g_sn of its list).
-QString goodsBoughtFromCondition();
 
 // ---- posted returns -----------------------------------------------------------------------
 // Header of a posted return with warehouse and staff names.

@@ -94,8 +94,12 @@ void addSaleLine(const QString& number, const QString& operatorName, qint64 sale
             {number, operatorName, saleLineId});
 }
 
-void soldGoodsList(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
-                   const QString& customerSn, QString* sql, QVariantList* params) {
+Rows soldGoodsList(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
+                   const QString& customerSn) {
+    QString text;
+    QVariantList values;
+    QString* sql = &text;
+    QVariantList* params = &values;
     *sql = QStringLiteral(
         "select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and "
         "a.g_sn<>'00000000' and a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where "
@@ -112,6 +116,7 @@ void soldGoodsList(int page, const QString& classSn, const QString& warehouseSn,
     } else {
         *sql += QStringLiteral(" order by a.id");
     }
+    return openSelect(text, values);
 }
 
 void addChosenLines(const QString& number, const QString& operatorName) {

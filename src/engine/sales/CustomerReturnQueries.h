@@ -38,10 +38,10 @@ void addWholeSaleLines(const QString& number, const QString& operatorName, const
 // One sale line becomes a line of the return, keeping its sale line.
 void addSaleLine(const QString& number, const QString& operatorName, qint64 saleLineId);
 
-// The statement of the return picker's goods: goods sold (only to `customerSn` when
+// The return picker's goods: goods sold (only to `customerSn` when
 // `ownCustomer`) with a stock row in the warehouse; page 1 is one class's goods on sale by frequency.
-void soldGoodsList(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
-                   const QString& customerSn, QString* sql, QVariantList* params);
+Rows soldGoodsList(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
+                   const QString& customerSn);
 // The operator's chosen goods (scratch rows) become lines of the return.
 void addChosenLines(const QString& number, const QString& operatorName);
 

@@ -83,8 +83,11 @@ QString stockText(const QString& goodsSn, const QString& warehouseSn) {
     return q.isEmpty() ? QStringLiteral("0") : moneyText(toNumber(q));
 }
 
-void partsList(int page, const QString& classSn, const QString& warehouseSn, bool byFrequency, QString* sql,
-               QVariantList* params) {
+Rows partsList(int page, const QString& classSn, const QString& warehouseSn, bool byFrequency) {
+    QString text;
+    QVariantList values;
+    QString* sql = &text;
+    QVariantList* params = &values;
     *sql = QStringLiteral(
         "select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and "
         "a.g_jy=0 and a.g_sn<>'00000000'");
@@ -94,6 +97,7 @@ void partsList(int page, const QString& classSn, const QString& warehouseSn, boo
         *params << classSn;
     }
     *sql += byFrequency ? QStringLiteral(" order by a.g_xspl desc,a.g_sn") : QStringLiteral(" order by a.g_sn");
+    return openSelect(text, values);
 }
 
 Rows recentGoods(bool bought, const QString& warehouseSn) {

@@ -112,11 +112,12 @@ QString activeSupplierName(const QString& supplierSn) {
     return r.isEmpty() ? QString() : r.text(0, 0);
 }
 
-QString stagedTransferLinesStatement() {
-    return QStringLiteral(
-        "select b.g_name,b.dw_name,b.gg_name,b.color_name,c.ghs_name,a.* from jxc_tempspxf a "
-        "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn "
-        "where a.a_name=? order by a.id desc");
+Rows stagedTransferLines(const QString& operatorName) {
+    return openSelect(
+        QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,c.ghs_name,a.* from jxc_tempspxf a "
+                       "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn "
+                       "where a.a_name=? order by a.id desc"),
+        {operatorName});
 }
 
 void stageTransferLine(const QString& operatorName, const TransferSaleLine& line) {

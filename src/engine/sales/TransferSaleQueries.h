@@ -44,9 +44,9 @@ QString warehouseStockText(const QString& goodsSn, const QString& warehouseSn);
 // The name of a supplier that exists and is not disabled; "" otherwise.
 QString activeSupplierName(const QString& supplierSn);
 
-// The operator's staged picker rows: the statement of the picker's chosen list, a new row, one row
+// The operator's staged picker rows: the picker's chosen list (with goods and supplier names), a new row, one row
 // as a value (goodsSn empty when there is none) and its change.
-QString stagedTransferLinesStatement();
+Rows stagedTransferLines(const QString& operatorName);
 void stageTransferLine(const QString& operatorName, const TransferSaleLine& line);
 TransferSaleLine stagedTransferLine(qint64 id, const QString& operatorName);
 void modifyStagedTransferLine(qint64 id, const QString& operatorName, const TransferSaleLine& line);
