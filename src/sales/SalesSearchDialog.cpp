@@ -27,10 +27,10 @@
 
 namespace jxc {
 
-SalesSearchDialog::SalesSearchDialog(QWidget* parent) : JxcDialog(parent) {
+SalesSearchDialog::SalesSearchDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("查询(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("查找"));
     resize(420, 220);
-    auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
     tkh = new QLineEdit(this);
     KeyFilter::install(tkh);
@@ -60,16 +60,7 @@ SalesSearchDialog::SalesSearchDialog(QWidget* parent) : JxcDialog(parent) {
     form->addWidget(new QLabel(QStringLiteral("操  作  员："), this), 3, 0);
     form->addWidget(comAdmin, 3, 1);
     form->setColumnStretch(1, 1);
-    layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = plainButton(QStringLiteral("查询(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &SalesSearchDialog::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    body->addLayout(form);
     connect(btnGhs, &QPushButton::clicked, this, &SalesSearchDialog::btnGhsClick);
 }
 
@@ -105,20 +96,12 @@ void SalesSearchDialog::run(std::function<void(const DocFilter&)> search) {
     WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
 }
 
-void SalesSearchDialog::btnOKClick() {
+QString SalesSearchDialog::save() {
     if (search_) search_(filter());
-    accept();
+    return QString();
 }
 
 void SalesSearchDialog::btnGhsClick() { WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search_KhSele")); }
-
-bool SalesSearchDialog::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    return JxcDialog::FormKeyDown(event);
-}
 
 SalesSearchCustomerList::SalesSearchCustomerList(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("选择客户"));

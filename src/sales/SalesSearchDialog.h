@@ -4,7 +4,7 @@
 // SalesSearchCustomerList: the customer list that drops down under it.
 
 #include "engine/sales/SalesQueries.h"
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 #include <QDate>
 #include <QString>
@@ -22,7 +22,7 @@ class Grid;
 
 using DocFilter = salesquery::DocFilter;
 
-class SalesSearchDialog : public JxcDialog {
+class SalesSearchDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit SalesSearchDialog(QWidget* parent = nullptr);
@@ -33,19 +33,17 @@ public:
     QDateEdit* tdate2 = nullptr;
     CodeCombo* comCk = nullptr;
     CodeCombo* comAdmin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Opens the search over a list: 确定 hands the conditions to `search`, which shows them.
     static void run(std::function<void(const DocFilter&)> search);
 
     void FormActivate() override;
     DocFilter filter() const;
-    void btnOKClick();
     void btnGhsClick();
 
 protected:
-    bool FormKeyDown(QKeyEvent* event) override;
+    // 查询: hands the conditions to the list.
+    QString save() override;
 
 private:
     std::function<void(const DocFilter&)> search_;
