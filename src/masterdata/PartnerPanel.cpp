@@ -27,8 +27,8 @@ GridColumn column(const QString& field, const char* caption, int width) {
 
 }  // namespace
 
-PartnerPanel::PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent)
-    : QFrame(parent), kind_(kind), recent_(std::move(recent)) {
+PartnerPanel::PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent, int buttons)
+    : QFrame(parent), kind_(kind), recent_(std::move(recent)), buttons_(buttons) {
     const bool customer = kind == PartnerKind::Customer;
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
@@ -42,6 +42,8 @@ PartnerPanel::PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidg
     btnAdd = plainButton(customer ? QStringLiteral("添加客户(F8)") : QStringLiteral("添加供货商(F8)"), this);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
     for (QPushButton* b : {btnOK, btnModi, btnAdd, btnExit}) top->addWidget(b);
+    btnModi->setVisible(buttons & Modify);
+    btnAdd->setVisible(buttons & Add);
     layout->addLayout(top);
 
     const QString p = customer ? QStringLiteral("kh_") : QStringLiteral("ghs_");
@@ -167,10 +169,10 @@ bool PartnerPanel::handleKey(int key) {
         choose();
         return true;
     case Qt::Key_F8:
-        addPartner();
+        if (buttons_ & Add) addPartner();
         return true;
     case Qt::Key_F9:
-        modifyPartner();
+        if (buttons_ & Modify) modifyPartner();
         return true;
     case Qt::Key_F2:
         tkey->setFocus();

@@ -20,8 +20,11 @@ class Grid;
 class PartnerPanel : public QFrame {
     Q_OBJECT
 public:
+    // The panel's own buttons besides 确定 and 退出.
+    enum Button { Modify = 1, Add = 2 };
     // `recent`: the engine query of the page of partners dealt with lately; empty for none.
-    PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent = nullptr);
+    PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent = nullptr,
+                 int buttons = Modify | Add);
 
     QLineEdit* tkey = nullptr;
     QTabWidget* page = nullptr;
@@ -56,6 +59,7 @@ private:
     QString nameField() const;
     PartnerKind kind_;
     std::function<Rows()> recent_;
+    int buttons_;
     bool loaded_ = false;
 };
 

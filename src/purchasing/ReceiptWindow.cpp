@@ -11,6 +11,7 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/purchasing/ReceiptQueries.h"
+#include "masterdata/PartnerPanel.h"
 #include "purchasing/ReceiptAuditDialog.h"
 #include "purchasing/ReceiptLines.h"
 #include "purchasing/ReceiptSaveDialog.h"
@@ -24,11 +25,8 @@
 #include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
 
-#include <QColor>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,25 +40,8 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kAllSuppliers = QStringLiteral("全部供货商");
 const QString kListedSuppliers = QStringLiteral("当前供货商");
-
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    return cols::money(field, caption, kMoney, sum);
-}
-
-QList<GridColumn> supplierColumns() {
-    GridColumn name = cols::text("ghs_name", "供货商名称", 180);
-    name.footerCount = true;
-    return {name,
-            cols::text("ghs_lxr", "联系人", 80),
-            cols::text("ghs_tele", "联系电话", 110),
-            cols::text("ghs_address", "联系地址", 200),
-            cols::text("gt_name", "供货商类型", 90),
-            cols::hidden("ghs_sn"),
-            cols::hidden("ghs_jm")};
-}
 
 }  // namespace
 
@@ -74,22 +55,7 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     // Entry tab
     cxTab1 = new QWidget(cxPage);
     auto* p1 = new QVBoxLayout(cxTab1);
-    auto* tools = new QHBoxLayout;
-    btnAddOld = plainButton(QStringLiteral("老商品添加(F2)"), cxTab1);
     btnAddNew = plainButton(QStringLiteral("新商品添加(F9)"), cxTab1);
-    btnModi = plainButton(QStringLiteral("修改"), cxTab1);
-    btnDel = plainButton(QStringLiteral("删除"), cxTab1);
-    btnPrin = plainButton(QStringLiteral("打印"), cxTab1);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] {
-        skipNextActivation = true;
-        printDj(1);
-        skipNextActivation = false;
-    });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
-    btnPrin->setMenu(printMenu);
-    btnSave = plainButton(QStringLiteral("保存(F5)"), cxTab1);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
     btnInOut = plainButton(QStringLiteral("导入、导出"), cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOutMenu = new QMenu(btnInOut);
@@ -100,149 +66,75 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     inOutMenu->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOutMenu);
     btnInOut->hide();
-    for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnSave, btnExit, btnInOut})
-        tools->addWidget(b);
-    tools->addStretch();
-    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
-    jsn = new QLabel(cxTab1);
-    look::emphasise(jsn);
-    tools->addWidget(jsn);
-    p1->addLayout(tools);
+    tools_ = lineTools(cxTab1, p1, {.add = QStringLiteral("老商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
+    addPrintActions(
+        tools_.printMenu, this,
+        [this] {
+            skipNextActivation = true;
+            printDj(1);
+            skipNextActivation = false;
+        },
+        [this] { previewDj(); });
+    btnAddOld = tools_.add;
+    btnModi = tools_.modify;
+    btnDel = tools_.remove;
+    btnPrin = tools_.print;
+    btnSave = tools_.save;
+    btnExit = tools_.exit;
+    jsn = tools_.number;
 
-    auto* head = new QGridLayout;
-    tghs = new QLineEdit(cxTab1);
-    tghs->setMaxLength(32);
+    const HeaderFields head = headerFields(
+        cxTab1, p1, {.partner = QStringLiteral("供货商："), .warehouse = QStringLiteral("收货仓库："), .date = QStringLiteral("收货日期：")});
+    tghs = head.partner;
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tghs);
-    btnSeleGhs = look::chooserButton(cxTab1);
-    auto* ghsRow = new QHBoxLayout;
-    ghsRow->setSpacing(2);
-    ghsRow->addWidget(tghs, 1);
-    ghsRow->addWidget(btnSeleGhs);
-    comCk = new CodeCombo(cxTab1);
-    dateCg = new QDateEdit(cxTab1);
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    comUser = new CodeCombo(cxTab1);
-    tnote = new QLineEdit(cxTab1);
-    tnote->setMaxLength(32);
-    KeyFilter::install(tnote);
-    LSN2 = new QLabel(QStringLiteral("原始单号："), cxTab1);
-    tsn2 = new QLineEdit(cxTab1);
-    tsn2->setMaxLength(16);
-    KeyFilter::install(tsn2);
-    head->addWidget(new QLabel(QStringLiteral("供货商："), cxTab1), 0, 0);
-    head->addLayout(ghsRow, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("收货仓库："), cxTab1), 0, 2);
-    head->addWidget(comCk, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("收货日期："), cxTab1), 0, 4);
-    head->addWidget(dateCg, 0, 5);
-    head->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 1, 0);
-    head->addWidget(comUser, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("备注："), cxTab1), 1, 2);
-    head->addWidget(tnote, 1, 3);
-    head->addWidget(LSN2, 1, 4);
-    head->addWidget(tsn2, 1, 5);
-    head->setColumnStretch(1, 3);
-    head->setColumnStretch(3, 2);
-    head->setColumnStretch(5, 2);
-    p1->addLayout(head);
+    btnSeleGhs = head.choosePartner;
+    comCk = head.warehouse;
+    dateCg = head.date;
+    comUser = head.staff;
+    tnote = head.note;
+    LSN2 = head.externalLabel;
+    tsn2 = head.external;
 
     // Supplier panel: shown while a supplier is being chosen.
-    RzPanelGhs = new QFrame(cxTab1);
-    RzPanelGhs->setFrameShape(QFrame::StyledPanel);
-    auto* gp = new QVBoxLayout(RzPanelGhs);
-    auto* gpTop = new QHBoxLayout;
-    gpTop->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), RzPanelGhs));
-    tkey = new QLineEdit(RzPanelGhs);
-    KeyFilter::install(tkey);
-    gpTop->addWidget(tkey, 1);
-    btnGhsOK = plainButton(QStringLiteral("确定(F5)"), RzPanelGhs);
-    btnGhsExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelGhs);
-    gpTop->addWidget(btnGhsOK);
-    gpTop->addWidget(btnGhsExit);
-    gp->addLayout(gpTop);
-    ghsPage = new QTabWidget(RzPanelGhs);
-    gridGhs = new Grid(ghsPage);
-    gridGhs->setColumns(supplierColumns());
-    gridGhsLs = new Grid(ghsPage);
-    gridGhsLs->setColumns(supplierColumns());
-    for (Grid* g : {gridGhs, gridGhsLs}) {
-        g->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
-                            QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
-        connect(g, &Grid::rowDoubleClicked, this, [this](int) { chooseSupplier(); });
-    }
-    ghsPage->addTab(gridGhs, QStringLiteral("全部供货商信息"));
-    ghsPage->addTab(gridGhsLs, QStringLiteral("最近往来供货商"));
-    gp->addWidget(ghsPage);
-    RzPanelGhs->setMinimumHeight(220);
-    RzPanelGhs->hide();
+    RzPanelGhs = new PartnerPanel(PartnerKind::Supplier, [] { return recentSuppliers(); }, cxTab1, 0);
+    ghsPage = RzPanelGhs->page;
+    gridGhs = RzPanelGhs->grid;
+    gridGhsLs = RzPanelGhs->gridRecent;
+    tkey = RzPanelGhs->tkey;
+    btnGhsOK = RzPanelGhs->btnOK;
+    btnGhsExit = RzPanelGhs->btnExit;
     p1->addWidget(RzPanelGhs);
 
-    // Barcode panel
-    RzPanel_Tm = new QWidget(cxTab1);
-    auto* tm = new QHBoxLayout(RzPanel_Tm);
-    tm->setContentsMargins(0, 0, 0, 0);
-    tm->addWidget(new QLabel(QStringLiteral("条码："), RzPanel_Tm));
-    tSptm = new QLineEdit(RzPanel_Tm);
-    tm->addWidget(tSptm, 1);
-    tm->addStretch(2);
-    p1->addWidget(RzPanel_Tm);
+    const BarcodeBar barcode = barcodeBar(cxTab1, p1);
+    RzPanel_Tm = barcode.panel;
+    tSptm = barcode.box;
 
     cxGrid = new Grid(cxTab1);
-    GridColumn qty(QStringLiteral("jh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
-    qty.footerSum = true;
-    GridColumn goodsName = cols::text("g_name", "商品名称", 220);
-    goodsName.footerCount = true;
-    cxGrid->setColumns({goodsName, cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 150),
-                        cols::text("color_name", "颜色", 60), money("jh_dj", "单价"), qty,
-                        money("jh_zje", "总金额", true), cols::hidden("id"), cols::hidden("g_sn")});
+    cxGrid->setColumns({cols::text("g_name", "商品名称", 220, true), cols::text("dw_name", "单位", 50),
+                        cols::text("gg_name", "规格型号", 150), cols::text("color_name", "颜色", 60),
+                        amountColumn("jh_dj", "单价"), cols::quantity("jh_sl"), amountColumn("jh_zje", "总金额", true),
+                        cols::hidden("id"), cols::hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("应付金额："), cxTab1));
-    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
-    yfje = new QLabel(cxTab1);
-    yfje->setMinimumWidth(90);
-    look::emphasise(yfje);
-    bottom->addLayout(look::tight({lFlag, yfje}));
-    bottom->addSpacing(20);
-    bottom->addWidget(new QLabel(QStringLiteral("实付金额："), cxTab1));
-    tsfje = new QDoubleSpinBox(cxTab1);
-    tsfje->setRange(-9999999.99, 9999999.99);
-    tsfje->setDecimals(2);
-    tsfje->setPrefix(QStringLiteral("￥"));
-    tsfje->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tsfje->setMinimumWidth(110);
-    bottom->addWidget(tsfje);
-    RzPanel_Yhzh = new QWidget(cxTab1);
-    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->setContentsMargins(0, 0, 0, 0);
-    yh->addWidget(new QLabel(QStringLiteral("同时选择付款账户："), RzPanel_Yhzh));
-    comYhzh = new CodeCombo(RzPanel_Yhzh);
-    comYhzh->setMinimumWidth(110);
-    yh->addWidget(comYhzh);
-    bottom->addWidget(RzPanel_Yhzh);
-    bottom->addStretch();
-    RzPanel_Ghs1 = new QWidget(cxTab1);
-    auto* acc = new QHBoxLayout(RzPanel_Ghs1);
-    acc->setContentsMargins(0, 0, 0, 0);
-    acc->addWidget(new QLabel(QStringLiteral("供货商账目  应付金额："), RzPanel_Ghs1));
-    urlYfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlYfje);
-    acc->addWidget(new QLabel(QStringLiteral("实付金额："), RzPanel_Ghs1));
-    urlSfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlSfje);
-    acc->addWidget(new QLabel(QStringLiteral("未付金额："), RzPanel_Ghs1));
-    urlWfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlWfje);
+    pay_ = paymentBar(cxTab1, QStringLiteral("应付金额："), QStringLiteral("实付金额："),
+                      QStringLiteral("同时选择付款账户："));
+    lFlag = pay_.flag;
+    yfje = pay_.due;
+    tsfje = pay_.paid;
+    RzPanel_Yhzh = pay_.accountPanel;
+    comYhzh = pay_.account;
+    account_ = accountBar(cxTab1, PartnerSide::Supplier);
+    RzPanel_Ghs1 = account_.panel;
+    urlYfje = account_.due;
+    urlSfje = account_.paid;
+    urlWfje = account_.owed;
     btnDetail = plainButton(QStringLiteral("详细信息"), RzPanel_Ghs1);
     auto* detailMenu = new QMenu(btnDetail);
     detailMenu->addAction(QStringLiteral("供货商详细信息(&V)"), this, [this] { showSupplierDetails(); });
     btnDetail->setMenu(detailMenu);
-    acc->addWidget(btnDetail);
-    bottom->addWidget(RzPanel_Ghs1);
-    p1->addLayout(bottom);
+    account_.row->addWidget(btnDetail);
+    pay_.row->addWidget(RzPanel_Ghs1);
+    p1->addLayout(pay_.row);
     cxPage->addTab(cxTab1, QStringLiteral("采购进货"));
 
     // Pending tab
@@ -270,25 +162,11 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     btnSearch2 = plainButton(QStringLiteral("查询(F2)"), cxTab2);
     search2->addWidget(btnSearch2);
     p2->addLayout(search2);
-    cxGrid2 = new Grid(cxTab2);
-    GridColumn number = cols::text("gl_djh", "单据号", 120);
-    number.footerCount = true;
-    cxGrid2->setColumns({number, cols::text("sh_rq", "开单日期", 90), cols::text("ghs_name", "供货商", 120),
-                         cols::text("ck_name", "仓库名称", 80), money("sh_yfje", "应付金额", true),
-                         money("sh_sfje", "实付金额", true), money("wfje", "欠款金额", true),
-                         money("sh_yhje", "优惠金额", true), cols::text("u_name", "经办人", 70),
-                         cols::text("a_name", "操作员", 70), cols::text("status", "状态", 60),
-                         cols::text("gl_djh2", "原始单号", 90), cols::text("sh_note", "备注", 120)});
+    cxGrid2 = pendingDocumentGrid(cxTab2, PartnerSide::Supplier);
     p2->addWidget(cxGrid2, 3);
     ghsname = new QLabel(cxTab2);
     p2->addWidget(ghsname);
-    cxGrid3 = new Grid(cxTab2);
-    GridColumn qty3(QStringLiteral("sh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
-    qty3.footerSum = true;
-    cxGrid3->setColumns({cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90),
-                         cols::text("g_name", "商品名称", 180), cols::text("gg_name", "规格型号", 120),
-                         cols::text("color_name", "颜色", 60), cols::text("dw_name", "单位", 50),
-                         money("sh_dj", "单价"), qty3, money("sh_zje", "总金额", true), cols::hidden("id")});
+    cxGrid3 = pendingLineGrid(cxTab2);
     p2->addWidget(cxGrid3, 2);
     auto* note =
         new QLabel(QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
@@ -296,11 +174,6 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
                    cxTab2);
     note->setWordWrap(true);
     p2->addWidget(note);
-    cxGrid2->setCellColour([this](int row, const QString& field) {
-        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核")
-                   ? look::emphasisColour()
-                   : QColor();
-    });
     cxPage->addTab(cxTab2, QStringLiteral("待审核采购单"));
 
     connect(btnSave, &QPushButton::clicked, this, &ReceiptWindow::btnOKClick);
@@ -314,12 +187,10 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     connect(tSptm, &QLineEdit::returnPressed, this, &ReceiptWindow::tSptmEnter);
     connect(btnSeleGhs, &QPushButton::clicked, this, &ReceiptWindow::showGhsPanel);
     connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) {
-        showGhsPanel();
-        ghsFilter(t.trimmed());
+        RzPanelGhs->showFiltered(t);
+        tghs->setFocus();
     });
-    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { ghsFilter(t.trimmed()); });
-    connect(btnGhsOK, &QPushButton::clicked, this, &ReceiptWindow::chooseSupplier);
-    connect(btnGhsExit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
+    connect(RzPanelGhs, &PartnerPanel::chosen, this, &ReceiptWindow::supplierChosen);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     connect(btnSearch2, &QPushButton::clicked, this, &ReceiptWindow::btnSearch2Click);
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadPendingLines(); });
@@ -362,8 +233,7 @@ void ReceiptWindow::startDocument() {
     fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(0);
     dateCg->setDate(Clock::today());
-    gridGhs->setRows(openGhsList());
-    gridGhsLs->setRows(recentSuppliers());
+    RzPanelGhs->reload();
     btnSearch2Click();
     activating_ = false;
     tSptm->setFocus();
@@ -377,20 +247,9 @@ void ReceiptWindow::refreshLines() {
     updateBottomJe();
 }
 
-void ReceiptWindow::setLineButtons() {
-    const bool lines = cxGrid->rowCount() > 0;
-    btnModi->setVisible(lines);
-    btnDel->setVisible(lines);
-    btnPrin->setVisible(lines);
-}
+void ReceiptWindow::setLineButtons() { tools_.showForLines(cxGrid->rowCount() > 0); }
 
-void ReceiptWindow::updateBottomJe() {
-    const bool lines = cxGrid->rowCount() > 0;
-    const double payable = draft().totals().amount;
-    yfje->setText(lines ? moneyFixed(payable) : QString());
-    lFlag->setVisible(lines);
-    tsfje->setValue(payable);
-}
+void ReceiptWindow::updateBottomJe() { pay_.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
 QString ReceiptWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
@@ -481,39 +340,19 @@ void ReceiptWindow::btnModiClick() {
     refreshLines();
 }
 
-void ReceiptWindow::btnDelClick() {
-    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
-}
+void ReceiptWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void ReceiptWindow::showGhsPanel() {
     RzPanelGhs->show();
     tkey->setFocus();
 }
 
-void ReceiptWindow::ghsFilter(const QString& text) {
-    Grid* g = ghsPage->currentIndex() == 0 ? gridGhs : gridGhsLs;
-    g->setQuickFilter(text);
-}
+void ReceiptWindow::chooseSupplier() { RzPanelGhs->choose(); }
 
-void ReceiptWindow::chooseSupplier() {
-    Grid* g = ghsPage->currentIndex() == 0 ? gridGhs : gridGhsLs;
-    if (g->currentRow() < 0) return;
-    LoginState& s = login();
-    tghs->setText(g->currentText(QStringLiteral("ghs_name")));
-    s.currentSupplierSn = g->currentText(QStringLiteral("ghs_sn"));
-    if (s.currentSupplierSn != getDefaultGhsSn()) {
-        // Zeros first: a supplier without any figure must not show the previous one's.
-        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-        calcGhsBalance(s.currentSupplierSn);
-        urlYfje->setText(s.partnerYfje + QStringLiteral(" 元"));
-        urlSfje->setText(s.partnerSfje + QStringLiteral(" 元"));
-        urlWfje->setText(s.partnerWfje + QStringLiteral(" 元"));
-        RzPanel_Ghs1->show();
-    } else {
-        RzPanel_Ghs1->hide();
-    }
-    RzPanelGhs->hide();
+void ReceiptWindow::supplierChosen(const QString& sn, const QString& name) {
+    tghs->setText(name);
+    login().currentSupplierSn = sn;
+    account_.showPartner(sn != getDefaultGhsSn() ? sn : QString());
 }
 
 void ReceiptWindow::dateCgChanged() {
@@ -541,24 +380,13 @@ void ReceiptWindow::fillReport(Report& report, const Rows& lines, double payable
 }
 
 bool ReceiptWindow::printDj(int copies) {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("cgjh"))) return false;
-    const Rows lines = draft().lines();
-    fillReport(report, lines, draft().totals().amount, tsfje->value(),
-               dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-    return report.print(copies);
+    return printDraft([this](Report& report) {
+        fillReport(report, draft().lines(), draft().totals().amount, tsfje->value(),
+                   dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    }, copies);
 }
 
-bool ReceiptWindow::previewDj() {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("cgjh"))) return false;
-    const Rows lines = draft().lines();
-    fillReport(report, lines, draft().totals().amount, tsfje->value(),
-               dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-    return report.preview();
-}
+bool ReceiptWindow::previewDj() { return printDj(0); }
 
 QString ReceiptWindow::currentPendingNumber() const {
     return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("gl_djh"));
@@ -651,11 +479,7 @@ bool ReceiptWindow::FormKeyDown(QKeyEvent* event) {
             }
             break;
         case Qt::Key_Escape:
-            if (RzPanelGhs->isVisible()) {
-                RzPanelGhs->hide();
-                return true;
-            }
-            close();
+            if (!RzPanelGhs->handleKey(Qt::Key_Escape)) close();
             return true;
         default:
             break;

@@ -4,11 +4,11 @@
 // pending through the receipt services; tab 2 lists the pending receipts for editing and audit.
 
 #include "datalayer/Db.h"
+#include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
 class QDateEdit;
 class QDoubleSpinBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +18,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PartnerPanel;
 
 class ReceiptWindow : public DocumentWindow {
     Q_OBJECT
@@ -61,7 +62,7 @@ public:
     QPushButton* btnDetail = nullptr;
 
     // Supplier panel
-    QFrame* RzPanelGhs = nullptr;
+    PartnerPanel* RzPanelGhs = nullptr;
     QTabWidget* ghsPage = nullptr;
     Grid* gridGhs = nullptr;
     Grid* gridGhsLs = nullptr;
@@ -91,8 +92,8 @@ public:
     void btnModiClick();
     void btnDelClick();
     void showGhsPanel();
-    void ghsFilter(const QString& text);
     void chooseSupplier();
+    void supplierChosen(const QString& sn, const QString& name);
     void updateBottomJe();
     // Print (n copies after one print dialog) and preview of the receipt being entered.
     bool printDj(int copies);
@@ -119,6 +120,9 @@ protected:
 private:
     void setLineButtons();
     void fillReport(class Report& report, const Rows& lines, double payable, double paid, const QString& date);
+    LineTools tools_;
+    PaymentBar pay_;
+    AccountBar account_;
     bool activating_ = false;
 };
 

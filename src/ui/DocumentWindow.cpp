@@ -8,7 +8,9 @@
 #include "engine/documents/OperatorLines.h"
 #include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/Report.h"
 
 #include <QLineEdit>
 
@@ -248,6 +250,21 @@ void DocumentWindow::reject() {
         }
     }
     JxcDialog::reject();
+}
+
+bool DocumentWindow::deleteCurrentLine(Grid* grid) {
+    if (grid->rowCount() == 0 || grid->currentRow() < 0) return false;
+    if (!deleteLine(grid->currentText(QStringLiteral("id")).toLongLong())) return false;
+    refreshLines();
+    return true;
+}
+
+bool DocumentWindow::printDraft(const std::function<void(Report&)>& fill, int copies) {
+    if (lineCount() == 0 || !kind_ || !*kind_->templateName) return false;
+    Report report;
+    if (!report.load(QLatin1String(kind_->templateName))) return false;
+    fill(report);
+    return copies > 0 ? report.print(copies) : report.preview();
 }
 
 }  // namespace jxc

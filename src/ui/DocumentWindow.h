@@ -27,6 +27,11 @@
 class QLineEdit;
 
 namespace jxc {
+class Grid;
+class Report;
+}
+
+namespace jxc {
 
 class DocumentWindow : public JxcDialog {
     Q_OBJECT
@@ -95,6 +100,12 @@ protected:
 
     // attempt() (ui/Attempt.h): a refusal shows its message, a database error the error box; false then.
     static bool runService(const std::function<void()>& call);
+
+    // 删除 of the line the grid's cursor is on (its "id" column), as deleteLine(); then refreshLines().
+    bool deleteCurrentLine(Grid* grid);
+    // Prints the draft through the kind's template (`copies` after one print dialog; 0 previews);
+    // false without lines or when the template cannot be filled.
+    bool printDraft(const std::function<void(Report&)>& fill, int copies);
 
     // Whether closing must ask the unsaved question; by default when the document has lines.
     virtual bool hasUnsavedWork() const { return lineCount() > 0; }

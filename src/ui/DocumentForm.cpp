@@ -1,0 +1,274 @@
+#include "ui/DocumentForm.h"
+
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/Look.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace jxc {
+
+namespace {
+
+const QString kMoney = QStringLiteral(",0.00;-,0.00");
+
+QLineEdit* textBox(QWidget* parent, int maxLength) {
+    auto* box = new QLineEdit(parent);
+    box->setMaxLength(maxLength);
+    KeyFilter::install(box);
+    return box;
+}
+
+QHBoxLayout* withChooser(QLineEdit* box, QPushButton* chooser) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(box, 1);
+    row->addWidget(chooser);
+    return row;
+}
+
+QHBoxLayout* bareRow(QWidget* panel) {
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+
+}  // namespace
+
+GridColumn amountColumn(const char* field, const char* caption, bool sum) {
+    return cols::money(field, caption, kMoney, sum);
+}
+
+// ---- tool row
+
+void LineTools::showForLines(bool lines) const {
+    for (QPushButton* b : {modify, remove, print})
+        if (b) b->setVisible(lines);
+}
+
+LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& spec) {
+    LineTools t;
+    t.row = new QHBoxLayout;
+    t.add = plainButton(spec.add, page);
+    t.modify = plainButton(spec.modify, page);
+    t.remove = plainButton(spec.remove, page);
+    t.print = plainButton(spec.print, page);
+    t.printMenu = new QMenu(t.print);
+    t.print->setMenu(t.printMenu);
+    t.save = plainButton(QStringLiteral("保存(F5)"), page);
+    t.exit = plainButton(QStringLiteral("退出(Esc)"), page);
+    t.row->addWidget(t.add);
+    for (QPushButton* b : spec.afterAdd) t.row->addWidget(b);
+    for (QPushButton* b : {t.modify, t.remove, t.print, t.save, t.exit}) t.row->addWidget(b);
+    for (QPushButton* b : spec.atEnd) t.row->addWidget(b);
+    t.row->addStretch();
+    if (spec.number) {
+        t.row->addWidget(new QLabel(QStringLiteral("单号："), page));
+        t.number = new QLabel(page);
+        look::emphasise(t.number);
+        t.row->addWidget(t.number);
+    }
+    into->addLayout(t.row);
+    return t;
+}
+
+void addPrintActions(QMenu* menu, QWidget* receiver, const std::function<void()>& print,
+                     const std::function<void()>& preview) {
+    menu->addAction(QStringLiteral("打印单据(&W)"), receiver, print);
+    menu->addAction(QStringLiteral("预览单据(&X)"), receiver, preview);
+}
+
+// ---- header
+
+QDateEdit* documentDateEdit(QWidget* parent) {
+    auto* date = new QDateEdit(parent);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    return date;
+}
+
+HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spec) {
+    HeaderFields h;
+    h.grid = new QGridLayout;
+    if (!spec.partner.isEmpty()) {
+        h.partner = textBox(page, 32);
+        h.choosePartner = look::chooserButton(page);
+        h.grid->addWidget(new QLabel(spec.partner, page), 0, 0);
+        h.grid->addLayout(withChooser(h.partner, h.choosePartner), 0, 1);
+    } else if (spec.firstField) {
+        h.grid->addWidget(new QLabel(spec.first, page), 0, 0);
+        h.grid->addWidget(spec.firstField, 0, 1);
+    }
+    h.warehouse = new CodeCombo(page);
+    h.grid->addWidget(new QLabel(spec.warehouse, page), 0, 2);
+    h.grid->addWidget(h.warehouse, 0, 3);
+    h.dateLabel = new QLabel(spec.date, page);
+    h.date = documentDateEdit(page);
+    h.grid->addWidget(h.dateLabel, 0, 4);
+    h.grid->addWidget(h.date, 0, 5);
+
+    h.staff = new CodeCombo(page);
+    h.note = textBox(page, 32);
+    if (spec.externalNumber) {
+        h.externalLabel = new QLabel(QStringLiteral("原始单号："), page);
+        h.external = textBox(page, 16);
+    }
+    if (spec.staffAndNote) {
+        h.grid->addWidget(new QLabel(QStringLiteral("经办人："), page), 1, 0);
+        h.grid->addWidget(h.staff, 1, 1);
+        h.grid->addWidget(new QLabel(QStringLiteral("备注："), page), 1, 2);
+        const int noteSpan = spec.externalNumber ? 1 : 3;
+        if (spec.noteChooser) {
+            h.chooseNote = look::chooserButton(page);
+            h.chooseNote->setToolTip(QStringLiteral("常用备注"));
+            h.grid->addLayout(withChooser(h.note, h.chooseNote), 1, 3, 1, noteSpan);
+        } else {
+            h.grid->addWidget(h.note, 1, 3, 1, noteSpan);
+        }
+        if (spec.externalNumber) {
+            h.grid->addWidget(h.externalLabel, 1, 4);
+            h.grid->addWidget(h.external, 1, 5);
+        }
+    }
+    h.grid->setColumnStretch(1, 3);
+    h.grid->setColumnStretch(3, 2);
+    h.grid->setColumnStretch(5, 2);
+    into->addLayout(h.grid);
+    return h;
+}
+
+// ---- barcode
+
+BarcodeBar barcodeBar(QWidget* page, QBoxLayout* into) {
+    BarcodeBar b;
+    b.panel = new QWidget(page);
+    b.row = bareRow(b.panel);
+    b.row->addWidget(new QLabel(QStringLiteral("条码："), b.panel));
+    b.box = new QLineEdit(b.panel);
+    b.row->addWidget(b.box, 1);
+    b.row->addStretch(2);
+    into->addWidget(b.panel);
+    return b;
+}
+
+// ---- payment
+
+QDoubleSpinBox* amountBox(QWidget* parent) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(-9999999.99, 9999999.99);
+    box->setDecimals(2);
+    box->setPrefix(QStringLiteral("￥"));
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setMinimumWidth(110);
+    return box;
+}
+
+void PaymentBar::showDue(double amount, bool lines) const {
+    due->setText(lines ? moneyFixed(amount) : QString());
+    flag->setVisible(lines);
+    paid->setValue(amount);
+}
+
+PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
+                      const QString& accountCaption) {
+    PaymentBar p;
+    p.row = new QHBoxLayout;
+    p.row->addWidget(new QLabel(dueCaption, page));
+    p.flag = new QLabel(QStringLiteral("￥"), page);
+    p.due = new QLabel(page);
+    p.due->setMinimumWidth(90);
+    look::emphasise(p.due);
+    p.row->addLayout(look::tight({p.flag, p.due}));
+    p.row->addSpacing(20);
+    p.row->addWidget(new QLabel(paidCaption, page));
+    p.paid = amountBox(page);
+    p.row->addWidget(p.paid);
+    p.accountPanel = new QWidget(page);
+    auto* account = bareRow(p.accountPanel);
+    account->addWidget(new QLabel(accountCaption, p.accountPanel));
+    p.account = new CodeCombo(p.accountPanel);
+    p.account->setMinimumWidth(110);
+    account->addWidget(p.account);
+    p.row->addWidget(p.accountPanel);
+    p.row->addStretch();
+    return p;
+}
+
+// ---- the partner's account
+
+void AccountBar::showPartner(const QString& sn) const {
+    if (sn.isEmpty()) {
+        panel->hide();
+        return;
+    }
+    const PartnerBalance b = side == PartnerSide::Customer ? customerBalance(sn) : supplierBalance(sn);
+    due->setText(b.due + QStringLiteral(" 元"));
+    paid->setText(b.paid + QStringLiteral(" 元"));
+    owed->setText(b.owed + QStringLiteral(" 元"));
+    panel->show();
+}
+
+AccountBar accountBar(QWidget* page, PartnerSide side) {
+    const bool customer = side == PartnerSide::Customer;
+    AccountBar a;
+    a.side = side;
+    a.panel = new QWidget(page);
+    a.row = bareRow(a.panel);
+    a.row->addWidget(new QLabel(customer ? QStringLiteral("客户账目  应收金额：") : QStringLiteral("供货商账目  应付金额："),
+                                a.panel));
+    a.due = new QLabel(a.panel);
+    a.row->addWidget(a.due);
+    a.row->addWidget(new QLabel(customer ? QStringLiteral("实收金额：") : QStringLiteral("实付金额："), a.panel));
+    a.paid = new QLabel(a.panel);
+    a.row->addWidget(a.paid);
+    a.row->addWidget(new QLabel(customer ? QStringLiteral("未收金额：") : QStringLiteral("未付金额："), a.panel));
+    a.owed = new QLabel(a.panel);
+    a.row->addWidget(a.owed);
+    a.panel->hide();
+    return a;
+}
+
+// ---- pending documents
+
+Grid* pendingDocumentGrid(QWidget* page, PartnerSide side) {
+    const bool customer = side == PartnerSide::Customer;
+    auto* grid = new Grid(page);
+    grid->setColumns({cols::text("gl_djh", "单据号", 130, true), cols::text("sh_rq", "开单日期", 90),
+                      customer ? cols::text("kh_name", "客户名称", 120) : cols::text("ghs_name", "供货商", 120),
+                      cols::text("ck_name", "仓库名称", 80),
+                      amountColumn("sh_yfje", customer ? "应收金额" : "应付金额", true),
+                      amountColumn("sh_sfje", customer ? "实收金额" : "实付金额", true),
+                      amountColumn("wfje", "欠款金额", true), amountColumn("sh_yhje", "优惠金额", true),
+                      cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
+                      cols::text("status", "状态", 60), cols::text("gl_djh2", "原始单号", 90),
+                      cols::text("sh_note", "备注", 120)});
+    grid->setCellColour([grid](int row, const QString& field) {
+        return field == QLatin1String("status") && grid->text(row, field) == QStringLiteral("未审核")
+                   ? look::emphasisColour()
+                   : QColor();
+    });
+    return grid;
+}
+
+Grid* pendingLineGrid(QWidget* page) {
+    auto* grid = new Grid(page);
+    grid->setColumns({cols::text("gl_djh", "单据号", 130, true), cols::text("g_sn", "商品编号", 90),
+                      cols::text("g_name", "商品名称", 180), cols::text("gg_name", "规格型号", 120),
+                      cols::text("color_name", "颜色", 60), cols::text("dw_name", "单位", 50),
+                      amountColumn("sh_dj", "单价"), cols::quantity("sh_sl"), amountColumn("sh_zje", "总金额", true),
+                      cols::hidden("id")});
+    return grid;
+}
+
+}  // namespace jxc

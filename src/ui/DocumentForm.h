@@ -1,0 +1,138 @@
+#pragma once
+// The parts every document entry page is made of, built once: the tool row, the header fields,
+// the barcode box, the payment row, the partner's account row and the pending-document grids.
+// Each builder adds its widgets to the page's layout and returns them; the window keeps the ones
+// it works with and connects them to its own actions.
+
+#include "datalayer/DocKinds.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+class QBoxLayout;
+class QDateEdit;
+class QDoubleSpinBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+struct GridColumn;
+
+// 添加, [afterAdd], 修改, 删除, 打印 (with its menu), 保存(F5), 退出(Esc), [atEnd], then "单号：" and
+// the number at the right.
+struct LineTools {
+    QPushButton* add = nullptr;
+    QPushButton* modify = nullptr;
+    QPushButton* remove = nullptr;
+    QPushButton* print = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* exit = nullptr;
+    QMenu* printMenu = nullptr;
+    QLabel* number = nullptr;
+    QHBoxLayout* row = nullptr;
+    // 修改, 删除 and 打印 are shown only while the document has lines.
+    void showForLines(bool lines) const;
+};
+struct LineToolsSpec {
+    QString add = QStringLiteral("添加商品(F2)");
+    QString modify = QStringLiteral("修改");
+    QString remove = QStringLiteral("删除");
+    QString print = QStringLiteral("打印");
+    QList<QPushButton*> afterAdd;
+    QList<QPushButton*> atEnd;
+    bool number = true;  // "单号：" and the number at the right
+};
+LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& spec);
+// The two actions of a print menu: "打印单据(&W)" and "预览单据(&X)".
+void addPrintActions(QMenu* menu, QWidget* receiver, const std::function<void()>& print,
+                     const std::function<void()>& preview);
+
+// Two rows of header fields in three label/field pairs:
+//   first (the partner box with its chooser, or a field of the window's) | warehouse | date
+//   经办人 | 备注 (with its chooser when asked) | 原始单号 (or the note spans to the end)
+struct HeaderSpec {
+    QString partner;               // "供货商：": a partner box and its "..." button
+    QString first;                 // a window's own first field instead: its caption ...
+    QWidget* firstField = nullptr; // ... and the field
+    QString warehouse;             // "收货仓库："
+    QString date;                  // "收货日期："
+    bool staffAndNote = true;      // the second row; without it the window places staff and note
+    bool externalNumber = true;    // 原始单号 beside the note
+    bool noteChooser = false;      // a "..." button beside the note
+};
+struct HeaderFields {
+    QGridLayout* grid = nullptr;
+    QLineEdit* partner = nullptr;
+    QPushButton* choosePartner = nullptr;
+    CodeCombo* warehouse = nullptr;
+    QLabel* dateLabel = nullptr;
+    QDateEdit* date = nullptr;
+    CodeCombo* staff = nullptr;
+    QLineEdit* note = nullptr;
+    QPushButton* chooseNote = nullptr;
+    QLabel* externalLabel = nullptr;
+    QLineEdit* external = nullptr;
+};
+HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spec);
+// The date box of a document: yyyy-MM-dd with a calendar.
+QDateEdit* documentDateEdit(QWidget* parent);
+
+// "条码：" and the box a scanner types into.
+struct BarcodeBar {
+    QWidget* panel = nullptr;
+    QLineEdit* box = nullptr;
+    QHBoxLayout* row = nullptr;  // a window may insert its own widgets after the box (index 2)
+};
+BarcodeBar barcodeBar(QWidget* page, QBoxLayout* into);
+
+// "应付金额：￥…", "实付金额：" and its box, "同时选择付款账户：" and the account list.
+struct PaymentBar {
+    QHBoxLayout* row = nullptr;
+    QLabel* flag = nullptr;
+    QLabel* due = nullptr;
+    QDoubleSpinBox* paid = nullptr;
+    QWidget* accountPanel = nullptr;
+    CodeCombo* account = nullptr;
+    // Shows the amount due (the ￥ only with lines) and proposes it as paid.
+    void showDue(double amount, bool lines) const;
+};
+PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
+                      const QString& accountCaption);
+// A box for an amount of money, without arrows: ￥ and two decimals.
+QDoubleSpinBox* amountBox(QWidget* parent);
+
+// "供货商账目  应付金额：… 元 实付金额：… 未付金额：…" (the customer's in 应收/实收/未收), with
+// the window's 详细信息 button at the end.
+struct AccountBar {
+    QWidget* panel = nullptr;
+    QLabel* due = nullptr;
+    QLabel* paid = nullptr;
+    QLabel* owed = nullptr;
+    QHBoxLayout* row = nullptr;
+    PartnerSide side = PartnerSide::None;
+    // Shows the partner's account (zeros for one without any business); hides the row for "".
+    void showPartner(const QString& sn) const;
+};
+AccountBar accountBar(QWidget* page, PartnerSide side);
+
+// The pending-document tab's two grids: the documents (number, date, partner, warehouse, amounts,
+// staff, operator, status with 未审核 marked, original number, note) and the lines of the chosen
+// one.
+Grid* pendingDocumentGrid(QWidget* page, PartnerSide side);
+Grid* pendingLineGrid(QWidget* page);
+
+// Money columns of document grids: ",0.00" with a minus sign.
+GridColumn amountColumn(const char* field, const char* caption, bool sum = false);
+
+}  // namespace jxc
