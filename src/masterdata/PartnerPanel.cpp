@@ -81,7 +81,7 @@ PartnerPanel::PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidg
     connect(tkey, &QLineEdit::textChanged, this, [this](const QString& t) { filter(t); });
     connect(btnOK, &QPushButton::clicked, this, [this] { choose(); });
     connect(btnModi, &QPushButton::clicked, this, &PartnerPanel::modifyPartner);
-    connect(btnAdd, &QPushButton::clicked, this, &PartnerPanel::addPartner);
+    connect(btnAdd, &QPushButton::clicked, this, [this] { addPartner(); });
     connect(btnExit, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -134,7 +134,7 @@ bool PartnerPanel::selectSn(const QString& sn) {
     return false;
 }
 
-void PartnerPanel::addPartner() {
+void PartnerPanel::addPartner(bool take) {
     const QString cls = partnerAddClass(kind_);
     auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
     if (!editor) return;
@@ -144,7 +144,7 @@ void PartnerPanel::addPartner() {
     disconnect(c);
     tkey->clear();
     reload();
-    if (!added.isEmpty() && selectSn(added)) choose();
+    if (!added.isEmpty() && selectSn(added) && take) choose();
 }
 
 void PartnerPanel::modifyPartner() {

@@ -45,8 +45,8 @@ public:
     bool choose();
     // Selects the partner `sn` on the full list.
     bool selectSn(const QString& sn);
-    // The add and modify dialogs of the kind; a partner added is taken at once.
-    void addPartner();
+    // The add and modify dialogs of the kind; a partner added is taken at once unless `take` is false.
+    void addPartner(bool take = true);
     void modifyPartner();
     // Panel keys: Esc hides, F5 takes, F8 adds, F9 modifies; false for other keys.
     bool handleKey(int key);

@@ -200,13 +200,7 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     connect(btnDelGoods2, &QPushButton::clicked, this, &ReceiptWindow::btnDelGoods2Click);
     connect(btnModiGoods2, &QPushButton::clicked, this, &ReceiptWindow::btnModiGoods2Click);
     connect(btnView2, &QPushButton::clicked, this, &ReceiptWindow::btnView2Click);
-    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
-        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
-        comUser->setCurrentIndex(-1);
-        login().callerMode = QStringLiteral("jh");
-        WindowRegistry::showModal(QStringLiteral("TF_User2"));
-        login().callerMode.clear();
-    });
+    offerNewHandler(comUser, StaffDuty::Purchase, [this] { return activating_; });
 }
 
 void ReceiptWindow::startDocument() {
@@ -225,13 +219,9 @@ void ReceiptWindow::startDocument() {
     RzPanel_Ghs1->hide();
     tnote->clear();
     tsn2->clear();
-    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Purchase), QStringLiteral("u_name"),
-                        QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
-    comUser->setCurrentIndex(0);
-    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
-    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
-    comYhzh->setCurrentIndex(0);
+    fillStaffBox(comUser, StaffDuty::Purchase);
+    fillWarehouseBox(comCk);
+    fillAccountBox(comYhzh);
     dateCg->setDate(Clock::today());
     RzPanelGhs->reload();
     btnSearch2Click();

@@ -13,7 +13,7 @@
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
-#include "masterdata/PartnerWindows.h"
+#include "masterdata/PartnerPanel.h"
 #include "sales/SaleCustomerDialog.h"
 #include "sales/SaleGoodsPicker.h"
 #include "sales/SaleImportDialog.h"
@@ -32,11 +32,9 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColor>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,42 +49,10 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kAllCustomers = QStringLiteral("全部客户");
 const QString kListedCustomers = QStringLiteral("当前客户");
 
 Rows customers() { return activePartnerList(PartnerKind::Customer); }
-
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn text(const char* field, const char* caption, int width = 0) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    return c;
-}
-
-GridColumn hidden(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
-
-QList<GridColumn> customerColumns() {
-    GridColumn name = text("kh_name", "客户名称", 180);
-    name.footerCount = true;
-    return {name,
-            text("kh_lxr", "联系人", 80),
-            text("kh_tele", "联系电话", 110),
-            text("kh_address", "联系地址", 200),
-            text("kt_name", "客户类型", 90),
-            text("z_name", "所属地区", 90),
-            hidden("kh_sn"),
-            hidden("kh_jm")};
-}
 
 }  // namespace
 
@@ -100,17 +66,6 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     // Entry tab
     cxTab1 = new QWidget(cxPage);
     auto* p1 = new QVBoxLayout(cxTab1);
-    auto* tools = new QHBoxLayout;
-    btnAddOld = plainButton(QStringLiteral("商品添加(F2)"), cxTab1);
-    btnModi = plainButton(QStringLiteral("修改"), cxTab1);
-    btnDel = plainButton(QStringLiteral("删除"), cxTab1);
-    btnPrin = plainButton(QStringLiteral("打印"), cxTab1);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(1); });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
-    btnPrin->setMenu(printMenu);
-    btnOK = plainButton(QStringLiteral("保存(F5)"), cxTab1);
-    btnCancel = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
     // Built but shown by nothing: new goods come from the goods picker, lines from it or the barcode.
     btnAddNew = plainButton(QStringLiteral("新商品添加(F9)"), cxTab1);
     btnAddNew->hide();
@@ -123,112 +78,55 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
         inOut->addAction(QStringLiteral("导出商品销售单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOut);
     btnInOut->hide();
-    for (QPushButton* b : {btnAddOld, btnAddNew, btnModi, btnDel, btnPrin, btnOK, btnCancel, btnInOut})
-        tools->addWidget(b);
-    tools->addStretch();
-    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
-    gldjh = new QLabel(cxTab1);
-    look::emphasise(gldjh);
-    tools->addWidget(gldjh);
-    p1->addLayout(tools);
+    tools_ = lineTools(cxTab1, p1, {.add = QStringLiteral("商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
+    addPrintActions(tools_.printMenu, this, [this] { printDj(1); }, [this] { previewDj(); });
+    btnAddOld = tools_.add;
+    btnModi = tools_.modify;
+    btnDel = tools_.remove;
+    btnPrin = tools_.print;
+    btnOK = tools_.save;
+    btnCancel = tools_.exit;
+    gldjh = tools_.number;
 
-    auto* head = new QGridLayout;
-    tkh = new QLineEdit(cxTab1);
-    tkh->setMaxLength(32);
-    KeyFilter::install(tkh);
-    btnSeleGhs = look::chooserButton(cxTab1);
-    auto* khRow = new QHBoxLayout;
-    khRow->setSpacing(2);
-    khRow->addWidget(tkh, 1);
-    khRow->addWidget(btnSeleGhs);
-    comCk = new CodeCombo(cxTab1);
-    dateCg = new QDateEdit(cxTab1);
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    comUser = new CodeCombo(cxTab1);
-    tnote = new QLineEdit(cxTab1);
-    tnote->setMaxLength(32);
-    KeyFilter::install(tnote);
-    LSN2 = new QLabel(QStringLiteral("原始单号："), cxTab1);
-    tsn2 = new QLineEdit(cxTab1);
-    tsn2->setMaxLength(16);
-    KeyFilter::install(tsn2);
-    head->addWidget(new QLabel(QStringLiteral("客户名称："), cxTab1), 0, 0);
-    head->addLayout(khRow, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("出货仓库："), cxTab1), 0, 2);
-    head->addWidget(comCk, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("出货日期："), cxTab1), 0, 4);
-    head->addWidget(dateCg, 0, 5);
-    head->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 1, 0);
-    head->addWidget(comUser, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("备注："), cxTab1), 1, 2);
-    head->addWidget(tnote, 1, 3);
-    head->addWidget(LSN2, 1, 4);
-    head->addWidget(tsn2, 1, 5);
-    head->setColumnStretch(1, 3);
-    head->setColumnStretch(3, 2);
-    head->setColumnStretch(5, 2);
-    p1->addLayout(head);
+    const HeaderFields head = headerFields(
+        cxTab1, p1, {.partner = QStringLiteral("客户名称："), .warehouse = QStringLiteral("出货仓库："), .date = QStringLiteral("出货日期：")});
+    tkh = head.partner;
+    btnSeleGhs = head.choosePartner;
+    comCk = head.warehouse;
+    dateCg = head.date;
+    comUser = head.staff;
+    tnote = head.note;
+    LSN2 = head.externalLabel;
+    tsn2 = head.external;
 
     // Customer panel: shown while a customer is being chosen.
-    RzPanelKh = new QFrame(cxTab1);
-    RzPanelKh->setFrameShape(QFrame::StyledPanel);
-    auto* kp = new QVBoxLayout(RzPanelKh);
-    auto* kpTop = new QHBoxLayout;
-    kpTop->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), RzPanelKh));
-    tkey = new QLineEdit(RzPanelKh);
-    KeyFilter::install(tkey);
-    kpTop->addWidget(tkey, 1);
-    btnKhOK = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
-    btnKhModi = plainButton(QStringLiteral("修改(F9)"), RzPanelKh);
-    btnKhAdd = plainButton(QStringLiteral("添加客户(F8)"), RzPanelKh);
-    auto* addMenu = new QMenu(btnKhAdd);
-    addMenu->addAction(QStringLiteral("新增加客户(&Y)"), this, [this] { addCustomer(true); });
-    btnKhAdd->setMenu(addMenu);
-    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
-    for (QPushButton* b : {btnKhOK, btnKhModi, btnKhAdd, btnKhExit}) kpTop->addWidget(b);
-    kp->addLayout(kpTop);
-    khPage = new QTabWidget(RzPanelKh);
-    gridKh = new Grid(khPage);
-    gridKhLs = new Grid(khPage);
-    for (Grid* g : {gridKh, gridKhLs}) {
-        g->setColumns(customerColumns());
-        g->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
-                            QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
-        connect(g, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
-    }
-    khPage->addTab(gridKh, QStringLiteral("全部客户信息"));
-    khPage->addTab(gridKhLs, QStringLiteral("最近往来客户"));
-    kp->addWidget(khPage);
-    RzPanelKh->setMinimumHeight(220);
-    RzPanelKh->hide();
+    RzPanelKh = new PartnerPanel(PartnerKind::Customer, [] { return recentCustomers(); }, cxTab1);
+    khPage = RzPanelKh->page;
+    gridKh = RzPanelKh->grid;
+    gridKhLs = RzPanelKh->gridRecent;
+    tkey = RzPanelKh->tkey;
+    btnKhOK = RzPanelKh->btnOK;
+    btnKhModi = RzPanelKh->btnModi;
+    btnKhAdd = RzPanelKh->btnAdd;
+    btnKhExit = RzPanelKh->btnExit;
     p1->addWidget(RzPanelKh);
 
-    // Barcode panel
-    RzPanel_Tm = new QWidget(cxTab1);
-    auto* tm = new QHBoxLayout(RzPanel_Tm);
-    tm->setContentsMargins(0, 0, 0, 0);
-    tm->addWidget(new QLabel(QStringLiteral("条码："), RzPanel_Tm));
-    tSptm = new QLineEdit(RzPanel_Tm);
-    tm->addWidget(tSptm, 1);
+    const BarcodeBar barcode = barcodeBar(cxTab1, p1);
+    RzPanel_Tm = barcode.panel;
+    tSptm = barcode.box;
     auto* tmMenu = new QMenu(RzPanel_Tm);
     QAction* openAfterScan = tmMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
     openAfterScan->setCheckable(true);
     openAfterScan->setObjectName(QStringLiteral("openAfterScan"));
     tmMenu->addAction(QStringLiteral("隐藏条码输入面板(&Y)"), RzPanel_Tm, &QWidget::hide);
-    tm->addWidget(look::menuButton(RzPanel_Tm, tmMenu));
-    tm->addStretch(2);
-    p1->addWidget(RzPanel_Tm);
+    barcode.row->insertWidget(2, look::menuButton(RzPanel_Tm, tmMenu));
 
     cxGrid = new Grid(cxTab1);
-    GridColumn qty(QStringLiteral("ls_sl"), QStringLiteral("数量"), GridColumn::Quantity);
-    qty.footerSum = true;
-    GridColumn goodsName = text("g_name", "商品名称", 220);
-    goodsName.footerCount = true;
-    GridColumn rate(QStringLiteral("ls_dzl"), QStringLiteral("折扣"));
-    cxGrid->setColumns({goodsName, text("dw_name", "单位", 50), text("gg_name", "规格型号", 130),
-                        text("color_name", "颜色", 60), money("ls_dj", "单价"), rate, money("sj", "折后价"), qty,
-                        money("ls_zje", "总金额", true), hidden("id"), hidden("g_sn")});
+    cxGrid->setColumns({cols::text("g_name", "商品名称", 220, true), cols::text("dw_name", "单位", 50),
+                        cols::text("gg_name", "规格型号", 130), cols::text("color_name", "颜色", 60),
+                        amountColumn("ls_dj", "单价"), GridColumn(QStringLiteral("ls_dzl"), QStringLiteral("折扣")),
+                        amountColumn("sj", "折后价"), cols::quantity("ls_sl"), amountColumn("ls_zje", "总金额", true),
+                        cols::hidden("id"), cols::hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
 
     // The line grid's menu.
@@ -260,43 +158,18 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
                                                          : QStringLiteral("显示条码输入面板(&Z)"));
     });
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("应收金额："), cxTab1));
-    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
-    lysje = new QLabel(cxTab1);
-    lysje->setMinimumWidth(90);
-    look::emphasise(lysje);
-    bottom->addLayout(look::tight({lFlag, lysje}));
-    bottom->addSpacing(20);
-    bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
-    tssje = new QDoubleSpinBox(cxTab1);
-    tssje->setRange(-9999999.99, 9999999.99);
-    tssje->setDecimals(2);
-    tssje->setPrefix(QStringLiteral("￥"));
-    tssje->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tssje->setMinimumWidth(110);
-    bottom->addWidget(tssje);
-    RzPanel_Yhzh = new QWidget(cxTab1);
-    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->setContentsMargins(0, 0, 0, 0);
-    yh->addWidget(new QLabel(QStringLiteral("同时选择收款账户："), RzPanel_Yhzh));
-    comYhzh = new CodeCombo(RzPanel_Yhzh);
-    comYhzh->setMinimumWidth(110);
-    yh->addWidget(comYhzh);
-    bottom->addWidget(RzPanel_Yhzh);
-    bottom->addStretch();
-    RzPanel_Kh1 = new QWidget(cxTab1);
-    auto* acc = new QHBoxLayout(RzPanel_Kh1);
-    acc->setContentsMargins(0, 0, 0, 0);
-    acc->addWidget(new QLabel(QStringLiteral("客户账目  应收金额："), RzPanel_Kh1));
-    urlYsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlYsje);
-    acc->addWidget(new QLabel(QStringLiteral("实收金额："), RzPanel_Kh1));
-    urlSsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlSsje);
-    acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
-    urlWsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlWsje);
+    pay_ = paymentBar(cxTab1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
+                      QStringLiteral("同时选择收款账户："));
+    lFlag = pay_.flag;
+    lysje = pay_.due;
+    tssje = pay_.paid;
+    RzPanel_Yhzh = pay_.accountPanel;
+    comYhzh = pay_.account;
+    account_ = accountBar(cxTab1, PartnerSide::Customer);
+    RzPanel_Kh1 = account_.panel;
+    urlYsje = account_.due;
+    urlSsje = account_.paid;
+    urlWsje = account_.owed;
     btnKhInfo = new QToolButton(RzPanel_Kh1);
     btnKhInfo->setText(QStringLiteral("详细信息"));
     btnKhInfo->setProperty("role", QStringLiteral("push"));
@@ -317,9 +190,9 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
         openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs5"), QStringLiteral("客户回款明细"));
     });
     btnKhInfo->setMenu(infoMenu);
-    acc->addWidget(btnKhInfo);
-    bottom->addWidget(RzPanel_Kh1);
-    p1->addLayout(bottom);
+    account_.row->addWidget(btnKhInfo);
+    pay_.row->addWidget(RzPanel_Kh1);
+    p1->addLayout(pay_.row);
     cxPage->addTab(cxTab1, QStringLiteral("商品销售"));
 
     // Pending tab
@@ -353,8 +226,9 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     RzPanel_Kh2->setFrameShape(QFrame::StyledPanel);
     auto* k2 = new QVBoxLayout(RzPanel_Kh2);
     cxGrid4 = new Grid(RzPanel_Kh2);
-    cxGrid4->setColumns({text("kh_sn", "编号", 70), text("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
-                         text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 200), hidden("kh_jm")});
+    cxGrid4->setColumns({cols::text("kh_sn", "编号", 70), cols::text("kh_name", "客户名称", 180),
+                         cols::text("kh_lxr", "联系人", 80), cols::text("kh_tele", "联系电话", 110),
+                         cols::text("kh_address", "联系地址", 200), cols::hidden("kh_jm")});
     cxGrid4->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
                               QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
     k2->addWidget(cxGrid4);
@@ -372,19 +246,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     RzPanel_Kh2->setMinimumHeight(200);
     RzPanel_Kh2->hide();
     p2->addWidget(RzPanel_Kh2);
-    cxGrid2 = new Grid(cxTab2);
-    GridColumn number = text("gl_djh", "单据号", 130);
-    number.footerCount = true;
-    cxGrid2->setColumns({number, text("sh_rq", "开单日期", 90), text("kh_name", "客户名称", 120),
-                         text("ck_name", "仓库名称", 80), money("sh_yfje", "应收金额", true),
-                         money("sh_sfje", "实收金额", true), money("wfje", "欠款金额", true),
-                         money("sh_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
-                         text("status", "状态", 60), text("gl_djh2", "原始单号", 90), text("sh_note", "备注", 120)});
-    cxGrid2->setCellColour([this](int row, const QString& field) {
-        return field == QLatin1String("status") && cxGrid2->text(row, field) == QStringLiteral("未审核")
-                   ? look::emphasisColour()
-                   : QColor();
-    });
+    cxGrid2 = pendingDocumentGrid(cxTab2, PartnerSide::Customer);
     QMenu* pm = cxGrid2->contextMenu();
     pm->addAction(QStringLiteral("单据审核(&W)"), this, [this] { btnCheckClick(); });
     pm->addAction(QStringLiteral("查看单据(&X)"), this, [this] { btnChaKanClick(); });
@@ -401,14 +263,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     btnDele = plainButton(QStringLiteral("删除商品"), cxTab2);
     for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) lineTools->addWidget(b);
     p2->addLayout(lineTools);
-    cxGrid3 = new Grid(cxTab2);
-    GridColumn qty3(QStringLiteral("sh_sl"), QStringLiteral("数量"), GridColumn::Quantity);
-    qty3.footerSum = true;
-    GridColumn number3 = text("gl_djh", "单据号", 130);
-    number3.footerCount = true;
-    cxGrid3->setColumns({number3, text("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
-                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60), text("dw_name", "单位", 50),
-                         money("sh_dj", "单价"), qty3, money("sh_zje", "总金额", true), hidden("id")});
+    cxGrid3 = pendingLineGrid(cxTab2);
     QMenu* lm = cxGrid3->contextMenu();
     QAction* lAdd = lm->addAction(QStringLiteral("增加商品(&X)"), this, [this] { btnAddPendingClick(); });
     QAction* lModi = lm->addAction(QStringLiteral("修改商品(&Y)"), this, [this] { btnTab2ModiClick(); });
@@ -437,13 +292,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
         if (openAfterScan->isChecked() && cxGrid->rowCount() > before) btnModiClick();
     });
     connect(btnSeleGhs, &QPushButton::clicked, this, &SaleWindow::showKhPanel);
-    connect(tkey, &QLineEdit::textChanged, this, [this](const QString& t) {
-        gridKh->setQuickFilter(t.trimmed());
-        gridKhLs->setQuickFilter(t.trimmed());
-    });
-    connect(btnKhOK, &QPushButton::clicked, this, &SaleWindow::chooseCustomer);
-    connect(btnKhModi, &QPushButton::clicked, this, &SaleWindow::modifyCustomer);
-    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &SaleWindow::customerChosen);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     connect(btnSearch2, &QPushButton::clicked, this, &SaleWindow::btnSearch2Click);
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadPendingLines(); });
@@ -473,11 +322,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     connect(btnAdd, &QPushButton::clicked, this, &SaleWindow::btnAddPendingClick);
     connect(btnTab2Modi, &QPushButton::clicked, this, &SaleWindow::btnTab2ModiClick);
     connect(btnDele, &QPushButton::clicked, this, &SaleWindow::btnDeleLineClick);
-    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
-        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
-        comUser->setCurrentIndex(-1);
-        open::pickHandler(comUser, StaffDuty::Sales);
-    });
+    offerNewHandler(comUser, StaffDuty::Sales, [this] { return activating_; });
     // The receiving account is chosen while the received amount is typed.
     tssje->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, cxGrid}) w->installEventFilter(this);
@@ -505,15 +350,10 @@ void SaleWindow::startDocument() {
     tnote->clear();
     tsn2->clear();
     dateCg->setDate(Clock::today());
-    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"),
-                        QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
-    comUser->setCurrentIndex(0);
-    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
-    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
-    comYhzh->setCurrentIndex(0);
-    gridKh->setRows(customers());
-    gridKhLs->setRows(recentCustomers());
+    fillStaffBox(comUser, StaffDuty::Sales);
+    fillWarehouseBox(comCk);
+    fillAccountBox(comYhzh);
+    RzPanelKh->reload();
     btnSearch2Click();
     activating_ = false;
     tSptm->setFocus();
@@ -527,21 +367,10 @@ void SaleWindow::refreshLines() {
     updateBottomJe();
 }
 
-void SaleWindow::setLineButtons() {
-    const bool lines = cxGrid->rowCount() > 0;
-    btnModi->setVisible(lines);
-    btnDel->setVisible(lines);
-    btnPrin->setVisible(lines);
-}
+void SaleWindow::setLineButtons() { tools_.showForLines(cxGrid->rowCount() > 0); }
 
-void SaleWindow::updateBottomJe() {
-    const bool lines = cxGrid->rowCount() > 0;
-    const double receivable = draft().totals().amount;
-    lysje->setText(lines ? moneyFixed(receivable) : QString());
-    lFlag->setVisible(lines);
-    // The received amount starts equal to the receivable after every change of lines.
-    tssje->setValue(receivable);
-}
+// The received amount starts equal to the receivable after every change of lines.
+void SaleWindow::updateBottomJe() { pay_.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
 QString SaleWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
@@ -644,10 +473,7 @@ void SaleWindow::btnModiClick() {
     refreshLines();
 }
 
-void SaleWindow::btnDelClick() {
-    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
-}
+void SaleWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void SaleWindow::holdLines() {
     const QString op = login().operatorName;
@@ -669,56 +495,16 @@ void SaleWindow::showKhPanel() {
     tkey->setFocus();
 }
 
-void SaleWindow::chooseCustomer() {
-    Grid* g = khPage->currentIndex() == 0 ? gridKh : gridKhLs;
-    if (g->currentRow() < 0) return;
-    LoginState& s = login();
-    setCustomer(g->currentText(QStringLiteral("kh_sn")), g->currentText(QStringLiteral("kh_name")));
-    if (customerSn_ != getDefaultKhSn()) {
-        // Zeros first: a customer without any figure must not show the previous one's.
-        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-        calcKhBalance(customerSn_);
-        urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
-        urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
-        urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
-        RzPanel_Kh1->show();
-    } else {
-        RzPanel_Kh1->hide();
-    }
-    RzPanelKh->hide();
+void SaleWindow::chooseCustomer() { RzPanelKh->choose(); }
+
+void SaleWindow::customerChosen(const QString& sn, const QString& name) {
+    setCustomer(sn, name);
+    account_.showPartner(sn != getDefaultKhSn() ? sn : QString());
 }
 
-void SaleWindow::addCustomer(bool takeIt) {
-    const QString cls = partnerAddClass(PartnerKind::Customer);
-    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
-    if (!editor) return;
-    QString added;
-    const auto c = connect(editor, &EditDialog::saved, this, [&added](const QString& key) { added = key; });
-    login().partnerSearchText = QStringLiteral("xs");
-    WindowRegistry::showModal(cls);
-    login().partnerSearchText.clear();
-    disconnect(c);
-    gridKh->setRows(customers());
-    if (!takeIt || added.isEmpty()) return;
-    for (int r = 0; r < gridKh->rowCount(); ++r) {
-        if (gridKh->text(r, QStringLiteral("kh_sn")) == added) {
-            khPage->setCurrentIndex(0);
-            gridKh->setCurrentRow(r);
-            chooseCustomer();
-            return;
-        }
-    }
-}
+void SaleWindow::addCustomer(bool takeIt) { RzPanelKh->addPartner(takeIt); }
 
-void SaleWindow::modifyCustomer() {
-    if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
-    const QString cls = partnerModiClass(PartnerKind::Customer);
-    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
-    if (!editor) return;
-    editor->sn = gridKh->currentText(QStringLiteral("kh_sn"));
-    WindowRegistry::showModal(cls);
-    gridKh->setRows(customers());
-}
+void SaleWindow::modifyCustomer() { RzPanelKh->modifyPartner(); }
 
 void SaleWindow::showCustomerCard() { SaleCustomerDialog::showFor(customerSn_, true); }
 
@@ -762,30 +548,20 @@ void SaleWindow::fillReport(Report& report, const Rows& lines, const QString& cu
 }
 
 bool SaleWindow::printDj(int copies) {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("spxs"))) return false;
-    fillReport(report, draft().lines(), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
-               dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     // The print dialog hands the focus back: that is no new document.
     skipNextActivation = true;
-    const bool printed = report.print(copies);
+    const bool printed = printDraft(
+        [this](Report& report) {
+            fillReport(report, draft().lines(), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
+                       dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+        },
+        copies);
     skipNextActivation = false;
-    setLineButtons();
+    if (copies > 0) setLineButtons();
     return printed;
 }
 
-bool SaleWindow::previewDj() {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("spxs"))) return false;
-    fillReport(report, draft().lines(), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
-               dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-    skipNextActivation = true;
-    const bool shown = report.preview();
-    skipNextActivation = false;
-    return shown;
-}
+bool SaleWindow::previewDj() { return printDj(0); }
 
 // ---- pending tab ----------------------------------------------------------------------------
 
@@ -955,10 +731,7 @@ bool SaleWindow::FormKeyDown(QKeyEvent* event) {
             if (entry && RzPanelKh->isVisible()) modifyCustomer();
             return true;
         case Qt::Key_Escape:
-            if (RzPanelKh->isVisible()) {
-                RzPanelKh->hide();
-                return true;
-            }
+            if (RzPanelKh->handleKey(Qt::Key_Escape)) return true;
             if (RzPanel_Kh2->isVisible()) {
                 RzPanel_Kh2->hide();
                 return true;

@@ -6,6 +6,7 @@
 // change the sale being entered.
 
 #include "datalayer/Db.h"
+#include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
 class QAction;
@@ -24,6 +25,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PartnerPanel;
 class Report;
 
 class SaleWindow : public DocumentWindow {
@@ -74,7 +76,7 @@ public:
     QAction* actBarcodePanel = nullptr;
 
     // Customer panel
-    QFrame* RzPanelKh = nullptr;
+    PartnerPanel* RzPanelKh = nullptr;
     QTabWidget* khPage = nullptr;
     Grid* gridKh = nullptr;
     Grid* gridKhLs = nullptr;
@@ -123,6 +125,7 @@ public:
     void recallLines();
     void showKhPanel();
     void chooseCustomer();
+    void customerChosen(const QString& sn, const QString& name);
     void addCustomer(bool takeIt);
     void modifyCustomer();
     void showCustomerCard();
@@ -162,6 +165,9 @@ private:
     void setLineButtons();
     void fillReport(Report& report, const Rows& lines, const QString& customer, double receivable, double received,
                     const QString& date);
+    LineTools tools_;
+    PaymentBar pay_;
+    AccountBar account_;
     QString customerSn_;
     bool activating_ = false;
 };

@@ -1,12 +1,15 @@
 #include "ui/DocumentForm.h"
 
 #include "datalayer/Money.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/masterdata/Lists.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/Openers.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -269,6 +272,32 @@ Grid* pendingLineGrid(QWidget* page) {
                       amountColumn("sh_dj", "单价"), cols::quantity("sh_sl"), amountColumn("sh_zje", "总金额", true),
                       cols::hidden("id")});
     return grid;
+}
+
+// ---- the header's lists
+
+void fillStaffBox(CodeCombo* box, StaffDuty duty) {
+    fillCxComboBoxWhere(box, lists::staff(duty), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
+                        QStringLiteral("u_sn"));
+    box->setCurrentIndex(0);
+}
+
+void fillWarehouseBox(CodeCombo* box) {
+    fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
+    box->setCurrentIndex(box->findText(getDefaultCkName()));
+}
+
+void fillAccountBox(CodeCombo* box) {
+    fillCxComboBoxSn(box, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
+    box->setCurrentIndex(0);
+}
+
+void offerNewHandler(CodeCombo* box, StaffDuty duty, std::function<bool()> filling) {
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box, duty, filling = std::move(filling)] {
+        if (filling() || box->currentCode() != kExtraEntryCode) return;
+        box->setCurrentIndex(-1);
+        open::pickHandler(box, duty);
+    });
 }
 
 }  // namespace jxc

@@ -27,6 +27,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+enum class StaffDuty;
 struct GridColumn;
 
 // 添加, [afterAdd], 修改, 删除, 打印 (with its menu), 保存(F5), 退出(Esc), [atEnd], then "单号：" and
@@ -49,8 +50,8 @@ struct LineToolsSpec {
     QString modify = QStringLiteral("修改");
     QString remove = QStringLiteral("删除");
     QString print = QStringLiteral("打印");
-    QList<QPushButton*> afterAdd;
-    QList<QPushButton*> atEnd;
+    QList<QPushButton*> afterAdd = {};
+    QList<QPushButton*> atEnd = {};
     bool number = true;  // "单号：" and the number at the right
 };
 LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& spec);
@@ -62,11 +63,11 @@ void addPrintActions(QMenu* menu, QWidget* receiver, const std::function<void()>
 //   first (the partner box with its chooser, or a field of the window's) | warehouse | date
 //   经办人 | 备注 (with its chooser when asked) | 原始单号 (or the note spans to the end)
 struct HeaderSpec {
-    QString partner;               // "供货商：": a partner box and its "..." button
-    QString first;                 // a window's own first field instead: its caption ...
+    QString partner = {};               // "供货商：": a partner box and its "..." button
+    QString first = {};                 // a window's own first field instead: its caption ...
     QWidget* firstField = nullptr; // ... and the field
-    QString warehouse;             // "收货仓库："
-    QString date;                  // "收货日期："
+    QString warehouse = {};             // "收货仓库："
+    QString date = {};                  // "收货日期："
     bool staffAndNote = true;      // the second row; without it the window places staff and note
     bool externalNumber = true;    // 原始单号 beside the note
     bool noteChooser = false;      // a "..." button beside the note
@@ -131,6 +132,15 @@ AccountBar accountBar(QWidget* page, PartnerSide side);
 // one.
 Grid* pendingDocumentGrid(QWidget* page, PartnerSide side);
 Grid* pendingLineGrid(QWidget* page);
+
+// The header's lists, filled for a new document: the staff of a duty with "新增经办人....." last
+// (the first person chosen), every warehouse with the default chosen, the accounts with the first.
+void fillStaffBox(CodeCombo* box, StaffDuty duty);
+void fillWarehouseBox(CodeCombo* box);
+void fillAccountBox(CodeCombo* box);
+// Choosing "新增经办人....." opens the handler picker, which refills the box with the one added;
+// not while `filling()` says the window is filling its fields.
+void offerNewHandler(CodeCombo* box, StaffDuty duty, std::function<bool()> filling);
 
 // Money columns of document grids: ",0.00" with a minus sign.
 GridColumn amountColumn(const char* field, const char* caption, bool sum = false);
