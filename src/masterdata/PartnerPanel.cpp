@@ -51,7 +51,8 @@ PartnerPanel::PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidg
     if (customer) {
         GridColumn name = column(p + QStringLiteral("name"), "客户名称", 180);
         name.footerCount = true;
-        columns = {name, column(p + QStringLiteral("lxr"), "联系人", 80), column(p + QStringLiteral("tele"), "联系电话", 110),
+        columns = {name, column(p + QStringLiteral("lxr"), "联系人", 80),
+                   column(p + QStringLiteral("tele"), "联系电话", 110),
                    column(p + QStringLiteral("address"), "联系地址", 200)};
     } else {
         GridColumn code = column(p + QStringLiteral("sn"), "供货商编号", 90);
@@ -162,23 +163,23 @@ void PartnerPanel::modifyPartner() {
 bool PartnerPanel::handleKey(int key) {
     if (!isVisible()) return false;
     switch (key) {
-    case Qt::Key_Escape:
-        hide();
-        return true;
-    case Qt::Key_F5:
-        choose();
-        return true;
-    case Qt::Key_F8:
-        if (buttons_ & Add) addPartner();
-        return true;
-    case Qt::Key_F9:
-        if (buttons_ & Modify) modifyPartner();
-        return true;
-    case Qt::Key_F2:
-        tkey->setFocus();
-        return true;
-    default:
-        return false;
+        case Qt::Key_Escape:
+            hide();
+            return true;
+        case Qt::Key_F5:
+            choose();
+            return true;
+        case Qt::Key_F8:
+            if (buttons_ & Add) addPartner();
+            return true;
+        case Qt::Key_F9:
+            if (buttons_ & Modify) modifyPartner();
+            return true;
+        case Qt::Key_F2:
+            tkey->setFocus();
+            return true;
+        default:
+            return false;
     }
 }
 

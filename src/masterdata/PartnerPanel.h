@@ -23,8 +23,7 @@ public:
     // The panel's own buttons besides 确定 and 退出.
     enum Button { Modify = 1, Add = 2 };
     // `recent`: the engine query of the page of partners dealt with lately; empty for none.
-    PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent = nullptr,
-                 int buttons = Modify | Add);
+    PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent = nullptr, int buttons = Modify | Add);
 
     QLineEdit* tkey = nullptr;
     QTabWidget* page = nullptr;

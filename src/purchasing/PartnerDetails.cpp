@@ -2,6 +2,7 @@
 
 #include "datalayer/LoginState.h"
 #include "engine/purchasing/QuotationQueries.h"
+#include "purchasing/ReceiptLines.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
@@ -30,19 +31,12 @@ void SupplierDetails::loadQuotes() { quoteGrid->setRows(quotationsOfSupplier(log
 
 void SupplierDetails::quoteChosen() {
     if (quoteGrid->rowCount() == 0 || quoteGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("3");
-    s.currentGoodsSn = quoteGrid->currentText(QStringLiteral("g_sn"));
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele"));
-    s.lineCallerMode.clear();
+    ReceiptLineRequest r;
+    r.purpose = ReceiptLineRequest::SupplierQuote;
+    r.goodsSn = quoteGrid->currentText(QStringLiteral("g_sn"));
+    r.quotedPrice = quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("gb_bj")).toDouble();
+    ReceiptLineDialog::open(r);
     loadQuotes();
-}
-
-double quotedPriceInSupplierDetails() {
-    if (!WindowRegistry::exists(QStringLiteral("TF_Cgjh_Ghs"))) return 0;
-    auto* w = WindowRegistry::windowAs<SupplierDetails>(QStringLiteral("TF_Cgjh_Ghs"));
-    if (!w || w->quoteGrid->currentRow() < 0) return 0;
-    return w->quoteGrid->value(w->quoteGrid->currentRow(), QStringLiteral("gb_bj")).toDouble();
 }
 
 }  // namespace jxc

@@ -27,7 +27,4 @@ private:
     void loadQuotes();
 };
 
-// The quoted price of the current row of the supplier details (0 when it is not open).
-double quotedPriceInSupplierDetails();
-
 }  // namespace jxc

@@ -14,6 +14,7 @@
 #include "purchasing/ReceiptNewGoodsDialog.h"
 #include "purchasing/ReceiptSaveDialog.h"
 #include "purchasing/ReceiptWindow.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -50,6 +51,8 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
     WindowRegistry::registerClass<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
     WindowRegistry::registerClass<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));
+    open::install::newGoods(
+        [](ReceiptNewGoodsDialog::Then then) { return ReceiptNewGoodsDialog::openThen(std::move(then)); });
 }
 
 }  // namespace jxc

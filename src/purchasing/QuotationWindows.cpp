@@ -11,6 +11,7 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/purchasing/QuotationQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
+#include "purchasing/ReceiptLines.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
@@ -18,6 +19,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QBoxLayout>
@@ -372,25 +374,18 @@ void QuotationWindow::advancedSearch() {
 
 void QuotationWindow::toSale() {
     if (cxGrid1->rowCount() == 0 || cxGrid1->currentRow() < 0) return;
-    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Spxs_Sele"))) return;
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("bjgl");
-    s.currentGoodsSn = cxGrid1->currentText(QStringLiteral("g_sn"));
-    s.payingDocumentNo = cxGrid1->currentText(QStringLiteral("id"));
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele"));
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs"));
-    s.payingDocumentNo.clear();
+    open::quotedSaleLine(cxGrid1->currentText(QStringLiteral("g_sn")),
+                         cxGrid1->currentText(QStringLiteral("id")).toLongLong());
 }
 
 void QuotationWindow::toReceipt() {
     if (cxGrid2->rowCount() == 0 || cxGrid2->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("bjgl");
-    s.currentGoodsSn = cxGrid2->currentText(QStringLiteral("g_sn"));
-    s.payingDocumentNo = cxGrid2->currentText(QStringLiteral("id"));
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele"));
+    ReceiptLineRequest r;
+    r.purpose = ReceiptLineRequest::Quotation;
+    r.goodsSn = cxGrid2->currentText(QStringLiteral("g_sn"));
+    r.quotationId = cxGrid2->currentText(QStringLiteral("id")).toLongLong();
+    ReceiptLineDialog::open(r);
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh"));
-    s.payingDocumentNo.clear();
 }
 
 bool QuotationWindow::FormKeyDown(QKeyEvent* event) {

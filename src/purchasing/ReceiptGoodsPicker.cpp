@@ -4,6 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/ReceiptLines.h"
+#include "purchasing/ReceiptNewGoodsDialog.h"
 #include "purchasing/ReceiptWindow.h"
 #include "ui/WindowRegistry.h"
 
@@ -44,12 +45,11 @@ QString ReceiptGoodsPicker::warehouseSn() const { return receiptWarehouseSn(); }
 QString ReceiptGoodsPicker::partnerSn() const { return login().currentSupplierSn; }
 
 void ReceiptGoodsPicker::pickGoods(const QString& goodsSn) {
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("cgjh_add");
-    s.currentGoodsSn = goodsSn;
-    s.partnerSearchText = chkCk->isChecked() ? QString() : QStringLiteral("all");
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele"));
-    s.partnerSearchText.clear();
+    ReceiptLineRequest r;
+    r.purpose = ReceiptLineRequest::Picker;
+    r.goodsSn = goodsSn;
+    r.allWarehousesStock = !chkCk->isChecked();
+    ReceiptLineDialog::open(r);
 }
 
 void ReceiptGoodsPicker::modifyChosen(qint64 id) {
@@ -60,9 +60,12 @@ void ReceiptGoodsPicker::modifyChosen(qint64 id) {
 }
 
 void ReceiptGoodsPicker::addNewGoods() {
-    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
-    login().lineCallerMode = QStringLiteral("cgjh_add");
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
+    ReceiptNewGoodsDialog::openThen([](const QString& goodsSn, const QString&) {
+        ReceiptLineRequest r;
+        r.purpose = ReceiptLineRequest::Picker;
+        r.goodsSn = goodsSn;
+        ReceiptLineDialog::open(r);
+    });
 }
 
 void ReceiptGoodsPicker::commitChosen() {

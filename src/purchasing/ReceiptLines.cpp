@@ -60,59 +60,60 @@ ReceiptLineDialog::ReceiptLineDialog(QWidget* parent) : LineDialog(QStringLitera
     });
 }
 
+void ReceiptLineDialog::open(const ReceiptLineRequest& request) {
+    auto* dialog = WindowRegistry::windowAs<ReceiptLineDialog>(QStringLiteral("TF_Cgjh_Sele"));
+    if (!dialog) return;
+    dialog->setRequest(request);
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele"));
+}
+
 void ReceiptLineDialog::FormActivate() {
-    const LoginState& s = login();
-    const QString goods = s.currentGoodsSn;
+    const ReceiptLineRequest& r = request_;
+    const QString goods = r.goodsSn;
     QString stock;
-    if (s.lineCallerMode == QLatin1String("cgjh_add"))
-        stock = s.partnerSearchText == QLatin1String("all")
-                    ? getStockQtyAll(receiptWarehouseSn(), goods, QStringLiteral("all"))
-                    : getStockQty(receiptWarehouseSn(), goods);
+    if (r.purpose == ReceiptLineRequest::Picker)
+        stock = r.allWarehousesStock ? getStockQtyAll(receiptWarehouseSn(), goods, QStringLiteral("all"))
+                                     : getStockQty(receiptWarehouseSn(), goods);
     else
         stock = getStockQtyAll(QString(), goods, QStringLiteral("all"));
     showGoods(goods, stock);
-    tgpjjj->setValue(s.lineCallerMode == QLatin1String("3") ? quotedPriceInSupplierDetails()
-                                                            : defaultPurchasePrice(goods));
-    // From the quotations window: the quoted price of the supplier quotation handed over.
-    if (s.lineCallerMode == QLatin1String("bjgl")) {
-        if (const auto quoted = quotationPrice(QuotationSide::Supplier, s.payingDocumentNo.toLongLong()))
-            tgpjjj->setValue(*quoted);
+    tgpjjj->setValue(r.purpose == ReceiptLineRequest::SupplierQuote ? r.quotedPrice : defaultPurchasePrice(goods));
+    if (r.purpose == ReceiptLineRequest::Quotation) {
+        if (const auto quoted = quotationPrice(QuotationSide::Supplier, r.quotationId)) tgpjjj->setValue(*quoted);
     }
     txlh->clear();
 }
 
 bool ReceiptLineDialog::storeLine(double price, double quantity, const QString& serials) {
-    const LoginState& s = login();
-    // A goods quoted in the supplier details goes onto the receipt being entered underneath.
     DraftLine line;
     line.goodsSn = goodsSn();
     line.price = price;
     line.quantity = quantity;
     line.serials = serials;
-    if (s.lineCallerMode == QLatin1String("cgjh") || s.lineCallerMode == QLatin1String("3")) {
-        ReceiptWindow* w = receiptWindow();
-        if (!w || !w->draft().isOpen()) return false;
-        if (!attempt([&] { w->draft().add(line); })) return false;
-        return true;
-    }
-    if (s.lineCallerMode == QLatin1String("bjgl")) {
-        // The line starts the next receipt: the open one takes it, or the window opened next.
-        ReceiptWindow* w = WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
-        if (w && w->draft().isOpen()) {
-            w->handOverLine(line);
-        } else {
-            QString number;
-            if (!attempt([&] { number = addQuotedReceiptLine(goodsSn(), price, quantity, serials, login()); }))
-                return false;
-            if (w) w->handOverDraft(number);
+    switch (request_.purpose) {
+        case ReceiptLineRequest::Receipt:
+        case ReceiptLineRequest::SupplierQuote: {
+            // A goods quoted in the supplier details goes onto the receipt being entered underneath.
+            ReceiptWindow* w = receiptWindow();
+            return w && w->draft().isOpen() && attempt([&] { w->draft().add(line); });
         }
-        login().lineCallerMode.clear();
-        login().documentMode = QStringLiteral("0");
-        return true;
-    }
-    if (s.lineCallerMode == QLatin1String("cgjh_add")) {
-        addPickedGoods(goodsSn(), price, quantity, serials, s.operatorName);
-        return true;
+        case ReceiptLineRequest::Quotation: {
+            // The line starts the next receipt: the open one takes it, or the window opened next.
+            ReceiptWindow* w = WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
+            if (w && w->draft().isOpen()) {
+                w->handOverLine(line);
+            } else {
+                QString number;
+                if (!attempt([&] { number = addQuotedReceiptLine(goodsSn(), price, quantity, serials, login()); }))
+                    return false;
+                if (w) w->handOverDraft(number);
+            }
+            request_ = {};
+            return true;
+        }
+        case ReceiptLineRequest::Picker:
+            addPickedGoods(goodsSn(), price, quantity, serials, login().operatorName);
+            return true;
     }
     return false;
 }

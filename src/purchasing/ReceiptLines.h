@@ -11,14 +11,35 @@ class QPushButton;
 
 namespace jxc {
 
+// What a new receipt line is entered for.
+struct ReceiptLineRequest {
+    enum Purpose {
+        Receipt,        // a line of the receipt being entered
+        Picker,         // a chosen goods of the receipt's goods picker
+        Quotation,      // a supplier quotation turned into the next receipt's line
+        SupplierQuote,  // a goods quoted in the supplier details, onto the receipt being entered
+    };
+    Purpose purpose = Receipt;
+    QString goodsSn;
+    bool allWarehousesStock = false;  // Picker: the stock of every warehouse, not the receipt's
+    qint64 quotationId = 0;           // Quotation: the quotation whose price the line starts at
+    double quotedPrice = 0;           // SupplierQuote: the price quoted
+};
+
 class ReceiptLineDialog : public LineDialog {
     Q_OBJECT
 public:
     explicit ReceiptLineDialog(QWidget* parent = nullptr);
+    // Shows the dialog for `request`.
+    static void open(const ReceiptLineRequest& request);
+    void setRequest(const ReceiptLineRequest& request) { request_ = request; }
     void FormActivate() override;
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    ReceiptLineRequest request_;
 };
 
 class ReceiptLineEditDialog : public LineDialog {

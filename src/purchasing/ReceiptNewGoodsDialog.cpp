@@ -51,16 +51,26 @@ ReceiptNewGoodsDialog::ReceiptNewGoodsDialog(QWidget* parent) : GoodsEditor(true
         if (v > 0) RzPanel_Ck->show();
     });
     // The line dialog comes on top of this one and this one closes after it.
-    connect(this, &EditDialog::saved, this, [](const QString&) {
+    connect(this, &EditDialog::saved, this, [this](const QString& sn) {
+        if (then_) {
+            const Then then = then_;
+            then(sn, g_kc->text().trimmed());
+            return;
+        }
         const QString next = lineDialogFor(login().lineCallerMode);
         if (!next.isEmpty() && WindowRegistry::isRegistered(next)) WindowRegistry::showModal(next);
     });
 }
 
+bool ReceiptNewGoodsDialog::openThen(Then then) {
+    auto* d = WindowRegistry::windowAs<ReceiptNewGoodsDialog>(QStringLiteral("TF_Cgjh_Goods_Add"));
+    if (!d) return false;
+    d->then_ = std::move(then);
+    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
+    return true;
+}
+
 QString ReceiptNewGoodsDialog::lineDialogFor(const QString& callerTag) {
-    if (callerTag == QLatin1String("cgjh") || callerTag == QLatin1String("cgjh_add"))
-        return QStringLiteral("TF_Cgjh_Sele");
-    if (callerTag == QLatin1String("spxs_add")) return QStringLiteral("TF_Spxs_Sele");
     if (callerTag == QLatin1String("thxsadd") || callerTag == QLatin1String("thxs"))
         return QStringLiteral("TF_Thxs_Sele");
     return QString();
@@ -107,13 +117,17 @@ bool ReceiptNewGoodsDialog::confirmSave() {
 
 QString ReceiptNewGoodsDialog::save() {
     const QString sn = addGoods(gatheredFields(), g_kc->value(), comCk->currentCode(), false);
-    LoginState& s = login();
-    s.differenceMode = g_kc->text().trimmed();
-    s.currentGoodsSn = sn;
+    if (!then_) {
+        // The transfer sale's line dialog reads the new goods here.
+        LoginState& s = login();
+        s.differenceMode = g_kc->text().trimmed();
+        s.currentGoodsSn = sn;
+    }
     return sn;
 }
 
 void ReceiptNewGoodsDialog::done(int result) {
+    then_ = {};
     login().currentGoodsSn.clear();
     GoodsEditor::done(result);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // 增加商品 from a document window: creates one goods (with an optional opening stock) and goes
-// straight on to the opener's line dialog with the new goods. The opener's tag in lineCallerMode
-// says which line dialog follows.
+// straight on to the opener's line dialog with the new goods: the opener says what follows
+// (openThen); an opener that says nothing leaves its tag in lineCallerMode (the transfer sale).
 
 #include "masterdata/GoodsDialogs.h"
+
+#include <functional>
 
 namespace jxc {
 
@@ -17,6 +19,9 @@ public:
     QFrame* RzPanel_Ck = nullptr;
     CodeCombo* comCk = nullptr;
 
+    // Shows the dialog; once it saved, `then` gets the new goods and its opening stock as text.
+    using Then = std::function<void(const QString& goodsSn, const QString& openingStock)>;
+    static bool openThen(Then then);
     // The line dialog shown after a save for an opener's tag; empty for none.
     static QString lineDialogFor(const QString& callerTag);
 
@@ -24,6 +29,9 @@ protected:
     bool confirmSave() override;
     QString save() override;
     void done(int result) override;
+
+private:
+    Then then_;
 };
 
 }  // namespace jxc

@@ -14,6 +14,7 @@
 #include "masterdata/PartnerPanel.h"
 #include "purchasing/ReceiptAuditDialog.h"
 #include "purchasing/ReceiptLines.h"
+#include "purchasing/ReceiptNewGoodsDialog.h"
 #include "purchasing/ReceiptSaveDialog.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -66,7 +67,8 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     inOutMenu->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOutMenu);
     btnInOut->hide();
-    tools_ = lineTools(cxTab1, p1, {.add = QStringLiteral("老商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
+    tools_ =
+        lineTools(cxTab1, p1, {.add = QStringLiteral("老商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
     addPrintActions(
         tools_.printMenu, this,
         [this] {
@@ -83,8 +85,10 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     btnExit = tools_.exit;
     jsn = tools_.number;
 
-    const HeaderFields head = headerFields(
-        cxTab1, p1, {.partner = QStringLiteral("供货商："), .warehouse = QStringLiteral("收货仓库："), .date = QStringLiteral("收货日期：")});
+    const HeaderFields head = headerFields(cxTab1, p1,
+                                           {.partner = QStringLiteral("供货商："),
+                                            .warehouse = QStringLiteral("收货仓库："),
+                                            .date = QStringLiteral("收货日期：")});
     tghs = head.partner;
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
     btnSeleGhs = head.choosePartner;
@@ -96,7 +100,8 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     tsn2 = head.external;
 
     // Supplier panel: shown while a supplier is being chosen.
-    RzPanelGhs = new PartnerPanel(PartnerKind::Supplier, [] { return recentSuppliers(); }, cxTab1, 0);
+    RzPanelGhs = new PartnerPanel(
+        PartnerKind::Supplier, [] { return recentSuppliers(); }, cxTab1, 0);
     ghsPage = RzPanelGhs->page;
     gridGhs = RzPanelGhs->grid;
     gridGhsLs = RzPanelGhs->gridRecent;
@@ -206,7 +211,6 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
 void ReceiptWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
-    s.documentMode = QStringLiteral("0");
     s.differenceMode.clear();
     const bool external = isOn(s.cs_ysdh);
     LSN2->setVisible(external);
@@ -310,9 +314,11 @@ void ReceiptWindow::btnAddOldClick() {
 }
 
 void ReceiptWindow::btnAddNewClick() {
-    login().lineCallerMode = QStringLiteral("cgjh");
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
-    login().lineCallerMode.clear();
+    ReceiptNewGoodsDialog::openThen([](const QString& goodsSn, const QString&) {
+        ReceiptLineRequest r;
+        r.goodsSn = goodsSn;
+        ReceiptLineDialog::open(r);
+    });
     refreshLines();
 }
 
@@ -370,10 +376,12 @@ void ReceiptWindow::fillReport(Report& report, const Rows& lines, double payable
 }
 
 bool ReceiptWindow::printDj(int copies) {
-    return printDraft([this](Report& report) {
-        fillReport(report, draft().lines(), draft().totals().amount, tsfje->value(),
-                   dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }, copies);
+    return printDraft(
+        [this](Report& report) {
+            fillReport(report, draft().lines(), draft().totals().amount, tsfje->value(),
+                       dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+        },
+        copies);
 }
 
 bool ReceiptWindow::previewDj() { return printDj(0); }

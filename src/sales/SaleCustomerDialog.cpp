@@ -2,6 +2,7 @@
 
 #include "datalayer/LoginState.h"
 #include "engine/sales/SaleQueries.h"
+#include "sales/SaleLineDialog.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
@@ -28,15 +29,13 @@ void SaleCustomerDialog::FormActivate() {
 void SaleCustomerDialog::loadQuotations() { quoteGrid->setRows(customerQuotations(customerSn_)); }
 
 void SaleCustomerDialog::openQuotation() {
-    LoginState& s = login();
     if (quoteGrid->currentRow() < 0 || !fromSale_) return;
-    s.lineCallerMode = QStringLiteral("3");
-    s.currentGoodsSn = quoteGrid->currentText(QStringLiteral("g_sn"));
-    s.currentCustomerSn = customerSn_;
-    s.payingDocumentNo = quoteGrid->currentText(QStringLiteral("id"));
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele"));
-    s.payingDocumentNo.clear();
-    s.lineCallerMode.clear();
+    SaleLineRequest r;
+    r.purpose = SaleLineRequest::QuotationPreview;
+    r.goodsSn = quoteGrid->currentText(QStringLiteral("g_sn"));
+    r.customerSn = customerSn_;
+    r.quotationId = quoteGrid->currentText(QStringLiteral("id")).toLongLong();
+    SaleLineAddDialog::open(r);
     loadQuotations();
 }
 

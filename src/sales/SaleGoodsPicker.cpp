@@ -8,6 +8,7 @@
 #include "sales/SaleWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QBoxLayout>
@@ -104,17 +105,16 @@ void SaleGoodsPicker::loadRecent() {
 QString SaleGoodsPicker::warehouseSn() const { return saleWarehouseSn(); }
 
 void SaleGoodsPicker::pickGoods(const QString& goodsSn) {
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("spxs_add");
+    const LoginState& s = login();
     Grid* list = currentList();
     const QString field = list == cxGridRecent ? QStringLiteral("g_kc") : QStringLiteral("kc_sl");
     const double stock = std::trunc(list->value(list->currentRow(), field).toDouble());
     if (stock > 0 || (isOn(s.cs_kc) && s.cs_cbjs != QLatin1String("1"))) {
-        s.differenceMode = moneyText(stock);
-        s.currentGoodsSn = goodsSn;
-        s.currentCustomerSn = saleCustomerSn();
-        WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele"));
-        s.differenceMode.clear();
+        SaleLineRequest r;
+        r.goodsSn = goodsSn;
+        r.customerSn = saleCustomerSn();
+        r.stockText = moneyText(stock);
+        SaleLineAddDialog::open(r);
     } else {
         msg::info(QStringLiteral("库存为零不能销售！"));
     }
@@ -135,20 +135,16 @@ void SaleGoodsPicker::splitOrBundle(const QString& tag) {
     WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
 }
 
-void SaleGoodsPicker::modifyChosen(qint64 id) {
-    LoginState& s = login();
-    const QString kept = s.lineEditMode;
-    s.lineEditMode = QStringLiteral("spxs_add");
-    s.payingDocumentNo = QString::number(id);
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
-    s.payingDocumentNo.clear();
-    s.lineEditMode = kept;
-}
+void SaleGoodsPicker::modifyChosen(qint64 id) { SaleLineEditDialog::open(SaleLineEditDialog::Place::Staged, id); }
 
 void SaleGoodsPicker::addNewGoods() {
-    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
-    login().lineCallerMode = QStringLiteral("spxs_add");
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
+    open::newGoods([](const QString& goodsSn, const QString& openingStock) {
+        SaleLineRequest r;
+        r.goodsSn = goodsSn;
+        r.customerSn = saleCustomerSn();
+        r.stockText = openingStock;
+        SaleLineAddDialog::open(r);
+    });
 }
 
 void SaleGoodsPicker::commitChosen() {

@@ -37,15 +37,11 @@ namespace jxc {
 
 namespace {
 
-QString g_returnWarehouse;
-
 SaleWindow* saleWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Spxs"))
                ? WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))
                : nullptr;
 }
-
-bool is(const QString& tag, const char* value) { return tag == QLatin1String(value); }
 
 GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
@@ -65,9 +61,6 @@ QString saleCustomerSn() {
     SaleWindow* w = saleWindow();
     return w ? w->customerSn() : QString();
 }
-
-void setReturnWarehouseSn(const QString& ckSn) { g_returnWarehouse = ckSn; }
-QString returnWarehouseSn() { return g_returnWarehouse; }
 
 double defaultSalePrice(const QString& goodsSn, double basePrice) {
     if (login().cs_xsdj == QLatin1String("1")) {
@@ -153,14 +146,6 @@ SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDi
     tdzl->installEventFilter(this);
 }
 
-void SaleLineDialog::setReturnLook(bool returnLine) {
-    priceCaption->setText(returnLine ? QStringLiteral("退货单价：") : QStringLiteral("参考售价："));
-    for (QWidget* w : std::initializer_list<QWidget*>{btnSpsj, lDzl, tdzl, lZhjCaption, lzhj, lZjeCaption, lzje})
-        w->setVisible(!returnLine);
-    lHint->hide();
-    if (returnLine) tdzl->setValue(1);
-}
-
 bool SaleLineDialog::eventFilter(QObject* watched, QEvent* event) {
     // The hint shows from the moment the rate gets the focus until the next opening.
     if (watched == tdzl && event->type() == QEvent::FocusIn && tdzl->isVisible()) lHint->show();
@@ -221,19 +206,24 @@ SaleLineAddDialog::SaleLineAddDialog(QWidget* parent) : SaleLineDialog(QStringLi
     });
 }
 
+void SaleLineAddDialog::open(const SaleLineRequest& request) {
+    auto* dialog = WindowRegistry::windowAs<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"));
+    if (!dialog) return;
+    dialog->setRequest(request);
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele"));
+}
+
 void SaleLineAddDialog::FormActivate() {
-    LoginState& s = login();
-    const QString tag = s.lineCallerMode;
-    const QString goods = s.currentGoodsSn;
-    const bool staged = is(tag, "spxs_add") || is(tag, "xsth_add");
-    setReturnLook(is(tag, "xsth_add"));
-    setWindowTitle(is(tag, "xsth_add") ? QStringLiteral("增加商品(销售退货)") : QStringLiteral("增加商品(商品销售)"));
+    const LoginState& s = login();
+    const SaleLineRequest& r = request_;
+    const QString goods = r.goodsSn;
+    const bool picked = r.purpose == SaleLineRequest::Picker;
+    setWindowTitle(QStringLiteral("增加商品(商品销售)"));
     const SaleGoods g = saleGoods(goods);
-    showGoods(goods, staged ? s.differenceMode : g.stockText);
+    showGoods(goods, picked ? r.stockText : g.stockText);
     double price = g.retailPrice;
-    if (is(tag, "3") || is(tag, "bjgl")) {
-        if (const auto quoted = quotedPrice(s.payingDocumentNo.toLongLong())) price = *quoted;
-        if (is(tag, "3")) s.lineCallerMode = QStringLiteral("1");
+    if (!picked) {
+        if (const auto quoted = quotedPrice(r.quotationId)) price = *quoted;
     }
     tgpjjj->setValue(defaultSalePrice(goods, price));
     tdzl->setValue(1);
@@ -243,14 +233,13 @@ void SaleLineAddDialog::FormActivate() {
     btnSpsj->setEnabled(priceFree);
     recompute();
     loadSalesHistory(goods);
-    quoteGrid->setRows(goodsQuotations(goods, s.currentCustomerSn, false));
+    quoteGrid->setRows(goodsQuotations(goods, r.customerSn, false));
     const int quotes = pages->indexOf(quotePage);
     if (quoteGrid->rowCount() > 0 && quotes < 0)
         pages->insertTab(1, quotePage, QStringLiteral("报价记录"));
     else if (quoteGrid->rowCount() == 0 && quotes >= 0)
         pages->removeTab(quotes);
     lHint->hide();
-    s.differenceMode.clear();
     txlh->clear();
     pages->setCurrentIndex(pages->count() - 1);
     tsl->setFocus();
@@ -280,29 +269,27 @@ SaleHistorySearch::SaleHistorySearch(QWidget* parent)
 }
 
 bool SaleLineAddDialog::storeLine(double price, double quantity, const QString& serials) {
-    LoginState& s = login();
-    const QString tag = s.lineCallerMode;
-    const bool returnLine = is(tag, "xsth_add");
-    const double rate = returnLine ? 1.0 : tdzl->value();
+    const double rate = tdzl->value();
     if (rate <= 0) {
         msg::info(QStringLiteral("打折率错误，重新输入！"));
         return false;
     }
-    if (!returnLine) {
-        double cost = saleGoods(goodsSn()).purchasePrice;
-        if (is(tag, "spxs_add")) {
-            if (const auto avg = warehouseStockCost(goodsSn(), saleWarehouseSn())) cost = *avg;
-        }
-        if (!confirmPriceAndStock(cost, toNumber(gkc->text()), true)) return false;
+    double cost = saleGoods(goodsSn()).purchasePrice;
+    if (request_.purpose == SaleLineRequest::Picker) {
+        if (const auto avg = warehouseStockCost(goodsSn(), saleWarehouseSn())) cost = *avg;
     }
+    if (!confirmPriceAndStock(cost, toNumber(gkc->text()), true)) return false;
     const DraftLine line = enteredLine(price, rate, quantity, serials);
-    if (is(tag, "bjgl")) {
-        s.lineCallerMode.clear();
-        s.documentMode = QStringLiteral("spxs");
-        // The line starts the next sale: the open one takes it, or the window opened next.
-        if (auto* w = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))) w->handOverLine(line);
-    } else if (is(tag, "spxs_add") || returnLine) {
-        return attempt([&] { stageSaleLine(s.operatorName, line); });
+    switch (request_.purpose) {
+        case SaleLineRequest::Quotation:
+            // The line starts the next sale: the open one takes it, or the window opened next.
+            request_ = {};
+            if (auto* w = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))) w->handOverLine(line);
+            return true;
+        case SaleLineRequest::Picker:
+            return attempt([&] { stageSaleLine(login().operatorName, line); });
+        case SaleLineRequest::QuotationPreview:
+            return true;
     }
     return true;
 }
@@ -313,24 +300,29 @@ SaleLineEditDialog::SaleLineEditDialog(QWidget* parent) : SaleLineDialog(QString
     pages->removeTab(pages->indexOf(historyGrid));
 }
 
+void SaleLineEditDialog::open(Place place, qint64 id) {
+    auto* dialog = WindowRegistry::windowAs<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"));
+    if (!dialog) return;
+    dialog->edit(place, id);
+    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
+}
+
 void SaleLineEditDialog::FormActivate() {
     const LoginState& s = login();
-    mode_ = s.lineEditMode;
-    rowId_ = s.payingDocumentNo.toLongLong();
-    setReturnLook(is(mode_, "xsth") || is(mode_, "xsth_add"));
     DraftLine l;
     QString warehouse;
-    if (is(mode_, "spxs")) {
-        if (SaleWindow* w = saleWindow()) l = w->draft().line(rowId_);
-        warehouse = saleWarehouseSn();
-    } else if (is(mode_, "5")) {
-        l = editableSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, &warehouse);
-    } else if (is(mode_, "spxs_add") || is(mode_, "xsth_add")) {
-        l = editableSaleLine(SaleLinePlace::Staged, rowId_, s.operatorName);
-        warehouse = is(mode_, "spxs_add") ? saleWarehouseSn() : returnWarehouseSn();
-    } else if (is(mode_, "xsth")) {
-        l = editableSaleLine(SaleLinePlace::CustomerReturn, rowId_, s.operatorName);
-        warehouse = returnWarehouseSn();
+    switch (place_) {
+        case Place::Entry:
+            if (SaleWindow* w = saleWindow()) l = w->draft().line(rowId_);
+            warehouse = saleWarehouseSn();
+            break;
+        case Place::Pending:
+            l = editableSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, &warehouse);
+            break;
+        case Place::Staged:
+            l = editableSaleLine(SaleLinePlace::Staged, rowId_, s.operatorName);
+            warehouse = saleWarehouseSn();
+            break;
     }
     const QString goods = l.goodsSn;
     showGoods(goods, getStockQty(warehouse, goods));
@@ -347,23 +339,23 @@ void SaleLineEditDialog::FormActivate() {
 
 bool SaleLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
     const LoginState& s = login();
-    const bool returnLine = is(mode_, "xsth") || is(mode_, "xsth_add");
-    const double rate = returnLine ? 1.0 : tdzl->value();
+    const double rate = tdzl->value();
     if (rate <= 0) {
         msg::info(QStringLiteral("打折率错误，重新输入！"));
         return false;
     }
-    if (!is(mode_, "xsth") && !confirmPriceAndStock(0, std::floor(saleGoods(goodsSn()).stock), false)) return false;
+    if (!confirmPriceAndStock(0, std::floor(saleGoods(goodsSn()).stock), false)) return false;
     const DraftLine line = enteredLine(price, rate, quantity, serials);
-    if (is(mode_, "spxs")) {
-        SaleWindow* w = saleWindow();
-        return !w || attempt([&] { w->draft().modify(rowId_, line); });
+    switch (place_) {
+        case Place::Entry: {
+            SaleWindow* w = saleWindow();
+            return !w || attempt([&] { w->draft().modify(rowId_, line); });
+        }
+        case Place::Pending:
+            return attempt([&] { storeSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, line); });
+        case Place::Staged:
+            return attempt([&] { storeSaleLine(SaleLinePlace::Staged, rowId_, s.operatorName, line); });
     }
-    if (is(mode_, "5")) return attempt([&] { storeSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, line); });
-    if (is(mode_, "spxs_add") || is(mode_, "xsth_add"))
-        return attempt([&] { storeSaleLine(SaleLinePlace::Staged, rowId_, s.operatorName, line); });
-    if (is(mode_, "xsth"))
-        return attempt([&] { storeSaleLine(SaleLinePlace::CustomerReturn, rowId_, s.operatorName, line); });
     return true;
 }
 

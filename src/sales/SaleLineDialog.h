@@ -1,10 +1,8 @@
 #pragma once
-// The sale's line dialogs. SaleLineAddDialog turns one goods into a line: a staged picker row
-// (lineCallerMode "spxs_add", or "xsth_add" for a return at rate 1), a line under a new XS number
-// ("bjgl", from a quotation whose jxc_khbj id is in payingDocumentNo), or nothing (a quotation
-// shown from the customer card, "3"). SaleLineEditDialog changes one existing line (lineEditMode
-// "spxs" the sale being entered, "5" a pending sale's line, "spxs_add"/"xsth_add" a staged row,
-// "xsth" a return line; the row's id in payingDocumentNo). Both warn about price and stock.
+// The sale's line dialogs. SaleLineAddDialog turns one goods into a line: a staged row of the
+// goods picker, the next sale's line from a customer quotation, or nothing (a quotation looked at
+// from the customer card). SaleLineEditDialog changes one existing line: of the sale being
+// entered, of a pending sale, or a staged row. Both warn about price and stock.
 
 #include "ui/LineDialog.h"
 #include "ui/SearchDialog.h"
@@ -35,8 +33,6 @@ public:
     Grid* quoteGrid = nullptr;       // 报价记录
     QWidget* quotePage = nullptr;
 
-    // A return line: price caption 退货单价, no rate, no totals.
-    void setReturnLook(bool returnLine);
     void recompute();
     // Price x rate x quantity as stored.
     double lineAmount() const;
@@ -50,29 +46,57 @@ protected:
     DraftLine enteredLine(double price, double rate, double quantity, const QString& serials) const;
 };
 
+// What a new sale line is entered for.
+struct SaleLineRequest {
+    enum Purpose {
+        Picker,            // a chosen goods of the sale's goods picker (a staged row)
+        Quotation,         // a customer quotation turned into the next sale's line
+        QuotationPreview,  // a quotation looked at from the customer card: nothing is stored
+    };
+    Purpose purpose = Picker;
+    QString goodsSn;
+    QString customerSn;      // whose quotations the dialog lists
+    QString stockText;       // Picker: the stock the picker showed
+    qint64 quotationId = 0;  // Quotation, QuotationPreview: the quotation whose price the line starts at
+};
+
 class SaleLineAddDialog : public SaleLineDialog {
     Q_OBJECT
 public:
     explicit SaleLineAddDialog(QWidget* parent = nullptr);
+    // Shows the dialog for `request`.
+    static void open(const SaleLineRequest& request);
+    void setRequest(const SaleLineRequest& request) { request_ = request; }
     void FormActivate() override;
     // Price and quantity of the history row of that sale number; false when the list has none.
     bool takeFromHistory(const QString& saleNumber);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    SaleLineRequest request_;
 };
 
 class SaleLineEditDialog : public SaleLineDialog {
     Q_OBJECT
 public:
+    // Where the line being changed lives.
+    enum class Place { Entry, Pending, Staged };
     explicit SaleLineEditDialog(QWidget* parent = nullptr);
+    // Shows the dialog on line `id` of `place`.
+    static void open(Place place, qint64 id);
+    void edit(Place place, qint64 id) {
+        place_ = place;
+        rowId_ = id;
+    }
     void FormActivate() override;
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
-    QString mode_;
+    Place place_ = Place::Entry;
     qlonglong rowId_ = 0;
 };
 
@@ -89,9 +113,6 @@ public:
 QString saleWarehouseSn();
 // The customer of the sale being entered.
 QString saleCustomerSn();
-// The warehouse of the customer return window, for the stock the return line dialogs show.
-void setReturnWarehouseSn(const QString& ckSn);
-QString returnWarehouseSn();
 // The price a new sale line of the goods starts with: the retail price, or its last sale price
 // when cs_xsdj is "1" and it was sold before.
 double defaultSalePrice(const QString& goodsSn, double basePrice);

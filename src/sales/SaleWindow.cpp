@@ -78,8 +78,10 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
         inOut->addAction(QStringLiteral("导出商品销售单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOut);
     btnInOut->hide();
-    tools_ = lineTools(cxTab1, p1, {.add = QStringLiteral("商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
-    addPrintActions(tools_.printMenu, this, [this] { printDj(1); }, [this] { previewDj(); });
+    tools_ =
+        lineTools(cxTab1, p1, {.add = QStringLiteral("商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
+    addPrintActions(
+        tools_.printMenu, this, [this] { printDj(1); }, [this] { previewDj(); });
     btnAddOld = tools_.add;
     btnModi = tools_.modify;
     btnDel = tools_.remove;
@@ -88,8 +90,10 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     btnCancel = tools_.exit;
     gldjh = tools_.number;
 
-    const HeaderFields head = headerFields(
-        cxTab1, p1, {.partner = QStringLiteral("客户名称："), .warehouse = QStringLiteral("出货仓库："), .date = QStringLiteral("出货日期：")});
+    const HeaderFields head = headerFields(cxTab1, p1,
+                                           {.partner = QStringLiteral("客户名称："),
+                                            .warehouse = QStringLiteral("出货仓库："),
+                                            .date = QStringLiteral("出货日期：")});
     tkh = head.partner;
     btnSeleGhs = head.choosePartner;
     comCk = head.warehouse;
@@ -100,7 +104,8 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     tsn2 = head.external;
 
     // Customer panel: shown while a customer is being chosen.
-    RzPanelKh = new PartnerPanel(PartnerKind::Customer, [] { return recentCustomers(); }, cxTab1);
+    RzPanelKh = new PartnerPanel(
+        PartnerKind::Customer, [] { return recentCustomers(); }, cxTab1);
     khPage = RzPanelKh->page;
     gridKh = RzPanelKh->grid;
     gridKhLs = RzPanelKh->gridRecent;
@@ -336,7 +341,6 @@ void SaleWindow::setCustomer(const QString& sn, const QString& name) {
 void SaleWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
-    s.documentMode = QStringLiteral("spxs");
     s.partnerSearchText.clear();
     s.differenceMode.clear();
     const bool external = isOn(s.cs_ysdh);
@@ -463,13 +467,7 @@ void SaleWindow::btnAddOldClick() {
 
 void SaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineEditMode = QStringLiteral("spxs");
-    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
-    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
-    s.payingDocumentNo.clear();
-    s.lineEditMode.clear();
+    SaleLineEditDialog::open(SaleLineEditDialog::Place::Entry, cxGrid->currentText(QStringLiteral("id")).toLongLong());
     refreshLines();
 }
 
@@ -638,12 +636,8 @@ void SaleWindow::btnDeleLineClick() {
 void SaleWindow::btnTab2ModiClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineEditMode = QStringLiteral("5");
-    s.payingDocumentNo = cxGrid3->currentText(QStringLiteral("id"));
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
-    s.lineEditMode.clear();
-    s.payingDocumentNo.clear();
+    SaleLineEditDialog::open(SaleLineEditDialog::Place::Pending,
+                             cxGrid3->currentText(QStringLiteral("id")).toLongLong());
     attempt([&] { updatePendingReceivable(n); });
     btnSearch2Click();
 }

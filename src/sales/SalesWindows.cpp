@@ -23,6 +23,7 @@
 #include "sales/TransferSaleGoodsPicker.h"
 #include "sales/TransferSaleLineDialog.h"
 #include "sales/TransferSaleWindow.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -62,6 +63,15 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<LoanTakeBackDialog>(QStringLiteral("TF_Khjhgl_Hh"));
     WindowRegistry::registerClass<LoanSaleDialog>(QStringLiteral("TF_Khjhgl_Xs"));
     WindowRegistry::registerClass<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
+    open::install::quotedSaleLine([](const QString& goodsSn, qint64 quotationId) {
+        SaleLineRequest r;
+        r.purpose = SaleLineRequest::Quotation;
+        r.goodsSn = goodsSn;
+        r.quotationId = quotationId;
+        SaleLineAddDialog::open(r);
+        WindowRegistry::showModal(QStringLiteral("TF_Spxs"));
+        return true;
+    });
 }
 
 }  // namespace jxc

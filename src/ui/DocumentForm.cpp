@@ -1,7 +1,7 @@
 #include "ui/DocumentForm.h"
 
-#include "datalayer/Money.h"
 #include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "ui/Buttons.h"
@@ -228,8 +228,8 @@ AccountBar accountBar(QWidget* page, PartnerSide side) {
     a.side = side;
     a.panel = new QWidget(page);
     a.row = bareRow(a.panel);
-    a.row->addWidget(new QLabel(customer ? QStringLiteral("客户账目  应收金额：") : QStringLiteral("供货商账目  应付金额："),
-                                a.panel));
+    a.row->addWidget(new QLabel(
+        customer ? QStringLiteral("客户账目  应收金额：") : QStringLiteral("供货商账目  应付金额："), a.panel));
     a.due = new QLabel(a.panel);
     a.row->addWidget(a.due);
     a.row->addWidget(new QLabel(customer ? QStringLiteral("实收金额：") : QStringLiteral("实付金额："), a.panel));
@@ -247,15 +247,14 @@ AccountBar accountBar(QWidget* page, PartnerSide side) {
 Grid* pendingDocumentGrid(QWidget* page, PartnerSide side) {
     const bool customer = side == PartnerSide::Customer;
     auto* grid = new Grid(page);
-    grid->setColumns({cols::text("gl_djh", "单据号", 130, true), cols::text("sh_rq", "开单日期", 90),
-                      customer ? cols::text("kh_name", "客户名称", 120) : cols::text("ghs_name", "供货商", 120),
-                      cols::text("ck_name", "仓库名称", 80),
-                      amountColumn("sh_yfje", customer ? "应收金额" : "应付金额", true),
-                      amountColumn("sh_sfje", customer ? "实收金额" : "实付金额", true),
-                      amountColumn("wfje", "欠款金额", true), amountColumn("sh_yhje", "优惠金额", true),
-                      cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
-                      cols::text("status", "状态", 60), cols::text("gl_djh2", "原始单号", 90),
-                      cols::text("sh_note", "备注", 120)});
+    grid->setColumns(
+        {cols::text("gl_djh", "单据号", 130, true), cols::text("sh_rq", "开单日期", 90),
+         customer ? cols::text("kh_name", "客户名称", 120) : cols::text("ghs_name", "供货商", 120),
+         cols::text("ck_name", "仓库名称", 80), amountColumn("sh_yfje", customer ? "应收金额" : "应付金额", true),
+         amountColumn("sh_sfje", customer ? "实收金额" : "实付金额", true), amountColumn("wfje", "欠款金额", true),
+         amountColumn("sh_yhje", "优惠金额", true), cols::text("u_name", "经办人", 70),
+         cols::text("a_name", "操作员", 70), cols::text("status", "状态", 60), cols::text("gl_djh2", "原始单号", 90),
+         cols::text("sh_note", "备注", 120)});
     grid->setCellColour([grid](int row, const QString& field) {
         return field == QLatin1String("status") && grid->text(row, field) == QStringLiteral("未审核")
                    ? look::emphasisColour()

@@ -63,14 +63,14 @@ void addPrintActions(QMenu* menu, QWidget* receiver, const std::function<void()>
 //   first (the partner box with its chooser, or a field of the window's) | warehouse | date
 //   经办人 | 备注 (with its chooser when asked) | 原始单号 (or the note spans to the end)
 struct HeaderSpec {
-    QString partner = {};               // "供货商：": a partner box and its "..." button
-    QString first = {};                 // a window's own first field instead: its caption ...
-    QWidget* firstField = nullptr; // ... and the field
-    QString warehouse = {};             // "收货仓库："
-    QString date = {};                  // "收货日期："
-    bool staffAndNote = true;      // the second row; without it the window places staff and note
-    bool externalNumber = true;    // 原始单号 beside the note
-    bool noteChooser = false;      // a "..." button beside the note
+    QString partner = {};           // "供货商：": a partner box and its "..." button
+    QString first = {};             // a window's own first field instead: its caption ...
+    QWidget* firstField = nullptr;  // ... and the field
+    QString warehouse = {};         // "收货仓库："
+    QString date = {};              // "收货日期："
+    bool staffAndNote = true;       // the second row; without it the window places staff and note
+    bool externalNumber = true;     // 原始单号 beside the note
+    bool noteChooser = false;       // a "..." button beside the note
 };
 struct HeaderFields {
     QGridLayout* grid = nullptr;

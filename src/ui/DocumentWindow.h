@@ -29,7 +29,7 @@ class QLineEdit;
 namespace jxc {
 class Grid;
 class Report;
-}
+}  // namespace jxc
 
 namespace jxc {
 
@@ -37,10 +37,10 @@ class DocumentWindow : public JxcDialog {
     Q_OBJECT
 public:
     struct Numbering {
-        QString headerTable;   // table whose numbers the series continues: "jxc_jhd"
-        QString numberColumn;  // "j_sn"
-        QString prefix;        // "CJ"
-        QString lineTable;     // "jxc_jhsp"
+        QString headerTable;       // table whose numbers the series continues: "jxc_jhd"
+        QString numberColumn;      // "j_sn"
+        QString prefix;            // "CJ"
+        QString lineTable;         // "jxc_jhsp"
         QString lineNumberColumn;  // "j_sn"
     };
     explicit DocumentWindow(const Numbering& numbering, QWidget* parent = nullptr);

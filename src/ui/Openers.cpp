@@ -11,6 +11,8 @@ struct Installed {
     std::function<bool(QLineEdit*)> pickRemark;
     std::function<bool(const QString&, std::function<void(double)>)> pickSellingPrice;
     std::function<bool()> warehouseList;
+    std::function<bool(std::function<void(const QString&, const QString&)>)> newGoods;
+    std::function<bool(const QString&, qint64)> quotedSaleLine;
     std::function<bool(const QString&)> staffPurchaseStatistics;
     std::function<bool(const QString&)> staffSalesStatistics;
 };
@@ -52,6 +54,16 @@ bool warehouseList() {
     return f && f();
 }
 
+bool newGoods(std::function<void(const QString&, const QString&)> then) {
+    const auto& f = installed().newGoods;
+    return f && f(std::move(then));
+}
+
+bool quotedSaleLine(const QString& goodsSn, qint64 quotationId) {
+    const auto& f = installed().quotedSaleLine;
+    return f && f(goodsSn, quotationId);
+}
+
 bool staffPurchaseStatistics(const QString& staffName) {
     const auto& f = installed().staffPurchaseStatistics;
     return f && f(staffName);
@@ -73,6 +85,10 @@ void pickSellingPrice(std::function<bool(const QString&, std::function<void(doub
     installed().pickSellingPrice = std::move(f);
 }
 void warehouseList(std::function<bool()> f) { installed().warehouseList = std::move(f); }
+void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f) {
+    installed().newGoods = std::move(f);
+}
+void quotedSaleLine(std::function<bool(const QString&, qint64)> f) { installed().quotedSaleLine = std::move(f); }
 void staffPurchaseStatistics(std::function<bool(const QString&)> f) {
     installed().staffPurchaseStatistics = std::move(f);
 }

@@ -38,6 +38,16 @@ bool pickSellingPrice(const QString& goodsSn, std::function<void(double price)> 
 // The warehouse list.
 bool warehouseList();
 
+// ---- purchasing ----------------------------------------------------------------------------
+// The quick new-goods dialog; once it saved, `then` gets the new goods and its opening stock (as
+// text), while the dialog is still open (the line dialog it opens comes on top).
+bool newGoods(std::function<void(const QString& goodsSn, const QString& openingStock)> then);
+
+// ---- sales ---------------------------------------------------------------------------------
+// A customer quotation turned into a line of the next sale: the sale line dialog with the quoted
+// price, then the sales window.
+bool quotedSaleLine(const QString& goodsSn, qint64 quotationId);
+
 // ---- statistics ----------------------------------------------------------------------------
 // A staff member's purchase or sales figures, the member's name already searched for.
 bool staffPurchaseStatistics(const QString& staffName);
@@ -52,6 +62,8 @@ void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f);
 void pickRemark(std::function<bool(QLineEdit*)> f);
 void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f);
 void warehouseList(std::function<bool()> f);
+void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f);
+void quotedSaleLine(std::function<bool(const QString&, qint64)> f);
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 }  // namespace install

@@ -61,8 +61,6 @@ TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
     auto* d = dialog<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(w->comCk->currentCode(), d->comCk->currentCode());
-    // As while the dialog runs over the receipt window.
-    login().lineCallerMode = "cgjh";
     d->showClassPanel();
     d->classTree->selectCid(2);
     d->takeClass();
@@ -83,7 +81,6 @@ TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
     EXPECT_EQ(value("select js_sl||'/'||js_zje from jxc_kcjs where js_rq='2026-05' and ck_sn=?", {w->comCk->currentCode()}),
               "5/60");
     EXPECT_EQ(rowCount("jxc_goodstmp"), 0);
-    EXPECT_EQ(login().differenceMode, "5.000");
 
     // The receipt's line dialog comes on the new goods; its line lands on the receipt.
     auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
@@ -94,7 +91,6 @@ TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
     sele->tgpjjj->setValue(12);
     sele->tsl->setValue(2);
     sele->btnOKClick();
-    login().lineCallerMode.clear();
     w->refreshLines();
     ASSERT_EQ(w->cxGrid->rowCount(), 1);
     EXPECT_EQ(value("select g_sn||'/'||jh_sl||'/'||jh_zje from jxc_jhsp where j_sn=?", {w->number()}), "20000001/2/24");
@@ -159,7 +155,6 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
     // A double click: the line dialog with the quoted price, and its confirm adds a receipt line.
     details->quoteGrid->setCurrentRow(0);
     details->quoteChosen();
-    login().lineCallerMode = "3";  // as while the line dialog runs over the details
     auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gsn->text(), shop.goodsMemory);
@@ -170,7 +165,6 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
     EXPECT_EQ(sele->quoteGrid->text(0, "u_name"), "张三");
     sele->tsl->setValue(3);
     sele->btnOKClick();
-    login().lineCallerMode.clear();
     EXPECT_EQ(value("select jh_dj||'/'||jh_sl||'/'||jh_zje from jxc_jhsp where j_sn=?", {w->number()}), "140/3/420");
     EXPECT_FALSE(sele->isVisible());
 
@@ -180,8 +174,7 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
     details->show();
     EXPECT_EQ(details->quoteGrid->rowCount(), 0);
     EXPECT_EQ(details->quoteGrid->footerText("g_sn"), "记录数：0");
-    login().lineCallerMode = "cgjh";
-    login().currentGoodsSn = shop.goodsMemory;
+    sele->setRequest({.goodsSn = shop.goodsMemory});
     sele->show();
     EXPECT_FALSE(sele->pages->isTabVisible(1));
     EXPECT_EQ(sele->historyGrid->rowCount(), 0);  // lines of an unsaved receipt are no history
@@ -194,9 +187,7 @@ TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
     execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ260501-0001',?,150,2,300,'admin')",
             {shop.goodsMemory});
     login().currentSupplierSn = shop.supplier;
-    login().lineCallerMode = "cgjh";
-    login().currentGoodsSn = shop.goodsMemory;
-    WindowRegistry::showModal("TF_Cgjh_Sele");
+    ReceiptLineDialog::open({.goodsSn = shop.goodsMemory});
     auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     EXPECT_EQ(sele->pages->currentIndex(), 2);  // the serial page first
     ASSERT_EQ(sele->historyGrid->rowCount(), 1);

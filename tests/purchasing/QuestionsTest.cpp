@@ -157,7 +157,6 @@ const test::QuestionCase kCases[] = {
      [] {
          receiptWithALine()->btnAddNewClick();
          auto* d = window<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
-         login().lineCallerMode = "cgjh";
          d->showClassPanel();
          d->classTree->selectCid(2);
          d->takeClass();

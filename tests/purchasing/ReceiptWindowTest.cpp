@@ -343,7 +343,6 @@ TEST_F(ReceiptWindowTest, TypedLinesStayWhenTheFocusComesBack) {
     auto* goods = dialog<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
     ASSERT_NE(goods, nullptr);
     settle();
-    login().lineCallerMode = "cgjh";  // as while the dialog runs over the receipt window
     goods->showClassPanel();
     goods->classTree->selectCid(2);
     goods->takeClass();
@@ -357,7 +356,6 @@ TEST_F(ReceiptWindowTest, TypedLinesStayWhenTheFocusComesBack) {
     settle();
     sele->tsl->setValue(3);
     sele->btnOKClick();
-    login().lineCallerMode.clear();
     settle();
     w->activateWindow();
     settle();

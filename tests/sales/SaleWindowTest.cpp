@@ -14,6 +14,7 @@
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -531,10 +532,7 @@ TEST_F(SaleWindowTest, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
             "values ('XS260401010001','100002','100001','2026-04-01',555,555,0)");
     execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
             "values ('XS260401010001','10000001',185,1,3,555,555,'admin')");
-    login().lineCallerMode = "spxs_add";
-    login().currentGoodsSn = "10000001";
-    login().differenceMode = "10";
-    WindowRegistry::showModal("TF_Spxs_Sele");
+    SaleLineAddDialog::open({.goodsSn = "10000001", .stockText = "10"});
     auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     ASSERT_EQ(sele->historyGrid->rowCount(), 1);
     WindowRegistry::showModal("TF_Spxs_Sele_Search");
@@ -576,17 +574,36 @@ TEST_F(SaleWindowTest, PendingSalesAreFoundByCustomer) {
 TEST_F(SaleWindowTest, AQuotedLineAppearsInTheNextSale) {
     execSQL("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq) values ('10000001',190,'100002','2026-05-01')");
     w->close();
-    login().lineCallerMode = "bjgl";
-    login().currentGoodsSn = "10000001";
-    login().currentCustomerSn = "100002";
-    login().payingDocumentNo = getFieldValue("select id from jxc_khbj");
-    WindowRegistry::showModal("TF_Spxs_Sele");
+    // As the quotations window opens it.
+    ASSERT_TRUE(open::quotedSaleLine("10000001", getFieldValue("select id from jxc_khbj").toLongLong()));
     auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 190);
     sele->btnOKClick();
-    WindowRegistry::showModal("TF_Spxs");
+    w->activateWindow();
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
     EXPECT_EQ(w->lysje->text(), "190.00");
+}
+
+// 新商品添加 in the goods picker: the goods dialog hands the new goods and its opening stock to
+// the sale's line dialog, whose line is the picker's.
+TEST_F(SaleWindowTest, ANewGoodsFromThePickerGoesOnToItsSaleLine) {
+    open::install::newGoods([](const std::function<void(const QString&, const QString&)>& then) {
+        then("10000001", "7");
+        return true;
+    });
+    w->btnAddOldClick();
+    auto* picker = dialog<SaleGoodsPicker>("TF_Spxs_Add");
+    ASSERT_NE(picker, nullptr);
+    picker->btnNewClick();
+    open::install::newGoods({});
+    auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
+    ASSERT_TRUE(sele->isVisible());
+    EXPECT_EQ(sele->gsn->text(), "10000001");
+    EXPECT_EQ(sele->gkc->text(), "7");
+    sele->tsl->setValue(2);
+    sele->btnOKClick();
+    EXPECT_EQ(value("select g_sn||'/'||ts_sl from jxc_tempspxf where a_name='admin'"), "10000001/2");
 }
 
 TEST_F(SaleWindowTest, LinesComeAndGoWithTheirTotalsAndTheDate) {
@@ -637,9 +654,7 @@ TEST_F(SaleWindowTest, ASavedSaleIsPrintedAutomaticallyWhenSoSet) {
 // The rate's hint "1为不打折,0.8为打8折" shows beside the rate box without covering 折后单价, in the
 // default skin and a dark one.
 TEST_F(SaleWindowTest, TheRateHintSitsBesideTheRateInEverySkin) {
-    login().lineCallerMode = "spxs_add";
-    login().currentGoodsSn = "10000001";
-    WindowRegistry::showModal("TF_Spxs_Sele");
+    SaleLineAddDialog::open({.goodsSn = "10000001"});
     auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     ASSERT_NE(sele, nullptr);
     for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {

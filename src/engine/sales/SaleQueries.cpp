@@ -205,10 +205,6 @@ DraftLine editableSaleLine(SaleLinePlace place, qint64 id, const QString& operat
                 {id});
             if (warehouseSn) *warehouseSn = r.text(0, QStringLiteral("ck_sn"));
             break;
-        case SaleLinePlace::CustomerReturn:
-            r = openSelect(
-                QStringLiteral("select g_sn,th_dj as dj,1 as dzl,th_sl as sl,g_xlh from jxc_xsthsp where id=?"), {id});
-            break;
     }
     DraftLine l;
     if (r.isEmpty()) return l;
@@ -240,10 +236,6 @@ void storeSaleLine(SaleLinePlace place, qint64 id, const QString& operatorName, 
             tx.commit();
             break;
         }
-        case SaleLinePlace::CustomerReturn:
-            execSQL(QStringLiteral("update jxc_xsthsp set th_dj=?,th_sl=?,th_zje=?,g_xlh=? where id=?"),
-                    {line.price, line.quantity, amount, line.serials, id});
-            break;
     }
 }
 

@@ -80,7 +80,6 @@ void addStagedLinesToPendingSale(const QString& number, const QString& operatorN
 enum class SaleLinePlace {
     Staged,          // the operator's picker row (jxc_tempspxf)
     Pending,         // a pending sale's line (jxc_shsp)
-    CustomerReturn,  // a customer return's line (jxc_xsthsp), no discount rate
 };
 // The line as a value; goodsSn empty when there is none. `warehouseSn` gets a pending sale's warehouse.
 DraftLine editableSaleLine(SaleLinePlace place, qint64 id, const QString& operatorName, QString* warehouseSn = nullptr);
