@@ -69,14 +69,7 @@ void ReceiptGoodsPicker::addNewGoods() {
 }
 
 void ReceiptGoodsPicker::commitChosen() {
-    const LoginState& s = login();
-    if (s.lineEditMode == QLatin1String("2")) {
-        auto* w = WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
-        const QString pending = w ? w->currentPendingNumber() : QString();
-        addPickedToPendingReceipt(pending, s);
-    } else {
-        addPickedToReceipt(receiptNumber(), s.operatorName);
-    }
+    addPickedToReceipt(receiptNumber(), login().operatorName);
 }
 
 }  // namespace jxc

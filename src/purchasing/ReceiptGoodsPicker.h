@@ -1,7 +1,6 @@
 #pragma once
 // 增加商品(采购进货): the goods picker of the purchase receipt. Picks go through the line dialog
-// into the operator's scratch rows; 确定 adds them to the receipt being entered (lineEditMode "1")
-// or to the pending receipt chosen on the receipt window's second tab ("2").
+// into the operator's scratch rows; 确定 adds them to the receipt being entered.
 
 #include "ui/GoodsPicker.h"
 

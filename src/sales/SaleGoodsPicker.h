@@ -1,8 +1,8 @@
 #pragma once
 // 增加商品(商品销售): the goods picker of the sale. Each pick passes through the sale line dialog
 // into the operator's scratch rows (a goods without stock only when the parameters allow selling
-// it); 确定 adds them to the sale being entered (lineEditMode "xs") or to the pending sale chosen
-// on the sales window's second tab ("sh").
+// it); 确定 adds them to the sale being entered or to the pending sale chosen on the sales
+// window's second tab.
 
 #include "ui/GoodsPicker.h"
 

@@ -149,16 +149,6 @@ void setPendingReceiptLine(const QString& number, qint64 id, double price, doubl
     tx.commit();
 }
 
-void addPickedToPendingReceipt(const QString& number, const LoginState& who) {
-    Transaction tx;
-    execSQL(QStringLiteral("insert into jxc_shsp (gl_djh,sh_dj,sh_sl,sh_zje,g_sn,a_name,sh_dzl,sh_zhje,g_xlh) "
-                           "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,0,0,g_xlh from jxc_tempspxf where a_name=? "
-                           "order by id"),
-            {number, who.operatorName});
-    refreshPendingPayable(number);
-    tx.commit();
-}
-
 Rows pickedGoods(qint64 id, const QString& operatorName) {
     return openSelect(
         QStringLiteral("select g_sn,ts_dj as dj,ts_sl as sl,g_xlh from jxc_tempspxf where id=? and a_name=?"),

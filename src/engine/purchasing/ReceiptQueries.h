@@ -53,9 +53,6 @@ void deletePendingReceipt(const QString& number);
 void deletePendingReceiptLine(const QString& number, qint64 id);
 // Changes one line and the receipt's payable, in one transaction.
 void setPendingReceiptLine(const QString& number, qint64 id, double price, double quantity, const QString& serials);
-// Adds the operator's picked goods to the pending receipt as lines and updates its payable, in
-// one transaction (the picker empties its rows).
-void addPickedToPendingReceipt(const QString& number, const LoginState& who);
 
 // ---- picked goods (the operator's scratch rows) --------------------------------------------
 // One picked goods of the operator: g_sn, dj, sl, g_xlh.
