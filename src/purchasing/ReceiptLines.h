@@ -20,7 +20,7 @@ struct ReceiptLineRequest {
         SupplierQuote,  // a goods quoted in the supplier details, onto the receipt being entered
     };
     Purpose purpose = Receipt;
-    QString goodsSn;
+    QString goodsSn = {};
     bool allWarehousesStock = false;  // Picker: the stock of every warehouse, not the receipt's
     qint64 quotationId = 0;           // Quotation: the quotation whose price the line starts at
     double quotedPrice = 0;           // SupplierQuote: the price quoted

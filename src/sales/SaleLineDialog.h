@@ -54,10 +54,10 @@ struct SaleLineRequest {
         QuotationPreview,  // a quotation looked at from the customer card: nothing is stored
     };
     Purpose purpose = Picker;
-    QString goodsSn;
-    QString customerSn;      // whose quotations the dialog lists
-    QString stockText;       // Picker: the stock the picker showed
-    qint64 quotationId = 0;  // Quotation, QuotationPreview: the quotation whose price the line starts at
+    QString goodsSn = {};
+    QString customerSn = {};  // whose quotations the dialog lists
+    QString stockText = {};   // Picker: the stock the picker showed
+    qint64 quotationId = 0;   // Quotation, QuotationPreview: the quotation whose price the line starts at
 };
 
 class SaleLineAddDialog : public SaleLineDialog {

@@ -1,6 +1,7 @@
 #include "engine/documents/DocumentPosting.h"
 
 #include "datalayer/Codes.h"
+#include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
@@ -145,6 +146,17 @@ void savePending(const PostingSide& side, const DocumentBooking& b, const QStrin
     writeLog(log.arg(b.number).arg(b.lines.size()));
     execSQL(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(col(k.lines), col(k.lineNumber)),
             {b.number, draftOperator});
+}
+
+DocumentBooking auditBooking(const QString& number, const QString& remark, const QString& mode, double paid,
+                             const LoginState& who) {
+    DocumentBooking b;
+    b.number = number;
+    b.operatorName = who.operatorName;
+    b.remark = remark;
+    b.mode = mode;
+    b.paid = round4(paid);
+    return b;
 }
 
 Rows openAudit(DocumentBooking& b, const PostingSide& side) {

@@ -17,6 +17,7 @@
 namespace jxc {
 
 class DocumentDraft;
+struct LoginState;
 
 // How a difference between the amount due and the amount paid is booked: kept as a debt, written
 // off as a discount, or taken from the partner's advance. Any other text is no mode.
@@ -123,6 +124,10 @@ void commitDraft(Transaction& tx, DocumentDraft& draft);
 // account changes. `log` gets the number and the count of lines.
 void savePending(const PostingSide& side, const DocumentBooking& b, const QString& draftOperator, const QString& log);
 
+// The booking an audit starts from: the pending document's number, the auditor, and the remark,
+// difference mode and amount paid that the audit dialog gave.
+DocumentBooking auditBooking(const QString& number, const QString& remark, const QString& mode, double paid,
+                             const LoginState& who);
 // Reads the pending document b.number for its audit: refused when it is gone or audited already.
 // b takes the pending header's date, partner, warehouse, staff member, account, own number and
 // operator (b.paid, remark and mode are the audit's, set before), then the checks of readDocument

@@ -121,12 +121,7 @@ ReceiptResult savePendingReceipt(DocumentDraft& draft, const Receipt& receipt, c
 
 ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& who) {
     Transaction tx;
-    Booking b;
-    b.number = audit.number;
-    b.operatorName = who.operatorName;
-    b.remark = audit.remark;
-    b.mode = audit.differenceMode;
-    b.paid = round4(audit.paid);
+    Booking b = auditBooking(audit.number, audit.remark, audit.differenceMode, audit.paid, who);
     openAudit(b, kReceipt);
     settle(b);
     const bool discount = b.mode == QLatin1String(kDifferenceDiscount);

@@ -16,8 +16,8 @@ const QString kDiscountGoods = QString::fromLatin1(kDiscountGoodsSn);
 
 // The XS sequence is shared by the desk's sales, pending sales and the till.
 const NumberSource kPosted[] = {{"jxc_lsxsd", "gl_djh"}, {"jxc_posxsd", "gl_djh"}};
-const PostingSide kSale{"XS", posting::Party::Customer, "xs", kPosted,
-                        "所选收款账户已不存在，请重新选择收款账户！", "KF"};
+const PostingSide kSale{"XS", posting::Party::Customer, "xs", kPosted, "所选收款账户已不存在，请重新选择收款账户！",
+                        "KF"};
 
 // A sale: due is the receivable, paid what was received, difference receivable - received.
 struct Booking : DocumentBooking {
@@ -55,8 +55,8 @@ void book(Booking& b) {
     const double headerReceived = advance ? b.due : b.paid;
     execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,"
                            "gl_djh2,ls_yhje,ls_th,ls_qk,ls_ckrq,ls_dhbz) values (?,?,?,?,?,?,?,?,?,?,?,0,0,?,?)"),
-            {b.number, b.partnerSn, b.warehouseSn, b.date, round4(headerReceivable), round4(headerReceived),
-             b.staffSn, b.remark, b.headerOperator, b.externalNumber, discountLine ? d : 0.0,
+            {b.number, b.partnerSn, b.warehouseSn, b.date, round4(headerReceivable), round4(headerReceived), b.staffSn,
+             b.remark, b.headerOperator, b.externalNumber, discountLine ? d : 0.0,
              debt && d > 0 ? b.reminderDate : QString(), b.transfer() ? 1 : 0});
 
     posting::bookCash({b.date, b.number, QStringLiteral("商品销售"), b.paid, b.staffName, b.partnerName, b.partnerSn,
@@ -194,12 +194,9 @@ SaleResult savePendingSale(DocumentDraft& draft, const SaleHeader& sale, const L
 SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who) {
     Transaction tx;
     Booking b;
-    b.number = audit.number;
-    b.operatorName = who.operatorName;
-    b.remark = audit.remark;
-    b.mode = audit.differenceMode;
+    static_cast<DocumentBooking&>(b) =
+        auditBooking(audit.number, audit.remark, audit.differenceMode, audit.received, who);
     b.reminderDate = audit.reminderDate;
-    b.paid = round4(audit.received);
     const Rows h = openAudit(b, kSale);
     settle(b);
     const double d = b.difference;
