@@ -10,12 +10,24 @@ namespace jxc {
 
 PartnerDetailsCard::PartnerDetailsCard(QWidget* parent) : PartnerCard(QStringLiteral("往来单位信息"), parent) {}
 
+bool PartnerDetailsCard::showFor(PartnerKind kind, const QString& sn) {
+    auto* card = WindowRegistry::windowAs<PartnerDetailsCard>(QStringLiteral("TF_Cgth_Ghs"));
+    if (!card) return false;
+    card->kind_ = kind;
+    card->sn_ = sn;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Ghs"));
+    return true;
+}
+
 void PartnerDetailsCard::FormActivate() {
     const LoginState& s = login();
+    // Openers that have not said whom still hand the partner over in the login state.
     if (s.presetSearchText == QLatin1String("ghs"))
         showPartner(true, s.currentSupplierSn);
     else if (s.presetSearchText == QLatin1String("kh"))
         showPartner(false, s.currentCustomerSn);
+    else
+        showPartner(kind_ == PartnerKind::Supplier, sn_);
 }
 
 SupplierDetails::SupplierDetails(QWidget* parent) : PartnerCard(QStringLiteral("往来单位管理"), parent) {

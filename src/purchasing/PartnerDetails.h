@@ -1,8 +1,8 @@
 #pragma once
-// 往来单位信息: the read-only card of one supplier ("ghs" in presetSearchText, code in
-// currentSupplierSn) or customer ("kh", currentCustomerSn) with its account totals; and
+// 往来单位信息: the read-only card of one supplier or customer with its account totals; and
 // 往来单位管理, the card of the receipt's supplier with the goods it has quoted.
 
+#include "engine/masterdata/PartnerService.h"
 #include "ui/PartnerCard.h"
 
 namespace jxc {
@@ -11,7 +11,13 @@ class PartnerDetailsCard : public PartnerCard {
     Q_OBJECT
 public:
     explicit PartnerDetailsCard(QWidget* parent = nullptr);
+    // Shows the card of the partner.
+    static bool showFor(PartnerKind kind, const QString& sn);
     void FormActivate() override;
+
+private:
+    PartnerKind kind_{};
+    QString sn_;
 };
 
 class SupplierDetails : public PartnerCard {

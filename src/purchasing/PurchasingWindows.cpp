@@ -51,6 +51,8 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
     WindowRegistry::registerClass<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
     WindowRegistry::registerClass<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));
+    open::install::partnerDetails(
+        [](PartnerKind kind, const QString& sn) { return PartnerDetailsCard::showFor(kind, sn); });
     open::install::newGoods(
         [](ReceiptNewGoodsDialog::Then then) { return ReceiptNewGoodsDialog::openThen(std::move(then)); });
 }

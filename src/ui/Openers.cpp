@@ -13,6 +13,7 @@ struct Installed {
     std::function<bool()> warehouseList;
     std::function<bool(std::function<void(const QString&, const QString&)>)> newGoods;
     std::function<bool(const QString&, qint64)> quotedSaleLine;
+    std::function<bool(PartnerKind, const QString&)> partnerDetails;
     std::function<bool(const QString&)> staffPurchaseStatistics;
     std::function<bool(const QString&)> staffSalesStatistics;
 };
@@ -59,6 +60,11 @@ bool newGoods(std::function<void(const QString&, const QString&)> then) {
     return f && f(std::move(then));
 }
 
+bool partnerDetails(PartnerKind kind, const QString& sn) {
+    const auto& f = installed().partnerDetails;
+    return f && f(kind, sn);
+}
+
 bool quotedSaleLine(const QString& goodsSn, qint64 quotationId) {
     const auto& f = installed().quotedSaleLine;
     return f && f(goodsSn, quotationId);
@@ -89,6 +95,7 @@ void newGoods(std::function<bool(std::function<void(const QString&, const QStrin
     installed().newGoods = std::move(f);
 }
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f) { installed().quotedSaleLine = std::move(f); }
+void partnerDetails(std::function<bool(PartnerKind, const QString&)> f) { installed().partnerDetails = std::move(f); }
 void staffPurchaseStatistics(std::function<bool(const QString&)> f) {
     installed().staffPurchaseStatistics = std::move(f);
 }

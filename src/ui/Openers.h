@@ -42,6 +42,8 @@ bool warehouseList();
 // The quick new-goods dialog; once it saved, `then` gets the new goods and its opening stock (as
 // text), while the dialog is still open (the line dialog it opens comes on top).
 bool newGoods(std::function<void(const QString& goodsSn, const QString& openingStock)> then);
+// The read-only card of a customer or supplier with its account totals.
+bool partnerDetails(PartnerKind kind, const QString& sn);
 
 // ---- sales ---------------------------------------------------------------------------------
 // A customer quotation turned into a line of the next sale: the sale line dialog with the quoted
@@ -64,6 +66,7 @@ void pickSellingPrice(std::function<bool(const QString&, std::function<void(doub
 void warehouseList(std::function<bool()> f);
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f);
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f);
+void partnerDetails(std::function<bool(PartnerKind, const QString&)> f);
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 }  // namespace install

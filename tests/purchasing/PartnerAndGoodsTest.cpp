@@ -14,6 +14,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -109,10 +110,8 @@ TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
 TEST_F(PurchasingExtras, PartnerCardShowsTheAskedPartnerAndZerosForAnUnknownCode) {
     execSQL("insert into jxc_jhd (j_sn,ghs_sn,j_yfje,j_sfje) values ('CJ260501-0001',?,100,40)", {shop.supplier});
     execSQL("update jxc_ghsxx set ghs_lwje=-60 where ghs_sn=?", {shop.supplier});
-    LoginState& s = login();
-    s.presetSearchText = "ghs";
-    s.currentSupplierSn = shop.supplier;
-    auto* card = test::openWindow<PartnerDetailsCard>("TF_Cgth_Ghs");
+    ASSERT_TRUE(open::partnerDetails(PartnerKind::Supplier, shop.supplier));
+    auto* card = WindowRegistry::windowAs<PartnerDetailsCard>("TF_Cgth_Ghs");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->lname->text(), "华强电子");
     EXPECT_EQ(card->lxr->text(), "王经理");
@@ -123,17 +122,14 @@ TEST_F(PurchasingExtras, PartnerCardShowsTheAskedPartnerAndZerosForAnUnknownCode
     card->close();
 
     // An unknown supplier: empty texts and zeros, not the figures shown before.
-    s.currentSupplierSn = "999999";
-    card->show();
+    open::partnerDetails(PartnerKind::Supplier, "999999");
     EXPECT_EQ(card->lname->text(), "");
     EXPECT_EQ(card->yfje->text(), "0 元");
     EXPECT_EQ(card->wfje->text(), "0 元");
     card->close();
 
     // A customer under the same labels.
-    s.presetSearchText = "kh";
-    s.currentCustomerSn = shop.customer;
-    card->show();
+    open::partnerDetails(PartnerKind::Customer, shop.customer);
     EXPECT_EQ(card->lname->text(), "远航网吧");
     EXPECT_EQ(card->tele->text(), "13800000000");
     EXPECT_EQ(card->wfje->text(), "0 元");
