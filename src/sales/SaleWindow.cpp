@@ -19,6 +19,7 @@
 #include "sales/SaleImportDialog.h"
 #include "sales/SaleLineDialog.h"
 #include "sales/SaleSaveDialog.h"
+#include "sales/SalesQueryWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -185,9 +186,8 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     infoMenu->addAction(QStringLiteral("客户往来帐务(&W)"), this, [this] {
         openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来帐务"));
     });
-    infoMenu->addAction(QStringLiteral("销售信息查询(&X)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_Xsdjcx"), QStringLiteral("spxs"), QStringLiteral("销售信息查询"));
-    });
+    infoMenu->addAction(QStringLiteral("销售信息查询(&X)"), this,
+                        [this] { SalesQueryWindow::showFor(tkh->text().trimmed()); });
     infoMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
         openForCustomer(QStringLiteral("TF_Xsth"), QStringLiteral("spxs"), QStringLiteral("退货信息查询"));
     });

@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace jxc {
 
 namespace {
@@ -252,6 +254,14 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent)
     connect(btnKhExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
 }
 
+bool SalesQueryWindow::showFor(const QString& customerName) {
+    auto* w = WindowRegistry::windowAs<SalesQueryWindow>(QStringLiteral("TF_Xsdjcx"));
+    if (!w) return false;
+    w->presetKey_ = customerName;
+    WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
+    return true;
+}
+
 void SalesQueryWindow::FormActivate() {
     activating_ = true;
     LoginState& s = login();
@@ -271,8 +281,10 @@ void SalesQueryWindow::FormActivate() {
     DocFilter f = plainFilter();
     f.key.clear();
     runSearch(f);
-    if (s.callerMode == QLatin1String("spxs")) {
-        tchkKey->setText(s.partnerSearchText);
+    // A document window's customer: its documents are looked for at once.
+    const QString preset = std::exchange(presetKey_, QString());
+    if (!preset.isEmpty() || s.callerMode == QLatin1String("spxs")) {
+        tchkKey->setText(preset.isEmpty() ? s.partnerSearchText : preset);
         search();
     }
     cxGrid2->view()->setFocus();

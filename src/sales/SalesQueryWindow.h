@@ -53,6 +53,8 @@ public:
     QPushButton* btnKhOK = nullptr;
     QPushButton* btnKhExit = nullptr;
 
+    // Shows the window searching for the customer's documents (a document window's 销售信息查询).
+    static bool showFor(const QString& customerName);
     void FormActivate() override;
     void runQuery() override;
     void runSearch(const DocFilter& filter);  // also the advanced search
@@ -90,6 +92,7 @@ private:
     Rows chartRows_;
     bool printDirect_ = false;
     bool activating_ = false;
+    QString presetKey_;
 };
 
 // The sales document query, created on first use.

@@ -11,6 +11,7 @@
 #include "sales/SaleCustomerDialog.h"
 #include "sales/SaleLineDialog.h"
 #include "sales/SaleSaveDialog.h"
+#include "sales/SalesQueryWindow.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -18,6 +19,7 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -28,12 +30,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace jxc;
 
@@ -604,6 +608,29 @@ TEST_F(SaleWindowTest, ANewGoodsFromThePickerGoesOnToItsSaleLine) {
     sele->tsl->setValue(2);
     sele->btnOKClick();
     EXPECT_EQ(value("select g_sn||'/'||ts_sl from jxc_tempspxf where a_name='admin'"), "10000001/2");
+}
+
+// 销售信息查询 from the customer's account row: the sales query comes up on that customer's sales.
+TEST_F(SaleWindowTest, TheSalesQueryOpensOnTheSalesCustomer) {
+    scan("6901234567890");
+    answerSave(true);
+    ASSERT_TRUE(w->save());
+    pickCustomer("远航网吧");
+    scan("6901234567890");
+    answerSave(true);
+    ASSERT_TRUE(w->save());
+    pickCustomer("远航网吧");
+    QAction* query = nullptr;
+    for (QAction* a : w->btnKhInfo->menu()->actions())
+        if (a->text().startsWith(QStringLiteral("销售信息查询"))) query = a;
+    ASSERT_NE(query, nullptr);
+    query->trigger();
+    auto* q = dialog<SalesQueryWindow>("TF_Xsdjcx");
+    ASSERT_NE(q, nullptr);
+    ASSERT_TRUE(q->isVisible());
+    EXPECT_EQ(q->tchkKey->text(), "远航网吧");
+    ASSERT_EQ(q->cxGrid2->rowCount(), 1);
+    EXPECT_EQ(q->cxGrid2->text(0, "kh_name"), "远航网吧");
 }
 
 TEST_F(SaleWindowTest, LinesComeAndGoWithTheirTotalsAndTheDate) {
