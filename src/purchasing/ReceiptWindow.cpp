@@ -67,53 +67,30 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     inOutMenu->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOutMenu);
     btnInOut->hide();
-    tools_ =
+    tools =
         lineTools(cxTab1, p1, {.add = QStringLiteral("老商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
     addPrintActions(
-        tools_.printMenu, this,
+        tools.printMenu, this,
         [this] {
             skipNextActivation = true;
             printDj(1);
             skipNextActivation = false;
         },
         [this] { previewDj(); });
-    btnAddOld = tools_.add;
-    btnModi = tools_.modify;
-    btnDel = tools_.remove;
-    btnPrin = tools_.print;
-    btnSave = tools_.save;
-    btnExit = tools_.exit;
-    jsn = tools_.number;
-
-    const HeaderFields head = headerFields(cxTab1, p1,
-                                           {.partner = QStringLiteral("供货商："),
-                                            .warehouse = QStringLiteral("收货仓库："),
-                                            .date = QStringLiteral("收货日期：")});
-    tghs = head.partner;
+    buildHeader(cxTab1, p1,
+                {.partner = QStringLiteral("供货商："),
+                 .warehouse = QStringLiteral("收货仓库："),
+                 .date = QStringLiteral("收货日期：")},
+                StaffDuty::Purchase);
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    btnSeleGhs = head.choosePartner;
-    comCk = head.warehouse;
-    dateCg = head.date;
-    comUser = head.staff;
-    tnote = head.note;
-    LSN2 = head.externalLabel;
-    tsn2 = head.external;
 
     // Supplier panel: shown while a supplier is being chosen.
     RzPanelGhs = new PartnerPanel(
         PartnerKind::Supplier, [] { return recentSuppliers(); }, cxTab1, 0);
-    ghsPage = RzPanelGhs->page;
     gridGhs = RzPanelGhs->grid;
-    gridGhsLs = RzPanelGhs->gridRecent;
-    tkey = RzPanelGhs->tkey;
-    btnGhsOK = RzPanelGhs->btnOK;
-    btnGhsExit = RzPanelGhs->btnExit;
     p1->addWidget(RzPanelGhs);
 
-    const BarcodeBar barcode = barcodeBar(cxTab1, p1);
-    RzPanel_Tm = barcode.panel;
-    tSptm = barcode.box;
-
+    barcode = barcodeBar(cxTab1, p1);
     cxGrid = new Grid(cxTab1);
     cxGrid->setColumns({cols::text("g_name", "商品名称", 220, true), cols::text("dw_name", "单位", 50),
                         cols::text("gg_name", "规格型号", 150), cols::text("color_name", "颜色", 60),
@@ -121,25 +98,16 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
                         cols::hidden("id"), cols::hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
 
-    pay_ = paymentBar(cxTab1, QStringLiteral("应付金额："), QStringLiteral("实付金额："),
-                      QStringLiteral("同时选择付款账户："));
-    lFlag = pay_.flag;
-    yfje = pay_.due;
-    tsfje = pay_.paid;
-    RzPanel_Yhzh = pay_.accountPanel;
-    comYhzh = pay_.account;
-    account_ = accountBar(cxTab1, PartnerSide::Supplier);
-    RzPanel_Ghs1 = account_.panel;
-    urlYfje = account_.due;
-    urlSfje = account_.paid;
-    urlWfje = account_.owed;
+    pay = paymentBar(cxTab1, QStringLiteral("应付金额："), QStringLiteral("实付金额："),
+                     QStringLiteral("同时选择付款账户："));
+    account = accountBar(cxTab1, PartnerSide::Supplier);
     btnDetail = plainButton(QStringLiteral("详细信息"), RzPanel_Ghs1);
     auto* detailMenu = new QMenu(btnDetail);
     detailMenu->addAction(QStringLiteral("供货商详细信息(&V)"), this, [this] { showSupplierDetails(); });
     btnDetail->setMenu(detailMenu);
-    account_.row->addWidget(btnDetail);
-    pay_.row->addWidget(RzPanel_Ghs1);
-    p1->addLayout(pay_.row);
+    account.row->addWidget(btnDetail);
+    pay.row->addWidget(RzPanel_Ghs1);
+    p1->addLayout(pay.row);
     cxPage->addTab(cxTab1, QStringLiteral("采购进货"));
 
     // Pending tab
@@ -155,18 +123,7 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     for (QPushButton* b : {btnModiGoods2, btnDelGoods2, btnDelDj, btnView2, btnCheck, btnExit2}) tools2->addWidget(b);
     tools2->addStretch();
     p2->addLayout(tools2);
-    auto* search2 = new QHBoxLayout;
-    search2->addWidget(new QLabel(QStringLiteral("供货商名称："), cxTab2));
-    tGhsName = new QLineEdit(cxTab2);
-    KeyFilter::install(tGhsName);
-    search2->addWidget(tGhsName, 1);
-    search2->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
-    tchkKey = new QLineEdit(cxTab2);
-    KeyFilter::install(tchkKey);
-    search2->addWidget(tchkKey, 1);
-    btnSearch2 = plainButton(QStringLiteral("查询(F2)"), cxTab2);
-    search2->addWidget(btnSearch2);
-    p2->addLayout(search2);
+    pending_ = pendingSearch(cxTab2, p2, QStringLiteral("供货商名称："), false);
     cxGrid2 = pendingDocumentGrid(cxTab2, PartnerSide::Supplier);
     p2->addWidget(cxGrid2, 3);
     ghsname = new QLabel(cxTab2);
@@ -196,7 +153,6 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
         tghs->setFocus();
     });
     connect(RzPanelGhs, &PartnerPanel::chosen, this, &ReceiptWindow::supplierChosen);
-    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     connect(btnSearch2, &QPushButton::clicked, this, &ReceiptWindow::btnSearch2Click);
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadPendingLines(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnView2Click(); });
@@ -205,31 +161,21 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     connect(btnDelGoods2, &QPushButton::clicked, this, &ReceiptWindow::btnDelGoods2Click);
     connect(btnModiGoods2, &QPushButton::clicked, this, &ReceiptWindow::btnModiGoods2Click);
     connect(btnView2, &QPushButton::clicked, this, &ReceiptWindow::btnView2Click);
-    offerNewHandler(comUser, StaffDuty::Purchase, [this] { return activating_; });
 }
 
 void ReceiptWindow::startDocument() {
-    activating_ = true;
+    Filling filling(this);
     LoginState& s = login();
     s.differenceMode.clear();
-    const bool external = isOn(s.cs_ysdh);
-    LSN2->setVisible(external);
-    tsn2->setVisible(external);
+    resetHeader();
     RzPanel_Tm->show();
     cxPage->setCurrentWidget(cxTab1);
     RzPanelGhs->hide();
     tghs->setText(getDefaultGhsName());
     s.currentSupplierSn = getDefaultGhsSn();
     RzPanel_Ghs1->hide();
-    tnote->clear();
-    tsn2->clear();
-    fillStaffBox(comUser, StaffDuty::Purchase);
-    fillWarehouseBox(comCk);
-    fillAccountBox(comYhzh);
-    dateCg->setDate(Clock::today());
     RzPanelGhs->reload();
     btnSearch2Click();
-    activating_ = false;
     tSptm->setFocus();
 }
 
@@ -241,19 +187,11 @@ void ReceiptWindow::refreshLines() {
     updateBottomJe();
 }
 
-void ReceiptWindow::setLineButtons() { tools_.showForLines(cxGrid->rowCount() > 0); }
+void ReceiptWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0); }
 
-void ReceiptWindow::updateBottomJe() { pay_.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
+void ReceiptWindow::updateBottomJe() { pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
-QString ReceiptWindow::checkBeforeSave() {
-    if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (tghs->text().trimmed().isEmpty()) return QStringLiteral("请选择供货商！");
-    const QString staff = comUser->currentCode();
-    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
-    if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
-    return QString();
-}
+QString ReceiptWindow::checkBeforeSave() { return checkHeader(QStringLiteral("请选择供货商！")); }
 
 bool ReceiptWindow::saveDocument() {
     const double payable = draft().totals().amount;
@@ -340,7 +278,7 @@ void ReceiptWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void ReceiptWindow::showGhsPanel() {
     RzPanelGhs->show();
-    tkey->setFocus();
+    RzPanelGhs->tkey->setFocus();
 }
 
 void ReceiptWindow::chooseSupplier() { RzPanelGhs->choose(); }
@@ -348,28 +286,16 @@ void ReceiptWindow::chooseSupplier() { RzPanelGhs->choose(); }
 void ReceiptWindow::supplierChosen(const QString& sn, const QString& name) {
     tghs->setText(name);
     login().currentSupplierSn = sn;
-    account_.showPartner(sn != getDefaultGhsSn() ? sn : QString());
-}
-
-void ReceiptWindow::dateCgChanged() {
-    if (activating_ || number().isEmpty()) return;
-    changeDate(dateCg->date());
+    account.showPartner(sn != getDefaultGhsSn() ? sn : QString());
 }
 
 void ReceiptWindow::fillReport(Report& report, const Rows& lines, double payable, double paid, const QString& date) {
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    setDocumentVariables(report, date);
     report.setVariable(QStringLiteral("ghsName"), tghs->text().trimmed());
-    const Rows g = supplierRecord(s.currentSupplierSn);
+    const Rows g = supplierRecord(login().currentSupplierSn);
     report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
     report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
     report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
-    report.setVariable(QStringLiteral("ckName"), comCk->currentText());
-    report.setVariable(QStringLiteral("jhDate"), date);
-    report.setVariable(QStringLiteral("Note"), tnote->text());
-    report.setVariable(QStringLiteral("uName"), comUser->currentText());
     report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(payable)));
     report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(paid, 2)));
     report.setLines(lines);

@@ -30,50 +30,45 @@ public:
     QWidget* cxTab2 = nullptr;
 
     // Entry tab
-    QLabel* jsn = nullptr;
-    QLineEdit* tghs = nullptr;
-    QPushButton* btnSeleGhs = nullptr;
-    CodeCombo* comCk = nullptr;
-    QDateEdit* dateCg = nullptr;
-    CodeCombo* comUser = nullptr;
-    QLineEdit* tnote = nullptr;
-    QLabel* LSN2 = nullptr;
-    QLineEdit* tsn2 = nullptr;
-    QLabel* yfje = nullptr;
-    QLabel* lFlag = nullptr;
-    QDoubleSpinBox* tsfje = nullptr;
-    QWidget* RzPanel_Yhzh = nullptr;
-    CodeCombo* comYhzh = nullptr;
+    QLabel*& jsn = tools.number;
+    QLineEdit*& tghs = header.partner;
+    QPushButton*& btnSeleGhs = header.choosePartner;
+    CodeCombo*& comCk = header.warehouse;
+    QDateEdit*& dateCg = header.date;
+    CodeCombo*& comUser = header.staff;
+    QLineEdit*& tnote = header.note;
+    QLabel*& LSN2 = header.externalLabel;
+    QLineEdit*& tsn2 = header.external;
+    QLabel*& yfje = pay.due;
+    QLabel*& lFlag = pay.flag;
+    QDoubleSpinBox*& tsfje = pay.paid;
+    QWidget*& RzPanel_Yhzh = pay.accountPanel;
+    CodeCombo*& comYhzh = pay.account;
     Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
+    QPushButton*& btnAddOld = tools.add;
     QPushButton* btnAddNew = nullptr;
     QPushButton* btnInOut = nullptr;  // 导入、导出, kept hidden
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnExit = nullptr;
-    QWidget* RzPanel_Tm = nullptr;
-    QLineEdit* tSptm = nullptr;
-    QWidget* RzPanel_Ghs1 = nullptr;
-    QLabel* urlYfje = nullptr;
-    QLabel* urlSfje = nullptr;
-    QLabel* urlWfje = nullptr;
+    QPushButton*& btnModi = tools.modify;
+    QPushButton*& btnDel = tools.remove;
+    QPushButton*& btnPrin = tools.print;
+    QPushButton*& btnSave = tools.save;
+    QPushButton*& btnExit = tools.exit;
+    QWidget*& RzPanel_Tm = barcode.panel;
+    QLineEdit*& tSptm = barcode.box;
+    QWidget*& RzPanel_Ghs1 = account.panel;
+    QLabel*& urlYfje = account.due;
+    QLabel*& urlSfje = account.paid;
+    QLabel*& urlWfje = account.owed;
     QPushButton* btnDetail = nullptr;
 
     // Supplier panel
     PartnerPanel* RzPanelGhs = nullptr;
-    QTabWidget* ghsPage = nullptr;
     Grid* gridGhs = nullptr;
-    Grid* gridGhsLs = nullptr;
-    QLineEdit* tkey = nullptr;
-    QPushButton* btnGhsOK = nullptr;
-    QPushButton* btnGhsExit = nullptr;
 
     // Pending tab
-    QLineEdit* tGhsName = nullptr;
-    QLineEdit* tchkKey = nullptr;
-    QPushButton* btnSearch2 = nullptr;
+    QLineEdit*& tGhsName = pending_.partner;
+    QLineEdit*& tchkKey = pending_.key;
+    QPushButton*& btnSearch2 = pending_.search;
     Grid* cxGrid2 = nullptr;
     Grid* cxGrid3 = nullptr;
     QLabel* ghsname = nullptr;
@@ -98,7 +93,6 @@ public:
     // Print (n copies after one print dialog) and preview of the receipt being entered.
     bool printDj(int copies);
     bool previewDj();
-    void dateCgChanged();
 
     void btnSearch2Click();
     void loadPendingLines();
@@ -120,10 +114,7 @@ protected:
 private:
     void setLineButtons();
     void fillReport(class Report& report, const Rows& lines, double payable, double paid, const QString& date);
-    LineTools tools_;
-    PaymentBar pay_;
-    AccountBar account_;
-    bool activating_ = false;
+    PendingSearch pending_;
 };
 
 }  // namespace jxc

@@ -79,47 +79,23 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
         inOut->addAction(QStringLiteral("导出商品销售单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOut);
     btnInOut->hide();
-    tools_ =
+    tools =
         lineTools(cxTab1, p1, {.add = QStringLiteral("商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
     addPrintActions(
-        tools_.printMenu, this, [this] { printDj(1); }, [this] { previewDj(); });
-    btnAddOld = tools_.add;
-    btnModi = tools_.modify;
-    btnDel = tools_.remove;
-    btnPrin = tools_.print;
-    btnOK = tools_.save;
-    btnCancel = tools_.exit;
-    gldjh = tools_.number;
-
-    const HeaderFields head = headerFields(cxTab1, p1,
-                                           {.partner = QStringLiteral("客户名称："),
-                                            .warehouse = QStringLiteral("出货仓库："),
-                                            .date = QStringLiteral("出货日期：")});
-    tkh = head.partner;
-    btnSeleGhs = head.choosePartner;
-    comCk = head.warehouse;
-    dateCg = head.date;
-    comUser = head.staff;
-    tnote = head.note;
-    LSN2 = head.externalLabel;
-    tsn2 = head.external;
+        tools.printMenu, this, [this] { printDj(1); }, [this] { previewDj(); });
+    buildHeader(cxTab1, p1,
+                {.partner = QStringLiteral("客户名称："),
+                 .warehouse = QStringLiteral("出货仓库："),
+                 .date = QStringLiteral("出货日期：")},
+                StaffDuty::Sales);
 
     // Customer panel: shown while a customer is being chosen.
     RzPanelKh = new PartnerPanel(
         PartnerKind::Customer, [] { return recentCustomers(); }, cxTab1);
-    khPage = RzPanelKh->page;
     gridKh = RzPanelKh->grid;
-    gridKhLs = RzPanelKh->gridRecent;
-    tkey = RzPanelKh->tkey;
-    btnKhOK = RzPanelKh->btnOK;
-    btnKhModi = RzPanelKh->btnModi;
-    btnKhAdd = RzPanelKh->btnAdd;
-    btnKhExit = RzPanelKh->btnExit;
     p1->addWidget(RzPanelKh);
 
-    const BarcodeBar barcode = barcodeBar(cxTab1, p1);
-    RzPanel_Tm = barcode.panel;
-    tSptm = barcode.box;
+    barcode = barcodeBar(cxTab1, p1);
     auto* tmMenu = new QMenu(RzPanel_Tm);
     QAction* openAfterScan = tmMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
     openAfterScan->setCheckable(true);
@@ -164,18 +140,9 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
                                                          : QStringLiteral("显示条码输入面板(&Z)"));
     });
 
-    pay_ = paymentBar(cxTab1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
-                      QStringLiteral("同时选择收款账户："));
-    lFlag = pay_.flag;
-    lysje = pay_.due;
-    tssje = pay_.paid;
-    RzPanel_Yhzh = pay_.accountPanel;
-    comYhzh = pay_.account;
-    account_ = accountBar(cxTab1, PartnerSide::Customer);
-    RzPanel_Kh1 = account_.panel;
-    urlYsje = account_.due;
-    urlSsje = account_.paid;
-    urlWsje = account_.owed;
+    pay = paymentBar(cxTab1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
+                     QStringLiteral("同时选择收款账户："));
+    account = accountBar(cxTab1, PartnerSide::Customer);
     btnKhInfo = new QToolButton(RzPanel_Kh1);
     btnKhInfo->setText(QStringLiteral("详细信息"));
     btnKhInfo->setProperty("role", QStringLiteral("push"));
@@ -195,9 +162,9 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
         openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs5"), QStringLiteral("客户回款明细"));
     });
     btnKhInfo->setMenu(infoMenu);
-    account_.row->addWidget(btnKhInfo);
-    pay_.row->addWidget(RzPanel_Kh1);
-    p1->addLayout(pay_.row);
+    account.row->addWidget(btnKhInfo);
+    pay.row->addWidget(RzPanel_Kh1);
+    p1->addLayout(pay.row);
     cxPage->addTab(cxTab1, QStringLiteral("商品销售"));
 
     // Pending tab
@@ -213,20 +180,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     for (QPushButton* b : {btn_ChaKan, btn_Check, btn_Dele, btn_Export, btn_Prin, btn_Exit}) tools2->addWidget(b);
     tools2->addStretch();
     p2->addLayout(tools2);
-    auto* search2 = new QHBoxLayout;
-    search2->addWidget(new QLabel(QStringLiteral("客户名称："), cxTab2));
-    tGhsName = new QLineEdit(cxTab2);
-    KeyFilter::install(tGhsName);
-    search2->addWidget(tGhsName, 1);
-    btnSearchGhs = look::chooserButton(cxTab2);
-    search2->addWidget(btnSearchGhs);
-    search2->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), cxTab2));
-    tchkKey = new QLineEdit(cxTab2);
-    KeyFilter::install(tchkKey);
-    search2->addWidget(tchkKey, 1);
-    btnSearch2 = plainButton(QStringLiteral("查询(F2)"), cxTab2);
-    search2->addWidget(btnSearch2);
-    p2->addLayout(search2);
+    pending_ = pendingSearch(cxTab2, p2, QStringLiteral("客户名称："), true);
     RzPanel_Kh2 = new QFrame(cxTab2);
     RzPanel_Kh2->setFrameShape(QFrame::StyledPanel);
     auto* k2 = new QVBoxLayout(RzPanel_Kh2);
@@ -298,7 +252,6 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     });
     connect(btnSeleGhs, &QPushButton::clicked, this, &SaleWindow::showKhPanel);
     connect(RzPanelKh, &PartnerPanel::chosen, this, &SaleWindow::customerChosen);
-    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     connect(btnSearch2, &QPushButton::clicked, this, &SaleWindow::btnSearch2Click);
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadPendingLines(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
@@ -327,7 +280,6 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     connect(btnAdd, &QPushButton::clicked, this, &SaleWindow::btnAddPendingClick);
     connect(btnTab2Modi, &QPushButton::clicked, this, &SaleWindow::btnTab2ModiClick);
     connect(btnDele, &QPushButton::clicked, this, &SaleWindow::btnDeleLineClick);
-    offerNewHandler(comUser, StaffDuty::Sales, [this] { return activating_; });
     // The receiving account is chosen while the received amount is typed.
     tssje->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, cxGrid}) w->installEventFilter(this);
@@ -339,27 +291,18 @@ void SaleWindow::setCustomer(const QString& sn, const QString& name) {
 }
 
 void SaleWindow::startDocument() {
-    activating_ = true;
+    Filling filling(this);
     LoginState& s = login();
     s.partnerSearchText.clear();
     s.differenceMode.clear();
-    const bool external = isOn(s.cs_ysdh);
-    LSN2->setVisible(external);
-    tsn2->setVisible(external);
+    resetHeader();
     cxPage->setCurrentWidget(cxTab1);
     RzPanelKh->hide();
     RzPanel_Yhzh->hide();
     setCustomer(getDefaultKhSn(), getDefaultKhName());
     RzPanel_Kh1->hide();
-    tnote->clear();
-    tsn2->clear();
-    dateCg->setDate(Clock::today());
-    fillStaffBox(comUser, StaffDuty::Sales);
-    fillWarehouseBox(comCk);
-    fillAccountBox(comYhzh);
     RzPanelKh->reload();
     btnSearch2Click();
-    activating_ = false;
     tSptm->setFocus();
 }
 
@@ -371,20 +314,12 @@ void SaleWindow::refreshLines() {
     updateBottomJe();
 }
 
-void SaleWindow::setLineButtons() { tools_.showForLines(cxGrid->rowCount() > 0); }
+void SaleWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0); }
 
 // The received amount starts equal to the receivable after every change of lines.
-void SaleWindow::updateBottomJe() { pay_.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
+void SaleWindow::updateBottomJe() { pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
-QString SaleWindow::checkBeforeSave() {
-    if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (tkh->text().trimmed().isEmpty()) return QStringLiteral("请选择客户！");
-    const QString staff = comUser->currentCode();
-    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
-    if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
-    return QString();
-}
+QString SaleWindow::checkBeforeSave() { return checkHeader(QStringLiteral("请选择客户！")); }
 
 bool SaleWindow::saveDocument() {
     const LoginState& s = login();
@@ -490,14 +425,14 @@ void SaleWindow::recallLines() {
 void SaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
     RzPanelKh->show();
-    tkey->setFocus();
+    RzPanelKh->tkey->setFocus();
 }
 
 void SaleWindow::chooseCustomer() { RzPanelKh->choose(); }
 
 void SaleWindow::customerChosen(const QString& sn, const QString& name) {
     setCustomer(sn, name);
-    account_.showPartner(sn != getDefaultKhSn() ? sn : QString());
+    account.showPartner(sn != getDefaultKhSn() ? sn : QString());
 }
 
 void SaleWindow::addCustomer(bool takeIt) { RzPanelKh->addPartner(takeIt); }
@@ -520,26 +455,14 @@ void SaleWindow::openForCustomer(const QString& className, const QString& caller
     s.partnerSearchText.clear();
 }
 
-void SaleWindow::dateCgChanged() {
-    if (activating_ || number().isEmpty()) return;
-    changeDate(dateCg->date());
-}
-
 void SaleWindow::fillReport(Report& report, const Rows& lines, const QString& customer, double receivable,
                             double received, const QString& date) {
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    setDocumentVariables(report, date);
     report.setVariable(QStringLiteral("khName"), customer);
     const Rows k = customerRow(customerSn_);
     report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
     report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
     report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
-    report.setVariable(QStringLiteral("ckName"), comCk->currentText());
-    report.setVariable(QStringLiteral("jhDate"), date);
-    report.setVariable(QStringLiteral("Note"), tnote->text());
-    report.setVariable(QStringLiteral("uName"), comUser->currentText());
     report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(receivable)));
     report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(received, 2)));
     report.setLines(lines);
@@ -714,7 +637,7 @@ bool SaleWindow::FormKeyDown(QKeyEvent* event) {
             if (!entry)
                 btnSearch2Click();
             else if (RzPanelKh->isVisible())
-                tkey->setFocus();
+                RzPanelKh->tkey->setFocus();
             else
                 btnAddOldClick();
             return true;

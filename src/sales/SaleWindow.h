@@ -38,34 +38,34 @@ public:
     QWidget* cxTab2 = nullptr;
 
     // Entry tab
-    QLabel* gldjh = nullptr;
-    QLineEdit* tkh = nullptr;
-    QPushButton* btnSeleGhs = nullptr;
-    CodeCombo* comCk = nullptr;
-    QDateEdit* dateCg = nullptr;
-    CodeCombo* comUser = nullptr;
-    QLabel* LSN2 = nullptr;
-    QLineEdit* tsn2 = nullptr;
-    QLineEdit* tnote = nullptr;
-    QLabel* lysje = nullptr;
-    QLabel* lFlag = nullptr;
-    QDoubleSpinBox* tssje = nullptr;
-    QWidget* RzPanel_Kh1 = nullptr;
-    QLabel* urlYsje = nullptr;
-    QLabel* urlSsje = nullptr;
-    QLabel* urlWsje = nullptr;
+    QLabel*& gldjh = tools.number;
+    QLineEdit*& tkh = header.partner;
+    QPushButton*& btnSeleGhs = header.choosePartner;
+    CodeCombo*& comCk = header.warehouse;
+    QDateEdit*& dateCg = header.date;
+    CodeCombo*& comUser = header.staff;
+    QLabel*& LSN2 = header.externalLabel;
+    QLineEdit*& tsn2 = header.external;
+    QLineEdit*& tnote = header.note;
+    QLabel*& lysje = pay.due;
+    QLabel*& lFlag = pay.flag;
+    QDoubleSpinBox*& tssje = pay.paid;
+    QWidget*& RzPanel_Kh1 = account.panel;
+    QLabel*& urlYsje = account.due;
+    QLabel*& urlSsje = account.paid;
+    QLabel*& urlWsje = account.owed;
     QToolButton* btnKhInfo = nullptr;  // 详细信息
-    QWidget* RzPanel_Yhzh = nullptr;
-    CodeCombo* comYhzh = nullptr;
-    QWidget* RzPanel_Tm = nullptr;
-    QLineEdit* tSptm = nullptr;
+    QWidget*& RzPanel_Yhzh = pay.accountPanel;
+    CodeCombo*& comYhzh = pay.account;
+    QWidget*& RzPanel_Tm = barcode.panel;
+    QLineEdit*& tSptm = barcode.box;
     Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QPushButton*& btnAddOld = tools.add;
+    QPushButton*& btnModi = tools.modify;
+    QPushButton*& btnDel = tools.remove;
+    QPushButton*& btnPrin = tools.print;
+    QPushButton*& btnOK = tools.save;
+    QPushButton*& btnCancel = tools.exit;
     QPushButton* btnAddNew = nullptr;  // 新商品添加(F9), hidden
     QPushButton* btnInOut = nullptr;   // 导入、导出, hidden
     QAction* actImportExcel = nullptr;
@@ -77,19 +77,12 @@ public:
 
     // Customer panel
     PartnerPanel* RzPanelKh = nullptr;
-    QTabWidget* khPage = nullptr;
     Grid* gridKh = nullptr;
-    Grid* gridKhLs = nullptr;
-    QLineEdit* tkey = nullptr;
-    QPushButton* btnKhOK = nullptr;
-    QPushButton* btnKhModi = nullptr;
-    QPushButton* btnKhAdd = nullptr;
-    QPushButton* btnKhExit = nullptr;
 
     // Pending tab
-    QLineEdit* tGhsName = nullptr;
-    QLineEdit* tchkKey = nullptr;
-    QPushButton* btnSearch2 = nullptr;
+    QLineEdit*& tGhsName = pending_.partner;
+    QLineEdit*& tchkKey = pending_.key;
+    QPushButton*& btnSearch2 = pending_.search;
     Grid* cxGrid2 = nullptr;
     Grid* cxGrid3 = nullptr;
     QLabel* ghsname = nullptr;
@@ -98,7 +91,7 @@ public:
     QPushButton* btn_Dele = nullptr;
     QPushButton* btn_Prin = nullptr;
     QPushButton* btn_Export = nullptr;
-    QPushButton* btnSearchGhs = nullptr;
+    QPushButton*& btnSearchGhs = pending_.choosePartner;
     QFrame* RzPanel_Kh2 = nullptr;  // the customers to search the pending sales by
     Grid* cxGrid4 = nullptr;
     QCheckBox* chkAllKh = nullptr;     // 查询全部客户
@@ -133,7 +126,6 @@ public:
     // being entered keeps its customer whatever that window does.
     void openForCustomer(const QString& className, const QString& caller, const QString& name);
     void updateBottomJe();
-    void dateCgChanged();
     // Print (n copies after one print dialog) and preview of the sale being entered.
     bool printDj(int copies);
     bool previewDj();
@@ -165,11 +157,8 @@ private:
     void setLineButtons();
     void fillReport(Report& report, const Rows& lines, const QString& customer, double receivable, double received,
                     const QString& date);
-    LineTools tools_;
-    PaymentBar pay_;
-    AccountBar account_;
+    PendingSearch pending_;
     QString customerSn_;
-    bool activating_ = false;
 };
 
 }  // namespace jxc

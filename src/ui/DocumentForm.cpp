@@ -244,6 +244,27 @@ AccountBar accountBar(QWidget* page, PartnerSide side) {
 
 // ---- pending documents
 
+PendingSearch pendingSearch(QWidget* page, QBoxLayout* into, const QString& partnerCaption, bool chooser) {
+    PendingSearch p;
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(partnerCaption, page));
+    p.partner = new QLineEdit(page);
+    KeyFilter::install(p.partner);
+    row->addWidget(p.partner, 1);
+    if (chooser) {
+        p.choosePartner = look::chooserButton(page);
+        row->addWidget(p.choosePartner);
+    }
+    row->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), page));
+    p.key = new QLineEdit(page);
+    KeyFilter::install(p.key);
+    row->addWidget(p.key, 1);
+    p.search = plainButton(QStringLiteral("查询(F2)"), page);
+    row->addWidget(p.search);
+    into->addLayout(row);
+    return p;
+}
+
 Grid* pendingDocumentGrid(QWidget* page, PartnerSide side) {
     const bool customer = side == PartnerSide::Customer;
     auto* grid = new Grid(page);

@@ -127,6 +127,16 @@ struct AccountBar {
 };
 AccountBar accountBar(QWidget* page, PartnerSide side);
 
+// The pending tab's search row: the partner's name (with its "..." when asked), "请输入单据相关信息
+// 进行查询：" and 查询(F2).
+struct PendingSearch {
+    QLineEdit* partner = nullptr;
+    QPushButton* choosePartner = nullptr;
+    QLineEdit* key = nullptr;
+    QPushButton* search = nullptr;
+};
+PendingSearch pendingSearch(QWidget* page, QBoxLayout* into, const QString& partnerCaption, bool chooser);
+
 // The pending-document tab's two grids: the documents (number, date, partner, warehouse, amounts,
 // staff, operator, status with 未审核 marked, original number, note) and the lines of the chosen
 // one.

@@ -8,10 +8,13 @@
 #include "engine/documents/OperatorLines.h"
 #include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
+#include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace jxc {
@@ -265,6 +268,51 @@ bool DocumentWindow::printDraft(const std::function<void(Report&)>& fill, int co
     if (!report.load(QLatin1String(kind_->templateName))) return false;
     fill(report);
     return copies > 0 ? report.print(copies) : report.preview();
+}
+
+void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty) {
+    duty_ = duty;
+    header = headerFields(page, into, spec);
+    connect(header.date, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (!filling_ && !number_.isEmpty()) changeDate(date);
+    });
+    offerNewHandler(header.staff, duty, [this] { return filling_; });
+}
+
+void DocumentWindow::resetHeader() {
+    Filling filling(this);
+    if (header.external) {
+        const bool external = isOn(login().cs_ysdh);
+        header.externalLabel->setVisible(external);
+        header.external->setVisible(external);
+        header.external->clear();
+    }
+    header.note->clear();
+    fillStaffBox(header.staff, duty_);
+    fillWarehouseBox(header.warehouse);
+    if (pay.account) fillAccountBox(pay.account);
+    header.date->setDate(Clock::today());
+}
+
+QString DocumentWindow::checkHeader(const QString& noPartner) const {
+    if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
+    if (header.partner && header.partner->text().trimmed().isEmpty()) return noPartner;
+    const QString staff = header.staff->currentCode();
+    if (header.staff->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
+        return QStringLiteral("请选择经办人！");
+    if (header.warehouse->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
+    return QString();
+}
+
+void DocumentWindow::setDocumentVariables(Report& report, const QString& date) const {
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    report.setVariable(QStringLiteral("ckName"), header.warehouse->currentText());
+    report.setVariable(QStringLiteral("jhDate"), date);
+    report.setVariable(QStringLiteral("Note"), header.note->text());
+    report.setVariable(QStringLiteral("uName"), header.staff->currentText());
 }
 
 }  // namespace jxc

@@ -18,12 +18,14 @@
 // A feature window creates its own controls and implements the hooks.
 
 #include "engine/documents/DocumentDraft.h"
+#include "ui/DocumentForm.h"
 #include "ui/JxcDialog.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 
+class QBoxLayout;
 class QLineEdit;
 
 namespace jxc {
@@ -82,6 +84,14 @@ public:
     void switchNumbering(const Numbering& numbering);
     // Shows the operator's lines under the number anew (also after another window added lines).
     virtual void refreshLines() {}
+    // The parts of the entry page (ui/DocumentForm.h) the window builds; a window names the
+    // controls it works with as references into them.
+    LineTools tools;
+    HeaderFields header;
+    BarcodeBar barcode;
+    PaymentBar pay;
+    AccountBar account;
+
     // Goods code of a barcode; "" after telling the user that no goods has it.
     static QString goodsByBarcode(const QString& barcode);
     // Goods code of the barcode scanned into `box` (as goodsByBarcode). The code stays in the box,
@@ -100,6 +110,31 @@ protected:
 
     // attempt() (ui/Attempt.h): a refusal shows its message, a database error the error box; false then.
     static bool runService(const std::function<void()>& call);
+
+    // Builds the header fields into `header`: a date change moves the document to a number of the
+    // new day (not while the window fills its fields), "新增经办人....." opens the handler picker of
+    // `duty`.
+    void buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty);
+    // A new document's header: today, the staff of the duty with the first chosen, the warehouses
+    // with the default chosen, the accounts when the page has them, note and original number
+    // empty, 原始单号 shown only when cs_ysdh is on.
+    void resetHeader();
+    // While a window fills its fields for a new document, changes are no user's edits.
+    bool filling() const { return filling_; }
+    class Filling {
+    public:
+        explicit Filling(DocumentWindow* w) : w_(w) { w_->filling_ = true; }
+        ~Filling() { w_->filling_ = false; }
+
+    private:
+        DocumentWindow* w_;
+    };
+    // The checks of a document with a partner, staff and warehouse, the first that fails:
+    // no lines, no partner (`noPartner`), no staff member, no warehouse.
+    QString checkHeader(const QString& noPartner) const;
+    // The variables every printed document has: the company, the warehouse, the date, the note,
+    // the staff member.
+    void setDocumentVariables(Report& report, const QString& date) const;
 
     // 删除 of the line the grid's cursor is on (its "id" column), as deleteLine(); then refreshLines().
     bool deleteCurrentLine(Grid* grid);
@@ -128,6 +163,8 @@ private:
     DocumentDraft draft_;
     QList<DraftLine> handedLines_;
     QString handedDraft_;
+    StaffDuty duty_{};
+    bool filling_ = false;
 };
 
 }  // namespace jxc
