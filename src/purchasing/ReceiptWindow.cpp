@@ -98,31 +98,24 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
                         cols::hidden("id"), cols::hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
 
-    pay = paymentBar(cxTab1, QStringLiteral("应付金额："), QStringLiteral("实付金额："),
-                     QStringLiteral("同时选择付款账户："));
-    account = accountBar(cxTab1, PartnerSide::Supplier);
-    btnDetail = plainButton(QStringLiteral("详细信息"), RzPanel_Ghs1);
+    btnDetail = plainButton(QStringLiteral("详细信息"), cxTab1);
     auto* detailMenu = new QMenu(btnDetail);
     detailMenu->addAction(QStringLiteral("供货商详细信息(&V)"), this, [this] { showSupplierDetails(); });
     btnDetail->setMenu(detailMenu);
-    account.row->addWidget(btnDetail);
-    pay.row->addWidget(RzPanel_Ghs1);
-    p1->addLayout(pay.row);
+    buildPaymentRows(cxTab1, p1, QStringLiteral("应付金额："), QStringLiteral("实付金额："),
+                     QStringLiteral("同时选择付款账户："), PartnerSide::Supplier, btnDetail);
     cxPage->addTab(cxTab1, QStringLiteral("采购进货"));
 
     // Pending tab
     cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
-    auto* tools2 = new QHBoxLayout;
     btnModiGoods2 = plainButton(QStringLiteral("修改商品"), cxTab2);
     btnDelGoods2 = plainButton(QStringLiteral("删除商品"), cxTab2);
     btnDelDj = plainButton(QStringLiteral("删除单据"), cxTab2);
     btnView2 = plainButton(QStringLiteral("查看单据"), cxTab2);
     btnCheck = plainButton(QStringLiteral("审核数据"), cxTab2);
     btnExit2 = plainButton(QStringLiteral("退出"), cxTab2);
-    for (QPushButton* b : {btnModiGoods2, btnDelGoods2, btnDelDj, btnView2, btnCheck, btnExit2}) tools2->addWidget(b);
-    tools2->addStretch();
-    p2->addLayout(tools2);
+    toolRow(p2, {btnModiGoods2, btnDelGoods2, btnDelDj, btnView2, btnCheck, btnExit2});
     pending_ = pendingSearch(cxTab2, p2, QStringLiteral("供货商名称："), false);
     cxGrid2 = pendingDocumentGrid(cxTab2, PartnerSide::Supplier);
     p2->addWidget(cxGrid2, 3);

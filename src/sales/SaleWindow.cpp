@@ -140,10 +140,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
                                                          : QStringLiteral("显示条码输入面板(&Z)"));
     });
 
-    pay = paymentBar(cxTab1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
-                     QStringLiteral("同时选择收款账户："));
-    account = accountBar(cxTab1, PartnerSide::Customer);
-    btnKhInfo = new QToolButton(RzPanel_Kh1);
+    btnKhInfo = new QToolButton(cxTab1);
     btnKhInfo->setText(QStringLiteral("详细信息"));
     btnKhInfo->setProperty("role", QStringLiteral("push"));
     btnKhInfo->setPopupMode(QToolButton::InstantPopup);
@@ -162,24 +159,20 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
         openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs5"), QStringLiteral("客户回款明细"));
     });
     btnKhInfo->setMenu(infoMenu);
-    account.row->addWidget(btnKhInfo);
-    pay.row->addWidget(RzPanel_Kh1);
-    p1->addLayout(pay.row);
+    buildPaymentRows(cxTab1, p1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
+                     QStringLiteral("同时选择收款账户："), PartnerSide::Customer, btnKhInfo);
     cxPage->addTab(cxTab1, QStringLiteral("商品销售"));
 
     // Pending tab
     cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
-    auto* tools2 = new QHBoxLayout;
     btn_ChaKan = plainButton(QStringLiteral("查看单据"), cxTab2);
     btn_Check = plainButton(QStringLiteral("审核数据"), cxTab2);
     btn_Dele = plainButton(QStringLiteral("删除单据"), cxTab2);
     btn_Prin = plainButton(QStringLiteral("打印"), cxTab2);
     btn_Export = plainButton(QStringLiteral("导出"), cxTab2);
     btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
-    for (QPushButton* b : {btn_ChaKan, btn_Check, btn_Dele, btn_Export, btn_Prin, btn_Exit}) tools2->addWidget(b);
-    tools2->addStretch();
-    p2->addLayout(tools2);
+    toolRow(p2, {btn_ChaKan, btn_Check, btn_Dele, btn_Export, btn_Prin, btn_Exit});
     pending_ = pendingSearch(cxTab2, p2, QStringLiteral("客户名称："), true);
     RzPanel_Kh2 = new QFrame(cxTab2);
     RzPanel_Kh2->setFrameShape(QFrame::StyledPanel);

@@ -18,4 +18,12 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
     return row;
 }
 
+QHBoxLayout* toolRow(QBoxLayout* into, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) row->addWidget(b);
+    row->addStretch();
+    into->addLayout(row);
+    return row;
+}
+
 }  // namespace jxc

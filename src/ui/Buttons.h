@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QPushButton;
 class QString;
@@ -14,5 +15,7 @@ namespace jxc {
 QPushButton* plainButton(const QString& text, QWidget* parent);
 // A row with a stretch and then `buttons` in order.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
+// A tool row: `buttons` in order from the left, then a stretch; added to `into`.
+QHBoxLayout* toolRow(QBoxLayout* into, std::initializer_list<QPushButton*> buttons);
 
 }  // namespace jxc

@@ -14,6 +14,7 @@
 #include "ui/Report.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -268,6 +269,19 @@ bool DocumentWindow::printDraft(const std::function<void(Report&)>& fill, int co
     if (!report.load(QLatin1String(kind_->templateName))) return false;
     fill(report);
     return copies > 0 ? report.print(copies) : report.preview();
+}
+
+void DocumentWindow::buildPaymentRows(QWidget* page, QBoxLayout* into, const QString& dueCaption,
+                                      const QString& paidCaption, const QString& accountCaption, PartnerSide side,
+                                      QWidget* detail) {
+    pay = paymentBar(page, dueCaption, paidCaption, accountCaption);
+    account = accountBar(page, side);
+    if (detail) {
+        detail->setParent(account.panel);
+        account.row->addWidget(detail);
+    }
+    pay.row->addWidget(account.panel);
+    into->addLayout(pay.row);
 }
 
 void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty) {

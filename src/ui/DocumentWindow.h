@@ -111,6 +111,10 @@ protected:
     // attempt() (ui/Attempt.h): a refusal shows its message, a database error the error box; false then.
     static bool runService(const std::function<void()>& call);
 
+    // Builds the payment row into `pay` and the partner's account row into `account` (the window's
+    // 详细信息 button `detail` at its end, when given) and adds them to `into` as one row.
+    void buildPaymentRows(QWidget* page, QBoxLayout* into, const QString& dueCaption, const QString& paidCaption,
+                          const QString& accountCaption, PartnerSide side, QWidget* detail);
     // Builds the header fields into `header`: a date change moves the document to a number of the
     // new day (not while the window fills its fields), "新增经办人....." opens the handler picker of
     // `duty`.
