@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
@@ -288,6 +289,12 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
 
 QString ConversionPage::noun() const { return split_ ? QStringLiteral("拆分") : QStringLiteral("捆绑"); }
 
+Conversion ConversionPage::kind() const { return split_ ? Conversion::Split : Conversion::Bundle; }
+
+const DocKind& ConversionPage::docKind() const {
+    return *docKindByPrefix(split_ ? QStringLiteral("CF") : QStringLiteral("KB"));
+}
+
 int ConversionPage::step() const { return steps->currentIndex() + 1; }
 
 void ConversionPage::initialise() {
@@ -297,8 +304,8 @@ void ConversionPage::initialise() {
     RzPanel_Input->hide();
     steps->setCurrentIndex(0);
     date->setDate(Clock::today());
-    number_ = getDjh(split_ ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"), QStringLiteral("gl_djh"),
-                     split_ ? QStringLiteral("CF") : QStringLiteral("KB"));
+    const DocKind& k = docKind();
+    number_ = getDjh(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix));
     gldjh->setText(number_);
     fillStockStaff(comUser, false);
     comUser->setCurrentIndex(0);
@@ -488,7 +495,7 @@ ConversionDoc ConversionPage::document() const {
 bool ConversionPage::next2() {
     if (cxGrid->rowCount() == 0) return false;
     const ConversionDoc d = document();
-    if (!attempt([&] { split_ ? fillSplitPreview(d, login()) : fillBundlePreview(d, login()); })) return false;
+    if (!attempt([&] { fillConversionPreview(kind(), d, login()); })) return false;
     cxGridTmp->setRows(stocklines::preview(login().operatorName));
     steps->setCurrentIndex(2);
     return true;
@@ -504,7 +511,7 @@ bool ConversionPage::post() {
         return false;
     }
     const ConversionDoc d = document();
-    if (!attempt([&] { split_ ? postSplit(d, login()) : postBundle(d, login()); })) return false;
+    if (!attempt([&] { postConversion(kind(), d, login()); })) return false;
     showTip(QStringLiteral("信息已成功保存！"));
     initialise();
     return true;
@@ -513,9 +520,9 @@ bool ConversionPage::post() {
 void ConversionPage::changeDate() {
     // The lines confirmed so far move with the document to the new day's number.
     try {
-        const QString next =
-            getDjhByDate(split_ ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"), QStringLiteral("gl_djh"),
-                         split_ ? QStringLiteral("CF") : QStringLiteral("KB"), Clock::dateText(date->date()));
+        const DocKind& k = docKind();
+        const QString next = getDjhByDate(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix),
+                                          Clock::dateText(date->date()));
         if (next == number_) return;
         conversion::moveLines(split_, number_, next, login().operatorName);
         number_ = next;
@@ -665,22 +672,17 @@ bool SplitBundleQuery::preview() {
     if (gridHead->rowCount() == 0 || gridHead->currentRow() < 0) return false;
     Report report;
     if (!report.load(bundles() ? QStringLiteral("kbd") : QStringLiteral("cfd"))) return false;
-    auto v = [this](const char* field) { return gridHead->currentText(QLatin1String(field)); };
-    report.setVariable(QStringLiteral("jhDate"), v("rq"));
-    report.setVariable(QStringLiteral("aName"), v("a_name"));
-    report.setVariable(QStringLiteral("ckName"), v("ck_name"));
-    report.setVariable(QStringLiteral("uName"), v("u_name"));
-    report.setVariable(QStringLiteral("gName"), v("g_name"));
-    report.setVariable(QStringLiteral("gSn"), v("g_sn"));
-    report.setVariable(QStringLiteral("dwName"), v("dw_name"));
-    report.setVariable(QStringLiteral("ggName"), v("gg_name"));
-    report.setVariable(QStringLiteral("colorName"), v("color_name"));
-    report.setVariable(QStringLiteral("cfCbj"), v("cbj"));
-    report.setVariable(QStringLiteral("cfSl"), v("sl"));
-    report.setVariable(QStringLiteral("cfZje"), v("zje"));
-    report.setVariable(QStringLiteral("cfNote"), v("note"));
+    // The template's variables and the fields of the chosen document they show.
+    static const std::pair<const char*, const char*> kVariables[] = {
+        {"jhDate", "rq"},      {"aName", "a_name"},   {"ckName", "ck_name"},
+        {"uName", "u_name"},   {"gName", "g_name"},   {"gSn", "g_sn"},
+        {"dwName", "dw_name"}, {"ggName", "gg_name"}, {"colorName", "color_name"},
+        {"cfCbj", "cbj"},      {"cfSl", "sl"},        {"cfZje", "zje"},
+        {"cfNote", "note"}};
+    for (const auto& [variable, field] : kVariables)
+        report.setVariable(QLatin1String(variable), gridHead->currentText(QLatin1String(field)));
     report.setVariable(QStringLiteral("tScrq"), QString());
-    const QString n = v("gl_djh");
+    const QString n = gridHead->currentText(QStringLiteral("gl_djh"));
     report.setLines(conversion::documentLines(!bundles(), n));
     return report.preview();
 }

@@ -25,6 +25,7 @@ class QTabWidget;
 namespace jxc {
 
 class CodeCombo;
+struct DocKind;
 class Grid;
 
 class ConversionPage : public QWidget {
@@ -109,6 +110,8 @@ signals:
 private:
     void refreshHeaderStock();
     QString noun() const;
+    Conversion kind() const;
+    const DocKind& docKind() const;
     bool split_;
     bool initialising_ = false;
     bool pickerForLines_ = false;

@@ -1,0 +1,198 @@
+#include "stock/StockDocumentWindow.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "stock/StockCommon.h"
+#include "stock/StockDocumentQuery.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+StockDocumentWindow::StockDocumentWindow(const Numbering& numbering, const Page& page, QWidget* parent)
+    : DocumentWindow(numbering, parent), page_(page) {
+    setWindowTitle(page.title);
+    resize(900, 600);
+    auto* outer = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    outer->addWidget(cxPage);
+
+    cxTab1 = new QWidget(cxPage);
+    auto* p1 = new QVBoxLayout(cxTab1);
+    LineToolsSpec tools = page.tools;
+    tools.number = page.heading.isEmpty();
+    tools_ = lineTools(cxTab1, p1, tools);
+    addPrintActions(
+        tools_.printMenu, this, [this] { printDj(); }, [this] { previewDj(); });
+    btnAddOld = tools_.add;
+    btnModi = tools_.modify;
+    btnDel = tools_.remove;
+    btnPrin = tools_.print;
+    btnOK = tools_.save;
+    btnCancel = tools_.exit;
+    gldjh = tools_.number;
+    if (!page.heading.isEmpty()) {
+        auto* title = new QHBoxLayout;
+        heading_ = new QLabel(page.heading, cxTab1);
+        heading_->setStyleSheet(QStringLiteral("font-size:16pt; font-weight:bold;"));
+        title->addStretch();
+        title->addWidget(heading_);
+        title->addStretch();
+        title->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
+        gldjh = new QLabel(cxTab1);
+        look::emphasise(gldjh);
+        title->addWidget(gldjh);
+        p1->addLayout(title);
+    }
+
+    HeaderSpec header = page.header;
+    header.externalNumber = false;
+    head_ = headerFields(cxTab1, p1, header);
+    comCk = head_.warehouse;
+    dateCg = head_.date;
+    comUser = head_.staff;
+    tnote = head_.note;
+
+    cxGrid = new Grid(cxTab1);
+    cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    p1->addWidget(cxGrid, 1);
+    cxPage->addTab(cxTab1, page.entryTab);
+
+    connect(btnAddOld, &QPushButton::clicked, this, &StockDocumentWindow::btnAddOldClick);
+    connect(btnModi, &QPushButton::clicked, this, &StockDocumentWindow::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &StockDocumentWindow::btnDelClick);
+    connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
+    connect(cxGrid, &QWidget::customContextMenuRequested, this, &StockDocumentWindow::showLineMenu);
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] {
+        if (!activating_ && !number().isEmpty()) changeDate(dateCg->date());
+    });
+    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
+        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
+        pickStaff(comUser);
+    });
+}
+
+void StockDocumentWindow::addQueryTab(StockDocumentQuery* query, const QString& caption) {
+    cxTab2 = query;
+    cxPage->addTab(cxTab2, caption);
+    connect(cxTab2, &StockDocumentQuery::closeRequested, this, &QDialog::close);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
+        if (!activating_ && i == 1) cxTab2->enter();
+    });
+}
+
+void StockDocumentWindow::showLineMenu(const QPoint& at) {
+    const bool lines = cxGrid->rowCount() > 0;
+    QMenu menu;
+    menu.addAction(QStringLiteral("增加商品(&W)"), this, &StockDocumentWindow::btnAddOldClick);
+    menu.addAction(QStringLiteral("修改商品(&X)"), this, &StockDocumentWindow::btnModiClick)->setEnabled(lines);
+    menu.addAction(QStringLiteral("删除商品(&Y)"), this, &StockDocumentWindow::btnDelClick)->setEnabled(lines);
+    QMenu* print = menu.addMenu(QStringLiteral("打印单据(&Z)"));
+    print->setEnabled(lines);
+    print->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(); });
+    print->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
+    menu.exec(cxGrid->mapToGlobal(at));
+}
+
+QString StockDocumentWindow::warehouseSn() const { return comCk->currentCode(); }
+
+void StockDocumentWindow::startDocument() {
+    activating_ = true;
+    startHeader();
+    dateCg->setDate(Clock::today());
+    fillStockStaff(comUser, true);
+    comUser->setCurrentIndex(0);
+    fillWarehouses(comCk);
+    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
+    cxPage->setCurrentWidget(cxTab1);
+    activating_ = false;
+}
+
+void StockDocumentWindow::showNumber(const QString& n) { gldjh->setText(n); }
+
+void StockDocumentWindow::refreshLines() {
+    cxGrid->setRows(documentLines());
+    const bool lines = cxGrid->rowCount() > 0;
+    tools_.showForLines(lines);
+    page_.header.firstField->setEnabled(!lines);
+}
+
+void StockDocumentWindow::btnAddOldClick() {
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    WindowRegistry::showModal(page_.picker);
+    refreshLines();
+    if (cxGrid->rowCount() > 0) comUser->setFocus();
+}
+
+void StockDocumentWindow::btnModiClick() {
+    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
+    LoginState& s = login();
+    s.lineCallerMode = QStringLiteral("3");
+    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
+    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
+    WindowRegistry::showModal(page_.lineEditor);
+    refreshLines();
+}
+
+void StockDocumentWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
+
+QString StockDocumentWindow::checkBeforeSave() {
+    if (lineCount() == 0) return page_.noLines;
+    const QString staff = comUser->currentCode();
+    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
+        return QStringLiteral("请选择经办人！");
+    if (comCk->currentText().isEmpty()) return page_.noWarehouse;
+    return QString();
+}
+
+bool StockDocumentWindow::printDocument(int copies) {
+    if (!mayPrint()) return false;
+    Report report;
+    if (cxGrid->rowCount() == 0 || !report.load(QString::fromLatin1(page_.templateName))) return false;
+    fillReport(report);
+    report.setLines(documentLines());
+    return copies > 0 ? report.print(copies) : report.preview();
+}
+
+bool StockDocumentWindow::FormKeyDown(QKeyEvent* event) {
+    const bool entry = cxPage->currentWidget() == cxTab1;
+    switch (event->key()) {
+        case Qt::Key_F5:
+            if (entry) save();
+            return true;
+        case Qt::Key_F2:
+            entry ? btnAddOldClick() : cxTab2->search();
+            return true;
+        case Qt::Key_F3:
+        case Qt::Key_F4:
+            if (!page_.lineKeys) break;
+            if (entry) event->key() == Qt::Key_F3 ? btnModiClick() : btnDelClick();
+            return true;
+        default:
+            break;
+    }
+    return DocumentWindow::FormKeyDown(event);
+}
+
+}  // namespace jxc
