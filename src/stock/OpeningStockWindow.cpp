@@ -100,10 +100,7 @@ OpeningStockWindow::OpeningStockWindow(QWidget* parent) : JxcDialog(parent) {
     btnModi = plainButton(QStringLiteral("修改数量或成本价(F3)"), right);
     btnSearch = plainButton(QStringLiteral("商品查询(F4)"), right);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), right);
-    auto* rTools = new QHBoxLayout;
-    for (QPushButton* b : {btnModi, btnSearch, btnExit}) rTools->addWidget(b);
-    rTools->addStretch();
-    r->addLayout(rTools);
+    r->addLayout(toolRow({btnModi, btnSearch, btnExit}));
     cxGridStock = new Grid(right);
     GridColumn code = textColumn("g_sn", "商品编号", 90);
     code.footerCount = true;
