@@ -91,6 +91,18 @@ struct Line {
 // with the stock together.
 using Key = QPair<QString, QString>;
 
+// What the lines take out of one warehouse, per goods, must be held there (unless stock may go
+// negative): `noRow` and `tooMuch` name the goods with %1.
+void requireHeld(const QHash<QString, double>& out, const QString& warehouseSn, bool negative, const QString& noRow,
+                 const QString& tooMuch) {
+    for (auto it = out.cbegin(); it != out.cend(); ++it) {
+        const QString name = requireGoods(it.key()).name;
+        const auto row = stockRow(it.key(), warehouseSn);
+        refuseIf(!row, noRow.arg(name));
+        refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0, tooMuch.arg(name));
+    }
+}
+
 void addExpense(const QString& date, const QString& kind, double amount, const QString& staffSn, const QString& note,
                 const QString& operatorName, const QString& side) {
     execSQL(QStringLiteral("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc) values (?,?,?,?,?,?,?)"),
@@ -148,14 +160,9 @@ int postTransfer(const TransferDoc& doc, const LoginState& who) {
         lines << l;
         out[l.goodsSn] += l.quantity;
     }
-    const bool negative = negativeStockAllowed(who);
-    for (auto it = out.cbegin(); it != out.cend(); ++it) {
-        const QString name = requireGoods(it.key()).name;
-        const auto row = stockRow(it.key(), doc.outWarehouseSn);
-        refuseIf(!row, QStringLiteral("调出仓库中没有商品%1的库存，不能调拨！").arg(name));
-        refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0,
-                 QStringLiteral("商品%1的调拨数量大于调出仓库的库存数量，不能保存！").arg(name));
-    }
+    requireHeld(out, doc.outWarehouseSn, negativeStockAllowed(who),
+                QStringLiteral("调出仓库中没有商品%1的库存，不能调拨！"),
+                QStringLiteral("商品%1的调拨数量大于调出仓库的库存数量，不能保存！"));
 
     execSQL(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name) "
                            "values (?,?,?,?,?,?,?)"),
@@ -239,16 +246,10 @@ LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
         refuseIf(l.price < 0, QStringLiteral("商品%1的单价不能为负数！").arg(g.name));
         out[l.goodsSn] += l.quantity;
     }
-    if (loss) {
-        const bool negative = negativeStockAllowed(who);
-        for (auto it = out.cbegin(); it != out.cend(); ++it) {
-            const QString name = requireGoods(it.key()).name;
-            const auto row = stockRow(it.key(), doc.warehouseSn);
-            refuseIf(!row, QStringLiteral("仓库中没有商品%1的库存，不能报损！").arg(name));
-            refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0,
-                     QStringLiteral("商品%1的报损数量大于仓库的库存数量，不能保存！").arg(name));
-        }
-    }
+    if (loss)
+        requireHeld(out, doc.warehouseSn, negativeStockAllowed(who),
+                    QStringLiteral("仓库中没有商品%1的库存，不能报损！"),
+                    QStringLiteral("商品%1的报损数量大于仓库的库存数量，不能保存！"));
 
     execSQL(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,%3,u_sn,a_name) values (?,?,?,?,?,?)")
                 .arg(t.header, t.dateColumn, t.noteColumn),
