@@ -6,6 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"
+#include "stock/StockLines.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
@@ -147,11 +148,7 @@ void StockDocumentWindow::btnAddOldClick() {
 
 void StockDocumentWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("3");
-    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
-    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
-    WindowRegistry::showModal(page_.lineEditor);
+    openStockLineEditor(page_.lineEditor, cxGrid->currentText(QStringLiteral("id")).toLongLong(), true);
     refreshLines();
 }
 

@@ -74,29 +74,18 @@ void StockGoodsPicker::FormActivate() {
 QString StockGoodsPicker::warehouseSn() const { return openerWarehouse(transfer_); }
 
 void StockGoodsPicker::pickGoods(const QString& goodsSn) {
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("2");
-    s.currentGoodsSn = goodsSn;
-    const QString stock = currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString();
-    if (transfer_) {
-        s.presetSearchText = stock;
-        WindowRegistry::showModal(QStringLiteral("TF_Kcdb_Sele"));
-        s.presetSearchText.clear();
-    } else {
-        s.differenceMode = stock;
-        if (auto* d = WindowRegistry::windowAs<QWidget>(QStringLiteral("TF_Bsby_Sele")))
-            d->setWindowTitle(openerKind() == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
-                                                                 : QStringLiteral("商品信息(商品报损)"));
-        WindowRegistry::showModal(QStringLiteral("TF_Bsby_Sele"));
-        s.differenceMode.clear();
-    }
+    const QString name = transfer_ ? QStringLiteral("TF_Kcdb_Sele") : QStringLiteral("TF_Bsby_Sele");
+    auto* d = WindowRegistry::windowAs<StockLineDialog>(name);
+    if (!d) return;
+    d->openOnGoods(goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
+    if (!transfer_)
+        d->setWindowTitle(openerKind() == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
+                                                             : QStringLiteral("商品信息(商品报损)"));
+    WindowRegistry::showModal(name);
 }
 
 void StockGoodsPicker::modifyChosen(qint64 id) {
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("2");
-    s.payingDocumentNo = QString::number(id);
-    WindowRegistry::showModal(transfer_ ? QStringLiteral("TF_Kcdb_Modi") : QStringLiteral("TF_Bsby_Modi"));
+    openStockLineEditor(transfer_ ? QStringLiteral("TF_Kcdb_Modi") : QStringLiteral("TF_Bsby_Modi"), id, false);
 }
 
 void StockGoodsPicker::commitChosen() {
@@ -127,12 +116,27 @@ StockLineDialog::StockLineDialog(bool transfer, bool editor, const QString& capt
     }
 }
 
+void StockLineDialog::openOnGoods(const QString& goodsSn, const QString& stock) {
+    pickedGoods_ = goodsSn;
+    pickedStock_ = stock;
+}
+
+void StockLineDialog::openOnLine(qint64 id, bool documentLine) {
+    rowId_ = id;
+    documentLine_ = editor_ && documentLine;
+}
+
+void openStockLineEditor(const QString& className, qint64 id, bool documentLine) {
+    auto* d = WindowRegistry::windowAs<StockLineDialog>(className);
+    if (!d) return;
+    d->openOnLine(id, documentLine);
+    WindowRegistry::showModal(className);
+}
+
 void StockLineDialog::FormActivate() {
     const LoginState& s = login();
-    documentLine_ = editor_ && s.lineCallerMode == QLatin1String("3");
-    rowId_ = s.payingDocumentNo.toLongLong();
     if (!editor_) {
-        showGoods(s.currentGoodsSn, transfer_ ? s.presetSearchText : s.differenceMode);
+        showGoods(pickedGoods_, pickedStock_);
         tsl->setValue(1);
         txlh->clear();
         return;  // the loss note keeps the previous line's text

@@ -3,7 +3,7 @@
 // StockTransferLineEditor) and of the loss and overflow window (LossOverflowGoodsPicker, LossOverflowLineDialog,
 // LossOverflowLineEditor). The picker lists the goods that have a stock row in the document's warehouse; each pick goes
 // through the line dialog into the operator's scratch rows; 确定 copies them into the document's lines. The editor
-// changes a scratch row (lineCallerMode "2") or a line of the document ("3"; its id in payingDocumentNo).
+// changes a scratch row or a line of the document; the opener says which (openOnLine).
 
 #include "ui/GoodsPicker.h"
 #include "ui/LineDialog.h"
@@ -49,6 +49,12 @@ public:
     void FormActivate() override;
     QLineEdit* tnote = nullptr;  // loss and overflow only
 
+    // What the next showing opens on: a goods picked for a new line, with its stock in the
+    // document's warehouse ...
+    void openOnGoods(const QString& goodsSn, const QString& stock);
+    // ... or the line `id` to change: a picked scratch row, or a line of the document.
+    void openOnLine(qint64 id, bool documentLine);
+
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
@@ -57,7 +63,12 @@ private:
     bool editor_;
     bool documentLine_ = false;
     qlonglong rowId_ = 0;
+    QString pickedGoods_;
+    QString pickedStock_;
 };
+
+// Shows the line editor `className` on the line `id` (a picked scratch row or a document line).
+void openStockLineEditor(const QString& className, qint64 id, bool documentLine);
 
 class StockTransferLineDialog : public StockLineDialog {
     Q_OBJECT
