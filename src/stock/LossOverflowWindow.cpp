@@ -97,6 +97,7 @@ bool LossOverflowWindow::saveDocument() {
     auto* confirm = WindowRegistry::windowAs<LossOverflowConfirmDialog>(QStringLiteral("TF_Bsby_Confirm"));
     if (!confirm) return false;
     confirm->confirmed = false;
+    confirm->confirmFor(kind(), comCk->currentText(), number());
     ChoiceDialog::run(QStringLiteral("TF_Bsby_Confirm"));
     if (!confirm->confirmed) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能修改！是否确认？"), msg::Answer::Yes)) return false;
@@ -145,16 +146,20 @@ LossOverflowConfirmDialog::LossOverflowConfirmDialog(QWidget* parent)
     body->addWidget(cxGrid, 1);
 }
 
+void LossOverflowConfirmDialog::confirmFor(LossKind kind, const QString& warehouseName, const QString& number) {
+    kind_ = kind;
+    warehouseName_ = warehouseName;
+    number_ = number;
+}
+
 void LossOverflowConfirmDialog::FormActivate() {
-    auto* w = WindowRegistry::windowAs<LossOverflowWindow>(QStringLiteral("TF_Bsby"));
-    if (!w) return;
-    const bool overflow = w->kind() == LossKind::Overflow;
+    const bool overflow = kind_ == LossKind::Overflow;
     const QString noun = overflow ? QStringLiteral("报溢") : QStringLiteral("报损");
     setWindowTitle(noun + QStringLiteral("确认"));
     caption->setText(QStringLiteral("请确认您的") + noun + QStringLiteral("信息："));
-    ckname->setText(w->comCk->currentText());
+    ckname->setText(warehouseName_);
     double total = 0;
-    attempt([&] { total = fillLossPreview(w->kind(), w->number(), login()); });
+    attempt([&] { total = fillLossPreview(kind_, number_, login()); });
     zje->setText(moneyText(total));
     GridColumn name = textColumn("g_name", "", 200);
     name.caption = noun + QStringLiteral("商品名称");

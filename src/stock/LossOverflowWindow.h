@@ -35,6 +35,8 @@ class LossOverflowConfirmDialog : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit LossOverflowConfirmDialog(QWidget* parent = nullptr);
+    // The document the next showing lists: its kind, warehouse and number.
+    void confirmFor(LossKind kind, const QString& warehouseName, const QString& number);
     void FormActivate() override;
     QLabel* caption = nullptr;
     QLabel* ckname = nullptr;
@@ -45,6 +47,11 @@ public:
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    LossKind kind_ = LossKind::Loss;
+    QString warehouseName_;
+    QString number_;
 };
 
 }  // namespace jxc
