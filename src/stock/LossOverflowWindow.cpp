@@ -8,6 +8,7 @@
 #include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"
+#include "stock/StockLines.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -90,6 +91,8 @@ void LossOverflowWindow::chooseKind(int index) {
     activating_ = false;
     switchNumbering(numberingOf(kind()));
 }
+
+StockLineTarget LossOverflowWindow::lineTarget() const { return {number(), warehouseSn(), kind()}; }
 
 Rows LossOverflowWindow::documentLines() const { return stocklines::lossLines(kind(), number(), login().operatorName); }
 

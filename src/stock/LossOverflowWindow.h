@@ -25,6 +25,7 @@ public:
 
 protected:
     Rows documentLines() const override;
+    StockLineTarget lineTarget() const override;
     void startHeader() override;
     bool saveDocument() override;
     void fillReport(Report& report) override;

@@ -115,6 +115,8 @@ void StockDocumentWindow::showLineMenu(const QPoint& at) {
 
 QString StockDocumentWindow::warehouseSn() const { return comCk->currentCode(); }
 
+StockLineTarget StockDocumentWindow::lineTarget() const { return {number(), warehouseSn()}; }
+
 void StockDocumentWindow::startDocument() {
     activating_ = true;
     startHeader();
@@ -141,6 +143,9 @@ void StockDocumentWindow::btnAddOldClick() {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
     }
+    auto* picker = WindowRegistry::windowAs<StockGoodsPicker>(page_.picker);
+    if (!picker) return;
+    picker->openFor(lineTarget());
     WindowRegistry::showModal(page_.picker);
     refreshLines();
     if (cxGrid->rowCount() > 0) comUser->setFocus();
@@ -148,7 +153,7 @@ void StockDocumentWindow::btnAddOldClick() {
 
 void StockDocumentWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    openStockLineEditor(page_.lineEditor, cxGrid->currentText(QStringLiteral("id")).toLongLong(), true);
+    openStockLineEditor(page_.lineEditor, lineTarget(), cxGrid->currentText(QStringLiteral("id")).toLongLong(), true);
     refreshLines();
 }
 

@@ -21,6 +21,7 @@ class Grid;
 class Report;
 class Rows;
 class StockDocumentQuery;
+struct StockLineTarget;
 
 class StockDocumentWindow : public DocumentWindow {
     Q_OBJECT
@@ -71,6 +72,8 @@ protected:
     virtual Rows documentLines() const = 0;
     // Header defaults of the window's own fields, before the shared ones are filled.
     virtual void startHeader() {}
+    // The document the picker and the line editor work on.
+    virtual StockLineTarget lineTarget() const;
     // The window's own printed variables.
     virtual void fillReport(Report& report) = 0;
     // False (after saying why) when the document may not be printed as it stands.

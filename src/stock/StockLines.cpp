@@ -5,9 +5,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/stock/StockDocumentLines.h"
-#include "stock/LossOverflowWindow.h"
 #include "stock/StockCommon.h"
-#include "stock/TransferWindow.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
 
@@ -23,25 +21,6 @@
 #include <QVBoxLayout>
 
 namespace jxc {
-
-namespace {
-
-TransferWindow* transferWindow() { return WindowRegistry::windowAs<TransferWindow>(QStringLiteral("TF_Kcdb")); }
-LossOverflowWindow* lossWindow() { return WindowRegistry::windowAs<LossOverflowWindow>(QStringLiteral("TF_Bsby")); }
-
-QString openerNumber(bool transfer) {
-    if (transfer) return transferWindow() ? transferWindow()->number() : QString();
-    return lossWindow() ? lossWindow()->number() : QString();
-}
-
-QString openerWarehouse(bool transfer) {
-    if (transfer) return transferWindow() ? transferWindow()->warehouseSn() : QString();
-    return lossWindow() ? lossWindow()->warehouseSn() : QString();
-}
-
-LossKind openerKind() { return lossWindow() ? lossWindow()->kind() : LossKind::Loss; }
-
-}  // namespace
 
 StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
     : GoodsPicker(transfer ? QStringLiteral("增加商品(库存调拨)") : QStringLiteral("增加商品(商品报损)"), parent),
@@ -63,38 +42,40 @@ StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
     btnNew->hide();
 }
 
+void StockGoodsPicker::openFor(const StockLineTarget& target) { target_ = target; }
+
 void StockGoodsPicker::FormActivate() {
     if (!transfer_)
-        setWindowTitle(openerKind() == LossKind::Overflow ? QStringLiteral("增加商品(商品报溢)")
+        setWindowTitle(target_.kind == LossKind::Overflow ? QStringLiteral("增加商品(商品报溢)")
                                                           : QStringLiteral("增加商品(商品报损)"));
     GoodsPicker::FormActivate();
     chkCk->setChecked(true);
 }
 
-QString StockGoodsPicker::warehouseSn() const { return openerWarehouse(transfer_); }
+QString StockGoodsPicker::warehouseSn() const { return target_.warehouseSn; }
 
 void StockGoodsPicker::pickGoods(const QString& goodsSn) {
     const QString name = transfer_ ? QStringLiteral("TF_Kcdb_Sele") : QStringLiteral("TF_Bsby_Sele");
     auto* d = WindowRegistry::windowAs<StockLineDialog>(name);
     if (!d) return;
-    d->openOnGoods(goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
+    d->openOnGoods(target_, goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
     if (!transfer_)
-        d->setWindowTitle(openerKind() == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
+        d->setWindowTitle(target_.kind == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
                                                              : QStringLiteral("商品信息(商品报损)"));
     WindowRegistry::showModal(name);
 }
 
 void StockGoodsPicker::modifyChosen(qint64 id) {
-    openStockLineEditor(transfer_ ? QStringLiteral("TF_Kcdb_Modi") : QStringLiteral("TF_Bsby_Modi"), id, false);
+    openStockLineEditor(transfer_ ? QStringLiteral("TF_Kcdb_Modi") : QStringLiteral("TF_Bsby_Modi"), target_, id,
+                        false);
 }
 
 void StockGoodsPicker::commitChosen() {
-    const QString number = openerNumber(transfer_);
     const QString who = login().operatorName;
     if (transfer_)
-        stocklines::copyPickedToTransfer(number, who);
+        stocklines::copyPickedToTransfer(target_.number, who);
     else
-        stocklines::copyPickedToLoss(openerKind(), number, who);
+        stocklines::copyPickedToLoss(target_.kind, target_.number, who);
 }
 
 // ---------------------------------------------------------------- line dialogs
@@ -116,20 +97,22 @@ StockLineDialog::StockLineDialog(bool transfer, bool editor, const QString& capt
     }
 }
 
-void StockLineDialog::openOnGoods(const QString& goodsSn, const QString& stock) {
+void StockLineDialog::openOnGoods(const StockLineTarget& target, const QString& goodsSn, const QString& stock) {
+    target_ = target;
     pickedGoods_ = goodsSn;
     pickedStock_ = stock;
 }
 
-void StockLineDialog::openOnLine(qint64 id, bool documentLine) {
+void StockLineDialog::openOnLine(const StockLineTarget& target, qint64 id, bool documentLine) {
+    target_ = target;
     rowId_ = id;
     documentLine_ = editor_ && documentLine;
 }
 
-void openStockLineEditor(const QString& className, qint64 id, bool documentLine) {
+void openStockLineEditor(const QString& className, const StockLineTarget& target, qint64 id, bool documentLine) {
     auto* d = WindowRegistry::windowAs<StockLineDialog>(className);
     if (!d) return;
-    d->openOnLine(id, documentLine);
+    d->openOnLine(target, id, documentLine);
     WindowRegistry::showModal(className);
 }
 
@@ -143,9 +126,9 @@ void StockLineDialog::FormActivate() {
     }
     const Rows r = !documentLine_ ? stocklines::pickedLine(rowId_, s.operatorName)
                    : transfer_    ? stocklines::transferLine(rowId_, s.operatorName)
-                                  : stocklines::lossLine(openerKind(), rowId_, s.operatorName);
+                                  : stocklines::lossLine(target_.kind, rowId_, s.operatorName);
     const QString goods = r.text(0, QStringLiteral("g_sn"));
-    showGoods(goods, getStockQty(openerWarehouse(transfer_), goods));
+    showGoods(goods, getStockQty(target_.warehouseSn, goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
     txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
     if (tnote) tnote->setText(r.text(0, QStringLiteral("dnote")));
@@ -161,7 +144,7 @@ bool StockLineDialog::storeLine(double, double quantity, const QString& serials)
     else if (transfer_)
         stocklines::changeTransferLine(rowId_, quantity, serials, who);
     else
-        stocklines::changeLossLine(openerKind(), rowId_, quantity, note, serials, who);
+        stocklines::changeLossLine(target_.kind, rowId_, quantity, note, serials, who);
     return true;
 }
 
