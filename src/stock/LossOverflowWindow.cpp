@@ -11,6 +11,7 @@
 #include "stock/StockLines.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -164,16 +165,16 @@ void LossOverflowConfirmDialog::FormActivate() {
     double total = 0;
     attempt([&] { total = fillLossPreview(kind_, number_, login()); });
     zje->setText(moneyText(total));
-    GridColumn name = textColumn("g_name", "", 200);
+    GridColumn name = cols::text("g_name", "", 200);
     name.caption = noun + QStringLiteral("商品名称");
     name.footerCount = true;
-    GridColumn qty = qtyColumn("tmp_cksl", "");
+    GridColumn qty = cols::quantity("tmp_cksl", "");
     qty.caption = noun + QStringLiteral("数量");
-    GridColumn after = qtyColumn("tmp_kc", "", false);
+    GridColumn after = cols::quantity("tmp_kc", "", false);
     after.caption = noun + QStringLiteral("后库存数量");
-    GridColumn price = moneyColumn("tmp_ckje", "成本价");
+    GridColumn price = amountColumn("tmp_ckje", "成本价");
     price.displayFormat = QStringLiteral("￥,0.00;-￥,0.00");
-    cxGrid->setColumns({name, price, qty, qtyColumn("tmp_currkc", "当前库存数量", false), after});
+    cxGrid->setColumns({name, price, qty, cols::quantity("tmp_currkc", "当前库存数量", false), after});
     cxGrid->setRows(stocklines::preview(login().operatorName));
 }
 

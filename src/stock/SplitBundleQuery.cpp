@@ -10,6 +10,7 @@
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -92,22 +93,22 @@ void SplitBundleQuery::setColumns() {
         c.caption = text;
         return c;
     };
-    GridColumn number = textColumn("gl_djh", "", 130);
+    GridColumn number = cols::text("gl_djh", "", 130);
     number.footerCount = true;
     gridHead->setColumns(
         {caption(number, kb ? QStringLiteral("捆绑单号") : QStringLiteral("拆分单号")),
-         caption(textColumn("rq", "", 90), kb ? QStringLiteral("捆绑日期") : QStringLiteral("拆分日期")),
-         caption(textColumn("ck_name", ""), kb ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库")),
-         textColumn("g_sn", "商品编号"), textColumn("g_name", "商品名称", 150), moneyColumn("cbj", "成本价"),
-         qtyColumn("sl", "数量"), moneyColumn("zje", "总金额", true), textColumn("u_name", "经办人"),
-         textColumn("a_name", "操作员"), textColumn("note", "备注")});
-    GridColumn code = textColumn("g_sn", "商品编号", 90);
+         caption(cols::text("rq", "", 90), kb ? QStringLiteral("捆绑日期") : QStringLiteral("拆分日期")),
+         caption(cols::text("ck_name", ""), kb ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库")),
+         cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称", 150), amountColumn("cbj", "成本价"),
+         cols::quantity("sl", "数量"), amountColumn("zje", "总金额", true), cols::text("u_name", "经办人"),
+         cols::text("a_name", "操作员"), cols::text("note", "备注")});
+    GridColumn code = cols::text("g_sn", "商品编号", 90);
     code.footerCount = true;
     gridLines->setColumns(
-        {code, textColumn("g_name", "商品名称", 150), moneyColumn(kb ? "kb_dj" : "cf_dj", "单价"),
-         qtyColumn(kb ? "kb_sl" : "cf_sl", "数量"), moneyColumn(kb ? "kb_zje" : "cf_zje", "总金额", true),
-         textColumn("dw_name", "单位"), textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
-         caption(textColumn("ck_name", ""), kb ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"))});
+        {code, cols::text("g_name", "商品名称", 150), amountColumn(kb ? "kb_dj" : "cf_dj", "单价"),
+         cols::quantity(kb ? "kb_sl" : "cf_sl", "数量"), amountColumn(kb ? "kb_zje" : "cf_zje", "总金额", true),
+         cols::text("dw_name", "单位"), cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
+         caption(cols::text("ck_name", ""), kb ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"))});
     Q_UNUSED(p);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -154,7 +155,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     s2l->addLayout(t2);
     cxGrid = new Grid(s2);
     const QString p = split ? QStringLiteral("cf") : QStringLiteral("kb");
-    GridColumn code = textColumn("g_sn", "商品编号", 90);
+    GridColumn code = cols::text("g_sn", "商品编号", 90);
     code.footerCount = true;
     GridColumn qty(p + QStringLiteral("_sl"), split ? QStringLiteral("拆分数量") : QStringLiteral("捆绑数量"),
                    GridColumn::Quantity);
@@ -164,11 +165,11 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     GridColumn amount(p + QStringLiteral("_zje"), QStringLiteral("总金额"), GridColumn::Money,
                       QStringLiteral(",0.00;-,0.00"));
     amount.footerSum = true;
-    GridColumn ck = textColumn("ck_name", "", 90);
+    GridColumn ck = cols::text("ck_name", "", 90);
     ck.caption = split ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库");
-    cxGrid->setColumns({code, textColumn("g_name", "商品名称", 160), qty, price, textColumn("dw_name", "单位"),
-                        textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"), amount, ck,
-                        hiddenColumn("id"), hiddenColumn("ck_sn")});
+    cxGrid->setColumns({code, cols::text("g_name", "商品名称", 160), qty, price, cols::text("dw_name", "单位"),
+                        cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"), amount, ck,
+                        cols::hidden("id"), cols::hidden("ck_sn")});
     s2l->addWidget(cxGrid, 1);
     RzPanel_Input = new QFrame(s2);
     RzPanel_Input->setFrameShape(QFrame::StyledPanel);
@@ -208,14 +209,14 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     auto* s3l = new QVBoxLayout(s3);
     s3l->addWidget(new QLabel(QStringLiteral("第三步：确认库存变动"), s3));
     cxGridTmp = new Grid(s3);
-    GridColumn tmpCode = textColumn("g_sn", "商品编号", 90);
+    GridColumn tmpCode = cols::text("g_sn", "商品编号", 90);
     tmpCode.footerCount = true;
-    GridColumn after = qtyColumn("tmp_kc", "", false);
+    GridColumn after = cols::quantity("tmp_kc", "", false);
     after.caption = split ? QStringLiteral("拆分后库存数量") : QStringLiteral("捆绑后库存数量");
-    cxGridTmp->setColumns({tmpCode, textColumn("g_name", "商品名称", 160), qtyColumn("tmp_cksl", "出库数量"),
-                           moneyColumn("tmp_ckje", "出库金额", true), qtyColumn("tmp_rksl", "入库数量"),
-                           moneyColumn("tmp_rkje", "入库金额", true), qtyColumn("tmp_currkc", "当前库存数量", false),
-                           after});
+    cxGridTmp->setColumns({tmpCode, cols::text("g_name", "商品名称", 160), cols::quantity("tmp_cksl", "出库数量"),
+                           amountColumn("tmp_ckje", "出库金额", true), cols::quantity("tmp_rksl", "入库数量"),
+                           amountColumn("tmp_rkje", "入库金额", true),
+                           cols::quantity("tmp_currkc", "当前库存数量", false), after});
     s3l->addWidget(cxGridTmp, 1);
     btnPrev3 = plainButton(QStringLiteral("上一步(&P)"), s3);
     btnOk3 = plainButton(QStringLiteral("确定(F5)"), s3);
@@ -238,11 +239,11 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     pgTop->addWidget(btnExit);
     pg->addLayout(pgTop);
     gridGoods = new Grid(RzPanel_Goods);
-    GridColumn pCode = textColumn("g_sn", "商品编号", 90);
+    GridColumn pCode = cols::text("g_sn", "商品编号", 90);
     pCode.footerCount = true;
-    gridGoods->setColumns({pCode, textColumn("g_name", "商品名称", 180), textColumn("dw_name", "单位"),
-                           textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
-                           qtyColumn("kc", "库存数量", false), hiddenColumn("kc_cbj"), hiddenColumn("g_jj")});
+    gridGoods->setColumns({pCode, cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位"),
+                           cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
+                           cols::quantity("kc", "库存数量", false), cols::hidden("kc_cbj"), cols::hidden("g_jj")});
     gridGoods->setFilterFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
     pg->addWidget(gridGoods, 1);
     RzPanel_Goods->setMinimumHeight(240);

@@ -62,7 +62,7 @@ StockAlarmWindow::StockAlarmWindow(QWidget* parent) : QueryWindow(parent, QStrin
     code.footerCaption = QStringLiteral("商品合计：");
     grid->setColumns({code, gridColumn("g_name", "商品名称", GridColumn::Text, 160),
                       gridColumn("dw_name", "单位", GridColumn::Text, 50),
-                      gridColumn("gg_name", "商品规格", GridColumn::Text, 100), hiddenColumn("color_name"),
+                      gridColumn("gg_name", "商品规格", GridColumn::Text, 100), cols::hidden("color_name"),
                       gridColumn("kc", "当前库存", GridColumn::Quantity, 80),
                       gridColumn("g_zdkc", "最低库存", GridColumn::Quantity, 80),
                       gridColumn("g_sccs", "生产厂商", GridColumn::Text, 100)});
@@ -96,9 +96,9 @@ StockAlarmWindow::StockAlarmWindow(QWidget* parent) : QueryWindow(parent, QStrin
         {date, gridColumn("djh", "单据号", GridColumn::Text, 120), gridColumn("dnote", "说明", GridColumn::Text, 80),
          gridColumn("ghskh", "供货商/客户", GridColumn::Text, 120),
          gridColumn("rksl", "入库数", GridColumn::Quantity, 60, true),
-         gridColumn("cksl", "出库数", GridColumn::Quantity, 60, true), hiddenColumn("ck_sn"),
+         gridColumn("cksl", "出库数", GridColumn::Quantity, 60, true), cols::hidden("ck_sn"),
          gridColumn("ck_name", "仓库", GridColumn::Text, 80), gridColumn("u_name", "经办人", GridColumn::Text, 70),
-         gridColumn("a_name", "操作员", GridColumn::Text, 70), hiddenColumn("g_sn"), hiddenColumn("xh")});
+         gridColumn("a_name", "操作员", GridColumn::Text, 70), cols::hidden("g_sn"), cols::hidden("xh")});
     pageLayout->addWidget(cxGrid2, 2);
 }
 

@@ -18,33 +18,8 @@
 namespace jxc {
 
 namespace {
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kStockStaff = QStringLiteral("where u_kc<>0 and u_name<>'' and u_name is not null");
 }  // namespace
-
-GridColumn textColumn(const char* field, const char* caption, int width) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    return c;
-}
-
-GridColumn qtyColumn(const char* field, const char* caption, bool sum) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn moneyColumn(const char* field, const char* caption, bool sum) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn hiddenColumn(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
 
 GridColumn gridColumn(const char* field, const char* caption, GridColumn::Kind kind, int width, bool sum) {
     return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, {}, sum, false, width);

@@ -18,11 +18,7 @@ namespace jxc {
 class CodeCombo;
 class Rows;
 
-GridColumn textColumn(const char* field, const char* caption, int width = 0);
-GridColumn qtyColumn(const char* field, const char* caption, bool sum = true);
-GridColumn moneyColumn(const char* field, const char* caption, bool sum = false);
-GridColumn hiddenColumn(const char* field);
-// A column of any kind, without a display format.
+// A column of any kind, without a display format (the usual ones are cols:: and amountColumn).
 GridColumn gridColumn(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0,
                       bool sum = false);
 

@@ -30,11 +30,11 @@ StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
         setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("零售价"));
     else
         setPriceColumn(QStringLiteral("g_jj"), QStringLiteral("参考进价"));
-    QList<GridColumn> chosen{textColumn("g_name", "商品名称", 180), textColumn("dw_name", "单位"),
-                             textColumn("gg_name", "规格型号")};
-    if (transfer) chosen << textColumn("color_name", "颜色");
-    chosen << qtyColumn("ts_sl", "数量") << textColumn("g_xlh", "序列号", 120);
-    if (!transfer) chosen << textColumn("ts_note", "备注", 120);
+    QList<GridColumn> chosen{cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位"),
+                             cols::text("gg_name", "规格型号")};
+    if (transfer) chosen << cols::text("color_name", "颜色");
+    chosen << cols::quantity("ts_sl", "数量") << cols::text("g_xlh", "序列号", 120);
+    if (!transfer) chosen << cols::text("ts_note", "备注", 120);
     setChosenColumns(chosen);
     // Only the goods the document's warehouse holds a row of: the filter is always on.
     chkCk->hide();
