@@ -28,25 +28,15 @@ namespace jxc {
 
 StockDocumentWindow::StockDocumentWindow(const Numbering& numbering, const Page& page, QWidget* parent)
     : DocumentWindow(numbering, parent), page_(page) {
-    setWindowTitle(page.title);
-    resize(900, 600);
-    auto* outer = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    outer->addWidget(cxPage);
-
-    cxTab1 = new QWidget(cxPage);
-    auto* p1 = new QVBoxLayout(cxTab1);
+    const DocumentTabs tabs = documentTabs(this, page.title, 900, 600);
+    cxPage = tabs.tabs;
+    cxTab1 = tabs.entry;
+    QVBoxLayout* p1 = tabs.entryLayout;
     LineToolsSpec tools = page.tools;
     tools.number = page.heading.isEmpty();
     tools_ = lineTools(cxTab1, p1, tools);
     addPrintActions(
         tools_.printMenu, this, [this] { printDj(); }, [this] { previewDj(); });
-    btnAddOld = tools_.add;
-    btnModi = tools_.modify;
-    btnDel = tools_.remove;
-    btnPrin = tools_.print;
-    btnOK = tools_.save;
-    btnCancel = tools_.exit;
     gldjh = tools_.number;
     if (!page.heading.isEmpty()) {
         auto* title = new QHBoxLayout;
@@ -179,20 +169,12 @@ bool StockDocumentWindow::printDocument(int copies) {
 
 bool StockDocumentWindow::FormKeyDown(QKeyEvent* event) {
     const bool entry = cxPage->currentWidget() == cxTab1;
-    switch (event->key()) {
-        case Qt::Key_F5:
-            if (entry) save();
-            return true;
-        case Qt::Key_F2:
-            entry ? btnAddOldClick() : cxTab2->search();
-            return true;
-        case Qt::Key_F3:
-        case Qt::Key_F4:
-            if (!page_.lineKeys) break;
-            if (entry) event->key() == Qt::Key_F3 ? btnModiClick() : btnDelClick();
-            return true;
-        default:
-            break;
+    if (entryTabKey(
+            event, entry, [this] { save(); }, [this] { btnAddOldClick(); }, [this] { cxTab2->search(); }))
+        return true;
+    if (page_.lineKeys && (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4)) {
+        if (entry) event->key() == Qt::Key_F3 ? btnModiClick() : btnDelClick();
+        return true;
     }
     return DocumentWindow::FormKeyDown(event);
 }

@@ -25,6 +25,9 @@ struct StockLineTarget;
 
 class StockDocumentWindow : public DocumentWindow {
     Q_OBJECT
+protected:
+    LineTools tools_;  // first: the buttons below are its buttons
+
 public:
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
@@ -35,12 +38,12 @@ public:
     CodeCombo* comUser = nullptr;
     QLineEdit* tnote = nullptr;
     Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QPushButton*& btnAddOld = tools_.add;
+    QPushButton*& btnModi = tools_.modify;
+    QPushButton*& btnDel = tools_.remove;
+    QPushButton*& btnPrin = tools_.print;
+    QPushButton*& btnOK = tools_.save;
+    QPushButton*& btnCancel = tools_.exit;
 
     QString warehouseSn() const;
     void btnAddOldClick();
@@ -87,7 +90,6 @@ protected:
     // The window's own first field (header.firstField).
     QWidget* firstField() const { return page_.header.firstField; }
 
-    LineTools tools_;
     HeaderFields head_;
     QLabel* heading_ = nullptr;
     bool activating_ = false;

@@ -12,6 +12,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace jxc {
@@ -250,6 +251,20 @@ void DocumentWindow::reject() {
         }
     }
     JxcDialog::reject();
+}
+
+bool DocumentWindow::entryTabKey(const QKeyEvent* event, bool onEntry, const std::function<void()>& save,
+                                 const std::function<void()>& add, const std::function<void()>& search) {
+    switch (event->key()) {
+        case Qt::Key_F5:
+            if (onEntry) save();
+            return true;
+        case Qt::Key_F2:
+            onEntry ? add() : search();
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool DocumentWindow::deleteCurrentLine(Grid* grid) {
