@@ -394,8 +394,9 @@ TEST_F(StockPosting, ABundlePreviewListsTheComponentsOutAndTheBundleIn) {
     setStock(kCase, kMain, 2, 500);
     piece("jxc_kbsp", "KB260520010001", kMouse, 2, 30, kMain);
     fillConversionPreview(Conversion::Bundle, conversion("KB260520010001", kCase, 1), login());
-    const QString row = "select tmp_cksl||' '||tmp_ckje||' '||tmp_rksl||' '||tmp_rkje||' '||tmp_currkc||' '||tmp_kc "
-                        "from jxc_cfsptmp where a_name='admin' and g_sn=?";
+    const QString row =
+        "select tmp_cksl||' '||tmp_ckje||' '||tmp_rksl||' '||tmp_rkje||' '||tmp_currkc||' '||tmp_kc "
+        "from jxc_cfsptmp where a_name='admin' and g_sn=?";
     EXPECT_EQ(getFieldValue(row, {kCase}), "0 0 1 500 2 3");
     EXPECT_EQ(getFieldValue(row, {kMouse}), "2 60 0 0 5 3");
 }
