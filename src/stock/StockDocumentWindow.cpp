@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
+#include "engine/masterdata/ShopService.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"
 #include "stock/StockLines.h"
@@ -75,10 +76,7 @@ StockDocumentWindow::StockDocumentWindow(const Numbering& numbering, const Page&
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
         if (!activating_ && !number().isEmpty()) changeDate(dateCg->date());
     });
-    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
-        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
-        pickStaff(comUser);
-    });
+    offerNewHandler(comUser, StaffDuty::Stock, [this] { return activating_; });
 }
 
 void StockDocumentWindow::addQueryTab(StockDocumentQuery* query, const QString& caption) {
@@ -111,10 +109,8 @@ void StockDocumentWindow::startDocument() {
     activating_ = true;
     startHeader();
     dateCg->setDate(Clock::today());
-    fillStockStaff(comUser, true);
-    comUser->setCurrentIndex(0);
-    fillWarehouses(comCk);
-    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
+    fillStaffBox(comUser, StaffDuty::Stock);
+    fillWarehouseBox(comCk);
     cxPage->setCurrentWidget(cxTab1);
     activating_ = false;
 }
