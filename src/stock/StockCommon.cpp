@@ -5,8 +5,6 @@
 #include "engine/masterdata/ShopService.h"
 #include "ui/CodeCombo.h"
 #include "ui/Look.h"
-#include "ui/Openers.h"
-#include "ui/WindowRegistry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,11 +60,6 @@ void fillStockStaff(CodeCombo* box, bool withAddNew) {
 
 void fillWarehouses(CodeCombo* box) {
     fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
-}
-
-void pickStaff(CodeCombo* box) {
-    box->setCurrentIndex(-1);
-    open::pickHandler(box, StaffDuty::Stock);
 }
 
 }  // namespace jxc

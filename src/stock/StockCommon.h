@@ -45,8 +45,6 @@ void showFields(const Rows& rows, std::initializer_list<std::pair<QLabel*, const
 void fillStockStaff(CodeCombo* box, bool withAddNew);
 // Every warehouse by id.
 void fillWarehouses(CodeCombo* box);
-// Opens the staff picker and selects what it chose in `box`.
-void pickStaff(CodeCombo* box);
 
 // Stock documents print and preview with these templates.
 inline constexpr const char* kTransferTemplate = "kcdbd";
