@@ -34,6 +34,9 @@ def caption_of(cls):
         if not m:
             continue
         body = text[m.end():m.end() + 1500]
+        t = re.search(r'\.title = QStringLiteral\("([^"]*)"\)', body[:body.find(") {\n")])
+        if t:  # a base built from a page description given its title
+            return t.group(1)
         t = re.search(r"setWindowTitle\(([^;]*)\);", body)
         if t:
             words = re.findall(r'QStringLiteral\("([^"]*)"\)', t.group(1))

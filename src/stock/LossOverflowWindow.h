@@ -4,67 +4,31 @@
 // tab 2 is the query of saved documents.
 
 #include "engine/stock/StockPosting.h"
+#include "stock/StockDocumentWindow.h"
 #include "ui/ChoiceDialog.h"
-#include "ui/DocumentWindow.h"
 
 class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace jxc {
 
-class CodeCombo;
-class Grid;
-class StockDocumentQuery;
-
-class LossOverflowWindow : public DocumentWindow {
+class LossOverflowWindow : public StockDocumentWindow {
     Q_OBJECT
 public:
     explicit LossOverflowWindow(QWidget* parent = nullptr);
 
-    QTabWidget* cxPage = nullptr;
-    QWidget* cxTab1 = nullptr;
-    StockDocumentQuery* cxTab2 = nullptr;
     QComboBox* comDjlx = nullptr;
     QLabel* LabelTitle = nullptr;
     QLabel* LabelRq = nullptr;
-    QLabel* gldjh = nullptr;
-    QDateEdit* dateCg = nullptr;
-    CodeCombo* comCk = nullptr;
-    CodeCombo* comUser = nullptr;
-    QLineEdit* tnote = nullptr;
-    Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     LossKind kind() const;
-    QString warehouseSn() const;
-    void btnAddOldClick();
-    void btnModiClick();
-    void btnDelClick();
-    bool printDj();
-    bool previewDj();
-    void refreshLines() override;
     void chooseKind(int index);
 
 protected:
-    void startDocument() override;
-    void showNumber(const QString& number) override;
-    QString checkBeforeSave() override;
+    Rows documentLines() const override;
+    StockLineTarget lineTarget() const override;
+    void startHeader() override;
     bool saveDocument() override;
-    bool FormKeyDown(QKeyEvent* event) override;
-
-private:
-    bool fillReport(class Report& report);
-    void setLineButtons();
-    bool activating_ = false;
+    void fillReport(Report& report) override;
 };
 
 // 报损确认 / 报溢确认: the movements the document will post, from the operator's preview rows.
@@ -72,6 +36,8 @@ class LossOverflowConfirmDialog : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit LossOverflowConfirmDialog(QWidget* parent = nullptr);
+    // The document the next showing lists: its kind, warehouse and number.
+    void confirmFor(LossKind kind, const QString& warehouseName, const QString& number);
     void FormActivate() override;
     QLabel* caption = nullptr;
     QLabel* ckname = nullptr;
@@ -82,6 +48,11 @@ public:
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    LossKind kind_ = LossKind::Loss;
+    QString warehouseName_;
+    QString number_;
 };
 
 }  // namespace jxc

@@ -10,6 +10,7 @@
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -39,10 +40,10 @@ namespace jxc {
 namespace {
 
 QList<GridColumn> goodsColumns() {
-    GridColumn code = textColumn("g_sn", "商品编号", 90);
+    GridColumn code = cols::text("g_sn", "商品编号", 90);
     code.footerCount = true;
-    return {code, textColumn("g_name", "商品名称", 180), textColumn("dw_name", "单位", 50),
-            textColumn("gg_name", "规格型号", 110), textColumn("color_name", "颜色", 50)};
+    return {code, cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50),
+            cols::text("gg_name", "规格型号", 110), cols::text("color_name", "颜色", 50)};
 }
 
 const QStringList kGoodsFilter{QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")};
@@ -100,17 +101,14 @@ OpeningStockWindow::OpeningStockWindow(QWidget* parent) : JxcDialog(parent) {
     btnModi = plainButton(QStringLiteral("修改数量或成本价(F3)"), right);
     btnSearch = plainButton(QStringLiteral("商品查询(F4)"), right);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), right);
-    auto* rTools = new QHBoxLayout;
-    for (QPushButton* b : {btnModi, btnSearch, btnExit}) rTools->addWidget(b);
-    rTools->addStretch();
-    r->addLayout(rTools);
+    r->addLayout(toolRow({btnModi, btnSearch, btnExit}));
     cxGridStock = new Grid(right);
-    GridColumn code = textColumn("g_sn", "商品编号", 90);
+    GridColumn code = cols::text("g_sn", "商品编号", 90);
     code.footerCount = true;
-    cxGridStock->setColumns({code, textColumn("g_name", "商品名称", 160), textColumn("gc_name", "类别", 80),
-                             textColumn("dw_name", "单位", 50), textColumn("gg_name", "规格型号", 100),
-                             textColumn("color_name", "颜色", 50), qtyColumn("kc_sl", "库存数量", false),
-                             moneyColumn("kc_cbj", "成本价"), hiddenColumn("gc_sn"), hiddenColumn("ggsn")});
+    cxGridStock->setColumns({code, cols::text("g_name", "商品名称", 160), cols::text("gc_name", "类别", 80),
+                             cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 100),
+                             cols::text("color_name", "颜色", 50), cols::quantity("kc_sl", "库存数量", false),
+                             amountColumn("kc_cbj", "成本价"), cols::hidden("gc_sn"), cols::hidden("ggsn")});
     cxGridStock->setFilterFields(kGoodsFilter);
     cxGridStock->setContextMenuPolicy(Qt::CustomContextMenu);
     // Goods that have purchase lines are green: their opening can no longer be changed.

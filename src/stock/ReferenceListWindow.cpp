@@ -5,7 +5,9 @@
 #include "datalayer/LoginState.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/stock/ReferenceService.h"
+#include "stock/StockCommon.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -28,12 +30,6 @@
 namespace jxc {
 
 namespace {
-
-QPushButton* button(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString flagOf(const QString& mode) {
     return mode.startsWith(QLatin1Char('j')) ? QStringLiteral("j") : QStringLiteral("t");
@@ -86,16 +82,13 @@ ReferenceListWindow::ReferenceListWindow(QWidget* parent) : JxcDialog(parent) {
                           QPushButton*& dele, QPushButton*& add, QPushButton*& prin, QPushButton*& exp) {
         auto* page = new QWidget(cxPage);
         auto* v = new QVBoxLayout(page);
-        auto* bar = new QHBoxLayout;
-        modi = button(QStringLiteral("修改数量"), page);
-        dele = button(QStringLiteral("删除商品"), page);
-        add = button(QStringLiteral("查询添加"), page);
-        prin = button(QStringLiteral("打印"), page);
-        exp = button(QStringLiteral("导出"), page);
-        QPushButton* exit = button(QStringLiteral("退出"), page);
-        for (QPushButton* b : {modi, dele, add, prin, exp, exit}) bar->addWidget(b);
-        bar->addStretch();
-        v->addLayout(bar);
+        modi = plainButton(QStringLiteral("修改数量"), page);
+        dele = plainButton(QStringLiteral("删除商品"), page);
+        add = plainButton(QStringLiteral("查询添加"), page);
+        prin = plainButton(QStringLiteral("打印"), page);
+        exp = plainButton(QStringLiteral("导出"), page);
+        QPushButton* exit = plainButton(QStringLiteral("退出"), page);
+        v->addLayout(toolRow({modi, dele, add, prin, exp, exit}));
         grid = new Grid(page);
         grid->setColumns(listColumns(quantityCaption));
         v->addWidget(grid, 1);
@@ -166,39 +159,22 @@ void ReferenceListWindow::printReference() {
 
 ReferenceQuantityDialog::ReferenceQuantityDialog(QWidget* parent) : JxcDialog(parent) {
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QGridLayout;
-    int r = 0;
-    auto row = [this, form, &r](const QString& caption) {
-        form->addWidget(new QLabel(caption, this), r, 0);
-        auto* value = new QLabel(this);
-        form->addWidget(value, r++, 1);
-        return value;
-    };
-    gsn = row(QStringLiteral("编号："));
-    gname = row(QStringLiteral("名称："));
-    ggname = row(QStringLiteral("规格："));
-    dwname = row(QStringLiteral("单位："));
-    colorname = row(QStringLiteral("颜色："));
-    gkc = row(QStringLiteral("当前库存："));
-    gsccs = row(QStringLiteral("品牌："));
-    gbz = row(QStringLiteral("备注："));
+    GoodsCard card(this);
+    gsn = card.value(QStringLiteral("编号："));
+    gname = card.value(QStringLiteral("名称："));
+    ggname = card.value(QStringLiteral("规格："));
+    dwname = card.value(QStringLiteral("单位："));
+    colorname = card.value(QStringLiteral("颜色："));
+    gkc = card.value(QStringLiteral("当前库存："));
+    gsccs = card.value(QStringLiteral("品牌："));
+    gbz = card.value(QStringLiteral("备注："));
     lblSl = new QLabel(QStringLiteral("参考进货数量："), this);
-    form->addWidget(lblSl, r, 0);
-    tsl = new QLineEdit(this);
-    tsl->setMaxLength(5);
-    tsl->setValidator(new QIntValidator(0, 99999, tsl));
-    look::emphasise(tsl);
-    form->addWidget(tsl, r++, 1);
-    form->setColumnStretch(1, 1);
-    layout->addLayout(form);
+    tsl = card.quantity(lblSl);
+    layout->addLayout(card.form);
     layout->addWidget(new QLabel(QStringLiteral("(数量只作为一个进货或退货的参考，不修改实际库存)"), this));
-    auto* buttons = new QHBoxLayout;
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    btnExit = button(QStringLiteral("退出(Esc)"), this);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    layout->addLayout(buttonRow({btnOK, btnExit}));
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
@@ -210,15 +186,14 @@ void ReferenceQuantityDialog::FormActivate() {
     const bool purchase = mode.startsWith(QLatin1Char('j'));
     setWindowTitle(purchase ? QStringLiteral("输入参考进货数量") : QStringLiteral("输入参考退货数量"));
     lblSl->setText(purchase ? QStringLiteral("参考进货数量：") : QStringLiteral("参考退货数量："));
-    const Rows g = reference::goodsCard(login().currentGoodsSn);
-    gsn->setText(g.text(0, QStringLiteral("g_sn")));
-    gname->setText(g.text(0, QStringLiteral("g_name")));
-    ggname->setText(g.text(0, QStringLiteral("gg_name")));
-    dwname->setText(g.text(0, QStringLiteral("dw_name")));
-    colorname->setText(g.text(0, QStringLiteral("color_name")));
-    gkc->setText(g.text(0, QStringLiteral("g_kc")));
-    gsccs->setText(g.text(0, QStringLiteral("g_sccs")));
-    gbz->setText(g.text(0, QStringLiteral("g_bz")));
+    showFields(reference::goodsCard(login().currentGoodsSn), {{gsn, "g_sn"},
+                                                              {gname, "g_name"},
+                                                              {ggname, "gg_name"},
+                                                              {dwname, "dw_name"},
+                                                              {colorname, "color_name"},
+                                                              {gkc, "g_kc"},
+                                                              {gsccs, "g_sccs"},
+                                                              {gbz, "g_bz"}});
     tsl->setText(QStringLiteral("1"));
     if (mode.endsWith(QLatin1String("modi"))) tsl->setText(reference::quantity(login().currentGoodsSn, flagOf(mode)));
     tsl->setFocus();
@@ -249,9 +224,9 @@ ReferenceGoodsDialog::ReferenceGoodsDialog(QWidget* parent) : JxcDialog(parent) 
     rbSupplier = new QRadioButton(QStringLiteral("按供货商查询"), this);
     for (QRadioButton* b : {rbCondition, rbGoods, rbSupplier}) modes->addWidget(b);
     modes->addStretch();
-    btnAdd = button(QStringLiteral("添加到进货参考(F2)"), this);
+    btnAdd = plainButton(QStringLiteral("添加到进货参考(F2)"), this);
     modes->addWidget(btnAdd);
-    QPushButton* exit = button(QStringLiteral("退出"), this);
+    QPushButton* exit = plainButton(QStringLiteral("退出"), this);
     modes->addWidget(exit);
     layout->addLayout(modes);
 
@@ -290,7 +265,7 @@ ReferenceGoodsDialog::ReferenceGoodsDialog(QWidget* parent) : JxcDialog(parent) 
     tsp = new QLineEdit(goods);
     KeyFilter::install(tsp);
     g->addWidget(tsp, 1);
-    QPushButton* searchGoods = button(QStringLiteral("查询"), goods);
+    QPushButton* searchGoods = plainButton(QStringLiteral("查询"), goods);
     g->addWidget(searchGoods);
     chkBj = new QCheckBox(QStringLiteral("只显示库存报警商品"), goods);
     g->addWidget(chkBj);
@@ -303,7 +278,7 @@ ReferenceGoodsDialog::ReferenceGoodsDialog(QWidget* parent) : JxcDialog(parent) 
     s->addWidget(new QLabel(QStringLiteral("供货商："), supplier));
     tghs = new QLineEdit(supplier);
     s->addWidget(tghs, 1);
-    QPushButton* searchSupplier = button(QStringLiteral("查询"), supplier);
+    QPushButton* searchSupplier = plainButton(QStringLiteral("查询"), supplier);
     s->addWidget(searchSupplier);
     layout->addWidget(supplier);
 

@@ -3,25 +3,23 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/masterdata/Lists.h"
 #include "engine/stock/SplitBundleLines.h"
 #include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
-#include "ui/DateMenu.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
-#include "ui/Report.h"
 #include "ui/Toast.h"
-#include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -157,7 +155,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     s2l->addLayout(t2);
     cxGrid = new Grid(s2);
     const QString p = split ? QStringLiteral("cf") : QStringLiteral("kb");
-    GridColumn code = textColumn("g_sn", "商品编号", 90);
+    GridColumn code = cols::text("g_sn", "商品编号", 90);
     code.footerCount = true;
     GridColumn qty(p + QStringLiteral("_sl"), split ? QStringLiteral("拆分数量") : QStringLiteral("捆绑数量"),
                    GridColumn::Quantity);
@@ -167,11 +165,11 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     GridColumn amount(p + QStringLiteral("_zje"), QStringLiteral("总金额"), GridColumn::Money,
                       QStringLiteral(",0.00;-,0.00"));
     amount.footerSum = true;
-    GridColumn ck = textColumn("ck_name", "", 90);
+    GridColumn ck = cols::text("ck_name", "", 90);
     ck.caption = split ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库");
-    cxGrid->setColumns({code, textColumn("g_name", "商品名称", 160), qty, price, textColumn("dw_name", "单位"),
-                        textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"), amount, ck,
-                        hiddenColumn("id"), hiddenColumn("ck_sn")});
+    cxGrid->setColumns({code, cols::text("g_name", "商品名称", 160), qty, price, cols::text("dw_name", "单位"),
+                        cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"), amount, ck,
+                        cols::hidden("id"), cols::hidden("ck_sn")});
     s2l->addWidget(cxGrid, 1);
     RzPanel_Input = new QFrame(s2);
     RzPanel_Input->setFrameShape(QFrame::StyledPanel);
@@ -211,14 +209,14 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     auto* s3l = new QVBoxLayout(s3);
     s3l->addWidget(new QLabel(QStringLiteral("第三步：确认库存变动"), s3));
     cxGridTmp = new Grid(s3);
-    GridColumn tmpCode = textColumn("g_sn", "商品编号", 90);
+    GridColumn tmpCode = cols::text("g_sn", "商品编号", 90);
     tmpCode.footerCount = true;
-    GridColumn after = qtyColumn("tmp_kc", "", false);
+    GridColumn after = cols::quantity("tmp_kc", "", false);
     after.caption = split ? QStringLiteral("拆分后库存数量") : QStringLiteral("捆绑后库存数量");
-    cxGridTmp->setColumns({tmpCode, textColumn("g_name", "商品名称", 160), qtyColumn("tmp_cksl", "出库数量"),
-                           moneyColumn("tmp_ckje", "出库金额", true), qtyColumn("tmp_rksl", "入库数量"),
-                           moneyColumn("tmp_rkje", "入库金额", true), qtyColumn("tmp_currkc", "当前库存数量", false),
-                           after});
+    cxGridTmp->setColumns({tmpCode, cols::text("g_name", "商品名称", 160), cols::quantity("tmp_cksl", "出库数量"),
+                           amountColumn("tmp_ckje", "出库金额", true), cols::quantity("tmp_rksl", "入库数量"),
+                           amountColumn("tmp_rkje", "入库金额", true),
+                           cols::quantity("tmp_currkc", "当前库存数量", false), after});
     s3l->addWidget(cxGridTmp, 1);
     btnPrev3 = plainButton(QStringLiteral("上一步(&P)"), s3);
     btnOk3 = plainButton(QStringLiteral("确定(F5)"), s3);
@@ -241,11 +239,11 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     pgTop->addWidget(btnExit);
     pg->addLayout(pgTop);
     gridGoods = new Grid(RzPanel_Goods);
-    GridColumn pCode = textColumn("g_sn", "商品编号", 90);
+    GridColumn pCode = cols::text("g_sn", "商品编号", 90);
     pCode.footerCount = true;
-    gridGoods->setColumns({pCode, textColumn("g_name", "商品名称", 180), textColumn("dw_name", "单位"),
-                           textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
-                           qtyColumn("kc", "库存数量", false), hiddenColumn("kc_cbj"), hiddenColumn("g_jj")});
+    gridGoods->setColumns({pCode, cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位"),
+                           cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
+                           cols::quantity("kc", "库存数量", false), cols::hidden("kc_cbj"), cols::hidden("g_jj")});
     gridGoods->setFilterFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
     pg->addWidget(gridGoods, 1);
     RzPanel_Goods->setMinimumHeight(240);
@@ -288,6 +286,12 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
 
 QString ConversionPage::noun() const { return split_ ? QStringLiteral("拆分") : QStringLiteral("捆绑"); }
 
+Conversion ConversionPage::kind() const { return split_ ? Conversion::Split : Conversion::Bundle; }
+
+const DocKind& ConversionPage::docKind() const {
+    return *docKindByPrefix(split_ ? QStringLiteral("CF") : QStringLiteral("KB"));
+}
+
 int ConversionPage::step() const { return steps->currentIndex() + 1; }
 
 void ConversionPage::initialise() {
@@ -297,8 +301,8 @@ void ConversionPage::initialise() {
     RzPanel_Input->hide();
     steps->setCurrentIndex(0);
     date->setDate(Clock::today());
-    number_ = getDjh(split_ ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"), QStringLiteral("gl_djh"),
-                     split_ ? QStringLiteral("CF") : QStringLiteral("KB"));
+    const DocKind& k = docKind();
+    number_ = getDjh(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix));
     gldjh->setText(number_);
     fillStockStaff(comUser, false);
     comUser->setCurrentIndex(0);
@@ -488,7 +492,7 @@ ConversionDoc ConversionPage::document() const {
 bool ConversionPage::next2() {
     if (cxGrid->rowCount() == 0) return false;
     const ConversionDoc d = document();
-    if (!attempt([&] { split_ ? fillSplitPreview(d, login()) : fillBundlePreview(d, login()); })) return false;
+    if (!attempt([&] { fillConversionPreview(kind(), d, login()); })) return false;
     cxGridTmp->setRows(stocklines::preview(login().operatorName));
     steps->setCurrentIndex(2);
     return true;
@@ -504,7 +508,7 @@ bool ConversionPage::post() {
         return false;
     }
     const ConversionDoc d = document();
-    if (!attempt([&] { split_ ? postSplit(d, login()) : postBundle(d, login()); })) return false;
+    if (!attempt([&] { postConversion(kind(), d, login()); })) return false;
     showTip(QStringLiteral("信息已成功保存！"));
     initialise();
     return true;
@@ -513,9 +517,9 @@ bool ConversionPage::post() {
 void ConversionPage::changeDate() {
     // The lines confirmed so far move with the document to the new day's number.
     try {
-        const QString next =
-            getDjhByDate(split_ ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd"), QStringLiteral("gl_djh"),
-                         split_ ? QStringLiteral("CF") : QStringLiteral("KB"), Clock::dateText(date->date()));
+        const DocKind& k = docKind();
+        const QString next = getDjhByDate(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix),
+                                          Clock::dateText(date->date()));
         if (next == number_) return;
         conversion::moveLines(split_, number_, next, login().operatorName);
         number_ = next;
@@ -538,195 +542,6 @@ void ConversionPage::preselect(const QString& warehouseName, const QString& good
         }
     }
 }
-
-// ---------------------------------------------------------------- query tab
-
-SplitBundleQuery::SplitBundleQuery(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    labelType = new QLabel(QStringLiteral("拆分时间："), this);
-    tdate11 = new QDateEdit(this);
-    tdate12 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate11, tdate12}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    auto* btnMenu = look::menuButton(this, new DateMenu(
-                                               tdate11, tdate12, [this] { search(); }, this));
-    comType = new QComboBox(this);
-    comType->addItems({QStringLiteral("商品拆分"), QStringLiteral("商品捆绑")});
-    tGoodsName = new QLineEdit(this);
-    tGoodsName->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tGoodsName);
-    top->addWidget(labelType);
-    top->addWidget(tdate11);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(tdate12);
-    top->addWidget(btnMenu);
-    top->addWidget(new QLabel(QStringLiteral("单据类型："), this));
-    top->addWidget(comType);
-    top->addWidget(new QLabel(QStringLiteral("商品编号："), this));
-    top->addWidget(tGoodsName, 1);
-    layout->addLayout(top);
-    auto* tools = new QHBoxLayout;
-    btnSearch1 = plainButton(QStringLiteral("查询(F2)"), this);
-    btn_ChaKan = plainButton(QStringLiteral("查看单据"), this);
-    btn_Dele = plainButton(QStringLiteral("高级查询"), this);
-    btn_Exit = plainButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {btnSearch1, btn_ChaKan, btn_Dele, btn_Exit}) tools->addWidget(b);
-    tools->addStretch();
-    layout->addLayout(tools);
-    gridHead = new Grid(this);
-    layout->addWidget(gridHead, 3);
-    djbh = new QLabel(QStringLiteral("单据详细信息："), this);
-    layout->addWidget(djbh);
-    gridLines = new Grid(this);
-    layout->addWidget(gridLines, 2);
-    setColumns();
-
-    connect(btnSearch1, &QPushButton::clicked, this, &SplitBundleQuery::search);
-    connect(tGoodsName, &QLineEdit::returnPressed, this, &SplitBundleQuery::search);
-    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { preview(); });
-    connect(btn_Dele, &QPushButton::clicked, this, &SplitBundleQuery::advanced);
-    connect(btn_Exit, &QPushButton::clicked, this, &SplitBundleQuery::closeRequested);
-    connect(comType, &QComboBox::currentIndexChanged, this, [this] {
-        setColumns();
-        search();
-    });
-    connect(gridHead, &Grid::currentRowChanged, this, [this](int) { showLines(); });
-    connect(gridHead, &Grid::rowDoubleClicked, this, [this](int) { preview(); });
-}
-
-bool SplitBundleQuery::bundles() const { return comType->currentIndex() == 1; }
-
-void SplitBundleQuery::setColumns() {
-    const bool kb = bundles();
-    const QString p = kb ? QStringLiteral("kb") : QStringLiteral("cf");
-    auto caption = [](GridColumn c, const QString& text) {
-        c.caption = text;
-        return c;
-    };
-    GridColumn number = textColumn("gl_djh", "", 130);
-    number.footerCount = true;
-    gridHead->setColumns(
-        {caption(number, kb ? QStringLiteral("捆绑单号") : QStringLiteral("拆分单号")),
-         caption(textColumn("rq", "", 90), kb ? QStringLiteral("捆绑日期") : QStringLiteral("拆分日期")),
-         caption(textColumn("ck_name", ""), kb ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库")),
-         textColumn("g_sn", "商品编号"), textColumn("g_name", "商品名称", 150), moneyColumn("cbj", "成本价"),
-         qtyColumn("sl", "数量"), moneyColumn("zje", "总金额", true), textColumn("u_name", "经办人"),
-         textColumn("a_name", "操作员"), textColumn("note", "备注")});
-    GridColumn code = textColumn("g_sn", "商品编号", 90);
-    code.footerCount = true;
-    gridLines->setColumns(
-        {code, textColumn("g_name", "商品名称", 150), moneyColumn(kb ? "kb_dj" : "cf_dj", "单价"),
-         qtyColumn(kb ? "kb_sl" : "cf_sl", "数量"), moneyColumn(kb ? "kb_zje" : "cf_zje", "总金额", true),
-         textColumn("dw_name", "单位"), textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
-         caption(textColumn("ck_name", ""), kb ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"))});
-    Q_UNUSED(p);
-}
-
-void SplitBundleQuery::enter() {
-    const QDate today = Clock::today();
-    tdate11->setDate(QDate(today.year(), today.month(), 1));
-    tdate12->setDate(today);
-    comType->blockSignals(true);
-    comType->setCurrentIndex(0);
-    comType->blockSignals(false);
-    setColumns();
-    tGoodsName->clear();
-    search();
-}
-
-void SplitBundleQuery::search() {
-    const bool kb = bundles();
-    labelType->setText(kb ? QStringLiteral("捆绑时间：") : QStringLiteral("拆分时间："));
-    conversion::HistoryFilter f;
-    f.from = tdate11->date();
-    f.to = tdate12->date();
-    f.goodsText = filterText(tGoodsName->text().trimmed());
-    f.warehouseSn = filterCk;
-    f.staffSn = filterStaff;
-    gridHead->setRows(conversion::history(!kb, f));
-    if (gridHead->rowCount() > 0) gridHead->setCurrentRow(0);
-    showLines();
-}
-
-void SplitBundleQuery::showLines() {
-    const QString n = gridHead->currentRow() < 0 ? QString() : gridHead->currentText(QStringLiteral("gl_djh"));
-    djbh->setText(QStringLiteral("单据详细信息：") + n);
-    if (n.isEmpty()) {
-        gridLines->clear();
-        return;
-    }
-    gridLines->setRows(conversion::documentLines(!bundles(), n));
-}
-
-bool SplitBundleQuery::preview() {
-    if (gridHead->rowCount() == 0 || gridHead->currentRow() < 0) return false;
-    Report report;
-    if (!report.load(bundles() ? QStringLiteral("kbd") : QStringLiteral("cfd"))) return false;
-    auto v = [this](const char* field) { return gridHead->currentText(QLatin1String(field)); };
-    report.setVariable(QStringLiteral("jhDate"), v("rq"));
-    report.setVariable(QStringLiteral("aName"), v("a_name"));
-    report.setVariable(QStringLiteral("ckName"), v("ck_name"));
-    report.setVariable(QStringLiteral("uName"), v("u_name"));
-    report.setVariable(QStringLiteral("gName"), v("g_name"));
-    report.setVariable(QStringLiteral("gSn"), v("g_sn"));
-    report.setVariable(QStringLiteral("dwName"), v("dw_name"));
-    report.setVariable(QStringLiteral("ggName"), v("gg_name"));
-    report.setVariable(QStringLiteral("colorName"), v("color_name"));
-    report.setVariable(QStringLiteral("cfCbj"), v("cbj"));
-    report.setVariable(QStringLiteral("cfSl"), v("sl"));
-    report.setVariable(QStringLiteral("cfZje"), v("zje"));
-    report.setVariable(QStringLiteral("cfNote"), v("note"));
-    report.setVariable(QStringLiteral("tScrq"), QString());
-    const QString n = v("gl_djh");
-    report.setLines(conversion::documentLines(!bundles(), n));
-    return report.preview();
-}
-
-void SplitBundleQuery::advanced() {
-    auto* d = WindowRegistry::windowAs<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
-    if (!d) return;
-    d->ckname->setText(bundles() ? QStringLiteral("捆绑仓库：") : QStringLiteral("拆分仓库："));
-    ChoiceDialog::run(QStringLiteral("TF_Cfkb_Cx"));
-    // Closing the dialog either way applies its choices.
-    applyAdvanced();
-}
-
-void SplitBundleQuery::applyAdvanced() {
-    auto* d = WindowRegistry::windowAs<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
-    auto code = [](CodeCombo* c) { return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode(); };
-    filterCk = code(d->comCk);
-    filterStaff = code(d->comUser);
-    search();
-}
-
-SplitBundleSearchDialog::SplitBundleSearchDialog(QWidget* parent)
-    : ChoiceDialog(QStringLiteral("拆分/捆绑查询"), parent) {
-    auto* grid = new QGridLayout;
-    ckname = new QLabel(QStringLiteral("拆分仓库："), this);
-    comCk = new CodeCombo(this);
-    comUser = new CodeCombo(this);
-    grid->addWidget(ckname, 0, 0);
-    grid->addWidget(comCk, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("经 办 人："), this), 1, 0);
-    grid->addWidget(comUser, 1, 1);
-    grid->setColumnMinimumWidth(1, 180);
-    body->addLayout(grid);
-}
-
-void SplitBundleSearchDialog::FormActivate() {
-    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("ck_sn"));
-    comCk->setCurrentIndex(0);
-    fillCxComboBoxWhere2(comUser, lists::staff(StaffDuty::Stock), QStringLiteral("u_name"),
-                         QStringLiteral("所有经办人"), QStringLiteral("u_sn"));
-    comUser->setCurrentIndex(0);
-}
-
-void SplitBundleSearchDialog::confirm() { accept(); }
-void SplitBundleSearchDialog::cancel() {}
 
 // ---------------------------------------------------------------- the window
 

@@ -1,12 +1,12 @@
 #pragma once
 // 商品拆分捆绑: split (拆分, CF) and bundle (捆绑, KB), each a three-step wizard on its own tab
 // (the goods on the header side, the goods on the other side, the preview of the movements and
-// the posting), and the query of posted splits and bundles with their printing (cfd, kbd).
-// The two wizards are one page class built twice; its controls carry the names of the split
-// wizard without the "cf" suffix.
+// the posting), and the query of posted splits and bundles (SplitBundleQuery). The two wizards are
+// one page class built twice; its controls carry the names of the split wizard without the "cf"
+// suffix.
 
 #include "engine/stock/StockPosting.h"
-#include "ui/ChoiceDialog.h"
+#include "stock/SplitBundleQuery.h"
 #include "ui/JxcDialog.h"
 
 #include <QWidget>
@@ -25,6 +25,7 @@ class QTabWidget;
 namespace jxc {
 
 class CodeCombo;
+struct DocKind;
 class Grid;
 
 class ConversionPage : public QWidget {
@@ -109,45 +110,14 @@ signals:
 private:
     void refreshHeaderStock();
     QString noun() const;
+    Conversion kind() const;
+    const DocKind& docKind() const;
     bool split_;
     bool initialising_ = false;
     bool pickerForLines_ = false;
     bool editorAdd_ = true;
     QString number_;
     QString headerGoods_;  // taken at step 1 -> 2
-};
-
-class SplitBundleQuery : public QWidget {
-    Q_OBJECT
-public:
-    explicit SplitBundleQuery(QWidget* parent = nullptr);
-    QLabel* labelType = nullptr;
-    QDateEdit* tdate11 = nullptr;
-    QDateEdit* tdate12 = nullptr;
-    QComboBox* comType = nullptr;
-    QLineEdit* tGoodsName = nullptr;
-    QPushButton* btnSearch1 = nullptr;
-    QPushButton* btn_ChaKan = nullptr;
-    QPushButton* btn_Dele = nullptr;
-    QPushButton* btn_Exit = nullptr;
-    QLabel* djbh = nullptr;
-    Grid* gridHead = nullptr;
-    Grid* gridLines = nullptr;
-    QString filterCk, filterStaff;
-
-    void enter();
-    void search();
-    void showLines();
-    bool preview();
-    void advanced();
-    void applyAdvanced();
-
-signals:
-    void closeRequested();
-
-private:
-    bool bundles() const;
-    void setColumns();
 };
 
 class SplitBundleWindow : public JxcDialog {
@@ -167,20 +137,6 @@ protected:
 private:
     ConversionPage* currentPage() const;
     bool activating_ = false;
-};
-
-class SplitBundleSearchDialog : public ChoiceDialog {
-    Q_OBJECT
-public:
-    explicit SplitBundleSearchDialog(QWidget* parent = nullptr);
-    void FormActivate() override;
-    QLabel* ckname = nullptr;
-    CodeCombo* comCk = nullptr;
-    CodeCombo* comUser = nullptr;
-
-protected:
-    void confirm() override;
-    void cancel() override;
 };
 
 }  // namespace jxc

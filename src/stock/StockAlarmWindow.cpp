@@ -7,6 +7,7 @@
 #include "engine/stock/ReferenceService.h"
 #include "engine/stock/StockQueries.h"
 #include "stock/ReferenceListWindow.h"
+#include "stock/StockCommon.h"
 #include "stock/StockQueryWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
@@ -23,21 +24,6 @@
 #include <QVBoxLayout>
 
 namespace jxc {
-
-namespace {
-
-GridColumn col(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0,
-               bool sum = false) {
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, {}, sum, false, width);
-}
-
-GridColumn hidden(const char* field) {
-    GridColumn c = col(field, field);
-    c.visible = false;
-    return c;
-}
-
-}  // namespace
 
 StockAlarmWindow::StockAlarmWindow(QWidget* parent) : QueryWindow(parent, QString(), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("库存报警查询"));
@@ -71,14 +57,15 @@ StockAlarmWindow::StockAlarmWindow(QWidget* parent) : QueryWindow(parent, QStrin
     connect(tkey, &QLineEdit::returnPressed, this, [this] { btnCxClick(); });
 
     cxGrid1 = grid;
-    GridColumn code = col("g_sn", "商品编号", GridColumn::Text, 100);
+    GridColumn code = gridColumn("g_sn", "商品编号", GridColumn::Text, 100);
     code.footerCount = true;
     code.footerCaption = QStringLiteral("商品合计：");
-    grid->setColumns({code, col("g_name", "商品名称", GridColumn::Text, 160),
-                      col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-                      hidden("color_name"), col("kc", "当前库存", GridColumn::Quantity, 80),
-                      col("g_zdkc", "最低库存", GridColumn::Quantity, 80),
-                      col("g_sccs", "生产厂商", GridColumn::Text, 100)});
+    grid->setColumns({code, gridColumn("g_name", "商品名称", GridColumn::Text, 160),
+                      gridColumn("dw_name", "单位", GridColumn::Text, 50),
+                      gridColumn("gg_name", "商品规格", GridColumn::Text, 100), cols::hidden("color_name"),
+                      gridColumn("kc", "当前库存", GridColumn::Quantity, 80),
+                      gridColumn("g_zdkc", "最低库存", GridColumn::Quantity, 80),
+                      gridColumn("g_sccs", "生产厂商", GridColumn::Text, 100)});
     connect(grid, &Grid::currentRowChanged, this, [this] {
         if (!resetting_) btnSearch1Click();
     });
@@ -102,15 +89,16 @@ StockAlarmWindow::StockAlarmWindow(QWidget* parent) : QueryWindow(parent, QStrin
     detailPeriod->row->insertWidget(0, khmsg);
     pageLayout->addWidget(detailPeriod);
     cxGrid2 = new Grid(queryPage);
-    GridColumn date = col("rq", "日期", GridColumn::Text, 90);
+    GridColumn date = gridColumn("rq", "日期", GridColumn::Text, 90);
     date.footerCount = true;
     date.footerCaption = QStringLiteral("单据合计：");
-    cxGrid2->setColumns({date, col("djh", "单据号", GridColumn::Text, 120), col("dnote", "说明", GridColumn::Text, 80),
-                         col("ghskh", "供货商/客户", GridColumn::Text, 120),
-                         col("rksl", "入库数", GridColumn::Quantity, 60, true),
-                         col("cksl", "出库数", GridColumn::Quantity, 60, true), hidden("ck_sn"),
-                         col("ck_name", "仓库", GridColumn::Text, 80), col("u_name", "经办人", GridColumn::Text, 70),
-                         col("a_name", "操作员", GridColumn::Text, 70), hidden("g_sn"), hidden("xh")});
+    cxGrid2->setColumns(
+        {date, gridColumn("djh", "单据号", GridColumn::Text, 120), gridColumn("dnote", "说明", GridColumn::Text, 80),
+         gridColumn("ghskh", "供货商/客户", GridColumn::Text, 120),
+         gridColumn("rksl", "入库数", GridColumn::Quantity, 60, true),
+         gridColumn("cksl", "出库数", GridColumn::Quantity, 60, true), cols::hidden("ck_sn"),
+         gridColumn("ck_name", "仓库", GridColumn::Text, 80), gridColumn("u_name", "经办人", GridColumn::Text, 70),
+         gridColumn("a_name", "操作员", GridColumn::Text, 70), cols::hidden("g_sn"), cols::hidden("xh")});
     pageLayout->addWidget(cxGrid2, 2);
 }
 
@@ -167,44 +155,30 @@ void StockAlarmWindow::printList() {
 MinimumStockDialog::MinimumStockDialog(QWidget* parent)
     : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("修改商品库存下限"));
-    auto* form = new QGridLayout;
-    int r = 0;
-    auto row = [this, form, &r](const QString& caption) {
-        form->addWidget(new QLabel(caption, this), r, 0);
-        auto* value = new QLabel(this);
-        form->addWidget(value, r++, 1);
-        return value;
-    };
-    gsn = row(QStringLiteral("商品编号："));
-    gname = row(QStringLiteral("商品名称："));
-    ggname = row(QStringLiteral("商品规格："));
-    dwname = row(QStringLiteral("单位："));
-    colorname = row(QStringLiteral("颜色："));
-    gkc = row(QStringLiteral("当前库存："));
-    gbz = row(QStringLiteral("备注："));
-    gzdkc = row(QStringLiteral("库存下限："));
-    form->addWidget(new QLabel(QStringLiteral("新库存下限："), this), r, 0);
-    tsl = new QLineEdit(this);
-    tsl->setMaxLength(5);
-    tsl->setValidator(new QIntValidator(0, 99999, tsl));
-    look::emphasise(tsl);
-    form->addWidget(tsl, r, 1);
-    form->setColumnStretch(1, 1);
-    body->addLayout(form);
+    GoodsCard card(this);
+    gsn = card.value(QStringLiteral("商品编号："));
+    gname = card.value(QStringLiteral("商品名称："));
+    ggname = card.value(QStringLiteral("商品规格："));
+    dwname = card.value(QStringLiteral("单位："));
+    colorname = card.value(QStringLiteral("颜色："));
+    gkc = card.value(QStringLiteral("当前库存："));
+    gbz = card.value(QStringLiteral("备注："));
+    gzdkc = card.value(QStringLiteral("库存下限："));
+    tsl = card.quantity(new QLabel(QStringLiteral("新库存下限："), this));
+    body->addLayout(card.form);
     addRequired(tsl, QStringLiteral("新库存下限必须填写！"));
     resize(340, 300);
 }
 
 void MinimumStockDialog::FormActivate() {
-    const Rows g = reference::goodsCard(goodsSn);
-    gsn->setText(g.text(0, QStringLiteral("g_sn")));
-    gname->setText(g.text(0, QStringLiteral("g_name")));
-    ggname->setText(g.text(0, QStringLiteral("gg_name")));
-    dwname->setText(g.text(0, QStringLiteral("dw_name")));
-    colorname->setText(g.text(0, QStringLiteral("color_name")));
-    gkc->setText(g.text(0, QStringLiteral("g_kc")));
-    gbz->setText(g.text(0, QStringLiteral("g_bz")));
-    gzdkc->setText(g.text(0, QStringLiteral("g_zdkc")));
+    showFields(reference::goodsCard(goodsSn), {{gsn, "g_sn"},
+                                               {gname, "g_name"},
+                                               {ggname, "gg_name"},
+                                               {dwname, "dw_name"},
+                                               {colorname, "color_name"},
+                                               {gkc, "g_kc"},
+                                               {gbz, "g_bz"},
+                                               {gzdkc, "g_zdkc"}});
     tsl->setText(QStringLiteral("1"));
     tsl->setFocus();
     tsl->selectAll();
@@ -249,11 +223,12 @@ GoodsBatchWindow::GoodsBatchWindow(QWidget* parent) : QueryWindow(parent, QStrin
     ckname = fact(2, 0, "所在仓库：");
     facts->setColumnStretch(3, 1);
     stripLayout->addLayout(facts);
-    GridColumn code = col("g_sn", "商品编号", GridColumn::Text, 100);
+    GridColumn code = gridColumn("g_sn", "商品编号", GridColumn::Text, 100);
     code.footerCount = true;
-    grid->setColumns(
-        {code, col("g_name", "商品名称", GridColumn::Text, 160), col("t_jhrq", "进货日期", GridColumn::Text, 90),
-         col("t_sl", "库存数量", GridColumn::Quantity, 80), col("t_scrq", "生产日期", GridColumn::Text, 90)});
+    grid->setColumns({code, gridColumn("g_name", "商品名称", GridColumn::Text, 160),
+                      gridColumn("t_jhrq", "进货日期", GridColumn::Text, 90),
+                      gridColumn("t_sl", "库存数量", GridColumn::Quantity, 80),
+                      gridColumn("t_scrq", "生产日期", GridColumn::Text, 90)});
 }
 
 void GoodsBatchWindow::FormActivate() {

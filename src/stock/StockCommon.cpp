@@ -4,38 +4,53 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
 #include "ui/CodeCombo.h"
-#include "ui/Openers.h"
-#include "ui/WindowRegistry.h"
+#include "ui/Look.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace jxc {
 
 namespace {
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kStockStaff = QStringLiteral("where u_kc<>0 and u_name<>'' and u_name is not null");
 }  // namespace
 
-GridColumn textColumn(const char* field, const char* caption, int width) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    return c;
+GridColumn gridColumn(const char* field, const char* caption, GridColumn::Kind kind, int width, bool sum) {
+    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, {}, sum, false, width);
 }
 
-GridColumn qtyColumn(const char* field, const char* caption, bool sum) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
-    c.footerSum = sum;
-    return c;
+QHBoxLayout* toolRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) row->addWidget(b);
+    row->addStretch();
+    return row;
 }
 
-GridColumn moneyColumn(const char* field, const char* caption, bool sum) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
+GoodsCard::GoodsCard(QWidget* owner) : form(new QGridLayout), owner_(owner) { form->setColumnStretch(1, 1); }
+
+QLabel* GoodsCard::value(const QString& caption) {
+    form->addWidget(new QLabel(caption, owner_), row_, 0);
+    auto* value = new QLabel(owner_);
+    form->addWidget(value, row_++, 1);
+    return value;
 }
 
-GridColumn hiddenColumn(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
+QLineEdit* GoodsCard::quantity(QWidget* caption) {
+    form->addWidget(caption, row_, 0);
+    auto* box = new QLineEdit(owner_);
+    box->setMaxLength(5);
+    box->setValidator(new QIntValidator(0, 99999, box));
+    look::emphasise(box);
+    form->addWidget(box, row_++, 1);
+    return box;
+}
+
+void showFields(const Rows& rows, std::initializer_list<std::pair<QLabel*, const char*>> fields) {
+    for (const auto& [label, field] : fields) label->setText(rows.text(0, QLatin1String(field)));
 }
 
 void fillStockStaff(CodeCombo* box, bool withAddNew) {
@@ -45,11 +60,6 @@ void fillStockStaff(CodeCombo* box, bool withAddNew) {
 
 void fillWarehouses(CodeCombo* box) {
     fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
-}
-
-void pickStaff(CodeCombo* box) {
-    box->setCurrentIndex(-1);
-    open::pickHandler(box, StaffDuty::Stock);
 }
 
 }  // namespace jxc

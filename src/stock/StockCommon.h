@@ -5,21 +5,46 @@
 
 #include <QString>
 
+#include <initializer_list>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace jxc {
 
 class CodeCombo;
+class Rows;
 
-GridColumn textColumn(const char* field, const char* caption, int width = 0);
-GridColumn qtyColumn(const char* field, const char* caption, bool sum = true);
-GridColumn moneyColumn(const char* field, const char* caption, bool sum = false);
-GridColumn hiddenColumn(const char* field);
+// A column of any kind, without a display format (the usual ones are cols:: and amountColumn).
+GridColumn gridColumn(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0,
+                      bool sum = false);
+
+// A tool row: `buttons` in order, then a stretch.
+QHBoxLayout* toolRow(std::initializer_list<QPushButton*> buttons);
+
+// The goods card of a quantity dialog: caption | value rows, then the whole-number box the card
+// asks for.
+struct GoodsCard {
+    explicit GoodsCard(QWidget* owner);
+    QLabel* value(const QString& caption);
+    // The box for 0 to 99999, under the values.
+    QLineEdit* quantity(QWidget* caption);
+    QGridLayout* form = nullptr;
+
+private:
+    QWidget* owner_;
+    int row_ = 0;
+};
+// Shows the fields of the first row in their labels.
+void showFields(const Rows& rows, std::initializer_list<std::pair<QLabel*, const char*>> fields);
 
 // Staff flagged for stock work, with "新增经办人....." last when `withAddNew`.
 void fillStockStaff(CodeCombo* box, bool withAddNew);
 // Every warehouse by id.
 void fillWarehouses(CodeCombo* box);
-// Opens the staff picker and selects what it chose in `box`.
-void pickStaff(CodeCombo* box);
 
 // Stock documents print and preview with these templates.
 inline constexpr const char* kTransferTemplate = "kcdbd";

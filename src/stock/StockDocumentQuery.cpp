@@ -9,6 +9,7 @@
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/Report.h"
@@ -104,27 +105,27 @@ StockDocumentQuery::StockDocumentQuery(Mode mode, QWidget* parent) : QWidget(par
     if (loss()) {
         setLossColumns();
     } else {
-        gridDjb->setColumns({counted(textColumn("gl_djh", "单据号", 130)), textColumn("dcck", "调出仓库"),
-                             textColumn("drck", "调入仓库"), textColumn("db_dbrq", "调拨日期", 90),
-                             textColumn("u_name", "经办人"), textColumn("a_name", "操作员"),
-                             textColumn("db_note", "备注", 160)});
-        gridDjbLines->setColumns({counted(textColumn("g_sn", "商品编号", 90)), textColumn("g_name", "商品名称", 180),
-                                  qtyColumn("db_sl", "数量"), textColumn("dw_name", "单位"),
-                                  textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色")});
-        gridHzb->setColumns({counted(textColumn("g_sn", "商品编号", 90)), textColumn("g_name", "商品名称", 180),
-                             qtyColumn("sl", "调拨数量"), textColumn("dw_name", "单位"),
-                             textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
-                             textColumn("g_bz", "备注")});
-        gridHzbLines->setColumns({counted(textColumn("gl_djh", "调拨单号", 130)), textColumn("g_sn", "商品编号"),
-                                  qtyColumn("db_sl", "调拨数量"), textColumn("dcck", "调出仓库"),
-                                  textColumn("drck", "调入仓库"), textColumn("db_dbrq", "调拨日期"),
-                                  textColumn("u_name", "经办人"), textColumn("a_name", "操作员"),
-                                  textColumn("db_note", "备注")});
-        gridMxb->setColumns({counted(textColumn("db_dbrq", "调拨日期", 90)), textColumn("gl_djh", "调拨单号", 130),
-                             textColumn("g_sn", "商品编号"), textColumn("g_name", "商品名称", 160),
-                             textColumn("dcck", "调出仓库"), textColumn("drck", "调入仓库"),
-                             qtyColumn("db_sl", "调拨数量"), textColumn("u_name", "经办人"),
-                             textColumn("a_name", "操作员"), textColumn("db_note", "备注")});
+        gridDjb->setColumns({counted(cols::text("gl_djh", "单据号", 130)), cols::text("dcck", "调出仓库"),
+                             cols::text("drck", "调入仓库"), cols::text("db_dbrq", "调拨日期", 90),
+                             cols::text("u_name", "经办人"), cols::text("a_name", "操作员"),
+                             cols::text("db_note", "备注", 160)});
+        gridDjbLines->setColumns({counted(cols::text("g_sn", "商品编号", 90)), cols::text("g_name", "商品名称", 180),
+                                  cols::quantity("db_sl", "数量"), cols::text("dw_name", "单位"),
+                                  cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色")});
+        gridHzb->setColumns({counted(cols::text("g_sn", "商品编号", 90)), cols::text("g_name", "商品名称", 180),
+                             cols::quantity("sl", "调拨数量"), cols::text("dw_name", "单位"),
+                             cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
+                             cols::text("g_bz", "备注")});
+        gridHzbLines->setColumns({counted(cols::text("gl_djh", "调拨单号", 130)), cols::text("g_sn", "商品编号"),
+                                  cols::quantity("db_sl", "调拨数量"), cols::text("dcck", "调出仓库"),
+                                  cols::text("drck", "调入仓库"), cols::text("db_dbrq", "调拨日期"),
+                                  cols::text("u_name", "经办人"), cols::text("a_name", "操作员"),
+                                  cols::text("db_note", "备注")});
+        gridMxb->setColumns({counted(cols::text("db_dbrq", "调拨日期", 90)), cols::text("gl_djh", "调拨单号", 130),
+                             cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称", 160),
+                             cols::text("dcck", "调出仓库"), cols::text("drck", "调入仓库"),
+                             cols::quantity("db_sl", "调拨数量"), cols::text("u_name", "经办人"),
+                             cols::text("a_name", "操作员"), cols::text("db_note", "备注")});
     }
     views->addWidget(twoGrids(gridDjb, ghsname, gridDjbLines, views));
     views->addWidget(twoGrids(gridHzb, gname, gridHzbLines, views));
@@ -164,27 +165,27 @@ void StockDocumentQuery::setLossColumns() {
         c.caption = noun + QString::fromUtf8(suffix);
         return c;
     };
-    gridDjb->setColumns({counted(named(textColumn("gl_djh", "", 130), "单号")), named(textColumn("rq", "", 90), "日期"),
-                         textColumn("u_name", "经办人"), textColumn("a_name", "操作员"),
-                         textColumn("ck_name", "仓库名称"), textColumn("dnote", "备注", 160)});
-    gridDjbLines->setColumns({counted(textColumn("g_sn", "商品编号", 90)), textColumn("g_name", "商品名称", 160),
-                              textColumn("gc_name", "商品类别"), qtyColumn("sl", "数量"), moneyColumn("dj", "单价"),
-                              moneyColumn("zje", "总金额", true), textColumn("dw_name", "单位"),
-                              textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
-                              textColumn("dnote", "备注")});
-    gridHzb->setColumns({counted(textColumn("g_sn", "商品编号", 90)), textColumn("g_name", "商品名称", 160),
-                         named(qtyColumn("sl", ""), "数量"), textColumn("dw_name", "单位"),
-                         textColumn("gg_name", "规格型号"), textColumn("color_name", "颜色"),
-                         textColumn("g_bz", "备注")});
+    gridDjb->setColumns({counted(named(cols::text("gl_djh", "", 130), "单号")), named(cols::text("rq", "", 90), "日期"),
+                         cols::text("u_name", "经办人"), cols::text("a_name", "操作员"),
+                         cols::text("ck_name", "仓库名称"), cols::text("dnote", "备注", 160)});
+    gridDjbLines->setColumns({counted(cols::text("g_sn", "商品编号", 90)), cols::text("g_name", "商品名称", 160),
+                              cols::text("gc_name", "商品类别"), cols::quantity("sl", "数量"),
+                              amountColumn("dj", "单价"), amountColumn("zje", "总金额", true),
+                              cols::text("dw_name", "单位"), cols::text("gg_name", "规格型号"),
+                              cols::text("color_name", "颜色"), cols::text("dnote", "备注")});
+    gridHzb->setColumns({counted(cols::text("g_sn", "商品编号", 90)), cols::text("g_name", "商品名称", 160),
+                         named(cols::quantity("sl", ""), "数量"), cols::text("dw_name", "单位"),
+                         cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
+                         cols::text("g_bz", "备注")});
     gridHzbLines->setColumns(
-        {counted(named(textColumn("gl_djh", "", 130), "单号")), named(textColumn("rq", ""), "日期"),
-         textColumn("g_sn", "商品编号"), named(qtyColumn("sl", ""), "数量"), moneyColumn("dj", "单价"),
-         moneyColumn("zje", "总金额", true), textColumn("ck_name", "仓库名称"), textColumn("u_name", "经办人"),
-         textColumn("a_name", "操作员"), textColumn("dnote", "备注")});
-    gridMxb->setColumns({counted(named(textColumn("rq", "", 90), "日期")), named(textColumn("gl_djh", "", 130), "单号"),
-                         textColumn("g_sn", "商品编号"), textColumn("g_name", "商品名称", 160),
-                         named(qtyColumn("sl", ""), "数量"), textColumn("ck_name", "仓库名称"),
-                         textColumn("u_name", "经办人"), textColumn("a_name", "操作员"), textColumn("dnote", "备注")});
+        {counted(named(cols::text("gl_djh", "", 130), "单号")), named(cols::text("rq", ""), "日期"),
+         cols::text("g_sn", "商品编号"), named(cols::quantity("sl", ""), "数量"), amountColumn("dj", "单价"),
+         amountColumn("zje", "总金额", true), cols::text("ck_name", "仓库名称"), cols::text("u_name", "经办人"),
+         cols::text("a_name", "操作员"), cols::text("dnote", "备注")});
+    gridMxb->setColumns({counted(named(cols::text("rq", "", 90), "日期")), named(cols::text("gl_djh", "", 130), "单号"),
+                         cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称", 160),
+                         named(cols::quantity("sl", ""), "数量"), cols::text("ck_name", "仓库名称"),
+                         cols::text("u_name", "经办人"), cols::text("a_name", "操作员"), cols::text("dnote", "备注")});
 }
 
 bool StockDocumentQuery::overflow() const { return comType && comType->currentIndex() == 1; }

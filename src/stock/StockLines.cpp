@@ -5,9 +5,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/stock/StockDocumentLines.h"
-#include "stock/LossOverflowWindow.h"
 #include "stock/StockCommon.h"
-#include "stock/TransferWindow.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
 
@@ -24,25 +22,6 @@
 
 namespace jxc {
 
-namespace {
-
-TransferWindow* transferWindow() { return WindowRegistry::windowAs<TransferWindow>(QStringLiteral("TF_Kcdb")); }
-LossOverflowWindow* lossWindow() { return WindowRegistry::windowAs<LossOverflowWindow>(QStringLiteral("TF_Bsby")); }
-
-QString openerNumber(bool transfer) {
-    if (transfer) return transferWindow() ? transferWindow()->number() : QString();
-    return lossWindow() ? lossWindow()->number() : QString();
-}
-
-QString openerWarehouse(bool transfer) {
-    if (transfer) return transferWindow() ? transferWindow()->warehouseSn() : QString();
-    return lossWindow() ? lossWindow()->warehouseSn() : QString();
-}
-
-LossKind openerKind() { return lossWindow() ? lossWindow()->kind() : LossKind::Loss; }
-
-}  // namespace
-
 StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
     : GoodsPicker(transfer ? QStringLiteral("增加商品(库存调拨)") : QStringLiteral("增加商品(商品报损)"), parent),
       transfer_(transfer) {
@@ -51,11 +30,11 @@ StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
         setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("零售价"));
     else
         setPriceColumn(QStringLiteral("g_jj"), QStringLiteral("参考进价"));
-    QList<GridColumn> chosen{textColumn("g_name", "商品名称", 180), textColumn("dw_name", "单位"),
-                             textColumn("gg_name", "规格型号")};
-    if (transfer) chosen << textColumn("color_name", "颜色");
-    chosen << qtyColumn("ts_sl", "数量") << textColumn("g_xlh", "序列号", 120);
-    if (!transfer) chosen << textColumn("ts_note", "备注", 120);
+    QList<GridColumn> chosen{cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位"),
+                             cols::text("gg_name", "规格型号")};
+    if (transfer) chosen << cols::text("color_name", "颜色");
+    chosen << cols::quantity("ts_sl", "数量") << cols::text("g_xlh", "序列号", 120);
+    if (!transfer) chosen << cols::text("ts_note", "备注", 120);
     setChosenColumns(chosen);
     // Only the goods the document's warehouse holds a row of: the filter is always on.
     chkCk->hide();
@@ -63,49 +42,40 @@ StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
     btnNew->hide();
 }
 
+void StockGoodsPicker::openFor(const StockLineTarget& target) { target_ = target; }
+
 void StockGoodsPicker::FormActivate() {
     if (!transfer_)
-        setWindowTitle(openerKind() == LossKind::Overflow ? QStringLiteral("增加商品(商品报溢)")
+        setWindowTitle(target_.kind == LossKind::Overflow ? QStringLiteral("增加商品(商品报溢)")
                                                           : QStringLiteral("增加商品(商品报损)"));
     GoodsPicker::FormActivate();
     chkCk->setChecked(true);
 }
 
-QString StockGoodsPicker::warehouseSn() const { return openerWarehouse(transfer_); }
+QString StockGoodsPicker::warehouseSn() const { return target_.warehouseSn; }
 
 void StockGoodsPicker::pickGoods(const QString& goodsSn) {
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("2");
-    s.currentGoodsSn = goodsSn;
-    const QString stock = currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString();
-    if (transfer_) {
-        s.presetSearchText = stock;
-        WindowRegistry::showModal(QStringLiteral("TF_Kcdb_Sele"));
-        s.presetSearchText.clear();
-    } else {
-        s.differenceMode = stock;
-        if (auto* d = WindowRegistry::windowAs<QWidget>(QStringLiteral("TF_Bsby_Sele")))
-            d->setWindowTitle(openerKind() == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
-                                                                 : QStringLiteral("商品信息(商品报损)"));
-        WindowRegistry::showModal(QStringLiteral("TF_Bsby_Sele"));
-        s.differenceMode.clear();
-    }
+    const QString name = transfer_ ? QStringLiteral("TF_Kcdb_Sele") : QStringLiteral("TF_Bsby_Sele");
+    auto* d = WindowRegistry::windowAs<StockLineDialog>(name);
+    if (!d) return;
+    d->openOnGoods(target_, goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
+    if (!transfer_)
+        d->setWindowTitle(target_.kind == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
+                                                             : QStringLiteral("商品信息(商品报损)"));
+    WindowRegistry::showModal(name);
 }
 
 void StockGoodsPicker::modifyChosen(qint64 id) {
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("2");
-    s.payingDocumentNo = QString::number(id);
-    WindowRegistry::showModal(transfer_ ? QStringLiteral("TF_Kcdb_Modi") : QStringLiteral("TF_Bsby_Modi"));
+    openStockLineEditor(transfer_ ? QStringLiteral("TF_Kcdb_Modi") : QStringLiteral("TF_Bsby_Modi"), target_, id,
+                        false);
 }
 
 void StockGoodsPicker::commitChosen() {
-    const QString number = openerNumber(transfer_);
     const QString who = login().operatorName;
     if (transfer_)
-        stocklines::copyPickedToTransfer(number, who);
+        stocklines::copyPickedToTransfer(target_.number, who);
     else
-        stocklines::copyPickedToLoss(openerKind(), number, who);
+        stocklines::copyPickedToLoss(target_.kind, target_.number, who);
 }
 
 // ---------------------------------------------------------------- line dialogs
@@ -127,21 +97,38 @@ StockLineDialog::StockLineDialog(bool transfer, bool editor, const QString& capt
     }
 }
 
+void StockLineDialog::openOnGoods(const StockLineTarget& target, const QString& goodsSn, const QString& stock) {
+    target_ = target;
+    pickedGoods_ = goodsSn;
+    pickedStock_ = stock;
+}
+
+void StockLineDialog::openOnLine(const StockLineTarget& target, qint64 id, bool documentLine) {
+    target_ = target;
+    rowId_ = id;
+    documentLine_ = editor_ && documentLine;
+}
+
+void openStockLineEditor(const QString& className, const StockLineTarget& target, qint64 id, bool documentLine) {
+    auto* d = WindowRegistry::windowAs<StockLineDialog>(className);
+    if (!d) return;
+    d->openOnLine(target, id, documentLine);
+    WindowRegistry::showModal(className);
+}
+
 void StockLineDialog::FormActivate() {
     const LoginState& s = login();
-    documentLine_ = editor_ && s.lineCallerMode == QLatin1String("3");
-    rowId_ = s.payingDocumentNo.toLongLong();
     if (!editor_) {
-        showGoods(s.currentGoodsSn, transfer_ ? s.presetSearchText : s.differenceMode);
+        showGoods(pickedGoods_, pickedStock_);
         tsl->setValue(1);
         txlh->clear();
         return;  // the loss note keeps the previous line's text
     }
     const Rows r = !documentLine_ ? stocklines::pickedLine(rowId_, s.operatorName)
                    : transfer_    ? stocklines::transferLine(rowId_, s.operatorName)
-                                  : stocklines::lossLine(openerKind(), rowId_, s.operatorName);
+                                  : stocklines::lossLine(target_.kind, rowId_, s.operatorName);
     const QString goods = r.text(0, QStringLiteral("g_sn"));
-    showGoods(goods, getStockQty(openerWarehouse(transfer_), goods));
+    showGoods(goods, getStockQty(target_.warehouseSn, goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
     txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
     if (tnote) tnote->setText(r.text(0, QStringLiteral("dnote")));
@@ -157,7 +144,7 @@ bool StockLineDialog::storeLine(double, double quantity, const QString& serials)
     else if (transfer_)
         stocklines::changeTransferLine(rowId_, quantity, serials, who);
     else
-        stocklines::changeLossLine(openerKind(), rowId_, quantity, note, serials, who);
+        stocklines::changeLossLine(target_.kind, rowId_, quantity, note, serials, who);
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include "engine/masterdata/Lists.h"
 #include "stock/GoodsLedgerWindow.h"
 #include "stock/ReferenceListWindow.h"
+#include "stock/StockCommon.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/KeyFilter.h"
@@ -41,12 +43,6 @@ namespace jxc {
 namespace {
 
 const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
-
-QPushButton* button(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 GridColumn money(const char* field, const char* caption, bool sum = false, int width = 90) {
     return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), GridColumn::Money, kMoney, sum, false,
@@ -138,13 +134,9 @@ StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QStrin
     classTree = new GoodsClassTree(RzPanel_GClass);
     classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     panelLayout->addWidget(classTree);
-    auto* panelButtons = new QHBoxLayout;
-    QPushButton* classOk = button(QStringLiteral("确定"), RzPanel_GClass);
-    QPushButton* classExit = button(QStringLiteral("退出"), RzPanel_GClass);
-    panelButtons->addStretch();
-    panelButtons->addWidget(classOk);
-    panelButtons->addWidget(classExit);
-    panelLayout->addLayout(panelButtons);
+    QPushButton* classOk = plainButton(QStringLiteral("确定"), RzPanel_GClass);
+    QPushButton* classExit = plainButton(QStringLiteral("退出"), RzPanel_GClass);
+    panelLayout->addLayout(buttonRow({classOk, classExit}));
     RzPanel_GClass->setMaximumWidth(240);
     RzPanel_GClass->hide();
     auto* gridRow = new QHBoxLayout;
@@ -213,14 +205,11 @@ StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QStrin
     // ---- movement summary tab
     cxTab2 = new QWidget(this);
     auto* t2 = new QVBoxLayout(cxTab2);
-    auto* bar2 = new QHBoxLayout;
-    btnCkmx1 = button(QStringLiteral("查看明细"), cxTab2);
-    btnPrin1 = button(QStringLiteral("打印"), cxTab2);
-    btnExport1 = button(QStringLiteral("导出"), cxTab2);
-    QPushButton* exit2 = button(QStringLiteral("退出"), cxTab2);
-    for (QPushButton* b : {btnCkmx1, btnPrin1, btnExport1, exit2}) bar2->addWidget(b);
-    bar2->addStretch();
-    t2->addLayout(bar2);
+    btnCkmx1 = plainButton(QStringLiteral("查看明细"), cxTab2);
+    btnPrin1 = plainButton(QStringLiteral("打印"), cxTab2);
+    btnExport1 = plainButton(QStringLiteral("导出"), cxTab2);
+    QPushButton* exit2 = plainButton(QStringLiteral("退出"), cxTab2);
+    t2->addLayout(toolRow({btnCkmx1, btnPrin1, btnExport1, exit2}));
     summaryPeriod = new PeriodBar(
         QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
     btnSearch1 = summaryPeriod->btnSearch;
@@ -270,7 +259,7 @@ StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QStrin
     tlb = new QLineEdit(listPage);
     KeyFilter::install(tlb);
     findRow->addWidget(tlb, 1);
-    QPushButton* showTree = button(QStringLiteral("查找"), listPage);
+    QPushButton* showTree = plainButton(QStringLiteral("查找"), listPage);
     findRow->addWidget(showTree);
     lp->addLayout(findRow);
     goodsClassTree = new GoodsClassTree(listPage);
@@ -590,22 +579,14 @@ StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
                     200)});
     supplierGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")});
     sp->addWidget(supplierGrid);
-    auto* spButtons = new QHBoxLayout;
-    QPushButton* pick = button(QStringLiteral("确定"), supplierPanel);
-    QPushButton* hide = button(QStringLiteral("退出"), supplierPanel);
-    spButtons->addStretch();
-    spButtons->addWidget(pick);
-    spButtons->addWidget(hide);
-    sp->addLayout(spButtons);
+    QPushButton* pick = plainButton(QStringLiteral("确定"), supplierPanel);
+    QPushButton* hide = plainButton(QStringLiteral("退出"), supplierPanel);
+    sp->addLayout(buttonRow({pick, hide}));
     layout->addWidget(supplierPanel, 1);
 
-    auto* buttons = new QHBoxLayout;
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    btnExit = button(QStringLiteral("退出(Esc)"), this);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    layout->addLayout(buttonRow({btnOK, btnExit}));
     resize(380, 200);
 
     connect(tGhs, &QLineEdit::textEdited, this, [this](const QString& t) {

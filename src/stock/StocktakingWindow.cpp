@@ -8,7 +8,9 @@
 #include "engine/stock/StockQueries.h"
 #include "engine/stock/StocktakingPosting.h"
 #include "engine/stock/StocktakingQueries.h"
+#include "stock/StockCommon.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
@@ -37,19 +39,8 @@ namespace jxc {
 
 namespace {
 
-QPushButton* button(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-GridColumn col(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0,
-               bool sum = false) {
-    return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption), kind, {}, sum, false, width);
-}
-
 GridColumn countCol(const char* field, const char* caption, const char* footer, int width = 110) {
-    GridColumn c = col(field, caption, GridColumn::Text, width);
+    GridColumn c = gridColumn(field, caption, GridColumn::Text, width);
     c.footerCount = true;
     c.footerCaption = QString::fromUtf8(footer);
     return c;
@@ -122,8 +113,8 @@ CountEditor::CountEditor(const QString& thirdCaption, QWidget* parent) : QWidget
     tpdsl->setValidator(new QIntValidator(0, 9999999, tpdsl));
     look::emphasise(tpdsl);
     form->addWidget(tpdsl, 1, 3);
-    btnOk2 = button(QStringLiteral("确定"), this);
-    btnExit2 = button(QStringLiteral("退出"), this);
+    btnOk2 = plainButton(QStringLiteral("确定"), this);
+    btnExit2 = plainButton(QStringLiteral("退出"), this);
     form->addWidget(btnOk2, 1, 4);
     form->addWidget(btnExit2, 1, 5);
     form->setColumnStretch(3, 1);
@@ -162,29 +153,24 @@ StocktakingWindow::StocktakingWindow(QWidget* parent) : JxcDialog(parent) {
     // ---- tab 1
     cxTab1 = new QWidget(cxTab);
     auto* t1 = new QVBoxLayout(cxTab1);
-    auto* bar = new QHBoxLayout;
-    btnChakan = button(QStringLiteral("查看单据"), cxTab1);
-    btnPandian = button(QStringLiteral("开始盘点"), cxTab1);
-    btnExit = button(QStringLiteral("退出"), cxTab1);
-    for (QPushButton* b : {btnChakan, btnPandian, btnExit}) bar->addWidget(b);
-    bar->addStretch();
-    t1->addLayout(bar);
+    btnChakan = plainButton(QStringLiteral("查看单据"), cxTab1);
+    btnPandian = plainButton(QStringLiteral("开始盘点"), cxTab1);
+    btnExit = plainButton(QStringLiteral("退出"), cxTab1);
+    t1->addLayout(toolRow({btnChakan, btnPandian, btnExit}));
     auto* sheetBox = new QGroupBox(QStringLiteral("盘点单列表(列表中显示的是所有未修正库存前 的盘点单)"), cxTab1);
     auto* sb = new QVBoxLayout(sheetBox);
-    auto* sheetBar = new QHBoxLayout;
-    btnChaxun = button(QStringLiteral("高级查询"), sheetBox);
-    btnAddPdd = button(QStringLiteral("新增盘点单"), sheetBox);
-    btnModiPdd = button(QStringLiteral("修改盘点单"), sheetBox);
-    btnDelePdd = button(QStringLiteral("删除盘点单"), sheetBox);
-    for (QPushButton* b : {btnChaxun, btnAddPdd, btnModiPdd, btnDelePdd}) sheetBar->addWidget(b);
-    sheetBar->addStretch();
-    sb->addLayout(sheetBar);
+    btnChaxun = plainButton(QStringLiteral("高级查询"), sheetBox);
+    btnAddPdd = plainButton(QStringLiteral("新增盘点单"), sheetBox);
+    btnModiPdd = plainButton(QStringLiteral("修改盘点单"), sheetBox);
+    btnDelePdd = plainButton(QStringLiteral("删除盘点单"), sheetBox);
+    sb->addLayout(toolRow({btnChaxun, btnAddPdd, btnModiPdd, btnDelePdd}));
     sheetGrid = new Grid(sheetBox);
     sheetGrid->setColumns(
-        {countCol("gl_djh", "盘点单号", "合计：", 130), col("rq", "日期", GridColumn::Text, 90),
-         col("ckname", "仓库名称", GridColumn::Text, 100), col("aname", "操作员", GridColumn::Text, 80),
-         col("djsl", "商品条数", GridColumn::Quantity, 70, true),
-         col("pdsl", "商品数量", GridColumn::Quantity, 70, true), col("dnote", "备注", GridColumn::Text, 200)});
+        {countCol("gl_djh", "盘点单号", "合计：", 130), gridColumn("rq", "日期", GridColumn::Text, 90),
+         gridColumn("ckname", "仓库名称", GridColumn::Text, 100), gridColumn("aname", "操作员", GridColumn::Text, 80),
+         gridColumn("djsl", "商品条数", GridColumn::Quantity, 70, true),
+         gridColumn("pdsl", "商品数量", GridColumn::Quantity, 70, true),
+         gridColumn("dnote", "备注", GridColumn::Text, 200)});
     sb->addWidget(sheetGrid);
     t1->addWidget(sheetBox, 1);
     auto* lineBox = new QGroupBox(cxTab1);
@@ -194,19 +180,20 @@ StocktakingWindow::StocktakingWindow(QWidget* parent) : JxcDialog(parent) {
     lblDjh = new QLabel(lineBox);
     lineBar->addWidget(lblDjh);
     lineBar->addStretch();
-    btnAdd = button(QStringLiteral("新增商品"), lineBox);
-    btnModi = button(QStringLiteral("修改商品"), lineBox);
-    btnDele = button(QStringLiteral("删除商品"), lineBox);
-    btnImport = button(QStringLiteral("盘点机导入"), lineBox);
+    btnAdd = plainButton(QStringLiteral("新增商品"), lineBox);
+    btnModi = plainButton(QStringLiteral("修改商品"), lineBox);
+    btnDele = plainButton(QStringLiteral("删除商品"), lineBox);
+    btnImport = plainButton(QStringLiteral("盘点机导入"), lineBox);
     btnImport->hide();
     for (QPushButton* b : {btnAdd, btnModi, btnDele}) lineBar->addWidget(b);
     lb->addLayout(lineBar);
     lineGrid = new Grid(lineBox);
     lineGrid->setColumns(
-        {countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-         col("gc_name", "商品类别", GridColumn::Text, 90), col("dw_name", "单位", GridColumn::Text, 50),
-         col("gg_name", "商品规格", GridColumn::Text, 100), col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true)});
+        {countCol("g_sn", "商品编号", "合计：", 110), gridColumn("g_name", "商品名称", GridColumn::Text, 160),
+         gridColumn("gc_name", "商品类别", GridColumn::Text, 90), gridColumn("dw_name", "单位", GridColumn::Text, 50),
+         gridColumn("gg_name", "商品规格", GridColumn::Text, 100),
+         gridColumn("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+         gridColumn("pd_sl", "盘点数量", GridColumn::Quantity, 70, true)});
     lb->addWidget(lineGrid);
     RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), lineBox);
     lb->addWidget(RzPanel_Input);
@@ -216,13 +203,10 @@ StocktakingWindow::StocktakingWindow(QWidget* parent) : JxcDialog(parent) {
     // ---- tab 2
     cxTab2 = new QWidget(cxTab);
     auto* t2 = new QVBoxLayout(cxTab2);
-    auto* bar2 = new QHBoxLayout;
-    btn_ChaKan = button(QStringLiteral("查看单据"), cxTab2);
-    btn_Dele = button(QStringLiteral("打印"), cxTab2);
-    btn_Exit = button(QStringLiteral("退出"), cxTab2);
-    for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Exit}) bar2->addWidget(b);
-    bar2->addStretch();
-    t2->addLayout(bar2);
+    btn_ChaKan = plainButton(QStringLiteral("查看单据"), cxTab2);
+    btn_Dele = plainButton(QStringLiteral("打印"), cxTab2);
+    btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
+    t2->addLayout(toolRow({btn_ChaKan, btn_Dele, btn_Exit}));
     period = new PeriodBar(
         QStringLiteral("查询日期："), [this] { btnSearch1Click(); }, cxTab2);
     btnSearch1 = period->btnSearch;
@@ -236,12 +220,14 @@ StocktakingWindow::StocktakingWindow(QWidget* parent) : JxcDialog(parent) {
     t2->addWidget(period);
     historyGrid = new Grid(cxTab2);
     historyGrid->setColumns(
-        {countCol("gl_djh", "盘点单号", "合计：", 130), col("pd_rq", "盘点日期", GridColumn::Text, 90),
-         col("g_sn", "商品编号", GridColumn::Text, 100), col("g_name", "商品名称", GridColumn::Text, 150),
-         col("gc_name", "商品类别", GridColumn::Text, 80), col("dw_name", "单位", GridColumn::Text, 50),
-         col("gg_name", "商品规格", GridColumn::Text, 90), col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
-         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true), col("cysl", "数量差值", GridColumn::Quantity, 70),
-         col("ck_name", "仓库名称", GridColumn::Text, 90)});
+        {countCol("gl_djh", "盘点单号", "合计：", 130), gridColumn("pd_rq", "盘点日期", GridColumn::Text, 90),
+         gridColumn("g_sn", "商品编号", GridColumn::Text, 100), gridColumn("g_name", "商品名称", GridColumn::Text, 150),
+         gridColumn("gc_name", "商品类别", GridColumn::Text, 80), gridColumn("dw_name", "单位", GridColumn::Text, 50),
+         gridColumn("gg_name", "商品规格", GridColumn::Text, 90),
+         gridColumn("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+         gridColumn("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+         gridColumn("cysl", "数量差值", GridColumn::Quantity, 70),
+         gridColumn("ck_name", "仓库名称", GridColumn::Text, 90)});
     t2->addWidget(historyGrid, 1);
     cxTab->addTab(cxTab2, QStringLiteral("历史盘点查询"));
 
@@ -432,13 +418,9 @@ CountSheetSearchDialog::CountSheetSearchDialog(QWidget* parent) : JxcDialog(pare
     form->addWidget(new QLabel(QStringLiteral("至"), this), 2, 2);
     form->addWidget(tdate2, 2, 3);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    btnOk = button(QStringLiteral("确定(F5)"), this);
-    btnExit = button(QStringLiteral("退出(Esc)"), this);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnExit);
-    layout->addLayout(buttons);
+    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    layout->addLayout(buttonRow({btnOk, btnExit}));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::close);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     bindKey(Qt::Key_F5, [this] { close(); });
@@ -479,26 +461,22 @@ StocktakingWizard::StocktakingWizard(QWidget* parent) : JxcDialog(parent) {
     f1->addWidget(new QLabel(QStringLiteral("操作员："), g1));
     comUser = new CodeCombo(g1);
     f1->addWidget(comUser);
-    btnSearch1 = button(QStringLiteral("查询"), g1);
+    btnSearch1 = plainButton(QStringLiteral("查询"), g1);
     f1->addWidget(btnSearch1);
     f1->addStretch();
     g1l->addLayout(f1);
     step1Grid = new Grid(g1);
-    GridColumn tick = col("pd_status", "选择", GridColumn::Check, 40);
+    GridColumn tick = gridColumn("pd_status", "选择", GridColumn::Check, 40);
     step1Grid->setColumns(
-        {tick, countCol("gl_djh", "盘点单号", "单据合计：", 130), col("pd_rq", "日期", GridColumn::Text, 90),
-         col("ck_name", "仓库名称", GridColumn::Text, 100), col("a_name", "操作员", GridColumn::Text, 80),
-         col("sp_sl", "商品条数", GridColumn::Quantity, 70, true),
-         col("pd_sl", "商品数量", GridColumn::Quantity, 70, true)});
+        {tick, countCol("gl_djh", "盘点单号", "单据合计：", 130), gridColumn("pd_rq", "日期", GridColumn::Text, 90),
+         gridColumn("ck_name", "仓库名称", GridColumn::Text, 100), gridColumn("a_name", "操作员", GridColumn::Text, 80),
+         gridColumn("sp_sl", "商品条数", GridColumn::Quantity, 70, true),
+         gridColumn("pd_sl", "商品数量", GridColumn::Quantity, 70, true)});
     g1l->addWidget(step1Grid);
     s1->addWidget(g1, 1);
-    auto* b1 = new QHBoxLayout;
-    b1->addStretch();
-    btnNext1 = button(QStringLiteral("下一步"), RzPanel_Step1);
-    btnExit1 = button(QStringLiteral("退出"), RzPanel_Step1);
-    b1->addWidget(btnNext1);
-    b1->addWidget(btnExit1);
-    s1->addLayout(b1);
+    btnNext1 = plainButton(QStringLiteral("下一步"), RzPanel_Step1);
+    btnExit1 = plainButton(QStringLiteral("退出"), RzPanel_Step1);
+    s1->addLayout(buttonRow({btnNext1, btnExit1}));
     steps->addWidget(RzPanel_Step1);
 
     // Step 2
@@ -508,20 +486,21 @@ StocktakingWizard::StocktakingWizard(QWidget* parent) : JxcDialog(parent) {
     auto* g2l = new QVBoxLayout(step2Group);
     step2Grid = new Grid(step2Group);
     step2Grid->setColumns(
-        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true), col("ck_name", "仓库名称", GridColumn::Text, 100)});
+        {countCol("g_sn", "商品编号", "记录数：", 110), gridColumn("g_name", "商品名称", GridColumn::Text, 160),
+         gridColumn("dw_name", "单位", GridColumn::Text, 50), gridColumn("gg_name", "商品规格", GridColumn::Text, 100),
+         gridColumn("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+         gridColumn("ck_name", "仓库名称", GridColumn::Text, 100)});
     g2l->addWidget(step2Grid);
     RzPanel_Input = new CountEditor(QStringLiteral("盘点单号："), step2Group);
     g2l->addWidget(RzPanel_Input);
     s2->addWidget(step2Group, 1);
     auto* b2 = new QHBoxLayout;
-    btnWpsp = button(QStringLiteral("未盘商品"), RzPanel_Step2);
+    btnWpsp = plainButton(QStringLiteral("未盘商品"), RzPanel_Step2);
     b2->addWidget(btnWpsp);
     b2->addStretch();
-    btnPrev2 = button(QStringLiteral("上一步"), RzPanel_Step2);
-    btnNext2 = button(QStringLiteral("下一步"), RzPanel_Step2);
-    btnExit2 = button(QStringLiteral("退出"), RzPanel_Step2);
+    btnPrev2 = plainButton(QStringLiteral("上一步"), RzPanel_Step2);
+    btnNext2 = plainButton(QStringLiteral("下一步"), RzPanel_Step2);
+    btnExit2 = plainButton(QStringLiteral("退出"), RzPanel_Step2);
     for (QPushButton* b : {btnPrev2, btnNext2, btnExit2}) b2->addWidget(b);
     s2->addLayout(b2);
     steps->addWidget(RzPanel_Step2);
@@ -533,18 +512,15 @@ StocktakingWizard::StocktakingWizard(QWidget* parent) : JxcDialog(parent) {
     auto* g3l = new QVBoxLayout(g3);
     step3Grid = new Grid(g3);
     step3Grid->setColumns(
-        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true), col("ck_name", "仓库名称", GridColumn::Text, 100)});
+        {countCol("g_sn", "商品编号", "记录数：", 110), gridColumn("g_name", "商品名称", GridColumn::Text, 160),
+         gridColumn("dw_name", "单位", GridColumn::Text, 50), gridColumn("gg_name", "商品规格", GridColumn::Text, 100),
+         gridColumn("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+         gridColumn("ck_name", "仓库名称", GridColumn::Text, 100)});
     g3l->addWidget(step3Grid);
     s3->addWidget(g3, 1);
-    auto* b3 = new QHBoxLayout;
-    b3->addStretch();
-    btnPrin3 = button(QStringLiteral("打印"), RzPanel_Step3);
-    btnPrev3 = button(QStringLiteral("返回"), RzPanel_Step3);
-    b3->addWidget(btnPrin3);
-    b3->addWidget(btnPrev3);
-    s3->addLayout(b3);
+    btnPrin3 = plainButton(QStringLiteral("打印"), RzPanel_Step3);
+    btnPrev3 = plainButton(QStringLiteral("返回"), RzPanel_Step3);
+    s3->addLayout(buttonRow({btnPrin3, btnPrev3}));
     steps->addWidget(RzPanel_Step3);
 
     // Step 4
@@ -557,20 +533,21 @@ StocktakingWizard::StocktakingWizard(QWidget* parent) : JxcDialog(parent) {
     auto* g4l = new QVBoxLayout(g4);
     step4Grid = new Grid(g4);
     step4Grid->setColumns(
-        {countCol("g_sn", "商品编号", "记录数：", 110), col("g_name", "商品名称", GridColumn::Text, 150),
-         col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 90),
-         col("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
-         col("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
-         col("cysl", "差异数量", GridColumn::Quantity, 70, true), col("ck_name", "所在仓库", GridColumn::Text, 90)});
+        {countCol("g_sn", "商品编号", "记录数：", 110), gridColumn("g_name", "商品名称", GridColumn::Text, 150),
+         gridColumn("dw_name", "单位", GridColumn::Text, 50), gridColumn("gg_name", "商品规格", GridColumn::Text, 90),
+         gridColumn("pd_sl", "盘点数量", GridColumn::Quantity, 70, true),
+         gridColumn("kc_sl", "库存数量", GridColumn::Quantity, 70, true),
+         gridColumn("cysl", "差异数量", GridColumn::Quantity, 70, true),
+         gridColumn("ck_name", "所在仓库", GridColumn::Text, 90)});
     g4l->addWidget(step4Grid);
     s4->addWidget(g4, 1);
     auto* b4 = new QHBoxLayout;
-    btnPrin4 = button(QStringLiteral("打印"), RzPanel_Step4);
+    btnPrin4 = plainButton(QStringLiteral("打印"), RzPanel_Step4);
     b4->addWidget(btnPrin4);
     b4->addStretch();
-    btnPrev4 = button(QStringLiteral("上一步"), RzPanel_Step4);
-    btnXzkc = button(QStringLiteral("修正库存"), RzPanel_Step4);
-    btnExit4 = button(QStringLiteral("退出"), RzPanel_Step4);
+    btnPrev4 = plainButton(QStringLiteral("上一步"), RzPanel_Step4);
+    btnXzkc = plainButton(QStringLiteral("修正库存"), RzPanel_Step4);
+    btnExit4 = plainButton(QStringLiteral("退出"), RzPanel_Step4);
     for (QPushButton* b : {btnPrev4, btnXzkc, btnExit4}) b4->addWidget(b);
     s4->addLayout(b4);
     steps->addWidget(RzPanel_Step4);
@@ -733,7 +710,7 @@ CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     tkey->setToolTip(tkey->placeholderText());
     KeyFilter::install(tkey);
     keyRow->addWidget(tkey, 1);
-    btnOK = button(QStringLiteral("确定"), goodsBox);
+    btnOK = plainButton(QStringLiteral("确定"), goodsBox);
     keyRow->addWidget(btnOK);
     gb->addLayout(keyRow);
     auto* goodsRow = new QHBoxLayout;
@@ -750,9 +727,11 @@ CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     cxTab = new QTabWidget(goodsBox);
     auto makeGoodsGrid = [this](QWidget* parent) {
         auto* g = new Grid(parent);
-        g->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                       col("dw_name", "单位", GridColumn::Text, 50), col("gg_name", "商品规格", GridColumn::Text, 100),
-                       col("kc_sl", "库存数量", GridColumn::Quantity, 70)});
+        g->setColumns({countCol("g_sn", "商品编号", "合计：", 110),
+                       gridColumn("g_name", "商品名称", GridColumn::Text, 160),
+                       gridColumn("dw_name", "单位", GridColumn::Text, 50),
+                       gridColumn("gg_name", "商品规格", GridColumn::Text, 100),
+                       gridColumn("kc_sl", "库存数量", GridColumn::Quantity, 70)});
         g->setFilterFields({QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
         // Goods already on this sheet are red.
         g->setCellColour([g](int row, const QString&) {
@@ -771,23 +750,21 @@ CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     auto* linesBox = new QGroupBox(QStringLiteral("已盘商品"), this);
     auto* lb = new QVBoxLayout(linesBox);
     lineGrid = new Grid(linesBox);
-    GridColumn counted = col("pd_sl", "盘点数量", GridColumn::Quantity, 80);
-    lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110), col("g_name", "商品名称", GridColumn::Text, 160),
-                          col("dw_name", "单位", GridColumn::Text, 50),
-                          col("kc_sl", "库存数量", GridColumn::Quantity, 80), counted});
+    GridColumn counted = gridColumn("pd_sl", "盘点数量", GridColumn::Quantity, 80);
+    lineGrid->setColumns({countCol("g_sn", "商品编号", "合计：", 110),
+                          gridColumn("g_name", "商品名称", GridColumn::Text, 160),
+                          gridColumn("dw_name", "单位", GridColumn::Text, 50),
+                          gridColumn("kc_sl", "库存数量", GridColumn::Quantity, 80), counted});
     // The counted quantity stands out in red.
     lineGrid->setCellColour(
         [](int, const QString& field) { return field == QLatin1String("pd_sl") ? look::emphasisColour() : QColor(); });
     lb->addWidget(lineGrid, 1);
     RzPanel_Input = new CountEditor(QStringLiteral("库存数量："), linesBox);
     lb->addWidget(RzPanel_Input);
-    auto* lbar = new QHBoxLayout;
-    lbar->addStretch();
-    btnModi = button(QStringLiteral("修改"), linesBox);
-    btnDel = button(QStringLiteral("删除"), linesBox);
-    btnExit = button(QStringLiteral("取消"), linesBox);
-    for (QPushButton* b : {btnModi, btnDel, btnExit}) lbar->addWidget(b);
-    lb->addLayout(lbar);
+    btnModi = plainButton(QStringLiteral("修改"), linesBox);
+    btnDel = plainButton(QStringLiteral("删除"), linesBox);
+    btnExit = plainButton(QStringLiteral("取消"), linesBox);
+    lb->addLayout(buttonRow({btnModi, btnDel, btnExit}));
     layout->addWidget(linesBox, 2);
 
     connect(tkey, &QLineEdit::textEdited, this,

@@ -12,6 +12,7 @@
 #include "ui/Openers.h"
 
 #include <QDateEdit>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace jxc {
 
@@ -51,6 +54,20 @@ QHBoxLayout* bareRow(QWidget* panel) {
 
 GridColumn amountColumn(const char* field, const char* caption, bool sum) {
     return cols::money(field, caption, kMoney, sum);
+}
+
+// ---- tabs
+
+DocumentTabs documentTabs(QDialog* window, const QString& title, int width, int height) {
+    window->setWindowTitle(title);
+    window->resize(width, height);
+    auto* outer = new QVBoxLayout(window);
+    DocumentTabs t;
+    t.tabs = new QTabWidget(window);
+    outer->addWidget(t.tabs);
+    t.entry = new QWidget(t.tabs);
+    t.entryLayout = new QVBoxLayout(t.entry);
+    return t;
 }
 
 // ---- tool row

@@ -14,6 +14,7 @@
 
 class QBoxLayout;
 class QDateEdit;
+class QDialog;
 class QDoubleSpinBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -21,6 +22,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace jxc {
@@ -29,6 +32,15 @@ class CodeCombo;
 class Grid;
 enum class StaffDuty;
 struct GridColumn;
+
+// The window's title and size, and its tab pages filling it with the entry page first (the window
+// adds it under its caption when the page is built).
+struct DocumentTabs {
+    QTabWidget* tabs = nullptr;
+    QWidget* entry = nullptr;
+    QVBoxLayout* entryLayout = nullptr;
+};
+DocumentTabs documentTabs(QDialog* window, const QString& title, int width, int height);
 
 // 添加, [afterAdd], 修改, 删除, 打印 (with its menu), 保存(F5), 退出(Esc), [atEnd], then "单号：" and
 // the number at the right.

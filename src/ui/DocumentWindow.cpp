@@ -15,6 +15,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -254,6 +255,20 @@ void DocumentWindow::reject() {
         }
     }
     JxcDialog::reject();
+}
+
+bool DocumentWindow::entryTabKey(const QKeyEvent* event, bool onEntry, const std::function<void()>& save,
+                                 const std::function<void()>& add, const std::function<void()>& search) {
+    switch (event->key()) {
+        case Qt::Key_F5:
+            if (onEntry) save();
+            return true;
+        case Qt::Key_F2:
+            onEntry ? add() : search();
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool DocumentWindow::deleteCurrentLine(Grid* grid) {

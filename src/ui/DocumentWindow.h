@@ -26,6 +26,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QKeyEvent;
 class QLineEdit;
 
 namespace jxc {
@@ -145,6 +146,11 @@ protected:
     // Prints the draft through the kind's template (`copies` after one print dialog; 0 previews);
     // false without lines or when the template cannot be filled.
     bool printDraft(const std::function<void(Report&)>& fill, int copies);
+
+    // F5 and F2 of a window whose first tab enters the document: F5 saves there, F2 adds a line there
+    // and runs `search` on the other tabs. False for any other key.
+    static bool entryTabKey(const QKeyEvent* event, bool onEntry, const std::function<void()>& save,
+                            const std::function<void()>& add, const std::function<void()>& search);
 
     // Whether closing must ask the unsaved question; by default when the document has lines.
     virtual bool hasUnsavedWork() const { return lineCount() > 0; }

@@ -389,6 +389,18 @@ TEST_F(StockPosting, SplitAndBundlePreviewsListTheMovementsInTheOperatorsRows) {
               "2 50 0 2");
 }
 
+// The bundle's preview is the split's turned round: the components go out, the bundle comes in.
+TEST_F(StockPosting, ABundlePreviewListsTheComponentsOutAndTheBundleIn) {
+    setStock(kCase, kMain, 2, 500);
+    piece("jxc_kbsp", "KB260520010001", kMouse, 2, 30, kMain);
+    fillConversionPreview(Conversion::Bundle, conversion("KB260520010001", kCase, 1), login());
+    const QString row =
+        "select tmp_cksl||' '||tmp_ckje||' '||tmp_rksl||' '||tmp_rkje||' '||tmp_currkc||' '||tmp_kc "
+        "from jxc_cfsptmp where a_name='admin' and g_sn=?";
+    EXPECT_EQ(getFieldValue(row, {kCase}), "0 0 1 500 2 3");
+    EXPECT_EQ(getFieldValue(row, {kMouse}), "2 60 0 0 5 3");
+}
+
 TEST_F(StockPosting, OpeningStockBooksStockTotalMonthAsPurchaseAndALedgerRow) {
     const OpeningStock o{kParts, kCase, 4, 75.5};
     const int statements = test::expectWholeOrNothing(kTables, [&] { postOpeningStock(o, login()); });

@@ -91,6 +91,18 @@ struct Line {
 // with the stock together.
 using Key = QPair<QString, QString>;
 
+// What the lines take out of one warehouse, per goods, must be held there (unless stock may go
+// negative): `noRow` and `tooMuch` name the goods with %1.
+void requireHeld(const QHash<QString, double>& out, const QString& warehouseSn, bool negative, const QString& noRow,
+                 const QString& tooMuch) {
+    for (auto it = out.cbegin(); it != out.cend(); ++it) {
+        const QString name = requireGoods(it.key()).name;
+        const auto row = stockRow(it.key(), warehouseSn);
+        refuseIf(!row, noRow.arg(name));
+        refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0, tooMuch.arg(name));
+    }
+}
+
 void addExpense(const QString& date, const QString& kind, double amount, const QString& staffSn, const QString& note,
                 const QString& operatorName, const QString& side) {
     execSQL(QStringLiteral("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc) values (?,?,?,?,?,?,?)"),
@@ -148,14 +160,9 @@ int postTransfer(const TransferDoc& doc, const LoginState& who) {
         lines << l;
         out[l.goodsSn] += l.quantity;
     }
-    const bool negative = negativeStockAllowed(who);
-    for (auto it = out.cbegin(); it != out.cend(); ++it) {
-        const QString name = requireGoods(it.key()).name;
-        const auto row = stockRow(it.key(), doc.outWarehouseSn);
-        refuseIf(!row, QStringLiteral("调出仓库中没有商品%1的库存，不能调拨！").arg(name));
-        refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0,
-                 QStringLiteral("商品%1的调拨数量大于调出仓库的库存数量，不能保存！").arg(name));
-    }
+    requireHeld(out, doc.outWarehouseSn, negativeStockAllowed(who),
+                QStringLiteral("调出仓库中没有商品%1的库存，不能调拨！"),
+                QStringLiteral("商品%1的调拨数量大于调出仓库的库存数量，不能保存！"));
 
     execSQL(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name) "
                            "values (?,?,?,?,?,?,?)"),
@@ -239,16 +246,10 @@ LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
         refuseIf(l.price < 0, QStringLiteral("商品%1的单价不能为负数！").arg(g.name));
         out[l.goodsSn] += l.quantity;
     }
-    if (loss) {
-        const bool negative = negativeStockAllowed(who);
-        for (auto it = out.cbegin(); it != out.cend(); ++it) {
-            const QString name = requireGoods(it.key()).name;
-            const auto row = stockRow(it.key(), doc.warehouseSn);
-            refuseIf(!row, QStringLiteral("仓库中没有商品%1的库存，不能报损！").arg(name));
-            refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0,
-                     QStringLiteral("商品%1的报损数量大于仓库的库存数量，不能保存！").arg(name));
-        }
-    }
+    if (loss)
+        requireHeld(out, doc.warehouseSn, negativeStockAllowed(who),
+                    QStringLiteral("仓库中没有商品%1的库存，不能报损！"),
+                    QStringLiteral("商品%1的报损数量大于仓库的库存数量，不能保存！"));
 
     execSQL(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,%3,u_sn,a_name) values (?,?,?,?,?,?)")
                 .arg(t.header, t.dateColumn, t.noteColumn),
@@ -282,16 +283,42 @@ LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
 
 namespace {
 
+// What differs between a split and a bundle: the tables, and which side leaves the stock. In a
+// split the whole goods of the header leaves its warehouse and the pieces (the lines) arrive; in a
+// bundle the components (the lines) leave and the whole goods arrives.
 struct ConversionTables {
     QString header, lines, dateColumn, costColumn, qtyColumn, noteColumn, linePrice, lineQty, lineAmount;
+    QString noun;          // 拆分 / 捆绑
+    QString missingGoods;  // the header goods is gone
+    double wholeSign;      // how the header goods moves: -1 leaves, +1 arrives
 };
 
-const ConversionTables kSplit{QStringLiteral("jxc_cfd"), QStringLiteral("jxc_cfsp"), QStringLiteral("cf_cfrq"),
-                              QStringLiteral("cf_cbj"),  QStringLiteral("cf_sl"),    QStringLiteral("cf_note"),
-                              QStringLiteral("cf_dj"),   QStringLiteral("cf_sl"),    QStringLiteral("cf_zje")};
-const ConversionTables kBundle{QStringLiteral("jxc_kbd"), QStringLiteral("jxc_kbsp"), QStringLiteral("kb_kbrq"),
-                               QStringLiteral("kb_cbj"),  QStringLiteral("kb_sl"),    QStringLiteral("kb_note"),
-                               QStringLiteral("kb_dj"),   QStringLiteral("kb_sl"),    QStringLiteral("kb_zje")};
+const ConversionTables kSplit{QStringLiteral("jxc_cfd"),
+                              QStringLiteral("jxc_cfsp"),
+                              QStringLiteral("cf_cfrq"),
+                              QStringLiteral("cf_cbj"),
+                              QStringLiteral("cf_sl"),
+                              QStringLiteral("cf_note"),
+                              QStringLiteral("cf_dj"),
+                              QStringLiteral("cf_sl"),
+                              QStringLiteral("cf_zje"),
+                              QStringLiteral("拆分"),
+                              QStringLiteral("被拆分商品不存在，请选择拆分商品！"),
+                              -1};
+const ConversionTables kBundle{QStringLiteral("jxc_kbd"),
+                               QStringLiteral("jxc_kbsp"),
+                               QStringLiteral("kb_kbrq"),
+                               QStringLiteral("kb_cbj"),
+                               QStringLiteral("kb_sl"),
+                               QStringLiteral("kb_note"),
+                               QStringLiteral("kb_dj"),
+                               QStringLiteral("kb_sl"),
+                               QStringLiteral("kb_zje"),
+                               QStringLiteral("捆绑"),
+                               QStringLiteral("捆绑商品不存在，请选择拆分商品！"),
+                               1};
+
+const ConversionTables& tablesOf(Conversion kind) { return kind == Conversion::Split ? kSplit : kBundle; }
 
 // Lines of the number with their amounts recomputed from quantity and cost.
 QVector<Line> conversionLines(const ConversionTables& t, const QString& number, const LoginState& who) {
@@ -313,20 +340,39 @@ QVector<Line> conversionLines(const ConversionTables& t, const QString& number, 
 }
 
 // The goods of the header with its stock row in the warehouse; refuses what the window refuses.
-StockRow requireHeaderGoods(const ConversionDoc& doc, const QString& missing, const QString& notPositive) {
+StockRow requireHeaderGoods(const ConversionTables& t, const ConversionDoc& doc) {
     const auto g = goodsInfo(doc.goodsSn);
     const auto row = stockRow(doc.goodsSn, doc.warehouseSn);
-    refuseIf(!g || !g->active || doc.goodsSn == kDiscountGoods || !row, missing);
-    refuseIf(doc.quantity <= 0, notPositive);
+    refuseIf(!g || !g->active || doc.goodsSn == kDiscountGoods || !row, t.missingGoods);
+    refuseIf(doc.quantity <= 0, t.noun + QStringLiteral("数量必须大于0！"));
     return *row;
 }
 
-void requireLines(const QVector<Line>& lines, const QString& qtyMessage, const QString& costMessage) {
+void requireLines(const ConversionTables& t, const QVector<Line>& lines) {
     for (const Line& l : lines) {
         const GoodsInfo g = requireGoods(l.goodsSn);
         requireWarehouse(l.warehouseSn);
-        refuseIf(l.quantity <= 0, qtyMessage.arg(g.name));
-        refuseIf(l.price < 0, costMessage.arg(g.name));
+        refuseIf(l.quantity <= 0, QStringLiteral("商品%1的%2数量必须大于0！").arg(g.name, t.noun));
+        refuseIf(l.price < 0, QStringLiteral("商品%1的%2成本不能为负数！").arg(g.name, t.noun));
+    }
+}
+
+// The side that leaves the stock must be held: the whole goods of a split, the components of a
+// bundle (lines of one goods and warehouse compared with the stock together).
+void requireStockLeaving(const ConversionTables& t, const ConversionDoc& doc, const StockRow& whole,
+                         const QVector<Line>& lines) {
+    if (t.wholeSign < 0) {
+        const GoodsInfo goods = requireGoods(doc.goodsSn);
+        refuseIf(compareMoney(doc.quantity, whole.quantity) > 0 || compareMoney(doc.quantity, goods.total) > 0,
+                 QStringLiteral("拆分数量不允许大于库存数量！"));
+        return;
+    }
+    QHash<Key, double> out;
+    for (const Line& l : lines) out[Key(l.goodsSn, l.warehouseSn)] += l.quantity;
+    for (auto it = out.cbegin(); it != out.cend(); ++it) {
+        const auto row = stockRow(it.key().first, it.key().second);
+        refuseIf(!row, QStringLiteral("该仓库没有此商品，请选择商品！"));
+        refuseIf(compareMoney(it.value(), row->quantity) > 0, QStringLiteral("库存不足，请重新输入捆绑数量！"));
     }
 }
 
@@ -344,127 +390,65 @@ void insertConversionHeader(const ConversionTables& t, const ConversionDoc& doc,
 
 }  // namespace
 
-ConversionResult postSplit(const ConversionDoc& doc, const LoginState& who) {
+ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const LoginState& who) {
+    const ConversionTables& t = tablesOf(kind);
     Transaction tx;
     requireDate(doc.date);
     requireStaff(doc.staffSn);
     refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
     requireWarehouse(doc.warehouseSn);
-    const StockRow source = requireHeaderGoods(doc, QStringLiteral("被拆分商品不存在，请选择拆分商品！"),
-                                               QStringLiteral("拆分数量必须大于0！"));
-    const GoodsInfo goods = requireGoods(doc.goodsSn);
-    refuseIf(compareMoney(doc.quantity, source.quantity) > 0 || compareMoney(doc.quantity, goods.total) > 0,
-             QStringLiteral("拆分数量不允许大于库存数量！"));
-    const QVector<Line> lines = conversionLines(kSplit, doc.number, who);
-    refuseIf(lines.isEmpty(), QStringLiteral("没有拆分商品，不能保存！"));
-    requireLines(lines, QStringLiteral("商品%1的拆分数量必须大于0！"), QStringLiteral("商品%1的拆分成本不能为负数！"));
-    requireFreeNumber(kSplit.header, doc.number);
+    const StockRow whole = requireHeaderGoods(t, doc);
+    if (t.wholeSign < 0) requireStockLeaving(t, doc, whole, {});
+    const QVector<Line> lines = conversionLines(t, doc.number, who);
+    refuseIf(lines.isEmpty(), QStringLiteral("没有%1商品，不能保存！").arg(t.noun));
+    requireLines(t, lines);
+    if (t.wholeSign > 0) requireStockLeaving(t, doc, whole, lines);
+    requireFreeNumber(t.header, doc.number);
 
     ConversionResult r;
     r.lineCount = int(lines.size());
-    r.unitCost = source.cost;
-    r.headerValue = round4(doc.quantity * source.cost);
+    r.unitCost = whole.cost;
+    r.headerValue = round4(doc.quantity * whole.cost);
     const QString month = doc.date.left(7);
     initKcjs(month);
-    insertConversionHeader(kSplit, doc, source.cost, who);
-    posting::moveStockKeepCost(doc.goodsSn, doc.warehouseSn, -doc.quantity, source.cost);
-    moveMonth(month, doc.warehouseSn, -doc.quantity, -r.headerValue);
-    posting::moveGoodsTotal(doc.goodsSn, -doc.quantity);
-    double pieces = 0;
+    insertConversionHeader(t, doc, whole.cost, who);
+    const double in = t.wholeSign;  // how the header goods moves; the lines move the other way
+    posting::moveStockKeepCost(doc.goodsSn, doc.warehouseSn, in * doc.quantity, whole.cost);
+    posting::moveGoodsTotal(doc.goodsSn, in * doc.quantity);
+    moveMonth(month, doc.warehouseSn, in * doc.quantity, in * r.headerValue);
+    double linesValue = 0;
     for (const Line& l : lines) {
-        pieces += l.amount;
+        linesValue += l.amount;
         // A piece new to its warehouse takes the line's cost; a held one keeps its average cost.
-        posting::moveStockKeepCost(l.goodsSn, l.warehouseSn, l.quantity, l.price);
-        posting::moveGoodsTotal(l.goodsSn, l.quantity);
-        moveMonth(month, l.warehouseSn, l.quantity, l.amount);
+        posting::moveStockKeepCost(l.goodsSn, l.warehouseSn, -in * l.quantity, l.price);
+        posting::moveGoodsTotal(l.goodsSn, -in * l.quantity);
+        moveMonth(month, l.warehouseSn, -in * l.quantity, -in * l.amount);
     }
-    r.linesValue = round4(pieces);
+    r.linesValue = round4(linesValue);
     r.difference = amountDifference(r.headerValue, r.linesValue);
     if (!isZero(r.difference))
-        addExpense(doc.date, QStringLiteral("拆分成本差额"), r.difference, doc.staffSn,
-                   QStringLiteral("拆分单%1成本差额").arg(doc.number), who.operatorName, QStringLiteral("费用"));
-    writeLog(QStringLiteral("增加拆分单%1，共%2种商品").arg(doc.number).arg(lines.size()));
+        addExpense(doc.date, t.noun + QStringLiteral("成本差额"), r.difference, doc.staffSn,
+                   QStringLiteral("%1单%2成本差额").arg(t.noun, doc.number), who.operatorName, QStringLiteral("费用"));
+    writeLog(QStringLiteral("增加%1单%2，共%3种商品").arg(t.noun, doc.number).arg(lines.size()));
     tx.commit();
     return r;
 }
 
-ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who) {
-    Transaction tx;
-    requireDate(doc.date);
-    requireStaff(doc.staffSn);
-    refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
-    requireWarehouse(doc.warehouseSn);
-    const StockRow target = requireHeaderGoods(doc, QStringLiteral("捆绑商品不存在，请选择拆分商品！"),
-                                               QStringLiteral("捆绑数量必须大于0！"));
-    const QVector<Line> lines = conversionLines(kBundle, doc.number, who);
-    refuseIf(lines.isEmpty(), QStringLiteral("没有捆绑商品，不能保存！"));
-    requireLines(lines, QStringLiteral("商品%1的捆绑数量必须大于0！"), QStringLiteral("商品%1的捆绑成本不能为负数！"));
-    // Lines of one goods and warehouse are compared with the stock together.
-    QHash<Key, double> out;
-    for (const Line& l : lines) out[Key(l.goodsSn, l.warehouseSn)] += l.quantity;
-    for (auto it = out.cbegin(); it != out.cend(); ++it) {
-        const auto row = stockRow(it.key().first, it.key().second);
-        refuseIf(!row, QStringLiteral("该仓库没有此商品，请选择商品！"));
-        refuseIf(compareMoney(it.value(), row->quantity) > 0, QStringLiteral("库存不足，请重新输入捆绑数量！"));
-    }
-    requireFreeNumber(kBundle.header, doc.number);
-
-    ConversionResult r;
-    r.lineCount = int(lines.size());
-    r.unitCost = target.cost;
-    r.headerValue = round4(doc.quantity * target.cost);
-    const QString month = doc.date.left(7);
-    initKcjs(month);
-    insertConversionHeader(kBundle, doc, target.cost, who);
-    posting::moveStockKeepCost(doc.goodsSn, doc.warehouseSn, doc.quantity, target.cost);
-    posting::moveGoodsTotal(doc.goodsSn, doc.quantity);
-    moveMonth(month, doc.warehouseSn, doc.quantity, r.headerValue);
-    double components = 0;
-    for (const Line& l : lines) {
-        components += l.amount;
-        posting::moveStockKeepCost(l.goodsSn, l.warehouseSn, -l.quantity, l.price);
-        posting::moveGoodsTotal(l.goodsSn, -l.quantity);
-        moveMonth(month, l.warehouseSn, -l.quantity, -l.amount);
-    }
-    r.linesValue = round4(components);
-    r.difference = amountDifference(r.headerValue, r.linesValue);
-    if (!isZero(r.difference))
-        addExpense(doc.date, QStringLiteral("捆绑成本差额"), r.difference, doc.staffSn,
-                   QStringLiteral("捆绑单%1成本差额").arg(doc.number), who.operatorName, QStringLiteral("费用"));
-    writeLog(QStringLiteral("增加捆绑单%1，共%2种商品").arg(doc.number).arg(lines.size()));
-    tx.commit();
-    return r;
-}
-
-void fillSplitPreview(const ConversionDoc& doc, const LoginState& who) {
+void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const LoginState& who) {
+    const ConversionTables& t = tablesOf(kind);
     Transaction tx;
     clearPreview(who);
-    const auto g = goodsInfo(doc.goodsSn);
+    // A movement as its preview columns: out quantity and value, or in quantity and value.
+    auto addRow = [&who](const QString& goodsSn, bool out, double quantity, double value, double before) {
+        const auto g = goodsInfo(goodsSn);
+        addPreviewRow(goodsSn, g ? g->name : QString(), out ? quantity : 0, out ? value : 0, out ? 0 : quantity,
+                      out ? 0 : value, before, out ? before - quantity : before + quantity, who);
+    };
+    const bool wholeLeaves = t.wholeSign < 0;
     const auto row = stockRow(doc.goodsSn, doc.warehouseSn);
-    const double before = row ? row->quantity : 0;
-    addPreviewRow(doc.goodsSn, g ? g->name : QString(), doc.quantity, doc.quantity * (row ? row->cost : 0), 0, 0,
-                  before, before - doc.quantity, who);
-    for (const Line& l : conversionLines(kSplit, doc.number, who)) {
-        const double stock = toNumber(getStockQty(l.warehouseSn, l.goodsSn));
-        const auto pg = goodsInfo(l.goodsSn);
-        addPreviewRow(l.goodsSn, pg ? pg->name : QString(), 0, 0, l.quantity, l.amount, stock, stock + l.quantity, who);
-    }
-    tx.commit();
-}
-
-void fillBundlePreview(const ConversionDoc& doc, const LoginState& who) {
-    Transaction tx;
-    clearPreview(who);
-    const auto g = goodsInfo(doc.goodsSn);
-    const auto row = stockRow(doc.goodsSn, doc.warehouseSn);
-    const double before = row ? row->quantity : 0;
-    addPreviewRow(doc.goodsSn, g ? g->name : QString(), 0, 0, doc.quantity, doc.quantity * (row ? row->cost : 0),
-                  before, before + doc.quantity, who);
-    for (const Line& l : conversionLines(kBundle, doc.number, who)) {
-        const double stock = toNumber(getStockQty(l.warehouseSn, l.goodsSn));
-        const auto cg = goodsInfo(l.goodsSn);
-        addPreviewRow(l.goodsSn, cg ? cg->name : QString(), l.quantity, l.amount, 0, 0, stock, stock - l.quantity, who);
-    }
+    addRow(doc.goodsSn, wholeLeaves, doc.quantity, doc.quantity * (row ? row->cost : 0), row ? row->quantity : 0);
+    for (const Line& l : conversionLines(t, doc.number, who))
+        addRow(l.goodsSn, !wholeLeaves, l.quantity, l.amount, toNumber(getStockQty(l.warehouseSn, l.goodsSn)));
     tx.commit();
 }
 

@@ -70,11 +70,20 @@ struct ConversionResult {
     double linesValue = 0;   // sum of the line amounts
     double difference = 0;   // booked as 拆分成本差额 / 捆绑成本差额 when not 0
 };
-ConversionResult postSplit(const ConversionDoc& doc, const LoginState& who);
-ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who);
+// One posting for both: the tables and which side leaves the stock follow the kind.
+enum class Conversion { Split, Bundle };
+ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const LoginState& who);
+inline ConversionResult postSplit(const ConversionDoc& doc, const LoginState& who) {
+    return postConversion(Conversion::Split, doc, who);
+}
+inline ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who) {
+    return postConversion(Conversion::Bundle, doc, who);
+}
 // The step-3 preview in the operator's jxc_cfsptmp rows.
-void fillSplitPreview(const ConversionDoc& doc, const LoginState& who);
-void fillBundlePreview(const ConversionDoc& doc, const LoginState& who);
+void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const LoginState& who);
+inline void fillSplitPreview(const ConversionDoc& doc, const LoginState& who) {
+    fillConversionPreview(Conversion::Split, doc, who);
+}
 
 // Opening stock of one goods in one warehouse.
 struct OpeningStock {
