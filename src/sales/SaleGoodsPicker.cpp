@@ -123,16 +123,10 @@ void SaleGoodsPicker::pickGoods(const QString& goodsSn) {
 void SaleGoodsPicker::splitOrBundle(const QString& tag) {
     Grid* list = currentList();
     if (!list || list->rowCount() == 0 || list->currentRow() < 0) return;
-    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cfkb"))) {
-        msg::info(QStringLiteral("该功能尚未开放：拆分、捆绑"));
-        return;
-    }
-    LoginState& s = login();
-    s.currentGoodsSn = list->currentText(QStringLiteral("g_sn"));
-    s.lineCallerMode = tag;
     auto* sale = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"));
-    s.documentMode = sale ? sale->comCk->currentText() : QString();
-    WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
+    if (!open::splitOrBundle(tag == QLatin1String("kb"), sale ? sale->comCk->currentText() : QString(),
+                             list->currentText(QStringLiteral("g_sn"))))
+        msg::info(QStringLiteral("该功能尚未开放：拆分、捆绑"));
 }
 
 void SaleGoodsPicker::modifyChosen(qint64 id) { SaleLineEditDialog::open(SaleLineEditDialog::Place::Staged, id); }

@@ -20,6 +20,7 @@
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Toast.h"
+#include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,6 +36,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace jxc {
 
@@ -573,20 +576,23 @@ ConversionPage* SplitBundleWindow::currentPage() const {
     return nullptr;
 }
 
+bool SplitBundleWindow::openOn(bool bundle, const QString& warehouseName, const QString& goodsSn, QWidget* opener) {
+    auto* w = WindowRegistry::windowAs<SplitBundleWindow>(QStringLiteral("TF_Cfkb"));
+    if (!w) return false;
+    w->start_ = {true, bundle, warehouseName, goodsSn};
+    if (opener) JxcDialog::noteModalChild(opener, w);
+    WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
+    return true;
+}
+
 void SplitBundleWindow::FormActivate() {
-    LoginState& s = login();
-    // The opener's tag is read once: a later opening from the main window starts empty.
-    const QString mode = s.lineCallerMode;
-    const QString warehouse = s.documentMode;
-    const QString goods = s.currentGoodsSn;
-    if (mode == QLatin1String("cf") || mode == QLatin1String("kb")) s.lineCallerMode.clear();
+    const Start start = std::exchange(start_, Start{});
     activating_ = true;
-    const bool bundle = mode == QLatin1String("kb");
-    cxPage->setCurrentWidget(bundle ? static_cast<QWidget*>(kb) : cf);
+    cxPage->setCurrentWidget(start.bundle ? static_cast<QWidget*>(kb) : cf);
     activating_ = false;
-    ConversionPage* page = bundle ? kb : cf;
+    ConversionPage* page = start.bundle ? kb : cf;
     page->initialise();
-    if (bundle || mode == QLatin1String("cf")) page->preselect(warehouse, goods);
+    if (start.given) page->preselect(start.warehouseName, start.goodsSn);
 }
 
 bool SplitBundleWindow::FormKeyDown(QKeyEvent* event) {

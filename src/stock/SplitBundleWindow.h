@@ -124,6 +124,8 @@ class SplitBundleWindow : public JxcDialog {
     Q_OBJECT
 public:
     explicit SplitBundleWindow(QWidget* parent = nullptr);
+    // Opens the window on 拆分 (or 捆绑) of the goods in the warehouse (by name), over `opener`.
+    static bool openOn(bool bundle, const QString& warehouseName, const QString& goodsSn, QWidget* opener = nullptr);
     void FormActivate() override;
 
     QTabWidget* cxPage = nullptr;
@@ -137,6 +139,13 @@ protected:
 private:
     ConversionPage* currentPage() const;
     bool activating_ = false;
+    // What the next showing starts on; read once, so a later opening from the menu starts empty.
+    struct Start {
+        bool given = false;
+        bool bundle = false;
+        QString warehouseName;
+        QString goodsSn;
+    } start_;
 };
 
 }  // namespace jxc

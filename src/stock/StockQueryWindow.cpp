@@ -9,6 +9,7 @@
 #include "engine/masterdata/Lists.h"
 #include "stock/GoodsLedgerWindow.h"
 #include "stock/ReferenceListWindow.h"
+#include "stock/SplitBundleWindow.h"
 #include "stock/StockCommon.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -483,11 +484,9 @@ void StockQueryWindow::btnRJhbjClick() {
 
 void StockQueryWindow::splitOrBundle(const QString& mode) {
     if (!grid->rowCount()) return;
-    login().lineCallerMode = mode;
-    login().documentMode = comCk->currentCode() == kExtraEntryCode ? getDefaultCkName() : comCk->currentText();
-    login().currentGoodsSn = grid->currentText(QStringLiteral("g_sn"));
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Cfkb"))) JxcDialog::noteModalChild(this, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
+    SplitBundleWindow::openOn(mode == QLatin1String("kb"),
+                              comCk->currentCode() == kExtraEntryCode ? getDefaultCkName() : comCk->currentText(),
+                              grid->currentText(QStringLiteral("g_sn")), this);
 }
 
 void StockQueryWindow::printList() {

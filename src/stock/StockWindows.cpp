@@ -13,6 +13,7 @@
 #include "stock/StocktakingWindow.h"
 #include "stock/TransferImportDialog.h"
 #include "stock/TransferWindow.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -49,6 +50,9 @@ void registerStockWindows() {
     WindowRegistry::registerClass<CountSheetSearchDialog>(QStringLiteral("TF_Kcpd_Cx"));
     WindowRegistry::registerClass<StocktakingWizard>(QStringLiteral("TF_Kcpd_Pd"));
     WindowRegistry::registerClass<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"));
+    open::install::splitOrBundle([](bool bundle, const QString& warehouseName, const QString& goodsSn) {
+        return SplitBundleWindow::openOn(bundle, warehouseName, goodsSn);
+    });
 }
 
 }  // namespace jxc

@@ -14,6 +14,7 @@ struct Installed {
     std::function<bool(std::function<void(const QString&, const QString&)>)> newGoods;
     std::function<bool(const QString&, qint64)> quotedSaleLine;
     std::function<bool(PartnerKind, const QString&)> partnerDetails;
+    std::function<bool(bool, const QString&, const QString&)> splitOrBundle;
     std::function<bool(const QString&)> staffPurchaseStatistics;
     std::function<bool(const QString&)> staffSalesStatistics;
 };
@@ -70,6 +71,11 @@ bool quotedSaleLine(const QString& goodsSn, qint64 quotationId) {
     return f && f(goodsSn, quotationId);
 }
 
+bool splitOrBundle(bool bundle, const QString& warehouseName, const QString& goodsSn) {
+    const auto& f = installed().splitOrBundle;
+    return f && f(bundle, warehouseName, goodsSn);
+}
+
 bool staffPurchaseStatistics(const QString& staffName) {
     const auto& f = installed().staffPurchaseStatistics;
     return f && f(staffName);
@@ -96,6 +102,9 @@ void newGoods(std::function<bool(std::function<void(const QString&, const QStrin
 }
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f) { installed().quotedSaleLine = std::move(f); }
 void partnerDetails(std::function<bool(PartnerKind, const QString&)> f) { installed().partnerDetails = std::move(f); }
+void splitOrBundle(std::function<bool(bool, const QString&, const QString&)> f) {
+    installed().splitOrBundle = std::move(f);
+}
 void staffPurchaseStatistics(std::function<bool(const QString&)> f) {
     installed().staffPurchaseStatistics = std::move(f);
 }

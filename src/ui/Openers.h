@@ -50,6 +50,11 @@ bool partnerDetails(PartnerKind kind, const QString& sn);
 // price, then the sales window.
 bool quotedSaleLine(const QString& goodsSn, qint64 quotationId);
 
+// ---- stock ---------------------------------------------------------------------------------
+// 拆分 (or 捆绑 when `bundle`) on a goods of a warehouse (by name): the goods preselected when the
+// warehouse holds it, else the goods list shown.
+bool splitOrBundle(bool bundle, const QString& warehouseName, const QString& goodsSn);
+
 // ---- statistics ----------------------------------------------------------------------------
 // A staff member's purchase or sales figures, the member's name already searched for.
 bool staffPurchaseStatistics(const QString& staffName);
@@ -67,6 +72,7 @@ void warehouseList(std::function<bool()> f);
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f);
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f);
 void partnerDetails(std::function<bool(PartnerKind, const QString&)> f);
+void splitOrBundle(std::function<bool(bool, const QString&, const QString&)> f);
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 }  // namespace install

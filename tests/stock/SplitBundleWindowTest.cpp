@@ -8,6 +8,7 @@
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -171,20 +172,21 @@ TEST_F(CfkbWindow, BundleChecksEachComponentAgainstItsWarehouse) {
 }
 
 TEST_F(CfkbWindow, OpenedFromTheStockQueryOnAGoodsItPreselectsItOrShowsThePicker) {
-    login().lineCallerMode = "cf";
-    login().documentMode = "主仓库";
-    login().currentGoodsSn = kMouse;
-    auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
+    // As the stock query and the sale's goods picker open it.
+    ASSERT_TRUE(open::splitOrBundle(false, "主仓库", kMouse));
+    auto* w = WindowRegistry::windowAs<SplitBundleWindow>("TF_Cfkb");
     EXPECT_EQ(w->cf->tsp->text(), kMouse);
     EXPECT_FALSE(w->cf->RzPanel_Goods->isVisibleTo(w->cf));
-    EXPECT_TRUE(login().lineCallerMode.isEmpty());
 
     w->close();
-    login().lineCallerMode = "cf";
-    login().documentMode = "配件仓库";
-    w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
+    open::splitOrBundle(false, "配件仓库", kMouse);
     EXPECT_TRUE(w->cf->tsp->text().isEmpty());
     EXPECT_TRUE(w->cf->RzPanel_Goods->isVisibleTo(w->cf));
+
+    // Read once: opened again from the menu it starts empty.
+    w->close();
+    WindowRegistry::showModal("TF_Cfkb");
+    EXPECT_TRUE(w->cf->tsp->text().isEmpty());
 }
 
 }  // namespace
