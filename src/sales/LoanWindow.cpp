@@ -10,6 +10,7 @@
 #include "sales/LoanSearchDialog.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace jxc {
 
@@ -65,6 +68,61 @@ QHBoxLayout* detailCaption(const QString& caption, QLabel* label, QWidget* paren
 // The search bar's own box (and button) go before 查询(F2).
 void addToBar(PeriodBar* bar, QWidget* w, int stretch = 0) {
     bar->row->insertWidget(bar->row->count() - 2, w, stretch);
+}
+
+// A tab of its own: 退出, 打印, 高级查询 and 查看单据 above the period bar, with a box to search by
+// (and the customer chooser when asked).
+struct ListTab {
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = nullptr;
+    PeriodBar* period = nullptr;
+    QLineEdit* name = nullptr;
+    QPushButton* exit = nullptr;
+    QPushButton* print = nullptr;
+    QPushButton* advanced = nullptr;
+    QPushButton* view = nullptr;
+    QPushButton* chooser = nullptr;
+};
+
+ListTab listTab(QTabWidget* pages, const QString& nameCaption, bool chooser, const std::function<void()>& search) {
+    ListTab t;
+    t.page = new QWidget(pages);
+    t.layout = new QVBoxLayout(t.page);
+    auto* bar = new QHBoxLayout;
+    t.exit = plainButton(QStringLiteral("退出"), t.page);
+    t.print = plainButton(QStringLiteral("打印"), t.page);
+    t.advanced = plainButton(QStringLiteral("高级查询"), t.page);
+    t.view = plainButton(QStringLiteral("查看单据"), t.page);
+    for (QPushButton* b : {t.exit, t.print, t.advanced, t.view}) bar->addWidget(b);
+    bar->addStretch();
+    auto* strip = new QVBoxLayout;
+    strip->addLayout(bar);
+    t.period = new PeriodBar(QStringLiteral("查询时间："), search, t.page);
+    addToBar(t.period, new QLabel(nameCaption, t.page));
+    t.name = new QLineEdit(t.page);
+    t.name->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(t.name);
+    addToBar(t.period, t.name, 1);
+    if (chooser) {
+        t.chooser = look::chooserButton(t.page);
+        addToBar(t.period, t.chooser);
+    }
+    strip->addWidget(t.period);
+    t.layout->addWidget(look::toolStrip(t.page, strip));
+    return t;
+}
+
+// The 打印 menu of a tab: each entry prints its grid as a list titled with the tab's period.
+void addListPrints(QPushButton* button, PeriodBar* period,
+                   std::initializer_list<std::tuple<const char*, Grid*, const char*>> lists) {
+    auto* menu = new QMenu(button);
+    for (const auto& [action, grid, title] : lists) {
+        const QString heading = QString::fromUtf8(title);
+        menu->addAction(QString::fromUtf8(action), button, [grid, heading, period] {
+            grid->printList(heading + period->fromText() + QStringLiteral(" 至 ") + period->toText());
+        });
+    }
+    button->setMenu(menu);
 }
 
 }  // namespace
@@ -113,92 +171,42 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     mainLayout->addWidget(cxPage, 1);
 
     // ---- 按客户显示
-    cxTab2 = new QWidget(cxPage);
-    auto* t2 = new QVBoxLayout(cxTab2);
-    auto* bar2 = new QHBoxLayout;
-    auto* exit2 = plainButton(QStringLiteral("退出"), cxTab2);
-    auto* prin2 = plainButton(QStringLiteral("打印"), cxTab2);
-    auto* gjcx2 = plainButton(QStringLiteral("高级查询"), cxTab2);
-    auto* chakan2 = plainButton(QStringLiteral("查看单据"), cxTab2);
-    for (QPushButton* b : {exit2, prin2, gjcx2, chakan2}) bar2->addWidget(b);
-    bar2->addStretch();
-    auto* strip2 = new QVBoxLayout;
-    strip2->addLayout(bar2);
-    period2 = new PeriodBar(
-        QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
-    addToBar(period2, new QLabel(QStringLiteral("客户名称："), cxTab2));
-    tKhName2 = new QLineEdit(cxTab2);
-    tKhName2->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tKhName2);
-    addToBar(period2, tKhName2, 1);
-    auto* kh2 = look::chooserButton(cxTab2);
-    addToBar(period2, kh2);
-    strip2->addWidget(period2);
-    t2->addWidget(look::toolStrip(cxTab2, strip2));
+    const ListTab tab2 = listTab(cxPage, QStringLiteral("客户名称："), true, [this] { btnSearch2Click(); });
+    cxTab2 = tab2.page;
+    period2 = tab2.period;
+    tKhName2 = tab2.name;
     cxGrid3 = new Grid(cxTab2);
     cxGrid3->setColumns({counted("khname", "客户名称", 180), text("khlxr", "联系人", 90), qty("jhsl", "借货数量"),
                          money("jhje", "借货金额", true), money("khlwje", "往来金额", true), hidden("khsn")});
-    t2->addWidget(cxGrid3, 3);
+    tab2.layout->addWidget(cxGrid3, 3);
     khjh4Label = detailLabel(cxTab2);
-    t2->addLayout(detailCaption(QStringLiteral("客户借货明细："), khjh4Label, cxTab2));
+    tab2.layout->addLayout(detailCaption(QStringLiteral("客户借货明细："), khjh4Label, cxTab2));
     cxGrid4 = new Grid(cxTab2);
     cxGrid4->setColumns(lineColumns(false));
-    t2->addWidget(cxGrid4, 2);
+    tab2.layout->addWidget(cxGrid4, 2);
     cxPage->addTab(cxTab2, QStringLiteral("按客户显示"));
     connect(cxGrid3, &Grid::currentRowChanged, this, [this](int) { setKhjh4Value(); });
-    auto* printMenu2 = new QMenu(prin2);
-    printMenu2->addAction(QStringLiteral("客户借货列表(&Y)"), this, [this] {
-        cxGrid3->printList(QStringLiteral("借货客户统计  ") + period2->fromText() + QStringLiteral(" 至 ") +
-                           period2->toText());
-    });
-    printMenu2->addAction(QStringLiteral("客户借货明细(&Z)"), this, [this] {
-        cxGrid4->printList(QStringLiteral("客户借货统计  ") + period2->fromText() + QStringLiteral(" 至 ") +
-                           period2->toText());
-    });
-    prin2->setMenu(printMenu2);
+    addListPrints(tab2.print, period2,
+                  {{"客户借货列表(&Y)", cxGrid3, "借货客户统计  "}, {"客户借货明细(&Z)", cxGrid4, "客户借货统计  "}});
 
     // ---- 按商品销售
-    cxTab3 = new QWidget(cxPage);
-    auto* t3 = new QVBoxLayout(cxTab3);
-    auto* bar3 = new QHBoxLayout;
-    auto* exit3 = plainButton(QStringLiteral("退出"), cxTab3);
-    auto* prin3 = plainButton(QStringLiteral("打印"), cxTab3);
-    auto* gjcx3 = plainButton(QStringLiteral("高级查询"), cxTab3);
-    auto* chakan3 = plainButton(QStringLiteral("查看单据"), cxTab3);
-    for (QPushButton* b : {exit3, prin3, gjcx3, chakan3}) bar3->addWidget(b);
-    bar3->addStretch();
-    auto* strip3 = new QVBoxLayout;
-    strip3->addLayout(bar3);
-    period3 = new PeriodBar(
-        QStringLiteral("查询时间："), [this] { btnSearch3Click(); }, cxTab3);
-    addToBar(period3, new QLabel(QStringLiteral("商品名称或编号："), cxTab3));
-    tKhName3 = new QLineEdit(cxTab3);
-    tKhName3->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tKhName3);
-    addToBar(period3, tKhName3, 1);
-    strip3->addWidget(period3);
-    t3->addWidget(look::toolStrip(cxTab3, strip3));
+    const ListTab tab3 = listTab(cxPage, QStringLiteral("商品名称或编号："), false, [this] { btnSearch3Click(); });
+    cxTab3 = tab3.page;
+    period3 = tab3.period;
+    tKhName3 = tab3.name;
     cxGrid5 = new Grid(cxTab3);
     cxGrid5->setColumns({counted("gsn", "商品编号", 100), text("gname", "商品名称", 200), text("dwname", "单位", 60),
                          text("ggname", "商品规格", 120), qty("jhsl", "借货数量")});
-    t3->addWidget(cxGrid5, 3);
+    tab3.layout->addWidget(cxGrid5, 3);
     khjh6Label = detailLabel(cxTab3);
-    t3->addLayout(detailCaption(QStringLiteral("商品借明细："), khjh6Label, cxTab3));
+    tab3.layout->addLayout(detailCaption(QStringLiteral("商品借明细："), khjh6Label, cxTab3));
     cxGrid6 = new Grid(cxTab3);
     cxGrid6->setColumns(lineColumns(true));
-    t3->addWidget(cxGrid6, 2);
+    tab3.layout->addWidget(cxGrid6, 2);
     cxPage->addTab(cxTab3, QStringLiteral("按商品销售"));
     connect(cxGrid5, &Grid::currentRowChanged, this, [this](int) { setKhjh6Value(); });
-    auto* printMenu3 = new QMenu(prin3);
-    printMenu3->addAction(QStringLiteral("商品借货列表(&Y)"), this, [this] {
-        cxGrid5->printList(QStringLiteral("借货商品统计  ") + period3->fromText() + QStringLiteral(" 至 ") +
-                           period3->toText());
-    });
-    printMenu3->addAction(QStringLiteral("商品借货明细(&Z)"), this, [this] {
-        cxGrid6->printList(QStringLiteral("客户借货统计  ") + period3->fromText() + QStringLiteral(" 至 ") +
-                           period3->toText());
-    });
-    prin3->setMenu(printMenu3);
+    addListPrints(tab3.print, period3,
+                  {{"商品借货列表(&Y)", cxGrid5, "借货商品统计  "}, {"商品借货明细(&Z)", cxGrid6, "客户借货统计  "}});
 
     // ---- customer panel
     RzPanel_Kh = new QFrame(this);
@@ -219,10 +227,12 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     RzPanel_Kh->hide();
     mainLayout->addWidget(RzPanel_Kh);
 
-    for (QPushButton* b : {exit2, exit3}) connect(b, &QPushButton::clicked, this, &QDialog::close);
-    for (QPushButton* b : {gjcx2, gjcx3}) connect(b, &QPushButton::clicked, this, &LoanWindow::btn_GjcxClick);
-    for (QPushButton* b : {chakan2, chakan3}) connect(b, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
-    for (QPushButton* b : {kh1, kh2}) connect(b, &QPushButton::clicked, this, &LoanWindow::showKhPanel);
+    for (const ListTab& t : {tab2, tab3}) {
+        connect(t.exit, &QPushButton::clicked, this, &QDialog::close);
+        connect(t.advanced, &QPushButton::clicked, this, &LoanWindow::btn_GjcxClick);
+        connect(t.view, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    }
+    for (QPushButton* b : {kh1, tab2.chooser}) connect(b, &QPushButton::clicked, this, &LoanWindow::showKhPanel);
     connect(tKhName1, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch1Click);
     connect(tKhName2, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch2Click);
     connect(tKhName3, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch3Click);
@@ -341,15 +351,13 @@ void LoanWindow::btnSearch2Click() {
 }
 
 void LoanWindow::setKhjh4Value() {
-    if (cxGrid3->currentRow() < 0) {
-        khjh4Label->clear();
-        cxGrid4->clear();
-        return;
-    }
-    khjh4Label->setText(cxGrid3->currentText(QStringLiteral("khname")));
-    loanquery::LoanFilter f = filterFor(period2, QString());
-    f.customerSn = cxGrid3->currentText(QStringLiteral("khsn"));
-    cxGrid4->setRows(loanquery::loanLines(f));
+    showDetailOf(
+        cxGrid3, khjh4Label, cxGrid4, [this] { return cxGrid3->currentText(QStringLiteral("khname")); },
+        [this] {
+            loanquery::LoanFilter f = filterFor(period2, QString());
+            f.customerSn = cxGrid3->currentText(QStringLiteral("khsn"));
+            return loanquery::loanLines(f);
+        });
 }
 
 void LoanWindow::btnSearch3Click() {
@@ -358,13 +366,11 @@ void LoanWindow::btnSearch3Click() {
 }
 
 void LoanWindow::setKhjh6Value() {
-    if (cxGrid5->currentRow() < 0) {
-        khjh6Label->clear();
-        cxGrid6->clear();
-        return;
-    }
-    khjh6Label->setText(cxGrid5->currentText(QStringLiteral("gname")));
-    cxGrid6->setRows(loanquery::loanLines(filterFor(period3, QString()), cxGrid5->currentText(QStringLiteral("gsn"))));
+    showDetailOf(
+        cxGrid5, khjh6Label, cxGrid6, [this] { return cxGrid5->currentText(QStringLiteral("gname")); },
+        [this] {
+            return loanquery::loanLines(filterFor(period3, QString()), cxGrid5->currentText(QStringLiteral("gsn")));
+        });
 }
 
 qint64 LoanWindow::selectedLoanLineId() const {
@@ -467,25 +473,21 @@ void LoanWindow::showKhPanel() {
 void LoanWindow::chooseCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
+    searchCustomer(cxGridKh->currentText(QStringLiteral("kh_name")));
+}
+
+void LoanWindow::chooseAllCustomers() {
+    login().currentCustomerSn.clear();
+    searchCustomer(kAllCustomers);
+}
+
+void LoanWindow::searchCustomer(const QString& name) {
     RzPanel_Kh->hide();
-    const QString name = cxGridKh->currentText(QStringLiteral("kh_name"));
     if (cxPage->currentIndex() == 1) {
         tKhName2->setText(name);
         btnSearch2Click();
     } else {
         tKhName1->setText(name);
-        btnSearch1Click();
-    }
-}
-
-void LoanWindow::chooseAllCustomers() {
-    login().currentCustomerSn.clear();
-    RzPanel_Kh->hide();
-    if (cxPage->currentIndex() == 1) {
-        tKhName2->setText(kAllCustomers);
-        btnSearch2Click();
-    } else {
-        tKhName1->setText(kAllCustomers);
         btnSearch1Click();
     }
 }

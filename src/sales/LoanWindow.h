@@ -93,6 +93,9 @@ protected:
 
 private:
     void clearConditions();
+    // Shows the customer `name` in the showing tab's box (the first tab's unless the second shows)
+    // and searches.
+    void searchCustomer(const QString& name);
     // The tab's period, the advanced search's conditions and the customer: the chosen one, or the
     // typed text (全部客户 or nothing: every customer).
     loanquery::LoanFilter filterFor(PeriodBar* bar, const QString& typedCustomer) const;

@@ -12,6 +12,7 @@
 #include "sales/RepairOrderWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
+#include "ui/DocumentForm.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -269,13 +270,9 @@ void RepairWindow::btnSearch1Click() {
 }
 
 void RepairWindow::setWxd2() {
-    if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) {
-        khname->clear();
-        cxGrid12->clear();
-        return;
-    }
-    khname->setText(cxGrid11->currentText(QStringLiteral("kh_name")));
-    cxGrid12->setRows(repairquery::customerRepairs(cxGrid11->currentText(QStringLiteral("kh_sn"))));
+    showDetailOf(
+        cxGrid11, khname, cxGrid12, [this] { return cxGrid11->currentText(QStringLiteral("kh_name")); },
+        [this] { return repairquery::customerRepairs(cxGrid11->currentText(QStringLiteral("kh_sn"))); });
 }
 
 void RepairWindow::secondTabOpened() {
@@ -303,14 +300,9 @@ void RepairWindow::btnSearch2Click() {
 }
 
 void RepairWindow::setWxd4() {
-    if (cxGrid21->rowCount() == 0 || cxGrid21->currentRow() < 0) {
-        wxdbh->clear();
-        cxGrid22->clear();
-        return;
-    }
     const QString number = cxGrid21->currentText(QStringLiteral("gl_djh"));
-    wxdbh->setText(number);
-    cxGrid22->setRows(repairquery::partLines(number));
+    showDetailOf(
+        cxGrid21, wxdbh, cxGrid22, [number] { return number; }, [number] { return repairquery::partLines(number); });
 }
 
 void RepairWindow::filterCustomers(const QString& mode) {

@@ -7,6 +7,7 @@
 // with its receipts through the service.
 
 #include "datalayer/Db.h"
+#include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
 class QDateEdit;
@@ -129,9 +130,12 @@ protected:
 
 private:
     void setLineButtons();
-    void openForCustomer(const QString& className, const QString& caller, const QString& name);
+    void showCustomerCard();
     bool showSaleOf(const QString& number, bool print, int copies);
     bool showTransferOf(const QString& number, bool withSale);
+    LineTools tools_;
+    PaymentBar pay_;
+    AccountBar account_;
     QString customerSn_;
     bool activating_ = false;
 };

@@ -1,13 +1,17 @@
 #include "ui/DocumentForm.h"
 
+#include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/ShopService.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -148,6 +152,25 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spe
     return h;
 }
 
+void fillDocumentLists(CodeCombo* staff, StaffDuty duty, CodeCombo* warehouse, CodeCombo* account) {
+    fillCxComboBoxWhere(staff, lists::staff(duty), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
+                        QStringLiteral("u_sn"));
+    staff->setCurrentIndex(0);
+    fillCxComboBoxSn(warehouse, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
+    warehouse->setCurrentIndex(warehouse->findText(getDefaultCkName()));
+    if (!account) return;
+    fillCxComboBoxSn(account, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
+    account->setCurrentIndex(0);
+}
+
+QString staffAndWarehouseProblem(const CodeCombo* staff, const CodeCombo* warehouse) {
+    const QString sn = staff->currentCode();
+    if (staff->currentText().isEmpty() || sn.isEmpty() || sn == kExtraEntryCode)
+        return QStringLiteral("请选择经办人！");
+    if (warehouse->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
+    return QString();
+}
+
 // ---- barcode
 
 BarcodeBar barcodeBar(QWidget* page, QBoxLayout* into) {
@@ -237,6 +260,36 @@ AccountBar accountBar(QWidget* page, PartnerSide side) {
     a.row->addWidget(a.owed);
     a.panel->hide();
     return a;
+}
+
+// ---- grid menus
+
+void enableWithLines(QMenu* menu, Grid* grid, const QList<QAction*>& actions) {
+    QObject::connect(menu, &QMenu::aboutToShow, grid, [grid, actions] {
+        for (QAction* a : actions) a->setEnabled(grid->rowCount() > 0);
+    });
+}
+
+QAction* addBarcodeToggle(QMenu* menu, QWidget* panel) {
+    auto caption = [panel] {
+        return panel->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)") : QStringLiteral("显示条码输入面板(&Z)");
+    };
+    QAction* toggle = menu->addAction(caption());
+    QObject::connect(toggle, &QAction::triggered, panel, [panel] { panel->setVisible(!panel->isVisible()); });
+    QObject::connect(menu, &QMenu::aboutToShow, toggle, [toggle, caption] { toggle->setText(caption()); });
+    return toggle;
+}
+
+bool showDetailOf(Grid* list, QLabel* caption, Grid* detail, const std::function<QString()>& title,
+                  const std::function<Rows()>& rows) {
+    if (list->rowCount() == 0 || list->currentRow() < 0) {
+        caption->clear();
+        detail->clear();
+        return false;
+    }
+    caption->setText(title());
+    detail->setRows(rows());
+    return true;
 }
 
 // ---- pending documents

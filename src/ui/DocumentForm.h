@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QAction;
 class QBoxLayout;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -25,8 +26,10 @@ class QWidget;
 
 namespace jxc {
 
+enum class StaffDuty;
 class CodeCombo;
 class Grid;
+class Rows;
 struct GridColumn;
 
 // 添加, [afterAdd], 修改, 删除, 打印 (with its menu), 保存(F5), 退出(Esc), [atEnd], then "单号：" and
@@ -88,6 +91,13 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spe
 // The date box of a document: yyyy-MM-dd with a calendar.
 QDateEdit* documentDateEdit(QWidget* parent);
 
+// A new document's lists: the staff of `duty` with "新增经办人....." at the end (the first member
+// chosen), the warehouses (the default one chosen) and, when given, the accounts (the first chosen).
+void fillDocumentLists(CodeCombo* staff, StaffDuty duty, CodeCombo* warehouse, CodeCombo* account);
+// "请选择经办人！" while no staff member is chosen (nor the 新增经办人 entry counts), then
+// "请选择仓库！" while no warehouse is; "" when both are.
+QString staffAndWarehouseProblem(const CodeCombo* staff, const CodeCombo* warehouse);
+
 // "条码：" and the box a scanner types into.
 struct BarcodeBar {
     QWidget* panel = nullptr;
@@ -131,6 +141,17 @@ AccountBar accountBar(QWidget* page, PartnerSide side);
 // one.
 Grid* pendingDocumentGrid(QWidget* page, PartnerSide side);
 Grid* pendingLineGrid(QWidget* page);
+
+// Enables `actions` of a grid's menu only while the grid has lines, each time the menu opens.
+void enableWithLines(QMenu* menu, Grid* grid, const QList<QAction*>& actions);
+// The grid menu's entry that shows or hides the barcode panel: "隐藏条码输入面板(&Z)" while the
+// panel shows, "显示条码输入面板(&Z)" while it does not.
+QAction* addBarcodeToggle(QMenu* menu, QWidget* panel);
+
+// A list and the details of its current row: `caption` shows `title()` and `detail` the rows of
+// `rows()`; both are cleared while the list has no current row. False then.
+bool showDetailOf(Grid* list, QLabel* caption, Grid* detail, const std::function<QString()>& title,
+                  const std::function<Rows()>& rows);
 
 // Money columns of document grids: ",0.00" with a minus sign.
 GridColumn amountColumn(const char* field, const char* caption, bool sum = false);
