@@ -141,15 +141,12 @@ LendingWindow::LendingWindow(QWidget* parent)
                      gm->addAction(QStringLiteral("删除商品(&V)"), this, &LendingWindow::btnDelClick),
                      gm->addMenu(print), gm->addMenu(info)});
 
-    connect(btnAddOld, &QPushButton::clicked, this, &LendingWindow::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &LendingWindow::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &LendingWindow::btnDelClick);
-    connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    tools.connectTo(
+        this, cxGrid,
+        {[this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); }, [this] { save(); }});
     connect(btnSeleGhs, &QPushButton::clicked, this, &LendingWindow::showKhPanel);
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanelKh->showFiltered(t); });
     connect(RzPanelKh, &PartnerPanel::chosen, this, &LendingWindow::customerChosen);
-    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
         if (!activating_ && !number().isEmpty()) changeDate(dateCg->date());
     });

@@ -112,6 +112,13 @@ ListTab listTab(QTabWidget* pages, const QString& nameCaption, bool chooser, con
     return t;
 }
 
+// The tab's list above the details of its current row, the details' caption between them.
+void addListAndDetail(const ListTab& t, Grid* list, const QString& caption, QLabel* label, Grid* detail) {
+    t.layout->addWidget(list, 3);
+    t.layout->addLayout(detailCaption(caption, label, t.page));
+    t.layout->addWidget(detail, 2);
+}
+
 // The 打印 menu of a tab: each entry prints its grid as a list titled with the tab's period.
 void addListPrints(QPushButton* button, PeriodBar* period,
                    std::initializer_list<std::tuple<const char*, Grid*, const char*>> lists) {
@@ -178,12 +185,10 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     cxGrid3 = new Grid(cxTab2);
     cxGrid3->setColumns({counted("khname", "客户名称", 180), text("khlxr", "联系人", 90), qty("jhsl", "借货数量"),
                          money("jhje", "借货金额", true), money("khlwje", "往来金额", true), hidden("khsn")});
-    tab2.layout->addWidget(cxGrid3, 3);
     khjh4Label = detailLabel(cxTab2);
-    tab2.layout->addLayout(detailCaption(QStringLiteral("客户借货明细："), khjh4Label, cxTab2));
     cxGrid4 = new Grid(cxTab2);
     cxGrid4->setColumns(lineColumns(false));
-    tab2.layout->addWidget(cxGrid4, 2);
+    addListAndDetail(tab2, cxGrid3, QStringLiteral("客户借货明细："), khjh4Label, cxGrid4);
     cxPage->addTab(cxTab2, QStringLiteral("按客户显示"));
     connect(cxGrid3, &Grid::currentRowChanged, this, [this](int) { setKhjh4Value(); });
     addListPrints(tab2.print, period2,
@@ -197,12 +202,10 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     cxGrid5 = new Grid(cxTab3);
     cxGrid5->setColumns({counted("gsn", "商品编号", 100), text("gname", "商品名称", 200), text("dwname", "单位", 60),
                          text("ggname", "商品规格", 120), qty("jhsl", "借货数量")});
-    tab3.layout->addWidget(cxGrid5, 3);
     khjh6Label = detailLabel(cxTab3);
-    tab3.layout->addLayout(detailCaption(QStringLiteral("商品借明细："), khjh6Label, cxTab3));
     cxGrid6 = new Grid(cxTab3);
     cxGrid6->setColumns(lineColumns(true));
-    tab3.layout->addWidget(cxGrid6, 2);
+    addListAndDetail(tab3, cxGrid5, QStringLiteral("商品借明细："), khjh6Label, cxGrid6);
     cxPage->addTab(cxTab3, QStringLiteral("按商品销售"));
     connect(cxGrid5, &Grid::currentRowChanged, this, [this](int) { setKhjh6Value(); });
     addListPrints(tab3.print, period3,

@@ -312,13 +312,10 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     cxGrid4->contextMenu()->addAction(QStringLiteral("导出(&Z)"), this, [this] { exportQuery(); });
     cxPage->addTab(cxTab2, QStringLiteral("调货销售查询"));
 
-    connect(btnOK, &QPushButton::clicked, this, &TransferSaleWindow::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    tools_.connectTo(this, cxGrid,
+                     {[this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); },
+                      [this] { btnOKClick(); }});
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &TransferSaleWindow::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TransferSaleWindow::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TransferSaleWindow::btnDelClick);
-    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(tSptm, &QLineEdit::returnPressed, this, &TransferSaleWindow::tSptmEnter);
     connect(btnSeleGhs, &QPushButton::clicked, this, &TransferSaleWindow::showKhPanel);
     connect(btnDjbz, &QPushButton::clicked, this, [this] { open::pickRemark(tnote); });
@@ -340,9 +337,7 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
         open::pickHandler(comUser, StaffDuty::Sales);
     });
     // The receiving account is chosen while the received amount is typed.
-    tssje->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, dateCg, cxGrid})
-        w->installEventFilter(this);
+    pay_.accountWhilePaying([] { return isOn(login().cs_xjyh); }, {tkh, comCk, comUser, tnote, dateCg, cxGrid});
 }
 
 void TransferSaleWindow::setCustomer(const QString& sn, const QString& name) {
@@ -689,16 +684,6 @@ bool TransferSaleWindow::FormKeyDown(QKeyEvent* event) {
         default:
             return DocumentWindow::FormKeyDown(event);
     }
-}
-
-bool TransferSaleWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == tssje)
-            RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
-        else
-            RzPanel_Yhzh->hide();
-    }
-    return DocumentWindow::eventFilter(watched, event);
 }
 
 }  // namespace jxc

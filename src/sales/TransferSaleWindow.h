@@ -126,7 +126,6 @@ protected:
     QString checkBeforeSave() override;
     bool saveDocument() override;
     bool FormKeyDown(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setLineButtons();

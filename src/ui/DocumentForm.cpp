@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,19 @@ QHBoxLayout* withChooser(QLineEdit* box, QPushButton* chooser) {
     return row;
 }
 
+// Tells `seen` which watched widget took the focus.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QObject* parent, std::function<void(QObject*)> seen) : QObject(parent), seen_(std::move(seen)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) seen_(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> seen_;
+};
+
 QHBoxLayout* bareRow(QWidget* panel) {
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -59,6 +73,15 @@ GridColumn amountColumn(const char* field, const char* caption, bool sum) {
 void LineTools::showForLines(bool lines) const {
     for (QPushButton* b : {modify, remove, print})
         if (b) b->setVisible(lines);
+}
+
+void LineTools::connectTo(QWidget* window, Grid* lines, const Actions& actions) const {
+    QObject::connect(add, &QPushButton::clicked, window, actions.add);
+    QObject::connect(modify, &QPushButton::clicked, window, actions.modify);
+    QObject::connect(remove, &QPushButton::clicked, window, actions.remove);
+    QObject::connect(save, &QPushButton::clicked, window, actions.save);
+    QObject::connect(exit, &QPushButton::clicked, window, &QWidget::close);
+    QObject::connect(lines, &Grid::rowDoubleClicked, window, [modify = actions.modify](int) { modify(); });
 }
 
 LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& spec) {
@@ -201,6 +224,16 @@ void PaymentBar::showDue(double amount, bool lines) const {
     due->setText(lines ? moneyFixed(amount) : QString());
     flag->setVisible(lines);
     paid->setValue(amount);
+}
+
+void PaymentBar::accountWhilePaying(const std::function<bool()>& allowed,
+                                    std::initializer_list<QWidget*> others) const {
+    QWidget* panel = accountPanel;
+    QWidget* box = paid;
+    auto* watch = new FocusWatch(
+        panel, [panel, box, allowed](QObject* watched) { panel->setVisible(watched == box && allowed()); });
+    box->installEventFilter(watch);
+    for (QWidget* w : others) w->installEventFilter(watch);
 }
 
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,

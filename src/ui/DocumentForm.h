@@ -46,6 +46,12 @@ struct LineTools {
     QHBoxLayout* row = nullptr;
     // 修改, 删除 and 打印 are shown only while the document has lines.
     void showForLines(bool lines) const;
+    // What the buttons do: 添加, 修改 (a double-click on a line of `lines` as well), 删除 and 保存;
+    // 退出 closes `window`.
+    struct Actions {
+        std::function<void()> add, modify, remove, save;
+    };
+    void connectTo(QWidget* window, Grid* lines, const Actions& actions) const;
 };
 struct LineToolsSpec {
     QString add = QStringLiteral("添加商品(F2)");
@@ -116,6 +122,9 @@ struct PaymentBar {
     CodeCombo* account = nullptr;
     // Shows the amount due (the ￥ only with lines) and proposes it as paid.
     void showDue(double amount, bool lines) const;
+    // The account list shows while the paid amount takes the focus (when `allowed()` says so) and
+    // hides when one of `others` takes it.
+    void accountWhilePaying(const std::function<bool()>& allowed, std::initializer_list<QWidget*> others) const;
 };
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
                       const QString& accountCaption);
