@@ -30,8 +30,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <tuple>
-
 namespace jxc {
 
 using namespace loans;
@@ -112,24 +110,30 @@ ListTab listTab(QTabWidget* pages, const QString& nameCaption, bool chooser, con
     return t;
 }
 
-// The tab's list above the details of its current row, the details' caption between them.
-void addListAndDetail(const ListTab& t, Grid* list, const QString& caption, QLabel* label, Grid* detail) {
+// A tab's list above the details of its current row (the details' caption between them), the tab
+// added as `title`, `rowChanged` run when the list's row changes, and the tab's 打印 menu: each entry
+// prints its grid as a list titled with the tab's period.
+struct ListPrint {
+    const char* action;
+    Grid* grid;
+    const char* title;
+};
+void placeListTab(QTabWidget* pages, const ListTab& t, const QString& title, Grid* list, const QString& caption,
+                  QLabel* label, Grid* detail, const std::function<void()>& rowChanged,
+                  std::initializer_list<ListPrint> prints) {
     t.layout->addWidget(list, 3);
     t.layout->addLayout(detailCaption(caption, label, t.page));
     t.layout->addWidget(detail, 2);
-}
-
-// The 打印 menu of a tab: each entry prints its grid as a list titled with the tab's period.
-void addListPrints(QPushButton* button, PeriodBar* period,
-                   std::initializer_list<std::tuple<const char*, Grid*, const char*>> lists) {
-    auto* menu = new QMenu(button);
-    for (const auto& [action, grid, title] : lists) {
-        const QString heading = QString::fromUtf8(title);
-        menu->addAction(QString::fromUtf8(action), button, [grid, heading, period] {
+    pages->addTab(t.page, title);
+    QObject::connect(list, &Grid::currentRowChanged, t.page, [rowChanged](int) { rowChanged(); });
+    auto* menu = new QMenu(t.print);
+    for (const ListPrint& p : prints) {
+        const QString heading = QString::fromUtf8(p.title);
+        menu->addAction(QString::fromUtf8(p.action), t.print, [grid = p.grid, heading, period = t.period] {
             grid->printList(heading + period->fromText() + QStringLiteral(" 至 ") + period->toText());
         });
     }
-    button->setMenu(menu);
+    t.print->setMenu(menu);
 }
 
 }  // namespace
@@ -188,11 +192,9 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     khjh4Label = detailLabel(cxTab2);
     cxGrid4 = new Grid(cxTab2);
     cxGrid4->setColumns(lineColumns(false));
-    addListAndDetail(tab2, cxGrid3, QStringLiteral("客户借货明细："), khjh4Label, cxGrid4);
-    cxPage->addTab(cxTab2, QStringLiteral("按客户显示"));
-    connect(cxGrid3, &Grid::currentRowChanged, this, [this](int) { setKhjh4Value(); });
-    addListPrints(tab2.print, period2,
-                  {{"客户借货列表(&Y)", cxGrid3, "借货客户统计  "}, {"客户借货明细(&Z)", cxGrid4, "客户借货统计  "}});
+    placeListTab(cxPage, tab2, QStringLiteral("按客户显示"), cxGrid3, QStringLiteral("客户借货明细："), khjh4Label,
+                 cxGrid4, [this] { setKhjh4Value(); },
+                 {{"客户借货列表(&Y)", cxGrid3, "借货客户统计  "}, {"客户借货明细(&Z)", cxGrid4, "客户借货统计  "}});
 
     // ---- 按商品销售
     const ListTab tab3 = listTab(cxPage, QStringLiteral("商品名称或编号："), false, [this] { btnSearch3Click(); });
@@ -205,11 +207,9 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     khjh6Label = detailLabel(cxTab3);
     cxGrid6 = new Grid(cxTab3);
     cxGrid6->setColumns(lineColumns(true));
-    addListAndDetail(tab3, cxGrid5, QStringLiteral("商品借明细："), khjh6Label, cxGrid6);
-    cxPage->addTab(cxTab3, QStringLiteral("按商品销售"));
-    connect(cxGrid5, &Grid::currentRowChanged, this, [this](int) { setKhjh6Value(); });
-    addListPrints(tab3.print, period3,
-                  {{"商品借货列表(&Y)", cxGrid5, "借货商品统计  "}, {"商品借货明细(&Z)", cxGrid6, "客户借货统计  "}});
+    placeListTab(cxPage, tab3, QStringLiteral("按商品销售"), cxGrid5, QStringLiteral("商品借明细："), khjh6Label,
+                 cxGrid6, [this] { setKhjh6Value(); },
+                 {{"商品借货列表(&Y)", cxGrid5, "借货商品统计  "}, {"商品借货明细(&Z)", cxGrid6, "客户借货统计  "}});
 
     // ---- customer panel
     RzPanel_Kh = new QFrame(this);

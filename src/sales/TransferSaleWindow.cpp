@@ -15,6 +15,7 @@
 #include "masterdata/PartnerPanel.h"
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
+#include "sales/SaleEntry.h"
 #include "sales/SaleSaveDialog.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -403,17 +404,9 @@ bool TransferSaleWindow::saveDocument() {
                   msg::Answer::Yes))
         return false;
     Sale sale;
+    static_cast<SaleHeader&>(sale) =
+        saleHeader({comCk, comUser, dateCg, tssje, comYhzh, tnote, tsn2}, customerSn_, differenceMode, reminder);
     sale.number = number();
-    sale.customerSn = customerSn_;
-    sale.warehouseSn = comCk->currentCode();
-    sale.staffSn = comUser->currentCode();
-    sale.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    sale.received = received;
-    sale.account = comYhzh->currentText();
-    sale.remark = filterText(tnote->text().trimmed());
-    sale.externalNumber = filterText(tsn2->text().trimmed());
-    sale.differenceMode = differenceMode;
-    sale.reminderDate = reminder;
     if (!attempt([&] { postTransferSale(sale, login()); })) return false;
     if (isOn(s.cs_djzddy)) showSaleOf(sale.number, true, qMax(1, s.cs_djzddysl.toInt()));
     return true;
