@@ -118,13 +118,10 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
                      parent) {
     setWindowTitle(QStringLiteral("调货销售"));
     resize(1000, 660);
-    auto* outer = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    outer->addWidget(cxPage);
-
-    // Entry tab
-    cxTab1 = new QWidget(cxPage);
-    auto* p1 = new QVBoxLayout(cxTab1);
+    const EntryPage entry = entryPage(this);
+    cxPage = entry.tabs;
+    cxTab1 = entry.page;
+    QVBoxLayout* p1 = entry.layout;
     tools_ = lineTools(cxTab1, p1, {.add = QStringLiteral("商品添加(F2)")});
     tools_.printMenu->addAction(QStringLiteral("打印销售单(&W)"), this, [this] { printDj(1); });
     tools_.printMenu->addAction(QStringLiteral("预览销售单(&X)"), this, [this] { previewDj(); });
@@ -243,52 +240,36 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     p2->addLayout(radios);
 
     views = new QStackedWidget(cxTab2);
-    auto* djb = new QWidget(views);
-    auto* djbLayout = new QVBoxLayout(djb);
-    djbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid2 = new Grid(djb);
+    const ListWithDetail documents = listWithDetail(views, QStringLiteral("单据的详细信息："));
+    cxGrid2 = documents.list;
+    gname = documents.name;
+    cxGrid3 = documents.detail;
     cxGrid2->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), cols::text("ls_xsrq", "开单日期", 90),
                          cols::text("gl_djh", "单据号", 130), amountColumn("yfje", "应付金额", true),
                          amountColumn("ls_sfje", "实付金额", true), amountColumn("wfje", "欠款金额", true),
                          amountColumn("ls_yhje", "优惠金额", true), cols::text("u_name", "经办人", 70),
                          cols::text("a_name", "操作员", 70), cols::text("ls_note", "备注", 120),
                          cols::hidden("kh_sn")});
-    djbLayout->addWidget(cxGrid2, 3);
-    auto* djbCaption = new QHBoxLayout;
-    djbCaption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), djb));
-    gname = new QLabel(djb);
-    djbCaption->addWidget(gname, 1);
-    djbLayout->addLayout(djbCaption);
-    cxGrid3 = new Grid(djb);
     cxGrid3->setColumns({counted("g_sn", "商品编号", 90, "合计："), cols::text("g_name", "商品名称", 180),
                          cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 120),
                          cols::text("ghs_name", "供货商", 130), amountColumn("ls_dhdj", "调货单价"),
                          amountColumn("ls_dj", "销售单价"), cols::quantity("ls_sl"),
                          amountColumn("ls_zje", "总金额", true)});
-    djbLayout->addWidget(cxGrid3, 2);
-    views->addWidget(djb);
-    auto* hzb = new QWidget(views);
-    auto* hzbLayout = new QVBoxLayout(hzb);
-    hzbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid4 = new Grid(hzb);
+    views->addWidget(documents.panel);
+    const ListWithDetail goods = listWithDetail(views, QStringLiteral("商品销售明细："));
+    cxGrid4 = goods.list;
+    gname2 = goods.name;
+    cxGrid5 = goods.detail;
     cxGrid4->setColumns({counted("g_sn", "商品编号", 90, "品种合计："), cols::text("g_name", "商品名称", 180),
                          cols::text("dw_name", "单位", 50), cols::quantity("sl", "调货数量"),
                          amountColumn("zje", "调货总金额", true), cols::text("gg_name", "规格型号", 120),
                          cols::text("color_name", "颜色", 60), cols::text("g_sccs", "生产厂商", 100),
                          cols::text("g_bz", "备注", 120)});
-    hzbLayout->addWidget(cxGrid4, 3);
-    auto* hzbCaption = new QHBoxLayout;
-    hzbCaption->addWidget(new QLabel(QStringLiteral("商品销售明细："), hzb));
-    gname2 = new QLabel(hzb);
-    hzbCaption->addWidget(gname2, 1);
-    hzbLayout->addLayout(hzbCaption);
-    cxGrid5 = new Grid(hzb);
     cxGrid5->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), cols::text("gl_djh", "单据号", 130),
                          cols::text("ls_xsrq", "开单日期", 90), cols::text("ghs_name", "供货商名称", 130),
                          amountColumn("ls_dhdj", "调货单价"), amountColumn("ls_dj", "销售单价"),
                          cols::quantity("ls_sl"), amountColumn("ls_zje", "总金额", true), cols::hidden("kh_sn")});
-    hzbLayout->addWidget(cxGrid5, 2);
-    views->addWidget(hzb);
+    views->addWidget(goods.panel);
     cxGrid6 = new Grid(views);
     cxGrid6->setColumns({counted("gl_kdrq", "销售日期", 90, "合计："), cols::text("ghs_name", "客户名称", 120),
                          cols::text("gl_djh", "单据号", 130), cols::text("g_sn", "商品编号", 90),

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace jxc {
 
@@ -66,6 +68,35 @@ QHBoxLayout* bareRow(QWidget* panel) {
 
 GridColumn amountColumn(const char* field, const char* caption, bool sum) {
     return cols::money(field, caption, kMoney, sum);
+}
+
+// ---- pages
+
+EntryPage entryPage(QWidget* window) {
+    EntryPage e;
+    auto* outer = new QVBoxLayout(window);
+    e.tabs = new QTabWidget(window);
+    outer->addWidget(e.tabs);
+    e.page = new QWidget(e.tabs);
+    e.layout = new QVBoxLayout(e.page);
+    return e;
+}
+
+ListWithDetail listWithDetail(QWidget* parent, const QString& caption) {
+    ListWithDetail l;
+    l.panel = new QWidget(parent);
+    auto* layout = new QVBoxLayout(l.panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    l.list = new Grid(l.panel);
+    layout->addWidget(l.list, 3);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, l.panel));
+    l.name = new QLabel(l.panel);
+    row->addWidget(l.name, 1);
+    layout->addLayout(row);
+    l.detail = new Grid(l.panel);
+    layout->addWidget(l.detail, 2);
+    return l;
 }
 
 // ---- tool row

@@ -22,6 +22,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace jxc {
@@ -31,6 +33,15 @@ class CodeCombo;
 class Grid;
 class Rows;
 struct GridColumn;
+
+// A document window's tabs with its entry page first (the window adds the page as a tab when it
+// is built): the entry parts go into `layout`.
+struct EntryPage {
+    QTabWidget* tabs = nullptr;
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = nullptr;
+};
+EntryPage entryPage(QWidget* window);
 
 // 添加, [afterAdd], 修改, 删除, 打印 (with its menu), 保存(F5), 退出(Esc), [atEnd], then "单号：" and
 // the number at the right.
@@ -150,6 +161,16 @@ AccountBar accountBar(QWidget* page, PartnerSide side);
 // one.
 Grid* pendingDocumentGrid(QWidget* page, PartnerSide side);
 Grid* pendingLineGrid(QWidget* page);
+
+// A list above the details of its current row, with the details' caption and the name of the row
+// between them; the window gives the grids their columns.
+struct ListWithDetail {
+    QWidget* panel = nullptr;
+    Grid* list = nullptr;
+    QLabel* name = nullptr;
+    Grid* detail = nullptr;
+};
+ListWithDetail listWithDetail(QWidget* parent, const QString& caption);
 
 // Enables `actions` of a grid's menu only while the grid has lines, each time the menu opens.
 void enableWithLines(QMenu* menu, Grid* grid, const QList<QAction*>& actions);
