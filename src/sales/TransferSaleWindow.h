@@ -25,7 +25,6 @@ class CodeCombo;
 class Grid;
 class PartnerPanel;
 class PeriodBar;
-class Report;
 
 class TransferSaleWindow : public DocumentWindow {
     Q_OBJECT
