@@ -6,6 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/PartnerService.h"
+#include "masterdata/PartnerPanel.h"
 #include "sales/LoanCommon.h"
 #include "sales/LoanSearchDialog.h"
 #include "ui/Buttons.h"
@@ -20,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -212,22 +212,13 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
                  {{"商品借货列表(&Y)", cxGrid5, "借货商品统计  "}, {"商品借货明细(&Z)", cxGrid6, "客户借货统计  "}});
 
     // ---- customer panel
-    RzPanel_Kh = new QFrame(this);
-    RzPanel_Kh->setFrameShape(QFrame::StyledPanel);
-    auto* kp = new QVBoxLayout(RzPanel_Kh);
+    RzPanel_Kh = new PartnerPanel(PartnerKind::Customer, {}, this, PartnerPanel::Modify);
     chkKhAll = new QCheckBox(QStringLiteral("查询全部客户"), RzPanel_Kh);
-    kp->addWidget(chkKhAll);
-    cxGridKh = new Grid(RzPanel_Kh);
-    cxGridKh->setColumns({text("kh_sn", "编号", 70), counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
-                          text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 240), hidden("kh_jm")});
-    cxGridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")});
-    kp->addWidget(cxGridKh, 1);
-    btnModi2 = plainButton(QStringLiteral("修改(F9)"), RzPanel_Kh);
-    btnOK2 = plainButton(QStringLiteral("确定(F5)"), RzPanel_Kh);
-    btnExit2 = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Kh);
-    kp->addLayout(buttonRow({btnModi2, btnOK2, btnExit2}));
-    RzPanel_Kh->setMinimumHeight(220);
-    RzPanel_Kh->hide();
+    static_cast<QBoxLayout*>(RzPanel_Kh->layout())->insertWidget(0, chkKhAll);
+    cxGridKh = RzPanel_Kh->grid;
+    btnModi2 = RzPanel_Kh->btnModi;
+    btnOK2 = RzPanel_Kh->btnOK;
+    btnExit2 = RzPanel_Kh->btnExit;
     mainLayout->addWidget(RzPanel_Kh);
 
     for (const ListTab& t : {tab2, tab3}) {
@@ -241,12 +232,12 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     connect(tKhName3, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch3Click);
     connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) {
         showKhPanel();
-        cxGridKh->setQuickFilter(t.trimmed());
+        RzPanel_Kh->showFiltered(t);
     });
-    connect(btnOK2, &QPushButton::clicked, this, &LoanWindow::chooseCustomer);
-    connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
-    connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);
-    connect(btnModi2, &QPushButton::clicked, this, &LoanWindow::modifyCustomer);
+    connect(RzPanel_Kh, &PartnerPanel::chosen, this, [this](const QString& sn, const QString& name) {
+        login().currentCustomerSn = sn;
+        searchCustomer(name);
+    });
     connect(chkKhAll, &QCheckBox::toggled, this, [this](bool on) {
         if (on) chooseAllCustomers();
     });
@@ -262,7 +253,7 @@ void LoanWindow::FormActivate() {
     period->setRange(QDate(today.year(), today.month(), 1), today);
     tKhName1->clear();
     RzPanel_Kh->hide();
-    cxGridKh->setRows(openKhList());
+    RzPanel_Kh->reload();
     clearConditions();
     login().currentCustomerSn.clear();
     btnSearch1Click();
@@ -384,7 +375,7 @@ qint64 LoanWindow::selectedLoanLineId() const {
 void LoanWindow::btn_KhjhClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh"));
     reloadFirstTab();
-    cxGridKh->setRows(openKhList());
+    RzPanel_Kh->reload();
 }
 
 void LoanWindow::btn_KhhhClick() {
@@ -473,11 +464,7 @@ void LoanWindow::showKhPanel() {
     RzPanel_Kh->show();
 }
 
-void LoanWindow::chooseCustomer() {
-    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
-    login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
-    searchCustomer(cxGridKh->currentText(QStringLiteral("kh_name")));
-}
+void LoanWindow::chooseCustomer() { RzPanel_Kh->choose(); }
 
 void LoanWindow::chooseAllCustomers() {
     login().currentCustomerSn.clear();
@@ -495,28 +482,12 @@ void LoanWindow::searchCustomer(const QString& name) {
     }
 }
 
-void LoanWindow::modifyCustomer() {
-    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
-    open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
-    cxGridKh->setRows(openKhList());
-}
+void LoanWindow::modifyCustomer() { RzPanel_Kh->modifyPartner(); }
 
 bool LoanWindow::FormKeyDown(QKeyEvent* event) {
-    if (RzPanel_Kh->isVisible()) {
-        switch (event->key()) {
-            case Qt::Key_Escape:
-                RzPanel_Kh->hide();
-                return true;
-            case Qt::Key_F5:
-                chooseCustomer();
-                return true;
-            case Qt::Key_F9:
-                modifyCustomer();
-                return true;
-            default:
-                break;
-        }
-    }
+    // The panel's Esc, F5 and F9; F2 stays the search of the tab.
+    const int key = event->key();
+    if ((key == Qt::Key_Escape || key == Qt::Key_F5 || key == Qt::Key_F9) && RzPanel_Kh->handleKey(key)) return true;
     return QueryWindow::FormKeyDown(event);
 }
 

@@ -11,7 +11,6 @@
 #include <optional>
 
 class QCheckBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -19,6 +18,7 @@ class QTabWidget;
 namespace jxc {
 
 class Grid;
+class PartnerPanel;
 
 class LoanWindow : public QueryWindow {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     QLabel* khjh6Label = nullptr;
     Grid* cxGrid6 = nullptr;
     // Customer panel (first two tabs)
-    QFrame* RzPanel_Kh = nullptr;
+    PartnerPanel* RzPanel_Kh = nullptr;
     QCheckBox* chkKhAll = nullptr;
     Grid* cxGridKh = nullptr;
     QPushButton* btnModi2 = nullptr;
