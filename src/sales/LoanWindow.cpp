@@ -112,15 +112,25 @@ ListTab listTab(QTabWidget* pages, const QString& nameCaption, bool chooser, con
 
 // A tab's list above the details of its current row (the details' caption between them), the tab
 // added as `title`, `rowChanged` run when the list's row changes, and the tab's 打印 menu: each entry
-// prints its grid as a list titled with the tab's period.
+// prints the list or the details as a list titled with the tab's period.
 struct ListPrint {
     const char* action;
-    Grid* grid;
+    bool details;
     const char* title;
 };
-void placeListTab(QTabWidget* pages, const ListTab& t, const QString& title, Grid* list, const QString& caption,
-                  QLabel* label, Grid* detail, const std::function<void()>& rowChanged,
-                  std::initializer_list<ListPrint> prints) {
+struct ListTabGrids {
+    Grid* list = nullptr;
+    QLabel* label = nullptr;
+    Grid* detail = nullptr;
+};
+ListTabGrids placeListTab(QTabWidget* pages, const ListTab& t, const QString& title, const QList<GridColumn>& columns,
+                          const QString& caption, const QList<GridColumn>& detailColumns,
+                          const std::function<void()>& rowChanged, std::initializer_list<ListPrint> prints) {
+    Grid* list = new Grid(t.page);
+    list->setColumns(columns);
+    QLabel* label = detailLabel(t.page);
+    Grid* detail = new Grid(t.page);
+    detail->setColumns(detailColumns);
     t.layout->addWidget(list, 3);
     t.layout->addLayout(detailCaption(caption, label, t.page));
     t.layout->addWidget(detail, 2);
@@ -129,11 +139,13 @@ void placeListTab(QTabWidget* pages, const ListTab& t, const QString& title, Gri
     auto* menu = new QMenu(t.print);
     for (const ListPrint& p : prints) {
         const QString heading = QString::fromUtf8(p.title);
-        menu->addAction(QString::fromUtf8(p.action), t.print, [grid = p.grid, heading, period = t.period] {
-            grid->printList(heading + period->fromText() + QStringLiteral(" 至 ") + period->toText());
-        });
+        menu->addAction(QString::fromUtf8(p.action), t.print,
+                        [grid = p.details ? detail : list, heading, period = t.period] {
+                            grid->printList(heading + period->fromText() + QStringLiteral(" 至 ") + period->toText());
+                        });
     }
     t.print->setMenu(menu);
+    return {list, label, detail};
 }
 
 }  // namespace
@@ -186,30 +198,30 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     cxTab2 = tab2.page;
     period2 = tab2.period;
     tKhName2 = tab2.name;
-    cxGrid3 = new Grid(cxTab2);
-    cxGrid3->setColumns({counted("khname", "客户名称", 180), text("khlxr", "联系人", 90), qty("jhsl", "借货数量"),
-                         money("jhje", "借货金额", true), money("khlwje", "往来金额", true), hidden("khsn")});
-    khjh4Label = detailLabel(cxTab2);
-    cxGrid4 = new Grid(cxTab2);
-    cxGrid4->setColumns(lineColumns(false));
-    placeListTab(cxPage, tab2, QStringLiteral("按客户显示"), cxGrid3, QStringLiteral("客户借货明细："), khjh4Label,
-                 cxGrid4, [this] { setKhjh4Value(); },
-                 {{"客户借货列表(&Y)", cxGrid3, "借货客户统计  "}, {"客户借货明细(&Z)", cxGrid4, "客户借货统计  "}});
+    const ListTabGrids grids2 =
+        placeListTab(cxPage, tab2, QStringLiteral("按客户显示"),
+                     {counted("khname", "客户名称", 180), text("khlxr", "联系人", 90), qty("jhsl", "借货数量"),
+                      money("jhje", "借货金额", true), money("khlwje", "往来金额", true), hidden("khsn")},
+                     QStringLiteral("客户借货明细："), lineColumns(false), [this] { setKhjh4Value(); },
+                     {{"客户借货列表(&Y)", false, "借货客户统计  "}, {"客户借货明细(&Z)", true, "客户借货统计  "}});
+    cxGrid3 = grids2.list;
+    khjh4Label = grids2.label;
+    cxGrid4 = grids2.detail;
 
     // ---- 按商品销售
     const ListTab tab3 = listTab(cxPage, QStringLiteral("商品名称或编号："), false, [this] { btnSearch3Click(); });
     cxTab3 = tab3.page;
     period3 = tab3.period;
     tKhName3 = tab3.name;
-    cxGrid5 = new Grid(cxTab3);
-    cxGrid5->setColumns({counted("gsn", "商品编号", 100), text("gname", "商品名称", 200), text("dwname", "单位", 60),
-                         text("ggname", "商品规格", 120), qty("jhsl", "借货数量")});
-    khjh6Label = detailLabel(cxTab3);
-    cxGrid6 = new Grid(cxTab3);
-    cxGrid6->setColumns(lineColumns(true));
-    placeListTab(cxPage, tab3, QStringLiteral("按商品销售"), cxGrid5, QStringLiteral("商品借明细："), khjh6Label,
-                 cxGrid6, [this] { setKhjh6Value(); },
-                 {{"商品借货列表(&Y)", cxGrid5, "借货商品统计  "}, {"商品借货明细(&Z)", cxGrid6, "客户借货统计  "}});
+    const ListTabGrids grids3 =
+        placeListTab(cxPage, tab3, QStringLiteral("按商品销售"),
+                     {counted("gsn", "商品编号", 100), text("gname", "商品名称", 200), text("dwname", "单位", 60),
+                      text("ggname", "商品规格", 120), qty("jhsl", "借货数量")},
+                     QStringLiteral("商品借明细："), lineColumns(true), [this] { setKhjh6Value(); },
+                     {{"商品借货列表(&Y)", false, "借货商品统计  "}, {"商品借货明细(&Z)", true, "客户借货统计  "}});
+    cxGrid5 = grids3.list;
+    khjh6Label = grids3.label;
+    cxGrid6 = grids3.detail;
 
     // ---- customer panel
     RzPanel_Kh = new PartnerPanel(PartnerKind::Customer, {}, this, PartnerPanel::Modify);
