@@ -16,6 +16,7 @@
 #include "sales/SaleCustomerDialog.h"
 #include "sales/SaleEntry.h"
 #include "sales/SaleSaveDialog.h"
+#include "sales/TransferSaleLineDialog.h"
 #include "sales/TransferSalePrints.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -374,15 +375,11 @@ void TransferSaleWindow::btnOKClick() {
 void TransferSaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
-    LoginState& s = login();
-    s.differenceMode = warehouseStockText(sn, comCk->currentCode());
-    s.lineCallerMode = QStringLiteral("thxstm");
-    s.currentGoodsSn = sn;
+    auto* dialog = WindowRegistry::windowAs<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
+    if (!dialog) return;
+    dialog->addToSale(sn, warehouseStockText(sn, comCk->currentCode()));
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
     refreshLines();
-    s.differenceMode.clear();
-    s.lineCallerMode.clear();
-    s.currentGoodsSn.clear();
 }
 
 void TransferSaleWindow::btnAddOldClick() {
@@ -398,13 +395,11 @@ void TransferSaleWindow::btnAddOldClick() {
 
 void TransferSaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
-    s.lineCallerMode = QStringLiteral("thxs");
-    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
+    auto* dialog = WindowRegistry::windowAs<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"));
+    if (!dialog) return;
+    dialog->editSaleLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+                         cxGrid->currentText(QStringLiteral("g_sn")));
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Modi"));
-    s.lineCallerMode.clear();
-    s.payingDocumentNo.clear();
     refreshLines();
 }
 
