@@ -202,11 +202,10 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     period->row->insertWidget(period->row->count() - 2, tchkKey, 1);
     p2->addWidget(period);
     auto* radios = new QHBoxLayout;
-    rDjb = new QRadioButton(QStringLiteral("单据表"), cxTab2);
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), cxTab2);
-    rMxb = new QRadioButton(QStringLiteral("明细表"), cxTab2);
-    rDjb->setChecked(true);
-    for (QRadioButton* r : {rDjb, rHzb, rMxb}) radios->addWidget(r);
+    const ViewChoice choice = viewChoice(cxTab2, radios);
+    rDjb = choice.documents;
+    rHzb = choice.summary;
+    rMxb = choice.detail;
     radios->addStretch();
     p2->addLayout(radios);
 

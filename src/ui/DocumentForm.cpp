@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +81,16 @@ EntryPage entryPage(QWidget* window) {
     e.page = new QWidget(e.tabs);
     e.layout = new QVBoxLayout(e.page);
     return e;
+}
+
+ViewChoice viewChoice(QWidget* page, QBoxLayout* row) {
+    ViewChoice v;
+    v.documents = new QRadioButton(QStringLiteral("单据表"), page);
+    v.summary = new QRadioButton(QStringLiteral("汇总表"), page);
+    v.detail = new QRadioButton(QStringLiteral("明细表"), page);
+    v.documents->setChecked(true);
+    for (QRadioButton* r : {v.documents, v.summary, v.detail}) row->addWidget(r);
+    return v;
 }
 
 ListWithDetail listWithDetail(QWidget* parent, const QString& caption) {

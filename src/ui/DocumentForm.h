@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
@@ -161,6 +162,14 @@ AccountBar accountBar(QWidget* page, PartnerSide side);
 // one.
 Grid* pendingDocumentGrid(QWidget* page, PartnerSide side);
 Grid* pendingLineGrid(QWidget* page);
+
+// The three views of a document query, "单据表" (chosen), "汇总表" and "明细表", added to `row`.
+struct ViewChoice {
+    QRadioButton* documents = nullptr;
+    QRadioButton* summary = nullptr;
+    QRadioButton* detail = nullptr;
+};
+ViewChoice viewChoice(QWidget* page, QBoxLayout* row);
 
 // A list above the details of its current row, with the details' caption and the name of the row
 // between them; the window gives the grids their columns.
