@@ -192,10 +192,7 @@ void LendingWindow::customerChosen(const QString& sn, const QString& name) {
 }
 
 void LendingWindow::btnAddOldClick() {
-    if (comCk->count() == 0) {
-        msg::info(QStringLiteral("请添加仓库信息！"));
-        return;
-    }
+    if (!warehousesExist(comCk)) return;
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Add"));
     refreshLines();
     if (cxGrid->rowCount() > 0) comUser->setFocus();

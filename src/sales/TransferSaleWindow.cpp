@@ -382,10 +382,7 @@ void TransferSaleWindow::tSptmEnter() {
 }
 
 void TransferSaleWindow::btnAddOldClick() {
-    if (comCk->count() == 0) {
-        msg::info(QStringLiteral("请添加仓库信息！"));
-        return;
-    }
+    if (!warehousesExist(comCk)) return;
     const int before = cxGrid->rowCount();
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Add"));
     refreshLines();

@@ -10,6 +10,7 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -226,6 +227,12 @@ void fillDocumentLists(CodeCombo* staff, StaffDuty duty, CodeCombo* warehouse, C
     if (!account) return;
     fillCxComboBoxSn(account, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     account->setCurrentIndex(0);
+}
+
+bool warehousesExist(const CodeCombo* warehouse) {
+    if (warehouse->count() > 0) return true;
+    msg::info(QStringLiteral("请添加仓库信息！"));
+    return false;
 }
 
 QString staffAndWarehouseProblem(const CodeCombo* staff, const CodeCombo* warehouse) {
