@@ -10,6 +10,7 @@
 #include "engine/sales/LoanQueries.h"
 #include "engine/sales/SalesQueries.h"
 #include "masterdata/PartnerPanel.h"
+#include "sales/CustomerMenu.h"
 #include "sales/LendingLines.h"
 #include "sales/LoanCommon.h"
 #include "ui/Attempt.h"
@@ -46,20 +47,16 @@ LendingWindow::LendingWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("新增借货"));
     resize(860, 580);
     auto* outer = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout;
-    btnAddOld = plainButton(QStringLiteral("添加商品(F2)"), this);
-    btnModi = plainButton(QStringLiteral("修改"), this);
-    btnDel = plainButton(QStringLiteral("删除"), this);
-    btnPrin = plainButton(QStringLiteral("打印"), this);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(); });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
-    btnPrin->setMenu(printMenu);
-    btnOK = plainButton(QStringLiteral("保存(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
-    tools->addStretch();
-    outer->addLayout(tools);
+    const LineTools tools = lineTools(this, outer, {.number = false});
+    addPrintActions(
+        tools.printMenu, this, [this] { printDj(); }, [this] { previewDj(); });
+    tools_ = tools;
+    btnAddOld = tools.add;
+    btnModi = tools.modify;
+    btnDel = tools.remove;
+    btnPrin = tools.print;
+    btnOK = tools.save;
+    btnCancel = tools.exit;
 
     auto* title = new QHBoxLayout;
     auto* heading = new QLabel(QStringLiteral("客户借货"), this);
@@ -73,55 +70,28 @@ LendingWindow::LendingWindow(QWidget* parent)
     title->addWidget(gldjh);
     outer->addLayout(title);
 
-    auto* head = new QGridLayout;
-    tkh = new QLineEdit(this);
-    tkh->setMaxLength(32);
+    const HeaderFields head = headerFields(this, outer,
+                                           {.partner = QStringLiteral("客户名称："),
+                                            .warehouse = QStringLiteral("出货仓库："),
+                                            .date = QStringLiteral("借货日期："),
+                                            .externalNumber = false});
+    tkh = head.partner;
     tkh->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tkh);
-    btnSeleGhs = look::chooserButton(this);
-    auto* khRow = new QHBoxLayout;
-    khRow->setSpacing(2);
-    khRow->addWidget(tkh, 1);
-    khRow->addWidget(btnSeleGhs);
-    comCk = new CodeCombo(this);
-    comUser = new CodeCombo(this);
-    dateCg = new QDateEdit(this);
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    tnote = new QLineEdit(this);
-    tnote->setMaxLength(32);
-    head->addWidget(new QLabel(QStringLiteral("客户名称："), this), 0, 0);
-    head->addLayout(khRow, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("出货仓库："), this), 0, 2);
-    head->addWidget(comCk, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("借货日期："), this), 0, 4);
-    head->addWidget(dateCg, 0, 5);
-    head->addWidget(new QLabel(QStringLiteral("经办人："), this), 1, 0);
-    head->addWidget(comUser, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("备注："), this), 1, 2);
-    head->addWidget(tnote, 1, 3, 1, 3);
-    for (int c : {1, 3, 5}) head->setColumnStretch(c, 1);
-    outer->addLayout(head);
+    btnSeleGhs = head.choosePartner;
+    comCk = head.warehouse;
+    dateCg = head.date;
+    comUser = head.staff;
+    tnote = head.note;
 
     // Account figures of the chosen customer.
-    RzPanel_Kh1 = new QFrame(this);
-    RzPanel_Kh1->setFrameShape(QFrame::StyledPanel);
-    auto* acc = new QHBoxLayout(RzPanel_Kh1);
-    acc->addWidget(new QLabel(QStringLiteral("客户账目  应收金额："), RzPanel_Kh1));
-    urlYsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlYsje);
-    acc->addWidget(new QLabel(QStringLiteral("实收金额："), RzPanel_Kh1));
-    urlSsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlSsje);
-    acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
-    urlWsje = new QLabel(RzPanel_Kh1);
+    account_ = accountBar(this, PartnerSide::Customer);
+    RzPanel_Kh1 = account_.panel;
+    urlYsje = account_.due;
+    urlSsje = account_.paid;
+    urlWsje = account_.owed;
     look::emphasise(urlWsje, false);
-    acc->addWidget(urlWsje);
-    acc->addStretch();
-    btnDetail = new QToolButton(RzPanel_Kh1);
-    btnDetail->setText(QStringLiteral("详细信息"));
-    btnDetail->setProperty("role", QStringLiteral("push"));
-    btnDetail->setPopupMode(QToolButton::InstantPopup);
+    account_.row->addStretch();
+    btnDetail = plainButton(QStringLiteral("详细信息"), RzPanel_Kh1);
     auto* detail = new QMenu(btnDetail);
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
         LoginState& s = login();
@@ -132,15 +102,20 @@ LendingWindow::LendingWindow(QWidget* parent)
         s.presetSearchText.clear();
         s.currentCustomerSn = before;
     });
-    detail->addAction(QStringLiteral("客户往来帐务(&W)"), this,
-                      [this] { openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1")); });
-    detail->addAction(QStringLiteral("消费信息查询(&X)"), this,
-                      [this] { openForCustomer(QStringLiteral("TF_Xsdjcx"), QStringLiteral("spxs")); });
-    detail->addAction(QStringLiteral("退货信息查询(&Y)"), this,
-                      [this] { openForCustomer(QStringLiteral("TF_Xsth"), QStringLiteral("spxs")); });
+    const struct {
+        const char *action, *window, *caller, *caption;
+    } views[] = {{"客户往来帐务(&W)", "TF_WlzwKh", "spxs1", "客户往来帐务"},
+                 {"消费信息查询(&X)", "TF_Xsdjcx", "spxs", "消费信息查询"},
+                 {"退货信息查询(&Y)", "TF_Xsth", "spxs", "退货信息查询"}};
+    for (const auto& v : views) {
+        detail->addAction(QString::fromUtf8(v.action), this, [this, v] {
+            openForCustomer(QLatin1String(v.window), QLatin1String(v.caller), QString::fromUtf8(v.caption), tkh->text(),
+                            customerSn_);
+            RzPanelKh->reload();
+        });
+    }
     btnDetail->setMenu(detail);
-    acc->addWidget(btnDetail);
-    RzPanel_Kh1->hide();
+    account_.row->addWidget(btnDetail);
     outer->addWidget(RzPanel_Kh1);
 
     RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, this);
@@ -148,38 +123,30 @@ LendingWindow::LendingWindow(QWidget* parent)
     outer->addWidget(RzPanelKh);
 
     cxGrid = new Grid(this);
-    GridColumn name = text("g_name", "商品名称", 240);
-    name.footerCount = true;
+    GridColumn name = cols::text("g_name", "商品名称", 240, true);
     name.footerCaption = QStringLiteral("商品种类：");
-    cxGrid->setColumns({name, text("dw_name", "单位", 60), text("gg_name", "规格型号", 160),
-                        text("color_name", "颜色", 70), qty("jh_sl", "数量"), hidden("id"), hidden("g_sn")});
-    cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    cxGrid->setColumns({name, cols::text("dw_name", "单位", 60), cols::text("gg_name", "规格型号", 160),
+                        cols::text("color_name", "颜色", 70), cols::quantity("jh_sl"), cols::hidden("id"),
+                        cols::hidden("g_sn")});
     outer->addWidget(cxGrid, 1);
+    QMenu* gm = cxGrid->contextMenu();
+    gm->addAction(QStringLiteral("增加商品(&T)"), this, &LendingWindow::btnAddOldClick);
+    QMenu* print = new QMenu(QStringLiteral("打印单据(&W)"), gm);
+    print->addAction(QStringLiteral("打印单据(&X)"), this, [this] { printDj(); });
+    print->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
+    QMenu* info = new QMenu(QStringLiteral("客户信息(&Y)"), gm);
+    info->addActions(detail->actions().mid(0, 2));
+    enableWithLines(gm, cxGrid,
+                    {gm->addAction(QStringLiteral("修改商品(&U)"), this, &LendingWindow::btnModiClick),
+                     gm->addAction(QStringLiteral("删除商品(&V)"), this, &LendingWindow::btnDelClick),
+                     gm->addMenu(print), gm->addMenu(info)});
 
-    connect(btnAddOld, &QPushButton::clicked, this, &LendingWindow::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &LendingWindow::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &LendingWindow::btnDelClick);
-    connect(btnOK, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    tools.connectTo(
+        this, cxGrid,
+        {[this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); }, [this] { save(); }});
     connect(btnSeleGhs, &QPushButton::clicked, this, &LendingWindow::showKhPanel);
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanelKh->showFiltered(t); });
     connect(RzPanelKh, &PartnerPanel::chosen, this, &LendingWindow::customerChosen);
-    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(cxGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        const bool lines = cxGrid->rowCount() > 0;
-        QMenu menu;
-        menu.addAction(QStringLiteral("增加商品(&T)"), this, &LendingWindow::btnAddOldClick);
-        menu.addAction(QStringLiteral("修改商品(&U)"), this, &LendingWindow::btnModiClick)->setEnabled(lines);
-        menu.addAction(QStringLiteral("删除商品(&V)"), this, &LendingWindow::btnDelClick)->setEnabled(lines);
-        QMenu* print = menu.addMenu(QStringLiteral("打印单据(&W)"));
-        print->setEnabled(lines);
-        print->addAction(QStringLiteral("打印单据(&X)"), this, [this] { printDj(); });
-        print->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
-        QMenu* info = menu.addMenu(QStringLiteral("客户信息(&Y)"));
-        info->setEnabled(lines);
-        info->addActions(btnDetail->menu()->actions().mid(0, 2));
-        menu.exec(cxGrid->mapToGlobal(p));
-    });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] {
         if (!activating_ && !number().isEmpty()) changeDate(dateCg->date());
     });
@@ -206,17 +173,11 @@ void LendingWindow::showNumber(const QString& n) { gldjh->setText(n); }
 
 void LendingWindow::refreshLines() {
     cxGrid->setRows(loanquery::lendingLines(number(), login().operatorName));
-    const bool lines = cxGrid->rowCount() > 0;
-    btnModi->setVisible(lines);
-    btnDel->setVisible(lines);
-    btnPrin->setVisible(lines);
+    tools_.showForLines(cxGrid->rowCount() > 0);
 }
 
 void LendingWindow::setButtons() {
-    if (cxGrid->rowCount() > 0) return;
-    btnModi->hide();
-    btnDel->hide();
-    btnPrin->hide();
+    if (cxGrid->rowCount() == 0) tools_.showForLines(false);
 }
 
 void LendingWindow::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
@@ -224,38 +185,14 @@ void LendingWindow::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
 void LendingWindow::chooseCustomer() { RzPanelKh->choose(); }
 
 void LendingWindow::customerChosen(const QString& sn, const QString& name) {
-    RzPanel_Kh1->hide();
     customerSn_ = sn;
     tkh->setText(name);
-    if (customerSn_ != getDefaultKhSn()) {
-        const PartnerBalance b = customerBalance(customerSn_);
-        urlYsje->setText(b.due + QStringLiteral(" 元"));
-        urlSsje->setText(b.paid + QStringLiteral(" 元"));
-        urlWsje->setText(b.owed + QStringLiteral(" 元"));
-        RzPanel_Kh1->show();
-    }
+    account_.showPartner(sn != getDefaultKhSn() ? sn : QString());
     RzPanelKh->hide();
 }
 
-void LendingWindow::openForCustomer(const QString& className, const QString& caller) {
-    if (!WindowRegistry::isRegistered(className)) return;
-    LoginState& s = login();
-    const QString before = s.currentCustomerSn;
-    s.callerMode = caller;
-    s.partnerSearchText = tkh->text().trimmed();
-    s.currentCustomerSn = customerSn_;
-    WindowRegistry::showModal(className);
-    s.callerMode.clear();
-    s.partnerSearchText.clear();
-    s.currentCustomerSn = before;
-    RzPanelKh->reload();
-}
-
 void LendingWindow::btnAddOldClick() {
-    if (comCk->count() == 0) {
-        msg::info(QStringLiteral("请添加仓库信息！"));
-        return;
-    }
+    if (!warehousesExist(comCk)) return;
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Add"));
     refreshLines();
     if (cxGrid->rowCount() > 0) comUser->setFocus();
@@ -270,10 +207,7 @@ void LendingWindow::btnModiClick() {
     cxGrid->setCurrentRow(row);
 }
 
-void LendingWindow::btnDelClick() {
-    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
-}
+void LendingWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 QString LendingWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("还没有添加商品信息，不能保存！");
@@ -314,20 +248,15 @@ bool LendingWindow::fillReport(Report& report) {
     return true;
 }
 
-bool LendingWindow::printDj() {
+bool LendingWindow::printDj() { return printOrPreview(1); }
+
+bool LendingWindow::previewDj() { return printOrPreview(0); }
+
+bool LendingWindow::printOrPreview(int copies) {
     Report report;
     if (!fillReport(report)) return false;
     skipNextActivation = true;  // the print dialog must not start a new document
-    const bool done = report.print(1);
-    skipNextActivation = false;
-    return done;
-}
-
-bool LendingWindow::previewDj() {
-    Report report;
-    if (!fillReport(report)) return false;
-    skipNextActivation = true;
-    const bool done = report.preview();
+    const bool done = copies > 0 ? report.print(copies) : report.preview();
     skipNextActivation = false;
     return done;
 }

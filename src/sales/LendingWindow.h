@@ -4,14 +4,13 @@
 // takes the goods out of stock (postLoan). The window keeps its own customer, so a window opened
 // from the customer menu cannot change the customer a later save stores.
 
+#include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
 class QDateEdit;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace jxc {
 
@@ -41,11 +40,11 @@ public:
     QPushButton* btnCancel = nullptr;
     PartnerPanel* RzPanelKh = nullptr;  // the customers to choose from
     // Account panel of the chosen customer
-    QFrame* RzPanel_Kh1 = nullptr;
+    QWidget* RzPanel_Kh1 = nullptr;
     QLabel* urlYsje = nullptr;
     QLabel* urlSsje = nullptr;
     QLabel* urlWsje = nullptr;
-    QToolButton* btnDetail = nullptr;
+    QPushButton* btnDetail = nullptr;
 
     QString customerSn() const { return customerSn_; }
     QString warehouseSn() const;
@@ -70,7 +69,10 @@ protected:
 
 private:
     bool fillReport(Report& report);
-    void openForCustomer(const QString& className, const QString& caller);
+    // Prints `copies` (after one print dialog) or, for 0, previews the document.
+    bool printOrPreview(int copies);
+    LineTools tools_;
+    AccountBar account_;
     QString customerSn_;
     bool activating_ = false;
 };

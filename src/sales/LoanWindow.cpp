@@ -6,10 +6,12 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/PartnerService.h"
+#include "masterdata/PartnerPanel.h"
 #include "sales/LoanCommon.h"
 #include "sales/LoanSearchDialog.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -19,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,6 +66,86 @@ QHBoxLayout* detailCaption(const QString& caption, QLabel* label, QWidget* paren
 // The search bar's own box (and button) go before 查询(F2).
 void addToBar(PeriodBar* bar, QWidget* w, int stretch = 0) {
     bar->row->insertWidget(bar->row->count() - 2, w, stretch);
+}
+
+// A tab of its own: 退出, 打印, 高级查询 and 查看单据 above the period bar, with a box to search by
+// (and the customer chooser when asked).
+struct ListTab {
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = nullptr;
+    PeriodBar* period = nullptr;
+    QLineEdit* name = nullptr;
+    QPushButton* exit = nullptr;
+    QPushButton* print = nullptr;
+    QPushButton* advanced = nullptr;
+    QPushButton* view = nullptr;
+    QPushButton* chooser = nullptr;
+};
+
+ListTab listTab(QTabWidget* pages, const QString& nameCaption, bool chooser, const std::function<void()>& search) {
+    ListTab t;
+    t.page = new QWidget(pages);
+    t.layout = new QVBoxLayout(t.page);
+    auto* bar = new QHBoxLayout;
+    t.exit = plainButton(QStringLiteral("退出"), t.page);
+    t.print = plainButton(QStringLiteral("打印"), t.page);
+    t.advanced = plainButton(QStringLiteral("高级查询"), t.page);
+    t.view = plainButton(QStringLiteral("查看单据"), t.page);
+    for (QPushButton* b : {t.exit, t.print, t.advanced, t.view}) bar->addWidget(b);
+    bar->addStretch();
+    auto* strip = new QVBoxLayout;
+    strip->addLayout(bar);
+    t.period = new PeriodBar(QStringLiteral("查询时间："), search, t.page);
+    addToBar(t.period, new QLabel(nameCaption, t.page));
+    t.name = new QLineEdit(t.page);
+    t.name->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    KeyFilter::install(t.name);
+    addToBar(t.period, t.name, 1);
+    if (chooser) {
+        t.chooser = look::chooserButton(t.page);
+        addToBar(t.period, t.chooser);
+    }
+    strip->addWidget(t.period);
+    t.layout->addWidget(look::toolStrip(t.page, strip));
+    return t;
+}
+
+// A tab's list above the details of its current row (the details' caption between them), the tab
+// added as `title`, `rowChanged` run when the list's row changes, and the tab's 打印 menu: each entry
+// prints the list or the details as a list titled with the tab's period.
+struct ListPrint {
+    const char* action;
+    bool details;
+    const char* title;
+};
+struct ListTabGrids {
+    Grid* list = nullptr;
+    QLabel* label = nullptr;
+    Grid* detail = nullptr;
+};
+ListTabGrids placeListTab(QTabWidget* pages, const ListTab& t, const QString& title, const QList<GridColumn>& columns,
+                          const QString& caption, const QList<GridColumn>& detailColumns,
+                          const std::function<void()>& rowChanged, std::initializer_list<ListPrint> prints) {
+    Grid* list = new Grid(t.page);
+    list->setColumns(columns);
+    QLabel* label = detailLabel(t.page);
+    Grid* detail = new Grid(t.page);
+    detail->setColumns(detailColumns);
+    t.layout->addWidget(list, 3);
+    t.layout->addLayout(detailCaption(caption, label, t.page));
+    t.layout->addWidget(detail, 2);
+    pages->addTab(t.page, title);
+    QObject::connect(list, &Grid::currentRowChanged, t.page, [rowChanged](int) { rowChanged(); });
+    auto* menu = new QMenu(t.print);
+    for (const ListPrint& p : prints) {
+        const QString heading = QString::fromUtf8(p.title);
+        menu->addAction(QString::fromUtf8(p.action), t.print,
+                        [grid = p.details ? detail : list, heading, period = t.period] {
+                            grid->printList(heading + period->fromText() + QStringLiteral(" 至 ") + period->toText());
+                        });
+    }
+    t.print->setMenu(menu);
+    return {list, label, detail};
 }
 
 }  // namespace
@@ -113,127 +194,62 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("�
     mainLayout->addWidget(cxPage, 1);
 
     // ---- 按客户显示
-    cxTab2 = new QWidget(cxPage);
-    auto* t2 = new QVBoxLayout(cxTab2);
-    auto* bar2 = new QHBoxLayout;
-    auto* exit2 = plainButton(QStringLiteral("退出"), cxTab2);
-    auto* prin2 = plainButton(QStringLiteral("打印"), cxTab2);
-    auto* gjcx2 = plainButton(QStringLiteral("高级查询"), cxTab2);
-    auto* chakan2 = plainButton(QStringLiteral("查看单据"), cxTab2);
-    for (QPushButton* b : {exit2, prin2, gjcx2, chakan2}) bar2->addWidget(b);
-    bar2->addStretch();
-    auto* strip2 = new QVBoxLayout;
-    strip2->addLayout(bar2);
-    period2 = new PeriodBar(
-        QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
-    addToBar(period2, new QLabel(QStringLiteral("客户名称："), cxTab2));
-    tKhName2 = new QLineEdit(cxTab2);
-    tKhName2->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tKhName2);
-    addToBar(period2, tKhName2, 1);
-    auto* kh2 = look::chooserButton(cxTab2);
-    addToBar(period2, kh2);
-    strip2->addWidget(period2);
-    t2->addWidget(look::toolStrip(cxTab2, strip2));
-    cxGrid3 = new Grid(cxTab2);
-    cxGrid3->setColumns({counted("khname", "客户名称", 180), text("khlxr", "联系人", 90), qty("jhsl", "借货数量"),
-                         money("jhje", "借货金额", true), money("khlwje", "往来金额", true), hidden("khsn")});
-    t2->addWidget(cxGrid3, 3);
-    khjh4Label = detailLabel(cxTab2);
-    t2->addLayout(detailCaption(QStringLiteral("客户借货明细："), khjh4Label, cxTab2));
-    cxGrid4 = new Grid(cxTab2);
-    cxGrid4->setColumns(lineColumns(false));
-    t2->addWidget(cxGrid4, 2);
-    cxPage->addTab(cxTab2, QStringLiteral("按客户显示"));
-    connect(cxGrid3, &Grid::currentRowChanged, this, [this](int) { setKhjh4Value(); });
-    auto* printMenu2 = new QMenu(prin2);
-    printMenu2->addAction(QStringLiteral("客户借货列表(&Y)"), this, [this] {
-        cxGrid3->printList(QStringLiteral("借货客户统计  ") + period2->fromText() + QStringLiteral(" 至 ") +
-                           period2->toText());
-    });
-    printMenu2->addAction(QStringLiteral("客户借货明细(&Z)"), this, [this] {
-        cxGrid4->printList(QStringLiteral("客户借货统计  ") + period2->fromText() + QStringLiteral(" 至 ") +
-                           period2->toText());
-    });
-    prin2->setMenu(printMenu2);
+    const ListTab tab2 = listTab(cxPage, QStringLiteral("客户名称："), true, [this] { btnSearch2Click(); });
+    cxTab2 = tab2.page;
+    period2 = tab2.period;
+    tKhName2 = tab2.name;
+    const ListTabGrids grids2 =
+        placeListTab(cxPage, tab2, QStringLiteral("按客户显示"),
+                     {counted("khname", "客户名称", 180), text("khlxr", "联系人", 90), qty("jhsl", "借货数量"),
+                      money("jhje", "借货金额", true), money("khlwje", "往来金额", true), hidden("khsn")},
+                     QStringLiteral("客户借货明细："), lineColumns(false), [this] { setKhjh4Value(); },
+                     {{"客户借货列表(&Y)", false, "借货客户统计  "}, {"客户借货明细(&Z)", true, "客户借货统计  "}});
+    cxGrid3 = grids2.list;
+    khjh4Label = grids2.label;
+    cxGrid4 = grids2.detail;
 
     // ---- 按商品销售
-    cxTab3 = new QWidget(cxPage);
-    auto* t3 = new QVBoxLayout(cxTab3);
-    auto* bar3 = new QHBoxLayout;
-    auto* exit3 = plainButton(QStringLiteral("退出"), cxTab3);
-    auto* prin3 = plainButton(QStringLiteral("打印"), cxTab3);
-    auto* gjcx3 = plainButton(QStringLiteral("高级查询"), cxTab3);
-    auto* chakan3 = plainButton(QStringLiteral("查看单据"), cxTab3);
-    for (QPushButton* b : {exit3, prin3, gjcx3, chakan3}) bar3->addWidget(b);
-    bar3->addStretch();
-    auto* strip3 = new QVBoxLayout;
-    strip3->addLayout(bar3);
-    period3 = new PeriodBar(
-        QStringLiteral("查询时间："), [this] { btnSearch3Click(); }, cxTab3);
-    addToBar(period3, new QLabel(QStringLiteral("商品名称或编号："), cxTab3));
-    tKhName3 = new QLineEdit(cxTab3);
-    tKhName3->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tKhName3);
-    addToBar(period3, tKhName3, 1);
-    strip3->addWidget(period3);
-    t3->addWidget(look::toolStrip(cxTab3, strip3));
-    cxGrid5 = new Grid(cxTab3);
-    cxGrid5->setColumns({counted("gsn", "商品编号", 100), text("gname", "商品名称", 200), text("dwname", "单位", 60),
-                         text("ggname", "商品规格", 120), qty("jhsl", "借货数量")});
-    t3->addWidget(cxGrid5, 3);
-    khjh6Label = detailLabel(cxTab3);
-    t3->addLayout(detailCaption(QStringLiteral("商品借明细："), khjh6Label, cxTab3));
-    cxGrid6 = new Grid(cxTab3);
-    cxGrid6->setColumns(lineColumns(true));
-    t3->addWidget(cxGrid6, 2);
-    cxPage->addTab(cxTab3, QStringLiteral("按商品销售"));
-    connect(cxGrid5, &Grid::currentRowChanged, this, [this](int) { setKhjh6Value(); });
-    auto* printMenu3 = new QMenu(prin3);
-    printMenu3->addAction(QStringLiteral("商品借货列表(&Y)"), this, [this] {
-        cxGrid5->printList(QStringLiteral("借货商品统计  ") + period3->fromText() + QStringLiteral(" 至 ") +
-                           period3->toText());
-    });
-    printMenu3->addAction(QStringLiteral("商品借货明细(&Z)"), this, [this] {
-        cxGrid6->printList(QStringLiteral("客户借货统计  ") + period3->fromText() + QStringLiteral(" 至 ") +
-                           period3->toText());
-    });
-    prin3->setMenu(printMenu3);
+    const ListTab tab3 = listTab(cxPage, QStringLiteral("商品名称或编号："), false, [this] { btnSearch3Click(); });
+    cxTab3 = tab3.page;
+    period3 = tab3.period;
+    tKhName3 = tab3.name;
+    const ListTabGrids grids3 =
+        placeListTab(cxPage, tab3, QStringLiteral("按商品销售"),
+                     {counted("gsn", "商品编号", 100), text("gname", "商品名称", 200), text("dwname", "单位", 60),
+                      text("ggname", "商品规格", 120), qty("jhsl", "借货数量")},
+                     QStringLiteral("商品借明细："), lineColumns(true), [this] { setKhjh6Value(); },
+                     {{"商品借货列表(&Y)", false, "借货商品统计  "}, {"商品借货明细(&Z)", true, "客户借货统计  "}});
+    cxGrid5 = grids3.list;
+    khjh6Label = grids3.label;
+    cxGrid6 = grids3.detail;
 
     // ---- customer panel
-    RzPanel_Kh = new QFrame(this);
-    RzPanel_Kh->setFrameShape(QFrame::StyledPanel);
-    auto* kp = new QVBoxLayout(RzPanel_Kh);
+    RzPanel_Kh = new PartnerPanel(PartnerKind::Customer, {}, this, PartnerPanel::Modify);
     chkKhAll = new QCheckBox(QStringLiteral("查询全部客户"), RzPanel_Kh);
-    kp->addWidget(chkKhAll);
-    cxGridKh = new Grid(RzPanel_Kh);
-    cxGridKh->setColumns({text("kh_sn", "编号", 70), counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
-                          text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 240), hidden("kh_jm")});
-    cxGridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")});
-    kp->addWidget(cxGridKh, 1);
-    btnModi2 = plainButton(QStringLiteral("修改(F9)"), RzPanel_Kh);
-    btnOK2 = plainButton(QStringLiteral("确定(F5)"), RzPanel_Kh);
-    btnExit2 = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Kh);
-    kp->addLayout(buttonRow({btnModi2, btnOK2, btnExit2}));
-    RzPanel_Kh->setMinimumHeight(220);
-    RzPanel_Kh->hide();
+    static_cast<QBoxLayout*>(RzPanel_Kh->layout())->insertWidget(0, chkKhAll);
+    cxGridKh = RzPanel_Kh->grid;
+    btnModi2 = RzPanel_Kh->btnModi;
+    btnOK2 = RzPanel_Kh->btnOK;
+    btnExit2 = RzPanel_Kh->btnExit;
     mainLayout->addWidget(RzPanel_Kh);
 
-    for (QPushButton* b : {exit2, exit3}) connect(b, &QPushButton::clicked, this, &QDialog::close);
-    for (QPushButton* b : {gjcx2, gjcx3}) connect(b, &QPushButton::clicked, this, &LoanWindow::btn_GjcxClick);
-    for (QPushButton* b : {chakan2, chakan3}) connect(b, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
-    for (QPushButton* b : {kh1, kh2}) connect(b, &QPushButton::clicked, this, &LoanWindow::showKhPanel);
+    for (const ListTab& t : {tab2, tab3}) {
+        connect(t.exit, &QPushButton::clicked, this, &QDialog::close);
+        connect(t.advanced, &QPushButton::clicked, this, &LoanWindow::btn_GjcxClick);
+        connect(t.view, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    }
+    for (QPushButton* b : {kh1, tab2.chooser}) connect(b, &QPushButton::clicked, this, &LoanWindow::showKhPanel);
     connect(tKhName1, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch1Click);
     connect(tKhName2, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch2Click);
     connect(tKhName3, &QLineEdit::returnPressed, this, &LoanWindow::btnSearch3Click);
     connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) {
         showKhPanel();
-        cxGridKh->setQuickFilter(t.trimmed());
+        RzPanel_Kh->showFiltered(t);
     });
-    connect(btnOK2, &QPushButton::clicked, this, &LoanWindow::chooseCustomer);
-    connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
-    connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);
-    connect(btnModi2, &QPushButton::clicked, this, &LoanWindow::modifyCustomer);
+    connect(RzPanel_Kh, &PartnerPanel::chosen, this, [this](const QString& sn, const QString& name) {
+        login().currentCustomerSn = sn;
+        searchCustomer(name);
+    });
     connect(chkKhAll, &QCheckBox::toggled, this, [this](bool on) {
         if (on) chooseAllCustomers();
     });
@@ -249,7 +265,7 @@ void LoanWindow::FormActivate() {
     period->setRange(QDate(today.year(), today.month(), 1), today);
     tKhName1->clear();
     RzPanel_Kh->hide();
-    cxGridKh->setRows(openKhList());
+    RzPanel_Kh->reload();
     clearConditions();
     login().currentCustomerSn.clear();
     btnSearch1Click();
@@ -341,15 +357,13 @@ void LoanWindow::btnSearch2Click() {
 }
 
 void LoanWindow::setKhjh4Value() {
-    if (cxGrid3->currentRow() < 0) {
-        khjh4Label->clear();
-        cxGrid4->clear();
-        return;
-    }
-    khjh4Label->setText(cxGrid3->currentText(QStringLiteral("khname")));
-    loanquery::LoanFilter f = filterFor(period2, QString());
-    f.customerSn = cxGrid3->currentText(QStringLiteral("khsn"));
-    cxGrid4->setRows(loanquery::loanLines(f));
+    showDetailOf(
+        cxGrid3, khjh4Label, cxGrid4, [this] { return cxGrid3->currentText(QStringLiteral("khname")); },
+        [this] {
+            loanquery::LoanFilter f = filterFor(period2, QString());
+            f.customerSn = cxGrid3->currentText(QStringLiteral("khsn"));
+            return loanquery::loanLines(f);
+        });
 }
 
 void LoanWindow::btnSearch3Click() {
@@ -358,13 +372,11 @@ void LoanWindow::btnSearch3Click() {
 }
 
 void LoanWindow::setKhjh6Value() {
-    if (cxGrid5->currentRow() < 0) {
-        khjh6Label->clear();
-        cxGrid6->clear();
-        return;
-    }
-    khjh6Label->setText(cxGrid5->currentText(QStringLiteral("gname")));
-    cxGrid6->setRows(loanquery::loanLines(filterFor(period3, QString()), cxGrid5->currentText(QStringLiteral("gsn"))));
+    showDetailOf(
+        cxGrid5, khjh6Label, cxGrid6, [this] { return cxGrid5->currentText(QStringLiteral("gname")); },
+        [this] {
+            return loanquery::loanLines(filterFor(period3, QString()), cxGrid5->currentText(QStringLiteral("gsn")));
+        });
 }
 
 qint64 LoanWindow::selectedLoanLineId() const {
@@ -375,7 +387,7 @@ qint64 LoanWindow::selectedLoanLineId() const {
 void LoanWindow::btn_KhjhClick() {
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh"));
     reloadFirstTab();
-    cxGridKh->setRows(openKhList());
+    RzPanel_Kh->reload();
 }
 
 void LoanWindow::btn_KhhhClick() {
@@ -464,11 +476,15 @@ void LoanWindow::showKhPanel() {
     RzPanel_Kh->show();
 }
 
-void LoanWindow::chooseCustomer() {
-    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
-    login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
+void LoanWindow::chooseCustomer() { RzPanel_Kh->choose(); }
+
+void LoanWindow::chooseAllCustomers() {
+    login().currentCustomerSn.clear();
+    searchCustomer(kAllCustomers);
+}
+
+void LoanWindow::searchCustomer(const QString& name) {
     RzPanel_Kh->hide();
-    const QString name = cxGridKh->currentText(QStringLiteral("kh_name"));
     if (cxPage->currentIndex() == 1) {
         tKhName2->setText(name);
         btnSearch2Click();
@@ -478,40 +494,12 @@ void LoanWindow::chooseCustomer() {
     }
 }
 
-void LoanWindow::chooseAllCustomers() {
-    login().currentCustomerSn.clear();
-    RzPanel_Kh->hide();
-    if (cxPage->currentIndex() == 1) {
-        tKhName2->setText(kAllCustomers);
-        btnSearch2Click();
-    } else {
-        tKhName1->setText(kAllCustomers);
-        btnSearch1Click();
-    }
-}
-
-void LoanWindow::modifyCustomer() {
-    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
-    open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
-    cxGridKh->setRows(openKhList());
-}
+void LoanWindow::modifyCustomer() { RzPanel_Kh->modifyPartner(); }
 
 bool LoanWindow::FormKeyDown(QKeyEvent* event) {
-    if (RzPanel_Kh->isVisible()) {
-        switch (event->key()) {
-            case Qt::Key_Escape:
-                RzPanel_Kh->hide();
-                return true;
-            case Qt::Key_F5:
-                chooseCustomer();
-                return true;
-            case Qt::Key_F9:
-                modifyCustomer();
-                return true;
-            default:
-                break;
-        }
-    }
+    // The panel's Esc, F5 and F9; F2 stays the search of the tab.
+    const int key = event->key();
+    if ((key == Qt::Key_Escape || key == Qt::Key_F5 || key == Qt::Key_F9) && RzPanel_Kh->handleKey(key)) return true;
     return QueryWindow::FormKeyDown(event);
 }
 

@@ -11,7 +11,6 @@
 #include <optional>
 
 class QCheckBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -19,6 +18,7 @@ class QTabWidget;
 namespace jxc {
 
 class Grid;
+class PartnerPanel;
 
 class LoanWindow : public QueryWindow {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     QLabel* khjh6Label = nullptr;
     Grid* cxGrid6 = nullptr;
     // Customer panel (first two tabs)
-    QFrame* RzPanel_Kh = nullptr;
+    PartnerPanel* RzPanel_Kh = nullptr;
     QCheckBox* chkKhAll = nullptr;
     Grid* cxGridKh = nullptr;
     QPushButton* btnModi2 = nullptr;
@@ -93,6 +93,9 @@ protected:
 
 private:
     void clearConditions();
+    // Shows the customer `name` in the showing tab's box (the first tab's unless the second shows)
+    // and searches.
+    void searchCustomer(const QString& name);
     // The tab's period, the advanced search's conditions and the customer: the chosen one, or the
     // typed text (全部客户 or nothing: every customer).
     loanquery::LoanFilter filterFor(PeriodBar* bar, const QString& typedCustomer) const;

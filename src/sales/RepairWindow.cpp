@@ -9,9 +9,11 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/RepairPosting.h"
 #include "engine/sales/RepairQueries.h"
+#include "masterdata/PartnerPanel.h"
 #include "sales/RepairOrderWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
+#include "ui/DocumentForm.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -19,7 +21,6 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -176,29 +177,14 @@ RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral
     mainLayout->addWidget(cxPage, 1);
 
     // Customer picker panel, shown under the tabs while a customer is being chosen.
-    RzPanelKh = new QFrame(this);
-    RzPanelKh->setFrameShape(QFrame::StyledPanel);
-    auto* kp = new QVBoxLayout(RzPanelKh);
-    auto* kpTop = new QHBoxLayout;
-    kpTop->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), RzPanelKh));
-    tkey = new QLineEdit(RzPanelKh);
+    RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, this);
+    tkey = RzPanelKh->tkey;
     tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    kpTop->addWidget(tkey, 1);
-    btnKhOK = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
-    btnKhModi = plainButton(QStringLiteral("修改(F9)"), RzPanelKh);
-    btnKhAdd = plainButton(QStringLiteral("添加客户(F8)"), RzPanelKh);
-    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
-    for (QPushButton* b : {btnKhOK, btnKhModi, btnKhAdd, btnKhExit}) kpTop->addWidget(b);
-    kp->addLayout(kpTop);
-    cxGridKh = new Grid(RzPanelKh);
-    cxGridKh->setColumns({text("kh_name", "客户名称", 180, true), text("kh_lxr", "联系人", 80),
-                          text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 200),
-                          text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90), hidden("kh_sn"),
-                          hidden("kh_jm")});
-    cxGridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
-                               QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
-    cxGridKh->attachSearchBox(tkey);
-    kp->addWidget(cxGridKh);
+    cxGridKh = RzPanelKh->grid;
+    btnKhOK = RzPanelKh->btnOK;
+    btnKhModi = RzPanelKh->btnModi;
+    btnKhAdd = RzPanelKh->btnAdd;
+    btnKhExit = RzPanelKh->btnExit;
     RzPanelKh->setMinimumHeight(240);
     RzPanelKh->hide();
     mainLayout->addWidget(RzPanelKh, 1);
@@ -212,11 +198,7 @@ RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral
     connect(cxGrid21, &Grid::currentRowChanged, this, [this] { setWxd4(); });
     connect(btnKhSele, &QPushButton::clicked, this, &RepairWindow::showKhPanel);
     connect(btnKhSele2, &QPushButton::clicked, this, &RepairWindow::showKhPanel);
-    connect(btnKhOK, &QPushButton::clicked, this, &RepairWindow::btnKhOKClick);
-    connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { btnKhOKClick(); });
-    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
-    connect(btnKhModi, &QPushButton::clicked, this, &RepairWindow::btnKhModiClick);
-    connect(btnKhAdd, &QPushButton::clicked, this, &RepairWindow::addCustomer);
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &RepairWindow::customerChosen);
     connect(btnAdd, &QPushButton::clicked, this, &RepairWindow::btnAddClick);
     connect(btnTab2Chakan, &QPushButton::clicked, this, [this] { previewRepair(false); });
     connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
@@ -269,13 +251,9 @@ void RepairWindow::btnSearch1Click() {
 }
 
 void RepairWindow::setWxd2() {
-    if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) {
-        khname->clear();
-        cxGrid12->clear();
-        return;
-    }
-    khname->setText(cxGrid11->currentText(QStringLiteral("kh_name")));
-    cxGrid12->setRows(repairquery::customerRepairs(cxGrid11->currentText(QStringLiteral("kh_sn"))));
+    showDetailOf(
+        cxGrid11, khname, cxGrid12, [this] { return cxGrid11->currentText(QStringLiteral("kh_name")); },
+        [this] { return repairquery::customerRepairs(cxGrid11->currentText(QStringLiteral("kh_sn"))); });
 }
 
 void RepairWindow::secondTabOpened() {
@@ -303,14 +281,9 @@ void RepairWindow::btnSearch2Click() {
 }
 
 void RepairWindow::setWxd4() {
-    if (cxGrid21->rowCount() == 0 || cxGrid21->currentRow() < 0) {
-        wxdbh->clear();
-        cxGrid22->clear();
-        return;
-    }
     const QString number = cxGrid21->currentText(QStringLiteral("gl_djh"));
-    wxdbh->setText(number);
-    cxGrid22->setRows(repairquery::partLines(number));
+    showDetailOf(
+        cxGrid21, wxdbh, cxGrid22, [number] { return number; }, [number] { return repairquery::partLines(number); });
 }
 
 void RepairWindow::filterCustomers(const QString& mode) {
@@ -322,30 +295,25 @@ void RepairWindow::filterCustomers(const QString& mode) {
 }
 
 void RepairWindow::showKhPanel() {
-    tkey->clear();
-    cxGridKh->setRows(openKhList());
+    RzPanelKh->tkey->clear();
+    RzPanelKh->reload();
     RzPanelKh->show();
-    tkey->setFocus();
+    RzPanelKh->tkey->setFocus();
 }
 
-void RepairWindow::btnKhOKClick() {
-    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
-    customerSn_ = cxGridKh->currentText(QStringLiteral("kh_sn"));
-    RzPanelKh->hide();
-    const QString name = cxGridKh->currentText(QStringLiteral("kh_name"));
+void RepairWindow::btnKhOKClick() { RzPanelKh->choose(); }
+
+void RepairWindow::customerChosen(const QString& sn, const QString& name) {
+    customerSn_ = sn;
     (cxPage->currentIndex() == 1 ? tKhName2 : tKhName1)->setText(name);
     runQuery();
 }
 
-void RepairWindow::btnKhModiClick() {
-    if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
-    open::partnerEditor(PartnerKind::Customer, cxGridKh->currentText(QStringLiteral("kh_sn")));
-    cxGridKh->setRows(openKhList());
-}
+void RepairWindow::btnKhModiClick() { RzPanelKh->modifyPartner(); }
 
 void RepairWindow::addCustomer() {
     if (!open::partnerEditor(PartnerKind::Customer, QString())) return;
-    if (RzPanelKh->isVisible()) cxGridKh->setRows(openKhList());
+    if (RzPanelKh->isVisible()) RzPanelKh->reload();
 }
 
 void RepairWindow::btnAddClick() {
@@ -410,27 +378,7 @@ void RepairWindow::exportList() {
 }
 
 bool RepairWindow::FormKeyDown(QKeyEvent* event) {
-    if (RzPanelKh->isVisible()) {
-        switch (event->key()) {
-            case Qt::Key_F9:
-                btnKhModiClick();
-                return true;
-            case Qt::Key_F8:
-                addCustomer();
-                return true;
-            case Qt::Key_F5:
-                btnKhOKClick();
-                return true;
-            case Qt::Key_Escape:
-                RzPanelKh->hide();
-                return true;
-            case Qt::Key_F2:
-                tkey->setFocus();
-                return true;
-            default:
-                break;
-        }
-    }
+    if (RzPanelKh->handleKey(event->key())) return true;
     return QueryWindow::FormKeyDown(event);
 }
 

@@ -8,13 +8,14 @@
 
 #include "ui/QueryWindow.h"
 
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace jxc {
+
+class PartnerPanel;
 
 class RepairWindow : public QueryWindow {
     Q_OBJECT
@@ -54,7 +55,7 @@ public:
     Grid* cxGrid21 = nullptr;
     Grid* cxGrid22 = nullptr;
     // Customer picker panel.
-    QFrame* RzPanelKh = nullptr;
+    PartnerPanel* RzPanelKh = nullptr;  // the customer chooser
     QLineEdit* tkey = nullptr;
     Grid* cxGridKh = nullptr;
     QPushButton* btnKhOK = nullptr;
@@ -75,6 +76,7 @@ public:
     void showKhPanel();
     void btnKhOKClick();
     void btnKhModiClick();
+    void customerChosen(const QString& sn, const QString& name);
     void addCustomer();
     // 添加: a new repair order for the customer of the selected sales row.
     void btnAddClick();

@@ -155,13 +155,19 @@ bool TransferSaleLineDialog::FormKeyDown(QKeyEvent* event) {
 TransferSaleLineAddDialog::TransferSaleLineAddDialog(QWidget* parent)
     : TransferSaleLineDialog(QStringLiteral("调货销售商品信息(调货销售)"), parent) {}
 
+void TransferSaleLineAddDialog::addToSale(const QString& goodsSn, const QString& stock) {
+    request_ = Request{QStringLiteral("thxstm"), goodsSn, stock};
+}
+
 void TransferSaleLineAddDialog::FormActivate() {
     LoginState& s = login();
-    mode_ = s.lineCallerMode;
-    const QString sn = s.currentGoodsSn;
+    // A typed request (the window's barcode box), or the picker's hand-over.
+    const Request r = request_.value_or(Request{s.lineCallerMode, s.currentGoodsSn, s.differenceMode});
+    mode_ = r.mode;
+    const QString sn = r.goodsSn;
     const SaleGoods g = saleGoods(sn);
     const bool staged = is(mode_, "thxsadd") || is(mode_, "thxstm");
-    showGoods(sn, staged ? s.differenceMode : moneyText(g.stock));
+    showGoods(sn, staged ? r.stock : moneyText(g.stock));
     txsj->setValue(defaultSalePrice(sn, g.retailPrice));
     tthj->setValue(s.cs_cgdj == QLatin1String("1")   ? g.lastPurchasePrice
                    : s.cs_cgdj == QLatin1String("2") ? g.purchasePrice
@@ -211,14 +217,28 @@ bool TransferSaleLineAddDialog::storeLine(double price, double quantity, const Q
 TransferSaleLineEditDialog::TransferSaleLineEditDialog(QWidget* parent)
     : TransferSaleLineDialog(QStringLiteral("调货销售商品信息"), parent) {}
 
+void TransferSaleLineAddDialog::hideEvent(QHideEvent* event) {
+    request_.reset();
+    TransferSaleLineDialog::hideEvent(event);
+}
+
+void TransferSaleLineEditDialog::hideEvent(QHideEvent* event) {
+    request_.reset();
+    TransferSaleLineDialog::hideEvent(event);
+}
+
+void TransferSaleLineEditDialog::editSaleLine(qint64 id, const QString& goodsSn) { request_ = Request{id, goodsSn}; }
+
 void TransferSaleLineEditDialog::FormActivate() {
     LoginState& s = login();
-    mode_ = s.lineCallerMode;
-    rowId_ = s.payingDocumentNo.toLongLong();
+    // A typed request (the window's line), or the picker's hand-over.
+    mode_ = request_ ? QStringLiteral("thxs") : s.lineCallerMode;
+    rowId_ = request_ ? request_->id : s.payingDocumentNo.toLongLong();
+    const QString handedSn = request_ ? request_->goodsSn : s.currentGoodsSn;
     const bool staged = is(mode_, "thxsadd");
     const TransferSaleLine r =
         staged ? stagedTransferLine(rowId_, s.operatorName) : transferSaleLine(rowId_, s.operatorName);
-    const QString sn = r.goodsSn.isEmpty() ? s.currentGoodsSn : r.goodsSn;
+    const QString sn = r.goodsSn.isEmpty() ? handedSn : r.goodsSn;
     showGoods(sn, getStockQty(transferSaleWarehouseSn(), sn));
     txsj->setEnabled(true);
     txsj->setValue(r.price);

@@ -1,12 +1,14 @@
 #pragma once
 // The transfer sale's line dialogs: goods, quantity, sale price, transfer price (paid to the
 // supplier), the supplier and serial numbers. TransferSaleLineAddDialog makes a line: a staged picker row
-// (lineCallerMode "thxsadd") or a line of the open transfer sale ("thxs", "thxstm" from the
-// barcode box). TransferSaleLineEditDialog changes a staged row ("thxsadd") or a line of the open transfer sale
-// ("thxs"); the row's id is in payingDocumentNo. The supplier is taken from the supplier panel
+// (lineCallerMode "thxsadd") or a line of the open transfer sale (addToSale, from the barcode box).
+// TransferSaleLineEditDialog changes a staged row ("thxsadd", the row's id in payingDocumentNo) or
+// a line of the open transfer sale (editSaleLine). The supplier is taken from the supplier panel
 // only, so the name shown and the code stored on the line always belong together.
 
 #include "ui/LineDialog.h"
+
+#include <optional>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -59,12 +61,21 @@ class TransferSaleLineAddDialog : public TransferSaleLineDialog {
 public:
     explicit TransferSaleLineAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
+    // The next opening makes a line of the open transfer sale for `goodsSn`, showing the
+    // warehouse's stock `stock`.
+    void addToSale(const QString& goodsSn, const QString& stock);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
+    // A typed request holds while the dialog is open (an activation again keeps it).
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QString mode_;
+    struct Request {
+        QString mode, goodsSn, stock;
+    };
+    std::optional<Request> request_;
 };
 
 class TransferSaleLineEditDialog : public TransferSaleLineDialog {
@@ -72,13 +83,22 @@ class TransferSaleLineEditDialog : public TransferSaleLineDialog {
 public:
     explicit TransferSaleLineEditDialog(QWidget* parent = nullptr);
     void FormActivate() override;
+    // The next opening changes the line `id` (goods `goodsSn`) of the open transfer sale.
+    void editSaleLine(qint64 id, const QString& goodsSn);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
+    // A typed request holds while the dialog is open (an activation again keeps it).
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QString mode_;
     qlonglong rowId_ = 0;
+    struct Request {
+        qlonglong id = 0;
+        QString goodsSn;
+    };
+    std::optional<Request> request_;
 };
 
 }  // namespace jxc

@@ -6,31 +6,31 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
-#include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
 #include "masterdata/PartnerPanel.h"
+#include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
+#include "sales/SaleEntry.h"
 #include "sales/SaleSaveDialog.h"
+#include "sales/TransferSaleLineDialog.h"
+#include "sales/TransferSalePrints.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
-#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/QueryWindow.h"
-#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,71 +46,25 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
-
 TransferSaleWindow* transferWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Thxs"))
                ? WindowRegistry::windowAs<TransferSaleWindow>(QStringLiteral("TF_Thxs"))
                : nullptr;
 }
 
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn text(const char* field, const char* caption, int width = 0) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    return c;
-}
-
 GridColumn counted(const char* field, const char* caption, int width, const char* footer) {
-    GridColumn c = text(field, caption, width);
-    c.footerCount = true;
+    GridColumn c = cols::text(field, caption, width, true);
     c.footerCaption = QString::fromUtf8(footer);
     return c;
 }
 
-GridColumn qty(const char* field, const char* caption = "数量") {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
-    c.footerSum = true;
-    return c;
+// The "X" that hides a panel.
+QPushButton* closeButton(QWidget* panel) {
+    auto* b = plainButton(QStringLiteral("X"), panel);
+    b->setFixedWidth(36);
+    QObject::connect(b, &QPushButton::clicked, panel, &QWidget::hide);
+    return b;
 }
-
-GridColumn hidden(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
-
-// The transfer documents: one table of lines grouped by supplier, with the supplier's particulars.
-const char* kTransferTemplate = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>商品调货单</title></head>
-<body style="font-family:'Noto Serif CJK SC','Noto Sans CJK SC','SimSun',serif; font-size:10pt;">
-<p align="center" style="font-size:18pt; font-weight:bold; text-decoration:underline;">商品调货单</p>
-<table width="100%" cellspacing="0" cellpadding="3"><tr><td>单号：[number]</td><td>仓库名称：[ckName]</td>
-<td>经办人：[uName]</td><td>开单日期：[jhDate]</td></tr></table>
-<p style="font-weight:bold;">[part1]</p>
-<table border="1" cellspacing="0" cellpadding="3" width="100%" style="border-collapse:collapse;">
-<tr style="background-color:#e8e8e8; font-weight:bold;"><td>序号</td><td>供货单位</td><td>联系人</td><td>联系电话</td>
-<td>商品编号</td><td>商品名称</td><td>单位</td><td>规格型号</td><td>颜色</td><td>调货单价</td><td>数量</td><td>调货总金额</td></tr>
-<tr data-band="lines"><td>[#]</td><td>[ghs_name]</td><td>[ghs_lxr]</td><td>[ghs_tele]</td><td>[g_sn]</td><td>[g_name]</td>
-<td>[dw_name]</td><td>[gg_name]</td><td>[color_name]</td><td align="right">[ls_dhdj:0.00]</td><td align="right">[ls_sl]</td>
-<td align="right">[zje:0.00]</td></tr>
-<tr><td colspan="10">合计</td><td align="right">[sum_ls_sl]</td><td align="right">[sum_zje:0.00]</td></tr></table>
-[salePart]
-<p>[yfCaption][yf]　　[sfCaption][sf]　　操作员：[aName]　　签字(章)：</p></body></html>)";
-
-const char* kSalePart = R"(<p style="font-weight:bold;">商品销售清单</p>
-<table border="1" cellspacing="0" cellpadding="3" width="100%" style="border-collapse:collapse;">
-<tr><td>客户名称：[khName]</td><td>联系地址：[khAddress]</td><td>联系人：[khLxr]</td><td>联系电话：[khTele]</td></tr></table>
-<table border="1" cellspacing="0" cellpadding="3" width="100%" style="border-collapse:collapse;">
-<tr style="background-color:#e8e8e8; font-weight:bold;"><td>序号</td><td>商品编号</td><td>商品名称</td><td>单位</td>
-<td>规格型号</td><td>颜色</td><td>销售单价</td><td>数量</td><td>合计金额</td><td>调货供货商</td></tr>
-<tr data-band="sale"><td>[#]</td><td>[g_sn]</td><td>[g_name]</td><td>[dw_name]</td><td>[gg_name]</td><td>[color_name]</td>
-<td align="right">[ls_dj:0.00]</td><td align="right">[ls_sl]</td><td align="right">[ls_zje:0.00]</td><td>[ghs_name]</td></tr>
-</table><p>备注：[Note]</p>)";
 
 }  // namespace
 
@@ -135,99 +89,53 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
                      parent) {
     setWindowTitle(QStringLiteral("调货销售"));
     resize(1000, 660);
-    auto* outer = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    outer->addWidget(cxPage);
+    const EntryPage entry = entryPage(this);
+    cxPage = entry.tabs;
+    cxTab1 = entry.page;
+    QVBoxLayout* p1 = entry.layout;
+    tools_ = lineTools(cxTab1, p1, {.add = QStringLiteral("商品添加(F2)")});
+    tools_.printMenu->addAction(QStringLiteral("打印销售单(&W)"), this, [this] { printDj(1); });
+    tools_.printMenu->addAction(QStringLiteral("预览销售单(&X)"), this, [this] { previewDj(); });
+    tools_.printMenu->addAction(QStringLiteral("打印调货销售单(&Y)"), this, [this] { previewTransferSale(); });
+    tools_.printMenu->addAction(QStringLiteral("打印调货单(&Z)"), this, [this] { previewTransfer(); });
+    btnAddOld = tools_.add;
+    btnModi = tools_.modify;
+    btnDel = tools_.remove;
+    btnPrin = tools_.print;
+    btnOK = tools_.save;
+    btnCancel = tools_.exit;
+    gldjh = tools_.number;
 
-    // Entry tab
-    cxTab1 = new QWidget(cxPage);
-    auto* p1 = new QVBoxLayout(cxTab1);
-    auto* tools = new QHBoxLayout;
-    btnAddOld = plainButton(QStringLiteral("商品添加(F2)"), cxTab1);
-    btnModi = plainButton(QStringLiteral("修改"), cxTab1);
-    btnDel = plainButton(QStringLiteral("删除"), cxTab1);
-    btnPrin = plainButton(QStringLiteral("打印"), cxTab1);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印销售单(&W)"), this, [this] { printDj(1); });
-    printMenu->addAction(QStringLiteral("预览销售单(&X)"), this, [this] { previewDj(); });
-    printMenu->addAction(QStringLiteral("打印调货销售单(&Y)"), this, [this] { previewTransferSale(); });
-    printMenu->addAction(QStringLiteral("打印调货单(&Z)"), this, [this] { previewTransfer(); });
-    btnPrin->setMenu(printMenu);
-    btnOK = plainButton(QStringLiteral("保存(F5)"), cxTab1);
-    btnCancel = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
-    tools->addStretch();
-    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
-    gldjh = new QLabel(cxTab1);
-    look::emphasise(gldjh);
-    tools->addWidget(gldjh);
-    p1->addLayout(tools);
-
-    auto* head = new QGridLayout;
-    tkh = new QLineEdit(cxTab1);
-    tkh->setMaxLength(32);
-    KeyFilter::install(tkh);
-    btnSeleGhs = look::chooserButton(cxTab1);
-    auto* khRow = new QHBoxLayout;
-    khRow->setSpacing(2);
-    khRow->addWidget(tkh, 1);
-    khRow->addWidget(btnSeleGhs);
-    comCk = new CodeCombo(cxTab1);
-    dateCg = new QDateEdit(cxTab1);
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    comUser = new CodeCombo(cxTab1);
-    tnote = new QLineEdit(cxTab1);
-    tnote->setMaxLength(32);
-    KeyFilter::install(tnote);
-    LSN2 = new QLabel(QStringLiteral("原始单号："), cxTab1);
-    tsn2 = new QLineEdit(cxTab1);
-    tsn2->setMaxLength(16);
-    KeyFilter::install(tsn2);
-    head->addWidget(new QLabel(QStringLiteral("客户名称："), cxTab1), 0, 0);
-    head->addLayout(khRow, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("出货仓库："), cxTab1), 0, 2);
-    head->addWidget(comCk, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("出货日期："), cxTab1), 0, 4);
-    head->addWidget(dateCg, 0, 5);
-    head->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 1, 0);
-    head->addWidget(comUser, 1, 1);
-    btnDjbz = look::chooserButton(cxTab1);
-    btnDjbz->setToolTip(QStringLiteral("常用备注"));
-    auto* noteRow = new QHBoxLayout;
-    noteRow->setSpacing(2);
-    noteRow->addWidget(tnote, 1);
-    noteRow->addWidget(btnDjbz);
-    head->addWidget(new QLabel(QStringLiteral("备注："), cxTab1), 1, 2);
-    head->addLayout(noteRow, 1, 3);
-    head->addWidget(LSN2, 1, 4);
-    head->addWidget(tsn2, 1, 5);
-    head->setColumnStretch(1, 3);
-    head->setColumnStretch(3, 2);
-    head->setColumnStretch(5, 2);
-    p1->addLayout(head);
+    const HeaderFields head = headerFields(cxTab1, p1,
+                                           {.partner = QStringLiteral("客户名称："),
+                                            .warehouse = QStringLiteral("出货仓库："),
+                                            .date = QStringLiteral("出货日期："),
+                                            .noteChooser = true});
+    tkh = head.partner;
+    btnSeleGhs = head.choosePartner;
+    comCk = head.warehouse;
+    dateCg = head.date;
+    comUser = head.staff;
+    tnote = head.note;
+    btnDjbz = head.chooseNote;
+    LSN2 = head.externalLabel;
+    tsn2 = head.external;
 
     RzPanelKh = new PartnerPanel(
         PartnerKind::Customer, [] { return recentCustomers(); }, cxTab1);
     p1->addWidget(RzPanelKh);
 
-    RzPanel_Tm = new QWidget(cxTab1);
-    auto* tm = new QHBoxLayout(RzPanel_Tm);
-    tm->setContentsMargins(0, 0, 0, 0);
-    tm->addWidget(new QLabel(QStringLiteral("条码："), RzPanel_Tm));
-    tSptm = new QLineEdit(RzPanel_Tm);
-    tm->addWidget(tSptm, 1);
-    auto* tmClose = plainButton(QStringLiteral("X"), RzPanel_Tm);
-    tmClose->setFixedWidth(36);
-    tm->addWidget(tmClose);
-    tm->addStretch(2);
-    p1->addWidget(RzPanel_Tm);
+    const BarcodeBar barcode = barcodeBar(cxTab1, p1);
+    RzPanel_Tm = barcode.panel;
+    tSptm = barcode.box;
+    barcode.row->insertWidget(2, closeButton(RzPanel_Tm));
 
     cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({counted("g_name", "商品名称", 200, ""), text("dw_name", "单位", 50),
-                        text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
-                        text("ghs_name", "供货商", 130), money("ls_dhdj", "调货单价"), money("ls_dj", "销售单价"),
-                        qty("ls_sl"), money("ls_zje", "总金额", true), hidden("id"), hidden("g_sn")});
+    cxGrid->setColumns({cols::text("g_name", "商品名称", 200, true), cols::text("dw_name", "单位", 50),
+                        cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60),
+                        cols::text("ghs_name", "供货商", 130), amountColumn("ls_dhdj", "调货单价"),
+                        amountColumn("ls_dj", "销售单价"), cols::quantity("ls_sl"),
+                        amountColumn("ls_zje", "总金额", true), cols::hidden("id"), cols::hidden("g_sn")});
     p1->addWidget(cxGrid, 1);
 
     QMenu* gm = cxGrid->contextMenu();
@@ -239,77 +147,34 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     gmPrint->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(1); });
     gmPrint->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
     QMenu* gmKh = gm->addMenu(QStringLiteral("客户信息(&Y)"));
-    gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this,
-                    [this] { SaleCustomerDialog::showFor(customerSn_, false); });
+    gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this, [this] { showCustomerCard(); });
     gmKh->addAction(QStringLiteral("客户往来账务(&Z)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来帐务"));
+        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来帐务"),
+                        tkh->text(), customerSn_);
     });
     needLines << gmPrint->menuAction() << gmKh->menuAction();
-    QAction* actBarcode = gm->addAction(QString());
-    connect(actBarcode, &QAction::triggered, this, [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
-    connect(gm, &QMenu::aboutToShow, this, [this, needLines, actBarcode] {
-        for (QAction* a : needLines) a->setEnabled(cxGrid->rowCount() > 0);
-        actBarcode->setText(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
-                                                    : QStringLiteral("显示条码输入面板(&Z)"));
-    });
+    enableWithLines(gm, cxGrid, needLines);
+    addBarcodeToggle(gm, RzPanel_Tm);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("应收金额："), cxTab1));
-    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
-    lysje = new QLabel(cxTab1);
-    lysje->setMinimumWidth(90);
-    look::emphasise(lysje);
-    bottom->addLayout(look::tight({lFlag, lysje}));
-    bottom->addSpacing(20);
-    bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
-    tssje = new QDoubleSpinBox(cxTab1);
-    tssje->setRange(-9999999.99, 9999999.99);
-    tssje->setDecimals(2);
-    tssje->setPrefix(QStringLiteral("￥"));
-    tssje->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tssje->setMinimumWidth(110);
-    bottom->addWidget(tssje);
-    RzPanel_Yhzh = new QWidget(cxTab1);
-    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->setContentsMargins(0, 0, 0, 0);
-    yh->addWidget(new QLabel(QStringLiteral("同时选择收款账户："), RzPanel_Yhzh));
-    comYhzh = new CodeCombo(RzPanel_Yhzh);
-    comYhzh->setMinimumWidth(110);
-    yh->addWidget(comYhzh);
-    auto* yhClose = plainButton(QStringLiteral("X"), RzPanel_Yhzh);
-    yhClose->setFixedWidth(36);
-    yh->addWidget(yhClose);
-    bottom->addWidget(RzPanel_Yhzh);
-    bottom->addStretch();
-    RzPanel_Kh1 = new QWidget(cxTab1);
-    auto* acc = new QHBoxLayout(RzPanel_Kh1);
-    acc->setContentsMargins(0, 0, 0, 0);
-    acc->addWidget(new QLabel(QStringLiteral("客户账目  应收金额："), RzPanel_Kh1));
-    urlYsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlYsje);
-    acc->addWidget(new QLabel(QStringLiteral("实收金额："), RzPanel_Kh1));
-    urlSsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlSsje);
-    acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
-    urlWsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlWsje);
+    pay_ = paymentBar(cxTab1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
+                      QStringLiteral("同时选择收款账户："));
+    lFlag = pay_.flag;
+    lysje = pay_.due;
+    tssje = pay_.paid;
+    RzPanel_Yhzh = pay_.accountPanel;
+    comYhzh = pay_.account;
+    RzPanel_Yhzh->layout()->addWidget(closeButton(RzPanel_Yhzh));
+    account_ = accountBar(cxTab1, PartnerSide::Customer);
+    RzPanel_Kh1 = account_.panel;
+    urlYsje = account_.due;
+    urlSsje = account_.paid;
+    urlWsje = account_.owed;
     btnKhInfo = plainButton(QStringLiteral("详细信息"), RzPanel_Kh1);
-    auto* infoMenu = new QMenu(btnKhInfo);
-    infoMenu->addAction(QStringLiteral("客户详细信息(&V)"), this, [gmKh] { gmKh->actions().at(0)->trigger(); });
-    infoMenu->addAction(QStringLiteral("客户往来帐务(&W)"), this, [gmKh] { gmKh->actions().at(1)->trigger(); });
-    infoMenu->addAction(QStringLiteral("销售信息查询(&X)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_Xsdjcx"), QStringLiteral("spxs"), QStringLiteral("销售信息查询"));
-    });
-    infoMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_Xsth"), QStringLiteral("spxs"), QStringLiteral("退货信息查询"));
-    });
-    infoMenu->addAction(QStringLiteral("客户回款明细(&Z)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs5"), QStringLiteral("客户回款明细"));
-    });
-    btnKhInfo->setMenu(infoMenu);
-    acc->addWidget(btnKhInfo);
-    bottom->addWidget(RzPanel_Kh1);
-    p1->addLayout(bottom);
+    btnKhInfo->setMenu(customerDetailMenu(
+        btnKhInfo, [this] { showCustomerCard(); }, [this] { return tkh->text(); }, [this] { return customerSn_; }));
+    account_.row->addWidget(btnKhInfo);
+    pay_.row->addWidget(RzPanel_Kh1);
+    p1->addLayout(pay_.row);
     cxPage->addTab(cxTab1, QStringLiteral("商品调货销售"));
 
     // Query tab
@@ -337,66 +202,53 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     period->row->insertWidget(period->row->count() - 2, tchkKey, 1);
     p2->addWidget(period);
     auto* radios = new QHBoxLayout;
-    rDjb = new QRadioButton(QStringLiteral("单据表"), cxTab2);
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), cxTab2);
-    rMxb = new QRadioButton(QStringLiteral("明细表"), cxTab2);
-    rDjb->setChecked(true);
-    for (QRadioButton* r : {rDjb, rHzb, rMxb}) radios->addWidget(r);
+    const ViewChoice choice = viewChoice(cxTab2, radios);
+    rDjb = choice.documents;
+    rHzb = choice.summary;
+    rMxb = choice.detail;
     radios->addStretch();
     p2->addLayout(radios);
 
     views = new QStackedWidget(cxTab2);
-    auto* djb = new QWidget(views);
-    auto* djbLayout = new QVBoxLayout(djb);
-    djbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid2 = new Grid(djb);
-    cxGrid2->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), text("ls_xsrq", "开单日期", 90),
-                         text("gl_djh", "单据号", 130), money("yfje", "应付金额", true),
-                         money("ls_sfje", "实付金额", true), money("wfje", "欠款金额", true),
-                         money("ls_yhje", "优惠金额", true), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
-                         text("ls_note", "备注", 120), hidden("kh_sn")});
-    djbLayout->addWidget(cxGrid2, 3);
-    auto* djbCaption = new QHBoxLayout;
-    djbCaption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), djb));
-    gname = new QLabel(djb);
-    djbCaption->addWidget(gname, 1);
-    djbLayout->addLayout(djbCaption);
-    cxGrid3 = new Grid(djb);
-    cxGrid3->setColumns({counted("g_sn", "商品编号", 90, "合计："), text("g_name", "商品名称", 180),
-                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 120), text("ghs_name", "供货商", 130),
-                         money("ls_dhdj", "调货单价"), money("ls_dj", "销售单价"), qty("ls_sl"),
-                         money("ls_zje", "总金额", true)});
-    djbLayout->addWidget(cxGrid3, 2);
-    views->addWidget(djb);
-    auto* hzb = new QWidget(views);
-    auto* hzbLayout = new QVBoxLayout(hzb);
-    hzbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid4 = new Grid(hzb);
-    cxGrid4->setColumns({counted("g_sn", "商品编号", 90, "品种合计："), text("g_name", "商品名称", 180),
-                         text("dw_name", "单位", 50), qty("sl", "调货数量"), money("zje", "调货总金额", true),
-                         text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
-                         text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 120)});
-    hzbLayout->addWidget(cxGrid4, 3);
-    auto* hzbCaption = new QHBoxLayout;
-    hzbCaption->addWidget(new QLabel(QStringLiteral("商品销售明细："), hzb));
-    gname2 = new QLabel(hzb);
-    hzbCaption->addWidget(gname2, 1);
-    hzbLayout->addLayout(hzbCaption);
-    cxGrid5 = new Grid(hzb);
-    cxGrid5->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), text("gl_djh", "单据号", 130),
-                         text("ls_xsrq", "开单日期", 90), text("ghs_name", "供货商名称", 130),
-                         money("ls_dhdj", "调货单价"), money("ls_dj", "销售单价"), qty("ls_sl"),
-                         money("ls_zje", "总金额", true), hidden("kh_sn")});
-    hzbLayout->addWidget(cxGrid5, 2);
-    views->addWidget(hzb);
+    const ListWithDetail documents = listWithDetail(views, QStringLiteral("单据的详细信息："));
+    cxGrid2 = documents.list;
+    gname = documents.name;
+    cxGrid3 = documents.detail;
+    cxGrid2->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), cols::text("ls_xsrq", "开单日期", 90),
+                         cols::text("gl_djh", "单据号", 130), amountColumn("yfje", "应付金额", true),
+                         amountColumn("ls_sfje", "实付金额", true), amountColumn("wfje", "欠款金额", true),
+                         amountColumn("ls_yhje", "优惠金额", true), cols::text("u_name", "经办人", 70),
+                         cols::text("a_name", "操作员", 70), cols::text("ls_note", "备注", 120),
+                         cols::hidden("kh_sn")});
+    cxGrid3->setColumns({counted("g_sn", "商品编号", 90, "合计："), cols::text("g_name", "商品名称", 180),
+                         cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 120),
+                         cols::text("ghs_name", "供货商", 130), amountColumn("ls_dhdj", "调货单价"),
+                         amountColumn("ls_dj", "销售单价"), cols::quantity("ls_sl"),
+                         amountColumn("ls_zje", "总金额", true)});
+    views->addWidget(documents.panel);
+    const ListWithDetail goods = listWithDetail(views, QStringLiteral("商品销售明细："));
+    cxGrid4 = goods.list;
+    gname2 = goods.name;
+    cxGrid5 = goods.detail;
+    cxGrid4->setColumns({counted("g_sn", "商品编号", 90, "品种合计："), cols::text("g_name", "商品名称", 180),
+                         cols::text("dw_name", "单位", 50), cols::quantity("sl", "调货数量"),
+                         amountColumn("zje", "调货总金额", true), cols::text("gg_name", "规格型号", 120),
+                         cols::text("color_name", "颜色", 60), cols::text("g_sccs", "生产厂商", 100),
+                         cols::text("g_bz", "备注", 120)});
+    cxGrid5->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), cols::text("gl_djh", "单据号", 130),
+                         cols::text("ls_xsrq", "开单日期", 90), cols::text("ghs_name", "供货商名称", 130),
+                         amountColumn("ls_dhdj", "调货单价"), amountColumn("ls_dj", "销售单价"),
+                         cols::quantity("ls_sl"), amountColumn("ls_zje", "总金额", true), cols::hidden("kh_sn")});
+    views->addWidget(goods.panel);
     cxGrid6 = new Grid(views);
-    cxGrid6->setColumns({counted("gl_kdrq", "销售日期", 90, "合计："), text("ghs_name", "客户名称", 120),
-                         text("gl_djh", "单据号", 130), text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160),
-                         text("dw_name", "单位", 50), text("gg_name", "规格型号", 100), text("color_name", "颜色", 60),
-                         text("u_name", "经办人", 70), money("gl_dj", "销售单价"), qty("gl_sl"),
-                         money("gl_zje", "销售总金额", true), text("ghsname", "供货商名称", 120),
-                         money("ls_dhdj", "调货单价"), money("dhzje", "调货总金额", true),
-                         text("ck_name", "仓库", 80)});
+    cxGrid6->setColumns({counted("gl_kdrq", "销售日期", 90, "合计："), cols::text("ghs_name", "客户名称", 120),
+                         cols::text("gl_djh", "单据号", 130), cols::text("g_sn", "商品编号", 90),
+                         cols::text("g_name", "商品名称", 160), cols::text("dw_name", "单位", 50),
+                         cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                         cols::text("u_name", "经办人", 70), amountColumn("gl_dj", "销售单价"), cols::quantity("gl_sl"),
+                         amountColumn("gl_zje", "销售总金额", true), cols::text("ghsname", "供货商名称", 120),
+                         amountColumn("ls_dhdj", "调货单价"), amountColumn("dhzje", "调货总金额", true),
+                         cols::text("ck_name", "仓库", 80)});
     views->addWidget(cxGrid6);
     p2->addWidget(views, 1);
     for (Grid* g : {cxGrid2, cxGrid5, cxGrid6}) {
@@ -412,16 +264,11 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     cxGrid4->contextMenu()->addAction(QStringLiteral("导出(&Z)"), this, [this] { exportQuery(); });
     cxPage->addTab(cxTab2, QStringLiteral("调货销售查询"));
 
-    connect(btnOK, &QPushButton::clicked, this, &TransferSaleWindow::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    tools_.connectTo(this, cxGrid,
+                     {[this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); },
+                      [this] { btnOKClick(); }});
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &TransferSaleWindow::btnAddOldClick);
-    connect(btnModi, &QPushButton::clicked, this, &TransferSaleWindow::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TransferSaleWindow::btnDelClick);
-    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(tSptm, &QLineEdit::returnPressed, this, &TransferSaleWindow::tSptmEnter);
-    connect(tmClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
-    connect(yhClose, &QPushButton::clicked, RzPanel_Yhzh, &QWidget::hide);
     connect(btnSeleGhs, &QPushButton::clicked, this, &TransferSaleWindow::showKhPanel);
     connect(btnDjbz, &QPushButton::clicked, this, [this] { open::pickRemark(tnote); });
     // A typed customer name only searches the panel: the customer is the row taken from it.
@@ -442,9 +289,7 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
         open::pickHandler(comUser, StaffDuty::Sales);
     });
     // The receiving account is chosen while the received amount is typed.
-    tssje->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, dateCg, cxGrid})
-        w->installEventFilter(this);
+    pay_.accountWhilePaying([] { return isOn(login().cs_xjyh); }, {tkh, comCk, comUser, tnote, dateCg, cxGrid});
 }
 
 void TransferSaleWindow::setCustomer(const QString& sn, const QString& name) {
@@ -468,13 +313,7 @@ void TransferSaleWindow::startDocument() {
     tnote->clear();
     tsn2->clear();
     dateCg->setDate(Clock::today());
-    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"),
-                        QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
-    comUser->setCurrentIndex(0);
-    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
-    comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
-    comYhzh->setCurrentIndex(0);
+    fillDocumentLists(comUser, StaffDuty::Sales, comCk, comYhzh);
     RzPanelKh->reload();
     rDjb->setChecked(true);
     period->setPeriod(DatePeriod::LastMonth);
@@ -491,30 +330,17 @@ void TransferSaleWindow::refreshLines() {
     updateBottomJe();
 }
 
-void TransferSaleWindow::setLineButtons() {
-    const bool lines = cxGrid->rowCount() > 0;
-    btnModi->setVisible(lines);
-    btnDel->setVisible(lines);
-    btnPrin->setVisible(lines);
-}
+void TransferSaleWindow::setLineButtons() { tools_.showForLines(cxGrid->rowCount() > 0); }
 
+// The received amount starts equal to the receivable after every change of lines.
 void TransferSaleWindow::updateBottomJe() {
-    const bool lines = cxGrid->rowCount() > 0;
-    const double receivable = saleReceivable(number(), login().operatorName);
-    lysje->setText(moneyFixed(lines ? receivable : 0));
-    lFlag->setVisible(lines);
-    // The received amount starts equal to the receivable after every change of lines.
-    tssje->setValue(receivable);
+    pay_.showDue(saleReceivable(number(), login().operatorName), cxGrid->rowCount() > 0);
 }
 
 QString TransferSaleWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
     if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
-    const QString staff = comUser->currentCode();
-    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
-    if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
-    return QString();
+    return staffAndWarehouseProblem(comUser, comCk);
 }
 
 bool TransferSaleWindow::saveDocument() {
@@ -529,17 +355,9 @@ bool TransferSaleWindow::saveDocument() {
                   msg::Answer::Yes))
         return false;
     Sale sale;
+    static_cast<SaleHeader&>(sale) =
+        saleHeader({comCk, comUser, dateCg, tssje, comYhzh, tnote, tsn2}, customerSn_, differenceMode, reminder);
     sale.number = number();
-    sale.customerSn = customerSn_;
-    sale.warehouseSn = comCk->currentCode();
-    sale.staffSn = comUser->currentCode();
-    sale.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    sale.received = received;
-    sale.account = comYhzh->currentText();
-    sale.remark = filterText(tnote->text().trimmed());
-    sale.externalNumber = filterText(tsn2->text().trimmed());
-    sale.differenceMode = differenceMode;
-    sale.reminderDate = reminder;
     if (!attempt([&] { postTransferSale(sale, login()); })) return false;
     if (isOn(s.cs_djzddy)) showSaleOf(sale.number, true, qMax(1, s.cs_djzddysl.toInt()));
     return true;
@@ -556,22 +374,15 @@ void TransferSaleWindow::btnOKClick() {
 void TransferSaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
-    LoginState& s = login();
-    s.differenceMode = warehouseStockText(sn, comCk->currentCode());
-    s.lineCallerMode = QStringLiteral("thxstm");
-    s.currentGoodsSn = sn;
+    auto* dialog = WindowRegistry::windowAs<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
+    if (!dialog) return;
+    dialog->addToSale(sn, warehouseStockText(sn, comCk->currentCode()));
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
     refreshLines();
-    s.differenceMode.clear();
-    s.lineCallerMode.clear();
-    s.currentGoodsSn.clear();
 }
 
 void TransferSaleWindow::btnAddOldClick() {
-    if (comCk->count() == 0) {
-        msg::info(QStringLiteral("请添加仓库信息！"));
-        return;
-    }
+    if (!warehousesExist(comCk)) return;
     const int before = cxGrid->rowCount();
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Add"));
     refreshLines();
@@ -580,20 +391,15 @@ void TransferSaleWindow::btnAddOldClick() {
 
 void TransferSaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    LoginState& s = login();
-    s.currentGoodsSn = cxGrid->currentText(QStringLiteral("g_sn"));
-    s.lineCallerMode = QStringLiteral("thxs");
-    s.payingDocumentNo = cxGrid->currentText(QStringLiteral("id"));
+    auto* dialog = WindowRegistry::windowAs<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"));
+    if (!dialog) return;
+    dialog->editSaleLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+                         cxGrid->currentText(QStringLiteral("g_sn")));
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Modi"));
-    s.lineCallerMode.clear();
-    s.payingDocumentNo.clear();
     refreshLines();
 }
 
-void TransferSaleWindow::btnDelClick() {
-    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) refreshLines();
-}
+void TransferSaleWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void TransferSaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
@@ -604,33 +410,10 @@ void TransferSaleWindow::showKhPanel() {
 
 void TransferSaleWindow::customerChosen(const QString& sn, const QString& name) {
     setCustomer(sn, name);
-    if (sn != getDefaultKhSn()) {
-        LoginState& s = login();
-        // Zeros first: a customer without any figure must not show the previous one's.
-        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-        calcKhBalance(sn);
-        urlYsje->setText(s.partnerYfje + QStringLiteral(" 元"));
-        urlSsje->setText(s.partnerSfje + QStringLiteral(" 元"));
-        urlWsje->setText(s.partnerWfje + QStringLiteral(" 元"));
-        RzPanel_Kh1->show();
-    } else {
-        RzPanel_Kh1->hide();
-    }
+    account_.showPartner(sn != getDefaultKhSn() ? sn : QString());
 }
 
-void TransferSaleWindow::openForCustomer(const QString& className, const QString& caller, const QString& name) {
-    if (!WindowRegistry::isRegistered(className)) {
-        msg::info(QStringLiteral("该功能尚未开放：") + name);
-        return;
-    }
-    LoginState& s = login();
-    s.callerMode = caller;
-    s.partnerSearchText = tkh->text().trimmed();
-    s.currentCustomerSn = customerSn_;
-    WindowRegistry::showModal(className);
-    s.callerMode.clear();
-    s.partnerSearchText.clear();
-}
+void TransferSaleWindow::showCustomerCard() { SaleCustomerDialog::showFor(customerSn_, false); }
 
 void TransferSaleWindow::dateCgChanged() {
     if (activating_ || number().isEmpty()) return;
@@ -641,109 +424,30 @@ void TransferSaleWindow::dateCgChanged() {
 
 namespace {
 
-// What a printed transfer sale shows of its header: the posted one, or the window's while it is entered.
-struct PrintedHeader {
-    QString customerSn, customerName, warehouse, date, note, staff, operatorName;
-    double receivable = 0, received = 0;
-};
-
-PrintedHeader postedHeader(const QString& n) {
-    const Rows h = postedSaleHeader(n);
-    PrintedHeader p;
-    p.customerSn = h.text(0, QStringLiteral("kh_sn"));
-    p.customerName = h.text(0, QStringLiteral("kh_name"));
-    p.warehouse = h.text(0, QStringLiteral("ck_name"));
-    p.date = h.text(0, QStringLiteral("ls_xsrq"));
-    p.note = h.text(0, QStringLiteral("ls_note"));
-    p.staff = h.text(0, QStringLiteral("u_name"));
-    p.operatorName = h.text(0, QStringLiteral("a_name"));
-    p.receivable = h.number(0, QStringLiteral("ls_yfje"));
-    p.received = h.number(0, QStringLiteral("ls_sfje"));
-    return p;
-}
-
-void setHeaderVariables(Report& report, const PrintedHeader& p) {
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    report.setVariable(QStringLiteral("khName"), p.customerName);
-    const Rows k = customerRow(p.customerSn);
-    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
-    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
-    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
-    report.setVariable(QStringLiteral("ckName"), p.warehouse);
-    report.setVariable(QStringLiteral("jhDate"), p.date);
-    report.setVariable(QStringLiteral("Note"), p.note);
-    report.setVariable(QStringLiteral("uName"), p.staff);
-    report.setVariable(QStringLiteral("aName"), p.operatorName);
+// The sale being entered as the window shows it; a saved one as it was posted.
+PrintedSale printedHeader(const TransferSaleWindow& w, const QString& n) {
+    if (n != w.number() || salePosted(n)) return postedTransferSale(n);
+    return {w.customerSn(),         w.tkh->text().trimmed(),
+            w.comCk->currentText(), w.dateCg->date().toString(QStringLiteral("yyyy-MM-dd")),
+            w.tnote->text(),        w.comUser->currentText(),
+            login().operatorName,   saleReceivable(n, login().operatorName),
+            w.tssje->value()};
 }
 
 }  // namespace
 
 bool TransferSaleWindow::showSaleOf(const QString& n, bool print, int copies) {
-    const bool entered = n == number() && !salePosted(n);
-    PrintedHeader p;
-    if (entered) {
-        p = {customerSn_,          tkh->text().trimmed(),
-             comCk->currentText(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")),
-             tnote->text(),        comUser->currentText(),
-             login().operatorName, saleReceivable(n, login().operatorName),
-             tssje->value()};
-    } else {
-        p = postedHeader(n);
-    }
-    Report report;
-    if (!report.load(QStringLiteral("spxs"))) return false;
-    setHeaderVariables(report, p);
-    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(p.receivable)));
-    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(p.received, 2)));
-    report.setLines(saleLines(n));
     // The print dialog hands the focus back: that is no new document.
     skipNextActivation = true;
-    const bool shown = print ? report.print(copies) : report.preview();
+    const bool shown = showTransferSaleAsSale(printedHeader(*this, n), n, print, copies);
     skipNextActivation = false;
     setLineButtons();
     return shown;
 }
 
 bool TransferSaleWindow::showTransferOf(const QString& n, bool withSale) {
-    const bool entered = n == number() && !salePosted(n);
-    PrintedHeader p;
-    if (entered) {
-        p = {customerSn_,          tkh->text().trimmed(),
-             comCk->currentText(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")),
-             tnote->text(),        comUser->currentText(),
-             login().operatorName, saleReceivable(n, login().operatorName),
-             tssje->value()};
-    } else {
-        p = postedHeader(n);
-    }
-    const Rows lines = transferLines(n);
-    Report report;
-    QString html = QString::fromUtf8(kTransferTemplate);
-    html.replace(QStringLiteral("[salePart]"), withSale ? QString::fromUtf8(kSalePart) : QString());
-    report.setTemplateHtml(html, withSale ? QStringLiteral("调货销售单") : QStringLiteral("调货单"));
-    setHeaderVariables(report, p);
-    report.setVariable(QStringLiteral("number"), n);
-    report.setVariable(QStringLiteral("part1"), withSale ? QStringLiteral("商品调货清单") : QString());
-    if (withSale) {
-        report.setVariable(QStringLiteral("yfCaption"), QStringLiteral("销售应收金额："));
-        report.setVariable(QStringLiteral("sfCaption"), QStringLiteral("销售实收金额："));
-        report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(p.receivable)));
-        report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(p.received, 2)));
-        report.setLines(lines, QStringLiteral("sale"));
-    } else {
-        double total = 0;
-        for (int i = 0; i < lines.count(); ++i) total += lines.number(i, QStringLiteral("zje"));
-        report.setVariable(QStringLiteral("yfCaption"), QStringLiteral("调货总金额(大写)："));
-        report.setVariable(QStringLiteral("sfCaption"), QStringLiteral("调货总金额(小写)："));
-        report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(total)));
-        report.setVariable(QStringLiteral("sf"), moneyText(total));
-    }
-    report.setLines(lines);
     skipNextActivation = true;
-    const bool shown = report.preview();
+    const bool shown = previewTransferDocument(printedHeader(*this, n), n, withSale);
     skipNextActivation = false;
     return shown;
 }
@@ -777,25 +481,19 @@ void TransferSaleWindow::searchQuery() {
 }
 
 void TransferSaleWindow::loadHeaderLines() {
-    if (cxGrid2->currentRow() < 0) {
-        gname->clear();
-        cxGrid3->clear();
-        return;
-    }
     const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
-    gname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("kh_name")));
-    cxGrid3->setRows(transferSaleLinesOf(n));
+    showDetailOf(
+        cxGrid2, gname, cxGrid3,
+        [this, n] { return n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("kh_name")); },
+        [n] { return transferSaleLinesOf(n); });
 }
 
 void TransferSaleWindow::loadGoodsLines() {
-    if (cxGrid4->currentRow() < 0) {
-        gname2->clear();
-        cxGrid5->clear();
-        return;
-    }
-    gname2->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    cxGrid5->setRows(transferLinesOfGoods(cxGrid4->currentText(QStringLiteral("g_sn"))));
-    if (cxGrid5->rowCount() > 0) cxGrid5->setCurrentRow(0);
+    if (showDetailOf(
+            cxGrid4, gname2, cxGrid5, [this] { return cxGrid4->currentText(QStringLiteral("g_name")); },
+            [this] { return transferLinesOfGoods(cxGrid4->currentText(QStringLiteral("g_sn"))); }) &&
+        cxGrid5->rowCount() > 0)
+        cxGrid5->setCurrentRow(0);
 }
 
 QString TransferSaleWindow::currentQueryNumber() const {
@@ -852,16 +550,6 @@ bool TransferSaleWindow::FormKeyDown(QKeyEvent* event) {
         default:
             return DocumentWindow::FormKeyDown(event);
     }
-}
-
-bool TransferSaleWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == tssje)
-            RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
-        else
-            RzPanel_Yhzh->hide();
-    }
-    return DocumentWindow::eventFilter(watched, event);
 }
 
 }  // namespace jxc

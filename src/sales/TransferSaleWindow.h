@@ -7,6 +7,7 @@
 // with its receipts through the service.
 
 #include "datalayer/Db.h"
+#include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
 class QDateEdit;
@@ -24,7 +25,6 @@ class CodeCombo;
 class Grid;
 class PartnerPanel;
 class PeriodBar;
-class Report;
 
 class TransferSaleWindow : public DocumentWindow {
     Q_OBJECT
@@ -125,13 +125,15 @@ protected:
     QString checkBeforeSave() override;
     bool saveDocument() override;
     bool FormKeyDown(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setLineButtons();
-    void openForCustomer(const QString& className, const QString& caller, const QString& name);
+    void showCustomerCard();
     bool showSaleOf(const QString& number, bool print, int copies);
     bool showTransferOf(const QString& number, bool withSale);
+    LineTools tools_;
+    PaymentBar pay_;
+    AccountBar account_;
     QString customerSn_;
     bool activating_ = false;
 };

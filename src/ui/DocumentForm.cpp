@@ -4,22 +4,27 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "engine/masterdata/Lists.h"
+#include "engine/masterdata/ShopService.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/MessageService.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +49,19 @@ QHBoxLayout* withChooser(QLineEdit* box, QPushButton* chooser) {
     return row;
 }
 
+// Tells `seen` which watched widget took the focus.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QObject* parent, std::function<void(QObject*)> seen) : QObject(parent), seen_(std::move(seen)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) seen_(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> seen_;
+};
+
 QHBoxLayout* bareRow(QWidget* panel) {
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -58,16 +76,48 @@ GridColumn amountColumn(const char* field, const char* caption, bool sum) {
 
 // ---- tabs
 
+EntryPage entryPage(QWidget* window) {
+    EntryPage e;
+    auto* outer = new QVBoxLayout(window);
+    e.tabs = new QTabWidget(window);
+    outer->addWidget(e.tabs);
+    e.page = new QWidget(e.tabs);
+    e.layout = new QVBoxLayout(e.page);
+    return e;
+}
+
 DocumentTabs documentTabs(QDialog* window, const QString& title, int width, int height) {
     window->setWindowTitle(title);
     window->resize(width, height);
-    auto* outer = new QVBoxLayout(window);
-    DocumentTabs t;
-    t.tabs = new QTabWidget(window);
-    outer->addWidget(t.tabs);
-    t.entry = new QWidget(t.tabs);
-    t.entryLayout = new QVBoxLayout(t.entry);
-    return t;
+    const EntryPage e = entryPage(window);
+    return {e.tabs, e.page, e.layout};
+}
+
+ViewChoice viewChoice(QWidget* page, QBoxLayout* row) {
+    ViewChoice v;
+    v.documents = new QRadioButton(QStringLiteral("单据表"), page);
+    v.summary = new QRadioButton(QStringLiteral("汇总表"), page);
+    v.detail = new QRadioButton(QStringLiteral("明细表"), page);
+    v.documents->setChecked(true);
+    for (QRadioButton* r : {v.documents, v.summary, v.detail}) row->addWidget(r);
+    return v;
+}
+
+ListWithDetail listWithDetail(QWidget* parent, const QString& caption) {
+    ListWithDetail l;
+    l.panel = new QWidget(parent);
+    auto* layout = new QVBoxLayout(l.panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    l.list = new Grid(l.panel);
+    layout->addWidget(l.list, 3);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, l.panel));
+    l.name = new QLabel(l.panel);
+    row->addWidget(l.name, 1);
+    layout->addLayout(row);
+    l.detail = new Grid(l.panel);
+    layout->addWidget(l.detail, 2);
+    return l;
 }
 
 // ---- tool row
@@ -75,6 +125,15 @@ DocumentTabs documentTabs(QDialog* window, const QString& title, int width, int 
 void LineTools::showForLines(bool lines) const {
     for (QPushButton* b : {modify, remove, print})
         if (b) b->setVisible(lines);
+}
+
+void LineTools::connectTo(QWidget* window, Grid* lines, const Actions& actions) const {
+    QObject::connect(add, &QPushButton::clicked, window, actions.add);
+    QObject::connect(modify, &QPushButton::clicked, window, actions.modify);
+    QObject::connect(remove, &QPushButton::clicked, window, actions.remove);
+    QObject::connect(save, &QPushButton::clicked, window, actions.save);
+    QObject::connect(exit, &QPushButton::clicked, window, &QWidget::close);
+    QObject::connect(lines, &Grid::rowDoubleClicked, window, [modify = actions.modify](int) { modify(); });
 }
 
 LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& spec) {
@@ -168,6 +227,31 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spe
     return h;
 }
 
+void fillDocumentLists(CodeCombo* staff, StaffDuty duty, CodeCombo* warehouse, CodeCombo* account) {
+    fillCxComboBoxWhere(staff, lists::staff(duty), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
+                        QStringLiteral("u_sn"));
+    staff->setCurrentIndex(0);
+    fillCxComboBoxSn(warehouse, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
+    warehouse->setCurrentIndex(warehouse->findText(getDefaultCkName()));
+    if (!account) return;
+    fillCxComboBoxSn(account, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
+    account->setCurrentIndex(0);
+}
+
+bool warehousesExist(const CodeCombo* warehouse) {
+    if (warehouse->count() > 0) return true;
+    msg::info(QStringLiteral("请添加仓库信息！"));
+    return false;
+}
+
+QString staffAndWarehouseProblem(const CodeCombo* staff, const CodeCombo* warehouse) {
+    const QString sn = staff->currentCode();
+    if (staff->currentText().isEmpty() || sn.isEmpty() || sn == kExtraEntryCode)
+        return QStringLiteral("请选择经办人！");
+    if (warehouse->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
+    return QString();
+}
+
 // ---- barcode
 
 BarcodeBar barcodeBar(QWidget* page, QBoxLayout* into) {
@@ -198,6 +282,16 @@ void PaymentBar::showDue(double amount, bool lines) const {
     due->setText(lines ? moneyFixed(amount) : QString());
     flag->setVisible(lines);
     paid->setValue(amount);
+}
+
+void PaymentBar::accountWhilePaying(const std::function<bool()>& allowed,
+                                    std::initializer_list<QWidget*> others) const {
+    QWidget* panel = accountPanel;
+    QWidget* box = paid;
+    auto* watch = new FocusWatch(
+        panel, [panel, box, allowed](QObject* watched) { panel->setVisible(watched == box && allowed()); });
+    box->installEventFilter(watch);
+    for (QWidget* w : others) w->installEventFilter(watch);
 }
 
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
@@ -257,6 +351,36 @@ AccountBar accountBar(QWidget* page, PartnerSide side) {
     a.row->addWidget(a.owed);
     a.panel->hide();
     return a;
+}
+
+// ---- grid menus
+
+void enableWithLines(QMenu* menu, Grid* grid, const QList<QAction*>& actions) {
+    QObject::connect(menu, &QMenu::aboutToShow, grid, [grid, actions] {
+        for (QAction* a : actions) a->setEnabled(grid->rowCount() > 0);
+    });
+}
+
+QAction* addBarcodeToggle(QMenu* menu, QWidget* panel) {
+    auto caption = [panel] {
+        return panel->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)") : QStringLiteral("显示条码输入面板(&Z)");
+    };
+    QAction* toggle = menu->addAction(caption());
+    QObject::connect(toggle, &QAction::triggered, panel, [panel] { panel->setVisible(!panel->isVisible()); });
+    QObject::connect(menu, &QMenu::aboutToShow, toggle, [toggle, caption] { toggle->setText(caption()); });
+    return toggle;
+}
+
+bool showDetailOf(Grid* list, QLabel* caption, Grid* detail, const std::function<QString()>& title,
+                  const std::function<Rows()>& rows) {
+    if (list->rowCount() == 0 || list->currentRow() < 0) {
+        caption->clear();
+        detail->clear();
+        return false;
+    }
+    caption->setText(title());
+    detail->setRows(rows());
+    return true;
 }
 
 // ---- pending documents

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QAction;
 class QBoxLayout;
 class QDateEdit;
 class QDialog;
@@ -22,15 +23,16 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 
 namespace jxc {
 
+enum class StaffDuty;
 class CodeCombo;
 class Grid;
-enum class StaffDuty;
 struct GridColumn;
 
 // The window's title and size, and its tab pages filling it with the entry page first (the window
@@ -41,6 +43,16 @@ struct DocumentTabs {
     QVBoxLayout* entryLayout = nullptr;
 };
 DocumentTabs documentTabs(QDialog* window, const QString& title, int width, int height);
+class Rows;
+
+// A document window's tabs with its entry page first (the window adds the page as a tab when it
+// is built): the entry parts go into `layout`.
+struct EntryPage {
+    QTabWidget* tabs = nullptr;
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = nullptr;
+};
+EntryPage entryPage(QWidget* window);
 
 // 添加, [afterAdd], 修改, 删除, 打印 (with its menu), 保存(F5), 退出(Esc), [atEnd], then "单号：" and
 // the number at the right.
@@ -56,6 +68,12 @@ struct LineTools {
     QHBoxLayout* row = nullptr;
     // 修改, 删除 and 打印 are shown only while the document has lines.
     void showForLines(bool lines) const;
+    // What the buttons do: 添加, 修改 (a double-click on a line of `lines` as well), 删除 and 保存;
+    // 退出 closes `window`.
+    struct Actions {
+        std::function<void()> add, modify, remove, save;
+    };
+    void connectTo(QWidget* window, Grid* lines, const Actions& actions) const;
 };
 struct LineToolsSpec {
     QString add = QStringLiteral("添加商品(F2)");
@@ -101,6 +119,15 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spe
 // The date box of a document: yyyy-MM-dd with a calendar.
 QDateEdit* documentDateEdit(QWidget* parent);
 
+// A new document's lists: the staff of `duty` with "新增经办人....." at the end (the first member
+// chosen), the warehouses (the default one chosen) and, when given, the accounts (the first chosen).
+void fillDocumentLists(CodeCombo* staff, StaffDuty duty, CodeCombo* warehouse, CodeCombo* account);
+// False after telling "请添加仓库信息！" when the shop has no warehouse to take goods from.
+bool warehousesExist(const CodeCombo* warehouse);
+// "请选择经办人！" while no staff member is chosen (nor the 新增经办人 entry counts), then
+// "请选择仓库！" while no warehouse is; "" when both are.
+QString staffAndWarehouseProblem(const CodeCombo* staff, const CodeCombo* warehouse);
+
 // "条码：" and the box a scanner types into.
 struct BarcodeBar {
     QWidget* panel = nullptr;
@@ -119,6 +146,9 @@ struct PaymentBar {
     CodeCombo* account = nullptr;
     // Shows the amount due (the ￥ only with lines) and proposes it as paid.
     void showDue(double amount, bool lines) const;
+    // The account list shows while the paid amount takes the focus (when `allowed()` says so) and
+    // hides when one of `others` takes it.
+    void accountWhilePaying(const std::function<bool()>& allowed, std::initializer_list<QWidget*> others) const;
 };
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
                       const QString& accountCaption);
@@ -163,6 +193,34 @@ void fillAccountBox(CodeCombo* box);
 // Choosing "新增经办人....." opens the handler picker, which refills the box with the one added;
 // not while `filling()` says the window is filling its fields.
 void offerNewHandler(CodeCombo* box, StaffDuty duty, std::function<bool()> filling);
+// The three views of a document query, "单据表" (chosen), "汇总表" and "明细表", added to `row`.
+struct ViewChoice {
+    QRadioButton* documents = nullptr;
+    QRadioButton* summary = nullptr;
+    QRadioButton* detail = nullptr;
+};
+ViewChoice viewChoice(QWidget* page, QBoxLayout* row);
+
+// A list above the details of its current row, with the details' caption and the name of the row
+// between them; the window gives the grids their columns.
+struct ListWithDetail {
+    QWidget* panel = nullptr;
+    Grid* list = nullptr;
+    QLabel* name = nullptr;
+    Grid* detail = nullptr;
+};
+ListWithDetail listWithDetail(QWidget* parent, const QString& caption);
+
+// Enables `actions` of a grid's menu only while the grid has lines, each time the menu opens.
+void enableWithLines(QMenu* menu, Grid* grid, const QList<QAction*>& actions);
+// The grid menu's entry that shows or hides the barcode panel: "隐藏条码输入面板(&Z)" while the
+// panel shows, "显示条码输入面板(&Z)" while it does not.
+QAction* addBarcodeToggle(QMenu* menu, QWidget* panel);
+
+// A list and the details of its current row: `caption` shows `title()` and `detail` the rows of
+// `rows()`; both are cleared while the list has no current row. False then.
+bool showDetailOf(Grid* list, QLabel* caption, Grid* detail, const std::function<QString()>& title,
+                  const std::function<Rows()>& rows);
 
 // Money columns of document grids: ",0.00" with a minus sign.
 GridColumn amountColumn(const char* field, const char* caption, bool sum = false);

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -380,6 +381,27 @@ TEST_F(TransferSaleWindowTest, MainWindowEntryOpensIt) {
     EXPECT_TRUE(w->isVisible());
     form.reset();
     qApp->setStyleSheet(QString());  // the main window applies a skin program-wide
+}
+
+// The receiving account is offered while the received amount is typed, when the option is on,
+// and goes when the focus moves to the header or the lines.
+TEST_F(TransferSaleWindowTest, TheReceivingAccountShowsWhileTheReceivedAmountIsTyped) {
+    auto focusOn = [](QWidget* widget) {
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(widget, &in);
+    };
+    login().cs_xjyh = "1";
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
+    focusOn(w->tssje);
+    EXPECT_TRUE(w->RzPanel_Yhzh->isVisibleTo(w));
+    focusOn(w->tnote);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
+    focusOn(w->tssje);
+    focusOn(w->cxGrid);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
+    login().cs_xjyh = "0";
+    focusOn(w->tssje);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
 }
 
 // The prices a new line proposes: the transfer price by cs_cgdj, the sale price by cs_xsdj

@@ -1,0 +1,29 @@
+#pragma once
+// The header of a sale as the entry page of a sale window (the sale, the transfer sale) holds it.
+
+#include "engine/sales/SalePosting.h"
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QLineEdit;
+
+namespace jxc {
+
+class CodeCombo;
+
+struct SaleEntryFields {
+    CodeCombo* warehouse = nullptr;
+    CodeCombo* staff = nullptr;
+    QDateEdit* date = nullptr;
+    QDoubleSpinBox* received = nullptr;
+    CodeCombo* account = nullptr;
+    QLineEdit* note = nullptr;
+    QLineEdit* external = nullptr;  // 原始单号
+};
+
+// The header to post for the customer `customerSn`, with how a difference is booked and the
+// reminder date the save dialogs gave.
+SaleHeader saleHeader(const SaleEntryFields& fields, const QString& customerSn, const QString& differenceMode,
+                      const QString& reminderDate);
+
+}  // namespace jxc
