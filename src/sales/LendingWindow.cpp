@@ -6,6 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/ShopService.h"
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
 #include "engine/sales/SalesQueries.h"
@@ -22,6 +23,7 @@
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/Toast.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -47,16 +49,9 @@ LendingWindow::LendingWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("新增借货"));
     resize(860, 580);
     auto* outer = new QVBoxLayout(this);
-    const LineTools tools = lineTools(this, outer, {.number = false});
+    tools = lineTools(this, outer, {.number = false});
     addPrintActions(
         tools.printMenu, this, [this] { printDj(); }, [this] { previewDj(); });
-    tools_ = tools;
-    btnAddOld = tools.add;
-    btnModi = tools.modify;
-    btnDel = tools.remove;
-    btnPrin = tools.print;
-    btnOK = tools.save;
-    btnCancel = tools.exit;
 
     auto* title = new QHBoxLayout;
     auto* heading = new QLabel(QStringLiteral("客户借货"), this);
@@ -70,38 +65,20 @@ LendingWindow::LendingWindow(QWidget* parent)
     title->addWidget(gldjh);
     outer->addLayout(title);
 
-    const HeaderFields head = headerFields(this, outer,
-                                           {.partner = QStringLiteral("客户名称："),
-                                            .warehouse = QStringLiteral("出货仓库："),
-                                            .date = QStringLiteral("借货日期："),
-                                            .externalNumber = false});
-    tkh = head.partner;
+    buildHeader(this, outer,
+                {.partner = QStringLiteral("客户名称："), .warehouse = QStringLiteral("出货仓库："),
+                 .date = QStringLiteral("借货日期："), .externalNumber = false},
+                StaffDuty::Stock);
     tkh->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    btnSeleGhs = head.choosePartner;
-    comCk = head.warehouse;
-    dateCg = head.date;
-    comUser = head.staff;
-    tnote = head.note;
 
     // Account figures of the chosen customer.
-    account_ = accountBar(this, PartnerSide::Customer);
-    RzPanel_Kh1 = account_.panel;
-    urlYsje = account_.due;
-    urlSsje = account_.paid;
-    urlWsje = account_.owed;
+    account = accountBar(this, PartnerSide::Customer);
     look::emphasise(urlWsje, false);
-    account_.row->addStretch();
+    account.row->addStretch();
     btnDetail = plainButton(QStringLiteral("详细信息"), RzPanel_Kh1);
     auto* detail = new QMenu(btnDetail);
-    detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
-        LoginState& s = login();
-        s.presetSearchText = QStringLiteral("kh");
-        const QString before = s.currentCustomerSn;
-        s.currentCustomerSn = customerSn_;
-        WindowRegistry::showModal(QStringLiteral("TF_Cgth_Ghs"));
-        s.presetSearchText.clear();
-        s.currentCustomerSn = before;
-    });
+    detail->addAction(QStringLiteral("客户详细信息(&V)"), this,
+                      [this] { open::partnerDetails(PartnerKind::Customer, customerSn_); });
     const struct {
         const char *action, *window, *caller, *caption;
     } views[] = {{"客户往来帐务(&W)", "TF_WlzwKh", "spxs1", "客户往来帐务"},
@@ -115,7 +92,7 @@ LendingWindow::LendingWindow(QWidget* parent)
         });
     }
     btnDetail->setMenu(detail);
-    account_.row->addWidget(btnDetail);
+    account.row->addWidget(btnDetail);
     outer->addWidget(RzPanel_Kh1);
 
     RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, this);
@@ -147,15 +124,12 @@ LendingWindow::LendingWindow(QWidget* parent)
     connect(btnSeleGhs, &QPushButton::clicked, this, &LendingWindow::showKhPanel);
     connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanelKh->showFiltered(t); });
     connect(RzPanelKh, &PartnerPanel::chosen, this, &LendingWindow::customerChosen);
-    connect(dateCg, &QDateEdit::dateChanged, this, [this] {
-        if (!activating_ && !number().isEmpty()) changeDate(dateCg->date());
-    });
 }
 
 QString LendingWindow::warehouseSn() const { return comCk->currentCode(); }
 
 void LendingWindow::startDocument() {
-    activating_ = true;
+    Filling filling(this);
     RzPanelKh->hide();
     RzPanel_Kh1->hide();
     customerSn_ = getDefaultKhSn();
@@ -166,18 +140,17 @@ void LendingWindow::startDocument() {
     fillWarehouses(comCk);
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
     RzPanelKh->reload();
-    activating_ = false;
 }
 
 void LendingWindow::showNumber(const QString& n) { gldjh->setText(n); }
 
 void LendingWindow::refreshLines() {
     cxGrid->setRows(loanquery::lendingLines(number(), login().operatorName));
-    tools_.showForLines(cxGrid->rowCount() > 0);
+    tools.showForLines(cxGrid->rowCount() > 0);
 }
 
 void LendingWindow::setButtons() {
-    if (cxGrid->rowCount() == 0) tools_.showForLines(false);
+    if (cxGrid->rowCount() == 0) tools.showForLines(false);
 }
 
 void LendingWindow::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
@@ -187,7 +160,7 @@ void LendingWindow::chooseCustomer() { RzPanelKh->choose(); }
 void LendingWindow::customerChosen(const QString& sn, const QString& name) {
     customerSn_ = sn;
     tkh->setText(name);
-    account_.showPartner(sn != getDefaultKhSn() ? sn : QString());
+    account.showPartner(sn != getDefaultKhSn() ? sn : QString());
     RzPanelKh->hide();
 }
 

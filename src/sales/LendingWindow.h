@@ -25,25 +25,25 @@ public:
     explicit LendingWindow(QWidget* parent = nullptr);
 
     QLabel* gldjh = nullptr;
-    QLineEdit* tkh = nullptr;
-    QPushButton* btnSeleGhs = nullptr;
-    CodeCombo* comCk = nullptr;
-    CodeCombo* comUser = nullptr;
-    QDateEdit* dateCg = nullptr;
-    QLineEdit* tnote = nullptr;
+    QLineEdit*& tkh = header.partner;
+    QPushButton*& btnSeleGhs = header.choosePartner;
+    CodeCombo*& comCk = header.warehouse;
+    CodeCombo*& comUser = header.staff;
+    QDateEdit*& dateCg = header.date;
+    QLineEdit*& tnote = header.note;
     Grid* cxGrid = nullptr;  // the document's lines (Q_Jhadd)
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QPushButton*& btnAddOld = tools.add;
+    QPushButton*& btnModi = tools.modify;
+    QPushButton*& btnDel = tools.remove;
+    QPushButton*& btnPrin = tools.print;
+    QPushButton*& btnOK = tools.save;
+    QPushButton*& btnCancel = tools.exit;
     PartnerPanel* RzPanelKh = nullptr;  // the customers to choose from
     // Account panel of the chosen customer
-    QWidget* RzPanel_Kh1 = nullptr;
-    QLabel* urlYsje = nullptr;
-    QLabel* urlSsje = nullptr;
-    QLabel* urlWsje = nullptr;
+    QWidget*& RzPanel_Kh1 = account.panel;
+    QLabel*& urlYsje = account.due;
+    QLabel*& urlSsje = account.paid;
+    QLabel*& urlWsje = account.owed;
     QPushButton* btnDetail = nullptr;
 
     QString customerSn() const { return customerSn_; }
@@ -71,10 +71,7 @@ private:
     bool fillReport(Report& report);
     // Prints `copies` (after one print dialog) or, for 0, previews the document.
     bool printOrPreview(int copies);
-    LineTools tools_;
-    AccountBar account_;
     QString customerSn_;
-    bool activating_ = false;
 };
 
 }  // namespace jxc

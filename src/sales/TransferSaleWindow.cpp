@@ -93,41 +93,21 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     cxPage = entry.tabs;
     cxTab1 = entry.page;
     QVBoxLayout* p1 = entry.layout;
-    tools_ = lineTools(cxTab1, p1, {.add = QStringLiteral("商品添加(F2)")});
-    tools_.printMenu->addAction(QStringLiteral("打印销售单(&W)"), this, [this] { printDj(1); });
-    tools_.printMenu->addAction(QStringLiteral("预览销售单(&X)"), this, [this] { previewDj(); });
-    tools_.printMenu->addAction(QStringLiteral("打印调货销售单(&Y)"), this, [this] { previewTransferSale(); });
-    tools_.printMenu->addAction(QStringLiteral("打印调货单(&Z)"), this, [this] { previewTransfer(); });
-    btnAddOld = tools_.add;
-    btnModi = tools_.modify;
-    btnDel = tools_.remove;
-    btnPrin = tools_.print;
-    btnOK = tools_.save;
-    btnCancel = tools_.exit;
-    gldjh = tools_.number;
-
-    const HeaderFields head = headerFields(cxTab1, p1,
-                                           {.partner = QStringLiteral("客户名称："),
-                                            .warehouse = QStringLiteral("出货仓库："),
-                                            .date = QStringLiteral("出货日期："),
-                                            .noteChooser = true});
-    tkh = head.partner;
-    btnSeleGhs = head.choosePartner;
-    comCk = head.warehouse;
-    dateCg = head.date;
-    comUser = head.staff;
-    tnote = head.note;
-    btnDjbz = head.chooseNote;
-    LSN2 = head.externalLabel;
-    tsn2 = head.external;
+    tools = lineTools(cxTab1, p1, {.add = QStringLiteral("商品添加(F2)")});
+    tools.printMenu->addAction(QStringLiteral("打印销售单(&W)"), this, [this] { printDj(1); });
+    tools.printMenu->addAction(QStringLiteral("预览销售单(&X)"), this, [this] { previewDj(); });
+    tools.printMenu->addAction(QStringLiteral("打印调货销售单(&Y)"), this, [this] { previewTransferSale(); });
+    tools.printMenu->addAction(QStringLiteral("打印调货单(&Z)"), this, [this] { previewTransfer(); });
+    buildHeader(cxTab1, p1,
+                {.partner = QStringLiteral("客户名称："), .warehouse = QStringLiteral("出货仓库："),
+                 .date = QStringLiteral("出货日期："), .noteChooser = true},
+                StaffDuty::Sales);
 
     RzPanelKh = new PartnerPanel(
         PartnerKind::Customer, [] { return recentCustomers(); }, cxTab1);
     p1->addWidget(RzPanelKh);
 
-    const BarcodeBar barcode = barcodeBar(cxTab1, p1);
-    RzPanel_Tm = barcode.panel;
-    tSptm = barcode.box;
+    barcode = barcodeBar(cxTab1, p1);
     barcode.row->insertWidget(2, closeButton(RzPanel_Tm));
 
     cxGrid = new Grid(cxTab1);
@@ -156,25 +136,12 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     enableWithLines(gm, cxGrid, needLines);
     addBarcodeToggle(gm, RzPanel_Tm);
 
-    pay_ = paymentBar(cxTab1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
-                      QStringLiteral("同时选择收款账户："));
-    lFlag = pay_.flag;
-    lysje = pay_.due;
-    tssje = pay_.paid;
-    RzPanel_Yhzh = pay_.accountPanel;
-    comYhzh = pay_.account;
-    RzPanel_Yhzh->layout()->addWidget(closeButton(RzPanel_Yhzh));
-    account_ = accountBar(cxTab1, PartnerSide::Customer);
-    RzPanel_Kh1 = account_.panel;
-    urlYsje = account_.due;
-    urlSsje = account_.paid;
-    urlWsje = account_.owed;
-    btnKhInfo = plainButton(QStringLiteral("详细信息"), RzPanel_Kh1);
+    btnKhInfo = plainButton(QStringLiteral("详细信息"), cxTab1);
     btnKhInfo->setMenu(customerDetailMenu(
         btnKhInfo, [this] { showCustomerCard(); }, [this] { return tkh->text(); }, [this] { return customerSn_; }));
-    account_.row->addWidget(btnKhInfo);
-    pay_.row->addWidget(RzPanel_Kh1);
-    p1->addLayout(pay_.row);
+    buildPaymentRows(cxTab1, p1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
+                     QStringLiteral("同时选择收款账户："), PartnerSide::Customer, btnKhInfo);
+    RzPanel_Yhzh->layout()->addWidget(closeButton(RzPanel_Yhzh));
     cxPage->addTab(cxTab1, QStringLiteral("商品调货销售"));
 
     // Query tab
@@ -264,7 +231,7 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     cxGrid4->contextMenu()->addAction(QStringLiteral("导出(&Z)"), this, [this] { exportQuery(); });
     cxPage->addTab(cxTab2, QStringLiteral("调货销售查询"));
 
-    tools_.connectTo(this, cxGrid,
+    tools.connectTo(this, cxGrid,
                      {[this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); },
                       [this] { btnOKClick(); }});
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
@@ -277,19 +244,13 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
         RzPanelKh->showFiltered(t);
     });
     connect(RzPanelKh, &PartnerPanel::chosen, this, &TransferSaleWindow::customerChosen);
-    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb}) connect(r, &QRadioButton::clicked, this, [this] { searchQuery(); });
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadHeaderLines(); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { loadGoodsLines(); });
     connect(btn_Dele, &QPushButton::clicked, this, &TransferSaleWindow::deleteQueried);
     connect(btn_Export, &QPushButton::clicked, this, &TransferSaleWindow::exportQuery);
-    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
-        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
-        comUser->setCurrentIndex(-1);
-        open::pickHandler(comUser, StaffDuty::Sales);
-    });
     // The receiving account is chosen while the received amount is typed.
-    pay_.accountWhilePaying([] { return isOn(login().cs_xjyh); }, {tkh, comCk, comUser, tnote, dateCg, cxGrid});
+    pay.accountWhilePaying([] { return isOn(login().cs_xjyh); }, {tkh, comCk, comUser, tnote, dateCg, cxGrid});
 }
 
 void TransferSaleWindow::setCustomer(const QString& sn, const QString& name) {
@@ -298,26 +259,21 @@ void TransferSaleWindow::setCustomer(const QString& sn, const QString& name) {
 }
 
 void TransferSaleWindow::startDocument() {
-    activating_ = true;
-    LoginState& s = login();
-    s.partnerSearchText.clear();
-    s.differenceMode.clear();
-    const bool external = isOn(s.cs_ysdh);
-    LSN2->setVisible(external);
-    tsn2->setVisible(external);
-    cxPage->setCurrentWidget(cxTab1);
-    RzPanelKh->hide();
-    RzPanel_Yhzh->hide();
-    RzPanel_Kh1->hide();
-    setCustomer(getDefaultKhSn(), getDefaultKhName());
-    tnote->clear();
-    tsn2->clear();
-    dateCg->setDate(Clock::today());
-    fillDocumentLists(comUser, StaffDuty::Sales, comCk, comYhzh);
-    RzPanelKh->reload();
-    rDjb->setChecked(true);
-    period->setPeriod(DatePeriod::LastMonth);
-    activating_ = false;
+    {
+        Filling filling(this);
+        LoginState& s = login();
+        s.partnerSearchText.clear();
+        s.differenceMode.clear();
+        resetHeader();
+        cxPage->setCurrentWidget(cxTab1);
+        RzPanelKh->hide();
+        RzPanel_Yhzh->hide();
+        RzPanel_Kh1->hide();
+        setCustomer(getDefaultKhSn(), getDefaultKhName());
+        RzPanelKh->reload();
+        rDjb->setChecked(true);
+        period->setPeriod(DatePeriod::LastMonth);
+    }
     searchQuery();
     tSptm->setFocus();
 }
@@ -330,17 +286,16 @@ void TransferSaleWindow::refreshLines() {
     updateBottomJe();
 }
 
-void TransferSaleWindow::setLineButtons() { tools_.showForLines(cxGrid->rowCount() > 0); }
+void TransferSaleWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0); }
 
 // The received amount starts equal to the receivable after every change of lines.
 void TransferSaleWindow::updateBottomJe() {
-    pay_.showDue(saleReceivable(number(), login().operatorName), cxGrid->rowCount() > 0);
+    pay.showDue(saleReceivable(number(), login().operatorName), cxGrid->rowCount() > 0);
 }
 
 QString TransferSaleWindow::checkBeforeSave() {
-    if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
-    return staffAndWarehouseProblem(comUser, comCk);
+    if (lineCount() > 0 && customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
+    return checkHeader(QStringLiteral("请选择客户！"));
 }
 
 bool TransferSaleWindow::saveDocument() {
@@ -410,15 +365,10 @@ void TransferSaleWindow::showKhPanel() {
 
 void TransferSaleWindow::customerChosen(const QString& sn, const QString& name) {
     setCustomer(sn, name);
-    account_.showPartner(sn != getDefaultKhSn() ? sn : QString());
+    account.showPartner(sn != getDefaultKhSn() ? sn : QString());
 }
 
 void TransferSaleWindow::showCustomerCard() { SaleCustomerDialog::showFor(customerSn_, false); }
-
-void TransferSaleWindow::dateCgChanged() {
-    if (activating_ || number().isEmpty()) return;
-    changeDate(dateCg->date());
-}
 
 // ---- documents -------------------------------------------------------------------------------
 
@@ -460,7 +410,7 @@ bool TransferSaleWindow::previewTransfer() { return cxGrid->rowCount() > 0 && sh
 // ---- query tab -------------------------------------------------------------------------------
 
 void TransferSaleWindow::searchQuery() {
-    if (activating_) return;
+    if (filling()) return;
     const QString key = filterText(tchkKey->text().trimmed());
     const QString from = period->fromText(), to = period->toText();
     if (rDjb->isChecked()) {

@@ -36,36 +36,36 @@ public:
     QWidget* cxTab2 = nullptr;
 
     // Entry tab
-    QLabel* gldjh = nullptr;
-    QLineEdit* tkh = nullptr;
-    QPushButton* btnSeleGhs = nullptr;
-    CodeCombo* comCk = nullptr;
-    QDateEdit* dateCg = nullptr;
-    CodeCombo* comUser = nullptr;
-    QLabel* LSN2 = nullptr;
-    QLineEdit* tsn2 = nullptr;
-    QLineEdit* tnote = nullptr;
-    QPushButton* btnDjbz = nullptr;  // the note picker
-    QLabel* lysje = nullptr;
-    QLabel* lFlag = nullptr;
-    QDoubleSpinBox* tssje = nullptr;
-    QWidget* RzPanel_Yhzh = nullptr;
-    CodeCombo* comYhzh = nullptr;
-    QWidget* RzPanel_Kh1 = nullptr;
-    QLabel* urlYsje = nullptr;
-    QLabel* urlSsje = nullptr;
-    QLabel* urlWsje = nullptr;
+    QLabel*& gldjh = tools.number;
+    QLineEdit*& tkh = header.partner;
+    QPushButton*& btnSeleGhs = header.choosePartner;
+    CodeCombo*& comCk = header.warehouse;
+    QDateEdit*& dateCg = header.date;
+    CodeCombo*& comUser = header.staff;
+    QLabel*& LSN2 = header.externalLabel;
+    QLineEdit*& tsn2 = header.external;
+    QLineEdit*& tnote = header.note;
+    QPushButton*& btnDjbz = header.chooseNote;  // the note picker
+    QLabel*& lysje = pay.due;
+    QLabel*& lFlag = pay.flag;
+    QDoubleSpinBox*& tssje = pay.paid;
+    QWidget*& RzPanel_Yhzh = pay.accountPanel;
+    CodeCombo*& comYhzh = pay.account;
+    QWidget*& RzPanel_Kh1 = account.panel;
+    QLabel*& urlYsje = account.due;
+    QLabel*& urlSsje = account.paid;
+    QLabel*& urlWsje = account.owed;
     QPushButton* btnKhInfo = nullptr;
-    QWidget* RzPanel_Tm = nullptr;
-    QLineEdit* tSptm = nullptr;
+    QWidget*& RzPanel_Tm = barcode.panel;
+    QLineEdit*& tSptm = barcode.box;
     PartnerPanel* RzPanelKh = nullptr;
     Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QPushButton*& btnAddOld = tools.add;
+    QPushButton*& btnModi = tools.modify;
+    QPushButton*& btnDel = tools.remove;
+    QPushButton*& btnPrin = tools.print;
+    QPushButton*& btnOK = tools.save;
+    QPushButton*& btnCancel = tools.exit;
 
     // Query tab
     PeriodBar* period = nullptr;
@@ -97,7 +97,6 @@ public:
     void showKhPanel();
     void customerChosen(const QString& sn, const QString& name);
     void updateBottomJe();
-    void dateCgChanged();
     // 打印销售单 (n copies after one print dialog) and 预览销售单 of the sale being entered.
     bool printDj(int copies);
     bool previewDj();
@@ -131,11 +130,7 @@ private:
     void showCustomerCard();
     bool showSaleOf(const QString& number, bool print, int copies);
     bool showTransferOf(const QString& number, bool withSale);
-    LineTools tools_;
-    PaymentBar pay_;
-    AccountBar account_;
     QString customerSn_;
-    bool activating_ = false;
 };
 
 // The number, warehouse and customer of the transfer sale being entered (empty when the window
