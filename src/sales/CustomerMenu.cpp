@@ -1,6 +1,7 @@
 #include "sales/CustomerMenu.h"
 
 #include "datalayer/LoginState.h"
+#include "sales/SalesQueryWindow.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -12,6 +13,11 @@ void openForCustomer(const QString& className, const QString& caller, const QStr
                      const QString& sn) {
     if (!WindowRegistry::isRegistered(className)) {
         msg::info(QStringLiteral("该功能尚未开放：") + caption);
+        return;
+    }
+    // The sales query takes the customer's name as its search.
+    if (className == QLatin1String("TF_Xsdjcx")) {
+        SalesQueryWindow::showFor(typed.trimmed());
         return;
     }
     LoginState& s = login();

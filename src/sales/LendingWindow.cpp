@@ -21,9 +21,9 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/Toast.h"
-#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -66,8 +66,10 @@ LendingWindow::LendingWindow(QWidget* parent)
     outer->addLayout(title);
 
     buildHeader(this, outer,
-                {.partner = QStringLiteral("客户名称："), .warehouse = QStringLiteral("出货仓库："),
-                 .date = QStringLiteral("借货日期："), .externalNumber = false},
+                {.partner = QStringLiteral("客户名称："),
+                 .warehouse = QStringLiteral("出货仓库："),
+                 .date = QStringLiteral("借货日期："),
+                 .externalNumber = false},
                 StaffDuty::Stock);
     tkh->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
 

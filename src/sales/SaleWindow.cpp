@@ -14,7 +14,9 @@
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
 #include "masterdata/PartnerPanel.h"
+#include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
+#include "sales/SaleEntry.h"
 #include "sales/SaleGoodsPicker.h"
 #include "sales/SaleImportDialog.h"
 #include "sales/SaleLineDialog.h"
@@ -140,25 +142,9 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
                                                          : QStringLiteral("显示条码输入面板(&Z)"));
     });
 
-    btnKhInfo = new QToolButton(cxTab1);
-    btnKhInfo->setText(QStringLiteral("详细信息"));
-    btnKhInfo->setProperty("role", QStringLiteral("push"));
-    btnKhInfo->setPopupMode(QToolButton::InstantPopup);
-    btnKhInfo->setMinimumWidth(btnKhInfo->fontMetrics().horizontalAdvance(btnKhInfo->text()) + 32);
-    auto* infoMenu = new QMenu(btnKhInfo);
-    infoMenu->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] { showCustomerCard(); });
-    infoMenu->addAction(QStringLiteral("客户往来帐务(&W)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来帐务"));
-    });
-    infoMenu->addAction(QStringLiteral("销售信息查询(&X)"), this,
-                        [this] { SalesQueryWindow::showFor(tkh->text().trimmed()); });
-    infoMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_Xsth"), QStringLiteral("spxs"), QStringLiteral("退货信息查询"));
-    });
-    infoMenu->addAction(QStringLiteral("客户回款明细(&Z)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs5"), QStringLiteral("客户回款明细"));
-    });
-    btnKhInfo->setMenu(infoMenu);
+    btnKhInfo = plainButton(QStringLiteral("详细信息"), cxTab1);
+    btnKhInfo->setMenu(customerDetailMenu(
+        btnKhInfo, [this] { showCustomerCard(); }, [this] { return tkh->text(); }, [this] { return customerSn_; }));
     buildPaymentRows(cxTab1, p1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
                      QStringLiteral("同时选择收款账户："), PartnerSide::Customer, btnKhInfo);
     cxPage->addTab(cxTab1, QStringLiteral("商品销售"));
@@ -322,18 +308,9 @@ bool SaleWindow::saveDocument() {
     QString differenceMode;
     const int choice = SaleSaveDialog::ask(receivable, received, &reminder, &differenceMode);
     if (choice != 0 && choice != 1) return false;
-    SaleHeader sale;
+    const SaleHeader sale =
+        saleHeader({comCk, comUser, dateCg, tssje, comYhzh, tnote, tsn2}, customerSn_, differenceMode, reminder);
     const QString number = this->number();
-    sale.customerSn = customerSn_;
-    sale.warehouseSn = comCk->currentCode();
-    sale.staffSn = comUser->currentCode();
-    sale.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    sale.received = received;
-    sale.account = comYhzh->currentText();
-    sale.remark = filterText(tnote->text().trimmed());
-    sale.externalNumber = filterText(tsn2->text().trimmed());
-    sale.differenceMode = differenceMode;
-    sale.reminderDate = reminder;
     const bool audited = choice == 1;
     // The lines printed after a pending save have left the line table: read them first.
     const Rows lines = saleLines(number, s.operatorName);
@@ -435,17 +412,7 @@ void SaleWindow::modifyCustomer() { RzPanelKh->modifyPartner(); }
 void SaleWindow::showCustomerCard() { SaleCustomerDialog::showFor(customerSn_, true); }
 
 void SaleWindow::openForCustomer(const QString& className, const QString& caller, const QString& name) {
-    if (!WindowRegistry::isRegistered(className)) {
-        msg::info(QStringLiteral("该功能尚未开放：") + name);
-        return;
-    }
-    LoginState& s = login();
-    s.callerMode = caller;
-    s.partnerSearchText = tkh->text().trimmed();
-    s.currentCustomerSn = customerSn_;
-    WindowRegistry::showModal(className);
-    s.callerMode.clear();
-    s.partnerSearchText.clear();
+    jxc::openForCustomer(className, caller, name, tkh->text(), customerSn_);
 }
 
 void SaleWindow::fillReport(Report& report, const Rows& lines, const QString& customer, double receivable,

@@ -54,7 +54,7 @@ public:
     QLabel*& urlYsje = account.due;
     QLabel*& urlSsje = account.paid;
     QLabel*& urlWsje = account.owed;
-    QToolButton* btnKhInfo = nullptr;  // 详细信息
+    QPushButton* btnKhInfo = nullptr;  // 详细信息
     QWidget*& RzPanel_Yhzh = pay.accountPanel;
     CodeCombo*& comYhzh = pay.account;
     QWidget*& RzPanel_Tm = barcode.panel;

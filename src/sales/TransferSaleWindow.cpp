@@ -99,8 +99,10 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     tools.printMenu->addAction(QStringLiteral("打印调货销售单(&Y)"), this, [this] { previewTransferSale(); });
     tools.printMenu->addAction(QStringLiteral("打印调货单(&Z)"), this, [this] { previewTransfer(); });
     buildHeader(cxTab1, p1,
-                {.partner = QStringLiteral("客户名称："), .warehouse = QStringLiteral("出货仓库："),
-                 .date = QStringLiteral("出货日期："), .noteChooser = true},
+                {.partner = QStringLiteral("客户名称："),
+                 .warehouse = QStringLiteral("出货仓库："),
+                 .date = QStringLiteral("出货日期："),
+                 .noteChooser = true},
                 StaffDuty::Sales);
 
     RzPanelKh = new PartnerPanel(
@@ -232,8 +234,8 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     cxPage->addTab(cxTab2, QStringLiteral("调货销售查询"));
 
     tools.connectTo(this, cxGrid,
-                     {[this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); },
-                      [this] { btnOKClick(); }});
+                    {[this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); },
+                     [this] { btnOKClick(); }});
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     connect(tSptm, &QLineEdit::returnPressed, this, &TransferSaleWindow::tSptmEnter);
     connect(btnSeleGhs, &QPushButton::clicked, this, &TransferSaleWindow::showKhPanel);

@@ -10,8 +10,8 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
-#include "ui/Openers.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 
 #include <QAction>
 #include <QDateEdit>
