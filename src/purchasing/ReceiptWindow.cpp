@@ -305,9 +305,7 @@ bool ReceiptWindow::printDj(int copies) {
 
 bool ReceiptWindow::previewDj() { return printDj(0); }
 
-QString ReceiptWindow::currentPendingNumber() const {
-    return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("gl_djh"));
-}
+QString ReceiptWindow::currentPendingNumber() const { return chosenPendingNumber(cxGrid2); }
 
 void ReceiptWindow::btnSearch2Click() {
     QString supplier = filterText(tGhsName->text().trimmed());
@@ -342,20 +340,13 @@ void ReceiptWindow::btnCheckClick() {
 }
 
 void ReceiptWindow::btnDelDjClick() {
-    const QString n = currentPendingNumber();
-    if (!n.isEmpty() && msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"), msg::Answer::No)) {
-        runService([&] { deletePendingReceipt(n); });
-    }
+    deleteChosenPending(cxGrid2, [](const QString& n) { deletePendingReceipt(n); });
     btnSearch2Click();
 }
 
 void ReceiptWindow::btnDelGoods2Click() {
-    const QString n = currentPendingNumber();
-    if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    const qlonglong id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
-    runService([&] { deletePendingReceiptLine(n, id); });
-    btnSearch2Click();
+    if (deleteChosenPendingLine(cxGrid2, cxGrid3, [](const QString& n, qint64 id) { deletePendingReceiptLine(n, id); }))
+        btnSearch2Click();
 }
 
 void ReceiptWindow::btnModiGoods2Click() {

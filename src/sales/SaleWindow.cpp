@@ -446,9 +446,7 @@ bool SaleWindow::previewDj() { return printDj(0); }
 
 // ---- pending tab ----------------------------------------------------------------------------
 
-QString SaleWindow::currentPendingNumber() const {
-    return cxGrid2->currentRow() < 0 ? QString() : cxGrid2->currentText(QStringLiteral("gl_djh"));
-}
+QString SaleWindow::currentPendingNumber() const { return chosenPendingNumber(cxGrid2); }
 
 void SaleWindow::btnSearch2Click() {
     QString customer = filterText(tGhsName->text().trimmed());
@@ -497,23 +495,17 @@ void SaleWindow::btnCheckClick() {
 }
 
 void SaleWindow::btnDeleClick() {
-    const QString n = currentPendingNumber();
-    if (n.isEmpty()) {
+    if (currentPendingNumber().isEmpty()) {
         cxGrid3->clear();
         return;
     }
-    if (msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"), msg::Answer::No))
-        attempt([&] { deletePendingSale(n); });
+    deleteChosenPending(cxGrid2, [](const QString& n) { deletePendingSale(n); });
     btnSearch2Click();
 }
 
 void SaleWindow::btnDeleLineClick() {
-    const QString n = currentPendingNumber();
-    if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    const qint64 id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
-    attempt([&] { deletePendingSaleLine(n, id); });
-    btnSearch2Click();
+    if (deleteChosenPendingLine(cxGrid2, cxGrid3, [](const QString& n, qint64 id) { deletePendingSaleLine(n, id); }))
+        btnSearch2Click();
 }
 
 void SaleWindow::btnTab2ModiClick() {

@@ -5,6 +5,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -423,6 +424,25 @@ Grid* pendingDocumentGrid(QWidget* page, PartnerSide side) {
                    : QColor();
     });
     return grid;
+}
+
+QString chosenPendingNumber(const Grid* documents) {
+    return documents->currentRow() < 0 ? QString() : documents->currentText(QStringLiteral("gl_djh"));
+}
+
+bool deleteChosenPending(const Grid* documents, const std::function<void(const QString&)>& remove) {
+    const QString n = chosenPendingNumber(documents);
+    if (n.isEmpty() || !msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"), msg::Answer::No)) return false;
+    return attempt([&] { remove(n); });
+}
+
+bool deleteChosenPendingLine(const Grid* documents, const Grid* lines,
+                             const std::function<void(const QString&, qint64)>& remove) {
+    const QString n = chosenPendingNumber(documents);
+    if (n.isEmpty() || lines->currentRow() < 0) return false;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return false;
+    const qint64 id = lines->currentText(QStringLiteral("id")).toLongLong();
+    return attempt([&] { remove(n, id); });
 }
 
 Grid* pendingLineGrid(QWidget* page) {

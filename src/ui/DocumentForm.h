@@ -184,6 +184,15 @@ PendingSearch pendingSearch(QWidget* page, QBoxLayout* into, const QString& part
 // one.
 Grid* pendingDocumentGrid(QWidget* page, PartnerSide side);
 Grid* pendingLineGrid(QWidget* page);
+// The number of the pending document chosen in `documents`; "" when none is.
+QString chosenPendingNumber(const Grid* documents);
+// 删除单据: asks "您确定要删除“待审核”单据吗！" (否 by default), then `remove` gets the chosen number;
+// false when nothing was removed (no document, 否, refused).
+bool deleteChosenPending(const Grid* documents, const std::function<void(const QString& number)>& remove);
+// 删除商品: asks "您确定要删除当前选中的商品吗！" (否 by default), then `remove` gets the chosen
+// document's number and the id of the line chosen in `lines`; false when nothing was removed.
+bool deleteChosenPendingLine(const Grid* documents, const Grid* lines,
+                             const std::function<void(const QString& number, qint64 id)>& remove);
 
 // The header's lists, filled for a new document: the staff of a duty with "新增经办人....." last
 // (the first person chosen), every warehouse with the default chosen, the accounts with the first.
