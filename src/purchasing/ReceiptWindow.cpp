@@ -172,7 +172,6 @@ void ReceiptWindow::startDocument() {
     tSptm->setFocus();
 }
 
-void ReceiptWindow::showNumber(const QString& number) { jsn->setText(number); }
 
 void ReceiptWindow::refreshLines() {
     cxGrid->setRows(receiptEntryLines(number(), login().operatorName));

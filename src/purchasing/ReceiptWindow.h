@@ -106,7 +106,6 @@ public:
 
 protected:
     void startDocument() override;
-    void showNumber(const QString& number) override;
     QString checkBeforeSave() override;
     bool saveDocument() override;
     bool FormKeyDown(QKeyEvent* event) override;

@@ -285,7 +285,6 @@ void SaleWindow::startDocument() {
     tSptm->setFocus();
 }
 
-void SaleWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
 void SaleWindow::refreshLines() {
     cxGrid->setRows(draft().lines());

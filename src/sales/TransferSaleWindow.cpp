@@ -280,7 +280,6 @@ void TransferSaleWindow::startDocument() {
     tSptm->setFocus();
 }
 
-void TransferSaleWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
 void TransferSaleWindow::refreshLines() {
     cxGrid->setRows(enteredTransferLines(number(), login().operatorName));

@@ -120,7 +120,6 @@ public:
 
 protected:
     void startDocument() override;
-    void showNumber(const QString& number) override;
     QString checkBeforeSave() override;
     bool saveDocument() override;
     bool FormKeyDown(QKeyEvent* event) override;

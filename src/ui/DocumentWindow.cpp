@@ -271,6 +271,10 @@ bool DocumentWindow::entryTabKey(const QKeyEvent* event, bool onEntry, const std
     }
 }
 
+void DocumentWindow::showNumber(const QString& number) {
+    if (tools.number) tools.number->setText(number);
+}
+
 bool DocumentWindow::deleteCurrentLine(Grid* grid) {
     if (grid->rowCount() == 0 || grid->currentRow() < 0) return false;
     if (!deleteLine(grid->currentText(QStringLiteral("id")).toLongLong())) return false;

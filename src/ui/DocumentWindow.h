@@ -102,8 +102,8 @@ public:
 protected:
     // Header defaults of a new document, after its number is drawn.
     virtual void startDocument() {}
-    // Shows the number (and whatever depends on it).
-    virtual void showNumber(const QString& number) { Q_UNUSED(number); }
+    // Shows the number (and whatever depends on it); by default in the tool row's number.
+    virtual void showNumber(const QString& number);
     // The first check that fails, as the message to show; "" when the document may be saved.
     virtual QString checkBeforeSave() { return QString(); }
     // Asks what it must and posts; false when cancelled or refused (the window keeps everything).
