@@ -14,10 +14,8 @@ void LoginState::clearHandOver() {
     currentSupplierSn.clear();
     currentGoodsSn.clear();
     lineCallerMode.clear();
-    lineEditMode.clear();
     currentCustomerSn.clear();
     partnerSearchText.clear();
-    documentMode.clear();
     differenceMode.clear();
     payingDocumentNo.clear();
     presetSearchText.clear();

@@ -34,10 +34,8 @@ struct LoginState {
     QString currentSupplierSn;
     QString currentGoodsSn;
     QString lineCallerMode;
-    QString lineEditMode;
     QString currentCustomerSn;
     QString partnerSearchText;
-    QString documentMode;
     QString differenceMode;
     QString payingDocumentNo;
     QString presetSearchText;

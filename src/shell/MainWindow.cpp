@@ -457,7 +457,6 @@ void MainWindow::FormActivate() {
     // Dates are always written with explicit yyyy-MM-dd formats, whatever the desktop's locale.
     loadSystemParams();
     LoginState& s = login();
-    s.documentMode.clear();
     s.payingDocumentNo.clear();
     ensurePeriodRows(Clock::today());
     refreshCaption();

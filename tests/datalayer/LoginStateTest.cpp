@@ -43,7 +43,7 @@ TEST(LoginStateFlags, ClearHandOverKeepsLoginAndResetStartsOver) {
     s.callerMode = "khgl_add";
     s.currentGoodsSn = "26000007";
     s.payingDocumentNo = "CJ260101010001";
-    s.documentMode = "spxs";
+    s.lineCallerMode = "thxs";
     s.supervisorName = "boss";
     s.clearHandOver();
     EXPECT_EQ(s.operatorName, "admin");
@@ -51,7 +51,7 @@ TEST(LoginStateFlags, ClearHandOverKeepsLoginAndResetStartsOver) {
     EXPECT_TRUE(s.callerMode.isEmpty());
     EXPECT_TRUE(s.currentGoodsSn.isEmpty());
     EXPECT_TRUE(s.payingDocumentNo.isEmpty());
-    EXPECT_TRUE(s.documentMode.isEmpty());
+    EXPECT_TRUE(s.lineCallerMode.isEmpty());
     EXPECT_TRUE(s.supervisorName.isEmpty());
 
     s.canCloseForm = true;
