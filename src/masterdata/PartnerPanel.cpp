@@ -114,6 +114,20 @@ void PartnerPanel::showFiltered(const QString& text) {
     filter(text);
 }
 
+void PartnerPanel::open() {
+    if (!loaded_) reload();
+    show();
+    tkey->setFocus();
+}
+
+void PartnerPanel::attach(QLineEdit* box, QPushButton* chooser) {
+    connect(chooser, &QPushButton::clicked, this, &PartnerPanel::open);
+    connect(box, &QLineEdit::textEdited, this, [this, box](const QString& t) {
+        showFiltered(t);
+        box->setFocus();
+    });
+}
+
 bool PartnerPanel::choose() {
     Grid* g = page->currentWidget() == gridRecent && gridRecent ? gridRecent : grid;
     if (g->rowCount() == 0 || g->currentRow() < 0) return false;

@@ -40,6 +40,11 @@ public:
     // Shows the panel filtered by `text` (the name typed in the window's box; the search box keeps
     // it), the lists read first when they never were.
     void showFiltered(const QString& text);
+    // Shows the panel with its search box focused, the lists read first when they never were.
+    void open();
+    // Opened from a window's partner box: the chooser button opens the panel, typing in the box
+    // shows it filtered by what is typed (the box keeps the focus).
+    void attach(QLineEdit* box, QPushButton* chooser);
     void filter(const QString& text);
     // Takes the current row of the showing page: emits chosen() and hides the panel.
     bool choose();

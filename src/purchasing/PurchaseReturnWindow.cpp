@@ -13,10 +13,12 @@
 #include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
+#include "masterdata/PartnerPanel.h"
 #include "purchasing/PurchaseDocumentQuery.h"
 #include "purchasing/PurchaseReturnLines.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -73,66 +75,35 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     // ---- entry tab
     cxTab1 = new QWidget(cxPage);
     auto* p1 = new QVBoxLayout(cxTab1);
-    auto* tools = new QHBoxLayout;
-    btnAddOld = button(QStringLiteral("添加商品(F2)"), cxTab1);
-    btnZdth = button(QStringLiteral("整单退货"), cxTab1);
-    btnModi = button(QStringLiteral("修改"), cxTab1);
-    btnDel = button(QStringLiteral("删除"), cxTab1);
-    btnPrin = button(QStringLiteral("打印"), cxTab1);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(); });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
-    btnPrin->setMenu(printMenu);
-    btnOK = button(QStringLiteral("保存(F5)"), cxTab1);
-    btnCancel = button(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnZdth, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
-    tools->addStretch();
-    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
-    jsn = new QLabel(cxTab1);
-    look::emphasise(jsn);
-    tools->addWidget(jsn);
-    p1->addLayout(tools);
-
-    auto* head = new QGridLayout;
-    tghs = new QLineEdit(cxTab1);
-    tghs->setMaxLength(32);
+    RzPanelGhs = new PartnerPanel(PartnerKind::Supplier, {}, cxTab1, PartnerPanel::Modify);
+    entry_ = returnEntry(cxTab1, p1,
+                         {.side = PartnerSide::Supplier,
+                          .wholeReturn = QStringLiteral("整单退货"),
+                          .chooser = RzPanelGhs,
+                          .paidAccount = QStringLiteral("同时选择收款账户：")});
+    btnAddOld = entry_.tools.add;
+    btnZdth = entry_.wholeReturn;
+    btnModi = entry_.tools.modify;
+    btnDel = entry_.tools.remove;
+    btnPrin = entry_.tools.print;
+    btnOK = entry_.tools.save;
+    btnCancel = entry_.tools.exit;
+    jsn = entry_.tools.number;
+    addPrintActions(
+        entry_.tools.printMenu, this, [this] { printDj(); }, [this] { previewDj(); });
+    tghs = entry_.head.partner;
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tghs);
-    btnSeleGhs = look::chooserButton(cxTab1);
-    auto* ghsRow = new QHBoxLayout;
-    ghsRow->setSpacing(2);
-    ghsRow->addWidget(tghs, 1);
-    ghsRow->addWidget(btnSeleGhs);
-    comCk = new CodeCombo(cxTab1);
-    dateCg = new QDateEdit(cxTab1);
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    head->addWidget(new QLabel(QStringLiteral("供货商："), cxTab1), 0, 0);
-    head->addLayout(ghsRow, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("收货仓库："), cxTab1), 0, 2);
-    head->addWidget(comCk, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("收货日期："), cxTab1), 0, 4);
-    head->addWidget(dateCg, 0, 5);
-    head->setColumnStretch(1, 3);
-    head->setColumnStretch(3, 2);
-    head->setColumnStretch(5, 2);
-    p1->addLayout(head);
-
-    RzPanel_Ghs1 = new QWidget(cxTab1);
-    auto* acc = new QHBoxLayout(RzPanel_Ghs1);
-    acc->setContentsMargins(0, 0, 0, 0);
-    acc->addWidget(new QLabel(QStringLiteral("供货商账目  应付金额："), RzPanel_Ghs1));
-    urlYfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlYfje);
-    acc->addWidget(new QLabel(QStringLiteral("实付金额："), RzPanel_Ghs1));
-    urlSfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlSfje);
-    acc->addWidget(new QLabel(QStringLiteral("未付金额："), RzPanel_Ghs1));
-    urlWfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlWfje);
-    btnDetail = button(QStringLiteral("详细信息"), RzPanel_Ghs1);
-    auto* detail = new QMenu(btnDetail);
-    detail->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
+    btnSeleGhs = entry_.head.choosePartner;
+    comCk = entry_.head.warehouse;
+    dateCg = entry_.head.date;
+    comUser = entry_.head.staff;
+    tnote = entry_.head.note;
+    RzPanel_Ghs1 = entry_.account.panel;
+    urlYfje = entry_.account.due;
+    urlSfje = entry_.account.paid;
+    urlWfje = entry_.account.owed;
+    btnDetail = entry_.detail;
+    entry_.detailMenu->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
         LoginState& s = login();
         auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
         if (!query) return;
@@ -145,87 +116,34 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
         s.partnerSearchText.clear();
         refreshLines();
     });
-    detail->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
+    entry_.detailMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
         cxPage->setCurrentWidget(cxTab2);
         tchkKey->setText(tghs->text());
         btnSearch2Click();
     });
-    btnDetail->setMenu(detail);
-    acc->addWidget(btnDetail);
-    acc->addStretch();
-    p1->addWidget(RzPanel_Ghs1);
+    tkey = RzPanelGhs->tkey;
+    cxGridGhs = RzPanelGhs->grid;
+    btnGhsModi = RzPanelGhs->btnModi;
+    btnGhsOK = RzPanelGhs->btnOK;
+    btnGhsExit = RzPanelGhs->btnExit;
 
-    // Supplier chooser: shown while a supplier is being chosen.
-    RzPanelGhs = new QFrame(cxTab1);
-    RzPanelGhs->setFrameShape(QFrame::StyledPanel);
-    auto* gp = new QVBoxLayout(RzPanelGhs);
-    auto* gpTop = new QHBoxLayout;
-    gpTop->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), RzPanelGhs));
-    tkey = new QLineEdit(RzPanelGhs);
-    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tkey);
-    gpTop->addWidget(tkey, 1);
-    btnGhsModi = button(QStringLiteral("修改(F9)"), RzPanelGhs);
-    btnGhsOK = button(QStringLiteral("确定(F5)"), RzPanelGhs);
-    btnGhsExit = button(QStringLiteral("退出(Esc)"), RzPanelGhs);
-    for (QPushButton* b : {btnGhsModi, btnGhsOK, btnGhsExit}) gpTop->addWidget(b);
-    gp->addLayout(gpTop);
-    cxGridGhs = new Grid(RzPanelGhs);
-    cxGridGhs->setColumns({cols::text("ghs_name", "供货商名称", 180, true), cols::text("ghs_lxr", "联系人", 80),
-                           cols::text("ghs_tele", "联系电话", 110), cols::text("ghs_address", "联系地址", 200),
-                           cols::text("gt_name", "供货商类型", 90), cols::hidden("ghs_sn"), cols::hidden("ghs_jm")});
-    cxGridGhs->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
-                                QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
-    gp->addWidget(cxGridGhs);
-    RzPanelGhs->setMinimumHeight(220);
-    RzPanelGhs->hide();
-    p1->addWidget(RzPanelGhs);
-
-    cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({cols::text("g_name", "商品名称", 220, true), cols::text("dw_name", "单位", 50),
-                        cols::text("gg_name", "规格型号", 150), cols::text("color_name", "颜色", 60),
-                        money("th_dj", "单价"), cols::quantity("th_sl"), money("th_zje", "总金额", true),
-                        cols::hidden("id"), cols::hidden("g_sn")});
-    cxGrid->contextMenu()->addAction(QStringLiteral("增加商品(&V)"), this, [this] { btnAddOldClick(); });
-    cxGrid->contextMenu()->addAction(QStringLiteral("修改商品(&W)"), this, [this] { btnModiClick(); });
-    cxGrid->contextMenu()->addAction(QStringLiteral("删除商品(&X)"), this, [this] { btnDelClick(); });
+    cxGrid = entry_.lines;
+    addLineActions(
+        cxGrid, this, [this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); });
     cxGrid->contextMenu()->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(); });
     cxGrid->contextMenu()->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
-    p1->addWidget(cxGrid, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("应收金额："), cxTab1));
-    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
-    yfje = new QLabel(QStringLiteral("0"), cxTab1);
-    yfje->setMinimumWidth(90);
-    look::emphasise(yfje);
-    bottom->addLayout(look::tight({lFlag, yfje}));
-    bottom->addSpacing(16);
-    bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
-    tsfje = new QDoubleSpinBox(cxTab1);
-    tsfje->setRange(0, 9999999.99);
-    tsfje->setDecimals(2);
-    tsfje->setPrefix(QStringLiteral("￥"));
-    tsfje->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tsfje->setMinimumWidth(110);
-    bottom->addWidget(tsfje);
-    RzPanel_Yhzh = new QWidget(cxTab1);
-    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->setContentsMargins(0, 0, 0, 0);
-    yh->addWidget(new QLabel(QStringLiteral("同时选择收款账户："), RzPanel_Yhzh));
-    comYhzh = new CodeCombo(RzPanel_Yhzh);
-    comYhzh->setMinimumWidth(110);
-    yh->addWidget(comYhzh);
-    bottom->addWidget(RzPanel_Yhzh);
+    QHBoxLayout* bottom = entry_.pay.row;
+    lFlag = entry_.pay.flag;
+    yfje = entry_.pay.due;
+    tsfje = entry_.pay.paid;
+    RzPanel_Yhzh = entry_.pay.accountPanel;
+    comYhzh = entry_.pay.account;
     bottom->addSpacing(16);
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1));
-    comUser = new CodeCombo(cxTab1);
     comUser->setMinimumWidth(110);
     bottom->addWidget(comUser);
     bottom->addWidget(new QLabel(QStringLiteral("备注："), cxTab1));
-    tnote = new QLineEdit(cxTab1);
-    tnote->setMaxLength(32);
-    KeyFilter::install(tnote);
     bottom->addWidget(tnote, 1);
     p1->addLayout(bottom);
     cxPage->addTab(cxTab1, QStringLiteral("采购退货"));
@@ -336,16 +254,8 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     connect(btnModi, &QPushButton::clicked, this, &PurchaseReturnWindow::btnModiClick);
     connect(btnDel, &QPushButton::clicked, this, &PurchaseReturnWindow::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(btnSeleGhs, &QPushButton::clicked, this, &PurchaseReturnWindow::showGhsPanel);
-    connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) {
-        RzPanelGhs->show();
-        cxGridGhs->setQuickFilter(t.trimmed());
-    });
-    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { cxGridGhs->setQuickFilter(t.trimmed()); });
-    connect(cxGridGhs, &Grid::rowDoubleClicked, this, [this](int) { chooseSupplier(); });
-    connect(btnGhsOK, &QPushButton::clicked, this, &PurchaseReturnWindow::chooseSupplier);
-    connect(btnGhsModi, &QPushButton::clicked, this, &PurchaseReturnWindow::btnGhsModiClick);
-    connect(btnGhsExit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
+    RzPanelGhs->attach(tghs, btnSeleGhs);
+    connect(RzPanelGhs, &PartnerPanel::chosen, this, &PurchaseReturnWindow::supplierChosen);
     connect(dateCg, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (!activating_ && !number().isEmpty()) changeDate(d);
     });
@@ -379,7 +289,7 @@ void PurchaseReturnWindow::startDocument() {
     wholeReturn_ = false;
     RzPanelGhs->hide();
     RzPanel_Ghs1->hide();
-    setSupplierLocked(false);
+    entry_.lockPartner(false);
     tghs->setText(getDefaultGhsName());
     s.currentSupplierSn = getDefaultGhsSn();
     yfje->setText(moneyFixed(0));
@@ -404,7 +314,7 @@ void PurchaseReturnWindow::queryTabActivation() {
     operatorFilter.clear();
     cxPage->setCurrentWidget(cxTab1);
     dateCg->setDate(Clock::today());
-    cxGridGhs->setRows(openGhsList());
+    RzPanelGhs->reload();
     rDjb->setChecked(true);
     const QDate today = Clock::today();
     tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
@@ -436,25 +346,12 @@ void PurchaseReturnWindow::refreshLines() {
     }
 }
 
-void PurchaseReturnWindow::setLineButtons() {
-    const bool lines = cxGrid->rowCount() > 0;
-    btnModi->setVisible(lines);
-    btnDel->setVisible(lines);
-    btnPrin->setVisible(lines);
-}
-
-void PurchaseReturnWindow::setSupplierLocked(bool locked) {
-    tghs->setEnabled(!locked);
-    comCk->setEnabled(!locked);
-    btnSeleGhs->setVisible(!locked);
-}
+void PurchaseReturnWindow::setLineButtons() { entry_.tools.showForLines(cxGrid->rowCount() > 0); }
 
 QString PurchaseReturnWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("没有可保存的商品！");
     if (tghs->text().trimmed().isEmpty()) return QStringLiteral("请选择供货商！");
-    const QString staff = comUser->currentCode();
-    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
+    if (!staffChosen(comUser)) return QStringLiteral("请选择经办人！");
     if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
     return QString();
 }
@@ -514,18 +411,18 @@ void PurchaseReturnWindow::btnModiClick() {
 }
 
 void PurchaseReturnWindow::btnDelClick() {
-    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) linesChanged();
+    if (deleteCurrentLine(cxGrid)) linesChanged();
 }
 
 void PurchaseReturnWindow::btnZdthClick() {
-    if (cxGrid->rowCount() > 0) return msg::info(QStringLiteral("请先保存本次的退货单据！"));
-    if (tghs->text().trimmed().isEmpty()) return msg::info(QStringLiteral("请选择供货商！"));
-    if (comCk->count() == 0) return msg::info(QStringLiteral("请选择仓库！"));
-    if (comUser->count() == 0) return msg::info(QStringLiteral("请选择经办人！"));
     QDialog* browser = WindowRegistry::window(QStringLiteral("TF_Cgth_Zdth"));
-    if (browser && browser->isVisible())
-        return msg::info(QStringLiteral("“采购单据查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！"));
+    if (!passes({{cxGrid->rowCount() > 0, QStringLiteral("请先保存本次的退货单据！")},
+                 {tghs->text().trimmed().isEmpty(), QStringLiteral("请选择供货商！")},
+                 {comCk->count() == 0, QStringLiteral("请选择仓库！")},
+                 {comUser->count() == 0, QStringLiteral("请选择经办人！")},
+                 {browser && browser->isVisible(),
+                  QStringLiteral("“采购单据查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！")}}))
+        return;
     auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
     if (!query) return;
     query->handOverToOpenReturn(true);
@@ -534,34 +431,17 @@ void PurchaseReturnWindow::btnZdthClick() {
     refreshLines();
 }
 
-void PurchaseReturnWindow::showGhsPanel() {
-    RzPanelGhs->show();
-    tkey->setFocus();
+void PurchaseReturnWindow::showGhsPanel() { RzPanelGhs->open(); }
+
+void PurchaseReturnWindow::chooseSupplier() { RzPanelGhs->choose(); }
+
+void PurchaseReturnWindow::supplierChosen(const QString& sn, const QString& name) {
+    tghs->setText(name);
+    login().currentSupplierSn = sn;
+    entry_.account.showPartner(sn != getDefaultGhsSn() ? sn : QString());
 }
 
-void PurchaseReturnWindow::chooseSupplier() {
-    if (cxGridGhs->currentRow() < 0) return;
-    LoginState& s = login();
-    tghs->setText(cxGridGhs->currentText(QStringLiteral("ghs_name")));
-    s.currentSupplierSn = cxGridGhs->currentText(QStringLiteral("ghs_sn"));
-    if (s.currentSupplierSn != getDefaultGhsSn()) {
-        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-        calcGhsBalance(s.currentSupplierSn);
-        urlYfje->setText(s.partnerYfje + QStringLiteral(" 元"));
-        urlSfje->setText(s.partnerSfje + QStringLiteral(" 元"));
-        urlWfje->setText(s.partnerWfje + QStringLiteral(" 元"));
-        RzPanel_Ghs1->show();
-    } else {
-        RzPanel_Ghs1->hide();
-    }
-    RzPanelGhs->hide();
-}
-
-void PurchaseReturnWindow::btnGhsModiClick() {
-    if (cxGridGhs->rowCount() == 0 || cxGridGhs->currentRow() < 0) return;
-    open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
-    cxGridGhs->setRows(openGhsList());
-}
+void PurchaseReturnWindow::btnGhsModiClick() { RzPanelGhs->modifyPartner(); }
 
 bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId) {
     LoginState& s = login();
@@ -584,7 +464,7 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
     tghs->setText(src.supplierName);
     s.currentSupplierSn = src.supplierSn;
     tnote->setText(src.remark);
-    setSupplierLocked(true);
+    entry_.lockPartner(true);
     activating_ = false;
     s.payingDocumentNo = receipt;
     wholeReturn_ = lineId <= 0;
@@ -600,53 +480,32 @@ void PurchaseReturnWindow::reject() {
 }
 
 void PurchaseReturnWindow::fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered) {
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    const Rows g = supplierRecord(supplierSn);
-    report.setVariable(QStringLiteral("ghsName"), g.text(0, QStringLiteral("ghs_name")));
-    report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
-    report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
-    report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
     if (entered) {
-        report.setVariable(QStringLiteral("ckName"), comCk->currentText());
-        report.setVariable(QStringLiteral("jhDate"), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-        report.setVariable(QStringLiteral("Note"), tnote->text());
-        report.setVariable(QStringLiteral("uName"), comUser->currentText());
-        report.setVariable(QStringLiteral("yf"), getDxMoney(yfje->text()));
-        report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(tsfje->value(), 2)));
-        report.setLines(returnEntryPrintLines(number, s.operatorName));
+        fillDocumentReport(report,
+                           {PartnerSide::Supplier, supplierSn, comCk->currentText(),
+                            dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tnote->text(),
+                            comUser->currentText(), toNumber(yfje->text()), tsfje->value()},
+                           returnEntryPrintLines(number, login().operatorName));
         return;
     }
     // A saved return: its stored amounts are negated, the print shows them positive.
     const Rows h = returnHeader(number);
-    report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
-    report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("th_thrq")));
-    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("th_note")));
-    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
-    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_yfje")))));
-    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_sfje")))));
-    report.setLines(returnPrintLines(number));
+    fillDocumentReport(
+        report,
+        {PartnerSide::Supplier, supplierSn, h.text(0, QStringLiteral("ck_name")), h.text(0, QStringLiteral("th_thrq")),
+         h.text(0, QStringLiteral("th_note")), h.text(0, QStringLiteral("u_name")),
+         -h.number(0, QStringLiteral("th_yfje")), -h.number(0, QStringLiteral("th_sfje"))},
+        returnPrintLines(number));
 }
 
 bool PurchaseReturnWindow::printDj() {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("cgth"))) return false;
-    fillReport(report, number(), login().currentSupplierSn, true);
-    skipNextActivation = true;
-    const bool ok = report.print(1);
-    skipNextActivation = false;
-    return ok;
+    return printLines(
+        QStringLiteral("cgth"), [this](Report& r) { fillReport(r, number(), login().currentSupplierSn, true); }, 1);
 }
 
 bool PurchaseReturnWindow::previewDj() {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("cgth"))) return false;
-    fillReport(report, number(), login().currentSupplierSn, true);
-    return report.preview();
+    return printLines(
+        QStringLiteral("cgth"), [this](Report& r) { fillReport(r, number(), login().currentSupplierSn, true); }, 0);
 }
 
 // ---- query tab
@@ -737,21 +596,17 @@ bool PurchaseReturnWindow::printList() {
 }
 
 bool PurchaseReturnWindow::FormKeyDown(QKeyEvent* event) {
+    if (RzPanelGhs->handleKey(event->key())) return true;
     switch (event->key()) {
         case Qt::Key_F5:
-            if (cxPage->currentWidget() == cxTab1) btnOKClick();
+            if (cxPage->currentWidget() == cxTab1) save();
             return true;
         case Qt::Key_F2:
             btnSearch2Click();
             return true;
         case Qt::Key_F9:
-            btnGhsModiClick();
             return true;
         case Qt::Key_Escape:
-            if (RzPanelGhs->isVisible()) {
-                RzPanelGhs->hide();
-                return true;
-            }
             close();
             return true;
         default:

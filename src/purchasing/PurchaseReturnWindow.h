@@ -5,11 +5,11 @@
 // and previews or prints them with the cgth template.
 
 #include "datalayer/Db.h"
+#include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
 class QDateEdit;
 class QDoubleSpinBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +21,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PartnerPanel;
 class Report;
 
 class PurchaseReturnWindow : public DocumentWindow {
@@ -60,7 +61,7 @@ public:
     QPushButton* btnCancel = nullptr;
 
     // Supplier chooser
-    QFrame* RzPanelGhs = nullptr;
+    PartnerPanel* RzPanelGhs = nullptr;
     QLineEdit* tkey = nullptr;
     Grid* cxGridGhs = nullptr;
     QPushButton* btnGhsModi = nullptr;
@@ -101,6 +102,7 @@ public:
     void btnZdthClick();
     void showGhsPanel();
     void chooseSupplier();
+    void supplierChosen(const QString& sn, const QString& name);
     void btnGhsModiClick();
     // Takes over the receipt's lines (all, or the receipt line `lineId`) as the return being
     // entered. False (with the message shown) when the receipt cannot be returned.
@@ -130,9 +132,9 @@ protected:
 
 private:
     void setLineButtons();
-    void setSupplierLocked(bool locked);
     void fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered);
     void queryTabActivation();
+    ReturnEntry entry_;
     bool activating_ = false;
     bool wholeReturn_ = false;
 };

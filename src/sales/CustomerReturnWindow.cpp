@@ -11,10 +11,12 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/CustomerReturnQueries.h"
+#include "masterdata/PartnerPanel.h"
 #include "sales/CustomerReturnLines.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -96,65 +98,36 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     // Entry tab
     cxTab1 = new QWidget(cxPage);
     auto* p1 = new QVBoxLayout(cxTab1);
-    auto* tools = new QHBoxLayout;
-    btnAddOld = plainButton(QStringLiteral("添加商品(F2)"), cxTab1);
-    btnZdth = plainButton(QStringLiteral("整单退货(F7)"), cxTab1);
-    btnModi = plainButton(QStringLiteral("修改"), cxTab1);
-    btnDel = plainButton(QStringLiteral("删除"), cxTab1);
-    btnPrin = plainButton(QStringLiteral("打印"), cxTab1);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(1); });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
-    btnPrin->setMenu(printMenu);
-    btnOK = plainButton(QStringLiteral("保存(F5)"), cxTab1);
-    btnCancel = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnZdth, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
-    tools->addStretch();
-    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
-    gldjh = new QLabel(cxTab1);
-    look::emphasise(gldjh);
-    tools->addWidget(gldjh);
-    p1->addLayout(tools);
-
-    auto* head = new QGridLayout;
-    tkh = new QLineEdit(cxTab1);
-    tkh->setMaxLength(32);
+    RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, cxTab1, PartnerPanel::Modify);
+    entry_ = returnEntry(cxTab1, p1,
+                         {.side = PartnerSide::Customer,
+                          .wholeReturn = QStringLiteral("整单退货(F7)"),
+                          .chooser = RzPanelKh,
+                          .detailAtEnd = true,
+                          .paidAccount = QStringLiteral("同时选择付款账户：")});
+    btnAddOld = entry_.tools.add;
+    btnZdth = entry_.wholeReturn;
+    btnModi = entry_.tools.modify;
+    btnDel = entry_.tools.remove;
+    btnPrin = entry_.tools.print;
+    btnOK = entry_.tools.save;
+    btnCancel = entry_.tools.exit;
+    gldjh = entry_.tools.number;
+    addPrintActions(
+        entry_.tools.printMenu, this, [this] { printDj(1); }, [this] { previewDj(); });
+    tkh = entry_.head.partner;
     tkh->setReadOnly(true);  // chosen in the customer panel, so name and code always agree
-    btnSeleGhs = look::chooserButton(cxTab1);
-    auto* khRow = new QHBoxLayout;
-    khRow->setSpacing(2);
-    khRow->addWidget(tkh, 1);
-    khRow->addWidget(btnSeleGhs);
-    comCk = new CodeCombo(cxTab1);
-    dateCg = new QDateEdit(cxTab1);
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    head->addWidget(new QLabel(QStringLiteral("客户名称："), cxTab1), 0, 0);
-    head->addLayout(khRow, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("收货仓库："), cxTab1), 0, 2);
-    head->addWidget(comCk, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("收货日期："), cxTab1), 0, 4);
-    head->addWidget(dateCg, 0, 5);
-    head->setColumnStretch(1, 3);
-    head->setColumnStretch(3, 2);
-    head->setColumnStretch(5, 2);
-    p1->addLayout(head);
-
-    RzPanel_Kh1 = new QWidget(cxTab1);
-    auto* acc = new QHBoxLayout(RzPanel_Kh1);
-    acc->setContentsMargins(0, 0, 0, 0);
-    acc->addWidget(new QLabel(QStringLiteral("客户账目  应收金额："), RzPanel_Kh1));
-    urlYsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlYsje);
-    acc->addWidget(new QLabel(QStringLiteral("实收金额："), RzPanel_Kh1));
-    urlSsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlSsje);
-    acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
-    urlWsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlWsje);
-    acc->addStretch();
-    btnDetail = plainButton(QStringLiteral("详细信息"), cxTab1);
-    auto* detail = new QMenu(btnDetail);
+    btnSeleGhs = entry_.head.choosePartner;
+    comCk = entry_.head.warehouse;
+    dateCg = entry_.head.date;
+    comUser = entry_.head.staff;
+    tnote = entry_.head.note;
+    RzPanel_Kh1 = entry_.account.panel;
+    urlYsje = entry_.account.due;
+    urlSsje = entry_.account.paid;
+    urlWsje = entry_.account.owed;
+    btnDetail = entry_.detail;
+    QMenu* detail = entry_.detailMenu;
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
         // The card reads the customer from the hand-over slot; the slot gets its value back after.
         LoginState& s = login();
@@ -196,50 +169,19 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
         s.callerMode.clear();
         s.partnerSearchText.clear();
     });
-    btnDetail->setMenu(detail);
-    acc->addWidget(btnDetail);
-    p1->addWidget(RzPanel_Kh1);
+    tkey = RzPanelKh->tkey;
+    gridKh = RzPanelKh->grid;
+    btnKhOK = RzPanelKh->btnOK;
+    btnKhExit = RzPanelKh->btnExit;
+    btnKhModi = RzPanelKh->btnModi;
 
-    // Customer panel: shown while a customer is being chosen.
-    RzPanelKh = new QFrame(cxTab1);
-    RzPanelKh->setFrameShape(QFrame::StyledPanel);
-    auto* kp = new QVBoxLayout(RzPanelKh);
-    auto* kpTop = new QHBoxLayout;
-    kpTop->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), RzPanelKh));
-    tkey = new QLineEdit(RzPanelKh);
-    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tkey);
-    kpTop->addWidget(tkey, 1);
-    btnKhOK = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
-    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
-    btnKhModi = plainButton(QStringLiteral("修改(F9)"), RzPanelKh);
-    for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) kpTop->addWidget(b);
-    kp->addLayout(kpTop);
-    gridKh = new Grid(RzPanelKh);
-    gridKh->setColumns({counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
-                        text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 200),
-                        text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90), hidden("kh_sn"),
-                        hidden("kh_jm")});
-    gridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
-                             QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
-    kp->addWidget(gridKh);
-    RzPanelKh->setMinimumHeight(220);
-    RzPanelKh->hide();
-    p1->addWidget(RzPanelKh);
-
-    cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({counted("g_name", "商品名称", 220), text("dw_name", "单位", 50),
-                        text("gg_name", "规格型号", 150), text("color_name", "颜色", 60), money("th_dj", "单价"),
-                        qty("th_sl"), money("th_zje", "总金额", true), hidden("id"), hidden("g_sn")});
-    p1->addWidget(cxGrid, 1);
+    cxGrid = entry_.lines;
     QMenu* lineMenu = cxGrid->contextMenu();
-    lineMenu->addAction(QStringLiteral("增加商品(&V)"), this, [this] { btnAddOldClick(); });
-    QList<QAction*> needLines;
-    needLines << lineMenu->addAction(QStringLiteral("修改商品(&W)"), this, [this] { btnModiClick(); });
-    needLines << lineMenu->addAction(QStringLiteral("删除商品(&X)"), this, [this] { btnDelClick(); });
+    QList<QAction*> needLines = addLineActions(
+        cxGrid, this, [this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); });
     QMenu* printSub = lineMenu->addMenu(QStringLiteral("打印单据(&Y)"));
-    printSub->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(1); });
-    printSub->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
+    addPrintActions(
+        printSub, this, [this] { printDj(1); }, [this] { previewDj(); });
     QMenu* customerSub = lineMenu->addMenu(QStringLiteral("客户信息(&Z)"));
     customerSub->addAction(QStringLiteral("客户详细信息(&Y)"), this, [detail] { detail->actions().at(0)->trigger(); });
     customerSub->addAction(QStringLiteral("客户往来账务(&Z)"), this, [detail] { detail->actions().at(1)->trigger(); });
@@ -248,42 +190,18 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
         for (QAction* a : needLines) a->setEnabled(cxGrid->rowCount() > 0);
     });
 
+    lFlag = entry_.pay.flag;
+    lysje = entry_.pay.due;
+    tssje = entry_.pay.paid;
+    tssje->installEventFilter(this);
+    RzPanel_Yhzh = entry_.pay.accountPanel;
+    comYhzh = entry_.pay.account;
     auto* bottom = new QGridLayout;
-    comUser = new CodeCombo(cxTab1);
-    tnote = new QLineEdit(cxTab1);
-    tnote->setMaxLength(32);
-    KeyFilter::install(tnote);
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 0, 0);
     bottom->addWidget(comUser, 0, 1);
     bottom->addWidget(new QLabel(QStringLiteral("备         注："), cxTab1), 1, 0);
     bottom->addWidget(tnote, 1, 1, 1, 3);
-    auto* amounts = new QHBoxLayout;
-    amounts->addWidget(new QLabel(QStringLiteral("应收金额："), cxTab1));
-    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
-    lysje = new QLabel(cxTab1);
-    lysje->setMinimumWidth(90);
-    look::emphasise(lysje);
-    amounts->addLayout(look::tight({lFlag, lysje}));
-    amounts->addSpacing(20);
-    amounts->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
-    tssje = new QDoubleSpinBox(cxTab1);
-    tssje->setRange(0, 9999999.99);
-    tssje->setDecimals(2);
-    tssje->setPrefix(QStringLiteral("￥"));
-    tssje->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tssje->setMinimumWidth(110);
-    tssje->installEventFilter(this);
-    amounts->addWidget(tssje);
-    RzPanel_Yhzh = new QWidget(cxTab1);
-    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->setContentsMargins(0, 0, 0, 0);
-    yh->addWidget(new QLabel(QStringLiteral("同时选择付款账户："), RzPanel_Yhzh));
-    comYhzh = new CodeCombo(RzPanel_Yhzh);
-    comYhzh->setMinimumWidth(110);
-    yh->addWidget(comYhzh);
-    amounts->addWidget(RzPanel_Yhzh);
-    amounts->addStretch();
-    bottom->addLayout(amounts, 0, 2, 1, 2);
+    bottom->addLayout(entry_.pay.row, 0, 2, 1, 2);
     bottom->setColumnStretch(1, 1);
     bottom->setColumnStretch(3, 2);
     p1->addLayout(bottom);
@@ -390,11 +308,7 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     connect(btnDel, &QPushButton::clicked, this, &CustomerReturnWindow::btnDelClick);
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(btnSeleGhs, &QPushButton::clicked, this, &CustomerReturnWindow::showKhPanel);
-    gridKh->attachSearchBox(tkey);
-    connect(gridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
-    connect(btnKhOK, &QPushButton::clicked, this, &CustomerReturnWindow::chooseCustomer);
-    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
-    connect(btnKhModi, &QPushButton::clicked, this, &CustomerReturnWindow::btnKhModiClick);
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &CustomerReturnWindow::customerChosen);
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -429,7 +343,7 @@ void CustomerReturnWindow::startDocument() {
     RzPanelKh->hide();
     RzPanel_Kh1->hide();
     RzPanel_Yhzh->hide();
-    lockParty(false);
+    entry_.lockPartner(false);
     tkh->setText(getDefaultKhName());
     customerSn_ = getDefaultKhSn();
     tnote->clear();
@@ -441,7 +355,7 @@ void CustomerReturnWindow::startDocument() {
     fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     dateCg->setDate(Clock::today());
-    gridKh->setRows(openKhList());
+    RzPanelKh->reload();
     period->tdate1->setDate(Clock::today().addMonths(-1).addDays(1 - Clock::today().day()));
     period->tdate2->setDate(Clock::today());
     rDjb->blockSignals(true);
@@ -463,27 +377,12 @@ void CustomerReturnWindow::refreshLines() {
 
 void CustomerReturnWindow::setLineButtons() {
     const bool lines = cxGrid->rowCount() > 0;
-    btnModi->setVisible(lines);
-    btnDel->setVisible(lines);
-    btnPrin->setVisible(lines);
-    if (lines) {
-        lockParty(true);
-    } else if (sourceSale_.isEmpty()) {
-        lockParty(false);
-    }
-}
-
-void CustomerReturnWindow::lockParty(bool locked) {
-    tkh->setEnabled(!locked);
-    comCk->setEnabled(!locked);
-    btnSeleGhs->setVisible(!locked);
+    entry_.tools.showForLines(lines);
+    if (lines || sourceSale_.isEmpty()) entry_.lockPartner(lines);
 }
 
 void CustomerReturnWindow::updateTotals() {
-    const bool lines = cxGrid->rowCount() > 0;
-    const double refund = returnRefund(number(), login().operatorName);
-    lysje->setText(lines ? moneyFixed(refund) : QString());
-    lFlag->setVisible(lines);
+    entry_.pay.showDue(returnRefund(number(), login().operatorName), cxGrid->rowCount() > 0);
     // A whole sale refunds what the customer paid for it, not what it charged.
     tssje->setValue(proposedRefund(number(), login().operatorName, sourceSale_));
 }
@@ -492,9 +391,7 @@ Rows CustomerReturnWindow::entryLines() const { return returnquery::returnLines(
 
 QString CustomerReturnWindow::checkBeforeSave() {
     if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
-    if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty() ||
-        comUser->currentCode() == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
+    if (!staffChosen(comUser)) return QStringLiteral("请选择经办人！");
     if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
     if (lineCount() == 0) return QStringLiteral("单据中没有发生业务，不能保存！");
     return QString();
@@ -538,36 +435,21 @@ void CustomerReturnWindow::btnOKClick() {
 }
 
 void CustomerReturnWindow::btnAddOldClick() {
-    if (comCk->count() == 0) {
-        msg::info(QStringLiteral("请添加仓库信息！"));
+    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")},
+                 {tkh->text().trimmed().isEmpty(), QStringLiteral("请选择客户！")}}))
         return;
-    }
-    if (tkh->text().trimmed().isEmpty()) {
-        msg::info(QStringLiteral("请选择客户！"));
-        return;
-    }
     WindowRegistry::showModal(QStringLiteral("TF_Xsth_Add"));
     refreshLines();
 }
 
 void CustomerReturnWindow::btnZdthClick() {
-    if (comCk->count() == 0) {
-        msg::info(QStringLiteral("请添加仓库信息！"));
+    const bool queryOpen = WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
+                           WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible();
+    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")},
+                 {lineCount() > 0, kSaveFirst},
+                 {tkh->text().trimmed().isEmpty(), QStringLiteral("请选择客户！")},
+                 {queryOpen, QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")}}))
         return;
-    }
-    if (lineCount() > 0) {
-        msg::info(kSaveFirst);
-        return;
-    }
-    if (tkh->text().trimmed().isEmpty()) {
-        msg::info(QStringLiteral("请选择客户！"));
-        return;
-    }
-    if (WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
-        WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible()) {
-        msg::info(QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！"));
-        return;
-    }
     login().lineCallerMode = QStringLiteral("xsth");
     WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
     // In test mode the query is still open here; it clears the tag when it closes.
@@ -581,47 +463,28 @@ void CustomerReturnWindow::btnModiClick() {
     refreshLines();
 }
 
-void CustomerReturnWindow::btnDelClick() {
-    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    returnquery::deleteReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(),
-                                  login().operatorName);
-    refreshLines();
-}
+void CustomerReturnWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void CustomerReturnWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
-    RzPanelKh->show();
-    tkey->setFocus();
+    RzPanelKh->open();
 }
 
 void CustomerReturnWindow::chooseCustomer() {
-    if (gridKh->rowCount() > 0 && gridKh->currentRow() >= 0) {
-        tkh->setText(gridKh->currentText(QStringLiteral("kh_name")));
-        customerSn_ = gridKh->currentText(QStringLiteral("kh_sn"));
-        showBalance();
-    }
-    RzPanelKh->hide();
+    if (!RzPanelKh->choose()) RzPanelKh->hide();
+}
+
+void CustomerReturnWindow::customerChosen(const QString& sn, const QString& name) {
+    tkh->setText(name);
+    customerSn_ = sn;
+    showBalance();
 }
 
 void CustomerReturnWindow::showBalance() {
-    if (customerSn_.isEmpty() || customerSn_ == getDefaultKhSn()) {
-        RzPanel_Kh1->hide();
-        return;
-    }
-    // A customer without any figure shows zeros, never the previous one's.
-    const PartnerBalance b = customerBalance(customerSn_);
-    urlYsje->setText(b.due + QStringLiteral(" 元"));
-    urlSsje->setText(b.paid + QStringLiteral(" 元"));
-    urlWsje->setText(b.owed + QStringLiteral(" 元"));
-    RzPanel_Kh1->show();
+    entry_.account.showPartner(customerSn_ == getDefaultKhSn() ? QString() : customerSn_);
 }
 
-void CustomerReturnWindow::btnKhModiClick() {
-    if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
-    open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
-    gridKh->setRows(openKhList());
-}
+void CustomerReturnWindow::btnKhModiClick() { RzPanelKh->modifyPartner(); }
 
 void CustomerReturnWindow::dateCgChanged() {
     if (activating_ || number().isEmpty()) return;
@@ -629,46 +492,24 @@ void CustomerReturnWindow::dateCgChanged() {
 }
 
 void CustomerReturnWindow::fillReport(Report& report, const Rows& lines) {
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    report.setVariable(QStringLiteral("khName"), tkh->text().trimmed());
-    const Rows k = salesquery::customerContact(customerSn_);
-    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
-    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
-    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
-    report.setVariable(QStringLiteral("ckName"), comCk->currentText());
-    report.setVariable(QStringLiteral("jhDate"), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-    report.setVariable(QStringLiteral("Note"), tnote->text());
-    report.setVariable(QStringLiteral("uName"), comUser->currentText());
-    report.setVariable(QStringLiteral("yf"), getDxMoney(lysje->text()));
-    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(tssje->value(), 2)));
-    report.setLines(lines);
+    fillDocumentReport(report,
+                       {PartnerSide::Customer, customerSn_, comCk->currentText(),
+                        dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tnote->text(), comUser->currentText(),
+                        toNumber(lysje->text()), tssje->value(), tkh->text().trimmed()},
+                       lines);
 }
 
 bool CustomerReturnWindow::printDj(int copies) {
-    // Printing keeps the return as it is; the activation that follows the print is skipped.
-    skipNextActivation = true;
-    bool printed = false;
-    if (cxGrid->rowCount() > 0) {
-        Report report;
-        if (report.load(QStringLiteral("xsth"))) {
-            fillReport(report, entryLines());
-            printed = report.print(copies);
-        }
-    }
-    skipNextActivation = false;
+    // Printing keeps the return as it is.
+    const bool printed = printLines(
+        QStringLiteral("xsth"), [this](Report& r) { fillReport(r, entryLines()); }, copies);
     refreshLines();
     return printed;
 }
 
 bool CustomerReturnWindow::previewDj() {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("xsth"))) return false;
-    fillReport(report, entryLines());
-    return report.preview();
+    return printLines(
+        QStringLiteral("xsth"), [this](Report& r) { fillReport(r, entryLines()); }, 0);
 }
 
 // ---- query tab ------------------------------------------------------------------------------
@@ -732,23 +573,13 @@ bool CustomerReturnWindow::previewQueried() {
     if (h.isEmpty()) return false;
     Report report;
     if (!report.load(QStringLiteral("xsth"))) return false;
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     // The document's own customer; the return being entered keeps its customer.
-    const Rows k = salesquery::customerContact(h.text(0, QStringLiteral("kh_sn")));
-    report.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
-    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
-    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
-    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
-    report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
-    report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("th_xsrq")));
-    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("th_note")));
-    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
-    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_yfje")))));
-    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_sfje")))));
-    report.setLines(returnquery::returnLines(n));
+    fillDocumentReport(report,
+                       {PartnerSide::Customer, h.text(0, QStringLiteral("kh_sn")), h.text(0, QStringLiteral("ck_name")),
+                        h.text(0, QStringLiteral("th_xsrq")), h.text(0, QStringLiteral("th_note")),
+                        h.text(0, QStringLiteral("u_name")), -h.number(0, QStringLiteral("th_yfje")),
+                        -h.number(0, QStringLiteral("th_sfje"))},
+                       returnquery::returnLines(n));
     return report.preview();
 }
 
@@ -837,9 +668,10 @@ bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {
 }
 
 bool CustomerReturnWindow::FormKeyDown(QKeyEvent* event) {
+    if (RzPanelKh->handleKey(event->key())) return true;
     switch (event->key()) {
         case Qt::Key_F5:
-            if (cxPage->currentWidget() == cxTab1) btnOKClick();
+            if (cxPage->currentWidget() == cxTab1) save();
             return true;
         case Qt::Key_F2:
             btnAddOldClick();
@@ -848,13 +680,8 @@ bool CustomerReturnWindow::FormKeyDown(QKeyEvent* event) {
             btnZdthClick();
             return true;
         case Qt::Key_F9:
-            if (RzPanelKh->isVisible()) btnKhModiClick();
             return true;
         case Qt::Key_Escape:
-            if (RzPanelKh->isVisible()) {
-                RzPanelKh->hide();
-                return true;
-            }
             close();
             return true;
         default:

@@ -6,11 +6,11 @@
 
 #include "datalayer/Db.h"
 #include "sales/SalesSearchDialog.h"
+#include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
 class QDateEdit;
 class QDoubleSpinBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +22,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PartnerPanel;
 class PeriodBar;
 class Report;
 
@@ -62,7 +63,7 @@ public:
     QPushButton* btnCancel = nullptr;
 
     // Customer panel
-    QFrame* RzPanelKh = nullptr;
+    PartnerPanel* RzPanelKh = nullptr;
     QLineEdit* tkey = nullptr;
     Grid* gridKh = nullptr;
     QPushButton* btnKhOK = nullptr;
@@ -99,6 +100,7 @@ public:
     void btnDelClick();
     void showKhPanel();
     void chooseCustomer();
+    void customerChosen(const QString& sn, const QString& name);
     void btnKhModiClick();
     void updateTotals();
     bool printDj(int copies);
@@ -135,12 +137,12 @@ protected:
 
 private:
     void setLineButtons();
-    void lockParty(bool locked);
     void showBalance();
     // Makes sure a return is started (the window may not have been shown yet) before a hand-over.
     bool prepareHandOver(const QString& customerSn);
     void fillReport(Report& report, const Rows& lines);
     Rows entryLines() const;
+    ReturnEntry entry_;
     bool activating_ = false;
     QString sourceSale_;
     QString customerSn_;

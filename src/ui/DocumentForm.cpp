@@ -1,12 +1,18 @@
 #include "ui/DocumentForm.h"
 
+#include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
+#include "engine/purchasing/ReceiptQueries.h"
+#include "engine/sales/SalesQueries.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -269,6 +275,100 @@ Grid* pendingLineGrid(QWidget* page) {
                       amountColumn("sh_dj", "单价"), cols::quantity("sh_sl"), amountColumn("sh_zje", "总金额", true),
                       cols::hidden("id")});
     return grid;
+}
+
+// ---- lines
+
+Grid* entryLineGrid(QWidget* page, const char* price, const char* quantity, const char* amount) {
+    auto* grid = new Grid(page);
+    grid->setColumns({cols::text("g_name", "商品名称", 220, true), cols::text("dw_name", "单位", 50),
+                      cols::text("gg_name", "规格型号", 150), cols::text("color_name", "颜色", 60),
+                      amountColumn(price, "单价"), cols::quantity(quantity), amountColumn(amount, "总金额", true),
+                      cols::hidden("id"), cols::hidden("g_sn")});
+    return grid;
+}
+
+QList<QAction*> addLineActions(Grid* grid, QWidget* receiver, const std::function<void()>& add,
+                               const std::function<void()>& modify, const std::function<void()>& remove) {
+    QMenu* menu = grid->contextMenu();
+    menu->addAction(QStringLiteral("增加商品(&V)"), receiver, add);
+    return {menu->addAction(QStringLiteral("修改商品(&W)"), receiver, modify),
+            menu->addAction(QStringLiteral("删除商品(&X)"), receiver, remove)};
+}
+
+// ---- checks
+
+bool passes(std::initializer_list<Refusing> checks) {
+    for (const Refusing& c : checks) {
+        if (!c.refused) continue;
+        msg::info(c.message);
+        return false;
+    }
+    return true;
+}
+
+bool staffChosen(const CodeCombo* staff) {
+    const QString code = staff->currentCode();
+    return !staff->currentText().isEmpty() && !code.isEmpty() && code != kExtraEntryCode;
+}
+
+// ---- printing
+
+void fillDocumentReport(Report& report, const PrintedHeader& h, const Rows& lines) {
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    const bool customer = h.side == PartnerSide::Customer;
+    const QString p = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
+    const Rows card = customer ? salesquery::customerContact(h.partnerSn) : supplierRecord(h.partnerSn);
+    for (const char* field : {"name", "lxr", "tele", "address"}) {
+        const QString f = QLatin1String(field);
+        report.setVariable(p + f.left(1).toUpper() + f.mid(1), card.text(0, p + QLatin1Char('_') + f));
+    }
+    if (!h.partnerName.isEmpty()) report.setVariable(p + QStringLiteral("Name"), h.partnerName);
+    report.setVariable(QStringLiteral("ckName"), h.warehouse);
+    report.setVariable(QStringLiteral("jhDate"), h.date);
+    report.setVariable(QStringLiteral("Note"), h.note);
+    report.setVariable(QStringLiteral("uName"), h.staff);
+    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(h.due)));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(h.paid)));
+    report.setLines(lines);
+}
+
+// ---- returns
+
+void ReturnEntry::lockPartner(bool locked) const {
+    head.partner->setEnabled(!locked);
+    head.warehouse->setEnabled(!locked);
+    head.choosePartner->setVisible(!locked);
+}
+
+ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& spec) {
+    const bool customer = spec.side == PartnerSide::Customer;
+    ReturnEntry r;
+    r.wholeReturn = plainButton(spec.wholeReturn, page);
+    r.tools = lineTools(page, into, {.add = QStringLiteral("添加商品(F2)"), .afterAdd = {r.wholeReturn}});
+    r.head = headerFields(page, into,
+                          {.partner = customer ? QStringLiteral("客户名称：") : QStringLiteral("供货商："),
+                           .warehouse = QStringLiteral("收货仓库："),
+                           .date = QStringLiteral("收货日期："),
+                           .staffAndNote = false,
+                           .externalNumber = false});
+    r.account = accountBar(page, spec.side);
+    r.detail = plainButton(QStringLiteral("详细信息"), r.account.panel);
+    r.detailMenu = new QMenu(r.detail);
+    r.detail->setMenu(r.detailMenu);
+    if (spec.detailAtEnd) r.account.row->addStretch();
+    r.account.row->addWidget(r.detail);
+    if (!spec.detailAtEnd) r.account.row->addStretch();
+    into->addWidget(r.account.panel);
+    if (spec.chooser) into->addWidget(spec.chooser);
+    r.lines = entryLineGrid(page, "th_dj", "th_sl", "th_zje");
+    into->addWidget(r.lines, 1);
+    r.pay = paymentBar(page, QStringLiteral("应收金额："), QStringLiteral("实收金额："), spec.paidAccount);
+    r.pay.paid->setMinimum(0);
+    return r;
 }
 
 }  // namespace jxc

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QAction;
 class QBoxLayout;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -27,6 +28,8 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class Report;
+class Rows;
 struct GridColumn;
 
 // 添加, [afterAdd], 修改, 删除, 打印 (with its menu), 保存(F5), 退出(Esc), [atEnd], then "单号：" and
@@ -134,5 +137,57 @@ Grid* pendingLineGrid(QWidget* page);
 
 // Money columns of document grids: ",0.00" with a minus sign.
 GridColumn amountColumn(const char* field, const char* caption, bool sum = false);
+
+// The lines of a document being entered: goods name (counted), unit, model, colour, price,
+// quantity and amount (summed) in the columns given, the line id and goods code hidden.
+Grid* entryLineGrid(QWidget* page, const char* price, const char* quantity, const char* amount);
+// 增加商品(&V), 修改商品(&W) and 删除商品(&X) on the grid's menu; returns the two that need a line.
+QList<QAction*> addLineActions(Grid* grid, QWidget* receiver, const std::function<void()>& add,
+                               const std::function<void()>& modify, const std::function<void()>& remove);
+
+// A check made before an action: the message shows when `refused` holds.
+struct Refusing {
+    bool refused;
+    QString message;
+};
+// Shows the message of the first check that refuses; true when none does.
+bool passes(std::initializer_list<Refusing> checks);
+// The staff box holds a staff member (not empty, not the add-new entry).
+bool staffChosen(const CodeCombo* staff);
+
+// What a printed document shows besides its lines: the company, the partner's card (its name,
+// contact, phone and address; the name as the window shows it when given), and the header.
+struct PrintedHeader {
+    PartnerSide side = PartnerSide::Supplier;
+    QString partnerSn, warehouse, date, note, staff;
+    double due = 0, paid = 0;  // shown in capitals
+    QString partnerName;       // the name shown, when not the card's
+};
+void fillDocumentReport(Report& report, const PrintedHeader& header, const Rows& lines);
+
+// The entry page of a return, to the supplier or from the customer: the tool row with the
+// whole-document return after 添加, the header (partner | 收货仓库 | 收货日期; the window places
+// staff and note), the partner's account row with its 详细信息 menu, the partner chooser the window
+// made, the line grid (th_dj, th_sl, th_zje) and the payment row, which the window places.
+struct ReturnEntrySpec {
+    PartnerSide side = PartnerSide::Supplier;
+    QString wholeReturn;         // "整单退货"
+    QWidget* chooser = nullptr;  // shown while a partner is being chosen, above the lines
+    bool detailAtEnd = false;    // 详细信息 at the right end of the account row
+    QString paidAccount;         // "同时选择收款账户："
+};
+struct ReturnEntry {
+    LineTools tools;
+    QPushButton* wholeReturn = nullptr;
+    HeaderFields head;
+    AccountBar account;
+    QPushButton* detail = nullptr;
+    QMenu* detailMenu = nullptr;
+    Grid* lines = nullptr;
+    PaymentBar pay;
+    // A return with lines keeps its partner and warehouse.
+    void lockPartner(bool locked) const;
+};
+ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& spec);
 
 }  // namespace jxc

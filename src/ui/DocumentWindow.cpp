@@ -267,4 +267,16 @@ bool DocumentWindow::printDraft(const std::function<void(Report&)>& fill, int co
     return copies > 0 ? report.print(copies) : report.preview();
 }
 
+bool DocumentWindow::printLines(const QString& templateName, const std::function<void(Report&)>& fill, int copies) {
+    if (lineCount() == 0) return false;
+    Report report;
+    if (!report.load(templateName)) return false;
+    fill(report);
+    if (copies <= 0) return report.preview();
+    skipNextActivation = true;
+    const bool printed = report.print(copies);
+    skipNextActivation = false;
+    return printed;
+}
+
 }  // namespace jxc

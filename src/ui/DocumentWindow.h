@@ -107,6 +107,10 @@ protected:
     // false without lines or when the template cannot be filled.
     bool printDraft(const std::function<void(Report&)>& fill, int copies);
 
+    // As printDraft for a window whose lines are not a draft, through the template `templateName`;
+    // the activation that follows a print is skipped, so the document stays as it is.
+    bool printLines(const QString& templateName, const std::function<void(Report&)>& fill, int copies);
+
     // Whether closing must ask the unsaved question; by default when the document has lines.
     virtual bool hasUnsavedWork() const { return lineCount() > 0; }
 

@@ -133,6 +133,9 @@ TEST_F(PurchaseReturnWindowTest, AReturnPickedFromTheSuppliersGoodsIsPostedAndTh
     login().cs_ct = "1";
     login().cs_kc = "0";
     pickSupplier(w, "华强电子");
+    w->showGhsPanel();
+    saveScreenshot(w, "cgth_suppliers");
+    w->chooseSupplier();
     w->btnAddOldClick();
     auto* picker = dialog<PurchaseReturnGoodsPicker>("TF_Cgth_Add");
     ASSERT_NE(picker, nullptr);

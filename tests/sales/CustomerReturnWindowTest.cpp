@@ -139,6 +139,7 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
     EXPECT_EQ(w->tnote->text(), "开业");
     EXPECT_EQ(w->sourceSale(), kSale);
     EXPECT_EQ(login().currentCustomerSn, "100001");
+    test::saveScreenshot(w, "xsth");
 
     w->tssje->setValue(500);
     messages->yes();  // 单据保存后不能再修改，是否确认保存？
@@ -323,6 +324,7 @@ TEST_F(ReturnWindows, TheReturnQueryListsDocumentsGoodsAndLedgerRowsAndTheAdvanc
     EXPECT_EQ(w->gridXsthd->text(0, "gtype"), "销售退货");
     EXPECT_EQ(w->gridXsth2->rowCount(), 3);
     EXPECT_TRUE(w->gname->text().startsWith("XT260520010001"));
+    test::saveScreenshot(w, "xsth_query");
     Report::shownLog().clear();
     EXPECT_TRUE(w->previewQueried());
     EXPECT_EQ(Report::shownLog().first().variables.value("sf"), "伍佰捌拾元整");
@@ -450,6 +452,9 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     w->chooseCustomer();
     EXPECT_EQ(w->tkh->text(), "远航网吧");
     EXPECT_TRUE(w->RzPanel_Kh1->isVisible());
+    w->showKhPanel();
+    test::saveScreenshot(w, "xsth_customers");
+    w->chooseCustomer();
     picker = p();
     ASSERT_EQ(picker->cxGridGoods->rowCount(), 2);
     selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
