@@ -63,46 +63,25 @@ GridColumn money(const char* field, const char* caption, bool sum = false) {
 }  // namespace
 
 PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"),
-                      QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh")},
-                     parent) {
-    setWindowTitle(QStringLiteral("采购退货"));
-    resize(1000, 660);
-    auto* outer = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    outer->addWidget(cxPage);
-
+    : ReturnWindow({QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"),
+                    QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh")},
+                   {.title = QStringLiteral("采购退货"),
+                    .entryCaption = QStringLiteral("采购退货"),
+                    .templateName = QStringLiteral("cgth"),
+                    .entry = {.side = PartnerSide::Supplier,
+                              .wholeReturn = QStringLiteral("整单退货"),
+                              .paidAccount = QStringLiteral("同时选择收款账户：")}},
+                   parent) {
     // ---- entry tab
-    cxTab1 = new QWidget(cxPage);
-    auto* p1 = new QVBoxLayout(cxTab1);
     RzPanelGhs = new PartnerPanel(PartnerKind::Supplier, {}, cxTab1, PartnerPanel::Modify);
-    entry_ = returnEntry(cxTab1, p1,
-                         {.side = PartnerSide::Supplier,
-                          .wholeReturn = QStringLiteral("整单退货"),
-                          .chooser = RzPanelGhs,
-                          .paidAccount = QStringLiteral("同时选择收款账户：")});
-    btnAddOld = entry_.tools.add;
-    btnZdth = entry_.wholeReturn;
-    btnModi = entry_.tools.modify;
-    btnDel = entry_.tools.remove;
-    btnPrin = entry_.tools.print;
-    btnOK = entry_.tools.save;
-    btnCancel = entry_.tools.exit;
+    setChooser(RzPanelGhs);
     jsn = entry_.tools.number;
-    addPrintActions(
-        entry_.tools.printMenu, this, [this] { printDj(); }, [this] { previewDj(); });
     tghs = entry_.head.partner;
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    btnSeleGhs = entry_.head.choosePartner;
-    comCk = entry_.head.warehouse;
-    dateCg = entry_.head.date;
-    comUser = entry_.head.staff;
-    tnote = entry_.head.note;
     RzPanel_Ghs1 = entry_.account.panel;
     urlYfje = entry_.account.due;
     urlSfje = entry_.account.paid;
     urlWfje = entry_.account.owed;
-    btnDetail = entry_.detail;
     entry_.detailMenu->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
         LoginState& s = login();
         auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
@@ -126,30 +105,21 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     btnGhsModi = RzPanelGhs->btnModi;
     btnGhsOK = RzPanelGhs->btnOK;
     btnGhsExit = RzPanelGhs->btnExit;
-
-    cxGrid = entry_.lines;
-    addLineActions(
-        cxGrid, this, [this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); });
     cxGrid->contextMenu()->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(); });
     cxGrid->contextMenu()->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
 
     QHBoxLayout* bottom = entry_.pay.row;
-    lFlag = entry_.pay.flag;
     yfje = entry_.pay.due;
     tsfje = entry_.pay.paid;
-    RzPanel_Yhzh = entry_.pay.accountPanel;
-    comYhzh = entry_.pay.account;
     bottom->addSpacing(16);
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1));
     comUser->setMinimumWidth(110);
     bottom->addWidget(comUser);
     bottom->addWidget(new QLabel(QStringLiteral("备注："), cxTab1));
     bottom->addWidget(tnote, 1);
-    p1->addLayout(bottom);
-    cxPage->addTab(cxTab1, QStringLiteral("采购退货"));
+    entryLayout_->addLayout(bottom);
 
     // ---- query tab
-    cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
     auto* crit = new QHBoxLayout;
     crit->addWidget(new QLabel(QStringLiteral("开单日期："), cxTab2));
@@ -243,22 +213,12 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     p2->addWidget(panels, 1);
     for (Grid* g : {cxGrid2, cxGrid4, cxGrid5})
         g->contextMenu()->addAction(QStringLiteral("打印(&Z)"), this, [this] { printList(); });
-    cxPage->addTab(cxTab2, QStringLiteral("退货查询"));
 
     // ---- signals
-    connect(btnOK, &QPushButton::clicked, this, &PurchaseReturnWindow::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &PurchaseReturnWindow::btnAddOldClick);
-    connect(btnZdth, &QPushButton::clicked, this, &PurchaseReturnWindow::btnZdthClick);
-    connect(btnModi, &QPushButton::clicked, this, &PurchaseReturnWindow::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &PurchaseReturnWindow::btnDelClick);
-    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     RzPanelGhs->attach(tghs, btnSeleGhs);
+    onKey(Qt::Key_F2, [this] { btnSearch2Click(); });
     connect(RzPanelGhs, &PartnerPanel::chosen, this, &PurchaseReturnWindow::supplierChosen);
-    connect(dateCg, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!activating_ && !number().isEmpty()) changeDate(d);
-    });
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
@@ -328,8 +288,6 @@ void PurchaseReturnWindow::queryTabActivation() {
     }
 }
 
-void PurchaseReturnWindow::showNumber(const QString& number) { jsn->setText(number); }
-
 void PurchaseReturnWindow::refreshLines() {
     cxGrid->setRows(returnEntryLines(number(), login().operatorName));
     setLineButtons();
@@ -346,8 +304,6 @@ void PurchaseReturnWindow::refreshLines() {
     }
 }
 
-void PurchaseReturnWindow::setLineButtons() { entry_.tools.showForLines(cxGrid->rowCount() > 0); }
-
 QString PurchaseReturnWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("没有可保存的商品！");
     if (tghs->text().trimmed().isEmpty()) return QStringLiteral("请选择供货商！");
@@ -357,9 +313,7 @@ QString PurchaseReturnWindow::checkBeforeSave() {
 }
 
 bool PurchaseReturnWindow::saveDocument() {
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
-                  msg::Answer::Yes))
-        return false;
+    if (!confirmFinalSave()) return false;
     LoginState& s = login();
     PurchaseReturn r;
     r.number = number();
@@ -376,14 +330,6 @@ bool PurchaseReturnWindow::saveDocument() {
     s.payingDocumentNo.clear();
     wholeReturn_ = false;
     return true;
-}
-
-void PurchaseReturnWindow::btnOKClick() {
-    if (RzPanelGhs->isVisible()) {
-        chooseSupplier();
-        return;
-    }
-    save();
 }
 
 void PurchaseReturnWindow::btnAddOldClick() {
@@ -434,6 +380,10 @@ void PurchaseReturnWindow::btnZdthClick() {
 void PurchaseReturnWindow::showGhsPanel() { RzPanelGhs->open(); }
 
 void PurchaseReturnWindow::chooseSupplier() { RzPanelGhs->choose(); }
+
+bool PurchaseReturnWindow::chooserKey(int key) { return RzPanelGhs->handleKey(key); }
+
+void PurchaseReturnWindow::choosePartner() { chooseSupplier(); }
 
 void PurchaseReturnWindow::supplierChosen(const QString& sn, const QString& name) {
     tghs->setText(name);
@@ -498,14 +448,8 @@ void PurchaseReturnWindow::fillReport(Report& report, const QString& number, con
         returnPrintLines(number));
 }
 
-bool PurchaseReturnWindow::printDj() {
-    return printLines(
-        QStringLiteral("cgth"), [this](Report& r) { fillReport(r, number(), login().currentSupplierSn, true); }, 1);
-}
-
-bool PurchaseReturnWindow::previewDj() {
-    return printLines(
-        QStringLiteral("cgth"), [this](Report& r) { fillReport(r, number(), login().currentSupplierSn, true); }, 0);
+void PurchaseReturnWindow::fillEntryReport(Report& report) {
+    fillReport(report, number(), login().currentSupplierSn, true);
 }
 
 // ---- query tab
@@ -593,25 +537,6 @@ bool PurchaseReturnWindow::printList() {
     if (rHzb->isChecked()) return cxGrid4->printList(QStringLiteral("商品采购退货汇总表  ") + period);
     if (rMxb->isChecked()) return cxGrid5->printList(QStringLiteral("商品采购退货明细表  ") + period);
     return cxGrid2->printList(QStringLiteral("采购退货单据表  ") + period);
-}
-
-bool PurchaseReturnWindow::FormKeyDown(QKeyEvent* event) {
-    if (RzPanelGhs->handleKey(event->key())) return true;
-    switch (event->key()) {
-        case Qt::Key_F5:
-            if (cxPage->currentWidget() == cxTab1) save();
-            return true;
-        case Qt::Key_F2:
-            btnSearch2Click();
-            return true;
-        case Qt::Key_F9:
-            return true;
-        case Qt::Key_Escape:
-            close();
-            return true;
-        default:
-            return DocumentWindow::FormKeyDown(event);
-    }
 }
 
 }  // namespace jxc

@@ -5,8 +5,7 @@
 // and previews or prints them with the cgth template.
 
 #include "datalayer/Db.h"
-#include "ui/DocumentForm.h"
-#include "ui/DocumentWindow.h"
+#include "ui/ReturnWindow.h"
 
 class QDateEdit;
 class QDoubleSpinBox;
@@ -15,50 +14,27 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTabWidget;
 
 namespace jxc {
 
-class CodeCombo;
 class Grid;
 class PartnerPanel;
 class Report;
 
-class PurchaseReturnWindow : public DocumentWindow {
+class PurchaseReturnWindow : public ReturnWindow {
     Q_OBJECT
 public:
     explicit PurchaseReturnWindow(QWidget* parent = nullptr);
 
-    QTabWidget* cxPage = nullptr;
-    QWidget* cxTab1 = nullptr;
-    QWidget* cxTab2 = nullptr;
-
-    // Entry tab
+    // Entry tab (the rest from the base)
     QLabel* jsn = nullptr;
     QLineEdit* tghs = nullptr;
-    QPushButton* btnSeleGhs = nullptr;
-    CodeCombo* comCk = nullptr;
-    QDateEdit* dateCg = nullptr;
     QWidget* RzPanel_Ghs1 = nullptr;
     QLabel* urlYfje = nullptr;
     QLabel* urlSfje = nullptr;
     QLabel* urlWfje = nullptr;
-    QPushButton* btnDetail = nullptr;
-    Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnZdth = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
     QLabel* yfje = nullptr;
-    QLabel* lFlag = nullptr;
     QDoubleSpinBox* tsfje = nullptr;
-    CodeCombo* comUser = nullptr;
-    QLineEdit* tnote = nullptr;
-    QWidget* RzPanel_Yhzh = nullptr;
-    CodeCombo* comYhzh = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Supplier chooser
     PartnerPanel* RzPanelGhs = nullptr;
@@ -95,11 +71,10 @@ public:
     void linesChanged();
     void refreshLines() override;
 
-    void btnOKClick();  // 保存(F5)
-    void btnAddOldClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnZdthClick();
+    void btnAddOldClick() override;
+    void btnModiClick() override;
+    void btnDelClick() override;
+    void btnZdthClick() override;
     void showGhsPanel();
     void chooseSupplier();
     void supplierChosen(const QString& sn, const QString& name);
@@ -107,10 +82,6 @@ public:
     // Takes over the receipt's lines (all, or the receipt line `lineId`) as the return being
     // entered. False (with the message shown) when the receipt cannot be returned.
     bool takeOverReceipt(const QString& receipt, qint64 lineId);
-    // Print (after the print dialog) and preview of the return being entered.
-    bool printDj();
-    bool previewDj();
-
     void btnSearch2Click();  // the query tab's search, by the selected view
     void showReturnLines();
     void showGoodsRows();
@@ -124,18 +95,16 @@ public:
 
 protected:
     void startDocument() override;
-    void showNumber(const QString& number) override;
     QString checkBeforeSave() override;
     bool saveDocument() override;
-    bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
+    bool chooserKey(int key) override;
+    void choosePartner() override;
+    void fillEntryReport(Report& report) override;
 
 private:
-    void setLineButtons();
     void fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered);
     void queryTabActivation();
-    ReturnEntry entry_;
-    bool activating_ = false;
     bool wholeReturn_ = false;
 };
 

@@ -86,47 +86,26 @@ CustomerReturnWindow* returnWindow() {
 }
 
 CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"),
-                      QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
-                     parent) {
-    setWindowTitle(QStringLiteral("顾客退货"));
-    resize(1000, 660);
-    auto* outer = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    outer->addWidget(cxPage);
-
+    : ReturnWindow({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"),
+                    QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
+                   {.title = QStringLiteral("顾客退货"),
+                    .entryCaption = QStringLiteral("销售退货"),
+                    .templateName = QStringLiteral("xsth"),
+                    .entry = {.side = PartnerSide::Customer,
+                              .wholeReturn = QStringLiteral("整单退货(F7)"),
+                              .detailAtEnd = true,
+                              .paidAccount = QStringLiteral("同时选择付款账户：")}},
+                   parent) {
     // Entry tab
-    cxTab1 = new QWidget(cxPage);
-    auto* p1 = new QVBoxLayout(cxTab1);
     RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, cxTab1, PartnerPanel::Modify);
-    entry_ = returnEntry(cxTab1, p1,
-                         {.side = PartnerSide::Customer,
-                          .wholeReturn = QStringLiteral("整单退货(F7)"),
-                          .chooser = RzPanelKh,
-                          .detailAtEnd = true,
-                          .paidAccount = QStringLiteral("同时选择付款账户：")});
-    btnAddOld = entry_.tools.add;
-    btnZdth = entry_.wholeReturn;
-    btnModi = entry_.tools.modify;
-    btnDel = entry_.tools.remove;
-    btnPrin = entry_.tools.print;
-    btnOK = entry_.tools.save;
-    btnCancel = entry_.tools.exit;
+    setChooser(RzPanelKh);
     gldjh = entry_.tools.number;
-    addPrintActions(
-        entry_.tools.printMenu, this, [this] { printDj(1); }, [this] { previewDj(); });
     tkh = entry_.head.partner;
     tkh->setReadOnly(true);  // chosen in the customer panel, so name and code always agree
-    btnSeleGhs = entry_.head.choosePartner;
-    comCk = entry_.head.warehouse;
-    dateCg = entry_.head.date;
-    comUser = entry_.head.staff;
-    tnote = entry_.head.note;
     RzPanel_Kh1 = entry_.account.panel;
     urlYsje = entry_.account.due;
     urlSsje = entry_.account.paid;
     urlWsje = entry_.account.owed;
-    btnDetail = entry_.detail;
     QMenu* detail = entry_.detailMenu;
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
         // The card reads the customer from the hand-over slot; the slot gets its value back after.
@@ -175,10 +154,8 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     btnKhExit = RzPanelKh->btnExit;
     btnKhModi = RzPanelKh->btnModi;
 
-    cxGrid = entry_.lines;
     QMenu* lineMenu = cxGrid->contextMenu();
-    QList<QAction*> needLines = addLineActions(
-        cxGrid, this, [this] { btnAddOldClick(); }, [this] { btnModiClick(); }, [this] { btnDelClick(); });
+    QList<QAction*> needLines = lineActions_;
     QMenu* printSub = lineMenu->addMenu(QStringLiteral("打印单据(&Y)"));
     addPrintActions(
         printSub, this, [this] { printDj(1); }, [this] { previewDj(); });
@@ -190,12 +167,9 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
         for (QAction* a : needLines) a->setEnabled(cxGrid->rowCount() > 0);
     });
 
-    lFlag = entry_.pay.flag;
     lysje = entry_.pay.due;
     tssje = entry_.pay.paid;
     tssje->installEventFilter(this);
-    RzPanel_Yhzh = entry_.pay.accountPanel;
-    comYhzh = entry_.pay.account;
     auto* bottom = new QGridLayout;
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 0, 0);
     bottom->addWidget(comUser, 0, 1);
@@ -204,11 +178,9 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     bottom->addLayout(entry_.pay.row, 0, 2, 1, 2);
     bottom->setColumnStretch(1, 1);
     bottom->setColumnStretch(3, 2);
-    p1->addLayout(bottom);
-    cxPage->addTab(cxTab1, QStringLiteral("销售退货"));
+    entryLayout_->addLayout(bottom);
 
     // Query tab
-    cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
     period = new PeriodBar(
         QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
@@ -297,19 +269,12 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
         const QString title = lr.second;
         g->contextMenu()->addAction(QStringLiteral("打印(&Z)"), this, [g, title] { g->printList(title); });
     }
-    cxPage->addTab(cxTab2, QStringLiteral("退货查询"));
 
-    connect(btnOK, &QPushButton::clicked, this, &CustomerReturnWindow::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &CustomerReturnWindow::btnAddOldClick);
-    connect(btnZdth, &QPushButton::clicked, this, &CustomerReturnWindow::btnZdthClick);
-    connect(btnModi, &QPushButton::clicked, this, &CustomerReturnWindow::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &CustomerReturnWindow::btnDelClick);
-    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(btnSeleGhs, &QPushButton::clicked, this, &CustomerReturnWindow::showKhPanel);
     connect(RzPanelKh, &PartnerPanel::chosen, this, &CustomerReturnWindow::customerChosen);
-    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
+    onKey(Qt::Key_F2, [this] { btnAddOldClick(); });
+    onKey(Qt::Key_F7, [this] { btnZdthClick(); });
     for (QRadioButton* r : {rDjb, rHzb, rMxb})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on) searchQuery();
@@ -367,18 +332,13 @@ void CustomerReturnWindow::startDocument() {
     if (s.callerMode == QLatin1String("spxs")) showQueryFor(s.partnerSearchText);
 }
 
-void CustomerReturnWindow::showNumber(const QString& number) { gldjh->setText(number); }
-
 void CustomerReturnWindow::refreshLines() {
     cxGrid->setRows(returnquery::returnLines(number(), login().operatorName));
     setLineButtons();
-    updateTotals();
-}
-
-void CustomerReturnWindow::setLineButtons() {
+    // The customer and warehouse stay while the return has lines or comes from a whole sale.
     const bool lines = cxGrid->rowCount() > 0;
-    entry_.tools.showForLines(lines);
     if (lines || sourceSale_.isEmpty()) entry_.lockPartner(lines);
+    updateTotals();
 }
 
 void CustomerReturnWindow::updateTotals() {
@@ -410,9 +370,7 @@ bool CustomerReturnWindow::saveDocument() {
     r.sourceSale = sourceSale_;
     // Too much back is refused before the question, the posting checks it again.
     if (!attempt([&] { checkReturnQuantities(r, login()); })) return false;
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
-                  msg::Answer::Yes))
-        return false;
+    if (!confirmFinalSave()) return false;
     if (!attempt([&] { postCustomerReturn(r, login()); })) return false;
     sourceSale_.clear();
     if (isOn(login().cs_djzddy)) {
@@ -424,14 +382,6 @@ bool CustomerReturnWindow::saveDocument() {
         }
     }
     return true;
-}
-
-void CustomerReturnWindow::btnOKClick() {
-    if (RzPanelKh->isVisible()) {
-        chooseCustomer();
-        return;
-    }
-    save();
 }
 
 void CustomerReturnWindow::btnAddOldClick() {
@@ -474,6 +424,10 @@ void CustomerReturnWindow::chooseCustomer() {
     if (!RzPanelKh->choose()) RzPanelKh->hide();
 }
 
+bool CustomerReturnWindow::chooserKey(int key) { return RzPanelKh->handleKey(key); }
+
+void CustomerReturnWindow::choosePartner() { chooseCustomer(); }
+
 void CustomerReturnWindow::customerChosen(const QString& sn, const QString& name) {
     tkh->setText(name);
     customerSn_ = sn;
@@ -486,11 +440,6 @@ void CustomerReturnWindow::showBalance() {
 
 void CustomerReturnWindow::btnKhModiClick() { RzPanelKh->modifyPartner(); }
 
-void CustomerReturnWindow::dateCgChanged() {
-    if (activating_ || number().isEmpty()) return;
-    changeDate(dateCg->date());
-}
-
 void CustomerReturnWindow::fillReport(Report& report, const Rows& lines) {
     fillDocumentReport(report,
                        {PartnerSide::Customer, customerSn_, comCk->currentText(),
@@ -499,18 +448,7 @@ void CustomerReturnWindow::fillReport(Report& report, const Rows& lines) {
                        lines);
 }
 
-bool CustomerReturnWindow::printDj(int copies) {
-    // Printing keeps the return as it is.
-    const bool printed = printLines(
-        QStringLiteral("xsth"), [this](Report& r) { fillReport(r, entryLines()); }, copies);
-    refreshLines();
-    return printed;
-}
-
-bool CustomerReturnWindow::previewDj() {
-    return printLines(
-        QStringLiteral("xsth"), [this](Report& r) { fillReport(r, entryLines()); }, 0);
-}
+void CustomerReturnWindow::fillEntryReport(Report& report) { fillReport(report, entryLines()); }
 
 // ---- query tab ------------------------------------------------------------------------------
 
@@ -665,28 +603,6 @@ bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {
     refreshLines();
     cxPage->setCurrentWidget(cxTab1);
     return true;
-}
-
-bool CustomerReturnWindow::FormKeyDown(QKeyEvent* event) {
-    if (RzPanelKh->handleKey(event->key())) return true;
-    switch (event->key()) {
-        case Qt::Key_F5:
-            if (cxPage->currentWidget() == cxTab1) save();
-            return true;
-        case Qt::Key_F2:
-            btnAddOldClick();
-            return true;
-        case Qt::Key_F7:
-            btnZdthClick();
-            return true;
-        case Qt::Key_F9:
-            return true;
-        case Qt::Key_Escape:
-            close();
-            return true;
-        default:
-            return DocumentWindow::FormKeyDown(event);
-    }
 }
 
 void CustomerReturnWindow::reject() {

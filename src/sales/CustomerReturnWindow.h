@@ -6,61 +6,36 @@
 
 #include "datalayer/Db.h"
 #include "sales/SalesSearchDialog.h"
-#include "ui/DocumentForm.h"
-#include "ui/DocumentWindow.h"
+#include "ui/ReturnWindow.h"
 
-class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTabWidget;
 
 namespace jxc {
 
-class CodeCombo;
 class Grid;
 class PartnerPanel;
 class PeriodBar;
 class Report;
 
-class CustomerReturnWindow : public DocumentWindow {
+class CustomerReturnWindow : public ReturnWindow {
     Q_OBJECT
 public:
     explicit CustomerReturnWindow(QWidget* parent = nullptr);
 
-    QTabWidget* cxPage = nullptr;
-    QWidget* cxTab1 = nullptr;
-    QWidget* cxTab2 = nullptr;
-
-    // Entry tab
+    // Entry tab (the rest from the base)
     QLabel* gldjh = nullptr;
     QLineEdit* tkh = nullptr;
-    QPushButton* btnSeleGhs = nullptr;
-    CodeCombo* comCk = nullptr;
-    QDateEdit* dateCg = nullptr;
-    CodeCombo* comUser = nullptr;
-    QLineEdit* tnote = nullptr;
     QLabel* lysje = nullptr;
-    QLabel* lFlag = nullptr;
     QDoubleSpinBox* tssje = nullptr;
-    QWidget* RzPanel_Yhzh = nullptr;
-    CodeCombo* comYhzh = nullptr;
     QWidget* RzPanel_Kh1 = nullptr;
     QLabel* urlYsje = nullptr;
     QLabel* urlSsje = nullptr;
     QLabel* urlWsje = nullptr;
-    QPushButton* btnDetail = nullptr;
-    Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnZdth = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Customer panel
     PartnerPanel* RzPanelKh = nullptr;
@@ -93,19 +68,15 @@ public:
     // The sale a whole-sale return comes from (marked when the return is saved); "" otherwise.
     QString sourceSale() const { return sourceSale_; }
 
-    void btnOKClick();  // 保存(F5), or confirms the customer panel
-    void btnAddOldClick();
-    void btnZdthClick();
-    void btnModiClick();
-    void btnDelClick();
+    void btnAddOldClick() override;
+    void btnZdthClick() override;
+    void btnModiClick() override;
+    void btnDelClick() override;
     void showKhPanel();
     void chooseCustomer();
     void customerChosen(const QString& sn, const QString& name);
     void btnKhModiClick();
     void updateTotals();
-    bool printDj(int copies);
-    bool previewDj();
-    void dateCgChanged();
 
     // Query tab
     void searchQuery();                      // 查询(F2), the radio buttons, the date menu
@@ -128,22 +99,20 @@ public:
 
 protected:
     void startDocument() override;
-    void showNumber(const QString& number) override;
     QString checkBeforeSave() override;
     bool saveDocument() override;
-    bool FormKeyDown(QKeyEvent* event) override;
+    bool chooserKey(int key) override;
+    void choosePartner() override;
+    void fillEntryReport(Report& report) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setLineButtons();
     void showBalance();
     // Makes sure a return is started (the window may not have been shown yet) before a hand-over.
     bool prepareHandOver(const QString& customerSn);
     void fillReport(Report& report, const Rows& lines);
     Rows entryLines() const;
-    ReturnEntry entry_;
-    bool activating_ = false;
     QString sourceSale_;
     QString customerSn_;
 };
