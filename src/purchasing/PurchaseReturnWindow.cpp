@@ -145,72 +145,47 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     btn_Exit = button(QStringLiteral("退出"), cxTab2);
     for (QPushButton* b : {btnSearch2, btn_ChaKan, btn_Search, btn_Exit}) crit->addWidget(b);
     p2->addLayout(crit);
-    auto* views = new QHBoxLayout;
-    rDjb = new QRadioButton(QStringLiteral("单据表"), cxTab2);
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), cxTab2);
-    rMxb = new QRadioButton(QStringLiteral("明细表"), cxTab2);
-    auto* group = new QButtonGroup(cxTab2);
-    for (QRadioButton* r : {rDjb, rHzb, rMxb}) {
-        group->addButton(r);
-        views->addWidget(r);
-    }
-    rDjb->setChecked(true);
-    views->addStretch();
-    p2->addLayout(views);
-
-    panels = new QStackedWidget(cxTab2);
-    auto* djb = new QWidget(panels);
-    auto* djbLayout = new QVBoxLayout(djb);
-    djbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid2 = new Grid(djb);
-    cxGrid2->setColumns(
-        {cols::text("gl_djh", "单据号", 120, true), cols::text("th_thrq", "开单日期", 90),
-         cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
-         money("yfje", "应付金额", true), money("sfje", "实付金额", true), money("wfje", "欠款金额", true),
-         money("yhje", "优惠金额", true), cols::text("gtype", "单据类型", 70), cols::text("u_name", "经办人", 70),
-         cols::text("a_name", "操作员", 70), cols::text("th_note", "备注", 120), cols::hidden("ghs_sn")});
-    djbLayout->addWidget(cxGrid2, 3);
-    gname = new QLabel(djb);
-    djbLayout->addWidget(gname);
-    cxGrid3 = new Grid(djb);
-    cxGrid3->setColumns({cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90, true),
-                         cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50),
-                         money("th_dj", "单价"), cols::quantity("th_sl"), money("th_zje", "总金额", true),
-                         cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60)});
-    djbLayout->addWidget(cxGrid3, 2);
-    panels->addWidget(djb);
-
-    auto* hzb = new QWidget(panels);
-    auto* hzbLayout = new QVBoxLayout(hzb);
-    hzbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid4 = new Grid(hzb);
-    cxGrid4->setColumns({cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 180, true),
-                         cols::text("dw_name", "单位", 50), cols::quantity("sl"), money("zje", "总金额", true),
-                         cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
-                         cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)});
-    hzbLayout->addWidget(cxGrid4, 3);
-    gname2 = new QLabel(hzb);
-    hzbLayout->addWidget(gname2);
-    cxGrid1 = new Grid(hzb);
-    cxGrid1->setColumns(
-        {cols::text("ghs_name", "供货商名称", 140, true), cols::text("gl_kdrq", "开单日期", 90),
-         cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
-         money("gl_dj", "单价"), cols::quantity("sl"), money("zje", "总金额", true), cols::text("dw_name", "单位", 50),
-         cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
-         cols::text("ck_name", "仓库名称", 80), cols::text("u_name", "经办人", 70), cols::hidden("ghs_sn")});
-    hzbLayout->addWidget(cxGrid1, 2);
-    panels->addWidget(hzb);
-
-    cxGrid5 = new Grid(panels);
-    cxGrid5->setColumns({cols::text("gl_kdrq", "开单日期", 90, true), cols::text("gl_djh", "单据号", 120),
-                         cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
-                         money("gl_dj", "单价"), cols::quantity("sl"), money("zje", "总金额", true),
-                         cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 100),
-                         cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库", 80),
-                         cols::text("u_name", "经办人", 70), cols::text("ghs_name", "供货商名称", 140),
-                         cols::hidden("ghs_sn")});
-    panels->addWidget(cxGrid5);
-    p2->addWidget(panels, 1);
+    auto* radios = new QHBoxLayout;
+    p2->addLayout(radios);
+    buildViews(
+        radios, p2,
+        {.documents = {cols::text("gl_djh", "单据号", 120, true), cols::text("th_thrq", "开单日期", 90),
+                       cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
+                       money("yfje", "应付金额", true), money("sfje", "实付金额", true),
+                       money("wfje", "欠款金额", true), money("yhje", "优惠金额", true),
+                       cols::text("gtype", "单据类型", 70), cols::text("u_name", "经办人", 70),
+                       cols::text("a_name", "操作员", 70), cols::text("th_note", "备注", 120), cols::hidden("ghs_sn")},
+         .lines = {cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90, true),
+                   cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50), money("th_dj", "单价"),
+                   cols::quantity("th_sl"), money("th_zje", "总金额", true), cols::text("gg_name", "规格型号", 120),
+                   cols::text("color_name", "颜色", 60)},
+         .goods = {cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 180, true),
+                   cols::text("dw_name", "单位", 50), cols::quantity("sl"), money("zje", "总金额", true),
+                   cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
+                   cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)},
+         .goodsRows = {cols::text("ghs_name", "供货商名称", 140, true), cols::text("gl_kdrq", "开单日期", 90),
+                       cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90),
+                       cols::text("g_name", "商品名称", 160), money("gl_dj", "单价"), cols::quantity("sl"),
+                       money("zje", "总金额", true), cols::text("dw_name", "单位", 50),
+                       cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                       cols::text("ck_name", "仓库名称", 80), cols::text("u_name", "经办人", 70),
+                       cols::hidden("ghs_sn")},
+         .ledger = {cols::text("gl_kdrq", "开单日期", 90, true), cols::text("gl_djh", "单据号", 120),
+                    cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160), money("gl_dj", "单价"),
+                    cols::quantity("sl"), money("zje", "总金额", true), cols::text("dw_name", "单位", 50),
+                    cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                    cols::text("ck_name", "仓库", 80), cols::text("u_name", "经办人", 70),
+                    cols::text("ghs_name", "供货商名称", 140), cols::hidden("ghs_sn")},
+         .partnerField = QStringLiteral("ghs_name")});
+    radios->addStretch();
+    panels = views_.stack;
+    cxGrid2 = views_.documents;
+    gname = views_.chosenDocument;
+    cxGrid3 = views_.lines;
+    cxGrid4 = views_.goods;
+    gname2 = views_.chosenGoods;
+    cxGrid1 = views_.goodsRows;
+    cxGrid5 = views_.ledger;
     for (Grid* g : {cxGrid2, cxGrid4, cxGrid5})
         g->contextMenu()->addAction(QStringLiteral("打印(&Z)"), this, [this] { printList(); });
 
@@ -227,10 +202,7 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     connect(btnSearch2, &QPushButton::clicked, this, &PurchaseReturnWindow::btnSearch2Click);
     connect(btn_ChaKan, &QPushButton::clicked, this, &PurchaseReturnWindow::btnChaKanClick);
     connect(btn_Search, &QPushButton::clicked, this, &PurchaseReturnWindow::btnSearchClick);
-    connect(group, &QButtonGroup::buttonClicked, this, [this] { btnSearch2Click(); });
-    connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { showReturnLines(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
-    connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { showGoodsRows(); });
     connect(cxGrid4, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
 }
 
@@ -454,47 +426,21 @@ void PurchaseReturnWindow::fillEntryReport(Report& report) {
 
 // ---- query tab
 
-void PurchaseReturnWindow::btnSearch2Click() {
-    if (activating_) return;
-    const ReturnSearch search{tdate1->date(), tdate2->date(), filterText(tchkKey->text().trimmed()), warehouseFilter,
-                              operatorFilter};
-    if (rHzb->isChecked()) {
-        panels->setCurrentIndex(1);
-        cxGrid4->setRows(returnedGoodsFound(search));
-        showGoodsRows();
-    } else if (rMxb->isChecked()) {
-        panels->setCurrentIndex(2);
-        cxGrid5->setRows(returnLedgerFound(search));
-    } else {
-        panels->setCurrentIndex(0);
-        cxGrid2->setRows(returnsFound(search));
-        if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);
-        showReturnLines();
-    }
+void PurchaseReturnWindow::btnSearch2Click() { searchViews(); }
+
+ReturnSearch PurchaseReturnWindow::search() const {
+    return {tdate1->date(), tdate2->date(), filterText(tchkKey->text().trimmed()), warehouseFilter, operatorFilter};
 }
 
-void PurchaseReturnWindow::showReturnLines() {
-    if (cxGrid2->currentRow() < 0) {
-        gname->clear();
-        cxGrid3->clear();
-        return;
-    }
-    const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
-    gname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("ghs_name")));
-    cxGrid3->setRows(returnLines(n));
-}
+Rows PurchaseReturnWindow::documentsFound() { return returnsFound(search()); }
 
-void PurchaseReturnWindow::showGoodsRows() {
-    if (cxGrid4->rowCount() > 0 && cxGrid4->currentRow() < 0) cxGrid4->setCurrentRow(0);
-    if (cxGrid4->currentRow() < 0) {
-        gname2->clear();
-        cxGrid1->clear();
-        return;
-    }
-    gname2->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    cxGrid1->setRows(returnLedgerOfGoods(cxGrid4->currentText(QStringLiteral("g_sn"))));
-    if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
-}
+Rows PurchaseReturnWindow::goodsFound() { return returnedGoodsFound(search()); }
+
+Rows PurchaseReturnWindow::ledgerFound() { return returnLedgerFound(search()); }
+
+Rows PurchaseReturnWindow::linesOf(const QString& number) { return returnLines(number); }
+
+Rows PurchaseReturnWindow::goodsRowsOf(const QString& goodsSn) { return returnLedgerOfGoods(goodsSn); }
 
 void PurchaseReturnWindow::btnSearchClick() {
     auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
@@ -513,20 +459,11 @@ void PurchaseReturnWindow::btnSearchClick() {
 }
 
 bool PurchaseReturnWindow::btnChaKanClick() {
-    QString n, supplier;
-    if (rDjb->isChecked()) {
-        if (cxGrid2->currentRow() < 0) return false;
-        n = cxGrid2->currentText(QStringLiteral("gl_djh"));
-        supplier = cxGrid2->currentText(QStringLiteral("ghs_sn"));
-    } else {
-        Grid* g = rHzb->isChecked() ? cxGrid1 : cxGrid5;
-        if (g->currentRow() < 0) return false;
-        n = g->currentText(QStringLiteral("gl_djh"));
-        supplier = g->currentText(QStringLiteral("ghs_sn"));
-    }
+    const Grid* g = chosenReturnRow();
+    if (!g) return false;
     Report report;
     if (!report.load(QStringLiteral("cgth"))) return false;
-    fillReport(report, n, supplier, false);
+    fillReport(report, g->currentText(QStringLiteral("gl_djh")), g->currentText(QStringLiteral("ghs_sn")), false);
     return report.preview();
 }
 

@@ -5,6 +5,7 @@
 // and previews or prints them with the cgth template.
 
 #include "datalayer/Db.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
 #include "ui/ReturnWindow.h"
 
 class QDateEdit;
@@ -12,7 +13,6 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QStackedWidget;
 
 namespace jxc {
@@ -53,9 +53,6 @@ public:
     QPushButton* btn_ChaKan = nullptr;
     QPushButton* btn_Search = nullptr;
     QPushButton* btn_Exit = nullptr;
-    QRadioButton* rDjb = nullptr;
-    QRadioButton* rHzb = nullptr;
-    QRadioButton* rMxb = nullptr;
     QStackedWidget* panels = nullptr;
     Grid* cxGrid2 = nullptr;  // documents
     QLabel* gname = nullptr;
@@ -83,10 +80,8 @@ public:
     // entered. False (with the message shown) when the receipt cannot be returned.
     bool takeOverReceipt(const QString& receipt, qint64 lineId);
     void btnSearch2Click();  // the query tab's search, by the selected view
-    void showReturnLines();
-    void showGoodsRows();
-    void btnSearchClick();  // 高级查询
-    bool btnChaKanClick();  // preview of the chosen saved return
+    void btnSearchClick();   // 高级查询
+    bool btnChaKanClick();   // preview of the chosen saved return
     bool printList();
 
     // Filters of the advanced search (empty = all).
@@ -101,10 +96,16 @@ protected:
     bool chooserKey(int key) override;
     void choosePartner() override;
     void fillEntryReport(Report& report) override;
+    Rows documentsFound() override;
+    Rows goodsFound() override;
+    Rows ledgerFound() override;
+    Rows linesOf(const QString& number) override;
+    Rows goodsRowsOf(const QString& goodsSn) override;
 
 private:
     void fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered);
     void queryTabActivation();
+    ReturnSearch search() const;
     bool wholeReturn_ = false;
 };
 

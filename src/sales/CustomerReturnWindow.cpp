@@ -46,38 +46,7 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kSaveFirst = QStringLiteral("请先保存本次的退货单据！");
-
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn qty(const char* field, const char* caption = "数量") {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
-    c.footerSum = true;
-    return c;
-}
-
-GridColumn text(const char* field, const char* caption, int width = 0) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    return c;
-}
-
-GridColumn counted(const char* field, const char* caption, int width = 0) {
-    GridColumn c = text(field, caption, width);
-    c.footerCount = true;
-    return c;
-}
-
-GridColumn hidden(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
 
 }  // namespace
 
@@ -191,76 +160,52 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     period->row->insertWidget(period->row->count() - 2, tchkKey, 1);
     p2->addWidget(period);
     auto* q2 = new QHBoxLayout;
-    rDjb = new QRadioButton(QStringLiteral("单据表"), cxTab2);
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), cxTab2);
-    rMxb = new QRadioButton(QStringLiteral("明细表"), cxTab2);
-    rDjb->setChecked(true);
-    for (QRadioButton* r : {rDjb, rHzb, rMxb}) q2->addWidget(r);
+    p2->addLayout(q2);
+    buildViews(
+        q2, p2,
+        {.documents = {cols::text("gl_djh", "单据号", 120, true), cols::text("th_xsrq", "开单日期", 90),
+                       cols::text("kh_name", "客户名称", 120), cols::text("ck_name", "仓库名称", 80),
+                       amountColumn("yfje", "应付金额", true), amountColumn("sfje", "实付金额", true),
+                       amountColumn("wfje", "欠款金额", true), amountColumn("yhje", "优惠金额", true),
+                       cols::text("gtype", "单据类型", 70), cols::text("u_name", "经办人", 70),
+                       cols::text("a_name", "操作员", 70), cols::text("th_note", "备注", 120), cols::hidden("kh_sn")},
+         .lines = {cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
+                   cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60),
+                   cols::text("dw_name", "单位", 50), amountColumn("th_dj", "单价"), cols::quantity("th_sl"),
+                   amountColumn("th_zje", "总金额", true)},
+         .goods = {cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
+                   cols::text("dw_name", "单位", 50), cols::quantity("sl"), amountColumn("zje", "总金额", true),
+                   cols::quantity("g_kc", "库存数量", false), cols::text("gg_name", "规格型号", 120),
+                   cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)},
+         .goodsRows = {cols::text("ghs_name", "客户名称", 120, true), cols::text("gl_kdrq", "开单日期", 90),
+                       cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90),
+                       cols::text("g_name", "商品名称", 160), amountColumn("gl_dj", "单价"), cols::quantity("sl"),
+                       amountColumn("zje", "总金额", true), cols::text("dw_name", "单位", 50),
+                       cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                       cols::text("ck_name", "仓库名称", 80), cols::text("u_name", "经办人", 70)},
+         .ledger = {cols::text("gl_kdrq", "销售日期", 90, true), cols::text("gl_djh", "单据号", 120),
+                    cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
+                    amountColumn("gl_dj", "单价"), cols::quantity("sl"), amountColumn("zje", "总金额", true),
+                    cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                    cols::text("ck_name", "仓库", 80), cols::text("u_name", "经办人", 70),
+                    cols::text("ghs_name", "客户名称", 120)},
+         .partnerField = QStringLiteral("kh_name"),
+         .linesCaption = QStringLiteral("单据的详细信息："),
+         .goodsRowsCaption = QStringLiteral("商品退货明细：")});
     q2->addSpacing(20);
     btn_ChaKan = plainButton(QStringLiteral("查看单据"), cxTab2);
     btn_Search = plainButton(QStringLiteral("高级查询"), cxTab2);
     btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
     for (QPushButton* b : {btn_ChaKan, btn_Search, btn_Exit}) q2->addWidget(b);
     q2->addStretch();
-    p2->addLayout(q2);
-    views = new QStackedWidget(cxTab2);
-    auto* djb = new QWidget(views);
-    auto* djbLayout = new QVBoxLayout(djb);
-    djbLayout->setContentsMargins(0, 0, 0, 0);
-    gridXsthd = new Grid(djb);
-    GridColumn number = text("gl_djh", "单据号", 120);
-    number.footerCount = true;
-    gridXsthd->setColumns({number, text("th_xsrq", "开单日期", 90), text("kh_name", "客户名称", 120),
-                           text("ck_name", "仓库名称", 80), money("yfje", "应付金额", true),
-                           money("sfje", "实付金额", true), money("wfje", "欠款金额", true),
-                           money("yhje", "优惠金额", true), text("gtype", "单据类型", 70), text("u_name", "经办人", 70),
-                           text("a_name", "操作员", 70), text("th_note", "备注", 120), hidden("kh_sn")});
-    djbLayout->addWidget(gridXsthd, 3);
-    auto* djbCaption = new QHBoxLayout;
-    djbCaption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), djb));
-    gname = new QLabel(djb);
-    djbCaption->addWidget(gname, 1);
-    djbLayout->addLayout(djbCaption);
-    gridXsth2 = new Grid(djb);
-    gridXsth2->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
-                           text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
-                           text("dw_name", "单位", 50), money("th_dj", "单价"), qty("th_sl"),
-                           money("th_zje", "总金额", true)});
-    djbLayout->addWidget(gridXsth2, 2);
-    views->addWidget(djb);
-    auto* hzb = new QWidget(views);
-    auto* hzbLayout = new QVBoxLayout(hzb);
-    hzbLayout->setContentsMargins(0, 0, 0, 0);
-    gridGoodsKhHZ = new Grid(hzb);
-    GridColumn stock(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity);
-    gridGoodsKhHZ->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
-                               text("dw_name", "单位", 50), qty("sl"), money("zje", "总金额", true), stock,
-                               text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
-                               text("g_bz", "备注", 120)});
-    hzbLayout->addWidget(gridGoodsKhHZ, 3);
-    auto* hzbCaption = new QHBoxLayout;
-    hzbCaption->addWidget(new QLabel(QStringLiteral("商品退货明细："), hzb));
-    gname2 = new QLabel(hzb);
-    hzbCaption->addWidget(gname2, 1);
-    hzbLayout->addLayout(hzbCaption);
-    gridGoodsXsth = new Grid(hzb);
-    gridGoodsXsth->setColumns(
-        {counted("ghs_name", "客户名称", 120), text("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120),
-         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
-         money("zje", "总金额", true), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
-         text("color_name", "颜色", 60), text("ck_name", "仓库名称", 80), text("u_name", "经办人", 70)});
-    hzbLayout->addWidget(gridGoodsXsth, 2);
-    views->addWidget(hzb);
-    gridGoodsList = new Grid(views);
-    GridColumn kdrq = text("gl_kdrq", "销售日期", 90);
-    kdrq.footerCount = true;
-    gridGoodsList->setColumns({kdrq, text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90),
-                               text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
-                               money("zje", "总金额", true), text("gg_name", "规格型号", 100),
-                               text("color_name", "颜色", 60), text("ck_name", "仓库", 80),
-                               text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120)});
-    views->addWidget(gridGoodsList);
-    p2->addWidget(views, 1);
+    views = views_.stack;
+    gridXsthd = views_.documents;
+    gname = views_.chosenDocument;
+    gridXsth2 = views_.lines;
+    gridGoodsKhHZ = views_.goods;
+    gname2 = views_.chosenGoods;
+    gridGoodsXsth = views_.goodsRows;
+    gridGoodsList = views_.ledger;
     const QList<QPair<Grid*, QString>> listReports{{gridXsthd, QStringLiteral("销售退货单据表")},
                                                    {gridGoodsKhHZ, QStringLiteral("商品销售退货汇总表")},
                                                    {gridGoodsList, QStringLiteral("商品销售退货明细表")}};
@@ -275,13 +220,7 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     connect(RzPanelKh, &PartnerPanel::chosen, this, &CustomerReturnWindow::customerChosen);
     onKey(Qt::Key_F2, [this] { btnAddOldClick(); });
     onKey(Qt::Key_F7, [this] { btnZdthClick(); });
-    for (QRadioButton* r : {rDjb, rHzb, rMxb})
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) searchQuery();
-        });
-    connect(gridXsthd, &Grid::currentRowChanged, this, [this](int) { loadHeaderLines(); });
     connect(gridXsthd, &Grid::rowDoubleClicked, this, [this](int) { previewQueried(); });
-    connect(gridGoodsKhHZ, &Grid::currentRowChanged, this, [this](int) { loadGoodsRows(); });
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { previewQueried(); });
     connect(btn_Search, &QPushButton::clicked, this, &CustomerReturnWindow::openAdvancedSearch);
     for (QWidget* w : {static_cast<QWidget*>(tkh), static_cast<QWidget*>(comCk), static_cast<QWidget*>(comUser),
@@ -460,52 +399,30 @@ DocFilter CustomerReturnWindow::plainFilter() const {
     return f;
 }
 
-void CustomerReturnWindow::searchQuery() {
-    if (activating_) return;
-    runQuery(plainFilter());
+void CustomerReturnWindow::searchQuery() { searchViews(); }
+
+void CustomerReturnWindow::runQuery(const DocFilter& filter) {
+    // The advanced search's filter holds for this search; the next one reads the criteria again.
+    advanced_ = filter;
+    searchViews();
+    advanced_.reset();
 }
 
-void CustomerReturnWindow::runQuery(const DocFilter& f) {
-    if (rDjb->isChecked()) {
-        views->setCurrentIndex(0);
-        gridXsthd->setRows(returnquery::returnHeaders(f));
-        if (gridXsthd->rowCount() > 0) gridXsthd->setCurrentRow(0);
-        loadHeaderLines();
-    } else if (rHzb->isChecked()) {
-        views->setCurrentIndex(1);
-        gridGoodsKhHZ->setRows(returnquery::returnedGoodsTotals(f));
-        if (gridGoodsKhHZ->rowCount() > 0) gridGoodsKhHZ->setCurrentRow(0);
-        loadGoodsRows();
-    } else {
-        views->setCurrentIndex(2);
-        gridGoodsList->setRows(returnquery::returnLedgerRows(f));
-    }
-}
+DocFilter CustomerReturnWindow::currentFilter() const { return advanced_ ? *advanced_ : plainFilter(); }
 
-void CustomerReturnWindow::loadHeaderLines() {
-    if (gridXsthd->currentRow() < 0) {
-        gname->clear();
-        gridXsth2->clear();
-        return;
-    }
-    const QString n = gridXsthd->currentText(QStringLiteral("gl_djh"));
-    gname->setText(n + QStringLiteral("  ") + gridXsthd->currentText(QStringLiteral("kh_name")));
-    gridXsth2->setRows(returnquery::returnLines(n));
-}
+Rows CustomerReturnWindow::documentsFound() { return returnquery::returnHeaders(currentFilter()); }
 
-void CustomerReturnWindow::loadGoodsRows() {
-    if (gridGoodsKhHZ->currentRow() < 0) {
-        gname2->clear();
-        gridGoodsXsth->clear();
-        return;
-    }
-    gname2->setText(gridGoodsKhHZ->currentText(QStringLiteral("g_name")));
-    gridGoodsXsth->setRows(returnquery::goodsReturnRows(gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))));
-}
+Rows CustomerReturnWindow::goodsFound() { return returnquery::returnedGoodsTotals(currentFilter()); }
+
+Rows CustomerReturnWindow::ledgerFound() { return returnquery::returnLedgerRows(currentFilter()); }
+
+Rows CustomerReturnWindow::linesOf(const QString& number) { return returnquery::returnLines(number); }
+
+Rows CustomerReturnWindow::goodsRowsOf(const QString& goodsSn) { return returnquery::goodsReturnRows(goodsSn); }
 
 bool CustomerReturnWindow::previewQueried() {
-    Grid* g = rDjb->isChecked() ? gridXsthd : rHzb->isChecked() ? gridGoodsXsth : gridGoodsList;
-    if (g->rowCount() == 0 || g->currentRow() < 0) return false;
+    const Grid* g = chosenReturnRow();
+    if (!g) return false;
     const QString n = g->currentText(QStringLiteral("gl_djh"));
     const Rows h = returnquery::returnHeader(n);
     if (h.isEmpty()) return false;

@@ -8,11 +8,12 @@
 #include "sales/SalesSearchDialog.h"
 #include "ui/ReturnWindow.h"
 
+#include <optional>
+
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QStackedWidget;
 
 namespace jxc {
@@ -48,9 +49,6 @@ public:
     // Query tab
     PeriodBar* period = nullptr;
     QLineEdit* tchkKey = nullptr;
-    QRadioButton* rDjb = nullptr;
-    QRadioButton* rHzb = nullptr;
-    QRadioButton* rMxb = nullptr;
     QPushButton* btn_ChaKan = nullptr;
     QPushButton* btn_Search = nullptr;
     QPushButton* btn_Exit = nullptr;
@@ -82,8 +80,6 @@ public:
     void searchQuery();                      // 查询(F2), the radio buttons, the date menu
     void runQuery(const DocFilter& filter);  // also the advanced search
     DocFilter plainFilter() const;
-    void loadHeaderLines();
-    void loadGoodsRows();
     bool previewQueried();                           // 查看单据
     void openAdvancedSearch();                       // 高级查询
     void showQueryFor(const QString& customerText);  // 退货信息查询
@@ -104,6 +100,11 @@ protected:
     bool chooserKey(int key) override;
     void choosePartner() override;
     void fillEntryReport(Report& report) override;
+    Rows documentsFound() override;
+    Rows goodsFound() override;
+    Rows ledgerFound() override;
+    Rows linesOf(const QString& number) override;
+    Rows goodsRowsOf(const QString& goodsSn) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -113,6 +114,8 @@ private:
     bool prepareHandOver(const QString& customerSn);
     void fillReport(Report& report, const Rows& lines);
     Rows entryLines() const;
+    DocFilter currentFilter() const;
+    std::optional<DocFilter> advanced_;
     QString sourceSale_;
     QString customerSn_;
 };

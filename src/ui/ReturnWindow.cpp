@@ -6,11 +6,14 @@
 #include "ui/Report.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -98,6 +101,111 @@ bool ReturnWindow::printDj(int copies) {
 bool ReturnWindow::previewDj() {
     return printLines(
         templateName_, [this](Report& r) { fillEntryReport(r); }, 0);
+}
+
+namespace {
+
+// A view of a list over the rows of its chosen entry, with the caption of the chosen one between.
+QWidget* listOverRows(QWidget* parent, Grid*& top, QLabel*& chosen, Grid*& rows, const QList<GridColumn>& topColumns,
+                      const QString& caption, const QList<GridColumn>& rowColumns) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    top = new Grid(page);
+    top->setColumns(topColumns);
+    layout->addWidget(top, 3);
+    chosen = new QLabel(page);
+    if (caption.isEmpty()) {
+        layout->addWidget(chosen);
+    } else {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(caption, page));
+        row->addWidget(chosen, 1);
+        layout->addLayout(row);
+    }
+    rows = new Grid(page);
+    rows->setColumns(rowColumns);
+    layout->addWidget(rows, 2);
+    return page;
+}
+
+void selectFirst(Grid* grid) {
+    if (grid->rowCount() > 0 && grid->currentRow() < 0) grid->setCurrentRow(0);
+}
+
+}  // namespace
+
+void ReturnWindow::buildViews(QBoxLayout* radios, QBoxLayout* into, const ViewColumns& columns) {
+    partnerField_ = columns.partnerField;
+    rDjb = new QRadioButton(QStringLiteral("单据表"), cxTab2);
+    rHzb = new QRadioButton(QStringLiteral("汇总表"), cxTab2);
+    rMxb = new QRadioButton(QStringLiteral("明细表"), cxTab2);
+    rDjb->setChecked(true);
+    for (QRadioButton* r : {rDjb, rHzb, rMxb}) {
+        radios->addWidget(r);
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) searchViews();
+        });
+    }
+    Views& v = views_;
+    v.stack = new QStackedWidget(cxTab2);
+    v.stack->addWidget(listOverRows(v.stack, v.documents, v.chosenDocument, v.lines, columns.documents,
+                                    columns.linesCaption, columns.lines));
+    v.stack->addWidget(listOverRows(v.stack, v.goods, v.chosenGoods, v.goodsRows, columns.goods,
+                                    columns.goodsRowsCaption, columns.goodsRows));
+    v.ledger = new Grid(v.stack);
+    v.ledger->setColumns(columns.ledger);
+    v.stack->addWidget(v.ledger);
+    into->addWidget(v.stack, 1);
+    connect(v.documents, &Grid::currentRowChanged, this, [this](int) { showChosenLines(); });
+    connect(v.goods, &Grid::currentRowChanged, this, [this](int) { showChosenGoodsRows(); });
+}
+
+void ReturnWindow::searchViews() {
+    if (activating_) return;
+    if (rHzb->isChecked()) {
+        views_.stack->setCurrentIndex(1);
+        views_.goods->setRows(goodsFound());
+        selectFirst(views_.goods);
+        showChosenGoodsRows();
+    } else if (rMxb->isChecked()) {
+        views_.stack->setCurrentIndex(2);
+        views_.ledger->setRows(ledgerFound());
+    } else {
+        views_.stack->setCurrentIndex(0);
+        views_.documents->setRows(documentsFound());
+        selectFirst(views_.documents);
+        showChosenLines();
+    }
+}
+
+void ReturnWindow::showChosenLines() {
+    Grid* g = views_.documents;
+    if (g->currentRow() < 0) {
+        views_.chosenDocument->clear();
+        views_.lines->clear();
+        return;
+    }
+    const QString n = g->currentText(QStringLiteral("gl_djh"));
+    views_.chosenDocument->setText(n + QStringLiteral("  ") + g->currentText(partnerField_));
+    views_.lines->setRows(linesOf(n));
+}
+
+void ReturnWindow::showChosenGoodsRows() {
+    Grid* g = views_.goods;
+    if (g->currentRow() < 0) {
+        views_.chosenGoods->clear();
+        views_.goodsRows->clear();
+        return;
+    }
+    views_.chosenGoods->setText(g->currentText(QStringLiteral("g_name")));
+    views_.goodsRows->setRows(goodsRowsOf(g->currentText(QStringLiteral("g_sn"))));
+    selectFirst(views_.goodsRows);
+}
+
+Grid* ReturnWindow::chosenReturnRow() const {
+    Grid* g = rDjb->isChecked() ? views_.documents : rHzb->isChecked() ? views_.goodsRows : views_.ledger;
+    return g->rowCount() > 0 && g->currentRow() >= 0 ? g : nullptr;
 }
 
 bool ReturnWindow::FormKeyDown(QKeyEvent* event) {

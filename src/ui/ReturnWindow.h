@@ -4,10 +4,12 @@
 // the partner chooser the window made above the lines, prints the return being entered through the
 // window's template, and takes the keys: the open chooser first, then F5 saves, F9 does nothing
 // outside the chooser, Esc closes; a window adds its own keys with onKey(). The window fills the
-// second tab ("退货查询") with its query, places staff, note and payment row, and posts.
+// second tab ("退货查询") with its criteria around the three views the base builds (its queries
+// fill them), places staff, note and payment row, and posts.
 
 #include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
+#include "ui/Grid.h"
 
 #include <QHash>
 
@@ -15,6 +17,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QStackedWidget;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -54,6 +58,11 @@ public:
     QWidget* RzPanel_Yhzh = nullptr;
     CodeCombo* comYhzh = nullptr;
 
+    // Query tab: the view shown
+    QRadioButton* rDjb = nullptr;  // 单据表: the returns, and the lines of the chosen one
+    QRadioButton* rHzb = nullptr;  // 汇总表: the goods returned, and the ledger rows of the chosen goods
+    QRadioButton* rMxb = nullptr;  // 明细表: the ledger rows
+
     void btnOKClick();  // 保存(F5), or takes the partner chosen in the open chooser
     virtual void btnAddOldClick() = 0;
     virtual void btnZdthClick() = 0;
@@ -74,6 +83,37 @@ protected:
     virtual void fillEntryReport(Report& report) = 0;
     // A key of the window's own, outside the chooser.
     void onKey(int key, const std::function<void()>& action);
+    // The three views of the query tab: their radios go into `radios`, the views into `into`.
+    struct ViewColumns {
+        QList<GridColumn> documents, lines, goods, goodsRows, ledger;
+        QString partnerField;                    // of the documents, shown beside the chosen number
+        QString linesCaption, goodsRowsCaption;  // before the chosen document and goods ("" none)
+    };
+    struct Views {
+        QStackedWidget* stack = nullptr;
+        Grid* documents = nullptr;
+        QLabel* chosenDocument = nullptr;
+        Grid* lines = nullptr;
+        Grid* goods = nullptr;
+        QLabel* chosenGoods = nullptr;
+        Grid* goodsRows = nullptr;
+        Grid* ledger = nullptr;
+    };
+    void buildViews(QBoxLayout* radios, QBoxLayout* into, const ViewColumns& columns);
+    // What the views list: the window's queries with its criteria.
+    virtual Rows documentsFound() = 0;
+    virtual Rows goodsFound() = 0;
+    virtual Rows ledgerFound() = 0;
+    virtual Rows linesOf(const QString& number) = 0;
+    virtual Rows goodsRowsOf(const QString& goodsSn) = 0;
+    // Lists the view shown (not while the window is being filled).
+    void searchViews();
+    void showChosenLines();
+    void showChosenGoodsRows();
+    // The grid whose current row is the return the view points at (the document, or a ledger row);
+    // null when there is none.
+    Grid* chosenReturnRow() const;
+
     // "单据保存后不能再修改，是否确认保存？" (Enter saves).
     static bool confirmFinalSave();
 
@@ -86,6 +126,8 @@ protected:
     QVBoxLayout* entryLayout_ = nullptr;
     // The menu entries of the line grid that need a line.
     QList<QAction*> lineActions_;
+    Views views_;
+    QString partnerField_;
     bool activating_ = false;
 
 private:
