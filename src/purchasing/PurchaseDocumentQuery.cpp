@@ -16,7 +16,6 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
-#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -402,65 +401,13 @@ void PurchaseDocumentFilterDialog::btnOKClick() {
 
 // ---- supplier chooser of the criteria dialog
 
-SupplierChooser::SupplierChooser(QWidget* parent) : JxcDialog(parent) {
+SupplierChooser::SupplierChooser(QWidget* parent) : PartnerChooserDialog(PartnerKind::Supplier, parent) {
     setWindowTitle(QStringLiteral("选择供货商"));
     resize(640, 360);
-    auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), this));
-    tkey = new QLineEdit(this);
-    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tkey);
-    top->addWidget(tkey, 1);
-    btnGhsModi = button(QStringLiteral("修改(F9)"), this);
-    btnGhsOK = button(QStringLiteral("确定(F5)"), this);
-    btnGhsExit = button(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnGhsModi, btnGhsOK, btnGhsExit}) top->addWidget(b);
-    outer->addLayout(top);
-    cxGridGhs = new Grid(this);
-    cxGridGhs->setColumns({cols::text("ghs_sn", "编号", 70, true), cols::text("ghs_name", "供货商名称", 180),
-                           cols::text("ghs_lxr", "联系人", 80), cols::text("ghs_tele", "联系电话", 110),
-                           cols::text("ghs_address", "联系地址", 200), cols::hidden("ghs_jm")});
-    cxGridGhs->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
-                                QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
-    cxGridGhs->attachSearchBox(tkey);
-    outer->addWidget(cxGridGhs, 1);
-    connect(btnGhsOK, &QPushButton::clicked, this, &SupplierChooser::btnGhsOKClick);
-    connect(cxGridGhs, &Grid::rowDoubleClicked, this, [this](int) { btnGhsOKClick(); });
-    connect(btnGhsExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnGhsModi, &QPushButton::clicked, this, [this] {
-        if (cxGridGhs->currentRow() < 0) return;
-        open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
-        cxGridGhs->setRows(openGhsList());
-    });
-}
-
-void SupplierChooser::FormActivate() {
-    cxGridGhs->setRows(openGhsList());
-    tkey->setFocus();
-}
-
-void SupplierChooser::btnGhsOKClick() {
-    if (cxGridGhs->currentRow() < 0) return;
-    if (auto* search = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search")))
-        search->tghs->setText(cxGridGhs->currentText(QStringLiteral("ghs_name")));
-    close();
-}
-
-bool SupplierChooser::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_F5:
-            btnGhsOKClick();
-            return true;
-        case Qt::Key_F9:
-            btnGhsModi->click();
-            return true;
-        case Qt::Key_F2:
-            tkey->setFocus();
-            return true;
-        default:
-            return JxcDialog::FormKeyDown(event);
-    }
+    target = [] {
+        auto* search = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
+        return search ? search->tghs : nullptr;
+    };
 }
 
 }  // namespace jxc

@@ -5,6 +5,7 @@
 // PurchaseDocumentFilterDialog ("查找") collects the criteria of its detailed search and of the return
 // window's advanced search; SupplierChooser picks its supplier.
 
+#include "masterdata/PartnerPanel.h"
 #include "ui/JxcDialog.h"
 
 class QDateEdit;
@@ -98,22 +99,10 @@ private:
     bool confirmed_ = false;
 };
 
-class SupplierChooser : public JxcDialog {
+class SupplierChooser : public PartnerChooserDialog {
     Q_OBJECT
 public:
     explicit SupplierChooser(QWidget* parent = nullptr);
-    void FormActivate() override;
-
-    QLineEdit* tkey = nullptr;
-    Grid* cxGridGhs = nullptr;
-    QPushButton* btnGhsModi = nullptr;
-    QPushButton* btnGhsOK = nullptr;
-    QPushButton* btnGhsExit = nullptr;
-
-    void btnGhsOKClick();
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

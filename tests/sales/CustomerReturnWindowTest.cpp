@@ -357,6 +357,21 @@ TEST_F(ReturnWindows, TheReturnQueryListsDocumentsGoodsAndLedgerRowsAndTheAdvanc
     s->comAdmin->setCurrentIndex(s->comAdmin->count() - 1);
     s->btnOKClick();
     EXPECT_EQ(w->gridXsthd->rowCount(), 0);
+
+    // The search's customer comes from the customer list; 确定 without a row empties the box.
+    w->openAdvancedSearch();
+    s->btnGhs->click();
+    auto* customers = WindowRegistry::windowAs<SalesSearchCustomerList>("TF_Xsth_Search_KhSele");
+    ASSERT_TRUE(customers && customers->isVisible());
+    selectRow(customers->panel->grid, "kh_sn", shop.customer);
+    customers->takeChoice();
+    EXPECT_EQ(s->tkh->text(), "远航网吧");
+    EXPECT_FALSE(customers->isVisible());
+    s->btnGhs->click();
+    customers->panel->tkey->setText("没有的客户");
+    customers->takeChoice();
+    EXPECT_TRUE(s->tkh->text().isEmpty());
+    EXPECT_FALSE(customers->isVisible());
 }
 
 TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
