@@ -197,7 +197,7 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
 void PurchaseDocumentQuery::FormActivate() {
     activating_ = true;
     const QDate today = Clock::today();
-    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+    tdate1->setDate(firstOfLastMonth(today));
     tdate2->setDate(today);
     rDjb->setChecked(true);
     // No filter stays hidden from the user across openings.
@@ -341,37 +341,21 @@ bool PurchaseDocumentQuery::FormKeyDown(QKeyEvent* event) {
 PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("查找"));
     auto* grid = new QGridLayout(this);
-    tghs = new QLineEdit(this);
-    KeyFilter::install(tghs);
-    btnGhs = look::chooserButton(this);
-    auto* ghsRow = new QHBoxLayout;
-    ghsRow->addWidget(tghs, 1);
-    ghsRow->addWidget(btnGhs);
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    comCk = new CodeCombo(this);
-    comAdmin = new CodeCombo(this);
-    grid->addWidget(new QLabel(QStringLiteral("供货商："), this), 0, 0);
-    grid->addLayout(ghsRow, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("开单日期："), this), 1, 0);
-    grid->addWidget(tdate1, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("至："), this), 1, 2);
-    grid->addWidget(tdate2, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("仓库："), this), 2, 0);
-    grid->addWidget(comCk, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("操作员："), this), 3, 0);
-    grid->addWidget(comAdmin, 3, 1, 1, 3);
+    criteria_ =
+        searchCriteria(this, grid, QStringLiteral("供货商："), QStringLiteral("仓库："), QStringLiteral("操作员："));
+    tghs = criteria_.partner;
+    btnGhs = criteria_.choosePartner;
+    tdate1 = criteria_.from;
+    tdate2 = criteria_.to;
+    comCk = criteria_.warehouse;
+    comAdmin = criteria_.operatorBox;
     auto* row = new QHBoxLayout;
     row->addStretch();
     btnOK = button(QStringLiteral("查询(F5)"), this);
     btnCancel = button(QStringLiteral("退出(Esc)"), this);
     row->addWidget(btnOK);
     row->addWidget(btnCancel);
-    grid->addLayout(row, 4, 0, 1, 4);
+    grid->addLayout(row, 4, 0, 1, 2);
     connect(btnOK, &QPushButton::clicked, this, &PurchaseDocumentFilterDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btnGhs, &QPushButton::clicked, this,
@@ -380,17 +364,7 @@ PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : Jx
 }
 
 void PurchaseDocumentFilterDialog::FormActivate() {
-    const QDate today = Clock::today();
-    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
-    tdate2->setDate(today);
-    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("ck_sn"));
-    comCk->setCurrentIndex(0);
-    fillCxComboBoxSn(comAdmin, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
-                     QStringLiteral("a_sn"));
-    comAdmin->setCurrentIndex(0);
-    tghs->clear();
-    tghs->setFocus();
+    criteria_.reset();
     confirmed_ = false;
 }
 

@@ -6,6 +6,7 @@
 // window's advanced search; SupplierChooser picks its supplier.
 
 #include "masterdata/PartnerPanel.h"
+#include "ui/DocumentForm.h"
 #include "ui/JxcDialog.h"
 
 class QDateEdit;
@@ -97,6 +98,7 @@ public:
 
 private:
     bool confirmed_ = false;
+    SearchCriteria criteria_;
 };
 
 class SupplierChooser : public PartnerChooserDialog {

@@ -249,7 +249,7 @@ void PurchaseReturnWindow::queryTabActivation() {
     RzPanelGhs->reload();
     rDjb->setChecked(true);
     const QDate today = Clock::today();
-    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+    tdate1->setDate(firstOfLastMonth(today));
     tdate2->setDate(today);
     activating_ = false;
     btnSearch2Click();

@@ -260,8 +260,7 @@ void CustomerReturnWindow::startDocument() {
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     dateCg->setDate(Clock::today());
     RzPanelKh->reload();
-    period->tdate1->setDate(Clock::today().addMonths(-1).addDays(1 - Clock::today().day()));
-    period->tdate2->setDate(Clock::today());
+    period->setRange(firstOfLastMonth(Clock::today()), Clock::today());
     rDjb->blockSignals(true);
     rDjb->setChecked(true);
     rDjb->blockSignals(false);

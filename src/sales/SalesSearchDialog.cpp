@@ -29,51 +29,19 @@ SalesSearchDialog::SalesSearchDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("查找"));
     resize(420, 220);
     auto* form = new QGridLayout;
-    tkh = new QLineEdit(this);
-    KeyFilter::install(tkh);
-    btnGhs = look::chooserButton(this);
-    auto* khRow = new QHBoxLayout;
-    khRow->setSpacing(2);
-    khRow->addWidget(tkh, 1);
-    khRow->addWidget(btnGhs);
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(tdate1, 1);
-    dates->addWidget(new QLabel(QStringLiteral("至："), this));
-    dates->addWidget(tdate2, 1);
-    comCk = new CodeCombo(this);
-    comAdmin = new CodeCombo(this);
-    form->addWidget(new QLabel(QStringLiteral("客户名称："), this), 0, 0);
-    form->addLayout(khRow, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("开单日期："), this), 1, 0);
-    form->addLayout(dates, 1, 1);
-    form->addWidget(new QLabel(QStringLiteral("仓库名称："), this), 2, 0);
-    form->addWidget(comCk, 2, 1);
-    form->addWidget(new QLabel(QStringLiteral("操  作  员："), this), 3, 0);
-    form->addWidget(comAdmin, 3, 1);
-    form->setColumnStretch(1, 1);
+    criteria_ = searchCriteria(this, form, QStringLiteral("客户名称："), QStringLiteral("仓库名称："),
+                               QStringLiteral("操  作  员："));
+    tkh = criteria_.partner;
+    btnGhs = criteria_.choosePartner;
+    tdate1 = criteria_.from;
+    tdate2 = criteria_.to;
+    comCk = criteria_.warehouse;
+    comAdmin = criteria_.operatorBox;
     body->addLayout(form);
     connect(btnGhs, &QPushButton::clicked, this, &SalesSearchDialog::btnGhsClick);
 }
 
-void SalesSearchDialog::FormActivate() {
-    const QDate today = Clock::today();
-    tdate1->setDate(today.addMonths(-1).addDays(1 - today.day()));
-    tdate2->setDate(today);
-    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("ck_sn"));
-    comCk->setCurrentIndex(0);
-    fillCxComboBoxSn(comAdmin, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
-                     QStringLiteral("a_sn"));
-    comAdmin->setCurrentIndex(0);
-    tkh->clear();
-    tkh->setFocus();
-}
+void SalesSearchDialog::FormActivate() { criteria_.reset(); }
 
 DocFilter SalesSearchDialog::filter() const {
     DocFilter f;

@@ -5,6 +5,7 @@
 
 #include "engine/sales/SalesQueries.h"
 #include "masterdata/PartnerPanel.h"
+#include "ui/DocumentForm.h"
 #include "ui/EditDialog.h"
 
 #include <QDate>
@@ -48,6 +49,7 @@ protected:
 
 private:
     std::function<void(const DocFilter&)> search_;
+    SearchCriteria criteria_;
 };
 
 class SalesSearchCustomerList : public PartnerChooserDialog {

@@ -1,9 +1,12 @@
 #include "ui/DocumentForm.h"
 
+#include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/Lists.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "engine/sales/SalesQueries.h"
 #include "ui/Buttons.h"
@@ -369,6 +372,50 @@ ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& 
     r.pay = paymentBar(page, QStringLiteral("应收金额："), QStringLiteral("实收金额："), spec.paidAccount);
     r.pay.paid->setMinimum(0);
     return r;
+}
+
+// ---- search criteria
+
+QDate firstOfLastMonth(const QDate& day) { return QDate(day.year(), day.month(), 1).addMonths(-1); }
+
+void SearchCriteria::reset() const {
+    from->setDate(firstOfLastMonth(Clock::today()));
+    to->setDate(Clock::today());
+    fillCxComboBoxSn(warehouse, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
+    warehouse->setCurrentIndex(0);
+    fillCxComboBoxSn(operatorBox, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("a_sn"));
+    operatorBox->setCurrentIndex(0);
+    partner->clear();
+    partner->setFocus();
+}
+
+SearchCriteria searchCriteria(QWidget* parent, QGridLayout* form, const QString& partnerCaption,
+                              const QString& warehouseCaption, const QString& operatorCaption) {
+    SearchCriteria c;
+    c.partner = new QLineEdit(parent);
+    KeyFilter::install(c.partner);
+    c.choosePartner = look::chooserButton(parent);
+    c.from = documentDateEdit(parent);
+    c.to = documentDateEdit(parent);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(c.from, 1);
+    dates->addWidget(new QLabel(QStringLiteral("至："), parent));
+    dates->addWidget(c.to, 1);
+    c.warehouse = new CodeCombo(parent);
+    c.operatorBox = new CodeCombo(parent);
+    form->addWidget(new QLabel(partnerCaption, parent), 0, 0);
+    auto* partnerRow = withChooser(c.partner, c.choosePartner);
+    form->addLayout(partnerRow, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("开单日期："), parent), 1, 0);
+    form->addLayout(dates, 1, 1);
+    form->addWidget(new QLabel(warehouseCaption, parent), 2, 0);
+    form->addWidget(c.warehouse, 2, 1);
+    form->addWidget(new QLabel(operatorCaption, parent), 3, 0);
+    form->addWidget(c.operatorBox, 3, 1);
+    form->setColumnStretch(1, 1);
+    return c;
 }
 
 }  // namespace jxc

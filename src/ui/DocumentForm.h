@@ -14,6 +14,7 @@
 
 class QAction;
 class QBoxLayout;
+class QDate;
 class QDateEdit;
 class QDoubleSpinBox;
 class QGridLayout;
@@ -189,5 +190,23 @@ struct ReturnEntry {
     void lockPartner(bool locked) const;
 };
 ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& spec);
+
+// The criteria of a document search dialog: the partner box with its chooser, the period, the
+// warehouse and the operator, as label/field rows of `form`.
+struct SearchCriteria {
+    QLineEdit* partner = nullptr;
+    QPushButton* choosePartner = nullptr;
+    QDateEdit* from = nullptr;
+    QDateEdit* to = nullptr;
+    CodeCombo* warehouse = nullptr;
+    CodeCombo* operatorBox = nullptr;
+    // From the first day of last month to today, every warehouse ("所有仓库") and operator
+    // ("所有操作员"), no partner; the partner box has the focus.
+    void reset() const;
+};
+SearchCriteria searchCriteria(QWidget* parent, QGridLayout* form, const QString& partnerCaption,
+                              const QString& warehouseCaption, const QString& operatorCaption);
+// The first day of the month before `day`'s.
+QDate firstOfLastMonth(const QDate& day);
 
 }  // namespace jxc

@@ -501,3 +501,16 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     EXPECT_EQ(value("select gl_sl||'/'||gl_zje from jxc_goodslist where gl_flag='xt'"), "-3/-150");
     expectInvariants();
 }
+
+TEST_F(ReturnWindows, QueryPeriodsStartOnTheFirstDayOfLastMonthAlsoAtAMonthsEnd) {
+    // Counting back a month from the 31st lands in a shorter month; the period still starts on its 1st.
+    Clock::setFixed(QDateTime(QDate(2026, 3, 31), QTime(10, 30, 0)));
+    CustomerReturnWindow* w = openReturn();
+    EXPECT_EQ(w->period->tdate1->date(), QDate(2026, 2, 1));
+    EXPECT_EQ(w->period->tdate2->date(), QDate(2026, 3, 31));
+    w->openAdvancedSearch();
+    auto* s = WindowRegistry::windowAs<SalesSearchDialog>("TF_Xsth_Search");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->tdate1->date(), QDate(2026, 2, 1));
+    EXPECT_EQ(openQuery()->period->tdate1->date(), QDate(2026, 2, 1));
+}
