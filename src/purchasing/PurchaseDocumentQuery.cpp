@@ -12,10 +12,10 @@
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/PurchaseReturnWindow.h"
 #include "ui/CodeCombo.h"
-#include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -80,27 +80,16 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     tools->addStretch();
     outer->addLayout(tools);
 
-    auto* crit = new QHBoxLayout;
-    crit->addWidget(new QLabel(QStringLiteral("开单日期："), this));
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    crit->addWidget(tdate1);
-    crit->addWidget(new QLabel(QStringLiteral("至"), this));
-    crit->addWidget(tdate2);
-    btnMenu = look::menuButton(this, new DateMenu(
-                                         tdate1, tdate2, [this] { btnSearch2Click(); }, this));
-    crit->addWidget(btnMenu);
-    crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), this));
-    tchkKey = new QLineEdit(this);
+    period = new PeriodBar(
+        QStringLiteral("开单日期："), [this] { btnSearch2Click(); }, this);
+    tdate1 = period->tdate1;
+    tdate2 = period->tdate2;
+    btnMenu = period->btnMenu;
+    btnSearch2 = period->btnSearch;
+    tchkKey = addKeyBox(period, QStringLiteral("供货商/单据号："));
     tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tchkKey);
-    crit->addWidget(tchkKey, 1);
-    btnSearch2 = button(QStringLiteral("查询(F2)"), this);
-    crit->addWidget(btnSearch2);
+    QHBoxLayout* crit = period->row;
+    delete crit->takeAt(crit->count() - 1);  // the radios follow 查询(F2)
     rDjb = new QRadioButton(QStringLiteral("单据表"), this);
     rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
     rMxb = new QRadioButton(QStringLiteral("明细表"), this);
@@ -110,7 +99,7 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
         crit->addWidget(r);
     }
     rDjb->setChecked(true);
-    outer->addLayout(crit);
+    outer->addWidget(period);
 
     panels = new QStackedWidget(this);
     auto* djb = new QWidget(panels);
@@ -181,7 +170,6 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     });
     btn_Export->setMenu(exportMenu);
 
-    connect(btnSearch2, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnSearch2Click);
     connect(tchkKey, &QLineEdit::returnPressed, this, &PurchaseDocumentQuery::btnSearch2Click);
     connect(group, &QButtonGroup::buttonClicked, this, [this] { btnSearch2Click(); });
     connect(btn_ChaZhao, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnChaZhaoClick);

@@ -20,6 +20,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PeriodBar;
 
 class PurchaseDocumentQuery : public JxcDialog {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     explicit PurchaseDocumentQuery(QWidget* parent = nullptr);
     void FormActivate() override;
 
+    PeriodBar* period = nullptr;
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
     QPushButton* btnMenu = nullptr;

@@ -17,13 +17,13 @@
 #include "purchasing/PurchaseDocumentQuery.h"
 #include "purchasing/PurchaseReturnLines.h"
 #include "ui/CodeCombo.h"
-#include "ui/DateMenu.h"
 #include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -121,30 +121,18 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
 
     // ---- query tab
     auto* p2 = new QVBoxLayout(cxTab2);
-    auto* crit = new QHBoxLayout;
-    crit->addWidget(new QLabel(QStringLiteral("开单日期："), cxTab2));
-    tdate1 = new QDateEdit(cxTab2);
-    tdate2 = new QDateEdit(cxTab2);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    crit->addWidget(tdate1);
-    crit->addWidget(new QLabel(QStringLiteral("至"), cxTab2));
-    crit->addWidget(tdate2);
-    btnMenu = look::menuButton(cxTab2, new DateMenu(
-                                           tdate1, tdate2, [this] { btnSearch2Click(); }, cxTab2));
-    crit->addWidget(btnMenu);
-    crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), cxTab2));
-    tchkKey = new QLineEdit(cxTab2);
-    KeyFilter::install(tchkKey);
-    crit->addWidget(tchkKey, 1);
-    btnSearch2 = button(QStringLiteral("查询(F2)"), cxTab2);
+    period = new PeriodBar(
+        QStringLiteral("开单日期："), [this] { btnSearch2Click(); }, cxTab2);
+    tdate1 = period->tdate1;
+    tdate2 = period->tdate2;
+    btnMenu = period->btnMenu;
+    btnSearch2 = period->btnSearch;
+    tchkKey = addKeyBox(period, QStringLiteral("供货商/单据号："));
     btn_ChaKan = button(QStringLiteral("查看单据"), cxTab2);
     btn_Search = button(QStringLiteral("高级查询"), cxTab2);
     btn_Exit = button(QStringLiteral("退出"), cxTab2);
-    for (QPushButton* b : {btnSearch2, btn_ChaKan, btn_Search, btn_Exit}) crit->addWidget(b);
-    p2->addLayout(crit);
+    for (QPushButton* b : {btn_ChaKan, btn_Search, btn_Exit}) period->row->insertWidget(period->row->count() - 1, b);
+    p2->addWidget(period);
     auto* radios = new QHBoxLayout;
     p2->addLayout(radios);
     buildViews(
@@ -199,7 +187,6 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
         comUser->setCurrentIndex(-1);
         open::pickHandler(comUser, StaffDuty::Purchase);
     });
-    connect(btnSearch2, &QPushButton::clicked, this, &PurchaseReturnWindow::btnSearch2Click);
     connect(btn_ChaKan, &QPushButton::clicked, this, &PurchaseReturnWindow::btnChaKanClick);
     connect(btn_Search, &QPushButton::clicked, this, &PurchaseReturnWindow::btnSearchClick);
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });

@@ -19,6 +19,7 @@ namespace jxc {
 
 class Grid;
 class PartnerPanel;
+class PeriodBar;
 class Report;
 
 class PurchaseReturnWindow : public ReturnWindow {
@@ -45,6 +46,7 @@ public:
     QPushButton* btnGhsExit = nullptr;
 
     // Query tab
+    PeriodBar* period = nullptr;
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
     QPushButton* btnMenu = nullptr;

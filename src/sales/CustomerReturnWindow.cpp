@@ -153,11 +153,8 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     auto* p2 = new QVBoxLayout(cxTab2);
     period = new PeriodBar(
         QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
-    period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("客户/单据号："), period));
-    tchkKey = new QLineEdit(period);
+    tchkKey = addKeyBox(period, QStringLiteral("客户/单据号："));
     tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tchkKey);
-    period->row->insertWidget(period->row->count() - 2, tchkKey, 1);
     p2->addWidget(period);
     auto* q2 = new QHBoxLayout;
     p2->addLayout(q2);

@@ -15,6 +15,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/QueryWindow.h"
 #include "ui/Report.h"
 
 #include <QDateEdit>
@@ -375,6 +376,15 @@ ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& 
 }
 
 // ---- search criteria
+
+QLineEdit* addKeyBox(PeriodBar* bar, const QString& caption) {
+    const int at = bar->row->indexOf(bar->btnSearch);
+    bar->row->insertWidget(at, new QLabel(caption, bar));
+    auto* box = new QLineEdit(bar);
+    KeyFilter::install(box);
+    bar->row->insertWidget(at + 1, box, 1);
+    return box;
+}
 
 QDate firstOfLastMonth(const QDate& day) { return QDate(day.year(), day.month(), 1).addMonths(-1); }
 

@@ -29,6 +29,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PeriodBar;
 class Report;
 class Rows;
 struct GridColumn;
@@ -206,6 +207,8 @@ struct SearchCriteria {
 };
 SearchCriteria searchCriteria(QWidget* parent, QGridLayout* form, const QString& partnerCaption,
                               const QString& warehouseCaption, const QString& operatorCaption);
+// "caption" and a search box in a period bar, before its 查询(F2) button (the box stretches).
+QLineEdit* addKeyBox(PeriodBar* bar, const QString& caption);
 // The first day of the month before `day`'s.
 QDate firstOfLastMonth(const QDate& day);
 
