@@ -242,19 +242,7 @@ void PurchaseDocumentQuery::loadGoodsRows() {
 }
 
 void PurchaseDocumentQuery::btnChaZhaoClick() {
-    auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg->confirmed()) return;
-    activating_ = true;
-    tdate1->setDate(dlg->tdate1->date());
-    tdate2->setDate(dlg->tdate2->date());
-    tchkKey->setText(dlg->tghs->text().trimmed());
-    activating_ = false;
-    warehouseFilter = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
-    operatorFilter =
-        dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
-    btnSearch2Click();
+    if (PurchaseDocumentFilterDialog::run(period, tchkKey, warehouseFilter, operatorFilter)) btnSearch2Click();
 }
 
 QString PurchaseDocumentQuery::currentReceipt() const {
@@ -354,6 +342,19 @@ PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : Jx
 void PurchaseDocumentFilterDialog::FormActivate() {
     criteria_.reset();
     confirmed_ = false;
+}
+
+bool PurchaseDocumentFilterDialog::run(PeriodBar* period, QLineEdit* key, QString& warehouseSn, QString& operatorName) {
+    auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (!dlg) return false;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (!dlg->confirmed()) return false;
+    period->setRange(dlg->tdate1->date(), dlg->tdate2->date());
+    key->setText(dlg->tghs->text().trimmed());
+    warehouseSn = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
+    operatorName =
+        dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
+    return true;
 }
 
 void PurchaseDocumentFilterDialog::btnOKClick() {

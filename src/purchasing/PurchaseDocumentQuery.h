@@ -97,6 +97,10 @@ public:
     void btnOKClick();
     // Whether the last opening ended with 查询.
     bool confirmed() const { return confirmed_; }
+    // Runs the search modally for a window's period and key box: with 查询 they take its period and
+    // supplier text, `warehouseSn` and `operatorName` its warehouse and operator ("" for all), and
+    // it returns true.
+    static bool run(PeriodBar* period, QLineEdit* key, QString& warehouseSn, QString& operatorName);
 
 private:
     bool confirmed_ = false;

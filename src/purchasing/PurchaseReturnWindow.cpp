@@ -430,19 +430,7 @@ Rows PurchaseReturnWindow::linesOf(const QString& number) { return returnLines(n
 Rows PurchaseReturnWindow::goodsRowsOf(const QString& goodsSn) { return returnLedgerOfGoods(goodsSn); }
 
 void PurchaseReturnWindow::btnSearchClick() {
-    auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg->confirmed()) return;
-    activating_ = true;
-    tdate1->setDate(dlg->tdate1->date());
-    tdate2->setDate(dlg->tdate2->date());
-    tchkKey->setText(dlg->tghs->text().trimmed());
-    activating_ = false;
-    warehouseFilter = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
-    operatorFilter =
-        dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
-    btnSearch2Click();
+    if (PurchaseDocumentFilterDialog::run(period, tchkKey, warehouseFilter, operatorFilter)) btnSearch2Click();
 }
 
 bool PurchaseReturnWindow::btnChaKanClick() {
