@@ -11,6 +11,7 @@
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/PurchaseReturnWindow.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -36,18 +37,6 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral("￥,0.00;￥-,0.00");
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    return cols::money(field, caption, kMoney, sum);
-}
-
 QList<GridColumn> ledgerColumns(bool detail) {
     QList<GridColumn> c;
     if (detail)
@@ -55,8 +44,8 @@ QList<GridColumn> ledgerColumns(bool detail) {
     else
         c << cols::text("ghs_name", "供货商名称", 140, true) << cols::text("gl_kdrq", "开单日期", 90)
           << cols::text("gl_djh", "单据号", 120);
-    c << cols::text("g_sn", "商品编号", 90) << cols::text("g_name", "商品名称", 160) << money("gl_dj", "单价")
-      << cols::quantity("gl_sl") << money("gl_zje", "总金额", true) << cols::text("dw_name", "单位", 50)
+    c << cols::text("g_sn", "商品编号", 90) << cols::text("g_name", "商品名称", 160) << yuanColumn("gl_dj", "单价")
+      << cols::quantity("gl_sl") << yuanColumn("gl_zje", "总金额", true) << cols::text("dw_name", "单位", 50)
       << cols::text("gg_name", "规格型号", 100) << cols::text("color_name", "颜色", 60)
       << cols::text("ck_name", detail ? "仓库" : "仓库名称", 80) << cols::text("u_name", "经办人", 70);
     if (detail) c << cols::text("ghs_name", "供货商名称", 140);
@@ -70,12 +59,12 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     resize(1000, 640);
     auto* outer = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    btn_ChaZhao = button(QStringLiteral("详细查找"), this);
-    btn_ChaKan = button(QStringLiteral("查看单据"), this);
-    btn_Prin = button(QStringLiteral("打印"), this);
-    btn_Export = button(QStringLiteral("导出"), this);
-    btn_Zdth = button(QStringLiteral("整单退货"), this);
-    btn_Exit = button(QStringLiteral("退出"), this);
+    btn_ChaZhao = plainButton(QStringLiteral("详细查找"), this);
+    btn_ChaKan = plainButton(QStringLiteral("查看单据"), this);
+    btn_Prin = plainButton(QStringLiteral("打印"), this);
+    btn_Export = plainButton(QStringLiteral("导出"), this);
+    btn_Zdth = plainButton(QStringLiteral("整单退货"), this);
+    btn_Exit = plainButton(QStringLiteral("退出"), this);
     for (QPushButton* b : {btn_ChaZhao, btn_ChaKan, btn_Prin, btn_Export, btn_Zdth, btn_Exit}) tools->addWidget(b);
     tools->addStretch();
     outer->addLayout(tools);
@@ -108,8 +97,8 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     cxGrid2 = new Grid(djb);
     cxGrid2->setColumns({cols::text("j_sn", "单据号", 120, true), cols::text("j_jhrq", "开单日期", 90),
                          cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
-                         money("j_yfje", "应付金额", true), money("j_sfje", "实付金额", true),
-                         money("wfje", "欠款金额", true), money("j_yhje", "优惠金额", true),
+                         yuanColumn("j_yfje", "应付金额", true), yuanColumn("j_sfje", "实付金额", true),
+                         yuanColumn("wfje", "欠款金额", true), yuanColumn("j_yhje", "优惠金额", true),
                          cols::text("gtype", "单据类型", 70), cols::text("j_sn2", "原始单号", 90),
                          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
                          cols::text("j_note", "备注", 120), cols::hidden("j_th"), cols::hidden("ghs_sn")});
@@ -120,8 +109,8 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     djbLayout->addWidget(ghsname);
     cxGrid3 = new Grid(djb);
     cxGrid3->setColumns({cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
-                         cols::text("dw_name", "单位", 50), money("jh_dj", "单价"), cols::quantity("jh_sl"),
-                         money("jh_zje", "总金额", true), cols::text("gg_name", "规格型号", 120),
+                         cols::text("dw_name", "单位", 50), yuanColumn("jh_dj", "单价"), cols::quantity("jh_sl"),
+                         yuanColumn("jh_zje", "总金额", true), cols::text("gg_name", "规格型号", 120),
                          cols::text("color_name", "颜色", 60), cols::hidden("id")});
     cxGrid3->contextMenu()->addAction(QStringLiteral("退货(&Z)"), this, [this] { btnRThClick(); });
     djbLayout->addWidget(cxGrid3, 2);
@@ -132,7 +121,7 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     hzbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid4 = new Grid(hzb);
     cxGrid4->setColumns({cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
-                         cols::text("dw_name", "单位", 50), cols::quantity("sl"), money("zje", "总金额", true),
+                         cols::text("dw_name", "单位", 50), cols::quantity("sl"), yuanColumn("zje", "总金额", true),
                          cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
                          cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)});
     hzbLayout->addWidget(cxGrid4, 3);
@@ -327,8 +316,8 @@ PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : Jx
     comAdmin = criteria_.operatorBox;
     auto* row = new QHBoxLayout;
     row->addStretch();
-    btnOK = button(QStringLiteral("查询(F5)"), this);
-    btnCancel = button(QStringLiteral("退出(Esc)"), this);
+    btnOK = plainButton(QStringLiteral("查询(F5)"), this);
+    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
     row->addWidget(btnOK);
     row->addWidget(btnCancel);
     grid->addLayout(row, 4, 0, 1, 2);

@@ -16,6 +16,7 @@
 #include "masterdata/PartnerPanel.h"
 #include "purchasing/PurchaseDocumentQuery.h"
 #include "purchasing/PurchaseReturnLines.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/DocumentForm.h"
 #include "ui/Grid.h"
@@ -47,18 +48,7 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral("￥,0.00;￥-,0.00");
 const QString kAddNewStaff = QStringLiteral("新增经办人.....");
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    return cols::money(field, caption, kMoney, sum);
-}
 
 }  // namespace
 
@@ -128,9 +118,9 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     btnMenu = period->btnMenu;
     btnSearch2 = period->btnSearch;
     tchkKey = addKeyBox(period, QStringLiteral("供货商/单据号："));
-    btn_ChaKan = button(QStringLiteral("查看单据"), cxTab2);
-    btn_Search = button(QStringLiteral("高级查询"), cxTab2);
-    btn_Exit = button(QStringLiteral("退出"), cxTab2);
+    btn_ChaKan = plainButton(QStringLiteral("查看单据"), cxTab2);
+    btn_Search = plainButton(QStringLiteral("高级查询"), cxTab2);
+    btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
     for (QPushButton* b : {btn_ChaKan, btn_Search, btn_Exit}) period->row->insertWidget(period->row->count() - 1, b);
     p2->addWidget(period);
     auto* radios = new QHBoxLayout;
@@ -139,31 +129,32 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
         radios, p2,
         {.documents = {cols::text("gl_djh", "单据号", 120, true), cols::text("th_thrq", "开单日期", 90),
                        cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
-                       money("yfje", "应付金额", true), money("sfje", "实付金额", true),
-                       money("wfje", "欠款金额", true), money("yhje", "优惠金额", true),
+                       yuanColumn("yfje", "应付金额", true), yuanColumn("sfje", "实付金额", true),
+                       yuanColumn("wfje", "欠款金额", true), yuanColumn("yhje", "优惠金额", true),
                        cols::text("gtype", "单据类型", 70), cols::text("u_name", "经办人", 70),
                        cols::text("a_name", "操作员", 70), cols::text("th_note", "备注", 120), cols::hidden("ghs_sn")},
          .lines = {cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90, true),
-                   cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50), money("th_dj", "单价"),
-                   cols::quantity("th_sl"), money("th_zje", "总金额", true), cols::text("gg_name", "规格型号", 120),
-                   cols::text("color_name", "颜色", 60)},
+                   cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50),
+                   yuanColumn("th_dj", "单价"), cols::quantity("th_sl"), yuanColumn("th_zje", "总金额", true),
+                   cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60)},
          .goods = {cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 180, true),
-                   cols::text("dw_name", "单位", 50), cols::quantity("sl"), money("zje", "总金额", true),
+                   cols::text("dw_name", "单位", 50), cols::quantity("sl"), yuanColumn("zje", "总金额", true),
                    cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
                    cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)},
          .goodsRows = {cols::text("ghs_name", "供货商名称", 140, true), cols::text("gl_kdrq", "开单日期", 90),
                        cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90),
-                       cols::text("g_name", "商品名称", 160), money("gl_dj", "单价"), cols::quantity("sl"),
-                       money("zje", "总金额", true), cols::text("dw_name", "单位", 50),
+                       cols::text("g_name", "商品名称", 160), yuanColumn("gl_dj", "单价"), cols::quantity("sl"),
+                       yuanColumn("zje", "总金额", true), cols::text("dw_name", "单位", 50),
                        cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
                        cols::text("ck_name", "仓库名称", 80), cols::text("u_name", "经办人", 70),
                        cols::hidden("ghs_sn")},
          .ledger = {cols::text("gl_kdrq", "开单日期", 90, true), cols::text("gl_djh", "单据号", 120),
-                    cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160), money("gl_dj", "单价"),
-                    cols::quantity("sl"), money("zje", "总金额", true), cols::text("dw_name", "单位", 50),
-                    cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
-                    cols::text("ck_name", "仓库", 80), cols::text("u_name", "经办人", 70),
-                    cols::text("ghs_name", "供货商名称", 140), cols::hidden("ghs_sn")},
+                    cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
+                    yuanColumn("gl_dj", "单价"), cols::quantity("sl"), yuanColumn("zje", "总金额", true),
+                    cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 100),
+                    cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库", 80),
+                    cols::text("u_name", "经办人", 70), cols::text("ghs_name", "供货商名称", 140),
+                    cols::hidden("ghs_sn")},
          .partnerField = QStringLiteral("ghs_name")});
     radios->addStretch();
     panels = views_.stack;

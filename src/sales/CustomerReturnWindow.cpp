@@ -138,7 +138,6 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
 
     lysje = entry_.pay.due;
     tssje = entry_.pay.paid;
-    tssje->installEventFilter(this);
     auto* bottom = new QGridLayout;
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 0, 0);
     bottom->addWidget(comUser, 0, 1);
@@ -220,20 +219,7 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     connect(gridXsthd, &Grid::rowDoubleClicked, this, [this](int) { previewQueried(); });
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { previewQueried(); });
     connect(btn_Search, &QPushButton::clicked, this, &CustomerReturnWindow::openAdvancedSearch);
-    for (QWidget* w : {static_cast<QWidget*>(tkh), static_cast<QWidget*>(comCk), static_cast<QWidget*>(comUser),
-                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(cxGrid)})
-        w->installEventFilter(this);
-}
-
-bool CustomerReturnWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        // The account is offered while the refund is being typed, when accounts may be chosen.
-        if (watched == tssje)
-            RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
-        else
-            RzPanel_Yhzh->hide();
-    }
-    return DocumentWindow::eventFilter(watched, event);
+    entry_.pay.offerAccountWhilePaying({tkh, comCk, comUser, tnote, cxGrid});
 }
 
 void CustomerReturnWindow::startDocument() {

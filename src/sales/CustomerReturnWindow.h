@@ -106,7 +106,6 @@ protected:
     Rows linesOf(const QString& number) override;
     Rows goodsRowsOf(const QString& goodsSn) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showBalance();

@@ -20,6 +20,7 @@
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +59,10 @@ QHBoxLayout* bareRow(QWidget* panel) {
 
 GridColumn amountColumn(const char* field, const char* caption, bool sum) {
     return cols::money(field, caption, kMoney, sum);
+}
+
+GridColumn yuanColumn(const char* field, const char* caption, bool sum) {
+    return cols::money(field, caption, QStringLiteral("￥,0.00;￥-,0.00"), sum);
 }
 
 // ---- tool row
@@ -182,6 +187,30 @@ QDoubleSpinBox* amountBox(QWidget* parent) {
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setMinimumWidth(110);
     return box;
+}
+
+namespace {
+
+// Shows the account panel while the paid box has the focus, hides it when another watched box takes it.
+class AccountOffer : public QObject {
+public:
+    AccountOffer(QWidget* paid, QWidget* accounts) : QObject(paid), paid_(paid), accounts_(accounts) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) accounts_->setVisible(watched == paid_ && isOn(login().cs_xjyh));
+        return false;
+    }
+
+private:
+    QWidget* paid_;
+    QWidget* accounts_;
+};
+
+}  // namespace
+
+void PaymentBar::offerAccountWhilePaying(std::initializer_list<QWidget*> others) const {
+    auto* offer = new AccountOffer(paid, accountPanel);
+    paid->installEventFilter(offer);
+    for (QWidget* w : others) w->installEventFilter(offer);
 }
 
 void PaymentBar::showDue(double amount, bool lines) const {

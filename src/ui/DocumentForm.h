@@ -111,6 +111,9 @@ struct PaymentBar {
     CodeCombo* account = nullptr;
     // Shows the amount due (the ￥ only with lines) and proposes it as paid.
     void showDue(double amount, bool lines) const;
+    // The account list shows while the paid box has the focus (when accounts may be chosen) and
+    // hides as one of `others` takes it.
+    void offerAccountWhilePaying(std::initializer_list<QWidget*> others) const;
 };
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
                       const QString& accountCaption);
@@ -139,6 +142,8 @@ Grid* pendingLineGrid(QWidget* page);
 
 // Money columns of document grids: ",0.00" with a minus sign.
 GridColumn amountColumn(const char* field, const char* caption, bool sum = false);
+// The same with the ￥ sign: "￥,0.00".
+GridColumn yuanColumn(const char* field, const char* caption, bool sum = false);
 
 // The lines of a document being entered: goods name (counted), unit, model, colour, price,
 // quantity and amount (summed) in the columns given, the line id and goods code hidden.

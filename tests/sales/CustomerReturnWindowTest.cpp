@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,6 +263,19 @@ TEST_F(ReturnWindows, AWholeSaleRefundsWhatTheCustomerPaidNotWhatTheSaleCharged)
 
 TEST_F(ReturnWindows, SaveIsRefusedInOrderAndClosingAsksAboutUnsavedLines) {
     CustomerReturnWindow* w = openReturn();
+    // The refund's account is offered while the refund is typed, when accounts may be chosen.
+    login().cs_xjyh = "1";
+    const auto focus = [](QWidget* box) {
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(box, &in);
+    };
+    focus(w->tssje);
+    EXPECT_TRUE(w->RzPanel_Yhzh->isVisibleTo(w));
+    focus(w->tnote);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
+    login().cs_xjyh = "0";
+    focus(w->tssje);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
     EXPECT_EQ(w->gldjh->text(), "XT260520010001");
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
     EXPECT_FALSE(w->btnModi->isVisible());
