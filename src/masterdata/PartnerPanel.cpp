@@ -9,6 +9,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +116,20 @@ void PartnerPanel::showFiltered(const QString& text) {
     filter(text);
 }
 
+void PartnerPanel::open() {
+    if (!loaded_) reload();
+    show();
+    tkey->setFocus();
+}
+
+void PartnerPanel::attach(QLineEdit* box, QPushButton* chooser) {
+    connect(chooser, &QPushButton::clicked, this, &PartnerPanel::open);
+    connect(box, &QLineEdit::textEdited, this, [this, box](const QString& t) {
+        showFiltered(t);
+        box->setFocus();
+    });
+}
+
 bool PartnerPanel::choose() {
     Grid* g = page->currentWidget() == gridRecent && gridRecent ? gridRecent : grid;
     if (g->rowCount() == 0 || g->currentRow() < 0) return false;
@@ -180,6 +195,50 @@ bool PartnerPanel::handleKey(int key) {
             return true;
         default:
             return false;
+    }
+}
+
+PartnerChooserDialog::PartnerChooserDialog(PartnerKind kind, QWidget* parent) : JxcDialog(parent) {
+    auto* layout = new QVBoxLayout(this);
+    panel = new PartnerPanel(kind, {}, this, PartnerPanel::Modify);
+    layout->addWidget(panel);
+    connect(panel, &PartnerPanel::chosen, this, [this](const QString&, const QString& name) {
+        if (QLineEdit* box = target ? target() : nullptr) box->setText(name);
+        accept();
+    });
+    // The panel takes the current row itself; still showing, it had none.
+    connect(panel->btnOK, &QPushButton::clicked, this, [this] {
+        if (panel->isVisible()) noChoice();
+    });
+    connect(panel->btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PartnerChooserDialog::FormActivate() {
+    panel->tkey->clear();
+    panel->reload();
+    panel->open();
+}
+
+void PartnerChooserDialog::takeChoice() {
+    if (!panel->choose()) noChoice();
+}
+
+void PartnerChooserDialog::noChoice() {
+    if (!clearWithoutChoice) return;
+    if (QLineEdit* box = target ? target() : nullptr) box->clear();
+    accept();
+}
+
+bool PartnerChooserDialog::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        case Qt::Key_F5:
+            takeChoice();
+            return true;
+        default:
+            return panel->handleKey(event->key()) || JxcDialog::FormKeyDown(event);
     }
 }
 

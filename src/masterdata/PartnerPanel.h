@@ -5,6 +5,7 @@
 // the code kept always belong together.
 
 #include "engine/masterdata/PartnerService.h"
+#include "ui/JxcDialog.h"
 
 #include <QFrame>
 #include <functional>
@@ -39,6 +40,11 @@ public:
     // Shows the panel filtered by `text` (the name typed in the window's box; the search box keeps
     // it), the lists read first when they never were.
     void showFiltered(const QString& text);
+    // Shows the panel with its search box focused, the lists read first when they never were.
+    void open();
+    // Opened from a window's partner box: the chooser button opens the panel, typing in the box
+    // shows it filtered by what is typed (the box keeps the focus).
+    void attach(QLineEdit* box, QPushButton* chooser);
     void filter(const QString& text);
     // Takes the current row of the showing page: emits chosen() and hides the panel.
     bool choose();
@@ -60,6 +66,29 @@ private:
     std::function<Rows()> recent_;
     int buttons_;
     bool loaded_ = false;
+};
+
+// A dialog that is only the partner panel: a search dialog's chooser of its partner box. The name
+// chosen goes into the box the dialog is given, and the dialog closes; Esc and 退出 close it.
+class PartnerChooserDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    PartnerChooserDialog(PartnerKind kind, QWidget* parent = nullptr);
+
+    PartnerPanel* panel = nullptr;
+    // The box the chosen name goes into: found when the dialog is shown (null: nowhere).
+    std::function<QLineEdit*()> target;
+    // 确定 without a current row empties the box and closes (otherwise nothing happens).
+    bool clearWithoutChoice = false;
+
+    void FormActivate() override;
+    void takeChoice();
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void noChoice();
 };
 
 }  // namespace jxc

@@ -11,12 +11,12 @@
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/PurchaseReturnWindow.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
-#include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
-#include "ui/Openers.h"
+#include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -37,18 +37,6 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral("￥,0.00;￥-,0.00");
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    return cols::money(field, caption, kMoney, sum);
-}
-
 QList<GridColumn> ledgerColumns(bool detail) {
     QList<GridColumn> c;
     if (detail)
@@ -56,8 +44,8 @@ QList<GridColumn> ledgerColumns(bool detail) {
     else
         c << cols::text("ghs_name", "供货商名称", 140, true) << cols::text("gl_kdrq", "开单日期", 90)
           << cols::text("gl_djh", "单据号", 120);
-    c << cols::text("g_sn", "商品编号", 90) << cols::text("g_name", "商品名称", 160) << money("gl_dj", "单价")
-      << cols::quantity("gl_sl") << money("gl_zje", "总金额", true) << cols::text("dw_name", "单位", 50)
+    c << cols::text("g_sn", "商品编号", 90) << cols::text("g_name", "商品名称", 160) << yuanColumn("gl_dj", "单价")
+      << cols::quantity("gl_sl") << yuanColumn("gl_zje", "总金额", true) << cols::text("dw_name", "单位", 50)
       << cols::text("gg_name", "规格型号", 100) << cols::text("color_name", "颜色", 60)
       << cols::text("ck_name", detail ? "仓库" : "仓库名称", 80) << cols::text("u_name", "经办人", 70);
     if (detail) c << cols::text("ghs_name", "供货商名称", 140);
@@ -71,37 +59,26 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     resize(1000, 640);
     auto* outer = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    btn_ChaZhao = button(QStringLiteral("详细查找"), this);
-    btn_ChaKan = button(QStringLiteral("查看单据"), this);
-    btn_Prin = button(QStringLiteral("打印"), this);
-    btn_Export = button(QStringLiteral("导出"), this);
-    btn_Zdth = button(QStringLiteral("整单退货"), this);
-    btn_Exit = button(QStringLiteral("退出"), this);
+    btn_ChaZhao = plainButton(QStringLiteral("详细查找"), this);
+    btn_ChaKan = plainButton(QStringLiteral("查看单据"), this);
+    btn_Prin = plainButton(QStringLiteral("打印"), this);
+    btn_Export = plainButton(QStringLiteral("导出"), this);
+    btn_Zdth = plainButton(QStringLiteral("整单退货"), this);
+    btn_Exit = plainButton(QStringLiteral("退出"), this);
     for (QPushButton* b : {btn_ChaZhao, btn_ChaKan, btn_Prin, btn_Export, btn_Zdth, btn_Exit}) tools->addWidget(b);
     tools->addStretch();
     outer->addLayout(tools);
 
-    auto* crit = new QHBoxLayout;
-    crit->addWidget(new QLabel(QStringLiteral("开单日期："), this));
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    crit->addWidget(tdate1);
-    crit->addWidget(new QLabel(QStringLiteral("至"), this));
-    crit->addWidget(tdate2);
-    btnMenu = look::menuButton(this, new DateMenu(
-                                         tdate1, tdate2, [this] { btnSearch2Click(); }, this));
-    crit->addWidget(btnMenu);
-    crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), this));
-    tchkKey = new QLineEdit(this);
+    period = new PeriodBar(
+        QStringLiteral("开单日期："), [this] { btnSearch2Click(); }, this);
+    tdate1 = period->tdate1;
+    tdate2 = period->tdate2;
+    btnMenu = period->btnMenu;
+    btnSearch2 = period->btnSearch;
+    tchkKey = addKeyBox(period, QStringLiteral("供货商/单据号："));
     tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tchkKey);
-    crit->addWidget(tchkKey, 1);
-    btnSearch2 = button(QStringLiteral("查询(F2)"), this);
-    crit->addWidget(btnSearch2);
+    QHBoxLayout* crit = period->row;
+    delete crit->takeAt(crit->count() - 1);  // the radios follow 查询(F2)
     rDjb = new QRadioButton(QStringLiteral("单据表"), this);
     rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
     rMxb = new QRadioButton(QStringLiteral("明细表"), this);
@@ -111,7 +88,7 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
         crit->addWidget(r);
     }
     rDjb->setChecked(true);
-    outer->addLayout(crit);
+    outer->addWidget(period);
 
     panels = new QStackedWidget(this);
     auto* djb = new QWidget(panels);
@@ -120,8 +97,8 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     cxGrid2 = new Grid(djb);
     cxGrid2->setColumns({cols::text("j_sn", "单据号", 120, true), cols::text("j_jhrq", "开单日期", 90),
                          cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
-                         money("j_yfje", "应付金额", true), money("j_sfje", "实付金额", true),
-                         money("wfje", "欠款金额", true), money("j_yhje", "优惠金额", true),
+                         yuanColumn("j_yfje", "应付金额", true), yuanColumn("j_sfje", "实付金额", true),
+                         yuanColumn("wfje", "欠款金额", true), yuanColumn("j_yhje", "优惠金额", true),
                          cols::text("gtype", "单据类型", 70), cols::text("j_sn2", "原始单号", 90),
                          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
                          cols::text("j_note", "备注", 120), cols::hidden("j_th"), cols::hidden("ghs_sn")});
@@ -132,8 +109,8 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     djbLayout->addWidget(ghsname);
     cxGrid3 = new Grid(djb);
     cxGrid3->setColumns({cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
-                         cols::text("dw_name", "单位", 50), money("jh_dj", "单价"), cols::quantity("jh_sl"),
-                         money("jh_zje", "总金额", true), cols::text("gg_name", "规格型号", 120),
+                         cols::text("dw_name", "单位", 50), yuanColumn("jh_dj", "单价"), cols::quantity("jh_sl"),
+                         yuanColumn("jh_zje", "总金额", true), cols::text("gg_name", "规格型号", 120),
                          cols::text("color_name", "颜色", 60), cols::hidden("id")});
     cxGrid3->contextMenu()->addAction(QStringLiteral("退货(&Z)"), this, [this] { btnRThClick(); });
     djbLayout->addWidget(cxGrid3, 2);
@@ -144,7 +121,7 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     hzbLayout->setContentsMargins(0, 0, 0, 0);
     cxGrid4 = new Grid(hzb);
     cxGrid4->setColumns({cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
-                         cols::text("dw_name", "单位", 50), cols::quantity("sl"), money("zje", "总金额", true),
+                         cols::text("dw_name", "单位", 50), cols::quantity("sl"), yuanColumn("zje", "总金额", true),
                          cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
                          cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)});
     hzbLayout->addWidget(cxGrid4, 3);
@@ -182,7 +159,6 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     });
     btn_Export->setMenu(exportMenu);
 
-    connect(btnSearch2, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnSearch2Click);
     connect(tchkKey, &QLineEdit::returnPressed, this, &PurchaseDocumentQuery::btnSearch2Click);
     connect(group, &QButtonGroup::buttonClicked, this, [this] { btnSearch2Click(); });
     connect(btn_ChaZhao, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnChaZhaoClick);
@@ -198,7 +174,7 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
 void PurchaseDocumentQuery::FormActivate() {
     activating_ = true;
     const QDate today = Clock::today();
-    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+    tdate1->setDate(firstOfLastMonth(today));
     tdate2->setDate(today);
     rDjb->setChecked(true);
     // No filter stays hidden from the user across openings.
@@ -255,19 +231,7 @@ void PurchaseDocumentQuery::loadGoodsRows() {
 }
 
 void PurchaseDocumentQuery::btnChaZhaoClick() {
-    auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg->confirmed()) return;
-    activating_ = true;
-    tdate1->setDate(dlg->tdate1->date());
-    tdate2->setDate(dlg->tdate2->date());
-    tchkKey->setText(dlg->tghs->text().trimmed());
-    activating_ = false;
-    warehouseFilter = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
-    operatorFilter =
-        dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
-    btnSearch2Click();
+    if (PurchaseDocumentFilterDialog::run(period, tchkKey, warehouseFilter, operatorFilter)) btnSearch2Click();
 }
 
 QString PurchaseDocumentQuery::currentReceipt() const {
@@ -342,37 +306,21 @@ bool PurchaseDocumentQuery::FormKeyDown(QKeyEvent* event) {
 PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : JxcDialog(parent) {
     setWindowTitle(QStringLiteral("查找"));
     auto* grid = new QGridLayout(this);
-    tghs = new QLineEdit(this);
-    KeyFilter::install(tghs);
-    btnGhs = look::chooserButton(this);
-    auto* ghsRow = new QHBoxLayout;
-    ghsRow->addWidget(tghs, 1);
-    ghsRow->addWidget(btnGhs);
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    comCk = new CodeCombo(this);
-    comAdmin = new CodeCombo(this);
-    grid->addWidget(new QLabel(QStringLiteral("供货商："), this), 0, 0);
-    grid->addLayout(ghsRow, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("开单日期："), this), 1, 0);
-    grid->addWidget(tdate1, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("至："), this), 1, 2);
-    grid->addWidget(tdate2, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("仓库："), this), 2, 0);
-    grid->addWidget(comCk, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("操作员："), this), 3, 0);
-    grid->addWidget(comAdmin, 3, 1, 1, 3);
+    criteria_ =
+        searchCriteria(this, grid, QStringLiteral("供货商："), QStringLiteral("仓库："), QStringLiteral("操作员："));
+    tghs = criteria_.partner;
+    btnGhs = criteria_.choosePartner;
+    tdate1 = criteria_.from;
+    tdate2 = criteria_.to;
+    comCk = criteria_.warehouse;
+    comAdmin = criteria_.operatorBox;
     auto* row = new QHBoxLayout;
     row->addStretch();
-    btnOK = button(QStringLiteral("查询(F5)"), this);
-    btnCancel = button(QStringLiteral("退出(Esc)"), this);
+    btnOK = plainButton(QStringLiteral("查询(F5)"), this);
+    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
     row->addWidget(btnOK);
     row->addWidget(btnCancel);
-    grid->addLayout(row, 4, 0, 1, 4);
+    grid->addLayout(row, 4, 0, 1, 2);
     connect(btnOK, &QPushButton::clicked, this, &PurchaseDocumentFilterDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btnGhs, &QPushButton::clicked, this,
@@ -381,18 +329,21 @@ PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : Jx
 }
 
 void PurchaseDocumentFilterDialog::FormActivate() {
-    const QDate today = Clock::today();
-    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
-    tdate2->setDate(today);
-    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("ck_sn"));
-    comCk->setCurrentIndex(0);
-    fillCxComboBoxSn(comAdmin, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
-                     QStringLiteral("a_sn"));
-    comAdmin->setCurrentIndex(0);
-    tghs->clear();
-    tghs->setFocus();
+    criteria_.reset();
     confirmed_ = false;
+}
+
+bool PurchaseDocumentFilterDialog::run(PeriodBar* period, QLineEdit* key, QString& warehouseSn, QString& operatorName) {
+    auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (!dlg) return false;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
+    if (!dlg->confirmed()) return false;
+    period->setRange(dlg->tdate1->date(), dlg->tdate2->date());
+    key->setText(dlg->tghs->text().trimmed());
+    warehouseSn = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
+    operatorName =
+        dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
+    return true;
 }
 
 void PurchaseDocumentFilterDialog::btnOKClick() {
@@ -402,65 +353,13 @@ void PurchaseDocumentFilterDialog::btnOKClick() {
 
 // ---- supplier chooser of the criteria dialog
 
-SupplierChooser::SupplierChooser(QWidget* parent) : JxcDialog(parent) {
+SupplierChooser::SupplierChooser(QWidget* parent) : PartnerChooserDialog(PartnerKind::Supplier, parent) {
     setWindowTitle(QStringLiteral("选择供货商"));
     resize(640, 360);
-    auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), this));
-    tkey = new QLineEdit(this);
-    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tkey);
-    top->addWidget(tkey, 1);
-    btnGhsModi = button(QStringLiteral("修改(F9)"), this);
-    btnGhsOK = button(QStringLiteral("确定(F5)"), this);
-    btnGhsExit = button(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {btnGhsModi, btnGhsOK, btnGhsExit}) top->addWidget(b);
-    outer->addLayout(top);
-    cxGridGhs = new Grid(this);
-    cxGridGhs->setColumns({cols::text("ghs_sn", "编号", 70, true), cols::text("ghs_name", "供货商名称", 180),
-                           cols::text("ghs_lxr", "联系人", 80), cols::text("ghs_tele", "联系电话", 110),
-                           cols::text("ghs_address", "联系地址", 200), cols::hidden("ghs_jm")});
-    cxGridGhs->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
-                                QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
-    cxGridGhs->attachSearchBox(tkey);
-    outer->addWidget(cxGridGhs, 1);
-    connect(btnGhsOK, &QPushButton::clicked, this, &SupplierChooser::btnGhsOKClick);
-    connect(cxGridGhs, &Grid::rowDoubleClicked, this, [this](int) { btnGhsOKClick(); });
-    connect(btnGhsExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnGhsModi, &QPushButton::clicked, this, [this] {
-        if (cxGridGhs->currentRow() < 0) return;
-        open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
-        cxGridGhs->setRows(openGhsList());
-    });
-}
-
-void SupplierChooser::FormActivate() {
-    cxGridGhs->setRows(openGhsList());
-    tkey->setFocus();
-}
-
-void SupplierChooser::btnGhsOKClick() {
-    if (cxGridGhs->currentRow() < 0) return;
-    if (auto* search = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search")))
-        search->tghs->setText(cxGridGhs->currentText(QStringLiteral("ghs_name")));
-    close();
-}
-
-bool SupplierChooser::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_F5:
-            btnGhsOKClick();
-            return true;
-        case Qt::Key_F9:
-            btnGhsModi->click();
-            return true;
-        case Qt::Key_F2:
-            tkey->setFocus();
-            return true;
-        default:
-            return JxcDialog::FormKeyDown(event);
-    }
+    target = [] {
+        auto* search = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
+        return search ? search->tghs : nullptr;
+    };
 }
 
 }  // namespace jxc

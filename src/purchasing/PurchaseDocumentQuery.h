@@ -5,6 +5,8 @@
 // PurchaseDocumentFilterDialog ("查找") collects the criteria of its detailed search and of the return
 // window's advanced search; SupplierChooser picks its supplier.
 
+#include "masterdata/PartnerPanel.h"
+#include "ui/DocumentForm.h"
 #include "ui/JxcDialog.h"
 
 class QDateEdit;
@@ -18,6 +20,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PeriodBar;
 
 class PurchaseDocumentQuery : public JxcDialog {
     Q_OBJECT
@@ -25,6 +28,7 @@ public:
     explicit PurchaseDocumentQuery(QWidget* parent = nullptr);
     void FormActivate() override;
 
+    PeriodBar* period = nullptr;
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
     QPushButton* btnMenu = nullptr;
@@ -93,27 +97,20 @@ public:
     void btnOKClick();
     // Whether the last opening ended with 查询.
     bool confirmed() const { return confirmed_; }
+    // Runs the search modally for a window's period and key box: with 查询 they take its period and
+    // supplier text, `warehouseSn` and `operatorName` its warehouse and operator ("" for all), and
+    // it returns true.
+    static bool run(PeriodBar* period, QLineEdit* key, QString& warehouseSn, QString& operatorName);
 
 private:
     bool confirmed_ = false;
+    SearchCriteria criteria_;
 };
 
-class SupplierChooser : public JxcDialog {
+class SupplierChooser : public PartnerChooserDialog {
     Q_OBJECT
 public:
     explicit SupplierChooser(QWidget* parent = nullptr);
-    void FormActivate() override;
-
-    QLineEdit* tkey = nullptr;
-    Grid* cxGridGhs = nullptr;
-    QPushButton* btnGhsModi = nullptr;
-    QPushButton* btnGhsOK = nullptr;
-    QPushButton* btnGhsExit = nullptr;
-
-    void btnGhsOKClick();
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

@@ -13,15 +13,18 @@
 #include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
+#include "masterdata/PartnerPanel.h"
 #include "purchasing/PurchaseDocumentQuery.h"
 #include "purchasing/PurchaseReturnLines.h"
+#include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
-#include "ui/DateMenu.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -45,94 +48,31 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral("￥,0.00;￥-,0.00");
 const QString kAddNewStaff = QStringLiteral("新增经办人.....");
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    return cols::money(field, caption, kMoney, sum);
-}
 
 }  // namespace
 
 PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"),
-                      QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh")},
-                     parent) {
-    setWindowTitle(QStringLiteral("采购退货"));
-    resize(1000, 660);
-    auto* outer = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    outer->addWidget(cxPage);
-
+    : ReturnWindow({QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"),
+                    QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh")},
+                   {.title = QStringLiteral("采购退货"),
+                    .entryCaption = QStringLiteral("采购退货"),
+                    .templateName = QStringLiteral("cgth"),
+                    .entry = {.side = PartnerSide::Supplier,
+                              .wholeReturn = QStringLiteral("整单退货"),
+                              .paidAccount = QStringLiteral("同时选择收款账户：")}},
+                   parent) {
     // ---- entry tab
-    cxTab1 = new QWidget(cxPage);
-    auto* p1 = new QVBoxLayout(cxTab1);
-    auto* tools = new QHBoxLayout;
-    btnAddOld = button(QStringLiteral("添加商品(F2)"), cxTab1);
-    btnZdth = button(QStringLiteral("整单退货"), cxTab1);
-    btnModi = button(QStringLiteral("修改"), cxTab1);
-    btnDel = button(QStringLiteral("删除"), cxTab1);
-    btnPrin = button(QStringLiteral("打印"), cxTab1);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(); });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
-    btnPrin->setMenu(printMenu);
-    btnOK = button(QStringLiteral("保存(F5)"), cxTab1);
-    btnCancel = button(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnZdth, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
-    tools->addStretch();
-    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
-    jsn = new QLabel(cxTab1);
-    look::emphasise(jsn);
-    tools->addWidget(jsn);
-    p1->addLayout(tools);
-
-    auto* head = new QGridLayout;
-    tghs = new QLineEdit(cxTab1);
-    tghs->setMaxLength(32);
+    RzPanelGhs = new PartnerPanel(PartnerKind::Supplier, {}, cxTab1, PartnerPanel::Modify);
+    setChooser(RzPanelGhs);
+    jsn = entry_.tools.number;
+    tghs = entry_.head.partner;
     tghs->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tghs);
-    btnSeleGhs = look::chooserButton(cxTab1);
-    auto* ghsRow = new QHBoxLayout;
-    ghsRow->setSpacing(2);
-    ghsRow->addWidget(tghs, 1);
-    ghsRow->addWidget(btnSeleGhs);
-    comCk = new CodeCombo(cxTab1);
-    dateCg = new QDateEdit(cxTab1);
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    head->addWidget(new QLabel(QStringLiteral("供货商："), cxTab1), 0, 0);
-    head->addLayout(ghsRow, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("收货仓库："), cxTab1), 0, 2);
-    head->addWidget(comCk, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("收货日期："), cxTab1), 0, 4);
-    head->addWidget(dateCg, 0, 5);
-    head->setColumnStretch(1, 3);
-    head->setColumnStretch(3, 2);
-    head->setColumnStretch(5, 2);
-    p1->addLayout(head);
-
-    RzPanel_Ghs1 = new QWidget(cxTab1);
-    auto* acc = new QHBoxLayout(RzPanel_Ghs1);
-    acc->setContentsMargins(0, 0, 0, 0);
-    acc->addWidget(new QLabel(QStringLiteral("供货商账目  应付金额："), RzPanel_Ghs1));
-    urlYfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlYfje);
-    acc->addWidget(new QLabel(QStringLiteral("实付金额："), RzPanel_Ghs1));
-    urlSfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlSfje);
-    acc->addWidget(new QLabel(QStringLiteral("未付金额："), RzPanel_Ghs1));
-    urlWfje = new QLabel(RzPanel_Ghs1);
-    acc->addWidget(urlWfje);
-    btnDetail = button(QStringLiteral("详细信息"), RzPanel_Ghs1);
-    auto* detail = new QMenu(btnDetail);
-    detail->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
+    RzPanel_Ghs1 = entry_.account.panel;
+    urlYfje = entry_.account.due;
+    urlSfje = entry_.account.paid;
+    urlWfje = entry_.account.owed;
+    entry_.detailMenu->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
         LoginState& s = login();
         auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
         if (!query) return;
@@ -145,222 +85,102 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
         s.partnerSearchText.clear();
         refreshLines();
     });
-    detail->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
+    entry_.detailMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
         cxPage->setCurrentWidget(cxTab2);
         tchkKey->setText(tghs->text());
         btnSearch2Click();
     });
-    btnDetail->setMenu(detail);
-    acc->addWidget(btnDetail);
-    acc->addStretch();
-    p1->addWidget(RzPanel_Ghs1);
-
-    // Supplier chooser: shown while a supplier is being chosen.
-    RzPanelGhs = new QFrame(cxTab1);
-    RzPanelGhs->setFrameShape(QFrame::StyledPanel);
-    auto* gp = new QVBoxLayout(RzPanelGhs);
-    auto* gpTop = new QHBoxLayout;
-    gpTop->addWidget(new QLabel(QStringLiteral("查找供货商(F2)："), RzPanelGhs));
-    tkey = new QLineEdit(RzPanelGhs);
-    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tkey);
-    gpTop->addWidget(tkey, 1);
-    btnGhsModi = button(QStringLiteral("修改(F9)"), RzPanelGhs);
-    btnGhsOK = button(QStringLiteral("确定(F5)"), RzPanelGhs);
-    btnGhsExit = button(QStringLiteral("退出(Esc)"), RzPanelGhs);
-    for (QPushButton* b : {btnGhsModi, btnGhsOK, btnGhsExit}) gpTop->addWidget(b);
-    gp->addLayout(gpTop);
-    cxGridGhs = new Grid(RzPanelGhs);
-    cxGridGhs->setColumns({cols::text("ghs_name", "供货商名称", 180, true), cols::text("ghs_lxr", "联系人", 80),
-                           cols::text("ghs_tele", "联系电话", 110), cols::text("ghs_address", "联系地址", 200),
-                           cols::text("gt_name", "供货商类型", 90), cols::hidden("ghs_sn"), cols::hidden("ghs_jm")});
-    cxGridGhs->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
-                                QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
-    gp->addWidget(cxGridGhs);
-    RzPanelGhs->setMinimumHeight(220);
-    RzPanelGhs->hide();
-    p1->addWidget(RzPanelGhs);
-
-    cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({cols::text("g_name", "商品名称", 220, true), cols::text("dw_name", "单位", 50),
-                        cols::text("gg_name", "规格型号", 150), cols::text("color_name", "颜色", 60),
-                        money("th_dj", "单价"), cols::quantity("th_sl"), money("th_zje", "总金额", true),
-                        cols::hidden("id"), cols::hidden("g_sn")});
-    cxGrid->contextMenu()->addAction(QStringLiteral("增加商品(&V)"), this, [this] { btnAddOldClick(); });
-    cxGrid->contextMenu()->addAction(QStringLiteral("修改商品(&W)"), this, [this] { btnModiClick(); });
-    cxGrid->contextMenu()->addAction(QStringLiteral("删除商品(&X)"), this, [this] { btnDelClick(); });
+    tkey = RzPanelGhs->tkey;
+    cxGridGhs = RzPanelGhs->grid;
+    btnGhsModi = RzPanelGhs->btnModi;
+    btnGhsOK = RzPanelGhs->btnOK;
+    btnGhsExit = RzPanelGhs->btnExit;
     cxGrid->contextMenu()->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(); });
     cxGrid->contextMenu()->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
-    p1->addWidget(cxGrid, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("应收金额："), cxTab1));
-    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
-    yfje = new QLabel(QStringLiteral("0"), cxTab1);
-    yfje->setMinimumWidth(90);
-    look::emphasise(yfje);
-    bottom->addLayout(look::tight({lFlag, yfje}));
-    bottom->addSpacing(16);
-    bottom->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
-    tsfje = new QDoubleSpinBox(cxTab1);
-    tsfje->setRange(0, 9999999.99);
-    tsfje->setDecimals(2);
-    tsfje->setPrefix(QStringLiteral("￥"));
-    tsfje->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tsfje->setMinimumWidth(110);
-    bottom->addWidget(tsfje);
-    RzPanel_Yhzh = new QWidget(cxTab1);
-    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->setContentsMargins(0, 0, 0, 0);
-    yh->addWidget(new QLabel(QStringLiteral("同时选择收款账户："), RzPanel_Yhzh));
-    comYhzh = new CodeCombo(RzPanel_Yhzh);
-    comYhzh->setMinimumWidth(110);
-    yh->addWidget(comYhzh);
-    bottom->addWidget(RzPanel_Yhzh);
+    QHBoxLayout* bottom = entry_.pay.row;
+    yfje = entry_.pay.due;
+    tsfje = entry_.pay.paid;
     bottom->addSpacing(16);
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1));
-    comUser = new CodeCombo(cxTab1);
     comUser->setMinimumWidth(110);
     bottom->addWidget(comUser);
     bottom->addWidget(new QLabel(QStringLiteral("备注："), cxTab1));
-    tnote = new QLineEdit(cxTab1);
-    tnote->setMaxLength(32);
-    KeyFilter::install(tnote);
     bottom->addWidget(tnote, 1);
-    p1->addLayout(bottom);
-    cxPage->addTab(cxTab1, QStringLiteral("采购退货"));
+    entryLayout_->addLayout(bottom);
 
     // ---- query tab
-    cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
-    auto* crit = new QHBoxLayout;
-    crit->addWidget(new QLabel(QStringLiteral("开单日期："), cxTab2));
-    tdate1 = new QDateEdit(cxTab2);
-    tdate2 = new QDateEdit(cxTab2);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    crit->addWidget(tdate1);
-    crit->addWidget(new QLabel(QStringLiteral("至"), cxTab2));
-    crit->addWidget(tdate2);
-    btnMenu = look::menuButton(cxTab2, new DateMenu(
-                                           tdate1, tdate2, [this] { btnSearch2Click(); }, cxTab2));
-    crit->addWidget(btnMenu);
-    crit->addWidget(new QLabel(QStringLiteral("供货商/单据号："), cxTab2));
-    tchkKey = new QLineEdit(cxTab2);
-    KeyFilter::install(tchkKey);
-    crit->addWidget(tchkKey, 1);
-    btnSearch2 = button(QStringLiteral("查询(F2)"), cxTab2);
-    btn_ChaKan = button(QStringLiteral("查看单据"), cxTab2);
-    btn_Search = button(QStringLiteral("高级查询"), cxTab2);
-    btn_Exit = button(QStringLiteral("退出"), cxTab2);
-    for (QPushButton* b : {btnSearch2, btn_ChaKan, btn_Search, btn_Exit}) crit->addWidget(b);
-    p2->addLayout(crit);
-    auto* views = new QHBoxLayout;
-    rDjb = new QRadioButton(QStringLiteral("单据表"), cxTab2);
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), cxTab2);
-    rMxb = new QRadioButton(QStringLiteral("明细表"), cxTab2);
-    auto* group = new QButtonGroup(cxTab2);
-    for (QRadioButton* r : {rDjb, rHzb, rMxb}) {
-        group->addButton(r);
-        views->addWidget(r);
-    }
-    rDjb->setChecked(true);
-    views->addStretch();
-    p2->addLayout(views);
-
-    panels = new QStackedWidget(cxTab2);
-    auto* djb = new QWidget(panels);
-    auto* djbLayout = new QVBoxLayout(djb);
-    djbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid2 = new Grid(djb);
-    cxGrid2->setColumns(
-        {cols::text("gl_djh", "单据号", 120, true), cols::text("th_thrq", "开单日期", 90),
-         cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
-         money("yfje", "应付金额", true), money("sfje", "实付金额", true), money("wfje", "欠款金额", true),
-         money("yhje", "优惠金额", true), cols::text("gtype", "单据类型", 70), cols::text("u_name", "经办人", 70),
-         cols::text("a_name", "操作员", 70), cols::text("th_note", "备注", 120), cols::hidden("ghs_sn")});
-    djbLayout->addWidget(cxGrid2, 3);
-    gname = new QLabel(djb);
-    djbLayout->addWidget(gname);
-    cxGrid3 = new Grid(djb);
-    cxGrid3->setColumns({cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90, true),
-                         cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50),
-                         money("th_dj", "单价"), cols::quantity("th_sl"), money("th_zje", "总金额", true),
-                         cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60)});
-    djbLayout->addWidget(cxGrid3, 2);
-    panels->addWidget(djb);
-
-    auto* hzb = new QWidget(panels);
-    auto* hzbLayout = new QVBoxLayout(hzb);
-    hzbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid4 = new Grid(hzb);
-    cxGrid4->setColumns({cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 180, true),
-                         cols::text("dw_name", "单位", 50), cols::quantity("sl"), money("zje", "总金额", true),
-                         cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
-                         cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)});
-    hzbLayout->addWidget(cxGrid4, 3);
-    gname2 = new QLabel(hzb);
-    hzbLayout->addWidget(gname2);
-    cxGrid1 = new Grid(hzb);
-    cxGrid1->setColumns(
-        {cols::text("ghs_name", "供货商名称", 140, true), cols::text("gl_kdrq", "开单日期", 90),
-         cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
-         money("gl_dj", "单价"), cols::quantity("sl"), money("zje", "总金额", true), cols::text("dw_name", "单位", 50),
-         cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
-         cols::text("ck_name", "仓库名称", 80), cols::text("u_name", "经办人", 70), cols::hidden("ghs_sn")});
-    hzbLayout->addWidget(cxGrid1, 2);
-    panels->addWidget(hzb);
-
-    cxGrid5 = new Grid(panels);
-    cxGrid5->setColumns({cols::text("gl_kdrq", "开单日期", 90, true), cols::text("gl_djh", "单据号", 120),
-                         cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
-                         money("gl_dj", "单价"), cols::quantity("sl"), money("zje", "总金额", true),
-                         cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 100),
-                         cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库", 80),
-                         cols::text("u_name", "经办人", 70), cols::text("ghs_name", "供货商名称", 140),
-                         cols::hidden("ghs_sn")});
-    panels->addWidget(cxGrid5);
-    p2->addWidget(panels, 1);
+    period = new PeriodBar(
+        QStringLiteral("开单日期："), [this] { btnSearch2Click(); }, cxTab2);
+    tdate1 = period->tdate1;
+    tdate2 = period->tdate2;
+    btnMenu = period->btnMenu;
+    btnSearch2 = period->btnSearch;
+    tchkKey = addKeyBox(period, QStringLiteral("供货商/单据号："));
+    btn_ChaKan = plainButton(QStringLiteral("查看单据"), cxTab2);
+    btn_Search = plainButton(QStringLiteral("高级查询"), cxTab2);
+    btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
+    for (QPushButton* b : {btn_ChaKan, btn_Search, btn_Exit}) period->row->insertWidget(period->row->count() - 1, b);
+    p2->addWidget(period);
+    auto* radios = new QHBoxLayout;
+    p2->addLayout(radios);
+    buildViews(
+        radios, p2,
+        {.documents = {cols::text("gl_djh", "单据号", 120, true), cols::text("th_thrq", "开单日期", 90),
+                       cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
+                       yuanColumn("yfje", "应付金额", true), yuanColumn("sfje", "实付金额", true),
+                       yuanColumn("wfje", "欠款金额", true), yuanColumn("yhje", "优惠金额", true),
+                       cols::text("gtype", "单据类型", 70), cols::text("u_name", "经办人", 70),
+                       cols::text("a_name", "操作员", 70), cols::text("th_note", "备注", 120), cols::hidden("ghs_sn")},
+         .lines = {cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90, true),
+                   cols::text("g_name", "商品名称", 180), cols::text("dw_name", "单位", 50),
+                   yuanColumn("th_dj", "单价"), cols::quantity("th_sl"), yuanColumn("th_zje", "总金额", true),
+                   cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60)},
+         .goods = {cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 180, true),
+                   cols::text("dw_name", "单位", 50), cols::quantity("sl"), yuanColumn("zje", "总金额", true),
+                   cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
+                   cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)},
+         .goodsRows = {cols::text("ghs_name", "供货商名称", 140, true), cols::text("gl_kdrq", "开单日期", 90),
+                       cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90),
+                       cols::text("g_name", "商品名称", 160), yuanColumn("gl_dj", "单价"), cols::quantity("sl"),
+                       yuanColumn("zje", "总金额", true), cols::text("dw_name", "单位", 50),
+                       cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                       cols::text("ck_name", "仓库名称", 80), cols::text("u_name", "经办人", 70),
+                       cols::hidden("ghs_sn")},
+         .ledger = {cols::text("gl_kdrq", "开单日期", 90, true), cols::text("gl_djh", "单据号", 120),
+                    cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
+                    yuanColumn("gl_dj", "单价"), cols::quantity("sl"), yuanColumn("zje", "总金额", true),
+                    cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 100),
+                    cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库", 80),
+                    cols::text("u_name", "经办人", 70), cols::text("ghs_name", "供货商名称", 140),
+                    cols::hidden("ghs_sn")},
+         .partnerField = QStringLiteral("ghs_name")});
+    radios->addStretch();
+    panels = views_.stack;
+    cxGrid2 = views_.documents;
+    gname = views_.chosenDocument;
+    cxGrid3 = views_.lines;
+    cxGrid4 = views_.goods;
+    gname2 = views_.chosenGoods;
+    cxGrid1 = views_.goodsRows;
+    cxGrid5 = views_.ledger;
     for (Grid* g : {cxGrid2, cxGrid4, cxGrid5})
         g->contextMenu()->addAction(QStringLiteral("打印(&Z)"), this, [this] { printList(); });
-    cxPage->addTab(cxTab2, QStringLiteral("退货查询"));
 
     // ---- signals
-    connect(btnOK, &QPushButton::clicked, this, &PurchaseReturnWindow::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &PurchaseReturnWindow::btnAddOldClick);
-    connect(btnZdth, &QPushButton::clicked, this, &PurchaseReturnWindow::btnZdthClick);
-    connect(btnModi, &QPushButton::clicked, this, &PurchaseReturnWindow::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &PurchaseReturnWindow::btnDelClick);
-    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
-    connect(btnSeleGhs, &QPushButton::clicked, this, &PurchaseReturnWindow::showGhsPanel);
-    connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) {
-        RzPanelGhs->show();
-        cxGridGhs->setQuickFilter(t.trimmed());
-    });
-    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { cxGridGhs->setQuickFilter(t.trimmed()); });
-    connect(cxGridGhs, &Grid::rowDoubleClicked, this, [this](int) { chooseSupplier(); });
-    connect(btnGhsOK, &QPushButton::clicked, this, &PurchaseReturnWindow::chooseSupplier);
-    connect(btnGhsModi, &QPushButton::clicked, this, &PurchaseReturnWindow::btnGhsModiClick);
-    connect(btnGhsExit, &QPushButton::clicked, RzPanelGhs, &QWidget::hide);
-    connect(dateCg, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!activating_ && !number().isEmpty()) changeDate(d);
-    });
+    RzPanelGhs->attach(tghs, btnSeleGhs);
+    onKey(Qt::Key_F2, [this] { btnSearch2Click(); });
+    connect(RzPanelGhs, &PartnerPanel::chosen, this, &PurchaseReturnWindow::supplierChosen);
     connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
         if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
         comUser->setCurrentIndex(-1);
         open::pickHandler(comUser, StaffDuty::Purchase);
     });
-    connect(btnSearch2, &QPushButton::clicked, this, &PurchaseReturnWindow::btnSearch2Click);
     connect(btn_ChaKan, &QPushButton::clicked, this, &PurchaseReturnWindow::btnChaKanClick);
     connect(btn_Search, &QPushButton::clicked, this, &PurchaseReturnWindow::btnSearchClick);
-    connect(group, &QButtonGroup::buttonClicked, this, [this] { btnSearch2Click(); });
-    connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { showReturnLines(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
-    connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { showGoodsRows(); });
     connect(cxGrid4, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
 }
 
@@ -379,7 +199,7 @@ void PurchaseReturnWindow::startDocument() {
     wholeReturn_ = false;
     RzPanelGhs->hide();
     RzPanel_Ghs1->hide();
-    setSupplierLocked(false);
+    entry_.lockPartner(false);
     tghs->setText(getDefaultGhsName());
     s.currentSupplierSn = getDefaultGhsSn();
     yfje->setText(moneyFixed(0));
@@ -404,10 +224,10 @@ void PurchaseReturnWindow::queryTabActivation() {
     operatorFilter.clear();
     cxPage->setCurrentWidget(cxTab1);
     dateCg->setDate(Clock::today());
-    cxGridGhs->setRows(openGhsList());
+    RzPanelGhs->reload();
     rDjb->setChecked(true);
     const QDate today = Clock::today();
-    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+    tdate1->setDate(firstOfLastMonth(today));
     tdate2->setDate(today);
     activating_ = false;
     btnSearch2Click();
@@ -417,8 +237,6 @@ void PurchaseReturnWindow::queryTabActivation() {
         btnSearch2Click();
     }
 }
-
-void PurchaseReturnWindow::showNumber(const QString& number) { jsn->setText(number); }
 
 void PurchaseReturnWindow::refreshLines() {
     cxGrid->setRows(returnEntryLines(number(), login().operatorName));
@@ -436,33 +254,16 @@ void PurchaseReturnWindow::refreshLines() {
     }
 }
 
-void PurchaseReturnWindow::setLineButtons() {
-    const bool lines = cxGrid->rowCount() > 0;
-    btnModi->setVisible(lines);
-    btnDel->setVisible(lines);
-    btnPrin->setVisible(lines);
-}
-
-void PurchaseReturnWindow::setSupplierLocked(bool locked) {
-    tghs->setEnabled(!locked);
-    comCk->setEnabled(!locked);
-    btnSeleGhs->setVisible(!locked);
-}
-
 QString PurchaseReturnWindow::checkBeforeSave() {
     if (lineCount() == 0) return QStringLiteral("没有可保存的商品！");
     if (tghs->text().trimmed().isEmpty()) return QStringLiteral("请选择供货商！");
-    const QString staff = comUser->currentCode();
-    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
+    if (!staffChosen(comUser)) return QStringLiteral("请选择经办人！");
     if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
     return QString();
 }
 
 bool PurchaseReturnWindow::saveDocument() {
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
-                  msg::Answer::Yes))
-        return false;
+    if (!confirmFinalSave()) return false;
     LoginState& s = login();
     PurchaseReturn r;
     r.number = number();
@@ -479,14 +280,6 @@ bool PurchaseReturnWindow::saveDocument() {
     s.payingDocumentNo.clear();
     wholeReturn_ = false;
     return true;
-}
-
-void PurchaseReturnWindow::btnOKClick() {
-    if (RzPanelGhs->isVisible()) {
-        chooseSupplier();
-        return;
-    }
-    save();
 }
 
 void PurchaseReturnWindow::btnAddOldClick() {
@@ -514,18 +307,18 @@ void PurchaseReturnWindow::btnModiClick() {
 }
 
 void PurchaseReturnWindow::btnDelClick() {
-    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (deleteLine(cxGrid->currentText(QStringLiteral("id")).toLongLong())) linesChanged();
+    if (deleteCurrentLine(cxGrid)) linesChanged();
 }
 
 void PurchaseReturnWindow::btnZdthClick() {
-    if (cxGrid->rowCount() > 0) return msg::info(QStringLiteral("请先保存本次的退货单据！"));
-    if (tghs->text().trimmed().isEmpty()) return msg::info(QStringLiteral("请选择供货商！"));
-    if (comCk->count() == 0) return msg::info(QStringLiteral("请选择仓库！"));
-    if (comUser->count() == 0) return msg::info(QStringLiteral("请选择经办人！"));
     QDialog* browser = WindowRegistry::window(QStringLiteral("TF_Cgth_Zdth"));
-    if (browser && browser->isVisible())
-        return msg::info(QStringLiteral("“采购单据查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！"));
+    if (!passes({{cxGrid->rowCount() > 0, QStringLiteral("请先保存本次的退货单据！")},
+                 {tghs->text().trimmed().isEmpty(), QStringLiteral("请选择供货商！")},
+                 {comCk->count() == 0, QStringLiteral("请选择仓库！")},
+                 {comUser->count() == 0, QStringLiteral("请选择经办人！")},
+                 {browser && browser->isVisible(),
+                  QStringLiteral("“采购单据查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！")}}))
+        return;
     auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
     if (!query) return;
     query->handOverToOpenReturn(true);
@@ -534,34 +327,21 @@ void PurchaseReturnWindow::btnZdthClick() {
     refreshLines();
 }
 
-void PurchaseReturnWindow::showGhsPanel() {
-    RzPanelGhs->show();
-    tkey->setFocus();
+void PurchaseReturnWindow::showGhsPanel() { RzPanelGhs->open(); }
+
+void PurchaseReturnWindow::chooseSupplier() { RzPanelGhs->choose(); }
+
+bool PurchaseReturnWindow::chooserKey(int key) { return RzPanelGhs->handleKey(key); }
+
+void PurchaseReturnWindow::choosePartner() { chooseSupplier(); }
+
+void PurchaseReturnWindow::supplierChosen(const QString& sn, const QString& name) {
+    tghs->setText(name);
+    login().currentSupplierSn = sn;
+    entry_.account.showPartner(sn != getDefaultGhsSn() ? sn : QString());
 }
 
-void PurchaseReturnWindow::chooseSupplier() {
-    if (cxGridGhs->currentRow() < 0) return;
-    LoginState& s = login();
-    tghs->setText(cxGridGhs->currentText(QStringLiteral("ghs_name")));
-    s.currentSupplierSn = cxGridGhs->currentText(QStringLiteral("ghs_sn"));
-    if (s.currentSupplierSn != getDefaultGhsSn()) {
-        s.partnerYfje = s.partnerSfje = s.partnerWfje = QStringLiteral("0");
-        calcGhsBalance(s.currentSupplierSn);
-        urlYfje->setText(s.partnerYfje + QStringLiteral(" 元"));
-        urlSfje->setText(s.partnerSfje + QStringLiteral(" 元"));
-        urlWfje->setText(s.partnerWfje + QStringLiteral(" 元"));
-        RzPanel_Ghs1->show();
-    } else {
-        RzPanel_Ghs1->hide();
-    }
-    RzPanelGhs->hide();
-}
-
-void PurchaseReturnWindow::btnGhsModiClick() {
-    if (cxGridGhs->rowCount() == 0 || cxGridGhs->currentRow() < 0) return;
-    open::partnerEditor(PartnerKind::Supplier, cxGridGhs->currentText(QStringLiteral("ghs_sn")));
-    cxGridGhs->setRows(openGhsList());
-}
+void PurchaseReturnWindow::btnGhsModiClick() { RzPanelGhs->modifyPartner(); }
 
 bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId) {
     LoginState& s = login();
@@ -584,7 +364,7 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
     tghs->setText(src.supplierName);
     s.currentSupplierSn = src.supplierSn;
     tnote->setText(src.remark);
-    setSupplierLocked(true);
+    entry_.lockPartner(true);
     activating_ = false;
     s.payingDocumentNo = receipt;
     wholeReturn_ = lineId <= 0;
@@ -600,130 +380,56 @@ void PurchaseReturnWindow::reject() {
 }
 
 void PurchaseReturnWindow::fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered) {
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    const Rows g = supplierRecord(supplierSn);
-    report.setVariable(QStringLiteral("ghsName"), g.text(0, QStringLiteral("ghs_name")));
-    report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
-    report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
-    report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));
     if (entered) {
-        report.setVariable(QStringLiteral("ckName"), comCk->currentText());
-        report.setVariable(QStringLiteral("jhDate"), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-        report.setVariable(QStringLiteral("Note"), tnote->text());
-        report.setVariable(QStringLiteral("uName"), comUser->currentText());
-        report.setVariable(QStringLiteral("yf"), getDxMoney(yfje->text()));
-        report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(tsfje->value(), 2)));
-        report.setLines(returnEntryPrintLines(number, s.operatorName));
+        fillDocumentReport(report,
+                           {PartnerSide::Supplier, supplierSn, comCk->currentText(),
+                            dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tnote->text(),
+                            comUser->currentText(), toNumber(yfje->text()), tsfje->value()},
+                           returnEntryPrintLines(number, login().operatorName));
         return;
     }
     // A saved return: its stored amounts are negated, the print shows them positive.
     const Rows h = returnHeader(number);
-    report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
-    report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("th_thrq")));
-    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("th_note")));
-    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
-    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_yfje")))));
-    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_sfje")))));
-    report.setLines(returnPrintLines(number));
+    fillDocumentReport(
+        report,
+        {PartnerSide::Supplier, supplierSn, h.text(0, QStringLiteral("ck_name")), h.text(0, QStringLiteral("th_thrq")),
+         h.text(0, QStringLiteral("th_note")), h.text(0, QStringLiteral("u_name")),
+         -h.number(0, QStringLiteral("th_yfje")), -h.number(0, QStringLiteral("th_sfje"))},
+        returnPrintLines(number));
 }
 
-bool PurchaseReturnWindow::printDj() {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("cgth"))) return false;
+void PurchaseReturnWindow::fillEntryReport(Report& report) {
     fillReport(report, number(), login().currentSupplierSn, true);
-    skipNextActivation = true;
-    const bool ok = report.print(1);
-    skipNextActivation = false;
-    return ok;
-}
-
-bool PurchaseReturnWindow::previewDj() {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("cgth"))) return false;
-    fillReport(report, number(), login().currentSupplierSn, true);
-    return report.preview();
 }
 
 // ---- query tab
 
-void PurchaseReturnWindow::btnSearch2Click() {
-    if (activating_) return;
-    const ReturnSearch search{tdate1->date(), tdate2->date(), filterText(tchkKey->text().trimmed()), warehouseFilter,
-                              operatorFilter};
-    if (rHzb->isChecked()) {
-        panels->setCurrentIndex(1);
-        cxGrid4->setRows(returnedGoodsFound(search));
-        showGoodsRows();
-    } else if (rMxb->isChecked()) {
-        panels->setCurrentIndex(2);
-        cxGrid5->setRows(returnLedgerFound(search));
-    } else {
-        panels->setCurrentIndex(0);
-        cxGrid2->setRows(returnsFound(search));
-        if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);
-        showReturnLines();
-    }
+void PurchaseReturnWindow::btnSearch2Click() { searchViews(); }
+
+ReturnSearch PurchaseReturnWindow::search() const {
+    return {tdate1->date(), tdate2->date(), filterText(tchkKey->text().trimmed()), warehouseFilter, operatorFilter};
 }
 
-void PurchaseReturnWindow::showReturnLines() {
-    if (cxGrid2->currentRow() < 0) {
-        gname->clear();
-        cxGrid3->clear();
-        return;
-    }
-    const QString n = cxGrid2->currentText(QStringLiteral("gl_djh"));
-    gname->setText(n + QStringLiteral("  ") + cxGrid2->currentText(QStringLiteral("ghs_name")));
-    cxGrid3->setRows(returnLines(n));
-}
+Rows PurchaseReturnWindow::documentsFound() { return returnsFound(search()); }
 
-void PurchaseReturnWindow::showGoodsRows() {
-    if (cxGrid4->rowCount() > 0 && cxGrid4->currentRow() < 0) cxGrid4->setCurrentRow(0);
-    if (cxGrid4->currentRow() < 0) {
-        gname2->clear();
-        cxGrid1->clear();
-        return;
-    }
-    gname2->setText(cxGrid4->currentText(QStringLiteral("g_name")));
-    cxGrid1->setRows(returnLedgerOfGoods(cxGrid4->currentText(QStringLiteral("g_sn"))));
-    if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
-}
+Rows PurchaseReturnWindow::goodsFound() { return returnedGoodsFound(search()); }
+
+Rows PurchaseReturnWindow::ledgerFound() { return returnLedgerFound(search()); }
+
+Rows PurchaseReturnWindow::linesOf(const QString& number) { return returnLines(number); }
+
+Rows PurchaseReturnWindow::goodsRowsOf(const QString& goodsSn) { return returnLedgerOfGoods(goodsSn); }
 
 void PurchaseReturnWindow::btnSearchClick() {
-    auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg->confirmed()) return;
-    activating_ = true;
-    tdate1->setDate(dlg->tdate1->date());
-    tdate2->setDate(dlg->tdate2->date());
-    tchkKey->setText(dlg->tghs->text().trimmed());
-    activating_ = false;
-    warehouseFilter = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
-    operatorFilter =
-        dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
-    btnSearch2Click();
+    if (PurchaseDocumentFilterDialog::run(period, tchkKey, warehouseFilter, operatorFilter)) btnSearch2Click();
 }
 
 bool PurchaseReturnWindow::btnChaKanClick() {
-    QString n, supplier;
-    if (rDjb->isChecked()) {
-        if (cxGrid2->currentRow() < 0) return false;
-        n = cxGrid2->currentText(QStringLiteral("gl_djh"));
-        supplier = cxGrid2->currentText(QStringLiteral("ghs_sn"));
-    } else {
-        Grid* g = rHzb->isChecked() ? cxGrid1 : cxGrid5;
-        if (g->currentRow() < 0) return false;
-        n = g->currentText(QStringLiteral("gl_djh"));
-        supplier = g->currentText(QStringLiteral("ghs_sn"));
-    }
+    const Grid* g = chosenReturnRow();
+    if (!g) return false;
     Report report;
     if (!report.load(QStringLiteral("cgth"))) return false;
-    fillReport(report, n, supplier, false);
+    fillReport(report, g->currentText(QStringLiteral("gl_djh")), g->currentText(QStringLiteral("ghs_sn")), false);
     return report.preview();
 }
 
@@ -734,29 +440,6 @@ bool PurchaseReturnWindow::printList() {
     if (rHzb->isChecked()) return cxGrid4->printList(QStringLiteral("商品采购退货汇总表  ") + period);
     if (rMxb->isChecked()) return cxGrid5->printList(QStringLiteral("商品采购退货明细表  ") + period);
     return cxGrid2->printList(QStringLiteral("采购退货单据表  ") + period);
-}
-
-bool PurchaseReturnWindow::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_F5:
-            if (cxPage->currentWidget() == cxTab1) btnOKClick();
-            return true;
-        case Qt::Key_F2:
-            btnSearch2Click();
-            return true;
-        case Qt::Key_F9:
-            btnGhsModiClick();
-            return true;
-        case Qt::Key_Escape:
-            if (RzPanelGhs->isVisible()) {
-                RzPanelGhs->hide();
-                return true;
-            }
-            close();
-            return true;
-        default:
-            return DocumentWindow::FormKeyDown(event);
-    }
 }
 
 }  // namespace jxc

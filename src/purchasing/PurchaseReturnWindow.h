@@ -5,62 +5,40 @@
 // and previews or prints them with the cgth template.
 
 #include "datalayer/Db.h"
-#include "ui/DocumentWindow.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
+#include "ui/ReturnWindow.h"
 
 class QDateEdit;
 class QDoubleSpinBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QStackedWidget;
-class QTabWidget;
 
 namespace jxc {
 
-class CodeCombo;
 class Grid;
+class PartnerPanel;
+class PeriodBar;
 class Report;
 
-class PurchaseReturnWindow : public DocumentWindow {
+class PurchaseReturnWindow : public ReturnWindow {
     Q_OBJECT
 public:
     explicit PurchaseReturnWindow(QWidget* parent = nullptr);
 
-    QTabWidget* cxPage = nullptr;
-    QWidget* cxTab1 = nullptr;
-    QWidget* cxTab2 = nullptr;
-
-    // Entry tab
+    // Entry tab (the rest from the base)
     QLabel* jsn = nullptr;
     QLineEdit* tghs = nullptr;
-    QPushButton* btnSeleGhs = nullptr;
-    CodeCombo* comCk = nullptr;
-    QDateEdit* dateCg = nullptr;
     QWidget* RzPanel_Ghs1 = nullptr;
     QLabel* urlYfje = nullptr;
     QLabel* urlSfje = nullptr;
     QLabel* urlWfje = nullptr;
-    QPushButton* btnDetail = nullptr;
-    Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnZdth = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
     QLabel* yfje = nullptr;
-    QLabel* lFlag = nullptr;
     QDoubleSpinBox* tsfje = nullptr;
-    CodeCombo* comUser = nullptr;
-    QLineEdit* tnote = nullptr;
-    QWidget* RzPanel_Yhzh = nullptr;
-    CodeCombo* comYhzh = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Supplier chooser
-    QFrame* RzPanelGhs = nullptr;
+    PartnerPanel* RzPanelGhs = nullptr;
     QLineEdit* tkey = nullptr;
     Grid* cxGridGhs = nullptr;
     QPushButton* btnGhsModi = nullptr;
@@ -68,6 +46,7 @@ public:
     QPushButton* btnGhsExit = nullptr;
 
     // Query tab
+    PeriodBar* period = nullptr;
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
     QPushButton* btnMenu = nullptr;
@@ -76,9 +55,6 @@ public:
     QPushButton* btn_ChaKan = nullptr;
     QPushButton* btn_Search = nullptr;
     QPushButton* btn_Exit = nullptr;
-    QRadioButton* rDjb = nullptr;
-    QRadioButton* rHzb = nullptr;
-    QRadioButton* rMxb = nullptr;
     QStackedWidget* panels = nullptr;
     Grid* cxGrid2 = nullptr;  // documents
     QLabel* gname = nullptr;
@@ -94,26 +70,20 @@ public:
     void linesChanged();
     void refreshLines() override;
 
-    void btnOKClick();  // 保存(F5)
-    void btnAddOldClick();
-    void btnModiClick();
-    void btnDelClick();
-    void btnZdthClick();
+    void btnAddOldClick() override;
+    void btnModiClick() override;
+    void btnDelClick() override;
+    void btnZdthClick() override;
     void showGhsPanel();
     void chooseSupplier();
+    void supplierChosen(const QString& sn, const QString& name);
     void btnGhsModiClick();
     // Takes over the receipt's lines (all, or the receipt line `lineId`) as the return being
     // entered. False (with the message shown) when the receipt cannot be returned.
     bool takeOverReceipt(const QString& receipt, qint64 lineId);
-    // Print (after the print dialog) and preview of the return being entered.
-    bool printDj();
-    bool previewDj();
-
     void btnSearch2Click();  // the query tab's search, by the selected view
-    void showReturnLines();
-    void showGoodsRows();
-    void btnSearchClick();  // 高级查询
-    bool btnChaKanClick();  // preview of the chosen saved return
+    void btnSearchClick();   // 高级查询
+    bool btnChaKanClick();   // preview of the chosen saved return
     bool printList();
 
     // Filters of the advanced search (empty = all).
@@ -122,18 +92,22 @@ public:
 
 protected:
     void startDocument() override;
-    void showNumber(const QString& number) override;
     QString checkBeforeSave() override;
     bool saveDocument() override;
-    bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
+    bool chooserKey(int key) override;
+    void choosePartner() override;
+    void fillEntryReport(Report& report) override;
+    Rows documentsFound() override;
+    Rows goodsFound() override;
+    Rows ledgerFound() override;
+    Rows linesOf(const QString& number) override;
+    Rows goodsRowsOf(const QString& goodsSn) override;
 
 private:
-    void setLineButtons();
-    void setSupplierLocked(bool locked);
     void fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered);
     void queryTabActivation();
-    bool activating_ = false;
+    ReturnSearch search() const;
     bool wholeReturn_ = false;
 };
 

@@ -11,10 +11,12 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/CustomerReturnQueries.h"
+#include "masterdata/PartnerPanel.h"
 #include "sales/CustomerReturnLines.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -44,38 +46,7 @@ namespace jxc {
 
 namespace {
 
-const QString kMoney = QStringLiteral(",0.00;-,0.00");
 const QString kSaveFirst = QStringLiteral("请先保存本次的退货单据！");
-
-GridColumn money(const char* field, const char* caption, bool sum = false) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kMoney);
-    c.footerSum = sum;
-    return c;
-}
-
-GridColumn qty(const char* field, const char* caption = "数量") {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
-    c.footerSum = true;
-    return c;
-}
-
-GridColumn text(const char* field, const char* caption, int width = 0) {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
-    c.width = width;
-    return c;
-}
-
-GridColumn counted(const char* field, const char* caption, int width = 0) {
-    GridColumn c = text(field, caption, width);
-    c.footerCount = true;
-    return c;
-}
-
-GridColumn hidden(const char* field) {
-    GridColumn c{QLatin1String(field), QLatin1String(field)};
-    c.visible = false;
-    return c;
-}
 
 }  // namespace
 
@@ -84,77 +55,27 @@ CustomerReturnWindow* returnWindow() {
 }
 
 CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"),
-                      QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
-                     parent) {
-    setWindowTitle(QStringLiteral("顾客退货"));
-    resize(1000, 660);
-    auto* outer = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    outer->addWidget(cxPage);
-
+    : ReturnWindow({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"),
+                    QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
+                   {.title = QStringLiteral("顾客退货"),
+                    .entryCaption = QStringLiteral("销售退货"),
+                    .templateName = QStringLiteral("xsth"),
+                    .entry = {.side = PartnerSide::Customer,
+                              .wholeReturn = QStringLiteral("整单退货(F7)"),
+                              .detailAtEnd = true,
+                              .paidAccount = QStringLiteral("同时选择付款账户：")}},
+                   parent) {
     // Entry tab
-    cxTab1 = new QWidget(cxPage);
-    auto* p1 = new QVBoxLayout(cxTab1);
-    auto* tools = new QHBoxLayout;
-    btnAddOld = plainButton(QStringLiteral("添加商品(F2)"), cxTab1);
-    btnZdth = plainButton(QStringLiteral("整单退货(F7)"), cxTab1);
-    btnModi = plainButton(QStringLiteral("修改"), cxTab1);
-    btnDel = plainButton(QStringLiteral("删除"), cxTab1);
-    btnPrin = plainButton(QStringLiteral("打印"), cxTab1);
-    auto* printMenu = new QMenu(btnPrin);
-    printMenu->addAction(QStringLiteral("打印单据(&W)"), this, [this] { printDj(1); });
-    printMenu->addAction(QStringLiteral("预览单据(&X)"), this, [this] { previewDj(); });
-    btnPrin->setMenu(printMenu);
-    btnOK = plainButton(QStringLiteral("保存(F5)"), cxTab1);
-    btnCancel = plainButton(QStringLiteral("退出(Esc)"), cxTab1);
-    for (QPushButton* b : {btnAddOld, btnZdth, btnModi, btnDel, btnPrin, btnOK, btnCancel}) tools->addWidget(b);
-    tools->addStretch();
-    tools->addWidget(new QLabel(QStringLiteral("单号："), cxTab1));
-    gldjh = new QLabel(cxTab1);
-    look::emphasise(gldjh);
-    tools->addWidget(gldjh);
-    p1->addLayout(tools);
-
-    auto* head = new QGridLayout;
-    tkh = new QLineEdit(cxTab1);
-    tkh->setMaxLength(32);
+    RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, cxTab1, PartnerPanel::Modify);
+    setChooser(RzPanelKh);
+    gldjh = entry_.tools.number;
+    tkh = entry_.head.partner;
     tkh->setReadOnly(true);  // chosen in the customer panel, so name and code always agree
-    btnSeleGhs = look::chooserButton(cxTab1);
-    auto* khRow = new QHBoxLayout;
-    khRow->setSpacing(2);
-    khRow->addWidget(tkh, 1);
-    khRow->addWidget(btnSeleGhs);
-    comCk = new CodeCombo(cxTab1);
-    dateCg = new QDateEdit(cxTab1);
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
-    head->addWidget(new QLabel(QStringLiteral("客户名称："), cxTab1), 0, 0);
-    head->addLayout(khRow, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("收货仓库："), cxTab1), 0, 2);
-    head->addWidget(comCk, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("收货日期："), cxTab1), 0, 4);
-    head->addWidget(dateCg, 0, 5);
-    head->setColumnStretch(1, 3);
-    head->setColumnStretch(3, 2);
-    head->setColumnStretch(5, 2);
-    p1->addLayout(head);
-
-    RzPanel_Kh1 = new QWidget(cxTab1);
-    auto* acc = new QHBoxLayout(RzPanel_Kh1);
-    acc->setContentsMargins(0, 0, 0, 0);
-    acc->addWidget(new QLabel(QStringLiteral("客户账目  应收金额："), RzPanel_Kh1));
-    urlYsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlYsje);
-    acc->addWidget(new QLabel(QStringLiteral("实收金额："), RzPanel_Kh1));
-    urlSsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlSsje);
-    acc->addWidget(new QLabel(QStringLiteral("未收金额："), RzPanel_Kh1));
-    urlWsje = new QLabel(RzPanel_Kh1);
-    acc->addWidget(urlWsje);
-    acc->addStretch();
-    btnDetail = plainButton(QStringLiteral("详细信息"), cxTab1);
-    auto* detail = new QMenu(btnDetail);
+    RzPanel_Kh1 = entry_.account.panel;
+    urlYsje = entry_.account.due;
+    urlSsje = entry_.account.paid;
+    urlWsje = entry_.account.owed;
+    QMenu* detail = entry_.detailMenu;
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
         // The card reads the customer from the hand-over slot; the slot gets its value back after.
         LoginState& s = login();
@@ -196,50 +117,17 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
         s.callerMode.clear();
         s.partnerSearchText.clear();
     });
-    btnDetail->setMenu(detail);
-    acc->addWidget(btnDetail);
-    p1->addWidget(RzPanel_Kh1);
+    tkey = RzPanelKh->tkey;
+    gridKh = RzPanelKh->grid;
+    btnKhOK = RzPanelKh->btnOK;
+    btnKhExit = RzPanelKh->btnExit;
+    btnKhModi = RzPanelKh->btnModi;
 
-    // Customer panel: shown while a customer is being chosen.
-    RzPanelKh = new QFrame(cxTab1);
-    RzPanelKh->setFrameShape(QFrame::StyledPanel);
-    auto* kp = new QVBoxLayout(RzPanelKh);
-    auto* kpTop = new QHBoxLayout;
-    kpTop->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), RzPanelKh));
-    tkey = new QLineEdit(RzPanelKh);
-    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tkey);
-    kpTop->addWidget(tkey, 1);
-    btnKhOK = plainButton(QStringLiteral("确定(F5)"), RzPanelKh);
-    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), RzPanelKh);
-    btnKhModi = plainButton(QStringLiteral("修改(F9)"), RzPanelKh);
-    for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) kpTop->addWidget(b);
-    kp->addLayout(kpTop);
-    gridKh = new Grid(RzPanelKh);
-    gridKh->setColumns({counted("kh_name", "客户名称", 180), text("kh_lxr", "联系人", 80),
-                        text("kh_tele", "联系电话", 110), text("kh_address", "联系地址", 200),
-                        text("kt_name", "客户类型", 90), text("z_name", "所属地区", 90), hidden("kh_sn"),
-                        hidden("kh_jm")});
-    gridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
-                             QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
-    kp->addWidget(gridKh);
-    RzPanelKh->setMinimumHeight(220);
-    RzPanelKh->hide();
-    p1->addWidget(RzPanelKh);
-
-    cxGrid = new Grid(cxTab1);
-    cxGrid->setColumns({counted("g_name", "商品名称", 220), text("dw_name", "单位", 50),
-                        text("gg_name", "规格型号", 150), text("color_name", "颜色", 60), money("th_dj", "单价"),
-                        qty("th_sl"), money("th_zje", "总金额", true), hidden("id"), hidden("g_sn")});
-    p1->addWidget(cxGrid, 1);
     QMenu* lineMenu = cxGrid->contextMenu();
-    lineMenu->addAction(QStringLiteral("增加商品(&V)"), this, [this] { btnAddOldClick(); });
-    QList<QAction*> needLines;
-    needLines << lineMenu->addAction(QStringLiteral("修改商品(&W)"), this, [this] { btnModiClick(); });
-    needLines << lineMenu->addAction(QStringLiteral("删除商品(&X)"), this, [this] { btnDelClick(); });
+    QList<QAction*> needLines = lineActions_;
     QMenu* printSub = lineMenu->addMenu(QStringLiteral("打印单据(&Y)"));
-    printSub->addAction(QStringLiteral("打印单据(&Y)"), this, [this] { printDj(1); });
-    printSub->addAction(QStringLiteral("预览单据(&Z)"), this, [this] { previewDj(); });
+    addPrintActions(
+        printSub, this, [this] { printDj(1); }, [this] { previewDj(); });
     QMenu* customerSub = lineMenu->addMenu(QStringLiteral("客户信息(&Z)"));
     customerSub->addAction(QStringLiteral("客户详细信息(&Y)"), this, [detail] { detail->actions().at(0)->trigger(); });
     customerSub->addAction(QStringLiteral("客户往来账务(&Z)"), this, [detail] { detail->actions().at(1)->trigger(); });
@@ -248,129 +136,72 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
         for (QAction* a : needLines) a->setEnabled(cxGrid->rowCount() > 0);
     });
 
+    lysje = entry_.pay.due;
+    tssje = entry_.pay.paid;
     auto* bottom = new QGridLayout;
-    comUser = new CodeCombo(cxTab1);
-    tnote = new QLineEdit(cxTab1);
-    tnote->setMaxLength(32);
-    KeyFilter::install(tnote);
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 0, 0);
     bottom->addWidget(comUser, 0, 1);
     bottom->addWidget(new QLabel(QStringLiteral("备         注："), cxTab1), 1, 0);
     bottom->addWidget(tnote, 1, 1, 1, 3);
-    auto* amounts = new QHBoxLayout;
-    amounts->addWidget(new QLabel(QStringLiteral("应收金额："), cxTab1));
-    lFlag = new QLabel(QStringLiteral("￥"), cxTab1);
-    lysje = new QLabel(cxTab1);
-    lysje->setMinimumWidth(90);
-    look::emphasise(lysje);
-    amounts->addLayout(look::tight({lFlag, lysje}));
-    amounts->addSpacing(20);
-    amounts->addWidget(new QLabel(QStringLiteral("实收金额："), cxTab1));
-    tssje = new QDoubleSpinBox(cxTab1);
-    tssje->setRange(0, 9999999.99);
-    tssje->setDecimals(2);
-    tssje->setPrefix(QStringLiteral("￥"));
-    tssje->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tssje->setMinimumWidth(110);
-    tssje->installEventFilter(this);
-    amounts->addWidget(tssje);
-    RzPanel_Yhzh = new QWidget(cxTab1);
-    auto* yh = new QHBoxLayout(RzPanel_Yhzh);
-    yh->setContentsMargins(0, 0, 0, 0);
-    yh->addWidget(new QLabel(QStringLiteral("同时选择付款账户："), RzPanel_Yhzh));
-    comYhzh = new CodeCombo(RzPanel_Yhzh);
-    comYhzh->setMinimumWidth(110);
-    yh->addWidget(comYhzh);
-    amounts->addWidget(RzPanel_Yhzh);
-    amounts->addStretch();
-    bottom->addLayout(amounts, 0, 2, 1, 2);
+    bottom->addLayout(entry_.pay.row, 0, 2, 1, 2);
     bottom->setColumnStretch(1, 1);
     bottom->setColumnStretch(3, 2);
-    p1->addLayout(bottom);
-    cxPage->addTab(cxTab1, QStringLiteral("销售退货"));
+    entryLayout_->addLayout(bottom);
 
     // Query tab
-    cxTab2 = new QWidget(cxPage);
     auto* p2 = new QVBoxLayout(cxTab2);
     period = new PeriodBar(
         QStringLiteral("开单日期："), [this] { searchQuery(); }, cxTab2);
-    period->row->insertWidget(period->row->count() - 2, new QLabel(QStringLiteral("客户/单据号："), period));
-    tchkKey = new QLineEdit(period);
+    tchkKey = addKeyBox(period, QStringLiteral("客户/单据号："));
     tchkKey->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    KeyFilter::install(tchkKey);
-    period->row->insertWidget(period->row->count() - 2, tchkKey, 1);
     p2->addWidget(period);
     auto* q2 = new QHBoxLayout;
-    rDjb = new QRadioButton(QStringLiteral("单据表"), cxTab2);
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), cxTab2);
-    rMxb = new QRadioButton(QStringLiteral("明细表"), cxTab2);
-    rDjb->setChecked(true);
-    for (QRadioButton* r : {rDjb, rHzb, rMxb}) q2->addWidget(r);
+    p2->addLayout(q2);
+    buildViews(
+        q2, p2,
+        {.documents = {cols::text("gl_djh", "单据号", 120, true), cols::text("th_xsrq", "开单日期", 90),
+                       cols::text("kh_name", "客户名称", 120), cols::text("ck_name", "仓库名称", 80),
+                       amountColumn("yfje", "应付金额", true), amountColumn("sfje", "实付金额", true),
+                       amountColumn("wfje", "欠款金额", true), amountColumn("yhje", "优惠金额", true),
+                       cols::text("gtype", "单据类型", 70), cols::text("u_name", "经办人", 70),
+                       cols::text("a_name", "操作员", 70), cols::text("th_note", "备注", 120), cols::hidden("kh_sn")},
+         .lines = {cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
+                   cols::text("gg_name", "规格型号", 120), cols::text("color_name", "颜色", 60),
+                   cols::text("dw_name", "单位", 50), amountColumn("th_dj", "单价"), cols::quantity("th_sl"),
+                   amountColumn("th_zje", "总金额", true)},
+         .goods = {cols::text("g_sn", "商品编号", 90, true), cols::text("g_name", "商品名称", 180),
+                   cols::text("dw_name", "单位", 50), cols::quantity("sl"), amountColumn("zje", "总金额", true),
+                   cols::quantity("g_kc", "库存数量", false), cols::text("gg_name", "规格型号", 120),
+                   cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 120)},
+         .goodsRows = {cols::text("ghs_name", "客户名称", 120, true), cols::text("gl_kdrq", "开单日期", 90),
+                       cols::text("gl_djh", "单据号", 120), cols::text("g_sn", "商品编号", 90),
+                       cols::text("g_name", "商品名称", 160), amountColumn("gl_dj", "单价"), cols::quantity("sl"),
+                       amountColumn("zje", "总金额", true), cols::text("dw_name", "单位", 50),
+                       cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                       cols::text("ck_name", "仓库名称", 80), cols::text("u_name", "经办人", 70)},
+         .ledger = {cols::text("gl_kdrq", "销售日期", 90, true), cols::text("gl_djh", "单据号", 120),
+                    cols::text("g_sn", "商品编号", 90), cols::text("g_name", "商品名称", 160),
+                    amountColumn("gl_dj", "单价"), cols::quantity("sl"), amountColumn("zje", "总金额", true),
+                    cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
+                    cols::text("ck_name", "仓库", 80), cols::text("u_name", "经办人", 70),
+                    cols::text("ghs_name", "客户名称", 120)},
+         .partnerField = QStringLiteral("kh_name"),
+         .linesCaption = QStringLiteral("单据的详细信息："),
+         .goodsRowsCaption = QStringLiteral("商品退货明细：")});
     q2->addSpacing(20);
     btn_ChaKan = plainButton(QStringLiteral("查看单据"), cxTab2);
     btn_Search = plainButton(QStringLiteral("高级查询"), cxTab2);
     btn_Exit = plainButton(QStringLiteral("退出"), cxTab2);
     for (QPushButton* b : {btn_ChaKan, btn_Search, btn_Exit}) q2->addWidget(b);
     q2->addStretch();
-    p2->addLayout(q2);
-    views = new QStackedWidget(cxTab2);
-    auto* djb = new QWidget(views);
-    auto* djbLayout = new QVBoxLayout(djb);
-    djbLayout->setContentsMargins(0, 0, 0, 0);
-    gridXsthd = new Grid(djb);
-    GridColumn number = text("gl_djh", "单据号", 120);
-    number.footerCount = true;
-    gridXsthd->setColumns({number, text("th_xsrq", "开单日期", 90), text("kh_name", "客户名称", 120),
-                           text("ck_name", "仓库名称", 80), money("yfje", "应付金额", true),
-                           money("sfje", "实付金额", true), money("wfje", "欠款金额", true),
-                           money("yhje", "优惠金额", true), text("gtype", "单据类型", 70), text("u_name", "经办人", 70),
-                           text("a_name", "操作员", 70), text("th_note", "备注", 120), hidden("kh_sn")});
-    djbLayout->addWidget(gridXsthd, 3);
-    auto* djbCaption = new QHBoxLayout;
-    djbCaption->addWidget(new QLabel(QStringLiteral("单据的详细信息："), djb));
-    gname = new QLabel(djb);
-    djbCaption->addWidget(gname, 1);
-    djbLayout->addLayout(djbCaption);
-    gridXsth2 = new Grid(djb);
-    gridXsth2->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
-                           text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
-                           text("dw_name", "单位", 50), money("th_dj", "单价"), qty("th_sl"),
-                           money("th_zje", "总金额", true)});
-    djbLayout->addWidget(gridXsth2, 2);
-    views->addWidget(djb);
-    auto* hzb = new QWidget(views);
-    auto* hzbLayout = new QVBoxLayout(hzb);
-    hzbLayout->setContentsMargins(0, 0, 0, 0);
-    gridGoodsKhHZ = new Grid(hzb);
-    GridColumn stock(QStringLiteral("g_kc"), QStringLiteral("库存数量"), GridColumn::Quantity);
-    gridGoodsKhHZ->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
-                               text("dw_name", "单位", 50), qty("sl"), money("zje", "总金额", true), stock,
-                               text("gg_name", "规格型号", 120), text("color_name", "颜色", 60),
-                               text("g_bz", "备注", 120)});
-    hzbLayout->addWidget(gridGoodsKhHZ, 3);
-    auto* hzbCaption = new QHBoxLayout;
-    hzbCaption->addWidget(new QLabel(QStringLiteral("商品退货明细："), hzb));
-    gname2 = new QLabel(hzb);
-    hzbCaption->addWidget(gname2, 1);
-    hzbLayout->addLayout(hzbCaption);
-    gridGoodsXsth = new Grid(hzb);
-    gridGoodsXsth->setColumns(
-        {counted("ghs_name", "客户名称", 120), text("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 120),
-         text("g_sn", "商品编号", 90), text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
-         money("zje", "总金额", true), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
-         text("color_name", "颜色", 60), text("ck_name", "仓库名称", 80), text("u_name", "经办人", 70)});
-    hzbLayout->addWidget(gridGoodsXsth, 2);
-    views->addWidget(hzb);
-    gridGoodsList = new Grid(views);
-    GridColumn kdrq = text("gl_kdrq", "销售日期", 90);
-    kdrq.footerCount = true;
-    gridGoodsList->setColumns({kdrq, text("gl_djh", "单据号", 120), text("g_sn", "商品编号", 90),
-                               text("g_name", "商品名称", 160), money("gl_dj", "单价"), qty("sl"),
-                               money("zje", "总金额", true), text("gg_name", "规格型号", 100),
-                               text("color_name", "颜色", 60), text("ck_name", "仓库", 80),
-                               text("u_name", "经办人", 70), text("ghs_name", "客户名称", 120)});
-    views->addWidget(gridGoodsList);
-    p2->addWidget(views, 1);
+    views = views_.stack;
+    gridXsthd = views_.documents;
+    gname = views_.chosenDocument;
+    gridXsth2 = views_.lines;
+    gridGoodsKhHZ = views_.goods;
+    gname2 = views_.chosenGoods;
+    gridGoodsXsth = views_.goodsRows;
+    gridGoodsList = views_.ledger;
     const QList<QPair<Grid*, QString>> listReports{{gridXsthd, QStringLiteral("销售退货单据表")},
                                                    {gridGoodsKhHZ, QStringLiteral("商品销售退货汇总表")},
                                                    {gridGoodsList, QStringLiteral("商品销售退货明细表")}};
@@ -379,46 +210,16 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
         const QString title = lr.second;
         g->contextMenu()->addAction(QStringLiteral("打印(&Z)"), this, [g, title] { g->printList(title); });
     }
-    cxPage->addTab(cxTab2, QStringLiteral("退货查询"));
 
-    connect(btnOK, &QPushButton::clicked, this, &CustomerReturnWindow::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnAddOld, &QPushButton::clicked, this, &CustomerReturnWindow::btnAddOldClick);
-    connect(btnZdth, &QPushButton::clicked, this, &CustomerReturnWindow::btnZdthClick);
-    connect(btnModi, &QPushButton::clicked, this, &CustomerReturnWindow::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &CustomerReturnWindow::btnDelClick);
-    connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(btnSeleGhs, &QPushButton::clicked, this, &CustomerReturnWindow::showKhPanel);
-    gridKh->attachSearchBox(tkey);
-    connect(gridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
-    connect(btnKhOK, &QPushButton::clicked, this, &CustomerReturnWindow::chooseCustomer);
-    connect(btnKhExit, &QPushButton::clicked, RzPanelKh, &QWidget::hide);
-    connect(btnKhModi, &QPushButton::clicked, this, &CustomerReturnWindow::btnKhModiClick);
-    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChanged(); });
-    for (QRadioButton* r : {rDjb, rHzb, rMxb})
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) searchQuery();
-        });
-    connect(gridXsthd, &Grid::currentRowChanged, this, [this](int) { loadHeaderLines(); });
+    connect(RzPanelKh, &PartnerPanel::chosen, this, &CustomerReturnWindow::customerChosen);
+    onKey(Qt::Key_F2, [this] { btnAddOldClick(); });
+    onKey(Qt::Key_F7, [this] { btnZdthClick(); });
     connect(gridXsthd, &Grid::rowDoubleClicked, this, [this](int) { previewQueried(); });
-    connect(gridGoodsKhHZ, &Grid::currentRowChanged, this, [this](int) { loadGoodsRows(); });
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { previewQueried(); });
     connect(btn_Search, &QPushButton::clicked, this, &CustomerReturnWindow::openAdvancedSearch);
-    for (QWidget* w : {static_cast<QWidget*>(tkh), static_cast<QWidget*>(comCk), static_cast<QWidget*>(comUser),
-                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(cxGrid)})
-        w->installEventFilter(this);
-}
-
-bool CustomerReturnWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        // The account is offered while the refund is being typed, when accounts may be chosen.
-        if (watched == tssje)
-            RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
-        else
-            RzPanel_Yhzh->hide();
-    }
-    return DocumentWindow::eventFilter(watched, event);
+    entry_.pay.offerAccountWhilePaying({tkh, comCk, comUser, tnote, cxGrid});
 }
 
 void CustomerReturnWindow::startDocument() {
@@ -429,7 +230,7 @@ void CustomerReturnWindow::startDocument() {
     RzPanelKh->hide();
     RzPanel_Kh1->hide();
     RzPanel_Yhzh->hide();
-    lockParty(false);
+    entry_.lockPartner(false);
     tkh->setText(getDefaultKhName());
     customerSn_ = getDefaultKhSn();
     tnote->clear();
@@ -441,9 +242,8 @@ void CustomerReturnWindow::startDocument() {
     fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     dateCg->setDate(Clock::today());
-    gridKh->setRows(openKhList());
-    period->tdate1->setDate(Clock::today().addMonths(-1).addDays(1 - Clock::today().day()));
-    period->tdate2->setDate(Clock::today());
+    RzPanelKh->reload();
+    period->setRange(firstOfLastMonth(Clock::today()), Clock::today());
     rDjb->blockSignals(true);
     rDjb->setChecked(true);
     rDjb->blockSignals(false);
@@ -453,37 +253,17 @@ void CustomerReturnWindow::startDocument() {
     if (s.callerMode == QLatin1String("spxs")) showQueryFor(s.partnerSearchText);
 }
 
-void CustomerReturnWindow::showNumber(const QString& number) { gldjh->setText(number); }
-
 void CustomerReturnWindow::refreshLines() {
     cxGrid->setRows(returnquery::returnLines(number(), login().operatorName));
     setLineButtons();
+    // The customer and warehouse stay while the return has lines or comes from a whole sale.
+    const bool lines = cxGrid->rowCount() > 0;
+    if (lines || sourceSale_.isEmpty()) entry_.lockPartner(lines);
     updateTotals();
 }
 
-void CustomerReturnWindow::setLineButtons() {
-    const bool lines = cxGrid->rowCount() > 0;
-    btnModi->setVisible(lines);
-    btnDel->setVisible(lines);
-    btnPrin->setVisible(lines);
-    if (lines) {
-        lockParty(true);
-    } else if (sourceSale_.isEmpty()) {
-        lockParty(false);
-    }
-}
-
-void CustomerReturnWindow::lockParty(bool locked) {
-    tkh->setEnabled(!locked);
-    comCk->setEnabled(!locked);
-    btnSeleGhs->setVisible(!locked);
-}
-
 void CustomerReturnWindow::updateTotals() {
-    const bool lines = cxGrid->rowCount() > 0;
-    const double refund = returnRefund(number(), login().operatorName);
-    lysje->setText(lines ? moneyFixed(refund) : QString());
-    lFlag->setVisible(lines);
+    entry_.pay.showDue(returnRefund(number(), login().operatorName), cxGrid->rowCount() > 0);
     // A whole sale refunds what the customer paid for it, not what it charged.
     tssje->setValue(proposedRefund(number(), login().operatorName, sourceSale_));
 }
@@ -492,9 +272,7 @@ Rows CustomerReturnWindow::entryLines() const { return returnquery::returnLines(
 
 QString CustomerReturnWindow::checkBeforeSave() {
     if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
-    if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty() ||
-        comUser->currentCode() == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
+    if (!staffChosen(comUser)) return QStringLiteral("请选择经办人！");
     if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
     if (lineCount() == 0) return QStringLiteral("单据中没有发生业务，不能保存！");
     return QString();
@@ -513,9 +291,7 @@ bool CustomerReturnWindow::saveDocument() {
     r.sourceSale = sourceSale_;
     // Too much back is refused before the question, the posting checks it again.
     if (!attempt([&] { checkReturnQuantities(r, login()); })) return false;
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
-                  msg::Answer::Yes))
-        return false;
+    if (!confirmFinalSave()) return false;
     if (!attempt([&] { postCustomerReturn(r, login()); })) return false;
     sourceSale_.clear();
     if (isOn(login().cs_djzddy)) {
@@ -529,45 +305,22 @@ bool CustomerReturnWindow::saveDocument() {
     return true;
 }
 
-void CustomerReturnWindow::btnOKClick() {
-    if (RzPanelKh->isVisible()) {
-        chooseCustomer();
-        return;
-    }
-    save();
-}
-
 void CustomerReturnWindow::btnAddOldClick() {
-    if (comCk->count() == 0) {
-        msg::info(QStringLiteral("请添加仓库信息！"));
+    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")},
+                 {tkh->text().trimmed().isEmpty(), QStringLiteral("请选择客户！")}}))
         return;
-    }
-    if (tkh->text().trimmed().isEmpty()) {
-        msg::info(QStringLiteral("请选择客户！"));
-        return;
-    }
     WindowRegistry::showModal(QStringLiteral("TF_Xsth_Add"));
     refreshLines();
 }
 
 void CustomerReturnWindow::btnZdthClick() {
-    if (comCk->count() == 0) {
-        msg::info(QStringLiteral("请添加仓库信息！"));
+    const bool queryOpen = WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
+                           WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible();
+    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")},
+                 {lineCount() > 0, kSaveFirst},
+                 {tkh->text().trimmed().isEmpty(), QStringLiteral("请选择客户！")},
+                 {queryOpen, QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")}}))
         return;
-    }
-    if (lineCount() > 0) {
-        msg::info(kSaveFirst);
-        return;
-    }
-    if (tkh->text().trimmed().isEmpty()) {
-        msg::info(QStringLiteral("请选择客户！"));
-        return;
-    }
-    if (WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
-        WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible()) {
-        msg::info(QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！"));
-        return;
-    }
     login().lineCallerMode = QStringLiteral("xsth");
     WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
     // In test mode the query is still open here; it clears the tag when it closes.
@@ -581,95 +334,42 @@ void CustomerReturnWindow::btnModiClick() {
     refreshLines();
 }
 
-void CustomerReturnWindow::btnDelClick() {
-    if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
-    returnquery::deleteReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(), number(),
-                                  login().operatorName);
-    refreshLines();
-}
+void CustomerReturnWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void CustomerReturnWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
-    RzPanelKh->show();
-    tkey->setFocus();
+    RzPanelKh->open();
 }
 
 void CustomerReturnWindow::chooseCustomer() {
-    if (gridKh->rowCount() > 0 && gridKh->currentRow() >= 0) {
-        tkh->setText(gridKh->currentText(QStringLiteral("kh_name")));
-        customerSn_ = gridKh->currentText(QStringLiteral("kh_sn"));
-        showBalance();
-    }
-    RzPanelKh->hide();
+    if (!RzPanelKh->choose()) RzPanelKh->hide();
+}
+
+bool CustomerReturnWindow::chooserKey(int key) { return RzPanelKh->handleKey(key); }
+
+void CustomerReturnWindow::choosePartner() { chooseCustomer(); }
+
+void CustomerReturnWindow::customerChosen(const QString& sn, const QString& name) {
+    tkh->setText(name);
+    customerSn_ = sn;
+    showBalance();
 }
 
 void CustomerReturnWindow::showBalance() {
-    if (customerSn_.isEmpty() || customerSn_ == getDefaultKhSn()) {
-        RzPanel_Kh1->hide();
-        return;
-    }
-    // A customer without any figure shows zeros, never the previous one's.
-    const PartnerBalance b = customerBalance(customerSn_);
-    urlYsje->setText(b.due + QStringLiteral(" 元"));
-    urlSsje->setText(b.paid + QStringLiteral(" 元"));
-    urlWsje->setText(b.owed + QStringLiteral(" 元"));
-    RzPanel_Kh1->show();
+    entry_.account.showPartner(customerSn_ == getDefaultKhSn() ? QString() : customerSn_);
 }
 
-void CustomerReturnWindow::btnKhModiClick() {
-    if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
-    open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
-    gridKh->setRows(openKhList());
-}
-
-void CustomerReturnWindow::dateCgChanged() {
-    if (activating_ || number().isEmpty()) return;
-    changeDate(dateCg->date());
-}
+void CustomerReturnWindow::btnKhModiClick() { RzPanelKh->modifyPartner(); }
 
 void CustomerReturnWindow::fillReport(Report& report, const Rows& lines) {
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    report.setVariable(QStringLiteral("khName"), tkh->text().trimmed());
-    const Rows k = salesquery::customerContact(customerSn_);
-    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
-    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
-    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
-    report.setVariable(QStringLiteral("ckName"), comCk->currentText());
-    report.setVariable(QStringLiteral("jhDate"), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-    report.setVariable(QStringLiteral("Note"), tnote->text());
-    report.setVariable(QStringLiteral("uName"), comUser->currentText());
-    report.setVariable(QStringLiteral("yf"), getDxMoney(lysje->text()));
-    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(tssje->value(), 2)));
-    report.setLines(lines);
+    fillDocumentReport(report,
+                       {PartnerSide::Customer, customerSn_, comCk->currentText(),
+                        dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tnote->text(), comUser->currentText(),
+                        toNumber(lysje->text()), tssje->value(), tkh->text().trimmed()},
+                       lines);
 }
 
-bool CustomerReturnWindow::printDj(int copies) {
-    // Printing keeps the return as it is; the activation that follows the print is skipped.
-    skipNextActivation = true;
-    bool printed = false;
-    if (cxGrid->rowCount() > 0) {
-        Report report;
-        if (report.load(QStringLiteral("xsth"))) {
-            fillReport(report, entryLines());
-            printed = report.print(copies);
-        }
-    }
-    skipNextActivation = false;
-    refreshLines();
-    return printed;
-}
-
-bool CustomerReturnWindow::previewDj() {
-    if (cxGrid->rowCount() == 0) return false;
-    Report report;
-    if (!report.load(QStringLiteral("xsth"))) return false;
-    fillReport(report, entryLines());
-    return report.preview();
-}
+void CustomerReturnWindow::fillEntryReport(Report& report) { fillReport(report, entryLines()); }
 
 // ---- query tab ------------------------------------------------------------------------------
 
@@ -681,74 +381,42 @@ DocFilter CustomerReturnWindow::plainFilter() const {
     return f;
 }
 
-void CustomerReturnWindow::searchQuery() {
-    if (activating_) return;
-    runQuery(plainFilter());
+void CustomerReturnWindow::searchQuery() { searchViews(); }
+
+void CustomerReturnWindow::runQuery(const DocFilter& filter) {
+    // The advanced search's filter holds for this search; the next one reads the criteria again.
+    advanced_ = filter;
+    searchViews();
+    advanced_.reset();
 }
 
-void CustomerReturnWindow::runQuery(const DocFilter& f) {
-    if (rDjb->isChecked()) {
-        views->setCurrentIndex(0);
-        gridXsthd->setRows(returnquery::returnHeaders(f));
-        if (gridXsthd->rowCount() > 0) gridXsthd->setCurrentRow(0);
-        loadHeaderLines();
-    } else if (rHzb->isChecked()) {
-        views->setCurrentIndex(1);
-        gridGoodsKhHZ->setRows(returnquery::returnedGoodsTotals(f));
-        if (gridGoodsKhHZ->rowCount() > 0) gridGoodsKhHZ->setCurrentRow(0);
-        loadGoodsRows();
-    } else {
-        views->setCurrentIndex(2);
-        gridGoodsList->setRows(returnquery::returnLedgerRows(f));
-    }
-}
+DocFilter CustomerReturnWindow::currentFilter() const { return advanced_ ? *advanced_ : plainFilter(); }
 
-void CustomerReturnWindow::loadHeaderLines() {
-    if (gridXsthd->currentRow() < 0) {
-        gname->clear();
-        gridXsth2->clear();
-        return;
-    }
-    const QString n = gridXsthd->currentText(QStringLiteral("gl_djh"));
-    gname->setText(n + QStringLiteral("  ") + gridXsthd->currentText(QStringLiteral("kh_name")));
-    gridXsth2->setRows(returnquery::returnLines(n));
-}
+Rows CustomerReturnWindow::documentsFound() { return returnquery::returnHeaders(currentFilter()); }
 
-void CustomerReturnWindow::loadGoodsRows() {
-    if (gridGoodsKhHZ->currentRow() < 0) {
-        gname2->clear();
-        gridGoodsXsth->clear();
-        return;
-    }
-    gname2->setText(gridGoodsKhHZ->currentText(QStringLiteral("g_name")));
-    gridGoodsXsth->setRows(returnquery::goodsReturnRows(gridGoodsKhHZ->currentText(QStringLiteral("g_sn"))));
-}
+Rows CustomerReturnWindow::goodsFound() { return returnquery::returnedGoodsTotals(currentFilter()); }
+
+Rows CustomerReturnWindow::ledgerFound() { return returnquery::returnLedgerRows(currentFilter()); }
+
+Rows CustomerReturnWindow::linesOf(const QString& number) { return returnquery::returnLines(number); }
+
+Rows CustomerReturnWindow::goodsRowsOf(const QString& goodsSn) { return returnquery::goodsReturnRows(goodsSn); }
 
 bool CustomerReturnWindow::previewQueried() {
-    Grid* g = rDjb->isChecked() ? gridXsthd : rHzb->isChecked() ? gridGoodsXsth : gridGoodsList;
-    if (g->rowCount() == 0 || g->currentRow() < 0) return false;
+    const Grid* g = chosenReturnRow();
+    if (!g) return false;
     const QString n = g->currentText(QStringLiteral("gl_djh"));
     const Rows h = returnquery::returnHeader(n);
     if (h.isEmpty()) return false;
     Report report;
     if (!report.load(QStringLiteral("xsth"))) return false;
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     // The document's own customer; the return being entered keeps its customer.
-    const Rows k = salesquery::customerContact(h.text(0, QStringLiteral("kh_sn")));
-    report.setVariable(QStringLiteral("khName"), k.text(0, QStringLiteral("kh_name")));
-    report.setVariable(QStringLiteral("khLxr"), k.text(0, QStringLiteral("kh_lxr")));
-    report.setVariable(QStringLiteral("khTele"), k.text(0, QStringLiteral("kh_tele")));
-    report.setVariable(QStringLiteral("khAddress"), k.text(0, QStringLiteral("kh_address")));
-    report.setVariable(QStringLiteral("ckName"), h.text(0, QStringLiteral("ck_name")));
-    report.setVariable(QStringLiteral("jhDate"), h.text(0, QStringLiteral("th_xsrq")));
-    report.setVariable(QStringLiteral("Note"), h.text(0, QStringLiteral("th_note")));
-    report.setVariable(QStringLiteral("uName"), h.text(0, QStringLiteral("u_name")));
-    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_yfje")))));
-    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(-h.number(0, QStringLiteral("th_sfje")))));
-    report.setLines(returnquery::returnLines(n));
+    fillDocumentReport(report,
+                       {PartnerSide::Customer, h.text(0, QStringLiteral("kh_sn")), h.text(0, QStringLiteral("ck_name")),
+                        h.text(0, QStringLiteral("th_xsrq")), h.text(0, QStringLiteral("th_note")),
+                        h.text(0, QStringLiteral("u_name")), -h.number(0, QStringLiteral("th_yfje")),
+                        -h.number(0, QStringLiteral("th_sfje"))},
+                       returnquery::returnLines(n));
     return report.preview();
 }
 
@@ -834,32 +502,6 @@ bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {
     refreshLines();
     cxPage->setCurrentWidget(cxTab1);
     return true;
-}
-
-bool CustomerReturnWindow::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_F5:
-            if (cxPage->currentWidget() == cxTab1) btnOKClick();
-            return true;
-        case Qt::Key_F2:
-            btnAddOldClick();
-            return true;
-        case Qt::Key_F7:
-            btnZdthClick();
-            return true;
-        case Qt::Key_F9:
-            if (RzPanelKh->isVisible()) btnKhModiClick();
-            return true;
-        case Qt::Key_Escape:
-            if (RzPanelKh->isVisible()) {
-                RzPanelKh->hide();
-                return true;
-            }
-            close();
-            return true;
-        default:
-            return DocumentWindow::FormKeyDown(event);
-    }
 }
 
 void CustomerReturnWindow::reject() {

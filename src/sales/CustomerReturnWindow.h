@@ -6,63 +6,40 @@
 
 #include "datalayer/Db.h"
 #include "sales/SalesSearchDialog.h"
-#include "ui/DocumentWindow.h"
+#include "ui/ReturnWindow.h"
 
-class QDateEdit;
+#include <optional>
+
 class QDoubleSpinBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QStackedWidget;
-class QTabWidget;
 
 namespace jxc {
 
-class CodeCombo;
 class Grid;
+class PartnerPanel;
 class PeriodBar;
 class Report;
 
-class CustomerReturnWindow : public DocumentWindow {
+class CustomerReturnWindow : public ReturnWindow {
     Q_OBJECT
 public:
     explicit CustomerReturnWindow(QWidget* parent = nullptr);
 
-    QTabWidget* cxPage = nullptr;
-    QWidget* cxTab1 = nullptr;
-    QWidget* cxTab2 = nullptr;
-
-    // Entry tab
+    // Entry tab (the rest from the base)
     QLabel* gldjh = nullptr;
     QLineEdit* tkh = nullptr;
-    QPushButton* btnSeleGhs = nullptr;
-    CodeCombo* comCk = nullptr;
-    QDateEdit* dateCg = nullptr;
-    CodeCombo* comUser = nullptr;
-    QLineEdit* tnote = nullptr;
     QLabel* lysje = nullptr;
-    QLabel* lFlag = nullptr;
     QDoubleSpinBox* tssje = nullptr;
-    QWidget* RzPanel_Yhzh = nullptr;
-    CodeCombo* comYhzh = nullptr;
     QWidget* RzPanel_Kh1 = nullptr;
     QLabel* urlYsje = nullptr;
     QLabel* urlSsje = nullptr;
     QLabel* urlWsje = nullptr;
-    QPushButton* btnDetail = nullptr;
-    Grid* cxGrid = nullptr;
-    QPushButton* btnAddOld = nullptr;
-    QPushButton* btnZdth = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDel = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Customer panel
-    QFrame* RzPanelKh = nullptr;
+    PartnerPanel* RzPanelKh = nullptr;
     QLineEdit* tkey = nullptr;
     Grid* gridKh = nullptr;
     QPushButton* btnKhOK = nullptr;
@@ -72,9 +49,6 @@ public:
     // Query tab
     PeriodBar* period = nullptr;
     QLineEdit* tchkKey = nullptr;
-    QRadioButton* rDjb = nullptr;
-    QRadioButton* rHzb = nullptr;
-    QRadioButton* rMxb = nullptr;
     QPushButton* btn_ChaKan = nullptr;
     QPushButton* btn_Search = nullptr;
     QPushButton* btn_Exit = nullptr;
@@ -92,25 +66,20 @@ public:
     // The sale a whole-sale return comes from (marked when the return is saved); "" otherwise.
     QString sourceSale() const { return sourceSale_; }
 
-    void btnOKClick();  // 保存(F5), or confirms the customer panel
-    void btnAddOldClick();
-    void btnZdthClick();
-    void btnModiClick();
-    void btnDelClick();
+    void btnAddOldClick() override;
+    void btnZdthClick() override;
+    void btnModiClick() override;
+    void btnDelClick() override;
     void showKhPanel();
     void chooseCustomer();
+    void customerChosen(const QString& sn, const QString& name);
     void btnKhModiClick();
     void updateTotals();
-    bool printDj(int copies);
-    bool previewDj();
-    void dateCgChanged();
 
     // Query tab
     void searchQuery();                      // 查询(F2), the radio buttons, the date menu
     void runQuery(const DocFilter& filter);  // also the advanced search
     DocFilter plainFilter() const;
-    void loadHeaderLines();
-    void loadGoodsRows();
     bool previewQueried();                           // 查看单据
     void openAdvancedSearch();                       // 高级查询
     void showQueryFor(const QString& customerText);  // 退货信息查询
@@ -126,22 +95,26 @@ public:
 
 protected:
     void startDocument() override;
-    void showNumber(const QString& number) override;
     QString checkBeforeSave() override;
     bool saveDocument() override;
-    bool FormKeyDown(QKeyEvent* event) override;
+    bool chooserKey(int key) override;
+    void choosePartner() override;
+    void fillEntryReport(Report& report) override;
+    Rows documentsFound() override;
+    Rows goodsFound() override;
+    Rows ledgerFound() override;
+    Rows linesOf(const QString& number) override;
+    Rows goodsRowsOf(const QString& goodsSn) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setLineButtons();
-    void lockParty(bool locked);
     void showBalance();
     // Makes sure a return is started (the window may not have been shown yet) before a hand-over.
     bool prepareHandOver(const QString& customerSn);
     void fillReport(Report& report, const Rows& lines);
     Rows entryLines() const;
-    bool activating_ = false;
+    DocFilter currentFilter() const;
+    std::optional<DocFilter> advanced_;
     QString sourceSale_;
     QString customerSn_;
 };

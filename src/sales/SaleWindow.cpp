@@ -260,8 +260,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     connect(btnTab2Modi, &QPushButton::clicked, this, &SaleWindow::btnTab2ModiClick);
     connect(btnDele, &QPushButton::clicked, this, &SaleWindow::btnDeleLineClick);
     // The receiving account is chosen while the received amount is typed.
-    tssje->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{tkh, comCk, comUser, tnote, cxGrid}) w->installEventFilter(this);
+    pay.offerAccountWhilePaying({tkh, comCk, comUser, tnote, cxGrid});
 }
 
 void SaleWindow::setCustomer(const QString& sn, const QString& name) {
@@ -284,7 +283,6 @@ void SaleWindow::startDocument() {
     btnSearch2Click();
     tSptm->setFocus();
 }
-
 
 void SaleWindow::refreshLines() {
     cxGrid->setRows(draft().lines());
@@ -609,16 +607,6 @@ bool SaleWindow::FormKeyDown(QKeyEvent* event) {
         default:
             return DocumentWindow::FormKeyDown(event);
     }
-}
-
-bool SaleWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == tssje)
-            RzPanel_Yhzh->setVisible(isOn(login().cs_xjyh));
-        else
-            RzPanel_Yhzh->hide();
-    }
-    return DocumentWindow::eventFilter(watched, event);
 }
 
 void SaleWindow::reject() {

@@ -150,7 +150,6 @@ protected:
     bool saveDocument() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setLineButtons();

@@ -10,6 +10,7 @@
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -267,7 +268,7 @@ void SalesQueryWindow::FormActivate() {
     LoginState& s = login();
     printDirect_ = false;
     const QDate today = Clock::today();
-    period->setRange(today.addMonths(-1).addDays(1 - today.day()), today);
+    period->setRange(firstOfLastMonth(today), today);
     rDjb->setChecked(true);
     views->setCurrentIndex(0);
     RzPanel_Goods->hide();

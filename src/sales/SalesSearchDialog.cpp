@@ -9,17 +9,14 @@
 #include "engine/masterdata/PartnerService.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
-#include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
-#include "ui/Openers.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,51 +29,19 @@ SalesSearchDialog::SalesSearchDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("查找"));
     resize(420, 220);
     auto* form = new QGridLayout;
-    tkh = new QLineEdit(this);
-    KeyFilter::install(tkh);
-    btnGhs = look::chooserButton(this);
-    auto* khRow = new QHBoxLayout;
-    khRow->setSpacing(2);
-    khRow->addWidget(tkh, 1);
-    khRow->addWidget(btnGhs);
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(tdate1, 1);
-    dates->addWidget(new QLabel(QStringLiteral("至："), this));
-    dates->addWidget(tdate2, 1);
-    comCk = new CodeCombo(this);
-    comAdmin = new CodeCombo(this);
-    form->addWidget(new QLabel(QStringLiteral("客户名称："), this), 0, 0);
-    form->addLayout(khRow, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("开单日期："), this), 1, 0);
-    form->addLayout(dates, 1, 1);
-    form->addWidget(new QLabel(QStringLiteral("仓库名称："), this), 2, 0);
-    form->addWidget(comCk, 2, 1);
-    form->addWidget(new QLabel(QStringLiteral("操  作  员："), this), 3, 0);
-    form->addWidget(comAdmin, 3, 1);
-    form->setColumnStretch(1, 1);
+    criteria_ = searchCriteria(this, form, QStringLiteral("客户名称："), QStringLiteral("仓库名称："),
+                               QStringLiteral("操  作  员："));
+    tkh = criteria_.partner;
+    btnGhs = criteria_.choosePartner;
+    tdate1 = criteria_.from;
+    tdate2 = criteria_.to;
+    comCk = criteria_.warehouse;
+    comAdmin = criteria_.operatorBox;
     body->addLayout(form);
     connect(btnGhs, &QPushButton::clicked, this, &SalesSearchDialog::btnGhsClick);
 }
 
-void SalesSearchDialog::FormActivate() {
-    const QDate today = Clock::today();
-    tdate1->setDate(today.addMonths(-1).addDays(1 - today.day()));
-    tdate2->setDate(today);
-    fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
-                     QStringLiteral("ck_sn"));
-    comCk->setCurrentIndex(0);
-    fillCxComboBoxSn(comAdmin, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
-                     QStringLiteral("a_sn"));
-    comAdmin->setCurrentIndex(0);
-    tkh->clear();
-    tkh->setFocus();
-}
+void SalesSearchDialog::FormActivate() { criteria_.reset(); }
 
 DocFilter SalesSearchDialog::filter() const {
     DocFilter f;
@@ -103,77 +68,23 @@ QString SalesSearchDialog::save() {
 
 void SalesSearchDialog::btnGhsClick() { WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search_KhSele")); }
 
-SalesSearchCustomerList::SalesSearchCustomerList(QWidget* parent) : JxcDialog(parent) {
+SalesSearchCustomerList::SalesSearchCustomerList(QWidget* parent)
+    : PartnerChooserDialog(PartnerKind::Customer, parent) {
     setWindowTitle(QStringLiteral("选择客户"));
     resize(620, 320);
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("查找客户(F2)："), this));
-    tkey = new QLineEdit(this);
-    tkey->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
-    KeyFilter::install(tkey);
-    top->addWidget(tkey, 1);
-    btnKhOK = plainButton(QStringLiteral("确定(F5)"), this);
-    btnKhExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    btnKhModi = plainButton(QStringLiteral("修改(F9)"), this);
-    for (QPushButton* b : {btnKhOK, btnKhExit, btnKhModi}) top->addWidget(b);
-    layout->addLayout(top);
-    gridKh = new Grid(this);
-    GridColumn code(QStringLiteral("kh_sn"), QStringLiteral("客户编号"));
-    code.footerCount = true;
-    gridKh->setColumns({code,
-                        GridColumn(QStringLiteral("kh_name"), QStringLiteral("客户名称"), GridColumn::Text, QString(),
-                                   false, false, 180),
-                        GridColumn(QStringLiteral("kh_lxr"), QStringLiteral("联系人")),
-                        GridColumn(QStringLiteral("kh_tele"), QStringLiteral("联系电话")),
-                        GridColumn(QStringLiteral("kh_address"), QStringLiteral("联系地址"), GridColumn::Text,
-                                   QString(), false, false, 200)});
-    gridKh->setFilterFields({QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
-                             QStringLiteral("kh_tele"), QStringLiteral("kh_address")});
-    gridKh->attachSearchBox(tkey);
-    layout->addWidget(gridKh, 1);
-    connect(btnKhOK, &QPushButton::clicked, this, &SalesSearchCustomerList::btnKhOKClick);
-    connect(btnKhExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnKhModi, &QPushButton::clicked, this, &SalesSearchCustomerList::btnKhModiClick);
-    connect(gridKh, &Grid::rowDoubleClicked, this, [this](int) { btnKhOKClick(); });
+    clearWithoutChoice = true;
+    target = [] {
+        auto* search = WindowRegistry::windowAs<SalesSearchDialog>(QStringLiteral("TF_Xsth_Search"));
+        return search ? search->tkh : nullptr;
+    };
 }
 
 void SalesSearchCustomerList::FormActivate() {
-    tkey->clear();
-    gridKh->setRows(openKhList());
+    PartnerChooserDialog::FormActivate();
     if (QWidget* search = WindowRegistry::exists(QStringLiteral("TF_Xsth_Search"))
                               ? WindowRegistry::window(QStringLiteral("TF_Xsth_Search"))
                               : nullptr)
         move(search->mapToGlobal(QPoint(-80, 45)));
-    tkey->setFocus();
-}
-
-void SalesSearchCustomerList::btnKhOKClick() {
-    const QString name = gridKh->rowCount() > 0 && gridKh->currentRow() >= 0
-                             ? gridKh->currentText(QStringLiteral("kh_name"))
-                             : QString();
-    if (auto* search = WindowRegistry::windowAs<SalesSearchDialog>(QStringLiteral("TF_Xsth_Search")))
-        search->tkh->setText(name);
-    accept();
-}
-
-void SalesSearchCustomerList::btnKhModiClick() {
-    if (gridKh->rowCount() == 0 || gridKh->currentRow() < 0) return;
-    open::partnerEditor(PartnerKind::Customer, gridKh->currentText(QStringLiteral("kh_sn")));
-    gridKh->setRows(openKhList());
-}
-
-bool SalesSearchCustomerList::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_F5:
-            btnKhOKClick();
-            return true;
-        case Qt::Key_F9:
-            btnKhModiClick();
-            return true;
-        default:
-            return JxcDialog::FormKeyDown(event);
-    }
 }
 
 }  // namespace jxc

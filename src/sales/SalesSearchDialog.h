@@ -4,6 +4,8 @@
 // SalesSearchCustomerList: the customer list that drops down under it.
 
 #include "engine/sales/SalesQueries.h"
+#include "masterdata/PartnerPanel.h"
+#include "ui/DocumentForm.h"
 #include "ui/EditDialog.h"
 
 #include <QDate>
@@ -47,25 +49,14 @@ protected:
 
 private:
     std::function<void(const DocFilter&)> search_;
+    SearchCriteria criteria_;
 };
 
-class SalesSearchCustomerList : public JxcDialog {
+class SalesSearchCustomerList : public PartnerChooserDialog {
     Q_OBJECT
 public:
     explicit SalesSearchCustomerList(QWidget* parent = nullptr);
-
-    QLineEdit* tkey = nullptr;
-    Grid* gridKh = nullptr;
-    QPushButton* btnKhOK = nullptr;
-    QPushButton* btnKhExit = nullptr;
-    QPushButton* btnKhModi = nullptr;
-
     void FormActivate() override;
-    void btnKhOKClick();
-    void btnKhModiClick();
-
-protected:
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 }  // namespace jxc

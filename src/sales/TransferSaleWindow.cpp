@@ -252,7 +252,7 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     connect(btn_Dele, &QPushButton::clicked, this, &TransferSaleWindow::deleteQueried);
     connect(btn_Export, &QPushButton::clicked, this, &TransferSaleWindow::exportQuery);
     // The receiving account is chosen while the received amount is typed.
-    pay.accountWhilePaying([] { return isOn(login().cs_xjyh); }, {tkh, comCk, comUser, tnote, dateCg, cxGrid});
+    pay.offerAccountWhilePaying({tkh, comCk, comUser, tnote, dateCg, cxGrid});
 }
 
 void TransferSaleWindow::setCustomer(const QString& sn, const QString& name) {
@@ -279,7 +279,6 @@ void TransferSaleWindow::startDocument() {
     searchQuery();
     tSptm->setFocus();
 }
-
 
 void TransferSaleWindow::refreshLines() {
     cxGrid->setRows(enteredTransferLines(number(), login().operatorName));

@@ -1,10 +1,15 @@
 #include "ui/DocumentForm.h"
 
+#include "datalayer/Clock.h"
+#include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
+#include "engine/purchasing/ReceiptQueries.h"
+#include "engine/sales/SalesQueries.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -13,6 +18,8 @@
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/QueryWindow.h"
+#include "ui/Report.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -119,6 +126,10 @@ ListWithDetail listWithDetail(QWidget* parent, const QString& caption) {
     l.detail = new Grid(l.panel);
     layout->addWidget(l.detail, 2);
     return l;
+}
+
+GridColumn yuanColumn(const char* field, const char* caption, bool sum) {
+    return cols::money(field, caption, QStringLiteral("￥,0.00;￥-,0.00"), sum);
 }
 
 // ---- tool row
@@ -279,20 +290,24 @@ QDoubleSpinBox* amountBox(QWidget* parent) {
     return box;
 }
 
+namespace {
+
+// Shows the account panel while the paid box has the focus, hides it when another watched box takes it.
+}  // namespace
+
+void PaymentBar::offerAccountWhilePaying(std::initializer_list<QWidget*> others) const {
+    QWidget* panel = accountPanel;
+    QWidget* box = paid;
+    auto* watch = new FocusWatch(
+        panel, [panel, box](QObject* watched) { panel->setVisible(watched == box && isOn(login().cs_xjyh)); });
+    box->installEventFilter(watch);
+    for (QWidget* w : others) w->installEventFilter(watch);
+}
+
 void PaymentBar::showDue(double amount, bool lines) const {
     due->setText(lines ? moneyFixed(amount) : QString());
     flag->setVisible(lines);
     paid->setValue(amount);
-}
-
-void PaymentBar::accountWhilePaying(const std::function<bool()>& allowed,
-                                    std::initializer_list<QWidget*> others) const {
-    QWidget* panel = accountPanel;
-    QWidget* box = paid;
-    auto* watch = new FocusWatch(
-        panel, [panel, box, allowed](QObject* watched) { panel->setVisible(watched == box && allowed()); });
-    box->installEventFilter(watch);
-    for (QWidget* w : others) w->installEventFilter(watch);
 }
 
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
@@ -479,6 +494,153 @@ void offerNewHandler(CodeCombo* box, StaffDuty duty, std::function<bool()> filli
         box->setCurrentIndex(-1);
         open::pickHandler(box, duty);
     });
+}
+
+// ---- lines
+
+Grid* entryLineGrid(QWidget* page, const char* price, const char* quantity, const char* amount) {
+    auto* grid = new Grid(page);
+    grid->setColumns({cols::text("g_name", "商品名称", 220, true), cols::text("dw_name", "单位", 50),
+                      cols::text("gg_name", "规格型号", 150), cols::text("color_name", "颜色", 60),
+                      amountColumn(price, "单价"), cols::quantity(quantity), amountColumn(amount, "总金额", true),
+                      cols::hidden("id"), cols::hidden("g_sn")});
+    return grid;
+}
+
+QList<QAction*> addLineActions(Grid* grid, QWidget* receiver, const std::function<void()>& add,
+                               const std::function<void()>& modify, const std::function<void()>& remove) {
+    QMenu* menu = grid->contextMenu();
+    menu->addAction(QStringLiteral("增加商品(&V)"), receiver, add);
+    return {menu->addAction(QStringLiteral("修改商品(&W)"), receiver, modify),
+            menu->addAction(QStringLiteral("删除商品(&X)"), receiver, remove)};
+}
+
+// ---- checks
+
+bool passes(std::initializer_list<Refusing> checks) {
+    for (const Refusing& c : checks) {
+        if (!c.refused) continue;
+        msg::info(c.message);
+        return false;
+    }
+    return true;
+}
+
+bool staffChosen(const CodeCombo* staff) {
+    const QString code = staff->currentCode();
+    return !staff->currentText().isEmpty() && !code.isEmpty() && code != kExtraEntryCode;
+}
+
+// ---- printing
+
+void fillDocumentReport(Report& report, const PrintedHeader& h, const Rows& lines) {
+    const LoginState& s = login();
+    report.setVariable(QStringLiteral("comName"), s.companyName);
+    report.setVariable(QStringLiteral("comTele"), s.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
+    const bool customer = h.side == PartnerSide::Customer;
+    const QString p = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
+    const Rows card = customer ? salesquery::customerContact(h.partnerSn) : supplierRecord(h.partnerSn);
+    for (const char* field : {"name", "lxr", "tele", "address"}) {
+        const QString f = QLatin1String(field);
+        report.setVariable(p + f.left(1).toUpper() + f.mid(1), card.text(0, p + QLatin1Char('_') + f));
+    }
+    if (!h.partnerName.isEmpty()) report.setVariable(p + QStringLiteral("Name"), h.partnerName);
+    report.setVariable(QStringLiteral("ckName"), h.warehouse);
+    report.setVariable(QStringLiteral("jhDate"), h.date);
+    report.setVariable(QStringLiteral("Note"), h.note);
+    report.setVariable(QStringLiteral("uName"), h.staff);
+    report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(h.due)));
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(h.paid)));
+    report.setLines(lines);
+}
+
+// ---- returns
+
+void ReturnEntry::lockPartner(bool locked) const {
+    head.partner->setEnabled(!locked);
+    head.warehouse->setEnabled(!locked);
+    head.choosePartner->setVisible(!locked);
+}
+
+ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& spec) {
+    const bool customer = spec.side == PartnerSide::Customer;
+    ReturnEntry r;
+    r.wholeReturn = plainButton(spec.wholeReturn, page);
+    r.tools = lineTools(page, into, {.add = QStringLiteral("添加商品(F2)"), .afterAdd = {r.wholeReturn}});
+    r.head = headerFields(page, into,
+                          {.partner = customer ? QStringLiteral("客户名称：") : QStringLiteral("供货商："),
+                           .warehouse = QStringLiteral("收货仓库："),
+                           .date = QStringLiteral("收货日期："),
+                           .staffAndNote = false,
+                           .externalNumber = false});
+    r.account = accountBar(page, spec.side);
+    r.detail = plainButton(QStringLiteral("详细信息"), r.account.panel);
+    r.detailMenu = new QMenu(r.detail);
+    r.detail->setMenu(r.detailMenu);
+    if (spec.detailAtEnd) r.account.row->addStretch();
+    r.account.row->addWidget(r.detail);
+    if (!spec.detailAtEnd) r.account.row->addStretch();
+    into->addWidget(r.account.panel);
+    if (spec.chooser) into->addWidget(spec.chooser);
+    r.lines = entryLineGrid(page, "th_dj", "th_sl", "th_zje");
+    into->addWidget(r.lines, 1);
+    r.pay = paymentBar(page, QStringLiteral("应收金额："), QStringLiteral("实收金额："), spec.paidAccount);
+    r.pay.paid->setMinimum(0);
+    return r;
+}
+
+// ---- search criteria
+
+QLineEdit* addKeyBox(PeriodBar* bar, const QString& caption) {
+    const int at = bar->row->indexOf(bar->btnSearch);
+    bar->row->insertWidget(at, new QLabel(caption, bar));
+    auto* box = new QLineEdit(bar);
+    KeyFilter::install(box);
+    bar->row->insertWidget(at + 1, box, 1);
+    return box;
+}
+
+QDate firstOfLastMonth(const QDate& day) { return QDate(day.year(), day.month(), 1).addMonths(-1); }
+
+void SearchCriteria::reset() const {
+    from->setDate(firstOfLastMonth(Clock::today()));
+    to->setDate(Clock::today());
+    fillCxComboBoxSn(warehouse, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
+    warehouse->setCurrentIndex(0);
+    fillCxComboBoxSn(operatorBox, lists::operators(), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
+                     QStringLiteral("a_sn"));
+    operatorBox->setCurrentIndex(0);
+    partner->clear();
+    partner->setFocus();
+}
+
+SearchCriteria searchCriteria(QWidget* parent, QGridLayout* form, const QString& partnerCaption,
+                              const QString& warehouseCaption, const QString& operatorCaption) {
+    SearchCriteria c;
+    c.partner = new QLineEdit(parent);
+    KeyFilter::install(c.partner);
+    c.choosePartner = look::chooserButton(parent);
+    c.from = documentDateEdit(parent);
+    c.to = documentDateEdit(parent);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(c.from, 1);
+    dates->addWidget(new QLabel(QStringLiteral("至："), parent));
+    dates->addWidget(c.to, 1);
+    c.warehouse = new CodeCombo(parent);
+    c.operatorBox = new CodeCombo(parent);
+    form->addWidget(new QLabel(partnerCaption, parent), 0, 0);
+    auto* partnerRow = withChooser(c.partner, c.choosePartner);
+    form->addLayout(partnerRow, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("开单日期："), parent), 1, 0);
+    form->addLayout(dates, 1, 1);
+    form->addWidget(new QLabel(warehouseCaption, parent), 2, 0);
+    form->addWidget(c.warehouse, 2, 1);
+    form->addWidget(new QLabel(operatorCaption, parent), 3, 0);
+    form->addWidget(c.operatorBox, 3, 1);
+    form->setColumnStretch(1, 1);
+    return c;
 }
 
 }  // namespace jxc

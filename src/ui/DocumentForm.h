@@ -14,6 +14,7 @@
 
 class QAction;
 class QBoxLayout;
+class QDate;
 class QDateEdit;
 class QDialog;
 class QDoubleSpinBox;
@@ -33,6 +34,9 @@ namespace jxc {
 enum class StaffDuty;
 class CodeCombo;
 class Grid;
+class PeriodBar;
+class Report;
+class Rows;
 struct GridColumn;
 
 // The window's title and size, and its tab pages filling it with the entry page first (the window
@@ -146,9 +150,9 @@ struct PaymentBar {
     CodeCombo* account = nullptr;
     // Shows the amount due (the ￥ only with lines) and proposes it as paid.
     void showDue(double amount, bool lines) const;
-    // The account list shows while the paid amount takes the focus (when `allowed()` says so) and
-    // hides when one of `others` takes it.
-    void accountWhilePaying(const std::function<bool()>& allowed, std::initializer_list<QWidget*> others) const;
+    // The account list shows while the paid box has the focus (when accounts may be chosen) and
+    // hides as one of `others` takes it.
+    void offerAccountWhilePaying(std::initializer_list<QWidget*> others) const;
 };
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
                       const QString& accountCaption);
@@ -233,5 +237,79 @@ bool showDetailOf(Grid* list, QLabel* caption, Grid* detail, const std::function
 
 // Money columns of document grids: ",0.00" with a minus sign.
 GridColumn amountColumn(const char* field, const char* caption, bool sum = false);
+// The same with the ￥ sign: "￥,0.00".
+GridColumn yuanColumn(const char* field, const char* caption, bool sum = false);
+
+// The lines of a document being entered: goods name (counted), unit, model, colour, price,
+// quantity and amount (summed) in the columns given, the line id and goods code hidden.
+Grid* entryLineGrid(QWidget* page, const char* price, const char* quantity, const char* amount);
+// 增加商品(&V), 修改商品(&W) and 删除商品(&X) on the grid's menu; returns the two that need a line.
+QList<QAction*> addLineActions(Grid* grid, QWidget* receiver, const std::function<void()>& add,
+                               const std::function<void()>& modify, const std::function<void()>& remove);
+
+// A check made before an action: the message shows when `refused` holds.
+struct Refusing {
+    bool refused;
+    QString message;
+};
+// Shows the message of the first check that refuses; true when none does.
+bool passes(std::initializer_list<Refusing> checks);
+// The staff box holds a staff member (not empty, not the add-new entry).
+bool staffChosen(const CodeCombo* staff);
+
+// What a printed document shows besides its lines: the company, the partner's card (its name,
+// contact, phone and address; the name as the window shows it when given), and the header.
+struct PrintedHeader {
+    PartnerSide side = PartnerSide::Supplier;
+    QString partnerSn, warehouse, date, note, staff;
+    double due = 0, paid = 0;  // shown in capitals
+    QString partnerName = {};  // the name shown, when not the card's
+};
+void fillDocumentReport(Report& report, const PrintedHeader& header, const Rows& lines);
+
+// The entry page of a return, to the supplier or from the customer: the tool row with the
+// whole-document return after 添加, the header (partner | 收货仓库 | 收货日期; the window places
+// staff and note), the partner's account row with its 详细信息 menu, the partner chooser the window
+// made, the line grid (th_dj, th_sl, th_zje) and the payment row, which the window places.
+struct ReturnEntrySpec {
+    PartnerSide side = PartnerSide::Supplier;
+    QString wholeReturn;         // "整单退货"
+    QWidget* chooser = nullptr;  // shown while a partner is being chosen, above the lines
+    bool detailAtEnd = false;    // 详细信息 at the right end of the account row
+    QString paidAccount;         // "同时选择收款账户："
+};
+struct ReturnEntry {
+    LineTools tools;
+    QPushButton* wholeReturn = nullptr;
+    HeaderFields head;
+    AccountBar account;
+    QPushButton* detail = nullptr;
+    QMenu* detailMenu = nullptr;
+    Grid* lines = nullptr;
+    PaymentBar pay;
+    // A return with lines keeps its partner and warehouse.
+    void lockPartner(bool locked) const;
+};
+ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& spec);
+
+// The criteria of a document search dialog: the partner box with its chooser, the period, the
+// warehouse and the operator, as label/field rows of `form`.
+struct SearchCriteria {
+    QLineEdit* partner = nullptr;
+    QPushButton* choosePartner = nullptr;
+    QDateEdit* from = nullptr;
+    QDateEdit* to = nullptr;
+    CodeCombo* warehouse = nullptr;
+    CodeCombo* operatorBox = nullptr;
+    // From the first day of last month to today, every warehouse ("所有仓库") and operator
+    // ("所有操作员"), no partner; the partner box has the focus.
+    void reset() const;
+};
+SearchCriteria searchCriteria(QWidget* parent, QGridLayout* form, const QString& partnerCaption,
+                              const QString& warehouseCaption, const QString& operatorCaption);
+// "caption" and a search box in a period bar, before its 查询(F2) button (the box stretches).
+QLineEdit* addKeyBox(PeriodBar* bar, const QString& caption);
+// The first day of the month before `day`'s.
+QDate firstOfLastMonth(const QDate& day);
 
 }  // namespace jxc

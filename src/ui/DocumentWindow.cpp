@@ -348,4 +348,16 @@ void DocumentWindow::setDocumentVariables(Report& report, const QString& date) c
     report.setVariable(QStringLiteral("uName"), header.staff->currentText());
 }
 
+bool DocumentWindow::printLines(const QString& templateName, const std::function<void(Report&)>& fill, int copies) {
+    if (lineCount() == 0) return false;
+    Report report;
+    if (!report.load(templateName)) return false;
+    fill(report);
+    if (copies <= 0) return report.preview();
+    skipNextActivation = true;
+    const bool printed = report.print(copies);
+    skipNextActivation = false;
+    return printed;
+}
+
 }  // namespace jxc

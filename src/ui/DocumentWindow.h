@@ -151,6 +151,9 @@ protected:
     // and runs `search` on the other tabs. False for any other key.
     static bool entryTabKey(const QKeyEvent* event, bool onEntry, const std::function<void()>& save,
                             const std::function<void()>& add, const std::function<void()>& search);
+    // As printDraft for a window whose lines are not a draft, through the template `templateName`;
+    // the activation that follows a print is skipped, so the document stays as it is.
+    bool printLines(const QString& templateName, const std::function<void(Report&)>& fill, int copies);
 
     // Whether closing must ask the unsaved question; by default when the document has lines.
     virtual bool hasUnsavedWork() const { return lineCount() > 0; }

@@ -133,6 +133,9 @@ TEST_F(PurchaseReturnWindowTest, AReturnPickedFromTheSuppliersGoodsIsPostedAndTh
     login().cs_ct = "1";
     login().cs_kc = "0";
     pickSupplier(w, "华强电子");
+    w->showGhsPanel();
+    saveScreenshot(w, "cgth_suppliers");
+    w->chooseSupplier();
     w->btnAddOldClick();
     auto* picker = dialog<PurchaseReturnGoodsPicker>("TF_Cgth_Add");
     ASSERT_NE(picker, nullptr);
@@ -275,6 +278,22 @@ TEST_F(PurchaseReturnWindowTest, AWholeReceiptTakenOverFromTheBrowserIsReturnedO
     EXPECT_EQ(Report::shownLog().first().variables.value("sf"), getDxMoney("700"));
     EXPECT_EQ(Report::shownLog().first().variables.value("ghsName"), "华强电子");
     saveScreenshot(w, "cgth_query");
+
+    // The advanced search's supplier comes from the supplier list; without a row nothing is taken.
+    w->btnSearchClick();
+    auto* search = dialog<PurchaseDocumentFilterDialog>("TF_Cgth_Zdth_Search");
+    ASSERT_TRUE(search && search->isVisible());
+    search->btnGhs->click();
+    auto* suppliers = dialog<SupplierChooser>("TF_Cgth_Zdth_Search_GhsSele");
+    ASSERT_TRUE(suppliers && suppliers->isVisible());
+    suppliers->panel->tkey->setText("没有的供货商");
+    suppliers->takeChoice();
+    EXPECT_TRUE(suppliers->isVisible());
+    suppliers->panel->tkey->clear();
+    selectRow(suppliers->panel->grid, "ghs_name", "华强电子");
+    suppliers->takeChoice();
+    EXPECT_EQ(search->tghs->text(), "华强电子");
+    EXPECT_FALSE(suppliers->isVisible());
 }
 
 TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnly) {

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,7 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
     EXPECT_EQ(w->tnote->text(), "开业");
     EXPECT_EQ(w->sourceSale(), kSale);
     EXPECT_EQ(login().currentCustomerSn, "100001");
+    test::saveScreenshot(w, "xsth");
 
     w->tssje->setValue(500);
     messages->yes();  // 单据保存后不能再修改，是否确认保存？
@@ -261,6 +263,19 @@ TEST_F(ReturnWindows, AWholeSaleRefundsWhatTheCustomerPaidNotWhatTheSaleCharged)
 
 TEST_F(ReturnWindows, SaveIsRefusedInOrderAndClosingAsksAboutUnsavedLines) {
     CustomerReturnWindow* w = openReturn();
+    // The refund's account is offered while the refund is typed, when accounts may be chosen.
+    login().cs_xjyh = "1";
+    const auto focus = [](QWidget* box) {
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(box, &in);
+    };
+    focus(w->tssje);
+    EXPECT_TRUE(w->RzPanel_Yhzh->isVisibleTo(w));
+    focus(w->tnote);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
+    login().cs_xjyh = "0";
+    focus(w->tssje);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
     EXPECT_EQ(w->gldjh->text(), "XT260520010001");
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
     EXPECT_FALSE(w->btnModi->isVisible());
@@ -323,6 +338,7 @@ TEST_F(ReturnWindows, TheReturnQueryListsDocumentsGoodsAndLedgerRowsAndTheAdvanc
     EXPECT_EQ(w->gridXsthd->text(0, "gtype"), "销售退货");
     EXPECT_EQ(w->gridXsth2->rowCount(), 3);
     EXPECT_TRUE(w->gname->text().startsWith("XT260520010001"));
+    test::saveScreenshot(w, "xsth_query");
     Report::shownLog().clear();
     EXPECT_TRUE(w->previewQueried());
     EXPECT_EQ(Report::shownLog().first().variables.value("sf"), "伍佰捌拾元整");
@@ -355,6 +371,21 @@ TEST_F(ReturnWindows, TheReturnQueryListsDocumentsGoodsAndLedgerRowsAndTheAdvanc
     s->comAdmin->setCurrentIndex(s->comAdmin->count() - 1);
     s->btnOKClick();
     EXPECT_EQ(w->gridXsthd->rowCount(), 0);
+
+    // The search's customer comes from the customer list; 确定 without a row empties the box.
+    w->openAdvancedSearch();
+    s->btnGhs->click();
+    auto* customers = WindowRegistry::windowAs<SalesSearchCustomerList>("TF_Xsth_Search_KhSele");
+    ASSERT_TRUE(customers && customers->isVisible());
+    selectRow(customers->panel->grid, "kh_sn", shop.customer);
+    customers->takeChoice();
+    EXPECT_EQ(s->tkh->text(), "远航网吧");
+    EXPECT_FALSE(customers->isVisible());
+    s->btnGhs->click();
+    customers->panel->tkey->setText("没有的客户");
+    customers->takeChoice();
+    EXPECT_TRUE(s->tkh->text().isEmpty());
+    EXPECT_FALSE(customers->isVisible());
 }
 
 TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
@@ -450,6 +481,9 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     w->chooseCustomer();
     EXPECT_EQ(w->tkh->text(), "远航网吧");
     EXPECT_TRUE(w->RzPanel_Kh1->isVisible());
+    w->showKhPanel();
+    test::saveScreenshot(w, "xsth_customers");
+    w->chooseCustomer();
     picker = p();
     ASSERT_EQ(picker->cxGridGoods->rowCount(), 2);
     selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
@@ -480,4 +514,17 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {shop.goodsMouse}), "18");
     EXPECT_EQ(value("select gl_sl||'/'||gl_zje from jxc_goodslist where gl_flag='xt'"), "-3/-150");
     expectInvariants();
+}
+
+TEST_F(ReturnWindows, QueryPeriodsStartOnTheFirstDayOfLastMonthAlsoAtAMonthsEnd) {
+    // Counting back a month from the 31st lands in a shorter month; the period still starts on its 1st.
+    Clock::setFixed(QDateTime(QDate(2026, 3, 31), QTime(10, 30, 0)));
+    CustomerReturnWindow* w = openReturn();
+    EXPECT_EQ(w->period->tdate1->date(), QDate(2026, 2, 1));
+    EXPECT_EQ(w->period->tdate2->date(), QDate(2026, 3, 31));
+    w->openAdvancedSearch();
+    auto* s = WindowRegistry::windowAs<SalesSearchDialog>("TF_Xsth_Search");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->tdate1->date(), QDate(2026, 2, 1));
+    EXPECT_EQ(openQuery()->period->tdate1->date(), QDate(2026, 2, 1));
 }

@@ -87,6 +87,24 @@ void requireAccount(double amount, const QString& account, const QString& refusa
     refuseIf(!isZero(amount) && !anyRow(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {account}), refusal);
 }
 
+DocumentBooking enteredBooking(const char* prefix, const EnteredHeader& header, const QString& operatorName,
+                               const QString& noLines) {
+    DocumentBooking b;
+    b.number = header.number.trimmed();
+    b.date = header.date;
+    b.partnerSn = header.partnerSn;
+    b.warehouseSn = header.warehouseSn;
+    b.staffSn = header.staffSn;
+    b.account = header.account;
+    b.remark = header.remark;
+    b.headerOperator = operatorName;
+    b.operatorName = operatorName;
+    requireDate(b.date);
+    b.lines = postedLinesOf(operatorLines(*docKindByPrefix(QLatin1String(prefix)), b.number, operatorName));
+    refuseIf(b.lines.isEmpty(), noLines);
+    return b;
+}
+
 void readParties(DocumentBooking& b, posting::Party partner) {
     b.partnerName = posting::partyName(partner, b.partnerSn);
     b.warehouseName = posting::partyName(posting::Party::Warehouse, b.warehouseSn);

@@ -90,6 +90,16 @@ struct DocumentBooking {
     QHash<QString, posting::GoodsFacts> goods;
 };
 
+// The header of a document posted straight from the operator's lines (the returns), as entered.
+struct EnteredHeader {
+    QString number, date, partnerSn, warehouseSn, staffSn, account, remark;
+};
+// The booking of such a document before its first write: the header (number trimmed, date
+// checked) and the operator's lines of the kind `prefix` under the number, their goods not read;
+// refused with `noLines` when there are none.
+DocumentBooking enteredBooking(const char* prefix, const EnteredHeader& header, const QString& operatorName,
+                               const QString& noLines);
+
 // Names of the partner, warehouse and staff member; a row that is gone is refused.
 void readParties(DocumentBooking& b, posting::Party partner);
 // The lines and their goods; `due` becomes their sum (see readPostedLines).

@@ -44,21 +44,10 @@ double returnTotal(const QString& number, const QString& operatorName) {
 
 PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who) {
     Transaction tx;
-    DocumentBooking b;
-    b.number = in.number.trimmed();
-    b.date = in.date;
-    b.partnerSn = in.supplierSn;
-    b.warehouseSn = in.warehouseSn;
-    b.staffSn = in.staffSn;
-    b.account = in.account;
-    b.remark = in.remark;
-    b.headerOperator = who.operatorName;
-    b.operatorName = who.operatorName;
-    requireDate(b.date);
-
+    DocumentBooking b =
+        enteredBooking("CT", {in.number, in.date, in.supplierSn, in.warehouseSn, in.staffSn, in.account, in.remark},
+                       who.operatorName, QStringLiteral("没有可保存的商品！"));
     const DocKind& kind = *docKindByPrefix(QStringLiteral("CT"));
-    b.lines = postedLinesOf(operatorLines(kind, b.number, who.operatorName));
-    refuseIf(b.lines.isEmpty(), QStringLiteral("没有可保存的商品！"));
     QHash<QString, double> perGoods;
     QStringList order;
     // The total is what the lines come to, the discount line of a whole receipt included (so a
@@ -89,7 +78,8 @@ PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginSta
 
     readParties(b, posting::Party::Supplier);
     // The refund lands on an account; without one the money would be booked nowhere.
-    refuseIf(in.account.trimmed().isEmpty() || !anyRow(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {in.account}),
+    refuseIf(in.account.trimmed().isEmpty() ||
+                 !anyRow(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {in.account}),
              QStringLiteral("请选择收款账户！"));
     posting::requireFreeNumber(b.number, {{QStringLiteral("jxc_thd"), QStringLiteral("gl_djh")}});
 
@@ -113,10 +103,10 @@ PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginSta
     }
 
     addUserCgCount(b.staffSn);
-    execSQL(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
-                           "th_jhdh) values (?,?,?,?,?,?,?,?,?,0,?)"),
-            {b.number, b.partnerSn, b.warehouseSn, b.date, -total, -b.paid, b.staffSn, b.remark, who.operatorName,
-             source});
+    execSQL(
+        QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
+                       "th_jhdh) values (?,?,?,?,?,?,?,?,?,0,?)"),
+        {b.number, b.partnerSn, b.warehouseSn, b.date, -total, -b.paid, b.staffSn, b.remark, who.operatorName, source});
     posting::bookCash({b.date, b.number, QStringLiteral("采购退货"), b.paid, b.staffName, b.partnerName, b.partnerSn,
                        b.warehouseName, b.account, b.remark, who.operatorName});
     // The shop owes the supplier less by what the supplier did not refund at once.

@@ -25,8 +25,9 @@ QString firstValue(const QString& sql, const QString& code) {
 }  // namespace
 
 double returnRefund(const QString& number, const QString& operatorName) {
-    return toNumber(getFieldValue(QStringLiteral("select round(sum(th_zje),4) from jxc_xsthsp where gl_djh=? and a_name=?"),
-                                  {number, operatorName}));
+    return toNumber(
+        getFieldValue(QStringLiteral("select round(sum(th_zje),4) from jxc_xsthsp where gl_djh=? and a_name=?"),
+                      {number, operatorName}));
 }
 
 double proposedRefund(const QString& number, const QString& operatorName, const QString& sourceSale) {
@@ -108,22 +109,11 @@ bool saleReturnedWhole(const QString& saleNumber) {
 
 CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who) {
     Transaction tx;
-    DocumentBooking b;
-    b.number = ret.number.trimmed();
-    b.date = ret.date;
-    b.partnerSn = ret.customerSn;
-    b.warehouseSn = ret.warehouseSn;
-    b.staffSn = ret.staffSn;
-    b.account = ret.account;
-    b.remark = ret.remark;
-    b.headerOperator = who.operatorName;
-    b.operatorName = who.operatorName;
-    requireDate(b.date);
-
     // The lines and their goods, read and checked before the first write.
+    DocumentBooking b = enteredBooking(
+        "XT", {ret.number, ret.date, ret.customerSn, ret.warehouseSn, ret.staffSn, ret.account, ret.remark},
+        who.operatorName, QStringLiteral("单据中没有发生业务，不能保存！"));
     const DocKind& kind = *docKindByPrefix(QStringLiteral("XT"));
-    b.lines = postedLinesOf(operatorLines(kind, b.number, who.operatorName));
-    refuseIf(b.lines.isEmpty(), QStringLiteral("单据中没有发生业务，不能保存！"));
     QStringList codes;
     for (const PostedLine& l : b.lines) codes << l.goodsSn;
 
@@ -170,10 +160,11 @@ CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginSt
     const double unpaid = amountDifference(refund, b.paid);
 
     addUserXsCount(b.staffSn);
-    execSQL(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
-                           "th_lr) values (?,?,?,?,?,?,?,?,?,0,?)"),
-            {b.number, b.partnerSn, b.warehouseSn, b.date, round4(-refund), round4(-b.paid), b.staffSn, b.remark,
-             who.operatorName, round4(-(refund - cost))});
+    execSQL(
+        QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
+                       "th_lr) values (?,?,?,?,?,?,?,?,?,0,?)"),
+        {b.number, b.partnerSn, b.warehouseSn, b.date, round4(-refund), round4(-b.paid), b.staffSn, b.remark,
+         who.operatorName, round4(-(refund - cost))});
     posting::bookCash({b.date, b.number, QStringLiteral("顾客退货"), -b.paid, b.staffName, b.partnerName, b.partnerSn,
                        b.warehouseName, b.account, b.remark, who.operatorName});
     posting::addCustomerBalance(b.partnerSn, -unpaid, true);
