@@ -239,17 +239,6 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spe
     return h;
 }
 
-void fillDocumentLists(CodeCombo* staff, StaffDuty duty, CodeCombo* warehouse, CodeCombo* account) {
-    fillCxComboBoxWhere(staff, lists::staff(duty), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
-                        QStringLiteral("u_sn"));
-    staff->setCurrentIndex(0);
-    fillCxComboBoxSn(warehouse, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
-    warehouse->setCurrentIndex(warehouse->findText(getDefaultCkName()));
-    if (!account) return;
-    fillCxComboBoxSn(account, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
-    account->setCurrentIndex(0);
-}
-
 bool warehousesExist(const CodeCombo* warehouse) {
     if (warehouse->count() > 0) return true;
     msg::info(QStringLiteral("请添加仓库信息！"));

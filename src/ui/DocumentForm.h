@@ -123,9 +123,6 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spe
 // The date box of a document: yyyy-MM-dd with a calendar.
 QDateEdit* documentDateEdit(QWidget* parent);
 
-// A new document's lists: the staff of `duty` with "新增经办人....." at the end (the first member
-// chosen), the warehouses (the default one chosen) and, when given, the accounts (the first chosen).
-void fillDocumentLists(CodeCombo* staff, StaffDuty duty, CodeCombo* warehouse, CodeCombo* account);
 // False after telling "请添加仓库信息！" when the shop has no warehouse to take goods from.
 bool warehousesExist(const CodeCombo* warehouse);
 // "请选择经办人！" while no staff member is chosen (nor the 新增经办人 entry counts), then

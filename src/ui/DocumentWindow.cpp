@@ -330,11 +330,7 @@ void DocumentWindow::resetHeader() {
 QString DocumentWindow::checkHeader(const QString& noPartner) const {
     if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
     if (header.partner && header.partner->text().trimmed().isEmpty()) return noPartner;
-    const QString staff = header.staff->currentCode();
-    if (header.staff->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
-    if (header.warehouse->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
-    return QString();
+    return staffAndWarehouseProblem(header.staff, header.warehouse);
 }
 
 void DocumentWindow::setDocumentVariables(Report& report, const QString& date) const {
