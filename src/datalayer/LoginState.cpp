@@ -18,7 +18,6 @@ void LoginState::clearHandOver() {
     partnerSearchText.clear();
     differenceMode.clear();
     payingDocumentNo.clear();
-    presetSearchText.clear();
     supervisorName.clear();
     supervisorRole.clear();
 }

@@ -38,7 +38,6 @@ struct LoginState {
     QString partnerSearchText;
     QString differenceMode;
     QString payingDocumentNo;
-    QString presetSearchText;
     QString partnerYfje, partnerSfje, partnerWfje;
     QString supervisorName, supervisorRole;
     bool canCloseForm = false;

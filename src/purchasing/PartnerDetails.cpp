@@ -19,16 +19,7 @@ bool PartnerDetailsCard::showFor(PartnerKind kind, const QString& sn) {
     return true;
 }
 
-void PartnerDetailsCard::FormActivate() {
-    const LoginState& s = login();
-    // Openers that have not said whom still hand the partner over in the login state.
-    if (s.presetSearchText == QLatin1String("ghs"))
-        showPartner(true, s.currentSupplierSn);
-    else if (s.presetSearchText == QLatin1String("kh"))
-        showPartner(false, s.currentCustomerSn);
-    else
-        showPartner(kind_ == PartnerKind::Supplier, sn_);
-}
+void PartnerDetailsCard::FormActivate() { showPartner(kind_ == PartnerKind::Supplier, sn_); }
 
 SupplierDetails::SupplierDetails(QWidget* parent) : PartnerCard(QStringLiteral("往来单位管理"), parent) {
     addQuotations(QStringLiteral("gb_"));

@@ -76,16 +76,8 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     urlSsje = entry_.account.paid;
     urlWsje = entry_.account.owed;
     QMenu* detail = entry_.detailMenu;
-    detail->addAction(QStringLiteral("客户详细信息(&V)"), this, [this] {
-        // The card reads the customer from the hand-over slot; the slot gets its value back after.
-        LoginState& s = login();
-        const QString before = s.currentCustomerSn;
-        s.presetSearchText = QStringLiteral("kh");
-        s.currentCustomerSn = customerSn_;
-        WindowRegistry::showModal(QStringLiteral("TF_Cgth_Ghs"));
-        s.presetSearchText.clear();
-        s.currentCustomerSn = before;
-    });
+    detail->addAction(QStringLiteral("客户详细信息(&V)"), this,
+                      [this] { open::partnerDetails(PartnerKind::Customer, customerSn_); });
     detail->addAction(QStringLiteral("客户往来帐务(&W)"), this, [this] {
         LoginState& s = login();
         s.callerMode = QStringLiteral("spxs1");
