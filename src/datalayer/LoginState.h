@@ -29,7 +29,15 @@ struct LoginState {
     qint64 autoBackupIntervalMs() const { return autoBackupOn() ? qint64(back_sj) * 3600000 : 0; }
     bool backupOnExit() const { return back_exit == QLatin1String("1"); }
 
-    // Hand-over slots
+    // Hand-over slots: what windows still pass each other through the session. Windows hand work
+    // over by typed arguments and ui/Openers.h; these stay where one end is not built yet (the
+    // customer accounts windows: callerMode "spxs1"/"spxs5") or where several windows and tests
+    // drive the same strings: the reference lists' callerMode tags with currentGoodsSn, the
+    // transfer sale's picker route (lineCallerMode "thxsadd", differenceMode as the stock text,
+    // payingDocumentNo), the whole-document returns through the document queries (callerMode
+    // "spxs"/"cgjh" with partnerSearchText, lineCallerMode "xsth"), the document's partner read by
+    // pickers and line dialogs (currentSupplierSn, currentCustomerSn), the receipt's save dialog
+    // (differenceMode, saveChoice) and the balances the data layer's routines write (partnerYfje...).
     QString callerMode;
     QString currentSupplierSn;
     QString currentGoodsSn;
