@@ -53,9 +53,9 @@ StockDocumentWindow::StockDocumentWindow(const Numbering& numbering, const Page&
         p1->addLayout(title);
     }
 
-    HeaderSpec spec = page.header;
-    spec.externalNumber = false;
-    buildHeader(cxTab1, p1, spec, StaffDuty::Stock);
+    HeaderSpec layout = page.header;
+    layout.externalNumber = false;
+    buildHeader(cxTab1, p1, layout, StaffDuty::Stock);
     comCk = header.warehouse;
     dateCg = header.date;
     comUser = header.staff;

@@ -148,23 +148,23 @@ void LineTools::connectTo(QWidget* window, Grid* lines, const Actions& actions) 
     QObject::connect(lines, &Grid::rowDoubleClicked, window, [modify = actions.modify](int) { modify(); });
 }
 
-LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& spec) {
+LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& layout) {
     LineTools t;
     t.row = new QHBoxLayout;
-    t.add = plainButton(spec.add, page);
-    t.modify = plainButton(spec.modify, page);
-    t.remove = plainButton(spec.remove, page);
-    t.print = plainButton(spec.print, page);
+    t.add = plainButton(layout.add, page);
+    t.modify = plainButton(layout.modify, page);
+    t.remove = plainButton(layout.remove, page);
+    t.print = plainButton(layout.print, page);
     t.printMenu = new QMenu(t.print);
     t.print->setMenu(t.printMenu);
     t.save = plainButton(QStringLiteral("保存(F5)"), page);
     t.exit = plainButton(QStringLiteral("退出(Esc)"), page);
     t.row->addWidget(t.add);
-    for (QPushButton* b : spec.afterAdd) t.row->addWidget(b);
+    for (QPushButton* b : layout.afterAdd) t.row->addWidget(b);
     for (QPushButton* b : {t.modify, t.remove, t.print, t.save, t.exit}) t.row->addWidget(b);
-    for (QPushButton* b : spec.atEnd) t.row->addWidget(b);
+    for (QPushButton* b : layout.atEnd) t.row->addWidget(b);
     t.row->addStretch();
-    if (spec.number) {
+    if (layout.number) {
         t.row->addWidget(new QLabel(QStringLiteral("单号："), page));
         t.number = new QLabel(page);
         look::emphasise(t.number);
@@ -189,45 +189,45 @@ QDateEdit* documentDateEdit(QWidget* parent) {
     return date;
 }
 
-HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spec) {
+HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& layout) {
     HeaderFields h;
     h.grid = new QGridLayout;
-    if (!spec.partner.isEmpty()) {
+    if (!layout.partner.isEmpty()) {
         h.partner = textBox(page, 32);
         h.choosePartner = look::chooserButton(page);
-        h.grid->addWidget(new QLabel(spec.partner, page), 0, 0);
+        h.grid->addWidget(new QLabel(layout.partner, page), 0, 0);
         h.grid->addLayout(withChooser(h.partner, h.choosePartner), 0, 1);
-    } else if (spec.firstField) {
-        h.grid->addWidget(new QLabel(spec.first, page), 0, 0);
-        h.grid->addWidget(spec.firstField, 0, 1);
+    } else if (layout.firstField) {
+        h.grid->addWidget(new QLabel(layout.first, page), 0, 0);
+        h.grid->addWidget(layout.firstField, 0, 1);
     }
     h.warehouse = new CodeCombo(page);
-    h.grid->addWidget(new QLabel(spec.warehouse, page), 0, 2);
+    h.grid->addWidget(new QLabel(layout.warehouse, page), 0, 2);
     h.grid->addWidget(h.warehouse, 0, 3);
-    h.dateLabel = new QLabel(spec.date, page);
+    h.dateLabel = new QLabel(layout.date, page);
     h.date = documentDateEdit(page);
     h.grid->addWidget(h.dateLabel, 0, 4);
     h.grid->addWidget(h.date, 0, 5);
 
     h.staff = new CodeCombo(page);
     h.note = textBox(page, 32);
-    if (spec.externalNumber) {
+    if (layout.externalNumber) {
         h.externalLabel = new QLabel(QStringLiteral("原始单号："), page);
         h.external = textBox(page, 16);
     }
-    if (spec.staffAndNote) {
+    if (layout.staffAndNote) {
         h.grid->addWidget(new QLabel(QStringLiteral("经办人："), page), 1, 0);
         h.grid->addWidget(h.staff, 1, 1);
         h.grid->addWidget(new QLabel(QStringLiteral("备注："), page), 1, 2);
-        const int noteSpan = spec.externalNumber ? 1 : 3;
-        if (spec.noteChooser) {
+        const int noteSpan = layout.externalNumber ? 1 : 3;
+        if (layout.noteChooser) {
             h.chooseNote = look::chooserButton(page);
             h.chooseNote->setToolTip(QStringLiteral("常用备注"));
             h.grid->addLayout(withChooser(h.note, h.chooseNote), 1, 3, 1, noteSpan);
         } else {
             h.grid->addWidget(h.note, 1, 3, 1, noteSpan);
         }
-        if (spec.externalNumber) {
+        if (layout.externalNumber) {
             h.grid->addWidget(h.externalLabel, 1, 4);
             h.grid->addWidget(h.external, 1, 5);
         }
@@ -552,10 +552,10 @@ void ReturnEntry::lockPartner(bool locked) const {
     head.choosePartner->setVisible(!locked);
 }
 
-ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& spec) {
-    const bool customer = spec.side == PartnerSide::Customer;
+ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& layout) {
+    const bool customer = layout.side == PartnerSide::Customer;
     ReturnEntry r;
-    r.wholeReturn = plainButton(spec.wholeReturn, page);
+    r.wholeReturn = plainButton(layout.wholeReturn, page);
     r.tools = lineTools(page, into, {.add = QStringLiteral("添加商品(F2)"), .afterAdd = {r.wholeReturn}});
     r.head = headerFields(page, into,
                           {.partner = customer ? QStringLiteral("客户名称：") : QStringLiteral("供货商："),
@@ -563,18 +563,18 @@ ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& 
                            .date = QStringLiteral("收货日期："),
                            .staffAndNote = false,
                            .externalNumber = false});
-    r.account = accountBar(page, spec.side);
+    r.account = accountBar(page, layout.side);
     r.detail = plainButton(QStringLiteral("详细信息"), r.account.panel);
     r.detailMenu = new QMenu(r.detail);
     r.detail->setMenu(r.detailMenu);
-    if (spec.detailAtEnd) r.account.row->addStretch();
+    if (layout.detailAtEnd) r.account.row->addStretch();
     r.account.row->addWidget(r.detail);
-    if (!spec.detailAtEnd) r.account.row->addStretch();
+    if (!layout.detailAtEnd) r.account.row->addStretch();
     into->addWidget(r.account.panel);
-    if (spec.chooser) into->addWidget(spec.chooser);
+    if (layout.chooser) into->addWidget(layout.chooser);
     r.lines = entryLineGrid(page, "th_dj", "th_sl", "th_zje");
     into->addWidget(r.lines, 1);
-    r.pay = paymentBar(page, QStringLiteral("应收金额："), QStringLiteral("实收金额："), spec.paidAccount);
+    r.pay = paymentBar(page, QStringLiteral("应收金额："), QStringLiteral("实收金额："), layout.paidAccount);
     r.pay.paid->setMinimum(0);
     return r;
 }

@@ -88,7 +88,7 @@ struct LineToolsSpec {
     QList<QPushButton*> atEnd = {};
     bool number = true;  // "单号：" and the number at the right
 };
-LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& spec);
+LineTools lineTools(QWidget* page, QBoxLayout* into, const LineToolsSpec& layout);
 // The two actions of a print menu: "打印单据(&W)" and "预览单据(&X)".
 void addPrintActions(QMenu* menu, QWidget* receiver, const std::function<void()>& print,
                      const std::function<void()>& preview);
@@ -119,7 +119,7 @@ struct HeaderFields {
     QLabel* externalLabel = nullptr;
     QLineEdit* external = nullptr;
 };
-HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& spec);
+HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& layout);
 // The date box of a document: yyyy-MM-dd with a calendar.
 QDateEdit* documentDateEdit(QWidget* parent);
 
@@ -287,7 +287,7 @@ struct ReturnEntry {
     // A return with lines keeps its partner and warehouse.
     void lockPartner(bool locked) const;
 };
-ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& spec);
+ReturnEntry returnEntry(QWidget* page, QBoxLayout* into, const ReturnEntrySpec& layout);
 
 // The criteria of a document search dialog: the partner box with its chooser, the period, the
 // warehouse and the operator, as label/field rows of `form`.

@@ -303,9 +303,9 @@ void DocumentWindow::buildPaymentRows(QWidget* page, QBoxLayout* into, const QSt
     into->addLayout(pay.row);
 }
 
-void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty) {
+void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& layout, StaffDuty duty) {
     duty_ = duty;
-    header = headerFields(page, into, spec);
+    header = headerFields(page, into, layout);
     connect(header.date, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (!filling_ && !number_.isEmpty()) changeDate(date);
     });

@@ -119,7 +119,7 @@ protected:
     // Builds the header fields into `header`: a date change moves the document to a number of the
     // new day (not while the window fills its fields), "新增经办人....." opens the handler picker of
     // `duty`.
-    void buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty);
+    void buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& layout, StaffDuty duty);
     // A new document's header: today, the staff of the duty with the first chosen, the warehouses
     // with the default chosen, the accounts when the page has them, note and original number
     // empty, 原始单号 shown only when cs_ysdh is on.

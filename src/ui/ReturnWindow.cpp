@@ -19,16 +19,16 @@
 
 namespace jxc {
 
-ReturnWindow::ReturnWindow(const Numbering& numbering, const Spec& spec, QWidget* parent)
-    : DocumentWindow(numbering, parent), templateName_(spec.templateName) {
-    setWindowTitle(spec.title);
+ReturnWindow::ReturnWindow(const Numbering& numbering, const Parts& layout, QWidget* parent)
+    : DocumentWindow(numbering, parent), templateName_(layout.templateName) {
+    setWindowTitle(layout.title);
     resize(1000, 660);
     auto* outer = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
     outer->addWidget(cxPage);
     cxTab1 = new QWidget(cxPage);
     entryLayout_ = new QVBoxLayout(cxTab1);
-    entry_ = returnEntry(cxTab1, entryLayout_, spec.entry);
+    entry_ = returnEntry(cxTab1, entryLayout_, layout.entry);
     btnAddOld = entry_.tools.add;
     btnZdth = entry_.wholeReturn;
     btnModi = entry_.tools.modify;
@@ -50,7 +50,7 @@ ReturnWindow::ReturnWindow(const Numbering& numbering, const Spec& spec, QWidget
     lFlag = entry_.pay.flag;
     RzPanel_Yhzh = entry_.pay.accountPanel;
     comYhzh = entry_.pay.account;
-    cxPage->addTab(cxTab1, spec.entryCaption);
+    cxPage->addTab(cxTab1, layout.entryCaption);
     cxTab2 = new QWidget(cxPage);
     cxPage->addTab(cxTab2, QStringLiteral("退货查询"));
 

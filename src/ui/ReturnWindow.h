@@ -27,13 +27,13 @@ namespace jxc {
 class ReturnWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Parts {
         QString title;          // "采购退货"
         QString entryCaption;   // the entry tab's caption
         QString templateName;   // the print template: "cgth"
         ReturnEntrySpec entry;  // its chooser is placed later, by setChooser()
     };
-    ReturnWindow(const Numbering& numbering, const Spec& spec, QWidget* parent = nullptr);
+    ReturnWindow(const Numbering& numbering, const Parts& layout, QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
