@@ -31,17 +31,18 @@ QString firstOr(const char* first, const char* fallback) {
 
 }  // namespace
 
-bool hasRight(const QString& column, int position) {
+bool roleHasRight(const QString& roleSn, const QString& column, int position) {
     static const QStringList rightColumns = {QStringLiteral("cggl"), QStringLiteral("xsgl"),
                                              QStringLiteral("kcgl"), QStringLiteral("tjgl"),
                                              QStringLiteral("rcgl"), QStringLiteral("qtcz")};
     if (!rightColumns.contains(column)) throw DbError(QStringLiteral("没有权限字段 ") + column);
     if (position < 1) return false;
     const QString rights = getFieldValue(
-        QStringLiteral("select ") + column + QStringLiteral(" from jxc_role where r_sn=? order by id limit 1"),
-        {login().operatorRole});
+        QStringLiteral("select ") + column + QStringLiteral(" from jxc_role where r_sn=? order by id limit 1"), {roleSn});
     return position <= rights.size() && rights.at(position - 1) == QLatin1Char('1');
 }
+
+bool hasRight(const QString& column, int position) { return roleHasRight(login().operatorRole, column, position); }
 
 void writeLog(const QString& note) {
     execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?,?,?)"),

@@ -12,6 +12,8 @@ namespace jxc {
 // (one of cggl, xsgl, kcgl, tjgl, rcgl, qtcz) is "1". A missing role, a shorter string or a null
 // column answer false. Any other column name is a coding error and throws DbError.
 bool hasRight(const QString& column, int position);
+// The same test for the role `roleSn` (another operator's, such as a supervisor's).
+bool roleHasRight(const QString& roleSn, const QString& column, int position);
 
 // Appends one row to jxc_log: now as "yyyy-MM-dd hh:mm:ss", the operator, the note.
 void writeLog(const QString& note);

@@ -33,6 +33,29 @@ QString moneyText(double v) {
     return s;
 }
 
+namespace {
+// The step of `decimals` places in ten-thousandths, and the value in them.
+qint64 stepOf(int decimals) {
+    qint64 step = 1;
+    for (int i = qBound(0, decimals, 4); i < 4; ++i) step *= 10;
+    return step;
+}
+qint64 tenThousandths(double v) { return std::llround(round4(v) * 10000.0); }
+}  // namespace
+
+double cutToDecimals(double v, int decimals) {
+    const qint64 step = stepOf(decimals);
+    return double(tenThousandths(v) / step * step) / 10000.0;
+}
+
+double raiseToDecimals(double v, int decimals) {
+    const qint64 step = stepOf(decimals);
+    const qint64 units = tenThousandths(v);
+    qint64 kept = units / step * step;
+    if (kept != units) kept += units > 0 ? step : -step;
+    return double(kept) / 10000.0;
+}
+
 QString moneyFixed(double v, int decimals) {
     return QString::number(roundTo(v, decimals), 'f', decimals);
 }

@@ -19,6 +19,11 @@ bool moneyEqual(double a, double b);
 int compareMoney(double a, double b);
 // At most 4 decimals, no trailing zeros: 100 -> "100", 12.5 -> "12.5", 0.1+0.2 -> "0.3".
 QString moneyText(double v);
+// An amount kept to `decimals` places (0 to 4) of its stored value (4 places), never rounded: cut
+// drops the further places, raise goes up to the next step when any were dropped. Worked in whole
+// ten-thousandths, so 3 x 19.9 cut to one place is 59.7 (not 59.6) and 57.801 raised to two is 57.81.
+double cutToDecimals(double v, int decimals);
+double raiseToDecimals(double v, int decimals);
 // Fixed decimals for display, e.g. moneyFixed(12.5) -> "12.50".
 QString moneyFixed(double v, int decimals = 2);
 // Parses user or stored text as a number; empty or bad text gives 0 (ok=false when bad).

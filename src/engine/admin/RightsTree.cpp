@@ -10,7 +10,7 @@ const QVector<RightGroup>& rightGroups() {
         {QStringLiteral("xsgl"), QStringLiteral("销售管理"),
          {QStringLiteral("商品销售"), QStringLiteral("顾客退货"), QStringLiteral("往来账务"),
           QStringLiteral("销售单据查询"), QStringLiteral("当前库存查询"), QStringLiteral("POS销售"),
-          QStringLiteral("调货销售")}},
+          QStringLiteral("调货销售"), QStringLiteral("POS柜长授权")}},
         {QStringLiteral("kcgl"), QStringLiteral("库存管理"),
          {QStringLiteral("库存调拨"), QStringLiteral("库存盘点"), QStringLiteral("库存报损报溢"),
           QStringLiteral("库存报警查询"), QStringLiteral("拆分、捆绑"), QStringLiteral("库存变动情况"),

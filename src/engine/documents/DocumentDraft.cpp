@@ -85,6 +85,22 @@ DocumentDraft DocumentDraft::resume(const DocKind& kind, const QString& number, 
     return d;
 }
 
+DocumentDraft DocumentDraft::adopt(const DocKind& kind, const QString& number, const QString& operatorName) {
+    requireLines(kind);
+    DocumentDraft d;
+    d.session_ = session::current();
+    Transaction tx;
+    discardDeadDrafts();
+    refuseIf(!getFieldValue(QStringLiteral("select 1 from jxc_draft where dr_djh=?"), {number}).isEmpty(),
+             lostNumber(number));
+    d.number_ = number;
+    d.id_ = reserve(kind, number, operatorName, d.session_);
+    tx.commit();
+    d.kind_ = &kind;
+    d.operator_ = operatorName;
+    return d;
+}
+
 QDate DocumentDraft::date() const {
     return QDate::fromString(QStringLiteral("20") + number_.mid(2, 6), QStringLiteral("yyyyMMdd"));
 }

@@ -51,6 +51,10 @@ public:
     // the window that started it). Refuses when the reservation is not this program's.
     static DocumentDraft resume(const DocKind& kind, const QString& number, const QString& operatorName);
 
+    // A draft of `kind` for `operatorName` under a number a document gives back (a held till sale
+    // recalled): reserves that very number. Refuses a number another draft holds.
+    static DocumentDraft adopt(const DocKind& kind, const QString& number, const QString& operatorName);
+
     bool isOpen() const { return kind_ != nullptr && id_ != 0; }
     const DocKind& kind() const { return *kind_; }
     // The number as last read from the reservation; sync() reads it again.
