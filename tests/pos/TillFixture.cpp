@@ -43,7 +43,7 @@ void TillTest::addOperator(const QString& name, const QString& password, bool su
     if (!supervisor) execSQL("update jxc_role set xsgl='00000100' where r_sn='200002'");
     execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd,a_zreoje) values (?,?,?,?,0)",
             {QString::number(300000 + rowCount("jxc_admin")), name, role,
-             password.isEmpty() ? QString() : hashPassword(password)});
+             hashPassword(password)});
 }
 
 void TillTest::addMember(const QString& sn, const QString& card, const QString& password, double points, bool active) {

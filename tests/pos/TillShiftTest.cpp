@@ -1,0 +1,170 @@
+// The shift: hand-over figures, the lock, the supervisor, cash in and out, keys and settings.
+
+#include "TillFixture.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Money.h"
+#include "engine/pos/GiftExchange.h"
+#include "engine/pos/Shift.h"
+#include "engine/pos/TillKeys.h"
+#include "engine/pos/TillReturn.h"
+#include "engine/pos/TillSettings.h"
+
+using namespace jxc;
+using namespace jxc::test;
+
+namespace {
+
+class TillShift : public TillTest {};
+
+TEST_F(TillShift, TheHandOverCountsThisCashiersFinishedSalesReturnsAndCashSinceTheShiftStarted) {
+    const QDateTime start = Clock::now();
+    addOperator("柜长", "9999", true);
+    // Before the shift: not counted.
+    execSQL("insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values ('XS260520019999','2026-05-20 09:00:00',999,999,'admin')");
+    // Another cashier's sale and a held sale: not counted.
+    execSQL("insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values ('XS260520019998','2026-05-20 11:00:00',77,77,'别人')");
+    Clock::setFixed(start.addSecs(60));
+    till::addGoods(sale, shop.goodsMemory, 2);
+    const QString sold = till::postTillSale(sale, payment(500), login()).number;  // 400
+    DocumentDraft held = till::startSale("admin", Clock::today());
+    till::addGoods(held, shop.goodsMouse, 1);
+    till::holdSale(held, {shop.customer, shop.mainWarehouse, shop.staff, "现金", "", ""}, 50, login());
+    till::TillReturn r;
+    r.setSale(till::findSaleForReturn(sold));
+    r.setQuantity(r.pick(shop.goodsMemory), 1);
+    till::postTillReturn(r, 50, login());
+    till::postCashMovement({till::CashDirection::In, 100, "柜长"}, login());
+    till::postCashMovement({till::CashDirection::Out, 30, "柜长"}, login());
+    const till::ShiftSummary s = till::shiftSummary("admin", start, start.addSecs(120));
+    EXPECT_DOUBLE_EQ(s.sales, 400);
+    EXPECT_DOUBLE_EQ(s.cash, 500);
+    EXPECT_DOUBLE_EQ(s.returns, -50);
+    EXPECT_DOUBLE_EQ(s.cashIn, 100);
+    EXPECT_DOUBLE_EQ(s.cashOut, 30);
+    EXPECT_DOUBLE_EQ(s.toHandOver(), 420);
+    EXPECT_EQ(s.saleCount, 1);
+    EXPECT_EQ(s.returnCount, 1);
+}
+
+TEST_F(TillShift, TheLockAndTheSupervisorCompareHashedPasswordsBoundAsValues) {
+    addOperator("柜长", "9999", true);
+    addOperator("收银二", "8888", false);
+    addOperator("空密码柜长", "", true);
+    execSQL("update jxc_admin set a_pwd=? where a_name='admin'", {QString("pbkdf2$1$00$00")});
+    for (const QString& typed : {QString("' or '1'='1"), QString(""), QString("9999")})
+        EXPECT_FALSE(till::unlockPassword("admin", typed)) << typed.toStdString();
+    EXPECT_TRUE(till::unlockPassword("柜长", "9999"));
+    EXPECT_EQ(refusalText([] { till::authoriseSupervisor("柜长", "' or '1'='1", "admin"); }), "用户密码不正确，请重新输入！");
+    EXPECT_EQ(refusalText([] { till::authoriseSupervisor("收银二", "8888", "admin"); }),
+              "操作员“收银二”没有柜长授权的权限！");
+    EXPECT_EQ(refusalText([] { till::authoriseSupervisor("柜长", "9999", "柜长"); }),
+              "收银员不能为自己授权，请选择其他柜长！");
+    EXPECT_EQ(refusalText([] { till::authoriseSupervisor("空密码柜长", "", "admin"); }), "柜长必须设置了密码才能授权！");
+    EXPECT_EQ(till::authoriseSupervisor("柜长", "9999", "admin").name, "柜长");
+}
+
+TEST_F(TillShift, CashInAndOutNeedAnAuthorisedSupervisorAndAnAmountAboveZero) {
+    addOperator("柜长", "9999", true);
+    addOperator("收银二", "8888", false);
+    EXPECT_EQ(refusalText([] { till::postCashMovement({till::CashDirection::In, 0, "柜长"}, login()); }), "金额必须大于0！");
+    EXPECT_EQ(refusalText([] { till::postCashMovement({till::CashDirection::Out, -3, "柜长"}, login()); }), "金额必须大于0！");
+    EXPECT_EQ(refusalText([] { till::postCashMovement({till::CashDirection::In, 10, ""}, login()); }),
+              "没有柜长授权，不能入款或出款！");
+    EXPECT_EQ(refusalText([] { till::postCashMovement({till::CashDirection::In, 10, "收银二"}, login()); }),
+              "柜长“收银二”的授权已无效，请重新授权！");
+    QString in, out;
+    expectWholeOrNothing(kTillTables, [&] { in = till::postCashMovement({till::CashDirection::In, 100, "柜长"}, login()); });
+    out = till::postCashMovement({till::CashDirection::Out, 30, "柜长"}, login());
+    EXPECT_EQ(in, "RK260520010001");
+    EXPECT_EQ(out, "CK260520010001");
+    EXPECT_EQ(value("select crk_flag||'|'||crk_je||'|'||a_name||'|'||a_name2 from jxc_crk where gl_djh=?", {in}), "r|100|admin|柜长");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加出款单" + out + "，金额30元，柜长柜长授权");
+    EXPECT_EQ(value("select count(*) from jxc_xjyh"), "0");
+}
+
+TEST_F(TillShift, KeysAreRefusedWhenTakenOrReservedAndStoredOtherwise) {
+    const QString taken = "该键已设置为 “%1” 的快捷键，\r\n\r\n请选择其它键！";
+    EXPECT_EQ(refusalText([] { till::assignKey(till::Function::Member, 116); }), taken.arg("付款"));
+    EXPECT_EQ(refusalText([] { till::assignKey(till::Function::Member, 112); }), taken.arg("帮助"));
+    EXPECT_EQ(refusalText([] { till::assignKey(till::Function::Member, 119); }), taken.arg("挂单"));
+    EXPECT_FALSE(till::assignKey(till::Function::Member, 65));  // a letter has no caption
+    EXPECT_EQ(till::keyCaption(till::Function::Member), "");
+    EXPECT_TRUE(till::assignKey(till::Function::Member, 121));
+    EXPECT_EQ(till::keyCaption(till::Function::Member), "F10");
+    const till::KeyTable keys = till::loadKeys();
+    EXPECT_EQ(keys.code(till::Function::Member), 121);
+    EXPECT_EQ(keys.code(till::Function::Hold), 119);
+    EXPECT_EQ(keys.code(till::Function::ShiftChange), 0);
+}
+
+TEST_F(TillShift, PrinterSettingsStoreTheirDefaultsAndDecimalsRefuseANegativeCount) {
+    till::PrinterSettings s;
+    s.title1 = "  欢迎光临 ";
+    s.blankLines = " ";
+    s.copies = "";
+    till::savePrinterSettings(s);
+    const auto back = till::readPrinterSettings();
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->blankLines, "5");
+    EXPECT_EQ(back->copies, "1");
+    EXPECT_EQ(back->title1, "欢迎光临");
+    EXPECT_EQ(refusalText([] { till::saveTillDecimals(-1); }), "小数位数不能为负数！");
+    till::saveTillDecimals(2);
+    EXPECT_EQ(till::tillDecimals(), 2);
+    EXPECT_EQ(login().cs_posfkws, "2");
+    EXPECT_EQ(till::displayPortChoices({}), QStringList({"COM1", "COM2", "COM3", "COM4"}));
+}
+
+class GiftExchangeTest : public TillTest {
+protected:
+    void SetUp() override {
+        TillTest::SetUp();
+        execSQL("update jxc_goods set g_iszp=1,g_zpjf=15 where g_sn=?", {shop.goodsMouse});
+        execSQL("update jxc_goods set g_iszp=1,g_zpjf=0 where g_sn=?", {shop.goodsMemory});
+        addMember("M1", "8001", "1234", 30);
+    }
+    till::GiftExchange exchange(const QString& card, double mice, double memories = 0) {
+        till::GiftExchange e;
+        e.memberCard = card;
+        e.walkIn = card.isEmpty();
+        e.warehouseSn = shop.mainWarehouse;
+        if (mice > 0) e.lines.append({shop.goodsMouse, "罗技鼠标", 15, mice});
+        if (memories > 0) e.lines.append({shop.goodsMemory, "金士顿内存", 0, memories});
+        return e;
+    }
+};
+
+TEST_F(GiftExchangeTest, PointsAndStockAreTakenInOneGo) {
+    QString number;
+    expectWholeOrNothing(kTillTables, [&] { number = till::postGiftExchange(exchange("8001", 2), login()); });
+    EXPECT_EQ(number, "DH260520010001");
+    EXPECT_EQ(value("select hy_jf from jxc_hyxx where hy_sn='M1'"), "0");
+    EXPECT_EQ(value("select hy_sn||'|'||dh_sl||'|'||dh_jf||'|'||ck_sn from jxc_dhd"), "M1|2|30|" + shop.mainWarehouse);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}), "18");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMouse}), "18");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加积分兑换单" + number + "，共1种赠品，30积分");
+}
+
+TEST_F(GiftExchangeTest, RefusalsReadTheMemberAndTheStockAsTheyStandNow) {
+    EXPECT_EQ(refusalText([&] { till::postGiftExchange(exchange("8001", 3), login()); }), "积分不足，不能兑换！");
+    EXPECT_EQ(refusalText([&] { till::postGiftExchange(exchange("", 1), login()); }), "您只能兑换积分为0的商品！");
+    EXPECT_EQ(refusalText([&] { till::postGiftExchange(exchange("9999", 1), login()); }), "该会员编号不存在！");
+    execSQL("update jxc_hyxx set hy_status=0 where hy_sn='M1'");
+    EXPECT_EQ(refusalText([&] { till::postGiftExchange(exchange("8001", 1), login()); }), "该会员已停用，不能兑换！");
+    execSQL("update jxc_hyxx set hy_status=1 where hy_sn='M1'");
+    till::GiftExchange parts = exchange("8001", 1);
+    parts.warehouseSn = shop.partsWarehouse;
+    EXPECT_EQ(refusalText([&] { till::postGiftExchange(parts, login()); }), "赠品“罗技鼠标”在所选仓库没有库存，不能兑换！");
+    EXPECT_EQ(refusalText([&] { till::findGift(shop.goodsMouse, shop.partsWarehouse); }),
+              "没有该商品信息,请选择其他仓库,或重新你输入商品编号或条码！");
+    execSQL("update jxc_kcsp set kc_sl=0 where g_sn=?", {shop.goodsMemory});
+    EXPECT_EQ(refusalText([&] { till::postGiftExchange(exchange("", 0, 1), login()); }), "赠品“金士顿内存”库存不足，不能兑换！");
+    EXPECT_EQ(rowCount("jxc_dhd"), 0);
+    till::GiftExchange accepted = exchange("", 0, 1);
+    accepted.shortStockAccepted.insert(shop.goodsMemory);
+    till::postGiftExchange(accepted, login());
+    EXPECT_EQ(value("select hy_sn from jxc_dhd"), "");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.mainWarehouse}), "-1");
+}
+
+}  // namespace
