@@ -1,5 +1,6 @@
 // The management program.
 #include "masterdata/MasterDataWindows.h"
+#include "pos/PosWindows.h"
 #include "purchasing/PurchasingWindows.h"
 #include "sales/SalesWindows.h"
 #include "shell/admin/AdminWindows.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     jxc::registerPurchasingWindows();
     jxc::registerSalesWindows();
     jxc::registerStockWindows();
+    jxc::registerPosWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

@@ -10,13 +10,15 @@ void TillTest::SetUp() {
     DbTest::SetUp();
     Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
     shop = buildSampleShop();
-    for (const auto& [goods, qty, cost] : {std::tuple{shop.goodsMemory, 10.0, 150.0}, std::tuple{shop.goodsMouse, 20.0, 30.0}}) {
+    for (const auto& [goods, qty, cost] :
+         {std::tuple{shop.goodsMemory, 10.0, 150.0}, std::tuple{shop.goodsMouse, 20.0, 30.0}}) {
         execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)",
                 {goods, shop.mainWarehouse, qty, cost});
         execSQL("update jxc_goods set g_kc=? where g_sn=?", {qty, goods});
     }
     execSQL("update jxc_admin set a_zreoje=5 where a_name='admin'");
-    execSQL("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx,hl_pfsp) values ('100002','金卡',0.9,0,100000,0)");
+    execSQL(
+        "insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx,hl_pfsp) values ('100002','金卡',0.9,0,100000,0)");
     sale = till::startSale("admin", Clock::today());
 }
 
@@ -38,18 +40,20 @@ double TillTest::amountOf(const QString& sql, const SqlParams& params) const { r
 void TillTest::addOperator(const QString& name, const QString& password, bool supervisor) {
     const QString role = supervisor ? "200001" : "200002";
     if (value("select 1 from jxc_role where r_sn=?", {role}).isEmpty())
-        execSQL("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,tjgl,rcgl,qtcz) values (?,?,'0','00000001','0','0','0','0')",
-                {role, supervisor ? "柜长" : "收银员"});
+        execSQL(
+            "insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,tjgl,rcgl,qtcz) values "
+            "(?,?,'0','00000001','0','0','0','0')",
+            {role, supervisor ? "柜长" : "收银员"});
     if (!supervisor) execSQL("update jxc_role set xsgl='00000100' where r_sn='200002'");
     execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd,a_zreoje) values (?,?,?,?,0)",
-            {QString::number(300000 + rowCount("jxc_admin")), name, role,
-             hashPassword(password)});
+            {QString::number(300000 + rowCount("jxc_admin")), name, role, hashPassword(password)});
 }
 
 void TillTest::addMember(const QString& sn, const QString& card, const QString& password, double points, bool active) {
-    execSQL("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_status,hl_sn,hy_mm,hy_jf,hy_zhje,hy_ye,hy_zje,hy_sj,hy_qx,hy_cs) "
-            "values (?,?,?,?,'100002',?,?,88,0,0,0,0,0)",
-            {sn, card, "王会员" + sn, active ? 1 : 0, hashPassword(password), points});
+    execSQL(
+        "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_status,hl_sn,hy_mm,hy_jf,hy_zhje,hy_ye,hy_zje,hy_sj,hy_qx,hy_cs) "
+        "values (?,?,?,?,'100002',?,?,88,0,0,0,0,0)",
+        {sn, card, "王会员" + sn, active ? 1 : 0, hashPassword(password), points});
 }
 
 }  // namespace jxc::test

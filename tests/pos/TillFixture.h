@@ -13,10 +13,10 @@ namespace jxc::test {
 
 // Every table a till posting may touch.
 inline const QStringList kTillTables{
-    "jxc_posxsd", "jxc_posxssp", "jxc_posthd", "jxc_posthsp", "jxc_lsxsd", "jxc_lsxssp", "jxc_xsthd",
-    "jxc_xsthsp", "jxc_xjyh",    "jxc_yhzh",   "jxc_khxx",   "jxc_tempyyfx", "jxc_kcjs", "jxc_goodslist",
-    "jxc_tempspbd", "jxc_kcsp",  "jxc_goods",  "jxc_user",   "jxc_log",    "jxc_hyxx", "jxc_hyxsd",
-    "jxc_hyxssp", "jxc_crk",     "jxc_dhd",    "jxc_dhzp",   "jxc_draft"};
+    "jxc_posxsd",   "jxc_posxssp", "jxc_posthd", "jxc_posthsp", "jxc_lsxsd",    "jxc_lsxssp", "jxc_xsthd",
+    "jxc_xsthsp",   "jxc_xjyh",    "jxc_yhzh",   "jxc_khxx",    "jxc_tempyyfx", "jxc_kcjs",   "jxc_goodslist",
+    "jxc_tempspbd", "jxc_kcsp",    "jxc_goods",  "jxc_user",    "jxc_log",      "jxc_hyxx",   "jxc_hyxsd",
+    "jxc_hyxssp",   "jxc_crk",     "jxc_dhd",    "jxc_dhzp",    "jxc_draft"};
 
 class TillTest : public DbTest {
 protected:

@@ -37,14 +37,19 @@ TEST_F(TillReturnTest, ReturnsGoodsOfTheSaleWithEveryBooking) {
     till::TillReturnResult res;
     expectWholeOrNothing(kTillTables, [&] { res = till::postTillReturn(r, 100, login()); });
     EXPECT_TRUE(res.number.startsWith("XT260520"));
-    EXPECT_EQ(value("select pos_yfje||'|'||pos_sfje||'|'||pos_xj||'|'||gl_djh2 from jxc_posthd where gl_djh=?", {res.number}),
-              "-100|-100|-100|" + sold);
-    EXPECT_EQ(value("select th_yfje||'|'||th_sfje||'|'||th_lr from jxc_xsthd where gl_djh=?", {res.number}), "-100|-100|-40");
+    EXPECT_EQ(
+        value("select pos_yfje||'|'||pos_sfje||'|'||pos_xj||'|'||gl_djh2 from jxc_posthd where gl_djh=?", {res.number}),
+        "-100|-100|-100|" + sold);
+    EXPECT_EQ(value("select th_yfje||'|'||th_sfje||'|'||th_lr from jxc_xsthd where gl_djh=?", {res.number}),
+              "-100|-100|-40");
     EXPECT_EQ(value("select th_sl||'|'||th_zje from jxc_xsthsp where gl_djh=?", {res.number}), "2|100");
-    EXPECT_EQ(value("select xj_dlx||'|'||xj_je||'|'||xj_kmmc from jxc_xjyh where gl_djh=?", {res.number}), "前台退货|-100|现金");
-    EXPECT_EQ(value("select gl_flag||'|'||gl_sl||'|'||gl_zje||'|'||gl_fdmc from jxc_goodslist where gl_djh=?", {res.number}),
-              "xt|-2|-100|99");
-    EXPECT_EQ(value("select kc_sl||'|'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+    EXPECT_EQ(value("select xj_dlx||'|'||xj_je||'|'||xj_kmmc from jxc_xjyh where gl_djh=?", {res.number}),
+              "前台退货|-100|现金");
+    EXPECT_EQ(
+        value("select gl_flag||'|'||gl_sl||'|'||gl_zje||'|'||gl_fdmc from jxc_goodslist where gl_djh=?", {res.number}),
+        "xt|-2|-100|99");
+    EXPECT_EQ(value("select kc_sl||'|'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                    {shop.goodsMouse, shop.mainWarehouse}),
               "19|1");
     EXPECT_EQ(value("select yy_xsje||'|'||yy_xssl from jxc_tempyyfx where yy_rq='2026-05-20'"), "57|2");
     EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "57");

@@ -87,20 +87,28 @@ TEST_F(TillSale, APaymentCutToWholeYuanPostsABalancingLineAndEveryBooking) {
     EXPECT_EQ(r.number, number);
     EXPECT_DOUBLE_EQ(r.due, 57);
     EXPECT_DOUBLE_EQ(r.change, 43);
-    EXPECT_EQ(value("select pos_yfje||'|'||pos_sfje||'|'||pos_xj||'|'||pos_zlje||'|'||pos_zffs from jxc_posxsd where gl_djh=?", {number}),
-              "57|57|100|43|1");
+    EXPECT_EQ(
+        value(
+            "select pos_yfje||'|'||pos_sfje||'|'||pos_xj||'|'||pos_zlje||'|'||pos_zffs from jxc_posxsd where gl_djh=?",
+            {number}),
+        "57|57|100|43|1");
     EXPECT_EQ(value("select ls_yfje||'|'||ls_sfje||'|'||ls_xsrq||'|'||ls_lr from jxc_lsxsd where gl_djh=?", {number}),
               "57|57|2026-05-20|" + QString::number(57 - 30 - 150));
     EXPECT_EQ(value("select ls_zje from jxc_lsxssp where gl_djh=? and g_sn='00000000'", {number}), "-0.8");
     EXPECT_EQ(amountOf("select sum(ls_zje) from jxc_lsxssp where gl_djh=?", {number}), 57);
-    EXPECT_EQ(value("select xj_dlx||'|'||xj_je||'|'||xj_kmmc from jxc_xjyh where gl_djh=?", {number}), "前台销售|57|现金");
-    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xs' and gl_fdmc='99'", {number}), "3");
-    EXPECT_EQ(value("select kc_sl||'|'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+    EXPECT_EQ(value("select xj_dlx||'|'||xj_je||'|'||xj_kmmc from jxc_xjyh where gl_djh=?", {number}),
+              "前台销售|57|现金");
+    EXPECT_EQ(value("select count(*) from jxc_goodslist where gl_djh=? and gl_flag='xs' and gl_fdmc='99'", {number}),
+              "3");
+    EXPECT_EQ(value("select kc_sl||'|'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                    {shop.goodsMouse, shop.mainWarehouse}),
               "19|1");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMemory}), "9");
-    EXPECT_EQ(value("select yy_xsje||'|'||yy_xscb||'|'||yy_xssl from jxc_tempyyfx where yy_rq='2026-05-20'"), "57|180|2");
-    EXPECT_EQ(value("select js_xsje||'|'||js_xscb from jxc_kcjs where js_rq='2026-05' and ck_sn=?", {shop.mainWarehouse}),
-              "57|180");
+    EXPECT_EQ(value("select yy_xsje||'|'||yy_xscb||'|'||yy_xssl from jxc_tempyyfx where yy_rq='2026-05-20'"),
+              "57|180|2");
+    EXPECT_EQ(
+        value("select js_xsje||'|'||js_xscb from jxc_kcjs where js_rq='2026-05' and ck_sn=?", {shop.mainWarehouse}),
+        "57|180");
     EXPECT_EQ(value("select u_xspl from jxc_user where u_sn=?", {shop.staff}), "1");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加POS销售单" + number + "，共2种商品");
     EXPECT_FALSE(sale.lineCount() > 0 && value("select 1 from jxc_draft where dr_djh=?", {number}) == "1");
@@ -110,8 +118,10 @@ TEST_F(TillSale, RoundingOffIsBoundedByTheLimitAndTheDueAndLowersWhatIsReceived)
     till::addGoods(sale, shop.goodsMouse, 1);
     const qint64 id = till::addGoods(sale, shop.goodsMemory, 1);
     till::editLine(sale, id, 7, 1, 1);  // total 57
-    EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(57, -1), login()); }), "抹零金额不能为负数，请重新输入！");
-    EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(57, 6), login()); }), "您的最大抹零金额为5元，不能超过这一数值！");
+    EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(57, -1), login()); }),
+              "抹零金额不能为负数，请重新输入！");
+    EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(57, 6), login()); }),
+              "您的最大抹零金额为5元，不能超过这一数值！");
     execSQL("update jxc_admin set a_zreoje=100 where a_name='admin'");
     EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(0, 58), login()); }), "抹零金额不能大于应付金额！");
     EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(54, 2), login()); }), "付款金额不足，不能保存！");
@@ -119,7 +129,8 @@ TEST_F(TillSale, RoundingOffIsBoundedByTheLimitAndTheDueAndLowersWhatIsReceived)
     EXPECT_EQ(value("select u_xspl from jxc_user where u_sn=?", {shop.staff}), "0");
     const till::TillSaleResult r = till::postTillSale(sale, payment(55, 2), login());
     EXPECT_DOUBLE_EQ(r.received, 55);
-    EXPECT_EQ(value("select pos_yfje||'|'||pos_mlje||'|'||pos_yhje from jxc_posxsd where gl_djh=?", {r.number}), "55|2|2");
+    EXPECT_EQ(value("select pos_yfje||'|'||pos_mlje||'|'||pos_yhje from jxc_posxsd where gl_djh=?", {r.number}),
+              "55|2|2");
     EXPECT_EQ(value("select ls_yhje||'|'||ls_sfje from jxc_lsxsd where gl_djh=?", {r.number}), "2|55");
     EXPECT_EQ(amountOf("select sum(ls_zje) from jxc_lsxssp where gl_djh=?", {r.number}), 57);
     EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "55");
@@ -142,8 +153,9 @@ TEST_F(TillSale, ANumberTakenMeanwhileIsLeftForTheNextAndNeverDuplicated) {
     till::addGoods(sale, shop.goodsMouse, 1);
     const QString shown = sale.number();
     // Another program posts a sale under the shown number without a draft (an older desk).
-    execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) values (?,?,?,'2026-05-20',1,1,0)",
-            {shown, shop.customer, shop.mainWarehouse});
+    execSQL(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) values (?,?,?,'2026-05-20',1,1,0)",
+        {shown, shop.customer, shop.mainWarehouse});
     const till::TillSaleResult r = till::postTillSale(sale, payment(50), login());
     EXPECT_NE(r.number, shown);
     EXPECT_EQ(rowCount("jxc_lsxsd", "gl_djh=?", {shown}), 1);
@@ -162,7 +174,8 @@ TEST_F(TillSale, HoldingKeepsTheNumberAndRecallingBringsTheLinesBack) {
         DocumentDraft d = DocumentDraft::resume(till::saleKind(), number, "admin");
         till::holdSale(d, ctx, 200, login());
     });
-    EXPECT_EQ(value("select pos_note||'|'||pos_yfje||'|'||hy_sn from jxc_posxsd where gl_djh=?", {number}), "gd|200|M1");
+    EXPECT_EQ(value("select pos_note||'|'||pos_yfje||'|'||hy_sn from jxc_posxsd where gl_djh=?", {number}),
+              "gd|200|M1");
     EXPECT_EQ(rowCount("jxc_posxssp", "gl_djh=?", {number}), 2);
     EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=?", {number}), 0);
     // The next sale draws another number: the held one stays taken.
@@ -174,7 +187,8 @@ TEST_F(TillSale, HoldingKeepsTheNumberAndRecallingBringsTheLinesBack) {
     expectWholeOrNothing(kTillTables, [&] { back = till::recallSale(number, "admin"); });
     EXPECT_EQ(back.number(), number);
     EXPECT_EQ(back.lineCount(), 2);
-    EXPECT_EQ(value("select ls_dj||'|'||ls_dzl||'|'||ls_dhdj from jxc_lsxssp where gl_djh=? and g_sn=?", {number, shop.goodsMemory}),
+    EXPECT_EQ(value("select ls_dj||'|'||ls_dzl||'|'||ls_dhdj from jxc_lsxssp where gl_djh=? and g_sn=?",
+                    {number, shop.goodsMemory}),
               "200|0.5|100");
     EXPECT_EQ(rowCount("jxc_posxsd"), 0);
     EXPECT_EQ(rowCount("jxc_posxssp"), 0);
@@ -204,7 +218,8 @@ TEST_F(TillSale, APerLevelDiscountAndATimedSpecialPriceApplyOnlyWhereTheyShould)
     execSQL("update jxc_goods set g_dxdz=1 where g_sn=?", {shop.goodsMemory});
     execSQL("insert into jxc_dxdz (g_sn,hl_sn,hl_dxzk) values (?,'100002',0.8)", {shop.goodsMemory});
     // The special price ended yesterday.
-    execSQL("update jxc_goods set g_tjsp=1,g_tjqx=1,g_ks='2026-05-01',g_js='2026-05-19',g_tj=10 where g_sn=?", {shop.goodsMouse});
+    execSQL("update jxc_goods set g_tjsp=1,g_tjqx=1,g_ks='2026-05-01',g_js='2026-05-19',g_tj=10 where g_sn=?",
+            {shop.goodsMouse});
     addMember("M1", "8001", "1234");
     till::addGoods(sale, shop.goodsMemory, 1);
     till::addGoods(sale, shop.goodsMouse, 1);
@@ -221,8 +236,9 @@ TEST_F(TillSale, OnlyAnActiveMemberWithTheExactPasswordIsFound) {
     addMember("M3", "8003", "1234");
     execSQL("update jxc_hyxx set hl_sn='999999' where hy_sn='M3'");
     const QString missing = "会员不存在，请重新输入！";
-    for (const auto& [card, pwd] : {std::pair{"8001", "12345"}, std::pair{"8001", "' or '1'='1"}, std::pair{"8002", "1234"},
-                                    std::pair{"8003", "1234"}, std::pair{"9999", "1234"}, std::pair{"", ""}})
+    for (const auto& [card, pwd] :
+         {std::pair{"8001", "12345"}, std::pair{"8001", "' or '1'='1"}, std::pair{"8002", "1234"},
+          std::pair{"8003", "1234"}, std::pair{"9999", "1234"}, std::pair{"", ""}})
         EXPECT_EQ(refusalText([&] { till::findMember(card, pwd); }), missing) << card << " " << pwd;
     EXPECT_EQ(till::findMember("8001", "1234").sn, "M1");
     EXPECT_TRUE(value("select hy_mm from jxc_hyxx where hy_sn='M1'").startsWith("pbkdf2$"));

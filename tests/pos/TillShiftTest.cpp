@@ -20,9 +20,13 @@ TEST_F(TillShift, TheHandOverCountsThisCashiersFinishedSalesReturnsAndCashSinceT
     const QDateTime start = Clock::now();
     addOperator("柜长", "9999", true);
     // Before the shift: not counted.
-    execSQL("insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values ('XS260520019999','2026-05-20 09:00:00',999,999,'admin')");
+    execSQL(
+        "insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values ('XS260520019999','2026-05-20 "
+        "09:00:00',999,999,'admin')");
     // Another cashier's sale and a held sale: not counted.
-    execSQL("insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values ('XS260520019998','2026-05-20 11:00:00',77,77,'别人')");
+    execSQL(
+        "insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values ('XS260520019998','2026-05-20 "
+        "11:00:00',77,77,'别人')");
     Clock::setFixed(start.addSecs(60));
     till::addGoods(sale, shop.goodsMemory, 2);
     const QString sold = till::postTillSale(sale, payment(500), login()).number;  // 400
@@ -54,31 +58,47 @@ TEST_F(TillShift, TheLockAndTheSupervisorCompareHashedPasswordsBoundAsValues) {
     for (const QString& typed : {QString("' or '1'='1"), QString(""), QString("9999")})
         EXPECT_FALSE(till::unlockPassword("admin", typed)) << typed.toStdString();
     EXPECT_TRUE(till::unlockPassword("柜长", "9999"));
-    EXPECT_EQ(refusalText([] { till::authoriseSupervisor("柜长", "' or '1'='1", "admin"); }), "用户密码不正确，请重新输入！");
+    EXPECT_EQ(refusalText([] { till::authoriseSupervisor("柜长", "' or '1'='1", "admin"); }),
+              "用户密码不正确，请重新输入！");
     EXPECT_EQ(refusalText([] { till::authoriseSupervisor("收银二", "8888", "admin"); }),
               "操作员“收银二”没有柜长授权的权限！");
     EXPECT_EQ(refusalText([] { till::authoriseSupervisor("柜长", "9999", "柜长"); }),
               "收银员不能为自己授权，请选择其他柜长！");
-    EXPECT_EQ(refusalText([] { till::authoriseSupervisor("空密码柜长", "", "admin"); }), "柜长必须设置了密码才能授权！");
+    EXPECT_EQ(refusalText([] { till::authoriseSupervisor("空密码柜长", "", "admin"); }),
+              "柜长必须设置了密码才能授权！");
     EXPECT_EQ(till::authoriseSupervisor("柜长", "9999", "admin").name, "柜长");
 }
 
 TEST_F(TillShift, CashInAndOutNeedAnAuthorisedSupervisorAndAnAmountAboveZero) {
     addOperator("柜长", "9999", true);
     addOperator("收银二", "8888", false);
-    EXPECT_EQ(refusalText([] { till::postCashMovement({till::CashDirection::In, 0, "柜长"}, login()); }), "金额必须大于0！");
-    EXPECT_EQ(refusalText([] { till::postCashMovement({till::CashDirection::Out, -3, "柜长"}, login()); }), "金额必须大于0！");
-    EXPECT_EQ(refusalText([] { till::postCashMovement({till::CashDirection::In, 10, ""}, login()); }),
+    EXPECT_EQ(refusalText([] {
+                  till::postCashMovement({till::CashDirection::In, 0, "柜长"}, login());
+              }),
+              "金额必须大于0！");
+    EXPECT_EQ(refusalText([] {
+                  till::postCashMovement({till::CashDirection::Out, -3, "柜长"}, login());
+              }),
+              "金额必须大于0！");
+    EXPECT_EQ(refusalText([] {
+                  till::postCashMovement({till::CashDirection::In, 10, ""}, login());
+              }),
               "没有柜长授权，不能入款或出款！");
-    EXPECT_EQ(refusalText([] { till::postCashMovement({till::CashDirection::In, 10, "收银二"}, login()); }),
+    EXPECT_EQ(refusalText([] {
+                  till::postCashMovement({till::CashDirection::In, 10, "收银二"}, login());
+              }),
               "柜长“收银二”的授权已无效，请重新授权！");
     QString in, out;
-    expectWholeOrNothing(kTillTables, [&] { in = till::postCashMovement({till::CashDirection::In, 100, "柜长"}, login()); });
+    expectWholeOrNothing(kTillTables, [&] {
+        in = till::postCashMovement({till::CashDirection::In, 100, "柜长"}, login());
+    });
     out = till::postCashMovement({till::CashDirection::Out, 30, "柜长"}, login());
     EXPECT_EQ(in, "RK260520010001");
     EXPECT_EQ(out, "CK260520010001");
-    EXPECT_EQ(value("select crk_flag||'|'||crk_je||'|'||a_name||'|'||a_name2 from jxc_crk where gl_djh=?", {in}), "r|100|admin|柜长");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加出款单" + out + "，金额30元，柜长柜长授权");
+    EXPECT_EQ(value("select crk_flag||'|'||crk_je||'|'||a_name||'|'||a_name2 from jxc_crk where gl_djh=?", {in}),
+              "r|100|admin|柜长");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
+              "增加出款单" + out + "，金额30元，柜长柜长授权");
     EXPECT_EQ(value("select count(*) from jxc_xjyh"), "0");
 }
 
@@ -140,9 +160,11 @@ TEST_F(GiftExchangeTest, PointsAndStockAreTakenInOneGo) {
     EXPECT_EQ(number, "DH260520010001");
     EXPECT_EQ(value("select hy_jf from jxc_hyxx where hy_sn='M1'"), "0");
     EXPECT_EQ(value("select hy_sn||'|'||dh_sl||'|'||dh_jf||'|'||ck_sn from jxc_dhd"), "M1|2|30|" + shop.mainWarehouse);
-    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}), "18");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+              "18");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMouse}), "18");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加积分兑换单" + number + "，共1种赠品，30积分");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
+              "增加积分兑换单" + number + "，共1种赠品，30积分");
 }
 
 TEST_F(GiftExchangeTest, RefusalsReadTheMemberAndTheStockAsTheyStandNow) {
@@ -154,17 +176,20 @@ TEST_F(GiftExchangeTest, RefusalsReadTheMemberAndTheStockAsTheyStandNow) {
     execSQL("update jxc_hyxx set hy_status=1 where hy_sn='M1'");
     till::GiftExchange parts = exchange("8001", 1);
     parts.warehouseSn = shop.partsWarehouse;
-    EXPECT_EQ(refusalText([&] { till::postGiftExchange(parts, login()); }), "赠品“罗技鼠标”在所选仓库没有库存，不能兑换！");
+    EXPECT_EQ(refusalText([&] { till::postGiftExchange(parts, login()); }),
+              "赠品“罗技鼠标”在所选仓库没有库存，不能兑换！");
     EXPECT_EQ(refusalText([&] { till::findGift(shop.goodsMouse, shop.partsWarehouse); }),
               "没有该商品信息,请选择其他仓库,或重新你输入商品编号或条码！");
     execSQL("update jxc_kcsp set kc_sl=0 where g_sn=?", {shop.goodsMemory});
-    EXPECT_EQ(refusalText([&] { till::postGiftExchange(exchange("", 0, 1), login()); }), "赠品“金士顿内存”库存不足，不能兑换！");
+    EXPECT_EQ(refusalText([&] { till::postGiftExchange(exchange("", 0, 1), login()); }),
+              "赠品“金士顿内存”库存不足，不能兑换！");
     EXPECT_EQ(rowCount("jxc_dhd"), 0);
     till::GiftExchange accepted = exchange("", 0, 1);
     accepted.shortStockAccepted.insert(shop.goodsMemory);
     till::postGiftExchange(accepted, login());
     EXPECT_EQ(value("select hy_sn from jxc_dhd"), "");
-    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.mainWarehouse}), "-1");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.mainWarehouse}),
+              "-1");
 }
 
 }  // namespace

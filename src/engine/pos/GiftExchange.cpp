@@ -25,10 +25,11 @@ GiftGoods findGift(const QString& code, const QString& warehouseSn) {
     const QString c = filterText(code.trimmed());
     const QString missing = QStringLiteral("没有该商品信息,请选择其他仓库,或重新你输入商品编号或条码！");
     refuseIf(c.isEmpty(), missing);
-    const Rows r = openSelect(QStringLiteral("select a.g_sn,a.g_name,a.g_zpjf,b.kc_sl from jxc_goods a join jxc_kcsp b on "
-                                             "a.g_sn=b.g_sn where a.g_iszp<>0 and b.ck_sn=? and (a.g_sn=? or a.g_sptm=?) "
-                                             "order by a.g_sn limit 1"),
-                              {warehouseSn, c, c});
+    const Rows r =
+        openSelect(QStringLiteral("select a.g_sn,a.g_name,a.g_zpjf,b.kc_sl from jxc_goods a join jxc_kcsp b on "
+                                  "a.g_sn=b.g_sn where a.g_iszp<>0 and b.ck_sn=? and (a.g_sn=? or a.g_sptm=?) "
+                                  "order by a.g_sn limit 1"),
+                   {warehouseSn, c, c});
     refuseIf(r.isEmpty(), missing);
     return GiftGoods{r.text(0, QStringLiteral("g_sn")), r.text(0, QStringLiteral("g_name")),
                      r.number(0, QStringLiteral("g_zpjf")), r.number(0, QStringLiteral("kc_sl"))};
@@ -45,7 +46,8 @@ QString postGiftExchange(const GiftExchange& e, const LoginState& who) {
     double points = 0, quantity = 0;
     QHash<QString, double> pointsEach;
     for (auto it = quantityOf.cbegin(); it != quantityOf.cend(); ++it) {
-        const Rows g = openSelect(QStringLiteral("select g_name,g_zpjf,g_iszp from jxc_goods where g_sn=?"), {it.key()});
+        const Rows g =
+            openSelect(QStringLiteral("select g_name,g_zpjf,g_iszp from jxc_goods where g_sn=?"), {it.key()});
         refuseIf(g.isEmpty() || g.text(0, QStringLiteral("g_iszp")) != QLatin1String("True"),
                  QStringLiteral("商品%1已不是赠品，不能兑换！").arg(it.key()));
         const Rows s = openSelect(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=? limit 1"),
@@ -72,7 +74,8 @@ QString postGiftExchange(const GiftExchange& e, const LoginState& who) {
         refuseIf(m.isEmpty(), QStringLiteral("该会员编号不存在！"));
         refuseIf(m.text(0, QStringLiteral("hy_status")) != QLatin1String("True"),
                  QStringLiteral("该会员已停用，不能兑换！"));
-        refuseIf(compareMoney(m.number(0, QStringLiteral("hy_jf")), points) < 0, QStringLiteral("积分不足，不能兑换！"));
+        refuseIf(compareMoney(m.number(0, QStringLiteral("hy_jf")), points) < 0,
+                 QStringLiteral("积分不足，不能兑换！"));
         memberSn = m.text(0, QStringLiteral("hy_sn"));
     }
     const QString number = getDjh(QStringLiteral("jxc_dhd"), QStringLiteral("gl_djh"), QStringLiteral("DH"));
@@ -90,8 +93,12 @@ QString postGiftExchange(const GiftExchange& e, const LoginState& who) {
         posting::moveGoodsTotal(it.key(), -it.value());
     }
     if (!memberSn.isEmpty())
-        execSQL(QStringLiteral("update jxc_hyxx set hy_jf=round(coalesce(hy_jf,0)-?,4) where hy_sn=?"), {points, memberSn});
-    writeLog(QStringLiteral("增加积分兑换单%1，共%2种赠品，%3积分").arg(number).arg(quantityOf.size()).arg(moneyText(points)));
+        execSQL(QStringLiteral("update jxc_hyxx set hy_jf=round(coalesce(hy_jf,0)-?,4) where hy_sn=?"),
+                {points, memberSn});
+    writeLog(QStringLiteral("增加积分兑换单%1，共%2种赠品，%3积分")
+                 .arg(number)
+                 .arg(quantityOf.size())
+                 .arg(moneyText(points)));
     tx.commit();
     return number;
 }

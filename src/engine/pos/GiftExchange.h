@@ -28,7 +28,7 @@ struct GiftLine {
 };
 
 struct GiftExchange {
-    QString memberCard;  // hy_bh; "" for a customer without card (普通顾客)
+    QString memberCard;   // hy_bh; "" for a customer without card (普通顾客)
     bool walkIn = false;  // 普通顾客: only gifts worth 0 points
     QString warehouseSn;  // where the gifts leave the stock
     QList<GiftLine> lines;

@@ -8,11 +8,11 @@
 namespace jxc::till {
 
 struct Member {
-    QString sn;         // hy_sn
-    QString cardNo;     // hy_bh
-    QString name;       // hy_name
-    QString levelSn;    // hl_sn
-    QString levelName;  // hl_name
+    QString sn;            // hy_sn
+    QString cardNo;        // hy_bh
+    QString name;          // hy_name
+    QString levelSn;       // hl_sn
+    QString levelName;     // hl_name
     double levelRate = 1;  // hl_zk
     double points = 0;     // hy_jf
     double balance = 0;    // hy_zhje, the stored value

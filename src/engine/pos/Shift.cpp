@@ -20,9 +20,11 @@ ShiftSummary shiftSummary(const QString& cashier, const QDateTime& start, const 
     const QString from = Clock::dateTimeText(start);
     const QString to = Clock::dateTimeText(end);
     const Rows sales = openSelect(
-        QStringLiteral("select count(*) as n,coalesce(sum(pos_yfje),0) as xsje,coalesce(sum(pos_xj),0) as xj,"
-                       "coalesce(sum(pos_czk),0) as czk,coalesce(sum(pos_yhk),0) as yhk,coalesce(sum(pos_djq),0) as djq "
-                       "from jxc_posxsd where a_name=? and coalesce(pos_note,'')<>'gd' and datetime(pos_xsrq)>=datetime(?) and datetime(pos_xsrq)<=datetime(?)"),
+        QStringLiteral(
+            "select count(*) as n,coalesce(sum(pos_yfje),0) as xsje,coalesce(sum(pos_xj),0) as xj,"
+            "coalesce(sum(pos_czk),0) as czk,coalesce(sum(pos_yhk),0) as yhk,coalesce(sum(pos_djq),0) as djq "
+            "from jxc_posxsd where a_name=? and coalesce(pos_note,'')<>'gd' and datetime(pos_xsrq)>=datetime(?) and "
+            "datetime(pos_xsrq)<=datetime(?)"),
         {cashier, from, to});
     s.saleCount = sales.value(0, QStringLiteral("n")).toInt();
     s.sales = round4(sales.number(0, QStringLiteral("xsje")));
@@ -30,16 +32,17 @@ ShiftSummary shiftSummary(const QString& cashier, const QDateTime& start, const 
     s.storedValue = round4(sales.number(0, QStringLiteral("czk")));
     s.bankCard = round4(sales.number(0, QStringLiteral("yhk")));
     s.voucher = round4(sales.number(0, QStringLiteral("djq")));
-    const Rows returns = openSelect(QStringLiteral("select count(*) as n,coalesce(sum(pos_yfje),0) as thje from jxc_posthd "
-                                                   "where a_name=? and datetime(pos_xsrq)>=datetime(?) and datetime(pos_xsrq)<=datetime(?)"),
-                                    {cashier, from, to});
+    const Rows returns = openSelect(
+        QStringLiteral("select count(*) as n,coalesce(sum(pos_yfje),0) as thje from jxc_posthd "
+                       "where a_name=? and datetime(pos_xsrq)>=datetime(?) and datetime(pos_xsrq)<=datetime(?)"),
+        {cashier, from, to});
     s.returnCount = returns.value(0, QStringLiteral("n")).toInt();
     s.returns = round4(returns.number(0, QStringLiteral("thje")));
-    const Rows cash = openSelect(
-        QStringLiteral("select coalesce(sum(case when crk_flag='r' then crk_je else 0 end),0) as rk,"
-                       "coalesce(sum(case when crk_flag='c' then crk_je else 0 end),0) as ck from jxc_crk "
-                       "where a_name=? and datetime(crk_rq)>=datetime(?) and datetime(crk_rq)<=datetime(?)"),
-        {cashier, from, to});
+    const Rows cash =
+        openSelect(QStringLiteral("select coalesce(sum(case when crk_flag='r' then crk_je else 0 end),0) as rk,"
+                                  "coalesce(sum(case when crk_flag='c' then crk_je else 0 end),0) as ck from jxc_crk "
+                                  "where a_name=? and datetime(crk_rq)>=datetime(?) and datetime(crk_rq)<=datetime(?)"),
+                   {cashier, from, to});
     s.cashIn = round4(cash.number(0, QStringLiteral("rk")));
     s.cashOut = round4(cash.number(0, QStringLiteral("ck")));
     return s;

@@ -14,14 +14,14 @@ namespace jxc::till {
 struct ShiftSummary {
     QString cashier;
     QDateTime start, end;
-    double sales = 0;         // 销售金额: the amounts received (pos_yfje)
-    double cash = 0;          // 现金金额: cash tendered, change included (pos_xj)
-    double storedValue = 0;   // 储值卡额
-    double bankCard = 0;      // 信用卡额
-    double voucher = 0;       // 代金券额
-    double returns = 0;       // 退货金额, negative
-    double cashIn = 0;        // 入款金额
-    double cashOut = 0;       // 已出款额
+    double sales = 0;        // 销售金额: the amounts received (pos_yfje)
+    double cash = 0;         // 现金金额: cash tendered, change included (pos_xj)
+    double storedValue = 0;  // 储值卡额
+    double bankCard = 0;     // 信用卡额
+    double voucher = 0;      // 代金券额
+    double returns = 0;      // 退货金额, negative
+    double cashIn = 0;       // 入款金额
+    double cashOut = 0;      // 已出款额
     int saleCount = 0, returnCount = 0;
     // 应出款额: the cash the cashier hands over.
     double toHandOver() const { return cashIn + returns + sales - cashOut; }

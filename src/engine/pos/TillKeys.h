@@ -43,6 +43,10 @@ private:
     QHash<int, int> codes_;
 };
 
+// The stored key code of a key pressed (Qt::Key with its modifiers): F1..F12 112..123, the
+// movement keys, and the punctuation keys with a caption; 0 for any other key.
+int virtualKeyOf(int qtKey, bool keypad);
+
 // Reads jxc_gnb in one statement.
 KeyTable loadKeys();
 

@@ -1,6 +1,8 @@
 #include "engine/pos/TillQueries.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
 
 namespace jxc::till {
@@ -11,33 +13,36 @@ Rows heldSales(const QDate& from, const QDate& to, const QString& key) {
                                      "coalesce(b.hy_name,'') as hyname from jxc_posxsd a left join jxc_hyxx b on "
                                      "a.hy_sn=b.hy_sn where a.pos_note='gd' and a.pos_xsrq>=? and a.pos_xsrq<=? and "
                                      "(coalesce(b.hy_name,'') like ? or coalesce(b.hy_bh,'') like ?) order by a.id"),
-                      {Clock::dateText(from) + QStringLiteral(" 00:00:00"), Clock::dateText(to) + QStringLiteral(" 23:59:59"),
-                       like, like});
+                      {Clock::dateText(from) + QStringLiteral(" 00:00:00"),
+                       Clock::dateText(to) + QStringLiteral(" 23:59:59"), like, like});
 }
 
 Rows heldSaleLines(const QString& number) {
-    return openSelect(QStringLiteral("select a.id,a.g_sn,b.g_name,a.pos_dj,a.pos_dzl,round(a.pos_dj*a.pos_dzl,4) as dhdj,"
-                                     "a.pos_sl,a.pos_zje from jxc_posxssp a join jxc_goods b on a.g_sn=b.g_sn where "
-                                     "a.gl_djh=? order by a.id"),
-                      {number});
+    return openSelect(
+        QStringLiteral("select a.id,a.g_sn,b.g_name,a.pos_dj,a.pos_dzl,round(a.pos_dj*a.pos_dzl,4) as dhdj,"
+                       "a.pos_sl,a.pos_zje from jxc_posxssp a join jxc_goods b on a.g_sn=b.g_sn where "
+                       "a.gl_djh=? order by a.id"),
+        {number});
 }
 
 Rows cashierDetail(const QString& operatorName, const QDateTime& from, const QDateTime& to) {
-    return openSelect(QStringLiteral("select a.g_sn,max(c.g_name) as gname,round(sum(a.ls_sl),4) as sl,"
-                                     "round(sum(a.ls_zje),4) as zje from jxc_lsxssp a join jxc_posxsd b on "
-                                     "a.gl_djh=b.gl_djh join jxc_goods c on a.g_sn=c.g_sn where a.g_sn<>'00000000' and "
-                                     "coalesce(b.pos_note,'')<>'gd' and b.a_name=? and datetime(b.pos_xsrq)>=datetime(?) "
-                                     "and datetime(b.pos_xsrq)<=datetime(?) group by a.g_sn order by a.g_sn desc"),
-                      {operatorName, Clock::dateTimeText(from), Clock::dateTimeText(to)});
+    return openSelect(
+        QStringLiteral("select a.g_sn,max(c.g_name) as gname,round(sum(a.ls_sl),4) as sl,"
+                       "round(sum(a.ls_zje),4) as zje from jxc_lsxssp a join jxc_posxsd b on "
+                       "a.gl_djh=b.gl_djh join jxc_goods c on a.g_sn=c.g_sn where a.g_sn<>'00000000' and "
+                       "coalesce(b.pos_note,'')<>'gd' and b.a_name=? and datetime(b.pos_xsrq)>=datetime(?) "
+                       "and datetime(b.pos_xsrq)<=datetime(?) group by a.g_sn order by a.g_sn desc"),
+        {operatorName, Clock::dateTimeText(from), Clock::dateTimeText(to)});
 }
 
 Rows todaysSales(const QDate& today) {
     const QString day = Clock::dateText(today);
-    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.pos_xsrq,coalesce(b.hy_bh,'') as hy_bh,"
-                                     "coalesce(b.hy_name,'') as hy_name,a.pos_yfje,a.a_name,a.pos_note from jxc_posxsd a "
-                                     "left join jxc_hyxx b on a.hy_sn=b.hy_sn where a.pos_xsrq>=? and a.pos_xsrq<=? "
-                                     "order by a.id desc"),
-                      {day + QStringLiteral(" 00:00:00"), day + QStringLiteral(" 23:59:59")});
+    return openSelect(
+        QStringLiteral("select a.id,a.gl_djh,a.pos_xsrq,coalesce(b.hy_bh,'') as hy_bh,"
+                       "coalesce(b.hy_name,'') as hy_name,a.pos_yfje,a.a_name,a.pos_note from jxc_posxsd a "
+                       "left join jxc_hyxx b on a.hy_sn=b.hy_sn where a.pos_xsrq>=? and a.pos_xsrq<=? "
+                       "order by a.id desc"),
+        {day + QStringLiteral(" 00:00:00"), day + QStringLiteral(" 23:59:59")});
 }
 
 Rows tillSaleLines(const QString& number) {
@@ -48,6 +53,33 @@ Rows tillSaleLines(const QString& number) {
                                      "jxc_lsxssp a join jxc_goods b on a.g_sn=b.g_sn join jxc_posxsd c on "
                                      "a.gl_djh=c.gl_djh where a.gl_djh=? and a.g_sn<>'00000000' order by a.id"),
                       {number});
+}
+
+}  // namespace jxc::till
+
+namespace jxc::till {
+
+TillLists tillLists() {
+    TillLists l;
+    l.staff =
+        openSelect(QStringLiteral("select u_sn,u_name from jxc_user where u_xs<>0 and u_name<>'' and u_name is not "
+                                  "null order by id"));
+    l.warehouses = openSelect(QStringLiteral("select ck_sn,ck_name from jxc_ckxx order by id"));
+    l.accounts = openSelect(QStringLiteral("select yh_sn,yh_name from jxc_yhzh order by id"));
+    l.customers =
+        openSelect(QStringLiteral("select kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address from jxc_khxx where "
+                                  "kh_forbid=0 order by id"));
+    l.tillWarehouse = getFieldValue(QStringLiteral("select ck_sn from jxc_ckxx where ck_pos<>0 order by id limit 1"));
+    l.customerSn = getDefaultKhSn();
+    l.customerName = getDefaultKhName();
+    return l;
+}
+
+void openTill() {
+    Transaction tx;
+    clearExpiredSpecials();
+    clearOldPosHangs();
+    tx.commit();
 }
 
 }  // namespace jxc::till

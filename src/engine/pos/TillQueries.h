@@ -26,3 +26,23 @@ Rows todaysSales(const QDate& today);
 Rows tillSaleLines(const QString& number);
 
 }  // namespace jxc::till
+
+namespace jxc::till {
+
+// What the till's top panel offers: salespeople (u_xs), warehouses, accounts and the active
+// customers, the till's warehouse (ck_pos) and the default customer.
+struct TillLists {
+    Rows staff;             // u_sn, u_name
+    Rows warehouses;        // ck_sn, ck_name
+    Rows accounts;          // yh_sn, yh_name
+    Rows customers;         // kh_sn, kh_name, kh_jm, kh_lxr, kh_tele, kh_address
+    QString tillWarehouse;  // ck_sn, "" when none is marked
+    QString customerSn, customerName;
+};
+TillLists tillLists();
+
+// Opening the till: special prices that ended are ended, and held sales of earlier days go when
+// the shop keeps only today's (cs_poshooktoday). One transaction.
+void openTill();
+
+}  // namespace jxc::till

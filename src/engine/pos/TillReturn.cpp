@@ -21,9 +21,10 @@ bool isOff(const QString& parameter) { return parameter == QLatin1String("0") ||
 
 // What earlier returns of the sale took back of a goods.
 double returnedBefore(const QString& saleNumber, const QString& goodsSn) {
-    return toNumber(getFieldValue(QStringLiteral("select coalesce(sum(b.pos_sl),0) from jxc_posthd a join jxc_posthsp b "
-                                                 "on a.gl_djh=b.gl_djh where a.gl_djh2=? and b.g_sn=?"),
-                                  {saleNumber, goodsSn}));
+    return toNumber(
+        getFieldValue(QStringLiteral("select coalesce(sum(b.pos_sl),0) from jxc_posthd a join jxc_posthsp b "
+                                     "on a.gl_djh=b.gl_djh where a.gl_djh2=? and b.g_sn=?"),
+                      {saleNumber, goodsSn}));
 }
 
 double refundedBefore(const QString& saleNumber) {
@@ -93,10 +94,11 @@ int TillReturn::pick(const QString& code) {
     const QString c = filterText(code.trimmed());
     refuseIf(c.isEmpty(), QStringLiteral("没有该商品信息,请重新你输入商品编号或条码！"));
     // The sale's own goods lines: never the balancing line.
-    const Rows r = openSelect(QStringLiteral("select a.id,a.g_sn,b.g_name,a.ls_dj,a.ls_dzl,a.ls_sl from jxc_lsxssp a join "
-                                             "jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.g_sn<>? and "
-                                             "(a.g_sn=? or b.g_sptm=?) order by a.id limit 1"),
-                              {sale_->number, posting::kDiscountGoodsSn, c, c});
+    const Rows r =
+        openSelect(QStringLiteral("select a.id,a.g_sn,b.g_name,a.ls_dj,a.ls_dzl,a.ls_sl from jxc_lsxssp a join "
+                                  "jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and a.g_sn<>? and "
+                                  "(a.g_sn=? or b.g_sptm=?) order by a.id limit 1"),
+                   {sale_->number, posting::kDiscountGoodsSn, c, c});
     refuseIf(r.isEmpty(), QStringLiteral("没有该商品信息,请重新你输入商品编号或条码！"));
     ReturnLine l;
     l.saleLineId = r.value(0, QStringLiteral("id")).toLongLong();
@@ -132,7 +134,9 @@ double TillReturn::total() const {
     return round4(t);
 }
 
-QString nextReturnNumber() { return getDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT")); }
+QString nextReturnNumber() {
+    return getDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
+}
 
 double proposedRefund(const TillReturn& ret, int decimals) {
     double r = raiseToDecimals(ret.total(), decimals);
@@ -194,8 +198,8 @@ TillReturnResult postTillReturn(const TillReturn& ret, double refund, const Logi
     // Points the member earned with the refunded amount go back.
     double points = 0, remainder = 0;
     if (!sale.memberSn.isEmpty()) {
-        const Rows m = openSelect(QStringLiteral("select hy_jf,hy_ye,hy_sj,hl_sn from jxc_hyxx where hy_sn=?"),
-                                  {sale.memberSn});
+        const Rows m =
+            openSelect(QStringLiteral("select hy_jf,hy_ye,hy_sj,hl_sn from jxc_hyxx where hy_sn=?"), {sale.memberSn});
         if (!m.isEmpty()) {
             const Rows st = openSelect(QStringLiteral("select jf_mfje,jf_yelj from jxc_jfsz order by id limit 1"));
             const double perPoint = st.isEmpty() ? 0 : st.number(0, QStringLiteral("jf_mfje"));
@@ -236,11 +240,12 @@ TillReturnResult postTillReturn(const TillReturn& ret, double refund, const Logi
             ? 0
             : toNumber(getFieldValue(QStringLiteral("select hy_ye from jxc_hyxx where hy_sn=?"), {sale.memberSn}));
 
-    execSQL(QStringLiteral("insert into jxc_posthd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,u_sn,pos_yfje,pos_sfje,pos_mlje,"
-                           "pos_yhje,pos_yhzkje,a_name,pos_note,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_bcjf,"
-                           "pos_jfye,pos_zlje,pos_zjf,gl_djh2) values (?,?,?,?,?,?,?,?,?,?,?,?,'',1,?,0,0,0,?,?,0,0,?)"),
-            {b.number, sale.memberSn, now, b.partnerSn, b.warehouseSn, b.staffSn, -R, -R, roundingOff, roundingOff,
-             round4(-listDiscount + roundingOff), who.operatorName, -R, -points, pointsLeft, sale.number});
+    execSQL(
+        QStringLiteral("insert into jxc_posthd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,u_sn,pos_yfje,pos_sfje,pos_mlje,"
+                       "pos_yhje,pos_yhzkje,a_name,pos_note,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_bcjf,"
+                       "pos_jfye,pos_zlje,pos_zjf,gl_djh2) values (?,?,?,?,?,?,?,?,?,?,?,?,'',1,?,0,0,0,?,?,0,0,?)"),
+        {b.number, sale.memberSn, now, b.partnerSn, b.warehouseSn, b.staffSn, -R, -R, roundingOff, roundingOff,
+         round4(-listDiscount + roundingOff), who.operatorName, -R, -points, pointsLeft, sale.number});
     for (const ReturnLine& l : ret.lines()) {
         execSQL(QStringLiteral("insert into jxc_posthsp (gl_djh,g_sn,pos_dj,pos_xssl,pos_sl,pos_zje,pos_dzl,a_name,"
                                "pos_zhje) values (?,?,?,?,?,?,?,?,?)"),
@@ -248,15 +253,15 @@ TillReturnResult postTillReturn(const TillReturn& ret, double refund, const Logi
                  who.operatorName, l.amount()});
         execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje) "
                                "values (?,?,?,?,?,?,?,?)"),
-                {b.number, l.goodsSn, round4(l.price), round4(l.quantity), l.amount(), who.operatorName,
-                 round4(l.rate), l.amount()});
+                {b.number, l.goodsSn, round4(l.price), round4(l.quantity), l.amount(), who.operatorName, round4(l.rate),
+                 l.amount()});
     }
     const double profit = round4(-(R - cost));
-    execSQL(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_lr,"
-                           "hy_sn,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_yhje) "
-                           "values (?,?,?,?,?,?,?,'',?,?,?,1,?,0,0,0,0)"),
-            {b.number, b.partnerSn, b.warehouseSn, b.date, -R, -R, b.staffSn, who.operatorName, profit, sale.memberSn,
-             -R});
+    execSQL(
+        QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_lr,"
+                       "hy_sn,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_yhje) "
+                       "values (?,?,?,?,?,?,?,'',?,?,?,1,?,0,0,0,0)"),
+        {b.number, b.partnerSn, b.warehouseSn, b.date, -R, -R, b.staffSn, who.operatorName, profit, sale.memberSn, -R});
     posting::addCustomerBalance(b.partnerSn, 0, true);
     if (!sale.memberSn.isEmpty()) {
         for (const ReturnLine& l : ret.lines())

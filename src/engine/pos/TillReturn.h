@@ -15,8 +15,8 @@
 namespace jxc::till {
 
 struct ReturnableSale {
-    QString number;      // the XS number
-    QString saleTime;    // pos_xsrq
+    QString number;    // the XS number
+    QString saleTime;  // pos_xsrq
     QString memberSn, memberCard;
     QString staffSn, warehouseSn, customerSn;
     double received = 0;  // what the customer paid (ls_sfje)

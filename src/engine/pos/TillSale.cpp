@@ -61,9 +61,11 @@ Rows findGoods(const QString& text, const QString& warehouseSn) {
     const LoginState& l = login();
     const QString inStock =
         (isOff(l.cs_kc) || l.cs_cbjs == QLatin1String("1")) ? QStringLiteral(" and b.kc_sl>0") : QString();
-    const QString head = QStringLiteral(
-        "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_sccs,a.g_sj from jxc_goods a join jxc_kcsp b "
-        "on a.g_sn=b.g_sn and b.ck_sn=? where a.g_sn<>? and a.g_jy=0") + inStock;
+    const QString head =
+        QStringLiteral(
+            "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_sccs,a.g_sj from jxc_goods a join jxc_kcsp b "
+            "on a.g_sn=b.g_sn and b.ck_sn=? where a.g_sn<>? and a.g_jy=0") +
+        inStock;
     // A scanner gives the whole code: one indexed look-up, no pattern scan.
     Rows exact = openSelect(head + QStringLiteral(" and (a.g_sn=? or a.g_sptm=?) order by a.g_sn limit 1"),
                             {warehouseSn, kDiscountGoods, t, t});
@@ -89,7 +91,8 @@ qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity) {
                   had.number(0, QStringLiteral("ls_sl")) + quantity);
     } else {
         const Rows g = openSelect(QStringLiteral("select g_sj from jxc_goods where g_sn=? and g_jy=0"), {goodsSn});
-        refuseIf(g.isEmpty() || goodsSn == kDiscountGoods, QStringLiteral("没有该商品信息,请重新你输入商品编号或条码！"));
+        refuseIf(g.isEmpty() || goodsSn == kDiscountGoods,
+                 QStringLiteral("没有该商品信息,请重新你输入商品编号或条码！"));
         double price = g.number(0, QStringLiteral("g_sj"));
         if (login().cs_xsdj == QLatin1String("1")) {
             const QString last = getLastRetailPrice(goodsSn);
@@ -129,9 +132,9 @@ void clearLines(DocumentDraft& sale) {
 
 double saleTotal(const DocumentDraft& sale) {
     if (!sale.isOpen()) return 0;
-    return toNumber(getFieldValue(QStringLiteral("select round(coalesce(sum(ls_zje),0),4) from jxc_lsxssp") +
-                                      lineWhere(),
-                                  {sale.number(), sale.operatorName()}));
+    return toNumber(
+        getFieldValue(QStringLiteral("select round(coalesce(sum(ls_zje),0),4) from jxc_lsxssp") + lineWhere(),
+                      {sale.number(), sale.operatorName()}));
 }
 
 void priceForMember(DocumentDraft& sale, const std::optional<Member>& member) {
@@ -154,11 +157,10 @@ void priceForMember(DocumentDraft& sale, const std::optional<Member>& member) {
         QString ruleRate = member ? QString::number(member->levelRate) : lines.text(i, QStringLiteral("g_dzll"));
         QString rulePrice = lines.text(i, QStringLiteral("g_sj"));
         if (isSet(lines.text(i, QStringLiteral("g_dxdz")))) ruleRate = lines.text(i, QStringLiteral("dxzk"));
-        const bool special =
-            isSet(lines.text(i, QStringLiteral("g_tjsp"))) &&
-            (!isSet(lines.text(i, QStringLiteral("g_tjqx"))) ||
-             (momentOf(lines.text(i, QStringLiteral("g_ks"))) <= now &&
-              now <= momentOf(lines.text(i, QStringLiteral("g_js")))));
+        const bool special = isSet(lines.text(i, QStringLiteral("g_tjsp"))) &&
+                             (!isSet(lines.text(i, QStringLiteral("g_tjqx"))) ||
+                              (momentOf(lines.text(i, QStringLiteral("g_ks"))) <= now &&
+                               now <= momentOf(lines.text(i, QStringLiteral("g_js")))));
         if (special) {
             const double memberPrice = lines.number(i, QStringLiteral("g_hyj"));
             const double specialPrice = lines.number(i, QStringLiteral("g_tj"));
@@ -189,7 +191,8 @@ void holdSale(DocumentDraft& sale, const SaleContext& context, double total, con
                                          "jxc_lsxssp where gl_djh=? and a_name=? order by id"),
                           {number, sale.operatorName()});
     refuseIf(n == 0, QStringLiteral("单据中没有业务发生，不能挂单！"));
-    refuseIf(numberTaken(number), QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
+    refuseIf(numberTaken(number),
+             QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
     execSQL(QStringLiteral("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,pos_yfje,pos_sfje,pos_note,a_name,u_sn,"
                            "ck_sn,kh_sn) values (?,?,?,?,0,'gd',?,?,?,?)"),
             {number, context.memberSn, Clock::nowText(), round4(total), who.operatorName, context.staffSn,
@@ -225,12 +228,13 @@ void deleteHeldSale(const QString& number) {
 double amountDue(double total, int decimals) { return cutToDecimals(total, decimals); }
 
 void checkRoundingOff(double amount, double due, const QString& operatorName) {
-    refuseIf(!inMoneyRange(amount) || amount < 0 && !isZero(amount), QStringLiteral("抹零金额不能为负数，请重新输入！"));
-    const QString limitText =
-        getFieldValue(QStringLiteral("select a_zreoje from jxc_admin where a_name=? order by id limit 1"), {operatorName});
+    refuseIf(!inMoneyRange(amount) || amount < 0 && !isZero(amount),
+             QStringLiteral("抹零金额不能为负数，请重新输入！"));
+    const QString limitText = getFieldValue(
+        QStringLiteral("select a_zreoje from jxc_admin where a_name=? order by id limit 1"), {operatorName});
     const double limit = toNumber(limitText);
-    refuseIf(compareMoney(amount, limit) > 0,
-             QStringLiteral("您的最大抹零金额为%1元，不能超过这一数值！").arg(limitText.isEmpty() ? QStringLiteral("0") : limitText));
+    refuseIf(compareMoney(amount, limit) > 0, QStringLiteral("您的最大抹零金额为%1元，不能超过这一数值！")
+                                                  .arg(limitText.isEmpty() ? QStringLiteral("0") : limitText));
     refuseIf(compareMoney(amount, due) > 0, QStringLiteral("抹零金额不能大于应付金额！"));
 }
 
@@ -273,12 +277,13 @@ TillSaleResult postTillSale(DocumentDraft& sale, const TillPayment& p, const Log
     }
     const QString now = Clock::nowText();
     addUserXsCount(b.staffSn);
-    execSQL(QStringLiteral("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,pos_sfje,pos_mlje,"
-                           "pos_yhje,pos_yhzkje,a_name,u_sn,pos_note,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid,"
-                           "pos_bcjf,pos_zjf,pos_jfye,pos_zlje) values (?,?,?,?,?,?,?,?,?,?,?,?,?,1,?,0,0,0,'',0,0,0,?)"),
-            {b.number, p.memberSn, now, b.partnerSn, b.warehouseSn, received, received, round4(p.roundingOff),
-             round4(p.roundingOff), round4(p.roundingOff + listDiscount), who.operatorName, b.staffSn, b.remark,
-             round4(p.tendered), change});
+    execSQL(
+        QStringLiteral("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,pos_sfje,pos_mlje,"
+                       "pos_yhje,pos_yhzkje,a_name,u_sn,pos_note,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid,"
+                       "pos_bcjf,pos_zjf,pos_jfye,pos_zlje) values (?,?,?,?,?,?,?,?,?,?,?,?,?,1,?,0,0,0,'',0,0,0,?)"),
+        {b.number, p.memberSn, now, b.partnerSn, b.warehouseSn, received, received, round4(p.roundingOff),
+         round4(p.roundingOff), round4(p.roundingOff + listDiscount), who.operatorName, b.staffSn, b.remark,
+         round4(p.tendered), change});
     // The lines add up to the due amount: what the cut took off is a balancing line.
     const double cut = amountDifference(total, due);
     if (!isZero(cut)) addDiscountLine(kTill, b, -cut);

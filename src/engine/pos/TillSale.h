@@ -80,11 +80,11 @@ struct TillPayment : SaleContext {
 };
 
 struct TillSaleResult {
-    QString number;  // the XS number used (another one when the shown one was taken meanwhile)
-    double total = 0;        // of the lines
-    double due = 0;          // total cut to the decimals
-    double received = 0;     // due - rounding-off
-    double change = 0;       // tendered - received
+    QString number;       // the XS number used (another one when the shown one was taken meanwhile)
+    double total = 0;     // of the lines
+    double due = 0;       // total cut to the decimals
+    double received = 0;  // due - rounding-off
+    double change = 0;    // tendered - received
     int lineCount = 0;
 };
 

@@ -12,7 +12,9 @@ bool isWhole(const QString& t) {
     const int v = t.toInt(&ok);
     return ok && v >= 0;
 }
-bool flag(const Rows& r, const char* column) { return dbText(r.value(0, QLatin1String(column)), true) == QLatin1String("True"); }
+bool flag(const Rows& r, const char* column) {
+    return dbText(r.value(0, QLatin1String(column)), true) == QLatin1String("True");
+}
 }  // namespace
 
 int PrinterSettings::blankLineCount() const { return qMax(0, blankLines.toInt()); }
@@ -52,11 +54,12 @@ void savePrinterSettings(PrinterSettings s) {
     auto text = [](const QString& t) { return t.trimmed().left(64); };
     Transaction tx;
     execSQL(QStringLiteral("delete from jxc_posprint"));
-    execSQL(QStringLiteral("insert into jxc_posprint (pp_zjdy,pp_dkqx,pp_zdqz,pp_dyfs,pp_dyj,pp_bt1,pp_bt2,pp_jz1,"
-                           "pp_jz2,pp_khs,pp_fs,pp_xfjf,pp_fkfs,pp_jedx,pp_bzxx) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {s.printAfterPayment ? 1 : 0, s.openDrawer ? 1 : 0, s.cutPaper ? 1 : 0, s.printerKind, s.printerIndex,
-             text(s.title1), text(s.title2), text(s.footer1), text(s.footer2), s.blankLines, s.copies,
-             s.printPoints ? 1 : 0, s.printPaymentKind ? 1 : 0, s.printAmountInWords ? 1 : 0, s.printNote ? 1 : 0});
+    execSQL(
+        QStringLiteral("insert into jxc_posprint (pp_zjdy,pp_dkqx,pp_zdqz,pp_dyfs,pp_dyj,pp_bt1,pp_bt2,pp_jz1,"
+                       "pp_jz2,pp_khs,pp_fs,pp_xfjf,pp_fkfs,pp_jedx,pp_bzxx) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {s.printAfterPayment ? 1 : 0, s.openDrawer ? 1 : 0, s.cutPaper ? 1 : 0, s.printerKind, s.printerIndex,
+         text(s.title1), text(s.title2), text(s.footer1), text(s.footer2), s.blankLines, s.copies,
+         s.printPoints ? 1 : 0, s.printPaymentKind ? 1 : 0, s.printAmountInWords ? 1 : 0, s.printNote ? 1 : 0});
     tx.commit();
 }
 
@@ -72,9 +75,7 @@ void saveTillDecimals(int places) {
     login().cs_posfkws = QString::number(places);
 }
 
-QString displayPort() {
-    return getFieldValue(QStringLiteral("select pos_com from jxc_poskx order by id limit 1"));
-}
+QString displayPort() { return getFieldValue(QStringLiteral("select pos_com from jxc_poskx order by id limit 1")); }
 
 void saveDisplayPort(const QString& port) {
     const QString name = port.trimmed().left(8);

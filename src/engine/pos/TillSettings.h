@@ -10,21 +10,21 @@
 namespace jxc::till {
 
 struct PrinterSettings {
-    bool printAfterPayment = false;  // pp_zjdy 结账后打印销售单
-    bool openDrawer = false;         // pp_dkqx
-    bool cutPaper = false;           // pp_zdqz
-    int printerKind = 0;             // pp_dyfs: 0 普通打印机, 1 POS打印机
-    int printerIndex = 0;            // pp_dyj: place in the computer's printer list
-    QString title1, title2;          // pp_bt1, pp_bt2
-    QString footer1, footer2;        // pp_jz1, pp_jz2
+    bool printAfterPayment = false;            // pp_zjdy 结账后打印销售单
+    bool openDrawer = false;                   // pp_dkqx
+    bool cutPaper = false;                     // pp_zdqz
+    int printerKind = 0;                       // pp_dyfs: 0 普通打印机, 1 POS打印机
+    int printerIndex = 0;                      // pp_dyj: place in the computer's printer list
+    QString title1, title2;                    // pp_bt1, pp_bt2
+    QString footer1, footer2;                  // pp_jz1, pp_jz2
     QString blankLines = QStringLiteral("5");  // pp_khs: blank lines after a receipt
     QString copies = QStringLiteral("1");      // pp_fs
-    bool printPoints = false;        // pp_xfjf 打印会员消费、积分信息
-    bool printPaymentKind = false;   // pp_fkfs
-    bool printAmountInWords = false; // pp_jedx
-    bool printNote = false;          // pp_bzxx
+    bool printPoints = false;                  // pp_xfjf 打印会员消费、积分信息
+    bool printPaymentKind = false;             // pp_fkfs
+    bool printAmountInWords = false;           // pp_jedx
+    bool printNote = false;                    // pp_bzxx
     int blankLineCount() const;
-    int copyCount() const;           // at least 1
+    int copyCount() const;  // at least 1
 };
 
 // The stored row; none before the first save.

@@ -1,0 +1,489 @@
+#include "pos/TillDialogs.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/pos/TillQueries.h"
+#include "engine/pos/TillSettings.h"
+#include "pos/Receipt.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/Grid.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+template <class T>
+T* registered(const char* name) {
+    return WindowRegistry::windowAs<T>(QString::fromLatin1(name));
+}
+
+QLineEdit* digitsBox(QWidget* parent, int length) {
+    auto* box = new QLineEdit(parent);
+    box->setMaxLength(length);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    return box;
+}
+
+QString yuan(double v) { return moneyText(v) + QStringLiteral("元"); }
+
+}  // namespace
+
+// ---- 付款 ----
+
+TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("付款"));
+    auto* root = new QVBoxLayout(this);
+    look::windowMargins(root);
+    auto* form = new QFormLayout;
+    yfje = new QLabel(this);
+    tfkje = new QLineEdit(this);
+    tfkje->setValidator(new QDoubleValidator(0, 99999999, 2, tfkje));
+    tzlje = new QLabel(this);
+    tmlje = new QLabel(QStringLiteral("0"), this);
+    note = new QLabel(this);
+    QFont big = yfje->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    for (QWidget* w : {static_cast<QWidget*>(yfje), static_cast<QWidget*>(tfkje), static_cast<QWidget*>(tzlje)})
+        w->setFont(big);
+    look::emphasise(yfje);
+    look::emphasise(tzlje);
+    form->addRow(QStringLiteral("应付金额："), yfje);
+    form->addRow(QStringLiteral("付款金额："), tfkje);
+    form->addRow(QStringLiteral("找零金额："), tzlje);
+    form->addRow(QStringLiteral("抹零金额："), tmlje);
+    form->addRow(QString(), note);
+    root->addLayout(form);
+    auto* printRow = new QHBoxLayout;
+    chkPrint = new QCheckBox(QStringLiteral("打印小票(F4)"), this);
+    txp = digitsBox(this, 2);
+    txp->setText(QStringLiteral("1"));
+    txp->setMaximumWidth(50);
+    printRow->addWidget(chkPrint);
+    printRow->addWidget(txp);
+    printRow->addWidget(new QLabel(QStringLiteral("份"), this));
+    printRow->addStretch(1);
+    root->addLayout(printRow);
+    auto* btnMl = plainButton(QStringLiteral("抹零(F3)"), this);
+    btnSave = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("取消(Esc)"), this);
+    root->addLayout(buttonRow({btnMl, btnSave, btnExit}));
+    connect(tfkje, &QLineEdit::textChanged, this, [this] { updateChange(); });
+    connect(tfkje, &QLineEdit::returnPressed, this, [this] { save(); });
+    connect(btnMl, &QPushButton::clicked, this, [this] { openRoundingOff(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TillPaymentDialog::open(DocumentDraft& sale, const till::SaleContext& context, Paid paid) {
+    auto* d = registered<TillPaymentDialog>("TF_Posxs_Fk");
+    d->sale_ = &sale;
+    d->context_ = context;
+    d->paid_ = std::move(paid);
+    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Fk"));
+}
+
+void TillPaymentDialog::FormActivate() {
+    if (!sale_) return;
+    const int decimals = qMax(0, login().cs_posfkws.toInt());
+    due_ = till::amountDue(till::saleTotal(*sale_), decimals);
+    roundingOff_ = 0;
+    yfje->setText(moneyText(due_));
+    tmlje->setText(QStringLiteral("0"));
+    note->clear();
+    const till::PrinterSettings printer = till::printerSettings();
+    chkPrint->setChecked(printer.printAfterPayment);
+    txp->setText(QString::number(printer.copyCount()));
+    tfkje->setText(moneyText(due_));
+    tfkje->setFocus();
+    tfkje->selectAll();
+}
+
+void TillPaymentDialog::updateChange() { tzlje->setText(moneyFixed(toNumber(tfkje->text()) + roundingOff_ - due_, 2)); }
+
+void TillPaymentDialog::setRoundingOff(double amount) {
+    roundingOff_ = round4(amount);
+    tmlje->setText(moneyText(roundingOff_));
+    tfkje->setText(moneyText(due_ - roundingOff_));
+    note->setText(QStringLiteral("抹零金额") + moneyText(roundingOff_) + QStringLiteral("元"));
+    updateChange();
+}
+
+void TillPaymentDialog::openRoundingOff() {
+    RoundingOffDialog::open(due_, [this](double amount) { setRoundingOff(amount); });
+}
+
+void TillPaymentDialog::save() {
+    if (!sale_) return;
+    till::TillPayment p;
+    static_cast<till::SaleContext&>(p) = context_;
+    p.tendered = toNumber(tfkje->text());
+    p.roundingOff = roundingOff_;
+    p.decimals = qMax(0, login().cs_posfkws.toInt());
+    till::TillSaleResult r;
+    if (!attempt([&] { r = till::postTillSale(*sale_, p, login()); })) return;
+    if (chkPrint->isChecked()) printReceipt(r.number, p, r, qMax(1, txp->text().toInt()));
+    sale_ = nullptr;
+    accept();
+    if (paid_) paid_(r);
+}
+
+bool TillPaymentDialog::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_F2:
+            tfkje->setFocus();
+            return true;
+        case Qt::Key_F3:
+            openRoundingOff();
+            return true;
+        case Qt::Key_F4:
+            chkPrint->setChecked(true);
+            txp->setFocus();
+            return true;
+        case Qt::Key_F5:
+            save();
+            return true;
+        default:
+            return JxcDialog::FormKeyDown(event);
+    }
+}
+
+// ---- 抹零操作 ----
+
+RoundingOffDialog::RoundingOffDialog(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("抹零操作"));
+    auto* root = new QVBoxLayout(this);
+    look::windowMargins(root);
+    auto* form = new QFormLayout;
+    fkje = new QLabel(this);
+    look::emphasise(fkje);
+    tmlje = new QLineEdit(this);
+    tmlje->setMaxLength(6);
+    tmlje->setValidator(new QDoubleValidator(-999999, 999999, 2, tmlje));
+    form->addRow(QStringLiteral("消费金额："), fkje);
+    form->addRow(QStringLiteral("抹零金额："), tmlje);
+    root->addLayout(form);
+    btnSave = plainButton(QStringLiteral("确定(F5)"), this);
+    auto* btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    root->addLayout(buttonRow({btnSave, btnExit}));
+    connect(btnSave, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    connect(tmlje, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    bindKey(Qt::Key_F5, [this] { confirm(); });
+}
+
+void RoundingOffDialog::open(double due, std::function<void(double)> accepted) {
+    auto* d = registered<RoundingOffDialog>("TF_Posxs_Ml");
+    d->due_ = due;
+    d->accepted_ = std::move(accepted);
+    d->fkje->setText(moneyText(due));
+    d->tmlje->setText(QStringLiteral("0"));
+    d->tmlje->selectAll();
+    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Ml"));
+}
+
+void RoundingOffDialog::confirm() {
+    const double amount = toNumber(tmlje->text());
+    if (!attempt([&] { till::checkRoundingOff(amount, due_, login().operatorName); })) return;
+    accept();
+    if (accepted_) accepted_(amount);
+}
+
+// ---- 选择会员 ----
+
+MemberDialog::MemberDialog(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("选择会员"));
+    auto* root = new QVBoxLayout(this);
+    look::windowMargins(root);
+    auto* hint = new QLabel(QStringLiteral("若会员编号为空，则删除已选会员"), this);
+    look::inform(hint);
+    root->addWidget(hint);
+    auto* form = new QFormLayout;
+    tbh = digitsBox(this, 12);
+    tpwd = digitsBox(this, 12);
+    tpwd->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("请输入会员编号："), tbh);
+    form->addRow(QStringLiteral("请输入会员密码："), tpwd);
+    root->addLayout(form);
+    btnSave = plainButton(QStringLiteral("确定(F5)"), this);
+    auto* btnExit = plainButton(QStringLiteral("取消(Esc)"), this);
+    root->addLayout(buttonRow({btnSave, btnExit}));
+    connect(btnSave, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    connect(tbh, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    connect(tpwd, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    bindKey(Qt::Key_F5, [this] { confirm(); });
+}
+
+void MemberDialog::open(std::function<void(const std::optional<till::Member>&)> chosen) {
+    registered<MemberDialog>("TF_Posxs_SeleHy")->chosen_ = std::move(chosen);
+    WindowRegistry::showModal(QStringLiteral("TF_Posxs_SeleHy"));
+}
+
+void MemberDialog::FormActivate() {
+    tbh->clear();
+    tpwd->clear();
+    tbh->setFocus();
+}
+
+void MemberDialog::confirm() {
+    std::optional<till::Member> m;
+    if (!tbh->text().trimmed().isEmpty() && !attempt([&] { m = till::findMember(tbh->text(), tpwd->text()); })) return;
+    accept();
+    if (chosen_) chosen_(m);
+}
+
+// ---- 解挂 ----
+
+HeldSalesWindow::HeldSalesWindow(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("解挂"));
+    auto* root = new QVBoxLayout(this);
+    look::windowMargins(root);
+    auto* bar = new QHBoxLayout;
+    tdate1 = new QDateEdit(this);
+    tdate2 = new QDateEdit(this);
+    for (QDateEdit* d : {tdate1, tdate2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    tkey = new QLineEdit(this);
+    auto* btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
+    bar->addWidget(new QLabel(QStringLiteral("查询时间"), this));
+    bar->addWidget(tdate1);
+    bar->addWidget(new QLabel(QStringLiteral("至"), this));
+    bar->addWidget(tdate2);
+    bar->addWidget(new QLabel(QStringLiteral("按会员编号或姓名查询："), this));
+    bar->addWidget(tkey, 1);
+    bar->addWidget(btnSearch);
+    root->addLayout(bar);
+    cxGridView = new Grid(this);
+    cxGridView->setColumns({cols::text("gl_djh", "单据编号", 140, true), cols::text("pos_xsrq", "挂单日期", 160),
+                            cols::money("pos_yfje", "应付金额", "￥,0.00;-￥,0.00", true),
+                            cols::text("a_name", "操作员", 90), cols::text("hybh", "会员编号", 90),
+                            cols::text("hyname", "会员姓名", 90)});
+    root->addWidget(cxGridView, 2);
+    detailLabel = new QLabel(QStringLiteral("单据的详细信息"), this);
+    look::inform(detailLabel);
+    root->addWidget(detailLabel);
+    cxGridDetail = new Grid(this);
+    cxGridDetail->setColumns({cols::text("g_sn", "商品编号", 110, true), cols::text("g_name", "商品名称", 180),
+                              cols::money("pos_dj", "单价", "￥,0.00;-￥,0.00"),
+                              cols::money("pos_dzl", "折扣", "0.00;-0.00"),
+                              cols::money("dhdj", "折后单价", "￥,0.00;-￥,0.00"), cols::quantity("pos_sl", "数量"),
+                              cols::money("pos_zje", "金额", "￥,0.00;-￥,0.00", true)});
+    root->addWidget(cxGridDetail, 1);
+    auto* btnRecall = plainButton(QStringLiteral("解挂F5"), this);
+    auto* btnDel = plainButton(QStringLiteral("删除F3"), this);
+    auto* btnExit = plainButton(QStringLiteral("退出Esc"), this);
+    root->addLayout(buttonRow({btnRecall, btnDel, btnExit}));
+    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
+    connect(btnRecall, &QPushButton::clicked, this, [this] { recallCurrent(); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { deleteCurrent(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cxGridView, &Grid::currentRowChanged, this, [this](int) { showDetail(); });
+    bindKey(Qt::Key_F2, [this] { search(); });
+    bindKey(Qt::Key_F3, [this] { deleteCurrent(); });
+    bindKey(Qt::Key_F5, [this] { recallCurrent(); });
+    resize(820, 560);
+}
+
+void HeldSalesWindow::open(std::function<void(const QString&)> recall) {
+    registered<HeldSalesWindow>("TF_Posxs_Jg")->recall_ = std::move(recall);
+    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Jg"));
+}
+
+void HeldSalesWindow::FormActivate() {
+    tdate1->setDate(Clock::today());
+    tdate2->setDate(Clock::today());
+    search();
+}
+
+void HeldSalesWindow::search() {
+    cxGridView->setRows(till::heldSales(tdate1->date(), tdate2->date(), tkey->text()));
+    if (cxGridView->rowCount() > 0) cxGridView->setCurrentRow(0);
+    showDetail();
+}
+
+void HeldSalesWindow::showDetail() {
+    const int row = cxGridView->currentRow();
+    if (row < 0) {
+        detailLabel->setText(QStringLiteral("单据的详细信息"));
+        cxGridDetail->clear();
+        return;
+    }
+    const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
+    detailLabel->setText(QStringLiteral("单据 %1 的详细信息").arg(number));
+    cxGridDetail->setRows(till::heldSaleLines(number));
+}
+
+void HeldSalesWindow::recallCurrent() {
+    const int row = cxGridView->currentRow();
+    if (row < 0) return;
+    const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
+    accept();
+    if (recall_) recall_(number);
+    msg::info(QStringLiteral("解挂成功！"));
+}
+
+void HeldSalesWindow::deleteCurrent() {
+    const int row = cxGridView->currentRow();
+    if (row < 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除单据信息吗！"), msg::Answer::No)) return;
+    const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
+    attempt([&] { till::deleteHeldSale(number); });
+    search();
+}
+
+// ---- 解除锁定 ----
+
+TillLockWindow::TillLockWindow(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("解除锁定"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto* root = new QVBoxLayout(this);
+    look::windowMargins(root);
+    auto* form = new QFormLayout;
+    lAdmin = new QLabel(this);
+    look::emphasise(lAdmin);
+    tpwd = new QLineEdit(this);
+    tpwd->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("当前操作员："), lAdmin);
+    form->addRow(QStringLiteral("操作员密码："), tpwd);
+    root->addLayout(form);
+    btnOk = plainButton(QStringLiteral("解锁(F5)"), this);
+    root->addLayout(buttonRow({btnOk}));
+    connect(btnOk, &QPushButton::clicked, this, [this] { unlock(); });
+    connect(tpwd, &QLineEdit::returnPressed, this, [this] { unlock(); });
+}
+
+void TillLockWindow::lockTill() {
+    registered<TillLockWindow>("TF_PosXs_Lock")->locked_ = true;
+    WindowRegistry::showModal(QStringLiteral("TF_PosXs_Lock"));
+}
+
+void TillLockWindow::FormActivate() {
+    lAdmin->setText(login().operatorName);
+    tpwd->clear();
+    tpwd->setFocus();
+}
+
+void TillLockWindow::unlock() {
+    if (!till::unlockPassword(login().operatorName, tpwd->text())) {
+        msg::info(QStringLiteral("用户密码错误，请重新输入！"));
+        tpwd->clear();
+        tpwd->setFocus();
+        return;
+    }
+    locked_ = false;
+    accept();
+}
+
+bool TillLockWindow::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        unlock();
+        return true;
+    }
+    // Only the password opens the till again.
+    return event->key() == Qt::Key_Escape;
+}
+
+void TillLockWindow::reject() {
+    if (!locked_) JxcDialog::reject();
+}
+
+void TillLockWindow::closeEvent(QCloseEvent* event) {
+    if (locked_)
+        event->ignore();
+    else
+        JxcDialog::closeEvent(event);
+}
+
+// ---- 交班小票 ----
+
+HandOverWindow::HandOverWindow(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("交班小票"));
+    auto* root = new QVBoxLayout(this);
+    look::windowMargins(root);
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto add = [&](const char* text, QLabel*& label, int column) {
+        label = new QLabel(this);
+        look::emphasise(label, false);
+        grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, column * 2);
+        grid->addWidget(label, row, column * 2 + 1);
+        if (column == 1) ++row;
+    };
+    add("收银员：", a_name, 0);
+    add("当班时间：", dbsj, 1);
+    add("销售金额：", xsje, 0);
+    add("现金金额：", xj, 1);
+    add("储值卡额：", czk, 0);
+    add("信用卡额：", yhk, 1);
+    add("代金券额：", djq, 0);
+    add("退货金额：", thje, 1);
+    add("入款金额：", rkje, 0);
+    add("已出款额：", ycke, 1);
+    add("应出款额：", ycke2, 0);
+    look::emphasise(ycke2);
+    root->addLayout(grid);
+    chkPrin = new QCheckBox(QStringLiteral("打印交班小票(F2)"), this);
+    root->addWidget(chkPrin);
+    btnOK = plainButton(QStringLiteral("确定交班(F5)"), this);
+    auto* btnExit = plainButton(QStringLiteral("取消交班(Esc)"), this);
+    root->addLayout(buttonRow({btnOK, btnExit}));
+    connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    bindKey(Qt::Key_F5, [this] { confirm(); });
+    bindKey(Qt::Key_F2, [this] { chkPrin->setChecked(!chkPrin->isChecked()); });
+}
+
+void HandOverWindow::open(const QDateTime& shiftStart, std::function<void()> confirmed) {
+    auto* w = registered<HandOverWindow>("TF_Posxs_Hb");
+    w->start_ = shiftStart;
+    w->confirmed_ = std::move(confirmed);
+    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Hb"));
+}
+
+void HandOverWindow::FormActivate() {
+    summary_ = till::shiftSummary(login().operatorName, start_, Clock::now());
+    a_name->setText(summary_.cashier);
+    dbsj->setText(Clock::dateTimeText(start_) + QStringLiteral(" 至 ") + Clock::dateTimeText(summary_.end));
+    xsje->setText(yuan(summary_.sales));
+    xj->setText(yuan(summary_.cash));
+    czk->setText(yuan(summary_.storedValue));
+    yhk->setText(yuan(summary_.bankCard));
+    djq->setText(yuan(summary_.voucher));
+    thje->setText(yuan(summary_.returns));
+    rkje->setText(yuan(summary_.cashIn));
+    ycke->setText(yuan(summary_.cashOut));
+    ycke2->setText(yuan(summary_.toHandOver()));
+}
+
+void HandOverWindow::printSlip() { printHandOverSlip(summary_); }
+
+void HandOverWindow::confirm() {
+    if (chkPrin->isChecked()) printSlip();
+    accept();
+    if (confirmed_) confirmed_();
+}
+
+}  // namespace jxc

@@ -1,0 +1,156 @@
+#pragma once
+// The till's own dialogs, opened from the cashier window with what they work on and a follow-up
+// that runs when they end with an answer: 付款 (TF_Posxs_Fk), 抹零操作 (TF_Posxs_Ml), 选择会员
+// (TF_Posxs_SeleHy), 解挂 (TF_Posxs_Jg), 解除锁定 (TF_PosXs_Lock), 交班小票 (TF_Posxs_Hb).
+
+#include "engine/pos/Members.h"
+#include "engine/pos/Shift.h"
+#include "engine/pos/TillSale.h"
+#include "ui/JxcDialog.h"
+
+#include <QDateTime>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class DocumentDraft;
+class Grid;
+
+class TillPaymentDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TillPaymentDialog(QWidget* parent = nullptr);
+    using Paid = std::function<void(const till::TillSaleResult&)>;
+    // Takes payment for the till's sale; `paid` runs after the posting.
+    static void open(DocumentDraft& sale, const till::SaleContext& context, Paid paid);
+    void FormActivate() override;
+    void setRoundingOff(double amount);
+    void save();
+    void openRoundingOff();
+    double due() const { return due_; }
+
+    QLabel* yfje = nullptr;
+    QLineEdit* tfkje = nullptr;
+    QLabel* tzlje = nullptr;
+    QLabel* tmlje = nullptr;
+    QLabel* note = nullptr;
+    QCheckBox* chkPrint = nullptr;
+    QLineEdit* txp = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnExit = nullptr;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void updateChange();
+    DocumentDraft* sale_ = nullptr;
+    till::SaleContext context_;
+    Paid paid_;
+    double due_ = 0;
+    double roundingOff_ = 0;
+};
+
+class RoundingOffDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit RoundingOffDialog(QWidget* parent = nullptr);
+    static void open(double due, std::function<void(double)> accepted);
+    void confirm();
+    QLabel* fkje = nullptr;
+    QLineEdit* tmlje = nullptr;
+    QPushButton* btnSave = nullptr;
+
+private:
+    double due_ = 0;
+    std::function<void(double)> accepted_;
+};
+
+class MemberDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit MemberDialog(QWidget* parent = nullptr);
+    // `chosen` gets the member, or none when the number was left empty (the member is removed).
+    static void open(std::function<void(const std::optional<till::Member>&)> chosen);
+    void FormActivate() override;
+    void confirm();
+    QLineEdit* tbh = nullptr;
+    QLineEdit* tpwd = nullptr;
+    QPushButton* btnSave = nullptr;
+
+private:
+    std::function<void(const std::optional<till::Member>&)> chosen_;
+};
+
+class HeldSalesWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit HeldSalesWindow(QWidget* parent = nullptr);
+    // `recall` takes the chosen held sale's number.
+    static void open(std::function<void(const QString&)> recall);
+    void FormActivate() override;
+    void search();
+    void showDetail();
+    void recallCurrent();
+    void deleteCurrent();
+    QDateEdit* tdate1 = nullptr;
+    QDateEdit* tdate2 = nullptr;
+    QLineEdit* tkey = nullptr;
+    QLabel* detailLabel = nullptr;
+    Grid* cxGridView = nullptr;
+    Grid* cxGridDetail = nullptr;
+
+private:
+    std::function<void(const QString&)> recall_;
+};
+
+class TillLockWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TillLockWindow(QWidget* parent = nullptr);
+    static void lockTill();
+    void FormActivate() override;
+    void unlock();
+    bool isLocked() const { return locked_; }
+    QLabel* lAdmin = nullptr;
+    QLineEdit* tpwd = nullptr;
+    QPushButton* btnOk = nullptr;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool locked_ = false;
+};
+
+class HandOverWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit HandOverWindow(QWidget* parent = nullptr);
+    // `confirmed` runs when the cashier hands over (the till then closes).
+    static void open(const QDateTime& shiftStart, std::function<void()> confirmed);
+    void FormActivate() override;
+    void confirm();
+    void printSlip();
+    const till::ShiftSummary& summary() const { return summary_; }
+    QLabel *czk = nullptr, *xj = nullptr, *yhk = nullptr, *djq = nullptr, *xsje = nullptr, *a_name = nullptr,
+           *thje = nullptr, *rkje = nullptr, *ycke = nullptr, *ycke2 = nullptr, *dbsj = nullptr;
+    QCheckBox* chkPrin = nullptr;
+    QPushButton* btnOK = nullptr;
+
+private:
+    QDateTime start_;
+    till::ShiftSummary summary_;
+    std::function<void()> confirmed_;
+};
+
+}  // namespace jxc

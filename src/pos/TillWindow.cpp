@@ -1,0 +1,570 @@
+#include "pos/TillWindow.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "engine/pos/TillQueries.h"
+#include "engine/pos/TillSettings.h"
+#include "pos/TillDialogs.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+QLabel* caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+
+bool posPriceLocked() {
+    const QString p = login().cs_posdj;
+    return p.isEmpty() || p == QLatin1String("0") || p == QLatin1String("False");
+}
+
+}  // namespace
+
+TillWindow::TillWindow(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("POS终端"));
+    build();
+}
+
+void TillWindow::build() {
+    auto* root = new QVBoxLayout(this);
+    look::windowMargins(root);
+
+    auto* top = new QGridLayout;
+    gldjh = new QLabel(this);
+    look::emphasise(gldjh);
+    pos_Name = new QLabel(this);
+    comUser = new CodeCombo(this);
+    comCk = new CodeCombo(this);
+    comKh = new CodeCombo(this);
+    comYhzh = new CodeCombo(this);
+    tnote = new QLineEdit(this);
+    tnote->setMaxLength(32);
+    top->addWidget(caption("单号：", this), 0, 0);
+    top->addWidget(gldjh, 0, 1);
+    top->addWidget(caption("收银员：", this), 0, 2);
+    top->addWidget(pos_Name, 0, 3);
+    top->addWidget(caption("经办人：", this), 0, 4);
+    top->addWidget(comUser, 0, 5);
+    top->addWidget(caption("仓库：", this), 0, 6);
+    top->addWidget(comCk, 0, 7);
+    top->addWidget(caption("客户名称：", this), 1, 0);
+    top->addWidget(comKh, 1, 1, 1, 3);
+    top->addWidget(caption("付款方式：", this), 1, 4);
+    top->addWidget(comYhzh, 1, 5);
+    top->addWidget(caption("备注：", this), 1, 6);
+    top->addWidget(tnote, 1, 7);
+    top->setColumnStretch(1, 1);
+    top->setColumnStretch(7, 1);
+    root->addLayout(top);
+
+    auto* middle = new QHBoxLayout;
+    auto* totalCaption = caption("合计金额：", this);
+    hjje = new QLabel(QStringLiteral("0"), this);
+    QFont big = hjje->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    hjje->setFont(big);
+    totalCaption->setFont(big);
+    look::emphasise(hjje);
+    tbh = new QLineEdit(this);
+    tbh->setMinimumWidth(240);
+    // Digits and letters (upper case) and every character above 128: what codes and names are made of.
+    tbh->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z\\x{0080}-\\x{FFFF}]*")), tbh));
+    connect(tbh, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) tbh->setText(t.toUpper());
+    });
+    tsl = new QLineEdit(QStringLiteral("1"), this);
+    tsl->setMaxLength(7);
+    tsl->setValidator(new QDoubleValidator(0, 9999999, 1, tsl));
+    tsl->setMaximumWidth(90);
+    middle->addWidget(totalCaption);
+    middle->addWidget(hjje);
+    middle->addSpacing(24);
+    middle->addWidget(caption("请输入商品编号：", this));
+    middle->addWidget(tbh, 1);
+    middle->addWidget(caption("数量：", this));
+    middle->addWidget(tsl);
+    root->addLayout(middle);
+    connect(tbh, &QLineEdit::returnPressed, this, [this] { searchGoods(tbh->text()); });
+    connect(tsl, &QLineEdit::returnPressed, this, [this] { tbh->setFocus(); });
+
+    RzPanel_Goods = new QWidget(this);
+    auto* goodsBox = new QVBoxLayout(RzPanel_Goods);
+    goodsBox->setContentsMargins(0, 0, 0, 0);
+    cxGrid1View = new Grid(RzPanel_Goods);
+    cxGrid1View->setColumns({cols::text("g_sn", "商品编号", 110), cols::text("g_name", "商品名称", 200),
+                             cols::text("dw_name", "单位", 50), cols::text("gg_name", "商品规格", 100),
+                             cols::text("g_sccs", "生产厂商", 120), cols::money("g_sj", "售价", "￥,0.00;-￥,0.00")});
+    goodsBox->addWidget(cxGrid1View);
+    RzPanel_Goods->setMaximumHeight(180);
+    RzPanel_Goods->hide();
+    root->addWidget(RzPanel_Goods);
+    connect(cxGrid1View, &Grid::rowDoubleClicked, this, [this](int) { selectGoods(); });
+
+    cxGrid2View = new Grid(this);
+    GridColumn countColumn = cols::text("g_sn", "商品编号", 110, true);
+    cxGrid2View->setColumns({countColumn, cols::text("g_name", "商品名称", 200), cols::text("dw_name", "单位", 50),
+                             cols::text("gg_name", "规格型号", 100), cols::text("g_sccs", "生产厂商", 120),
+                             cols::money("ls_dj", "单价", "￥,0.00;-￥,0.00"),
+                             cols::money("ls_dzl", "折扣", "0.00;-0.00"), cols::quantity("ls_sl", "数量"),
+                             cols::money("ls_zje", "金额", "￥,0.00;-￥,0.00", true), cols::hidden("id")});
+    root->addWidget(cxGrid2View, 1);
+
+    // The quantity and price panel of the current line.
+    RzPanel_Spsl = new QWidget(this);
+    auto* panel = new QHBoxLayout(RzPanel_Spsl);
+    g_name = new QLabel(RzPanel_Spsl);
+    look::inform(g_name);
+    xsl = new QLineEdit(RzPanel_Spsl);
+    xsl->setMaxLength(8);
+    xsl->setValidator(new QDoubleValidator(-99999999, 99999999, 2, xsl));
+    spyj = new QLineEdit(RzPanel_Spsl);
+    spyj->setValidator(new QDoubleValidator(-99999999, 99999999, 4, spyj));
+    dzl = new QLineEdit(RzPanel_Spsl);
+    dzl->setMaxLength(4);
+    dzl->setValidator(new QDoubleValidator(-9, 9, 2, dzl));
+    btnPanelOk = plainButton(QStringLiteral("确定(F5)"), RzPanel_Spsl);
+    auto* btnPanelExit = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Spsl);
+    panel->addWidget(caption("商品名称：", RzPanel_Spsl));
+    panel->addWidget(g_name, 1);
+    panel->addWidget(caption("新数量：", RzPanel_Spsl));
+    panel->addWidget(xsl);
+    panel->addWidget(caption("商品原价：", RzPanel_Spsl));
+    panel->addWidget(spyj);
+    panel->addWidget(caption("折扣率：", RzPanel_Spsl));
+    panel->addWidget(dzl);
+    panel->addWidget(btnPanelOk);
+    panel->addWidget(btnPanelExit);
+    RzPanel_Spsl->hide();
+    root->addWidget(RzPanel_Spsl);
+    connect(btnPanelOk, &QPushButton::clicked, this, [this] { confirmPanel(); });
+    connect(btnPanelExit, &QPushButton::clicked, this, [this] { hidePanels(); });
+
+    RzPanel_Bottom2 = new QWidget(this);
+    auto* help = new QHBoxLayout(RzPanel_Bottom2);
+    help->setContentsMargins(0, 0, 0, 0);
+    keyHelp = new QLabel(RzPanel_Bottom2);
+    keyHelp->setWordWrap(true);
+    help->addWidget(keyHelp, 1);
+    root->addWidget(RzPanel_Bottom2);
+
+    RzPanel_Bottom1 = new QWidget(this);
+    auto* members = new QHBoxLayout(RzPanel_Bottom1);
+    members->setContentsMargins(0, 0, 0, 0);
+    hy_bh = new QLabel(RzPanel_Bottom1);
+    hy_name = new QLabel(RzPanel_Bottom1);
+    hl_name = new QLabel(RzPanel_Bottom1);
+    hl_zk = new QLabel(RzPanel_Bottom1);
+    hy_jf = new QLabel(RzPanel_Bottom1);
+    hy_zhye = new QLabel(RzPanel_Bottom1);
+    for (const auto& [text, label] :
+         {std::pair{"会员编号：", hy_bh}, std::pair{"会员名称：", hy_name}, std::pair{"会员级别：", hl_name},
+          std::pair{"会员折扣：", hl_zk}, std::pair{"会员积分：", hy_jf}, std::pair{"账户余额：", hy_zhye}}) {
+        members->addWidget(caption(text, RzPanel_Bottom1));
+        look::inform(label);
+        members->addWidget(label);
+        members->addSpacing(12);
+    }
+    members->addStretch(1);
+    auto* btnClose = plainButton(QStringLiteral("隐藏会员"), RzPanel_Bottom1);
+    btnClose->setToolTip(QStringLiteral("隐藏会员面板,并清空会员信息"));
+    members->addWidget(btnClose);
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        if (hasLines()) {
+            msg::info(QStringLiteral("正在销售商品，不能隐藏会员信息！"));
+            return;
+        }
+        member_.reset();
+        showMember();
+    });
+    RzPanel_Bottom1->hide();
+    root->addWidget(RzPanel_Bottom1);
+
+    auto* foot = new QHBoxLayout;
+    pos_Status = new QLabel(QStringLiteral("待销售状态"), this);
+    look::inform(pos_Status, true);
+    foot->addWidget(pos_Status);
+    foot->addStretch(1);
+    root->addLayout(foot);
+    resize(1100, 640);
+}
+
+void TillWindow::FormActivate() {
+    shiftStart_ = Clock::now();
+    attempt([] { till::openTill(); });
+    setInitValue();
+}
+
+void TillWindow::loadLists() {
+    const till::TillLists l = till::tillLists();
+    listsReady = false;
+    fillCxComboBoxWhere(comUser, l.staff, QStringLiteral("u_name"), QString(), QStringLiteral("u_sn"));
+    if (comUser->count() == 0) {
+        msg::info(QStringLiteral("请添加导购信息！"));
+        return;
+    }
+    comUser->setCurrentIndex(0);
+    fillCxComboBoxSn(comCk, l.warehouses, QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    fillCxComboBoxSn(comYhzh, l.accounts, QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
+    comYhzh->setCurrentIndex(0);
+    if (l.tillWarehouse.isEmpty() || !comCk->selectCode(l.tillWarehouse)) comCk->setCurrentIndex(0);
+    fillCxComboBoxSn(comKh, l.customers, QStringLiteral("kh_name"), QString(), QStringLiteral("kh_sn"));
+    comKh->selectCode(l.customerSn);
+    keys = till::loadKeys();
+    listsReady = true;
+}
+
+void TillWindow::setInitValue(std::optional<DocumentDraft> recalled) {
+    // The sale shown before goes: an empty draft gives its number back.
+    if (draft.isOpen() && recalled) attempt([this] { draft.discard(); });
+    member_.reset();
+    if (recalled) {
+        draft = *recalled;
+    } else if (!draft.isOpen() || draft.lineCount() > 0 || draft.date() != Clock::today()) {
+        if (draft.isOpen() && draft.lineCount() == 0) attempt([this] { draft.discard(); });
+        attempt([this] { draft = till::startSale(login().operatorName, Clock::today()); });
+    }
+    tnote->clear();
+    tsl->setText(QStringLiteral("1"));
+    pos_Name->setText(login().operatorName);
+    hidePanels();
+    showMember();
+    QFont f = cxGrid2View->view()->font();
+    f.setPointSize(till::gridFontSize());
+    cxGrid2View->view()->setFont(f);
+    loadLists();
+    QStringList help{QStringLiteral("付款：F5")};
+    for (till::Function fn : till::functions()) {
+        const QString key = till::keyCaption(fn);
+        if (!key.isEmpty() && fn != till::Function::Member && fn != till::Function::ShiftChange)
+            help << till::functionName(fn) + QStringLiteral("：") + key;
+    }
+    keyHelp->setText(help.join(QStringLiteral("    ")));
+    showLines();
+    tbh->setFocus();
+}
+
+bool TillWindow::hasLines() const { return cxGrid2View->rowCount() > 0; }
+
+qint64 TillWindow::currentLineId() const {
+    const int row = cxGrid2View->currentRow();
+    return row < 0 ? 0 : cxGrid2View->value(row, QStringLiteral("id")).toLongLong();
+}
+
+void TillWindow::showLines() {
+    const int row = cxGrid2View->currentRow();
+    cxGrid2View->setRows(draft.lines());
+    if (cxGrid2View->rowCount() > 0) cxGrid2View->setCurrentRow(qBound(0, row, cxGrid2View->rowCount() - 1));
+    gldjh->setText(draft.number());
+    updateBottomHjje();
+}
+
+void TillWindow::updateBottomHjje() {
+    hjje->setText(moneyText(till::saleTotal(draft)));
+    pos_Status->setText(hasLines() ? QStringLiteral("销售状态") : QStringLiteral("待销售状态"));
+}
+
+till::SaleContext TillWindow::context() const {
+    till::SaleContext c;
+    c.customerSn = comKh->currentCode();
+    c.warehouseSn = comCk->currentCode();
+    c.staffSn = comUser->currentCode() == kExtraEntryCode ? QString() : comUser->currentCode();
+    c.account = comYhzh->currentText();
+    c.note = tnote->text().trimmed();
+    c.memberSn = member_ ? member_->sn : QString();
+    return c;
+}
+
+void TillWindow::searchGoods(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return;
+    tbh->clear();
+    if (comCk->count() == 0) {
+        msg::info(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
+    Rows found;
+    if (!attempt([&] { found = till::findGoods(t, comCk->currentCode()); })) return;
+    if (found.isEmpty()) {
+        msg::info(QStringLiteral("仓库里没有所查询的商品信息，请重新输入！"));
+        return;
+    }
+    cxGrid1View->setRows(found);
+    cxGrid1View->setCurrentRow(0);
+    if (found.count() == 1) {
+        selectGoods();
+        return;
+    }
+    RzPanel_Goods->show();
+    cxGrid1View->view()->setFocus();
+}
+
+void TillWindow::selectGoods() {
+    const int row = cxGrid1View->currentRow();
+    if (row < 0) return;
+    const QString goods = cxGrid1View->text(row, QStringLiteral("g_sn"));
+    const double quantity = toNumber(tsl->text());
+    if (!attempt([&] { till::addGoods(draft, goods, quantity); })) return;
+    RzPanel_Goods->hide();
+    showLines();
+    tsl->setText(QStringLiteral("1"));
+    tbh->setFocus();
+}
+
+void TillWindow::openPanel(bool priceToo) {
+    const int row = cxGrid2View->currentRow();
+    if (row < 0) return;
+    const bool locked = posPriceLocked();
+    g_name->setText(cxGrid2View->text(row, QStringLiteral("g_name")));
+    xsl->setText(cxGrid2View->text(row, QStringLiteral("ls_sl")));
+    spyj->setText(cxGrid2View->text(row, QStringLiteral("ls_dj")));
+    dzl->setText(cxGrid2View->text(row, QStringLiteral("ls_dzl")));
+    spyj->setEnabled(!locked);
+    dzl->setEnabled(!locked);
+    RzPanel_Goods->hide();
+    RzPanel_Spsl->show();
+    if (priceToo)
+        dzl->setFocus();
+    else
+        xsl->setFocus();
+    xsl->selectAll();
+}
+
+void TillWindow::confirmPanel() {
+    const qint64 id = currentLineId();
+    if (id == 0) return;
+    const double price = toNumber(spyj->text());
+    const double rate = toNumber(dzl->text());
+    double quantity = toNumber(xsl->text());
+    if (quantity < 0) quantity = 1;
+    if (!attempt([&] { till::editLine(draft, id, price, rate, quantity); })) return;
+    hidePanels();
+    showLines();
+    tbh->setFocus();
+}
+
+void TillWindow::hidePanels() {
+    RzPanel_Goods->hide();
+    RzPanel_Spsl->hide();
+}
+
+void TillWindow::showMember() {
+    const bool with = member_.has_value();
+    RzPanel_Bottom1->setVisible(with);
+    RzPanel_Bottom2->setVisible(!with);
+    hy_bh->setText(with ? member_->cardNo : QString());
+    hy_name->setText(with ? member_->name : QString());
+    hl_name->setText(with ? member_->levelName : QString());
+    hl_zk->setText(with ? moneyText(member_->levelRate) : QString());
+    hy_jf->setText(with ? moneyText(member_->points) : QString());
+    hy_zhye->setText(with ? moneyText(member_->balance) : QString());
+}
+
+void TillWindow::delCurrRec() {
+    const qint64 id = currentLineId();
+    if (id == 0) return;
+    attempt([&] { draft.remove(id); });
+    showLines();
+}
+
+void TillWindow::delAllRec() {
+    if (!msg::ask(QStringLiteral("您确定要删除所有信息吗！"), msg::Answer::No)) return;
+    attempt([&] { till::clearLines(draft); });
+    showLines();
+}
+
+void TillWindow::posYxsp() { openPanel(false); }
+
+void TillWindow::posXgdj() {
+    if (posPriceLocked()) {
+        msg::info(QStringLiteral("您不能修改商品单价！"));
+        return;
+    }
+    if (hasLines()) openPanel(true);
+}
+
+void TillWindow::posFk() { pay(false); }
+
+void TillWindow::pay(bool thenClose) {
+    closeAfterPayment = thenClose;
+    if (!hasLines()) return;
+    hidePanels();
+    TillPaymentDialog::open(draft, context(), [this](const till::TillSaleResult&) {
+        draft.close();
+        if (closeAfterPayment) {
+            closeAfterPayment = false;
+            closeTill();
+            return;
+        }
+        setInitValue();
+    });
+}
+
+void TillWindow::posGD() {
+    if (!msg::ask(QStringLiteral("您确定挂单吗！"), msg::Answer::Yes)) return;
+    const double total = till::saleTotal(draft);
+    if (!attempt([&] { till::holdSale(draft, context(), total, login()); })) return;
+    msg::info(QStringLiteral("挂单成功！"));
+    setInitValue();
+}
+
+void TillWindow::posJG() {
+    if (hasLines()) {
+        msg::info(QStringLiteral("系统处于销售状态，不能解挂！"));
+        return;
+    }
+    HeldSalesWindow::open([this](const QString& number) {
+        std::optional<DocumentDraft> back;
+        if (!attempt([&] { back = till::recallSale(number, login().operatorName); })) return;
+        setInitValue(back);
+    });
+}
+
+void TillWindow::posHy() {
+    MemberDialog::open([this](const std::optional<till::Member>& m) {
+        if (!attempt([&] { till::priceForMember(draft, m); })) return;
+        member_ = m;
+        showMember();
+        showLines();
+    });
+}
+
+void TillWindow::huanBan() {
+    if (hasLines()) {
+        msg::info(QStringLiteral("系统处于销售状态，不能换班！"));
+        return;
+    }
+    HandOverWindow::open(shiftStart_, [this] { closeTill(); });
+}
+
+void TillWindow::suoJi() { TillLockWindow::lockTill(); }
+
+void TillWindow::runFunction(till::Function f) {
+    using F = till::Function;
+    switch (f) {
+        case F::Quantity:
+            tsl->setFocus(), tsl->selectAll();
+            break;
+        case F::Delete:
+            if (hasLines()) delCurrRec();
+            break;
+        case F::ClearAll:
+            if (hasLines()) delAllRec();
+            break;
+        case F::Hold:
+            if (hasLines()) posGD();
+            break;
+        case F::Recall:
+            posJG();
+            break;
+        case F::LineQuantity:
+            if (hasLines()) posYxsp();
+            break;
+        case F::Discount:
+            posXgdj();
+            break;
+        case F::Member:
+            posHy();
+            break;
+        case F::Pay:
+            posFk();
+            break;
+        case F::ShiftChange:
+            huanBan();
+            break;
+        case F::Lock:
+            suoJi();
+            break;
+        case F::Drawer:
+            break;
+    }
+}
+
+bool TillWindow::FormKeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    if (RzPanel_Spsl->isVisible()) {
+        if (key == Qt::Key_Escape) {
+            hidePanels();
+            tbh->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F5 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            confirmPanel();
+            return true;
+        }
+        return false;
+    }
+    // Enter takes the focused goods of the goods panel, unless a new code waits in the goods box.
+    if (RzPanel_Goods->isVisible() && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (QApplication::focusWidget() != tbh || tbh->text().trimmed().isEmpty())) {
+        selectGoods();
+        return true;
+    }
+    if (key == Qt::Key_F1 && !member_) {
+        RzPanel_Bottom2->setVisible(!RzPanel_Bottom2->isVisible());
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (!listsReady) return false;
+    const int code = till::virtualKeyOf(key, event->modifiers() & Qt::KeypadModifier);
+    if (code == 0) return false;
+    // The goods box keeps the characters a code is made of; a key of a function acts instead.
+    const QList<till::Function> fs = keys.functionsOf(code);
+    const bool pays = code == till::kPayKey;
+    if (fs.isEmpty() && !pays) return false;
+    if (pays && !fs.contains(till::Function::Pay)) runFunction(till::Function::Pay);
+    for (till::Function f : fs) runFunction(f);
+    return true;
+}
+
+void TillWindow::reject() {
+    if (closing) return;
+    if (hasLines()) {
+        const msg::Answer a = msg::askYesNoCancel(QStringLiteral("所选商品还未保存，是否保存？"), msg::Answer::Yes);
+        if (a == msg::Answer::Cancel) return;
+        if (a == msg::Answer::Yes) {
+            // The till closes once the sale is paid; a cancelled or refused payment keeps it open.
+            pay(true);
+            return;
+        }
+        attempt([this] { draft.discard(); });
+    }
+    closeTill();
+}
+
+void TillWindow::closeTill() {
+    closing = true;
+    if (draft.isOpen() && draft.lineCount() == 0) attempt([this] { draft.discard(); });
+    member_.reset();
+    JxcDialog::reject();
+    closing = false;
+}
+
+}  // namespace jxc

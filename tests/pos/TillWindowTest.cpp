@@ -1,0 +1,292 @@
+// The till driven offscreen through its keys, with the tables checked after each step.
+
+#include "TillFixture.h"
+#include "datalayer/Clock.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Password.h"
+#include "engine/pos/TillKeys.h"
+#include "engine/pos/TillSettings.h"
+#include "pos/PosWindows.h"
+#include "pos/Receipt.h"
+#include "pos/TillDialogs.h"
+#include "pos/TillWindow.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace jxc;
+using namespace jxc::test;
+
+namespace {
+
+class TillWindowTest : public TillTest {
+protected:
+    void SetUp() override {
+        TillTest::SetUp();
+        messages = std::make_unique<msg::Script>();
+        WindowRegistry::setTestMode(true);
+        registerPosWindows();
+        QDir().mkpath(home() + "/report");
+        for (const char* t : {"posxp", "posjbxp"})
+            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
+                        home() + "/report/" + t + ".html");
+        // The fixture's open sale is the engine's; the window starts its own.
+        sale.discard();
+        execSQL("update jxc_admin set a_pwd=? where a_name='admin'", {hashPassword("1234")});
+        login().cs_posdj = "0";
+        login().cs_posfkws = "0";
+        login().cs_kc = "1";
+        login().cs_cbjs = "0";
+        w = openWindow<TillWindow>("TF_Posxs");
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override {
+        WindowRegistry::destroyAll();
+        messages.reset();
+        TillTest::TearDown();
+    }
+    void scan(const QString& code) {
+        w->tbh->setText(code);
+        QTest::keyClick(w->tbh, Qt::Key_Return);
+    }
+    void key(Qt::Key k, QWidget* on = nullptr) { QTest::keyClick(on ? on : w->tbh, k); }
+    template <class T>
+    T* dialog(const char* name) {
+        return WindowRegistry::windowAs<T>(name);
+    }
+    QString lineQty(const QString& goods) {
+        return value("select ls_sl from jxc_lsxssp where gl_djh=? and g_sn=?", {w->gldjh->text(), goods});
+    }
+    std::unique_ptr<msg::Script> messages;
+    TillWindow* w = nullptr;
+};
+
+TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
+    EXPECT_TRUE(w->gldjh->text().startsWith("XS260520"));
+    EXPECT_EQ(w->pos_Status->text(), "待销售状态");
+    scan("6901234567891");
+    scan("6901234567891");
+    EXPECT_EQ(lineQty(shop.goodsMouse), "2");
+    EXPECT_EQ(w->hjje->text(), "100");
+    EXPECT_EQ(w->pos_Status->text(), "销售状态");
+    // A typed text with several hits shows them; Enter on the goods panel adds the focused one.
+    scan("1000");
+    ASSERT_TRUE(w->RzPanel_Goods->isVisible());
+    w->cxGrid1View->setCurrentRow(0);
+    w->cxGrid1View->view()->setFocus();
+    QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Return);
+    EXPECT_EQ(lineQty(shop.goodsMemory), "1");
+    scan("不存在");
+    EXPECT_EQ(messages->lastText(), "仓库里没有所查询的商品信息，请重新输入！");
+    // 已选商品数量 (F4) on the mouse: quantity 3; price and rate stay locked.
+    w->cxGrid2View->setCurrentRow(0);
+    key(Qt::Key_F4);
+    ASSERT_TRUE(w->RzPanel_Spsl->isVisible());
+    EXPECT_FALSE(w->spyj->isEnabled());
+    w->xsl->setText("3");
+    key(Qt::Key_Return, w->xsl);
+    EXPECT_FALSE(w->RzPanel_Spsl->isVisible());
+    EXPECT_EQ(lineQty(shop.goodsMouse), "3");
+    key(Qt::Key_F7);
+    EXPECT_EQ(messages->lastText(), "您不能修改商品单价！");
+    login().cs_posdj = "1";
+    key(Qt::Key_F7);
+    w->spyj->setText("0");
+    key(Qt::Key_F5, w->dzl);
+    EXPECT_EQ(messages->lastText(), "单价必须大于0，请重新输入！");
+    w->spyj->setText("40");
+    w->dzl->setText("0.5");
+    key(Qt::Key_F5, w->dzl);
+    EXPECT_EQ(value("select ls_dj||'|'||ls_dzl||'|'||ls_zje from jxc_lsxssp where g_sn=?", {shop.goodsMouse}),
+              "40|0.5|60");
+    // 删除 (Delete) drops the current line; 全清 (Page Down) asks, Enter keeps the lines.
+    w->cxGrid2View->setCurrentRow(1);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    messages->no();
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(messages->messages().last().defaultAnswer, msg::Answer::No);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    messages->yes();
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+    saveScreenshotsLightAndDark(w, "till_empty");
+}
+
+TEST_F(TillWindowTest, HoldAndRecallKeepTheNumberAndTheLines) {
+    scan(shop.goodsMouse);
+    const QString number = w->gldjh->text();
+    messages->yes();
+    key(Qt::Key_F8);
+    EXPECT_EQ(messages->lastText(), "挂单成功！");
+    EXPECT_NE(w->gldjh->text(), number);
+    EXPECT_EQ(value("select pos_note from jxc_posxsd where gl_djh=?", {number}), "gd");
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+    key(Qt::Key_F9);
+    auto* held = dialog<HeldSalesWindow>("TF_Posxs_Jg");
+    ASSERT_TRUE(held->isVisible());
+    ASSERT_EQ(held->cxGridView->rowCount(), 1);
+    EXPECT_EQ(held->cxGridDetail->rowCount(), 1);
+    saveScreenshotsLightAndDark(held, "till_held_sales");
+    QTest::keyClick(held->tkey, Qt::Key_F5);
+    EXPECT_EQ(messages->lastText(), "解挂成功！");
+    EXPECT_EQ(w->gldjh->text(), number);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(rowCount("jxc_posxsd"), 0);
+    // With lines the list does not open.
+    key(Qt::Key_F9);
+    EXPECT_EQ(messages->lastText(), "系统处于销售状态，不能解挂！");
+}
+
+TEST_F(TillWindowTest, PaymentWithRoundingOffPostsPrintsAndStartsTheNextSale) {
+    scan(shop.goodsMouse);
+    scan(shop.goodsMouse);
+    const QString number = w->gldjh->text();
+    key(Qt::Key_F5);
+    auto* pay = dialog<TillPaymentDialog>("TF_Posxs_Fk");
+    ASSERT_TRUE(pay->isVisible());
+    EXPECT_EQ(pay->yfje->text(), "100");
+    EXPECT_EQ(pay->tfkje->text(), "100");
+    // Cancelling keeps the till open with its lines.
+    QTest::keyClick(pay->tfkje, Qt::Key_Escape);
+    EXPECT_FALSE(pay->isVisible());
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(rowCount("jxc_posxsd"), 0);
+    key(Qt::Key_Equal);  // the seeded 付款 key
+    ASSERT_TRUE(pay->isVisible());
+    QTest::keyClick(pay->tfkje, Qt::Key_F3);
+    auto* ml = dialog<RoundingOffDialog>("TF_Posxs_Ml");
+    ml->tmlje->setText("6");
+    ml->confirm();
+    EXPECT_EQ(messages->lastText(), "您的最大抹零金额为5元，不能超过这一数值！");
+    ml->tmlje->setText("2");
+    ml->confirm();
+    EXPECT_EQ(pay->tfkje->text(), "98");
+    pay->tfkje->setText("120");
+    EXPECT_EQ(pay->tzlje->text(), "22.00");
+    saveScreenshotsLightAndDark(pay, "till_payment");
+    pay->chkPrint->setChecked(true);
+    Report::shownLog().clear();
+    QTest::keyClick(pay->tfkje, Qt::Key_F5);
+    EXPECT_FALSE(pay->isVisible());
+    EXPECT_EQ(
+        value("select pos_yfje||'|'||pos_mlje||'|'||pos_xj||'|'||pos_zlje from jxc_posxsd where gl_djh=?", {number}),
+        "98|2|120|22");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "98");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+              "18");
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_TRUE(Report::shownLog().first().text.contains("罗技鼠标"));
+    EXPECT_NE(w->gldjh->text(), number);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+    // The receipt of the sale printed to PDF, with the printer settings' titles and footers.
+    till::PrinterSettings s;
+    s.title1 = "欢迎光临";
+    s.footer1 = "谢谢惠顾";
+    s.printAmountInWords = true;
+    till::savePrinterSettings(s);
+    Report receipt;
+    till::TillPayment p = payment(120, 2);
+    till::TillSaleResult r{number, 100, 100, 98, 22, 1};
+    ASSERT_TRUE(fillReceipt(receipt, number, p, r));
+    const QString text = receipt.renderedText();
+    EXPECT_TRUE(text.contains("欢迎光临"));
+    EXPECT_TRUE(text.contains("谢谢惠顾"));
+    EXPECT_TRUE(text.contains("玖拾捌元"));
+    EXPECT_TRUE(receipt.printToPdf(home() + "/receipt.pdf"));
+    EXPECT_GT(QFile(home() + "/receipt.pdf").size(), 1000);
+}
+
+TEST_F(TillWindowTest, ClosingWithLinesAsksAndAYesWhosePaymentIsCancelledKeepsTheLines) {
+    scan(shop.goodsMouse);
+    messages->yes();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(messages->messages().last().text, "所选商品还未保存，是否保存？");
+    auto* pay = dialog<TillPaymentDialog>("TF_Posxs_Fk");
+    ASSERT_TRUE(pay->isVisible());
+    // The payment is refused (too little tendered): the till and its lines stay.
+    pay->tfkje->setText("10");
+    pay->save();
+    EXPECT_EQ(messages->lastText(), "付款金额不足，不能保存！");
+    pay->reject();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(lineQty(shop.goodsMouse), "1");
+    // Cancel keeps it too; No drops the lines and closes.
+    messages->cancel();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    messages->no();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
+}
+
+TEST_F(TillWindowTest, TheLockOpensOnlyForTheOperatorsPassword) {
+    key(Qt::Key_F3);
+    auto* lock = dialog<TillLockWindow>("TF_PosXs_Lock");
+    ASSERT_TRUE(lock->isVisible());
+    QTest::keyClick(lock->tpwd, Qt::Key_Escape);
+    EXPECT_TRUE(lock->isVisible());
+    lock->tpwd->setText("' or '1'='1");
+    QTest::keyClick(lock->tpwd, Qt::Key_F5);
+    EXPECT_EQ(messages->lastText(), "用户密码错误，请重新输入！");
+    EXPECT_TRUE(lock->isVisible());
+    lock->tpwd->setText("1234");
+    QTest::keyClick(lock->tpwd, Qt::Key_F5);
+    EXPECT_FALSE(lock->isVisible());
+}
+
+TEST_F(TillWindowTest, MemberAndHandOverKeysWorkOnceAssigned) {
+    // No key is seeded for them: F10 and F11 do nothing yet.
+    key(Qt::Key_F11);
+    EXPECT_FALSE(dialog<MemberDialog>("TF_Posxs_SeleHy")->isVisible());
+    till::assignKey(till::Function::Member, 122);       // F11
+    till::assignKey(till::Function::ShiftChange, 121);  // F10
+    w->setInitValue();
+    execSQL("update jxc_goods set g_sj=100 where g_sn=?", {shop.goodsMemory});
+    addMember("M1", "8001", "1234", 10);
+    scan(shop.goodsMemory);
+    key(Qt::Key_F11);
+    auto* member = dialog<MemberDialog>("TF_Posxs_SeleHy");
+    ASSERT_TRUE(member->isVisible());
+    member->tbh->setText("8001");
+    member->tpwd->setText("9");
+    QTest::keyClick(member->tpwd, Qt::Key_Return);
+    EXPECT_EQ(messages->lastText(), "会员不存在，请重新输入！");
+    member->tpwd->setText("1234");
+    QTest::keyClick(member->tpwd, Qt::Key_Return);
+    EXPECT_TRUE(w->RzPanel_Bottom1->isVisibleTo(w));
+    EXPECT_EQ(w->hy_name->text(), "王会员M1");
+    EXPECT_EQ(w->hjje->text(), "90");
+    saveScreenshotsLightAndDark(w, "till_selling");
+    key(Qt::Key_F10);
+    EXPECT_EQ(messages->lastText(), "系统处于销售状态，不能换班！");
+    key(Qt::Key_F5);
+    QTest::keyClick(dialog<TillPaymentDialog>("TF_Posxs_Fk")->tfkje, Qt::Key_F5);
+    key(Qt::Key_F10);
+    auto* hb = dialog<HandOverWindow>("TF_Posxs_Hb");
+    ASSERT_TRUE(hb->isVisible());
+    EXPECT_EQ(hb->xsje->text(), "90元");
+    EXPECT_EQ(hb->ycke2->text(), "90元");
+    saveScreenshotsLightAndDark(hb, "till_hand_over");
+    Report slip;
+    ASSERT_TRUE(fillHandOverSlip(slip, hb->summary()));
+    EXPECT_TRUE(slip.printToPdf(home() + "/slip.pdf"));
+    QTest::keyClick(hb->chkPrin, Qt::Key_F5);
+    EXPECT_FALSE(hb->isVisible());
+    EXPECT_FALSE(w->isVisible());
+}
+
+}  // namespace
