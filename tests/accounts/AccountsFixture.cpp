@@ -19,7 +19,7 @@ const QStringList AccountsTest::kTables{
     "jxc_kcsp",  "jxc_goodslist", "jxc_tempyyfx", "jxc_kcjs", "jxc_tempspbd", "jxc_posxsd", "jxc_hyxx",  "jxc_log"};
 
 void AccountsTest::SetUp() {
-    DbTest::SetUp();
+    WindowTest::SetUp();
     Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
     shop = buildSampleShop();
     execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");

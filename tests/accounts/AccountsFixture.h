@@ -16,7 +16,7 @@ struct Line {
     double price, quantity;
 };
 
-class AccountsTest : public DbTest {
+class AccountsTest : public WindowTest {
 public:
     void SetUp() override;
 

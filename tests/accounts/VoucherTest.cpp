@@ -8,7 +8,7 @@
 #include <functional>
 
 using namespace jxc;
-using namespace jxc::accounts;
+using namespace jxc::acct;
 
 namespace {
 

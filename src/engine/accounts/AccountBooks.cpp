@@ -4,7 +4,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 
-namespace jxc::accounts {
+namespace jxc::acct {
 
 namespace {
 
@@ -89,4 +89,4 @@ double takeBackAllocations(const AccountSide& s, const QString& voucher, const Q
     return round4(total);
 }
 
-}  // namespace jxc::accounts
+}  // namespace jxc::acct

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace jxc::accounts {
+namespace jxc::acct {
 
 // The partner's running balance grows by `change` from its stored value (no document counter).
 void addPartnerBalance(const AccountSide& s, const QString& partnerSn, double change);
@@ -26,4 +26,4 @@ double takeBackAllocations(const AccountSide& s, const QString& voucher, const Q
 // A note with `text` appended, kept within the column's 200 characters (the oldest text goes).
 QString appendedNote(const QString& note, const QString& text);
 
-}  // namespace jxc::accounts
+}  // namespace jxc::acct

@@ -5,7 +5,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 
-namespace jxc::accounts {
+namespace jxc::acct {
 
 namespace {
 
@@ -100,4 +100,4 @@ double advanceHeld(const AccountSide& s, const QString& partnerSn) {
     return held > 0 ? round4(held) : 0.0;
 }
 
-}  // namespace jxc::accounts
+}  // namespace jxc::acct

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace jxc::accounts {
+namespace jxc::acct {
 
 enum class Side { Supplier, Customer };
 
@@ -67,4 +67,4 @@ void requireAccountRight(const AccountSide& s);
 // The partner's advance: what its voucher rows hold for it (opening balances left out), 0 or more.
 double advanceHeld(const AccountSide& s, const QString& partnerSn);
 
-}  // namespace jxc::accounts
+}  // namespace jxc::acct

@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-namespace jxc::accounts {
+namespace jxc::acct {
 
 namespace {
 
@@ -498,4 +498,4 @@ void deleteDocument(const QString& numberIn, const QString& reason, const LoginS
     tx.commit();
 }
 
-}  // namespace jxc::accounts
+}  // namespace jxc::acct

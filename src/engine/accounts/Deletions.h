@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace jxc::accounts {
+namespace jxc::acct {
 
 // What the deletion dialog shows of a document.
 struct DeletionFacts {
@@ -30,4 +30,4 @@ DeletionFacts checkDeletable(const QString& number);
 // Deletes the document with `reason` (required: "删除原因不能为空！").
 void deleteDocument(const QString& number, const QString& reason, const LoginState& who);
 
-}  // namespace jxc::accounts
+}  // namespace jxc::acct

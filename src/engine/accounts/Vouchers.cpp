@@ -9,7 +9,7 @@
 #include "engine/accounts/AccountBooks.h"
 #include "engine/documents/DocumentPosting.h"
 
-namespace jxc::accounts {
+namespace jxc::acct {
 
 namespace {
 
@@ -176,4 +176,4 @@ VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginSta
     return result;
 }
 
-}  // namespace jxc::accounts
+}  // namespace jxc::acct

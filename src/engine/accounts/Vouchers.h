@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace jxc::accounts {
+namespace jxc::acct {
 
 // Difference modes: nothing to settle, keep as debt, write off, take from the advance.
 inline constexpr const char* kPaidInFull = "1";
@@ -50,4 +50,4 @@ bool advanceCovers(const AccountSide& s, const QString& partnerSn, double shortf
 // write-off of a spread when it is not offered, the advance when it does not cover the shortfall).
 VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginState& who);
 
-}  // namespace jxc::accounts
+}  // namespace jxc::acct
