@@ -20,10 +20,35 @@ ListTexts textsOf(const AccountSide& s) {
 Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd) {
     const ListTexts t = textsOf(s);
     const QString p = c(s.partnerCode);
-    // The partner columns of each part, joined by code; staff and warehouse may be gone.
+    const QString jm = s.side == Side::Supplier ? QStringLiteral("ghs_jm") : QStringLiteral("kh_jm");
+    // The partners the key names, found first, so that each part reads only their rows of the
+    // period through its (partner, date) index.
+    QString partnerCondition;
+    QVariantList partnerParams;
+    if (!key.isEmpty()) {
+        const Rows codes = openSelect(QStringLiteral("select distinct %1 from %2 where instr(coalesce(%1,''),?)>0 or "
+                                                     "instr(coalesce(%3,''),?)>0 or instr(coalesce(%4,''),?)>0")
+                                          .arg(p, c(s.partnerTable), c(s.partnerName), jm),
+                                      {key, key, key});
+        QStringList marks;
+        for (int i = 0; i < codes.count(); ++i) {
+            marks << QStringLiteral("?");
+            partnerParams << codes.text(i, 0);
+        }
+        if (marks.isEmpty()) return codes;  // nobody: an empty list with no columns to fill
+        partnerCondition = QStringLiteral(" and d.%1 in (%2)").arg(p, marks.join(QLatin1Char(',')));
+    }
+    const auto where = [&](const char* date) {
+        return QStringLiteral(" where d.%1>=? and d.%1<=?").arg(c(date)) + partnerCondition;
+    };
+    QVariantList params;
+    const auto addParams = [&](const QVariant& kind) {
+        if (kind.isValid()) params << kind;
+        params << from << toEnd;
+        params += partnerParams;
+    };
     const QString partner =
-        QStringLiteral("p.%1 as partner_sn,p.%2 as partner_name,p.%3 as partner_jm")
-            .arg(p, c(s.partnerName), s.side == Side::Supplier ? QStringLiteral("ghs_jm") : QStringLiteral("kh_jm"));
+        QStringLiteral("p.%1 as partner_sn,p.%2 as partner_name,p.%3 as partner_jm").arg(p, c(s.partnerName), jm);
     const QString due = s.side == Side::Supplier ? QStringLiteral("coalesce(d.j_yfje,0)")
                                                  : QStringLiteral("coalesce(d.ls_yfje,0)+coalesce(d.ls_yhje,0)");
     const QString docs =
@@ -35,14 +60,18 @@ Rows accountDocuments(const AccountSide& s, const QString& key, const QString& f
             "left join jxc_user u on u.u_sn=d.u_sn")
             .arg(c(s.docNumber), partner, c(s.docDate), due, c(s.docPaid), c(s.docDue), c(s.docDiscount), c(s.docNote),
                  c(s.docHeader))
-            .arg(c(s.partnerTable), p);
+            .arg(c(s.partnerTable), p) +
+        where(s.docDate);
+    addParams(QString::fromUtf8(t.docKind));
     const QString returns =
         QStringLiteral(
             "select d.gl_djh,%1,d.ck_sn,coalesce(k.ck_name,''),d.%2,coalesce(d.th_yfje,0),"
             "coalesce(d.th_sfje,0),coalesce(d.th_yfje,0)-coalesce(d.th_sfje,0),0,?,coalesce(d.th_note,''),"
             "d.u_sn,coalesce(u.u_name,''),d.a_name,'2' from %3 d join %4 p on p.%5=d.%5 "
             "left join jxc_ckxx k on k.ck_sn=d.ck_sn left join jxc_user u on u.u_sn=d.u_sn")
-            .arg(partner, c(t.returnDate), c(s.returnHeader), c(s.partnerTable), p);
+            .arg(partner, c(t.returnDate), c(s.returnHeader), c(s.partnerTable), p) +
+        where(t.returnDate);
+    addParams(QString::fromUtf8(t.returnKind));
     const QString adv = QStringLiteral("coalesce(d.%1,0)").arg(c(s.voucherAdvance));
     const QString vouchers =
         QStringLiteral(
@@ -50,13 +79,12 @@ Rows accountDocuments(const AccountSide& s, const QString& key, const QString& f
             "-%4,0,coalesce(d.%5,''),coalesce(d.%6,''),d.u_sn,coalesce(u.u_name,''),d.a_name,'3' "
             "from %7 d join %8 p on p.%9=d.%9 left join jxc_user u on u.u_sn=d.u_sn")
             .arg(c(s.voucherNumber), partner, c(s.voucherDate), adv, c(s.voucherMethod), c(s.voucherNote),
-                 c(s.voucherTable), c(s.partnerTable), p);
-    return openSelect(
-        QStringLiteral("select * from (") + docs + QStringLiteral(" union all ") + returns +
-            QStringLiteral(" union all ") + vouchers +
-            QStringLiteral(") a where rq>=? and rq<=? and (instr(partner_sn,?)>0 or instr(partner_name,?)>0 "
-                           "or instr(coalesce(partner_jm,''),?)>0) order by rq desc,dsort,djh desc"),
-        {QString::fromUtf8(t.docKind), QString::fromUtf8(t.returnKind), from, toEnd, key, key, key});
+                 c(s.voucherTable), c(s.partnerTable), p) +
+        where(s.voucherDate);
+    addParams(QVariant());
+    return openSelect(docs + QStringLiteral(" union all ") + returns + QStringLiteral(" union all ") + vouchers +
+                          QStringLiteral(" order by rq desc,dsort,djh desc"),
+                      params);
 }
 
 Rows documentGoods(const QString& number) {
