@@ -3,6 +3,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/accounts/Vouchers.h"
+#include "engine/sales/LoanPosting.h"
 
 #include <functional>
 
@@ -194,6 +195,28 @@ TEST_F(Deletion, ReceiptDeletionTakesItsCostBackFromWhatItBought) {
               "10/150/150");
     // The movement rows are negated under the document's date.
     EXPECT_EQ(value("select sum(t_cg) from jxc_tempspbd where t_rq='2026-05-20' and g_sn=?", {shop.goodsMemory}), "0");
+}
+
+TEST_F(Deletion, SaleOfLentGoodsIsRefused) {
+    // Lent goods left the stock when lent; their sale closed the loan line.
+    execSQL(
+        "insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values ('JH260520010001',?,2,'2026-05-20',"
+        "'j','admin')",
+        {shop.goodsMemory});
+    postLoan(Loan{"JH260520010001", shop.customer, shop.mainWarehouse, shop.staff, "试用"}, login());
+    LoanSale ls;
+    ls.loanLineId = value("select id from jxc_jhgl where jh_flag='j'").toLongLong();
+    ls.saleNumber = "XS260520010001";
+    ls.date = "2026-05-20";
+    ls.staffSn = shop.staff;
+    ls.quantity = 2;
+    ls.price = 200;
+    ls.received = 400;
+    ls.account = "现金";
+    postLoanSale(ls, login());
+    const std::string sold = bookedState();
+    EXPECT_EQ(refusal("XS260520010001"), "不允许删除！该销售单由借货转销售产生！");
+    expectState(sold);
 }
 
 TEST_F(Deletion, TillSaleGivesTheMemberBackWhatItBooked) {

@@ -465,6 +465,13 @@ DeletionFacts checkDeletable(const QString& numberIn) {
                                                ? QStringLiteral("不允许删除！该单据已经包含付款单据！")
                                                : QStringLiteral("不允许删除！该单据已经包含收款单据！"));
         refuseIf(returned(s, number), QStringLiteral("不允许删除！该单据已经退货，请先删除退货单据！"));
+        // A sale of lent goods closed its loan line when it was posted (the goods had left the stock
+        // when lent): giving its goods back to the stock here would count them twice.
+        if (s.side == Side::Customer)
+            refuseIf(anyRow(QStringLiteral("select 1 from jxc_lsxsd a join jxc_jhgl b on b.gl_djh=a.gl_djh2 where "
+                                           "a.gl_djh=? and coalesce(a.gl_djh2,'')<>''"),
+                            {number}),
+                     QStringLiteral("不允许删除！该销售单由借货转销售产生！"));
     } else if (prefix == QLatin1String(s.voucherPrefix)) {
         const Rows own = openSelect(
             QStringLiteral("select gl_djh from %1 where %2=? and ").arg(c(s.voucherTable), c(s.voucherNumber)) +
