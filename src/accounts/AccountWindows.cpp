@@ -1,6 +1,7 @@
 #include "accounts/AccountWindows.h"
 
 #include "accounts/DeletionDialog.h"
+#include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
@@ -181,6 +182,8 @@ void registerAccountsWindows() {
     WindowRegistry::registerClass<SupplierDocumentDifference>(QStringLiteral("TF_Wlzwghs_Fukuan_Chae2"));
     WindowRegistry::registerClass<CustomerPartnerDifference>(QStringLiteral("TF_WlzwKh_Sk_Chae"));
     WindowRegistry::registerClass<CustomerDocumentDifference>(QStringLiteral("TF_Wlzwkh_Sk_Chae2"));
+    WindowRegistry::registerClass<SupplierFileCard>(QStringLiteral("TF_GhsZhgl"));
+    WindowRegistry::registerClass<CustomerFileCard>(QStringLiteral("TF_Khzhgl"));
 }
 
 }  // namespace jxc

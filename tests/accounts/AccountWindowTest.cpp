@@ -1,15 +1,19 @@
 #include "accounts/AccountWindows.h"
 #include "accounts/AccountsFixture.h"
 #include "accounts/DeletionDialog.h"
+#include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
 #include "datalayer/Db.h"
 #include "engine/accounts/Vouchers.h"
+#include "engine/purchasing/ContractService.h"
 #include "masterdata/MasterDataWindows.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -142,6 +146,65 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
     EXPECT_EQ(messages->lastText(),
               supplier() ? "不允许删除！该单据已经包含付款单据！" : "不允许删除！该单据已经包含收款单据！");
     EXPECT_FALSE(d->deleted);
+}
+
+TEST_P(AccountWindowTest, FileCardShowsThePartnerItsTotalsAndKeepsFilesOutsideItsFolder) {
+    twoOpenDocuments();
+    Voucher v;
+    v.partnerSn = supplier() ? shop.supplier : shop.customer;
+    v.amount = 700;  // 350 owed: 350 left as advance
+    v.date = "2026-05-20";
+    v.method = "现金";
+    v.account = "现金";
+    v.staffSn = shop.staff;
+    postVoucher(s(), v, login());
+    // A contract stored in the folder and one whose stored path points elsewhere.
+    const ContractSide side = supplier() ? ContractSide::Supplier : ContractSide::Customer;
+    QDir().mkpath(contractFolder(side));
+    const QString inside = contractFolder(side) + "/100001_合同.txt";
+    const QString outside = home() + "/别处.txt";
+    for (const QString& path : {inside, outside}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const char* table = supplier() ? "jxc_htgl" : "jxc_khhtgl";
+    const char* code = supplier() ? "ghs_sn" : "kh_sn";
+    execSQL(QString("insert into %1 (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,%2) values "
+                    "('100001','2026-05-18','年度合同',?,'','100002','100002'),"
+                    "('100002','2026-05-18','外来合同',?,'','100002','100002')")
+                .arg(table, code),
+            {inside, outside});
+
+    auto* w = test::openWindow<FileCardWindow>(supplier() ? "TF_GhsZhgl" : "TF_Khzhgl");
+    const QString codeField = supplier() ? "ghs_sn" : "kh_sn";
+    for (int r = 0; r < w->cxGridPartner->rowCount(); ++r)
+        if (w->cxGridPartner->text(r, codeField) == "100002") w->cxGridPartner->setCurrentRow(r);
+    w->choosePartner();
+    EXPECT_EQ(w->lname->text(), supplier() ? "华强电子" : "远航网吧");
+    // The supplier also has yesterday's fully paid receipt of 2500.
+    EXPECT_EQ(w->ldue->text(), supplier() ? "3050.00" : "550.00");
+    EXPECT_EQ(w->lpaid->text(), supplier() ? "3400.00" : "900.00");
+    EXPECT_EQ(w->chae->text(), supplier() ? "我方预支：" : "客户预存：");
+    EXPECT_EQ(w->ldiff->text(), "350.00");
+    EXPECT_EQ(w->contracts->rowCount(), 2);
+    test::saveScreenshotsLightAndDark(w, supplier() ? "filecard_supplier" : "filecard_customer");
+
+    for (int r : {1, 0}) {
+        w->contracts->setCurrentRow(r);
+        messages->yes();
+        w->deleteContract();
+        EXPECT_EQ(messages->lastText(), "您确定要删除该合同吗！");
+    }
+    EXPECT_EQ(rowCount(table), 0);
+    EXPECT_FALSE(QFile::exists(inside));
+    EXPECT_TRUE(QFile::exists(outside));  // a path from the table never leads a deletion elsewhere
+
+    w->tnote->setPlainText("  月底对账  ");
+    w->saveNote();
+    EXPECT_EQ(value(QString("select %1 from %2 where %3='100002'")
+                        .arg(supplier() ? "ghs_note" : "kh_note", s().partnerTable, code)),
+              "月底对账");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, AccountWindowTest, ::testing::Values(Side::Supplier, Side::Customer),

@@ -17,7 +17,8 @@ ListTexts textsOf(const AccountSide& s) {
 
 }  // namespace
 
-Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd) {
+Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd,
+                      const QString& partnerSn) {
     const ListTexts t = textsOf(s);
     const QString p = c(s.partnerCode);
     const QString jm = s.side == Side::Supplier ? QStringLiteral("ghs_jm") : QStringLiteral("kh_jm");
@@ -25,7 +26,10 @@ Rows accountDocuments(const AccountSide& s, const QString& key, const QString& f
     // period through its (partner, date) index.
     QString partnerCondition;
     QVariantList partnerParams;
-    if (!key.isEmpty()) {
+    if (!partnerSn.isEmpty()) {
+        partnerCondition = QStringLiteral(" and d.%1=?").arg(p);
+        partnerParams << partnerSn;
+    } else if (!key.isEmpty()) {
         const Rows codes = openSelect(QStringLiteral("select distinct %1 from %2 where instr(coalesce(%1,''),?)>0 or "
                                                      "instr(coalesce(%3,''),?)>0 or instr(coalesce(%4,''),?)>0")
                                           .arg(p, c(s.partnerTable), c(s.partnerName), jm),
@@ -113,6 +117,24 @@ Rows openDocumentRows(const AccountSide& s, const QString& partnerSn) {
                           .arg(c(s.docNumber), c(s.docDue), c(s.docPaid), c(s.docDiscount), c(s.docNote),
                                c(s.docHeader), c(s.partnerCode)),
                       {partnerSn});
+}
+
+Rows contactLogRows(const AccountSide& s, const QString& partnerSn) {
+    const QString table = s.side == Side::Supplier ? QStringLiteral("jxc_ghslx") : QStringLiteral("jxc_khlx");
+    return openSelect(
+        QStringLiteral("select a.id,a.lx_rq,a.lx_note,coalesce(b.u_name,'') as u_name from %1 a left join "
+                       "jxc_user b on b.u_sn=a.u_sn where a.%2=? order by a.id")
+            .arg(table, c(s.partnerCode)),
+        {partnerSn});
+}
+
+void savePartnerNote(const AccountSide& s, const QString& partnerSn, const QString& note) {
+    Transaction tx;
+    const QString column = s.side == Side::Supplier ? QStringLiteral("ghs_note") : QStringLiteral("kh_note");
+    const QString kept = s.side == Side::Supplier ? note.trimmed().left(64) : note.trimmed();
+    execSQL(QStringLiteral("update %1 set %2=? where %3=?").arg(c(s.partnerTable), column, c(s.partnerCode)),
+            {kept, partnerSn});
+    tx.commit();
 }
 
 }  // namespace jxc::acct

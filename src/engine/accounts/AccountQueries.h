@@ -15,7 +15,14 @@ namespace jxc::acct {
 // ("" for all); newest first, then by kind and number. Every voucher row is listed, also one that
 // applied all its money to documents; a document whose staff member or warehouse is gone is
 // still listed; a missing amount counts 0.
-Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd);
+// With `partnerSn` given, the rows of that partner only (the key is then not looked at).
+Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd,
+                      const QString& partnerSn = QString());
+
+// The partner's contact log: id, lx_rq, lx_note, u_name, by id.
+Rows contactLogRows(const AccountSide& s, const QString& partnerSn);
+// Saves the partner's note (a supplier keeps 64 characters of it).
+void savePartnerNote(const AccountSide& s, const QString& partnerSn, const QString& note);
 
 // The goods of a document from its ledger rows: g_sn, g_name, dw_name, gl_dj, sl, zje, gg_name
 // (quantities and amounts positive for returns too).
