@@ -7,6 +7,7 @@
 #include "engine/accounts/AccountQueries.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -48,6 +49,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     const bool pay = side == Side::Supplier;
     setWindowTitle(pay ? QStringLiteral("往来账务(供货商)") : QStringLiteral("往来账务(客户)"));
     btn_FuKuan = addToolButton(pay ? QStringLiteral("我方付款") : QStringLiteral("我方收款"), [this] { payClick(); });
+    btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { viewClick(); });
     btn_Dele = addToolButton(QStringLiteral("删除单据"), [this] { deleteClick(); });
     btnSearch2 = period->btnSearch;
     QHBoxLayout* row = addFilterRow();
@@ -71,11 +73,12 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
                       cols::hidden("ck_sn")});
     grid->setFilterFields({QStringLiteral("djh"), QStringLiteral("partner_name"), QStringLiteral("zflx")});
     connect(grid, &Grid::currentRowChanged, this, [this](int) { showDetail(); });
-    connect(grid, &Grid::rowDoubleClicked, this, [this](int) { showDetail(); });
+    connect(grid, &Grid::rowDoubleClicked, this, [this](int) { viewClick(); });
     QMenu* menu = grid->contextMenu();
     menu->addAction(pay ? QStringLiteral("我方付款(&V)") : QStringLiteral("我方收款(&V)"), this,
                     [this] { payClick(); });
     menu->addAction(QStringLiteral("删除单据(&X)"), this, [this] { deleteClick(); });
+    menu->addAction(QStringLiteral("查看单据(&Y)"), this, [this] { viewClick(); });
 
     // The focused document's goods and payments under the list.
     auto* detailHead = new QHBoxLayout;
@@ -156,6 +159,11 @@ void AccountWindow::payClick() {
         if (!choice->spread) document = number;
     }
     VoucherWindow::open(side_.side, partner, document, [this] { search(); });
+}
+
+void AccountWindow::viewClick() {
+    const int row = grid->currentRow();
+    if (row >= 0) open::documentReprint(grid->text(row, QStringLiteral("djh")));
 }
 
 void AccountWindow::deleteClick() {

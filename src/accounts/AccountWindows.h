@@ -25,6 +25,7 @@ public:
     QPushButton* btnSearch2 = nullptr;
     QPushButton* btn_FuKuan = nullptr;  // 我方付款 / 我方收款
     QPushButton* btn_Dele = nullptr;    // 删除单据
+    QPushButton* btn_ChaKan = nullptr;  // 查看单据: the document's print preview
     Grid* cxGrid1 = nullptr;            // all documents
     Grid* cxGrid11 = nullptr;           // goods of the focused document
     Grid* cxGrid12 = nullptr;           // payments of the focused document
@@ -39,6 +40,7 @@ public:
     void showDetail();
     void payClick();
     void deleteClick();
+    void viewClick();
     QString listTitle() const override;
 
 private:

@@ -13,6 +13,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -124,6 +126,13 @@ FileCardWindow::FileCardWindow(Side side, QWidget* parent) : JxcDialog(parent), 
 
     connect(cxGridPartner, &Grid::currentRowChanged, this, [this](int) { choosePartner(); });
     connect(cxGrid11, &Grid::currentRowChanged, this, [this](int) { showGoods(); });
+    // 查看单据: the focused document's print preview.
+    const auto view = [this] {
+        const int row = cxGrid11->currentRow();
+        if (row >= 0) open::documentReprint(cxGrid11->text(row, QStringLiteral("djh")));
+    };
+    connect(cxGrid11, &Grid::rowDoubleClicked, this, view);
+    cxGrid11->contextMenu()->addAction(QStringLiteral("查看单据(&Z)"), this, view);
     connect(btnSave, &QPushButton::clicked, this, [this] { saveNote(); });
     connect(btnOpenContract, &QPushButton::clicked, this, [this] { openContract(); });
     connect(contracts, &Grid::rowDoubleClicked, this, [this](int) { openContract(); });

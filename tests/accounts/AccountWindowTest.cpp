@@ -8,6 +8,7 @@
 #include "engine/purchasing/ContractService.h"
 #include "masterdata/MasterDataWindows.h"
 #include "ui/Grid.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -68,6 +69,16 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
     EXPECT_EQ(w->cxGrid11->rowCount(), 1);
     EXPECT_EQ(w->cxGrid12->rowCount(), 1);  // the money its posting took
     EXPECT_TRUE(w->Label4->text().startsWith(doc1()));
+
+    // 查看单据 hands the document to the reprint.
+    QString reprinted;
+    open::install::documentReprint([&](const QString& djh) {
+        reprinted = djh;
+        return true;
+    });
+    w->btn_ChaKan->click();
+    open::install::documentReprint({});
+    EXPECT_EQ(reprinted, doc1());
 
     // A partner that matches nothing lists nothing; the words for all list everyone.
     w->tGhsName->setText("没有这个");
