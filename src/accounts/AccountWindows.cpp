@@ -7,6 +7,7 @@
 #include "engine/accounts/AccountQueries.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
@@ -51,6 +52,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     btn_FuKuan = addToolButton(pay ? QStringLiteral("我方付款") : QStringLiteral("我方收款"), [this] { payClick(); });
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { viewClick(); });
     btn_Dele = addToolButton(QStringLiteral("删除单据"), [this] { deleteClick(); });
+    btn_Zdth = addToolButton(QStringLiteral("整单退货"), [this] { wholeReturnClick(); });
     btnSearch2 = period->btnSearch;
     QHBoxLayout* row = addFilterRow();
     row->addWidget(new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this));
@@ -78,6 +80,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     menu->addAction(pay ? QStringLiteral("我方付款(&V)") : QStringLiteral("我方收款(&V)"), this,
                     [this] { payClick(); });
     menu->addAction(QStringLiteral("删除单据(&X)"), this, [this] { deleteClick(); });
+    menu->addAction(QStringLiteral("整单退货(&W)"), this, [this] { wholeReturnClick(); });
     menu->addAction(QStringLiteral("查看单据(&Y)"), this, [this] { viewClick(); });
 
     // The focused document's goods and payments under the list.
@@ -164,6 +167,20 @@ void AccountWindow::payClick() {
 void AccountWindow::viewClick() {
     const int row = grid->currentRow();
     if (row >= 0) open::documentReprint(grid->text(row, QStringLiteral("djh")));
+}
+
+void AccountWindow::wholeReturnClick() {
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    const QString number = grid->text(row, QStringLiteral("djh"));
+    const QString prefix = QLatin1String(side_.docPrefix);
+    if (!number.startsWith(prefix)) {
+        msg::info(QStringLiteral("单据") + number + QStringLiteral("不能退货，只有“") + prefix +
+                  QStringLiteral("”开头的单据才能退货！"));
+        return;
+    }
+    const bool handed = side_.side == Side::Supplier ? open::wholeReceiptReturn(number) : open::wholeSaleReturn(number);
+    if (handed) search();
 }
 
 void AccountWindow::deleteClick() {

@@ -26,6 +26,7 @@ public:
     QPushButton* btn_FuKuan = nullptr;  // 我方付款 / 我方收款
     QPushButton* btn_Dele = nullptr;    // 删除单据
     QPushButton* btn_ChaKan = nullptr;  // 查看单据: the document's print preview
+    QPushButton* btn_Zdth = nullptr;    // 整单退货: the return window holding the whole document
     Grid* cxGrid1 = nullptr;            // all documents
     Grid* cxGrid11 = nullptr;           // goods of the focused document
     Grid* cxGrid12 = nullptr;           // payments of the focused document
@@ -41,6 +42,7 @@ public:
     void payClick();
     void deleteClick();
     void viewClick();
+    void wholeReturnClick();
     QString listTitle() const override;
 
 private:

@@ -7,6 +7,8 @@
 #include "engine/accounts/Vouchers.h"
 #include "engine/purchasing/ContractService.h"
 #include "masterdata/MasterDataWindows.h"
+#include "purchasing/PurchasingWindows.h"
+#include "sales/SalesWindows.h"
 #include "ui/Grid.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
@@ -79,6 +81,21 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
     w->btn_ChaKan->click();
     open::install::documentReprint({});
     EXPECT_EQ(reprinted, doc1());
+
+    // 整单退货 hands a receipt or sale to its return window, and refuses anything else.
+    QString returned;
+    const auto take = [&](const QString& n) {
+        returned = n;
+        return true;
+    };
+    if (supplier())
+        open::install::wholeReceiptReturn(take);
+    else
+        open::install::wholeSaleReturn(take);
+    w->btn_Zdth->click();
+    EXPECT_EQ(returned, doc1());
+    open::install::wholeReceiptReturn({});
+    open::install::wholeSaleReturn({});
 
     // A partner that matches nothing lists nothing; the words for all list everyone.
     w->tGhsName->setText("没有这个");
@@ -216,6 +233,34 @@ TEST_P(AccountWindowTest, FileCardShowsThePartnerItsTotalsAndKeepsFilesOutsideIt
     EXPECT_EQ(value(QString("select %1 from %2 where %3='100002'")
                         .arg(supplier() ? "ghs_note" : "kh_note", s().partnerTable, code)),
               "月底对账");
+}
+
+TEST_P(AccountWindowTest, WholeReturnOpensTheReturnWindowHoldingEveryLine) {
+    registerMasterDataWindows();
+    registerPurchasingWindows();
+    registerSalesWindows();
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc1()));
+    w->btn_Zdth->click();
+    const char* window = supplier() ? "TF_Cgth" : "TF_Xsth";
+    ASSERT_TRUE(WindowRegistry::window(window)->isVisible()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(rowCount(supplier() ? "jxc_thsp" : "jxc_xsthsp", "g_sn=?", {shop.goodsMouse}), 1);
+    WindowRegistry::window(window)->hide();
+    // A voucher is no document to return.
+    Voucher v;
+    v.partnerSn = supplier() ? shop.supplier : shop.customer;
+    v.amount = 500;
+    v.date = "2026-05-20";
+    v.method = "现金";
+    v.account = "现金";
+    v.staffSn = shop.staff;
+    const QString sn = postVoucher(s(), v, login()).number;
+    w->search();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, sn));
+    w->btn_Zdth->click();
+    EXPECT_EQ(messages->lastText(),
+              "单据" + sn + "不能退货，只有“" + (supplier() ? "CJ" : "XS") + "”开头的单据才能退货！");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, AccountWindowTest, ::testing::Values(Side::Supplier, Side::Customer),
