@@ -1,4 +1,5 @@
 // The management program.
+#include "accounts/AccountWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "pos/PosWindows.h"
 #include "purchasing/PurchasingWindows.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     jxc::registerSalesWindows();
     jxc::registerStockWindows();
     jxc::registerPosWindows();
+    jxc::registerAccountsWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

@@ -55,6 +55,12 @@ void registerPurchasingWindows() {
         [](PartnerKind kind, const QString& sn) { return PartnerDetailsCard::showFor(kind, sn); });
     open::install::newGoods(
         [](ReceiptNewGoodsDialog::Then then) { return ReceiptNewGoodsDialog::openThen(std::move(then)); });
+    open::install::wholeReceiptReturn([](const QString& receipt) {
+        auto* w = WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
+        if (!w || !w->takeOverReceipt(receipt, 0)) return false;
+        WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
+        return true;
+    });
 }
 
 }  // namespace jxc

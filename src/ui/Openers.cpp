@@ -17,6 +17,8 @@ struct Installed {
     std::function<bool(bool, const QString&, const QString&)> splitOrBundle;
     std::function<bool(const QString&)> staffPurchaseStatistics;
     std::function<bool(const QString&)> staffSalesStatistics;
+    std::function<bool(const QString&)> wholeReceiptReturn;
+    std::function<bool(const QString&)> wholeSaleReturn;
 };
 
 Installed& installed() {
@@ -25,6 +27,16 @@ Installed& installed() {
 }
 
 }  // namespace
+
+bool wholeReceiptReturn(const QString& receipt) {
+    const auto& f = installed().wholeReceiptReturn;
+    return f && f(receipt);
+}
+
+bool wholeSaleReturn(const QString& sale) {
+    const auto& f = installed().wholeSaleReturn;
+    return f && f(sale);
+}
 
 bool documentReprint(const QString& djh) {
     const auto& f = installed().documentReprint;
@@ -88,6 +100,8 @@ bool staffSalesStatistics(const QString& staffName) {
 
 namespace install {
 void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
+void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
+void wholeSaleReturn(std::function<bool(const QString&)> f) { installed().wholeSaleReturn = std::move(f); }
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
     installed().partnerEditor = std::move(f);
 }

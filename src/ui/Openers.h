@@ -60,6 +60,12 @@ bool splitOrBundle(bool bundle, const QString& warehouseName, const QString& goo
 bool staffPurchaseStatistics(const QString& staffName);
 bool staffSalesStatistics(const QString& staffName);
 
+// ---- returns of a whole document (the account windows) --------------------------------------
+// The purchase return window holding the whole receipt / the customer return window holding the
+// whole sale as the return being entered; false (with the message shown) when it cannot be returned.
+bool wholeReceiptReturn(const QString& receipt);
+bool wholeSaleReturn(const QString& sale);
+
 // ---- installing ----------------------------------------------------------------------------
 // Called by the owning library's registerXxxWindows(); an empty function uninstalls (tests).
 namespace install {
@@ -75,6 +81,8 @@ void partnerDetails(std::function<bool(PartnerKind, const QString&)> f);
 void splitOrBundle(std::function<bool(bool, const QString&, const QString&)> f);
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
+void wholeReceiptReturn(std::function<bool(const QString&)> f);
+void wholeSaleReturn(std::function<bool(const QString&)> f);
 }  // namespace install
 
 }  // namespace open

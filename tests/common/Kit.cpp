@@ -1,6 +1,7 @@
 #include "common/Kit.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "shell/Skin.h"
 
@@ -214,6 +215,42 @@ void expectQuestion(const QuestionCase& c, msg::Script& messages) {
     EXPECT_TRUE(changed.isEmpty()) << "answering " << (c.reply == msg::Answer::Cancel ? "Cancel" : "No")
                                    << " must change nothing:\n"
                                    << changed.join(QLatin1Char('\n')).toStdString();
+}
+
+PartnerBooks partnerBookOpenings() {
+    PartnerBooks b;
+    const auto gaps = [](const char* sql) {
+        QMap<QString, double> out;
+        const Rows r = openSelect(QString::fromUtf8(sql));
+        for (int i = 0; i < r.count(); ++i) out.insert(r.text(i, 0), round4(r.number(i, QStringLiteral("gap"))));
+        return out;
+    };
+    b.suppliers = gaps(
+        "select ghs_sn,coalesce(ghs_lwje,0)"
+        "-(select coalesce(sum(coalesce(j_sfje,0)-coalesce(j_yfje,0)),0) from jxc_jhd d where d.ghs_sn=p.ghs_sn)"
+        "-(select coalesce(sum(coalesce(th_sfje,0)-coalesce(th_yfje,0)),0) from jxc_thd d where d.ghs_sn=p.ghs_sn)"
+        "-(select coalesce(sum(gf_fkje),0) from jxc_ghsfk v where v.ghs_sn=p.ghs_sn) as gap from jxc_ghsxx p");
+    b.customers = gaps(
+        "select kh_sn,coalesce(kh_lwje,0)"
+        "-(select coalesce(sum(coalesce(ls_yfje,0)-coalesce(ls_sfje,0)),0) from jxc_lsxsd d where d.kh_sn=p.kh_sn)"
+        "-(select coalesce(sum(coalesce(th_yfje,0)-coalesce(th_sfje,0)),0) from jxc_xsthd d where d.kh_sn=p.kh_sn)"
+        "+(select coalesce(sum(kf_fkje),0) from jxc_khfk v where v.kh_sn=p.kh_sn) as gap from jxc_khxx p");
+    b.accounts = gaps("select yh_name,coalesce(yh_zje,0)-(select coalesce(sum(xj_je),0) from jxc_xjyh j "
+                      "where j.xj_kmmc=a.yh_name) as gap from jxc_yhzh a");
+    return b;
+}
+
+void expectPartnerBooksAgree(const PartnerBooks& openings) {
+    const PartnerBooks now = partnerBookOpenings();
+    const auto same = [](const char* what, const QMap<QString, double>& before, const QMap<QString, double>& after) {
+        for (auto it = after.begin(); it != after.end(); ++it)
+            EXPECT_TRUE(moneyEqual(before.value(it.key()), it.value()))
+                << what << " " << it.key().toStdString() << ": opening " << before.value(it.key()) << ", now "
+                << it.value();
+    };
+    same("supplier", openings.suppliers, now.suppliers);
+    same("customer", openings.customers, now.customers);
+    same("account", openings.accounts, now.accounts);
 }
 
 }  // namespace jxc::test

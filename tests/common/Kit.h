@@ -6,6 +6,7 @@
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -63,6 +64,18 @@ struct SampleShop {
     QString bankAccount = QStringLiteral("工行帐号");
 };
 SampleShop buildSampleShop();
+
+// The partner accounts' books: each supplier's and customer's running balance against its
+// documents and vouchers, each account's balance against its journal. What is left over is the
+// partner's or account's opening; take it before a sequence of postings and expect it unchanged
+// after each (a supplier's ghs_lwje = opening + its receipts' and returns' paid - due + its voucher
+// rows' advance parts; a customer's kh_lwje = opening + due - received - advance parts; an
+// account's yh_zje = opening + its journal).
+struct PartnerBooks {
+    QMap<QString, double> suppliers, customers, accounts;
+};
+PartnerBooks partnerBookOpenings();
+void expectPartnerBooksAgree(const PartnerBooks& openings);
 
 // One question a window asks, for a table of the questions of a folder's windows: `prepare` brings
 // the data and the window to where `ask` (one user action) asks `text` (a '*' stands for a part

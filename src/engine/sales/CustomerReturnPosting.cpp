@@ -162,9 +162,9 @@ CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginSt
     addUserXsCount(b.staffSn);
     execSQL(
         QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_qk,"
-                       "th_lr) values (?,?,?,?,?,?,?,?,?,0,?)"),
+                       "th_lr,th_xsdh) values (?,?,?,?,?,?,?,?,?,0,?,?)"),
         {b.number, b.partnerSn, b.warehouseSn, b.date, round4(-refund), round4(-b.paid), b.staffSn, b.remark,
-         who.operatorName, round4(-(refund - cost))});
+         who.operatorName, round4(-(refund - cost)), ret.sourceSale});
     posting::bookCash({b.date, b.number, QStringLiteral("顾客退货"), -b.paid, b.staffName, b.partnerName, b.partnerSn,
                        b.warehouseName, b.account, b.remark, who.operatorName});
     posting::addCustomerBalance(b.partnerSn, -unpaid, true);

@@ -1,0 +1,163 @@
+// The supplier account window over 100,000 receipts of one supplier among 200 (1,000,000 ledger
+// rows, 10 per receipt, over four years) and 20,000 payment vouchers: the window's list for one
+// month, one year and all time, the goods and payments of one receipt and the voucher's open
+// documents, each beside the raw SQL that reads the same rows, with the list's plan. Prints the
+// figures.
+#include "accounts/AccountWindows.h"
+#include "common/TestEnv.h"
+#include "datalayer/Db.h"
+#include "engine/accounts/AccountQueries.h"
+#include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+using namespace jxc;
+
+namespace {
+const int kSuppliers = 200;
+const int kReceipts = 100000;  // of supplier 300000, the one the window shows
+const int kOtherReceipts = 100000;
+const int kLines = 10;
+const int kVouchers = 20000;
+const QDate kFirstDay(2023, 1, 1);
+const int kDays = 4 * 365;
+
+QString receiptNumber(int i) { return QString("CJ%1").arg(i, 12, 10, QChar('0')); }
+
+void fill() {
+    Transaction t;
+    QSqlQuery s(Db::database());
+    s.prepare("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_forbid,ghs_pl) values (?,?,?,0,0,0)");
+    for (int i = 0; i < kSuppliers; ++i) {
+        s.addBindValue(QString::number(300000 + i));
+        s.addBindValue(QString("供货商%1").arg(i));
+        s.addBindValue(QString("GHS%1").arg(i));
+        s.exec();
+    }
+    QSqlQuery h(Db::database());
+    h.prepare(
+        "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,u_sn,a_name,j_th,j_qk) "
+        "values (?,?,'100001',?,100,?,0,'100001','admin',0,0)");
+    QSqlQuery gl(Db::database());
+    gl.prepare(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,a_name,ck_sn,ghs_sn,"
+        "ghs_name) values ('cj',?,?,?,'商品',10,1,10,'admin','100001',?,?)");
+    for (int r = 0; r < kReceipts + kOtherReceipts; ++r) {
+        const bool mine = r % 2 == 0;
+        const int supplier = mine ? 0 : 1 + r % (kSuppliers - 1);
+        const QString day = kFirstDay.addDays(r * kDays / (kReceipts + kOtherReceipts)).toString("yyyy-MM-dd");
+        h.addBindValue(receiptNumber(r));
+        h.addBindValue(QString::number(300000 + supplier));
+        h.addBindValue(day);
+        h.addBindValue(r % 7 == 0 ? 50 : 100);  // one in seven still half owed
+        h.exec();
+        if (!mine) continue;  // the ledger rows of the shown supplier's receipts
+        for (int n = 0; n < kLines; ++n) {
+            gl.addBindValue(receiptNumber(r));
+            gl.addBindValue(day);
+            gl.addBindValue(QString::number(10000000 + n));
+            gl.addBindValue(QString::number(300000 + supplier));
+            gl.addBindValue(QString("供货商%1").arg(supplier));
+            gl.exec();
+        }
+    }
+    QSqlQuery v(Db::database());
+    v.prepare(
+        "insert into jxc_ghsfk (gf_sn,ghs_sn,gf_fkrq,gf_fkfs,gf_je,gf_fkje,gl_djh,u_sn,a_name) "
+        "values (?,'300000',?,'现金',50,0,?,'100001','admin')");
+    QSqlQuery m(Db::database());
+    m.prepare("insert into jxc_fkmx (fk_sn,gl_djh,fk_je,fk_lx,fk_yhje) values (?,?,50,1,0)");
+    for (int i = 0; i < kVouchers; ++i) {
+        const QString sn = QString("GF%1").arg(i, 12, 10, QChar('0'));
+        const int r = (i * 10) % kReceipts * 2;
+        v.addBindValue(sn);
+        v.addBindValue(kFirstDay.addDays(i * kDays / kVouchers).toString("yyyy-MM-dd"));
+        v.addBindValue(receiptNumber(r));
+        v.exec();
+        m.addBindValue(sn);
+        m.addBindValue(receiptNumber(r));
+        m.exec();
+    }
+    t.commit();
+}
+
+double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+double best(const std::function<int()>& run, int* rows) {
+    double b = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *rows = run();
+        b = qMin(b, ms(t));
+    }
+    return b;
+}
+
+void line(const char* what, const std::function<int()>& run) {
+    int rows = 0;
+    const double d = best(run, &rows);
+    std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    test::setUpFreshHome(dir);
+    test::loginAsAdmin();
+    WindowRegistry::setTestMode(true);
+    registerAccountsWindows();
+    QElapsedTimer t;
+    t.start();
+    fill();
+    std::printf("filled %d receipts (%d of one supplier, %d ledger rows) and %d vouchers in %.0f ms\n",
+                kReceipts + kOtherReceipts, kReceipts, kReceipts * kLines, kVouchers, ms(t));
+
+    const acct::AccountSide& s = acct::supplierSide();
+    const Rows plan = openSelect(
+        "explain query plan select * from jxc_jhd d where d.j_jhrq>=? and d.j_jhrq<=? and "
+        "d.ghs_sn in (?)",
+        {"2026-01-01", "2026-01-31 23:59:59", "300000"});
+    for (int i = 0; i < plan.count(); ++i) std::printf("  plan: %s\n", qPrintable(plan.text(i, "detail")));
+
+    WindowRegistry::showModal("TF_WlzwGhs");
+    auto* w = WindowRegistry::windowAs<AccountWindow>("TF_WlzwGhs");
+    w->tGhsName->setText("供货商0");
+    struct Period {
+        const char* name;
+        QDate from, to;
+    } periods[] = {{"one month", QDate(2026, 1, 1), QDate(2026, 1, 31)},
+                   {"one year", QDate(2025, 1, 1), QDate(2025, 12, 31)},
+                   {"all time", QDate(2010, 1, 1), QDate(2026, 12, 31)}};
+    for (const Period& p : periods) {
+        w->period->setRange(p.from, p.to);
+        line(qPrintable(QString("window list, %1").arg(p.name)), [&] {
+            w->search();
+            return w->cxGrid1->rowCount();
+        });
+        line(qPrintable(QString("  raw SQL, the same receipts, %1").arg(p.name)), [&] {
+            return openSelect("select * from jxc_jhd where ghs_sn='300000' and j_jhrq>=? and j_jhrq<=?",
+                              {p.from.toString("yyyy-MM-dd"), p.to.toString("yyyy-MM-dd") + " 23:59:59"})
+                .count();
+        });
+    }
+    const QString one = receiptNumber(0);
+    line("goods of one receipt", [&] { return acct::documentGoods(one).count(); });
+    line("  raw SQL", [&] { return openSelect("select * from jxc_goodslist where gl_djh=?", {one}).count(); });
+    line("payments of one receipt", [&] { return acct::documentPayments(s, one).count(); });
+    line("voucher's open documents of the supplier", [&] { return acct::openDocumentRows(s, "300000").count(); });
+    line("  raw SQL",
+         [&] { return openSelect("select * from jxc_jhd where ghs_sn='300000' and j_yfje<>j_sfje").count(); });
+    return 0;
+}

@@ -1,0 +1,214 @@
+#include "accounts/AccountWindows.h"
+
+#include "accounts/DeletionDialog.h"
+#include "accounts/FileCardWindow.h"
+#include "accounts/VoucherWindow.h"
+#include "datalayer/TextHelpers.h"
+#include "engine/accounts/AccountQueries.h"
+#include "ui/Grid.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Openers.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+using namespace acct;
+
+namespace {
+
+const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
+
+const AccountWindowNames kNames[] = {
+    {"TF_WlzwGhs", "TF_WlzwGhs_FuKuan", "TF_WlzwGhs_FK1", "TF_WlzwGhs_Dele", "TF_WlzwGhs_Fukuan_Chae",
+     "TF_Wlzwghs_Fukuan_Chae2"},
+    {"TF_WlzwKh", "TF_WlzwKh_SK", "TF_Wlzwkh_Skfs", "TF_Wlzwkh_Dele", "TF_WlzwKh_Sk_Chae", "TF_Wlzwkh_Sk_Chae2"},
+};
+
+// The words a box may hold that stand for every partner.
+bool meansAll(const QString& key) {
+    static const QStringList words{QStringLiteral("全部供货商"), QStringLiteral("当前列表供货商"),
+                                   QStringLiteral("全部客户"), QStringLiteral("当前客户")};
+    return words.contains(key);
+}
+
+}  // namespace
+
+const AccountWindowNames& windowNames(Side side) { return kNames[side == Side::Supplier ? 0 : 1]; }
+
+AccountWindow::AccountWindow(Side side, QWidget* parent)
+    : QueryWindow(parent, QStringLiteral("往来时间："), Export | Print | Exit), side_(sideOf(side)) {
+    const bool pay = side == Side::Supplier;
+    setWindowTitle(pay ? QStringLiteral("往来账务(供货商)") : QStringLiteral("往来账务(客户)"));
+    btn_FuKuan = addToolButton(pay ? QStringLiteral("我方付款") : QStringLiteral("我方收款"), [this] { payClick(); });
+    btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { viewClick(); });
+    btn_Dele = addToolButton(QStringLiteral("删除单据"), [this] { deleteClick(); });
+    btn_Zdth = addToolButton(QStringLiteral("整单退货"), [this] { wholeReturnClick(); });
+    btnSearch2 = period->btnSearch;
+    QHBoxLayout* row = addFilterRow();
+    row->addWidget(new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this));
+    tGhsName = new QLineEdit(this);
+    tGhsName->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    connect(tGhsName, &QLineEdit::returnPressed, this, [this] { search(); });
+    row->addWidget(tGhsName, 1);
+    row->addStretch(1);
+
+    cxGrid1 = grid;
+    GridColumn name = cols::text("partner_name", pay ? "供货商名称" : "客户名称", 150, true);
+    name.footerCaption = QStringLiteral("单据合计：");
+    grid->setColumns({name, cols::text("rq", "日期", 90), cols::text("djh", "单据号", 120),
+                      cols::text("zflx", pay ? "支付类型" : "付款类型", 90),
+                      cols::money("yfje", pay ? "应付金额" : "应收金额", kMoney, true, 90),
+                      cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, true, 90),
+                      cols::money("wfje", "欠款金额", kMoney, true, 90),
+                      cols::money("yhje", "优惠金额", kMoney, true, 80), cols::text("u_name", "经办人", 70),
+                      cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200), cols::hidden("partner_sn"),
+                      cols::hidden("ck_sn")});
+    grid->setFilterFields({QStringLiteral("djh"), QStringLiteral("partner_name"), QStringLiteral("zflx")});
+    connect(grid, &Grid::currentRowChanged, this, [this](int) { showDetail(); });
+    connect(grid, &Grid::rowDoubleClicked, this, [this](int) { viewClick(); });
+    QMenu* menu = grid->contextMenu();
+    menu->addAction(pay ? QStringLiteral("我方付款(&V)") : QStringLiteral("我方收款(&V)"), this,
+                    [this] { payClick(); });
+    menu->addAction(QStringLiteral("删除单据(&X)"), this, [this] { deleteClick(); });
+    menu->addAction(QStringLiteral("整单退货(&W)"), this, [this] { wholeReturnClick(); });
+    menu->addAction(QStringLiteral("查看单据(&Y)"), this, [this] { viewClick(); });
+
+    // The focused document's goods and payments under the list.
+    auto* detailHead = new QHBoxLayout;
+    detailHead->addWidget(new QLabel(QStringLiteral("单据的详细信息："), this));
+    Label4 = new QLabel(this);
+    look::inform(Label4);
+    detailHead->addWidget(Label4, 1);
+    pageLayout->addLayout(detailHead);
+    cxPage2 = new QTabWidget(this);
+    cxGrid11 = new Grid(cxPage2);
+    GridColumn code = cols::text("g_sn", "商品编号", 100);
+    GridColumn goods = cols::text("g_name", "商品名称", 160, true);
+    goods.footerCaption = QStringLiteral("品种合计：");
+    cxGrid11->setColumns({code, goods, cols::text("dw_name", "单位", 50),
+                          cols::money("gl_dj", "单价", kMoney, false, 80), cols::quantity("sl", "数量"),
+                          cols::money("zje", "总金额", kMoney, true, 90), cols::text("gg_name", "产品规格", 120)});
+    cxGrid12 = new Grid(cxPage2);
+    GridColumn number = cols::text("djh", "单号", 120, true);
+    number.footerCaption = QStringLiteral("单据合计：");
+    cxGrid12->setColumns({number, cols::text("rq", "日期", 90), cols::text("zflx", "类型", 90),
+                          cols::money("sfje", pay ? "付款金额" : "收款金额", kMoney, true, 90),
+                          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
+                          cols::text("dnote", "备注", 200)});
+    cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
+    cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
+    pageLayout->addWidget(cxPage2, 1);
+    resize(900, 600);
+}
+
+void AccountWindow::FormActivate() {
+    if (!preset_.isEmpty()) tGhsName->setText(preset_);
+    preset_.clear();
+    QueryWindow::FormActivate();
+}
+
+void AccountWindow::runQuery() {
+    QString key = filterText(tGhsName->text().trimmed());
+    if (meansAll(key)) key.clear();
+    grid->setRows(accountDocuments(side_, key, period->fromText(), period->toEndText()));
+    showDetail();
+}
+
+void AccountWindow::showDetail() {
+    Label4->clear();
+    const int row = grid->currentRow();
+    if (row < 0) {
+        cxGrid11->clear();
+        cxGrid12->clear();
+        return;
+    }
+    const QString number = grid->text(row, QStringLiteral("djh"));
+    QString label = number + QLatin1Char(' ') + grid->text(row, QStringLiteral("partner_name"));
+    if (number.startsWith(QLatin1String(side_.voucherPrefix))) {
+        Label4->setText(label);
+        cxGrid11->clear();
+        cxGrid12->clear();
+        return;
+    }
+    const bool out = number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("XS"));
+    label += (side_.side == Side::Supplier) == out ? QStringLiteral("  入货仓库：") : QStringLiteral("  出货仓库：");
+    Label4->setText(label + grid->text(row, QStringLiteral("ck_name")));
+    cxGrid11->setRows(documentGoods(number));
+    cxGrid12->setRows(documentPayments(side_, number));
+}
+
+void AccountWindow::payClick() {
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    const QString partner = grid->text(row, QStringLiteral("partner_sn"));
+    const QString number = grid->text(row, QStringLiteral("djh"));
+    QString document;
+    if (grid->value(row, QStringLiteral("wfje")).toDouble() > 0 && number.startsWith(QLatin1String(side_.docPrefix))) {
+        const QString choiceName = QLatin1String(windowNames(side_.side).choice);
+        auto* choice = WindowRegistry::windowAs<VoucherChoiceDialog>(choiceName);
+        choice->setDocument(number);
+        ChoiceDialog::run(choiceName);
+        if (!choice->chosen) return;
+        if (!choice->spread) document = number;
+    }
+    VoucherWindow::open(side_.side, partner, document, [this] { search(); });
+}
+
+void AccountWindow::viewClick() {
+    const int row = grid->currentRow();
+    if (row >= 0) open::documentReprint(grid->text(row, QStringLiteral("djh")));
+}
+
+void AccountWindow::wholeReturnClick() {
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    const QString number = grid->text(row, QStringLiteral("djh"));
+    const QString prefix = QLatin1String(side_.docPrefix);
+    if (!number.startsWith(prefix)) {
+        msg::info(QStringLiteral("单据") + number + QStringLiteral("不能退货，只有“") + prefix +
+                  QStringLiteral("”开头的单据才能退货！"));
+        return;
+    }
+    const bool handed = side_.side == Side::Supplier ? open::wholeReceiptReturn(number) : open::wholeSaleReturn(number);
+    if (handed) search();
+}
+
+void AccountWindow::deleteClick() {
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    DeletionDialog::open(QLatin1String(windowNames(side_.side).deletion), grid->text(row, QStringLiteral("djh")),
+                         [this] { search(); });
+}
+
+QString AccountWindow::listTitle() const {
+    return side_.side == Side::Supplier ? QStringLiteral("供货商往来账务") : QStringLiteral("客户往来账务");
+}
+
+void registerAccountsWindows() {
+    WindowRegistry::registerClass<SupplierAccountWindow>(QStringLiteral("TF_WlzwGhs"));
+    WindowRegistry::registerClass<CustomerAccountWindow>(QStringLiteral("TF_WlzwKh"));
+    WindowRegistry::registerClass<SupplierVoucherWindow>(QStringLiteral("TF_WlzwGhs_FuKuan"));
+    WindowRegistry::registerClass<CustomerVoucherWindow>(QStringLiteral("TF_WlzwKh_SK"));
+    WindowRegistry::registerClass<SupplierVoucherChoice>(QStringLiteral("TF_WlzwGhs_FK1"));
+    WindowRegistry::registerClass<CustomerVoucherChoice>(QStringLiteral("TF_Wlzwkh_Skfs"));
+    WindowRegistry::registerClass<SupplierDeletionDialog>(QStringLiteral("TF_WlzwGhs_Dele"));
+    WindowRegistry::registerClass<CustomerDeletionDialog>(QStringLiteral("TF_Wlzwkh_Dele"));
+    WindowRegistry::registerClass<SupplierPartnerDifference>(QStringLiteral("TF_WlzwGhs_Fukuan_Chae"));
+    WindowRegistry::registerClass<SupplierDocumentDifference>(QStringLiteral("TF_Wlzwghs_Fukuan_Chae2"));
+    WindowRegistry::registerClass<CustomerPartnerDifference>(QStringLiteral("TF_WlzwKh_Sk_Chae"));
+    WindowRegistry::registerClass<CustomerDocumentDifference>(QStringLiteral("TF_Wlzwkh_Sk_Chae2"));
+    WindowRegistry::registerClass<SupplierFileCard>(QStringLiteral("TF_GhsZhgl"));
+    WindowRegistry::registerClass<CustomerFileCard>(QStringLiteral("TF_Khzhgl"));
+}
+
+}  // namespace jxc

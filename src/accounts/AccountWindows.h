@@ -1,0 +1,78 @@
+#pragma once
+// The partner account windows, one class for both sides: the supplier's TF_WlzwGhs
+// (往来账务(供货商)) and the customer's TF_WlzwKh (往来账务(客户)). The page "所有单据" lists the
+// partners' documents and vouchers of a period with the goods and payments of the focused one,
+// and acts on it: pay or receive (the voucher), delete (the deletion dialog), export and print.
+
+#include "engine/accounts/AccountSide.h"
+#include "ui/QueryWindow.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace jxc {
+
+class AccountWindow : public QueryWindow {
+    Q_OBJECT
+public:
+    AccountWindow(acct::Side side, QWidget* parent = nullptr);
+
+    const acct::AccountSide& side() const { return side_; }
+
+    QLineEdit* tGhsName = nullptr;  // the partner box (both sides keep the supplier side's name)
+    QPushButton* btnSearch2 = nullptr;
+    QPushButton* btn_FuKuan = nullptr;  // 我方付款 / 我方收款
+    QPushButton* btn_Dele = nullptr;    // 删除单据
+    QPushButton* btn_ChaKan = nullptr;  // 查看单据: the document's print preview
+    QPushButton* btn_Zdth = nullptr;    // 整单退货: the return window holding the whole document
+    Grid* cxGrid1 = nullptr;            // all documents
+    Grid* cxGrid11 = nullptr;           // goods of the focused document
+    Grid* cxGrid12 = nullptr;           // payments of the focused document
+    QLabel* Label4 = nullptr;           // the focused document
+    QTabWidget* cxPage2 = nullptr;
+
+    // Searches for this partner the next time the window opens (the file cards, the documents).
+    void presetPartner(const QString& name) { preset_ = name; }
+
+    void FormActivate() override;
+    void runQuery() override;
+    void showDetail();
+    void payClick();
+    void deleteClick();
+    void viewClick();
+    void wholeReturnClick();
+    QString listTitle() const override;
+
+private:
+    const acct::AccountSide& side_;
+    QString preset_;
+};
+
+class SupplierAccountWindow : public AccountWindow {
+    Q_OBJECT
+public:
+    explicit SupplierAccountWindow(QWidget* parent = nullptr) : AccountWindow(acct::Side::Supplier, parent) {}
+};
+
+class CustomerAccountWindow : public AccountWindow {
+    Q_OBJECT
+public:
+    explicit CustomerAccountWindow(QWidget* parent = nullptr) : AccountWindow(acct::Side::Customer, parent) {}
+};
+
+// The names the account windows, vouchers and dialogs of a side are registered under.
+struct AccountWindowNames {
+    const char* account;             // TF_WlzwGhs
+    const char* voucher;             // TF_WlzwGhs_FuKuan
+    const char* choice;              // TF_WlzwGhs_FK1
+    const char* deletion;            // TF_WlzwGhs_Dele
+    const char* partnerDifference;   // TF_WlzwGhs_Fukuan_Chae
+    const char* documentDifference;  // TF_Wlzwghs_Fukuan_Chae2
+};
+const AccountWindowNames& windowNames(acct::Side side);
+
+void registerAccountsWindows();
+
+}  // namespace jxc

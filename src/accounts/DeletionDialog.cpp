@@ -1,0 +1,90 @@
+#include "accounts/DeletionDialog.h"
+
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "engine/accounts/Deletions.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Toast.h"
+#include "ui/WindowRegistry.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("删除原因"));
+    auto* main = new QVBoxLayout(this);
+    lTitle = new QLabel(this);
+    ldjh = new QLabel(this);
+    look::emphasise(ldjh);
+    auto* head = new QHBoxLayout;
+    head->addWidget(lTitle);
+    head->addWidget(ldjh, 1);
+    main->addLayout(head);
+    auto* form = new QFormLayout;
+    lghs = new QLabel(this);
+    lyfje = new QLabel(this);
+    lsfje = new QLabel(this);
+    form->addRow(supplier ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), lghs);
+    form->addRow(supplier ? QStringLiteral("应付金额：") : QStringLiteral("应收金额："), lyfje);
+    form->addRow(supplier ? QStringLiteral("实付金额：") : QStringLiteral("实收金额："), lsfje);
+    main->addLayout(form);
+    main->addWidget(new QLabel(QStringLiteral("请在下面输入删除原因（原因将存入系统日志）："), this));
+    tnote = new QPlainTextEdit(this);
+    main->addWidget(tnote, 1);
+    lsm = new QLabel(this);
+    lsm->setWordWrap(true);
+    look::inform(lsm);
+    main->addWidget(lsm);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
+    main->addLayout(buttonRow({btnOK, btnCancel}));
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    resize(460, 330);
+}
+
+void DeletionDialog::open(const QString& className, const QString& number, std::function<void()> deleted) {
+    acct::DeletionFacts f;
+    if (!attempt([&] { f = acct::checkDeletable(number); })) return;
+    auto* d = WindowRegistry::windowAs<DeletionDialog>(className);
+    if (!d) return;
+    d->afterDelete = std::move(deleted);
+    d->lTitle->setText(f.title);
+    d->ldjh->setText(f.number);
+    d->lghs->setText(f.partnerName);
+    d->lyfje->setText(moneyText(f.due));
+    d->lsfje->setText(moneyText(f.paid));
+    d->lsm->setText(f.explanation);
+    d->deleted = false;
+    WindowRegistry::showModal(className);
+}
+
+void DeletionDialog::FormActivate() {
+    tnote->clear();
+    tnote->setFocus();
+}
+
+void DeletionDialog::btnOKClick() {
+    // The 200 characters the log keeps of a reason.
+    const QString reason = tnote->toPlainText().trimmed().left(200);
+    if (reason.isEmpty()) {
+        msg::info(QStringLiteral("删除原因不能为空！"));
+        return;
+    }
+    if (!attempt([&] { acct::deleteDocument(ldjh->text(), reason, login()); })) return;
+    deleted = true;
+    showTip(QStringLiteral("信息删除成功！"));
+    accept();
+    if (afterDelete) afterDelete();
+}
+
+}  // namespace jxc

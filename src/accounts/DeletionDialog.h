@@ -1,0 +1,51 @@
+#pragma once
+// 删除原因 (TF_WlzwGhs_Dele / TF_Wlzwkh_Dele): what is about to be deleted and the reason, which
+// the deletion logs before it reverses the document.
+
+#include "ui/JxcDialog.h"
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace jxc {
+
+class DeletionDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit DeletionDialog(bool supplier, QWidget* parent = nullptr);
+
+    // Checks the document (a refusal shows and nothing opens), then shows the dialog for it;
+    // `deleted` runs once the document is gone.
+    static void open(const QString& className, const QString& number, std::function<void()> deleted);
+
+    QLabel* lTitle = nullptr;
+    QLabel* ldjh = nullptr;
+    QLabel* lghs = nullptr;
+    QLabel* lyfje = nullptr;
+    QLabel* lsfje = nullptr;
+    QLabel* lsm = nullptr;
+    QPlainTextEdit* tnote = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    bool deleted = false;
+    std::function<void()> afterDelete;
+
+    void FormActivate() override;
+    void btnOKClick();
+};
+
+class SupplierDeletionDialog : public DeletionDialog {
+    Q_OBJECT
+public:
+    explicit SupplierDeletionDialog(QWidget* parent = nullptr) : DeletionDialog(true, parent) {}
+};
+class CustomerDeletionDialog : public DeletionDialog {
+    Q_OBJECT
+public:
+    explicit CustomerDeletionDialog(QWidget* parent = nullptr) : DeletionDialog(false, parent) {}
+};
+
+}  // namespace jxc

@@ -1,0 +1,259 @@
+#include "accounts/VoucherWindow.h"
+
+#include "accounts/AccountWindows.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "engine/accounts/AccountQueries.h"
+#include "engine/accounts/Vouchers.h"
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/ShopService.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+using namespace acct;
+
+namespace {
+const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
+bool supplier(const AccountSide& s) { return s.side == Side::Supplier; }
+}  // namespace
+
+VoucherWindow::VoucherWindow(Side side, QWidget* parent) : JxcDialog(parent), side_(sideOf(side)) {
+    const bool pay = supplier(side_);
+    setWindowTitle(pay ? QStringLiteral("付款单(供货商)") : QStringLiteral("收款单(客户)"));
+    auto* main = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    ghsname = new QLabel(this);
+    look::emphasise(ghsname);
+    qkje = new QLabel(this);
+    look::emphasise(qkje);
+    tfkje = new QDoubleSpinBox(this);
+    tfkje->setDecimals(2);
+    tfkje->setRange(-99999999, 99999999);
+    comFkfs = new CodeCombo(this);
+    comYhzh = new CodeCombo(this);
+    tnote = new QLineEdit(this);
+    tnote->setMaxLength(32);
+    ldjh = new QLabel(this);
+    look::emphasise(ldjh);
+    tdate = new QDateEdit(this);
+    tdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    tdate->setCalendarPopup(true);
+    comUser = new CodeCombo(this);
+    left->addRow(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), ghsname);
+    left->addRow(QStringLiteral("欠款金额："), qkje);
+    left->addRow(pay ? QStringLiteral("付款金额：") : QStringLiteral("收款金额："), tfkje);
+    left->addRow(pay ? QStringLiteral("付款方式：") : QStringLiteral("收款方式："), comFkfs);
+    LYhzh = new QLabel(pay ? QStringLiteral("付款账户：") : QStringLiteral("收款账户："), this);
+    left->addRow(LYhzh, comYhzh);
+    right->addRow(QStringLiteral("单        号："), ldjh);
+    right->addRow(pay ? QStringLiteral("付款日期：") : QStringLiteral("收款日期："), tdate);
+    right->addRow(QStringLiteral("经  办  人："), comUser);
+    right->addRow(QStringLiteral("附加说明："), tnote);
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    main->addLayout(top);
+    auto* group = new QGroupBox(pay ? QStringLiteral("将会自动补齐差额的单据(说明：此处只对采购单进行差额处理)")
+                                    : QStringLiteral("将会自动补齐差额的单据(说明：此处只对销售单进行差额处理)"),
+                                this);
+    auto* groupLayout = new QVBoxLayout(group);
+    cxGrid = new Grid(group);
+    GridColumn count = cols::text("djh", "单据编号", 130, true);
+    count.footerCaption = QStringLiteral("单据数量:");
+    cxGrid->setColumns({count, cols::money("yfje", pay ? "应付金额" : "应收金额", kMoney, true, 100),
+                        cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, true, 100),
+                        cols::money("yhje", "优惠金额", kMoney, true, 90),
+                        cols::money("wfje", "欠款金额", kMoney, true, 100)});
+    groupLayout->addWidget(cxGrid);
+    main->addWidget(group, 1);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
+    main->addLayout(buttonRow({btnOK, btnCancel}));
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        ldjh->setText(getDjhByDate(c(side_.voucherTable), c(side_.voucherNumber), c(side_.voucherPrefix),
+                                   d.toString(QStringLiteral("yyyy-MM-dd"))));
+    });
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    resize(720, 460);
+}
+
+void VoucherWindow::open(Side side, const QString& partnerSn, const QString& document, std::function<void()> saved) {
+    auto* w = WindowRegistry::windowAs<VoucherWindow>(QLatin1String(windowNames(side).voucher));
+    if (!w) return;
+    w->afterSave = std::move(saved);
+    w->partnerSn_ = partnerSn;
+    w->document_ = document;
+    w->saved = false;
+    WindowRegistry::showModal(QLatin1String(windowNames(side).voucher));
+}
+
+void VoucherWindow::FormActivate() {
+    saved = false;
+    ghsname->setText(getFieldValue(QStringLiteral("select %1 from %2 where %3=? limit 1")
+                                       .arg(c(side_.partnerName), c(side_.partnerTable), c(side_.partnerCode)),
+                                   {partnerSn_}));
+    outstanding_ = outstandingOf(side_, partnerSn_, document_);
+    const LoginState& who = login();
+    const bool hideAccount = who.cs_xjyh == QLatin1String("0") || who.cs_xjyh == QLatin1String("False");
+    LYhzh->setVisible(!hideAccount);
+    comYhzh->setVisible(!hideAccount);
+    qkje->setText(moneyText(outstanding_));
+    tfkje->setValue(outstanding_);
+    tdate->setDate(Clock::today());
+    ldjh->setText(getDjh(c(side_.voucherTable), c(side_.voucherNumber), c(side_.voucherPrefix)));
+    tnote->clear();
+    comUser->clear();
+    const Rows staffRows = lists::staff(supplier(side_) ? StaffDuty::Purchase : StaffDuty::Sales);
+    for (int i = 0; i < staffRows.count(); ++i)
+        if (!staffRows.text(i, QStringLiteral("u_name")).isEmpty())
+            comUser->addCodeItem(staffRows.text(i, QStringLiteral("u_name")),
+                                 staffRows.text(i, QStringLiteral("u_sn")));
+    comFkfs->clear();
+    const Rows methods = lists::paymentMethods();
+    for (int i = 0; i < methods.count(); ++i)
+        comFkfs->addCodeItem(methods.text(i, QStringLiteral("fk_name")), methods.text(i, QStringLiteral("fk_sn")));
+    comYhzh->clear();
+    const Rows acc = lists::accounts();
+    for (int i = 0; i < acc.count(); ++i)
+        comYhzh->addCodeItem(acc.text(i, QStringLiteral("yh_name")), acc.text(i, QStringLiteral("yh_sn")));
+    cxGrid->setRows(openDocumentRows(side_, partnerSn_));
+    tfkje->setFocus();
+    tfkje->selectAll();
+}
+
+void VoucherWindow::btnOKClick() {
+    const double p = round4(tfkje->value());
+    if (p <= 0) {
+        msg::info(QString::fromUtf8(side_.amountRefusal));
+        return;
+    }
+    QString mode = QString::fromLatin1(kPaidInFull);
+    if (compareMoney(p, outstanding_) < 0) {
+        const bool documentLevel = !document_.isEmpty();
+        const Side s = side_.side;
+        const QString name =
+            QLatin1String(documentLevel ? windowNames(s).documentDifference : windowNames(s).partnerDifference);
+        auto* d = WindowRegistry::windowAs<VoucherDifferenceDialog>(name);
+        const double shortfall = round4(outstanding_ - p);
+        d->prepare(shortfall, writeOffOffered(side_, partnerSn_), advanceCovers(side_, partnerSn_, shortfall));
+        ChoiceDialog::run(name);
+        mode = d->mode;
+        if (mode.isEmpty()) return;
+    }
+    if (!msg::ask(QStringLiteral("单据保存后不能修改，是否确认保存？\r\n\r\n管理员可以在往来账目中删除错误的单据！"),
+                  msg::Answer::Yes))
+        return;
+    Voucher v;
+    v.partnerSn = partnerSn_;
+    v.document = document_;
+    v.amount = p;
+    v.mode = mode;
+    v.date = tdate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    v.method = comFkfs->currentText();
+    v.account = comYhzh->isVisible() || comYhzh->count() == 0 ? comYhzh->currentText() : comYhzh->itemText(0);
+    v.staffSn = comUser->currentCode();
+    v.note = tnote->text().trimmed();
+    if (!attempt([&] { postVoucher(side_, v, login()); })) return;
+    saved = true;
+    accept();
+    if (afterSave) afterSave();
+}
+
+VoucherChoiceDialog::VoucherChoiceDialog(Side side, QWidget* parent)
+    : ChoiceDialog(supplier(sideOf(side)) ? QStringLiteral("选择付款方式") : QStringLiteral("选择收款方式"), parent),
+      side_(sideOf(side)) {
+    const bool pay = supplier(side_);
+    QGroupBox* g = addGroup(pay ? QStringLiteral("付款方式") : QStringLiteral("收款方式"));
+    rZd = addChoice(g, pay ? QStringLiteral("自动分配付款单") : QStringLiteral("自动分配收款单"));
+    rFk = addChoice(g, pay ? QStringLiteral("为单据付款") : QStringLiteral("为单据收款"));
+}
+
+void VoucherChoiceDialog::setDocument(const QString& number) {
+    rFk->setText(QStringLiteral("为单据") + number + QString::fromUtf8(side_.payWord));
+    setChoice(1);
+    chosen = false;
+}
+
+void VoucherChoiceDialog::confirm() {
+    spread = rZd->isChecked();
+    chosen = true;
+    accept();
+}
+
+void VoucherChoiceDialog::cancel() { chosen = false; }
+
+VoucherDifferenceDialog::VoucherDifferenceDialog(Side side, bool documentLevel, QWidget* parent)
+    : ChoiceDialog(QStringLiteral("差额处理"), parent), side_(sideOf(side)), documentLevel_(documentLevel) {
+    const bool pay = supplier(side_);
+    auto* text = new QLabel((pay ? (documentLevel ? QStringLiteral("付款金额小于该单据欠款金额，")
+                                                  : QStringLiteral("付款金额小于我方欠款金额，"))
+                                 : QStringLiteral("收款金额小于该单据欠款金额，")) +
+                                QStringLiteral("\n请在下面选项中对差额的处理做出选择："),
+                            this);
+    body->addWidget(text);
+    QGroupBox* g = addGroup(QStringLiteral("差额处理选项"));
+    if (documentLevel) rYfk = addChoice(g, QString());
+    rYh = addChoice(g, QString());
+    rQk = addChoice(g, QString());
+}
+
+void VoucherDifferenceDialog::prepare(double shortfall, bool writeOffOffered, bool advanceOffered) {
+    const bool pay = supplier(side_);
+    const QString d = moneyText(shortfall);
+    if (rYfk) {
+        rYfk->setText((pay ? QStringLiteral("从我方预付款中扣除") : QStringLiteral("从客户预付款中扣除")) + d +
+                      QStringLiteral("元"));
+        rYfk->setEnabled(advanceOffered);
+    }
+    if (pay)
+        rYh->setText((documentLevel_ ? QStringLiteral("该单据对我方欠款") : QStringLiteral("对我方欠款")) + d +
+                     QStringLiteral("元进行核销"));
+    else
+        rYh->setText(QStringLiteral("该单据对客户欠款") + d + QStringLiteral("元进行核销"));
+    rYh->setEnabled(documentLevel_ || writeOffOffered);
+    if (pay)
+        rQk->setText((documentLevel_ ? QStringLiteral("该单据我方欠款") : QStringLiteral("我方欠款")) + d +
+                     QStringLiteral("元"));
+    else
+        rQk->setText(QStringLiteral("该单据客户欠款") + d + QStringLiteral("元"));
+    rQk->setChecked(true);
+    mode.clear();
+}
+
+void VoucherDifferenceDialog::confirm() {
+    if (rYfk && rYfk->isChecked())
+        mode = QString::fromLatin1(kFromAdvance);
+    else if (rYh->isChecked())
+        mode = QString::fromLatin1(kWriteOff);
+    else
+        mode = QString::fromLatin1(kKeepDebt);
+    accept();
+}
+
+void VoucherDifferenceDialog::cancel() { mode.clear(); }
+
+}  // namespace jxc

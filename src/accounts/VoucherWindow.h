@@ -1,0 +1,146 @@
+#pragma once
+// The payment voucher 付款单(供货商) (TF_WlzwGhs_FuKuan) and the receipt voucher 收款单(客户)
+// (TF_WlzwKh_SK), one class for both sides; the choice between spreading and paying one document
+// (TF_WlzwGhs_FK1 / TF_Wlzwkh_Skfs) and the difference dialogs 差额处理 at partner level and at
+// document level. The windows gather the input; the engine's postVoucher books it.
+
+#include "engine/accounts/AccountSide.h"
+#include "ui/ChoiceDialog.h"
+#include "ui/JxcDialog.h"
+
+#include <functional>
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+
+class VoucherWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    VoucherWindow(acct::Side side, QWidget* parent = nullptr);
+
+    // Opens the registered voucher of the side for the partner: spread over its open documents when
+    // `document` is empty, else against that document; `saved` runs once the voucher is posted.
+    static void open(acct::Side side, const QString& partnerSn, const QString& document, std::function<void()> saved);
+
+    QLabel* ghsname = nullptr;        // partner name
+    QLabel* qkje = nullptr;           // outstanding
+    QDoubleSpinBox* tfkje = nullptr;  // amount paid / received
+    CodeCombo* comFkfs = nullptr;     // payment method
+    QLabel* LYhzh = nullptr;
+    CodeCombo* comYhzh = nullptr;  // account
+    QLineEdit* tnote = nullptr;
+    QLabel* ldjh = nullptr;  // the number the voucher will take
+    QDateEdit* tdate = nullptr;
+    CodeCombo* comUser = nullptr;
+    Grid* cxGrid = nullptr;  // open documents
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    bool saved = false;
+    std::function<void()> afterSave;
+
+    void FormActivate() override;
+    void btnOKClick();
+
+private:
+    const acct::AccountSide& side_;
+    QString partnerSn_, document_;
+    double outstanding_ = 0;
+};
+
+class SupplierVoucherWindow : public VoucherWindow {
+    Q_OBJECT
+public:
+    explicit SupplierVoucherWindow(QWidget* parent = nullptr) : VoucherWindow(acct::Side::Supplier, parent) {}
+};
+class CustomerVoucherWindow : public VoucherWindow {
+    Q_OBJECT
+public:
+    explicit CustomerVoucherWindow(QWidget* parent = nullptr) : VoucherWindow(acct::Side::Customer, parent) {}
+};
+
+// 选择付款方式 / 选择收款方式: spread (自动分配...) or pay the focused document.
+class VoucherChoiceDialog : public ChoiceDialog {
+    Q_OBJECT
+public:
+    VoucherChoiceDialog(acct::Side side, QWidget* parent = nullptr);
+    QRadioButton* rZd = nullptr;
+    QRadioButton* rFk = nullptr;
+    void setDocument(const QString& number);
+    bool spread = false;
+    bool chosen = false;
+
+protected:
+    void confirm() override;
+    void cancel() override;
+
+private:
+    const acct::AccountSide& side_;
+};
+class SupplierVoucherChoice : public VoucherChoiceDialog {
+    Q_OBJECT
+public:
+    explicit SupplierVoucherChoice(QWidget* parent = nullptr) : VoucherChoiceDialog(acct::Side::Supplier, parent) {}
+};
+class CustomerVoucherChoice : public VoucherChoiceDialog {
+    Q_OBJECT
+public:
+    explicit CustomerVoucherChoice(QWidget* parent = nullptr) : VoucherChoiceDialog(acct::Side::Customer, parent) {}
+};
+
+// 差额处理: how the shortfall d is booked. The partner level (a spread) offers the write-off only
+// when the partner has no return and no voucher row; the document level offers the advance only
+// when it covers d.
+class VoucherDifferenceDialog : public ChoiceDialog {
+    Q_OBJECT
+public:
+    VoucherDifferenceDialog(acct::Side side, bool documentLevel, QWidget* parent = nullptr);
+    QRadioButton* rYfk = nullptr;  // document level only
+    QRadioButton* rYh = nullptr;
+    QRadioButton* rQk = nullptr;
+    // Sets the captions for the shortfall and what may be chosen.
+    void prepare(double shortfall, bool writeOffOffered, bool advanceOffered);
+    QString mode;  // "qk", "yh", "yfk"; empty when cancelled
+
+protected:
+    void confirm() override;
+    void cancel() override;
+
+private:
+    const acct::AccountSide& side_;
+    bool documentLevel_;
+};
+class SupplierPartnerDifference : public VoucherDifferenceDialog {
+    Q_OBJECT
+public:
+    explicit SupplierPartnerDifference(QWidget* parent = nullptr)
+        : VoucherDifferenceDialog(acct::Side::Supplier, false, parent) {}
+};
+class SupplierDocumentDifference : public VoucherDifferenceDialog {
+    Q_OBJECT
+public:
+    explicit SupplierDocumentDifference(QWidget* parent = nullptr)
+        : VoucherDifferenceDialog(acct::Side::Supplier, true, parent) {}
+};
+class CustomerPartnerDifference : public VoucherDifferenceDialog {
+    Q_OBJECT
+public:
+    explicit CustomerPartnerDifference(QWidget* parent = nullptr)
+        : VoucherDifferenceDialog(acct::Side::Customer, false, parent) {}
+};
+class CustomerDocumentDifference : public VoucherDifferenceDialog {
+    Q_OBJECT
+public:
+    explicit CustomerDocumentDifference(QWidget* parent = nullptr)
+        : VoucherDifferenceDialog(acct::Side::Customer, true, parent) {}
+};
+
+}  // namespace jxc

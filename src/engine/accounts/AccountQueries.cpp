@@ -1,0 +1,140 @@
+#include "engine/accounts/AccountQueries.h"
+
+namespace jxc::acct {
+
+namespace {
+
+struct ListTexts {
+    const char* returnDate;
+    const char* docKind;
+    const char* returnKind;
+};
+
+ListTexts textsOf(const AccountSide& s) {
+    return s.side == Side::Supplier ? ListTexts{"th_thrq", "进货支付", "退货还款"}
+                                    : ListTexts{"th_xsrq", "商品销售付款", "销售退货支出"};
+}
+
+}  // namespace
+
+Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd,
+                      const QString& partnerSn) {
+    const ListTexts t = textsOf(s);
+    const QString p = c(s.partnerCode);
+    const QString jm = s.side == Side::Supplier ? QStringLiteral("ghs_jm") : QStringLiteral("kh_jm");
+    // The partners the key names, found first, so that each part reads only their rows of the
+    // period through its (partner, date) index.
+    QString partnerCondition;
+    QVariantList partnerParams;
+    if (!partnerSn.isEmpty()) {
+        partnerCondition = QStringLiteral(" and d.%1=?").arg(p);
+        partnerParams << partnerSn;
+    } else if (!key.isEmpty()) {
+        const Rows codes = openSelect(QStringLiteral("select distinct %1 from %2 where instr(coalesce(%1,''),?)>0 or "
+                                                     "instr(coalesce(%3,''),?)>0 or instr(coalesce(%4,''),?)>0")
+                                          .arg(p, c(s.partnerTable), c(s.partnerName), jm),
+                                      {key, key, key});
+        QStringList marks;
+        for (int i = 0; i < codes.count(); ++i) {
+            marks << QStringLiteral("?");
+            partnerParams << codes.text(i, 0);
+        }
+        if (marks.isEmpty()) return codes;  // nobody: an empty list with no columns to fill
+        partnerCondition = QStringLiteral(" and d.%1 in (%2)").arg(p, marks.join(QLatin1Char(',')));
+    }
+    const auto where = [&](const char* date) {
+        return QStringLiteral(" where d.%1>=? and d.%1<=?").arg(c(date)) + partnerCondition;
+    };
+    QVariantList params;
+    const auto addParams = [&](const QVariant& kind) {
+        if (kind.isValid()) params << kind;
+        params << from << toEnd;
+        params += partnerParams;
+    };
+    const QString partner =
+        QStringLiteral("p.%1 as partner_sn,p.%2 as partner_name,p.%3 as partner_jm").arg(p, c(s.partnerName), jm);
+    const QString due = s.side == Side::Supplier ? QStringLiteral("coalesce(d.j_yfje,0)")
+                                                 : QStringLiteral("coalesce(d.ls_yfje,0)+coalesce(d.ls_yhje,0)");
+    const QString docs =
+        QStringLiteral(
+            "select d.%1 as djh,%2,d.ck_sn,coalesce(k.ck_name,'') as ck_name,d.%3 as rq,%4 as yfje,"
+            "coalesce(d.%5,0) as sfje,coalesce(d.%6,0)-coalesce(d.%5,0) as wfje,coalesce(d.%7,0) as yhje,"
+            "? as zflx,coalesce(d.%8,'') as dnote,d.u_sn,coalesce(u.u_name,'') as u_name,d.a_name,'1' as dsort "
+            "from %9 d join %10 p on p.%11=d.%11 left join jxc_ckxx k on k.ck_sn=d.ck_sn "
+            "left join jxc_user u on u.u_sn=d.u_sn")
+            .arg(c(s.docNumber), partner, c(s.docDate), due, c(s.docPaid), c(s.docDue), c(s.docDiscount), c(s.docNote),
+                 c(s.docHeader))
+            .arg(c(s.partnerTable), p) +
+        where(s.docDate);
+    addParams(QString::fromUtf8(t.docKind));
+    const QString returns =
+        QStringLiteral(
+            "select d.gl_djh,%1,d.ck_sn,coalesce(k.ck_name,''),d.%2,coalesce(d.th_yfje,0),"
+            "coalesce(d.th_sfje,0),coalesce(d.th_yfje,0)-coalesce(d.th_sfje,0),0,?,coalesce(d.th_note,''),"
+            "d.u_sn,coalesce(u.u_name,''),d.a_name,'2' from %3 d join %4 p on p.%5=d.%5 "
+            "left join jxc_ckxx k on k.ck_sn=d.ck_sn left join jxc_user u on u.u_sn=d.u_sn")
+            .arg(partner, c(t.returnDate), c(s.returnHeader), c(s.partnerTable), p) +
+        where(t.returnDate);
+    addParams(QString::fromUtf8(t.returnKind));
+    const QString adv = QStringLiteral("coalesce(d.%1,0)").arg(c(s.voucherAdvance));
+    const QString vouchers =
+        QStringLiteral(
+            "select d.%1,%2,'','',d.%3,case when %4<0 then -%4 else 0 end,case when %4>0 then %4 else 0 end,"
+            "-%4,0,coalesce(d.%5,''),coalesce(d.%6,''),d.u_sn,coalesce(u.u_name,''),d.a_name,'3' "
+            "from %7 d join %8 p on p.%9=d.%9 left join jxc_user u on u.u_sn=d.u_sn")
+            .arg(c(s.voucherNumber), partner, c(s.voucherDate), adv, c(s.voucherMethod), c(s.voucherNote),
+                 c(s.voucherTable), c(s.partnerTable), p) +
+        where(s.voucherDate);
+    addParams(QVariant());
+    return openSelect(docs + QStringLiteral(" union all ") + returns + QStringLiteral(" union all ") + vouchers +
+                          QStringLiteral(" order by rq desc,dsort,djh desc"),
+                      params);
+}
+
+Rows documentGoods(const QString& number) {
+    return openSelect(
+        QStringLiteral("select g_sn,g_name,dw_name,gl_dj,abs(coalesce(gl_sl,0)) as sl,"
+                       "abs(coalesce(gl_zje,0)) as zje,gg_name from jxc_goodslist where gl_djh=? order by id"),
+        {number});
+}
+
+Rows documentPayments(const AccountSide& s, const QString& number) {
+    return openSelect(
+        QStringLiteral(
+            "select gl_djh as djh,xj_rq as rq,xj_dlx as zflx,abs(coalesce(xj_je,0)) as sfje,u_name,a_name,"
+            "coalesce(xj_note,'') as dnote from jxc_xjyh where gl_djh=? "
+            "union all select v.%1,v.%2,coalesce(v.%3,''),coalesce(m.fk_je,0),coalesce(u.u_name,''),v.a_name,"
+            "coalesce(v.%4,'') from jxc_fkmx m join %5 v on v.%1=m.fk_sn left join jxc_user u on "
+            "u.u_sn=v.u_sn where m.gl_djh=? order by djh")
+            .arg(c(s.voucherNumber), c(s.voucherDate), c(s.voucherMethod), c(s.voucherNote), c(s.voucherTable)),
+        {number, number});
+}
+
+Rows openDocumentRows(const AccountSide& s, const QString& partnerSn) {
+    return openSelect(QStringLiteral("select %1 as djh,coalesce(%2,0) as yfje,coalesce(%3,0) as sfje,coalesce(%4,0) as "
+                                     "yhje,round(coalesce(%2,0)-coalesce(%3,0),4) as wfje,coalesce(%5,'') as dnote "
+                                     "from %6 where %7=? and abs(coalesce(%2,0)-coalesce(%3,0))>=0.00005 order by %1")
+                          .arg(c(s.docNumber), c(s.docDue), c(s.docPaid), c(s.docDiscount), c(s.docNote),
+                               c(s.docHeader), c(s.partnerCode)),
+                      {partnerSn});
+}
+
+Rows contactLogRows(const AccountSide& s, const QString& partnerSn) {
+    const QString table = s.side == Side::Supplier ? QStringLiteral("jxc_ghslx") : QStringLiteral("jxc_khlx");
+    return openSelect(
+        QStringLiteral("select a.id,a.lx_rq,a.lx_note,coalesce(b.u_name,'') as u_name from %1 a left join "
+                       "jxc_user b on b.u_sn=a.u_sn where a.%2=? order by a.id")
+            .arg(table, c(s.partnerCode)),
+        {partnerSn});
+}
+
+void savePartnerNote(const AccountSide& s, const QString& partnerSn, const QString& note) {
+    Transaction tx;
+    const QString column = s.side == Side::Supplier ? QStringLiteral("ghs_note") : QStringLiteral("kh_note");
+    const QString kept = s.side == Side::Supplier ? note.trimmed().left(64) : note.trimmed();
+    execSQL(QStringLiteral("update %1 set %2=? where %3=?").arg(c(s.partnerTable), column, c(s.partnerCode)),
+            {kept, partnerSn});
+    tx.commit();
+}
+
+}  // namespace jxc::acct

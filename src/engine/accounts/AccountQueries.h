@@ -1,0 +1,39 @@
+#pragma once
+// What the account windows list: every document of the partners (receipts or sales, returns,
+// voucher rows) in a period, the goods and payments of one document, and the open documents a
+// voucher pays.
+
+#include "datalayer/Db.h"
+#include "engine/accounts/AccountSide.h"
+
+#include <QString>
+
+namespace jxc::acct {
+
+// Columns djh, partner_sn, partner_name, partner_jm, ck_sn, ck_name, rq, yfje, sfje, wfje, yhje,
+// zflx, dnote, u_sn, u_name, a_name, dsort; the partner's code, name or short code contains `key`
+// ("" for all); newest first, then by kind and number. Every voucher row is listed, also one that
+// applied all its money to documents; a document whose staff member or warehouse is gone is
+// still listed; a missing amount counts 0.
+// With `partnerSn` given, the rows of that partner only (the key is then not looked at).
+Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd,
+                      const QString& partnerSn = QString());
+
+// The partner's contact log: id, lx_rq, lx_note, u_name, by id.
+Rows contactLogRows(const AccountSide& s, const QString& partnerSn);
+// Saves the partner's note (a supplier keeps 64 characters of it).
+void savePartnerNote(const AccountSide& s, const QString& partnerSn, const QString& note);
+
+// The goods of a document from its ledger rows: g_sn, g_name, dw_name, gl_dj, sl, zje, gg_name
+// (quantities and amounts positive for returns too).
+Rows documentGoods(const QString& number);
+
+// What paid a document: the money its posting took (journal) and each voucher allocation:
+// djh, rq, zflx, sfje, u_name, a_name, dnote.
+Rows documentPayments(const AccountSide& s, const QString& number);
+
+// The partner's documents with something outstanding, oldest number first: djh, yfje, sfje, yhje,
+// wfje, dnote.
+Rows openDocumentRows(const AccountSide& s, const QString& partnerSn);
+
+}  // namespace jxc::acct

@@ -1,0 +1,508 @@
+#include "engine/accounts/Deletions.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingKit.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
+#include "engine/accounts/AccountBooks.h"
+#include "engine/accounts/AccountSide.h"
+#include "engine/documents/DocumentPosting.h"
+#include "engine/sales/TransferSalePosting.h"
+
+#include <QHash>
+#include <QVariant>
+
+#include <cmath>
+
+namespace jxc::acct {
+
+namespace {
+
+struct KindText {
+    const char* prefix;
+    const char* title;
+    const char* explanation;
+    const char* logPhrase;
+};
+
+const KindText kTexts[] = {
+    {"CJ", "即将删除采购进货单：", "(说明：删除该单后，库存将减少，原进货操作将撤销！)", "删除进货单"},
+    {"CT", "即将删除采购退货单：", "(说明：删除该单后库存将增加，原退货操作将撤销！)", "删除退货单"},
+    {"GF", "即将删除采购付款单：", "(说明：删除该单后与该供货商的往来账务将发生变化！)", "删除付款单"},
+    {"XS", "即将删除零售销售单：", "(说明：删除该单后，库存将增加，原销售业务将撤销！)", "删除零售销售单"},
+    {"XT", "即将删除销售退货单：", "(说明：删除该单后库存将减少，原退货业务将撤销！)", "删除销售退货单"},
+    {"KF", "即将删除销售收款单：", "(说明：删除该单后与该客户的往来账务将发生变化！)", "删除收款单"},
+};
+
+const KindText* textOf(const QString& prefix) {
+    for (const KindText& k : kTexts)
+        if (prefix == QLatin1String(k.prefix)) return &k;
+    return nullptr;
+}
+
+const AccountSide& sideOfPrefix(const QString& prefix) {
+    return (prefix == QLatin1String("CJ") || prefix == QLatin1String("CT") || prefix == QLatin1String("GF"))
+               ? supplierSide()
+               : customerSide();
+}
+
+QString gone(const QString& number) { return QStringLiteral("单据%1已不存在！").arg(number); }
+
+// A voucher row that the posting of a document wrote (its shortfall taken from the advance): it
+// goes with that document.
+QString ownAdvanceCondition(const AccountSide& s) {
+    return QStringLiteral("gl_djh=? and coalesce(%1,'')='' and coalesce(%2,0)=0")
+        .arg(c(s.voucherLink), c(s.voucherCash));
+}
+
+double ownAdvance(const AccountSide& s, const QString& number) {
+    return toNumber(getFieldValue(
+        QStringLiteral("select coalesce(sum(%1),0) from %2 where ").arg(c(s.voucherAdvance), c(s.voucherTable)) +
+            ownAdvanceCondition(s),
+        {number}));
+}
+
+// A document a voucher paid (an allocation or a voucher row naming it) stays while the voucher does.
+bool paidByVoucher(const AccountSide& s, const QString& number) {
+    return anyRow(QStringLiteral("select 1 from jxc_fkmx where gl_djh=?"), {number}) ||
+           anyRow(QStringLiteral("select 1 from %1 where gl_djh=? and (coalesce(%2,0)<>0 or coalesce(%3,'')<>'')")
+                      .arg(c(s.voucherTable), c(s.voucherCash), c(s.voucherLink)),
+                  {number});
+}
+
+bool returned(const AccountSide& s, const QString& number) {
+    return anyRow(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)=1")
+                      .arg(c(s.docHeader), c(s.docNumber), c(s.docReturned)),
+                  {number}) ||
+           anyRow(QStringLiteral("select 1 from %1 where %2=?").arg(c(s.returnHeader), c(s.returnSource)), {number});
+}
+
+struct Bought {
+    double quantity = 0, amount = 0, price = 0;
+};
+
+// The moving-average cost a purchase gives (as the posting kit books it): 2 decimals after adding
+// 0.0005, the unit price when the new quantity is 0.
+double averaged(double quantity, double cost, const Bought& in) {
+    if (std::abs(quantity + in.quantity) < kMoneyTolerance) return in.price;
+    return std::round(((quantity * cost + in.amount) / (quantity + in.quantity) + 0.0005) * 100) / 100;
+}
+
+// The cost a stock row (or goods row) goes back to when the purchases `lines` leave it: the cost
+// before them, stored with the document, when nothing changed the cost since they came in (their
+// cost, worked forward again from it, is the cost now); else the inverse average, and when no
+// stock is left the cost stays. `before` is null for a row the document created.
+double costBefore(double quantityNow, double costNow, const QList<Bought>& lines, const QVariant& before,
+                  bool mayBeCreated, bool* created) {
+    double total = 0, amount = 0;
+    for (const Bought& b : lines) total += b.quantity, amount += b.amount;
+    const double quantityBefore = quantityNow - total;
+    *created = false;
+    if (!lines.isEmpty() && (mayBeCreated || !before.isNull())) {
+        double q = quantityBefore, c = before.isNull() ? 0.0 : before.toDouble();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i == 0 && before.isNull())
+                c = lines.at(i).price;
+            else
+                c = averaged(q, c, lines.at(i));
+            q += lines.at(i).quantity;
+        }
+        if (moneyEqual(c, costNow)) {
+            if (!before.isNull()) return before.toDouble();
+            *created = true;
+            return costNow;
+        }
+    }
+    if (quantityBefore <= kMoneyTolerance) return costNow;
+    const double cost = (quantityNow * costNow - amount) / quantityBefore;
+    return cost < 0 ? costNow : std::round(cost * 100) / 100;
+}
+
+void takeBackPurchasedStock(const QString& number, const QString& goods, const QString& warehouse,
+                            const QList<Bought>& lines) {
+    double quantity = 0;
+    for (const Bought& b : lines) quantity += b.quantity;
+    const Rows before = openSelect(
+        QStringLiteral("select gl_kccb,gl_pjjj from jxc_goodslist where gl_djh=? and g_sn=? order by id limit 1"),
+        {number, goods});
+    const QVariant stockBefore = before.isEmpty() ? QVariant() : before.value(0, QStringLiteral("gl_kccb"));
+    const QVariant goodsBefore = before.isEmpty() ? QVariant() : before.value(0, QStringLiteral("gl_pjjj"));
+    const Rows k =
+        openSelect(QStringLiteral("select coalesce(kc_sl,0) as q,coalesce(kc_cbj,0) as c,coalesce(kc_xssl,0) "
+                                  "as s from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+                   {goods, warehouse});
+    if (!k.isEmpty()) {
+        bool created = false;
+        const double cost = costBefore(k.number(0, QStringLiteral("q")), k.number(0, QStringLiteral("c")), lines,
+                                       stockBefore, !before.isEmpty(), &created);
+        if (created && isZero(k.number(0, QStringLiteral("q")) - quantity) && isZero(k.number(0, QStringLiteral("s"))))
+            execSQL(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse});
+        else
+            execSQL(QStringLiteral("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)-?,4),kc_cbj=? where g_sn=? and "
+                                   "ck_sn=?"),
+                    {quantity, cost, goods, warehouse});
+    }
+    const Rows g = openSelect(
+        QStringLiteral("select coalesce(g_kc,0) as q,coalesce(g_pjjj,0) as c from jxc_goods where g_sn=? limit 1"),
+        {goods});
+    if (!g.isEmpty()) {
+        bool created = false;
+        const double cost = costBefore(g.number(0, QStringLiteral("q")), g.number(0, QStringLiteral("c")), lines,
+                                       goodsBefore, false, &created);
+        execSQL(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,4),g_pjjj=?,"
+                               "g_cgpl=coalesce(g_cgpl,0)-1 where g_sn=?"),
+                {quantity, cost, goods});
+    }
+}
+
+// The goods' last purchase price and supplier come from its latest purchase or return, unless a
+// later one than `number` set them.
+void restoreLastPurchase(const QString& goods, const QString& number) {
+    const QString mine =
+        getFieldValue(QStringLiteral("select max(id) from jxc_goodslist where gl_djh=? and g_sn=?"), {number, goods});
+    if (mine.isEmpty()) return;
+    if (anyRow(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag in ('cj','ct') and id>?"),
+               {goods, mine}))
+        return;
+    const Rows prev = openSelect(QStringLiteral("select gl_dj,ghs_sn from jxc_goodslist where g_sn=? and gl_flag in "
+                                                "('cj','ct') and gl_djh<>? order by id desc limit 1"),
+                                 {goods, number});
+    if (prev.isEmpty()) return;
+    execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"),
+            {prev.number(0, QStringLiteral("gl_dj")), prev.text(0, 1), goods});
+}
+
+void deleteReceipt(const QString& number) {
+    const AccountSide& s = supplierSide();
+    const Rows h =
+        openSelect(QStringLiteral("select ghs_sn,ck_sn,j_jhrq,coalesce(j_yfje,0) as yf,coalesce(j_sfje,0) as "
+                                  "sf,a_name from jxc_jhd where j_sn=? limit 1"),
+                   {number});
+    const QString supplier = h.text(0, 0), warehouse = h.text(0, 1), date = h.text(0, 2), op = h.text(0, 5);
+    const double due = h.number(0, QStringLiteral("yf")), paid = h.number(0, QStringLiteral("sf"));
+    posting::addSupplierBalance(supplier, -(paid - due + ownAdvance(s, number)), false);
+    posting::unbookCash(number);
+
+    const Rows lines = openSelect(
+        QStringLiteral(
+            "select g_sn,coalesce(jh_sl,0) as q,coalesce(jh_zje,0) as a,coalesce(jh_dj,0) as p from jxc_jhsp "
+            "where j_sn=? order by id"),
+        {number});
+    double qty = 0, stockValue = 0;
+    for (int i = 0; i < lines.count(); ++i) {
+        qty += lines.number(i, QStringLiteral("q"));
+        if (lines.text(i, 0) != posting::kDiscountGoodsSn) stockValue += lines.number(i, QStringLiteral("a"));
+    }
+    posting::addPurchases(date, warehouse, -round4(qty), -due, -round4(stockValue));
+    QStringList order;
+    QHash<QString, QList<Bought>> perGoods;
+    for (int i = 0; i < lines.count(); ++i) {
+        const QString goods = lines.text(i, 0);
+        if (goods == posting::kDiscountGoodsSn) continue;
+        if (!perGoods.contains(goods)) order << goods;
+        perGoods[goods] << Bought{lines.number(i, QStringLiteral("q")), lines.number(i, QStringLiteral("a")),
+                                  lines.number(i, QStringLiteral("p"))};
+    }
+    for (const QString& goods : order) {
+        takeBackPurchasedStock(number, goods, warehouse, perGoods.value(goods));
+        restoreLastPurchase(goods, number);
+        for (const Bought& b : perGoods.value(goods))
+            if (b.quantity > 0)
+                posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::Purchase, -b.quantity, op);
+    }
+    execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_jhsp where j_sn=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_jhd where j_sn=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_ghsfk where ") + ownAdvanceCondition(s), {number});
+}
+
+void deletePurchaseReturn(const QString& number) {
+    const Rows h =
+        openSelect(QStringLiteral("select ghs_sn,ck_sn,th_thrq,coalesce(th_yfje,0) as yf,coalesce(th_sfje,0) as "
+                                  "sf,coalesce(th_jhdh,''),a_name from jxc_thd where gl_djh=? limit 1"),
+                   {number});
+    const QString supplier = h.text(0, 0), warehouse = h.text(0, 1), date = h.text(0, 2), source = h.text(0, 5),
+                  op = h.text(0, 6);
+    const double due = h.number(0, QStringLiteral("yf")), paid = h.number(0, QStringLiteral("sf"));
+    posting::addSupplierBalance(supplier, -(paid - due), false);
+    posting::unbookCash(number);
+    const Rows lines = openSelect(QStringLiteral("select g_sn,coalesce(th_sl,0) as q,coalesce(th_zje,0) as a from "
+                                                 "jxc_thsp where gl_djh=? order by id"),
+                                  {number});
+    double qty = 0, goodsTotal = 0;
+    for (int i = 0; i < lines.count(); ++i) {
+        if (lines.text(i, 0) == posting::kDiscountGoodsSn) continue;
+        qty += lines.number(i, QStringLiteral("q"));
+        goodsTotal += lines.number(i, QStringLiteral("a"));
+    }
+    posting::addPurchases(date, warehouse, round4(qty), -due, round4(goodsTotal));
+    for (int i = 0; i < lines.count(); ++i) {
+        const QString goods = lines.text(i, 0);
+        if (goods == posting::kDiscountGoodsSn) continue;
+        const double q = lines.number(i, QStringLiteral("q"));
+        posting::moveStockKeepCost(goods, warehouse, q, 0);
+        posting::GoodsMove m;
+        m.goodsSn = goods;
+        m.quantity = q;
+        m.purchaseCount = -1;
+        posting::moveGoods(m);
+        restoreLastPurchase(goods, number);
+        if (q > 0) posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::PurchaseReturn, -q, op);
+    }
+    execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_thsp where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_thd where gl_djh=?"), {number});
+    // The receipt may be returned again once no return made against it is left.
+    if (!source.isEmpty() && !anyRow(QStringLiteral("select 1 from jxc_thd where th_jhdh=?"), {source}))
+        execSQL(QStringLiteral("update jxc_jhd set j_th=0 where j_sn=?"), {source});
+}
+
+void deleteSale(const QString& number, const LoginState& who) {
+    const AccountSide& s = customerSide();
+    if (anyRow(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and coalesce(ls_dhbz,0)=1"), {number})) {
+        deleteTransferSale(number, who);
+        return;
+    }
+    const Rows h =
+        openSelect(QStringLiteral("select kh_sn,ck_sn,ls_xsrq,coalesce(ls_yfje,0) as yf,coalesce(ls_sfje,0) as "
+                                  "sf,a_name from jxc_lsxsd where gl_djh=? limit 1"),
+                   {number});
+    const QString customer = h.text(0, 0), warehouse = h.text(0, 1), date = h.text(0, 2).left(10), op = h.text(0, 5);
+    const double due = h.number(0, QStringLiteral("yf")), paid = h.number(0, QStringLiteral("sf"));
+    posting::addCustomerBalance(customer, -(due - paid - ownAdvance(s, number)), false);
+    posting::unbookCash(number);
+
+    const Rows lines = openSelect(
+        QStringLiteral("select g_sn,coalesce(ls_sl,0) as q from jxc_lsxssp where gl_djh=? order by id"), {number});
+    double qty = 0;
+    for (int i = 0; i < lines.count(); ++i) qty += lines.number(i, QStringLiteral("q"));
+    posting::addSales(date, warehouse, -round4(qty), -due, -bookedSalesCost(number), true);
+    for (int i = 0; i < lines.count(); ++i) {
+        const QString goods = lines.text(i, 0);
+        if (goods == posting::kDiscountGoodsSn) continue;
+        const double q = lines.number(i, QStringLiteral("q"));
+        posting::StockMove m;
+        m.goodsSn = goods;
+        m.warehouseSn = warehouse;
+        m.quantity = q;
+        m.soldQuantity = -q;
+        posting::moveStock(m);
+        posting::GoodsMove g;
+        g.goodsSn = goods;
+        g.quantity = q;
+        g.salesCount = -1;
+        posting::moveGoods(g);
+        if (q > 0) posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::Sale, -q, op);
+    }
+    // A till sale: its till rows go, and a member gets back the points it earned and pays back
+    // what its stored value paid.
+    const Rows till =
+        openSelect(QStringLiteral("select coalesce(hy_sn,''),coalesce(pos_bcjf,0) as jf,coalesce(pos_czk,0) "
+                                  "as czk from jxc_posxsd where gl_djh=? limit 1"),
+                   {number});
+    if (!till.isEmpty()) {
+        if (!till.text(0, 0).isEmpty())
+            execSQL(QStringLiteral("update jxc_hyxx set hy_jf=round(coalesce(hy_jf,0)-?,4),"
+                                   "hy_zhje=round(coalesce(hy_zhje,0)+?,4) where hy_sn=?"),
+                    {till.number(0, QStringLiteral("jf")), till.number(0, QStringLiteral("czk")), till.text(0, 0)});
+        execSQL(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {number});
+        execSQL(QStringLiteral("delete from jxc_posxsd where gl_djh=?"), {number});
+    }
+    execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_lsxsd where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_khfk where ") + ownAdvanceCondition(s), {number});
+}
+
+void deleteCustomerReturn(const QString& number) {
+    const Rows h =
+        openSelect(QStringLiteral("select kh_sn,ck_sn,th_xsrq,coalesce(th_yfje,0) as yf,coalesce(th_sfje,0) as "
+                                  "sf,coalesce(th_xsdh,''),a_name from jxc_xsthd where gl_djh=? limit 1"),
+                   {number});
+    const QString customer = h.text(0, 0), warehouse = h.text(0, 1), date = h.text(0, 2).left(10),
+                  source = h.text(0, 5), op = h.text(0, 6);
+    const double due = h.number(0, QStringLiteral("yf")), paid = h.number(0, QStringLiteral("sf"));
+    posting::addCustomerBalance(customer, -(due - paid), false);
+    posting::unbookCash(number);
+    const Rows lines = openSelect(
+        QStringLiteral("select g_sn,coalesce(th_sl,0) as q from jxc_xsthsp where gl_djh=? order by id"), {number});
+    double qty = 0;
+    for (int i = 0; i < lines.count(); ++i) qty += lines.number(i, QStringLiteral("q"));
+    // The cost its ledger rows charged (stored negated, as the amounts of a return are).
+    const double cost = -toNumber(getFieldValue(
+        QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xt'"),
+        {number}));
+    posting::addSales(date, warehouse, round4(qty), -due, round4(cost), true);
+    for (int i = 0; i < lines.count(); ++i) {
+        const QString goods = lines.text(i, 0);
+        if (goods == posting::kDiscountGoodsSn) continue;
+        const double q = lines.number(i, QStringLiteral("q"));
+        posting::StockMove m;
+        m.goodsSn = goods;
+        m.warehouseSn = warehouse;
+        m.quantity = -q;
+        m.soldQuantity = q;
+        posting::moveStock(m);
+        posting::GoodsMove g;
+        g.goodsSn = goods;
+        g.quantity = -q;
+        g.salesCount = -1;
+        posting::moveGoods(g);
+        if (q > 0) posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::SalesReturn, -q, op);
+    }
+    execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_xsthsp where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_xsthd where gl_djh=?"), {number});
+    if (!source.isEmpty() && !anyRow(QStringLiteral("select 1 from jxc_xsthd where th_xsdh=?"), {source}))
+        execSQL(QStringLiteral("update jxc_lsxsd set ls_th=0 where gl_djh=?"), {source});
+}
+
+// A voucher with the row that took its shortfall from the advance, as one unit.
+void deleteVoucher(const AccountSide& s, const QString& number) {
+    const QString link = getFieldValue(QStringLiteral("select coalesce(%1,'') from %2 where %3=? limit 1")
+                                           .arg(c(s.voucherLink), c(s.voucherTable), c(s.voucherNumber)),
+                                       {number});
+    const QString main = link.isEmpty() ? number : link;
+    const Rows unit = openSelect(
+        QStringLiteral(
+            "select %1,coalesce(%2,0) as adv,coalesce(%3,0) as cash,coalesce(gl_djh,''),%4 from %5 where %1=? "
+            "or %6=? order by id")
+            .arg(c(s.voucherNumber), c(s.voucherAdvance), c(s.voucherCash), c(s.partnerCode), c(s.voucherTable),
+                 c(s.voucherLink)),
+        {main, main});
+    refuseIf(unit.isEmpty(), gone(number));
+    const QString partner = unit.text(0, 4);
+    const QString today = Clock::todayText();
+    double applied = takeBackAllocations(s, main, today);
+    double advance = 0;
+    for (int i = 0; i < unit.count(); ++i) advance += unit.number(i, QStringLiteral("adv"));
+    // A voucher kept from before allocations were recorded: what it paid of its document.
+    if (!anyRow(QStringLiteral("select 1 from jxc_fkmx where fk_sn=?"), {main}) && isZero(applied)) {
+        const QString document = unit.text(0, 3);
+        const double cash = unit.number(0, QStringLiteral("cash"));
+        if (!document.isEmpty() && !isZero(cash) && unit.text(0, 0) == main) {
+            const double d = round4(cash - unit.number(0, QStringLiteral("adv")));
+            execSQL(QStringLiteral("update %1 set %2=round(coalesce(%2,0)-?,4) where %3=?")
+                        .arg(c(s.docHeader), c(s.docPaid), c(s.docNumber)),
+                    {d, document});
+            const QString note = getFieldValue(QStringLiteral("select coalesce(%1,'') from %2 where %3=?")
+                                                   .arg(c(s.docNote), c(s.docHeader), c(s.docNumber)),
+                                               {document});
+            execSQL(QStringLiteral("update %1 set %2=? where %3=?").arg(c(s.docHeader), c(s.docNote), c(s.docNumber)),
+                    {appendedNote(note, today + QStringLiteral("删除") + main + QStringLiteral("共计") + moneyText(d) +
+                                            QStringLiteral("元")),
+                     document});
+            applied = d;
+        }
+    }
+    addPartnerBalance(s, partner, -s.balanceSign * round4(applied + advance));
+    for (int i = 0; i < unit.count(); ++i) posting::unbookCash(unit.text(i, 0));
+    execSQL(QStringLiteral("delete from %1 where %2=? or %3=?")
+                .arg(c(s.voucherTable), c(s.voucherNumber), c(s.voucherLink)),
+            {main, main});
+}
+
+DeletionFacts factsOf(const QString& number, const QString& prefix, const AccountSide& s) {
+    DeletionFacts f;
+    f.number = number;
+    f.prefix = prefix;
+    const KindText* t = textOf(prefix);
+    f.title = QString::fromUtf8(t->title);
+    f.explanation = QString::fromUtf8(t->explanation);
+    QString partner;
+    if (prefix == QLatin1String(s.voucherPrefix)) {
+        const Rows r =
+            openSelect(QStringLiteral("select %1,coalesce(%2,0) as adv from %3 where %4=? limit 1")
+                           .arg(c(s.partnerCode), c(s.voucherAdvance), c(s.voucherTable), c(s.voucherNumber)),
+                       {number});
+        refuseIf(r.isEmpty(), gone(number));
+        partner = r.text(0, 0);
+        const double adv = r.number(0, QStringLiteral("adv"));
+        f.due = adv < 0 ? -adv : 0;
+        f.paid = adv > 0 ? adv : 0;
+    } else {
+        const bool isReturn = prefix == QLatin1String(s.returnPrefix);
+        const QString table = c(isReturn ? s.returnHeader : s.docHeader);
+        const QString key = isReturn ? QStringLiteral("gl_djh") : c(s.docNumber);
+        const QString dueCol = isReturn ? QStringLiteral("th_yfje") : c(s.docDue);
+        const QString paidCol = isReturn ? QStringLiteral("th_sfje") : c(s.docPaid);
+        const Rows r =
+            openSelect(QStringLiteral("select %1,coalesce(%2,0) as yf,coalesce(%3,0) as sf from %4 where %5=? "
+                                      "limit 1")
+                           .arg(c(s.partnerCode), dueCol, paidCol, table, key),
+                       {number});
+        refuseIf(r.isEmpty(), gone(number));
+        partner = r.text(0, 0);
+        f.due = r.number(0, QStringLiteral("yf"));
+        f.paid = r.number(0, QStringLiteral("sf"));
+    }
+    f.partnerName = getFieldValue(QStringLiteral("select %1 from %2 where %3=? limit 1")
+                                      .arg(c(s.partnerName), c(s.partnerTable), c(s.partnerCode)),
+                                  {partner});
+    return f;
+}
+
+}  // namespace
+
+DeletionFacts checkDeletable(const QString& numberIn) {
+    const QString number = numberIn.trimmed();
+    const QString prefix = number.left(2).toUpper();
+    refuseIf(!textOf(prefix), QStringLiteral("单据%1不能在往来账务中删除！").arg(number));
+    const AccountSide& s = sideOfPrefix(prefix);
+    requireAccountRight(s);
+    DeletionFacts f = factsOf(number, prefix, s);
+    if (prefix == QLatin1String(s.docPrefix)) {
+        if (s.side == Side::Supplier) {
+            const QString sale = getFieldValue(
+                QStringLiteral("select coalesce(j_dhdid,'') from jxc_jhd where j_sn=? and coalesce(j_dhbz,0)=1"),
+                {number});
+            refuseIf(!sale.isEmpty(), QStringLiteral("该进货单由调货销售单%1产生，请删除该调货销售单！").arg(sale));
+        }
+        refuseIf(paidByVoucher(s, number), s.side == Side::Supplier
+                                               ? QStringLiteral("不允许删除！该单据已经包含付款单据！")
+                                               : QStringLiteral("不允许删除！该单据已经包含收款单据！"));
+        refuseIf(returned(s, number), QStringLiteral("不允许删除！该单据已经退货，请先删除退货单据！"));
+        // A sale of lent goods closed its loan line when it was posted (the goods had left the stock
+        // when lent): giving its goods back to the stock here would count them twice.
+        if (s.side == Side::Customer)
+            refuseIf(anyRow(QStringLiteral("select 1 from jxc_lsxsd a join jxc_jhgl b on b.gl_djh=a.gl_djh2 where "
+                                           "a.gl_djh=? and coalesce(a.gl_djh2,'')<>''"),
+                            {number}),
+                     QStringLiteral("不允许删除！该销售单由借货转销售产生！"));
+    } else if (prefix == QLatin1String(s.voucherPrefix)) {
+        const Rows own = openSelect(
+            QStringLiteral("select gl_djh from %1 where %2=? and ").arg(c(s.voucherTable), c(s.voucherNumber)) +
+                ownAdvanceCondition(s).replace(QStringLiteral("gl_djh=?"), QStringLiteral("coalesce(gl_djh,'')<>''")) +
+                QStringLiteral(" and coalesce(%1,'')<>?").arg(c(s.voucherMethod)),
+            {number, QString::fromUtf8(s.openingMethod)});
+        refuseIf(!own.isEmpty() && !anyRow(QStringLiteral("select 1 from jxc_fkmx where fk_sn=?"), {number}),
+                 QStringLiteral("该单据属于单据%1，删除单据%1时一并删除！").arg(own.text(0, 0)));
+    }
+    return f;
+}
+
+void deleteDocument(const QString& numberIn, const QString& reason, const LoginState& who) {
+    Transaction tx;
+    const QString number = numberIn.trimmed();
+    const DeletionFacts f = checkDeletable(number);
+    const QString why = reason.trimmed();
+    refuseIf(why.isEmpty(), QStringLiteral("删除原因不能为空！"));
+    writeLog(QString::fromUtf8(textOf(f.prefix)->logPhrase) + number + QStringLiteral(",删除原因为：") +
+             filterText2(why));
+    if (f.prefix == QLatin1String("CJ"))
+        deleteReceipt(number);
+    else if (f.prefix == QLatin1String("CT"))
+        deletePurchaseReturn(number);
+    else if (f.prefix == QLatin1String("XS"))
+        deleteSale(number, who);
+    else if (f.prefix == QLatin1String("XT"))
+        deleteCustomerReturn(number);
+    else
+        deleteVoucher(sideOfPrefix(f.prefix), number);
+    tx.commit();
+}
+
+}  // namespace jxc::acct

@@ -1,0 +1,33 @@
+#pragma once
+// Deleting a posted document of the partner accounts: purchase receipts (CJ) and returns (CT),
+// sales (XS: ordinary, transfer and till sales) and customer returns (XT), payment and receipt
+// vouchers (GF, KF). A deletion takes back exactly what the posting stored (stock and the costs
+// its rows charged, cash, partner balance with every advance row, the day and month rows by the
+// figures posted, ledger rows; movement rows are written negated), in one Transaction; the reason
+// is logged first.
+
+#include "datalayer/LoginState.h"
+
+#include <QString>
+
+namespace jxc::acct {
+
+// What the deletion dialog shows of a document.
+struct DeletionFacts {
+    QString number, prefix;
+    QString title;        // 即将删除采购进货单： ...
+    QString explanation;  // (说明：...)
+    QString partnerName;
+    double due = 0, paid = 0;
+};
+
+// The checks made before the dialog opens (and again inside the deletion): the right of the
+// account window, a document that exists, and the refusals of its kind (a document a voucher
+// paid, a document returned, a voucher row that belongs to a document). Returns what the dialog
+// shows.
+DeletionFacts checkDeletable(const QString& number);
+
+// Deletes the document with `reason` (required: "删除原因不能为空！").
+void deleteDocument(const QString& number, const QString& reason, const LoginState& who);
+
+}  // namespace jxc::acct

@@ -1,0 +1,269 @@
+#include "accounts/AccountWindows.h"
+#include "accounts/AccountsFixture.h"
+#include "accounts/DeletionDialog.h"
+#include "accounts/FileCardWindow.h"
+#include "accounts/VoucherWindow.h"
+#include "datalayer/Db.h"
+#include "engine/accounts/Vouchers.h"
+#include "engine/purchasing/ContractService.h"
+#include "masterdata/MasterDataWindows.h"
+#include "purchasing/PurchasingWindows.h"
+#include "sales/SalesWindows.h"
+#include "ui/Grid.h"
+#include "ui/Openers.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace jxc;
+using namespace jxc::acct;
+
+namespace {
+
+class AccountWindowTest : public test::AccountsTest, public ::testing::WithParamInterface<Side> {
+public:
+    void SetUp() override {
+        AccountsTest::SetUp();
+        registerAccountsWindows();
+    }
+    bool supplier() const { return GetParam() == Side::Supplier; }
+    const AccountWindowNames& names() const { return windowNames(GetParam()); }
+    QString doc1() const { return supplier() ? "CJ260520010001" : "XS260520010001"; }
+    QString doc2() const { return supplier() ? "CJ260520010002" : "XS260520010002"; }
+    void twoOpenDocuments() {
+        if (supplier()) {
+            receipt(doc1(), {{shop.goodsMouse, 30, 10}}, 200, "qk");
+            receipt(doc2(), {{shop.goodsCase, 50, 5}}, 0, "qk");
+        } else {
+            sale(doc1(), {{shop.goodsMouse, 50, 6}}, 200, "qk");
+            sale(doc2(), {{shop.goodsCase, 125, 2}}, 0, "qk");
+        }
+    }
+    AccountWindow* openAccount() { return test::openWindow<AccountWindow>(names().account); }
+    int rowOf(Grid* g, const QString& number) {
+        for (int i = 0; i < g->rowCount(); ++i)
+            if (g->text(i, "djh") == number) return i;
+        return -1;
+    }
+    const AccountSide& s() const { return sideOf(GetParam()); }
+};
+
+TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    // The opening receipt of yesterday (supplier side) and both documents of today, newest first.
+    ASSERT_GE(w->cxGrid1->rowCount(), 2);
+    EXPECT_EQ(w->cxGrid1->text(0, "djh"), doc2());
+    EXPECT_EQ(w->cxGrid1->text(1, "djh"), doc1());
+    const int r = rowOf(w->cxGrid1, doc1());
+    EXPECT_EQ(w->cxGrid1->text(r, "wfje"), "100");
+    EXPECT_EQ(w->cxGrid1->text(r, "zflx"), supplier() ? "进货支付" : "商品销售付款");
+    w->cxGrid1->setCurrentRow(r);
+    w->showDetail();
+    EXPECT_EQ(w->cxGrid11->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid12->rowCount(), 1);  // the money its posting took
+    EXPECT_TRUE(w->Label4->text().startsWith(doc1()));
+
+    // 查看单据 hands the document to the reprint.
+    QString reprinted;
+    open::install::documentReprint([&](const QString& djh) {
+        reprinted = djh;
+        return true;
+    });
+    w->btn_ChaKan->click();
+    open::install::documentReprint({});
+    EXPECT_EQ(reprinted, doc1());
+
+    // 整单退货 hands a receipt or sale to its return window, and refuses anything else.
+    QString returned;
+    const auto take = [&](const QString& n) {
+        returned = n;
+        return true;
+    };
+    if (supplier())
+        open::install::wholeReceiptReturn(take);
+    else
+        open::install::wholeSaleReturn(take);
+    w->btn_Zdth->click();
+    EXPECT_EQ(returned, doc1());
+    open::install::wholeReceiptReturn({});
+    open::install::wholeSaleReturn({});
+
+    // A partner that matches nothing lists nothing; the words for all list everyone.
+    w->tGhsName->setText("没有这个");
+    w->search();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+    w->tGhsName->setText(supplier() ? "全部供货商" : "全部客户");
+    w->search();
+    EXPECT_GE(w->cxGrid1->rowCount(), 2);
+    test::saveScreenshotsLightAndDark(w, supplier() ? "accounts_supplier" : "accounts_customer");
+}
+
+TEST_P(AccountWindowTest, PaysOneDocumentThroughTheChoiceTheVoucherAndTheDifferenceDialog) {
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc2()));
+    auto* choice = WindowRegistry::windowAs<VoucherChoiceDialog>(names().choice);
+    choice->rFk->setChecked(true);
+    auto* difference = WindowRegistry::windowAs<VoucherDifferenceDialog>(names().documentDifference);
+    // The voucher is shown without blocking: the test fills it after the account window opened it.
+    w->payClick();
+    auto* v = WindowRegistry::windowAs<VoucherWindow>(names().voucher);
+    ASSERT_TRUE(v->isVisible());
+    EXPECT_EQ(v->qkje->text(), "250");
+    EXPECT_EQ(v->cxGrid->rowCount(), 2);
+    test::saveScreenshotsLightAndDark(v, supplier() ? "voucher_supplier" : "voucher_customer");
+    v->tfkje->setValue(0);
+    v->btnOK->click();
+    EXPECT_EQ(messages->lastText(), QString(s().amountRefusal));
+
+    v->tfkje->setValue(200);
+    difference->rYh->setChecked(false);
+    messages->yes();
+    // The difference dialog confirms with what is checked: keep the shortfall as debt.
+    v->btnOKClick();
+    EXPECT_FALSE(difference->rYfk->isEnabled());  // no advance to take from
+    EXPECT_EQ(difference->mode, "qk");
+    EXPECT_EQ(messages->lastText(), "单据保存后不能修改，是否确认保存？\r\n\r\n管理员可以在往来账目中删除错误的单据！");
+    EXPECT_TRUE(v->saved);
+    EXPECT_EQ(value(QString("select %1 from %2 where %3=?").arg(s().docPaid, s().docHeader, s().docNumber), {doc2()}),
+              "200");
+    test::expectPartnerBooksAgree(openings);
+}
+
+TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc2()));
+    w->deleteClick();
+    auto* d = WindowRegistry::windowAs<DeletionDialog>(names().deletion);
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->ldjh->text(), doc2());
+    EXPECT_EQ(d->lTitle->text(), supplier() ? "即将删除采购进货单：" : "即将删除零售销售单：");
+    test::saveScreenshot(d, supplier() ? "deletion_supplier" : "deletion_customer");
+    d->btnOK->click();
+    EXPECT_EQ(messages->lastText(), "删除原因不能为空！");
+    d->tnote->setPlainText("客户取消");
+    d->btnOK->click();
+    EXPECT_TRUE(d->deleted);
+    EXPECT_EQ(rowOf(w->cxGrid1, doc2()), -1);
+    test::expectPartnerBooksAgree(openings);
+
+    // A document a voucher paid is refused before the dialog opens.
+    Voucher v;
+    v.partnerSn = supplier() ? shop.supplier : shop.customer;
+    v.document = doc1();
+    v.amount = 100;
+    v.date = "2026-05-20";
+    v.method = "现金";
+    v.account = "现金";
+    v.staffSn = shop.staff;
+    postVoucher(s(), v, login());
+    w->search();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc1()));
+    d->deleted = false;
+    w->deleteClick();
+    EXPECT_EQ(messages->lastText(),
+              supplier() ? "不允许删除！该单据已经包含付款单据！" : "不允许删除！该单据已经包含收款单据！");
+    EXPECT_FALSE(d->deleted);
+}
+
+TEST_P(AccountWindowTest, FileCardShowsThePartnerItsTotalsAndKeepsFilesOutsideItsFolder) {
+    twoOpenDocuments();
+    Voucher v;
+    v.partnerSn = supplier() ? shop.supplier : shop.customer;
+    v.amount = 700;  // 350 owed: 350 left as advance
+    v.date = "2026-05-20";
+    v.method = "现金";
+    v.account = "现金";
+    v.staffSn = shop.staff;
+    postVoucher(s(), v, login());
+    // A contract stored in the folder and one whose stored path points elsewhere.
+    const ContractSide side = supplier() ? ContractSide::Supplier : ContractSide::Customer;
+    QDir().mkpath(contractFolder(side));
+    const QString inside = contractFolder(side) + "/100001_合同.txt";
+    const QString outside = home() + "/别处.txt";
+    for (const QString& path : {inside, outside}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const char* table = supplier() ? "jxc_htgl" : "jxc_khhtgl";
+    const char* code = supplier() ? "ghs_sn" : "kh_sn";
+    execSQL(QString("insert into %1 (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,%2) values "
+                    "('100001','2026-05-18','年度合同',?,'','100002','100002'),"
+                    "('100002','2026-05-18','外来合同',?,'','100002','100002')")
+                .arg(table, code),
+            {inside, outside});
+
+    auto* w = test::openWindow<FileCardWindow>(supplier() ? "TF_GhsZhgl" : "TF_Khzhgl");
+    const QString codeField = supplier() ? "ghs_sn" : "kh_sn";
+    for (int r = 0; r < w->cxGridPartner->rowCount(); ++r)
+        if (w->cxGridPartner->text(r, codeField) == "100002") w->cxGridPartner->setCurrentRow(r);
+    w->choosePartner();
+    EXPECT_EQ(w->lname->text(), supplier() ? "华强电子" : "远航网吧");
+    // The supplier also has yesterday's fully paid receipt of 2500.
+    EXPECT_EQ(w->ldue->text(), supplier() ? "3050.00" : "550.00");
+    EXPECT_EQ(w->lpaid->text(), supplier() ? "3400.00" : "900.00");
+    EXPECT_EQ(w->chae->text(), supplier() ? "我方预支：" : "客户预存：");
+    EXPECT_EQ(w->ldiff->text(), "350.00");
+    EXPECT_EQ(w->contracts->rowCount(), 2);
+    test::saveScreenshotsLightAndDark(w, supplier() ? "filecard_supplier" : "filecard_customer");
+
+    for (int r : {1, 0}) {
+        w->contracts->setCurrentRow(r);
+        messages->yes();
+        w->deleteContract();
+        EXPECT_EQ(messages->lastText(), "您确定要删除该合同吗！");
+    }
+    EXPECT_EQ(rowCount(table), 0);
+    EXPECT_FALSE(QFile::exists(inside));
+    EXPECT_TRUE(QFile::exists(outside));  // a path from the table never leads a deletion elsewhere
+
+    w->tnote->setPlainText("  月底对账  ");
+    w->saveNote();
+    EXPECT_EQ(value(QString("select %1 from %2 where %3='100002'")
+                        .arg(supplier() ? "ghs_note" : "kh_note", s().partnerTable, code)),
+              "月底对账");
+}
+
+TEST_P(AccountWindowTest, WholeReturnOpensTheReturnWindowHoldingEveryLine) {
+    registerMasterDataWindows();
+    registerPurchasingWindows();
+    registerSalesWindows();
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc1()));
+    w->btn_Zdth->click();
+    const char* window = supplier() ? "TF_Cgth" : "TF_Xsth";
+    ASSERT_TRUE(WindowRegistry::window(window)->isVisible()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(rowCount(supplier() ? "jxc_thsp" : "jxc_xsthsp", "g_sn=?", {shop.goodsMouse}), 1);
+    WindowRegistry::window(window)->hide();
+    // A voucher is no document to return.
+    Voucher v;
+    v.partnerSn = supplier() ? shop.supplier : shop.customer;
+    v.amount = 500;
+    v.date = "2026-05-20";
+    v.method = "现金";
+    v.account = "现金";
+    v.staffSn = shop.staff;
+    const QString sn = postVoucher(s(), v, login()).number;
+    w->search();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, sn));
+    w->btn_Zdth->click();
+    EXPECT_EQ(messages->lastText(),
+              "单据" + sn + "不能退货，只有“" + (supplier() ? "CJ" : "XS") + "”开头的单据才能退货！");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, AccountWindowTest, ::testing::Values(Side::Supplier, Side::Customer),
+                         [](const auto& info) { return info.param == Side::Supplier ? "Supplier" : "Customer"; });
+
+}  // namespace

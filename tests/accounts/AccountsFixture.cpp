@@ -1,0 +1,183 @@
+#include "accounts/AccountsFixture.h"
+
+#include "common/Drafts.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingHelpers.h"
+#include "engine/purchasing/PurchaseReturnPosting.h"
+#include "engine/purchasing/ReceiptPosting.h"
+#include "engine/sales/CustomerReturnPosting.h"
+#include "engine/sales/SalePosting.h"
+#include "engine/sales/TransferSalePosting.h"
+
+namespace jxc::test {
+
+const QStringList AccountsTest::kTables{
+    "jxc_jhd",   "jxc_jhsp",      "jxc_thd",      "jxc_thsp", "jxc_lsxsd",    "jxc_lsxssp", "jxc_xsthd", "jxc_xsthsp",
+    "jxc_ghsfk", "jxc_khfk",      "jxc_fkmx",     "jxc_xjyh", "jxc_yhzh",     "jxc_ghsxx",  "jxc_khxx",  "jxc_goods",
+    "jxc_kcsp",  "jxc_goodslist", "jxc_tempyyfx", "jxc_kcjs", "jxc_tempspbd", "jxc_posxsd", "jxc_hyxx",  "jxc_log"};
+
+void AccountsTest::SetUp() {
+    WindowTest::SetUp();
+    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+    shop = buildSampleShop();
+    execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
+    execSQL("update jxc_yhzh set yh_zje=2000 where yh_name='工行帐号'");
+    // Stock bought yesterday, paid in full: every goods has a cost, a price and a supplier.
+    receipt("CJ260519010001", {{shop.goodsMemory, 150, 10}, {shop.goodsMouse, 30, 20}, {shop.goodsCase, 80, 5}}, 2500,
+            QString(), "2026-05-19");
+    initTempYyfx("2026-05-20");
+    execSQL(
+        "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_status,hy_jf,hy_zhje) values "
+        "('000001','8001','王会员',1,100,300)");
+    openings = partnerBookOpenings();
+}
+
+double AccountsTest::number(const QString& sql, const SqlParams& params) { return toNumber(value(sql, params)); }
+
+void AccountsTest::receipt(const QString& number, const QList<Line>& lines, double paid, const QString& mode,
+                           const QString& date, const QString& warehouse) {
+    DocumentDraft draft = draftNumbered(number);
+    for (const Line& l : lines) draft.add(draftLine(l.goods, l.price, l.quantity));
+    Receipt r;
+    r.supplierSn = shop.supplier;
+    r.warehouseSn = warehouse.isEmpty() ? shop.mainWarehouse : warehouse;
+    r.staffSn = shop.staff;
+    r.date = date;
+    r.paid = paid;
+    r.account = "现金";
+    r.differenceMode = mode;
+    postReceipt(draft, r, login());
+}
+
+void AccountsTest::sale(const QString& number, const QList<Line>& lines, double received, const QString& mode,
+                        const QString& date) {
+    DocumentDraft draft = draftNumbered(number);
+    for (const Line& l : lines) draft.add(draftLine(l.goods, l.price, l.quantity));
+    SaleHeader s;
+    s.customerSn = shop.customer;
+    s.warehouseSn = shop.mainWarehouse;
+    s.staffSn = shop.staff;
+    s.date = date;
+    s.received = received;
+    s.account = "现金";
+    s.differenceMode = mode;
+    postSale(draft, s, login());
+}
+
+void AccountsTest::purchaseReturn(const QString& number, const QList<Line>& lines, double received,
+                                  const QString& sourceReceipt) {
+    for (const Line& l : lines)
+        execSQL("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,?,?,?,'admin')",
+                {number, l.goods, l.price, l.quantity, l.price * l.quantity});
+    PurchaseReturn r;
+    r.number = number;
+    r.supplierSn = shop.supplier;
+    r.warehouseSn = shop.mainWarehouse;
+    r.staffSn = shop.staff;
+    r.date = "2026-05-20";
+    r.received = received;
+    r.account = "现金";
+    r.sourceReceipt = sourceReceipt;
+    postPurchaseReturn(r, login());
+}
+
+void AccountsTest::customerReturn(const QString& number, const QList<Line>& lines, double paid,
+                                  const QString& sourceSale) {
+    for (const Line& l : lines)
+        execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,?,?,?,'admin')",
+                {number, l.goods, l.price, l.quantity, l.price * l.quantity});
+    CustomerReturn r;
+    r.number = number;
+    r.customerSn = shop.customer;
+    r.warehouseSn = shop.mainWarehouse;
+    r.staffSn = shop.staff;
+    r.date = "2026-05-20";
+    r.paid = paid;
+    r.account = "现金";
+    r.sourceSale = sourceSale;
+    postCustomerReturn(r, login());
+}
+
+void AccountsTest::transferSale(const QString& number, double received) {
+    execSQL(
+        "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
+        "values (?,?,200,1,2,400,400,'admin',160,1,?)",
+        {number, shop.goodsMemory, shop.supplier});
+    Sale s;
+    s.number = number;
+    s.customerSn = shop.customer;
+    s.warehouseSn = shop.mainWarehouse;
+    s.staffSn = shop.staff;
+    s.date = "2026-05-20";
+    s.received = received;
+    s.account = "现金";
+    s.differenceMode = "qk";
+    postTransferSale(s, login());
+}
+
+void AccountsTest::tillSale(const QString& number, const QList<Line>& lines, double points) {
+    double total = 0;
+    for (const Line& l : lines) total += l.price * l.quantity;
+    sale(number, lines, total);
+    execSQL(
+        "insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,u_sn,pos_yfje,pos_sfje,pos_czk,pos_bcjf,a_name) "
+        "values (?,'000001','2026-05-20 10:30:00',?,?,?,?,?,50,?,'admin')",
+        {number, shop.customer, shop.mainWarehouse, shop.staff, total, total, points});
+    execSQL("update jxc_hyxx set hy_jf=hy_jf+?,hy_zhje=hy_zhje-50 where hy_sn='000001'", {points});
+}
+
+std::string AccountsTest::bookedState(bool notes) {
+    QStringList out;
+    const QStringList queries{
+        "select * from jxc_jhd",
+        "select * from jxc_jhsp",
+        "select * from jxc_thd",
+        "select * from jxc_thsp",
+        "select * from jxc_lsxsd",
+        "select * from jxc_lsxssp",
+        "select * from jxc_xsthd",
+        "select * from jxc_xsthsp",
+        "select * from jxc_ghsfk",
+        "select * from jxc_khfk",
+        "select * from jxc_fkmx",
+        "select * from jxc_xjyh",
+        "select yh_name,yh_zje from jxc_yhzh",
+        "select kh_sn,kh_lwje from jxc_khxx",
+        "select ghs_sn,ghs_lwje from jxc_ghsxx",
+        "select * from jxc_tempyyfx",
+        "select * from jxc_kcjs",
+        "select * from jxc_goodslist",
+        "select g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl from jxc_kcsp",
+        "select g_sn,g_kc,g_pjjj,g_scjj,ghs_sn from jxc_goods",
+        "select * from jxc_posxsd",
+        "select hy_sn,hy_jf,hy_zhje from jxc_hyxx",
+        "select g_sn,sum(t_cg),sum(t_ct),sum(t_xs),sum(t_xt) from jxc_tempspbd group by g_sn having sum(t_cg)<>0 or "
+        "sum(t_ct)<>0 or sum(t_xs)<>0 or sum(t_xt)<>0 order by g_sn"};
+    for (const QString& q : queries) {
+        const Rows rows = openSelect(q);
+        out << q;
+        for (int r = 0; r < rows.count(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rows.columns().size(); ++c) {
+                const QString name = rows.columns().at(c).toLower();
+                if (name == "id" || (!notes && name.endsWith("_note"))) continue;
+                cells << rows.text(r, c);
+            }
+            out << cells.join('|');
+        }
+    }
+    return out.join('\n').toStdString();
+}
+
+void AccountsTest::expectState(const std::string& before, bool notes) {
+    const QStringList was = QString::fromStdString(before).split('\n');
+    const QStringList now = QString::fromStdString(bookedState(notes)).split('\n');
+    for (const QString& line : was)
+        if (!now.contains(line)) ADD_FAILURE() << "gone or changed: " << line.toStdString();
+    for (const QString& line : now)
+        if (!was.contains(line)) ADD_FAILURE() << "new or changed: " << line.toStdString();
+}
+
+}  // namespace jxc::test

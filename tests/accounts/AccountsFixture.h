@@ -1,0 +1,52 @@
+#pragma once
+// A small shop with stock bought once, and helpers that post the documents the partner accounts
+// pay and delete through the real postings.
+
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace jxc::test {
+
+struct Line {
+    QString goods;
+    double price, quantity;
+};
+
+class AccountsTest : public WindowTest {
+public:
+    void SetUp() override;
+
+    // Documents dated 2026-05-20 (today) unless a date is given.
+    void receipt(const QString& number, const QList<Line>& lines, double paid, const QString& mode = QString(),
+                 const QString& date = QStringLiteral("2026-05-20"), const QString& warehouse = QString());
+    void sale(const QString& number, const QList<Line>& lines, double received, const QString& mode = QString(),
+              const QString& date = QStringLiteral("2026-05-20"));
+    void purchaseReturn(const QString& number, const QList<Line>& lines, double received,
+                        const QString& sourceReceipt = QString());
+    void customerReturn(const QString& number, const QList<Line>& lines, double paid,
+                        const QString& sourceSale = QString());
+    void transferSale(const QString& number, double received);
+    // A till sale as the till writes it: an ordinary cash sale with its till header, for member
+    // 000001 who earned `points`.
+    void tillSale(const QString& number, const QList<Line>& lines, double points);
+
+    QString value(const QString& sql, const SqlParams& params = {}) { return getFieldValue(sql, params); }
+    double number(const QString& sql, const SqlParams& params = {});
+
+    // Everything a posting and its deletion must leave as it was, without the log, the document
+    // counters, the movement rows (compared as sums per goods) and, with `notes` false, the notes
+    // vouchers append to.
+    std::string bookedState(bool notes = true);
+    // Expects the booked state to be `before`, naming the rows that differ.
+    void expectState(const std::string& before, bool notes = true);
+
+    SampleShop shop;
+    PartnerBooks openings;
+    static const QStringList kTables;
+};
+
+}  // namespace jxc::test

@@ -1,0 +1,233 @@
+#include "accounts/AccountsFixture.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "engine/accounts/Deletions.h"
+#include "engine/accounts/Vouchers.h"
+#include "engine/sales/LoanPosting.h"
+
+#include <functional>
+
+using namespace jxc;
+using namespace jxc::acct;
+
+namespace {
+
+class Deletion : public test::AccountsTest {
+public:
+    void remove(const QString& number) { deleteDocument(number, "录错了", login()); }
+    QString refusal(const QString& number, const QString& reason = "录错了") {
+        return test::refusalText([&] { deleteDocument(number, reason, login()); });
+    }
+    // A spread voucher of `amount` on `side` (an advance when nothing is outstanding).
+    QString voucher(const AccountSide& side, double amount, const QString& document = QString(),
+                    const QString& mode = QString()) {
+        Voucher v;
+        v.partnerSn = side.side == Side::Supplier ? shop.supplier : shop.customer;
+        v.document = document;
+        v.amount = amount;
+        v.mode = mode;
+        v.date = "2026-05-20";
+        v.method = "现金";
+        v.account = "现金";
+        v.staffSn = shop.staff;
+        return postVoucher(side, v, login()).number;
+    }
+};
+
+struct Case {
+    const char* name;
+    QString number;
+    std::function<void(Deletion&)> post;
+};
+
+// Every kind the account windows delete: posted, then deleted in one transaction, leaves every
+// table as it was, and the partner's and the account's books agree throughout.
+TEST_F(Deletion, PostThenDeleteGivesEveryTableBack) {
+    const Case cases[] = {
+        {"receipt kept as debt", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001", {{t.shop.goodsMemory, 170, 4}, {t.shop.goodsMouse, 33, 6}}, 500, "qk");
+         }},
+        {"receipt with a discount", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001", {{t.shop.goodsMemory, 160, 5}}, 700, "yh");
+         }},
+        {"receipt from the advance", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001", {{t.shop.goodsCase, 90, 3}}, 200, "yfk");
+         }},
+        {"receipt into an empty warehouse", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001", {{t.shop.goodsCase, 90, 3}}, 270, QString(), "2026-05-20",
+                       t.shop.partsWarehouse);
+         }},
+        {"purchase return", "CT260520010001",
+         [](Deletion& t) {
+             t.purchaseReturn("CT260520010001", {{t.shop.goodsMouse, 30, 4}}, 100);
+         }},
+        {"sale owed", "XS260520010001",
+         [](Deletion& t) {
+             t.sale("XS260520010001", {{t.shop.goodsMemory, 200, 3}, {t.shop.goodsMouse, 50, 2}}, 500, "qk");
+         }},
+        {"sale with a discount", "XS260520010001",
+         [](Deletion& t) {
+             t.sale("XS260520010001", {{t.shop.goodsMemory, 200, 2}}, 380, "yh");
+         }},
+        {"sale from the advance", "XS260520010001",
+         [](Deletion& t) {
+             t.sale("XS260520010001", {{t.shop.goodsMouse, 50, 4}}, 150, "yfk");
+         }},
+        {"sale leaving a deposit", "XS260520010001",
+         [](Deletion& t) {
+             t.sale("XS260520010001", {{t.shop.goodsCase, 120, 1}}, 200, "yh");
+         }},
+        {"customer return", "XT260520010001",
+         [](Deletion& t) {
+             t.customerReturn("XT260520010001", {{t.shop.goodsMemory, 200, 1}}, 150);
+         }},
+        {"transfer sale", "XS260520010001", [](Deletion& t) { t.transferSale("XS260520010001", 300); }},
+        {"till sale", "XS260520010001",
+         [](Deletion& t) {
+             t.tillSale("XS260520010001", {{t.shop.goodsMouse, 50, 3}}, 15);
+         }},
+    };
+    // An advance with each partner, for the cases that take from it.
+    voucher(supplierSide(), 100);
+    voucher(customerSide(), 80);
+    sale("XS260519010009", {{shop.goodsMemory, 200, 2}}, 400, QString(), "2026-05-19");  // what the return takes back
+    openings = test::partnerBookOpenings();
+    const std::string before = bookedState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.post(*this);
+        EXPECT_NE(bookedState(), before);
+        test::expectPartnerBooksAgree(openings);
+        test::expectWholeOrNothing(kTables, [&] { remove(c.number); });
+        expectState(before);
+        test::expectPartnerBooksAgree(openings);
+    }
+}
+
+TEST_F(Deletion, ReasonIsLoggedFirstAndRequired) {
+    sale("XS260520010001", {{shop.goodsMouse, 50, 2}}, 100);
+    const std::string posted = bookedState();
+    const int logRows = rowCount("jxc_log");
+    EXPECT_EQ(refusal("XS260520010001", "  "), "删除原因不能为空！");
+    EXPECT_EQ(rowCount("jxc_log"), logRows);
+    EXPECT_EQ(bookedState(), posted);
+
+    deleteDocument("XS260520010001", "客户'取消; drop table jxc_log", login());
+    EXPECT_TRUE(value("select log_note from jxc_log order by id desc limit 1")
+                    .startsWith("删除零售销售单XS260520010001,删除原因为：客户"));
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+}
+
+TEST_F(Deletion, RightIsTestedWhereTheDeletionRuns) {
+    receipt("CJ260520010001", {{shop.goodsMouse, 30, 1}}, 30);
+    sale("XS260520010001", {{shop.goodsMouse, 50, 1}}, 50);
+    execSQL("update jxc_role set cggl='1101111111' where r_sn=?", {login().operatorRole});
+    EXPECT_EQ(refusal("CJ260520010001"), "您没有权限进行往来账务！");
+    EXPECT_EQ(test::refusalText([] { checkDeletable("CJ260520010001"); }), "您没有权限进行往来账务！");
+    remove("XS260520010001");  // the customer side keeps its right
+    execSQL("update jxc_role set xsgl='1101111111' where r_sn=?", {login().operatorRole});
+    EXPECT_EQ(refusal("XT260520010009"), "您没有权限进行往来账务！");
+    EXPECT_EQ(rowCount("jxc_jhd", "j_sn='CJ260520010001'"), 1);
+}
+
+TEST_F(Deletion, PaidReturnedAndOwnedDocumentsAreRefused) {
+    // A receipt a spread voucher paid stays while the voucher does.
+    receipt("CJ260520010001", {{shop.goodsMouse, 30, 10}}, 100, "qk");
+    const QString gf = voucher(supplierSide(), 250);
+    EXPECT_EQ(rowCount("jxc_fkmx", "gl_djh='CJ260520010001'"), 1);
+    EXPECT_EQ(refusal("CJ260520010001"), "不允许删除！该单据已经包含付款单据！");
+    remove(gf);
+    remove("CJ260520010001");
+
+    // A sale paid through a one-document receipt voucher.
+    sale("XS260520010001", {{shop.goodsMemory, 200, 2}}, 100, "qk");
+    const QString kf = voucher(customerSide(), 300, "XS260520010001");
+    EXPECT_EQ(refusal("XS260520010001"), "不允许删除！该单据已经包含收款单据！");
+    remove(kf);
+
+    // Returned as a whole: the sale stays while its return does; the return's deletion frees it.
+    customerReturn("XT260520010001", {{shop.goodsMemory, 200, 2}}, 100, "XS260520010001");
+    EXPECT_EQ(refusal("XS260520010001"), "不允许删除！该单据已经退货，请先删除退货单据！");
+    remove("XT260520010001");
+    EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh='XS260520010001'"), "0");
+    remove("XS260520010001");
+
+    // A return made against a receipt.
+    receipt("CJ260520010002", {{shop.goodsMouse, 30, 5}}, 150);
+    purchaseReturn("CT260520010001", {{shop.goodsMouse, 30, 2}}, 60, "CJ260520010002");
+    EXPECT_EQ(refusal("CJ260520010002"), "不允许删除！该单据已经退货，请先删除退货单据！");
+    remove("CT260520010001");
+    EXPECT_EQ(value("select j_th from jxc_jhd where j_sn='CJ260520010002'"), "0");
+    remove("CJ260520010002");
+
+    // The advance row a receipt's posting wrote goes with the receipt, never alone.
+    receipt("CJ260520010003", {{shop.goodsMouse, 30, 2}}, 0, "yfk");
+    const QString own = value("select gf_sn from jxc_ghsfk where gl_djh='CJ260520010003'");
+    EXPECT_EQ(refusal(own), "该单据属于单据CJ260520010003，删除单据CJ260520010003时一并删除！");
+
+    // A transfer sale's receipt goes with its sale.
+    transferSale("XS260520010002", 400);
+    const QString cj = value("select j_sn from jxc_jhd where j_dhdid='XS260520010002'");
+    EXPECT_EQ(refusal(cj), "该进货单由调货销售单XS260520010002产生，请删除该调货销售单！");
+    remove("XS260520010002");
+    EXPECT_EQ(rowCount("jxc_jhd", "j_sn=?", {cj}), 0);
+
+    EXPECT_EQ(refusal("XS269999999999"), "单据XS269999999999已不存在！");
+    EXPECT_EQ(refusal("KC260520010001"), "单据KC260520010001不能在往来账务中删除！");
+    test::expectPartnerBooksAgree(openings);
+}
+
+TEST_F(Deletion, ReceiptDeletionTakesItsCostBackFromWhatItBought) {
+    // 10 at 150 held; 10 more at 170 average to 160; deleting them gives 150 back, not today's 160.
+    receipt("CJ260520010001", {{shop.goodsMemory, 170, 10}}, 1700);
+    EXPECT_EQ(value("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.mainWarehouse}),
+              "160");
+    EXPECT_EQ(value("select g_scjj from jxc_goods where g_sn=?", {shop.goodsMemory}), "170");
+    remove("CJ260520010001");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?",
+                    {shop.goodsMemory, shop.mainWarehouse}),
+              "10/150");
+    EXPECT_EQ(value("select g_kc||'/'||g_pjjj||'/'||g_scjj from jxc_goods where g_sn=?", {shop.goodsMemory}),
+              "10/150/150");
+    // The movement rows are negated under the document's date.
+    EXPECT_EQ(value("select sum(t_cg) from jxc_tempspbd where t_rq='2026-05-20' and g_sn=?", {shop.goodsMemory}), "0");
+}
+
+TEST_F(Deletion, SaleOfLentGoodsIsRefused) {
+    // Lent goods left the stock when lent; their sale closed the loan line.
+    execSQL(
+        "insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values ('JH260520010001',?,2,'2026-05-20',"
+        "'j','admin')",
+        {shop.goodsMemory});
+    postLoan(Loan{"JH260520010001", shop.customer, shop.mainWarehouse, shop.staff, "试用"}, login());
+    LoanSale ls;
+    ls.loanLineId = value("select id from jxc_jhgl where jh_flag='j'").toLongLong();
+    ls.saleNumber = "XS260520010001";
+    ls.date = "2026-05-20";
+    ls.staffSn = shop.staff;
+    ls.quantity = 2;
+    ls.price = 200;
+    ls.received = 400;
+    ls.account = "现金";
+    postLoanSale(ls, login());
+    const std::string sold = bookedState();
+    EXPECT_EQ(refusal("XS260520010001"), "不允许删除！该销售单由借货转销售产生！");
+    expectState(sold);
+}
+
+TEST_F(Deletion, TillSaleGivesTheMemberBackWhatItBooked) {
+    tillSale("XS260520010001", {{shop.goodsMouse, 50, 3}}, 15);
+    EXPECT_EQ(value("select hy_jf||'/'||hy_zhje from jxc_hyxx where hy_sn='000001'"), "115/250");
+    remove("XS260520010001");
+    EXPECT_EQ(value("select hy_jf||'/'||hy_zhje from jxc_hyxx where hy_sn='000001'"), "100/300");
+    EXPECT_EQ(rowCount("jxc_posxsd"), 0);
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                    {shop.goodsMouse, shop.mainWarehouse}),
+              "20/0");
+}
+
+}  // namespace
