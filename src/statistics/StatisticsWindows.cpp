@@ -1,0 +1,7 @@
+#include "statistics/StatisticsWindows.h"
+
+namespace jxc {
+
+void registerStatisticsWindows() {}
+
+}  // namespace jxc
