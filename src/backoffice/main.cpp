@@ -8,6 +8,7 @@
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "stock/StockWindows.h"
+#include "statistics/StatisticsWindows.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     jxc::registerPurchasingWindows();
     jxc::registerSalesWindows();
     jxc::registerStockWindows();
+    jxc::registerStatisticsWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

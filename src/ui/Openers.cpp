@@ -17,6 +17,10 @@ struct Installed {
     std::function<bool(bool, const QString&, const QString&)> splitOrBundle;
     std::function<bool(const QString&)> staffPurchaseStatistics;
     std::function<bool(const QString&)> staffSalesStatistics;
+    std::function<bool()> transferQuery;
+    std::function<bool()> lossOverflowQuery;
+    std::function<bool()> stockMovements;
+    std::function<bool()> financialReport;
 };
 
 Installed& installed() {
@@ -86,6 +90,26 @@ bool staffSalesStatistics(const QString& staffName) {
     return f && f(staffName);
 }
 
+bool transferQuery() {
+    const auto& f = installed().transferQuery;
+    return f && f();
+}
+
+bool lossOverflowQuery() {
+    const auto& f = installed().lossOverflowQuery;
+    return f && f();
+}
+
+bool stockMovements() {
+    const auto& f = installed().stockMovements;
+    return f && f();
+}
+
+bool financialReport() {
+    const auto& f = installed().financialReport;
+    return f && f();
+}
+
 namespace install {
 void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
@@ -109,6 +133,10 @@ void staffPurchaseStatistics(std::function<bool(const QString&)> f) {
     installed().staffPurchaseStatistics = std::move(f);
 }
 void staffSalesStatistics(std::function<bool(const QString&)> f) { installed().staffSalesStatistics = std::move(f); }
+void transferQuery(std::function<bool()> f) { installed().transferQuery = std::move(f); }
+void lossOverflowQuery(std::function<bool()> f) { installed().lossOverflowQuery = std::move(f); }
+void stockMovements(std::function<bool()> f) { installed().stockMovements = std::move(f); }
+void financialReport(std::function<bool()> f) { installed().financialReport = std::move(f); }
 }  // namespace install
 
 }  // namespace jxc::open

@@ -3,7 +3,7 @@
 namespace jxc::test {
 
 void StatisticsTest::SetUp() {
-    DbTest::SetUp();
+    WindowTest::SetUp();
     shop = buildSampleShop();
 }
 

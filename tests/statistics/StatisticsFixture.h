@@ -1,6 +1,6 @@
 #pragma once
-// A small shop with known purchases, sales, returns and vouchers in March 2026, written straight
-// into the tables the statistics read, so each figure has one known answer.
+// A small shop (with the window test scripts) with known purchases, sales, returns and vouchers in March 2026, written
+// straight into the tables the statistics read, so each figure has one known answer.
 
 #include "common/Kit.h"
 #include "common/TestEnv.h"
@@ -9,7 +9,7 @@
 
 namespace jxc::test {
 
-class StatisticsTest : public DbTest {
+class StatisticsTest : public WindowTest {
 protected:
     void SetUp() override;
 
