@@ -184,6 +184,7 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
                          money("yy_xscb", "销售成本"), money("yy_xslr", "销售利润"), number("lrl", "毛利率(%)"),
                          cols::hidden("id"), cols::hidden("a_name")});
     dailyChart = new ChartPage(false, true, dailyTab);
+    dailyChart->everyCategory = true;
     daily = tableOrChart(dailyTab, cxGrid1, dailyChart);
     // 按月分析.
     auto* monthlyTab = new QWidget(cxPage);
@@ -215,6 +216,7 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
                          money("xsje", "销售金额"), money("xscb", "销售成本"), money("xslr", "销售利润"),
                          number("lrl", "毛利率(%)")});
     monthlyChart = new ChartPage(false, true, monthlyTab);
+    monthlyChart->everyCategory = true;
     monthly = tableOrChart(monthlyTab, cxGrid2, monthlyChart);
     const auto choices = [this](QHBoxLayout* r, QRadioButton* table, QRadioButton* chart, QStackedWidget* stack) {
         auto* group = new QButtonGroup(stack);

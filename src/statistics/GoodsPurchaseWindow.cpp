@@ -19,14 +19,14 @@ using namespace statcols;
 GoodsPurchaseWindow::GoodsPurchaseWindow(QWidget* parent) : StatisticsWindow(parent, QStringLiteral("采购时间：")) {
     setWindowTitle(QStringLiteral("商品采购统计"));
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showDocument(); });
-    QHBoxLayout* row = period->row;
-    row->insertWidget(row->count() - 2, new QLabel(QStringLiteral("商品类别："), this));
+    QHBoxLayout* row = addFilterRow();
+    row->addWidget(new QLabel(QStringLiteral("商品类别："), this));
     tsplb = new ClassBox(this);
-    row->insertWidget(row->count() - 2, tsplb);
-    row->insertWidget(row->count() - 2, new QLabel(QStringLiteral("商品名称或编号："), this));
-    tName = new QLineEdit(this);
-    tName->setPlaceholderText(QStringLiteral("回车键开始查询"));
-    row->insertWidget(row->count() - 2, tName);
+    row->addWidget(tsplb);
+    row->addWidget(new QLabel(QStringLiteral("商品名称或编号："), this));
+    tName = goodsBox(this);
+    row->addWidget(tName);
+    row->addStretch();
     connect(tsplb, &ClassBox::chosen, this, [this] { search(); });
 
     cxGrid1 = addGridPage(

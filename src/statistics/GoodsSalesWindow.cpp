@@ -61,11 +61,10 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     setWindowTitle(QStringLiteral("商品销售统计"));
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showDocument(); });
     btn_Fx = addToolButton(QStringLiteral("单品分析"), [this] { analyseGoods(); });
-    QHBoxLayout* row = period->row;
-    const auto add = [&](QWidget* w) { row->insertWidget(row->count() - 2, w); };
+    QHBoxLayout* row = addFilterRow();
+    const auto add = [&](QWidget* w) { row->addWidget(w); };
     add(new QLabel(QStringLiteral("商品名称或编号："), this));
-    tName = new QLineEdit(this);
-    tName->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    tName = goodsBox(this);
     add(tName);
     add(new QLabel(QStringLiteral("商品类别："), this));
     tsplb1 = new ClassBox(this);
@@ -74,6 +73,7 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     comCk = new CodeCombo(this);
     add(comCk);
     connect(tsplb1, &ClassBox::chosen, this, [this] { search(); });
+    row->addStretch();
     connect(comCk, &QComboBox::activated, this, [this] { search(); });
 
     cxGrid1 = addGridPage(QStringLiteral("销售商品明细表"), lineColumns(), QStringLiteral("销售统计报表"));

@@ -17,11 +17,10 @@ using namespace statcols;
 
 SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(parent, QStringLiteral("查询日期：")) {
     setWindowTitle(QStringLiteral("商品销售排行"));
-    QHBoxLayout* row = period->row;
-    const auto add = [&](QWidget* w) { row->insertWidget(row->count() - 2, w); };
+    QHBoxLayout* row = addFilterRow();
+    const auto add = [&](QWidget* w) { row->addWidget(w); };
     add(new QLabel(QStringLiteral("商品名称："), this));
-    tName = new QLineEdit(this);
-    tName->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    tName = goodsBox(this);
     add(tName);
     add(new QLabel(QStringLiteral("仓库："), this));
     comCk = new CodeCombo(this);
@@ -29,6 +28,7 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
     add(new QLabel(QStringLiteral("商品类别："), this));
     tsplb = new ClassBox(this);
     add(tsplb);
+    row->addStretch();
     connect(comCk, &QComboBox::activated, this, [this] { search(); });
     connect(tsplb, &ClassBox::chosen, this, [this] { search(); });
 

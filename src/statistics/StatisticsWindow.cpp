@@ -7,6 +7,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/JxcDialog.h"
+#include "ui/Look.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -83,7 +84,7 @@ void ChartPage::show(const Rows& rows, const QString& labelField, const QString&
     chart->setLegendVisible(pie);
     chart->setLeftAxisTitle(axisTitle);
     Chart::Options o;
-    o.topCategories = kChartCategories;
+    o.topCategories = everyCategory ? 0 : kChartCategories;
     chart->setOptions(o);
     chart->addSeries(pie ? Chart::Pie : Chart::Bar, rows, labelField, valueField);
 }
@@ -96,8 +97,7 @@ ClassBox::ClassBox(QWidget* parent) : QWidget(parent) {
     box->setMinimumWidth(110);
     box->installEventFilter(this);
     row->addWidget(box);
-    auto* pick = plainButton(QStringLiteral("..."), this);
-    pick->setMaximumWidth(28);
+    auto* pick = look::chooserButton(this);
     row->addWidget(pick);
     connect(pick, &QPushButton::clicked, this, &ClassBox::choose);
     reset();
@@ -142,6 +142,7 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& periodCaption
     resize(980, 620);
     cxPage = new QTabWidget(queryPage);
     pageLayout->removeWidget(grid);
+    grid->hide();  // until a tab takes it
     pageLayout->addWidget(cxPage, 1);
     connect(cxPage, &QTabWidget::currentChanged, this, [this] {
         if (!activating_) search();
@@ -199,6 +200,13 @@ void fillAllWarehouses(CodeCombo* box) {
     fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     box->setCurrentIndex(0);
+}
+
+QLineEdit* goodsBox(QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    box->setMinimumWidth(150);
+    return box;
 }
 
 QString chosenCode(const CodeCombo* box) {

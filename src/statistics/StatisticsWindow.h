@@ -35,6 +35,7 @@ public:
     QRadioButton* rBzt = nullptr;  // 饼状显示
     QComboBox* comNr = nullptr;    // 显示内容
     bool alwaysPie = false;        // without the choice: a pie rather than bars
+    bool everyCategory = false;    // days and months: every bar, no 其他
     // The value column the content list names: xsje, xssl or xslr (prefixed, e.g. "yy_").
     QString contentField(const QString& prefix = QString()) const;
     // Fills the chart: bars or a pie as chosen (or `kind`), top categories and one 其他.
@@ -98,5 +99,7 @@ private:
 // The warehouses behind "所有仓库" (code "-1"); the code of the choice, "" for all.
 void fillAllWarehouses(CodeCombo* box);
 QString chosenCode(const CodeCombo* box);
+// A goods name or code box with its hint.
+QLineEdit* goodsBox(QWidget* parent);
 
 }  // namespace jxc
