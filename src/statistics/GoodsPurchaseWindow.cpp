@@ -18,6 +18,13 @@ using namespace statcols;
 
 GoodsPurchaseWindow::GoodsPurchaseWindow(QWidget* parent) : StatisticsWindow(parent, QStringLiteral("采购时间：")) {
     setWindowTitle(QStringLiteral("商品采购统计"));
+    btn_Search1 = addToolButton(QStringLiteral("高级查找"), [this] {
+        if (cxPage->currentIndex() > 1) return;  // the class views take no such filter
+        openFilter(QStringLiteral("TF_Spcgtj_Cx"), [this](const FilterAnswer& a) {
+            advanced_ = a;
+            search();
+        });
+    });
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showDocument(); });
     QHBoxLayout* row = addFilterRow();
     row->addWidget(new QLabel(QStringLiteral("商品类别："), this));
@@ -52,6 +59,7 @@ GoodsPurchaseWindow::GoodsPurchaseWindow(QWidget* parent) : StatisticsWindow(par
 }
 
 void GoodsPurchaseWindow::resetFilters() {
+    advanced_.reset();
     tsplb->reset();
     tName->clear();
     chartPage->rZxt->setChecked(true);
@@ -62,6 +70,13 @@ void GoodsPurchaseWindow::runPage(int index) {
     f.period = periodValue();
     f.classSn = tsplb->classSn();
     f.keyword = filterText(tName->text().trimmed());
+    if (const std::optional<FilterAnswer> a = std::exchange(advanced_, std::nullopt)) {
+        f.supplierSn = a->partnerSn;
+        f.supplierText = a->partnerSn.isEmpty() ? filterText(a->partnerText) : QString();
+        if (!a->staffName.isEmpty()) f.staffNames << a->staffName;
+        f.kind = a->kind;
+        f.warehouseSn = a->warehouseSn;
+    }
     switch (index) {
         case 0:
             cxGrid1->setRows(stats::goodsPurchaseLines(f));

@@ -61,6 +61,15 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     setWindowTitle(QStringLiteral("商品销售统计"));
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showDocument(); });
     btn_Fx = addToolButton(QStringLiteral("单品分析"), [this] { analyseGoods(); });
+    btn_Search1 = addToolButton(QStringLiteral("过滤"), [this] {
+        openFilter(QStringLiteral("TF_Spxstj_Cx"), [this](const FilterAnswer& a) {
+            filter_ = a;
+            // The window's warehouse box follows the dialog's (both list the same warehouses).
+            const int at = a.warehouseSn.isEmpty() ? 0 : comCk->indexOfCode(a.warehouseSn);
+            if (at >= 0) comCk->setCurrentIndex(at);
+            search();
+        });
+    });
     QHBoxLayout* row = addFilterRow();
     const auto add = [&](QWidget* w) { row->addWidget(w); };
     add(new QLabel(QStringLiteral("商品名称或编号："), this));
@@ -159,6 +168,7 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
 }
 
 void GoodsSalesWindow::resetFilters() {
+    filter_.partnerSn.clear();
     tName->clear();
     tsplb1->reset();
     fillAllWarehouses(comCk);
@@ -172,6 +182,10 @@ void GoodsSalesWindow::runPage(int index) {
     f.classSn = tsplb1->classSn();
     f.keyword = filterText(tName->text().trimmed());
     if (!chosenCode(comCk).isEmpty()) f.warehouseSns << chosenCode(comCk);
+    if (!filter_.warehouseSn.isEmpty()) f.warehouseSns << filter_.warehouseSn;
+    f.customerSn = filter_.partnerSn;
+    f.staffName = filter_.staffName;
+    f.kind = filter_.kind;
     stats::PartnerSalesFilter p{periodValue(), tsplb1->classSn()};
     switch (index) {
         case Lines:

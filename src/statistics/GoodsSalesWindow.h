@@ -4,6 +4,7 @@
 // sales by customer with its lines, its goods and a chart of them. 单品分析 opens the analysis of
 // the goods of the line shown.
 
+#include "statistics/StatisticsFilterDialog.h"
 #include "statistics/StatisticsWindow.h"
 
 class QLabel;
@@ -18,8 +19,9 @@ public:
     enum Page { Lines, Summary, Classes, ClassChart, BySupplier, ByCustomer };
     explicit GoodsSalesWindow(QWidget* parent = nullptr);
 
-    QPushButton* btn_ChaKan = nullptr;  // 查看单据
-    QPushButton* btn_Fx = nullptr;      // 单品分析
+    QPushButton* btn_ChaKan = nullptr;   // 查看单据
+    QPushButton* btn_Fx = nullptr;       // 单品分析
+    QPushButton* btn_Search1 = nullptr;  // 过滤
     QLineEdit* tName = nullptr;
     ClassBox* tsplb1 = nullptr;
     CodeCombo* comCk = nullptr;
@@ -48,6 +50,11 @@ public:
 protected:
     void resetFilters() override;
     void runPage(int index) override;
+
+private:
+    // The dialog's warehouse, kind and staff member hold until it is confirmed again (also
+    // over closing the window); its customer until the window is shown again.
+    FilterAnswer filter_;
 };
 
 }  // namespace jxc

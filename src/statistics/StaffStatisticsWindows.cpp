@@ -72,6 +72,14 @@ void reprint(const QString& djh, const QStringList& prefixes) {
 
 StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StatisticsWindow(parent, QStringLiteral("采购时间：")) {
     setWindowTitle(QStringLiteral("业务员采购统计"));
+    btn_Search1 = addToolButton(QStringLiteral("查找"), [this] {
+        openFilter(QStringLiteral("TF_Ywycgtj_Cx"), [this](const FilterAnswer& a) {
+            filter_ = a;
+            const int at = a.staffName.isEmpty() ? 0 : comUser->findText(a.staffName);
+            if (at >= 0) comUser->setCurrentIndex(at);
+            search();
+        });
+    });
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showDocument(); });
     QHBoxLayout* row = period->row;
     row->insertWidget(row->count() - 2, new QLabel(QStringLiteral("业务员名称："), this));
@@ -105,6 +113,7 @@ StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StatisticsWindow(par
     connect(cxGrid1, &Grid::currentRowChanged, this, [this] { showLines(); });
     connect(cxGrid1, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
+    connect(cxPage, &QTabWidget::currentChanged, this, [this] { filter_.partnerSn.clear(); });
 }
 
 bool StaffPurchaseWindow::openFor(const QString& staffName) {
@@ -123,6 +132,10 @@ void StaffPurchaseWindow::runPage(int index) {
     stats::PurchaseFilter f;
     f.period = periodValue();
     if (!chosenStaffName(comUser).isEmpty()) f.staffNames << chosenStaffName(comUser);
+    if (!filter_.staffName.isEmpty()) f.staffNames << filter_.staffName;
+    f.supplierSn = filter_.partnerSn;  // only a supplier picked from the list
+    f.kind = filter_.kind;
+    f.warehouseSn = filter_.warehouseSn;
     if (index == Documents) {
         cxGrid1->setRows(stats::staffPurchaseDocuments(f));
         showLines();
@@ -159,6 +172,13 @@ void StaffPurchaseWindow::showDocument() {
 
 StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StatisticsWindow(parent, QStringLiteral("查询日期：")) {
     setWindowTitle(QStringLiteral("业务员销售统计"));
+    btn_Search1 = addToolButton(QStringLiteral("查询"), [this] {
+        if (cxPage->currentIndex() != Documents && cxPage->currentIndex() != Lines) return;
+        openFilter(QStringLiteral("TF_Ywyxstj_Cx"), [this](const FilterAnswer& a) {
+            filter_ = a;
+            search();
+        });
+    });
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showDocument(); });
     QHBoxLayout* row = period->row;
     row->insertWidget(row->count() - 2, new QLabel(QStringLiteral("业务员名称："), this));
@@ -245,6 +265,7 @@ bool StaffSalesWindow::openFor(const QString& staffName) {
 }
 
 void StaffSalesWindow::resetFilters() {
+    filter_.partnerSn.clear();
     fillStaff(comUser, QStringLiteral("所有员工"), std::exchange(preset_, {}));
     rBg->setChecked(true);
 }
@@ -253,6 +274,9 @@ void StaffSalesWindow::runPage(int index) {
     stats::StaffSalesFilter f;
     f.period = periodValue();
     f.staffName = chosenStaffName(comUser);
+    f.customerSn = filter_.partnerSn;
+    f.warehouseSn = filter_.warehouseSn;
+    f.kind = filter_.kind;
     switch (index) {
         case Documents:
             cxGrid1->setRows(stats::staffSalesDocuments(f));

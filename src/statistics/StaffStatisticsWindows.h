@@ -3,6 +3,7 @@
 // members' documents with the lines of the chosen one, their goods lines and goods, and per staff
 // member the sales, money collected and commission.
 
+#include "statistics/StatisticsFilterDialog.h"
 #include "statistics/StatisticsWindow.h"
 
 class QLabel;
@@ -18,6 +19,7 @@ public:
     // Opened from the staff desk: the list starts on that staff member.
     static bool openFor(const QString& staffName);
 
+    QPushButton* btn_Search1 = nullptr;  // 查找 / 查询: the filter dialog
     QPushButton* btn_ChaKan = nullptr;
     CodeCombo* comUser = nullptr;
     Grid* cxGrid1 = nullptr;  // 业务员采购单据表
@@ -35,6 +37,9 @@ protected:
 
 private:
     QString preset_;
+    // The dialog's staff member, kind and warehouse hold until it is confirmed again; its
+    // supplier until the tab changes.
+    FilterAnswer filter_;
 };
 
 class StaffSalesWindow : public StatisticsWindow {
@@ -44,6 +49,7 @@ public:
     explicit StaffSalesWindow(QWidget* parent = nullptr);
     static bool openFor(const QString& staffName);
 
+    QPushButton* btn_Search1 = nullptr;  // 查找 / 查询: the filter dialog
     QPushButton* btn_ChaKan = nullptr;
     CodeCombo* comUser = nullptr;
     Grid* cxGrid1 = nullptr;  // 销售单据表
@@ -72,6 +78,9 @@ protected:
 
 private:
     QString preset_;
+    // The dialog's warehouse and kind hold until it is confirmed again; its customer until the
+    // window is shown again.
+    FilterAnswer filter_;
 };
 
 }  // namespace jxc

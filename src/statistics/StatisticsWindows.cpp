@@ -6,6 +6,7 @@
 #include "statistics/SalesRankingWindow.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "statistics/StaffStatisticsWindows.h"
+#include "statistics/StatisticsFilterDialog.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
@@ -19,6 +20,7 @@ void registerStatisticsWindows() {
     WindowRegistry::registerClass<BusinessAnalysisWindow>(QStringLiteral("TF_Yyfx"));
     WindowRegistry::registerClass<StaffPurchaseWindow>(QStringLiteral("TF_Ywycgtj"));
     WindowRegistry::registerClass<StaffSalesWindow>(QStringLiteral("TF_Ywyxstj"));
+    registerFilterDialogs();
     open::install::staffPurchaseStatistics([](const QString& name) { return StaffPurchaseWindow::openFor(name); });
     open::install::staffSalesStatistics([](const QString& name) { return StaffSalesWindow::openFor(name); });
 }

@@ -87,6 +87,14 @@ TEST_F(GoodsStatisticsTest, PurchaseFiltersNarrowEveryList) {
     for (const Case& c : cases) EXPECT_EQ(goodsPurchaseLines(c.filter).count(), c.lines) << c.name;
 }
 
+TEST(StatisticsKinds, DialogTextsNameTheirKinds) {
+    EXPECT_EQ(kindOf(QStringLiteral("进货单")), Kind::Documents);
+    EXPECT_EQ(kindOf(QStringLiteral("销售单")), Kind::Documents);
+    EXPECT_EQ(kindOf(QStringLiteral("退货单")), Kind::Returns);
+    EXPECT_EQ(kindOf(QStringLiteral("付款单")), Kind::Vouchers);
+    EXPECT_EQ(kindOf(QStringLiteral("所有单据")), Kind::All);
+}
+
 TEST_F(GoodsStatisticsTest, SalesAreNetOfReturnsWithMargins) {
     SalesFilter f{march()};
     const Rows lines = goodsSalesLines(f);

@@ -6,21 +6,25 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/ExcelReader.h"
+#include "masterdata/PartnerPanel.h"
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
 #include "statistics/GoodsSalesWindow.h"
 #include "statistics/SalesRankingWindow.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "statistics/StaffStatisticsWindows.h"
+#include "statistics/StatisticsFilterDialog.h"
 #include "statistics/StatisticsWindows.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -239,6 +243,66 @@ TEST_F(StatisticsWindowsTest, StaffDeskOpensStaffStatisticsOnTheName) {
     p->close();
     WindowRegistry::showModal("TF_Ywycgtj");
     EXPECT_EQ(p->comUser->currentText(), "所有业务员");
+}
+
+}  // namespace
+}  // namespace jxc::test
+
+namespace jxc::test {
+namespace {
+
+TEST_F(StatisticsWindowsTest, FilterDialogsNarrowTheLists) {
+    // Goods purchase: the advanced filter holds for one search only.
+    auto* w = openWindow<GoodsPurchaseWindow>("TF_Spcgtj");
+    w->btn_Search1->click();
+    auto* d = WindowRegistry::windowAs<StatisticsFilterDialog>("TF_Spcgtj_Cx");
+    ASSERT_TRUE(d);
+    d->comDj->setCurrentText("退货单");
+    d->btnOk->click();
+    EXPECT_EQ(column(w->cxGrid1, "gl_djh"), QStringList{"CT260305010001"});
+    w->search();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 3);
+    // A supplier picked from the list filters by its code; 退出 changes nothing.
+    w->btn_Search1->click();
+    d->partners->open();
+    ASSERT_TRUE(d->partners->selectSn("100001"));
+    d->partners->choose();
+    EXPECT_EQ(d->tGhs->text(), "普通供货商");
+    d->btnOk->click();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+    w->btn_Search1->click();
+    d->btnExit->click();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);  // nothing searched again
+    w->search();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 3);
+
+    // Goods sales: the dialog's warehouse, kind and customer hold for the next searches.
+    auto* s = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    s->btn_Search1->click();
+    auto* f = WindowRegistry::windowAs<StatisticsFilterDialog>("TF_Spxstj_Cx");
+    f->comDj->setCurrentText("销售单");
+    f->btnOk->click();
+    EXPECT_EQ(s->cxGrid1->rowCount(), 3);
+    s->search();
+    EXPECT_EQ(s->cxGrid1->rowCount(), 3);
+    s->btn_Search1->click();
+    f->comCk->setCurrentIndex(f->comCk->indexOfCode("100002"));
+    f->btnOk->click();
+    EXPECT_EQ(s->comCk->currentCode(), "100002");
+    EXPECT_EQ(s->cxGrid1->rowCount(), 0);
+
+    // Staff sales: a warehouse leaves the receipt vouchers out.
+    execSQL(
+        "insert into jxc_khfk (kf_sn,kh_sn,kf_fkrq,kf_fkje,kf_je,kf_fkfs,u_sn,a_name,gl_djh) "
+        "values ('KF260303010001','100002','2026-03-03',50,50,'现金','100002','admin','')");
+    auto* staff = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    EXPECT_EQ(column(staff->cxGrid1, "djh"), QStringList{"KF260303010001"});
+    staff->btn_Search1->click();
+    auto* g = WindowRegistry::windowAs<StatisticsFilterDialog>("TF_Ywyxstj_Cx");
+    EXPECT_EQ(g->comUser, nullptr);
+    g->comCk->setCurrentIndex(1);
+    g->btnOk->click();
+    EXPECT_EQ(staff->cxGrid1->rowCount(), 0);
 }
 
 }  // namespace

@@ -11,20 +11,32 @@ struct Net {
     double amount = 0;
 };
 
-// Sales lines less customer-return lines of the documents dated in [from, to]; `narrow` a
-// condition on the line (alias x) with its value.
-Net netSales(const QString& from, const QString& to, const QString& narrow, const QVariant& value) {
+enum class Scope { All, Class, Goods };
+
+// Sales lines less customer-return lines of the documents dated in [from, to], of every goods, of
+// the goods of a class (code prefix) or of one goods.
+Net netSales(const QString& from, const QString& to, Scope scope, const QString& code) {
     const auto side = [&](const char* lines, const char* headers, const char* date, const char* qty,
                           const char* amount) {
         QVariantList params{from, to};
-        if (!narrow.isEmpty()) params << value;
-        const Rows r =
-            openSelect(QStringLiteral("select coalesce(sum(x.%1),0) as sl,coalesce(sum(x.%2),0) as je from %3 x "
-                                      "join %4 y on y.gl_djh=x.gl_djh where y.%5>=? and y.%5<=?")
-                               .arg(QLatin1String(qty), QLatin1String(amount), QLatin1String(lines),
-                                    QLatin1String(headers), QLatin1String(date)) +
-                           (narrow.isEmpty() ? QString() : QStringLiteral(" and ") + narrow),
-                       SqlParams(params));
+        // One goods: its lines lead (goods index); otherwise the period's documents lead (date
+        // index), so the time follows the period and not the size of a class.
+        QString from_ = scope == Scope::Goods ? QStringLiteral("%1 x join %2 y on y.gl_djh=x.gl_djh")
+                                              : QStringLiteral("%2 y cross join %1 x on x.gl_djh=y.gl_djh");
+        from_ = from_.arg(QLatin1String(lines), QLatin1String(headers));
+        QString where = QStringLiteral("y.%1>=? and y.%1<=?").arg(QLatin1String(date));
+        if (scope == Scope::Class) {
+            from_ += QStringLiteral(" join jxc_goods z on z.g_sn=x.g_sn");
+            where += QStringLiteral(" and z.gc_sn like ? escape '\\'");
+            params << prefixPattern(code);
+        } else if (scope == Scope::Goods) {
+            where += QStringLiteral(" and x.g_sn=?");
+            params << code;
+        }
+        const Rows r = openSelect(QStringLiteral("select coalesce(sum(x.%1),0) as sl,coalesce(sum(x.%2),0) as je from ")
+                                          .arg(QLatin1String(qty), QLatin1String(amount)) +
+                                      from_ + QStringLiteral(" where ") + where,
+                                  SqlParams(params));
         return Net{r.number(0, QStringLiteral("sl")), r.number(0, QStringLiteral("je"))};
     };
     const Net sold = side("jxc_lsxssp", "jxc_lsxsd", "ls_xsrq", "ls_sl", "ls_zje");
@@ -46,13 +58,9 @@ Rows singleGoodsAnalysis(const QString& goodsSn, const QDate& today) {
     for (int p = 0; p < 3; ++p) {
         const QString from = starts[p].toString(QStringLiteral("yyyy-MM-dd"));
         const QString to = ends[p].toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-        const Net all = netSales(from, to, QString(), {});
-        const Net cls = classSn.isEmpty() ? all
-                                          : netSales(from, to,
-                                                     QStringLiteral("x.g_sn in (select g_sn from jxc_goods where gc_sn "
-                                                                    "like ? escape '\\')"),
-                                                     prefixPattern(classSn));
-        const Net own = netSales(from, to, QStringLiteral("x.g_sn=?"), goodsSn);
+        const Net all = netSales(from, to, Scope::All, QString());
+        const Net cls = classSn.isEmpty() ? all : netSales(from, to, Scope::Class, classSn);
+        const Net own = netSales(from, to, Scope::Goods, goodsSn);
         row[1][p] = all.quantity, row[2][p] = all.amount;
         row[3][p] = cls.quantity, row[4][p] = cls.amount;
         row[5][p] = own.quantity, row[6][p] = own.amount;

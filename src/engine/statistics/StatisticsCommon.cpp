@@ -10,9 +10,9 @@ QString Period::first() const { return from.toString(QStringLiteral("yyyy-MM-dd"
 QString Period::last() const { return to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
 
 Kind kindOf(const QString& text) {
-    if (text == QLatin1String("进货单") || text == QLatin1String("销售单")) return Kind::Documents;
-    if (text == QLatin1String("退货单")) return Kind::Returns;
-    if (text == QLatin1String("付款单")) return Kind::Vouchers;
+    if (text == QStringLiteral("进货单") || text == QStringLiteral("销售单")) return Kind::Documents;
+    if (text == QStringLiteral("退货单")) return Kind::Returns;
+    if (text == QStringLiteral("付款单")) return Kind::Vouchers;
     return Kind::All;
 }
 
