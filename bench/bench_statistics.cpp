@@ -1,7 +1,8 @@
 // The statistics over a database of 1,000,000 goods-ledger rows over three years (sales, customer
 // returns, purchases and purchase returns, with their document headers): each statistics window's
 // query for one day, one month and one year beside the raw aggregate of the same figures, their
-// ratio, and the plans the queries rely on. Prints the figures.
+// ratio, and the plans the queries rely on. The raw aggregates group as the queries do ("+g_sn",
+// so that the date index leads). Prints the figures.
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "engine/statistics/BusinessAnalysis.h"
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
         {"商品采购统计 (per goods)",
          [&](const stats::Period& p) { rows(stats::goodsPurchaseSummaryQuery(stats::PurchaseFilter{p})); },
          "select g_sn,sum(gl_sl),sum(gl_zje) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and gl_flag in "
-         "('cj','ct') group by g_sn"},
+         "('cj','ct') group by +g_sn"},
         {"业务员采购统计 (documents)",
          [&](const stats::Period& p) { rows(stats::staffPurchaseDocumentsQuery(stats::PurchaseFilter{p})); },
          "select j_sn,j_yfje,j_sfje from jxc_jhd where j_jhrq>=? and j_jhrq<=? union all select gl_djh,th_yfje,"
@@ -188,19 +189,19 @@ int main(int argc, char** argv) {
         {"商品销售统计 (per goods)",
          [&](const stats::Period& p) { rows(stats::goodsSalesSummaryQuery(stats::SalesFilter{p})); },
          "select g_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
-         "gl_flag in ('xs','xt') group by g_sn"},
+         "gl_flag in ('xs','xt') group by +g_sn"},
         {"商品销售统计 (per customer)",
          [&](const stats::Period& p) { rows(stats::salesByCustomerQuery(stats::PartnerSalesFilter{p})); },
          "select ghs_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
-         "gl_flag in ('xs','xt') group by ghs_sn"},
+         "gl_flag in ('xs','xt') group by +ghs_sn"},
         {"商品销售排行 (ranking)",
          [&](const stats::Period& p) { rows(stats::salesRankingQuery(stats::RankingFilter{p})); },
          "select g_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
-         "gl_flag in ('xs','xt') group by g_sn order by 2 desc"},
+         "gl_flag in ('xs','xt') group by +g_sn order by 2 desc"},
         {"商品销售排行 (goods x customer)",
          [&](const stats::Period& p) { rows(stats::goodsCustomerRankingQuery(QString(), p)); },
          "select g_sn,ghs_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? "
-         "and gl_flag in ('xs','xt') group by g_sn,ghs_sn order by 3 desc"},
+         "and gl_flag in ('xs','xt') group by +g_sn,+ghs_sn order by 3 desc"},
         {"单品分析 (chart by day)",
          [&](const stats::Period& p) { stats::singleGoodsDaily(QStringLiteral("10000007"), p); },
          "select gl_kdrq,sum(gl_sl) from jxc_goodslist where g_sn='10000007' and gl_kdrq>=? and gl_kdrq<=? and "

@@ -59,7 +59,7 @@ Query purchaseSummary(const Where& w) {
                            "(select a.g_sn,round(sum(a.gl_sl),4) as sl,round(sum(a.gl_zje),4) as zje "
                            "from jxc_goodslist a where ") +
                 w.text() +
-                QStringLiteral(" group by a.g_sn) t left join jxc_goods b on b.g_sn=t.g_sn "
+                QStringLiteral(" group by +a.g_sn) t left join jxc_goods b on b.g_sn=t.g_sn "
                                "left join jxc_ghsxx s on s.ghs_sn=b.ghs_sn order by t.g_sn"),
             w.params()};
 }
@@ -92,7 +92,7 @@ Query purchaseByClassQuery(const PurchaseFilter& f) {
         QStringLiteral("select b.gc_sn,max(c.gc_name) as gcname,round(sum(t.sl),4) as sl,round(sum(t.zje),4) as zje "
                        "from (select a.g_sn,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje from jxc_goodslist a where ") +
             w.text() +
-            QStringLiteral(" group by a.g_sn) t join jxc_goods b on b.g_sn=t.g_sn "
+            QStringLiteral(" group by +a.g_sn) t join jxc_goods b on b.g_sn=t.g_sn "
                            "join jxc_goodsclass c on c.gc_sn=b.gc_sn group by b.gc_sn order by b.gc_sn"),
         w.params()};
 }

@@ -40,7 +40,7 @@ Query salesRankingQuery(const RankingFilter& f) {
                 shareSql(QStringLiteral("t.xslr"), QStringLiteral("t.xsje")) +
                 QStringLiteral(" as lrl from (select a.g_sn,") + kSums +
                 QStringLiteral(" from jxc_goodslist a where ") + w.text() +
-                QStringLiteral(" group by a.g_sn) t join jxc_goods g on g.g_sn=t.g_sn "
+                QStringLiteral(" group by +a.g_sn) t join jxc_goods g on g.g_sn=t.g_sn "
                                "left join jxc_goodsclass c on c.gc_sn=g.gc_sn and g.gc_sn<>'' where ") +
                 goods.text() + QStringLiteral(" order by t.xssl desc,g.g_sn"),
             params};
@@ -66,10 +66,11 @@ Query slowMoversQuery(const RankingFilter& f) {
         QStringLiteral("select g.g_sn,g.g_name,b.cgsl,s.xssl,g.g_kc,") + zzbl +
             QStringLiteral(" as zzbl from (select a.g_sn,round(sum(a.gl_sl),4) as cgsl from jxc_goodslist a where ") +
             bought.text() +
-            QStringLiteral(" group by a.g_sn) b join (select a.g_sn,round(sum(a.gl_sl),4) as xssl from jxc_goodslist a "
-                           "where ") +
+            QStringLiteral(
+                " group by +a.g_sn) b join (select a.g_sn,round(sum(a.gl_sl),4) as xssl from jxc_goodslist a "
+                "where ") +
             sold.text() +
-            QStringLiteral(" group by a.g_sn) s on s.g_sn=b.g_sn join jxc_goods g on g.g_sn=b.g_sn "
+            QStringLiteral(" group by +a.g_sn) s on s.g_sn=b.g_sn join jxc_goods g on g.g_sn=b.g_sn "
                            "where g.g_jy=0 and g.g_sn<>? order by ") +
             zzbl + QStringLiteral(",g.g_sn"),
         params};
@@ -81,7 +82,7 @@ Rows goodsSalesByCustomerType(const QString& goods, const Period& period) {
     return run({QStringLiteral("select coalesce(k.kt_name,'') as kt_name,round(sum(t.xssl),4) as xssl,"
                                "round(sum(t.xsje),4) as xsje from (select a.ghs_sn,") +
                     kSums + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
-                    QStringLiteral(" group by a.ghs_sn) t join jxc_khxx k on k.kh_sn=t.ghs_sn "
+                    QStringLiteral(" group by +a.ghs_sn) t join jxc_khxx k on k.kh_sn=t.ghs_sn "
                                    "group by coalesce(k.kt_name,'') order by sum(t.xssl) desc,1"),
                 w.params()});
 }
@@ -91,7 +92,7 @@ Rows goodsSalesByRegion(const QString& goods, const Period& period) {
     return run({QStringLiteral("select coalesce(k.z_name,'') as kt_name,round(sum(t.xssl),4) as xssl,"
                                "round(sum(t.xsje),4) as xsje from (select a.ghs_sn,") +
                     kSums + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
-                    QStringLiteral(" group by a.ghs_sn) t join jxc_khxx k on k.kh_sn=t.ghs_sn "
+                    QStringLiteral(" group by +a.ghs_sn) t join jxc_khxx k on k.kh_sn=t.ghs_sn "
                                    "group by coalesce(k.z_name,'') order by sum(t.xssl) desc,1"),
                 w.params()});
 }
@@ -102,7 +103,7 @@ Rows goodsSalesByCustomer(const QString& goods, const Period& period) {
                     shareSql(QStringLiteral("t.xslr"), QStringLiteral("t.xsje")) +
                     QStringLiteral(" as lrl from (select a.ghs_sn,") + kSums +
                     QStringLiteral(" from jxc_goodslist a where ") + w.text() +
-                    QStringLiteral(" group by a.ghs_sn) t left join jxc_khxx k on k.kh_sn=t.ghs_sn "
+                    QStringLiteral(" group by +a.ghs_sn) t left join jxc_khxx k on k.kh_sn=t.ghs_sn "
                                    "order by t.xssl desc,t.ghs_sn"),
                 w.params()});
 }
@@ -115,7 +116,7 @@ Query goodsCustomerRankingQuery(const QString& keyword, const Period& period) {
                 shareSql(QStringLiteral("t.xslr"), QStringLiteral("t.xsje")) +
                 QStringLiteral(" as lrl from (select a.g_sn,a.ghs_sn,") + kSums +
                 QStringLiteral(" from jxc_goodslist a where ") + w.text() +
-                QStringLiteral(" group by a.g_sn,a.ghs_sn) t left join jxc_goods g on g.g_sn=t.g_sn "
+                QStringLiteral(" group by +a.g_sn,+a.ghs_sn) t left join jxc_goods g on g.g_sn=t.g_sn "
                                "left join jxc_khxx k on k.kh_sn=t.ghs_sn order by t.xssl desc,t.g_sn,t.ghs_sn"),
             w.params()};
 }

@@ -41,7 +41,7 @@ QString sumsBy(const QString& key, const Where& w) {
            QStringLiteral(
                ",round(sum(a.gl_sl),4) as sl,round(sum(a.gl_zje),4) as zje,round(sum(a.gl_lr),4) as lr "
                "from jxc_goodslist a where ") +
-           w.text() + QStringLiteral(" group by ") + key + QStringLiteral(") t");
+           w.text() + QStringLiteral(" group by +") + key + QStringLiteral(") t");
 }
 
 Where partnerSales(const PartnerSalesFilter& f) {
@@ -115,7 +115,7 @@ Query salesBySupplierQuery(const PartnerSalesFilter& f) {
             QStringLiteral(" as lrl from jxc_ghsxx s left join (select a.ghs_sn,round(sum(a.gl_sl),4) as jhsl,"
                            "round(sum(a.gl_zje),4) as jhje from jxc_goodslist a where ") +
             bought.text() +
-            QStringLiteral(" group by a.ghs_sn) p on p.ghs_sn=s.ghs_sn left join (select g.ghs_sn,"
+            QStringLiteral(" group by +a.ghs_sn) p on p.ghs_sn=s.ghs_sn left join (select g.ghs_sn,"
                            "round(sum(t.sl),4) as xssl,round(sum(t.zje),4) as xsje,round(sum(t.lr),4) as xslr from ") +
             sumsBy(QStringLiteral("a.g_sn"), sold) +
             QStringLiteral(" join jxc_goods g on g.g_sn=t.g_sn group by g.ghs_sn) x on x.ghs_sn=s.ghs_sn where ") +

@@ -77,7 +77,7 @@ Query staffSalesGoodsQuery(const Period& period, const QString& staffName) {
         QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_kc,t.sl,t.zje,t.lr "
                        "from (select a.g_sn,round(sum(a.gl_sl),4) as sl,round(sum(a.gl_zje),4) as zje,"
                        "round(sum(a.gl_lr),4) as lr from jxc_goodslist a where ") +
-            w.text() + QStringLiteral(" group by a.g_sn) t join jxc_goods g on g.g_sn=t.g_sn order by g.g_sn"),
+            w.text() + QStringLiteral(" group by +a.g_sn) t join jxc_goods g on g.g_sn=t.g_sn order by g.g_sn"),
         w.params()};
 }
 Rows staffSalesGoods(const Period& period, const QString& staffName) {

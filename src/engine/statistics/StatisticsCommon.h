@@ -9,6 +9,9 @@
 // - A class filter takes the class and its sub-classes: the goods' class code begins with it.
 // - Shares and margins are value × 100 ÷ divisor rounded to 2 places, 0 when the divisor is 0.
 // - Goods and partner figures are grouped by code; the name shown is the master's.
+// - A ledger grouping is written "group by +a.g_sn": the unary plus keeps SQLite from walking the
+//   goods index for the grouping's order, so the period's rows come from the date index and the
+//   time follows the period, not the size of the ledger.
 
 #include "datalayer/Db.h"
 
