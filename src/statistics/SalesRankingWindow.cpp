@@ -3,6 +3,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/statistics/SalesRanking.h"
 #include "ui/CodeCombo.h"
+#include "ui/Openers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,8 @@ using namespace statcols;
 
 SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(parent, QStringLiteral("查询日期：")) {
     setWindowTitle(QStringLiteral("商品销售排行"));
+    btn_Jhck = addToolButton(QStringLiteral("进货参考"), [] { open::referenceList(true); });
+    btn_Thck = addToolButton(QStringLiteral("退货参考"), [] { open::referenceList(false); });
     QHBoxLayout* row = addFilterRow();
     const auto add = [&](QWidget* w) { row->addWidget(w); };
     add(new QLabel(QStringLiteral("商品名称："), this));
@@ -116,6 +119,15 @@ void SalesRankingWindow::runPage(int index) {
         default:
             cxGrid5->setRows(stats::slowMovers(f));
     }
+}
+
+void SalesRankingWindow::addToReference(bool purchase) {
+    Grid* g = cxPage->currentIndex() == ClassRanking ? cxGrid2
+              : cxPage->currentIndex() == SlowMovers ? cxGrid5
+                                                     : cxGrid1;
+    if (g->currentRow() < 0) return;
+    open::addToReference(g->currentText(QStringLiteral("g_sn")), purchase,
+                         QStringLiteral("参考中已存在该商品，是否修改数量？"));
 }
 
 void SalesRankingWindow::customersOfCurrentGoods() {

@@ -12,7 +12,9 @@ public:
     enum Page { Ranking, RankingChart, ClassRanking, ByType, ByRegion, ByCustomer, Pairs, PairsChart, SlowMovers };
     explicit SalesRankingWindow(QWidget* parent = nullptr);
 
-    QLineEdit* tName = nullptr;  // 商品名称 (on the one-goods pages the exact code or name)
+    QPushButton* btn_Jhck = nullptr;  // 进货参考
+    QPushButton* btn_Thck = nullptr;  // 退货参考
+    QLineEdit* tName = nullptr;       // 商品名称 (on the one-goods pages the exact code or name)
     CodeCombo* comCk = nullptr;
     ClassBox* tsplb = nullptr;  // the class of 商品分类排行
     Grid* cxGrid1 = nullptr;
@@ -27,6 +29,8 @@ public:
 
     // 该商品客户消费排行: the customers of the ranking's current goods.
     void customersOfCurrentGoods();
+    // 添加到进货参考中 / 添加到退货参考中: the current goods of the list shown.
+    void addToReference(bool purchase);
 
 protected:
     void resetFilters() override;

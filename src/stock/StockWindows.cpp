@@ -1,5 +1,7 @@
 #include "stock/StockWindows.h"
 
+#include "datalayer/LoginState.h"
+
 #include "stock/GoodsLedgerWindow.h"
 #include "stock/LossOverflowWindow.h"
 #include "stock/OpeningStockWindow.h"
@@ -69,6 +71,13 @@ void registerStockWindows() {
         w->setWindowTitle(QStringLiteral("库存商品变动查询"));
         WindowRegistry::showModal(QStringLiteral("TF_Kccx"));
         return true;
+    });
+    open::install::referenceList([](bool purchase) {
+        login().callerMode = purchase ? QStringLiteral("jh") : QStringLiteral("th");
+        return WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth")) != -1;
+    });
+    open::install::addToReference([](const QString& goodsSn, bool purchase, const QString& question) {
+        return referenceEntry(goodsSn, purchase ? QStringLiteral("jadd") : QStringLiteral("tadd"), question, nullptr);
     });
     open::install::splitOrBundle([](bool bundle, const QString& warehouseName, const QString& goodsSn) {
         return SplitBundleWindow::openOn(bundle, warehouseName, goodsSn);

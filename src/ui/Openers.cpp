@@ -20,6 +20,8 @@ struct Installed {
     std::function<bool()> transferQuery;
     std::function<bool()> lossOverflowQuery;
     std::function<bool()> stockMovements;
+    std::function<bool(bool)> referenceList;
+    std::function<bool(const QString&, bool, const QString&)> addToReference;
     std::function<bool()> financialReport;
 };
 
@@ -105,6 +107,16 @@ bool stockMovements() {
     return f && f();
 }
 
+bool referenceList(bool purchase) {
+    const auto& f = installed().referenceList;
+    return f && f(purchase);
+}
+
+bool addToReference(const QString& goodsSn, bool purchase, const QString& question) {
+    const auto& f = installed().addToReference;
+    return f && f(goodsSn, purchase, question);
+}
+
 bool financialReport() {
     const auto& f = installed().financialReport;
     return f && f();
@@ -136,6 +148,10 @@ void staffSalesStatistics(std::function<bool(const QString&)> f) { installed().s
 void transferQuery(std::function<bool()> f) { installed().transferQuery = std::move(f); }
 void lossOverflowQuery(std::function<bool()> f) { installed().lossOverflowQuery = std::move(f); }
 void stockMovements(std::function<bool()> f) { installed().stockMovements = std::move(f); }
+void referenceList(std::function<bool(bool)> f) { installed().referenceList = std::move(f); }
+void addToReference(std::function<bool(const QString&, bool, const QString&)> f) {
+    installed().addToReference = std::move(f);
+}
 void financialReport(std::function<bool()> f) { installed().financialReport = std::move(f); }
 }  // namespace install
 

@@ -59,6 +59,11 @@ bool transferQuery();
 bool lossOverflowQuery();
 // The stock query under the caption "库存商品变动查询".
 bool stockMovements();
+// The purchase (or return) reference list.
+bool referenceList(bool purchase);
+// Puts the goods on the purchase (or return) reference list: the quantity dialog, or when the
+// list has it, `question` first. False when nothing was opened.
+bool addToReference(const QString& goodsSn, bool purchase, const QString& question);
 
 // ---- finance -------------------------------------------------------------------------------
 // The financial report.
@@ -85,6 +90,8 @@ void splitOrBundle(std::function<bool(bool, const QString&, const QString&)> f);
 void transferQuery(std::function<bool()> f);
 void lossOverflowQuery(std::function<bool()> f);
 void stockMovements(std::function<bool()> f);
+void referenceList(std::function<bool(bool)> f);
+void addToReference(std::function<bool(const QString&, bool, const QString&)> f);
 void financialReport(std::function<bool()> f);
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
