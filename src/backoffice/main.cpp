@@ -10,6 +10,7 @@
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "stock/StockWindows.h"
+#include "statistics/StatisticsWindows.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     jxc::registerStockWindows();
     jxc::registerPosWindows();
     jxc::registerAccountsWindows();
+    jxc::registerStatisticsWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

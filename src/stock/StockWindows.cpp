@@ -1,5 +1,7 @@
 #include "stock/StockWindows.h"
 
+#include "datalayer/LoginState.h"
+
 #include "stock/GoodsLedgerWindow.h"
 #include "stock/LossOverflowWindow.h"
 #include "stock/OpeningStockWindow.h"
@@ -8,6 +10,7 @@
 #include "stock/StockAlarmWindow.h"
 #include "stock/StockCostWindow.h"
 #include "stock/StockDocumentQuery.h"
+#include "stock/StockDocumentWindow.h"
 #include "stock/StockLines.h"
 #include "stock/StockQueryWindow.h"
 #include "stock/StocktakingWindow.h"
@@ -15,6 +18,8 @@
 #include "stock/TransferWindow.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
+
+#include <QTabWidget>
 
 namespace jxc {
 
@@ -50,6 +55,30 @@ void registerStockWindows() {
     WindowRegistry::registerClass<CountSheetSearchDialog>(QStringLiteral("TF_Kcpd_Cx"));
     WindowRegistry::registerClass<StocktakingWizard>(QStringLiteral("TF_Kcpd_Pd"));
     WindowRegistry::registerClass<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"));
+    // The business analysis' links: the query tab of a stock document window, the stock query.
+    const auto onQueryTab = [](const QString& name) {
+        auto* w = WindowRegistry::windowAs<StockDocumentWindow>(name);
+        if (!w) return false;
+        if (w->cxTab2) w->cxPage->setCurrentWidget(w->cxTab2);
+        WindowRegistry::showModal(name);
+        return true;
+    };
+    open::install::transferQuery([onQueryTab] { return onQueryTab(QStringLiteral("TF_Kcdb")); });
+    open::install::lossOverflowQuery([onQueryTab] { return onQueryTab(QStringLiteral("TF_Bsby")); });
+    open::install::stockMovements([] {
+        QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx"));
+        if (!w) return false;
+        w->setWindowTitle(QStringLiteral("库存商品变动查询"));
+        WindowRegistry::showModal(QStringLiteral("TF_Kccx"));
+        return true;
+    });
+    open::install::referenceList([](bool purchase) {
+        login().callerMode = purchase ? QStringLiteral("jh") : QStringLiteral("th");
+        return WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth")) != -1;
+    });
+    open::install::addToReference([](const QString& goodsSn, bool purchase, const QString& question) {
+        return referenceEntry(goodsSn, purchase ? QStringLiteral("jadd") : QStringLiteral("tadd"), question, nullptr);
+    });
     open::install::splitOrBundle([](bool bundle, const QString& warehouseName, const QString& goodsSn) {
         return SplitBundleWindow::openOn(bundle, warehouseName, goodsSn);
     });

@@ -5,12 +5,14 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QStackedBarSeries>
 #include <QChart>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QStackedBarSeries>
 #include <QValueAxis>
+
+#include <numeric>
 
 namespace jxc {
 
@@ -54,6 +56,7 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
                       const QString& name) {
     QList<QPair<QString, double>> pts;
     for (int r = 0; r < rows.count(); ++r) pts.append({rows.text(r, labelField), rows.number(r, valueField)});
+    if (kind != Line && options_.topCategories > 0 && pts.size() > options_.topCategories) pts = topWithOthers(pts);
     QStringList labels;
     for (const auto& p : pts) labels << p.first;
 
@@ -102,7 +105,8 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
         s->setName(name);
         for (int i = 0; i < pts.size(); ++i) {
             s->append(i, pts[i].second);
-            if (options_.colourEach) s->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, paletteColour(i));
+            if (options_.colourEach)
+                s->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, paletteColour(i));
         }
         QPen pen = s->pen();
         pen.setWidth(options_.lineWidth);
@@ -134,6 +138,24 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
     }
     kinds_ << kind;
     points_ << pts;
+}
+
+QList<QPair<QString, double>> Chart::topWithOthers(const QList<QPair<QString, double>>& pts) const {
+    QList<int> order(pts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pts[a].second > pts[b].second; });
+    QList<bool> kept(pts.size(), false);
+    for (int i = 0; i < options_.topCategories; ++i) kept[order[i]] = true;
+    QList<QPair<QString, double>> top;
+    double rest = 0;
+    for (int i = 0; i < pts.size(); ++i) {
+        if (kept[i])
+            top.append(pts[i]);
+        else
+            rest += pts[i].second;
+    }
+    top.append({QStringLiteral("其他"), rest});
+    return top;
 }
 
 void Chart::attachCategoryAxes(const QStringList& labels) {

@@ -24,10 +24,13 @@ public:
     void setLeftAxisTitle(const QString& title);
 
     struct Options {
-        bool valueMarks = true;     // each point labelled with its value
-        bool colourEach = true;     // bars and slices each in their own colour
+        bool valueMarks = true;  // each point labelled with its value
+        bool colourEach = true;  // bars and slices each in their own colour
         int lineWidth = 2;
         QString valueFormat = QStringLiteral("0.##");
+        // Bars and slices: above this many categories, the largest ones in their order and one
+        // "其他" with the sum of the rest (0: every category).
+        int topCategories = 0;
     };
     // Adds a series over the rows: labels from one column, values from another.
     void addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
@@ -41,6 +44,7 @@ public:
 
 private:
     void attachCategoryAxes(const QStringList& labels);
+    QList<QPair<QString, double>> topWithOthers(const QList<QPair<QString, double>>& pts) const;
     Options options_;
     QString leftTitle_;
     QList<Kind> kinds_;

@@ -19,6 +19,12 @@ struct Installed {
     std::function<bool(const QString&)> staffSalesStatistics;
     std::function<bool(const QString&)> wholeReceiptReturn;
     std::function<bool(const QString&)> wholeSaleReturn;
+    std::function<bool()> transferQuery;
+    std::function<bool()> lossOverflowQuery;
+    std::function<bool()> stockMovements;
+    std::function<bool(bool)> referenceList;
+    std::function<bool(const QString&, bool, const QString&)> addToReference;
+    std::function<bool()> financialReport;
 };
 
 Installed& installed() {
@@ -98,6 +104,36 @@ bool staffSalesStatistics(const QString& staffName) {
     return f && f(staffName);
 }
 
+bool transferQuery() {
+    const auto& f = installed().transferQuery;
+    return f && f();
+}
+
+bool lossOverflowQuery() {
+    const auto& f = installed().lossOverflowQuery;
+    return f && f();
+}
+
+bool stockMovements() {
+    const auto& f = installed().stockMovements;
+    return f && f();
+}
+
+bool referenceList(bool purchase) {
+    const auto& f = installed().referenceList;
+    return f && f(purchase);
+}
+
+bool addToReference(const QString& goodsSn, bool purchase, const QString& question) {
+    const auto& f = installed().addToReference;
+    return f && f(goodsSn, purchase, question);
+}
+
+bool financialReport() {
+    const auto& f = installed().financialReport;
+    return f && f();
+}
+
 namespace install {
 void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
 void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
@@ -123,6 +159,14 @@ void staffPurchaseStatistics(std::function<bool(const QString&)> f) {
     installed().staffPurchaseStatistics = std::move(f);
 }
 void staffSalesStatistics(std::function<bool(const QString&)> f) { installed().staffSalesStatistics = std::move(f); }
+void transferQuery(std::function<bool()> f) { installed().transferQuery = std::move(f); }
+void lossOverflowQuery(std::function<bool()> f) { installed().lossOverflowQuery = std::move(f); }
+void stockMovements(std::function<bool()> f) { installed().stockMovements = std::move(f); }
+void referenceList(std::function<bool(bool)> f) { installed().referenceList = std::move(f); }
+void addToReference(std::function<bool(const QString&, bool, const QString&)> f) {
+    installed().addToReference = std::move(f);
+}
+void financialReport(std::function<bool()> f) { installed().financialReport = std::move(f); }
 }  // namespace install
 
 }  // namespace jxc::open

@@ -54,6 +54,20 @@ bool quotedSaleLine(const QString& goodsSn, qint64 quotationId);
 // 拆分 (or 捆绑 when `bundle`) on a goods of a warehouse (by name): the goods preselected when the
 // warehouse holds it, else the goods list shown.
 bool splitOrBundle(bool bundle, const QString& warehouseName, const QString& goodsSn);
+// The transfers and the loss and overflow reports, each on its query tab.
+bool transferQuery();
+bool lossOverflowQuery();
+// The stock query under the caption "库存商品变动查询".
+bool stockMovements();
+// The purchase (or return) reference list.
+bool referenceList(bool purchase);
+// Puts the goods on the purchase (or return) reference list: the quantity dialog, or when the
+// list has it, `question` first. False when nothing was opened.
+bool addToReference(const QString& goodsSn, bool purchase, const QString& question);
+
+// ---- finance -------------------------------------------------------------------------------
+// The financial report.
+bool financialReport();
 
 // ---- statistics ----------------------------------------------------------------------------
 // A staff member's purchase or sales figures, the member's name already searched for.
@@ -79,6 +93,12 @@ void newGoods(std::function<bool(std::function<void(const QString&, const QStrin
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f);
 void partnerDetails(std::function<bool(PartnerKind, const QString&)> f);
 void splitOrBundle(std::function<bool(bool, const QString&, const QString&)> f);
+void transferQuery(std::function<bool()> f);
+void lossOverflowQuery(std::function<bool()> f);
+void stockMovements(std::function<bool()> f);
+void referenceList(std::function<bool(bool)> f);
+void addToReference(std::function<bool(const QString&, bool, const QString&)> f);
+void financialReport(std::function<bool()> f);
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 void wholeReceiptReturn(std::function<bool(const QString&)> f);

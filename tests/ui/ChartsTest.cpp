@@ -1,10 +1,10 @@
 #include "common/TestEnv.h"
 #include "ui/Charts.h"
 
+#include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QAbstractBarSeries>
 #include <QLineSeries>
 #include <QPieSeries>
 
@@ -82,7 +82,7 @@ TEST_F(ChartsTest, ManyColouredBarsTakeOneStackedSetPerColourWithEachValueOnce) 
         EXPECT_LE(nonZero, 1) << j;
     }
     EXPECT_NE(bars->barSets().at(0)->color(), bars->barSets().at(1)->color());
-    EXPECT_DOUBLE_EQ(bars->barSets().at(1)->at(11), 9);   // the second colour again on the twelfth bar
+    EXPECT_DOUBLE_EQ(bars->barSets().at(1)->at(11), 9);  // the second colour again on the twelfth bar
     c.resize(600, 300);
     EXPECT_FALSE(c.grab().isNull());
 }
@@ -94,6 +94,34 @@ TEST_F(ChartsTest, EmptyQueryGivesAnEmptySeries) {
     EXPECT_TRUE(c.points(0).isEmpty());
     c.resize(300, 200);
     EXPECT_FALSE(c.grab().isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartsTest, ManyCategoriesShowTheLargestAndOneOther) {
+    execSQL("insert into t_sales values ('赵六',500),('钱七',-20),('孙八',40)");
+    Chart c;
+    Chart::Options o;
+    o.topCategories = 3;
+    c.setOptions(o);
+    for (Chart::Kind kind : {Chart::Pie, Chart::Bar}) {
+        c.clearSeries();
+        c.addSeries(kind, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
+        // The three largest in their order, the rest summed.
+        EXPECT_EQ(c.points(0),
+                  (QList<QPair<QString, double>>{{"张三", 1200.5}, {"李四", 300}, {"赵六", 500}, {"其他", 20}}));
+    }
+    // A line follows the dates: it keeps every point.
+    c.clearSeries();
+    c.addSeries(Chart::Line, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
+    EXPECT_EQ(c.points(0).size(), 6);
+    // Few enough categories: nothing is summed.
+    c.clearSeries();
+    c.addSeries(Chart::Pie, openSelect("select u_name, yfje from t_sales where yfje>=300 order by rowid", {}), "u_name",
+                "yfje");
+    EXPECT_EQ(c.points(0).size(), 3);
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+// The statistics over a database of 1,000,000 goods-ledger rows over three years (sales, customer
+// returns, purchases and purchase returns, with their document headers): each statistics window's
+// query for one day, one month and one year beside the raw aggregate of the same figures, their
+// ratio, and the plans the queries rely on. The raw aggregates group as the queries do ("+g_sn",
+// so that the date index leads). Prints the figures.
+#include "common/TestEnv.h"
+#include "datalayer/Db.h"
+#include "engine/statistics/BusinessAnalysis.h"
+#include "engine/statistics/PurchaseStatistics.h"
+#include "engine/statistics/SalesRanking.h"
+#include "engine/statistics/SalesStatistics.h"
+#include "engine/statistics/SingleGoodsAnalysis.h"
+#include "engine/statistics/StaffSalesStatistics.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using namespace jxc;
+
+namespace {
+const int kGoods = 10000;
+const int kCustomers = 1000;
+const int kStaff = 20;
+const int kDocuments = 250000;  // 4 lines each
+const int kLines = 4;
+const QDate kFirstDay(2024, 1, 1);
+const int kDays = 3 * 365;
+
+void fill() {
+    Transaction t;
+    execSQL("insert into jxc_goodsclass (gc_cid,gc_pid,gc_sn,gc_name,gc_jm) values (2,1,'1000','电脑配件','DNPJ')");
+    QSqlQuery g(Db::database());
+    g.prepare(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_kc,g_jy,gc_cid,gc_sn,ghs_sn) "
+        "values (?,?,?,'个',10,20,5,0,2,'1000','100001')");
+    for (int i = 0; i < kGoods; ++i) {
+        g.addBindValue(QString::number(10000000 + i));
+        g.addBindValue(QString("商品%1").arg(i));
+        g.addBindValue(QString("SP%1").arg(i));
+        g.exec();
+    }
+    QSqlQuery k(Db::database());
+    k.prepare("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid) values (?,?,?,0)");
+    for (int i = 0; i < kCustomers; ++i) {
+        k.addBindValue(QString::number(200000 + i));
+        k.addBindValue(QString("客户%1").arg(i));
+        k.addBindValue(QString("KH%1").arg(i));
+        k.exec();
+    }
+    for (int i = 0; i < kStaff; ++i)
+        execSQL("insert into jxc_user (u_sn,u_name,u_tc) values (?,?,2)",
+                {QString::number(300000 + i), QString("员工%1").arg(i)});
+    // Documents by kind: 80 % sales, 5 % customer returns, 13 % receipts, 2 % purchase returns.
+    QSqlQuery sale(Db::database()), ret(Db::database()), rec(Db::database()), pret(Db::database());
+    sale.prepare(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name) "
+        "values (?,?,'100001',?,80,80,0,?,'admin')");
+    ret.prepare(
+        "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,a_name) "
+        "values (?,?,'100001',?,-20,-20,?,'admin')");
+    rec.prepare(
+        "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name) values "
+        "(?,'100001','100001',?,40,40,?,'admin')");
+    pret.prepare(
+        "insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,a_name) "
+        "values (?,'100001','100001',?,-10,-10,?,'admin')");
+    QSqlQuery saleLine(Db::database()), retLine(Db::database()), recLine(Db::database()), pretLine(Db::database());
+    saleLine.prepare("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl) values (?,?,20,1,20,1)");
+    retLine.prepare("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje) values (?,?,20,1,20)");
+    recLine.prepare("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje) values (?,?,10,1,10)");
+    pretLine.prepare("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje) values (?,?,10,1,10)");
+    QSqlQuery gl(Db::database());
+    gl.prepare(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,u_name,a_name,"
+        "ck_sn,ck_name,ghs_sn,ghs_name) values (?,?,?,?,?,?,?,?,?,?,'admin','100001','主仓库',?,?)");
+    for (int d = 0; d < kDocuments; ++d) {
+        const QDate day = kFirstDay.addDays(qint64(d) * kDays / kDocuments);
+        const int kind = d % 100;  // <80 sale, <85 return, <98 receipt, else purchase return
+        const char* prefix = kind < 80 ? "XS" : kind < 85 ? "XT" : kind < 98 ? "CJ" : "CT";
+        const char* flag = kind < 80 ? "xs" : kind < 85 ? "xt" : kind < 98 ? "cj" : "ct";
+        const QString djh = QString("%1%2%3").arg(prefix, day.toString("yyMMdd")).arg(d % 1000000, 6, 10, QChar('0'));
+        const QString date = day.toString("yyyy-MM-dd");
+        const bool sales = kind < 85;
+        const QString partner = sales ? QString::number(200000 + d % kCustomers) : QStringLiteral("100001");
+        const QString partnerName = sales ? QString("客户%1").arg(d % kCustomers) : QStringLiteral("普通供货商");
+        const QString staff = QString::number(300000 + d % kStaff);
+        QSqlQuery& header = kind < 80 ? sale : kind < 85 ? ret : kind < 98 ? rec : pret;
+        header.addBindValue(djh);
+        if (sales) header.addBindValue(partner);
+        header.addBindValue(date);
+        header.addBindValue(staff);
+        header.exec();
+        QSqlQuery& line = kind < 80 ? saleLine : kind < 85 ? retLine : kind < 98 ? recLine : pretLine;
+        const double sign = (kind >= 80 && kind < 85) || kind >= 98 ? -1 : 1;
+        for (int n = 0; n < kLines; ++n) {
+            const int goods = (d * kLines + n * 7) % kGoods;
+            line.addBindValue(djh);
+            line.addBindValue(QString::number(10000000 + goods));
+            line.exec();
+            gl.addBindValue(QString::fromLatin1(flag));
+            gl.addBindValue(djh);
+            gl.addBindValue(date);
+            gl.addBindValue(QString::number(10000000 + goods));
+            gl.addBindValue(QString("商品%1").arg(goods));
+            gl.addBindValue(sales ? 20 : 10);
+            gl.addBindValue(sign);
+            gl.addBindValue(sign * (sales ? 20 : 10));
+            gl.addBindValue(sales ? sign * 8 : 0);
+            gl.addBindValue(QString("员工%1").arg(d % kStaff));
+            gl.addBindValue(partner);
+            gl.addBindValue(partnerName);
+            gl.exec();
+        }
+    }
+    t.commit();
+    execSQL("analyze");
+}
+
+double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// Best of three runs of `run`, in milliseconds.
+double best(const std::function<void()>& run) {
+    double b = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        b = qMin(b, ms(t));
+    }
+    return b;
+}
+
+void printPlan(const char* name, const stats::Query& q) {
+    const Rows plan = openSelect(QStringLiteral("explain query plan ") + q.sql, SqlParams(q.params));
+    std::printf("plan of %s:\n", name);
+    for (int i = 0; i < plan.count(); ++i) std::printf("    %s\n", qPrintable(plan.text(i, "detail")));
+}
+
+struct Bench {
+    const char* window;
+    std::function<void(const stats::Period&)> query;  // what the window runs
+    const char* raw;  // the same figures as one aggregate over the period (first, last in turn)
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    test::setUpFreshHome(dir);
+    test::loginAsAdmin();
+    QElapsedTimer t;
+    t.start();
+    fill();
+    std::printf("filled %d documents of %d lines (%d ledger rows) over three years in %.0f ms\n", kDocuments, kLines,
+                kDocuments * kLines, ms(t));
+
+    const stats::Period month{QDate(2025, 6, 1), QDate(2025, 6, 30)};
+    printPlan("goods sales summary", stats::goodsSalesSummaryQuery(stats::SalesFilter{month}));
+    printPlan("goods purchase summary", stats::goodsPurchaseSummaryQuery(stats::PurchaseFilter{month}));
+    printPlan("sales ranking", stats::salesRankingQuery(stats::RankingFilter{month}));
+    printPlan("staff performance", stats::staffPerformanceQuery(month, QString()));
+    printPlan("staff purchase documents", stats::staffPurchaseDocumentsQuery(stats::PurchaseFilter{month}));
+    printPlan("daily analysis", stats::dailyAnalysisQuery(month));
+
+    const auto rows = [](const stats::Query& q) { return stats::run(q).count(); };
+    const Bench benches[] = {
+        {"商品采购统计 (per goods)",
+         [&](const stats::Period& p) { rows(stats::goodsPurchaseSummaryQuery(stats::PurchaseFilter{p})); },
+         "select g_sn,sum(gl_sl),sum(gl_zje) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and gl_flag in "
+         "('cj','ct') group by +g_sn"},
+        {"业务员采购统计 (documents)",
+         [&](const stats::Period& p) { rows(stats::staffPurchaseDocumentsQuery(stats::PurchaseFilter{p})); },
+         "select j_sn,j_yfje,j_sfje from jxc_jhd where j_jhrq>=? and j_jhrq<=? union all select gl_djh,th_yfje,"
+         "th_sfje from jxc_thd where th_thrq>=? and th_thrq<=? union all select gf_sn,gf_fkje,gf_fkje from "
+         "jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=?"},
+        {"业务员销售统计 (performance)",
+         [&](const stats::Period& p) { rows(stats::staffPerformanceQuery(p, QString())); },
+         "select u_sn,sum(ls_yfje),sum(ls_sfje) from jxc_lsxsd where ls_xsrq>=? and ls_xsrq<=? group by u_sn"},
+        {"营业分析 (every figure)", [&](const stats::Period& p) { stats::businessFigures(p, QString()); },
+         "select sum(l.ls_sl),sum(l.ls_zje) from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh=l.gl_djh where "
+         "h.ls_xsrq>=? and h.ls_xsrq<=?"},
+        {"商品销售统计 (per goods)",
+         [&](const stats::Period& p) { rows(stats::goodsSalesSummaryQuery(stats::SalesFilter{p})); },
+         "select g_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
+         "gl_flag in ('xs','xt') group by +g_sn"},
+        {"商品销售统计 (per customer)",
+         [&](const stats::Period& p) { rows(stats::salesByCustomerQuery(stats::PartnerSalesFilter{p})); },
+         "select ghs_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
+         "gl_flag in ('xs','xt') group by +ghs_sn"},
+        {"商品销售排行 (ranking)",
+         [&](const stats::Period& p) { rows(stats::salesRankingQuery(stats::RankingFilter{p})); },
+         "select g_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
+         "gl_flag in ('xs','xt') group by +g_sn order by 2 desc"},
+        {"商品销售排行 (goods x customer)",
+         [&](const stats::Period& p) { rows(stats::goodsCustomerRankingQuery(QString(), p)); },
+         "select g_sn,ghs_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? "
+         "and gl_flag in ('xs','xt') group by +g_sn,+ghs_sn order by 3 desc"},
+        {"单品分析 (chart by day)",
+         [&](const stats::Period& p) { stats::singleGoodsDaily(QStringLiteral("10000007"), p); },
+         "select gl_kdrq,sum(gl_sl) from jxc_goodslist where g_sn='10000007' and gl_kdrq>=? and gl_kdrq<=? and "
+         "gl_flag in ('xs','xt') group by gl_kdrq"},
+    };
+    const struct {
+        const char* name;
+        stats::Period period;
+    } periods[] = {{"day", {QDate(2025, 6, 15), QDate(2025, 6, 15)}},
+                   {"month", month},
+                   {"year", {QDate(2025, 1, 1), QDate(2025, 12, 31)}}};
+    std::printf("%-34s %-6s %10s %10s %7s\n", "window query", "period", "window ms", "raw ms", "ratio");
+    for (const Bench& b : benches) {
+        for (const auto& p : periods) {
+            const double w = best([&] { b.query(p.period); });
+            const QString raw = QString::fromUtf8(b.raw);
+            QVariantList params;  // the period's bounds, first and last in turn
+            for (int i = 0; i < raw.count(QLatin1Char('?')); ++i)
+                params << (i % 2 ? p.period.last() : p.period.first());
+            const double r = best([&] { openSelect(raw, SqlParams(params)); });
+            std::printf("%-34s %-6s %10.1f %10.1f %7.2f\n", b.window, p.name, w, r, r > 0 ? w / r : 0.0);
+        }
+    }
+    const double single = best([] { stats::singleGoodsAnalysis(QStringLiteral("10000007"), QDate(2025, 6, 15)); });
+    std::printf("单品分析 (year, month and day figures): %.1f ms\n", single);
+    return 0;
+}

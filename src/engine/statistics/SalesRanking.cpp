@@ -1,0 +1,127 @@
+#include "engine/statistics/SalesRanking.h"
+
+namespace jxc::stats {
+
+namespace {
+
+Where soldIn(const Period& period) {
+    Where w;
+    w.add(QStringLiteral("a.gl_flag in ('xs','xt')"));
+    w.period(QStringLiteral("a.gl_kdrq"), period);
+    return w;
+}
+
+const QString kSums = QStringLiteral(
+    "round(sum(a.gl_sl),4) as xssl,round(sum(a.gl_zje),4) as xsje,"
+    "round(sum(a.gl_lr),4) as xslr");
+
+// The customer's name: the master's, or the name on its rows when the customer is gone.
+const QString kCustomerName = QStringLiteral(
+    "coalesce(k.kh_name,(select max(x.ghs_name) from jxc_goodslist x where x.ghs_sn=t.ghs_sn)) as khname");
+
+Where oneGoods(const QString& goods, const Period& period) {
+    Where w = soldIn(period);
+    w.add(QStringLiteral("(a.g_sn=? or a.g_name=?)"), {goods, goods});
+    return w;
+}
+
+}  // namespace
+
+Query salesRankingQuery(const RankingFilter& f) {
+    Where w = soldIn(f.period);
+    w.equal(QStringLiteral("a.ck_sn"), f.warehouseSn);
+    w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
+    Where goods;
+    goods.add(QStringLiteral("g.g_jy=0 and g.g_sn<>?"), {kDiscountGoods});
+    goods.contains({QStringLiteral("g.g_sn"), QStringLiteral("g.g_jm"), QStringLiteral("g.g_name")}, f.keyword);
+    QVariantList params = w.params();
+    params << goods.params();
+    return {QStringLiteral("select g.g_sn,g.g_name,g.g_kc,c.gc_name,t.xssl,t.xsje,t.xslr,") +
+                shareSql(QStringLiteral("t.xslr"), QStringLiteral("t.xsje")) +
+                QStringLiteral(" as lrl from (select a.g_sn,") + kSums +
+                QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+                QStringLiteral(" group by +a.g_sn) t join jxc_goods g on g.g_sn=t.g_sn "
+                               "left join jxc_goodsclass c on c.gc_sn=g.gc_sn and g.gc_sn<>'' where ") +
+                goods.text() + QStringLiteral(" order by t.xssl desc,g.g_sn"),
+            params};
+}
+Rows salesRanking(const RankingFilter& f) { return run(salesRankingQuery(f)); }
+
+Query slowMoversQuery(const RankingFilter& f) {
+    const auto narrow = [&](Where& w) {
+        w.contains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}, f.keyword);
+        w.equal(QStringLiteral("a.ck_sn"), f.warehouseSn);
+        w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
+    };
+    Where bought;
+    bought.add(QStringLiteral("a.gl_flag in ('cj','ct')"));
+    bought.period(QStringLiteral("a.gl_kdrq"), f.period);
+    narrow(bought);
+    Where sold = soldIn(f.period);
+    narrow(sold);
+    QVariantList params = bought.params();
+    params << sold.params() << kDiscountGoods;
+    const QString zzbl = shareSql(QStringLiteral("s.xssl"), QStringLiteral("b.cgsl+g.g_kc"));
+    return {
+        QStringLiteral("select g.g_sn,g.g_name,b.cgsl,s.xssl,g.g_kc,") + zzbl +
+            QStringLiteral(" as zzbl from (select a.g_sn,round(sum(a.gl_sl),4) as cgsl from jxc_goodslist a where ") +
+            bought.text() +
+            QStringLiteral(
+                " group by +a.g_sn) b join (select a.g_sn,round(sum(a.gl_sl),4) as xssl from jxc_goodslist a "
+                "where ") +
+            sold.text() +
+            QStringLiteral(" group by +a.g_sn) s on s.g_sn=b.g_sn join jxc_goods g on g.g_sn=b.g_sn "
+                           "where g.g_jy=0 and g.g_sn<>? order by ") +
+            zzbl + QStringLiteral(",g.g_sn"),
+        params};
+}
+Rows slowMovers(const RankingFilter& f) { return run(slowMoversQuery(f)); }
+
+Rows goodsSalesByCustomerType(const QString& goods, const Period& period) {
+    const Where w = oneGoods(goods, period);
+    return run({QStringLiteral("select coalesce(k.kt_name,'') as kt_name,round(sum(t.xssl),4) as xssl,"
+                               "round(sum(t.xsje),4) as xsje from (select a.ghs_sn,") +
+                    kSums + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+                    QStringLiteral(" group by +a.ghs_sn) t join jxc_khxx k on k.kh_sn=t.ghs_sn "
+                                   "group by coalesce(k.kt_name,'') order by sum(t.xssl) desc,1"),
+                w.params()});
+}
+
+Rows goodsSalesByRegion(const QString& goods, const Period& period) {
+    const Where w = oneGoods(goods, period);
+    return run({QStringLiteral("select coalesce(k.z_name,'') as kt_name,round(sum(t.xssl),4) as xssl,"
+                               "round(sum(t.xsje),4) as xsje from (select a.ghs_sn,") +
+                    kSums + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+                    QStringLiteral(" group by +a.ghs_sn) t join jxc_khxx k on k.kh_sn=t.ghs_sn "
+                                   "group by coalesce(k.z_name,'') order by sum(t.xssl) desc,1"),
+                w.params()});
+}
+
+Rows goodsSalesByCustomer(const QString& goods, const Period& period) {
+    const Where w = oneGoods(goods, period);
+    return run({QStringLiteral("select t.ghs_sn,") + kCustomerName + QStringLiteral(",t.xssl,t.xsje,t.xslr,") +
+                    shareSql(QStringLiteral("t.xslr"), QStringLiteral("t.xsje")) +
+                    QStringLiteral(" as lrl from (select a.ghs_sn,") + kSums +
+                    QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+                    QStringLiteral(" group by +a.ghs_sn) t left join jxc_khxx k on k.kh_sn=t.ghs_sn "
+                                   "order by t.xssl desc,t.ghs_sn"),
+                w.params()});
+}
+
+Query goodsCustomerRankingQuery(const QString& keyword, const Period& period) {
+    Where w = soldIn(period);
+    w.contains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}, keyword);
+    return {QStringLiteral("select t.g_sn as gsn,coalesce(g.g_name,t.g_sn) as gname,t.ghs_sn,") + kCustomerName +
+                QStringLiteral(",t.xssl,t.xsje,t.xslr,") +
+                shareSql(QStringLiteral("t.xslr"), QStringLiteral("t.xsje")) +
+                QStringLiteral(" as lrl from (select a.g_sn,a.ghs_sn,") + kSums +
+                QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+                QStringLiteral(" group by +a.g_sn,+a.ghs_sn) t left join jxc_goods g on g.g_sn=t.g_sn "
+                               "left join jxc_khxx k on k.kh_sn=t.ghs_sn order by t.xssl desc,t.g_sn,t.ghs_sn"),
+            w.params()};
+}
+Rows goodsCustomerRanking(const QString& keyword, const Period& period) {
+    return run(goodsCustomerRankingQuery(keyword, period));
+}
+
+}  // namespace jxc::stats

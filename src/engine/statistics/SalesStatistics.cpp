@@ -1,0 +1,167 @@
+#include "engine/statistics/SalesStatistics.h"
+
+namespace jxc::stats {
+
+namespace {
+
+const QString kSaleFlags = QStringLiteral("a.gl_flag in ('xs','xt')");
+
+Where salesRows(const SalesFilter& f) {
+    Where w;
+    if (f.kind == Kind::Documents)
+        w.add(QStringLiteral("a.gl_flag='xs'"));
+    else if (f.kind == Kind::Returns)
+        w.add(QStringLiteral("a.gl_flag='xt'"));
+    else
+        w.add(kSaleFlags);
+    w.period(QStringLiteral("a.gl_kdrq"), f.period);
+    w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
+    w.contains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}, f.keyword);
+    for (const QString& ck : f.warehouseSns) w.equal(QStringLiteral("a.ck_sn"), ck);
+    w.equal(QStringLiteral("a.ghs_sn"), f.customerSn);
+    w.equal(QStringLiteral("a.u_name"), f.staffName);
+    return w;
+}
+
+const QString kLineColumns = QStringLiteral(
+    "a.g_sn,a.g_name,a.g_jm,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,%1 as lrl,a.gg_name,"
+    "a.color_name,a.ghs_sn,a.ghs_name,a.u_name,a.ck_sn,a.ck_name");
+
+Query linesQuery(const Where& w) {
+    return {QStringLiteral("select ") +
+                kLineColumns.arg(shareSql(QStringLiteral("a.gl_lr"), QStringLiteral("a.gl_zje"))) +
+                QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+                QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id"),
+            w.params()};
+}
+
+// Sums of the selected rows per `key` (alias t): sl, zje, lr.
+QString sumsBy(const QString& key, const Where& w) {
+    return QStringLiteral("(select ") + key +
+           QStringLiteral(
+               ",round(sum(a.gl_sl),4) as sl,round(sum(a.gl_zje),4) as zje,round(sum(a.gl_lr),4) as lr "
+               "from jxc_goodslist a where ") +
+           w.text() + QStringLiteral(" group by +") + key + QStringLiteral(") t");
+}
+
+Where partnerSales(const PartnerSalesFilter& f) {
+    Where w;
+    w.add(kSaleFlags);
+    w.period(QStringLiteral("a.gl_kdrq"), f.period);
+    w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
+    return w;
+}
+
+}  // namespace
+
+Query goodsSalesLinesQuery(const SalesFilter& f) { return linesQuery(salesRows(f)); }
+Rows goodsSalesLines(const SalesFilter& f) { return run(goodsSalesLinesQuery(f)); }
+
+Query goodsSalesSummaryQuery(const SalesFilter& f) {
+    const Where w = salesRows(f);
+    return {QStringLiteral("select t.g_sn,b.g_name as gname,s.ghs_name as ghsname,t.sl,t.zje,t.lr,") +
+                shareSql(QStringLiteral("t.lr"), QStringLiteral("t.zje")) + QStringLiteral(" as lrl from ") +
+                sumsBy(QStringLiteral("a.g_sn"), w) +
+                QStringLiteral(" left join jxc_goods b on b.g_sn=t.g_sn left join jxc_ghsxx s on s.ghs_sn=b.ghs_sn "
+                               "order by t.g_sn"),
+            w.params()};
+}
+Rows goodsSalesSummary(const SalesFilter& f) { return run(goodsSalesSummaryQuery(f)); }
+
+Query salesByClassQuery(const SalesFilter& f) {
+    const Where w = salesRows(f);
+    return {
+        QStringLiteral("select b.gc_sn,max(c.gc_name) as gcname,round(sum(t.sl),4) as sl,round(sum(t.zje),4) as zje,"
+                       "round(sum(t.lr),4) as lr,") +
+            shareSql(QStringLiteral("sum(t.lr)"), QStringLiteral("sum(t.zje)")) + QStringLiteral(" as lrl from ") +
+            sumsBy(QStringLiteral("a.g_sn"), w) +
+            QStringLiteral(" join jxc_goods b on b.g_sn=t.g_sn join jxc_goodsclass c on c.gc_sn=b.gc_sn "
+                           "group by b.gc_sn order by b.gc_sn"),
+        w.params()};
+}
+Rows salesByClass(const SalesFilter& f) { return run(salesByClassQuery(f)); }
+
+Query salesBySupplierQuery(const PartnerSalesFilter& f) {
+    // The partner, region and type narrow both sums before they are grouped.
+    Where suppliers;
+    suppliers.equal(QStringLiteral("ghs_sn"), f.partnerSn);
+    suppliers.equal(QStringLiteral("z_name"), f.regionName);
+    suppliers.equal(QStringLiteral("gt_name"), f.typeName);
+    const QString chosen = QStringLiteral("select ghs_sn from jxc_ghsxx where ") + suppliers.text();
+
+    Where bought;
+    bought.add(QStringLiteral("a.gl_flag in ('cj','ct')"));
+    bought.period(QStringLiteral("a.gl_kdrq"), f.period);
+    bought.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
+    bought.add(QStringLiteral("a.ghs_sn in (") + chosen + QLatin1Char(')'), suppliers.params(), !suppliers.isEmpty());
+
+    Where sold = partnerSales(f);
+    sold.add(QStringLiteral("a.g_sn in (select g_sn from jxc_goods where ghs_sn in (") + chosen + QStringLiteral("))"),
+             suppliers.params(), !suppliers.isEmpty());
+
+    Where outer;
+    outer.equal(QStringLiteral("s.ghs_sn"), f.partnerSn);
+    outer.equal(QStringLiteral("s.z_name"), f.regionName);
+    outer.equal(QStringLiteral("s.gt_name"), f.typeName);
+
+    QVariantList params = bought.params();
+    params << sold.params() << outer.params();
+    const QString xssl = QStringLiteral("coalesce(x.xssl,0)"), jhsl = QStringLiteral("coalesce(p.jhsl,0)");
+    return {
+        QStringLiteral("select s.ghs_sn,s.ghs_name,") + jhsl + QStringLiteral(" as jhsl,coalesce(p.jhje,0) as jhje,") +
+            xssl + QStringLiteral(" as xssl,coalesce(x.xsje,0) as xsje,coalesce(x.xslr,0) as xslr,") +
+            shareSql(xssl, jhsl) + QStringLiteral(" as xswcl,") +
+            shareSql(QStringLiteral("coalesce(x.xslr,0)"), QStringLiteral("coalesce(x.xsje,0)")) +
+            QStringLiteral(" as lrl from jxc_ghsxx s left join (select a.ghs_sn,round(sum(a.gl_sl),4) as jhsl,"
+                           "round(sum(a.gl_zje),4) as jhje from jxc_goodslist a where ") +
+            bought.text() +
+            QStringLiteral(" group by +a.ghs_sn) p on p.ghs_sn=s.ghs_sn left join (select g.ghs_sn,"
+                           "round(sum(t.sl),4) as xssl,round(sum(t.zje),4) as xsje,round(sum(t.lr),4) as xslr from ") +
+            sumsBy(QStringLiteral("a.g_sn"), sold) +
+            QStringLiteral(" join jxc_goods g on g.g_sn=t.g_sn group by g.ghs_sn) x on x.ghs_sn=s.ghs_sn where ") +
+            outer.text() + QStringLiteral(" order by s.ghs_sn"),
+        params};
+}
+Rows salesBySupplier(const PartnerSalesFilter& f) { return run(salesBySupplierQuery(f)); }
+
+Rows supplierGoodsSales(const QString& supplierSn, const Period& period, const QString& classSn) {
+    Where w = partnerSales({period, classSn, {}, {}, {}});
+    w.add(QStringLiteral("a.g_sn in (select g_sn from jxc_goods where ghs_sn=?)"), {supplierSn});
+    return run(linesQuery(w));
+}
+
+Query salesByCustomerQuery(const PartnerSalesFilter& f) {
+    Where w = partnerSales(f);
+    w.equal(QStringLiteral("a.ghs_sn"), f.partnerSn);
+    Where customers;
+    customers.equal(QStringLiteral("z_name"), f.regionName);
+    customers.equal(QStringLiteral("kt_name"), f.typeName);
+    w.add(QStringLiteral("a.ghs_sn in (select kh_sn from jxc_khxx where ") + customers.text() + QLatin1Char(')'),
+          customers.params(), !customers.isEmpty());
+    return {QStringLiteral("select t.ghs_sn,k.kh_name as khname,t.sl as xssl,t.zje as xsje,t.lr as xslr,") +
+                shareSql(QStringLiteral("t.lr"), QStringLiteral("t.zje")) + QStringLiteral(" as lrl from ") +
+                sumsBy(QStringLiteral("a.ghs_sn"), w) +
+                QStringLiteral(" join jxc_khxx k on k.kh_sn=t.ghs_sn order by t.ghs_sn"),
+            w.params()};
+}
+Rows salesByCustomer(const PartnerSalesFilter& f) { return run(salesByCustomerQuery(f)); }
+
+Rows customerSalesLines(const QString& customerSn, const Period& period, const QString& classSn) {
+    Where w = partnerSales({period, classSn, {}, {}, {}});
+    w.add(QStringLiteral("a.ghs_sn=?"), {customerSn});
+    return run(linesQuery(w));
+}
+
+Rows customerGoodsSummary(const QString& customerSn, const Period& period, const QString& classSn) {
+    Where w = partnerSales({period, classSn, {}, {}, {}});
+    w.add(QStringLiteral("a.ghs_sn=?"), {customerSn});
+    return run({QStringLiteral("select t.g_sn,b.g_name as gname,s.ghs_name as ghsname,t.sl as xssl,t.zje as xsje,"
+                               "t.lr as xslr,") +
+                    shareSql(QStringLiteral("t.lr"), QStringLiteral("t.zje")) + QStringLiteral(" as lrl from ") +
+                    sumsBy(QStringLiteral("a.g_sn"), w) +
+                    QStringLiteral(" join jxc_goods b on b.g_sn=t.g_sn join jxc_ghsxx s on s.ghs_sn=b.ghs_sn "
+                                   "order by t.g_sn"),
+                w.params()});
+}
+
+}  // namespace jxc::stats

@@ -1,0 +1,86 @@
+#pragma once
+// What every statistic shares: the period, the statement with its bound values, the kinds a
+// filter dialog offers, and the condition builder that puts each filter into the arm it narrows
+// (every arm of a union and before any grouping, so the ledger is never grouped whole).
+//
+// Conventions of every statistic:
+// - A period runs from its first day to its last day's 23:59:59 (dates are stored as text).
+// - Flags and number prefixes compare without regard to case (the columns are NOCASE).
+// - A class filter takes the class and its sub-classes: the goods' class code begins with it.
+// - Shares and margins are value × 100 ÷ divisor rounded to 2 places, 0 when the divisor is 0.
+// - Goods and partner figures are grouped by code; the name shown is the master's.
+// - A ledger grouping is written "group by +a.g_sn": the unary plus keeps SQLite from walking the
+//   goods index for the grouping's order, so the period's rows come from the date index and the
+//   time follows the period, not the size of the ledger.
+
+#include "datalayer/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace jxc::stats {
+
+// A statement with its values, for benches and plans; the query functions run it.
+struct Query {
+    QString sql;
+    QVariantList params;
+};
+Rows run(const Query& query);
+
+struct Period {
+    QDate from;
+    QDate to;
+    QString first() const;  // yyyy-MM-dd
+    QString last() const;   // yyyy-MM-dd 23:59:59
+};
+
+// The reserved discount goods; lists of goods leave it out where their Parts say so.
+inline const QString kDiscountGoods = QStringLiteral("00000000");
+
+// The kinds of the filter dialogs: 所有单据, the documents (进货单 / 销售单), the returns (退货单), the
+// vouchers (付款单).
+enum class Kind { All, Documents, Returns, Vouchers };
+// The dialog's text: "进货单" / "销售单" Documents, "退货单" Returns, "付款单" Vouchers, else All.
+Kind kindOf(const QString& text);
+
+// `code` followed by %, for "like ? escape '\'": the code and every code that extends it.
+QString prefixPattern(const QString& code);
+// %text%, the text taken literally.
+QString containsPattern(const QString& text);
+
+// value × 100 ÷ divisor rounded to 2 places; 0 when the divisor is 0.
+double share(double value, double divisor);
+// The same as SQL over two expressions (aliases of the same select are not visible in SQLite).
+QString shareSql(const QString& value, const QString& divisor);
+
+// Goods lines of a document by its number's kind: receipt (CJ), purchase return (CT), sale (XS),
+// customer return (XT): g_sn, g_name, dw_name, gg_name, sl, dj, zje in line order. No rows for a
+// voucher or any other number.
+Rows documentLines(const QString& djh);
+
+// Conditions joined by "and", with their values in order.
+class Where {
+public:
+    // Adds `condition` (with ? for each value) when `when` holds.
+    Where& add(const QString& condition, const QVariantList& values = {}, bool when = true);
+    // Adds "column = value" when the value is not empty.
+    Where& equal(const QString& column, const QString& value);
+    Where& period(const QString& column, const Period& p);
+    // The goods of the column are of the class or a sub-class (nothing when the class is empty).
+    Where& goodsClass(const QString& goodsColumn, const QString& classSn);
+    // Code, short code or name contain the text (nothing when it is empty).
+    Where& contains(const QStringList& columns, const QString& text);
+
+    bool isEmpty() const { return parts_.isEmpty(); }
+    QString text() const;     // "c1 and c2"; "1=1" when empty
+    QString andText() const;  // " and c1 and c2"; empty when empty
+    const QVariantList& params() const { return params_; }
+
+private:
+    QStringList parts_;
+    QVariantList params_;
+};
+
+}  // namespace jxc::stats

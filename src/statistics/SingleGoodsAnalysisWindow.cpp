@@ -1,0 +1,172 @@
+#include "statistics/SingleGoodsAnalysisWindow.h"
+
+#include "datalayer/Clock.h"
+#include "engine/statistics/BusinessAnalysis.h"
+#include "engine/statistics/SingleGoodsAnalysis.h"
+#include "ui/Buttons.h"
+#include "ui/Charts.h"
+#include "ui/WindowRegistry.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+QSpinBox* spin(int from, int to, QWidget* parent) {
+    auto* s = new QSpinBox(parent);
+    s->setRange(from, to);
+    return s;
+}
+}  // namespace
+
+SingleGoodsAnalysisWindow::SingleGoodsAnalysisWindow(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
+    setWindowTitle(QStringLiteral("单品分析"));
+    resize(760, 520);
+    QHBoxLayout* top = addFilterRow();
+    top->addWidget(new QLabel(QStringLiteral("商品名称："), this));
+    spmc = new QLabel(this);
+    top->addWidget(spmc);
+    top->addStretch();
+
+    cxPage = new QTabWidget(queryPage);
+    pageLayout->removeWidget(grid);
+    cxPage->addTab(grid, QStringLiteral("表格显示"));
+    grid->setColumns(
+        {cols::text("ts_note", "分析项目", 220),
+         GridColumn(QStringLiteral("ts_dj"), QStringLiteral("全年合计"), GridColumn::Number, QStringLiteral("0.##")),
+         GridColumn(QStringLiteral("ts_sl"), QStringLiteral("当月合计"), GridColumn::Number, QStringLiteral("0.##")),
+         GridColumn(QStringLiteral("ts_zje"), QStringLiteral("当日合计"), GridColumn::Number, QStringLiteral("0.##")),
+         cols::hidden("ts_dzl")});
+
+    auto* chartTab = new QWidget(cxPage);
+    auto* layout = new QVBoxLayout(chartTab);
+    auto* choice = new QHBoxLayout;
+    rRfx = new QRadioButton(QStringLiteral("按日分析"), chartTab);
+    rYfx = new QRadioButton(QStringLiteral("按月分析"), chartTab);
+    auto* group = new QButtonGroup(chartTab);
+    group->addButton(rRfx);
+    group->addButton(rYfx);
+    choice->addWidget(rRfx);
+    choice->addWidget(rYfx);
+    RzPanel_Fx1 = new QWidget(chartTab);
+    auto* days = new QHBoxLayout(RzPanel_Fx1);
+    days->setContentsMargins(0, 0, 0, 0);
+    days->addWidget(new QLabel(QStringLiteral("查询日期："), RzPanel_Fx1));
+    tdate11 = new QDateEdit(RzPanel_Fx1);
+    tdate12 = new QDateEdit(RzPanel_Fx1);
+    for (QDateEdit* d : {tdate11, tdate12}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    days->addWidget(tdate11);
+    days->addWidget(new QLabel(QStringLiteral("至"), RzPanel_Fx1));
+    days->addWidget(tdate12);
+    auto* btnSearch1 = plainButton(QStringLiteral("查询"), RzPanel_Fx1);
+    days->addWidget(btnSearch1);
+    RzPanel_Fx2 = new QWidget(chartTab);
+    auto* months = new QHBoxLayout(RzPanel_Fx2);
+    months->setContentsMargins(0, 0, 0, 0);
+    months->addWidget(new QLabel(QStringLiteral("统计月份："), RzPanel_Fx2));
+    nian1 = spin(1900, 2100, RzPanel_Fx2);
+    yue1 = spin(1, 12, RzPanel_Fx2);
+    nian2 = spin(1900, 2100, RzPanel_Fx2);
+    yue2 = spin(1, 12, RzPanel_Fx2);
+    for (QWidget* w :
+         {static_cast<QWidget*>(nian1), static_cast<QWidget*>(new QLabel(QStringLiteral("年"), RzPanel_Fx2)),
+          static_cast<QWidget*>(yue1), static_cast<QWidget*>(new QLabel(QStringLiteral("月 至"), RzPanel_Fx2)),
+          static_cast<QWidget*>(nian2), static_cast<QWidget*>(new QLabel(QStringLiteral("年"), RzPanel_Fx2)),
+          static_cast<QWidget*>(yue2), static_cast<QWidget*>(new QLabel(QStringLiteral("月"), RzPanel_Fx2))})
+        months->addWidget(w);
+    auto* btnSearch2 = plainButton(QStringLiteral("查询"), RzPanel_Fx2);
+    months->addWidget(btnSearch2);
+    choice->addWidget(RzPanel_Fx1);
+    choice->addWidget(RzPanel_Fx2);
+    choice->addStretch();
+    layout->addLayout(choice);
+    DBChart_Tjh = new Chart(chartTab);
+    layout->addWidget(DBChart_Tjh, 1);
+    cxPage->addTab(chartTab, QStringLiteral("图表显示"));
+    pageLayout->addWidget(cxPage, 1);
+
+    connect(btnSearch1, &QPushButton::clicked, this, [this] { showDaily(); });
+    connect(btnSearch2, &QPushButton::clicked, this, [this] { showMonthly(); });
+    connect(rRfx, &QRadioButton::clicked, this, [this] { prepareChartTab(); });
+    connect(rYfx, &QRadioButton::clicked, this, [this] {
+        RzPanel_Fx1->hide();
+        RzPanel_Fx2->show();
+        const int year = Clock::today().year();
+        nian1->setValue(year);
+        nian2->setValue(year);
+        yue1->setValue(1);
+        yue2->setValue(12);
+        showMonthly();
+    });
+    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
+        if (!preparing_) prepareChartTab();
+    });
+}
+
+bool SingleGoodsAnalysisWindow::openFor(const QString& goodsSn, const QString& goodsName, QWidget* opener) {
+    if (goodsSn.isEmpty() || goodsSn == stats::kDiscountGoods) return false;
+    auto* w = WindowRegistry::windowAs<SingleGoodsAnalysisWindow>(QStringLiteral("TF_Spxstj_Fx"));
+    if (!w) return false;
+    w->goodsSn_ = goodsSn;
+    w->spmc->setText(goodsName);
+    if (opener) JxcDialog::noteModalChild(opener, w);
+    WindowRegistry::showModal(QStringLiteral("TF_Spxstj_Fx"));
+    return true;
+}
+
+void SingleGoodsAnalysisWindow::FormActivate() {
+    preparing_ = true;
+    cxPage->setCurrentIndex(0);
+    preparing_ = false;
+    runQuery();
+}
+
+void SingleGoodsAnalysisWindow::runQuery() {
+    if (cxPage->currentIndex() == 0)
+        grid->setRows(stats::singleGoodsAnalysis(goodsSn_, Clock::today()));
+    else if (rRfx->isChecked())
+        showDaily();
+    else
+        showMonthly();
+}
+
+void SingleGoodsAnalysisWindow::prepareChartTab() {
+    RzPanel_Fx1->show();
+    RzPanel_Fx2->hide();
+    const QDate today = Clock::today();
+    tdate11->setDate(QDate(today.year(), today.month(), 1));
+    tdate12->setDate(today);
+    rRfx->setChecked(true);
+    showDaily();
+}
+
+void SingleGoodsAnalysisWindow::showDaily() {
+    DBChart_Tjh->clearSeries();
+    DBChart_Tjh->setLegendVisible(false);
+    DBChart_Tjh->setTitle(QStringLiteral("按日分析"));
+    DBChart_Tjh->addSeries(Chart::Line, stats::singleGoodsDaily(goodsSn_, {tdate11->date(), tdate12->date()}),
+                           QStringLiteral("gl_kdrq"), QStringLiteral("sl"));
+}
+
+void SingleGoodsAnalysisWindow::showMonthly() {
+    DBChart_Tjh->clearSeries();
+    DBChart_Tjh->setLegendVisible(false);
+    DBChart_Tjh->setTitle(QStringLiteral("按月分析"));
+    DBChart_Tjh->addSeries(Chart::Line,
+                           stats::singleGoodsMonthly(goodsSn_, stats::monthText(nian1->value(), yue1->value()),
+                                                     stats::monthText(nian2->value(), yue2->value())),
+                           QStringLiteral("kdrq"), QStringLiteral("sl"));
+}
+
+}  // namespace jxc

@@ -1,0 +1,217 @@
+#include "statistics/StatisticsWindow.h"
+
+#include "datalayer/Clock.h"
+#include "engine/masterdata/Lists.h"
+#include "ui/Buttons.h"
+#include "ui/Charts.h"
+#include "ui/CodeCombo.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/JxcDialog.h"
+#include "ui/Look.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+const QString kMoneyFormat = QStringLiteral("￥,0.00;-￥,0.00");
+// More categories than this read as one 其他 in a chart.
+constexpr int kChartCategories = 12;
+}  // namespace
+
+namespace statcols {
+GridColumn money(const char* field, const char* caption, bool sum) {
+    return cols::money(field, caption, kMoneyFormat, sum);
+}
+GridColumn quantity(const char* field, const char* caption, bool sum) { return cols::quantity(field, caption, sum); }
+GridColumn number(const char* field, const char* caption) {
+    return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Number, QStringLiteral("0.##"));
+}
+GridColumn counted(const char* field, const char* caption, const char* footerCaption) {
+    GridColumn c = cols::text(field, caption, 0, true);
+    c.footerCaption = QString::fromUtf8(footerCaption);
+    return c;
+}
+}  // namespace statcols
+
+ChartPage::ChartPage(bool kindChoice, bool contentChoice, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    if (kindChoice) {
+        rZxt = new QRadioButton(QStringLiteral("柱状显示"), this);
+        rBzt = new QRadioButton(QStringLiteral("饼状显示"), this);
+        rZxt->setChecked(true);
+        auto* group = new QButtonGroup(this);
+        group->addButton(rZxt);
+        group->addButton(rBzt);
+        row->addWidget(rZxt);
+        row->addWidget(rBzt);
+        connect(rZxt, &QRadioButton::clicked, this, &ChartPage::choiceChanged);
+        connect(rBzt, &QRadioButton::clicked, this, &ChartPage::choiceChanged);
+    }
+    if (contentChoice) {
+        row->addWidget(new QLabel(QStringLiteral("显示内容："), this));
+        comNr = new QComboBox(this);
+        comNr->addItems({QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售利润")});
+        row->addWidget(comNr);
+        connect(comNr, &QComboBox::activated, this, &ChartPage::choiceChanged);
+    }
+    row->addStretch();
+    layout->addLayout(row);
+    chart = new Chart(this);
+    layout->addWidget(chart, 1);
+}
+
+QString ChartPage::contentField(const QString& prefix) const {
+    const int i = comNr ? comNr->currentIndex() : 0;
+    return prefix + (i == 1 ? QStringLiteral("xssl") : i == 2 ? QStringLiteral("xslr") : QStringLiteral("xsje"));
+}
+
+void ChartPage::show(const Rows& rows, const QString& labelField, const QString& valueField, const QString& title,
+                     const QString& axisTitle) {
+    const bool pie = rBzt ? rBzt->isChecked() : alwaysPie;
+    chart->clearSeries();
+    chart->setTitle(title);
+    chart->setLegendVisible(pie);
+    chart->setLeftAxisTitle(axisTitle);
+    Chart::Options o;
+    o.topCategories = everyCategory ? 0 : kChartCategories;
+    chart->setOptions(o);
+    chart->addSeries(pie ? Chart::Pie : Chart::Bar, rows, labelField, valueField);
+}
+
+ClassBox::ClassBox(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    box = new QLineEdit(this);
+    box->setReadOnly(true);
+    box->setMinimumWidth(110);
+    box->installEventFilter(this);
+    row->addWidget(box);
+    auto* pick = look::chooserButton(this);
+    row->addWidget(pick);
+    connect(pick, &QPushButton::clicked, this, &ClassBox::choose);
+    reset();
+}
+
+void ClassBox::setClass(const QString& sn, const QString& name) {
+    classSn_ = sn;
+    box->setText(name);
+}
+
+bool ClassBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box && event->type() == QEvent::MouseButtonRelease) choose();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClassBox::choose() {
+    JxcDialog d(this);
+    d.setWindowTitle(QStringLiteral("商品类别"));
+    auto* layout = new QVBoxLayout(&d);
+    auto* tree = new GoodsClassTree(&d);
+    tree->reload();
+    layout->addWidget(tree, 1);
+    auto* ok = plainButton(QStringLiteral("确定"), &d);
+    auto* exit = plainButton(QStringLiteral("退出"), &d);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    connect(exit, &QPushButton::clicked, &d, &QDialog::reject);
+    connect(tree, &QTreeView::doubleClicked, &d, &QDialog::accept);
+    d.resize(300, 400);
+    if (d.exec() != QDialog::Accepted || !tree->currentIndex().isValid()) return;
+    const QModelIndex at = tree->currentIndex();
+    setClass(tree->classModel()->snAt(at), at.data(Qt::DisplayRole).toString());
+    if (classSn_.isEmpty()) reset();
+    emit chosen();
+}
+
+StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& periodCaption) : QueryWindow(parent, periodCaption) {
+    resize(980, 620);
+    cxPage = new QTabWidget(queryPage);
+    pageLayout->removeWidget(grid);
+    grid->hide();  // until a tab takes it
+    pageLayout->addWidget(cxPage, 1);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
+        if (!activating_) search();
+    });
+}
+
+Grid* StatisticsWindow::addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& printTitle) {
+    Grid* g = printed_.isEmpty() && cxPage->count() == 0 ? grid : new Grid(cxPage);
+    g->setColumns(columns);
+    addPage(g, title, g, printTitle);
+    return g;
+}
+
+void StatisticsWindow::addPage(QWidget* page, const QString& title, Grid* printed, const QString& printTitle) {
+    cxPage->addTab(page, title);
+    printed_ << printed;
+    printTitles_ << printTitle;
+}
+
+ChartPage* StatisticsWindow::addChartPage(const QString& title, bool kindChoice, bool contentChoice) {
+    auto* page = new ChartPage(kindChoice, contentChoice, cxPage);
+    addPage(page, title);
+    connect(page, &ChartPage::choiceChanged, this, [this] { search(); });
+    return page;
+}
+
+stats::Period StatisticsWindow::periodValue() const { return {period->from(), period->to()}; }
+
+Grid* StatisticsWindow::shownGrid() const { return printed_.value(cxPage->currentIndex()); }
+
+void StatisticsWindow::FormActivate() {
+    activating_ = true;
+    resetFilters();
+    cxPage->setCurrentIndex(0);
+    activating_ = false;
+    QueryWindow::FormActivate();
+}
+
+void StatisticsWindow::runQuery() { runPage(cxPage->currentIndex()); }
+
+void StatisticsWindow::exportList() {
+    if (Grid* g = shownGrid()) g->exportWithDialog();
+}
+
+QStringList StatisticsWindow::printHeader() const {
+    return {QStringLiteral("统计日期：%1 至 %2").arg(period->fromText(), period->toText()),
+            QStringLiteral("打印日期：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+}
+
+void StatisticsWindow::printList() {
+    if (Grid* g = shownGrid()) g->printList(printTitles_.value(cxPage->currentIndex()), printHeader());
+}
+
+void fillAllWarehouses(CodeCombo* box) {
+    fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+                     QStringLiteral("ck_sn"));
+    box->setCurrentIndex(0);
+}
+
+QLineEdit* goodsBox(QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    box->setMinimumWidth(150);
+    return box;
+}
+
+QString chosenCode(const CodeCombo* box) {
+    const QString code = box->currentCode();
+    return code == kExtraEntryCode ? QString() : code;
+}
+
+}  // namespace jxc

@@ -1,0 +1,105 @@
+#pragma once
+// What the statistics windows share: a query window whose views are tabs (grids and charts) over
+// one period, the column kinds of their grids, the class box with its tree, and the chart page
+// with its bar/pie choice and its content list.
+
+#include "engine/statistics/StatisticsCommon.h"
+#include "ui/QueryWindow.h"
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+
+namespace jxc {
+
+class Chart;
+class CodeCombo;
+class GoodsClassTree;
+
+namespace statcols {
+GridColumn money(const char* field, const char* caption, bool sum = true);
+GridColumn quantity(const char* field, const char* caption, bool sum = true);
+GridColumn number(const char* field, const char* caption);  // shares and margins
+// The first column with its caption and the row count in the footer ("品种合计：" ...).
+GridColumn counted(const char* field, const char* caption, const char* footerCaption);
+}  // namespace statcols
+
+// A chart with 柱状显示 / 饼状显示 and an optional content list ("销售金额", "销售数量", "销售利润").
+class ChartPage : public QWidget {
+    Q_OBJECT
+public:
+    ChartPage(bool kindChoice, bool contentChoice, QWidget* parent = nullptr);
+    Chart* chart = nullptr;
+    QRadioButton* rZxt = nullptr;  // 柱状显示
+    QRadioButton* rBzt = nullptr;  // 饼状显示
+    QComboBox* comNr = nullptr;    // 显示内容
+    bool alwaysPie = false;        // without the choice: a pie rather than bars
+    bool everyCategory = false;    // days and months: every bar, no 其他
+    // The value column the content list names: xsje, xssl or xslr (prefixed, e.g. "yy_").
+    QString contentField(const QString& prefix = QString()) const;
+    // Fills the chart: bars or a pie as chosen (or `kind`), top categories and one 其他.
+    void show(const Rows& rows, const QString& labelField, const QString& valueField, const QString& title,
+              const QString& axisTitle);
+signals:
+    void choiceChanged();
+};
+
+// 商品类别: a read-only box; a click opens the class tree, 确定 takes the chosen class.
+class ClassBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClassBox(QWidget* parent = nullptr);
+    QLineEdit* box = nullptr;
+    QString classSn() const { return classSn_; }  // empty: 所有类别
+    void setClass(const QString& sn, const QString& name);
+    void reset() { setClass(QString(), QStringLiteral("所有类别")); }
+    void choose();  // the tree dialog
+    bool eventFilter(QObject* watched, QEvent* event) override;
+signals:
+    void chosen();
+
+private:
+    QString classSn_;
+};
+
+class StatisticsWindow : public QueryWindow {
+    Q_OBJECT
+public:
+    StatisticsWindow(QWidget* parent, const QString& periodCaption);
+
+    QTabWidget* cxPage = nullptr;
+    // A tab holding a grid (the first one is the base's grid); `printTitle` heads its print.
+    Grid* addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& printTitle);
+    // A tab of any content; `printed` the grid printed and exported from it (none: nothing).
+    void addPage(QWidget* page, const QString& title, Grid* printed = nullptr, const QString& printTitle = QString());
+    ChartPage* addChartPage(const QString& title, bool kindChoice, bool contentChoice);
+
+    stats::Period periodValue() const;
+    Grid* shownGrid() const;
+    void FormActivate() override;
+    void runQuery() override;
+    void exportList() override;
+    void printList() override;
+
+protected:
+    // Resets the window's own filters as each showing does.
+    virtual void resetFilters() {}
+    // Runs the search of the tab shown.
+    virtual void runPage(int index) = 0;
+    virtual QStringList printHeader() const;
+    // While the window is built and while a showing resets it, tab changes search nothing.
+    bool activating_ = true;
+
+private:
+    QList<Grid*> printed_;
+    QStringList printTitles_;
+};
+
+// The warehouses behind "所有仓库" (code "-1"); the code of the choice, "" for all.
+void fillAllWarehouses(CodeCombo* box);
+QString chosenCode(const CodeCombo* box);
+// A goods name or code box with its hint.
+QLineEdit* goodsBox(QWidget* parent);
+
+}  // namespace jxc

@@ -1,0 +1,309 @@
+// The statistics windows driven offscreen: each shows the engine's figures for its period and
+// filters, its charts render, its lists export to a workbook the project reads back, and the
+// staff desk and the analysis links open the right windows.
+
+#include "statistics/StatisticsFixture.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/ExcelReader.h"
+#include "masterdata/PartnerPanel.h"
+#include "statistics/BusinessAnalysisWindow.h"
+#include "statistics/GoodsPurchaseWindow.h"
+#include "statistics/GoodsSalesWindow.h"
+#include "statistics/SalesRankingWindow.h"
+#include "statistics/SingleGoodsAnalysisWindow.h"
+#include "statistics/StaffStatisticsWindows.h"
+#include "statistics/StatisticsFilterDialog.h"
+#include "statistics/StatisticsWindows.h"
+#include "ui/Charts.h"
+#include "ui/CodeCombo.h"
+#include "ui/Openers.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace jxc::test {
+namespace {
+
+class StatisticsWindowsTest : public StatisticsTest {
+protected:
+    void SetUp() override {
+        StatisticsTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 20), QTime(10, 0, 0)));
+        registerStatisticsWindows();
+        const QString s = shop.supplier, c = shop.customer;
+        ledger("cj", "CJ260301010001", "2026-03-01", shop.goodsMemory, 10, 1500, 0, s, "华强电子");
+        ledger("ct", "CT260305010001", "2026-03-05", shop.goodsMemory, -2, -300, 0, s, "华强电子");
+        ledger("cj", "CJ260302010001", "2026-03-02", shop.goodsCase, 4, 320, 0, s, "华强电子");
+        ledger("xs", "XS260302010001", "2026-03-02", shop.goodsMemory, 2, 400, 100, c, "远航网吧");
+        ledger("xt", "XT260306010001", "2026-03-06", shop.goodsMemory, -1, -200, -50, c, "远航网吧");
+        ledger("xs", "XS260310010001", "2026-03-10", shop.goodsMouse, 4, 200, 80, "100001", "普通客户");
+        ledger("xs", "XS260320010001", "2026-03-20", shop.goodsCase, 4, 480, 160, c, "远航网吧");
+        ledger("xs", "XS260101010001", "2026-01-05", shop.goodsCase, 9, 999, 99, c, "远航网吧");
+    }
+    void TearDown() override {
+        Clock::reset();
+        StatisticsTest::TearDown();
+    }
+    static QStringList column(const Grid* g, const QString& field) {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r) out << g->text(r, field);
+        return out;
+    }
+    // Exports the grid and reads the workbook back: its rows below the captions.
+    QVector<QStringList> exported(Grid* g, const QString& name) {
+        const QString path = home() + "/" + name + ".xlsx";
+        EXPECT_TRUE(g->exportToExcel(path));
+        ExcelReader reader;
+        EXPECT_TRUE(reader.open(path)) << reader.errorText().toStdString();
+        QVector<QStringList> rows = reader.rows(0);
+        if (!rows.isEmpty()) rows.removeFirst();
+        return rows;
+    }
+};
+
+TEST_F(StatisticsWindowsTest, GoodsPurchaseWindowShowsEveryView) {
+    auto* w = openWindow<GoodsPurchaseWindow>("TF_Spcgtj");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->period->fromText(), "2026-03-01");
+    EXPECT_EQ(column(w->cxGrid1, "gl_djh"), (QStringList{"CT260305010001", "CJ260302010001", "CJ260301010001"}));
+    EXPECT_EQ(w->cxGrid1->footerText("gl_zje"), "￥1,520.00");
+    w->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(column(w->cxGrid2, "sl"), (QStringList{"8", "4"}));
+    w->tName->setText("机箱");
+    w->search();
+    EXPECT_EQ(column(w->cxGrid2, "g_sn"), QStringList{shop.goodsCase});
+    w->cxPage->setCurrentIndex(2);
+    EXPECT_EQ(column(w->cxGrid3, "gcname"), (QStringList{"电脑配件", "机箱电源"}));
+    w->tsplb->setClass(shop.classSn, "电脑配件");
+    w->search();
+    EXPECT_EQ(column(w->cxGrid3, "zje"), QStringList{"1200"});
+    w->cxPage->setCurrentIndex(3);
+    w->chartPage->rBzt->setChecked(true);
+    w->search();
+    EXPECT_EQ(w->chartPage->chart->seriesKind(0), Chart::Pie);
+    EXPECT_EQ(w->chartPage->chart->points(0), (QList<QPair<QString, double>>{{"电脑配件", 1200}}));
+    saveScreenshotsLightAndDark(w, "statistics_goods_purchase_chart");
+
+    // An empty period: empty lists, no error.
+    w->cxPage->setCurrentIndex(0);
+    w->period->setRange(QDate(2025, 1, 1), QDate(2025, 1, 31));
+    w->search();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+TEST_F(StatisticsWindowsTest, GoodsSalesWindowWithPartnersAndAnalysis) {
+    auto* w = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->cxGrid1->rowCount(), 4);
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Summary);
+    EXPECT_EQ(column(w->cxGrid2, "lrl"), (QStringList{"25", "40", "33.33"}));
+    const QVector<QStringList> sheet = exported(w->cxGrid2, "summary");
+    ASSERT_GE(sheet.size(), 3);
+    EXPECT_EQ(sheet[0].value(0), shop.goodsMemory);
+    EXPECT_EQ(sheet[2].value(0), shop.goodsCase);
+
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ClassChart);
+    EXPECT_EQ(w->chartPage->chart->seriesKind(0), Chart::Bar);
+    EXPECT_EQ(w->chartPage->chart->points(0).size(), 2);
+    saveScreenshotsLightAndDark(w, "statistics_goods_sales_chart");
+
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
+    EXPECT_EQ(column(w->cxGrid21, "ghs_sn"), (QStringList{"100001", "100002"}));
+    EXPECT_EQ(w->ghsname->text(), "普通供货商");
+    w->cxGrid21->setCurrentRow(1);
+    EXPECT_EQ(w->cxGrid22->rowCount(), 4);
+
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    EXPECT_EQ(column(w->cxGrid31, "khname"), (QStringList{"普通客户", "远航网吧"}));
+    w->cxGrid31->setCurrentRow(1);
+    EXPECT_EQ(w->cxGrid32->rowCount(), 3);
+    w->rTjt->click();
+    EXPECT_EQ(w->customerChart->chart->seriesKind(0), Chart::Pie);
+    EXPECT_EQ(w->customerChart->chart->points(0).size(), 2);
+
+    // 单品分析 of the summary's current goods; never of the discount goods.
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Summary);
+    w->cxGrid2->setCurrentRow(0);
+    WindowRegistry::clearShownLog();
+    w->analyseGoods();
+    EXPECT_EQ(WindowRegistry::shownLog(), QStringList{"TF_Spxstj_Fx"});
+    auto* fx = WindowRegistry::windowAs<SingleGoodsAnalysisWindow>("TF_Spxstj_Fx");
+    EXPECT_EQ(fx->goodsSn(), shop.goodsMemory);
+    EXPECT_EQ(fx->spmc->text(), "金士顿内存");
+    EXPECT_FALSE(SingleGoodsAnalysisWindow::openFor("00000000", "优惠商品"));
+}
+
+TEST_F(StatisticsWindowsTest, SingleGoodsAnalysisTableAndLineChart) {
+    ASSERT_TRUE(SingleGoodsAnalysisWindow::openFor(shop.goodsMemory, "金士顿内存"));
+    auto* fx = WindowRegistry::windowAs<SingleGoodsAnalysisWindow>("TF_Spxstj_Fx");
+    ASSERT_EQ(fx->grid->rowCount(), 9);
+    EXPECT_EQ(fx->grid->text(0, "ts_note"), "销售数量");
+    fx->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(fx->DBChart_Tjh->seriesKind(0), Chart::Line);
+    EXPECT_EQ(fx->DBChart_Tjh->points(0).size(), 2);  // 03-02 and 03-06
+    fx->rYfx->click();
+    EXPECT_EQ(fx->DBChart_Tjh->points(0), (QList<QPair<QString, double>>{{"2026-03", 1}}));
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+}
+
+TEST_F(StatisticsWindowsTest, SalesRankingPagesAndChart) {
+    auto* w = openWindow<SalesRankingWindow>("TF_Spxsph");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(column(w->cxGrid1, "g_sn"), (QStringList{shop.goodsMouse, shop.goodsCase, shop.goodsMemory}));
+    w->cxPage->setCurrentIndex(SalesRankingWindow::RankingChart);
+    w->chart1->comNr->setCurrentIndex(1);
+    w->search();
+    EXPECT_EQ(w->chart1->chart->points(0).at(0), (QPair<QString, double>{"罗技鼠标", 4}));
+    saveScreenshotsLightAndDark(w, "statistics_sales_ranking_chart");
+
+    w->cxPage->setCurrentIndex(SalesRankingWindow::Ranking);
+    w->cxGrid1->setCurrentRow(2);
+    w->customersOfCurrentGoods();
+    EXPECT_EQ(w->cxPage->currentIndex(), int(SalesRankingWindow::Pairs));
+    EXPECT_EQ(column(w->cxGrid4, "khname"), QStringList{"远航网吧"});
+    w->tName->setText(shop.goodsMemory);
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ByCustomer);
+    EXPECT_EQ(column(w->cxGrid33, "xssl"), QStringList{"1"});
+    w->tName->clear();
+    w->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
+    EXPECT_EQ(column(w->cxGrid5, "g_sn"), (QStringList{shop.goodsMemory, shop.goodsCase}));
+    const QString pdf = home() + "/slow.pdf";
+    EXPECT_TRUE(w->cxGrid5->printListToPdf("商品销售排行统计", pdf));
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
+    auto* w = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->period->fromText(), "2026-03-20");  // today
+    EXPECT_EQ(w->figures.value("xslr")->text(), "160元");
+    EXPECT_EQ(w->figures.value("xsmll")->text(), "33.33%");
+    EXPECT_EQ(w->figures.value("yfghs")->text(), "0.00元");
+    EXPECT_EQ(w->figures.value("cgds")->text(), "0");
+    EXPECT_EQ(w->week->text(), "星期五 ");
+    w->period->setRange(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    w->search();
+    EXPECT_EQ(w->figures.value("xscb")->text(), "590元");
+    saveScreenshotsLightAndDark(w, "statistics_business_analysis");
+
+    execSQL(
+        "insert into jxc_tempyyfx (yy_rq,yy_xssl,yy_xsje,yy_xslr) values "
+        "('2026-03-02',2,400,100),('2026-03-20',4,480,160)");
+    w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Daily);
+    EXPECT_EQ(w->period->fromText(), "2026-03-01");
+    EXPECT_EQ(column(w->cxGrid1, "yy_rq"), (QStringList{"2026-03-20", "2026-03-02"}));
+    w->rTb2->click();
+    EXPECT_EQ(w->dailyChart->chart->points(0).size(), 2);
+    saveScreenshotsLightAndDark(w, "statistics_business_analysis_daily");
+    w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Monthly);
+    EXPECT_EQ(w->nian1->value(), 2026);
+    EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+
+    WindowRegistry::clearShownLog();
+    w->openLink("cgqk");
+    w->openLink("cwfx");
+    EXPECT_EQ(WindowRegistry::shownLog(), (QStringList{"TF_Spcgtj", "TF_Spxsph"}));
+}
+
+TEST_F(StatisticsWindowsTest, StaffDeskOpensStaffStatisticsOnTheName) {
+    execSQL(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_yhje,ls_sfje,u_sn,a_name) "
+        "values ('XS260302010001','100002','100001','2026-03-02',400,0,400,'100002','admin')");
+    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_dj,ls_zje) values ('XS260302010001',?,2,200,400)",
+            {shop.goodsMemory});
+    ASSERT_TRUE(open::staffSalesStatistics("张三"));
+    auto* s = WindowRegistry::windowAs<StaffSalesWindow>("TF_Ywyxstj");
+    EXPECT_EQ(s->comUser->currentText(), "张三");
+    EXPECT_EQ(column(s->cxGrid1, "djh"), QStringList{"XS260302010001"});
+    EXPECT_EQ(s->cxGrid11->rowCount(), 1);
+    s->cxPage->setCurrentIndex(StaffSalesWindow::Performance);
+    EXPECT_EQ(column(s->cxGrid4, "u_name"), QStringList{"张三"});
+    EXPECT_EQ(column(s->cxGrid5, "kh_name"), QStringList{"远航网吧"});
+    s->rTb->click();
+    EXPECT_EQ(s->chart->chart->points(0), (QList<QPair<QString, double>>{{"张三", 400}}));
+
+    ASSERT_TRUE(open::staffPurchaseStatistics("张三"));
+    auto* p = WindowRegistry::windowAs<StaffPurchaseWindow>("TF_Ywycgtj");
+    EXPECT_EQ(p->comUser->currentText(), "张三");
+    p->cxPage->setCurrentIndex(StaffPurchaseWindow::GoodsSummary);
+    EXPECT_EQ(column(p->cxGrid3, "sl"), (QStringList{"8", "4"}));
+    // Opened again from the main window: every staff member.
+    p->close();
+    WindowRegistry::showModal("TF_Ywycgtj");
+    EXPECT_EQ(p->comUser->currentText(), "所有业务员");
+}
+
+}  // namespace
+}  // namespace jxc::test
+
+namespace jxc::test {
+namespace {
+
+TEST_F(StatisticsWindowsTest, FilterDialogsNarrowTheLists) {
+    // Goods purchase: the advanced filter holds for one search only.
+    auto* w = openWindow<GoodsPurchaseWindow>("TF_Spcgtj");
+    w->btn_Search1->click();
+    auto* d = WindowRegistry::windowAs<StatisticsFilterDialog>("TF_Spcgtj_Cx");
+    ASSERT_TRUE(d);
+    d->comDj->setCurrentText("退货单");
+    d->btnOk->click();
+    EXPECT_EQ(column(w->cxGrid1, "gl_djh"), QStringList{"CT260305010001"});
+    w->search();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 3);
+    // A supplier picked from the list filters by its code; 退出 changes nothing.
+    w->btn_Search1->click();
+    d->partners->open();
+    ASSERT_TRUE(d->partners->selectSn("100001"));
+    d->partners->choose();
+    EXPECT_EQ(d->tGhs->text(), "普通供货商");
+    d->btnOk->click();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+    w->btn_Search1->click();
+    d->btnExit->click();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);  // nothing searched again
+    w->search();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 3);
+
+    // Goods sales: the dialog's warehouse, kind and customer hold for the next searches.
+    auto* s = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    s->btn_Search1->click();
+    auto* f = WindowRegistry::windowAs<StatisticsFilterDialog>("TF_Spxstj_Cx");
+    f->comDj->setCurrentText("销售单");
+    f->btnOk->click();
+    EXPECT_EQ(s->cxGrid1->rowCount(), 3);
+    s->search();
+    EXPECT_EQ(s->cxGrid1->rowCount(), 3);
+    s->btn_Search1->click();
+    f->comCk->setCurrentIndex(f->comCk->indexOfCode("100002"));
+    f->btnOk->click();
+    EXPECT_EQ(s->comCk->currentCode(), "100002");
+    EXPECT_EQ(s->cxGrid1->rowCount(), 0);
+
+    // Staff sales: a warehouse leaves the receipt vouchers out.
+    execSQL(
+        "insert into jxc_khfk (kf_sn,kh_sn,kf_fkrq,kf_fkje,kf_je,kf_fkfs,u_sn,a_name,gl_djh) "
+        "values ('KF260303010001','100002','2026-03-03',50,50,'现金','100002','admin','')");
+    auto* staff = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    EXPECT_EQ(column(staff->cxGrid1, "djh"), QStringList{"KF260303010001"});
+    staff->btn_Search1->click();
+    auto* g = WindowRegistry::windowAs<StatisticsFilterDialog>("TF_Ywyxstj_Cx");
+    EXPECT_EQ(g->comUser, nullptr);
+    g->comCk->setCurrentIndex(1);
+    g->btnOk->click();
+    EXPECT_EQ(staff->cxGrid1->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace jxc::test
