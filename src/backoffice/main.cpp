@@ -1,4 +1,5 @@
 // The management program.
+#include "finance/FinanceWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "purchasing/PurchasingWindows.h"
 #include "sales/SalesWindows.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     jxc::registerPurchasingWindows();
     jxc::registerSalesWindows();
     jxc::registerStockWindows();
+    jxc::registerFinanceWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

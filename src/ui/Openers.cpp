@@ -11,6 +11,7 @@ struct Installed {
     std::function<bool(QLineEdit*)> pickRemark;
     std::function<bool(const QString&, std::function<void(double)>)> pickSellingPrice;
     std::function<bool()> warehouseList;
+    std::function<bool()> accountList;
     std::function<bool(std::function<void(const QString&, const QString&)>)> newGoods;
     std::function<bool(const QString&, qint64)> quotedSaleLine;
     std::function<bool(PartnerKind, const QString&)> partnerDetails;
@@ -56,6 +57,11 @@ bool warehouseList() {
     return f && f();
 }
 
+bool accountList() {
+    const auto& f = installed().accountList;
+    return f && f();
+}
+
 bool newGoods(std::function<void(const QString&, const QString&)> then) {
     const auto& f = installed().newGoods;
     return f && f(std::move(then));
@@ -97,6 +103,7 @@ void pickSellingPrice(std::function<bool(const QString&, std::function<void(doub
     installed().pickSellingPrice = std::move(f);
 }
 void warehouseList(std::function<bool()> f) { installed().warehouseList = std::move(f); }
+void accountList(std::function<bool()> f) { installed().accountList = std::move(f); }
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f) {
     installed().newGoods = std::move(f);
 }

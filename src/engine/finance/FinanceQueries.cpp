@@ -71,7 +71,7 @@ std::optional<VoucherData> entryVoucher(int id, const LoginState& who) {
                                              "on b.u_sn=a.u_sn where a.id=?"),
                               {id});
     if (r.isEmpty()) return std::nullopt;
-    const bool income = r.text(0, QStringLiteral("fy_sc")) == QLatin1String("收入");
+    const bool income = r.text(0, QStringLiteral("fy_sc")) == QStringLiteral("收入");
     const double stored = r.number(0, QStringLiteral("fy_je"));
     LoginState writer = who;
     writer.operatorName = r.text(0, QStringLiteral("a_name"));
