@@ -92,6 +92,9 @@ TEST_F(FinanceWindows, CashWindowPostsAWithdrawalShowsTheNewBalanceAndPrintsItsV
     EXPECT_DOUBLE_EQ(balance("现金"), 1000 - 1234.5);
     EXPECT_EQ(w->cxGrid1View->text(rowOf(w->cxGrid1View, "yh_name", "现金"), "yh_zje"), "-234.5");
     EXPECT_EQ(w->grid->rowCount(), 0);  // the journal waits for the next search
+    WindowRegistry::clearShownLog();
+    w->btn_Qcjz->click();
+    EXPECT_EQ(WindowRegistry::shownLog(), QStringList{"TF_Yhzh"});
     w->search();
     ASSERT_EQ(w->grid->rowCount(), 1);
     EXPECT_EQ(w->grid->text(0, "xj_dlx"), "现金银行付款");
