@@ -4,6 +4,7 @@
 #include "finance/ExpenseIncomeWindow.h"
 #include "finance/FinancialReportWindow.h"
 #include "finance/FixedAssetWindow.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -22,6 +23,7 @@ void registerFinanceWindows() {
     WindowRegistry::registerClass<AssetReductionDialog>(QStringLiteral("TF_Gdzc_Js"));
     WindowRegistry::registerClass<AssetOpeningDialog>(QStringLiteral("TF_Gdzc_Qc"));
     WindowRegistry::registerClass<FinancialReportWindow>(QStringLiteral("TF_Cwbb"));
+    open::install::financialReport([] { return WindowRegistry::showModal(QStringLiteral("TF_Cwbb")) >= 0; });
 }
 
 }  // namespace jxc

@@ -12,6 +12,7 @@ struct Installed {
     std::function<bool(const QString&, std::function<void(double)>)> pickSellingPrice;
     std::function<bool()> warehouseList;
     std::function<bool()> accountList;
+    std::function<bool()> financialReport;
     std::function<bool(std::function<void(const QString&, const QString&)>)> newGoods;
     std::function<bool(const QString&, qint64)> quotedSaleLine;
     std::function<bool(PartnerKind, const QString&)> partnerDetails;
@@ -62,6 +63,11 @@ bool accountList() {
     return f && f();
 }
 
+bool financialReport() {
+    const auto& f = installed().financialReport;
+    return f && f();
+}
+
 bool newGoods(std::function<void(const QString&, const QString&)> then) {
     const auto& f = installed().newGoods;
     return f && f(std::move(then));
@@ -104,6 +110,7 @@ void pickSellingPrice(std::function<bool(const QString&, std::function<void(doub
 }
 void warehouseList(std::function<bool()> f) { installed().warehouseList = std::move(f); }
 void accountList(std::function<bool()> f) { installed().accountList = std::move(f); }
+void financialReport(std::function<bool()> f) { installed().financialReport = std::move(f); }
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f) {
     installed().newGoods = std::move(f);
 }

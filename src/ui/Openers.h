@@ -57,6 +57,10 @@ bool quotedSaleLine(const QString& goodsSn, qint64 quotationId);
 // warehouse holds it, else the goods list shown.
 bool splitOrBundle(bool bundle, const QString& warehouseName, const QString& goodsSn);
 
+// ---- finance -------------------------------------------------------------------------------
+// The financial report, on its first tab.
+bool financialReport();
+
 // ---- statistics ----------------------------------------------------------------------------
 // A staff member's purchase or sales figures, the member's name already searched for.
 bool staffPurchaseStatistics(const QString& staffName);
@@ -72,6 +76,7 @@ void pickRemark(std::function<bool(QLineEdit*)> f);
 void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f);
 void warehouseList(std::function<bool()> f);
 void accountList(std::function<bool()> f);
+void financialReport(std::function<bool()> f);
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f);
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f);
 void partnerDetails(std::function<bool(PartnerKind, const QString&)> f);

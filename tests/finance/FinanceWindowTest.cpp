@@ -12,6 +12,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "ui/Charts.h"
 #include "ui/Grid.h"
+#include "ui/Openers.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -292,7 +293,9 @@ TEST_F(FinanceWindows, FinancialReportShowsItsFourTabs) {
     execSQL("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_sc) values ('2026-05-02','房租',-100,?,'费用')",
             {shop.staff});
 
-    auto* w = test::openWindow<FinancialReportWindow>("TF_Cwbb");
+    // The business analysis opens it through its opener.
+    ASSERT_TRUE(open::financialReport());
+    auto* w = WindowRegistry::windowAs<FinancialReportWindow>("TF_Cwbb");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->cxPage->currentIndex(), 0);
     const int customer = rowOf(w->cxGrid11View, "dwname", "远航网吧");

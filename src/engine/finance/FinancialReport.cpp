@@ -110,8 +110,9 @@ const QString kCash = QStringLiteral("现金");
 // Each account's journal up to the end of the day, per account name in name order. Opening
 // amounts typed on the account list have no journal row and stay out.
 QVector<QPair<QString, double>> accountAmounts(const Bounds& upToDay) {
+    // Read in account order (the account index): a day near today takes nearly every row anyway.
     const Rows journal = openSelect(QStringLiteral("select xj_kmmc,coalesce(sum(xj_je),0) as je from jxc_xjyh "
-                                                   "where xj_rq<=? group by xj_kmmc order by xj_kmmc"),
+                                                   "where +xj_rq<=? group by xj_kmmc order by xj_kmmc"),
                                     {upToDay.to});
     QVector<QPair<QString, double>> out;
     for (int i = 0; i < journal.count(); ++i)
