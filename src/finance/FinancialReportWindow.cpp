@@ -316,6 +316,7 @@ void FinancialReportWindow::balanceSheetSearch() {
 void FinancialReportWindow::chooseChart(int node) {
     if (node < 0 || node >= kChartNodes.size()) return;
     chartNode_ = node;
+    xmTreeView->setCurrentItem(xmTreeView->topLevelItem(node));
     if (node < 2) {
         DBChart_Tjh->show();
         RzPanel_Tjt->hide();

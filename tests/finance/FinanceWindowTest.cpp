@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <tuple>
 
 using namespace jxc;
 
@@ -383,12 +384,40 @@ TEST_F(FinanceWindows, ScreenshotsOfTheCashWindowAndTheFinancialReport) {
     expenses->btn_Zjfy->click();
     test::saveScreenshotsLightAndDark(WindowRegistry::windowAs<ExpenseDialog>("TF_Fyjsr_Add"), "finance_expense");
     test::saveScreenshotsLightAndDark(test::openWindow<FixedAssetWindow>("TF_Gdzc"), "finance_assets");
+    // Figures for the statements and charts.
+    execSQL(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name) values "
+        "('XS260505010001',?,'100001','2026-05-05',600,400,?,'admin')",
+        {shop.customer, shop.staff});
+    execSQL(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_zje,gl_lr) values "
+        "('xs','XS260505010001','2026-05-05',?,600,200)",
+        {shop.goodsMemory});
+    addType("房租", 0);
+    addType("水电费", 0);
+    addType("利息", 1);
+    for (const auto& [day, type, amount, side] :
+         QList<std::tuple<QString, QString, double, QString>>{{"2026-03-02", "房租", -300, "费用"},
+                                                              {"2026-04-02", "房租", -300, "费用"},
+                                                              {"2026-05-02", "房租", -300, "费用"},
+                                                              {"2026-05-08", "水电费", -120, "费用"},
+                                                              {"2026-05-09", "利息", 15, "收入"}})
+        execSQL("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_sc) values (?,?,?,?,?)",
+                {day, type, amount, shop.staff, side});
+    execSQL(
+        "insert into jxc_kcjs (js_rq,ck_sn,js_xsje,js_xscb) values ('2026-03','100001',900,700),"
+        "('2026-04','100001',1200,800),('2026-05','100001',600,400)");
     auto* report = test::openWindow<FinancialReportWindow>("TF_Cwbb");
     for (int tab = 0; tab < 4; ++tab) {
         report->cxPage->setCurrentIndex(tab);
         test::saveScreenshotsLightAndDark(report, QString("finance_report_%1").arg(tab));
     }
     EXPECT_EQ(report->cxPage->currentIndex(), 3);
+    report->chooseChart(1);
+    test::saveScreenshotsLightAndDark(report, "finance_report_expenditure_pie");
+    report->chooseChart(2);
+    test::saveScreenshotsLightAndDark(report, "finance_report_monthly_profit");
+    EXPECT_EQ(report->DBChart1->points(0).size(), 3);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 //
 // Where the money comes from, each counted once:
 //   sales revenue  sales headers (back office, transfer sales, till, desk: jxc_lsxsd), repair
-//                  orders (jxc_wxd: their parts are in the cost of sales) and customer returns (back office and till:
-//                  jxc_xsthd, stored negative); never the till's own copies (jxc_posxsd, jxc_posthd)
+//                  orders (jxc_wxd: their parts are in the cost of sales) and customer returns
+//                  (back office and till: jxc_xsthd, stored negative); never the till's own
+//                  copies (jxc_posxsd, jxc_posthd)
 //   cost of sales  the goods ledger's xs and xt rows (returns negative)
 //   other income and expenses  the entries of jxc_yyfy by type, stock postings' entries included
 //   cash and bank  each account's journal rows (every kind once: documents, repairs, till sales and
