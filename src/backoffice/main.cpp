@@ -1,5 +1,6 @@
 // The management program.
 #include "accounts/AccountWindows.h"
+#include "finance/FinanceWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "pos/PosWindows.h"
 #include "purchasing/PurchasingWindows.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     jxc::registerPosWindows();
     jxc::registerAccountsWindows();
     jxc::registerStatisticsWindows();
+    jxc::registerFinanceWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kProductTitle;

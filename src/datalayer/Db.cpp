@@ -267,6 +267,19 @@ QString Rows::text(int row, const QString& col) const {
 
 double Rows::number(int row, const QString& col) const { return value(row, col).toDouble(); }
 
+Rows Rows::fromValues(const QStringList& columns, const QVector<QVector<QVariant>>& values) {
+    Rows r;
+    r.columns_ = columns;
+    r.bitColumn_.fill(false, columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+        if (!r.index_.contains(columns.at(i).toLower())) r.index_.insert(columns.at(i).toLower(), i);
+    for (QVector<QVariant> row : values) {
+        row.resize(columns.size());
+        r.rows_ << row;
+    }
+    return r;
+}
+
 Rows readRows(QSqlQuery& q) {
     Rows r;
     const QSqlRecord rec = q.record();

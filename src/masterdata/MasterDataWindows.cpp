@@ -66,6 +66,7 @@ void installOpeners() {
         return true;
     });
     open::install::warehouseList([] { return WindowRegistry::showModal(QStringLiteral("TF_Ckgl")) >= 0; });
+    open::install::accountList([] { return WindowRegistry::showModal(QStringLiteral("TF_Yhzh")) >= 0; });
 }
 
 }  // namespace

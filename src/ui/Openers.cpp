@@ -11,6 +11,8 @@ struct Installed {
     std::function<bool(QLineEdit*)> pickRemark;
     std::function<bool(const QString&, std::function<void(double)>)> pickSellingPrice;
     std::function<bool()> warehouseList;
+    std::function<bool()> accountList;
+    std::function<bool()> financialReport;
     std::function<bool(std::function<void(const QString&, const QString&)>)> newGoods;
     std::function<bool(const QString&, qint64)> quotedSaleLine;
     std::function<bool(PartnerKind, const QString&)> partnerDetails;
@@ -71,6 +73,16 @@ bool pickSellingPrice(const QString& goodsSn, std::function<void(double)> take) 
 
 bool warehouseList() {
     const auto& f = installed().warehouseList;
+    return f && f();
+}
+
+bool accountList() {
+    const auto& f = installed().accountList;
+    return f && f();
+}
+
+bool financialReport() {
+    const auto& f = installed().financialReport;
     return f && f();
 }
 
@@ -147,6 +159,8 @@ void pickSellingPrice(std::function<bool(const QString&, std::function<void(doub
     installed().pickSellingPrice = std::move(f);
 }
 void warehouseList(std::function<bool()> f) { installed().warehouseList = std::move(f); }
+void accountList(std::function<bool()> f) { installed().accountList = std::move(f); }
+void financialReport(std::function<bool()> f) { installed().financialReport = std::move(f); }
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f) {
     installed().newGoods = std::move(f);
 }

@@ -37,6 +37,8 @@ bool pickRemark(QLineEdit* box);
 bool pickSellingPrice(const QString& goodsSn, std::function<void(double price)> take);
 // The warehouse list.
 bool warehouseList();
+// The cash and bank accounts with their opening amounts.
+bool accountList();
 
 // ---- purchasing ----------------------------------------------------------------------------
 // The quick new-goods dialog; once it saved, `then` gets the new goods and its opening stock (as
@@ -69,6 +71,10 @@ bool addToReference(const QString& goodsSn, bool purchase, const QString& questi
 // The financial report.
 bool financialReport();
 
+// ---- finance -------------------------------------------------------------------------------
+// The financial report, on its first tab.
+bool financialReport();
+
 // ---- statistics ----------------------------------------------------------------------------
 // A staff member's purchase or sales figures, the member's name already searched for.
 bool staffPurchaseStatistics(const QString& staffName);
@@ -89,6 +95,8 @@ void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f);
 void pickRemark(std::function<bool(QLineEdit*)> f);
 void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f);
 void warehouseList(std::function<bool()> f);
+void accountList(std::function<bool()> f);
+void financialReport(std::function<bool()> f);
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f);
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f);
 void partnerDetails(std::function<bool(PartnerKind, const QString&)> f);

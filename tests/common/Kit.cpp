@@ -170,6 +170,29 @@ SampleShop buildSampleShop() {
     return s;
 }
 
+QHash<QString, double> accountBalances() {
+    QHash<QString, double> out;
+    const Rows r = openSelect(QStringLiteral("select yh_name,coalesce(yh_zje,0) as je from jxc_yhzh order by id"));
+    for (int i = 0; i < r.count(); ++i) out.insert(r.text(i, 0), r.number(i, QStringLiteral("je")));
+    return out;
+}
+
+void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings) {
+    const Rows r = openSelect(
+        QStringLiteral("select a.yh_name,coalesce(a.yh_zje,0) as je,coalesce((select sum(x.xj_je) from jxc_xjyh x "
+                       "where x.xj_kmmc=a.yh_name),0) as journal from jxc_yhzh a order by a.id"));
+    for (int i = 0; i < r.count(); ++i) {
+        const QString name = r.text(i, 0);
+        EXPECT_NEAR(r.number(i, QStringLiteral("je")), openings.value(name) + r.number(i, QStringLiteral("journal")),
+                    0.005)
+            << "account " << name.toStdString();
+    }
+    EXPECT_EQ(getFieldValue(QStringLiteral("select count(*) from jxc_xjyh where xj_kmmc not in "
+                                           "(select yh_name from jxc_yhzh)")),
+              QStringLiteral("0"))
+        << "journal rows on an account that does not exist";
+}
+
 namespace {
 
 // Every table of the open database but `skipped` as text; nothing while the main database is closed.

@@ -7,6 +7,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QMap>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -76,6 +77,12 @@ struct PartnerBooks {
 };
 PartnerBooks partnerBookOpenings();
 void expectPartnerBooksAgree(const PartnerBooks& openings);
+// Cash and bank: every account's balance (yh_zje by yh_name) as stored now.
+QHash<QString, double> accountBalances();
+// Each account's balance equals its opening amount plus the sum of its journal rows (jxc_xjyh by
+// xj_kmmc), to the fen. `openings` are the balances read by accountBalances() while the accounts
+// had no journal row; an account missing from it opened at 0.
+void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings);
 
 // One question a window asks, for a table of the questions of a folder's windows: `prepare` brings
 // the data and the window to where `ask` (one user action) asks `text` (a '*' stands for a part

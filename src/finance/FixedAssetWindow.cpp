@@ -1,0 +1,168 @@
+#include "finance/FixedAssetWindow.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "engine/finance/FinanceQueries.h"
+#include "engine/finance/FixedAssetPosting.h"
+#include "finance/FinanceForms.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/Grid.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+FixedAssetWindow::FixedAssetWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询日期："), Print | Exit) {
+    setWindowTitle(QStringLiteral("财务报表管理--固定资产"));
+    resize(820, 520);
+    btn_Zczj = addToolButton(QStringLiteral("资产增加"), [this] {
+        showDialogThen(QStringLiteral("TF_Gdzc_Zj"), this, [this] { setQczcLabel(); });
+    });
+    btn_Zcjs = addToolButton(QStringLiteral("资产减少"), [this] {
+        showDialogThen(QStringLiteral("TF_Gdzc_Js"), this, [this] { setQczcLabel(); });
+    });
+    btn_Zcjz = addToolButton(QStringLiteral("期初建账"), [this] { btn_ZcjzClick(); });
+    gdzcze = new QLabel(this);
+    qcje = new QLabel(this);
+    look::emphasise(gdzcze);
+    look::emphasise(qcje);
+    toolbarLayout->addWidget(gdzcze);
+    toolbarLayout->addSpacing(16);
+    toolbarLayout->addWidget(qcje);
+    auto* caption = new QLabel(QStringLiteral("固定资产明细"), period);
+    look::inform(caption, true);
+    period->row->addStretch(1);
+    period->row->addWidget(caption);
+    grid->setColumns({
+        cols::hidden("id"),
+        cols::text("zc_rq", "发生日期", 110, true),
+        cols::text("zc_lx", "类型", 100),
+        cols::money("zc_je", "金额", QStringLiteral("￥,0.00;-￥,0.00"), true, 130),
+        cols::text("u_name", "经办人", 90),
+        cols::text("zc_note", "附加说明", 280),
+        cols::hidden("a_name"),
+    });
+    QMenu* menu = grid->contextMenu();
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("显示增加资产(&X)"), this, [this] { showKind(QStringLiteral("资产增加")); });
+    menu->addAction(QStringLiteral("显示减少资产(&Y)"), this, [this] { showKind(QStringLiteral("资产减少")); });
+    menu->addAction(QStringLiteral("显示所有(&Z)"), this, [this] { showKind(QString()); });
+}
+
+void FixedAssetWindow::FormActivate() {
+    kind.clear();
+    setQczcLabel();
+    QueryWindow::FormActivate();
+}
+
+void FixedAssetWindow::showKind(const QString& k) {
+    kind = k;
+    search();
+}
+
+void FixedAssetWindow::setQczcLabel() {
+    const finance::AssetTotals t = finance::assetTotals();
+    gdzcze->setText(QStringLiteral("固定资产总额：") + moneyText(t.total) + QStringLiteral("元"));
+    qcje->setText(QStringLiteral("期初金额：") + moneyText(t.opening) + QStringLiteral("元"));
+}
+
+void FixedAssetWindow::runQuery() { grid->setRows(finance::assetMovements(period->from(), period->to(), kind)); }
+
+void FixedAssetWindow::btn_ZcjzClick() {
+    if (!attempt([] { finance::checkAssetOpeningAllowed(); })) return;
+    showDialogThen(QStringLiteral("TF_Gdzc_Qc"), this, [this] {
+        setQczcLabel();
+        search();
+    });
+}
+
+void FixedAssetWindow::printList() {
+    grid->printList(QStringLiteral("固定资产明细表"),
+                    {QStringLiteral("统计日期：") + period->fromText() + QStringLiteral(" 至 ") + period->toText(),
+                     gdzcze->text() + QStringLiteral("　") + qcje->text(),
+                     QStringLiteral("打印时间：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+}
+
+AssetMovementDialog::AssetMovementDialog(bool reduction, QWidget* parent) : JxcDialog(parent), reduction_(reduction) {
+    setWindowTitle(reduction ? QStringLiteral("减少资产") : QStringLiteral("资产增加"));
+    resize(380, 200);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    tfyje = financeAmountBox(this);
+    comUser = new QComboBox(this);
+    tnote = noteBox(this, 100, true);
+    form->addRow(reduction ? QStringLiteral("减少金额：") : QStringLiteral("增加金额："), tfyje);
+    form->addRow(QStringLiteral("经办人："), comUser);
+    form->addRow(QStringLiteral("附加说明："), tnote);
+    layout->addLayout(form);
+    btnOK = plainButton(QStringLiteral("增加(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    layout->addLayout(buttonRow({btnOK, btnExit}));
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void AssetMovementDialog::FormActivate() {
+    fillStaffBox(comUser);
+    tfyje->setValue(0);
+    tnote->clear();
+    tfyje->setFocus();
+    tfyje->selectAll();
+}
+
+bool AssetMovementDialog::btnOKClick() {
+    const finance::AssetMovement m{tfyje->value(), chosenStaffSn(comUser), tnote->text()};
+    const bool ok = attempt([&] {
+        if (reduction_)
+            finance::postAssetReduction(m, login());
+        else
+            finance::postAssetIncrease(m, login());
+    });
+    if (ok) close();
+    return ok;
+}
+
+AssetOpeningDialog::AssetOpeningDialog(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("固定资产期初建账"));
+    resize(340, 140);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    tfyje = financeAmountBox(this);
+    form->addRow(QStringLiteral("期初金额："), tfyje);
+    layout->addLayout(form);
+    btnOK = plainButton(QStringLiteral("增加(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    layout->addLayout(buttonRow({btnOK, btnExit}));
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void AssetOpeningDialog::FormActivate() {
+    tfyje->setValue(0);
+    tfyje->setFocus();
+    tfyje->selectAll();
+}
+
+bool AssetOpeningDialog::btnOKClick() {
+    if (!attempt([&] { finance::postAssetOpening(tfyje->value(), login()); })) return false;
+    msg::info(QStringLiteral("保存成功！"));
+    close();
+    return true;
+}
+
+}  // namespace jxc
