@@ -235,6 +235,11 @@ void SheetWindow::FormShow() {
 void SheetWindow::afterLogin() {
     auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
     if (!dlg || dlg->loginDone != QLatin1String("1")) return;  // the login ends the program
+    beginWork();
+}
+
+void SheetWindow::beginWork() {
+    firstShowDone_ = true;
     loggedIn_ = true;
     FormActivate();
 }

@@ -70,6 +70,8 @@ public:
     QString currentCustomerSn;
 
     void FormActivate() override;
+    // After the login (tests: instead of it): the first sheet is built.
+    void beginWork();
     // The next sheet after a submission or hold: the default template with zero values.
     void initValue();
     desk::RowsOf sheet() const;
