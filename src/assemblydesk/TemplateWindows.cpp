@@ -151,8 +151,12 @@ QString TemplateManager::currentNumber() const { return grid->currentText(QStrin
 void TemplateManager::runQuery() {
     const QString keep = currentNumber();
     grid->setRows(desk::templates(period->fromText(), period->toText(), tMbName1->text()));
+    selectTemplate(keep);
+}
+
+void TemplateManager::selectTemplate(const QString& number) {
     for (int i = 0; i < grid->rowCount(); ++i)
-        if (grid->text(i, QStringLiteral("gl_djh")) == keep) grid->setCurrentRow(i);
+        if (grid->text(i, QStringLiteral("gl_djh")) == number) grid->setCurrentRow(i);
     showLines();
 }
 
@@ -171,6 +175,7 @@ void TemplateManager::btn_AddClick() {
     TemplatePropsDialog::openNew([this, op](const desk::TemplateProps& p) {
         const QString n = desk::createTemplate(p, op);
         runQuery();
+        selectTemplate(n);
         return n;
     });
 }

@@ -47,6 +47,7 @@ public:
     void FormActivate() override;
     void runQuery() override;
     void showLines();
+    void selectTemplate(const QString& number);
     QString currentNumber() const;
     void btn_AddClick();
     void btn_ModiClick();
