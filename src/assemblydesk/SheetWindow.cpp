@@ -161,12 +161,14 @@ void SheetWindow::buildHeader() {
 
 void SheetWindow::buildGrid() {
     cxGrid1View = new Grid(this);
-    GridColumn name = cols::text("gc_name", "配件名称", 120);
+    GridColumn quantity = cols::quantity("pz_sl", "数量");
+    quantity.width = 60;
+    GridColumn name = cols::text("gc_name", "配件名称", 90);
     name.footerCount = true;
     name.footerCaption = QStringLiteral("配件数：");
-    cxGrid1View->setColumns({cols::hidden("id"), name, cols::text("g_name", "规格型号", 280),
-                             cols::money("pz_dj", "单价", kMoney, false, 100), cols::quantity("pz_sl", "数量"),
-                             cols::money("pz_zje", "金额", kMoney, true, 110), cols::text("bx_mc", "保修说明", 200)});
+    cxGrid1View->setColumns({cols::hidden("id"), name, cols::text("g_name", "规格型号", 200),
+                             cols::money("pz_dj", "单价", kMoney, false, 90), quantity,
+                             cols::money("pz_zje", "金额", kMoney, true, 100), cols::text("bx_mc", "保修说明", 150)});
     static_cast<QVBoxLayout*>(layout())->addWidget(cxGrid1View, 1);
 
     // The current line's part, price, quantity and warranty text.
