@@ -65,7 +65,7 @@ QToolButton* barButton(QWidget* parent, const QString& text, const QString& hint
 }  // namespace
 
 SheetWindow::SheetWindow(QWidget* parent) : JxcDialog(parent) {
-    setWindowTitle(kProductTitle + QStringLiteral(" 前台装机端"));
+    setWindowTitle(kProductTitle);
     setKeyPreview(true);
     auto* layout = new QVBoxLayout(this);
     look::windowMargins(layout);
