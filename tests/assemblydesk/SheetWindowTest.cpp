@@ -17,6 +17,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
+#include "ui/SingleInstance.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 using namespace jxc;
 
@@ -242,6 +244,21 @@ TEST_F(DeskWindows, TemplatesAreCreatedEditedImportedAndDeleted) {
         if (m->grid->text(r, "gl_djh") == "xt0001") m->grid->setCurrentRow(r);
     m->btn_DeleClick();
     EXPECT_EQ(messages->lastText(), "系统默认模板不能删除！");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeskStart, ItsLockIsItsOwnAndOneDeskRunsAtATime) {
+    QTemporaryDir home;
+    qputenv("JXC_HOME", home.path().toLocal8Bit());
+    SingleInstance backoffice(kProductTitle);
+    ASSERT_TRUE(backoffice.isFirst());
+    SingleInstance desk(kDeskLockName);
+    EXPECT_TRUE(desk.isFirst());
+    SingleInstance secondDesk(kDeskLockName);
+    EXPECT_FALSE(secondDesk.isFirst());
 }
 
 }  // namespace
