@@ -18,6 +18,7 @@
 #include "shell/Login.h"
 #include "shell/Skin.h"
 #include "shell/Startup.h"
+#include "shell/maintenance/ReportDesign.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -105,6 +106,7 @@ void SheetWindow::buildTopBar() {
     PopupMenu_Qtgn->addAction(QStringLiteral("修改密码(&X)"), this,
                               [] { WindowRegistry::showModal(QStringLiteral("TF_PwdModi")); });
     PopupMenu_Qtgn->addAction(QStringLiteral("编辑模板配件(&Y)"), this, &SheetWindow::btnRPjClick);
+    PopupMenu_Qtgn->addAction(QStringLiteral("编辑配置打印模板(&Z)"), this, &SheetWindow::btnREditMbClick);
     connect(btn_Qtgn, &QToolButton::clicked, this,
             [this] { PopupMenu_Qtgn->popup(btn_Qtgn->mapToGlobal(QPoint(0, btn_Qtgn->height()))); });
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
@@ -438,6 +440,17 @@ void SheetWindow::exportSheet() {
 void SheetWindow::btnRMbClick() {
     const desk::RowsOf rows = sheet();
     TemplatePropsDialog::openNew([rows](const desk::TemplateProps& p) { return desk::saveSheetAsTemplate(p, rows); });
+}
+
+bool SheetWindow::btnREditMbClick() {
+    if (!designer) designer = new ReportDesignDialog(this);
+    if (!designer->loadTemplate(homePath(QStringLiteral("report/pzmb.html")))) return false;
+    JxcDialog::noteModalChild(this, designer);
+    if (WindowRegistry::testMode())
+        designer->show();
+    else
+        designer->exec();
+    return true;
 }
 
 void SheetWindow::btnRPjClick() {

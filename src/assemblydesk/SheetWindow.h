@@ -89,8 +89,11 @@ public:
     void previewSheet();
     bool printSheetToPdf(const QString& path);
     void exportSheet();
-    void btnRMbClick();   // save as template
-    void btnRPjClick();   // edit slots
+    void btnRMbClick();  // save as template
+    void btnRPjClick();  // edit slots
+    // Opens the print template of the sheet in the report designer.
+    bool btnREditMbClick();
+    class ReportDesignDialog* designer = nullptr;
     void btnRQk2Click();  // clear the current line
     void btnRQkall2Click();
     void dateCgChanged();

@@ -14,6 +14,7 @@
 #include "masterdata/PartnerPanel.h"
 #include "shell/Startup.h"
 #include "shell/admin/AdminWindows.h"
+#include "shell/maintenance/ReportDesign.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Report.h"
@@ -119,6 +120,11 @@ TEST_F(DeskWindows, ASheetIsBuiltPrintedExportedHeldAndSubmitted) {
     ASSERT_TRUE(reader.open(xlsx));
     EXPECT_EQ(reader.cell(0, 0, 0), "配件名称");
     EXPECT_TRUE(reader.rows(0).size() >= 3);
+
+    // Its print template opens in the designer.
+    ASSERT_TRUE(w->btnREditMbClick());
+    EXPECT_TRUE(w->designer->isVisible());
+    w->designer->close();
 
     // Held: stored, nothing posted; the next sheet starts from the template with zero values.
     pickCustomer();
