@@ -5,6 +5,7 @@
 #include "assemblydesk/SheetWindow.h"
 #include "assemblydesk/TemplateWindows.h"
 #include "masterdata/PartnerWindows.h"
+#include "shell/Login.h"
 #include "shell/NotesWindow.h"
 #include "ui/WindowRegistry.h"
 
@@ -24,6 +25,12 @@ void registerAssemblyDeskWindows() {
     WindowRegistry::registerClass<SlotEditor>(QStringLiteral("TF_Mbgl_Addpj"));
     WindowRegistry::registerClass<HeldSheetQuery>(QStringLiteral("TF_Qtdjcx"));
 
+    // The counter lists its operators as stored.
+    WindowRegistry::registerWindow(QStringLiteral("TF_Login"), [] {
+        auto* d = new LoginDialog();
+        d->namesAsStored = true;
+        return d;
+    });
     // The counter keeps its own notes.
     WindowRegistry::registerWindow(QStringLiteral("TF_Bqjl"),
                                    [] { return new NotesWindow(nullptr, QStringLiteral("qtnote.htm")); });

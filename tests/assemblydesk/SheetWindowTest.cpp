@@ -12,6 +12,7 @@
 #include "engine/sales/SalesQueries.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerPanel.h"
+#include "shell/Login.h"
 #include "shell/Startup.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/maintenance/ReportDesign.h"
@@ -265,6 +266,24 @@ TEST(DeskStart, ItsLockIsItsOwnAndOneDeskRunsAtATime) {
     EXPECT_TRUE(desk.isFirst());
     SingleInstance secondDesk(kDeskLockName);
     EXPECT_FALSE(secondDesk.isFirst());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeskWindows, TheLoginListsAndLogsInANameAsStored) {
+    execSQL(
+        "insert into jxc_admin (a_sn,a_name,a_pwd,r_sn,a_zreoje) select '100009','李四 ',a_pwd,r_sn,0 "
+        "from jxc_admin where a_name='admin'");
+    WindowRegistry::showModal("TF_Login");
+    auto* dlg = WindowRegistry::windowAs<LoginDialog>("TF_Login");
+    const int i = dlg->comAdmin->findText("李四 ");
+    ASSERT_GE(i, 0);
+    dlg->comAdmin->setCurrentIndex(i);
+    dlg->btnOKClick();
+    EXPECT_EQ(dlg->loginDone, "1");
+    EXPECT_EQ(login().operatorName, "李四 ");
 }
 
 }  // namespace
