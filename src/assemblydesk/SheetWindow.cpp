@@ -383,6 +383,10 @@ void SheetWindow::btn_ZhtjClick() {
         msg::info(QStringLiteral("请选择仓库！"));
         return;
     }
+    // A number stored meanwhile by a program that does not reserve its numbers is left first.
+    bool moved = false;
+    if (!attempt([&] { moved = desk::leaveTakenNumber(draft_); })) return;
+    if (moved) reloadSheet();
     const double due = desk::sheetDue(sheet());
     double settled = 0;
     if (!SettlementDialog::settle(due, &settled)) return;

@@ -314,6 +314,15 @@ TEST_F(SheetPosting, ANumberTakenMeanwhileIsRefusedNotDuplicated) {
     EXPECT_EQ(test::refusalText([&] { finishSheet(draft, header(450), SheetEnd::Submit, true, login()); }),
               "单据号XS260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
     EXPECT_EQ(test::tableContents(kTables), before);
+
+    // The sheet leaves the number with its rows and is then stored under the next one.
+    EXPECT_TRUE(leaveTakenNumber(draft));
+    EXPECT_EQ(draft.number(), "XS260520010002");
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260520010002' and a_name='admin'"), 3);
+    EXPECT_FALSE(leaveTakenNumber(draft));
+    finishSheet(draft, header(450), SheetEnd::Submit, true, login());
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 2);
+    EXPECT_EQ(value("select pz_flag from jxc_pzzc where gl_djh='XS260520010002'"), "1");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/assemblydesk/DeskSheet.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/Codes.h"
 #include "datalayer/DocKinds.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
@@ -238,6 +239,22 @@ void moveSheetToDate(DocumentDraft& draft, const QDate& day) {
         execSQL(QStringLiteral("update jxc_pzzctmp set gl_djh=? where") + kOwn,
                 {draft.number(), old, draft.operatorName()});
     tx.commit();
+}
+
+bool leaveTakenNumber(DocumentDraft& draft) {
+    Transaction tx;
+    draft.requireReservation();
+    const QString old = draft.number();
+    const DocKind& k = saleKind();
+    if (!documentNumberInUse(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix), old)) {
+        tx.commit();
+        return false;
+    }
+    draft.renumber();
+    execSQL(QStringLiteral("update jxc_pzzctmp set gl_djh=? where") + kOwn,
+            {draft.number(), old, draft.operatorName()});
+    tx.commit();
+    return true;
 }
 
 void handOverSheet(DocumentDraft& draft, const QString& operatorName) {
