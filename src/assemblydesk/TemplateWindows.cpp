@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -488,6 +489,10 @@ void SlotEditor::openFor(const desk::RowsOf& rows, std::function<void()> after) 
     w->after_ = std::move(after);
     w->tree->reload();
     w->tree->setCurrentIndex({});
+    // The parts' class opens unfolded; nothing is chosen until a class is clicked.
+    const QList<QStandardItem*> parts =
+        w->tree->classModel()->findItems(QStringLiteral("电脑配件"), Qt::MatchFixedString | Qt::MatchRecursive);
+    if (!parts.isEmpty()) w->tree->expandRecursively(parts.first()->index());
     w->reload();
     WindowRegistry::showModal(QStringLiteral("TF_Mbgl_Addpj"));
 }
