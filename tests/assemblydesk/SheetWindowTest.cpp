@@ -18,6 +18,7 @@
 #include "shell/maintenance/ReportDesign.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/PdfText.h"
 #include "ui/Report.h"
 #include "ui/SingleInstance.h"
 #include "ui/WindowRegistry.h"
@@ -114,7 +115,15 @@ TEST_F(DeskWindows, ASheetIsBuiltPrintedExportedHeldAndSubmitted) {
     // Printed to PDF and exported.
     const QString pdf = home() + "/sheet.pdf";
     ASSERT_TRUE(w->printSheetToPdf(pdf));
-    EXPECT_GT(QFile(pdf).size(), 1000);
+    const QString printed = test::pdfText(pdf);
+    for (const char* text : {"电脑装机配置单", "机箱", "三年保修", "星光电脑"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
+    Report::shownLog().clear();
+    w->previewSheet();
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().last().variables.value("khName"), "普通客户");
+    EXPECT_EQ(Report::shownLog().last().variables.value("jhDate"), "2026-05-20");
+    EXPECT_TRUE(Report::shownLog().last().text.contains("XS260520010001"));
     const QString xlsx = home() + "/sheet.xlsx";
     ASSERT_TRUE(w->cxGrid1View->exportToExcel(xlsx));
     ExcelReader reader;
