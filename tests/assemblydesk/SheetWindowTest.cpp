@@ -187,6 +187,10 @@ TEST_F(DeskWindows, StockShortIsRefusedWithThePartsAndSubmissionPostsOtherwise) 
 }
 
 TEST_F(DeskWindows, ATypedCustomerIsRefusedAndAShiftChangeKeepsTheSheet) {
+    w->btnSeleKh->click();
+    EXPECT_TRUE(w->RzPanelKh->isVisible());
+    test::saveScreenshot(w, "assemblydesk_customers");
+    w->RzPanelKh->btnExit->click();
     w->tkh->setText("路人甲");
     w->btn_ZhtjClick();
     EXPECT_EQ(messages->lastText(), "请从客户列表中选择客户！");
