@@ -216,6 +216,16 @@ bool SettlementDialog::settle(double due, double* settled) {
 }
 
 void SettlementDialog::btnOKClick() {
+    // What is settled lies between nothing and the amount due; the rest is the discount.
+    const double settled = round4(toNumber(tsfje->text()));
+    if (settled < 0) {
+        msg::info(QStringLiteral("结算金额不能小于0！"));
+        return;
+    }
+    if (compareMoney(settled, due_) > 0) {
+        msg::info(QStringLiteral("结算金额不能大于应收金额！"));
+        return;
+    }
     confirmed_ = true;
     accept();
 }

@@ -12,6 +12,7 @@
 #include "engine/sales/SalesQueries.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerPanel.h"
+#include "masterdata/PartnerWindows.h"
 #include "shell/Login.h"
 #include "shell/Startup.h"
 #include "shell/admin/AdminWindows.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -297,6 +299,55 @@ TEST_F(DeskWindows, TheLoginListsAndLogsInANameAsStored) {
     dlg->btnOKClick();
     EXPECT_EQ(dlg->loginDone, "1");
     EXPECT_EQ(login().operatorName, "李四 ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeskWindows, TheSettlementKeepsSettledAndDiscountTogetherWithinTheDue) {
+    WindowRegistry::showModal("TF_Fukuan");
+    auto* d = settlement();
+    d->testCancel = true;  // the first opening only resets it
+    double settled = 0;
+    EXPECT_FALSE(SettlementDialog::settle(200, &settled));
+    d->testCancel = false;
+    WindowRegistry::showModal("TF_Fukuan");
+    EXPECT_EQ(d->yfje->text(), "200.00");
+    d->tsfje->setText("150");
+    emit d->tsfje->textEdited("150");
+    EXPECT_EQ(d->tyhje->text(), "50.00");
+    d->tyhje->setText("30");
+    emit d->tyhje->textEdited("30");
+    EXPECT_EQ(d->tsfje->text(), "170.00");
+    d->tsfje->setText("250");
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "结算金额不能大于应收金额！");
+    EXPECT_TRUE(d->isVisible());
+    d->tsfje->setText("-1");
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "结算金额不能小于0！");
+}
+
+TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
+    w->dateCg->setDate(QDate(2026, 5, 18));
+    EXPECT_EQ(w->gldjh->text(), "XS260518010001");
+    EXPECT_EQ(w->cxGrid1View->rowCount(), 2);
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260518010001'"), 2);
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh='XS260518010001'"), 1);
+}
+
+TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
+    w->btnSeleKh->click();
+    w->RzPanelKh->btnAdd->click();
+    auto* add = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Add");
+    ASSERT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->comType->isVisibleTo(add));
+    EXPECT_FALSE(add->comZone->isVisibleTo(add));
+    EXPECT_FALSE(add->chkForbid->isVisibleTo(add));
+    add->tname->setText("新客户");
+    add->btnOK->click();
+    EXPECT_EQ(rowCount("jxc_khxx", "kh_name='新客户'"), 1);
 }
 
 }  // namespace
