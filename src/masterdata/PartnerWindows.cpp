@@ -195,6 +195,18 @@ PartnerEditor::PartnerEditor(PartnerKind kind, bool modify, QWidget* parent)
     addCheck([this] { return !tname->text().trimmed().isEmpty(); }, partnerInfo(kind).noName, tname);
 }
 
+void PartnerEditor::hideClassification() {
+    chkForbid->hide();
+    auto* form = qobject_cast<QFormLayout*>(comType->parentWidget()->layout());
+    if (!form) return;
+    for (int r = form->rowCount() - 1; r >= 0; --r) {
+        QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+        if (field && field->layout() &&
+            (field->layout()->indexOf(comType) >= 0 || field->layout()->indexOf(comZone) >= 0))
+            form->setRowVisible(r, false);
+    }
+}
+
 void PartnerEditor::openListEntries(PartnerListKind kind, QComboBox* box) {
     auto* list = WindowRegistry::windowAs<PartnerListEntryWindow>(partnerListEntryClass(kind));
     if (!list) return;

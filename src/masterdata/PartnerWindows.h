@@ -53,6 +53,9 @@ class PartnerEditor : public EditDialog {
 public:
     PartnerEditor(PartnerKind kind, bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
+    // The counter's customer dialogs: without type, region and the disabled box (what is stored
+    // there stays as it was).
+    void hideClassification();
 
     QString sn;  // the partner a modify dialog shows
     QLineEdit* tname = nullptr;

@@ -113,7 +113,7 @@ void LoginDialog::FormActivate() {
     loading_ = true;
     RzPanel_Zt1->show();
     comAdmin->clear();
-    for (const QString& name : operatorNames()) comAdmin->addItem(name);
+    for (const QString& name : operatorNames(!namesAsStored)) comAdmin->addItem(name);
     if (comAdmin->count() > 0) comAdmin->setCurrentIndex(0);
     tpwd->clear();
     tpwd->setFocus();

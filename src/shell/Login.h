@@ -35,6 +35,8 @@ public:
     // A login asked for in the middle of a run (the data under the operator changed): leaving it
     // without logging in asks "是否要退出系统？" first instead of ending the program at once.
     bool confirmQuit = false;
+    // The operator list shows the names as stored, untrimmed (the counter program).
+    bool namesAsStored = false;
 
     void FormActivate() override;
     void btnOKClick();

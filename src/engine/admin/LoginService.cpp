@@ -26,10 +26,10 @@ bool operatorPasswordOk(const QString& name, const QString& typed, QString* role
     return false;
 }
 
-QStringList operatorNames() {
+QStringList operatorNames(bool trimmed) {
     const Rows rows = openSelect(QStringLiteral("select a_name from jxc_admin order by id"));
     QStringList names;
-    for (int i = 0; i < rows.count(); ++i) names << rows.text(i, 0).trimmed();
+    for (int i = 0; i < rows.count(); ++i) names << (trimmed ? rows.text(i, 0).trimmed() : rows.text(i, 0));
     return names;
 }
 

@@ -18,8 +18,9 @@ QString cleanPassword(const QString& typed);
 // True when `typed` is the password of operator `name`; `role` gets the operator's role.
 bool operatorPasswordOk(const QString& name, const QString& typed, QString* role = nullptr);
 
-// The operators' names (trimmed) by id: what the login lists.
-QStringList operatorNames();
+// The operators' names by id: what the login lists. The counter lists them as stored
+// (`trimmed` false), so a name stored with a blank is listed, and found, with it.
+QStringList operatorNames(bool trimmed = true);
 // The stored role of operator `name`; false when no such operator exists.
 bool operatorRoleOf(const QString& name, QString* role);
 

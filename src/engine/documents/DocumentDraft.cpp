@@ -266,6 +266,17 @@ void DocumentDraft::renumber() {
     number_ = next;
 }
 
+void DocumentDraft::handOver(const QString& operatorName) {
+    if (!isOpen() || operatorName == operator_) return;
+    Transaction tx;
+    requireReservation();
+    execSQL(QStringLiteral("update jxc_draft set a_name=? where id=?"), {operatorName, id_});
+    execSQL(QStringLiteral("update ") + name(kind_->lines) + QStringLiteral(" set a_name=?") + lineWhere(),
+            {operatorName, number_, operator_});
+    tx.commit();
+    operator_ = operatorName;
+}
+
 void DocumentDraft::discard() {
     if (!isOpen()) return;
     Transaction tx;

@@ -89,6 +89,8 @@ public:
     // A document took the draft's number (a program that numbers outside the drafts): the draft
     // takes the next free number of its day, with its lines.
     void renumber();
+    // A shift change: the reservation and the lines become `operatorName`'s, under the same number.
+    void handOver(const QString& operatorName);
     // Deletes the lines and the reservation; the draft is closed afterwards.
     void discard();
 

@@ -23,6 +23,7 @@ const PostingSide kSale{"XS", posting::Party::Customer, "xs", kPosted, "所选�
 struct Booking : DocumentBooking {
     QString reminderDate;
     QString cashRemark;  // note of the cash journal row when it is not the header's (a loan sale)
+    QString cashKind = QStringLiteral("商品销售");
     bool ownCashRemark = false;
     // Where the goods come from: the warehouse, a supplier for this sale only (a transfer sale:
     // they never pass through the shop's stock), or a loan (they left the stock when lent).
@@ -59,7 +60,7 @@ void book(Booking& b) {
              b.remark, b.headerOperator, b.externalNumber, discountLine ? d : 0.0,
              debt && d > 0 ? b.reminderDate : QString(), b.transfer() ? 1 : 0});
 
-    posting::bookCash({b.date, b.number, QStringLiteral("商品销售"), b.paid, b.staffName, b.partnerName, b.partnerSn,
+    posting::bookCash({b.date, b.number, b.cashKind, b.paid, b.staffName, b.partnerName, b.partnerSn,
                        b.warehouseName, b.account, b.ownCashRemark ? b.cashRemark : b.remark, b.headerOperator});
     // The customer owes what is missing (debt, advance used) or holds a surplus as deposit; a
     // discount and a surplus the shop keeps leave the balance alone.
@@ -176,6 +177,26 @@ SaleResult postLoanSaleSide(const Sale& sale, const QString& cashRemark, const L
     settle(b);
     book(b);
     writeLog(QStringLiteral("借货转销售%1，共%2种商品").arg(b.number).arg(goodsLineCount(b.lines)));
+    tx.commit();
+    return resultOf(b);
+}
+
+SaleResult postSaleOfLines(const Sale& sale, const Rows& lines, const QString& cashKind, const QString& log,
+                           const LoginState& who) {
+    Transaction tx;
+    Booking b = fromSale(sale.number, sale, who);
+    b.cashKind = cashKind;
+    b.mode = QLatin1String(kSaleDiscount);
+    readDocument(b, kSale, lines, who.operatorName);
+    for (const PostedLine& l : b.lines)
+        execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,g_xlh) "
+                               "values (?,?,?,?,?,?,?,?,?)"),
+                {b.number, l.goodsSn, round4(l.price), round4(l.quantity), round4(l.amount), round4(l.rate),
+                 round4(l.amount), l.operatorName, l.serials.isEmpty() ? QVariant() : QVariant(l.serials)});
+    settle(b);
+    addUserXsCount(b.staffSn);
+    book(b);
+    writeLog(log.arg(b.number).arg(goodsLineCount(b.lines)));
     tx.commit();
     return resultOf(b);
 }

@@ -78,6 +78,14 @@ SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who);
 // Joins the caller's transaction.
 SaleResult postLoanSaleSide(const Sale& sale, const QString& cashRemark, const LoginState& who);
 
+// A retail sale whose lines another table holds (a desk's configuration sheet): `lines` with the
+// columns of DocumentDraft::postingLines (g_sn, dj, dzl, sl, zje, a_name, g_xlh) are written as the
+// sale's lines and booked as postSale books them with the discount mode: what was not received is
+// the customer's discount on a balancing line. The cash journal row is of kind `cashKind`; `log`
+// gets the number and the count of goods lines. Joins the caller's transaction.
+SaleResult postSaleOfLines(const Sale& sale, const Rows& lines, const QString& cashKind, const QString& log,
+                           const LoginState& who);
+
 // Saves the draft's lines as a pending sale (jxc_shdj/jxc_shsp, serial numbers kept): no stock or
 // account changes. The lines leave jxc_lsxssp; the staff member's sales counter grows by one; the
 // draft closes.

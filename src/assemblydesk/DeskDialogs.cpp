@@ -1,0 +1,435 @@
+#include "assemblydesk/DeskDialogs.h"
+
+#include "datalayer/Money.h"
+#include "engine/assemblydesk/DeskSheet.h"
+#include "engine/assemblydesk/DeskTemplates.h"
+#include "ui/Attempt.h"
+#include "ui/Buttons.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+namespace {
+
+const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
+
+QString amountText(double v) { return QString::number(round4(v), 'f', 2); }
+
+// The tree node of a class code, invalid when none.
+QModelIndex nodeOf(GoodsClassModel* model, const QString& classSn, const QModelIndex& parent = {}) {
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex i = model->index(r, 0, parent);
+        if (!classSn.isEmpty() && model->snAt(i) == classSn) return i;
+        const QModelIndex below = nodeOf(model, classSn, i);
+        if (below.isValid()) return below;
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- line editor
+
+SlotLineEditor::SlotLineEditor(Grid* grid, std::function<desk::RowsOf()> rows, std::function<void()> reload,
+                               QWidget* parent)
+    : QWidget(parent), grid_(grid), rows_(std::move(rows)), reload_(std::move(reload)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    btnPj = plainButton(QStringLiteral("选择配件(规格型号)..."), this);
+    tdj = new QLineEdit(this);
+    tdj->setMaxLength(6);
+    tdj->setMaximumWidth(110);
+    tsl = new QSpinBox(this);
+    tsl->setRange(desk::kMinQuantity, desk::kMaxQuantity);
+    comBx = new QComboBox(this);
+    comBx->setMinimumWidth(200);
+    row->addWidget(btnPj);
+    row->addWidget(new QLabel(QStringLiteral("单价："), this));
+    row->addWidget(tdj);
+    row->addWidget(new QLabel(QStringLiteral("数量："), this));
+    row->addWidget(tsl);
+    row->addWidget(new QLabel(QStringLiteral("保修说明："), this));
+    row->addWidget(comBx, 1);
+    connect(btnPj, &QPushButton::clicked, this, &SlotLineEditor::pickPart);
+    connect(tdj, &QLineEdit::editingFinished, this, &SlotLineEditor::priceEntered);
+    connect(tsl, &QSpinBox::editingFinished, this, &SlotLineEditor::quantityEntered);
+    connect(comBx, &QComboBox::activated, this, &SlotLineEditor::warrantyChosen);
+    connect(grid_, &Grid::currentRowChanged, this, &SlotLineEditor::showLine);
+}
+
+qint64 SlotLineEditor::currentId() const { return grid_->currentText(QStringLiteral("id")).toLongLong(); }
+
+QString SlotLineEditor::currentClassSn() const { return grid_->currentText(QStringLiteral("gc_sn")); }
+
+LineTarget SlotLineEditor::target() const { return {rows_(), currentId(), currentClassSn(), reload_}; }
+
+void SlotLineEditor::reloadWarranties() {
+    showing_ = true;
+    comBx->clear();
+    const Rows r = desk::warrantyTexts(true);
+    for (int i = 0; i < r.count(); ++i) comBx->addItem(r.text(i, QStringLiteral("bx_mc")));
+    showing_ = false;
+    showLine();
+}
+
+void SlotLineEditor::showLine() {
+    showing_ = true;
+    const bool any = grid_->currentRow() >= 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{tdj, tsl, comBx, btnPj}) w->setEnabled(any);
+    if (any) {
+        tdj->setText(moneyText(toNumber(grid_->currentText(QStringLiteral("pz_dj")))));
+        tsl->setValue(qMax(desk::kMinQuantity, grid_->currentText(QStringLiteral("pz_sl")).toInt()));
+        comBx->setCurrentIndex(comBx->findText(grid_->currentText(QStringLiteral("bx_mc"))));
+    } else {
+        tdj->clear();
+    }
+    showing_ = false;
+}
+
+void SlotLineEditor::priceEntered() {
+    if (showing_ || grid_->currentRow() < 0) return;
+    bool ok = false;
+    const double price = tdj->text().trimmed().toDouble(&ok);
+    if (!ok) {
+        msg::info(QStringLiteral("请输入正确的单价！"));
+        showLine();
+        return;
+    }
+    attempt([&] { desk::setPrice(rows_(), currentId(), price); });
+    reload_();
+}
+
+void SlotLineEditor::quantityEntered() {
+    if (showing_ || grid_->currentRow() < 0) return;
+    attempt([&] { desk::setQuantity(rows_(), currentId(), tsl->value()); });
+    reload_();
+}
+
+void SlotLineEditor::warrantyChosen(int index) {
+    if (showing_ || grid_->currentRow() < 0 || index < 0) return;
+    const QString t = comBx->itemText(index);
+    if (t == desk::kNewWarrantyEntry) {
+        LineTarget to = target();
+        to.changed = [this] {
+            reloadWarranties();
+            reload_();
+        };
+        WarrantyList::openFor(to);
+        return;
+    }
+    attempt([&] { desk::setWarranty(rows_(), currentId(), t); });
+    reload_();
+}
+
+void SlotLineEditor::pickPart() {
+    if (grid_->currentRow() < 0) return;
+    PartPicker::openFor(target());
+}
+
+// ---------------------------------------------------------------- settlement
+
+SettlementDialog::SettlementDialog(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("配置结算单"));
+    setKeyPreview(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    yfje = new QLabel(this);
+    tsfje = new QLineEdit(this);
+    tyhje = new QLineEdit(this);
+    for (QLineEdit* box : {tsfje, tyhje}) {
+        box->setMaxLength(10);
+        box->setValidator(new QDoubleValidator(-9999999, 9999999, 2, box));
+        look::emphasise(box);
+    }
+    look::emphasise(yfje);
+    grid->addWidget(new QLabel(QStringLiteral("应收金额："), this), 0, 0);
+    grid->addWidget(yfje, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("结算金额："), this), 1, 0);
+    grid->addWidget(tsfje, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("优惠金额："), this), 2, 0);
+    grid->addWidget(tyhje, 2, 1);
+    layout->addLayout(grid);
+    btnOK = plainButton(QStringLiteral("确定F5"), this);
+    btnExit = plainButton(QStringLiteral("取消Esc"), this);
+    layout->addLayout(buttonRow({btnOK, btnExit}));
+    connect(btnOK, &QPushButton::clicked, this, &SettlementDialog::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &SettlementDialog::btnExitClick);
+    connect(tsfje, &QLineEdit::textEdited, this, [this] {
+        following_ = true;
+        tyhje->setText(amountText(due_ - toNumber(tsfje->text())));
+        following_ = false;
+    });
+    connect(tyhje, &QLineEdit::textEdited, this, [this] {
+        following_ = true;
+        tsfje->setText(amountText(due_ - toNumber(tyhje->text())));
+        following_ = false;
+    });
+}
+
+void SettlementDialog::start(double due) {
+    due_ = round4(due);
+    confirmed_ = false;
+    yfje->setText(amountText(due_));
+    tsfje->setText(amountText(due_));
+    tyhje->setText(amountText(0));
+    tsfje->selectAll();
+    tsfje->setFocus();
+}
+
+bool SettlementDialog::settle(double due, double* settled) {
+    auto* dlg = WindowRegistry::windowAs<SettlementDialog>(QStringLiteral("TF_Fukuan"));
+    if (!dlg) return false;
+    dlg->start(due);
+    WindowRegistry::showModal(QStringLiteral("TF_Fukuan"));
+    if (WindowRegistry::testMode() && dlg->isVisible()) {
+        if (dlg->testCancel) {
+            dlg->btnExitClick();
+        } else {
+            if (dlg->testSettled >= 0) {
+                dlg->tsfje->setText(amountText(dlg->testSettled));
+                dlg->tyhje->setText(amountText(due - dlg->testSettled));
+            }
+            dlg->btnOKClick();
+        }
+    }
+    if (!dlg->confirmed_) return false;
+    *settled = round4(toNumber(dlg->tsfje->text()));
+    return true;
+}
+
+void SettlementDialog::btnOKClick() {
+    // What is settled lies between nothing and the amount due; the rest is the discount.
+    const double settled = round4(toNumber(tsfje->text()));
+    if (settled < 0) {
+        msg::info(QStringLiteral("结算金额不能小于0！"));
+        return;
+    }
+    if (compareMoney(settled, due_) > 0) {
+        msg::info(QStringLiteral("结算金额不能大于应收金额！"));
+        return;
+    }
+    confirmed_ = true;
+    accept();
+}
+
+void SettlementDialog::btnExitClick() {
+    confirmed_ = false;
+    reject();
+}
+
+bool SettlementDialog::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        btnOKClick();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        btnExitClick();
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- part picker
+
+PartPicker::PartPicker(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("配件选择"));
+    setKeyPreview(true);
+    resize(900, 560);
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QGroupBox(QStringLiteral("配件类别列表"), this);
+    auto* leftLayout = new QVBoxLayout(left);
+    tree = new GoodsClassTree(left);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    leftLayout->addWidget(tree);
+    layout->addWidget(left, 1);
+
+    auto* right = new QGroupBox(QStringLiteral("商品列表"), this);
+    auto* rightLayout = new QVBoxLayout(right);
+    auto* row = new QHBoxLayout;
+    tkey = new QLineEdit(right);
+    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    auto* btnSearch = look::chooserButton(right, QStringLiteral("查找"));
+    chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), right);
+    btnOk = plainButton(QStringLiteral("确定选择(F5)"), right);
+    row->addWidget(new QLabel(QStringLiteral("输入配件名称或简码进行查找："), right));
+    row->addWidget(tkey, 1);
+    row->addWidget(btnSearch);
+    row->addWidget(chkJy);
+    row->addWidget(btnOk);
+    rightLayout->addLayout(row);
+    grid = new Grid(right);
+    GridColumn code = cols::text("g_sn", "商品编码", 100);
+    code.footerCount = true;
+    grid->setColumns({code, cols::text("g_name", "商品名称", 200), cols::text("gg_name", "规格型号", 140),
+                      cols::money("g_sj", "售价", QStringLiteral("￥,0.00;￥-,0.00"), false, 90),
+                      cols::text("g_bz", "备注", 120)});
+    rightLayout->addWidget(grid, 1);
+    layout->addWidget(right, 3);
+
+    connect(tkey, &QLineEdit::textChanged, this, &PartPicker::search);
+    connect(btnSearch, &QPushButton::clicked, this, &PartPicker::search);
+    connect(btnOk, &QPushButton::clicked, this, &PartPicker::btnOkClick);
+    connect(grid, &Grid::rowDoubleClicked, this, &PartPicker::btnOkClick);
+    connect(tree, &QTreeView::clicked, this, [this](const QModelIndex& i) { showClass(tree->classModel()->snAt(i)); });
+}
+
+void PartPicker::openFor(const LineTarget& target) {
+    auto* dlg = WindowRegistry::windowAs<PartPicker>(QStringLiteral("TF_Pjxz"));
+    if (!dlg) return;
+    dlg->target_ = target;
+    dlg->tree->reload();
+    dlg->tkey->blockSignals(true);
+    dlg->tkey->clear();
+    dlg->tkey->blockSignals(false);
+    const QModelIndex node = nodeOf(dlg->tree->classModel(), target.classSn);
+    if (node.isValid()) {
+        dlg->tree->setCurrentIndex(node);
+        dlg->tree->expand(node);
+    }
+    dlg->showClass(target.classSn);
+    WindowRegistry::showModal(QStringLiteral("TF_Pjxz"));
+}
+
+void PartPicker::showClass(const QString& classSn) { grid->setRows(desk::pickerGoods(classSn, QString())); }
+
+void PartPicker::search() { grid->setRows(desk::pickerGoods(QString(), tkey->text())); }
+
+void PartPicker::btnOkClick() {
+    if (grid->rowCount() == 0 || grid->currentRow() < 0) return;
+    const QString goods = grid->currentText(QStringLiteral("g_sn"));
+    if (!attempt([&] { desk::pickPart(target_.rows, target_.id, goods); })) return;
+    accept();
+    if (target_.changed) target_.changed();
+}
+
+bool PartPicker::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        btnOkClick();
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- warranty texts
+
+WarrantyList::WarrantyList(QWidget* parent) : JxcDialog(parent) {
+    setWindowTitle(QStringLiteral("保修说明"));
+    resize(520, 380);
+    auto* layout = new QVBoxLayout(this);
+    btnAdd = plainButton(QStringLiteral("增加"), this);
+    btnModi = plainButton(QStringLiteral("修改"), this);
+    btnDele = plainButton(QStringLiteral("删除"), this);
+    btnOK = plainButton(QStringLiteral("确定"), this);
+    btnExit = plainButton(QStringLiteral("退出"), this);
+    toolRow(layout, {btnAdd, btnModi, btnDele, btnOK, btnExit});
+    grid = new Grid(this);
+    GridColumn mr(QStringLiteral("bx_mr"), QStringLiteral("默认"), GridColumn::Check);
+    grid->setColumns({cols::hidden("id"), cols::text("bx_mc", "保修说明", 340, true), mr});
+    layout->addWidget(grid, 1);
+    connect(btnAdd, &QPushButton::clicked, this, &WarrantyList::btnAddClick);
+    connect(btnModi, &QPushButton::clicked, this, &WarrantyList::btnModiClick);
+    connect(btnDele, &QPushButton::clicked, this, &WarrantyList::btnDeleClick);
+    connect(btnOK, &QPushButton::clicked, this, &WarrantyList::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &WarrantyList::reject);
+    connect(grid, &Grid::rowDoubleClicked, this, &WarrantyList::btnOKClick);
+}
+
+void WarrantyList::openFor(const LineTarget& target) {
+    auto* dlg = WindowRegistry::windowAs<WarrantyList>(QStringLiteral("TF_Bxsm"));
+    if (!dlg) return;
+    dlg->target_ = target;
+    dlg->reload();
+    WindowRegistry::showModal(QStringLiteral("TF_Bxsm"));
+}
+
+void WarrantyList::reload() { grid->setRows(desk::warrantyTexts(false)); }
+
+void WarrantyList::btnAddClick() {
+    WarrantyEditor::openFor(QStringLiteral("TF_Bxsm_Add"), 0, [this] { reload(); });
+}
+
+void WarrantyList::btnModiClick() {
+    if (grid->rowCount() == 0) return;
+    WarrantyEditor::openFor(QStringLiteral("TF_Bxsm_Modi"), grid->currentText(QStringLiteral("id")).toLongLong(),
+                            [this] { reload(); });
+}
+
+void WarrantyList::btnDeleClick() {
+    if (grid->rowCount() == 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除该信息吗！"), msg::Answer::No)) return;
+    const qint64 id = grid->currentText(QStringLiteral("id")).toLongLong();
+    attempt([&] { desk::deleteWarranty(id); });
+    reload();
+}
+
+void WarrantyList::btnOKClick() {
+    if (grid->rowCount() == 0 || grid->currentRow() < 0) {
+        reject();
+        return;
+    }
+    const QString text = grid->currentText(QStringLiteral("bx_mc"));
+    if (!attempt([&] { desk::setWarranty(target_.rows, target_.id, text); })) return;
+    accept();
+    if (target_.changed) target_.changed();
+}
+
+WarrantyEditor::WarrantyEditor(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
+    auto* row = new QHBoxLayout;
+    tname = new QLineEdit(this);
+    tname->setMaxLength(200);
+    row->addWidget(new QLabel(QStringLiteral("内容："), this));
+    row->addWidget(tname, 1);
+    body->addLayout(row);
+    chkMr = new QCheckBox(QStringLiteral("设置为默认选择"), this);
+    body->addWidget(chkMr);
+    body->addWidget(new QLabel(QStringLiteral("默认选择指：选择配件后，自动选择的保修说明"), this));
+    addRequired(tname, QStringLiteral("内容必须填写！"));
+    resize(480, 180);
+}
+
+void WarrantyEditor::openFor(const QString& className, qint64 id, std::function<void()> after) {
+    auto* dlg = WindowRegistry::windowAs<WarrantyEditor>(className);
+    if (!dlg) return;
+    dlg->setWindowTitle(id == 0 ? QStringLiteral("增加保修说明") : QStringLiteral("修改保修说明"));
+    dlg->id_ = id;
+    dlg->after_ = std::move(after);
+    dlg->tname->clear();
+    dlg->chkMr->setChecked(false);
+    if (id != 0) {
+        const Rows r = desk::warrantyTexts(false);
+        for (int i = 0; i < r.count(); ++i)
+            if (r.value(i, QStringLiteral("id")).toLongLong() == id) {
+                dlg->tname->setText(r.text(i, QStringLiteral("bx_mc")));
+                dlg->chkMr->setChecked(r.text(i, QStringLiteral("bx_mr")) == QLatin1String("True") ||
+                                       r.value(i, QStringLiteral("bx_mr")).toInt() != 0);
+            }
+    }
+    WindowRegistry::showModal(className);
+}
+
+QString WarrantyEditor::save() {
+    id_ = desk::saveWarranty(id_, tname->text(), chkMr->isChecked());
+    if (after_) after_();
+    return QString::number(id_);
+}
+
+}  // namespace jxc

@@ -1,0 +1,134 @@
+#pragma once
+// The main window of the assembly desk: the PC configuration sheet (装机配置单) being built for one
+// customer, one line per slot. The sheet's number is reserved from the moment it is started; its
+// rows are this operator's working rows under that number. Holding or submitting it starts the
+// next sheet.
+
+#include "engine/assemblydesk/DeskSheet.h"
+#include "engine/documents/DocumentDraft.h"
+#include "ui/JxcDialog.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+class PartnerPanel;
+
+class SheetWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit SheetWindow(QWidget* parent = nullptr);
+    ~SheetWindow() override;
+
+    // Top bar.
+    QToolButton* btn_Hb = nullptr;    // F3 shift change
+    QToolButton* btn_Mb = nullptr;    // F4 templates
+    QToolButton* btn_Djcx = nullptr;  // F5 held sheets
+    QToolButton* btn_Zhtj = nullptr;  // F6 submit
+    QToolButton* btn_Bqjl = nullptr;  // F7 notepad
+    QToolButton* btn_Qtgn = nullptr;  // F8 more
+    QToolButton* btn_Exit = nullptr;  // Esc
+    QMenu* PopupMenu_Qtgn = nullptr;
+    QMenu* barPopupMenu1 = nullptr;  // the grid's right-button menu
+
+    // Header.
+    QLabel* gldjh = nullptr;
+    CodeCombo* comUser = nullptr;
+    CodeCombo* comCk = nullptr;
+    QDateEdit* dateCg = nullptr;
+    QLineEdit* tkh = nullptr;
+    QPushButton* btnSeleKh = nullptr;
+    CodeCombo* comYhzh = nullptr;
+    QLineEdit* tnote = nullptr;
+
+    // The sheet and the current line's editors.
+    Grid* cxGrid1View = nullptr;
+    QLineEdit* tdj = nullptr;      // 单价
+    QSpinBox* tsl = nullptr;       // 数量 1..100
+    QComboBox* comBx = nullptr;    // 保修说明
+    QPushButton* btnPj = nullptr;  // 规格型号: the part picker
+    class SlotLineEditor* lineEditor = nullptr;
+
+    // Customer panel.
+    PartnerPanel* RzPanelKh = nullptr;
+    QPushButton* btnKhDel = nullptr;
+
+    QLabel* RzStatusPane_Rj = nullptr;
+    QLabel* RzStatusPane_Admin = nullptr;
+    QLabel* RzClockStatus1 = nullptr;
+
+    QString submitMode = QStringLiteral("1");
+    QString currentCustomerSn;
+
+    void FormActivate() override;
+    // After the login (tests: instead of it): the first sheet is built.
+    void beginWork();
+    // The next sheet after a submission or hold: the default template with zero values.
+    void initValue();
+    desk::RowsOf sheet() const;
+    const DocumentDraft& draft() const { return draft_; }
+    // Reads the sheet's rows again; keeps the current line.
+    void reloadSheet();
+    qint64 currentLineId() const;
+    QString currentClassSn() const;
+
+    void btn_HbClick();
+    void btn_MbClick();  // import a template
+    void btn_DjcxClick();
+    void btn_ZhtjClick();
+    void btnRSaveClick();  // hold
+    void previewSheet();
+    bool printSheetToPdf(const QString& path);
+    void exportSheet();
+    void btnRMbClick();  // save as template
+    void btnRPjClick();  // edit slots
+    // Opens the print template of the sheet in the report designer.
+    bool btnREditMbClick();
+    class ReportDesignDialog* designer = nullptr;
+    void btnRQk2Click();  // clear the current line
+    void btnRQkall2Click();
+    void dateCgChanged();
+    void pickPart();
+    void chooseCustomer(const QString& sn, const QString& name);
+    void deleteCustomer();
+    // Loads the template into the sheet, replacing its rows (after the question).
+    void importTemplate(const QString& templateNumber);
+    // The warranty texts of the line editor's list, the add-new entry first.
+    void reloadWarranties();
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildTopBar();
+    void buildHeader();
+    void buildGrid();
+    void buildStatusBar();
+    void FormShow();
+    void afterLogin();
+    void startSheet(desk::TemplateValues values);
+    void resetHeader();
+    bool sheetHasRows() const;
+    bool fillReport(class Report& report);
+
+    DocumentDraft draft_;
+    QString operator_;
+    bool firstShowDone_ = false;
+    bool loggedIn_ = false;
+    bool built_ = false;
+    bool exitConfirmed_ = false;
+};
+
+}  // namespace jxc

@@ -1,0 +1,181 @@
+#include "engine/assemblydesk/DeskPosting.h"
+
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/PostingKit.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/documents/DocumentPosting.h"
+#include "engine/sales/SalePosting.h"
+
+namespace jxc::desk {
+
+namespace {
+
+const QString kChargeable = QStringLiteral(" and g_sn<>'' and g_sn is not null and pz_sl>0");
+
+// Every header that holds XS numbers.
+const QList<std::pair<QString, QString>> kXsHeaders{{QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh")},
+                                                    {QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh")},
+                                                    {QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh")},
+                                                    {QStringLiteral("jxc_pzzc"), QStringLiteral("gl_djh")}};
+
+// The document's lines as a sale posts them.
+Rows saleLinesOf(const QString& number) {
+    return openSelect(QStringLiteral("select g_sn,pz_dj as dj,1 as dzl,pz_sl as sl,pz_zje as zje,a_name,null as g_xlh "
+                                     "from jxc_pzzcnr where gl_djh=?") +
+                          kChargeable + QStringLiteral(" order by pz_order,id"),
+                      {number});
+}
+
+SheetResult post(const QString& number, const QString& log, const LoginState& who) {
+    const Rows h = openSelect(QStringLiteral("select * from jxc_pzzc where gl_djh=? limit 1"), {number});
+    refuseIf(h.isEmpty(), QStringLiteral("配置单%1已不存在！").arg(number));
+    Sale sale;
+    sale.number = number;
+    sale.customerSn = h.text(0, QStringLiteral("kh_sn"));
+    sale.warehouseSn = h.text(0, QStringLiteral("ck_sn"));
+    sale.staffSn = h.text(0, QStringLiteral("u_sn"));
+    sale.date = h.text(0, QStringLiteral("pz_xsrq"));
+    sale.received = h.number(0, QStringLiteral("pz_sfje"));
+    sale.account = h.text(0, QStringLiteral("pz_kmmc"));
+    sale.remark = h.text(0, QStringLiteral("pz_note"));
+    sale.differenceMode = QLatin1String(kSaleDiscount);
+    // The sale is the sheet's operator's, whoever posts it.
+    LoginState as = who;
+    as.operatorName = h.text(0, QStringLiteral("a_name"));
+    const SaleResult r = postSaleOfLines(sale, saleLinesOf(number), QStringLiteral("前台销售"), log, as);
+    SheetResult out;
+    out.number = number;
+    out.due = r.receivable;
+    out.settled = r.received;
+    out.discount = r.difference;
+    out.lines = r.lineCount;
+    return out;
+}
+
+}  // namespace
+
+bool stockTestApplies(const LoginState& who) { return !(isOn(who.cs_kc) && who.cs_cbjs != QLatin1String("1")); }
+
+QStringList shortParts(const QString& number, const QString& operatorName, const QString& warehouseSn) {
+    const Rows r = openSelect(
+        QStringLiteral("select a.g_sn,min(a.g_name) as g_name,sum(a.pz_sl) as sl,"
+                       "coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?),0) as kc,"
+                       "min(a.pz_order) as o from jxc_pzzctmp a where a.gl_djh=? and a.a_name=? and a.g_sn<>'' "
+                       "and a.g_sn is not null and a.pz_sl>0 group by a.g_sn order by o"),
+        {warehouseSn, number, operatorName});
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i)
+        if (compareMoney(r.number(i, QStringLiteral("sl")), r.number(i, QStringLiteral("kc"))) > 0)
+            names << r.text(i, QStringLiteral("g_name"));
+    return names;
+}
+
+QString shortageMessage(const QStringList& names) {
+    QString m;
+    for (const QString& n : names) m += n + QStringLiteral("\r\n\r\n");
+    return m + QStringLiteral("库存为0或销售数量大于库存，不能销售！");
+}
+
+SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEnd end, bool stockTest,
+                        const LoginState& who) {
+    Transaction tx;
+    draft.requireReservation();
+    const QString number = draft.number();
+    const QString op = draft.operatorName();
+    const SqlParams own{number, op};
+
+    const int lines =
+        getFieldValue(QStringLiteral("select count(*) from jxc_pzzctmp where gl_djh=? and a_name=?") + kChargeable, own)
+            .toInt();
+    refuseIf(lines == 0, QStringLiteral("单据中没有配件信息，不能保存！"));
+    refuseIf(header.customerName.trimmed().isEmpty() || header.customerSn.isEmpty(), QStringLiteral("请选择客户！"));
+    const QString customer = posting::partyName(posting::Party::Customer, header.customerSn);
+    refuseIf(customer.trimmed() != header.customerName.trimmed(), QStringLiteral("请从客户列表中选择客户！"));
+    refuseIf(header.staffSn.isEmpty(), QStringLiteral("请选择装机顾问！"));
+    posting::partyName(posting::Party::Staff, header.staffSn);
+    refuseIf(header.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+    posting::partyName(posting::Party::Warehouse, header.warehouseSn);
+    requireDate(header.date);
+
+    const double due = toNumber(getFieldValue(
+        QStringLiteral("select round(sum(pz_zje),4) from jxc_pzzctmp where gl_djh=? and a_name=?") + kChargeable, own));
+    const double settled = round4(header.settled);
+    refuseIf(!(settled >= 0) && !isZero(settled), QStringLiteral("结算金额不能小于0！"));
+    refuseIf(compareMoney(settled, due) > 0, QStringLiteral("结算金额不能大于应收金额！"));
+    requireAccount(settled, header.account, QStringLiteral("所选付款方式已不存在，请重新选择付款方式！"));
+    if (stockTest) {
+        const QStringList shortNames = shortParts(number, op, header.warehouseSn);
+        refuseIf(!shortNames.isEmpty(), shortageMessage(shortNames));
+    }
+    posting::requireFreeNumber(number, kXsHeaders);
+
+    execSQL(QStringLiteral("insert into jxc_pzzcnr (gl_djh,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
+                           "select gl_djh,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name from jxc_pzzctmp "
+                           "where gl_djh=? and a_name=?") +
+                kChargeable + QStringLiteral(" order by pz_order,id"),
+            own);
+    const bool submit = end == SheetEnd::Submit;
+    execSQL(QStringLiteral("insert into jxc_pzzc (gl_djh,kh_sn,ck_sn,u_sn,a_name,pz_xsrq,pz_yfje,pz_sfje,pz_yhje,"
+                           "pz_note,pz_flag,pz_kmmc) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {number, header.customerSn, header.warehouseSn, header.staffSn, op, header.date, due, settled,
+             round4(due - settled), filterText(header.note.trimmed()).left(200), submit ? 1 : 0, header.account});
+
+    SheetResult out;
+    if (submit) {
+        out = post(number, QStringLiteral("增加前台销售单%1，共%2种商品"), who);
+    } else {
+        writeLog(QStringLiteral("暂存装机配置单%1，共%2种配件").arg(number).arg(lines));
+        out.number = number;
+        out.due = due;
+        out.settled = settled;
+        out.discount = round4(due - settled);
+        out.lines = lines;
+    }
+    // The sheet is stored: its working rows are done with, whoever's they were.
+    execSQL(QStringLiteral("delete from jxc_pzzctmp where gl_djh=?"), {number});
+    draft.release();
+    tx.commit();
+    draft.close();
+    return out;
+}
+
+SheetResult postHeldSheet(const QString& number, const LoginState& who) {
+    Transaction tx;
+    refuseIf(execSQL(QStringLiteral("update jxc_pzzc set pz_flag=1 where gl_djh=? and pz_flag=0"), {number}) != 1,
+             QStringLiteral("配置单%1已经提交过或已被删除，不能重复提交！").arg(number));
+    const SheetResult r = post(number, QStringLiteral("增加前台审核销售单%1，共%2种商品"), who);
+    tx.commit();
+    return r;
+}
+
+Rows heldSheets(const QString& from, const QString& to, const QString& text) {
+    const QString k = containsPattern(filterText(text.trimmed()));
+    return openSelect(
+        QStringLiteral("select a.*,coalesce(b.kh_name,'') as kh_name,coalesce(c.ck_name,'') as ck_name,"
+                       "coalesce(d.u_name,'') as u_name,case when a.pz_flag=0 then '未提交审核' else '已审核' end "
+                       "as pzflag from jxc_pzzc a left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on "
+                       "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.pz_flag=0 and a.pz_xsrq>=? "
+                       "and a.pz_xsrq<=? and (coalesce(b.kh_name,'') like ? escape '\\' or coalesce(b.kh_jm,'') "
+                       "like ? escape '\\' or a.gl_djh like ? escape '\\') order by a.id desc"),
+        {from, to, k, k, k});
+}
+
+Rows sheetDocumentLines(const QString& number) {
+    return openSelect(QStringLiteral("select a.*,b.g_name,b.gg_name,b.dw_name,b.color_name,c.gc_name from jxc_pzzcnr a "
+                                     "join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on a.gc_sn=c.gc_sn "
+                                     "where a.gl_djh=? order by a.pz_order,a.id"),
+                      {number});
+}
+
+bool deleteHeldSheet(const QString& number) {
+    Transaction tx;
+    const bool done = execSQL(QStringLiteral("delete from jxc_pzzc where gl_djh=? and pz_flag=0"), {number}) > 0;
+    if (done) execSQL(QStringLiteral("delete from jxc_pzzcnr where gl_djh=?"), {number});
+    tx.commit();
+    return done;
+}
+
+}  // namespace jxc::desk

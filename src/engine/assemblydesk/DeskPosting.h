@@ -1,0 +1,76 @@
+#pragma once
+// How a configuration sheet ends: held (stored as a configuration document, nothing posted) or
+// submitted (stored and posted at once as a retail sale, 前台销售, that the back office sees in its
+// sales, statistics and customer accounts); and 装机提交, which posts a held document later. Each
+// runs in one Transaction and refuses with jxc::Refusal, writing nothing, when the sheet cannot be
+// stored or booked.
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace jxc {
+
+class DocumentDraft;
+
+namespace desk {
+
+// What the sheet window gathers besides its rows.
+struct SheetHeader {
+    QString customerSn;    // picked from the customer list
+    QString customerName;  // the text of the customer box: must be the picked customer's name
+    QString warehouseSn;
+    QString staffSn;
+    QString date;     // yyyy-MM-dd
+    QString account;  // name of the account paid into
+    QString note;
+    double settled = 0;  // 结算金额: 0 <= settled <= due; the rest is the customer's discount
+};
+
+enum class SheetEnd { Hold, Submit };
+
+struct SheetResult {
+    QString number;
+    double due = 0;
+    double settled = 0;
+    double discount = 0;
+    int lines = 0;  // lines stored (and sold)
+};
+
+// The stock test applies unless negative stock is allowed (cs_kc on with the cost method not 1).
+bool stockTestApplies(const LoginState& who);
+
+// The parts of the sheet whose quantity, summed over the sheet's lines of the same goods, is more
+// than the warehouse holds (decimals compared as stored): their names, each once.
+QStringList shortParts(const QString& number, const QString& operatorName, const QString& warehouseSn);
+// The refusal text of a stock test: each name followed by a blank line, then the system's text.
+QString shortageMessage(const QStringList& names);
+
+// Stores the draft's sheet (the operator's chargeable rows: a part and a quantity above 0) as a
+// configuration document, held or submitted; a submitted one is posted as a retail sale. Checks,
+// in order: rows, customer (picked, existing, its name as typed), staff, warehouse, settled amount
+// within 0..due, account, the stock test (when `stockTest`), a number no document holds. Then the
+// working rows and the draft's reservation go, and the draft closes.
+SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEnd end, bool stockTest,
+                        const LoginState& who);
+
+// Posts the held document `number` (装机提交) with the settled amount and discount stored when it
+// was held, only while it is still held: a second submission, here or at another desk, posts
+// nothing and is refused.
+SheetResult postHeldSheet(const QString& number, const LoginState& who);
+
+// Held documents of the period (yyyy-MM-dd texts) whose customer name, customer short code or
+// number contains `text` (user text, bound), newest first, with kh_name, ck_name, u_name, the
+// status text pzflag and the document's columns. A document whose customer, warehouse or staff
+// member is gone is still listed (so it can be deleted), with an empty name.
+Rows heldSheets(const QString& from, const QString& to, const QString& text);
+// The lines of a configuration document with class, part, specification, colour and unit.
+Rows sheetDocumentLines(const QString& number);
+// Deletes a held document with its lines; a submitted one is never deleted. False when there was
+// no held document of that number.
+bool deleteHeldSheet(const QString& number);
+
+}  // namespace desk
+}  // namespace jxc

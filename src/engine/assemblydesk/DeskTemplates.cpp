@@ -1,0 +1,200 @@
+#include "engine/assemblydesk/DeskTemplates.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Codes.h"
+#include "datalayer/Lookups.h"
+#include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
+#include "engine/assemblydesk/DeskSheet.h"
+
+namespace jxc::desk {
+
+namespace {
+
+void checkProps(const TemplateProps& p) {
+    refuseIf(p.name.trimmed().isEmpty(), QStringLiteral("模板名称必须填写！"));
+    refuseIf(p.note.trimmed().isEmpty(), QStringLiteral("模板说明必须填写！"));
+}
+
+void clearOwnDefaults(const QString& operatorName, const QString& except) {
+    execSQL(QStringLiteral("update jxc_pzmb set mb_mr=0 where a_name=? and gl_djh<>? and gl_djh<>?"),
+            {operatorName, kBuiltInTemplate, except});
+}
+
+QString insertHeader(const TemplateProps& p, const QString& operatorName) {
+    checkProps(p);
+    if (p.isDefault) clearOwnDefaults(operatorName, QString());
+    const QString n = getDjh(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), QStringLiteral("MB"));
+    execSQL(QStringLiteral("insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_rq,mb_gy,mb_mr,a_name,mb_hjje,mb_xsje) "
+                           "values (?,?,?,?,?,?,?,0,0)"),
+            {n, filterText2(p.name.trimmed()).left(100), filterText2(p.note.trimmed()).left(200), Clock::todayText(),
+             p.isPublic ? 1 : 0, p.isDefault ? 1 : 0, operatorName});
+    return n;
+}
+
+// The template's lines become the operator's working rows of `rows`; its total their sum.
+void writeLinesFrom(const QString& templateNumber, const RowsOf& rows) {
+    execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {templateNumber});
+    execSQL(QStringLiteral("insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
+                           "select ?,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc from jxc_pzzctmp "
+                           "where gl_djh=? and a_name=? order by pz_order,id"),
+            {templateNumber, rows.number, rows.operatorName});
+    const double total = toNumber(
+        getFieldValue(QStringLiteral("select round(sum(pz_zje),4) from jxc_pzzctmp where gl_djh=? and a_name=?"),
+                      {rows.number, rows.operatorName}));
+    execSQL(QStringLiteral("update jxc_pzmb set mb_hjje=?,mb_xsje=? where gl_djh=?"), {total, total, templateNumber});
+}
+
+}  // namespace
+
+Rows templates(const QString& from, const QString& to, const QString& text) {
+    const QString k = containsPattern(filterText(text.trimmed()));
+    return openSelect(
+        QStringLiteral("select * from jxc_pzmb where mb_rq>=? and mb_rq<=? and (mb_name like ? escape '\\' "
+                       "or gl_djh like ? escape '\\' or coalesce(mb_note,'') like ? escape '\\') "
+                       "order by id desc"),
+        {from, to, k, k, k});
+}
+
+Rows templateHeader(const QString& number) {
+    return openSelect(QStringLiteral("select * from jxc_pzmb where gl_djh=? limit 1"), {number});
+}
+
+Rows templateLines(const QString& number) {
+    return openSelect(
+        QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,b.dw_name,c.gc_name from jxc_pzmbnr a "
+                       "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on a.gc_sn=c.gc_sn "
+                       "where a.gl_djh=? and (b.g_sn is not null or coalesce(a.g_sn,'')='') "
+                       "order by a.mb_order,a.id"),
+        {number});
+}
+
+QString createTemplate(const TemplateProps& props, const QString& operatorName) {
+    Transaction tx;
+    const QString n = insertHeader(props, operatorName);
+    writeLog(QStringLiteral("增加装机配置模板") + n);
+    tx.commit();
+    return n;
+}
+
+QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet) {
+    Transaction tx;
+    const QString n = insertHeader(props, sheet.operatorName);
+    writeLinesFrom(n, sheet);
+    writeLog(QStringLiteral("配置单%1保存为模板%2").arg(sheet.number, n));
+    tx.commit();
+    return n;
+}
+
+void deleteTemplate(const QString& number) {
+    refuseIf(number == kBuiltInTemplate, QStringLiteral("系统默认模板不能删除！"));
+    Transaction tx;
+    if (execSQL(QStringLiteral("delete from jxc_pzmb where gl_djh=?"), {number}) > 0)
+        execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {number});
+    writeLog(QStringLiteral("删除装机配置模板") + number);
+    tx.commit();
+}
+
+QString pasteTemplate(const QString& sourceNumber, const QString& operatorName) {
+    Transaction tx;
+    const Rows h = templateHeader(sourceNumber);
+    refuseIf(h.isEmpty(), QStringLiteral("复制的模板已不存在！"));
+    const QString n = getDjh(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), QStringLiteral("MB"));
+    // The copy is the paster's, made today and no one's default.
+    execSQL(QStringLiteral("insert into jxc_pzmb (gl_djh,mb_name,mb_hjje,mb_xsje,mb_note,mb_gy,mb_mr,mb_rq,a_name) "
+                           "select ?,substr(mb_name||' 粘贴',1,200),mb_hjje,mb_xsje,mb_note,mb_gy,0,?,? from jxc_pzmb "
+                           "where gl_djh=?"),
+            {n, Clock::todayText(), operatorName, sourceNumber});
+    execSQL(QStringLiteral("insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
+                           "select ?,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc from jxc_pzmbnr where gl_djh=? "
+                           "order by id"),
+            {n, sourceNumber});
+    tx.commit();
+    return n;
+}
+
+void togglePublic(const QString& number) {
+    Transaction tx;
+    execSQL(QStringLiteral("update jxc_pzmb set mb_gy=case when mb_gy<>0 then 0 else 1 end where gl_djh=?"), {number});
+    tx.commit();
+}
+
+void toggleDefault(const QString& number) {
+    refuseIf(number == kBuiltInTemplate, QStringLiteral("系统默认模板不能取消默认！"));
+    Transaction tx;
+    execSQL(QStringLiteral("update jxc_pzmb set mb_mr=case when mb_mr<>0 then 0 else 1 end where gl_djh=?"), {number});
+    tx.commit();
+}
+
+int openTemplateForEditing(const RowsOf& rows) { return loadTemplate(rows, rows.number, TemplateValues::Kept); }
+
+void saveTemplateEdits(const RowsOf& rows, const TemplateProps& props) {
+    checkProps(props);
+    Transaction tx;
+    refuseIf(templateHeader(rows.number).isEmpty(), QStringLiteral("模板%1已不存在！").arg(rows.number));
+    const bool builtIn = rows.number == kBuiltInTemplate;
+    execSQL(QStringLiteral("update jxc_pzmb set mb_name=?,mb_note=?,mb_gy=?,mb_mr=? where gl_djh=?"),
+            {filterText2(props.name.trimmed()).left(100), filterText2(props.note.trimmed()).left(200),
+             props.isPublic ? 1 : 0, (props.isDefault || builtIn) ? 1 : 0, rows.number});
+    writeLinesFrom(rows.number, rows);
+    execSQL(QStringLiteral("delete from jxc_pzzctmp where gl_djh=? and a_name=?"), {rows.number, rows.operatorName});
+    writeLog(QStringLiteral("修改装机配置模板") + rows.number);
+    tx.commit();
+}
+
+void closeTemplateEditing(const RowsOf& rows) {
+    Transaction tx;
+    execSQL(QStringLiteral("delete from jxc_pzzctmp where gl_djh=? and a_name=?"), {rows.number, rows.operatorName});
+    tx.commit();
+}
+
+Rows warrantyTexts(bool withNewEntry) {
+    if (withNewEntry) return openSelect(QStringLiteral("select id,bx_mc,bx_mr from jxc_bxsm order by id"));
+    return openSelect(QStringLiteral("select id,bx_mc,bx_mr from jxc_bxsm where bx_mc<>? order by id"),
+                      {kNewWarrantyEntry});
+}
+
+qint64 saveWarranty(qint64 id, const QString& text, bool isDefault) {
+    const QString t = filterText2(text.trimmed()).left(200);
+    refuseIf(t.isEmpty(), QStringLiteral("内容必须填写！"));
+    refuseIf(t == kNewWarrantyEntry, QStringLiteral("该内容不能作为保修说明！"));
+    Transaction tx;
+    if (isDefault) execSQL(QStringLiteral("update jxc_bxsm set bx_mr=0"));
+    if (id == 0) {
+        execSQL(QStringLiteral("insert into jxc_bxsm (bx_mc,bx_mr) values (?,?)"), {t, isDefault ? 1 : 0});
+        id = getFieldValue(QStringLiteral("select max(id) from jxc_bxsm")).toLongLong();
+    } else {
+        execSQL(QStringLiteral("update jxc_bxsm set bx_mc=?,bx_mr=? where id=? and bx_mc<>?"),
+                {t, isDefault ? 1 : 0, id, kNewWarrantyEntry});
+    }
+    tx.commit();
+    return id;
+}
+
+void deleteWarranty(qint64 id) {
+    Transaction tx;
+    execSQL(QStringLiteral("delete from jxc_bxsm where id=? and bx_mc<>?"), {id, kNewWarrantyEntry});
+    tx.commit();
+}
+
+Rows pickerGoods(const QString& classSn, const QString& text) {
+    QString sql = QStringLiteral(
+        "select a.g_sn,a.g_name,a.g_jm,a.gg_name,a.g_sj,a.g_bz,a.gc_sn,b.gc_name from jxc_goods a "
+        "left join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_jy=0 and a.g_sn<>'00000000'");
+    QVariantList params;
+    const QString k = text.trimmed();
+    if (!k.isEmpty()) {
+        sql += QStringLiteral(
+            " and (lower(a.g_jm) like ? escape '\\' or lower(a.g_name) like ? escape '\\' or "
+            "lower(a.g_sn) like ? escape '\\')");
+        const QString p = containsPattern(k.toLower());
+        params << p << p << p;
+    } else if (!classSn.isEmpty()) {
+        sql += QStringLiteral(" and a.gc_sn like ? escape '\\'");
+        params << likeLiteral(classSn) + QStringLiteral("%");
+    }
+    return openSelect(sql + QStringLiteral(" order by a.id"), SqlParams(params));
+}
+
+}  // namespace jxc::desk

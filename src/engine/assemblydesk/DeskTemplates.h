@@ -1,0 +1,67 @@
+#pragma once
+// Configuration templates (jxc_pzmb with their lines jxc_pzmbnr), the warranty texts (jxc_bxsm) and
+// the lists the desk's pickers show. Each change runs in one Transaction and refuses with
+// jxc::Refusal, writing nothing.
+
+#include "datalayer/Db.h"
+
+#include <QString>
+
+namespace jxc::desk {
+
+struct RowsOf;
+
+// What the new-template and template-properties dialogs gather.
+struct TemplateProps {
+    QString name;  // at most 100 characters
+    QString note;  // at most 200 characters
+    bool isPublic = true;
+    bool isDefault = false;  // the operator's default template
+};
+
+// Templates created in the period (yyyy-MM-dd texts) whose name, number or note contains `text`,
+// newest first.
+Rows templates(const QString& from, const QString& to, const QString& text);
+// The template's header row; empty when it is gone.
+Rows templateHeader(const QString& number);
+// Its lines whose goods exist and its empty slots, with class, part name, specification, colour
+// and unit, by position.
+Rows templateLines(const QString& number);
+
+// Creates a template without lines for the operator: refuses an empty name ("模板名称必须填写！")
+// or note ("模板说明必须填写！"); a default one first clears the operator's other defaults (not
+// xt0001). Returns its MB number.
+QString createTemplate(const TemplateProps& props, const QString& operatorName);
+// The same, with the lines and total of the operator's rows of a sheet (保存为模板).
+QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet);
+// Refuses xt0001 ("系统默认模板不能删除！"); deletes the template with its lines.
+void deleteTemplate(const QString& number);
+// A copy of the template with its lines, named "<name> 粘贴", created today for the operator who
+// pastes it and never a default. Returns its number.
+QString pasteTemplate(const QString& sourceNumber, const QString& operatorName);
+// Toggles the public flag; the default flag (refused on xt0001). Other templates stay.
+void togglePublic(const QString& number);
+void toggleDefault(const QString& number);
+
+// The template editor: loads the template's lines into the operator's working rows under its number.
+int openTemplateForEditing(const RowsOf& rows);
+// Saves the properties and the operator's working rows as the template's lines and total, and
+// clears the rows. Refuses as createTemplate does; xt0001's default flag stays set.
+void saveTemplateEdits(const RowsOf& rows, const TemplateProps& props);
+// Leaves the editor without saving: the operator's working rows of the template go.
+void closeTemplateEditing(const RowsOf& rows);
+
+// Warranty texts: every row by id, the add-new entry left out unless `withNewEntry`.
+Rows warrantyTexts(bool withNewEntry);
+// Saves a text (id 0: a new one): refuses an empty text ("内容必须填写！"); a default one clears the
+// others' flag. Returns its id.
+qint64 saveWarranty(qint64 id, const QString& text, bool isDefault);
+// Deletes a text; the add-new entry is never deleted.
+void deleteWarranty(qint64 id);
+
+// The goods the part picker lists: not disabled, the discount goods left out, with gc_name; only
+// the class `classSn` and those below it when it is not empty; only those whose code, name or
+// short code contains `text` (ignoring case) when it is not empty.
+Rows pickerGoods(const QString& classSn, const QString& text);
+
+}  // namespace jxc::desk

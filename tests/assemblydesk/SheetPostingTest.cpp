@@ -1,0 +1,328 @@
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Codes.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
+#include "engine/assemblydesk/DeskPosting.h"
+#include "engine/assemblydesk/DeskSheet.h"
+#include "engine/documents/DocumentDraft.h"
+
+using namespace jxc;
+using namespace jxc::desk;
+
+namespace {
+
+// Every table a hold, a submission or 装机提交 may touch.
+const QStringList kTables{"jxc_pzzc",      "jxc_pzzcnr",   "jxc_pzzctmp", "jxc_draft", "jxc_lsxsd",    "jxc_lsxssp",
+                          "jxc_xjyh",      "jxc_yhzh",     "jxc_khxx",    "jxc_khfk",  "jxc_tempyyfx", "jxc_kcjs",
+                          "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp",    "jxc_goods", "jxc_user",     "jxc_log"};
+
+QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+
+class SheetPosting : public test::DbTest {
+public:
+    test::SampleShop shop;
+    DocumentDraft draft;
+
+    void SetUp() override {
+        DbTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        shop = test::buildSampleShop();
+        // A template of the operator: memory x2 at 200, mouse x1 at 50, an empty case slot and a
+        // line whose goods was deleted since.
+        execSQL(
+            "insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_gy,mb_mr,mb_rq,a_name,mb_hjje,mb_xsje) "
+            "values ('MB260501010001','办公机','说明',1,1,'2026-05-01','admin',450,450)");
+        execSQL(
+            "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) values "
+            "('MB260501010001','1000','10000001',200,2,400,0,'三年保修,三月保换'),"
+            "('MB260501010001','1000','10000002',50,1,50,1,'不保修'),"
+            "('MB260501010001','1001','',0,0,0,2,''),"
+            "('MB260501010001','1000','99999999',10,1,10,3,'')");
+        stockUp(shop.goodsMemory, 10);
+        stockUp(shop.goodsMouse, 10);
+        draft = startSheet(Clock::today(), "admin", defaultTemplate("admin"), TemplateValues::Kept);
+    }
+    void TearDown() override {
+        Clock::setFixed({});
+        DbTest::TearDown();
+    }
+
+    void stockUp(const QString& goods, double qty) {
+        execSQL("delete from jxc_kcsp where g_sn=? and ck_sn='100001'", {goods});
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',?,100,0)", {goods, qty});
+        execSQL("update jxc_goods set g_kc=? where g_sn=?", {qty, goods});
+    }
+    RowsOf rows() const { return {draft.number(), "admin"}; }
+    SheetHeader header(double settled) const {
+        SheetHeader h;
+        h.customerSn = shop.customer;
+        h.customerName = "远航网吧";
+        h.warehouseSn = shop.mainWarehouse;
+        h.staffSn = shop.staff;
+        h.date = "2026-05-20";
+        h.account = shop.cashAccount;
+        h.note = "加急";
+        h.settled = settled;
+        return h;
+    }
+    qint64 rowId(const QString& goods) {
+        return value("select id from jxc_pzzctmp where gl_djh=? and g_sn=?", {draft.number(), goods}).toLongLong();
+    }
+};
+
+TEST_F(SheetPosting, SheetStartsFromTheOperatorsDefaultTemplateUnderAReservedNumber) {
+    EXPECT_EQ(draft.number(), "XS260520010001");
+    const Rows r = sheetRows(rows());
+    ASSERT_EQ(r.count(), 3);
+    EXPECT_EQ(r.text(0, "g_name"), "金士顿内存");
+    EXPECT_EQ(r.text(0, "pz_zje"), "400");
+    EXPECT_EQ(r.text(0, "bx_mc"), "三年保修,三月保换");
+    EXPECT_EQ(r.text(2, "gc_name"), "机箱电源");
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 450);
+    // The back office's sales draw the next number: the sheet's is reserved.
+    EXPECT_EQ(getDjh("jxc_lsxsd", "gl_djh", "XS"), "XS260520010002");
+    // Another operator without a default of their own gets the built-in template.
+    EXPECT_EQ(defaultTemplate("李四"), kBuiltInTemplate);
+
+    // The next sheet starts with zero values and no warranty texts.
+    DocumentDraft next = startSheet(Clock::today(), "admin", defaultTemplate("admin"), TemplateValues::Zero);
+    const Rows z = sheetRows({next.number(), "admin"});
+    ASSERT_EQ(z.count(), 3);
+    EXPECT_EQ(z.text(0, "pz_zje"), "0");
+    EXPECT_EQ(z.text(0, "bx_mc"), "");
+}
+
+TEST_F(SheetPosting, LineEditsKeepTheTotalAndRefuseBadValues) {
+    const qint64 id = rowId(shop.goodsMemory);
+    EXPECT_TRUE(setPrice(rows(), id, 210.5));
+    EXPECT_EQ(value("select pz_zje from jxc_pzzctmp where id=?", {id}), "421");
+    EXPECT_TRUE(setQuantity(rows(), id, 3));
+    EXPECT_EQ(value("select pz_zje from jxc_pzzctmp where id=?", {id}), "631.5");
+    for (int bad : {0, 101, -1})
+        EXPECT_EQ(test::refusalText([&] { setQuantity(rows(), id, bad); }), "数量只能是1到100之间的整数！") << bad;
+    EXPECT_EQ(test::refusalText([&] { setPrice(rows(), id, -1); }), "单价不能小于0！");
+    // Another operator's sheet is not this operator's to change.
+    EXPECT_FALSE(setPrice({draft.number(), "李四"}, id, 1));
+
+    const qint64 slot = value("select id from jxc_pzzctmp where gc_sn='1001'").toLongLong();
+    execSQL("update jxc_bxsm set bx_mr=0");
+    EXPECT_TRUE(pickPart(rows(), slot, shop.goodsCase));
+    const Rows r = sheetRow(rows(), slot);
+    EXPECT_EQ(r.text(0, "g_name"), "机箱");
+    EXPECT_EQ(r.text(0, "pz_sl"), "1");
+    EXPECT_EQ(r.text(0, "pz_zje"), "120");
+    EXPECT_EQ(r.text(0, "bx_mc"), "一年保修,一月保换");  // the first real text when none is default
+    execSQL("update jxc_goods set g_jy=1 where g_sn=?", {shop.goodsMouse});
+    EXPECT_EQ(test::refusalText([&] { pickPart(rows(), slot, shop.goodsMouse); }),
+              "所选配件已不存在或已禁用，请重新选择！");
+
+    EXPECT_TRUE(clearLine(rows(), slot));
+    EXPECT_EQ(value("select g_sn||'/'||pz_sl||'/'||bx_mc from jxc_pzzctmp where id=?", {slot}), "/0/");
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 631.5 + 50);
+}
+
+TEST_F(SheetPosting, SlotsAreAddedForLeafClassesAtTheEndAndMove) {
+    execSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_pid,gc_cid) values ('1000100','内存',2,9)");
+    EXPECT_EQ(test::refusalText([&] { addSlot(rows(), "1000"); }), "请选择最下一级的配件类别！");
+    const qint64 a = addSlot(rows(), "1000100");
+    removeSlot(rows(), rowId(shop.goodsMouse));
+    const qint64 b = addSlot(rows(), "1001");
+    EXPECT_EQ(
+        value("select group_concat(pz_order) from (select pz_order from jxc_pzzctmp where id in (?,?) order by id)",
+              {a, b}),
+        "3,4");  // no two slots share a position after a removal
+    const qint64 first = rowId(shop.goodsMemory);
+    EXPECT_FALSE(moveSlot(rows(), first, true));
+    EXPECT_FALSE(moveSlot(rows(), b, false));
+    EXPECT_TRUE(moveSlot(rows(), b, true));
+    const Rows r = sheetRows(rows());
+    EXPECT_EQ(r.value(r.count() - 2, "id").toLongLong(), b);
+}
+
+TEST_F(SheetPosting, DateChangeAndShiftChangeTakeTheRowsAlong) {
+    const QString old = draft.number();
+    moveSheetToDate(draft, QDate(2026, 5, 18));
+    EXPECT_EQ(draft.number(), "XS260518010001");
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {draft.number()}), 3);
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {old}), 0);
+
+    handOverSheet(draft, "李四");
+    EXPECT_EQ(draft.operatorName(), "李四");
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "a_name='李四'"), 3);
+    EXPECT_DOUBLE_EQ(sheetDue({draft.number(), "李四"}), 450);
+    // The new operator submits the whole sheet.
+    LoginState who = login();
+    who.operatorName = "李四";
+    const SheetResult r = finishSheet(draft, header(450), SheetEnd::Submit, false, who);
+    EXPECT_EQ(r.lines, 2);
+    EXPECT_EQ(value("select a_name from jxc_lsxsd"), "李四");
+}
+
+TEST_F(SheetPosting, SubmissionPostsARetailSaleWithItsDiscountWholeOrNothing) {
+    const int statements =
+        test::expectWholeOrNothing(kTables, [&] { finishSheet(draft, header(400), SheetEnd::Submit, true, login()); });
+    EXPECT_GT(statements, 20);
+    EXPECT_FALSE(draft.isOpen());
+
+    const Rows doc = openSelect("select * from jxc_pzzc");
+    ASSERT_EQ(doc.count(), 1);
+    EXPECT_EQ(doc.text(0, "gl_djh"), "XS260520010001");
+    EXPECT_EQ(doc.text(0, "pz_flag"), "1");
+    EXPECT_EQ(doc.text(0, "pz_yfje"), "450");
+    EXPECT_EQ(doc.text(0, "pz_sfje"), "400");
+    EXPECT_EQ(doc.text(0, "pz_yhje"), "50");
+    EXPECT_EQ(rowCount("jxc_pzzcnr"), 2);  // the empty slot is not stored
+    EXPECT_EQ(rowCount("jxc_pzzctmp"), 0);
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+
+    const Rows sale = openSelect("select * from jxc_lsxsd");
+    ASSERT_EQ(sale.count(), 1);
+    EXPECT_EQ(sale.text(0, "ls_yfje"), "400");
+    EXPECT_EQ(sale.text(0, "ls_sfje"), "400");
+    EXPECT_EQ(sale.text(0, "ls_yhje"), "50");
+    EXPECT_EQ(sale.text(0, "kh_sn"), shop.customer);
+    // The goods lines and the balancing discount line.
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl||'/'||ls_zje,' ') from jxc_lsxssp"),
+              "10000001/2/400 10000002/1/50 00000000/0/-50");
+    EXPECT_EQ(value("select xj_dlx||'/'||xj_je||'/'||ghs_name||'/'||xj_kmmc from jxc_xjyh"),
+              "前台销售/400/远航网吧/现金");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "400");
+    EXPECT_EQ(value("select kh_pl||'/'||kh_lwje from jxc_khxx where kh_sn=?", {shop.customer}), "1/0");
+    EXPECT_EQ(value("select u_xspl from jxc_user where u_sn=?", {shop.staff}), "1");
+    // Ledger, day and month rows count what was received.
+    EXPECT_EQ(value("select sum(gl_zje) from jxc_goodslist where gl_djh='XS260520010001'"), "400");
+    EXPECT_EQ(value("select yy_xsje||'/'||yy_xssl from jxc_tempyyfx where yy_rq='2026-05-20'"), "400/3");
+    EXPECT_EQ(value("select js_xsje from jxc_kcjs where js_rq='2026-05' and ck_sn='100001'"), "400");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=?", {shop.goodsMemory}), "8/2");
+    EXPECT_EQ(value("select g_kc||'/'||g_xspl from jxc_goods where g_sn=?", {shop.goodsMemory}), "8/1");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
+              "增加前台销售单XS260520010001，共2种商品");
+}
+
+TEST_F(SheetPosting, HoldStoresTheSheetAndLaterSubmissionPostsItOnce) {
+    test::expectWholeOrNothing(kTables, [&] { finishSheet(draft, header(420), SheetEnd::Hold, true, login()); });
+    EXPECT_EQ(value("select pz_flag||'/'||pz_sfje||'/'||pz_yhje from jxc_pzzc"), "0/420/30");
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+    EXPECT_EQ(rowCount("jxc_xjyh"), 0);
+    // The held number stays taken for every program.
+    EXPECT_EQ(getDjh("jxc_lsxsd", "gl_djh", "XS"), "XS260520010002");
+    const Rows held = heldSheets("2026-05-01", "2026-05-31", "yhwb");
+    ASSERT_EQ(held.count(), 1);
+    EXPECT_EQ(held.text(0, "pzflag"), "未提交审核");
+    EXPECT_EQ(sheetDocumentLines("XS260520010001").count(), 2);
+
+    // 装机提交 by another operator: the sale stays the sheet's operator's; the stored amounts post.
+    LoginState who = login();
+    who.operatorName = "李四";
+    test::expectWholeOrNothing(kTables, [&] { postHeldSheet("XS260520010001", who); });
+    EXPECT_EQ(value("select ls_sfje||'/'||ls_yhje||'/'||a_name from jxc_lsxsd"), "420/30/admin");
+    EXPECT_EQ(value("select sum(gl_zje) from jxc_goodslist"), "420");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
+              "增加前台审核销售单XS260520010001，共2种商品");
+    EXPECT_EQ(heldSheets("2026-05-01", "2026-05-31", "").count(), 0);
+
+    const QStringList before = test::tableContents(kTables);
+    EXPECT_EQ(test::refusalText([&] { postHeldSheet("XS260520010001", login()); }),
+              "配置单XS260520010001已经提交过或已被删除，不能重复提交！");
+    EXPECT_EQ(test::tableContents(kTables), before);
+    EXPECT_FALSE(deleteHeldSheet("XS260520010001"));  // a submitted document stays
+}
+
+TEST_F(SheetPosting, RefusalsWriteNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(SheetHeader&)> change;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"no customer", [](SheetHeader& h) { h.customerName = " "; }, "请选择客户！"},
+        {"typed customer", [](SheetHeader& h) { h.customerName = "路人甲"; }, "请从客户列表中选择客户！"},
+        {"customer gone", [](SheetHeader& h) { h.customerSn = "999999"; }, "所选客户已不存在，请重新选择客户！"},
+        {"no staff", [](SheetHeader& h) { h.staffSn.clear(); }, "请选择装机顾问！"},
+        {"staff gone", [](SheetHeader& h) { h.staffSn = "999999"; }, "所选经办人已不存在，请重新选择经办人！"},
+        {"no warehouse", [](SheetHeader& h) { h.warehouseSn.clear(); }, "请选择仓库！"},
+        {"warehouse gone", [](SheetHeader& h) { h.warehouseSn = "999999"; }, "所选仓库已不存在，请重新选择仓库！"},
+        {"settled above due", [](SheetHeader& h) { h.settled = 450.01; }, "结算金额不能大于应收金额！"},
+        {"settled below 0", [](SheetHeader& h) { h.settled = -1; }, "结算金额不能小于0！"},
+        {"account gone", [](SheetHeader& h) { h.account = "不存在"; }, "所选付款方式已不存在，请重新选择付款方式！"},
+    };
+    const QStringList before = test::tableContents(kTables);
+    for (const Case& c : cases) {
+        SheetHeader h = header(450);
+        c.change(h);
+        for (SheetEnd end : {SheetEnd::Hold, SheetEnd::Submit})
+            EXPECT_EQ(test::refusalText([&] { finishSheet(draft, h, end, true, login()); }), c.refusal) << c.name;
+    }
+    EXPECT_EQ(test::tableContents(kTables), before);
+    EXPECT_TRUE(draft.isOpen());
+
+    clearAllLines(rows());
+    EXPECT_EQ(test::refusalText([&] { finishSheet(draft, header(0), SheetEnd::Submit, true, login()); }),
+              "单据中没有配件信息，不能保存！");
+}
+
+TEST_F(SheetPosting, StockTestSumsTheSameGoodsOverTheLinesWithDecimals) {
+    // Two lines of the same memory: 2 + 3 = 5 against 4.5 in stock.
+    execSQL(
+        "insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
+        "values (?,'1000','10000001','金士顿内存',200,3,600,5,'','admin')",
+        {draft.number()});
+    stockUp(shop.goodsMemory, 4.5);
+    stockUp(shop.goodsMouse, 0.5);
+    EXPECT_EQ(shortParts(draft.number(), "admin", shop.mainWarehouse), QStringList({"金士顿内存", "罗技鼠标"}));
+    const QStringList before = test::tableContents(kTables);
+    EXPECT_EQ(test::refusalText([&] { finishSheet(draft, header(0), SheetEnd::Submit, true, login()); }),
+              "金士顿内存\r\n\r\n罗技鼠标\r\n\r\n库存为0或销售数量大于库存，不能销售！");
+    EXPECT_EQ(test::refusalText([&] { finishSheet(draft, header(0), SheetEnd::Hold, true, login()); }),
+              "金士顿内存\r\n\r\n罗技鼠标\r\n\r\n库存为0或销售数量大于库存，不能销售！");
+    EXPECT_EQ(test::tableContents(kTables), before);
+
+    stockUp(shop.goodsMemory, 5);
+    stockUp(shop.goodsMouse, 1);
+    EXPECT_TRUE(shortParts(draft.number(), "admin", shop.mainWarehouse).isEmpty());
+    // Without the test (negative stock allowed) the sheet passes whatever the stock.
+    stockUp(shop.goodsMouse, 0);
+    finishSheet(draft, header(1050), SheetEnd::Submit, false, login());
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=?", {shop.goodsMouse}), "-1");
+}
+
+TEST_F(SheetPosting, LinesWithoutPartOrQuantityAndOtherOperatorsRowsAreNeverCharged) {
+    execSQL("update jxc_pzzctmp set pz_sl=0,pz_zje=0 where g_sn=?", {shop.goodsMouse});
+    // A desk of another operator working under the same number (it cannot draw it; rows of old).
+    execSQL(
+        "insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
+        "values (?,'1001','10010001','机箱',120,1,120,9,'','李四')",
+        {draft.number()});
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 400);
+    finishSheet(draft, header(400), SheetEnd::Submit, true, login());
+    EXPECT_EQ(value("select group_concat(g_sn) from jxc_lsxssp"), "10000001");
+    EXPECT_EQ(value("select g_xspl from jxc_goods where g_sn=?", {shop.goodsMouse}), "0");
+    EXPECT_EQ(rowCount("jxc_goodslist"), 1);
+    EXPECT_EQ(value("select pz_yfje from jxc_pzzc"), "400");
+}
+
+TEST_F(SheetPosting, ANumberTakenMeanwhileIsRefusedNotDuplicated) {
+    // Another program stored a sale under the sheet's number without a reservation.
+    execSQL(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name) "
+        "values (?,'100002','100001','2026-05-20',1,1,'100002','王五')",
+        {draft.number()});
+    const QStringList before = test::tableContents(kTables);
+    EXPECT_EQ(test::refusalText([&] { finishSheet(draft, header(450), SheetEnd::Submit, true, login()); }),
+              "单据号XS260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+    EXPECT_EQ(test::tableContents(kTables), before);
+
+    // The sheet leaves the number with its rows and is then stored under the next one.
+    EXPECT_TRUE(leaveTakenNumber(draft));
+    EXPECT_EQ(draft.number(), "XS260520010002");
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260520010002' and a_name='admin'"), 3);
+    EXPECT_FALSE(leaveTakenNumber(draft));
+    finishSheet(draft, header(450), SheetEnd::Submit, true, login());
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 2);
+    EXPECT_EQ(value("select pz_flag from jxc_pzzc where gl_djh='XS260520010002'"), "1");
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+#include "assemblydesk/AssemblyDeskWindows.h"
+#include "assemblydesk/DeskDialogs.h"
+#include "assemblydesk/HeldSheetQuery.h"
+#include "assemblydesk/SheetWindow.h"
+#include "assemblydesk/TemplateWindows.h"
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/ExcelReader.h"
+#include "datalayer/LoginState.h"
+#include "engine/sales/SalesQueries.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/PartnerPanel.h"
+#include "masterdata/PartnerWindows.h"
+#include "shell/Login.h"
+#include "shell/Startup.h"
+#include "shell/admin/AdminWindows.h"
+#include "shell/maintenance/ReportDesign.h"
+#include "ui/CodeCombo.h"
+#include "ui/Grid.h"
+#include "ui/PdfText.h"
+#include "ui/Report.h"
+#include "ui/SingleInstance.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+using namespace jxc;
+
+namespace {
+
+QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+
+class DeskWindows : public test::WindowTest {
+public:
+    test::SampleShop shop;
+    SheetWindow* w = nullptr;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerShellWindows();
+        registerAdminWindows();
+        registerMasterDataWindows();
+        registerAssemblyDeskWindows();
+        shop = test::buildSampleShop();
+        execSQL("update jxc_company set c_name='星光电脑',c_jc='星光',c_tele='025-1234',c_address='珠江路1号'");
+        // The operator's default template: memory and an empty case slot.
+        execSQL(
+            "insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_gy,mb_mr,mb_rq,a_name,mb_hjje,mb_xsje) "
+            "values ('MB260501010001','办公机','说明',1,1,'2026-05-01','admin',200,200)");
+        execSQL(
+            "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) values "
+            "('MB260501010001','1000','10000001',200,1,200,0,'不保修'),"
+            "('MB260501010001','1001','',0,0,0,1,'')");
+        QDir().mkpath(home() + "/report");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/report/pzmb.html", home() + "/report/pzmb.html");
+        WindowRegistry::showModal("TF_MainForm");
+        w = WindowRegistry::windowAs<SheetWindow>("TF_MainForm");
+        w->beginWork();
+    }
+    void TearDown() override {
+        WindowRegistry::destroyAll();
+        Clock::setFixed({});
+        WindowTest::TearDown();
+    }
+    void selectLine(const QString& classSn) {
+        for (int r = 0; r < w->cxGrid1View->rowCount(); ++r)
+            if (w->cxGrid1View->text(r, "gc_sn") == classSn) w->cxGrid1View->setCurrentRow(r);
+    }
+    void pickCustomer() {
+        w->btnSeleKh->click();
+        ASSERT_TRUE(w->RzPanelKh->selectSn(shop.customer));
+        w->RzPanelKh->btnOK->click();
+    }
+    SettlementDialog* settlement() { return WindowRegistry::windowAs<SettlementDialog>("TF_Fukuan"); }
+};
+
+TEST_F(DeskWindows, ASheetIsBuiltPrintedExportedHeldAndSubmitted) {
+    EXPECT_EQ(w->gldjh->text(), "XS260520010001");
+    EXPECT_EQ(w->windowTitle(), "Zorvek电脑行业管理系统 前台装机端 [星光] 2012V1");
+    ASSERT_EQ(w->cxGrid1View->rowCount(), 2);
+
+    // The case slot gets a part from the picker, then a warranty text from the list.
+    selectLine("1001");
+    w->btnPj->click();
+    auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
+    ASSERT_TRUE(picker->isVisible());
+    ASSERT_EQ(picker->grid->rowCount(), 1);  // the slot's class
+    picker->btnOk->click();
+    EXPECT_EQ(value("select g_name||'/'||pz_zje from jxc_pzzctmp where gc_sn='1001'"), "机箱/120");
+    selectLine("1001");
+    w->comBx->setCurrentIndex(0);
+    emit w->comBx->activated(0);  // 新增保修说明...
+    auto* warranties = WindowRegistry::windowAs<WarrantyList>("TF_Bxsm");
+    ASSERT_TRUE(warranties->isVisible());
+    warranties->grid->setCurrentRow(1);
+    warranties->btnOK->click();
+    EXPECT_EQ(value("select bx_mc from jxc_pzzctmp where gc_sn='1001'"), "三年保修,三月保换");
+    selectLine("1000");
+    w->tsl->setValue(2);
+    emit w->tsl->editingFinished();
+    EXPECT_EQ(value("select pz_zje from jxc_pzzctmp where gc_sn='1000'"), "400");
+    test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet");
+
+    // Printed to PDF and exported.
+    const QString pdf = home() + "/sheet.pdf";
+    ASSERT_TRUE(w->printSheetToPdf(pdf));
+    const QString printed = test::pdfText(pdf);
+    for (const char* text : {"电脑装机配置单", "机箱", "三年保修", "星光电脑"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text;
+    Report::shownLog().clear();
+    w->previewSheet();
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().last().variables.value("khName"), "普通客户");
+    EXPECT_EQ(Report::shownLog().last().variables.value("jhDate"), "2026-05-20");
+    EXPECT_TRUE(Report::shownLog().last().text.contains("XS260520010001"));
+    const QString xlsx = home() + "/sheet.xlsx";
+    ASSERT_TRUE(w->cxGrid1View->exportToExcel(xlsx));
+    ExcelReader reader;
+    ASSERT_TRUE(reader.open(xlsx));
+    EXPECT_EQ(reader.cell(0, 0, 0), "配件名称");
+    EXPECT_TRUE(reader.rows(0).size() >= 3);
+
+    // Its print template opens in the designer.
+    ASSERT_TRUE(w->btnREditMbClick());
+    EXPECT_TRUE(w->designer->isVisible());
+    w->designer->close();
+
+    // Held: stored, nothing posted; the next sheet starts from the template with zero values.
+    pickCustomer();
+    settlement()->testSettled = 500;
+    w->btnRSaveClick();
+    EXPECT_EQ(value("select pz_flag||'/'||pz_yfje||'/'||pz_sfje||'/'||kh_sn from jxc_pzzc"), "0/520/500/100002");
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+    EXPECT_EQ(w->gldjh->text(), "XS260520010002");
+    EXPECT_EQ(value("select sum(pz_zje) from jxc_pzzctmp where gl_djh='XS260520010002'"), "0");
+
+    // Found in the held-sheet query and submitted from there once.
+    WindowRegistry::showModal("TF_Qtdjcx");
+    auto* held = WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx");
+    ASSERT_EQ(held->grid->rowCount(), 1);
+    EXPECT_EQ(held->gridLines->rowCount(), 2);
+    test::saveScreenshot(held, "assemblydesk_held");
+    held->btn_ZjtjClick();
+    EXPECT_EQ(held->grid->rowCount(), 0);
+    EXPECT_EQ(value("select ls_yfje||'/'||ls_yhje from jxc_lsxsd where gl_djh='XS260520010001'"), "500/20");
+
+    // The back office's sales query sees the sale with its customer.
+    salesquery::DocFilter f;
+    f.from = QDate(2026, 5, 1);
+    f.to = QDate(2026, 5, 31);
+    const Rows sales = salesquery::saleHeaders(f);
+    ASSERT_EQ(sales.count(), 1);
+    EXPECT_EQ(sales.text(0, "gl_djh"), "XS260520010001");
+}
+
+TEST_F(DeskWindows, StockShortIsRefusedWithThePartsAndSubmissionPostsOtherwise) {
+    execSQL("update jxc_xtcs set cs_kc=0");
+    loadSystemParams();
+    pickCustomer();
+    w->btn_ZhtjClick();
+    EXPECT_EQ(messages->lastText(), "金士顿内存\r\n\r\n库存为0或销售数量大于库存，不能销售！");
+    EXPECT_EQ(rowCount("jxc_pzzc"), 0);
+    EXPECT_EQ(w->gldjh->text(), "XS260520010001");
+
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',3,150,0)", {shop.goodsMemory});
+    settlement()->testSettled = 180;
+    w->btn_ZhtjClick();
+    EXPECT_EQ(value("select ls_sfje||'/'||ls_yhje||'/'||kh_sn from jxc_lsxsd"), "180/20/100002");
+    EXPECT_EQ(value("select sum(gl_zje) from jxc_goodslist"), "180");
+    EXPECT_EQ(w->gldjh->text(), "XS260520010002");
+
+    // Cancelling the settlement writes nothing.
+    settlement()->testCancel = true;
+    w->btn_ZhtjClick();
+    EXPECT_EQ(rowCount("jxc_pzzc"), 1);
+}
+
+TEST_F(DeskWindows, ATypedCustomerIsRefusedAndAShiftChangeKeepsTheSheet) {
+    w->btnSeleKh->click();
+    EXPECT_TRUE(w->RzPanelKh->isVisible());
+    test::saveScreenshot(w, "assemblydesk_customers");
+    w->RzPanelKh->btnExit->click();
+    w->tkh->setText("路人甲");
+    w->btn_ZhtjClick();
+    EXPECT_EQ(messages->lastText(), "请从客户列表中选择客户！");
+    EXPECT_EQ(rowCount("jxc_pzzc"), 0);
+
+    // Another operator takes over: the same sheet and number, now theirs.
+    login().operatorName = "李四";
+    desk::handOverSheet(const_cast<DocumentDraft&>(w->draft()), "李四");
+    w->reloadSheet();
+    EXPECT_EQ(w->gldjh->text(), "XS260520010001");
+    EXPECT_EQ(w->cxGrid1View->rowCount(), 2);
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "a_name='李四'"), 2);
+}
+
+TEST_F(DeskWindows, TemplatesAreCreatedEditedImportedAndDeleted) {
+    TemplateManager::openFor([this](const QString& n) { w->importTemplate(n); });
+    auto* m = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
+    ASSERT_EQ(m->grid->rowCount(), 1);  // this month's
+
+    m->btn_Add->click();
+    auto* props = WindowRegistry::windowAs<TemplatePropsDialog>("TF_Mbgl_Add");
+    props->tname->setText("游戏机");
+    props->btnOK->click();
+    EXPECT_EQ(messages->lastText(), "模板说明必须填写！");
+    props->tnote->setText("高配");
+    props->btnOK->click();
+    EXPECT_EQ(messages->lastText(), "模板创建成功！");
+    ASSERT_EQ(m->grid->rowCount(), 2);
+    EXPECT_EQ(m->currentNumber(), "MB260520010001");
+
+    // Edited: a slot added, filled, saved.
+    m->btn_ModiClick();
+    auto* editor = WindowRegistry::windowAs<TemplateEditor>("TF_Mbgl_Modi");
+    ASSERT_TRUE(editor->isVisible());
+    editor->btn_Add->click();
+    auto* slotEditor = WindowRegistry::windowAs<SlotEditor>("TF_Mbgl_Addpj");
+    slotEditor->btnRight->click();  // no class clicked yet: nothing
+    EXPECT_EQ(slotEditor->grid->rowCount(), 0);
+    desk::addSlot(editor->rows(), "1000");
+    slotEditor->reload();
+    slotEditor->btnOK->click();
+    ASSERT_EQ(editor->cxGrid1View->rowCount(), 1);
+    editor->cxGrid1View->setCurrentRow(0);
+    editor->btnPj->click();
+    auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
+    picker->tkey->setText("鼠标");
+    picker->btnOk->click();
+    test::saveScreenshotsLightAndDark(editor, "assemblydesk_template_editor");
+    editor->btn_Save->click();
+    auto* editProps = WindowRegistry::windowAs<TemplatePropsDialog>("TF_Mbgl_Modi2");
+    EXPECT_EQ(editProps->tname->text(), "游戏机");
+    editProps->chkMr->setChecked(true);
+    editProps->btnOK->click();
+    EXPECT_EQ(value("select mb_hjje||'/'||mb_mr from jxc_pzmb where gl_djh='MB260520010001'"), "50/1");
+    EXPECT_EQ(value("select group_concat(g_sn) from jxc_pzmbnr where gl_djh='MB260520010001'"), shop.goodsMouse);
+
+    // Imported into the sheet after the question.
+    m->runQuery();
+    messages->yes();
+    m->btnSeleClick();
+    EXPECT_EQ(value("select group_concat(g_sn) from jxc_pzzctmp where gl_djh=?", {w->gldjh->text()}), shop.goodsMouse);
+
+    // Deleted after the question; the built-in one never.
+    WindowRegistry::showModal("TF_Mbgl");
+    messages->yes();
+    m->btn_DeleClick();
+    EXPECT_EQ(rowCount("jxc_pzmb", "gl_djh='MB260520010001'"), 0);
+    m->period->setRange(QDate(2010, 1, 1), QDate(2026, 5, 20));
+    m->runQuery();
+    for (int r = 0; r < m->grid->rowCount(); ++r)
+        if (m->grid->text(r, "gl_djh") == "xt0001") m->grid->setCurrentRow(r);
+    m->btn_DeleClick();
+    EXPECT_EQ(messages->lastText(), "系统默认模板不能删除！");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeskStart, ItsLockIsItsOwnAndOneDeskRunsAtATime) {
+    QTemporaryDir home;
+    qputenv("JXC_HOME", home.path().toLocal8Bit());
+    SingleInstance backoffice(kProductTitle);
+    ASSERT_TRUE(backoffice.isFirst());
+    SingleInstance desk(kDeskLockName);
+    EXPECT_TRUE(desk.isFirst());
+    SingleInstance secondDesk(kDeskLockName);
+    EXPECT_FALSE(secondDesk.isFirst());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeskWindows, TheLoginListsAndLogsInANameAsStored) {
+    execSQL(
+        "insert into jxc_admin (a_sn,a_name,a_pwd,r_sn,a_zreoje) select '100009','李四 ',a_pwd,r_sn,0 "
+        "from jxc_admin where a_name='admin'");
+    WindowRegistry::showModal("TF_Login");
+    auto* dlg = WindowRegistry::windowAs<LoginDialog>("TF_Login");
+    const int i = dlg->comAdmin->findText("李四 ");
+    ASSERT_GE(i, 0);
+    dlg->comAdmin->setCurrentIndex(i);
+    dlg->btnOKClick();
+    EXPECT_EQ(dlg->loginDone, "1");
+    EXPECT_EQ(login().operatorName, "李四 ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeskWindows, TheSettlementKeepsSettledAndDiscountTogetherWithinTheDue) {
+    WindowRegistry::showModal("TF_Fukuan");
+    auto* d = settlement();
+    d->testCancel = true;  // the first opening only resets it
+    double settled = 0;
+    EXPECT_FALSE(SettlementDialog::settle(200, &settled));
+    d->testCancel = false;
+    WindowRegistry::showModal("TF_Fukuan");
+    EXPECT_EQ(d->yfje->text(), "200.00");
+    d->tsfje->setText("150");
+    emit d->tsfje->textEdited("150");
+    EXPECT_EQ(d->tyhje->text(), "50.00");
+    d->tyhje->setText("30");
+    emit d->tyhje->textEdited("30");
+    EXPECT_EQ(d->tsfje->text(), "170.00");
+    d->tsfje->setText("250");
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "结算金额不能大于应收金额！");
+    EXPECT_TRUE(d->isVisible());
+    d->tsfje->setText("-1");
+    d->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "结算金额不能小于0！");
+}
+
+TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
+    w->dateCg->setDate(QDate(2026, 5, 18));
+    EXPECT_EQ(w->gldjh->text(), "XS260518010001");
+    EXPECT_EQ(w->cxGrid1View->rowCount(), 2);
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260518010001'"), 2);
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh='XS260518010001'"), 1);
+}
+
+TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
+    w->btnSeleKh->click();
+    w->RzPanelKh->btnAdd->click();
+    auto* add = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Add");
+    ASSERT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->comType->isVisibleTo(add));
+    EXPECT_FALSE(add->comZone->isVisibleTo(add));
+    EXPECT_FALSE(add->chkForbid->isVisibleTo(add));
+    add->tname->setText("新客户");
+    add->btnOK->click();
+    EXPECT_EQ(rowCount("jxc_khxx", "kh_name='新客户'"), 1);
+}
+
+}  // namespace

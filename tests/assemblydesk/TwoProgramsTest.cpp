@@ -1,0 +1,162 @@
+// The desk and the back office selling on one database at once, as two real processes: this test
+// program starts itself twice with the hidden case below, once as the desk (sheets submitted, and
+// held then submitted by 装机提交) and once as the back office's sales window (a draft per sale).
+
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/Schema.h"
+#include "engine/assemblydesk/DeskPosting.h"
+#include "engine/assemblydesk/DeskSheet.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/sales/SalePosting.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+using namespace jxc;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 30, 0));
+constexpr int kSalesEach = 12;
+
+class DeskAndBackOffice : public test::DbTest {};
+
+void sellAtTheDesk() {
+    for (int i = 0; i < kSalesEach; ++i) {
+        DocumentDraft draft =
+            desk::startSheet(Clock::today(), login().operatorName, "MBTEST", desk::TemplateValues::Kept);
+        QThread::msleep(2);
+        desk::SheetHeader h;
+        h.customerSn = "100002";
+        h.customerName = "远航网吧";
+        h.warehouseSn = "100001";
+        h.staffSn = "100002";
+        h.date = "2026-05-20";
+        h.account = "现金";
+        h.settled = 18;  // due 20: 2 off
+        const bool hold = i % 3 == 0;
+        const desk::SheetResult r =
+            desk::finishSheet(draft, h, hold ? desk::SheetEnd::Hold : desk::SheetEnd::Submit, true, login());
+        if (hold) desk::postHeldSheet(r.number, login());
+    }
+}
+
+void sellAtTheBackOffice() {
+    const DocKind& kind = *docKindByPrefix("XS");
+    DraftLine line;
+    line.goodsSn = "G1";
+    line.price = 10;
+    line.quantity = 2;
+    for (int i = 0; i < kSalesEach; ++i) {
+        DocumentDraft draft = DocumentDraft::create(kind, Clock::today(), login().operatorName);
+        QThread::msleep(2);
+        draft.add(line);
+        SaleHeader s;
+        s.customerSn = "100002";
+        s.warehouseSn = "100001";
+        s.staffSn = "100002";
+        s.date = "2026-05-20";
+        s.received = 20;
+        s.account = "现金";
+        postSale(draft, s, login());
+    }
+}
+
+}  // namespace
+
+// Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
+TEST(SalesOfAnotherProgram, DISABLED_Sell) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) GTEST_SKIP();
+    qputenv("JXC_HOME", home.toLocal8Bit());
+    Clock::setFixed(kNow);
+    login().reset();
+    installSchemaCreator();
+    Db::connectDatabase();
+    test::loginAsAdmin();
+    login().operatorName = qEnvironmentVariable("JXC_CHILD_OPERATOR");
+    for (int i = 0; i < 3000 && !QFile::exists(home + "/go"); ++i) QThread::msleep(10);
+    if (qEnvironmentVariable("JXC_CHILD_PROGRAM") == QLatin1String("desk"))
+        sellAtTheDesk();
+    else
+        sellAtTheBackOffice();
+    Db::closeDatabase();
+}
+
+TEST_F(DeskAndBackOffice, SellingAtOnceDuplicatesNoNumberAndKeepsTheBooksExact) {
+    Clock::setFixed(kNow);
+    execSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_pid,gc_cid) values ('1000','电脑配件',1,2)");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_kc,g_pjjj,g_cgpl,g_xspl,g_jy,gc_sn) "
+        "values ('G1','金士顿内存','JSDNC','条',6,10,1000,6,0,0,0,'1000')");
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('G1','100001',1000,6,0)");
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+        "values ('100002','远航网吧','YHWB',0,0,0,0)");
+    execSQL(
+        "insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) values ('100002','张三','ZS',0,0,1,1,1)");
+    execSQL(
+        "insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_gy,mb_mr,mb_rq,a_name,mb_hjje,mb_xsje) "
+        "values ('MBTEST','测试','说明',1,0,'2026-05-01','admin',20,20)");
+    execSQL(
+        "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
+        "values ('MBTEST','1000','G1',10,2,20,0,'')");
+
+    QList<QProcess*> programs;
+    for (const QString& program : {QStringLiteral("desk"), QStringLiteral("backoffice")}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JXC_CHILD_HOME", home());
+        env.insert("JXC_CHILD_OPERATOR", program == "desk" ? QStringLiteral("甲") : QStringLiteral("乙"));
+        env.insert("JXC_CHILD_PROGRAM", program);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        programs << p;
+    }
+    const QStringList args{"--gtest_filter=SalesOfAnotherProgram.DISABLED_Sell", "--gtest_also_run_disabled_tests"};
+    for (QProcess* p : programs) p->start(QCoreApplication::applicationFilePath(), args);
+    for (QProcess* p : programs) ASSERT_TRUE(p->waitForStarted());
+    QFile go(home() + "/go");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    for (QProcess* p : programs) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        const QString out = QString::fromLocal8Bit(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        delete p;
+    }
+
+    const int n = 2 * kSalesEach;
+    EXPECT_EQ(rowCount("jxc_lsxsd"), n);
+    EXPECT_EQ(getFieldValue("select count(distinct gl_djh) from jxc_lsxsd").toInt(), n);
+    EXPECT_EQ(rowCount("jxc_pzzc"), kSalesEach);
+    EXPECT_EQ(rowCount("jxc_pzzc", "pz_flag=1 and gl_djh in (select gl_djh from jxc_lsxsd where a_name='甲')"),
+              kSalesEach);
+    // Every sale's lines under its own number, by its own program's operator.
+    EXPECT_EQ(rowCount("jxc_lsxssp", "g_sn='G1'"), n);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh not in (select gl_djh from jxc_lsxsd)"), 0);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "a_name<>(select a_name from jxc_lsxsd h where h.gl_djh=jxc_lsxssp.gl_djh)"), 0);
+    EXPECT_EQ(rowCount("jxc_pzzctmp"), 0);
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+    EXPECT_EQ(getFieldValue("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn='100001'"),
+              QString::number(1000 - 2 * n));
+    EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn='G1'"), QString::number(1000 - 2 * n));
+    // The desk's discounts balance in the ledger: it sums to what was received.
+    const double received = 18.0 * kSalesEach + 20.0 * kSalesEach;
+    EXPECT_TRUE(moneyEqual(toNumber(getFieldValue("select sum(gl_zje) from jxc_goodslist")), received));
+    EXPECT_TRUE(moneyEqual(toNumber(getFieldValue("select yh_zje from jxc_yhzh where yh_name='现金'")), received));
+    EXPECT_TRUE(
+        moneyEqual(toNumber(getFieldValue("select yy_xsje from jxc_tempyyfx where yy_rq='2026-05-20'")), received));
+    EXPECT_EQ(getFieldValue("select kh_pl||'/'||kh_lwje from jxc_khxx where kh_sn='100002'"),
+              QString::number(n) + "/0");
+}
