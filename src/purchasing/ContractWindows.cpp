@@ -174,7 +174,7 @@ void ContractWindow::showLevel2(const QString& kindOfList, const QString& partne
 }
 
 void ContractWindow::showSearchResult() {
-    const bool customer = comFw->currentText() == QLatin1String("所有客户合同");
+    const bool customer = comFw->currentText() == QStringLiteral("所有客户合同");
     const QString kind = customer ? QStringLiteral("kh") : QStringLiteral("gs");
     position_ = kind + QStringLiteral("all");
     title->setText(comFw->currentText());

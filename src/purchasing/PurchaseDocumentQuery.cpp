@@ -342,7 +342,7 @@ bool PurchaseDocumentFilterDialog::run(PeriodBar* period, QLineEdit* key, QStrin
     key->setText(dlg->tghs->text().trimmed());
     warehouseSn = dlg->comCk->currentCode() == kExtraEntryCode ? QString() : dlg->comCk->currentCode();
     operatorName =
-        dlg->comAdmin->currentText() == QLatin1String("所有操作员") ? QString() : dlg->comAdmin->currentText();
+        dlg->comAdmin->currentText() == QStringLiteral("所有操作员") ? QString() : dlg->comAdmin->currentText();
     return true;
 }
 

@@ -26,7 +26,6 @@ struct Installed {
     std::function<bool()> stockMovements;
     std::function<bool(bool)> referenceList;
     std::function<bool(const QString&, bool, const QString&)> addToReference;
-    std::function<bool()> financialReport;
 };
 
 Installed& installed() {
@@ -141,11 +140,6 @@ bool addToReference(const QString& goodsSn, bool purchase, const QString& questi
     return f && f(goodsSn, purchase, question);
 }
 
-bool financialReport() {
-    const auto& f = installed().financialReport;
-    return f && f();
-}
-
 namespace install {
 void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
 void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
@@ -180,7 +174,6 @@ void referenceList(std::function<bool(bool)> f) { installed().referenceList = st
 void addToReference(std::function<bool(const QString&, bool, const QString&)> f) {
     installed().addToReference = std::move(f);
 }
-void financialReport(std::function<bool()> f) { installed().financialReport = std::move(f); }
 }  // namespace install
 
 }  // namespace jxc::open

@@ -71,10 +71,6 @@ bool addToReference(const QString& goodsSn, bool purchase, const QString& questi
 // The financial report.
 bool financialReport();
 
-// ---- finance -------------------------------------------------------------------------------
-// The financial report, on its first tab.
-bool financialReport();
-
 // ---- statistics ----------------------------------------------------------------------------
 // A staff member's purchase or sales figures, the member's name already searched for.
 bool staffPurchaseStatistics(const QString& staffName);
@@ -106,7 +102,6 @@ void lossOverflowQuery(std::function<bool()> f);
 void stockMovements(std::function<bool()> f);
 void referenceList(std::function<bool(bool)> f);
 void addToReference(std::function<bool(const QString&, bool, const QString&)> f);
-void financialReport(std::function<bool()> f);
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 void wholeReceiptReturn(std::function<bool(const QString&)> f);

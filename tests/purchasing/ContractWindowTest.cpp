@@ -101,3 +101,24 @@ TEST_F(ContractWindowTest, OpeningAPartnerListsItsOwnContracts) {
         EXPECT_EQ(w->listView_Ht->topLevelItem(0)->text(0), contract);
     }
 }
+
+// The search lists the side the scope box names: customer contracts under 所有客户合同.
+TEST_F(ContractWindowTest, TheSearchListsTheChosenSidesContracts) {
+    execSQL(
+        "insert into jxc_htgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,ghs_sn) values "
+        "('100001','2026-05-18','年度采购','','NDCG',?,?)",
+        {shop.staff, shop.supplier});
+    execSQL(
+        "insert into jxc_khhtgl (ht_sn,ht_rq,ht_name,ht_path,ht_jm,u_sn,kh_sn) values "
+        "('100001','2026-05-18','维护合同','','WHHT',?,?)",
+        {shop.staff, shop.customer});
+    auto* w = test::openWindow<ContractWindow>("TF_Htgl");
+    for (const auto& [scope, contract] :
+         {std::pair{"所有供货商合同", "年度采购"}, std::pair{"所有客户合同", "维护合同"}}) {
+        w->comFw->setCurrentText(scope);
+        w->tKey->clear();
+        w->showSearchResult();
+        ASSERT_EQ(w->listView_Ht->topLevelItemCount(), 1) << scope;
+        EXPECT_EQ(w->listView_Ht->topLevelItem(0)->text(0), contract);
+    }
+}
