@@ -267,6 +267,15 @@ QString Rows::text(int row, const QString& col) const {
 
 double Rows::number(int row, const QString& col) const { return value(row, col).toDouble(); }
 
+Rows Rows::fromValues(const QStringList& columns, const QList<QVariantList>& rows) {
+    Rows r;
+    r.columns_ = columns;
+    r.bitColumn_ = QVector<bool>(columns.size(), false);
+    for (int i = 0; i < columns.size(); ++i) r.index_.insert(columns.at(i).toLower(), i);
+    for (const QVariantList& row : rows) r.rows_.append(QVector<QVariant>(row.begin(), row.end()));
+    return r;
+}
+
 Rows readRows(QSqlQuery& q) {
     Rows r;
     const QSqlRecord rec = q.record();

@@ -79,6 +79,8 @@ private:
 // Column names are looked up without regard to case, as the SQL text names them freely.
 class Rows {
 public:
+    // Rows made in memory (lines a window holds before they are posted), one list per row.
+    static Rows fromValues(const QStringList& columns, const QList<QVariantList>& rows);
     int count() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.isEmpty(); }
     const QStringList& columns() const { return columns_; }

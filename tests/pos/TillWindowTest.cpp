@@ -38,7 +38,7 @@ protected:
         WindowRegistry::setTestMode(true);
         registerPosWindows();
         QDir().mkpath(home() + "/report");
-        for (const char* t : {"posxp", "posjbxp"})
+        for (const char* t : {"posxp", "posjbxp", "posjghzb", "posjgmxb", "syymx"})
             QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
                         home() + "/report/" + t + ".html");
         // The fixture's open sale is the engine's; the window starts its own.
@@ -139,6 +139,12 @@ TEST_F(TillWindowTest, HoldAndRecallKeepTheNumberAndTheLines) {
     ASSERT_EQ(held->cxGridView->rowCount(), 1);
     EXPECT_EQ(held->cxGridDetail->rowCount(), 1);
     saveScreenshotsLightAndDark(held, "till_held_sales");
+    Report::shownLog().clear();
+    held->printSummary();
+    held->printLines();
+    ASSERT_EQ(Report::shownLog().size(), 2);
+    EXPECT_TRUE(Report::shownLog().at(0).text.contains(number));
+    EXPECT_TRUE(Report::shownLog().at(1).text.contains("罗技鼠标"));
     QTest::keyClick(held->tkey, Qt::Key_F5);
     EXPECT_EQ(messages->lastText(), "解挂成功！");
     EXPECT_EQ(w->gldjh->text(), number);
