@@ -88,9 +88,10 @@ public:
     Grid* grid = nullptr;
     QLineEdit* txsl = nullptr;
 
+    void reject() override;
+
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
-    void reject() override;
 
 private:
     void showLines();
@@ -132,9 +133,10 @@ public:
     CodeCombo* comCk = nullptr;
     Grid* grid = nullptr;
 
+    void reject() override;
+
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
-    void reject() override;
 
 private:
     void showLines();

@@ -102,7 +102,8 @@ TEST(TillByAnotherProgram, DISABLED_Sells) {
 TEST_F(TillTwoPrograms, TwoTillsAndASalesWindowSellingAtOnceDuplicateNothing) {
     Clock::setFixed(kNow);
     const test::SampleShop shop = test::buildSampleShop();
-    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,100,30,0)", {shop.goodsMouse, shop.mainWarehouse});
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,100,30,0)",
+            {shop.goodsMouse, shop.mainWarehouse});
     execSQL("update jxc_goods set g_kc=100 where g_sn=?", {shop.goodsMouse});
 
     QList<QProcess*> programs;
@@ -140,7 +141,8 @@ TEST_F(TillTwoPrograms, TwoTillsAndASalesWindowSellingAtOnceDuplicateNothing) {
     EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh not in (select gl_djh from jxc_lsxsd)"), 0);
     EXPECT_EQ(rowCount("jxc_lsxssp"), n);
     EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='xs'"), n);
-    EXPECT_EQ(getFieldValue("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+    EXPECT_EQ(getFieldValue("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                            {shop.goodsMouse, shop.mainWarehouse}),
               QString::number(100 - n) + "/" + QString::number(n));
     EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn=?", {shop.goodsMouse}), QString::number(100 - n));
     EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='现金'"), QString::number(50 * n));
