@@ -135,7 +135,7 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
             if (type == "VARCHAR" && cols.text(i, "notnull") == "1") ++notNullText;
         }
     }
-    EXPECT_EQ(counts["VARCHAR"], 653);
+    EXPECT_EQ(counts["VARCHAR"], 654);  // with gl_djh2 of jxc_posthd, the till sale a till return takes back from
     EXPECT_EQ(notNullText, 2);
     EXPECT_EQ(counts["NUMERIC"], 307);
     EXPECT_EQ(counts["INTEGER"], 89);  // with th_lsid of jxc_xsthsp, the sale line a return line came from
