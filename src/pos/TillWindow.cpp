@@ -301,8 +301,9 @@ void TillWindow::setInitValue(std::optional<DocumentDraft> recalled) {
     member_.reset();
     if (recalled) {
         draft = *recalled;
-    } else if (!draft.isOpen() || draft.lineCount() > 0 || draft.date() != Clock::today()) {
-        if (draft.isOpen() && draft.lineCount() == 0) attempt([this] { draft.discard(); });
+    } else if (!draft.isOpen() || (draft.lineCount() == 0 && draft.date() != Clock::today())) {
+        // A sale with lines stays the till's until it is paid, held or cleared.
+        if (draft.isOpen()) attempt([this] { draft.discard(); });
         attempt([this] { draft = till::startSale(login().operatorName, Clock::today()); });
     }
     tnote->clear();

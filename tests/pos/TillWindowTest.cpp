@@ -79,6 +79,11 @@ TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
     scan("6901234567891");
     EXPECT_EQ(lineQty(shop.goodsMouse), "2");
     EXPECT_EQ(w->hjje->text(), "100");
+    // The till shown again (the focus back from another window) keeps the sale it holds.
+    const QString number = w->gldjh->text();
+    w->FormActivate();
+    EXPECT_EQ(w->gldjh->text(), number);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
     EXPECT_EQ(w->pos_Status->text(), "销售状态");
     // A typed text with several hits shows them; Enter on the goods panel adds the focused one.
     scan("1000");
