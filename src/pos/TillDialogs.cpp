@@ -298,8 +298,8 @@ HeldSalesWindow::HeldSalesWindow(QWidget* parent) : JxcDialog(parent) {
     auto* printMenu = new QMenu(this);
     printMenu->addAction(QStringLiteral("汇总表(&Y)"), this, [this] { printSummary(); });
     printMenu->addAction(QStringLiteral("明细表(&Z)"), this, [this] { printLines(); });
-    auto* btnPrint = look::menuButton(this, printMenu);
-    btnPrint->setText(QStringLiteral("打印"));
+    auto* btnPrint = plainButton(QStringLiteral("打印"), this);
+    btnPrint->setMenu(printMenu);
     auto* btnDel = plainButton(QStringLiteral("删除F3"), this);
     auto* btnExit = plainButton(QStringLiteral("退出Esc"), this);
     root->addLayout(buttonRow({btnRecall, btnPrint, btnDel, btnExit}));

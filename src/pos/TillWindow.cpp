@@ -251,10 +251,10 @@ void TillWindow::build() {
                       [](const QString&) { WindowRegistry::showModal(QStringLiteral("TF_Posxs_Th")); });
     });
     functionMenu->addAction(QStringLiteral("锁定屏幕(&Z)"), this, [this] { suoJi(); });
-    auto* btnSystem = look::menuButton(this, systemMenu);
-    btnSystem->setText(QStringLiteral("系统设置(&X)"));
-    auto* btnFunctions = look::menuButton(this, functionMenu);
-    btnFunctions->setText(QStringLiteral("系统功能(&Y)"));
+    auto* btnSystem = plainButton(QStringLiteral("系统设置(&X)"), this);
+    btnSystem->setMenu(systemMenu);
+    auto* btnFunctions = plainButton(QStringLiteral("系统功能(&Y)"), this);
+    btnFunctions->setMenu(functionMenu);
     foot->addWidget(btnSystem);
     foot->addWidget(btnFunctions);
     foot->addSpacing(12);
