@@ -114,6 +114,27 @@ TEST_F(TillSale, APaymentCutToWholeYuanPostsABalancingLineAndEveryBooking) {
     EXPECT_FALSE(sale.lineCount() > 0 && value("select 1 from jxc_draft where dr_djh=?", {number}) == "1");
 }
 
+TEST_F(TillSale, AMembersPaymentWithRoundingOffIsWholeOrNothing) {
+    addMember("M1", "8001", "1234");
+    till::addGoods(sale, shop.goodsMemory, 1);
+    till::priceForMember(sale, till::findMember("8001", "1234"));  // 180
+    const QString number = sale.number();
+    till::TillPayment p = payment(200, 3, 0, shop.bankAccount);
+    p.memberSn = "M1";
+    till::TillSaleResult r;
+    expectWholeOrNothing(kTillTables, [&] {
+        DocumentDraft d = DocumentDraft::resume(till::saleKind(), number, "admin");
+        r = till::postTillSale(d, p, login());
+    });
+    EXPECT_DOUBLE_EQ(r.received, 177);
+    EXPECT_DOUBLE_EQ(r.change, 23);
+    EXPECT_EQ(
+        value("select hy_sn||'|'||pos_yfje||'|'||pos_mlje||'|'||pos_yhzkje from jxc_posxsd where gl_djh=?", {number}),
+        "|177|3|23");
+    EXPECT_EQ(value("select hy_sn||'|'||ls_sfje||'|'||ls_yhje from jxc_lsxsd where gl_djh=?", {number}), "|177|3");
+    EXPECT_EQ(value("select xj_kmmc||'|'||xj_je from jxc_xjyh where gl_djh=?", {number}), shop.bankAccount + "|177");
+}
+
 TEST_F(TillSale, RoundingOffIsBoundedByTheLimitAndTheDueAndLowersWhatIsReceived) {
     till::addGoods(sale, shop.goodsMouse, 1);
     const qint64 id = till::addGoods(sale, shop.goodsMemory, 1);
