@@ -5,6 +5,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentQuery.h"
 #include "engine/pos/Members.h"
 #include "engine/pos/TillQueries.h"
 
@@ -133,6 +134,20 @@ TEST_F(TillSale, AMembersPaymentWithRoundingOffIsWholeOrNothing) {
         "|177|3|23");
     EXPECT_EQ(value("select hy_sn||'|'||ls_sfje||'|'||ls_yhje from jxc_lsxsd where gl_djh=?", {number}), "|177|3");
     EXPECT_EQ(value("select xj_kmmc||'|'||xj_je from jxc_xjyh where gl_djh=?", {number}), shop.bankAccount + "|177");
+}
+
+TEST_F(TillSale, APaidTillSaleIsADocumentOfTheDocumentQuery) {
+    till::addGoods(sale, shop.goodsMouse, 2);
+    const QString number = till::postTillSale(sale, payment(100), login()).number;
+    const Rows docs = docquery::documents();
+    int found = -1;
+    for (int i = 0; i < docs.count(); ++i)
+        if (docs.text(i, "djh") == number) found = i;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(docs.text(found, "yfje"), "100");
+    const Rows lines = docquery::lines(number);
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines.text(0, "g_sn"), shop.goodsMouse);
 }
 
 TEST_F(TillSale, RoundingOffIsBoundedByTheLimitAndTheDueAndLowersWhatIsReceived) {
