@@ -79,7 +79,7 @@ private:
 // Column names are looked up without regard to case, as the SQL text names them freely.
 class Rows {
 public:
-    // Rows the engine computes rather than reads (a statement built from several sums).
+    // Rows made in memory rather than read: figures the engine computes, lines a window holds.
     static Rows fromValues(const QStringList& columns, const QVector<QVector<QVariant>>& values);
     int count() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.isEmpty(); }

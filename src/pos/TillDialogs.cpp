@@ -12,6 +12,7 @@
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -293,9 +295,14 @@ HeldSalesWindow::HeldSalesWindow(QWidget* parent) : JxcDialog(parent) {
                               cols::money("pos_zje", "金额", "￥,0.00;-￥,0.00", true)});
     root->addWidget(cxGridDetail, 1);
     auto* btnRecall = plainButton(QStringLiteral("解挂F5"), this);
+    auto* printMenu = new QMenu(this);
+    printMenu->addAction(QStringLiteral("汇总表(&Y)"), this, [this] { printSummary(); });
+    printMenu->addAction(QStringLiteral("明细表(&Z)"), this, [this] { printLines(); });
+    auto* btnPrint = plainButton(QStringLiteral("打印"), this);
+    btnPrint->setMenu(printMenu);
     auto* btnDel = plainButton(QStringLiteral("删除F3"), this);
     auto* btnExit = plainButton(QStringLiteral("退出Esc"), this);
-    root->addLayout(buttonRow({btnRecall, btnDel, btnExit}));
+    root->addLayout(buttonRow({btnRecall, btnPrint, btnDel, btnExit}));
     connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(btnRecall, &QPushButton::clicked, this, [this] { recallCurrent(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { deleteCurrent(); });
@@ -352,6 +359,34 @@ void HeldSalesWindow::deleteCurrent() {
     const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
     attempt([&] { till::deleteHeldSale(number); });
     search();
+}
+
+void HeldSalesWindow::printSummary() {
+    Report report;
+    if (!report.load(QStringLiteral("posjghzb"))) return;
+    const Rows rows = till::heldSales(tdate1->date(), tdate2->date(), tkey->text());
+    report.setVariable(QStringLiteral("date1"), Clock::dateText(tdate1->date()));
+    report.setVariable(QStringLiteral("date2"), Clock::dateText(tdate2->date()));
+    report.setVariable(QStringLiteral("printTime"), Clock::nowText());
+    report.setVariable(QStringLiteral("count"), QString::number(rows.count()));
+    report.setLines(rows);
+    report.preview();
+}
+
+void HeldSalesWindow::printLines() {
+    const int row = cxGridView->currentRow();
+    if (row < 0) return;
+    Report report;
+    if (!report.load(QStringLiteral("posjgmxb"))) return;
+    const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
+    const Rows rows = till::heldSaleLines(number);
+    report.setVariable(QStringLiteral("number"), number);
+    report.setVariable(QStringLiteral("date1"), Clock::dateText(tdate1->date()));
+    report.setVariable(QStringLiteral("date2"), Clock::dateText(tdate2->date()));
+    report.setVariable(QStringLiteral("printTime"), Clock::nowText());
+    report.setVariable(QStringLiteral("count"), QString::number(rows.count()));
+    report.setLines(rows);
+    report.preview();
 }
 
 // ---- 解除锁定 ----

@@ -100,6 +100,9 @@ public:
     void showDetail();
     void recallCurrent();
     void deleteCurrent();
+    // 汇总表 (posjghzb) of the held sales listed, 明细表 (posjgmxb) of the focused one; previewed.
+    void printSummary();
+    void printLines();
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
     QLineEdit* tkey = nullptr;

@@ -6,21 +6,25 @@
 #include "engine/pos/TillQueries.h"
 #include "engine/pos/TillSettings.h"
 #include "pos/TillDialogs.h"
+#include "pos/TillFunctionWindows.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDoubleValidator>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -201,6 +205,59 @@ void TillWindow::build() {
     root->addWidget(RzPanel_Bottom1);
 
     auto* foot = new QHBoxLayout;
+    systemMenu = new QMenu(this);
+    systemMenu->addAction(QStringLiteral("商品列表字体设置(&T)"), this, [this] {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, cxGrid2View->view()->font(), this);
+        if (!ok) return;
+        attempt([&] { till::saveGridFontSize(f.pointSize()); });
+        QFont g = cxGrid2View->view()->font();
+        g.setPointSize(till::gridFontSize());
+        cxGrid2View->view()->setFont(g);
+    });
+    systemMenu->addAction(QStringLiteral("快捷键设置(&U)"), this, [this] {
+        KeySettingsWindow::open([this] {
+            keys = till::loadKeys();
+            setInitValue(std::nullopt);
+        });
+    });
+    systemMenu->addAction(QStringLiteral("打印设置(&V)"), this,
+                          [] { WindowRegistry::showModal(QStringLiteral("TF_PosPrinSet")); });
+    systemMenu->addAction(QStringLiteral("客显设置(&W)"), this,
+                          [] { WindowRegistry::showModal(QStringLiteral("TF_Posxs_Kx")); });
+    systemMenu->addAction(QStringLiteral("修改密码(&X)"), this,
+                          [] { WindowRegistry::showModal(QStringLiteral("TF_PwdModi")); });
+    systemMenu->addAction(QStringLiteral("小数位设置(&Y)"), this,
+                          [] { WindowRegistry::showModal(QStringLiteral("TF_Posxs_Xsws")); });
+    systemMenu->addAction(QStringLiteral("退出(&Z)"), this, [this] { reject(); });
+    functionMenu = new QMenu(this);
+    functionMenu->addAction(QStringLiteral("打印当前收银员明细(&R)"), this,
+                            [] { WindowRegistry::showModal(QStringLiteral("TF_Posxs_Syymx")); });
+    functionMenu->addAction(QStringLiteral("补打小票(&S)"), this,
+                            [] { WindowRegistry::showModal(QStringLiteral("TF_Posxs_Dyxp")); });
+    functionMenu->addAction(QStringLiteral("挂账查询(&T)"), this, [this] { posJG(); });
+    functionMenu->addAction(QStringLiteral("兑换赠品(&U)"), this,
+                            [this] { GiftExchangeWindow::open(member_ ? member_->cardNo : QString()); });
+    functionMenu->addAction(QStringLiteral("入款(&W)"), this, [this] {
+        authoriseThen(QStringLiteral("入款-柜长授权"),
+                      [](const QString& s) { CashMovementDialog::open(till::CashDirection::In, s); });
+    });
+    functionMenu->addAction(QStringLiteral("出款(&X)"), this, [this] {
+        authoriseThen(QStringLiteral("出款-柜长授权"),
+                      [](const QString& s) { CashMovementDialog::open(till::CashDirection::Out, s); });
+    });
+    functionMenu->addAction(QStringLiteral("退货(&Y)"), this, [this] {
+        authoriseThen(QStringLiteral("退货-柜长授权"),
+                      [](const QString&) { WindowRegistry::showModal(QStringLiteral("TF_Posxs_Th")); });
+    });
+    functionMenu->addAction(QStringLiteral("锁定屏幕(&Z)"), this, [this] { suoJi(); });
+    auto* btnSystem = plainButton(QStringLiteral("系统设置(&X)"), this);
+    btnSystem->setMenu(systemMenu);
+    auto* btnFunctions = plainButton(QStringLiteral("系统功能(&Y)"), this);
+    btnFunctions->setMenu(functionMenu);
+    foot->addWidget(btnSystem);
+    foot->addWidget(btnFunctions);
+    foot->addSpacing(12);
     pos_Status = new QLabel(QStringLiteral("待销售状态"), this);
     look::inform(pos_Status, true);
     foot->addWidget(pos_Status);
@@ -244,8 +301,9 @@ void TillWindow::setInitValue(std::optional<DocumentDraft> recalled) {
     member_.reset();
     if (recalled) {
         draft = *recalled;
-    } else if (!draft.isOpen() || draft.lineCount() > 0 || draft.date() != Clock::today()) {
-        if (draft.isOpen() && draft.lineCount() == 0) attempt([this] { draft.discard(); });
+    } else if (!draft.isOpen() || (draft.lineCount() == 0 && draft.date() != Clock::today())) {
+        // A sale with lines stays the till's until it is paid, held or cleared.
+        if (draft.isOpen()) attempt([this] { draft.discard(); });
         attempt([this] { draft = till::startSale(login().operatorName, Clock::today()); });
     }
     tnote->clear();
@@ -459,6 +517,10 @@ void TillWindow::huanBan() {
         return;
     }
     HandOverWindow::open(shiftStart_, [this] { closeTill(); });
+}
+
+void TillWindow::authoriseThen(const QString& caption, const std::function<void(const QString&)>& then) {
+    SupervisorDialog::authorise(caption, [then](const till::Supervisor& s) { then(s.name); });
 }
 
 void TillWindow::suoJi() { TillLockWindow::lockTill(); }

@@ -12,7 +12,10 @@
 #include <QDateTime>
 #include <optional>
 
+#include <functional>
+
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -84,6 +87,11 @@ public:
     QLabel* hy_jf = nullptr;
     QLabel* hy_zhye = nullptr;
     QLabel* pos_Status = nullptr;
+    // 系统设置(&X) and 系统功能(&Y).
+    QMenu* systemMenu = nullptr;
+    QMenu* functionMenu = nullptr;
+    // Cash in, cash out and the till return after a supervisor's authorisation.
+    void authoriseThen(const QString& caption, const std::function<void(const QString& supervisor)>& then);
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;

@@ -111,6 +111,8 @@ TEST_F(TillReturnTest, AMembersReturnTakesItsPointsBack) {
     till::TillPayment p = payment(100);
     p.memberSn = "M1";
     const QString sold = till::postTillSale(sale, p, login()).number;
+    // A sale records no member at the till; one whose header carries one came from elsewhere.
+    execSQL("update jxc_posxsd set hy_sn='M1' where gl_djh=?", {sold});
     till::TillReturn r = returnOf(sold);
     r.pick(shop.goodsMouse);
     const till::TillReturnResult res = till::postTillReturn(r, 100, login());

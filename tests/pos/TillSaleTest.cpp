@@ -5,6 +5,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentQuery.h"
 #include "engine/pos/Members.h"
 #include "engine/pos/TillQueries.h"
 
@@ -112,6 +113,41 @@ TEST_F(TillSale, APaymentCutToWholeYuanPostsABalancingLineAndEveryBooking) {
     EXPECT_EQ(value("select u_xspl from jxc_user where u_sn=?", {shop.staff}), "1");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加POS销售单" + number + "，共2种商品");
     EXPECT_FALSE(sale.lineCount() > 0 && value("select 1 from jxc_draft where dr_djh=?", {number}) == "1");
+}
+
+TEST_F(TillSale, AMembersPaymentWithRoundingOffIsWholeOrNothing) {
+    addMember("M1", "8001", "1234");
+    till::addGoods(sale, shop.goodsMemory, 1);
+    till::priceForMember(sale, till::findMember("8001", "1234"));  // 180
+    const QString number = sale.number();
+    till::TillPayment p = payment(200, 3, 0, shop.bankAccount);
+    p.memberSn = "M1";
+    till::TillSaleResult r;
+    expectWholeOrNothing(kTillTables, [&] {
+        DocumentDraft d = DocumentDraft::resume(till::saleKind(), number, "admin");
+        r = till::postTillSale(d, p, login());
+    });
+    EXPECT_DOUBLE_EQ(r.received, 177);
+    EXPECT_DOUBLE_EQ(r.change, 23);
+    EXPECT_EQ(
+        value("select hy_sn||'|'||pos_yfje||'|'||pos_mlje||'|'||pos_yhzkje from jxc_posxsd where gl_djh=?", {number}),
+        "|177|3|23");
+    EXPECT_EQ(value("select hy_sn||'|'||ls_sfje||'|'||ls_yhje from jxc_lsxsd where gl_djh=?", {number}), "|177|3");
+    EXPECT_EQ(value("select xj_kmmc||'|'||xj_je from jxc_xjyh where gl_djh=?", {number}), shop.bankAccount + "|177");
+}
+
+TEST_F(TillSale, APaidTillSaleIsADocumentOfTheDocumentQuery) {
+    till::addGoods(sale, shop.goodsMouse, 2);
+    const QString number = till::postTillSale(sale, payment(100), login()).number;
+    const Rows docs = docquery::documents();
+    int found = -1;
+    for (int i = 0; i < docs.count(); ++i)
+        if (docs.text(i, "djh") == number) found = i;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(docs.text(found, "yfje"), "100");
+    const Rows lines = docquery::lines(number);
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines.text(0, "g_sn"), shop.goodsMouse);
 }
 
 TEST_F(TillSale, RoundingOffIsBoundedByTheLimitAndTheDueAndLowersWhatIsReceived) {

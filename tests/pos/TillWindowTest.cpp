@@ -38,7 +38,7 @@ protected:
         WindowRegistry::setTestMode(true);
         registerPosWindows();
         QDir().mkpath(home() + "/report");
-        for (const char* t : {"posxp", "posjbxp"})
+        for (const char* t : {"posxp", "posjbxp", "posjghzb", "posjgmxb", "syymx"})
             QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
                         home() + "/report/" + t + ".html");
         // The fixture's open sale is the engine's; the window starts its own.
@@ -79,6 +79,11 @@ TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
     scan("6901234567891");
     EXPECT_EQ(lineQty(shop.goodsMouse), "2");
     EXPECT_EQ(w->hjje->text(), "100");
+    // The till shown again (the focus back from another window) keeps the sale it holds.
+    const QString number = w->gldjh->text();
+    w->FormActivate();
+    EXPECT_EQ(w->gldjh->text(), number);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
     EXPECT_EQ(w->pos_Status->text(), "销售状态");
     // A typed text with several hits shows them; Enter on the goods panel adds the focused one.
     scan("1000");
@@ -139,6 +144,12 @@ TEST_F(TillWindowTest, HoldAndRecallKeepTheNumberAndTheLines) {
     ASSERT_EQ(held->cxGridView->rowCount(), 1);
     EXPECT_EQ(held->cxGridDetail->rowCount(), 1);
     saveScreenshotsLightAndDark(held, "till_held_sales");
+    Report::shownLog().clear();
+    held->printSummary();
+    held->printLines();
+    ASSERT_EQ(Report::shownLog().size(), 2);
+    EXPECT_TRUE(Report::shownLog().at(0).text.contains(number));
+    EXPECT_TRUE(Report::shownLog().at(1).text.contains("罗技鼠标"));
     QTest::keyClick(held->tkey, Qt::Key_F5);
     EXPECT_EQ(messages->lastText(), "解挂成功！");
     EXPECT_EQ(w->gldjh->text(), number);

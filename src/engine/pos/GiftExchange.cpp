@@ -35,6 +35,8 @@ GiftGoods findGift(const QString& code, const QString& warehouseSn) {
                      r.number(0, QStringLiteral("g_zpjf")), r.number(0, QStringLiteral("kc_sl"))};
 }
 
+QString nextGiftNumber() { return getDjh(QStringLiteral("jxc_dhd"), QStringLiteral("gl_djh"), QStringLiteral("DH")); }
+
 QString postGiftExchange(const GiftExchange& e, const LoginState& who) {
     refuseIf(e.lines.isEmpty(), QStringLiteral("请先扫描要兑换的赠品！"));
     for (const GiftLine& l : e.lines)

@@ -37,6 +37,9 @@ struct GiftExchange {
     double points() const;
 };
 
+// The DH number the next exchange would get (its own is drawn when it is posted).
+QString nextGiftNumber();
+
 // Posts the exchange: re-reads the member (must exist and be active), its points, each gift's
 // points and its stock row in the warehouse inside the transaction. Refuses no lines, a walk-in
 // with points ("您只能兑换积分为0的商品！"), no member ("请选择会员！"), too few points

@@ -72,6 +72,7 @@ TillLists tillLists() {
     l.tillWarehouse = getFieldValue(QStringLiteral("select ck_sn from jxc_ckxx where ck_pos<>0 order by id limit 1"));
     l.customerSn = getDefaultKhSn();
     l.customerName = getDefaultKhName();
+    l.defaultWarehouseName = getDefaultCkName();
     return l;
 }
 

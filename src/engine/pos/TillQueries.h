@@ -38,6 +38,7 @@ struct TillLists {
     Rows customers;         // kh_sn, kh_name, kh_jm, kh_lxr, kh_tele, kh_address
     QString tillWarehouse;  // ck_sn, "" when none is marked
     QString customerSn, customerName;
+    QString defaultWarehouseName;  // ck_default, else the first
 };
 TillLists tillLists();
 

@@ -276,12 +276,13 @@ TillSaleResult postTillSale(DocumentDraft& sale, const TillPayment& p, const Log
         cost += l.quantity * b.goods.value(l.goodsSn).presetPrice;
     }
     const QString now = Clock::nowText();
+    // The sale earns the member no points, so it records no member: a return takes none back.
     addUserXsCount(b.staffSn);
     execSQL(
         QStringLiteral("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,pos_sfje,pos_mlje,"
                        "pos_yhje,pos_yhzkje,a_name,u_sn,pos_note,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid,"
                        "pos_bcjf,pos_zjf,pos_jfye,pos_zlje) values (?,?,?,?,?,?,?,?,?,?,?,?,?,1,?,0,0,0,'',0,0,0,?)"),
-        {b.number, p.memberSn, now, b.partnerSn, b.warehouseSn, received, received, round4(p.roundingOff),
+        {b.number, QString(), now, b.partnerSn, b.warehouseSn, received, received, round4(p.roundingOff),
          round4(p.roundingOff), round4(p.roundingOff + listDiscount), who.operatorName, b.staffSn, b.remark,
          round4(p.tendered), change});
     // The lines add up to the due amount: what the cut took off is a balancing line.
@@ -293,7 +294,7 @@ TillSaleResult postTillSale(DocumentDraft& sale, const TillPayment& p, const Log
                            "ls_yhje,ls_th,ls_qk,ls_lr,hy_sn,pos_zffs,pos_xj,pos_czk,pos_yhk,pos_djq,pos_rjid) "
                            "values (?,?,?,?,?,?,?,?,?,?,0,0,?,?,1,?,0,0,0,'')"),
             {b.number, b.partnerSn, b.warehouseSn, b.date, received, received, b.staffSn, b.remark, who.operatorName,
-             round4(p.roundingOff), round4(profit), p.memberSn, round4(p.tendered)});
+             round4(p.roundingOff), round4(profit), QString(), round4(p.tendered)});
     posting::addCustomerBalance(b.partnerSn, 0, true);
     posting::bookCash({b.date, b.number, QStringLiteral("前台销售"), received, b.staffName, b.partnerName, b.partnerSn,
                        b.warehouseName, p.account, b.remark, who.operatorName});

@@ -58,7 +58,7 @@ struct SaleContext {
     QString staffSn;
     QString account;  // name of the account the money goes to (付款方式)
     QString note;
-    QString memberSn;  // hy_sn of the selected member, "" without one
+    QString memberSn;  // hy_sn of the selected member, "" without one: a held sale keeps it
 };
 
 // Holds the sale (挂单): its lines and a held header (pos_note "gd") keep the number; the draft

@@ -36,7 +36,7 @@ protected:
 };
 
 const char* const kColumns[] = {"cggl", "xsgl", "kcgl", "tjgl", "rcgl", "qtcz"};
-const int kLengths[] = {5, 7, 7, 11, 13, 14};
+const int kLengths[] = {5, 8, 7, 11, 13, 14};  // 销售管理 ends with POS柜长授权, the till supervisor
 
 TEST_F(RoleTest, TreeHasSixGroupsWithTheirItemsInPositionOrder) {
     RoleAddDialog* d = addDialog();
@@ -53,6 +53,7 @@ TEST_F(RoleTest, TreeHasSixGroupsWithTheirItemsInPositionOrder) {
         EXPECT_EQ(d->rightItem(QStringLiteral("qtcz"), c.position)->text(0), QString::fromUtf8(c.item));
     }
     EXPECT_EQ(rightPosition(QStringLiteral("xsgl"), QStringLiteral("调货销售")), 7);
+    EXPECT_EQ(rightPosition(QStringLiteral("xsgl"), QStringLiteral("POS柜长授权")), 8);
     EXPECT_EQ(rightPosition(QStringLiteral("rcgl"), QStringLiteral("事件提醒管理")), 13);
 }
 
@@ -120,7 +121,7 @@ TEST_F(RoleTest, ModifyTicksFromTheRowAndShortensLongerStrings) {
     const Rows r = role(QStringLiteral("店员二"));
     ASSERT_EQ(r.count(), 1);
     EXPECT_EQ(r.text(0, QStringLiteral("cggl")), QStringLiteral("01010"));
-    EXPECT_EQ(r.text(0, QStringLiteral("xsgl")), QStringLiteral("1000000"));
+    EXPECT_EQ(r.text(0, QStringLiteral("xsgl")), QStringLiteral("10000000"));
     EXPECT_EQ(r.text(0, QStringLiteral("kcgl")), QStringLiteral("0000000"));
     EXPECT_EQ(r.text(0, QStringLiteral("rcgl")), QStringLiteral("1100000000000"));
     EXPECT_EQ(r.text(0, QStringLiteral("qtcz")), QStringLiteral("00000000001000"));

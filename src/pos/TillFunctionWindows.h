@@ -1,0 +1,222 @@
+#pragma once
+// The till's system functions and settings, opened from its 系统功能 and 系统设置 menus:
+// 柜长授权 (TF_Posxs_Login), 入款/出款 (TF_Posxs_Rk, TF_Posxs_Ck), 退货 (TF_Posxs_Th) with its
+// 退货金额 (TF_Posxs_Thje), 兑换赠品 (TF_Dhzp), 快捷键设置 (TF_PosKey), 打印设置 (TF_PosPrinSet),
+// 系统小数位数设置 (TF_Posxs_Xsws), 客显设置 (TF_Posxs_Kx), the cashier detail (TF_Posxs_Syymx)
+// and today's till sales (TF_Posxs_Dyxp).
+
+#include "engine/pos/GiftExchange.h"
+#include "engine/pos/Shift.h"
+#include "engine/pos/TillKeys.h"
+#include "engine/pos/TillReturn.h"
+#include "ui/JxcDialog.h"
+
+#include <QHash>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class CodeCombo;
+class Grid;
+
+class SupervisorDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit SupervisorDialog(QWidget* parent = nullptr);
+    // Asks a supervisor's name and password under `caption`; `authorised` gets the supervisor.
+    static void authorise(const QString& caption, std::function<void(const till::Supervisor&)> authorised);
+    void FormActivate() override;
+    void confirm();
+    QComboBox* comAdmin = nullptr;
+    QLineEdit* tpwd = nullptr;
+
+private:
+    std::function<void(const till::Supervisor&)> authorised_;
+};
+
+class CashMovementDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    CashMovementDialog(till::CashDirection direction, QWidget* parent = nullptr);
+    static void open(till::CashDirection direction, const QString& supervisor);
+    void FormActivate() override;
+    void confirm();
+    QLabel* a_name = nullptr;
+    QLabel* gldjh = nullptr;
+    QLineEdit* tje = nullptr;
+
+private:
+    till::CashDirection direction_;
+    QString supervisor_;
+};
+class CashInDialog : public CashMovementDialog {
+    Q_OBJECT
+public:
+    explicit CashInDialog(QWidget* parent = nullptr) : CashMovementDialog(till::CashDirection::In, parent) {}
+};
+class CashOutDialog : public CashMovementDialog {
+    Q_OBJECT
+public:
+    explicit CashOutDialog(QWidget* parent = nullptr) : CashMovementDialog(till::CashDirection::Out, parent) {}
+};
+
+class TillReturnWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TillReturnWindow(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void findSale();
+    void pickGoods();
+    void deleteLine();
+    void changeQuantity(double quantity);
+    void post();
+    // The refund the cashier confirms (退货金额); posts the return.
+    void refund(double amount);
+    const till::TillReturn& current() const { return ret_; }
+    QLabel* gldjh = nullptr;
+    QLineEdit* txsdh = nullptr;
+    QLabel* pos_xsrq = nullptr;
+    QLabel* hy_bh = nullptr;
+    QLineEdit* tspbh = nullptr;
+    Grid* grid = nullptr;
+    QLineEdit* txsl = nullptr;
+
+    void reject() override;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void showLines();
+    int currentIndex() const;
+    till::TillReturn ret_;
+};
+
+class RefundDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit RefundDialog(QWidget* parent = nullptr);
+    static void open(double total, double proposed, std::function<void(double)> confirmed);
+    void confirm();
+    QLabel* pos_zje = nullptr;
+    QLineEdit* tthje = nullptr;
+
+private:
+    std::function<void(double)> confirmed_;
+};
+
+class GiftExchangeWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit GiftExchangeWindow(QWidget* parent = nullptr);
+    // The member selected at the till is preset (its card number).
+    static void open(const QString& memberCard);
+    void FormActivate() override;
+    void findMember();
+    void addGift();
+    void deleteLine();
+    void changeQuantity(double quantity);
+    void confirm();
+    const till::GiftExchange& current() const { return exchange_; }
+    QLabel* gldjh = nullptr;
+    QLineEdit* thybh = nullptr;
+    QCheckBox* chkGk = nullptr;
+    QLabel *hy_bh = nullptr, *hy_name = nullptr, *hl_name = nullptr, *hy_jf = nullptr;
+    QLineEdit* tzpbh = nullptr;
+    CodeCombo* comCk = nullptr;
+    Grid* grid = nullptr;
+
+    void reject() override;
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void showLines();
+    till::GiftExchange exchange_;
+    QString presetCard_;
+};
+
+class KeySettingsWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit KeySettingsWindow(QWidget* parent = nullptr);
+    static void open(std::function<void()> closed);
+    void FormActivate() override;
+    void startSetting();
+    // A key released in a function's box.
+    void keyReleased(till::Function function, int qtKey, bool keypad);
+    QHash<int, QLineEdit*> boxes;  // by till::Function
+    QPushButton* btnStart = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int r) override;
+
+private:
+    std::function<void()> closed_;
+};
+
+class PrinterSettingsDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit PrinterSettingsDialog(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void save();
+    QComboBox* comDyfs = nullptr;
+    QComboBox* comDyj = nullptr;
+    QCheckBox *pp_zjdy = nullptr, *pp_dkqx = nullptr, *pp_zdqz = nullptr, *pp_xfjf = nullptr, *pp_jedx = nullptr,
+              *pp_fkfs = nullptr, *pp_bzxx = nullptr;
+    QLineEdit *pp_bt1 = nullptr, *pp_bt2 = nullptr, *pp_jz1 = nullptr, *pp_jz2 = nullptr, *pp_khs = nullptr,
+              *pp_fs = nullptr;
+};
+
+class TillDecimalsDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TillDecimalsDialog(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void confirm();
+    QLineEdit* tws = nullptr;
+};
+
+class CustomerDisplayDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit CustomerDisplayDialog(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void confirm();
+    QComboBox* comDk = nullptr;
+};
+
+class CashierDetailWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit CashierDetailWindow(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void search();
+    void printDetail();
+    QDateTimeEdit* sdate = nullptr;
+    QDateTimeEdit* edate = nullptr;
+    Grid* grid = nullptr;
+};
+
+class TodaysSalesWindow : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit TodaysSalesWindow(QWidget* parent = nullptr);
+    void FormActivate() override;
+    void showDetail();
+    Grid* grid = nullptr;
+    Grid* detail = nullptr;
+    QLabel* detailLabel = nullptr;
+};
+
+}  // namespace jxc

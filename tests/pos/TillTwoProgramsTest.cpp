@@ -1,0 +1,153 @@
+// Two tills and a sales window selling at once on one database, as three real processes: this
+// test program starts itself three times with the hidden case below.
+
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/Schema.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/pos/TillSale.h"
+#include "engine/sales/SalePosting.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+using namespace jxc;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 30, 0));
+constexpr int kSalesEach = 15;
+
+class TillTwoPrograms : public test::DbTest {};
+
+void tillSale() {
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 100);
+        DocumentDraft d = till::startSale(login().operatorName, Clock::today());
+        try {
+            QThread::msleep(1);
+            till::addGoods(d, "10000002", 1);
+            till::TillPayment p;
+            p.customerSn = "100002";
+            p.warehouseSn = "100001";
+            p.staffSn = "100002";
+            p.account = "现金";
+            p.tendered = 50;
+            till::postTillSale(d, p, login());
+            return;
+        } catch (const Refusal&) {
+            d.discard();
+        }
+    }
+}
+
+void windowSale() {
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 100);
+        DocumentDraft d = DocumentDraft::create(*docKindByPrefix("XS"), Clock::today(), login().operatorName);
+        try {
+            QThread::msleep(1);
+            DraftLine l;
+            l.goodsSn = "10000002";
+            l.price = 50;
+            l.quantity = 1;
+            d.add(l);
+            SaleHeader s;
+            s.customerSn = "100002";
+            s.warehouseSn = "100001";
+            s.staffSn = "100002";
+            s.date = "2026-05-20";
+            s.received = 50;
+            s.account = "现金";
+            postSale(d, s, login());
+            return;
+        } catch (const Refusal&) {
+            d.discard();
+        }
+    }
+}
+
+}  // namespace
+
+// Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
+TEST(TillByAnotherProgram, DISABLED_Sells) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) GTEST_SKIP();
+    qputenv("JXC_HOME", home.toLocal8Bit());
+    Clock::setFixed(kNow);
+    login().reset();
+    installSchemaCreator();
+    Db::connectDatabase();
+    test::loginAsAdmin();
+    login().operatorName = qEnvironmentVariable("JXC_CHILD_OPERATOR");
+    const bool till = qEnvironmentVariable("JXC_CHILD_KIND") == "till";
+    for (int i = 0; i < 3000 && !QFile::exists(home + "/go"); ++i) QThread::msleep(10);
+    for (int i = 0; i < kSalesEach; ++i) {
+        if (till)
+            tillSale();
+        else
+            windowSale();
+    }
+    Db::closeDatabase();
+}
+
+TEST_F(TillTwoPrograms, TwoTillsAndASalesWindowSellingAtOnceDuplicateNothing) {
+    Clock::setFixed(kNow);
+    const test::SampleShop shop = test::buildSampleShop();
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,100,30,0)",
+            {shop.goodsMouse, shop.mainWarehouse});
+    execSQL("update jxc_goods set g_kc=100 where g_sn=?", {shop.goodsMouse});
+
+    QList<QProcess*> programs;
+    const QList<std::pair<QString, QString>> who{{"收银甲", "till"}, {"收银乙", "till"}, {"开单丙", "sale"}};
+    for (const auto& [name, kind] : who) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JXC_CHILD_HOME", home());
+        env.insert("JXC_CHILD_OPERATOR", name);
+        env.insert("JXC_CHILD_KIND", kind);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        programs << p;
+    }
+    const QStringList args{"--gtest_filter=TillByAnotherProgram.DISABLED_Sells", "--gtest_also_run_disabled_tests"};
+    for (QProcess* p : programs) p->start(QCoreApplication::applicationFilePath(), args);
+    for (QProcess* p : programs) ASSERT_TRUE(p->waitForStarted());
+    QFile go(home() + "/go");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    for (QProcess* p : programs) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        const QString out = QString::fromLocal8Bit(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        delete p;
+    }
+
+    const int n = 3 * kSalesEach;
+    EXPECT_EQ(rowCount("jxc_lsxsd"), n);
+    EXPECT_EQ(getFieldValue("select count(distinct gl_djh) from jxc_lsxsd").toInt(), n);
+    EXPECT_EQ(rowCount("jxc_posxsd"), 2 * kSalesEach);
+    EXPECT_EQ(rowCount("jxc_posxsd", "gl_djh not in (select gl_djh from jxc_lsxsd)"), 0);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh not in (select gl_djh from jxc_lsxsd)"), 0);
+    EXPECT_EQ(rowCount("jxc_lsxssp"), n);
+    EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='xs'"), n);
+    EXPECT_EQ(getFieldValue("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                            {shop.goodsMouse, shop.mainWarehouse}),
+              QString::number(100 - n) + "/" + QString::number(n));
+    EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn=?", {shop.goodsMouse}), QString::number(100 - n));
+    EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='现金'"), QString::number(50 * n));
+    EXPECT_TRUE(moneyEqual(toNumber(getFieldValue("select sum(xj_je) from jxc_xjyh where xj_kmmc='现金'")), 50.0 * n));
+    EXPECT_EQ(getFieldValue("select u_xspl from jxc_user where u_sn='100002'"), QString::number(n));
+    EXPECT_EQ(getFieldValue("select yy_xssl from jxc_tempyyfx where yy_rq='2026-05-20'"), QString::number(n));
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+}
