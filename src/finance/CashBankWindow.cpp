@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -52,6 +53,8 @@ CashBankWindow::CashBankWindow(QWidget* parent) : QueryWindow(parent, QStringLit
     pageLayout->insertWidget(1, cxGrid1View, 2);
     pageLayout->insertWidget(2, period);
     connect(cxGrid1View, &Grid::currentRowChanged, this, [this](int) { search(); });
+    // A click on the account already chosen searches again too.
+    connect(cxGrid1View->view(), &QTableView::clicked, this, [this] { search(); });
 
     comUser = new QComboBox(period);
     comUser->setMinimumWidth(110);

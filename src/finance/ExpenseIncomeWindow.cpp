@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -55,6 +56,7 @@ ExpenseIncomeWindow::ExpenseIncomeWindow(QWidget* parent)
     connect(grid, &Grid::currentRowChanged, this, [this](int) {
         if (!initialising_) detailSearch();
     });
+    connect(grid->view(), &QTableView::clicked, this, [this] { detailSearch(); });
     QMenu* menu = grid->contextMenu();
     menu->addSeparator();
     menu->addAction(QStringLiteral("只显示费用(&W)"), this, [this] {

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -129,6 +130,7 @@ FinancialReportWindow::FinancialReportWindow(QWidget* parent) : JxcDialog(parent
     connect(cxGrid11View, &Grid::currentRowChanged, this, [this](int) {
         if (!initialising_) documentSearch();
     });
+    connect(cxGrid11View->view(), &QTableView::clicked, this, [this] { documentSearch(); });
     connect(comGl, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!initialising_) documentSearch();
     });
@@ -154,6 +156,7 @@ FinancialReportWindow::FinancialReportWindow(QWidget* parent) : JxcDialog(parent
     l2->addWidget(cxGrid22View, 2);
     cxPage->addTab(tab2, QStringLiteral("经营情况表"));
     connect(cxGrid21View, &Grid::currentRowChanged, this, [this](int row) { showDetail(row); });
+    connect(cxGrid21View->view(), &QTableView::clicked, this, [this] { showDetail(cxGrid21View->currentRow()); });
 
     // 资产负债表
     auto* tab3 = new QWidget(cxPage);

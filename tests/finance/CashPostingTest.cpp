@@ -262,6 +262,13 @@ TEST_F(FixedAssets, OpeningAdditionAndReductionKeepTheTotal) {
     expectBooksAgree();
 }
 
+TEST_F(FixedAssets, ANegativeOpeningIsRefused) {
+    EXPECT_EQ(test::refusalText([&] { postAssetOpening(-10, login()); }), "金额不能为负数！");
+    EXPECT_EQ(test::refusalText([&] { postAssetOpening(1e16, login()); }), "金额超出范围！");
+    EXPECT_EQ(rowCount("jxc_zcmx"), 0);
+    EXPECT_DOUBLE_EQ(assetTotals().opening, 0);
+}
+
 TEST_F(FixedAssets, TheOpeningIsMadeOnceWhileNoMovementExists) {
     postAssetOpening(0, login());
     EXPECT_EQ(rowCount("jxc_zcmx", "zc_lx='期初资产' and zc_je=0"), 1);

@@ -10,6 +10,8 @@
 #include "finance/FinancialReportWindow.h"
 #include "finance/FixedAssetWindow.h"
 #include "masterdata/MasterDataWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "ui/Charts.h"
 #include "ui/Grid.h"
 #include "ui/Openers.h"
@@ -17,6 +19,7 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -350,6 +353,23 @@ TEST_F(FinanceWindows, FinancialReportShowsItsFourTabs) {
     test::openWindow<FinancialReportWindow>("TF_Cwbb");
     EXPECT_EQ(w->cxPage->currentIndex(), 0);
     EXPECT_EQ(w->tkey->text(), "");
+}
+
+TEST_F(FinanceWindows, MainWindowEntriesOpenTheFinanceWindows) {
+    registerShellWindows();
+    MainWindow form;
+    const QList<QPair<const char*, QString>> entries{{"img_Menu5_Center_Bottom_Menu1", "TF_Fyjsr"},
+                                                     {"img_Menu5_Center_Bottom_Menu2", "TF_Xjyh"},
+                                                     {"img_Menu5_Center_Bottom_Menu3", "TF_Gdzc"},
+                                                     {"img_Menu5_Center_Bottom_Menu4", "TF_Cwbb"}};
+    for (const auto& [entry, window] : entries) {
+        WindowRegistry::clearShownLog();
+        form.clickEntry(QLatin1String(entry));
+        EXPECT_EQ(WindowRegistry::shownLog(), QStringList{window}) << entry;
+        if (QDialog* d = WindowRegistry::window(window)) d->close();
+    }
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(FinanceWindows, AVoucherPrintsToPdfWithItsAmountInCapitalsAndBoxes) {
