@@ -113,7 +113,7 @@ void SupervisorDialog::confirm() {
 
 // ---- 入款 / 出款 ----
 
-CashMovementDialog::CashMovementDialog(till::CashDirection direction, QWidget* parent)
+TillCashDialog::TillCashDialog(till::CashDirection direction, QWidget* parent)
     : JxcDialog(parent), direction_(direction) {
     const bool in = direction == till::CashDirection::In;
     setWindowTitle(in ? QStringLiteral("入款") : QStringLiteral("出款"));
@@ -136,13 +136,13 @@ CashMovementDialog::CashMovementDialog(till::CashDirection direction, QWidget* p
     bindKey(Qt::Key_F5, [this] { confirm(); });
 }
 
-void CashMovementDialog::open(till::CashDirection direction, const QString& supervisor) {
+void TillCashDialog::open(till::CashDirection direction, const QString& supervisor) {
     const char* name = direction == till::CashDirection::In ? "TF_Posxs_Rk" : "TF_Posxs_Ck";
-    registered<CashMovementDialog>(name)->supervisor_ = supervisor;
+    registered<TillCashDialog>(name)->supervisor_ = supervisor;
     WindowRegistry::showModal(QString::fromLatin1(name));
 }
 
-void CashMovementDialog::FormActivate() {
+void TillCashDialog::FormActivate() {
     a_name->setText(login().operatorName);
     gldjh->setText(till::nextCashNumber(direction_));
     tje->setText(QStringLiteral("0"));
@@ -150,7 +150,7 @@ void CashMovementDialog::FormActivate() {
     tje->selectAll();
 }
 
-void CashMovementDialog::confirm() {
+void TillCashDialog::confirm() {
     const double amount = toNumber(tje->text());
     if (!attempt([&] { till::postCashMovement({direction_, amount, supervisor_}, login()); })) return;
     supervisor_.clear();

@@ -41,10 +41,10 @@ private:
     std::function<void(const till::Supervisor&)> authorised_;
 };
 
-class CashMovementDialog : public JxcDialog {
+class TillCashDialog : public JxcDialog {
     Q_OBJECT
 public:
-    CashMovementDialog(till::CashDirection direction, QWidget* parent = nullptr);
+    TillCashDialog(till::CashDirection direction, QWidget* parent = nullptr);
     static void open(till::CashDirection direction, const QString& supervisor);
     void FormActivate() override;
     void confirm();
@@ -56,15 +56,15 @@ private:
     till::CashDirection direction_;
     QString supervisor_;
 };
-class CashInDialog : public CashMovementDialog {
+class CashInDialog : public TillCashDialog {
     Q_OBJECT
 public:
-    explicit CashInDialog(QWidget* parent = nullptr) : CashMovementDialog(till::CashDirection::In, parent) {}
+    explicit CashInDialog(QWidget* parent = nullptr) : TillCashDialog(till::CashDirection::In, parent) {}
 };
-class CashOutDialog : public CashMovementDialog {
+class CashOutDialog : public TillCashDialog {
     Q_OBJECT
 public:
-    explicit CashOutDialog(QWidget* parent = nullptr) : CashMovementDialog(till::CashDirection::Out, parent) {}
+    explicit CashOutDialog(QWidget* parent = nullptr) : TillCashDialog(till::CashDirection::Out, parent) {}
 };
 
 class TillReturnWindow : public JxcDialog {

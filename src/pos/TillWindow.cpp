@@ -240,11 +240,11 @@ void TillWindow::build() {
                             [this] { GiftExchangeWindow::open(member_ ? member_->cardNo : QString()); });
     functionMenu->addAction(QStringLiteral("入款(&W)"), this, [this] {
         authoriseThen(QStringLiteral("入款-柜长授权"),
-                      [](const QString& s) { CashMovementDialog::open(till::CashDirection::In, s); });
+                      [](const QString& s) { TillCashDialog::open(till::CashDirection::In, s); });
     });
     functionMenu->addAction(QStringLiteral("出款(&X)"), this, [this] {
         authoriseThen(QStringLiteral("出款-柜长授权"),
-                      [](const QString& s) { CashMovementDialog::open(till::CashDirection::Out, s); });
+                      [](const QString& s) { TillCashDialog::open(till::CashDirection::Out, s); });
     });
     functionMenu->addAction(QStringLiteral("退货(&Y)"), this, [this] {
         authoriseThen(QStringLiteral("退货-柜长授权"),

@@ -84,10 +84,10 @@ TEST_F(TillFunctions, CashInAndOutNeedAnotherOperatorWithTheSupervisorRight) {
     EXPECT_EQ(messages->lastText(), "用户密码不正确，请重新输入！");
     authorise("入款(&W)", "收银二", "8888");
     EXPECT_EQ(messages->lastText(), "操作员“收银二”没有柜长授权的权限！");
-    EXPECT_FALSE(WindowRegistry::windowAs<CashMovementDialog>("TF_Posxs_Rk") &&
-                 WindowRegistry::windowAs<CashMovementDialog>("TF_Posxs_Rk")->isVisible());
+    EXPECT_FALSE(WindowRegistry::windowAs<TillCashDialog>("TF_Posxs_Rk") &&
+                 WindowRegistry::windowAs<TillCashDialog>("TF_Posxs_Rk")->isVisible());
     authorise("入款(&W)", "柜长", "9999");
-    auto* in = WindowRegistry::windowAs<CashMovementDialog>("TF_Posxs_Rk");
+    auto* in = WindowRegistry::windowAs<TillCashDialog>("TF_Posxs_Rk");
     ASSERT_TRUE(in->isVisible());
     EXPECT_EQ(in->gldjh->text(), "RK260520010001");
     in->tje->setText("0");
@@ -98,7 +98,7 @@ TEST_F(TillFunctions, CashInAndOutNeedAnotherOperatorWithTheSupervisorRight) {
     EXPECT_FALSE(in->isVisible());
     EXPECT_EQ(value("select crk_flag||'|'||crk_je||'|'||a_name2 from jxc_crk"), "r|100|柜长");
     authorise("出款(&X)", "柜长", "9999");
-    auto* out = WindowRegistry::windowAs<CashMovementDialog>("TF_Posxs_Ck");
+    auto* out = WindowRegistry::windowAs<TillCashDialog>("TF_Posxs_Ck");
     out->tje->setText("30");
     QTest::keyClick(out->tje, Qt::Key_F5);
     EXPECT_EQ(value("select crk_flag||'|'||crk_je from jxc_crk where gl_djh like 'CK%'"), "c|30");

@@ -8,6 +8,7 @@
 #include "purchasing/PurchasingWindows.h"
 #include "ui/WindowRegistry.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
