@@ -2,6 +2,7 @@
 // program starts itself twice with the hidden case below, once as the desk (sheets submitted, and
 // held then submitted by 装机提交) and once as the back office's sales window (a draft per sale).
 
+#include "common/ChildPrograms.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -14,10 +15,6 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 
 using namespace jxc;
@@ -74,16 +71,7 @@ void sellAtTheBackOffice() {
 
 // Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
 TEST(SalesOfAnotherProgram, DISABLED_Sell) {
-    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
-    if (home.isEmpty()) GTEST_SKIP();
-    qputenv("JXC_HOME", home.toLocal8Bit());
-    Clock::setFixed(kNow);
-    login().reset();
-    installSchemaCreator();
-    Db::connectDatabase();
-    test::loginAsAdmin();
-    login().operatorName = qEnvironmentVariable("JXC_CHILD_OPERATOR");
-    for (int i = 0; i < 3000 && !QFile::exists(home + "/go"); ++i) QThread::msleep(10);
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
     if (qEnvironmentVariable("JXC_CHILD_PROGRAM") == QLatin1String("desk"))
         sellAtTheDesk();
     else
@@ -110,31 +98,10 @@ TEST_F(DeskAndBackOffice, SellingAtOnceDuplicatesNoNumberAndKeepsTheBooksExact) 
         "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
         "values ('MBTEST','1000','G1',10,2,20,0,'')");
 
-    QList<QProcess*> programs;
-    for (const QString& program : {QStringLiteral("desk"), QStringLiteral("backoffice")}) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JXC_CHILD_HOME", home());
-        env.insert("JXC_CHILD_OPERATOR", program == "desk" ? QStringLiteral("甲") : QStringLiteral("乙"));
-        env.insert("JXC_CHILD_PROGRAM", program);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        programs << p;
-    }
-    const QStringList args{"--gtest_filter=SalesOfAnotherProgram.DISABLED_Sell", "--gtest_also_run_disabled_tests"};
-    for (QProcess* p : programs) p->start(QCoreApplication::applicationFilePath(), args);
-    for (QProcess* p : programs) ASSERT_TRUE(p->waitForStarted());
-    QFile go(home() + "/go");
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
-    for (QProcess* p : programs) {
-        ASSERT_TRUE(p->waitForFinished(240000));
-        const QString out = QString::fromLocal8Bit(p->readAll());
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-        delete p;
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        test::runChildPrograms(home(), "SalesOfAnotherProgram.DISABLED_Sell",
+                               {{{"JXC_CHILD_OPERATOR", "甲"}, {"JXC_CHILD_PROGRAM", "desk"}},
+                                {{"JXC_CHILD_OPERATOR", "乙"}, {"JXC_CHILD_PROGRAM", "backoffice"}}}));
 
     const int n = 2 * kSalesEach;
     EXPECT_EQ(rowCount("jxc_lsxsd"), n);

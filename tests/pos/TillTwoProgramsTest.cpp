@@ -1,6 +1,7 @@
 // Two tills and a sales window selling at once on one database, as three real processes: this
 // test program starts itself three times with the hidden case below.
 
+#include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -13,10 +14,6 @@
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 
 using namespace jxc;
@@ -79,17 +76,8 @@ void windowSale() {
 
 // Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
 TEST(TillByAnotherProgram, DISABLED_Sells) {
-    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
-    if (home.isEmpty()) GTEST_SKIP();
-    qputenv("JXC_HOME", home.toLocal8Bit());
-    Clock::setFixed(kNow);
-    login().reset();
-    installSchemaCreator();
-    Db::connectDatabase();
-    test::loginAsAdmin();
-    login().operatorName = qEnvironmentVariable("JXC_CHILD_OPERATOR");
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
     const bool till = qEnvironmentVariable("JXC_CHILD_KIND") == "till";
-    for (int i = 0; i < 3000 && !QFile::exists(home + "/go"); ++i) QThread::msleep(10);
     for (int i = 0; i < kSalesEach; ++i) {
         if (till)
             tillSale();
@@ -106,32 +94,10 @@ TEST_F(TillTwoPrograms, TwoTillsAndASalesWindowSellingAtOnceDuplicateNothing) {
             {shop.goodsMouse, shop.mainWarehouse});
     execSQL("update jxc_goods set g_kc=100 where g_sn=?", {shop.goodsMouse});
 
-    QList<QProcess*> programs;
-    const QList<std::pair<QString, QString>> who{{"收银甲", "till"}, {"收银乙", "till"}, {"开单丙", "sale"}};
-    for (const auto& [name, kind] : who) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JXC_CHILD_HOME", home());
-        env.insert("JXC_CHILD_OPERATOR", name);
-        env.insert("JXC_CHILD_KIND", kind);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        programs << p;
-    }
-    const QStringList args{"--gtest_filter=TillByAnotherProgram.DISABLED_Sells", "--gtest_also_run_disabled_tests"};
-    for (QProcess* p : programs) p->start(QCoreApplication::applicationFilePath(), args);
-    for (QProcess* p : programs) ASSERT_TRUE(p->waitForStarted());
-    QFile go(home() + "/go");
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
-    for (QProcess* p : programs) {
-        ASSERT_TRUE(p->waitForFinished(240000));
-        const QString out = QString::fromLocal8Bit(p->readAll());
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-        delete p;
-    }
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "TillByAnotherProgram.DISABLED_Sells",
+                                                   {{{"JXC_CHILD_OPERATOR", "收银甲"}, {"JXC_CHILD_KIND", "till"}},
+                                                    {{"JXC_CHILD_OPERATOR", "收银乙"}, {"JXC_CHILD_KIND", "till"}},
+                                                    {{"JXC_CHILD_OPERATOR", "开单丙"}, {"JXC_CHILD_KIND", "sale"}}}));
 
     const int n = 3 * kSalesEach;
     EXPECT_EQ(rowCount("jxc_lsxsd"), n);

@@ -2,6 +2,7 @@
 // starts itself twice with the hidden case below, which saves receipts as the receipt window does
 // (a draft per receipt, its lines, the posting).
 
+#include "common/ChildPrograms.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -12,11 +13,7 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptPosting.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QThread>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 using namespace jxc;
 
@@ -31,17 +28,7 @@ class TwoPrograms : public test::DbTest {};
 
 // Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
 TEST(ReceiptByAnotherProgram, DISABLED_SavesReceipts) {
-    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
-    if (home.isEmpty()) GTEST_SKIP();
-    qputenv("JXC_HOME", home.toLocal8Bit());
-    Clock::setFixed(kNow);
-    login().reset();
-    installSchemaCreator();
-    Db::connectDatabase();
-    test::loginAsAdmin();
-    login().operatorName = qEnvironmentVariable("JXC_CHILD_OPERATOR");
-    // Both programs start saving together.
-    for (int i = 0; i < 3000 && !QFile::exists(home + "/go"); ++i) QThread::msleep(10);
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
     int refusedNumbers = 0;
     const DocKind& kind = *docKindByPrefix("CJ");
     DraftLine line;
@@ -81,38 +68,18 @@ TEST(ReceiptByAnotherProgram, DISABLED_SavesReceipts) {
 
 TEST_F(TwoPrograms, SavingReceiptsAtOnceLosesAndDuplicatesNothing) {
     Clock::setFixed(kNow);
-    execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jy,ghs_sn) "
-            "values ('G1','金士顿内存','JSDNC','条',10,0,0,0,0,0,0,'100002')");
-    execSQL("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,ghs_lwje2) "
-            "values ('100002','华强电子','HQDZ',0,0,0,0,0)");
-    execSQL("insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) values ('100002','张三','ZS',0,0,1,1,1)");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jy,ghs_sn) "
+        "values ('G1','金士顿内存','JSDNC','条',10,0,0,0,0,0,0,'100002')");
+    execSQL(
+        "insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,ghs_lwje2) "
+        "values ('100002','华强电子','HQDZ',0,0,0,0,0)");
+    execSQL(
+        "insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) values ('100002','张三','ZS',0,0,1,1,1)");
     execSQL("update jxc_yhzh set yh_zje=10000 where yh_name='现金'");
 
-    QList<QProcess*> programs;
-    for (const QString& who : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JXC_CHILD_HOME", home());
-        env.insert("JXC_CHILD_OPERATOR", who);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        programs << p;
-    }
-    const QStringList args{"--gtest_filter=ReceiptByAnotherProgram.DISABLED_SavesReceipts",
-                           "--gtest_also_run_disabled_tests"};
-    for (QProcess* p : programs) p->start(QCoreApplication::applicationFilePath(), args);
-    for (QProcess* p : programs) ASSERT_TRUE(p->waitForStarted());
-    QFile go(home() + "/go");
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
-    for (QProcess* p : programs) {
-        ASSERT_TRUE(p->waitForFinished(240000));
-        const QString out = QString::fromLocal8Bit(p->readAll());
-        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-        delete p;
-    }
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "ReceiptByAnotherProgram.DISABLED_SavesReceipts",
+                                                   {{{"JXC_CHILD_OPERATOR", "甲"}}, {{"JXC_CHILD_OPERATOR", "乙"}}}));
 
     const int n = 2 * kReceiptsEach;
     EXPECT_EQ(rowCount("jxc_jhd"), n);

@@ -1,0 +1,61 @@
+#include "common/ChildPrograms.h"
+
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Schema.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace jxc::test {
+
+QString enterShopAsChild(const QDateTime& now) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) return {};
+    qputenv("JXC_HOME", home.toLocal8Bit());
+    Clock::setFixed(now);
+    login().reset();
+    installSchemaCreator();
+    Db::connectDatabase();
+    loginAsAdmin();
+    login().operatorName = qEnvironmentVariable("JXC_CHILD_OPERATOR");
+    // All the children start working together.
+    for (int i = 0; i < 3000 && !QFile::exists(home + "/go"); ++i) QThread::msleep(10);
+    return home;
+}
+
+void runChildPrograms(const QString& home, const QString& gtestFilter,
+                      const QList<QList<QPair<QString, QString>>>& childEnvironments) {
+    QList<QProcess*> programs;
+    for (const auto& extra : childEnvironments) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JXC_CHILD_HOME", home);
+        for (const auto& [name, value] : extra) env.insert(name, value);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        programs << p;
+    }
+    const QStringList args{"--gtest_filter=" + gtestFilter, "--gtest_also_run_disabled_tests"};
+    for (QProcess* p : programs) p->start(QCoreApplication::applicationFilePath(), args);
+    for (QProcess* p : programs) ASSERT_TRUE(p->waitForStarted());
+    QFile go(home + "/go");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    for (QProcess* p : programs) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        const QString out = QString::fromLocal8Bit(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        delete p;
+    }
+}
+
+}  // namespace jxc::test

@@ -1,0 +1,22 @@
+#pragma once
+// Two or more real processes on one shop database: the parent test starts this test program again
+// as children that run one hidden case each, lets them go at once, and waits for them all.
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace jxc::test {
+
+// In a child: opens the shop JXC_CHILD_HOME names, at `now`, logged in as admin under the operator
+// name JXC_CHILD_OPERATOR gives, then waits for the parent's go. Returns the home folder, or ""
+// when this process is not a child (the hidden case then skips).
+QString enterShopAsChild(const QDateTime& now);
+
+// In the parent: starts one child a list of extra environment variables (JXC_CHILD_HOME is `home`),
+// each running only the hidden case `gtestFilter`, lets them go at once, and expects each to pass.
+void runChildPrograms(const QString& home, const QString& gtestFilter,
+                      const QList<QList<QPair<QString, QString>>>& childEnvironments);
+
+}  // namespace jxc::test
