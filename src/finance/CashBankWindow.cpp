@@ -152,15 +152,11 @@ CashMovementDialog::CashMovementDialog(bool deposit, QWidget* parent) : JxcDialo
                             this);
     look::inform(hint);
     layout->addWidget(hint);
-    btnOK = plainButton(QStringLiteral("增加(F5)"), this);
-    btnPrin = plainButton(QStringLiteral("打印(F4)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnPrin, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
-    bindKey(Qt::Key_F4, [this] { btnPrinClick(); });
+    const DialogButtons buttons = addDialogButtons(
+        this, layout, [this] { btnOKClick(); }, [this] { btnPrinClick(); });
+    btnOK = buttons.ok;
+    btnPrin = buttons.print;
+    btnExit = buttons.exit;
 }
 
 void CashMovementDialog::FormActivate() {
@@ -213,12 +209,9 @@ TransferDialog::TransferDialog(QWidget* parent) : JxcDialog(parent) {
     auto* hint = new QLabel(QStringLiteral("(出款：如借款，转款等款项支出的项目。)"), this);
     look::inform(hint);
     layout->addWidget(hint);
-    btnOK = plainButton(QStringLiteral("增加(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    const DialogButtons buttons = addDialogButtons(this, layout, [this] { btnOKClick(); });
+    btnOK = buttons.ok;
+    btnExit = buttons.exit;
 }
 
 void TransferDialog::FormActivate() {

@@ -190,15 +190,11 @@ ExpenseEntryDialog::ExpenseEntryDialog(finance::EntrySide side, QWidget* parent)
     form->addRow(income ? QStringLiteral("收入账户：") : QStringLiteral("付款账户："), comYhzh);
     form->addRow(QStringLiteral("备注："), tnote);
     layout->addLayout(form);
-    btnOK = plainButton(QStringLiteral("增加(F5)"), this);
-    btnPrin = plainButton(QStringLiteral("打印(F4)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnPrin, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
-    bindKey(Qt::Key_F4, [this] { btnPrinClick(); });
+    const DialogButtons buttons = addDialogButtons(
+        this, layout, [this] { btnOKClick(); }, [this] { btnPrinClick(); });
+    btnOK = buttons.ok;
+    btnPrin = buttons.print;
+    btnExit = buttons.exit;
     connect(comFy, &QComboBox::activated, this, [this](int index) {
         if (index != 0) return;
         comFy->setCurrentIndex(-1);

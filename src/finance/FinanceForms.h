@@ -7,14 +7,17 @@
 #include <QString>
 #include <functional>
 
+class QBoxLayout;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QObject;
+class QPushButton;
 class QWidget;
 
 namespace jxc {
 
+class JxcDialog;
 class Report;
 
 // Every staff member with a name in id order (code as item data); `allEntry` puts "所有员工"
@@ -28,6 +31,16 @@ void fillAccountBox(QComboBox* box);
 QDoubleSpinBox* financeAmountBox(QWidget* parent);
 // A note box of at most `maxLength` characters; `dropPunctuation` drops typed codes 33 to 47, "?" and "@".
 QLineEdit* noteBox(QWidget* parent, int maxLength, bool dropPunctuation);
+
+// The button row of the finance dialogs: "增加(F5)" runs `add`, "打印(F4)" (only when `print` is
+// given) runs `print`, "退出(Esc)" closes; F5 and F4 are bound to the same.
+struct DialogButtons {
+    QPushButton* ok = nullptr;
+    QPushButton* print = nullptr;
+    QPushButton* exit = nullptr;
+};
+DialogButtons addDialogButtons(JxcDialog* dialog, QBoxLayout* layout, std::function<void()> add,
+                               std::function<void()> print = {});
 
 // Shows the registered dialog modally and runs `after` once it has closed (also when nothing
 // blocks, as in the registry's test mode).

@@ -108,12 +108,9 @@ AssetMovementDialog::AssetMovementDialog(bool reduction, QWidget* parent) : JxcD
     form->addRow(QStringLiteral("经办人："), comUser);
     form->addRow(QStringLiteral("附加说明："), tnote);
     layout->addLayout(form);
-    btnOK = plainButton(QStringLiteral("增加(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    const DialogButtons buttons = addDialogButtons(this, layout, [this] { btnOKClick(); });
+    btnOK = buttons.ok;
+    btnExit = buttons.exit;
 }
 
 void AssetMovementDialog::FormActivate() {
@@ -144,12 +141,9 @@ AssetOpeningDialog::AssetOpeningDialog(QWidget* parent) : JxcDialog(parent) {
     tfyje = financeAmountBox(this);
     form->addRow(QStringLiteral("期初金额："), tfyje);
     layout->addLayout(form);
-    btnOK = plainButton(QStringLiteral("增加(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    const DialogButtons buttons = addDialogButtons(this, layout, [this] { btnOKClick(); });
+    btnOK = buttons.ok;
+    btnExit = buttons.exit;
 }
 
 void AssetOpeningDialog::FormActivate() {
