@@ -1,5 +1,7 @@
 #include "assemblydesk/HeldSheetQuery.h"
 
+#include "assemblydesk/PartColumns.h"
+
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "engine/assemblydesk/DeskPosting.h"
@@ -57,11 +59,7 @@ HeldSheetQuery::HeldSheetQuery(QWidget* parent) : QueryWindow(parent, QStringLit
     gridLines = new Grid(this);
     GridColumn cls = cols::text("gc_name", "分类名称", 90, true);
     cls.footerCaption = QStringLiteral("单据数：");
-    gridLines->setColumns({cls, cols::text("g_sn", "配件编号", 90), cols::text("g_name", "配件名称", 160),
-                           cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
-                           cols::text("dw_name", "单位", 50), cols::money("pz_dj", "单价", kMoney, false, 90),
-                           cols::quantity("pz_sl", "数量"), cols::money("pz_zje", "总金额", kMoney, true, 100),
-                           cols::text("bx_mc", "保修说明", 140)});
+    gridLines->setColumns(QList<GridColumn>{cls} + partLineColumns("pz_dj", "pz_sl", "pz_zje"));
     pageLayout->addWidget(gridLines, 1);
 
     popup = grid->contextMenu();

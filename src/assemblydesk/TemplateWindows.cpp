@@ -1,6 +1,7 @@
 #include "assemblydesk/TemplateWindows.h"
 
 #include "assemblydesk/DeskDialogs.h"
+#include "assemblydesk/PartColumns.h"
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
@@ -103,12 +104,9 @@ TemplateManager::TemplateManager(QWidget* parent) : QueryWindow(parent, QStringL
     row->addWidget(lblMb, 1);
     pageLayout->addLayout(row);
     gridLines = new Grid(this);
-    gridLines->setColumns({cols::text("gl_djh", "模板编号", 120, true), cols::text("gc_name", "分类名称", 90),
-                           cols::text("g_sn", "配件编号", 90), cols::text("g_name", "配件名称", 160),
-                           cols::text("gg_name", "规格型号", 100), cols::text("color_name", "颜色", 60),
-                           cols::text("dw_name", "单位", 50), cols::money("mb_dj", "单价", kMoney, false, 90),
-                           cols::quantity("mb_sl", "数量"), cols::money("mb_zje", "总金额", kMoney, true, 100),
-                           cols::text("bx_mc", "保修说明", 140)});
+    gridLines->setColumns(
+        QList<GridColumn>{cols::text("gl_djh", "模板编号", 120, true), cols::text("gc_name", "分类名称", 90)} +
+        partLineColumns("mb_dj", "mb_sl", "mb_zje"));
     pageLayout->addWidget(gridLines, 1);
 
     popup = grid->contextMenu();
