@@ -3,6 +3,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/statistics/SalesStatistics.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
+#include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Openers.h"
@@ -43,7 +44,25 @@ QList<GridColumn> lineColumns() {
             cols::hidden("g_jm")};
 }
 
-QWidget* masterDetail(QWidget* parent, Grid* master, QWidget* captionRow, QWidget* detail) {
+// A partner box and 高级查询 over the partner grid.
+QWidget* partnerRow(QWidget* parent, const QString& caption, CodeCombo*& box, QPushButton*& advanced, Grid* grid) {
+    auto* page = new QWidget(parent);
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, page));
+    box = new CodeCombo(page);
+    box->setMinimumWidth(160);
+    row->addWidget(box);
+    advanced = plainButton(QStringLiteral("高级查询"), page);
+    row->addWidget(advanced);
+    row->addStretch();
+    l->addLayout(row);
+    l->addWidget(grid, 1);
+    return page;
+}
+
+QWidget* masterDetail(QWidget* parent, QWidget* master, QWidget* captionRow, QWidget* detail) {
     auto* split = new QSplitter(Qt::Vertical, parent);
     split->addWidget(master);
     auto* lower = new QWidget(split);
@@ -116,7 +135,8 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     sc->addWidget(new QLabel(
         QStringLiteral("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。"),
         supplierCaption));
-    addPage(masterDetail(cxPage, cxGrid21, supplierCaption, cxGrid22), QStringLiteral("按供货商统计"), cxGrid21,
+    QWidget* suppliers = partnerRow(cxPage, QStringLiteral("供货商名称："), tghs, btnGjcx, cxGrid21);
+    addPage(masterDetail(cxPage, suppliers, supplierCaption, cxGrid22), QStringLiteral("按供货商统计"), cxGrid21,
             QStringLiteral("供货商商品销售利润统计报表"));
     connect(cxGrid21, &Grid::currentRowChanged, this, [this] { showSupplierLines(); });
     connect(cxGrid22, &Grid::rowDoubleClicked, this, [this] { analyseGoods(); });
@@ -158,16 +178,27 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     customerViews->addWidget(customerChart);
     cl->addWidget(customerViews, 1);
     auto* split = new QSplitter(Qt::Vertical, cxPage);
-    split->addWidget(cxGrid31);
+    split->addWidget(partnerRow(cxPage, QStringLiteral("客户名称："), tkh, btnGjcx3, cxGrid31));
     split->addWidget(customerLower);
     addPage(split, QStringLiteral("按客户统计"), cxGrid31, QStringLiteral("客户销售利润统计报表"));
     connect(cxGrid31, &Grid::currentRowChanged, this, [this] { showCustomerGoods(); });
     connect(customerChart, &ChartPage::choiceChanged, this, [this] { showCustomerGoods(); });
+    for (CodeCombo* box : {tghs, tkh}) connect(box, &QComboBox::activated, this, [this] { search(); });
+    const auto regionType = [this](const QString& name) {
+        openRegionType(name, [this](const QString& region, const QString& type) {
+            regionName_ = region;
+            typeName_ = type;
+            search();
+        });
+    };
+    connect(btnGjcx, &QPushButton::clicked, this, [regionType] { regionType(QStringLiteral("TF_Spxstj_Ghs")); });
+    connect(btnGjcx3, &QPushButton::clicked, this, [regionType] { regionType(QStringLiteral("TF_Spxstj_Kh")); });
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid32, cxGrid33})
         connect(g, &Grid::rowDoubleClicked, this, [this] { analyseGoods(); });
 }
 
 void GoodsSalesWindow::resetFilters() {
+    lastPage_ = -1;
     filter_.partnerSn.clear();
     tName->clear();
     tsplb1->reset();
@@ -186,7 +217,21 @@ void GoodsSalesWindow::runPage(int index) {
     f.customerSn = filter_.partnerSn;
     f.staffName = filter_.staffName;
     f.kind = filter_.kind;
-    stats::PartnerSalesFilter p{periodValue(), tsplb1->classSn()};
+    if (index != lastPage_ && (index == BySupplier || index == ByCustomer)) {
+        // Showing the view starts it on every partner, region and type.
+        regionName_.clear();
+        typeName_.clear();
+        const PartnerKind kind = index == BySupplier ? PartnerKind::Supplier : PartnerKind::Customer;
+        CodeCombo* box = index == BySupplier ? tghs : tkh;
+        fillCxComboBoxSn(box, activePartnerList(kind), partnerInfo(kind).col("name"),
+                         index == BySupplier ? QStringLiteral("全部供货商") : QStringLiteral("全部客户"),
+                         partnerInfo(kind).sn());
+        box->setCurrentIndex(0);
+    }
+    lastPage_ = index;
+    stats::PartnerSalesFilter p{periodValue(), tsplb1->classSn(), {}, regionName_, typeName_};
+    if (index == BySupplier) p.partnerSn = chosenCode(tghs);
+    if (index == ByCustomer) p.partnerSn = chosenCode(tkh);
     switch (index) {
         case Lines:
             cxGrid1->setRows(stats::goodsSalesLines(f));

@@ -29,9 +29,13 @@ public:
     Grid* cxGrid2 = nullptr;         // 销售商品汇总表
     Grid* cxGrid3 = nullptr;         // 销售商品分类统计表
     ChartPage* chartPage = nullptr;  // 分类销售额图表显示
+    CodeCombo* tghs = nullptr;       // 全部供货商 or one supplier
+    QPushButton* btnGjcx = nullptr;  // 高级查询 (region, type)
     Grid* cxGrid21 = nullptr;        // 按供货商统计
     QLabel* ghsname = nullptr;
     Grid* cxGrid22 = nullptr;  // the chosen supplier's goods sold
+    CodeCombo* tkh = nullptr;  // 全部客户 or one customer
+    QPushButton* btnGjcx3 = nullptr;
     Grid* cxGrid31 = nullptr;  // 按客户统计
     QLabel* khxssp = nullptr;
     QRadioButton* rMxb = nullptr;  // 明细表
@@ -55,6 +59,9 @@ private:
     // The dialog's warehouse, kind and staff member hold until it is confirmed again (also
     // over closing the window); its customer until the window is shown again.
     FilterAnswer filter_;
+    // The region and type of the supplier and customer views, reset when their tab is shown.
+    QString regionName_, typeName_;
+    int lastPage_ = -1;
 };
 
 }  // namespace jxc

@@ -307,3 +307,34 @@ TEST_F(StatisticsWindowsTest, FilterDialogsNarrowTheLists) {
 
 }  // namespace
 }  // namespace jxc::test
+
+namespace jxc::test {
+namespace {
+
+TEST_F(StatisticsWindowsTest, PartnerViewsTakeOnePartnerOrARegionAndType) {
+    execSQL("update jxc_khxx set z_name='南京',kt_name='网吧' where kh_sn='100002'");
+    execSQL("insert into jxc_zone (z_sn,z_name) values ('100009','南京')");
+    auto* w = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
+    EXPECT_EQ(w->tghs->currentText(), "全部供货商");
+    w->tghs->setCurrentIndex(w->tghs->indexOfCode("100002"));
+    w->search();
+    EXPECT_EQ(column(w->cxGrid21, "ghs_name"), QStringList{"华强电子"});
+
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    EXPECT_EQ(w->cxGrid31->rowCount(), 2);
+    w->btnGjcx3->click();
+    auto* d = WindowRegistry::windowAs<RegionTypeDialog>("TF_Spxstj_Kh");
+    ASSERT_TRUE(d);
+    ASSERT_GT(d->comDq->findText("南京"), 0);
+    d->comDq->setCurrentIndex(d->comDq->findText("南京"));
+    d->btnExit->click();  // 退出 takes the choice too
+    EXPECT_EQ(column(w->cxGrid31, "khname"), QStringList{"远航网吧"});
+    // Showing the view again starts on every customer.
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    EXPECT_EQ(w->cxGrid31->rowCount(), 2);
+}
+
+}  // namespace
+}  // namespace jxc::test
