@@ -228,8 +228,13 @@ TEST_F(StatisticsWindowsTest, StaffDeskOpensStaffStatisticsOnTheName) {
     EXPECT_EQ(s->comUser->currentText(), "张三");
     EXPECT_EQ(column(s->cxGrid1, "djh"), QStringList{"XS260302010001"});
     EXPECT_EQ(s->cxGrid11->rowCount(), 1);
+    s->period->setRange(QDate(2026, 3, 5), QDate(2026, 3, 6));
     s->cxPage->setCurrentIndex(StaffSalesWindow::Performance);
+    // The performance tab has its own period and staff list, reset as it is entered.
+    EXPECT_EQ(s->period2->fromText(), "2026-03-01");
+    EXPECT_EQ(s->comUser1->currentText(), "所有员工");
     EXPECT_EQ(column(s->cxGrid4, "u_name"), QStringList{"张三"});
+    EXPECT_EQ(column(s->cxGrid4, "yfje"), QStringList{"400"});
     EXPECT_EQ(column(s->cxGrid5, "kh_name"), QStringList{"远航网吧"});
     s->rTb->click();
     EXPECT_EQ(s->chart->chart->points(0), (QList<QPair<QString, double>>{{"张三", 400}}));
