@@ -124,26 +124,31 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     // 综合分析: the report panel, seven sections each headed by its link.
     auto* scroll = new QScrollArea(cxPage);
     scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* panel = new QWidget(scroll);
     auto* panelLayout = new QVBoxLayout(panel);
-    auto* title = new QLabel(QStringLiteral("营业分析"), panel);
+    // The heading in a box of its own, drawn as the sections are in every skin.
+    auto* heading = new QGroupBox(panel);
+    auto* headingLayout = new QVBoxLayout(heading);
+    auto* title = new QLabel(QStringLiteral("营业分析"), heading);
     title->setAlignment(Qt::AlignCenter);
     look::emphasise(title);
-    panelLayout->addWidget(title);
+    headingLayout->addWidget(title);
     auto* head = new QHBoxLayout;
-    date1 = new QLabel(panel);
-    date2 = new QLabel(panel);
-    date3 = new QLabel(panel);
-    week = new QLabel(panel);
-    head->addWidget(new QLabel(QStringLiteral("统计时间："), panel));
+    date1 = new QLabel(heading);
+    date2 = new QLabel(heading);
+    date3 = new QLabel(heading);
+    week = new QLabel(heading);
+    head->addWidget(new QLabel(QStringLiteral("统计时间："), heading));
     head->addWidget(date1);
-    head->addWidget(new QLabel(QStringLiteral("至"), panel));
+    head->addWidget(new QLabel(QStringLiteral("至"), heading));
     head->addWidget(date2);
     head->addStretch();
-    head->addWidget(new QLabel(QStringLiteral("当前时间："), panel));
+    head->addWidget(new QLabel(QStringLiteral("当前时间："), heading));
     head->addWidget(date3);
     head->addWidget(week);
-    panelLayout->addLayout(head);
+    headingLayout->addLayout(head);
+    panelLayout->addWidget(heading);
     auto* sectionsGrid = new QGridLayout;
     int at = 0;
     for (const Section& s : sections()) {
