@@ -231,7 +231,11 @@ void GoodsSalesWindow::runPage(int index) {
     lastPage_ = index;
     stats::PartnerSalesFilter p{periodValue(), tsplb1->classSn(), {}, regionName_, typeName_};
     if (index == BySupplier) p.partnerSn = chosenCode(tghs);
-    if (index == ByCustomer) p.partnerSn = chosenCode(tkh);
+    if (index == ByCustomer) {
+        p.partnerSn = chosenCode(tkh);
+        // The customer chosen here narrows the lists of the first views too.
+        filter_.partnerSn = p.partnerSn;
+    }
     switch (index) {
         case Lines:
             cxGrid1->setRows(stats::goodsSalesLines(f));

@@ -341,5 +341,22 @@ TEST_F(StatisticsWindowsTest, PartnerViewsTakeOnePartnerOrARegionAndType) {
     EXPECT_EQ(w->cxGrid31->rowCount(), 2);
 }
 
+TEST_F(StatisticsWindowsTest, CustomerChosenOnItsViewNarrowsTheLines) {
+    auto* w = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    ASSERT_EQ(w->cxGrid1->rowCount(), 4);
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    w->tkh->setCurrentIndex(w->tkh->indexOfCode(shop.customer));
+    w->search();
+    EXPECT_EQ(column(w->cxGrid31, "khname"), QStringList{"远航网吧"});
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    EXPECT_EQ(column(w->cxGrid1, "ghs_sn"), QStringList(3, shop.customer));
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Summary);
+    EXPECT_EQ(w->cxGrid2->rowCount(), 2);
+    // Showing the customer view again starts on every customer, and so do the lines.
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    EXPECT_EQ(w->cxGrid1->rowCount(), 4);
+}
+
 }  // namespace
 }  // namespace jxc::test
