@@ -10,6 +10,7 @@
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
 #include "statistics/GoodsSalesWindow.h"
+#include "statistics/PickPanel.h"
 #include "statistics/SalesRankingWindow.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "statistics/StaffStatisticsWindows.h"
@@ -182,6 +183,39 @@ TEST_F(StatisticsWindowsTest, SalesRankingPagesAndChart) {
     const QString pdf = home() + "/slow.pdf";
     EXPECT_TRUE(w->cxGrid5->printListToPdf("商品销售排行统计", pdf));
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
+    auto* w = openWindow<SalesRankingWindow>("TF_Spxsph");
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ByCustomer);
+    EXPECT_TRUE(w->RzPanel_Goods->isHidden());
+    w->tName->setText("内存");
+    emit w->tName->textEdited("内存");
+    ASSERT_FALSE(w->RzPanel_Goods->isHidden());
+    EXPECT_EQ(column(w->RzPanel_Goods->grid, "g_sn"), QStringList{shop.goodsMemory});
+    w->RzPanel_Goods->btnOk->click();
+    EXPECT_TRUE(w->RzPanel_Goods->isHidden());
+    EXPECT_EQ(w->tName->text(), "金士顿内存");
+    EXPECT_EQ(column(w->cxGrid33, "xssl"), QStringList{"1"});
+
+    // Nothing matched: 确定 takes nothing and leaves the list up; the pick button keeps its narrowing.
+    w->tName->setText("zzz");
+    emit w->tName->textEdited("zzz");
+    EXPECT_EQ(w->RzPanel_Goods->grid->rowCount(), 0);
+    w->RzPanel_Goods->btnOk->click();
+    EXPECT_FALSE(w->RzPanel_Goods->isHidden());
+    w->RzPanel_Goods->btnExit->click();
+    EXPECT_TRUE(w->RzPanel_Goods->isHidden());
+    w->tName->setText("机");
+    w->btnGoodsSele->click();
+    EXPECT_FALSE(w->RzPanel_Goods->isHidden());
+    EXPECT_EQ(w->RzPanel_Goods->grid->rowCount(), 0);
+    w->tName->setText("jx");
+    emit w->tName->textEdited("jx");
+    ASSERT_EQ(w->RzPanel_Goods->grid->rowCount(), 1);
+    w->cxPage->setCurrentIndex(SalesRankingWindow::Pairs);
+    emit w->RzPanel_Goods->grid->rowDoubleClicked(0);
+    EXPECT_EQ(column(w->cxGrid4, "gname"), QStringList{"机箱"});
 }
 
 TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {

@@ -1,0 +1,69 @@
+#include "statistics/PickPanel.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+PickPanel::PickPanel(QWidget* window, const QList<GridColumn>& columns, const QStringList& filterFields,
+                     const QString& allCaption)
+    : QFrame(window) {
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    if (!allCaption.isEmpty()) {
+        chkAll = new QCheckBox(allCaption, this);
+        chkAll->setStyleSheet(QStringLiteral("color: red"));
+        layout->addWidget(chkAll);
+        connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
+            if (!on) return;
+            hide();
+            emit allChosen();
+        });
+    }
+    grid = new Grid(this);
+    grid->setColumns(columns);
+    grid->setFilterFields(filterFields);
+    layout->addWidget(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOk = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnExit);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, [this] { take(); });
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::hide);
+    connect(grid, &Grid::rowDoubleClicked, this, [this] { take(); });
+    resize(620, 300);
+    hide();
+}
+
+void PickPanel::showUnder(QWidget* box, bool filter) {
+    if (chkAll) chkAll->setChecked(false);
+    if (filter && box_) grid->setQuickFilter(box_->text().trimmed());
+    QWidget* window = parentWidget();
+    const QPoint at = box->mapTo(window, QPoint(0, box->height()));
+    const int x = std::max(0, std::min(at.x(), window->width() - width()));
+    move(x, at.y());
+    raise();
+    show();
+}
+
+void PickPanel::attach(QLineEdit* box, QPushButton* button) {
+    box_ = box;
+    connect(box, &QLineEdit::textEdited, this, [this, box] { showUnder(box, true); });
+    if (button) connect(button, &QPushButton::clicked, this, [this, box] { showUnder(box, false); });
+}
+
+void PickPanel::take() {
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    hide();
+    emit chosen(row);
+}
+
+}  // namespace jxc
