@@ -1,5 +1,7 @@
 #include "statistics/PickPanel.h"
 
+#include "ui/Look.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,12 +13,12 @@ namespace jxc {
 PickPanel::PickPanel(QWidget* window, const QList<GridColumn>& columns, const QStringList& filterFields,
                      const QString& allCaption)
     : QFrame(window) {
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
+    // Styled as the skin's strips, so it reads on light and dark skins alike.
+    setProperty("role", QStringLiteral("strip"));
     auto* layout = new QVBoxLayout(this);
     if (!allCaption.isEmpty()) {
         chkAll = new QCheckBox(allCaption, this);
-        chkAll->setStyleSheet(QStringLiteral("color: red"));
+        look::emphasise(chkAll, false);
         layout->addWidget(chkAll);
         connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
             if (!on) return;

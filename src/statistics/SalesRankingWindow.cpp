@@ -5,6 +5,7 @@
 #include "engine/statistics/SalesRanking.h"
 #include "statistics/PickPanel.h"
 #include "ui/CodeCombo.h"
+#include "ui/Look.h"
 #include "ui/Openers.h"
 
 #include <QHBoxLayout>
@@ -28,9 +29,7 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
     add(new QLabel(QStringLiteral("商品名称："), this));
     tName = goodsBox(this);
     add(tName);
-    btnGoodsSele = new QPushButton(QStringLiteral("…"), this);
-    btnGoodsSele->setToolTip(QStringLiteral("选择商品"));
-    btnGoodsSele->setFixedWidth(28);
+    btnGoodsSele = look::chooserButton(this);
     add(btnGoodsSele);
     add(new QLabel(QStringLiteral("仓库："), this));
     comCk = new CodeCombo(this);

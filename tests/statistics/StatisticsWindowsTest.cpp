@@ -21,6 +21,7 @@
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -193,6 +194,7 @@ TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
     emit w->tName->textEdited("内存");
     ASSERT_FALSE(w->RzPanel_Goods->isHidden());
     EXPECT_EQ(column(w->RzPanel_Goods->grid, "g_sn"), QStringList{shop.goodsMemory});
+    saveScreenshotsLightAndDark(w, "statistics_sales_ranking_goods_list");
     w->RzPanel_Goods->btnOk->click();
     EXPECT_TRUE(w->RzPanel_Goods->isHidden());
     EXPECT_EQ(w->tName->text(), "金士顿内存");
@@ -355,10 +357,22 @@ TEST_F(StatisticsWindowsTest, PartnerViewsTakeOnePartnerOrARegionAndType) {
     execSQL("insert into jxc_zone (z_sn,z_name) values ('100009','南京')");
     auto* w = openWindow<GoodsSalesWindow>("TF_Spxstj");
     w->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
-    EXPECT_EQ(w->tghs->currentText(), "全部供货商");
-    w->tghs->setCurrentIndex(w->tghs->indexOfCode("100002"));
-    w->search();
+    EXPECT_EQ(w->tghs->text(), "全部供货商");
+    // Typing drops the supplier list down narrowed by name or short code; 确定 takes one.
+    w->tghs->setText("hqdz");
+    emit w->tghs->textEdited("hqdz");
+    ASSERT_FALSE(w->RzPanel_Ghs->isHidden());
+    EXPECT_EQ(column(w->RzPanel_Ghs->grid, "ghs_sn"), QStringList{"100002"});
+    w->RzPanel_Ghs->btnOk->click();
+    EXPECT_EQ(w->tghs->text(), "华强电子");
     EXPECT_EQ(column(w->cxGrid21, "ghs_name"), QStringList{"华强电子"});
+    // 查询全部供货商 goes back to every supplier.
+    w->btnSearch->click();
+    ASSERT_FALSE(w->RzPanel_Ghs->isHidden());
+    w->RzPanel_Ghs->chkAll->click();
+    EXPECT_TRUE(w->RzPanel_Ghs->isHidden());
+    EXPECT_EQ(w->tghs->text(), "全部供货商");
+    EXPECT_EQ(w->cxGrid21->rowCount(), 2);
 
     w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
     EXPECT_EQ(w->cxGrid31->rowCount(), 2);
@@ -379,8 +393,10 @@ TEST_F(StatisticsWindowsTest, CustomerChosenOnItsViewNarrowsTheLines) {
     auto* w = openWindow<GoodsSalesWindow>("TF_Spxstj");
     ASSERT_EQ(w->cxGrid1->rowCount(), 4);
     w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
-    w->tkh->setCurrentIndex(w->tkh->indexOfCode(shop.customer));
-    w->search();
+    w->btnSearch_3->click();
+    ASSERT_FALSE(w->RzPanel_Kh->isHidden());
+    w->RzPanel_Kh->grid->setCurrentRow(column(w->RzPanel_Kh->grid, "kh_sn").indexOf(shop.customer));
+    w->RzPanel_Kh->btnOk->click();
     EXPECT_EQ(column(w->cxGrid31, "khname"), QStringList{"远航网吧"});
     w->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
     EXPECT_EQ(column(w->cxGrid1, "ghs_sn"), QStringList(3, shop.customer));
