@@ -253,6 +253,7 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
         enterPage(index);
         search();
     });
+    addExportItem(cxGrid1);
 }
 
 void BusinessAnalysisWindow::resetFilters() { fillAllWarehouses(comCk); }

@@ -233,6 +233,11 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     connect(btnGjcx3, &QPushButton::clicked, this, [regionType] { regionType(QStringLiteral("TF_Spxstj_Kh")); });
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid32, cxGrid33})
         connect(g, &Grid::rowDoubleClicked, this, [this] { analyseGoods(); });
+    for (Grid* g : {cxGrid1, cxGrid2}) {
+        g->contextMenu()->addAction(QStringLiteral("单品分析(&Y)"), this, [this] { analyseGoods(); });
+        g->contextMenu()->addAction(QStringLiteral("查看单据(&Z)"), this, [this] { showDocument(); });
+    }
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid21, cxGrid31}) addExportItem(g, QStringLiteral("导出Excel(&E)"));
 }
 
 void GoodsSalesWindow::resetFilters() {

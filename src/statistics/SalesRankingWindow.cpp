@@ -78,6 +78,17 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
         QStringLiteral("商品销售排行统计"));
     cxGrid1->contextMenu()->addAction(QStringLiteral("该商品客户消费排行(&X)"), this,
                                       [this] { customersOfCurrentGoods(); });
+    const char* keys[3][2] = {{"(&Y)", "(&Z)"}, {"(&Y)", "(&Z)"}, {"(&X)", "(&Y)"}};
+    int k = 0;
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid5}) {
+        g->contextMenu()->addAction(QStringLiteral("添加到进货参考中") + QLatin1String(keys[k][0]), this,
+                                    [this] { addToReference(true); });
+        g->contextMenu()->addAction(QStringLiteral("添加到退货参考中") + QLatin1String(keys[k][1]), this,
+                                    [this] { addToReference(false); });
+        addExportItem(g);
+        ++k;
+    }
+    cxGrid5->contextMenu()->addAction(QStringLiteral("打印(&Z)"), this, [this] { printList(); });
 
     RzPanel_Goods = new PickPanel(
         this,

@@ -114,6 +114,7 @@ StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StatisticsWindow(par
     connect(cxGrid1, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { filter_.partnerSn.clear(); });
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) addExportItem(g);
 }
 
 bool StaffPurchaseWindow::openFor(const QString& staffName) {
@@ -261,6 +262,7 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     connect(cxGrid2, &Grid::currentRowChanged, this, [this] { showGoodsHistory(); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this] { showCustomers(); });
     for (Grid* g : {cxGrid1, cxGrid21, cxGrid3}) connect(g, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid3, cxGrid4}) addExportItem(g);
 }
 
 bool StaffSalesWindow::openFor(const QString& staffName) {

@@ -202,6 +202,10 @@ void fillAllWarehouses(CodeCombo* box) {
     box->setCurrentIndex(0);
 }
 
+void addExportItem(Grid* grid, const QString& caption) {
+    grid->contextMenu()->addAction(caption, grid, [grid] { grid->exportWithDialog(); });
+}
+
 QLineEdit* goodsBox(QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setPlaceholderText(QStringLiteral("回车键开始查询"));

@@ -21,11 +21,13 @@
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -61,6 +63,13 @@ protected:
         QStringList out;
         for (int r = 0; r < g->rowCount(); ++r) out << g->text(r, field);
         return out;
+    }
+    static QAction* captionsAction(Grid* g, const QString& text) {
+        for (QAction* a : g->contextMenu()->actions())
+            if (a->text() == text) return a;
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+        static QAction none(nullptr);
+        return &none;
     }
     // Exports the grid and reads the workbook back: its rows below the captions.
     QVector<QStringList> exported(Grid* g, const QString& name) {
@@ -218,6 +227,40 @@ TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
     w->cxPage->setCurrentIndex(SalesRankingWindow::Pairs);
     emit w->RzPanel_Goods->grid->rowDoubleClicked(0);
     EXPECT_EQ(column(w->cxGrid4, "gname"), QStringList{"机箱"});
+}
+
+// The right-click menus of the grids: their items in order, and the export item writes the grid clicked.
+TEST_F(StatisticsWindowsTest, GridMenusExportTheirGrid) {
+    const auto captions = [](Grid* g) {
+        QStringList out;
+        for (QAction* a : g->contextMenu()->actions()) out << a->text();
+        return out;
+    };
+    auto* ranking = openWindow<SalesRankingWindow>("TF_Spxsph");
+    EXPECT_EQ(captions(ranking->cxGrid1), (QStringList{"该商品客户消费排行(&X)", "添加到进货参考中(&Y)",
+                                                       "添加到退货参考中(&Z)", "导出为Excel(&E)"}));
+    EXPECT_EQ(captions(ranking->cxGrid5),
+              (QStringList{"添加到进货参考中(&X)", "添加到退货参考中(&Y)", "导出为Excel(&E)", "打印(&Z)"}));
+    auto* sales = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    EXPECT_EQ(captions(sales->cxGrid1), (QStringList{"单品分析(&Y)", "查看单据(&Z)", "导出Excel(&E)"}));
+    EXPECT_EQ(captions(sales->cxGrid31), QStringList{"导出Excel(&E)"});
+    auto* purchases = openWindow<GoodsPurchaseWindow>("TF_Spcgtj");
+    auto* staffSales = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    auto* staffPurchases = openWindow<StaffPurchaseWindow>("TF_Ywycgtj");
+    auto* analysis = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
+    for (Grid* g :
+         {purchases->cxGrid1, purchases->cxGrid3, staffSales->cxGrid4, staffPurchases->cxGrid2, analysis->cxGrid1})
+        EXPECT_EQ(captions(g), QStringList{"导出为Excel(&E)"});
+
+    // The export item writes the grid it belongs to, not the one shown.
+    dialogs->answer(home() + "/ranking.xlsx");
+    captionsAction(ranking->cxGrid1, "导出为Excel(&E)")->trigger();
+    ExcelReader reader;
+    ASSERT_TRUE(reader.open(home() + "/ranking.xlsx")) << reader.errorText().toStdString();
+    const QVector<QStringList> rows = reader.rows(0);
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_EQ((QStringList{rows[1].value(0), rows[2].value(0), rows[3].value(0)}),
+              (QStringList{shop.goodsMouse, shop.goodsCase, shop.goodsMemory}));
 }
 
 TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
