@@ -85,6 +85,7 @@ void ChartPage::show(const Rows& rows, const QString& labelField, const QString&
     chart->setLeftAxisTitle(axisTitle);
     Chart::Options o;
     o.topCategories = everyCategory ? 0 : kChartCategories;
+    o.percentMarks = true;
     chart->setOptions(o);
     chart->addSeries(pie ? Chart::Pie : Chart::Bar, rows, labelField, valueField);
 }

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPieSeries>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -143,6 +144,12 @@ TEST_F(StatisticsWindowsTest, GoodsSalesWindowWithPartnersAndAnalysis) {
     w->rTjt->click();
     EXPECT_EQ(w->customerChart->chart->seriesKind(0), Chart::Pie);
     EXPECT_EQ(w->customerChart->chart->points(0).size(), 2);
+    // The slices show their share: 480 and 200 of the customer's 680 (the return nets the memory to 200).
+    auto* pie = qobject_cast<QPieSeries*>(w->customerChart->chart->chart()->series().value(0));
+    ASSERT_TRUE(pie);
+    QStringList labels;
+    for (QPieSlice* slice : pie->slices()) labels << slice->label();
+    EXPECT_EQ(labels, (QStringList{"金士顿内存 29.41%", "机箱 70.59%"}));
 
     // 单品分析 of the summary's current goods; never of the discount goods.
     w->cxPage->setCurrentIndex(GoodsSalesWindow::Summary);
