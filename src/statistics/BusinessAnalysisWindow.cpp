@@ -180,6 +180,11 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     // 按日分析.
     auto* dailyTab = new QWidget(cxPage);
     auto* dl = new QVBoxLayout(dailyTab);
+    // Its own period, set to this month as the tab is entered.
+    period2 = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { search(); }, dailyTab);
+    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
+    dl->addWidget(period2);
     auto* dchoice = new QHBoxLayout;
     rBg2 = new QRadioButton(QStringLiteral("表格显示"), dailyTab);
     rTb2 = new QRadioButton(QStringLiteral("图表显示"), dailyTab);
@@ -249,6 +254,8 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     // Entering a tab prepares it before the base's search runs.
     disconnect(cxPage, &QTabWidget::currentChanged, this, nullptr);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        // The period above the tabs is the overview's; the others have their own.
+        period->setVisible(index == Overview);
         if (activating_) return;
         enterPage(index);
         search();
@@ -261,7 +268,7 @@ void BusinessAnalysisWindow::resetFilters() { fillAllWarehouses(comCk); }
 void BusinessAnalysisWindow::enterPage(int index) {
     const QDate today = Clock::today();
     if (index == Daily) {
-        period->setRange(QDate(today.year(), today.month(), 1), today);
+        period2->setRange(QDate(today.year(), today.month(), 1), today);
         rBg2->setChecked(true);
         daily->setCurrentIndex(0);
     } else if (index == Monthly) {
@@ -289,7 +296,7 @@ void BusinessAnalysisWindow::runPage(int index) {
         const QMap<QString, QString> texts = shown_.texts();
         for (auto it = figures.begin(); it != figures.end(); ++it) it.value()->setText(texts.value(it.key()));
     } else if (index == Daily) {
-        const Rows rows = stats::dailyAnalysis(periodValue());
+        const Rows rows = stats::dailyAnalysis({period2->from(), period2->to()});
         cxGrid1->setRows(rows);
         if (rTb2->isChecked())
             dailyChart->show(rows, QStringLiteral("yy_rq"), dailyChart->contentField(QStringLiteral("yy_")),

@@ -288,7 +288,9 @@ TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
         "insert into jxc_tempyyfx (yy_rq,yy_xssl,yy_xsje,yy_xslr) values "
         "('2026-03-02',2,400,100),('2026-03-20',4,480,160)");
     w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Daily);
-    EXPECT_EQ(w->period->fromText(), "2026-03-01");
+    EXPECT_EQ(w->period2->fromText(), "2026-03-01");
+    EXPECT_EQ(w->period2->toText(), "2026-03-20");
+    EXPECT_TRUE(w->period->isHidden());
     EXPECT_EQ(column(w->cxGrid1, "yy_rq"), (QStringList{"2026-03-20", "2026-03-02"}));
     w->rTb2->click();
     EXPECT_EQ(w->dailyChart->chart->points(0).size(), 2);
@@ -296,6 +298,11 @@ TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
     w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Monthly);
     EXPECT_EQ(w->nian1->value(), 2026);
     EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+    // The overview keeps its own period over the other tabs.
+    w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Overview);
+    EXPECT_FALSE(w->period->isHidden());
+    EXPECT_EQ(w->period->toText(), "2026-03-31");
+    EXPECT_EQ(w->figures.value("xscb")->text(), "590元");
 
     WindowRegistry::clearShownLog();
     w->openLink("cgqk");
