@@ -256,11 +256,13 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
         // The period above the tabs is the overview's; the others have their own.
         period->setVisible(index == Overview);
+        btn_Export->setVisible(index != Overview);  // the overview prints, it has no list to export
         if (activating_) return;
         enterPage(index);
         search();
     });
     addExportItem(cxGrid1);
+    btn_Export->setVisible(cxPage->currentIndex() != Overview);
 }
 
 void BusinessAnalysisWindow::resetFilters() { fillAllWarehouses(comCk); }

@@ -291,6 +291,7 @@ TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
     EXPECT_EQ(w->period2->fromText(), "2026-03-01");
     EXPECT_EQ(w->period2->toText(), "2026-03-20");
     EXPECT_TRUE(w->period->isHidden());
+    EXPECT_FALSE(w->btn_Export->isHidden());
     EXPECT_EQ(column(w->cxGrid1, "yy_rq"), (QStringList{"2026-03-20", "2026-03-02"}));
     w->rTb2->click();
     EXPECT_EQ(w->dailyChart->chart->points(0).size(), 2);
@@ -302,6 +303,7 @@ TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
     w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Overview);
     EXPECT_FALSE(w->period->isHidden());
     EXPECT_EQ(w->period->toText(), "2026-03-31");
+    EXPECT_TRUE(w->btn_Export->isHidden());
     EXPECT_EQ(w->figures.value("xscb")->text(), "590元");
 
     WindowRegistry::clearShownLog();
