@@ -3,6 +3,7 @@
 #include "ui/Look.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,17 +43,32 @@ PickPanel::PickPanel(QWidget* window, const QList<GridColumn>& columns, const QS
     connect(grid, &Grid::rowDoubleClicked, this, [this] { take(); });
     resize(620, 300);
     hide();
+    window->installEventFilter(this);
 }
 
 void PickPanel::showUnder(QWidget* box, bool filter) {
     if (chkAll) chkAll->setChecked(false);
     if (filter && box_) grid->setQuickFilter(box_->text().trimmed());
-    QWidget* window = parentWidget();
-    const QPoint at = box->mapTo(window, QPoint(0, box->height()));
-    const int x = std::max(0, std::min(at.x(), window->width() - width()));
-    move(x, at.y());
+    anchor_ = box;
+    place();
     raise();
     show();
+}
+
+void PickPanel::place() {
+    QWidget* window = parentWidget();
+    const QPoint at = anchor_->mapTo(window, QPoint(0, anchor_->height()));
+    const int x = std::max(0, std::min(at.x(), window->width() - width()));
+    move(x, at.y());
+}
+
+bool PickPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The window laid out again (resized): the list stays under its box.
+    if (watched == parentWidget() && anchor_ && isVisible() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        QMetaObject::invokeMethod(
+            this, [this] { place(); }, Qt::QueuedConnection);
+    return QFrame::eventFilter(watched, event);
 }
 
 void PickPanel::attach(QLineEdit* box, QPushButton* button) {

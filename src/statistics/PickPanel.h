@@ -31,6 +31,7 @@ public:
     // Typing in `box` narrows the list and shows it under the box; `button` only shows it.
     void attach(QLineEdit* box, QPushButton* button);
     void take();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void chosen(int row);
@@ -38,6 +39,8 @@ signals:
 
 private:
     QLineEdit* box_ = nullptr;
+    QWidget* anchor_ = nullptr;  // the box it is shown under
+    void place();
 };
 
 }  // namespace jxc

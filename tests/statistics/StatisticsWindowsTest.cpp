@@ -422,6 +422,7 @@ TEST_F(StatisticsWindowsTest, PartnerViewsTakeOnePartnerOrARegionAndType) {
     emit w->tghs->textEdited("hqdz");
     ASSERT_FALSE(w->RzPanel_Ghs->isHidden());
     EXPECT_EQ(column(w->RzPanel_Ghs->grid, "ghs_sn"), QStringList{"100002"});
+    saveScreenshotsLightAndDark(w, "statistics_goods_sales_supplier_list");
     w->RzPanel_Ghs->btnOk->click();
     EXPECT_EQ(w->tghs->text(), "华强电子");
     EXPECT_EQ(column(w->cxGrid21, "ghs_name"), QStringList{"华强电子"});
