@@ -7,6 +7,7 @@
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
+#include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
 
@@ -58,6 +59,7 @@ QWidget* partnerRow(QWidget* parent, const QString& caption, QLineEdit*& box, QP
     box->setPlaceholderText(QStringLiteral("回车键开始查询"));
     box->setMinimumWidth(160);
     row->addWidget(box);
+    KeyFilter::install(box);
     dropDown = look::chooserButton(page);
     row->addWidget(dropDown);
     advanced = plainButton(QStringLiteral("高级查询"), page);

@@ -5,6 +5,7 @@
 #include "engine/statistics/SalesRanking.h"
 #include "statistics/PickPanel.h"
 #include "ui/CodeCombo.h"
+#include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
 
@@ -29,6 +30,7 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
     add(new QLabel(QStringLiteral("商品名称："), this));
     tName = goodsBox(this);
     add(tName);
+    KeyFilter::install(tName);
     btnGoodsSele = look::chooserButton(this);
     add(btnGoodsSele);
     add(new QLabel(QStringLiteral("仓库："), this));

@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,11 @@ TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
     EXPECT_TRUE(w->RzPanel_Goods->isHidden());
     EXPECT_EQ(w->tName->text(), "金士顿内存");
     EXPECT_EQ(column(w->cxGrid33, "xssl"), QStringList{"1"});
+
+    // The box drops ! ... / ? @ as they are typed.
+    w->tName->clear();
+    QTest::keyClicks(w->tName, "a#b?c@");
+    EXPECT_EQ(w->tName->text(), "abc");
 
     // Nothing matched: 确定 takes nothing and leaves the list up; the pick button keeps its narrowing.
     w->tName->setText("zzz");
