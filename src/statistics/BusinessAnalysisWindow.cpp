@@ -124,26 +124,31 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     // 综合分析: the report panel, seven sections each headed by its link.
     auto* scroll = new QScrollArea(cxPage);
     scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* panel = new QWidget(scroll);
     auto* panelLayout = new QVBoxLayout(panel);
-    auto* title = new QLabel(QStringLiteral("营业分析"), panel);
+    // The heading in a box of its own, drawn as the sections are in every skin.
+    auto* heading = new QGroupBox(panel);
+    auto* headingLayout = new QVBoxLayout(heading);
+    auto* title = new QLabel(QStringLiteral("营业分析"), heading);
     title->setAlignment(Qt::AlignCenter);
     look::emphasise(title);
-    panelLayout->addWidget(title);
+    headingLayout->addWidget(title);
     auto* head = new QHBoxLayout;
-    date1 = new QLabel(panel);
-    date2 = new QLabel(panel);
-    date3 = new QLabel(panel);
-    week = new QLabel(panel);
-    head->addWidget(new QLabel(QStringLiteral("统计时间："), panel));
+    date1 = new QLabel(heading);
+    date2 = new QLabel(heading);
+    date3 = new QLabel(heading);
+    week = new QLabel(heading);
+    head->addWidget(new QLabel(QStringLiteral("统计时间："), heading));
     head->addWidget(date1);
-    head->addWidget(new QLabel(QStringLiteral("至"), panel));
+    head->addWidget(new QLabel(QStringLiteral("至"), heading));
     head->addWidget(date2);
     head->addStretch();
-    head->addWidget(new QLabel(QStringLiteral("当前时间："), panel));
+    head->addWidget(new QLabel(QStringLiteral("当前时间："), heading));
     head->addWidget(date3);
     head->addWidget(week);
-    panelLayout->addLayout(head);
+    headingLayout->addLayout(head);
+    panelLayout->addWidget(heading);
     auto* sectionsGrid = new QGridLayout;
     int at = 0;
     for (const Section& s : sections()) {
@@ -175,6 +180,11 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     // 按日分析.
     auto* dailyTab = new QWidget(cxPage);
     auto* dl = new QVBoxLayout(dailyTab);
+    // Its own period, set to this month as the tab is entered.
+    period2 = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { search(); }, dailyTab);
+    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
+    dl->addWidget(period2);
     auto* dchoice = new QHBoxLayout;
     rBg2 = new QRadioButton(QStringLiteral("表格显示"), dailyTab);
     rTb2 = new QRadioButton(QStringLiteral("图表显示"), dailyTab);
@@ -244,10 +254,15 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     // Entering a tab prepares it before the base's search runs.
     disconnect(cxPage, &QTabWidget::currentChanged, this, nullptr);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        // The period above the tabs is the overview's; the others have their own.
+        period->setVisible(index == Overview);
+        btn_Export->setVisible(index != Overview);  // the overview prints, it has no list to export
         if (activating_) return;
         enterPage(index);
         search();
     });
+    addExportItem(cxGrid1);
+    btn_Export->setVisible(cxPage->currentIndex() != Overview);
 }
 
 void BusinessAnalysisWindow::resetFilters() { fillAllWarehouses(comCk); }
@@ -255,7 +270,7 @@ void BusinessAnalysisWindow::resetFilters() { fillAllWarehouses(comCk); }
 void BusinessAnalysisWindow::enterPage(int index) {
     const QDate today = Clock::today();
     if (index == Daily) {
-        period->setRange(QDate(today.year(), today.month(), 1), today);
+        period2->setRange(QDate(today.year(), today.month(), 1), today);
         rBg2->setChecked(true);
         daily->setCurrentIndex(0);
     } else if (index == Monthly) {
@@ -283,7 +298,7 @@ void BusinessAnalysisWindow::runPage(int index) {
         const QMap<QString, QString> texts = shown_.texts();
         for (auto it = figures.begin(); it != figures.end(); ++it) it.value()->setText(texts.value(it.key()));
     } else if (index == Daily) {
-        const Rows rows = stats::dailyAnalysis(periodValue());
+        const Rows rows = stats::dailyAnalysis({period2->from(), period2->to()});
         cxGrid1->setRows(rows);
         if (rTb2->isChecked())
             dailyChart->show(rows, QStringLiteral("yy_rq"), dailyChart->contentField(QStringLiteral("yy_")),

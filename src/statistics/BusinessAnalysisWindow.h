@@ -28,6 +28,7 @@ public:
     QMap<QString, QPushButton*> links;
     QRadioButton *rBg2 = nullptr, *rTb2 = nullptr, *rBg3 = nullptr, *rTb3 = nullptr;
     QStackedWidget *daily = nullptr, *monthly = nullptr;
+    PeriodBar* period2 = nullptr;  // tdate21 / tdate22 of 按日分析
     Grid* cxGrid1 = nullptr;
     Grid* cxGrid2 = nullptr;
     ChartPage* dailyChart = nullptr;

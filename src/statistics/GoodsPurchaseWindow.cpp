@@ -56,6 +56,7 @@ GoodsPurchaseWindow::GoodsPurchaseWindow(QWidget* parent) : StatisticsWindow(par
         QStringLiteral("商品采购分类汇总表"));
     chartPage = addChartPage(QStringLiteral("商品采购额分类图表显示"), true, false);
     connect(cxGrid1, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) addExportItem(g);
 }
 
 void GoodsPurchaseWindow::resetFilters() {

@@ -2,9 +2,13 @@
 
 #include "datalayer/TextHelpers.h"
 #include "engine/statistics/SalesStatistics.h"
+#include "statistics/PickPanel.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
+#include "ui/Buttons.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
+#include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/Openers.h"
 
 #include <QButtonGroup>
@@ -43,7 +47,41 @@ QList<GridColumn> lineColumns() {
             cols::hidden("g_jm")};
 }
 
-QWidget* masterDetail(QWidget* parent, Grid* master, QWidget* captionRow, QWidget* detail) {
+// A partner box with its drop-down button and 高级查询 over the partner grid.
+QWidget* partnerRow(QWidget* parent, const QString& caption, QLineEdit*& box, QPushButton*& dropDown,
+                    QPushButton*& advanced, Grid* grid) {
+    auto* page = new QWidget(parent);
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, page));
+    box = new QLineEdit(page);
+    box->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    box->setMinimumWidth(160);
+    row->addWidget(box);
+    KeyFilter::install(box);
+    dropDown = look::chooserButton(page);
+    row->addWidget(dropDown);
+    advanced = plainButton(QStringLiteral("高级查询"), page);
+    row->addWidget(advanced);
+    row->addStretch();
+    l->addLayout(row);
+    l->addWidget(grid, 1);
+    return page;
+}
+
+QList<GridColumn> partnerPickColumns(const char* prefix) {
+    const QString p = QString::fromLatin1(prefix);
+    const auto f = [&p](const char* name) { return (p + QLatin1String(name)).toLatin1(); };
+    return {cols::text(f("_sn").constData(), "编号"),
+            cols::text(f("_name").constData(), prefix[0] == 'k' ? "客户名称" : "供货商名称", 160),
+            cols::text(f("_lxr").constData(), "联系人"),
+            cols::text(f("_tele").constData(), "联系电话"),
+            cols::text(f("_address").constData(), "联系地址", 180),
+            cols::hidden(f("_jm").constData())};
+}
+
+QWidget* masterDetail(QWidget* parent, QWidget* master, QWidget* captionRow, QWidget* detail) {
     auto* split = new QSplitter(Qt::Vertical, parent);
     split->addWidget(master);
     auto* lower = new QWidget(split);
@@ -116,7 +154,8 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     sc->addWidget(new QLabel(
         QStringLiteral("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。"),
         supplierCaption));
-    addPage(masterDetail(cxPage, cxGrid21, supplierCaption, cxGrid22), QStringLiteral("按供货商统计"), cxGrid21,
+    QWidget* suppliers = partnerRow(cxPage, QStringLiteral("供货商名称："), tghs, btnSearch, btnGjcx, cxGrid21);
+    addPage(masterDetail(cxPage, suppliers, supplierCaption, cxGrid22), QStringLiteral("按供货商统计"), cxGrid21,
             QStringLiteral("供货商商品销售利润统计报表"));
     connect(cxGrid21, &Grid::currentRowChanged, this, [this] { showSupplierLines(); });
     connect(cxGrid22, &Grid::rowDoubleClicked, this, [this] { analyseGoods(); });
@@ -158,16 +197,53 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     customerViews->addWidget(customerChart);
     cl->addWidget(customerViews, 1);
     auto* split = new QSplitter(Qt::Vertical, cxPage);
-    split->addWidget(cxGrid31);
+    split->addWidget(partnerRow(cxPage, QStringLiteral("客户名称："), tkh, btnSearch_3, btnGjcx3, cxGrid31));
     split->addWidget(customerLower);
     addPage(split, QStringLiteral("按客户统计"), cxGrid31, QStringLiteral("客户销售利润统计报表"));
     connect(cxGrid31, &Grid::currentRowChanged, this, [this] { showCustomerGoods(); });
     connect(customerChart, &ChartPage::choiceChanged, this, [this] { showCustomerGoods(); });
+    RzPanel_Ghs = new PickPanel(this, partnerPickColumns("ghs"), {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")},
+                                QStringLiteral("查询全部供货商"));
+    RzPanel_Kh = new PickPanel(this, partnerPickColumns("kh"), {QStringLiteral("kh_name"), QStringLiteral("kh_jm")},
+                               QStringLiteral("查询全部客户"));
+    RzPanel_Ghs->attach(tghs, btnSearch);
+    RzPanel_Kh->attach(tkh, btnSearch_3);
+    const auto pick = [this](PickPanel* panel, QLineEdit* box, QString* sn, const char* prefix, const QString& all) {
+        const QString p = QString::fromLatin1(prefix);
+        connect(panel, &PickPanel::chosen, this, [=, this](int row) {
+            *sn = panel->grid->text(row, p + QStringLiteral("_sn"));
+            box->setText(panel->grid->text(row, p + QStringLiteral("_name")));
+            search();
+        });
+        connect(panel, &PickPanel::allChosen, this, [=, this] {
+            sn->clear();
+            box->setText(all);
+            search();
+        });
+        connect(box, &QLineEdit::returnPressed, this, [this] { search(); });
+    };
+    pick(RzPanel_Ghs, tghs, &supplierSn_, "ghs", QStringLiteral("全部供货商"));
+    pick(RzPanel_Kh, tkh, &customerSn_, "kh", QStringLiteral("全部客户"));
+    const auto regionType = [this](const QString& name) {
+        openRegionType(name, [this](const QString& region, const QString& type) {
+            regionName_ = region;
+            typeName_ = type;
+            search();
+        });
+    };
+    connect(btnGjcx, &QPushButton::clicked, this, [regionType] { regionType(QStringLiteral("TF_Spxstj_Ghs")); });
+    connect(btnGjcx3, &QPushButton::clicked, this, [regionType] { regionType(QStringLiteral("TF_Spxstj_Kh")); });
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid32, cxGrid33})
         connect(g, &Grid::rowDoubleClicked, this, [this] { analyseGoods(); });
+    for (Grid* g : {cxGrid1, cxGrid2}) {
+        g->contextMenu()->addAction(QStringLiteral("单品分析(&Y)"), this, [this] { analyseGoods(); });
+        g->contextMenu()->addAction(QStringLiteral("查看单据(&Z)"), this, [this] { showDocument(); });
+    }
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid21, cxGrid31}) addExportItem(g, QStringLiteral("导出Excel(&E)"));
 }
 
 void GoodsSalesWindow::resetFilters() {
+    lastPage_ = -1;
     filter_.partnerSn.clear();
     tName->clear();
     tsplb1->reset();
@@ -186,7 +262,28 @@ void GoodsSalesWindow::runPage(int index) {
     f.customerSn = filter_.partnerSn;
     f.staffName = filter_.staffName;
     f.kind = filter_.kind;
-    stats::PartnerSalesFilter p{periodValue(), tsplb1->classSn()};
+    if (index != lastPage_ && (index == BySupplier || index == ByCustomer)) {
+        // Showing the view starts it on every partner, region and type.
+        regionName_.clear();
+        typeName_.clear();
+        const bool suppliers = index == BySupplier;
+        PickPanel* panel = suppliers ? RzPanel_Ghs : RzPanel_Kh;
+        panel->setRows(activePartnerList(suppliers ? PartnerKind::Supplier : PartnerKind::Customer));
+        panel->hide();
+        (suppliers ? supplierSn_ : customerSn_).clear();
+        (suppliers ? tghs : tkh)->setText(suppliers ? QStringLiteral("全部供货商") : QStringLiteral("全部客户"));
+    }
+    lastPage_ = index;
+    stats::PartnerSalesFilter p{periodValue(), tsplb1->classSn(), {}, regionName_, typeName_};
+    // A box set back to its 全部… entry searches every partner again.
+    if (tghs->text().trimmed() == QLatin1String("全部供货商")) supplierSn_.clear();
+    if (tkh->text().trimmed() == QLatin1String("全部客户")) customerSn_.clear();
+    if (index == BySupplier) p.partnerSn = supplierSn_;
+    if (index == ByCustomer) {
+        p.partnerSn = customerSn_;
+        // The customer chosen here narrows the lists of the first views too.
+        filter_.partnerSn = p.partnerSn;
+    }
     switch (index) {
         case Lines:
             cxGrid1->setRows(stats::goodsSalesLines(f));

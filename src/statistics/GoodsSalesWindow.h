@@ -13,6 +13,8 @@ class QStackedWidget;
 
 namespace jxc {
 
+class PickPanel;
+
 class GoodsSalesWindow : public StatisticsWindow {
     Q_OBJECT
 public:
@@ -25,13 +27,21 @@ public:
     QLineEdit* tName = nullptr;
     ClassBox* tsplb1 = nullptr;
     CodeCombo* comCk = nullptr;
-    Grid* cxGrid1 = nullptr;         // 销售商品明细表
-    Grid* cxGrid2 = nullptr;         // 销售商品汇总表
-    Grid* cxGrid3 = nullptr;         // 销售商品分类统计表
-    ChartPage* chartPage = nullptr;  // 分类销售额图表显示
+    Grid* cxGrid1 = nullptr;           // 销售商品明细表
+    Grid* cxGrid2 = nullptr;           // 销售商品汇总表
+    Grid* cxGrid3 = nullptr;           // 销售商品分类统计表
+    ChartPage* chartPage = nullptr;    // 分类销售额图表显示
+    QLineEdit* tghs = nullptr;         // 全部供货商 or one supplier
+    QPushButton* btnSearch = nullptr;  // drops the supplier list down
+    PickPanel* RzPanel_Ghs = nullptr;
+    QPushButton* btnGjcx = nullptr;  // 高级查询 (region, type)
     Grid* cxGrid21 = nullptr;        // 按供货商统计
     QLabel* ghsname = nullptr;
     Grid* cxGrid22 = nullptr;  // the chosen supplier's goods sold
+    QLineEdit* tkh = nullptr;  // 全部客户 or one customer
+    QPushButton* btnSearch_3 = nullptr;
+    PickPanel* RzPanel_Kh = nullptr;
+    QPushButton* btnGjcx3 = nullptr;
     Grid* cxGrid31 = nullptr;  // 按客户统计
     QLabel* khxssp = nullptr;
     QRadioButton* rMxb = nullptr;  // 明细表
@@ -55,6 +65,11 @@ private:
     // The dialog's warehouse, kind and staff member hold until it is confirmed again (also
     // over closing the window); its customer until the window is shown again.
     FilterAnswer filter_;
+    // The region and type of the supplier and customer views, reset when their tab is shown.
+    QString regionName_, typeName_;
+    // The partner picked from each view's list, empty for all.
+    QString supplierSn_, customerSn_;
+    int lastPage_ = -1;
 };
 
 }  // namespace jxc

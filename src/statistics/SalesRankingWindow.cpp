@@ -1,14 +1,19 @@
 #include "statistics/SalesRankingWindow.h"
 
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/GoodsService.h"
 #include "engine/statistics/SalesRanking.h"
+#include "statistics/PickPanel.h"
 #include "ui/CodeCombo.h"
+#include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/Openers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -25,6 +30,9 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
     add(new QLabel(QStringLiteral("商品名称："), this));
     tName = goodsBox(this);
     add(tName);
+    KeyFilter::install(tName);
+    btnGoodsSele = look::chooserButton(this);
+    add(btnGoodsSele);
     add(new QLabel(QStringLiteral("仓库："), this));
     comCk = new CodeCombo(this);
     add(comCk);
@@ -72,10 +80,35 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
         QStringLiteral("商品销售排行统计"));
     cxGrid1->contextMenu()->addAction(QStringLiteral("该商品客户消费排行(&X)"), this,
                                       [this] { customersOfCurrentGoods(); });
+    const char* keys[3][2] = {{"(&Y)", "(&Z)"}, {"(&Y)", "(&Z)"}, {"(&X)", "(&Y)"}};
+    int k = 0;
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid5}) {
+        g->contextMenu()->addAction(QStringLiteral("添加到进货参考中") + QLatin1String(keys[k][0]), this,
+                                    [this] { addToReference(true); });
+        g->contextMenu()->addAction(QStringLiteral("添加到退货参考中") + QLatin1String(keys[k][1]), this,
+                                    [this] { addToReference(false); });
+        addExportItem(g);
+        ++k;
+    }
+    cxGrid5->contextMenu()->addAction(QStringLiteral("打印(&Z)"), this, [this] { printList(); });
+
+    RzPanel_Goods = new PickPanel(
+        this,
+        {cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称", 160), cols::text("gc_name", "商品类别"),
+         cols::text("dw_name", "单位"), cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
+         cols::text("g_bz", "备注"), cols::hidden("g_jm")},
+        {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
+    RzPanel_Goods->attach(tName, btnGoodsSele);
+    connect(RzPanel_Goods, &PickPanel::chosen, this, [this](int row) {
+        tName->setText(RzPanel_Goods->grid->text(row, QStringLiteral("g_name")));
+        search();
+    });
 }
 
 void SalesRankingWindow::resetFilters() {
     tName->clear();
+    RzPanel_Goods->hide();
+    RzPanel_Goods->setRows(goodsList(false));
     fillAllWarehouses(comCk);
 }
 

@@ -6,6 +6,8 @@
 
 namespace jxc {
 
+class PickPanel;
+
 class SalesRankingWindow : public StatisticsWindow {
     Q_OBJECT
 public:
@@ -15,6 +17,8 @@ public:
     QPushButton* btn_Jhck = nullptr;  // 进货参考
     QPushButton* btn_Thck = nullptr;  // 退货参考
     QLineEdit* tName = nullptr;       // 商品名称 (on the one-goods pages the exact code or name)
+    QPushButton* btnGoodsSele = nullptr;
+    PickPanel* RzPanel_Goods = nullptr;  // the goods list typing in 商品名称 drops down
     CodeCombo* comCk = nullptr;
     ClassBox* tsplb = nullptr;  // the class of 商品分类排行
     Grid* cxGrid1 = nullptr;

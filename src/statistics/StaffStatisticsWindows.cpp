@@ -114,6 +114,7 @@ StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StatisticsWindow(par
     connect(cxGrid1, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { filter_.partnerSn.clear(); });
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) addExportItem(g);
 }
 
 bool StaffPurchaseWindow::openFor(const QString& staffName) {
@@ -219,6 +220,13 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     // 业务员业绩统计.
     auto* perf = new QWidget(cxPage);
     auto* pl = new QVBoxLayout(perf);
+    period2 = new PeriodBar(
+        QStringLiteral("查询日期："), [this] { search(); }, perf);
+    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
+    comUser1 = new CodeCombo(perf);
+    period2->row->insertWidget(period2->row->count() - 2, new QLabel(QStringLiteral("业务员名称："), perf));
+    period2->row->insertWidget(period2->row->count() - 2, comUser1);
+    pl->addWidget(period2);
     auto* choice = new QHBoxLayout;
     rBg = new QRadioButton(QStringLiteral("表格显示"), perf);
     rTb = new QRadioButton(QStringLiteral("图形显示"), perf);
@@ -254,6 +262,7 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     connect(cxGrid2, &Grid::currentRowChanged, this, [this] { showGoodsHistory(); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this] { showCustomers(); });
     for (Grid* g : {cxGrid1, cxGrid21, cxGrid3}) connect(g, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
+    for (Grid* g : {cxGrid1, cxGrid2, cxGrid3, cxGrid4}) addExportItem(g);
 }
 
 bool StaffSalesWindow::openFor(const QString& staffName) {
@@ -265,6 +274,7 @@ bool StaffSalesWindow::openFor(const QString& staffName) {
 }
 
 void StaffSalesWindow::resetFilters() {
+    lastPage_ = -1;
     filter_.partnerSn.clear();
     fillStaff(comUser, QStringLiteral("所有员工"), std::exchange(preset_, {}));
     rBg->setChecked(true);
@@ -277,6 +287,7 @@ void StaffSalesWindow::runPage(int index) {
     f.customerSn = filter_.partnerSn;
     f.warehouseSn = filter_.warehouseSn;
     f.kind = filter_.kind;
+    const bool entering = std::exchange(lastPage_, index) != index;
     switch (index) {
         case Documents:
             cxGrid1->setRows(stats::staffSalesDocuments(f));
@@ -290,7 +301,13 @@ void StaffSalesWindow::runPage(int index) {
             cxGrid3->setRows(stats::staffSalesLines(f));
             break;
         default: {
-            const Rows rows = stats::staffPerformance(f.period, chosenCode(comUser));
+            if (entering) {
+                // Entering the tab: this month, every staff member, the table.
+                period2->setPeriod(DatePeriod::ThisMonth);
+                fillStaff(comUser1, QStringLiteral("所有员工"), QString());
+                rBg->setChecked(true);
+            }
+            const Rows rows = stats::staffPerformance({period2->from(), period2->to()}, chosenCode(comUser1));
             cxGrid4->setRows(rows);
             performanceViews->setCurrentIndex(rTb->isChecked() ? 1 : 0);
             if (rTb->isChecked())
@@ -335,7 +352,8 @@ void StaffSalesWindow::showCustomers() {
         return;
     }
     staffName->setText(cxGrid4->text(row, QStringLiteral("u_name")));
-    cxGrid5->setRows(stats::staffCustomers(periodValue(), cxGrid4->text(row, QStringLiteral("u_sn"))));
+    cxGrid5->setRows(
+        stats::staffCustomers({period2->from(), period2->to()}, cxGrid4->text(row, QStringLiteral("u_sn"))));
 }
 
 void StaffSalesWindow::showDocument() {

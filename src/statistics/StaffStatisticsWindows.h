@@ -58,7 +58,9 @@ public:
     Grid* cxGrid2 = nullptr;  // 销售商品汇总
     QLabel* goodsName = nullptr;
     Grid* cxGrid21 = nullptr;
-    Grid* cxGrid3 = nullptr;  // 销售商品明细
+    Grid* cxGrid3 = nullptr;       // 销售商品明细
+    PeriodBar* period2 = nullptr;  // the performance's own period (tdate3, tdate4)
+    CodeCombo* comUser1 = nullptr;
     Grid* cxGrid4 = nullptr;  // 业务员业绩统计
     QLabel* staffName = nullptr;
     Grid* cxGrid5 = nullptr;      // the chosen staff member's customers
@@ -81,6 +83,7 @@ private:
     // The dialog's warehouse and kind hold until it is confirmed again; its customer until the
     // window is shown again.
     FilterAnswer filter_;
+    int lastPage_ = -1;
 };
 
 }  // namespace jxc

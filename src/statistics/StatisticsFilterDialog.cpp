@@ -111,7 +111,55 @@ bool openFilter(const QString& className, std::function<void(const FilterAnswer&
     return true;
 }
 
+RegionTypeDialog::RegionTypeDialog(PartnerKind kind, QWidget* parent) : JxcDialog(parent), kind_(kind) {
+    setWindowTitle(QStringLiteral("高级查询"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    comDq = new CodeCombo(this);
+    comLx = new CodeCombo(this);
+    form->addRow(QStringLiteral("所属地区："), comDq);
+    form->addRow(kind == PartnerKind::Supplier ? QStringLiteral("供货商类型：") : QStringLiteral("客户类型："), comLx);
+    layout->addLayout(form);
+    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
+    layout->addLayout(buttonRow({btnOk, btnExit}));
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, [this] {
+        if (closed)
+            closed(comDq->currentIndex() > 0 ? comDq->currentText() : QString(),
+                   comLx->currentIndex() > 0 ? comLx->currentText() : QString());
+    });
+    bindKey(Qt::Key_F5, [this] { accept(); });
+}
+
+void RegionTypeDialog::FormActivate() {
+    const PartnerListInfo& zone = partnerListInfo(PartnerListKind::Zone);
+    const PartnerListInfo& type =
+        partnerListInfo(kind_ == PartnerKind::Supplier ? PartnerListKind::SupplierType : PartnerListKind::CustomerType);
+    fillCxComboBoxSn(comDq, partnerListEntries(PartnerListKind::Zone), zone.nameColumn, QStringLiteral("所有地区"),
+                     zone.snColumn);
+    fillCxComboBoxSn(comLx,
+                     partnerListEntries(kind_ == PartnerKind::Supplier ? PartnerListKind::SupplierType
+                                                                       : PartnerListKind::CustomerType),
+                     type.nameColumn, QStringLiteral("所有类型"), type.snColumn);
+    comDq->setCurrentIndex(0);
+    comLx->setCurrentIndex(0);
+}
+
+bool openRegionType(const QString& className, std::function<void(const QString&, const QString&)> closed) {
+    auto* d = WindowRegistry::windowAs<RegionTypeDialog>(className);
+    if (!d) return false;
+    d->closed = std::move(closed);
+    WindowRegistry::showModal(className);
+    return true;
+}
+
 void registerFilterDialogs() {
+    WindowRegistry::registerWindow(QStringLiteral("TF_Spxstj_Ghs"),
+                                   [] { return new RegionTypeDialog(PartnerKind::Supplier); });
+    WindowRegistry::registerWindow(QStringLiteral("TF_Spxstj_Kh"),
+                                   [] { return new RegionTypeDialog(PartnerKind::Customer); });
     const auto add = [](const QString& name, const StatisticsFilterDialog::Fields& f) {
         WindowRegistry::registerWindow(name, [f] { return new StatisticsFilterDialog(f); });
     };

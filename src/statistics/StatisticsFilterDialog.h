@@ -71,3 +71,26 @@ bool openFilter(const QString& className, std::function<void(const FilterAnswer&
 // Registers the four filter dialogs under their names.
 void registerFilterDialogs();
 }  // namespace jxc
+
+namespace jxc {
+
+// 高级查询 of the supplier and customer views: a region and a partner type. Whichever button
+// closes it, the opener takes both (empty for 所有地区 / 所有类型).
+class RegionTypeDialog : public JxcDialog {
+    Q_OBJECT
+public:
+    explicit RegionTypeDialog(PartnerKind kind, QWidget* parent = nullptr);
+    CodeCombo* comDq = nullptr;
+    CodeCombo* comLx = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnExit = nullptr;
+    std::function<void(const QString& region, const QString& type)> closed;
+    void FormActivate() override;
+
+private:
+    PartnerKind kind_;
+};
+
+bool openRegionType(const QString& className, std::function<void(const QString&, const QString&)> closed);
+
+}  // namespace jxc

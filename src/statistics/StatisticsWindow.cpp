@@ -85,6 +85,7 @@ void ChartPage::show(const Rows& rows, const QString& labelField, const QString&
     chart->setLeftAxisTitle(axisTitle);
     Chart::Options o;
     o.topCategories = everyCategory ? 0 : kChartCategories;
+    o.percentMarks = true;
     chart->setOptions(o);
     chart->addSeries(pie ? Chart::Pie : Chart::Bar, rows, labelField, valueField);
 }
@@ -200,6 +201,10 @@ void fillAllWarehouses(CodeCombo* box) {
     fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     box->setCurrentIndex(0);
+}
+
+void addExportItem(Grid* grid, const QString& caption) {
+    grid->contextMenu()->addAction(caption, grid, [grid] { grid->exportWithDialog(); });
 }
 
 QLineEdit* goodsBox(QWidget* parent) {

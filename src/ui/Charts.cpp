@@ -63,9 +63,17 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
     if (kind == Pie) {
         auto* s = new QPieSeries;
         s->setName(name);
+        double total = 0;
+        for (const auto& p : pts) total += p.second;
         for (int i = 0; i < pts.size(); ++i) {
             QPieSlice* slice = s->append(pts[i].first, pts[i].second);
-            if (options_.valueMarks) {
+            if (options_.percentMarks) {
+                // A whole of nothing shows every share as 0%, never a division error.
+                const double share = total != 0 ? pts[i].second * 100 / total : 0;
+                slice->setLabel(pts[i].first + QStringLiteral(" ") + formatFloat(share, QStringLiteral("0.##")) +
+                                QStringLiteral("%"));
+                slice->setLabelVisible(true);
+            } else if (options_.valueMarks) {
                 slice->setLabel(pts[i].first + QStringLiteral(" ") + formatFloat(pts[i].second, options_.valueFormat));
                 slice->setLabelVisible(true);
             }

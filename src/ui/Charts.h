@@ -31,6 +31,7 @@ public:
         // Bars and slices: above this many categories, the largest ones in their order and one
         // "其他" with the sum of the rest (0: every category).
         int topCategories = 0;
+        bool percentMarks = false;  // pie slices labelled with their share of the whole instead
     };
     // Adds a series over the rows: labels from one column, values from another.
     void addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,

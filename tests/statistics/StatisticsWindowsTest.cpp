@@ -10,6 +10,7 @@
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
 #include "statistics/GoodsSalesWindow.h"
+#include "statistics/PickPanel.h"
 #include "statistics/SalesRankingWindow.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "statistics/StaffStatisticsWindows.h"
@@ -20,15 +21,20 @@
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPieSeries>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +65,13 @@ protected:
         QStringList out;
         for (int r = 0; r < g->rowCount(); ++r) out << g->text(r, field);
         return out;
+    }
+    static QAction* captionsAction(Grid* g, const QString& text) {
+        for (QAction* a : g->contextMenu()->actions())
+            if (a->text() == text) return a;
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+        static QAction none(nullptr);
+        return &none;
     }
     // Exports the grid and reads the workbook back: its rows below the captions.
     QVector<QStringList> exported(Grid* g, const QString& name) {
@@ -132,6 +145,12 @@ TEST_F(StatisticsWindowsTest, GoodsSalesWindowWithPartnersAndAnalysis) {
     w->rTjt->click();
     EXPECT_EQ(w->customerChart->chart->seriesKind(0), Chart::Pie);
     EXPECT_EQ(w->customerChart->chart->points(0).size(), 2);
+    // The slices show their share: 480 and 200 of the customer's 680 (the return nets the memory to 200).
+    auto* pie = qobject_cast<QPieSeries*>(w->customerChart->chart->chart()->series().value(0));
+    ASSERT_TRUE(pie);
+    QStringList labels;
+    for (QPieSlice* slice : pie->slices()) labels << slice->label();
+    EXPECT_EQ(labels, (QStringList{"金士顿内存 29.41%", "机箱 70.59%"}));
 
     // 单品分析 of the summary's current goods; never of the discount goods.
     w->cxPage->setCurrentIndex(GoodsSalesWindow::Summary);
@@ -184,6 +203,79 @@ TEST_F(StatisticsWindowsTest, SalesRankingPagesAndChart) {
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
 
+TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
+    auto* w = openWindow<SalesRankingWindow>("TF_Spxsph");
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ByCustomer);
+    EXPECT_TRUE(w->RzPanel_Goods->isHidden());
+    w->tName->setText("内存");
+    emit w->tName->textEdited("内存");
+    ASSERT_FALSE(w->RzPanel_Goods->isHidden());
+    EXPECT_EQ(column(w->RzPanel_Goods->grid, "g_sn"), QStringList{shop.goodsMemory});
+    saveScreenshotsLightAndDark(w, "statistics_sales_ranking_goods_list");
+    w->RzPanel_Goods->btnOk->click();
+    EXPECT_TRUE(w->RzPanel_Goods->isHidden());
+    EXPECT_EQ(w->tName->text(), "金士顿内存");
+    EXPECT_EQ(column(w->cxGrid33, "xssl"), QStringList{"1"});
+
+    // The box drops ! ... / ? @ as they are typed.
+    w->tName->clear();
+    QTest::keyClicks(w->tName, "a#b?c@");
+    EXPECT_EQ(w->tName->text(), "abc");
+
+    // Nothing matched: 确定 takes nothing and leaves the list up; the pick button keeps its narrowing.
+    w->tName->setText("zzz");
+    emit w->tName->textEdited("zzz");
+    EXPECT_EQ(w->RzPanel_Goods->grid->rowCount(), 0);
+    w->RzPanel_Goods->btnOk->click();
+    EXPECT_FALSE(w->RzPanel_Goods->isHidden());
+    w->RzPanel_Goods->btnExit->click();
+    EXPECT_TRUE(w->RzPanel_Goods->isHidden());
+    w->tName->setText("机");
+    w->btnGoodsSele->click();
+    EXPECT_FALSE(w->RzPanel_Goods->isHidden());
+    EXPECT_EQ(w->RzPanel_Goods->grid->rowCount(), 0);
+    w->tName->setText("jx");
+    emit w->tName->textEdited("jx");
+    ASSERT_EQ(w->RzPanel_Goods->grid->rowCount(), 1);
+    w->cxPage->setCurrentIndex(SalesRankingWindow::Pairs);
+    emit w->RzPanel_Goods->grid->rowDoubleClicked(0);
+    EXPECT_EQ(column(w->cxGrid4, "gname"), QStringList{"机箱"});
+}
+
+// The right-click menus of the grids: their items in order, and the export item writes the grid clicked.
+TEST_F(StatisticsWindowsTest, GridMenusExportTheirGrid) {
+    const auto captions = [](Grid* g) {
+        QStringList out;
+        for (QAction* a : g->contextMenu()->actions()) out << a->text();
+        return out;
+    };
+    auto* ranking = openWindow<SalesRankingWindow>("TF_Spxsph");
+    EXPECT_EQ(captions(ranking->cxGrid1), (QStringList{"该商品客户消费排行(&X)", "添加到进货参考中(&Y)",
+                                                       "添加到退货参考中(&Z)", "导出为Excel(&E)"}));
+    EXPECT_EQ(captions(ranking->cxGrid5),
+              (QStringList{"添加到进货参考中(&X)", "添加到退货参考中(&Y)", "导出为Excel(&E)", "打印(&Z)"}));
+    auto* sales = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    EXPECT_EQ(captions(sales->cxGrid1), (QStringList{"单品分析(&Y)", "查看单据(&Z)", "导出Excel(&E)"}));
+    EXPECT_EQ(captions(sales->cxGrid31), QStringList{"导出Excel(&E)"});
+    auto* purchases = openWindow<GoodsPurchaseWindow>("TF_Spcgtj");
+    auto* staffSales = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    auto* staffPurchases = openWindow<StaffPurchaseWindow>("TF_Ywycgtj");
+    auto* analysis = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
+    for (Grid* g :
+         {purchases->cxGrid1, purchases->cxGrid3, staffSales->cxGrid4, staffPurchases->cxGrid2, analysis->cxGrid1})
+        EXPECT_EQ(captions(g), QStringList{"导出为Excel(&E)"});
+
+    // The export item writes the grid it belongs to, not the one shown.
+    dialogs->answer(home() + "/ranking.xlsx");
+    captionsAction(ranking->cxGrid1, "导出为Excel(&E)")->trigger();
+    ExcelReader reader;
+    ASSERT_TRUE(reader.open(home() + "/ranking.xlsx")) << reader.errorText().toStdString();
+    const QVector<QStringList> rows = reader.rows(0);
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_EQ((QStringList{rows[1].value(0), rows[2].value(0), rows[3].value(0)}),
+              (QStringList{shop.goodsMouse, shop.goodsCase, shop.goodsMemory}));
+}
+
 TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
     auto* w = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
     ASSERT_TRUE(w);
@@ -202,7 +294,10 @@ TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
         "insert into jxc_tempyyfx (yy_rq,yy_xssl,yy_xsje,yy_xslr) values "
         "('2026-03-02',2,400,100),('2026-03-20',4,480,160)");
     w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Daily);
-    EXPECT_EQ(w->period->fromText(), "2026-03-01");
+    EXPECT_EQ(w->period2->fromText(), "2026-03-01");
+    EXPECT_EQ(w->period2->toText(), "2026-03-20");
+    EXPECT_TRUE(w->period->isHidden());
+    EXPECT_FALSE(w->btn_Export->isHidden());
     EXPECT_EQ(column(w->cxGrid1, "yy_rq"), (QStringList{"2026-03-20", "2026-03-02"}));
     w->rTb2->click();
     EXPECT_EQ(w->dailyChart->chart->points(0).size(), 2);
@@ -210,6 +305,12 @@ TEST_F(StatisticsWindowsTest, BusinessAnalysisFiguresTabsAndLinks) {
     w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Monthly);
     EXPECT_EQ(w->nian1->value(), 2026);
     EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+    // The overview keeps its own period over the other tabs.
+    w->cxPage->setCurrentIndex(BusinessAnalysisWindow::Overview);
+    EXPECT_FALSE(w->period->isHidden());
+    EXPECT_EQ(w->period->toText(), "2026-03-31");
+    EXPECT_TRUE(w->btn_Export->isHidden());
+    EXPECT_EQ(w->figures.value("xscb")->text(), "590元");
 
     WindowRegistry::clearShownLog();
     w->openLink("cgqk");
@@ -228,8 +329,13 @@ TEST_F(StatisticsWindowsTest, StaffDeskOpensStaffStatisticsOnTheName) {
     EXPECT_EQ(s->comUser->currentText(), "张三");
     EXPECT_EQ(column(s->cxGrid1, "djh"), QStringList{"XS260302010001"});
     EXPECT_EQ(s->cxGrid11->rowCount(), 1);
+    s->period->setRange(QDate(2026, 3, 5), QDate(2026, 3, 6));
     s->cxPage->setCurrentIndex(StaffSalesWindow::Performance);
+    // The performance tab has its own period and staff list, reset as it is entered.
+    EXPECT_EQ(s->period2->fromText(), "2026-03-01");
+    EXPECT_EQ(s->comUser1->currentText(), "所有员工");
     EXPECT_EQ(column(s->cxGrid4, "u_name"), QStringList{"张三"});
+    EXPECT_EQ(column(s->cxGrid4, "yfje"), QStringList{"400"});
     EXPECT_EQ(column(s->cxGrid5, "kh_name"), QStringList{"远航网吧"});
     s->rTb->click();
     EXPECT_EQ(s->chart->chart->points(0), (QList<QPair<QString, double>>{{"张三", 400}}));
@@ -303,6 +409,69 @@ TEST_F(StatisticsWindowsTest, FilterDialogsNarrowTheLists) {
     g->comCk->setCurrentIndex(1);
     g->btnOk->click();
     EXPECT_EQ(staff->cxGrid1->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace jxc::test
+
+namespace jxc::test {
+namespace {
+
+TEST_F(StatisticsWindowsTest, PartnerViewsTakeOnePartnerOrARegionAndType) {
+    execSQL("update jxc_khxx set z_name='南京',kt_name='网吧' where kh_sn='100002'");
+    execSQL("insert into jxc_zone (z_sn,z_name) values ('100009','南京')");
+    auto* w = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
+    EXPECT_EQ(w->tghs->text(), "全部供货商");
+    // Typing drops the supplier list down narrowed by name or short code; 确定 takes one.
+    w->tghs->setText("hqdz");
+    emit w->tghs->textEdited("hqdz");
+    ASSERT_FALSE(w->RzPanel_Ghs->isHidden());
+    EXPECT_EQ(column(w->RzPanel_Ghs->grid, "ghs_sn"), QStringList{"100002"});
+    saveScreenshotsLightAndDark(w, "statistics_goods_sales_supplier_list");
+    w->RzPanel_Ghs->btnOk->click();
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+    EXPECT_EQ(column(w->cxGrid21, "ghs_name"), QStringList{"华强电子"});
+    // 查询全部供货商 goes back to every supplier.
+    w->btnSearch->click();
+    ASSERT_FALSE(w->RzPanel_Ghs->isHidden());
+    w->RzPanel_Ghs->chkAll->click();
+    EXPECT_TRUE(w->RzPanel_Ghs->isHidden());
+    EXPECT_EQ(w->tghs->text(), "全部供货商");
+    EXPECT_EQ(w->cxGrid21->rowCount(), 2);
+
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    EXPECT_EQ(w->cxGrid31->rowCount(), 2);
+    w->btnGjcx3->click();
+    auto* d = WindowRegistry::windowAs<RegionTypeDialog>("TF_Spxstj_Kh");
+    ASSERT_TRUE(d);
+    ASSERT_GT(d->comDq->findText("南京"), 0);
+    d->comDq->setCurrentIndex(d->comDq->findText("南京"));
+    d->btnExit->click();  // 退出 takes the choice too
+    EXPECT_EQ(column(w->cxGrid31, "khname"), QStringList{"远航网吧"});
+    // Showing the view again starts on every customer.
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    EXPECT_EQ(w->cxGrid31->rowCount(), 2);
+}
+
+TEST_F(StatisticsWindowsTest, CustomerChosenOnItsViewNarrowsTheLines) {
+    auto* w = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    ASSERT_EQ(w->cxGrid1->rowCount(), 4);
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    w->btnSearch_3->click();
+    ASSERT_FALSE(w->RzPanel_Kh->isHidden());
+    w->RzPanel_Kh->grid->setCurrentRow(column(w->RzPanel_Kh->grid, "kh_sn").indexOf(shop.customer));
+    w->RzPanel_Kh->btnOk->click();
+    EXPECT_EQ(column(w->cxGrid31, "khname"), QStringList{"远航网吧"});
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    EXPECT_EQ(column(w->cxGrid1, "ghs_sn"), QStringList(3, shop.customer));
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Summary);
+    EXPECT_EQ(w->cxGrid2->rowCount(), 2);
+    // Showing the customer view again starts on every customer, and so do the lines.
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    w->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    EXPECT_EQ(w->cxGrid1->rowCount(), 4);
 }
 
 }  // namespace

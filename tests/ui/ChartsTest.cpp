@@ -45,6 +45,22 @@ TEST_F(ChartsTest, SeriesCarryTheValuesAndClearRemovesThem) {
     EXPECT_DOUBLE_EQ(pie->sum(), 1500.5);
     EXPECT_TRUE(pie->slices().at(0)->label().startsWith("张三"));
 
+    // Shares instead of values; a whole of nothing shows 0%.
+    c.clearSeries();
+    Chart::Options shares;
+    shares.percentMarks = true;
+    c.setOptions(shares);
+    c.addSeries(Chart::Pie, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
+    pie = qobject_cast<QPieSeries*>(c.chart()->series().at(0));
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->slices().at(1)->label(), "李四 19.99%");
+    EXPECT_EQ(pie->slices().at(2)->label(), "王五 0%");
+    c.clearSeries();
+    c.addSeries(Chart::Pie, openSelect("select u_name, 0 as yfje from t_sales order by rowid", {}), "u_name", "yfje");
+    pie = qobject_cast<QPieSeries*>(c.chart()->series().at(0));
+    EXPECT_EQ(pie->slices().at(0)->label(), "张三 0%");
+    c.setOptions({});
+
     c.clearSeries();
     EXPECT_EQ(c.seriesCount(), 0);
     EXPECT_TRUE(c.chart()->axes().isEmpty());
