@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QThread>
 
 #include <memory>
@@ -125,10 +126,11 @@ TEST(DraftsOfAnotherProgram, DISABLED_LeavesADraftAndIsKilled) {
     DocumentDraft draft = DocumentDraft::create(*docKindByPrefix("CJ"), Clock::today(), login().operatorName);
     draft.add(line(qEnvironmentVariable("JXC_CHILD_GOODS"), 5));
     draft.add(line(qEnvironmentVariable("JXC_CHILD_GOODS"), 6));
-    QFile ready(home + "/ready");
+    // Written whole under another name, so the parent never reads half of it.
+    QSaveFile ready(home + "/ready");
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
     ready.write((draft.number() + "\n" + session::current()).toUtf8());
-    ready.close();
+    ASSERT_TRUE(ready.commit());
     for (;;) QThread::msleep(50);
 }
 
