@@ -11,8 +11,10 @@
 #include "sales/SalesWindows.h"
 #include "ui/Grid.h"
 #include "ui/Openers.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -33,6 +35,10 @@ public:
     void SetUp() override {
         AccountsTest::SetUp();
         registerAccountsWindows();
+        QDir().mkpath(home() + "/report");
+        for (const char* t : {"ghsfukuan", "khsk"})
+            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
+                        home() + "/report/" + t + ".html");
     }
     bool supplier() const { return GetParam() == Side::Supplier; }
     const AccountWindowNames& names() const { return windowNames(GetParam()); }
@@ -121,6 +127,17 @@ TEST_P(AccountWindowTest, PaysOneDocumentThroughTheChoiceTheVoucherAndTheDiffere
     EXPECT_EQ(v->qkje->text(), "250");
     EXPECT_EQ(v->cxGrid->rowCount(), 2);
     test::saveScreenshotsLightAndDark(v, supplier() ? "voucher_supplier" : "voucher_customer");
+    // 打印(F8): the voucher as it stands, in capitals and one digit per box.
+    v->tfkje->setValue(1234.5);
+    Report::shownLog().clear();
+    v->btnPrinClick();
+    ASSERT_EQ(Report::shownLog().size(), 1) << messages->texts().join("|").toStdString();
+    const auto& printed = Report::shownLog().first().variables;
+    EXPECT_EQ(printed.value("sf"), "壹仟贰佰叁拾肆元伍角");
+    EXPECT_EQ(printed.value("fen") + printed.value("jiao") + printed.value("yuan") + printed.value("shi") +
+                  printed.value("bai") + printed.value("qian") + printed.value("wan") + printed.value("shiwan"),
+              "054321￥");
+    EXPECT_EQ(printed.value(supplier() ? "ghsName" : "khName"), supplier() ? "华强电子" : "远航网吧");
     v->tfkje->setValue(0);
     v->btnOK->click();
     EXPECT_EQ(messages->lastText(), QString(s().amountRefusal));
