@@ -183,8 +183,10 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
     v.method = "现金";
     v.account = "现金";
     v.staffSn = shop.staff;
-    postVoucher(s(), v, login());
+    const QString paidAll = postVoucher(s(), v, login()).number;
     w->search();
+    // A voucher that applied all its money to the document is listed too, so it can be found.
+    EXPECT_GE(rowOf(w->cxGrid1, paidAll), 0);
     w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc1()));
     d->deleted = false;
     w->deleteClick();
