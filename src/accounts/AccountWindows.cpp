@@ -3,6 +3,7 @@
 #include "accounts/DeletionDialog.h"
 #include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
+#include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
 #include "ui/Grid.h"
@@ -114,6 +115,11 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
 void AccountWindow::FormActivate() {
     if (!preset_.isEmpty()) tGhsName->setText(preset_);
     preset_.clear();
+    // The purchase and sales windows still hand their partner over through the login state.
+    const LoginState& who = login();
+    static const QStringList callers{QStringLiteral("cgjh1"), QStringLiteral("cgjh5"), QStringLiteral("spxs1"),
+                                     QStringLiteral("spxs5")};
+    if (callers.contains(who.callerMode)) tGhsName->setText(who.partnerSearchText);
     QueryWindow::FormActivate();
 }
 

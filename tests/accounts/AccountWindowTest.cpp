@@ -78,6 +78,18 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
     EXPECT_EQ(w->cxGrid12->rowCount(), 1);  // the money its posting took
     EXPECT_TRUE(w->Label4->text().startsWith(doc1()));
 
+    // Opened from a document window with its partner: that partner's documents only.
+    w->hide();
+    login().callerMode = supplier() ? "cgjh1" : "spxs1";
+    login().partnerSearchText = supplier() ? "普通供货商" : "普通客户";
+    w = openAccount();
+    login().callerMode.clear();
+    login().partnerSearchText.clear();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+    w->tGhsName->clear();
+    w->search();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc1()));
+
     // 查看单据 hands the document to the reprint.
     QString reprinted;
     open::install::documentReprint([&](const QString& djh) {
