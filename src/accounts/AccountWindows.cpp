@@ -54,6 +54,18 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { viewClick(); });
     btn_Dele = addToolButton(QStringLiteral("删除单据"), [this] { deleteClick(); });
     btn_Zdth = addToolButton(QStringLiteral("整单退货"), [this] { wholeReturnClick(); });
+    btn_GuoLv = addToolButton(QStringLiteral("数据过滤"), [] {});
+    auto* filterMenu = new QMenu(btn_GuoLv);
+    const QString kinds[][2] = {
+        {QStringLiteral("所有单据(&U)"), QString()},
+        {pay ? QStringLiteral("进货单(&V)") : QStringLiteral("销售单(&V)"), QLatin1String(side_.docPrefix)},
+        {QStringLiteral("退货单(&W)"), QLatin1String(side_.returnPrefix)},
+        {pay ? QStringLiteral("付款单(&X)") : QStringLiteral("收款单(&X)"), QLatin1String(side_.voucherPrefix)}};
+    for (const auto& k : kinds) {
+        const QString prefix = k[1];
+        filterMenu->addAction(k[0], this, [this, prefix] { filterKind(prefix); });
+    }
+    btn_GuoLv->setMenu(filterMenu);
     btnSearch2 = period->btnSearch;
     QHBoxLayout* row = addFilterRow();
     row->addWidget(new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this));
@@ -173,6 +185,11 @@ void AccountWindow::payClick() {
 void AccountWindow::viewClick() {
     const int row = grid->currentRow();
     if (row >= 0) open::documentReprint(grid->text(row, QStringLiteral("djh")));
+}
+
+void AccountWindow::filterKind(const QString& prefix) {
+    grid->setPrefixFilter(QStringLiteral("djh"), prefix);
+    showDetail();
 }
 
 void AccountWindow::wholeReturnClick() {

@@ -26,6 +26,7 @@ public:
     QPushButton* btn_FuKuan = nullptr;  // 我方付款 / 我方收款
     QPushButton* btn_Dele = nullptr;    // 删除单据
     QPushButton* btn_ChaKan = nullptr;  // 查看单据: the document's print preview
+    QPushButton* btn_GuoLv = nullptr;   // 数据过滤: the list by kind of document
     QPushButton* btn_Zdth = nullptr;    // 整单退货: the return window holding the whole document
     Grid* cxGrid1 = nullptr;            // all documents
     Grid* cxGrid11 = nullptr;           // goods of the focused document
@@ -42,6 +43,8 @@ public:
     void payClick();
     void deleteClick();
     void viewClick();
+    // Shows only the documents whose number starts with `prefix` (all for "").
+    void filterKind(const QString& prefix);
     void wholeReturnClick();
     QString listTitle() const override;
 

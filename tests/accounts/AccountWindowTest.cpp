@@ -115,6 +115,13 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
     open::install::wholeReceiptReturn({});
     open::install::wholeSaleReturn({});
 
+    // 数据过滤 by kind: the documents only, then everything again.
+    w->filterKind(s().voucherPrefix);
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+    w->filterKind(s().docPrefix);
+    EXPECT_GE(w->cxGrid1->rowCount(), 2);
+    w->filterKind("");
+
     // A partner that matches nothing lists nothing; the words for all list everyone.
     w->tGhsName->setText("没有这个");
     w->search();
