@@ -137,4 +137,43 @@ void savePartnerNote(const AccountSide& s, const QString& partnerSn, const QStri
     tx.commit();
 }
 
+Rows supplierSupplies(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select g.g_sn,g.g_name,coalesce(g.dw_name,'') as dw_name,t.sl,t.zje,coalesce(g.g_kc,0) as g_kc,"
+            "coalesce(g.gg_name,'') as gg_name,coalesce(g.color_name,'') as color_name,coalesce(g.g_bz,'') as g_bz,"
+            "coalesce(g.g_sccs,'') as g_sccs,g.g_jm,t.rq from jxc_goods g join (select l.g_sn,max(l.gl_kdrq) as rq,"
+            "sum(coalesce(l.gl_sl,0)) as sl,sum(coalesce(l.gl_zje,0)) as zje from jxc_goodslist l join jxc_ghsxx p "
+            "on p.ghs_sn=l.ghs_sn where l.gl_flag in ('cj','ct') and l.gl_kdrq>=? and l.gl_kdrq<=? and "
+            "(instr(coalesce(p.ghs_sn,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0 or "
+            "instr(coalesce(p.ghs_name,''),?)>0) group by l.g_sn) t on t.g_sn=g.g_sn "
+            "where g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0 order by g.g_sn"),
+        {from, toEnd, key, key, key});
+}
+
+Rows supplierSupplyLines(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select l.*,coalesce(j.j_note,'') as j_note from jxc_goodslist l left join jxc_jhd "
+                       "j on j.j_sn=l.gl_djh where l.gl_flag in ('cj','ct') and l.gl_kdrq>=? and "
+                       "l.gl_kdrq<=? and (instr(coalesce(l.ghs_sn,''),?)>0 or "
+                       "instr(coalesce(l.ghs_name,''),?)>0) order by l.id"),
+        {from, toEnd, key, key});
+}
+
+Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select t.*,case when t.xsje=0 then 0 else round(t.xslr*100.0/t.xsje,2) end as lrl from ("
+            "select l.g_sn,max(l.g_name) as gname,max(l.dw_name) as dwname,max(l.gg_name) as ggname,"
+            "max(l.color_name) as colorname,max(coalesce(g.g_sccs,'')) as gsccs,max(coalesce(g.g_bz,'')) as gbz,"
+            "max(coalesce(g.g_kc,0)) as gkc,max(p.ghs_name) as ghsname,max(p.ghs_jm) as ghsjm,"
+            "sum(coalesce(l.gl_sl,0)) as xssl,sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr "
+            "from jxc_goodslist l join jxc_goods g on g.g_sn=l.g_sn join jxc_ghsxx p on p.ghs_sn=g.ghs_sn "
+            "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and (instr(coalesce(p.ghs_name,''),?)>0 "
+            "or instr(coalesce(p.ghs_jm,''),?)>0 or instr(coalesce(p.ghs_sn,''),?)>0) and (?='' or "
+            "instr(coalesce(g.g_name,''),?)>0 or instr(coalesce(g.g_jm,''),?)>0 or instr(g.g_sn,?)>0) "
+            "group by l.g_sn) t order by t.g_sn"),
+        {from, toEnd, key, key, key, goodsKey, goodsKey, goodsKey, goodsKey});
+}
+
 }  // namespace jxc::acct

@@ -36,4 +36,18 @@ Rows documentPayments(const AccountSide& s, const QString& number);
 // wfje, dnote.
 Rows openDocumentRows(const AccountSide& s, const QString& partnerSn);
 
+// What suppliers whose code, short code or name contains `key` delivered in a period (receipts
+// less purchase returns), per goods: g_sn, g_name, dw_name, sl, zje, g_kc, gg_name, color_name,
+// g_bz, g_sccs, g_jm, rq (latest ledger date); goods 00000000 and goods no longer in trade left
+// out; by code.
+Rows supplierSupplies(const QString& key, const QString& from, const QString& toEnd);
+// The receipt and purchase return ledger lines of a period whose supplier code or name contains
+// `key`, each with its receipt's note j_note, in entry order.
+Rows supplierSupplyLines(const QString& key, const QString& from, const QString& toEnd);
+// How the goods whose main supplier's name, short code or code contains `key` sold in a period
+// (sales less customer returns), per goods, limited to goods whose name, short code or code
+// contains `goodsKey` when given: g_sn, gname, dwname, ggname, colorname, gsccs, gbz, gkc,
+// ghsname, ghsjm, xssl, xsje, xslr, lrl (margin in %, 2 places, 0 when nothing was taken).
+Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QString& from, const QString& toEnd);
+
 }  // namespace jxc::acct

@@ -1,0 +1,91 @@
+#include "accounts/AccountsFixture.h"
+#include "datalayer/Db.h"
+#include "engine/accounts/AccountQueries.h"
+
+using namespace jxc;
+using namespace jxc::acct;
+
+namespace {
+
+// The supplier's supplies and the sales of its goods in May: the opening receipt of 05-19, a
+// purchase return, sales and a customer return of 05-20; the case's main supplier is another one.
+class SupplierAnalysis : public test::AccountsTest {
+public:
+    void SetUp() override {
+        AccountsTest::SetUp();
+        execSQL("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje) values ('100009','宏图机箱','htjx',0)");
+        execSQL("update jxc_goods set ghs_sn='100009' where g_sn=?", {shop.goodsCase});
+        purchaseReturn("CT260520010001", {{shop.goodsMouse, 30, 2}}, 60);
+        sale("XS260520010001", {{shop.goodsMouse, 50, 6}, {shop.goodsCase, 125, 2}}, 550);
+        customerReturn("XT260520010001", {{shop.goodsMouse, 50, 1}}, 50);
+        // Memory sold and taken back whole: nothing taken in.
+        sale("XS260520010002", {{shop.goodsMemory, 200, 1}}, 200);
+        customerReturn("XT260520010002", {{shop.goodsMemory, 200, 1}}, 200);
+    }
+    static int rowOf(const Rows& rows, const QString& goods) {
+        for (int i = 0; i < rows.count(); ++i)
+            if (rows.text(i, "g_sn") == goods) return i;
+        return -1;
+    }
+    const QString from = "2026-05-01", to = "2026-05-31 23:59:59";
+};
+
+TEST_F(SupplierAnalysis, SuppliesNetReturnsPerGoodsWhateverTheMainSupplier) {
+    const Rows rows = supplierSupplies("华强", from, to);
+    ASSERT_EQ(rows.count(), 3);
+    struct Case {
+        QString goods;
+        double sl, zje;
+    };
+    for (const Case& c :
+         {Case{shop.goodsMemory, 10, 1500}, Case{shop.goodsMouse, 18, 540}, Case{shop.goodsCase, 5, 400}}) {
+        const int r = rowOf(rows, c.goods);
+        ASSERT_GE(r, 0) << c.goods.toStdString();
+        EXPECT_DOUBLE_EQ(rows.value(r, "sl").toDouble(), c.sl) << c.goods.toStdString();
+        EXPECT_DOUBLE_EQ(rows.value(r, "zje").toDouble(), c.zje) << c.goods.toStdString();
+    }
+    EXPECT_EQ(supplierSupplies("宏图", from, to).count(), 0);          // delivered nothing
+    EXPECT_EQ(supplierSupplies("华强", "2026-05-20", to).count(), 1);  // the return only
+    // Goods out of trade are left out.
+    execSQL("update jxc_goods set g_jy=1 where g_sn=?", {shop.goodsMemory});
+    EXPECT_EQ(rowOf(supplierSupplies("华强", from, to), shop.goodsMemory), -1);
+}
+
+TEST_F(SupplierAnalysis, SupplyLinesAreReceiptAndReturnLinesOnly) {
+    // The customer shares the supplier's code: its sales lines still stay out.
+    ASSERT_EQ(shop.customer, shop.supplier);
+    const Rows rows = supplierSupplyLines(shop.supplier, from, to);
+    ASSERT_EQ(rows.count(), 4);
+    for (int i = 0; i < rows.count(); ++i)
+        EXPECT_TRUE(rows.text(i, "gl_flag") == "cj" || rows.text(i, "gl_flag") == "ct");
+    EXPECT_EQ(rows.text(3, "gl_djh"), "CT260520010001");
+    EXPECT_DOUBLE_EQ(rows.value(3, "gl_zje").toDouble(), -60);
+}
+
+TEST_F(SupplierAnalysis, GoodsSalesFollowTheMainSupplierWithTheirMargin) {
+    Rows rows = supplierGoodsSales("华强", QString(), from, to);
+    ASSERT_EQ(rows.count(), 2);  // memory and mouse; the case belongs to 宏图
+    int r = rowOf(rows, shop.goodsMouse);
+    ASSERT_GE(r, 0);
+    EXPECT_DOUBLE_EQ(rows.value(r, "xssl").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(rows.value(r, "xsje").toDouble(), 250);
+    EXPECT_DOUBLE_EQ(rows.value(r, "xslr").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(rows.value(r, "lrl").toDouble(), 40);
+    r = rowOf(rows, shop.goodsMemory);
+    ASSERT_GE(r, 0);
+    EXPECT_DOUBLE_EQ(rows.value(r, "xsje").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(rows.value(r, "lrl").toDouble(), 0);
+
+    rows = supplierGoodsSales("htjx", QString(), from, to);
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.text(0, "g_sn"), shop.goodsCase);
+    EXPECT_DOUBLE_EQ(rows.value(0, "xsje").toDouble(), 250);
+    EXPECT_DOUBLE_EQ(rows.value(0, "xslr").toDouble(), 90);
+    EXPECT_DOUBLE_EQ(rows.value(0, "lrl").toDouble(), 36);
+
+    rows = supplierGoodsSales("华强", "鼠标", from, to);
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.text(0, "g_sn"), shop.goodsMouse);
+}
+
+}  // namespace
