@@ -1,9 +1,12 @@
 #include "accounts/AccountWindows.h"
 
+#include "accounts/AnalysisTab.h"
 #include "accounts/DeletionDialog.h"
 #include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
+#include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
 #include "ui/Grid.h"
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -121,10 +125,124 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
     pageLayout->addWidget(cxPage2, 1);
+    if (pay) buildSupplierTabs();
     resize(900, 600);
 }
 
+void AccountWindow::buildSupplierTabs() {
+    mainLayout->removeWidget(queryPage);
+    cxPage = new QTabWidget(this);
+    cxTab1 = queryPage;
+    cxPage->addTab(cxTab1, QStringLiteral("供货商所有单据"));
+
+    cxTab2 = new AnalysisTab(
+        QStringLiteral("供货商名称："), [this] { searchSupplies(); }, cxPage);
+    GridColumn name = cols::text("g_name", "商品名称", 160, true);
+    name.footerCaption = QStringLiteral("品种合计：");
+    cxTab2->summary->setColumns({cols::text("g_sn", "商品编号", 100), name, cols::text("dw_name", "单位", 50),
+                                 cols::quantity("sl"), cols::money("zje", "总金额", kMoney, true, 90),
+                                 cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
+                                 cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 140),
+                                 cols::hidden("g_sccs"), cols::hidden("g_jm"), cols::hidden("rq")});
+    GridColumn number = cols::text("gl_djh", "单据号", 120, true);
+    number.footerCaption = QStringLiteral("品种合计：");
+    cxTab2->list->setColumns({number, cols::text("gl_kdrq", "开单日期", 140), cols::text("g_sn", "商品编号", 100),
+                              cols::text("g_name", "商品名称", 160), cols::money("gl_dj", "单价", kMoney, false, 80),
+                              cols::quantity("gl_sl"), cols::money("gl_zje", "总金额", kMoney, true, 90),
+                              cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 120),
+                              cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库", 80),
+                              cols::text("u_name", "经办人", 70), cols::text("ghs_name", "供货商名称", 140),
+                              cols::text("j_note", "备注", 140)});
+    connect(cxTab2->btn_Prin, &QPushButton::clicked, this, [this] { printSupplies(); });
+    connect(cxTab2->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->addTab(cxTab2, QStringLiteral("供货商供货情况"));
+
+    cxTab3 = new AnalysisTab(
+        QStringLiteral("供货商名称："), [this] { searchGoodsSales(); }, cxPage);
+    // Only the summary is reached: the choice of list stays hidden.
+    cxTab3->rHzb->hide();
+    cxTab3->rLsb->hide();
+    GridColumn gname = cols::text("gname", "商品名称", 160, true);
+    gname.footerCaption = QStringLiteral("品种合计：");
+    cxTab3->summary->setColumns(
+        {cols::text("g_sn", "商品编号", 100), gname, cols::text("dwname", "单位", 50),
+         cols::quantity("xssl", "销售数量"), cols::money("xsje", "销售总金额", kMoney, true, 90),
+         cols::money("xslr", "利润", kMoney, true, 90), cols::money("lrl", "毛利率", QStringLiteral("0.00"), false, 70),
+         cols::quantity("gkc", "库存数量"), cols::text("ggname", "产品规格", 120), cols::text("gsccs", "生产厂商", 120),
+         cols::text("gbz", "备注", 140), cols::hidden("colorname"), cols::hidden("ghsname"), cols::hidden("ghsjm")});
+    connect(cxTab3->btn_Prin, &QPushButton::clicked, this, [this] { printGoodsSales(); });
+    connect(cxTab3->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->addTab(cxTab3, QStringLiteral("供货商商品销售情况"));
+
+    mainLayout->addWidget(cxPage, 1);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!activating_) tabEntered(index);
+    });
+}
+
+void AccountWindow::tabEntered(int index) {
+    if (!cxPage) return;
+    QWidget* tab = cxPage->widget(index);
+    if (tab == cxTab2) {
+        if (cxTab2->partnerBox->text().trimmed().isEmpty()) {
+            cxTab2->partnerBox->setText(getDefaultGhsName());
+            cxTab2->rHzb->setChecked(true);
+        }
+        searchSupplies();
+    } else if (tab == cxTab3) {
+        goodsKey3.clear();
+        cxTab3->partnerBox->setText(getDefaultGhsName());
+        cxTab3->rHzb->setChecked(true);
+        searchGoodsSales();
+    }
+}
+
+void AccountWindow::searchSupplies() {
+    const QString key = filterText(cxTab2->partnerBox->text().trimmed());
+    PeriodBar* p = cxTab2->period;
+    if (cxTab2->showsList()) {
+        cxTab2->list->setQuickFilter(QString());
+        cxTab2->list->setRows(supplierSupplyLines(key, p->fromText(), p->toEndText()));
+    } else {
+        cxTab2->summary->setQuickFilter(QString());
+        cxTab2->summary->setRows(supplierSupplies(key, p->fromText(), p->toEndText()));
+    }
+}
+
+void AccountWindow::searchGoodsSales() {
+    const QString key = filterText(cxTab3->partnerBox->text().trimmed());
+    if (key.isEmpty()) {
+        msg::info(QStringLiteral("请选择供货商！"));
+        return;
+    }
+    PeriodBar* p = cxTab3->period;
+    cxTab3->summary->setQuickFilter(QString());
+    cxTab3->summary->setRows(supplierGoodsSales(key, goodsKey3, p->fromText(), p->toEndText()));
+}
+
+void AccountWindow::printSupplies() {
+    PeriodBar* p = cxTab2->period;
+    const QStringList lines{QStringLiteral("查询日期：") + p->fromText() + QStringLiteral(" 至 ") + p->toText(),
+                            QStringLiteral("打印日期：") + Clock::nowText()};
+    cxTab2->shown()->printList(
+        cxTab2->showsList() ? QStringLiteral("商品采购流水表") : QStringLiteral("商品采购汇总表"), lines);
+}
+
+void AccountWindow::printGoodsSales() {
+    PeriodBar* p = cxTab3->period;
+    const QStringList lines{QStringLiteral("查询日期：") + p->fromText() + QStringLiteral(" 至 ") + p->toText(),
+                            QStringLiteral("打印日期：") + Clock::nowText()};
+    cxTab3->summary->printList(cxTab3->partnerBox->text().trimmed() + QStringLiteral("商品销售情况"), lines);
+}
+
 void AccountWindow::FormActivate() {
+    if (cxPage) {
+        // Every tab starts on this month; the documents come up first.
+        activating_ = true;
+        for (AnalysisTab* t : {cxTab2, cxTab3}) t->period->setPeriod(DatePeriod::ThisMonth);
+        cxPage->setCurrentIndex(0);
+        activating_ = false;
+    }
     if (!preset_.isEmpty()) tGhsName->setText(preset_);
     preset_.clear();
     // The purchase and sales windows still hand their partner over through the login state.
@@ -136,6 +254,9 @@ void AccountWindow::FormActivate() {
 }
 
 void AccountWindow::runQuery() {
+    // F2 searches the tab in front.
+    if (cxPage && cxPage->currentWidget() == cxTab2) return searchSupplies();
+    if (cxPage && cxPage->currentWidget() == cxTab3) return searchGoodsSales();
     QString key = filterText(tGhsName->text().trimmed());
     if (meansAll(key)) key.clear();
     grid->setRows(accountDocuments(side_, key, period->fromText(), period->toEndText()));

@@ -14,6 +14,8 @@ class QTabWidget;
 
 namespace jxc {
 
+class AnalysisTab;
+
 class AccountWindow : public QueryWindow {
     Q_OBJECT
 public:
@@ -34,6 +36,13 @@ public:
     QLabel* Label4 = nullptr;           // the focused document
     QTabWidget* cxPage2 = nullptr;
 
+    // The supplier side's tabs beside the documents: "供货商供货情况" and "供货商商品销售情况".
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    AnalysisTab* cxTab2 = nullptr;  // supplies: summary cxGrid21, list cxGrid22, box tghsname1
+    AnalysisTab* cxTab3 = nullptr;  // sales of the supplier's goods: summary cxGrid31, box tGhsName3
+    QString goodsKey3;              // the sales tab's goods keyword, cleared when the tab is entered
+
     // Searches for this partner the next time the window opens (the file cards, the documents).
     void presetPartner(const QString& name) { preset_ = name; }
 
@@ -47,10 +56,17 @@ public:
     void filterKind(const QString& prefix);
     void wholeReturnClick();
     QString listTitle() const override;
+    void searchSupplies();    // 供货商供货情况
+    void searchGoodsSales();  // 供货商商品销售情况
+    void printSupplies();
+    void printGoodsSales();
+    void tabEntered(int index);
 
 private:
     const acct::AccountSide& side_;
     QString preset_;
+    bool activating_ = false;
+    void buildSupplierTabs();
 };
 
 class SupplierAccountWindow : public AccountWindow {

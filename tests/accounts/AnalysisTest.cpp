@@ -1,6 +1,14 @@
+#include "accounts/AccountWindows.h"
 #include "accounts/AccountsFixture.h"
+#include "accounts/AnalysisTab.h"
 #include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
 #include "engine/accounts/AccountQueries.h"
+#include "ui/Grid.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 
 using namespace jxc;
 using namespace jxc::acct;
@@ -86,6 +94,38 @@ TEST_F(SupplierAnalysis, GoodsSalesFollowTheMainSupplierWithTheirMargin) {
     rows = supplierGoodsSales("华强", "鼠标", from, to);
     ASSERT_EQ(rows.count(), 1);
     EXPECT_EQ(rows.text(0, "g_sn"), shop.goodsMouse);
+}
+
+TEST_F(SupplierAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {
+    registerAccountsWindows();
+    auto* w = test::openWindow<AccountWindow>("TF_WlzwGhs");
+    ASSERT_NE(w->cxPage, nullptr);
+    EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab1);
+    // Entering the supplies tab with an empty box takes the default supplier's summary.
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    EXPECT_EQ(w->cxTab2->partnerBox->text(), getDefaultGhsName());
+    w->cxTab2->partnerBox->setText("华强");
+    w->search();  // F2: the tab in front
+    EXPECT_EQ(w->cxTab2->summary->rowCount(), 3);
+    EXPECT_DOUBLE_EQ(w->cxTab2->summary->sum("zje"), 1500 + 540 + 400);
+    w->cxTab2->rLsb->setChecked(true);
+    EXPECT_EQ(w->cxTab2->shown(), w->cxTab2->list);
+    EXPECT_EQ(w->cxTab2->list->rowCount(), 4);
+
+    // The sales tab: an empty box is refused, a goods keyword holds until the tab is entered again.
+    w->cxPage->setCurrentWidget(w->cxTab3);
+    w->cxTab3->partnerBox->clear();
+    w->search();
+    EXPECT_EQ(messages->lastText(), "请选择供货商！");
+    w->cxTab3->partnerBox->setText("华强");
+    w->goodsKey3 = "鼠标";
+    w->searchGoodsSales();
+    ASSERT_EQ(w->cxTab3->summary->rowCount(), 1);
+    EXPECT_EQ(w->cxTab3->summary->text(0, "lrl"), "40");
+    w->cxPage->setCurrentWidget(w->cxTab1);
+    w->cxPage->setCurrentWidget(w->cxTab3);
+    EXPECT_TRUE(w->goodsKey3.isEmpty());
+    EXPECT_EQ(w->cxTab3->partnerBox->text(), getDefaultGhsName());
 }
 
 }  // namespace
