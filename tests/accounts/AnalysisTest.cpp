@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/Lookups.h"
 #include "engine/accounts/AccountQueries.h"
+#include "engine/accounts/Vouchers.h"
 #include "ui/Grid.h"
 
 #include <QLineEdit>
@@ -94,6 +95,69 @@ TEST_F(SupplierAnalysis, GoodsSalesFollowTheMainSupplierWithTheirMargin) {
     rows = supplierGoodsSales("华强", "鼠标", from, to);
     ASSERT_EQ(rows.count(), 1);
     EXPECT_EQ(rows.text(0, "g_sn"), shop.goodsMouse);
+}
+
+// The supplier pays 100 ahead, then a receipt of 150 on credit is paid with 50 cash and 100
+// from the advance.
+class SupplierAccount : public SupplierAnalysis {
+public:
+    void SetUp() override {
+        SupplierAnalysis::SetUp();
+        pay(100, QString());
+        receipt("CJ260520010002", {{shop.goodsMouse, 30, 5}}, 0, "qk");
+        pay(50, "CJ260520010002", kFromAdvance);
+        test::expectPartnerBooksAgree(openings);
+    }
+    void pay(double amount, const QString& document, const QString& mode = QString()) {
+        Voucher v;
+        v.partnerSn = shop.supplier;
+        v.document = document;
+        v.amount = amount;
+        v.mode = mode;
+        v.date = "2026-05-20";
+        v.method = "现金";
+        v.account = "现金";
+        v.staffSn = shop.staff;
+        postVoucher(supplierSide(), v, login());
+    }
+    static QString dump(const Rows& rows, const QStringList& fields) {
+        QStringList out;
+        for (int i = 0; i < rows.count(); ++i) {
+            QStringList cells;
+            for (const QString& f : fields) cells << rows.text(i, f);
+            out << cells.join(",");
+        }
+        return out.join(" | ");
+    }
+};
+
+TEST_F(SupplierAccount, SummaryHasEveryFigureOfEachSupplier) {
+    // 华强: its goods sold 500 less 250 returned; receipts 2500 + 150 and the return -60 all paid
+    // (the advance it paid ahead went into the second receipt). A supplier with no documents at
+    // all, and 宏图 with sales of its goods only, still show every figure.
+    const Rows rows = supplierAccountSummary("", from, to);
+    const QStringList f{"ghs_sn", "xsje", "xsthje", "xshjje", "jhje", "ysje", "sfje", "qkje"};
+    EXPECT_EQ(dump(rows, f), "100001,0,0,0,0,0,0,0 | 100002,500,250,250,2590,2590,2590,0 | 100009,250,0,250,0,0,0,0");
+    EXPECT_EQ(dump(supplierAccountSummary("htjx", from, to), {"ghs_sn"}), "100009");
+    // A receipt left owing shows as not paid.
+    receipt("CJ260520010003", {{shop.goodsMouse, 30, 1}}, 0, "qk");
+    EXPECT_EQ(dump(supplierAccountSummary("华强", from, to), {"jhje", "sfje", "qkje"}), "2620,2590,30");
+}
+
+TEST_F(SupplierAccount, PaymentsListEachPaymentOnce) {
+    // Cash of the receipts, the return's refund negative, each voucher with cash once (its
+    // journal row) and the share taken from the advance (its voucher row).
+    EXPECT_EQ(dump(supplierPayments("华强", from, to), {"gl_djh", "xj_dlx", "je"}),
+              "GF260520010003,付款单付款,100 | GF260520010002,付款单付款,50 | GF260520010001,付款单付款,100 | "
+              "CT260520010001,采购退货,-60 | CJ260520010002,采购进货,0 | CJ260519010001,采购进货,2500");
+    EXPECT_EQ(supplierPayments("华强", "2026-05-20", "2026-05-20 23:59:59").count(), 5);
+    EXPECT_EQ(supplierPayments("宏图", from, to).count(), 0);
+}
+
+TEST_F(SupplierAccount, EventsAreEveryReceiptAndReturn) {
+    EXPECT_EQ(dump(supplierEvents(from, to), {"djh", "zflx", "yfje", "sfje", "wfje"}),
+              "CT260520010001,采购退货,-60,-60,0 | CJ260520010002,采购进货,150,150,0 | "
+              "CJ260519010001,采购进货,2500,2500,0");
 }
 
 TEST_F(SupplierAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {

@@ -176,4 +176,58 @@ Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QStri
         {from, toEnd, key, key, key, goodsKey, goodsKey, goodsKey, goodsKey});
 }
 
+Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select p.ghs_sn,p.ghs_name,t.xsje,t.xsthje,t.xsje-t.xsthje as xshjje,t.jhje,t.jhje as ysje,t.sfje,"
+            "t.jhje-t.sfje as qkje from jxc_ghsxx p join (select q.ghs_sn,"
+            "coalesce((select sum(coalesce(m.ls_zhje,0)) from jxc_lsxssp m join jxc_lsxsd h on h.gl_djh=m.gl_djh "
+            "join jxc_goods g on g.g_sn=m.g_sn where g.ghs_sn=q.ghs_sn and h.ls_xsrq>=? and h.ls_xsrq<=?),0) as xsje,"
+            "coalesce((select sum(coalesce(m.th_zje,0)) from jxc_xsthsp m join jxc_xsthd h on h.gl_djh=m.gl_djh "
+            "join jxc_goods g on g.g_sn=m.g_sn where g.ghs_sn=q.ghs_sn and h.th_xsrq>=? and h.th_xsrq<=?),0) as xsthje,"
+            "coalesce((select sum(coalesce(j_yfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
+            "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_yfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
+            "th_thrq>=? and th_thrq<=?),0) as jhje,"
+            "coalesce((select sum(coalesce(j_sfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
+            "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_sfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
+            "th_thrq>=? and th_thrq<=?),0)+coalesce((select sum(coalesce(gf_fkje,0)) from jxc_ghsfk where "
+            "ghs_sn=q.ghs_sn and gf_fkrq>=? and gf_fkrq<=?),0) as sfje from jxc_ghsxx q) t on t.ghs_sn=p.ghs_sn "
+            "where instr(coalesce(p.ghs_name,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0 order by p.id"),
+        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key});
+}
+
+Rows supplierPayments(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select * from (select x.gl_djh,x.xj_rq,x.xj_dlx,-coalesce(x.xj_je,0) as je,x.u_name,x.a_name,"
+            "coalesce(x.xj_note,'') as xj_note,p.ghs_sn,p.ghs_name,p.ghs_jm,coalesce(x.ck_name,'') as ck_name "
+            "from jxc_xjyh x join jxc_ghsxx p on p.ghs_sn=x.ghs_sn where (x.gl_djh like 'GF%' or x.gl_djh like "
+            "'CJ%' or x.gl_djh like 'CT%') and coalesce(x.ghs_name,'')<>'' "
+            "union all select v.gf_sn,v.gf_fkrq,'付款单付款',-coalesce(v.gf_fkje,0),coalesce(u.u_name,''),v.a_name,"
+            "coalesce(v.gf_note,''),p.ghs_sn,p.ghs_name,p.ghs_jm,'' from jxc_ghsfk v join jxc_ghsxx p on "
+            "p.ghs_sn=v.ghs_sn left join jxc_user u on u.u_sn=v.u_sn where coalesce(v.gf_je,0)=0) a "
+            "where a.xj_rq>=? and a.xj_rq<=? and (instr(coalesce(a.ghs_name,''),?)>0 or "
+            "instr(coalesce(a.ghs_jm,''),?)>0 or instr(coalesce(a.ghs_sn,''),?)>0) order by a.xj_rq desc,a.gl_djh "
+            "desc"),
+        {from, toEnd, key, key, key});
+}
+
+Rows supplierEvents(const QString& from, const QString& toEnd) {
+    const QString partner = QStringLiteral("p.ghs_sn,p.ghs_name,p.ghs_jm,d.ck_sn,coalesce(k.ck_name,'') as ck_name");
+    const QString joins = QStringLiteral(
+        " d join jxc_ghsxx p on p.ghs_sn=d.ghs_sn left join jxc_ckxx k on k.ck_sn=d.ck_sn left join jxc_user u "
+        "on u.u_sn=d.u_sn ");
+    return openSelect(
+        QStringLiteral(
+            "select d.j_sn as djh,%1,d.j_jhrq as rq,'采购进货' as zflx,coalesce(d.j_yfje,0) as yfje,"
+            "coalesce(d.j_sfje,0) as sfje,coalesce(d.j_yfje,0)-coalesce(d.j_sfje,0) as wfje,"
+            "coalesce(d.j_yhje,0) as yhje,d.u_sn,coalesce(u.u_name,'') as u_name,d.a_name,"
+            "coalesce(d.j_note,'') as dnote from jxc_jhd%2where d.j_jhrq>=? and d.j_jhrq<=? "
+            "union all select d.gl_djh,%1,d.th_thrq,'采购退货',coalesce(d.th_yfje,0),coalesce(d.th_sfje,0),"
+            "coalesce(d.th_yfje,0)-coalesce(d.th_sfje,0),0,d.u_sn,coalesce(u.u_name,''),d.a_name,"
+            "coalesce(d.th_note,'') from jxc_thd%2where d.th_thrq>=? and d.th_thrq<=? order by rq desc,djh desc")
+            .arg(partner, joins),
+        {from, toEnd, from, toEnd});
+}
+
 }  // namespace jxc::acct

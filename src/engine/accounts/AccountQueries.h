@@ -50,4 +50,18 @@ Rows supplierSupplyLines(const QString& key, const QString& from, const QString&
 // ghsname, ghsjm, xssl, xsje, xslr, lrl (margin in %, 2 places, 0 when nothing was taken).
 Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QString& from, const QString& toEnd);
 
+// One line per supplier whose name or short code contains `key` (disabled ones too) for a period:
+// ghs_sn, ghs_name, xsje (sales of its goods), xsthje (their customer returns), xshjje, jhje
+// (receipts less returns due), ysje, sfje (paid with them and by vouchers), qkje. A part with no
+// rows counts 0, so every column has its figure.
+Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd);
+// What the shop paid suppliers whose name, short code or code contains `key` in a period: journal
+// rows of receipts, returns and vouchers, and voucher rows that took from the advance without
+// cash: gl_djh, xj_rq, xj_dlx, je (paid out positive), u_name, a_name, xj_note, ghs_sn, ghs_name,
+// ghs_jm, ck_name; newest first.
+Rows supplierPayments(const QString& key, const QString& from, const QString& toEnd);
+// Every supplier's receipts ("采购进货") and returns ("采购退货") of a period as a time line, with
+// the columns of accountDocuments; newest first.
+Rows supplierEvents(const QString& from, const QString& toEnd);
+
 }  // namespace jxc::acct
