@@ -15,6 +15,7 @@
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,6 +175,65 @@ void AccountWindow::buildSupplierTabs() {
     connect(cxTab3->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     cxPage->addTab(cxTab3, QStringLiteral("供货商商品销售情况"));
 
+    cxTab4 = new AnalysisTab(
+        QStringLiteral("供货商名称："), [this] { searchAccount(); }, cxPage, false);
+    chkQk = new QCheckBox(QStringLiteral("只显示我方存在欠款的供货商账务"), cxTab4);
+    cxTab4->period->row->addWidget(chkQk);
+    connect(chkQk, &QCheckBox::toggled, this, [this] { searchAccount(); });
+    GridColumn supplier = cols::text("ghs_name", "供货商名称", 150, true);
+    supplier.footerCaption = QStringLiteral("供货商数目：");
+    cxTab4->summary->setColumns(
+        {supplier, cols::money("xsje", "商品销售额", kMoney, true, 100),
+         cols::money("xsthje", "商品退货额", kMoney, true, 100), cols::money("xshjje", "合计金额", kMoney, true, 100),
+         cols::money("jhje", "商品进货额", kMoney, true, 100), cols::money("ysje", "我方应付金额", kMoney, true, 100),
+         cols::money("sfje", "我方实付金额", kMoney, true, 100), cols::money("qkje", "未付金额", kMoney, true, 100),
+         cols::hidden("ghs_sn")});
+    connect(cxTab4->btn_Prin, &QPushButton::clicked, this, [this] { printAccount(); });
+    connect(cxTab4->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->addTab(cxTab4, QStringLiteral("供货商账务"));
+
+    const auto reprintFrom = [](Grid* g, const char* field) {
+        const int row = g->currentRow();
+        if (row >= 0) open::documentReprint(g->text(row, QLatin1String(field)));
+    };
+    cxTab5 = new AnalysisTab(
+        QStringLiteral("供货商名称："), [this] { searchPayments(); }, cxPage, false);
+    GridColumn paid = cols::text("gl_djh", "单据编号", 130, true);
+    paid.footerCaption = QStringLiteral("记录数量：");
+    cxTab5->summary->setColumns({paid, cols::text("xj_rq", "单据日期", 140), cols::text("xj_dlx", "付款方式/类型", 110),
+                                 cols::money("je", "付款金额", kMoney, true, 100),
+                                 cols::text("ghs_name", "供货商名称", 150), cols::text("u_name", "经办人", 70),
+                                 cols::text("a_name", "操作员", 70), cols::text("xj_note", "备注", 200),
+                                 cols::hidden("ghs_sn"), cols::hidden("ghs_jm"), cols::hidden("ck_name")});
+    cxTab5->addTool(QStringLiteral("查看单据"), [this, reprintFrom] { reprintFrom(cxTab5->summary, "gl_djh"); });
+    cxTab5->summary->contextMenu()->addAction(QStringLiteral("查看单据(&Z)"), this,
+                                              [this, reprintFrom] { reprintFrom(cxTab5->summary, "gl_djh"); });
+    connect(cxTab5->summary, &Grid::rowDoubleClicked, this,
+            [this, reprintFrom](int) { reprintFrom(cxTab5->summary, "gl_djh"); });
+    connect(cxTab5->btn_Prin, &QPushButton::clicked, this, [this] { printPayments(); });
+    connect(cxTab5->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->setTabVisible(cxPage->addTab(cxTab5, QStringLiteral("我方付款明细")), false);
+
+    cxTab6 = new AnalysisTab(
+        QStringLiteral("供货商名称："), [this] { searchEvents(); }, cxPage, false);
+    GridColumn events = cols::text("ghs_name", "供货商名称", 150, true);
+    events.footerCaption = QStringLiteral("合计：");
+    cxTab6->summary->setColumns(
+        {events, cols::text("rq", "发生时间", 140), cols::text("djh", "单据号", 130),
+         cols::text("zflx", "事件类型", 90), cols::money("yfje", "应付金额", kMoney, false, 90),
+         cols::money("sfje", "实付金额", kMoney, false, 90), cols::money("wfje", "欠款金额", kMoney, false, 90),
+         cols::money("yhje", "优惠金额", kMoney, false, 80), cols::text("u_name", "经办人", 70),
+         cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200), cols::hidden("ghs_sn"),
+         cols::hidden("ck_sn"), cols::hidden("u_sn"), cols::hidden("ghs_jm"), cols::hidden("ck_name")});
+    for (AnalysisTab* t : {cxTab5, cxTab6})
+        t->summary->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")});
+    cxTab6->addTool(QStringLiteral("查看单据"), [this, reprintFrom] { reprintFrom(cxTab6->summary, "djh"); });
+    connect(cxTab6->summary, &Grid::rowDoubleClicked, this,
+            [this, reprintFrom](int) { reprintFrom(cxTab6->summary, "djh"); });
+    connect(cxTab6->btn_Prin, &QPushButton::clicked, this, [this] { printEvents(); });
+    connect(cxTab6->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->setTabVisible(cxPage->addTab(cxTab6, QStringLiteral("供货商事件跟踪")), false);
+
     mainLayout->addWidget(cxPage, 1);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
         if (!activating_) tabEntered(index);
@@ -194,7 +254,64 @@ void AccountWindow::tabEntered(int index) {
         cxTab3->partnerBox->setText(getDefaultGhsName());
         cxTab3->rHzb->setChecked(true);
         searchGoodsSales();
+    } else if (tab == cxTab4) {
+        cxTab4->partnerBox->clear();
+        const QSignalBlocker quiet(chkQk);
+        chkQk->setChecked(false);
+        searchAccount();
+    } else if (tab == cxTab5) {
+        if (!paymentsRequested_) cxTab5->partnerBox->clear();
+        searchPayments();
+        paymentsRequested_ = false;
+    } else if (tab == cxTab6) {
+        cxTab6->partnerBox->clear();
+        searchEvents();
     }
+}
+
+void AccountWindow::searchAccount() {
+    PeriodBar* p = cxTab4->period;
+    cxTab4->summary->setRows(supplierAccountSummary(filterText(cxTab4->partnerBox->text().trimmed()), p->fromText(),
+                                                    p->toEndText(), chkQk->isChecked()));
+}
+
+void AccountWindow::searchPayments() {
+    PeriodBar* p = cxTab5->period;
+    cxTab5->summary->setQuickFilter(QString());
+    cxTab5->summary->setRows(
+        supplierPayments(filterText(cxTab5->partnerBox->text().trimmed()), p->fromText(), p->toEndText()));
+}
+
+void AccountWindow::searchEvents() {
+    // The box does not narrow the search; it filters what was found to its supplier.
+    PeriodBar* p = cxTab6->period;
+    cxTab6->summary->setRows(supplierEvents(p->fromText(), p->toEndText()));
+    cxTab6->summary->setQuickFilter(filterText(cxTab6->partnerBox->text().trimmed()));
+}
+
+namespace {
+
+QStringList periodLines(PeriodBar* p, const QString& caption, const QString& printed) {
+    return {caption + p->fromText() + QStringLiteral(" 至 ") + p->toText(), printed + Clock::nowText()};
+}
+
+}  // namespace
+
+void AccountWindow::printAccount() {
+    cxTab4->summary->printList(QStringLiteral("供货商财务表"),
+                               periodLines(cxTab4->period, QStringLiteral("查询日期："), QStringLiteral("打印日期：")));
+}
+
+void AccountWindow::printPayments() {
+    const QString name = cxTab5->partnerBox->text().trimmed();
+    QStringList lines = periodLines(cxTab5->period, QStringLiteral("查询时间："), QStringLiteral("打印时间："));
+    lines << QStringLiteral("供货商名称：") + (name.isEmpty() ? QStringLiteral("全部供货商") : name);
+    cxTab5->summary->printList(QStringLiteral("我方付款明细"), lines);
+}
+
+void AccountWindow::printEvents() {
+    cxTab6->summary->printList(QStringLiteral("(") + cxTab6->partnerBox->text().trimmed() + QStringLiteral(")事件跟踪"),
+                               periodLines(cxTab6->period, QStringLiteral("统计日期："), QStringLiteral("打印时间：")));
 }
 
 void AccountWindow::searchSupplies() {
@@ -239,7 +356,8 @@ void AccountWindow::FormActivate() {
     if (cxPage) {
         // Every tab starts on this month; the documents come up first.
         activating_ = true;
-        for (AnalysisTab* t : {cxTab2, cxTab3}) t->period->setPeriod(DatePeriod::ThisMonth);
+        for (AnalysisTab* t : {cxTab2, cxTab3, cxTab4, cxTab5, cxTab6}) t->period->setPeriod(DatePeriod::ThisMonth);
+        paymentsRequested_ = false;
         cxPage->setCurrentIndex(0);
         activating_ = false;
     }
@@ -251,12 +369,21 @@ void AccountWindow::FormActivate() {
                                      QStringLiteral("spxs5")};
     if (callers.contains(who.callerMode)) tGhsName->setText(who.partnerSearchText);
     QueryWindow::FormActivate();
+    // The purchase windows' "payments" entry brings up the shop's payments to their supplier.
+    if (cxPage && who.callerMode == QLatin1String("cgjh5")) {
+        paymentsRequested_ = true;
+        cxTab5->partnerBox->setText(who.partnerSearchText);
+        cxPage->setCurrentWidget(cxTab5);
+    }
 }
 
 void AccountWindow::runQuery() {
     // F2 searches the tab in front.
     if (cxPage && cxPage->currentWidget() == cxTab2) return searchSupplies();
     if (cxPage && cxPage->currentWidget() == cxTab3) return searchGoodsSales();
+    if (cxPage && cxPage->currentWidget() == cxTab4) return searchAccount();
+    if (cxPage && cxPage->currentWidget() == cxTab5) return searchPayments();
+    if (cxPage && cxPage->currentWidget() == cxTab6) return searchEvents();
     QString key = filterText(tGhsName->text().trimmed());
     if (meansAll(key)) key.clear();
     grid->setRows(accountDocuments(side_, key, period->fromText(), period->toEndText()));

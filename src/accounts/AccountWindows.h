@@ -7,6 +7,7 @@
 #include "engine/accounts/AccountSide.h"
 #include "ui/QueryWindow.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,10 @@ public:
     AnalysisTab* cxTab2 = nullptr;  // supplies: summary cxGrid21, list cxGrid22, box tghsname1
     AnalysisTab* cxTab3 = nullptr;  // sales of the supplier's goods: summary cxGrid31, box tGhsName3
     QString goodsKey3;              // the sales tab's goods keyword, cleared when the tab is entered
+    AnalysisTab* cxTab4 = nullptr;  // 供货商账务: cxGrid41, box tGhsName42
+    QCheckBox* chkQk = nullptr;     // 只显示我方存在欠款的供货商账务
+    AnalysisTab* cxTab5 = nullptr;  // 我方付款明细 (tab button hidden): cxGrid4, box tGhsName4
+    AnalysisTab* cxTab6 = nullptr;  // 供货商事件跟踪 (tab button hidden): cxGrid6, box tGhsName6
 
     // Searches for this partner the next time the window opens (the file cards, the documents).
     void presetPartner(const QString& name) { preset_ = name; }
@@ -61,11 +66,18 @@ public:
     void printSupplies();
     void printGoodsSales();
     void tabEntered(int index);
+    void searchAccount();   // 供货商账务
+    void searchPayments();  // 我方付款明细
+    void searchEvents();    // 供货商事件跟踪
+    void printAccount();
+    void printPayments();
+    void printEvents();
 
 private:
     const acct::AccountSide& side_;
     QString preset_;
     bool activating_ = false;
+    bool paymentsRequested_ = false;  // the payments tab keeps the supplier it was handed
     void buildSupplierTabs();
 };
 

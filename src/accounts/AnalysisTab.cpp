@@ -15,12 +15,12 @@
 
 namespace jxc {
 
-AnalysisTab::AnalysisTab(const QString& partnerCaption, std::function<void()> search, QWidget* parent)
+AnalysisTab::AnalysisTab(const QString& partnerCaption, std::function<void()> search, QWidget* parent, bool withList)
     : QWidget(parent) {
     auto* page = new QVBoxLayout(this);
     look::windowMargins(page);
     auto* strip = new QVBoxLayout;
-    auto* tools = new QHBoxLayout;
+    auto* tools = tools_ = new QHBoxLayout;
     btn_Prin = plainButton(QStringLiteral("打印"), this);
     btn_Export = plainButton(QStringLiteral("导出"), this);
     btn_Exit = plainButton(QStringLiteral("退出"), this);
@@ -31,30 +31,39 @@ AnalysisTab::AnalysisTab(const QString& partnerCaption, std::function<void()> se
     partnerBox = new QLineEdit(this);
     partnerBox->setPlaceholderText(QStringLiteral("回车键开始查询"));
     connect(partnerBox, &QLineEdit::returnPressed, this, [search] { search(); });
-    rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
-    rLsb = new QRadioButton(QStringLiteral("流水表"), this);
-    rHzb->setChecked(true);
     int at = period->row->indexOf(period->btnSearch);
     for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(partnerCaption, this), partnerBox})
         period->row->insertWidget(at++, w);
-    period->row->addWidget(rHzb);
-    period->row->addWidget(rLsb);
     strip->addWidget(period);
     page->addWidget(look::toolStrip(this, strip));
     views_ = new QStackedWidget(this);
     summary = new Grid(views_);
-    list = new Grid(views_);
     views_->addWidget(summary);
-    views_->addWidget(list);
     page->addWidget(views_, 1);
-    connect(rHzb, &QRadioButton::toggled, this, [this, search](bool on) {
-        views_->setCurrentWidget(on ? summary : list);
-        search();
-    });
+    if (withList) {
+        rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
+        rLsb = new QRadioButton(QStringLiteral("流水表"), this);
+        rHzb->setChecked(true);
+        period->row->addWidget(rHzb);
+        period->row->addWidget(rLsb);
+        list = new Grid(views_);
+        views_->addWidget(list);
+        connect(rHzb, &QRadioButton::toggled, this, [this, search](bool on) {
+            views_->setCurrentWidget(on ? summary : list);
+            search();
+        });
+    }
     connect(btn_Export, &QPushButton::clicked, this, [this] { shown()->exportWithDialog(); });
 }
 
-bool AnalysisTab::showsList() const { return rLsb->isChecked(); }
+QPushButton* AnalysisTab::addTool(const QString& text, std::function<void()> action) {
+    auto* b = plainButton(text, this);
+    tools_->insertWidget(tools_->indexOf(btn_Export), b);
+    connect(b, &QPushButton::clicked, this, [action] { action(); });
+    return b;
+}
+
+bool AnalysisTab::showsList() const { return rLsb && rLsb->isChecked(); }
 
 Grid* AnalysisTab::shown() const { return showsList() ? list : summary; }
 

@@ -7,6 +7,7 @@
 #include "engine/accounts/Vouchers.h"
 #include "ui/Grid.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -142,6 +143,7 @@ TEST_F(SupplierAccount, SummaryHasEveryFigureOfEachSupplier) {
     // A receipt left owing shows as not paid.
     receipt("CJ260520010003", {{shop.goodsMouse, 30, 1}}, 0, "qk");
     EXPECT_EQ(dump(supplierAccountSummary("华强", from, to), {"jhje", "sfje", "qkje"}), "2620,2590,30");
+    EXPECT_EQ(dump(supplierAccountSummary("", from, to, true), {"ghs_sn"}), "100002");
 }
 
 TEST_F(SupplierAccount, PaymentsListEachPaymentOnce) {
@@ -158,6 +160,45 @@ TEST_F(SupplierAccount, EventsAreEveryReceiptAndReturn) {
     EXPECT_EQ(dump(supplierEvents(from, to), {"djh", "zflx", "yfje", "sfje", "wfje"}),
               "CT260520010001,采购退货,-60,-60,0 | CJ260520010002,采购进货,150,150,0 | "
               "CJ260519010001,采购进货,2500,2500,0");
+}
+
+TEST_F(SupplierAccount, AccountPaymentsAndEventsTabs) {
+    registerAccountsWindows();
+    auto* w = test::openWindow<AccountWindow>("TF_WlzwGhs");
+    // The payments and events tabs have no tab button of their own.
+    EXPECT_FALSE(w->cxPage->isTabVisible(w->cxPage->indexOf(w->cxTab5)));
+    EXPECT_FALSE(w->cxPage->isTabVisible(w->cxPage->indexOf(w->cxTab6)));
+
+    receipt("CJ260520010003", {{shop.goodsMouse, 30, 1}}, 0, "qk");
+    w->cxPage->setCurrentWidget(w->cxTab4);
+    EXPECT_EQ(w->cxTab4->summary->rowCount(), 3);
+    EXPECT_DOUBLE_EQ(w->cxTab4->summary->sum("qkje"), 30);
+    w->chkQk->setChecked(true);
+    ASSERT_EQ(w->cxTab4->summary->rowCount(), 1);
+    EXPECT_EQ(w->cxTab4->summary->text(0, "ghs_sn"), shop.supplier);
+    // Entering the tab again shows every supplier.
+    w->cxPage->setCurrentWidget(w->cxTab1);
+    w->cxPage->setCurrentWidget(w->cxTab4);
+    EXPECT_FALSE(w->chkQk->isChecked());
+    EXPECT_EQ(w->cxTab4->summary->rowCount(), 3);
+
+    w->cxPage->setCurrentWidget(w->cxTab6);
+    EXPECT_EQ(w->cxTab6->summary->rowCount(), 4);
+    w->cxTab6->partnerBox->setText("宏图");
+    w->search();
+    EXPECT_EQ(w->cxTab6->summary->rowCount(), 0);
+    w->hide();
+
+    // Opened from a purchase window's payments entry: that supplier's payments.
+    login().callerMode = "cgjh5";
+    login().partnerSearchText = "华强";
+    w = test::openWindow<AccountWindow>("TF_WlzwGhs");
+    login().callerMode.clear();
+    login().partnerSearchText.clear();
+    EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab5);
+    EXPECT_EQ(w->cxTab5->partnerBox->text(), "华强");
+    EXPECT_EQ(w->cxTab5->summary->rowCount(), 7);
+    EXPECT_DOUBLE_EQ(w->cxTab5->summary->sum("je"), 2500 - 60 + 100 + 50 + 100);
 }
 
 TEST_F(SupplierAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {

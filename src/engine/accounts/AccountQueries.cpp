@@ -176,7 +176,7 @@ Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QStri
         {from, toEnd, key, key, key, goodsKey, goodsKey, goodsKey, goodsKey});
 }
 
-Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd) {
+Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
     return openSelect(
         QStringLiteral(
             "select p.ghs_sn,p.ghs_name,t.xsje,t.xsthje,t.xsje-t.xsthje as xshjje,t.jhje,t.jhje as ysje,t.sfje,"
@@ -192,8 +192,10 @@ Rows supplierAccountSummary(const QString& key, const QString& from, const QStri
             "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_sfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
             "th_thrq>=? and th_thrq<=?),0)+coalesce((select sum(coalesce(gf_fkje,0)) from jxc_ghsfk where "
             "ghs_sn=q.ghs_sn and gf_fkrq>=? and gf_fkrq<=?),0) as sfje from jxc_ghsxx q) t on t.ghs_sn=p.ghs_sn "
-            "where instr(coalesce(p.ghs_name,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0 order by p.id"),
-        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key});
+            "where (instr(coalesce(p.ghs_name,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0) and (?=0 or "
+            "t.jhje-t.sfje>0.00005) order by p.id"),
+        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key,
+         owingOnly ? 1 : 0});
 }
 
 Rows supplierPayments(const QString& key, const QString& from, const QString& toEnd) {

@@ -53,8 +53,8 @@ Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QStri
 // One line per supplier whose name or short code contains `key` (disabled ones too) for a period:
 // ghs_sn, ghs_name, xsje (sales of its goods), xsthje (their customer returns), xshjje, jhje
 // (receipts less returns due), ysje, sfje (paid with them and by vouchers), qkje. A part with no
-// rows counts 0, so every column has its figure.
-Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd);
+// rows counts 0, so every column has its figure. `owingOnly`: the suppliers the shop still owes.
+Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly = false);
 // What the shop paid suppliers whose name, short code or code contains `key` in a period: journal
 // rows of receipts, returns and vouchers, and voucher rows that took from the advance without
 // cash: gl_djh, xj_rq, xj_dlx, je (paid out positive), u_name, a_name, xj_note, ghs_sn, ghs_name,
