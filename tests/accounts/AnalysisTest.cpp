@@ -17,9 +17,9 @@ using namespace jxc::acct;
 
 namespace {
 
-// The supplier's supplies and the sales of its goods in May: the opening receipt of 05-19, a
+// Supplies, sales and returns of May: the opening receipt of 05-19, a
 // purchase return, sales and a customer return of 05-20; the case's main supplier is another one.
-class SupplierAnalysis : public test::AccountsTest {
+class PartnerAnalysis : public test::AccountsTest {
 public:
     void SetUp() override {
         AccountsTest::SetUp();
@@ -40,7 +40,7 @@ public:
     const QString from = "2026-05-01", to = "2026-05-31 23:59:59";
 };
 
-TEST_F(SupplierAnalysis, SuppliesNetReturnsPerGoodsWhateverTheMainSupplier) {
+TEST_F(PartnerAnalysis, SuppliesNetReturnsPerGoodsWhateverTheMainSupplier) {
     const Rows rows = supplierSupplies("华强", from, to);
     ASSERT_EQ(rows.count(), 3);
     struct Case {
@@ -61,7 +61,7 @@ TEST_F(SupplierAnalysis, SuppliesNetReturnsPerGoodsWhateverTheMainSupplier) {
     EXPECT_EQ(rowOf(supplierSupplies("华强", from, to), shop.goodsMemory), -1);
 }
 
-TEST_F(SupplierAnalysis, SupplyLinesAreReceiptAndReturnLinesOnly) {
+TEST_F(PartnerAnalysis, SupplyLinesAreReceiptAndReturnLinesOnly) {
     // The customer shares the supplier's code: its sales lines still stay out.
     ASSERT_EQ(shop.customer, shop.supplier);
     const Rows rows = supplierSupplyLines(shop.supplier, from, to);
@@ -72,7 +72,7 @@ TEST_F(SupplierAnalysis, SupplyLinesAreReceiptAndReturnLinesOnly) {
     EXPECT_DOUBLE_EQ(rows.value(3, "gl_zje").toDouble(), -60);
 }
 
-TEST_F(SupplierAnalysis, GoodsSalesFollowTheMainSupplierWithTheirMargin) {
+TEST_F(PartnerAnalysis, GoodsSalesFollowTheMainSupplierWithTheirMargin) {
     Rows rows = supplierGoodsSales("华强", QString(), from, to);
     ASSERT_EQ(rows.count(), 2);  // memory and mouse; the case belongs to 宏图
     int r = rowOf(rows, shop.goodsMouse);
@@ -100,10 +100,10 @@ TEST_F(SupplierAnalysis, GoodsSalesFollowTheMainSupplierWithTheirMargin) {
 
 // The supplier pays 100 ahead, then a receipt of 150 on credit is paid with 50 cash and 100
 // from the advance.
-class SupplierAccount : public SupplierAnalysis {
+class SupplierAccount : public PartnerAnalysis {
 public:
     void SetUp() override {
-        SupplierAnalysis::SetUp();
+        PartnerAnalysis::SetUp();
         pay(100, QString());
         receipt("CJ260520010002", {{shop.goodsMouse, 30, 5}}, 0, "qk");
         pay(50, "CJ260520010002", kFromAdvance);
@@ -201,7 +201,38 @@ TEST_F(SupplierAccount, AccountPaymentsAndEventsTabs) {
     EXPECT_DOUBLE_EQ(w->cxTab5->summary->sum("je"), 2500 - 60 + 100 + 50 + 100);
 }
 
-TEST_F(SupplierAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {
+TEST_F(PartnerAnalysis, CustomerConsumptionNetsReturnsPerGoods) {
+    // A sale of April: outside the period, but its own month in the chart.
+    sale("XS260420010001", {{shop.goodsMouse, 50, 2}}, 100, QString(), "2026-04-10");
+    const QString name = value("select kh_name from jxc_khxx where kh_sn=?", {shop.customer});
+    const Rows rows = customerConsumption(name, from, to);
+    ASSERT_EQ(rows.count(), 3);
+    struct Case {
+        QString goods;
+        double sl, zje;
+    };
+    for (const Case& c : {Case{shop.goodsMemory, 0, 0}, Case{shop.goodsMouse, 5, 250}, Case{shop.goodsCase, 2, 250}}) {
+        const int r = rowOf(rows, c.goods);
+        ASSERT_GE(r, 0) << c.goods.toStdString();
+        EXPECT_DOUBLE_EQ(rows.value(r, "sl").toDouble(), c.sl) << c.goods.toStdString();
+        EXPECT_DOUBLE_EQ(rows.value(r, "zje").toDouble(), c.zje) << c.goods.toStdString();
+    }
+    // A document number as the key: that document's goods.
+    EXPECT_EQ(customerConsumption("XT260520010001", from, to).count(), 1);
+    const Rows docs = customerGoodsDocuments(name, shop.goodsMouse, from, to);
+    ASSERT_EQ(docs.count(), 2);
+    EXPECT_EQ(docs.text(0, "gl_djh"), "XS260520010001");
+    EXPECT_EQ(docs.text(1, "gl_djh"), "XT260520010001");
+
+    const Rows months = customerMonthlySales(name, "2026-04-01", to);
+    ASSERT_EQ(months.count(), 2);
+    EXPECT_EQ(months.text(0, "kdrq"), "2026-05");
+    EXPECT_DOUBLE_EQ(months.value(0, "xsje").toDouble(), 300 + 250 + 200);  // sales only
+    EXPECT_EQ(months.text(1, "kdrq"), "2026-04");
+    EXPECT_DOUBLE_EQ(months.value(1, "xssl").toDouble(), 2);
+}
+
+TEST_F(PartnerAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {
     registerAccountsWindows();
     auto* w = test::openWindow<AccountWindow>("TF_WlzwGhs");
     ASSERT_NE(w->cxPage, nullptr);

@@ -232,4 +232,35 @@ Rows supplierEvents(const QString& from, const QString& toEnd) {
         {from, toEnd, from, toEnd});
 }
 
+Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
+            "t.sl,t.zje from jxc_goods g join (select l.g_sn,sum(coalesce(l.gl_sl,0)) as sl,"
+            "sum(coalesce(l.gl_zje,0)) as zje from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
+            "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and (instr(coalesce(l.gl_djh,''),?)>0 "
+            "or instr(coalesce(k.kh_name,''),?)>0 or instr(coalesce(k.kh_jm,''),?)>0) group by l.g_sn) t "
+            "on t.g_sn=g.g_sn order by g.id"),
+        {from, toEnd, key, key, key});
+}
+
+Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select l.*,k.kh_sn,k.kh_name,k.kh_jm from jxc_goodslist l join jxc_khxx k on "
+                       "k.kh_sn=l.ghs_sn where l.gl_flag in ('xs','xt') and l.g_sn=? and l.gl_kdrq>=? "
+                       "and l.gl_kdrq<=? and (instr(coalesce(l.gl_djh,''),?)>0 or "
+                       "instr(coalesce(k.kh_name,''),?)>0 or instr(coalesce(k.kh_jm,''),?)>0) order by l.id"),
+        {goodsSn, from, toEnd, key, key, key});
+}
+
+Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
+                       "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l "
+                       "join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag='xs' and l.gl_kdrq>=? and l.gl_kdrq<=? "
+                       "and (instr(coalesce(l.ghs_name,''),?)>0 or instr(coalesce(k.kh_jm,''),?)>0) "
+                       "group by substr(l.gl_kdrq,1,7) order by kdrq desc"),
+        {from, toEnd, key, key});
+}
+
 }  // namespace jxc::acct

@@ -64,4 +64,14 @@ Rows supplierPayments(const QString& key, const QString& from, const QString& to
 // the columns of accountDocuments; newest first.
 Rows supplierEvents(const QString& from, const QString& toEnd);
 
+// What customers bought less what they returned in a period, per goods (by goods id), from the
+// sales and return ledger lines whose number, customer name or short code contains `key`: g_sn,
+// g_name, dw_name, g_kc, gg_name, color_name, g_sccs, g_bz, g_jm, sl, zje.
+Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd);
+// The sales and return ledger lines behind one goods of that summary, with the customer's row.
+Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd);
+// Customers' sales per month (kdrq yyyy-MM) whose customer name or short code contains `key`:
+// xssl, xsje, xslr, newest month first.
+Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd);
+
 }  // namespace jxc::acct
