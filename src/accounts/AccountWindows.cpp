@@ -126,15 +126,87 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
     pageLayout->addWidget(cxPage2, 1);
-    if (pay) buildSupplierTabs();
+    if (pay)
+        buildSupplierTabs();
+    else
+        buildCustomerTabs();
     resize(900, 600);
 }
 
-void AccountWindow::buildSupplierTabs() {
+void AccountWindow::moveDocumentsIntoTab(const QString& caption) {
     mainLayout->removeWidget(queryPage);
     cxPage = new QTabWidget(this);
     cxTab1 = queryPage;
-    cxPage->addTab(cxTab1, QStringLiteral("供货商所有单据"));
+    cxPage->addTab(cxTab1, caption);
+}
+
+void AccountWindow::buildCustomerTabs() {
+    moveDocumentsIntoTab(QStringLiteral("客户所有单据"));
+    cxTab2 = new AnalysisTab(
+        QStringLiteral("客户名称："), [this] { searchConsumption(); }, cxPage, false);
+    GridColumn code = cols::text("g_sn", "商品编号", 100);
+    code.footerCaption = QStringLiteral("品种合计：");
+    GridColumn name = cols::text("g_name", "商品名称", 160, true);
+    cxTab2->summary->setColumns({code, name, cols::text("dw_name", "单位", 50), cols::quantity("sl"),
+                                 cols::money("zje", "总金额", kMoney, true, 90), cols::quantity("g_kc", "库存数量"),
+                                 cols::text("gg_name", "商品规格", 120), cols::text("g_sccs", "生产厂商", 120),
+                                 cols::text("g_bz", "备注", 140), cols::hidden("color_name"), cols::hidden("g_jm")});
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("单据详细信息："), cxTab2));
+    gname = new QLabel(cxTab2);
+    look::inform(gname);
+    head->addWidget(gname, 1);
+    auto* page = static_cast<QVBoxLayout*>(cxTab2->layout());
+    page->addLayout(head);
+    goodsDocuments = new Grid(cxTab2);
+    GridColumn customer = cols::text("ghs_name", "客户名称", 150);
+    customer.footerCaption = QStringLiteral("单据合计：");
+    goodsDocuments->setColumns({customer, cols::text("gl_djh", "单据号", 130, true),
+                                cols::text("gl_kdrq", "开单日期", 140), cols::money("gl_dj", "单价", kMoney, false, 80),
+                                cols::quantity("gl_sl"), cols::money("gl_zje", "总金额", kMoney, true, 90),
+                                cols::text("dw_name", "单位", 50), cols::text("gg_name", "商品规格", 120)});
+    page->addWidget(goodsDocuments, 1);
+    connect(cxTab2->summary, &Grid::currentRowChanged, this, [this](int) { showGoodsDocuments(); });
+    connect(cxTab2->btn_Prin, &QPushButton::clicked, this, [this] {
+        PeriodBar* p = cxTab2->period;
+        cxTab2->summary->printList(QStringLiteral("商品销售汇总表"),
+                                   {QStringLiteral("查询日期：") + p->fromText() + QStringLiteral(" 至 ") + p->toText(),
+                                    QStringLiteral("打印日期：") + Clock::nowText()});
+    });
+    connect(cxTab2->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->addTab(cxTab2, QStringLiteral("客户消费情况表"));
+    mainLayout->addWidget(cxPage, 1);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!activating_) tabEntered(index);
+    });
+}
+
+void AccountWindow::searchConsumption() {
+    // An empty box means the default customer, whose name the box then shows.
+    if (cxTab2->partnerBox->text().trimmed().isEmpty()) cxTab2->partnerBox->setText(getDefaultKhName());
+    const QString key = filterText(cxTab2->partnerBox->text().trimmed());
+    PeriodBar* p = cxTab2->period;
+    cxTab2->summary->setQuickFilter(QString());
+    cxTab2->summary->setRows(customerConsumption(key, p->fromText(), p->toEndText()));
+    showGoodsDocuments();
+}
+
+void AccountWindow::showGoodsDocuments() {
+    const int row = cxTab2->summary->currentRow();
+    if (row < 0) {
+        gname->clear();
+        goodsDocuments->clear();
+        return;
+    }
+    gname->setText(cxTab2->summary->text(row, QStringLiteral("g_name")));
+    PeriodBar* p = cxTab2->period;
+    goodsDocuments->setRows(customerGoodsDocuments(filterText(cxTab2->partnerBox->text().trimmed()),
+                                                   cxTab2->summary->text(row, QStringLiteral("g_sn")), p->fromText(),
+                                                   p->toEndText()));
+}
+
+void AccountWindow::buildSupplierTabs() {
+    moveDocumentsIntoTab(QStringLiteral("供货商所有单据"));
 
     cxTab2 = new AnalysisTab(
         QStringLiteral("供货商名称："), [this] { searchSupplies(); }, cxPage);
@@ -243,7 +315,11 @@ void AccountWindow::buildSupplierTabs() {
 void AccountWindow::tabEntered(int index) {
     if (!cxPage) return;
     QWidget* tab = cxPage->widget(index);
-    if (tab == cxTab2) {
+    if (tab == cxTab2 && side_.side == Side::Customer) {
+        cxTab2->period->setPeriod(DatePeriod::ThisMonth);
+        cxTab2->partnerBox->setText(getDefaultKhName());
+        searchConsumption();
+    } else if (tab == cxTab2) {
         if (cxTab2->partnerBox->text().trimmed().isEmpty()) {
             cxTab2->partnerBox->setText(getDefaultGhsName());
             cxTab2->rHzb->setChecked(true);
@@ -356,7 +432,8 @@ void AccountWindow::FormActivate() {
     if (cxPage) {
         // Every tab starts on this month; the documents come up first.
         activating_ = true;
-        for (AnalysisTab* t : {cxTab2, cxTab3, cxTab4, cxTab5, cxTab6}) t->period->setPeriod(DatePeriod::ThisMonth);
+        for (AnalysisTab* t : {cxTab2, cxTab3, cxTab4, cxTab5, cxTab6})
+            if (t) t->period->setPeriod(DatePeriod::ThisMonth);
         paymentsRequested_ = false;
         cxPage->setCurrentIndex(0);
         activating_ = false;
@@ -370,7 +447,7 @@ void AccountWindow::FormActivate() {
     if (callers.contains(who.callerMode)) tGhsName->setText(who.partnerSearchText);
     QueryWindow::FormActivate();
     // The purchase windows' "payments" entry brings up the shop's payments to their supplier.
-    if (cxPage && who.callerMode == QLatin1String("cgjh5")) {
+    if (cxTab5 && who.callerMode == QLatin1String("cgjh5")) {
         paymentsRequested_ = true;
         cxTab5->partnerBox->setText(who.partnerSearchText);
         cxPage->setCurrentWidget(cxTab5);
@@ -379,7 +456,8 @@ void AccountWindow::FormActivate() {
 
 void AccountWindow::runQuery() {
     // F2 searches the tab in front.
-    if (cxPage && cxPage->currentWidget() == cxTab2) return searchSupplies();
+    if (cxPage && cxPage->currentWidget() == cxTab2)
+        return side_.side == Side::Supplier ? searchSupplies() : searchConsumption();
     if (cxPage && cxPage->currentWidget() == cxTab3) return searchGoodsSales();
     if (cxPage && cxPage->currentWidget() == cxTab4) return searchAccount();
     if (cxPage && cxPage->currentWidget() == cxTab5) return searchPayments();

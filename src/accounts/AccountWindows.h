@@ -40,13 +40,16 @@ public:
     // The supplier side's tabs beside the documents: "供货商供货情况" and "供货商商品销售情况".
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
-    AnalysisTab* cxTab2 = nullptr;  // supplies: summary cxGrid21, list cxGrid22, box tghsname1
-    AnalysisTab* cxTab3 = nullptr;  // sales of the supplier's goods: summary cxGrid31, box tGhsName3
-    QString goodsKey3;              // the sales tab's goods keyword, cleared when the tab is entered
-    AnalysisTab* cxTab4 = nullptr;  // 供货商账务: cxGrid41, box tGhsName42
-    QCheckBox* chkQk = nullptr;     // 只显示我方存在欠款的供货商账务
-    AnalysisTab* cxTab5 = nullptr;  // 我方付款明细 (tab button hidden): cxGrid4, box tGhsName4
-    AnalysisTab* cxTab6 = nullptr;  // 供货商事件跟踪 (tab button hidden): cxGrid6, box tGhsName6
+    AnalysisTab* cxTab2 = nullptr;   // supplies: summary cxGrid21, list cxGrid22, box tghsname1;
+                                     // customer side: consumption (客户消费情况表), box tKhName2
+    QLabel* gname = nullptr;         // customer side: the goods whose documents are listed
+    Grid* goodsDocuments = nullptr;  // customer side: cxGrid22, the documents of the focused goods
+    AnalysisTab* cxTab3 = nullptr;   // sales of the supplier's goods: summary cxGrid31, box tGhsName3
+    QString goodsKey3;               // the sales tab's goods keyword, cleared when the tab is entered
+    AnalysisTab* cxTab4 = nullptr;   // 供货商账务: cxGrid41, box tGhsName42
+    QCheckBox* chkQk = nullptr;      // 只显示我方存在欠款的供货商账务
+    AnalysisTab* cxTab5 = nullptr;   // 我方付款明细 (tab button hidden): cxGrid4, box tGhsName4
+    AnalysisTab* cxTab6 = nullptr;   // 供货商事件跟踪 (tab button hidden): cxGrid6, box tGhsName6
 
     // Searches for this partner the next time the window opens (the file cards, the documents).
     void presetPartner(const QString& name) { preset_ = name; }
@@ -66,6 +69,8 @@ public:
     void printSupplies();
     void printGoodsSales();
     void tabEntered(int index);
+    void searchConsumption();  // 客户消费情况表
+    void showGoodsDocuments();
     void searchAccount();   // 供货商账务
     void searchPayments();  // 我方付款明细
     void searchEvents();    // 供货商事件跟踪
@@ -79,6 +84,8 @@ private:
     bool activating_ = false;
     bool paymentsRequested_ = false;  // the payments tab keeps the supplier it was handed
     void buildSupplierTabs();
+    void buildCustomerTabs();
+    void moveDocumentsIntoTab(const QString& caption);
 };
 
 class SupplierAccountWindow : public AccountWindow {

@@ -8,6 +8,7 @@
 #include "ui/Grid.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -230,6 +231,32 @@ TEST_F(PartnerAnalysis, CustomerConsumptionNetsReturnsPerGoods) {
     EXPECT_DOUBLE_EQ(months.value(0, "xsje").toDouble(), 300 + 250 + 200);  // sales only
     EXPECT_EQ(months.text(1, "kdrq"), "2026-04");
     EXPECT_DOUBLE_EQ(months.value(1, "xssl").toDouble(), 2);
+}
+
+TEST_F(PartnerAnalysis, ConsumptionPageListsTheDefaultCustomersGoods) {
+    registerAccountsWindows();
+    auto* w = test::openWindow<AccountWindow>("TF_WlzwKh");
+    ASSERT_NE(w->cxPage, nullptr);
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    EXPECT_EQ(w->cxTab2->partnerBox->text(), getDefaultKhName());
+    // The box emptied: the default customer again.
+    w->cxTab2->partnerBox->clear();
+    w->search();
+    EXPECT_EQ(w->cxTab2->partnerBox->text(), getDefaultKhName());
+    w->cxTab2->partnerBox->setText(value("select kh_name from jxc_khxx where kh_sn=?", {shop.customer}));
+    w->search();
+    ASSERT_EQ(w->cxTab2->summary->rowCount(), 3);
+    EXPECT_DOUBLE_EQ(w->cxTab2->summary->sum("zje"), 500);
+    const int mouse = [&] {
+        for (int i = 0; i < 3; ++i)
+            if (w->cxTab2->summary->text(i, "g_sn") == shop.goodsMouse) return i;
+        return -1;
+    }();
+    ASSERT_GE(mouse, 0);
+    w->cxTab2->summary->setCurrentRow(mouse);
+    EXPECT_EQ(w->gname->text(), w->cxTab2->summary->text(mouse, "g_name"));
+    EXPECT_EQ(w->goodsDocuments->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(w->goodsDocuments->sum("gl_zje"), 250);
 }
 
 TEST_F(PartnerAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {
