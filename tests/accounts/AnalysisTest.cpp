@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <iostream>
 
 using namespace jxc;
 using namespace jxc::acct;
@@ -257,6 +258,58 @@ TEST_F(PartnerAnalysis, ConsumptionPageListsTheDefaultCustomersGoods) {
     EXPECT_EQ(w->gname->text(), w->cxTab2->summary->text(mouse, "g_name"));
     EXPECT_EQ(w->goodsDocuments->rowCount(), 2);
     EXPECT_DOUBLE_EQ(w->goodsDocuments->sum("gl_zje"), 250);
+}
+
+// The customer pays 100 ahead, then a sale of 150 on credit takes 50 cash and 100 of the advance.
+class CustomerAccount : public PartnerAnalysis {
+public:
+    void SetUp() override {
+        PartnerAnalysis::SetUp();
+        receive(100, QString());
+        sale("XS260520010003", {{shop.goodsMouse, 50, 3}}, 0, "qk");
+        receive(50, "XS260520010003", kFromAdvance);
+        test::expectPartnerBooksAgree(openings);
+    }
+    void receive(double amount, const QString& document, const QString& mode = QString()) {
+        Voucher v;
+        v.partnerSn = shop.customer;
+        v.document = document;
+        v.amount = amount;
+        v.mode = mode;
+        v.date = "2026-05-20";
+        v.method = "现金";
+        v.account = "现金";
+        v.staffSn = shop.staff;
+        postVoucher(customerSide(), v, login());
+    }
+};
+
+TEST_F(CustomerAccount, SummaryHasEveryFigureOfEachCustomer) {
+    // Sales 550 + 200 + 150 less returns 250, all received (the advance went into the third sale);
+    // a customer with nothing in the period still shows every figure.
+    EXPECT_EQ(
+        SupplierAccount::dump(customerAccountSummary("", from, to), {"kh_sn", "xsje", "thje", "hjje", "ssje", "qkje"}),
+        "100001,0,0,0,0,0 | 100002,900,-250,650,650,0");
+    sale("XS260520010004", {{shop.goodsMouse, 50, 1}}, 20, "qk");
+    EXPECT_EQ(SupplierAccount::dump(customerAccountSummary("", from, to, true), {"kh_sn", "qkje"}), "100002,30");
+}
+
+TEST_F(CustomerAccount, ReceiptsListEveryMovementOfMoney) {
+    // The voucher that applied all its money shows 0 while the sale it paid shows its whole
+    // receipt; the share taken from the advance takes it back.
+    EXPECT_EQ(SupplierAccount::dump(customerReceipts("", from, to), {"djh", "fktype", "sfje"}),
+              "KF260520010001,收款单收款,100 | KF260520010002,收款单收款,0 | KF260520010003,收款单收款,-100 | "
+              "XS260520010001,商品销售,550 | XS260520010002,商品销售,200 | XS260520010003,商品销售,150 | "
+              "XT260520010001,顾客退货,-50 | XT260520010002,顾客退货,-200");
+    EXPECT_EQ(customerReceipts("nobody", from, to).count(), 0);
+}
+
+TEST_F(CustomerAccount, EventsNameHowEachVoucherWasApplied) {
+    EXPECT_EQ(SupplierAccount::dump(customerEvents("", from, to), {"djh", "fktype", "yfje", "sfje", "wfje"}),
+              "KF260520010001,付款自动分配,0,100,0 | KF260520010002,对单据付款,0,50,0 | "
+              "XS260520010001,商品销售,550,550,0 | XS260520010002,商品销售,200,200,0 | "
+              "XS260520010003,商品销售,150,150,0 | XT260520010001,销售退货,-50,-50,0 | "
+              "XT260520010002,销售退货,-200,-200,0");
 }
 
 TEST_F(PartnerAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {

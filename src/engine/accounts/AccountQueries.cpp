@@ -263,4 +263,73 @@ Rows customerMonthlySales(const QString& key, const QString& from, const QString
         {from, toEnd, key, key});
 }
 
+Rows customerAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
+    const QString sum = QStringLiteral(
+        "coalesce((select sum(coalesce(%1,0)) from %2 where kh_sn=q.kh_sn and %3>=? and "
+        "%3<=?),0)");
+    const QString sales = sum.arg(QStringLiteral("ls_yfje"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq"));
+    const QString returns = sum.arg(QStringLiteral("th_yfje"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq"));
+    const QString received =
+        sum.arg(QStringLiteral("ls_sfje"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq")) + QLatin1Char('+') +
+        sum.arg(QStringLiteral("th_sfje"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq")) + QLatin1Char('+') +
+        sum.arg(QStringLiteral("kf_fkje"), QStringLiteral("jxc_khfk"), QStringLiteral("kf_fkrq"));
+    return openSelect(
+        QStringLiteral("select p.kh_sn,p.kh_name,p.kh_jm,t.xsje,t.thje,t.xsje+t.thje as hjje,t.xsje+t.thje as ysje,"
+                       "t.ssje,t.xsje+t.thje-t.ssje as qkje from jxc_khxx p join (select q.kh_sn,%1 as xsje,%2 as thje,"
+                       "%3 as ssje from jxc_khxx q) t on t.kh_sn=p.kh_sn where (instr(coalesce(p.kh_name,''),?)>0 or "
+                       "instr(coalesce(p.kh_jm,''),?)>0) and (?=0 or t.xsje+t.thje-t.ssje>0.00005) order by p.id")
+            .arg(sales, returns, received),
+        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key, owingOnly ? 1 : 0});
+}
+
+namespace {
+
+// The customer, staff and warehouse columns every row of the customer lists carries.
+const char* kCustomerCols = "p.kh_sn,p.kh_name,p.kh_jm,coalesce(u.u_name,'') as u_name,d.a_name";
+const char* kCustomerJoins = " d join jxc_khxx p on p.kh_sn=d.kh_sn left join jxc_user u on u.u_sn=d.u_sn ";
+
+Rows customerUnion(const QString& parts, const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(QStringLiteral("select * from (%1) a where a.rq>=? and a.rq<=? and "
+                                     "(instr(coalesce(a.kh_name,''),?)>0 or instr(coalesce(a.kh_jm,''),?)>0) "
+                                     "order by a.djh")
+                          .arg(parts),
+                      {from, toEnd, key, key});
+}
+
+}  // namespace
+
+Rows customerReceipts(const QString& key, const QString& from, const QString& toEnd) {
+    const QString cols = QLatin1String(kCustomerCols), joins = QLatin1String(kCustomerJoins);
+    return customerUnion(
+        QStringLiteral("select d.kf_sn as djh,d.kf_fkrq as rq,'收款单收款' as fktype,coalesce(d.kf_fkje,0) as sfje,"
+                       "0 as yfje,coalesce(d.kf_note,'') as dnote,%1,'' as ck_name from jxc_khfk%2"
+                       "union all select d.gl_djh,d.ls_xsrq,case when d.ls_note='商品换货：' then '销售换货' else "
+                       "'商品销售' end,coalesce(d.ls_sfje,0),coalesce(d.ls_yfje,0),coalesce(d.ls_note,''),%1,"
+                       "coalesce(k.ck_name,'') from jxc_lsxsd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn "
+                       "where coalesce(d.ls_sfje,0)<>0 "
+                       "union all select d.gl_djh,d.th_xsrq,'顾客退货',coalesce(d.th_sfje,0),coalesce(d.th_yfje,0),"
+                       "coalesce(d.th_note,''),%1,coalesce(k.ck_name,'') from jxc_xsthd%2left join jxc_ckxx k on "
+                       "k.ck_sn=d.ck_sn where coalesce(d.th_sfje,0)<>0")
+            .arg(cols, joins),
+        key, from, toEnd);
+}
+
+Rows customerEvents(const QString& key, const QString& from, const QString& toEnd) {
+    const QString cols = QLatin1String(kCustomerCols), joins = QLatin1String(kCustomerJoins);
+    return customerUnion(
+        QStringLiteral(
+            "select d.kf_sn as djh,d.kf_fkrq as rq,case when d.kf_fkfs='期初应收' then '期初应付' when "
+            "coalesce(d.gl_djh,'')='' then '付款自动分配' else '对单据付款' end as fktype,0 as yfje,"
+            "coalesce(d.kf_je,0) as sfje,0 as yhje,0 as wfje,coalesce(d.kf_note,'') as dnote,%1,'' as ck_name "
+            "from jxc_khfk%2where coalesce(d.kf_je,0)<>0 or d.kf_fkfs='期初应收' "
+            "union all select d.gl_djh,d.ls_xsrq,'商品销售',coalesce(d.ls_yfje,0)+coalesce(d.ls_yhje,0),"
+            "coalesce(d.ls_sfje,0),coalesce(d.ls_yhje,0),coalesce(d.ls_yfje,0)-coalesce(d.ls_sfje,0),"
+            "coalesce(d.ls_note,''),%1,coalesce(k.ck_name,'') from jxc_lsxsd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn "
+            "union all select d.gl_djh,d.th_xsrq,'销售退货',coalesce(d.th_yfje,0),coalesce(d.th_sfje,0),0,"
+            "coalesce(d.th_yfje,0)-coalesce(d.th_sfje,0),coalesce(d.th_note,''),%1,coalesce(k.ck_name,'') "
+            "from jxc_xsthd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn")
+            .arg(cols, joins),
+        key, from, toEnd);
+}
+
 }  // namespace jxc::acct

@@ -74,4 +74,16 @@ Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QS
 // xssl, xsje, xslr, newest month first.
 Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd);
 
+// One line per customer whose name or short code contains `key` (disabled ones too) for a period:
+// kh_sn, kh_name, kh_jm, xsje (sales due), thje (returns, negative), hjje, ysje, ssje (received
+// with them and by vouchers), qkje. A part with no rows counts 0. `owingOnly`: qkje > 0 only.
+Rows customerAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly = false);
+// Every movement of money with customers whose name or short code contains `key` in a period:
+// receipt rows ("收款单收款", what they hold beyond documents), sales and returns that took money:
+// djh, rq, fktype, sfje, yfje, dnote, kh_sn, kh_name, kh_jm, u_name, a_name, ck_name; by number.
+Rows customerReceipts(const QString& key, const QString& from, const QString& toEnd);
+// Customers' sales, returns and receipt rows of a period as a chronicle: djh, rq, fktype, yfje,
+// sfje, yhje, wfje, dnote, kh_sn, kh_name, kh_jm, u_name, a_name, ck_name; by number.
+Rows customerEvents(const QString& key, const QString& from, const QString& toEnd);
+
 }  // namespace jxc::acct
