@@ -175,6 +175,7 @@ void AccountWindow::buildCustomerTabs() {
     });
     connect(cxTab2->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     cxPage->addTab(cxTab2, QStringLiteral("客户消费情况表"));
+    buildLedgerTabs();
     mainLayout->addWidget(cxPage, 1);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
         if (!activating_) tabEntered(index);
@@ -247,69 +248,99 @@ void AccountWindow::buildSupplierTabs() {
     connect(cxTab3->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     cxPage->addTab(cxTab3, QStringLiteral("供货商商品销售情况"));
 
+    buildLedgerTabs();
+
+    mainLayout->addWidget(cxPage, 1);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!activating_) tabEntered(index);
+    });
+}
+
+void AccountWindow::buildLedgerTabs() {
+    const bool pay = side_.side == Side::Supplier;
+    const QString partnerCaption = pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称：");
+    const char* nameField = pay ? "ghs_name" : "kh_name";
+    const char* partnerCaptionText = pay ? "供货商名称" : "客户名称";
+    const QString jm = pay ? QStringLiteral("ghs_jm") : QStringLiteral("kh_jm");
     cxTab4 = new AnalysisTab(
-        QStringLiteral("供货商名称："), [this] { searchAccount(); }, cxPage, false);
-    chkQk = new QCheckBox(QStringLiteral("只显示我方存在欠款的供货商账务"), cxTab4);
+        partnerCaption, [this] { searchAccount(); }, cxPage, false);
+    chkQk = new QCheckBox(pay ? QStringLiteral("只显示我方存在欠款的供货商账务") : QStringLiteral("只显示欠款客户账户"),
+                          cxTab4);
     cxTab4->period->row->addWidget(chkQk);
     connect(chkQk, &QCheckBox::toggled, this, [this] { searchAccount(); });
-    GridColumn supplier = cols::text("ghs_name", "供货商名称", 150, true);
-    supplier.footerCaption = QStringLiteral("供货商数目：");
-    cxTab4->summary->setColumns(
-        {supplier, cols::money("xsje", "商品销售额", kMoney, true, 100),
-         cols::money("xsthje", "商品退货额", kMoney, true, 100), cols::money("xshjje", "合计金额", kMoney, true, 100),
-         cols::money("jhje", "商品进货额", kMoney, true, 100), cols::money("ysje", "我方应付金额", kMoney, true, 100),
-         cols::money("sfje", "我方实付金额", kMoney, true, 100), cols::money("qkje", "未付金额", kMoney, true, 100),
-         cols::hidden("ghs_sn")});
+    GridColumn partner = cols::text(nameField, partnerCaptionText, 150, true);
+    partner.footerCaption = pay ? QStringLiteral("供货商数目：") : QStringLiteral("客户数目：");
+    if (pay)
+        cxTab4->summary->setColumns({partner, cols::money("xsje", "商品销售额", kMoney, true, 100),
+                                     cols::money("xsthje", "商品退货额", kMoney, true, 100),
+                                     cols::money("xshjje", "合计金额", kMoney, true, 100),
+                                     cols::money("jhje", "商品进货额", kMoney, true, 100),
+                                     cols::money("ysje", "我方应付金额", kMoney, true, 100),
+                                     cols::money("sfje", "我方实付金额", kMoney, true, 100),
+                                     cols::money("qkje", "未付金额", kMoney, true, 100), cols::hidden("ghs_sn")});
+    else
+        cxTab4->summary->setColumns(
+            {partner, cols::money("xsje", "商品消费额", kMoney, true, 100),
+             cols::money("thje", "商品退货额", kMoney, true, 100), cols::money("hjje", "合计金额", kMoney, true, 100),
+             cols::money("ysje", "我方应收金额", kMoney, true, 100),
+             cols::money("ssje", "我方实收金额", kMoney, true, 100), cols::money("qkje", "未收金额", kMoney, true, 100),
+             cols::hidden("kh_sn"), cols::hidden("kh_jm")});
     connect(cxTab4->btn_Prin, &QPushButton::clicked, this, [this] { printAccount(); });
     connect(cxTab4->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    cxPage->addTab(cxTab4, QStringLiteral("供货商账务"));
+    cxPage->addTab(cxTab4, pay ? QStringLiteral("供货商账务") : QStringLiteral("客户账务信息"));
 
     const auto reprintFrom = [](Grid* g, const char* field) {
         const int row = g->currentRow();
         if (row >= 0) open::documentReprint(g->text(row, QLatin1String(field)));
     };
     cxTab5 = new AnalysisTab(
-        QStringLiteral("供货商名称："), [this] { searchPayments(); }, cxPage, false);
-    GridColumn paid = cols::text("gl_djh", "单据编号", 130, true);
+        partnerCaption, [this] { searchPayments(); }, cxPage, false);
+    const char* number5 = pay ? "gl_djh" : "djh";
+    GridColumn paid = cols::text(number5, "单据编号", 130, true);
     paid.footerCaption = QStringLiteral("记录数量：");
-    cxTab5->summary->setColumns({paid, cols::text("xj_rq", "单据日期", 140), cols::text("xj_dlx", "付款方式/类型", 110),
-                                 cols::money("je", "付款金额", kMoney, true, 100),
-                                 cols::text("ghs_name", "供货商名称", 150), cols::text("u_name", "经办人", 70),
-                                 cols::text("a_name", "操作员", 70), cols::text("xj_note", "备注", 200),
-                                 cols::hidden("ghs_sn"), cols::hidden("ghs_jm"), cols::hidden("ck_name")});
-    cxTab5->addTool(QStringLiteral("查看单据"), [this, reprintFrom] { reprintFrom(cxTab5->summary, "gl_djh"); });
+    if (pay)
+        cxTab5->summary->setColumns(
+            {paid, cols::text("xj_rq", "单据日期", 140), cols::text("xj_dlx", "付款方式/类型", 110),
+             cols::money("je", "付款金额", kMoney, true, 100), cols::text("ghs_name", "供货商名称", 150),
+             cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("xj_note", "备注", 200),
+             cols::hidden("ghs_sn"), cols::hidden("ghs_jm"), cols::hidden("ck_name")});
+    else
+        cxTab5->summary->setColumns(
+            {paid, cols::text("rq", "单据日期", 140), cols::text("fktype", "收款方式/类型", 110),
+             cols::money("sfje", "收款金额", kMoney, true, 100), cols::text("kh_name", "客户名称", 150),
+             cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200),
+             cols::hidden("kh_sn"), cols::hidden("kh_jm")});
+    cxTab5->addTool(QStringLiteral("查看单据"),
+                    [this, reprintFrom, number5] { reprintFrom(cxTab5->summary, number5); });
     cxTab5->summary->contextMenu()->addAction(QStringLiteral("查看单据(&Z)"), this,
-                                              [this, reprintFrom] { reprintFrom(cxTab5->summary, "gl_djh"); });
+                                              [this, reprintFrom, number5] { reprintFrom(cxTab5->summary, number5); });
     connect(cxTab5->summary, &Grid::rowDoubleClicked, this,
-            [this, reprintFrom](int) { reprintFrom(cxTab5->summary, "gl_djh"); });
+            [this, reprintFrom, number5](int) { reprintFrom(cxTab5->summary, number5); });
     connect(cxTab5->btn_Prin, &QPushButton::clicked, this, [this] { printPayments(); });
     connect(cxTab5->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    cxPage->setTabVisible(cxPage->addTab(cxTab5, QStringLiteral("我方付款明细")), false);
+    cxPage->setTabVisible(cxPage->addTab(cxTab5, pay ? QStringLiteral("我方付款明细") : QStringLiteral("客户回款明细")),
+                          false);
 
     cxTab6 = new AnalysisTab(
-        QStringLiteral("供货商名称："), [this] { searchEvents(); }, cxPage, false);
-    GridColumn events = cols::text("ghs_name", "供货商名称", 150, true);
+        partnerCaption, [this] { searchEvents(); }, cxPage, false);
+    GridColumn events = cols::text(nameField, partnerCaptionText, 150, true);
     events.footerCaption = QStringLiteral("合计：");
+    const char* kind = pay ? "zflx" : "fktype";
     cxTab6->summary->setColumns(
-        {events, cols::text("rq", "发生时间", 140), cols::text("djh", "单据号", 130),
-         cols::text("zflx", "事件类型", 90), cols::money("yfje", "应付金额", kMoney, false, 90),
-         cols::money("sfje", "实付金额", kMoney, false, 90), cols::money("wfje", "欠款金额", kMoney, false, 90),
-         cols::money("yhje", "优惠金额", kMoney, false, 80), cols::text("u_name", "经办人", 70),
-         cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200), cols::hidden("ghs_sn"),
-         cols::hidden("ck_sn"), cols::hidden("u_sn"), cols::hidden("ghs_jm"), cols::hidden("ck_name")});
-    for (AnalysisTab* t : {cxTab5, cxTab6})
-        t->summary->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")});
+        {events, cols::text("rq", pay ? "发生时间" : "事件时间", 140), cols::text("djh", "单据号", 130),
+         cols::text(kind, "事件类型", 90), cols::money("yfje", pay ? "应付金额" : "应收金额", kMoney, false, 90),
+         cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, false, 90),
+         cols::money("wfje", "欠款金额", kMoney, false, 90), cols::money("yhje", "优惠金额", kMoney, false, 80),
+         cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200),
+         cols::hidden(pay ? "ghs_sn" : "kh_sn"), cols::hidden(pay ? "ghs_jm" : "kh_jm"), cols::hidden("ck_name")});
+    for (AnalysisTab* t : {cxTab5, cxTab6}) t->summary->setFilterFields({QLatin1String(nameField), jm});
     cxTab6->addTool(QStringLiteral("查看单据"), [this, reprintFrom] { reprintFrom(cxTab6->summary, "djh"); });
     connect(cxTab6->summary, &Grid::rowDoubleClicked, this,
             [this, reprintFrom](int) { reprintFrom(cxTab6->summary, "djh"); });
     connect(cxTab6->btn_Prin, &QPushButton::clicked, this, [this] { printEvents(); });
     connect(cxTab6->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    cxPage->setTabVisible(cxPage->addTab(cxTab6, QStringLiteral("供货商事件跟踪")), false);
-
-    mainLayout->addWidget(cxPage, 1);
-    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!activating_) tabEntered(index);
-    });
+    cxPage->setTabVisible(
+        cxPage->addTab(cxTab6, pay ? QStringLiteral("供货商事件跟踪") : QStringLiteral("客户事件跟踪")), false);
 }
 
 void AccountWindow::tabEntered(int index) {
@@ -347,22 +378,29 @@ void AccountWindow::tabEntered(int index) {
 
 void AccountWindow::searchAccount() {
     PeriodBar* p = cxTab4->period;
-    cxTab4->summary->setRows(supplierAccountSummary(filterText(cxTab4->partnerBox->text().trimmed()), p->fromText(),
-                                                    p->toEndText(), chkQk->isChecked()));
+    const QString key = filterText(cxTab4->partnerBox->text().trimmed());
+    const bool owing = chkQk->isChecked();
+    cxTab4->summary->setRows(side_.side == Side::Supplier
+                                 ? supplierAccountSummary(key, p->fromText(), p->toEndText(), owing)
+                                 : customerAccountSummary(key, p->fromText(), p->toEndText(), owing));
 }
 
 void AccountWindow::searchPayments() {
     PeriodBar* p = cxTab5->period;
+    const QString key = filterText(cxTab5->partnerBox->text().trimmed());
     cxTab5->summary->setQuickFilter(QString());
-    cxTab5->summary->setRows(
-        supplierPayments(filterText(cxTab5->partnerBox->text().trimmed()), p->fromText(), p->toEndText()));
+    cxTab5->summary->setRows(side_.side == Side::Supplier ? supplierPayments(key, p->fromText(), p->toEndText())
+                                                          : customerReceipts(key, p->fromText(), p->toEndText()));
 }
 
 void AccountWindow::searchEvents() {
-    // The box does not narrow the search; it filters what was found to its supplier.
     PeriodBar* p = cxTab6->period;
+    const QString key = filterText(cxTab6->partnerBox->text().trimmed());
+    if (side_.side == Side::Customer)
+        return cxTab6->summary->setRows(customerEvents(key, p->fromText(), p->toEndText()));
+    // The supplier box does not narrow the search; it filters what was found to its supplier.
     cxTab6->summary->setRows(supplierEvents(p->fromText(), p->toEndText()));
-    cxTab6->summary->setQuickFilter(filterText(cxTab6->partnerBox->text().trimmed()));
+    cxTab6->summary->setQuickFilter(key);
 }
 
 namespace {
@@ -374,15 +412,18 @@ QStringList periodLines(PeriodBar* p, const QString& caption, const QString& pri
 }  // namespace
 
 void AccountWindow::printAccount() {
-    cxTab4->summary->printList(QStringLiteral("供货商财务表"),
-                               periodLines(cxTab4->period, QStringLiteral("查询日期："), QStringLiteral("打印日期：")));
+    cxTab4->summary->printList(
+        side_.side == Side::Supplier ? QStringLiteral("供货商财务表") : QStringLiteral("客户财务表"),
+        periodLines(cxTab4->period, QStringLiteral("查询日期："), QStringLiteral("打印日期：")));
 }
 
 void AccountWindow::printPayments() {
     const QString name = cxTab5->partnerBox->text().trimmed();
     QStringList lines = periodLines(cxTab5->period, QStringLiteral("查询时间："), QStringLiteral("打印时间："));
-    lines << QStringLiteral("供货商名称：") + (name.isEmpty() ? QStringLiteral("全部供货商") : name);
-    cxTab5->summary->printList(QStringLiteral("我方付款明细"), lines);
+    const bool pay = side_.side == Side::Supplier;
+    lines << (pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称：")) +
+                 (name.isEmpty() ? (pay ? QStringLiteral("全部供货商") : QStringLiteral("全部客户")) : name);
+    cxTab5->summary->printList(pay ? QStringLiteral("我方付款明细") : QStringLiteral("客户回款明细表"), lines);
 }
 
 void AccountWindow::printEvents() {
@@ -446,8 +487,8 @@ void AccountWindow::FormActivate() {
                                      QStringLiteral("spxs5")};
     if (callers.contains(who.callerMode)) tGhsName->setText(who.partnerSearchText);
     QueryWindow::FormActivate();
-    // The purchase windows' "payments" entry brings up the shop's payments to their supplier.
-    if (cxTab5 && who.callerMode == QLatin1String("cgjh5")) {
+    // The document windows' payments / receipts entry brings up that partner's money movements.
+    if (cxTab5 && who.callerMode == QLatin1String(side_.side == Side::Supplier ? "cgjh5" : "spxs5")) {
         paymentsRequested_ = true;
         cxTab5->partnerBox->setText(who.partnerSearchText);
         cxPage->setCurrentWidget(cxTab5);

@@ -85,6 +85,7 @@ private:
     bool paymentsRequested_ = false;  // the payments tab keeps the supplier it was handed
     void buildSupplierTabs();
     void buildCustomerTabs();
+    void buildLedgerTabs();  // account, payments or receipts, events
     void moveDocumentsIntoTab(const QString& caption);
 };
 

@@ -312,6 +312,31 @@ TEST_F(CustomerAccount, EventsNameHowEachVoucherWasApplied) {
               "XT260520010002,销售退货,-200,-200,0");
 }
 
+TEST_F(CustomerAccount, AccountReceiptsAndEventsPages) {
+    registerAccountsWindows();
+    auto* w = test::openWindow<AccountWindow>("TF_WlzwKh");
+    EXPECT_FALSE(w->cxPage->isTabVisible(w->cxPage->indexOf(w->cxTab5)));
+    sale("XS260520010004", {{shop.goodsMouse, 50, 1}}, 20, "qk");
+    w->cxPage->setCurrentWidget(w->cxTab4);
+    EXPECT_EQ(w->cxTab4->summary->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(w->cxTab4->summary->sum("qkje"), 30);
+    w->chkQk->setChecked(true);
+    EXPECT_EQ(w->cxTab4->summary->rowCount(), 1);
+    w->cxPage->setCurrentWidget(w->cxTab6);
+    EXPECT_EQ(w->cxTab6->summary->rowCount(), 8);
+    w->hide();
+
+    // Opened from a sales document's receipts entry: that customer's money movements.
+    login().callerMode = "spxs5";
+    login().partnerSearchText = value("select kh_name from jxc_khxx where kh_sn=?", {shop.customer});
+    w = test::openWindow<AccountWindow>("TF_WlzwKh");
+    login().callerMode.clear();
+    login().partnerSearchText.clear();
+    EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab5);
+    EXPECT_EQ(w->cxTab5->summary->rowCount(), 9);
+    EXPECT_DOUBLE_EQ(w->cxTab5->summary->sum("sfje"), 650 + 20);
+}
+
 TEST_F(PartnerAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {
     registerAccountsWindows();
     auto* w = test::openWindow<AccountWindow>("TF_WlzwGhs");
