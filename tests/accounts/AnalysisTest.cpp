@@ -337,6 +337,28 @@ TEST_F(CustomerAccount, AccountReceiptsAndEventsPages) {
     EXPECT_DOUBLE_EQ(w->cxTab5->summary->sum("sfje"), 650 + 20);
 }
 
+TEST_F(PartnerAnalysis, ConsumptionByTypeRegionAndChurn) {
+    // Sales 550 + 200 less returns 50 + 200 in May; one more sale of 100 days ago.
+    execSQL("update jxc_khxx set kt_name='',z_name='华南' where kh_sn=?", {shop.customer});
+    sale("XS260209010001", {{shop.goodsMouse, 50, 2}}, 100, QString(), "2026-02-09");
+    const QString dump = SupplierAccount::dump(customerGroupTotals(false, "", from, to), {"khtype", "xsje"});
+    EXPECT_EQ(dump, "无类型,500");
+    EXPECT_EQ(SupplierAccount::dump(customerGroupTotals(true, "华", from, to), {"khtype", "xssl"}), "华南,7");
+    EXPECT_EQ(customerGroupTotals(true, "华北", from, to).count(), 0);
+    const QString name = value("select kh_name from jxc_khxx where kh_sn=?", {shop.customer});
+    EXPECT_EQ(SupplierAccount::dump(customerGroupBreakdown(false, "无类型", from, to), {"kh_name", "xsje"}),
+              name + ",500");
+    // A customer with no type at all is in no total.
+    execSQL("update jxc_khxx set kt_name=null where kh_sn=?", {shop.customer});
+    EXPECT_EQ(customerGroupTotals(false, "", from, to).count(), 0);
+
+    // Churn after 60 days: only the older sale counts; after 0 days, everything before today.
+    EXPECT_EQ(SupplierAccount::dump(customerChurn(60), {"kh_sn", "xsje"}), shop.customer + ",100");
+    EXPECT_EQ(customerChurnRows(shop.customer, 60).count(), 1);
+    EXPECT_EQ(customerChurn(200).count(), 0);
+    EXPECT_EQ(SupplierAccount::dump(customerChurn(0), {"xsje"}), "100");
+}
+
 TEST_F(PartnerAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {
     registerAccountsWindows();
     auto* w = test::openWindow<AccountWindow>("TF_WlzwGhs");

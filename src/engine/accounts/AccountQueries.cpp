@@ -1,5 +1,7 @@
 #include "engine/accounts/AccountQueries.h"
 
+#include "datalayer/Clock.h"
+
 namespace jxc::acct {
 
 namespace {
@@ -330,6 +332,51 @@ Rows customerEvents(const QString& key, const QString& from, const QString& toEn
             "from jxc_xsthd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn")
             .arg(cols, joins),
         key, from, toEnd);
+}
+
+namespace {
+
+QString groupColumn(bool byRegion) { return byRegion ? QStringLiteral("k.z_name") : QStringLiteral("k.kt_name"); }
+QString noGroup(bool byRegion) { return byRegion ? QStringLiteral("无地区") : QStringLiteral("无类型"); }
+QString olderThan(int days) { return Clock::dateText(Clock::today().addDays(-qMax(0, days))); }
+
+}  // namespace
+
+Rows customerGroupTotals(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select case when %1='' then ? else %1 end as khtype,sum(coalesce(l.gl_sl,0)) as xssl,"
+                       "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join "
+                       "jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and "
+                       "l.gl_kdrq<=? and %1 is not null and instr(%1,?)>0 group by %1 order by %1")
+            .arg(groupColumn(byRegion)),
+        {noGroup(byRegion), from, toEnd, group});
+}
+
+Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select k.kh_name,sum(coalesce(l.gl_sl,0)) as xssl,sum(coalesce(l.gl_zje,0)) as xsje,"
+                       "sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
+                       "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and %1=? "
+                       "group by k.kh_name order by k.kh_name")
+            .arg(groupColumn(byRegion)),
+        {from, toEnd, group == noGroup(byRegion) ? QString(QLatin1String("")) : group});
+}
+
+Rows customerChurn(int days) {
+    return openSelect(
+        QStringLiteral(
+            "select k.kh_sn,k.kh_name,k.kh_lxr,k.kh_tele,k.kt_name,k.z_name,sum(coalesce(l.gl_sl,0)) as xssl,"
+            "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join "
+            "jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag in ('xs','xt') and substr(l.gl_kdrq,1,10)<? "
+            "group by k.kh_sn,k.kh_name,k.kh_lxr,k.kh_tele,k.kt_name,k.z_name order by k.kh_sn"),
+        {olderThan(days)});
+}
+
+Rows customerChurnRows(const QString& customerSn, int days) {
+    return openSelect(QStringLiteral("select gl_djh,gl_kdrq,g_sn,g_name,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_zje "
+                                     "from jxc_goodslist where gl_flag in ('xs','xt') and ghs_sn=? and "
+                                     "substr(gl_kdrq,1,10)<? order by id desc"),
+                      {customerSn, olderThan(days)});
 }
 
 }  // namespace jxc::acct

@@ -86,4 +86,17 @@ Rows customerReceipts(const QString& key, const QString& from, const QString& to
 // sfje, yhje, wfje, dnote, kh_sn, kh_name, kh_jm, u_name, a_name, ck_name; by number.
 Rows customerEvents(const QString& key, const QString& from, const QString& toEnd);
 
+// Customers' sales less returns of a period grouped by customer type (`byRegion` false: kt_name,
+// "无类型" for an empty one) or region (z_name, "无地区"), for the groups whose name contains
+// `group` ("" for all; a customer with no type at all is in no group): khtype, xssl, xsje, xslr.
+Rows customerGroupTotals(bool byRegion, const QString& group, const QString& from, const QString& toEnd);
+// The customers of one group of those totals ("无类型" / "无地区": the empty one): kh_name, xssl,
+// xsje, xslr.
+Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& from, const QString& toEnd);
+// Customers with sales or returns dated more than `days` days before today, with the totals of
+// those older rows only: kh_sn, kh_name, kh_lxr, kh_tele, kt_name, z_name, xssl, xsje, xslr.
+Rows customerChurn(int days);
+// One customer's ledger rows older than `days` days, newest first.
+Rows customerChurnRows(const QString& customerSn, int days);
+
 }  // namespace jxc::acct
