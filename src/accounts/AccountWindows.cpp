@@ -145,8 +145,8 @@ void AccountWindow::buildCustomerTabs() {
     cxTab2 = new AnalysisTab(
         QStringLiteral("客户名称："), [this] { searchConsumption(); }, cxPage, false);
     GridColumn code = cols::text("g_sn", "商品编号", 100);
-    code.footerCaption = QStringLiteral("品种合计：");
     GridColumn name = cols::text("g_name", "商品名称", 160, true);
+    name.footerCaption = QStringLiteral("品种合计：");
     cxTab2->summary->setColumns({code, name, cols::text("dw_name", "单位", 50), cols::quantity("sl"),
                                  cols::money("zje", "总金额", kMoney, true, 90), cols::quantity("g_kc", "库存数量"),
                                  cols::text("gg_name", "商品规格", 120), cols::text("g_sccs", "生产厂商", 120),
@@ -159,7 +159,7 @@ void AccountWindow::buildCustomerTabs() {
     auto* page = static_cast<QVBoxLayout*>(cxTab2->layout());
     page->addLayout(head);
     goodsDocuments = new Grid(cxTab2);
-    GridColumn customer = cols::text("ghs_name", "客户名称", 150);
+    GridColumn customer = cols::text("ghs_name", "客户名称", 150, true);
     customer.footerCaption = QStringLiteral("单据合计：");
     goodsDocuments->setColumns({customer, cols::text("gl_djh", "单据号", 130, true),
                                 cols::text("gl_kdrq", "开单日期", 140), cols::money("gl_dj", "单价", kMoney, false, 80),
@@ -266,7 +266,7 @@ void AccountWindow::buildLedgerTabs() {
         partnerCaption, [this] { searchAccount(); }, cxPage, false);
     chkQk = new QCheckBox(pay ? QStringLiteral("只显示我方存在欠款的供货商账务") : QStringLiteral("只显示欠款客户账户"),
                           cxTab4);
-    cxTab4->period->row->addWidget(chkQk);
+    cxTab4->addToToolRow(chkQk);
     connect(chkQk, &QCheckBox::toggled, this, [this] { searchAccount(); });
     GridColumn partner = cols::text(nameField, partnerCaptionText, 150, true);
     partner.footerCaption = pay ? QStringLiteral("供货商数目：") : QStringLiteral("客户数目：");

@@ -30,6 +30,7 @@ AnalysisTab::AnalysisTab(const QString& partnerCaption, std::function<void()> se
     period = new PeriodBar(QStringLiteral("查询时间："), search, this);
     partnerBox = new QLineEdit(this);
     partnerBox->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    partnerBox->setMinimumWidth(140);
     connect(partnerBox, &QLineEdit::returnPressed, this, [search] { search(); });
     int at = period->row->indexOf(period->btnSearch);
     for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(partnerCaption, this), partnerBox})
@@ -62,6 +63,8 @@ QPushButton* AnalysisTab::addTool(const QString& text, std::function<void()> act
     connect(b, &QPushButton::clicked, this, [action] { action(); });
     return b;
 }
+
+void AnalysisTab::addToToolRow(QWidget* widget) { tools_->insertWidget(tools_->indexOf(btn_Exit) + 1, widget); }
 
 bool AnalysisTab::showsList() const { return rLsb && rLsb->isChecked(); }
 

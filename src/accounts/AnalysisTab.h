@@ -25,6 +25,8 @@ public:
 
     // A tool before the shared ones.
     QPushButton* addTool(const QString& text, std::function<void()> action);
+    // A widget of the tab's own in the tool row, after the tools.
+    void addToToolRow(QWidget* widget);
 
     PeriodBar* period = nullptr;
     QLineEdit* partnerBox = nullptr;  // hint "回车键开始查询"

@@ -175,6 +175,7 @@ TEST_F(SupplierAccount, AccountPaymentsAndEventsTabs) {
     w->cxPage->setCurrentWidget(w->cxTab4);
     EXPECT_EQ(w->cxTab4->summary->rowCount(), 3);
     EXPECT_DOUBLE_EQ(w->cxTab4->summary->sum("qkje"), 30);
+    test::saveScreenshotsLightAndDark(w, "accounts_supplier_account");
     w->chkQk->setChecked(true);
     ASSERT_EQ(w->cxTab4->summary->rowCount(), 1);
     EXPECT_EQ(w->cxTab4->summary->text(0, "ghs_sn"), shop.supplier);
@@ -258,6 +259,7 @@ TEST_F(PartnerAnalysis, ConsumptionPageListsTheDefaultCustomersGoods) {
     EXPECT_EQ(w->gname->text(), w->cxTab2->summary->text(mouse, "g_name"));
     EXPECT_EQ(w->goodsDocuments->rowCount(), 2);
     EXPECT_DOUBLE_EQ(w->goodsDocuments->sum("gl_zje"), 250);
+    test::saveScreenshotsLightAndDark(w, "accounts_customer_consumption");
 }
 
 // The customer pays 100 ahead, then a sale of 150 on credit takes 50 cash and 100 of the advance.
@@ -374,6 +376,7 @@ TEST_F(PartnerAnalysis, SuppliesAndSalesTabsSearchTheirSupplier) {
     w->cxTab2->rLsb->setChecked(true);
     EXPECT_EQ(w->cxTab2->shown(), w->cxTab2->list);
     EXPECT_EQ(w->cxTab2->list->rowCount(), 4);
+    test::saveScreenshotsLightAndDark(w, "accounts_supplier_supplies");
 
     // The sales tab: an empty box is refused, a goods keyword holds until the tab is entered again.
     w->cxPage->setCurrentWidget(w->cxTab3);
