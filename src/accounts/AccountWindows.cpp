@@ -1,8 +1,12 @@
 #include "accounts/AccountWindows.h"
 
+#include "accounts/AnalysisTab.h"
 #include "accounts/DeletionDialog.h"
 #include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
+#include "datalayer/Clock.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
 #include "ui/Grid.h"
@@ -11,12 +15,14 @@
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +59,18 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { viewClick(); });
     btn_Dele = addToolButton(QStringLiteral("删除单据"), [this] { deleteClick(); });
     btn_Zdth = addToolButton(QStringLiteral("整单退货"), [this] { wholeReturnClick(); });
+    btn_GuoLv = addToolButton(QStringLiteral("数据过滤"), [] {});
+    auto* filterMenu = new QMenu(btn_GuoLv);
+    const QString kinds[][2] = {
+        {QStringLiteral("所有单据(&U)"), QString()},
+        {pay ? QStringLiteral("进货单(&V)") : QStringLiteral("销售单(&V)"), QLatin1String(side_.docPrefix)},
+        {QStringLiteral("退货单(&W)"), QLatin1String(side_.returnPrefix)},
+        {pay ? QStringLiteral("付款单(&X)") : QStringLiteral("收款单(&X)"), QLatin1String(side_.voucherPrefix)}};
+    for (const auto& k : kinds) {
+        const QString prefix = k[1];
+        filterMenu->addAction(k[0], this, [this, prefix] { filterKind(prefix); });
+    }
+    btn_GuoLv->setMenu(filterMenu);
     btnSearch2 = period->btnSearch;
     QHBoxLayout* row = addFilterRow();
     row->addWidget(new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this));
@@ -108,16 +126,383 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
     pageLayout->addWidget(cxPage2, 1);
+    if (pay)
+        buildSupplierTabs();
+    else
+        buildCustomerTabs();
     resize(900, 600);
 }
 
+void AccountWindow::moveDocumentsIntoTab(const QString& caption) {
+    mainLayout->removeWidget(queryPage);
+    cxPage = new QTabWidget(this);
+    cxTab1 = queryPage;
+    cxPage->addTab(cxTab1, caption);
+}
+
+void AccountWindow::buildCustomerTabs() {
+    moveDocumentsIntoTab(QStringLiteral("客户所有单据"));
+    cxTab2 = new AnalysisTab(
+        QStringLiteral("客户名称："), [this] { searchConsumption(); }, cxPage, false);
+    GridColumn code = cols::text("g_sn", "商品编号", 100);
+    GridColumn name = cols::text("g_name", "商品名称", 160, true);
+    name.footerCaption = QStringLiteral("品种合计：");
+    cxTab2->summary->setColumns({code, name, cols::text("dw_name", "单位", 50), cols::quantity("sl"),
+                                 cols::money("zje", "总金额", kMoney, true, 90), cols::quantity("g_kc", "库存数量"),
+                                 cols::text("gg_name", "商品规格", 120), cols::text("g_sccs", "生产厂商", 120),
+                                 cols::text("g_bz", "备注", 140), cols::hidden("color_name"), cols::hidden("g_jm")});
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("单据详细信息："), cxTab2));
+    gname = new QLabel(cxTab2);
+    look::inform(gname);
+    head->addWidget(gname, 1);
+    auto* page = static_cast<QVBoxLayout*>(cxTab2->layout());
+    page->addLayout(head);
+    goodsDocuments = new Grid(cxTab2);
+    GridColumn customer = cols::text("ghs_name", "客户名称", 150, true);
+    customer.footerCaption = QStringLiteral("单据合计：");
+    goodsDocuments->setColumns({customer, cols::text("gl_djh", "单据号", 130, true),
+                                cols::text("gl_kdrq", "开单日期", 140), cols::money("gl_dj", "单价", kMoney, false, 80),
+                                cols::quantity("gl_sl"), cols::money("gl_zje", "总金额", kMoney, true, 90),
+                                cols::text("dw_name", "单位", 50), cols::text("gg_name", "商品规格", 120)});
+    page->addWidget(goodsDocuments, 1);
+    connect(cxTab2->summary, &Grid::currentRowChanged, this, [this](int) { showGoodsDocuments(); });
+    connect(cxTab2->btn_Prin, &QPushButton::clicked, this, [this] {
+        PeriodBar* p = cxTab2->period;
+        cxTab2->summary->printList(QStringLiteral("商品销售汇总表"),
+                                   {QStringLiteral("查询日期：") + p->fromText() + QStringLiteral(" 至 ") + p->toText(),
+                                    QStringLiteral("打印日期：") + Clock::nowText()});
+    });
+    connect(cxTab2->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->addTab(cxTab2, QStringLiteral("客户消费情况表"));
+    buildLedgerTabs();
+    mainLayout->addWidget(cxPage, 1);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!activating_) tabEntered(index);
+    });
+}
+
+void AccountWindow::searchConsumption() {
+    // An empty box means the default customer, whose name the box then shows.
+    if (cxTab2->partnerBox->text().trimmed().isEmpty()) cxTab2->partnerBox->setText(getDefaultKhName());
+    const QString key = filterText(cxTab2->partnerBox->text().trimmed());
+    PeriodBar* p = cxTab2->period;
+    cxTab2->summary->setQuickFilter(QString());
+    cxTab2->summary->setRows(customerConsumption(key, p->fromText(), p->toEndText()));
+    showGoodsDocuments();
+}
+
+void AccountWindow::showGoodsDocuments() {
+    const int row = cxTab2->summary->currentRow();
+    if (row < 0) {
+        gname->clear();
+        goodsDocuments->clear();
+        return;
+    }
+    gname->setText(cxTab2->summary->text(row, QStringLiteral("g_name")));
+    PeriodBar* p = cxTab2->period;
+    goodsDocuments->setRows(customerGoodsDocuments(filterText(cxTab2->partnerBox->text().trimmed()),
+                                                   cxTab2->summary->text(row, QStringLiteral("g_sn")), p->fromText(),
+                                                   p->toEndText()));
+}
+
+void AccountWindow::buildSupplierTabs() {
+    moveDocumentsIntoTab(QStringLiteral("供货商所有单据"));
+
+    cxTab2 = new AnalysisTab(
+        QStringLiteral("供货商名称："), [this] { searchSupplies(); }, cxPage);
+    GridColumn name = cols::text("g_name", "商品名称", 160, true);
+    name.footerCaption = QStringLiteral("品种合计：");
+    cxTab2->summary->setColumns({cols::text("g_sn", "商品编号", 100), name, cols::text("dw_name", "单位", 50),
+                                 cols::quantity("sl"), cols::money("zje", "总金额", kMoney, true, 90),
+                                 cols::quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号", 120),
+                                 cols::text("color_name", "颜色", 60), cols::text("g_bz", "备注", 140),
+                                 cols::hidden("g_sccs"), cols::hidden("g_jm"), cols::hidden("rq")});
+    GridColumn number = cols::text("gl_djh", "单据号", 120, true);
+    number.footerCaption = QStringLiteral("品种合计：");
+    cxTab2->list->setColumns({number, cols::text("gl_kdrq", "开单日期", 140), cols::text("g_sn", "商品编号", 100),
+                              cols::text("g_name", "商品名称", 160), cols::money("gl_dj", "单价", kMoney, false, 80),
+                              cols::quantity("gl_sl"), cols::money("gl_zje", "总金额", kMoney, true, 90),
+                              cols::text("dw_name", "单位", 50), cols::text("gg_name", "规格型号", 120),
+                              cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库", 80),
+                              cols::text("u_name", "经办人", 70), cols::text("ghs_name", "供货商名称", 140),
+                              cols::text("j_note", "备注", 140)});
+    connect(cxTab2->btn_Prin, &QPushButton::clicked, this, [this] { printSupplies(); });
+    connect(cxTab2->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->addTab(cxTab2, QStringLiteral("供货商供货情况"));
+
+    cxTab3 = new AnalysisTab(
+        QStringLiteral("供货商名称："), [this] { searchGoodsSales(); }, cxPage);
+    // Only the summary is reached: the choice of list stays hidden.
+    cxTab3->rHzb->hide();
+    cxTab3->rLsb->hide();
+    GridColumn gname = cols::text("gname", "商品名称", 160, true);
+    gname.footerCaption = QStringLiteral("品种合计：");
+    cxTab3->summary->setColumns(
+        {cols::text("g_sn", "商品编号", 100), gname, cols::text("dwname", "单位", 50),
+         cols::quantity("xssl", "销售数量"), cols::money("xsje", "销售总金额", kMoney, true, 90),
+         cols::money("xslr", "利润", kMoney, true, 90), cols::money("lrl", "毛利率", QStringLiteral("0.00"), false, 70),
+         cols::quantity("gkc", "库存数量"), cols::text("ggname", "产品规格", 120), cols::text("gsccs", "生产厂商", 120),
+         cols::text("gbz", "备注", 140), cols::hidden("colorname"), cols::hidden("ghsname"), cols::hidden("ghsjm")});
+    connect(cxTab3->btn_Prin, &QPushButton::clicked, this, [this] { printGoodsSales(); });
+    connect(cxTab3->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->addTab(cxTab3, QStringLiteral("供货商商品销售情况"));
+
+    buildLedgerTabs();
+
+    mainLayout->addWidget(cxPage, 1);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!activating_) tabEntered(index);
+    });
+}
+
+void AccountWindow::buildLedgerTabs() {
+    const bool pay = side_.side == Side::Supplier;
+    const QString partnerCaption = pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称：");
+    const char* nameField = pay ? "ghs_name" : "kh_name";
+    const char* partnerCaptionText = pay ? "供货商名称" : "客户名称";
+    const QString jm = pay ? QStringLiteral("ghs_jm") : QStringLiteral("kh_jm");
+    cxTab4 = new AnalysisTab(
+        partnerCaption, [this] { searchAccount(); }, cxPage, false);
+    chkQk = new QCheckBox(pay ? QStringLiteral("只显示我方存在欠款的供货商账务") : QStringLiteral("只显示欠款客户账户"),
+                          cxTab4);
+    cxTab4->addToToolRow(chkQk);
+    connect(chkQk, &QCheckBox::toggled, this, [this] { searchAccount(); });
+    GridColumn partner = cols::text(nameField, partnerCaptionText, 150, true);
+    partner.footerCaption = pay ? QStringLiteral("供货商数目：") : QStringLiteral("客户数目：");
+    if (pay)
+        cxTab4->summary->setColumns({partner, cols::money("xsje", "商品销售额", kMoney, true, 100),
+                                     cols::money("xsthje", "商品退货额", kMoney, true, 100),
+                                     cols::money("xshjje", "合计金额", kMoney, true, 100),
+                                     cols::money("jhje", "商品进货额", kMoney, true, 100),
+                                     cols::money("ysje", "我方应付金额", kMoney, true, 100),
+                                     cols::money("sfje", "我方实付金额", kMoney, true, 100),
+                                     cols::money("qkje", "未付金额", kMoney, true, 100), cols::hidden("ghs_sn")});
+    else
+        cxTab4->summary->setColumns(
+            {partner, cols::money("xsje", "商品消费额", kMoney, true, 100),
+             cols::money("thje", "商品退货额", kMoney, true, 100), cols::money("hjje", "合计金额", kMoney, true, 100),
+             cols::money("ysje", "我方应收金额", kMoney, true, 100),
+             cols::money("ssje", "我方实收金额", kMoney, true, 100), cols::money("qkje", "未收金额", kMoney, true, 100),
+             cols::hidden("kh_sn"), cols::hidden("kh_jm")});
+    connect(cxTab4->btn_Prin, &QPushButton::clicked, this, [this] { printAccount(); });
+    connect(cxTab4->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->addTab(cxTab4, pay ? QStringLiteral("供货商账务") : QStringLiteral("客户账务信息"));
+
+    const auto reprintFrom = [](Grid* g, const char* field) {
+        const int row = g->currentRow();
+        if (row >= 0) open::documentReprint(g->text(row, QLatin1String(field)));
+    };
+    cxTab5 = new AnalysisTab(
+        partnerCaption, [this] { searchPayments(); }, cxPage, false);
+    const char* number5 = pay ? "gl_djh" : "djh";
+    GridColumn paid = cols::text(number5, "单据编号", 130, true);
+    paid.footerCaption = QStringLiteral("记录数量：");
+    if (pay)
+        cxTab5->summary->setColumns(
+            {paid, cols::text("xj_rq", "单据日期", 140), cols::text("xj_dlx", "付款方式/类型", 110),
+             cols::money("je", "付款金额", kMoney, true, 100), cols::text("ghs_name", "供货商名称", 150),
+             cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("xj_note", "备注", 200),
+             cols::hidden("ghs_sn"), cols::hidden("ghs_jm"), cols::hidden("ck_name")});
+    else
+        cxTab5->summary->setColumns(
+            {paid, cols::text("rq", "单据日期", 140), cols::text("fktype", "收款方式/类型", 110),
+             cols::money("sfje", "收款金额", kMoney, true, 100), cols::text("kh_name", "客户名称", 150),
+             cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200),
+             cols::hidden("kh_sn"), cols::hidden("kh_jm")});
+    cxTab5->addTool(QStringLiteral("查看单据"),
+                    [this, reprintFrom, number5] { reprintFrom(cxTab5->summary, number5); });
+    cxTab5->summary->contextMenu()->addAction(QStringLiteral("查看单据(&Z)"), this,
+                                              [this, reprintFrom, number5] { reprintFrom(cxTab5->summary, number5); });
+    connect(cxTab5->summary, &Grid::rowDoubleClicked, this,
+            [this, reprintFrom, number5](int) { reprintFrom(cxTab5->summary, number5); });
+    connect(cxTab5->btn_Prin, &QPushButton::clicked, this, [this] { printPayments(); });
+    connect(cxTab5->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->setTabVisible(cxPage->addTab(cxTab5, pay ? QStringLiteral("我方付款明细") : QStringLiteral("客户回款明细")),
+                          false);
+
+    cxTab6 = new AnalysisTab(
+        partnerCaption, [this] { searchEvents(); }, cxPage, false);
+    GridColumn events = cols::text(nameField, partnerCaptionText, 150, true);
+    events.footerCaption = QStringLiteral("合计：");
+    const char* kind = pay ? "zflx" : "fktype";
+    cxTab6->summary->setColumns(
+        {events, cols::text("rq", pay ? "发生时间" : "事件时间", 140), cols::text("djh", "单据号", 130),
+         cols::text(kind, "事件类型", 90), cols::money("yfje", pay ? "应付金额" : "应收金额", kMoney, false, 90),
+         cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, false, 90),
+         cols::money("wfje", "欠款金额", kMoney, false, 90), cols::money("yhje", "优惠金额", kMoney, false, 80),
+         cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200),
+         cols::hidden(pay ? "ghs_sn" : "kh_sn"), cols::hidden(pay ? "ghs_jm" : "kh_jm"), cols::hidden("ck_name")});
+    for (AnalysisTab* t : {cxTab5, cxTab6}) t->summary->setFilterFields({QLatin1String(nameField), jm});
+    cxTab6->addTool(QStringLiteral("查看单据"), [this, reprintFrom] { reprintFrom(cxTab6->summary, "djh"); });
+    connect(cxTab6->summary, &Grid::rowDoubleClicked, this,
+            [this, reprintFrom](int) { reprintFrom(cxTab6->summary, "djh"); });
+    connect(cxTab6->btn_Prin, &QPushButton::clicked, this, [this] { printEvents(); });
+    connect(cxTab6->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    cxPage->setTabVisible(
+        cxPage->addTab(cxTab6, pay ? QStringLiteral("供货商事件跟踪") : QStringLiteral("客户事件跟踪")), false);
+}
+
+void AccountWindow::tabEntered(int index) {
+    if (!cxPage) return;
+    QWidget* tab = cxPage->widget(index);
+    if (tab == cxTab2 && side_.side == Side::Customer) {
+        cxTab2->period->setPeriod(DatePeriod::ThisMonth);
+        cxTab2->partnerBox->setText(getDefaultKhName());
+        searchConsumption();
+    } else if (tab == cxTab2) {
+        if (cxTab2->partnerBox->text().trimmed().isEmpty()) {
+            cxTab2->partnerBox->setText(getDefaultGhsName());
+            cxTab2->rHzb->setChecked(true);
+        }
+        searchSupplies();
+    } else if (tab == cxTab3) {
+        goodsKey3.clear();
+        cxTab3->partnerBox->setText(getDefaultGhsName());
+        cxTab3->rHzb->setChecked(true);
+        searchGoodsSales();
+    } else if (tab == cxTab4) {
+        cxTab4->partnerBox->clear();
+        const QSignalBlocker quiet(chkQk);
+        chkQk->setChecked(false);
+        searchAccount();
+    } else if (tab == cxTab5) {
+        if (!paymentsRequested_) cxTab5->partnerBox->clear();
+        searchPayments();
+        paymentsRequested_ = false;
+    } else if (tab == cxTab6) {
+        cxTab6->partnerBox->clear();
+        searchEvents();
+    }
+}
+
+void AccountWindow::searchAccount() {
+    PeriodBar* p = cxTab4->period;
+    const QString key = filterText(cxTab4->partnerBox->text().trimmed());
+    const bool owing = chkQk->isChecked();
+    cxTab4->summary->setRows(side_.side == Side::Supplier
+                                 ? supplierAccountSummary(key, p->fromText(), p->toEndText(), owing)
+                                 : customerAccountSummary(key, p->fromText(), p->toEndText(), owing));
+}
+
+void AccountWindow::searchPayments() {
+    PeriodBar* p = cxTab5->period;
+    const QString key = filterText(cxTab5->partnerBox->text().trimmed());
+    cxTab5->summary->setQuickFilter(QString());
+    cxTab5->summary->setRows(side_.side == Side::Supplier ? supplierPayments(key, p->fromText(), p->toEndText())
+                                                          : customerReceipts(key, p->fromText(), p->toEndText()));
+}
+
+void AccountWindow::searchEvents() {
+    PeriodBar* p = cxTab6->period;
+    const QString key = filterText(cxTab6->partnerBox->text().trimmed());
+    if (side_.side == Side::Customer)
+        return cxTab6->summary->setRows(customerEvents(key, p->fromText(), p->toEndText()));
+    // The supplier box does not narrow the search; it filters what was found to its supplier.
+    cxTab6->summary->setRows(supplierEvents(p->fromText(), p->toEndText()));
+    cxTab6->summary->setQuickFilter(key);
+}
+
+namespace {
+
+QStringList periodLines(PeriodBar* p, const QString& caption, const QString& printed) {
+    return {caption + p->fromText() + QStringLiteral(" 至 ") + p->toText(), printed + Clock::nowText()};
+}
+
+}  // namespace
+
+void AccountWindow::printAccount() {
+    cxTab4->summary->printList(
+        side_.side == Side::Supplier ? QStringLiteral("供货商财务表") : QStringLiteral("客户财务表"),
+        periodLines(cxTab4->period, QStringLiteral("查询日期："), QStringLiteral("打印日期：")));
+}
+
+void AccountWindow::printPayments() {
+    const QString name = cxTab5->partnerBox->text().trimmed();
+    QStringList lines = periodLines(cxTab5->period, QStringLiteral("查询时间："), QStringLiteral("打印时间："));
+    const bool pay = side_.side == Side::Supplier;
+    lines << (pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称：")) +
+                 (name.isEmpty() ? (pay ? QStringLiteral("全部供货商") : QStringLiteral("全部客户")) : name);
+    cxTab5->summary->printList(pay ? QStringLiteral("我方付款明细") : QStringLiteral("客户回款明细表"), lines);
+}
+
+void AccountWindow::printEvents() {
+    cxTab6->summary->printList(QStringLiteral("(") + cxTab6->partnerBox->text().trimmed() + QStringLiteral(")事件跟踪"),
+                               periodLines(cxTab6->period, QStringLiteral("统计日期："), QStringLiteral("打印时间：")));
+}
+
+void AccountWindow::searchSupplies() {
+    const QString key = filterText(cxTab2->partnerBox->text().trimmed());
+    PeriodBar* p = cxTab2->period;
+    if (cxTab2->showsList()) {
+        cxTab2->list->setQuickFilter(QString());
+        cxTab2->list->setRows(supplierSupplyLines(key, p->fromText(), p->toEndText()));
+    } else {
+        cxTab2->summary->setQuickFilter(QString());
+        cxTab2->summary->setRows(supplierSupplies(key, p->fromText(), p->toEndText()));
+    }
+}
+
+void AccountWindow::searchGoodsSales() {
+    const QString key = filterText(cxTab3->partnerBox->text().trimmed());
+    if (key.isEmpty()) {
+        msg::info(QStringLiteral("请选择供货商！"));
+        return;
+    }
+    PeriodBar* p = cxTab3->period;
+    cxTab3->summary->setQuickFilter(QString());
+    cxTab3->summary->setRows(supplierGoodsSales(key, goodsKey3, p->fromText(), p->toEndText()));
+}
+
+void AccountWindow::printSupplies() {
+    PeriodBar* p = cxTab2->period;
+    const QStringList lines{QStringLiteral("查询日期：") + p->fromText() + QStringLiteral(" 至 ") + p->toText(),
+                            QStringLiteral("打印日期：") + Clock::nowText()};
+    cxTab2->shown()->printList(
+        cxTab2->showsList() ? QStringLiteral("商品采购流水表") : QStringLiteral("商品采购汇总表"), lines);
+}
+
+void AccountWindow::printGoodsSales() {
+    PeriodBar* p = cxTab3->period;
+    const QStringList lines{QStringLiteral("查询日期：") + p->fromText() + QStringLiteral(" 至 ") + p->toText(),
+                            QStringLiteral("打印日期：") + Clock::nowText()};
+    cxTab3->summary->printList(cxTab3->partnerBox->text().trimmed() + QStringLiteral("商品销售情况"), lines);
+}
+
 void AccountWindow::FormActivate() {
+    if (cxPage) {
+        // Every tab starts on this month; the documents come up first.
+        activating_ = true;
+        for (AnalysisTab* t : {cxTab2, cxTab3, cxTab4, cxTab5, cxTab6})
+            if (t) t->period->setPeriod(DatePeriod::ThisMonth);
+        paymentsRequested_ = false;
+        cxPage->setCurrentIndex(0);
+        activating_ = false;
+    }
     if (!preset_.isEmpty()) tGhsName->setText(preset_);
     preset_.clear();
+    // The purchase and sales windows still hand their partner over through the login state.
+    const LoginState& who = login();
+    static const QStringList callers{QStringLiteral("cgjh1"), QStringLiteral("cgjh5"), QStringLiteral("spxs1"),
+                                     QStringLiteral("spxs5")};
+    if (callers.contains(who.callerMode)) tGhsName->setText(who.partnerSearchText);
     QueryWindow::FormActivate();
+    // The document windows' payments / receipts entry brings up that partner's money movements.
+    if (cxTab5 && who.callerMode == QLatin1String(side_.side == Side::Supplier ? "cgjh5" : "spxs5")) {
+        paymentsRequested_ = true;
+        cxTab5->partnerBox->setText(who.partnerSearchText);
+        cxPage->setCurrentWidget(cxTab5);
+    }
 }
 
 void AccountWindow::runQuery() {
+    // F2 searches the tab in front.
+    if (cxPage && cxPage->currentWidget() == cxTab2)
+        return side_.side == Side::Supplier ? searchSupplies() : searchConsumption();
+    if (cxPage && cxPage->currentWidget() == cxTab3) return searchGoodsSales();
+    if (cxPage && cxPage->currentWidget() == cxTab4) return searchAccount();
+    if (cxPage && cxPage->currentWidget() == cxTab5) return searchPayments();
+    if (cxPage && cxPage->currentWidget() == cxTab6) return searchEvents();
     QString key = filterText(tGhsName->text().trimmed());
     if (meansAll(key)) key.clear();
     grid->setRows(accountDocuments(side_, key, period->fromText(), period->toEndText()));
@@ -167,6 +552,11 @@ void AccountWindow::payClick() {
 void AccountWindow::viewClick() {
     const int row = grid->currentRow();
     if (row >= 0) open::documentReprint(grid->text(row, QStringLiteral("djh")));
+}
+
+void AccountWindow::filterKind(const QString& prefix) {
+    grid->setPrefixFilter(QStringLiteral("djh"), prefix);
+    showDetail();
 }
 
 void AccountWindow::wholeReturnClick() {

@@ -7,12 +7,15 @@
 #include "engine/accounts/AccountSide.h"
 #include "ui/QueryWindow.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace jxc {
+
+class AnalysisTab;
 
 class AccountWindow : public QueryWindow {
     Q_OBJECT
@@ -26,12 +29,27 @@ public:
     QPushButton* btn_FuKuan = nullptr;  // 我方付款 / 我方收款
     QPushButton* btn_Dele = nullptr;    // 删除单据
     QPushButton* btn_ChaKan = nullptr;  // 查看单据: the document's print preview
+    QPushButton* btn_GuoLv = nullptr;   // 数据过滤: the list by kind of document
     QPushButton* btn_Zdth = nullptr;    // 整单退货: the return window holding the whole document
     Grid* cxGrid1 = nullptr;            // all documents
     Grid* cxGrid11 = nullptr;           // goods of the focused document
     Grid* cxGrid12 = nullptr;           // payments of the focused document
     QLabel* Label4 = nullptr;           // the focused document
     QTabWidget* cxPage2 = nullptr;
+
+    // The supplier side's tabs beside the documents: "供货商供货情况" and "供货商商品销售情况".
+    QTabWidget* cxPage = nullptr;
+    QWidget* cxTab1 = nullptr;
+    AnalysisTab* cxTab2 = nullptr;   // supplies: summary cxGrid21, list cxGrid22, box tghsname1;
+                                     // customer side: consumption (客户消费情况表), box tKhName2
+    QLabel* gname = nullptr;         // customer side: the goods whose documents are listed
+    Grid* goodsDocuments = nullptr;  // customer side: cxGrid22, the documents of the focused goods
+    AnalysisTab* cxTab3 = nullptr;   // sales of the supplier's goods: summary cxGrid31, box tGhsName3
+    QString goodsKey3;               // the sales tab's goods keyword, cleared when the tab is entered
+    AnalysisTab* cxTab4 = nullptr;   // 供货商账务: cxGrid41, box tGhsName42
+    QCheckBox* chkQk = nullptr;      // 只显示我方存在欠款的供货商账务
+    AnalysisTab* cxTab5 = nullptr;   // 我方付款明细 (tab button hidden): cxGrid4, box tGhsName4
+    AnalysisTab* cxTab6 = nullptr;   // 供货商事件跟踪 (tab button hidden): cxGrid6, box tGhsName6
 
     // Searches for this partner the next time the window opens (the file cards, the documents).
     void presetPartner(const QString& name) { preset_ = name; }
@@ -42,12 +60,33 @@ public:
     void payClick();
     void deleteClick();
     void viewClick();
+    // Shows only the documents whose number starts with `prefix` (all for "").
+    void filterKind(const QString& prefix);
     void wholeReturnClick();
     QString listTitle() const override;
+    void searchSupplies();    // 供货商供货情况
+    void searchGoodsSales();  // 供货商商品销售情况
+    void printSupplies();
+    void printGoodsSales();
+    void tabEntered(int index);
+    void searchConsumption();  // 客户消费情况表
+    void showGoodsDocuments();
+    void searchAccount();   // 供货商账务
+    void searchPayments();  // 我方付款明细
+    void searchEvents();    // 供货商事件跟踪
+    void printAccount();
+    void printPayments();
+    void printEvents();
 
 private:
     const acct::AccountSide& side_;
     QString preset_;
+    bool activating_ = false;
+    bool paymentsRequested_ = false;  // the payments tab keeps the supplier it was handed
+    void buildSupplierTabs();
+    void buildCustomerTabs();
+    void buildLedgerTabs();  // account, payments or receipts, events
+    void moveDocumentsIntoTab(const QString& caption);
 };
 
 class SupplierAccountWindow : public AccountWindow {

@@ -6,16 +6,20 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
 #include "engine/accounts/Vouchers.h"
 #include "engine/masterdata/Lists.h"
+#include "engine/masterdata/PartnerService.h"
 #include "engine/masterdata/ShopService.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/DigitBoxes.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -88,9 +92,12 @@ VoucherWindow::VoucherWindow(Side side, QWidget* parent) : JxcDialog(parent), si
                         cols::money("wfje", "欠款金额", kMoney, true, 100)});
     groupLayout->addWidget(cxGrid);
     main->addWidget(group, 1);
+    btnPrin = plainButton(QStringLiteral("打印(F8)"), this);
     btnOK = plainButton(QStringLiteral("确定(F5)"), this);
     btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    main->addLayout(buttonRow({btnOK, btnCancel}));
+    main->addLayout(buttonRow({btnPrin, btnOK, btnCancel}));
+    connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
+    bindKey(Qt::Key_F8, [this] { btnPrinClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
@@ -181,6 +188,34 @@ void VoucherWindow::btnOKClick() {
     saved = true;
     accept();
     if (afterSave) afterSave();
+}
+
+void VoucherWindow::btnPrinClick() {
+    const bool pay = supplier(side_);
+    const LoginState& who = login();
+    const PartnerCardFacts partner = partnerCard(pay ? PartnerKind::Supplier : PartnerKind::Customer, partnerSn_);
+    const double amount = round4(tfkje->value());
+    Report report;
+    if (!report.load(pay ? QStringLiteral("ghsfukuan") : QStringLiteral("khsk"))) return;
+    report.clearVariables();
+    const QString who2 = pay ? QStringLiteral("ghs") : QStringLiteral("kh");
+    report.setVariable(QStringLiteral("bTitle"),
+                       who.companyShortName + (pay ? QStringLiteral("付款单") : QStringLiteral("收款单")));
+    report.setVariable(QStringLiteral("comName"), who.companyName);
+    report.setVariable(QStringLiteral("comTele"), who.companyTele);
+    report.setVariable(QStringLiteral("comAddress"), who.companyAddress);
+    report.setVariable(who2 + QStringLiteral("Name"), partner.name);
+    report.setVariable(who2 + QStringLiteral("Tele"), partner.tele);
+    report.setVariable(who2 + QStringLiteral("Address"), partner.address);
+    report.setVariable(QStringLiteral("Date"), tdate->date().toString(QStringLiteral("yyyy-MM-dd")));
+    report.setVariable(QStringLiteral("aname"), who.operatorName);
+    report.setVariable(QStringLiteral("uname"), comUser->currentText());
+    report.setVariable(QStringLiteral("djh"), ldjh->text());
+    report.setVariable(QStringLiteral("fkfs"), comFkfs->currentText());
+    report.setVariable(QStringLiteral("pnote"), tnote->text());
+    report.setVariable(QStringLiteral("sf"), getDxMoney(moneyText(amount)));
+    setDigitBoxes(report, amount);
+    report.preview();
 }
 
 VoucherChoiceDialog::VoucherChoiceDialog(Side side, QWidget* parent)

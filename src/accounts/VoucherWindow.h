@@ -41,7 +41,8 @@ public:
     QLabel* ldjh = nullptr;  // the number the voucher will take
     QDateEdit* tdate = nullptr;
     CodeCombo* comUser = nullptr;
-    Grid* cxGrid = nullptr;  // open documents
+    Grid* cxGrid = nullptr;          // open documents
+    QPushButton* btnPrin = nullptr;  // 打印(F8): preview of the voucher as it stands
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     bool saved = false;
@@ -49,6 +50,7 @@ public:
 
     void FormActivate() override;
     void btnOKClick();
+    void btnPrinClick();
 
 private:
     const acct::AccountSide& side_;

@@ -11,8 +11,10 @@
 #include "sales/SalesWindows.h"
 #include "ui/Grid.h"
 #include "ui/Openers.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -33,6 +35,10 @@ public:
     void SetUp() override {
         AccountsTest::SetUp();
         registerAccountsWindows();
+        QDir().mkpath(home() + "/report");
+        for (const char* t : {"ghsfukuan", "khsk"})
+            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
+                        home() + "/report/" + t + ".html");
     }
     bool supplier() const { return GetParam() == Side::Supplier; }
     const AccountWindowNames& names() const { return windowNames(GetParam()); }
@@ -72,6 +78,18 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
     EXPECT_EQ(w->cxGrid12->rowCount(), 1);  // the money its posting took
     EXPECT_TRUE(w->Label4->text().startsWith(doc1()));
 
+    // Opened from a document window with its partner: that partner's documents only.
+    w->hide();
+    login().callerMode = supplier() ? "cgjh1" : "spxs1";
+    login().partnerSearchText = supplier() ? "普通供货商" : "普通客户";
+    w = openAccount();
+    login().callerMode.clear();
+    login().partnerSearchText.clear();
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+    w->tGhsName->clear();
+    w->search();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc1()));
+
     // 查看单据 hands the document to the reprint.
     QString reprinted;
     open::install::documentReprint([&](const QString& djh) {
@@ -97,6 +115,13 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
     open::install::wholeReceiptReturn({});
     open::install::wholeSaleReturn({});
 
+    // 数据过滤 by kind: the documents only, then everything again.
+    w->filterKind(s().voucherPrefix);
+    EXPECT_EQ(w->cxGrid1->rowCount(), 0);
+    w->filterKind(s().docPrefix);
+    EXPECT_GE(w->cxGrid1->rowCount(), 2);
+    w->filterKind("");
+
     // A partner that matches nothing lists nothing; the words for all list everyone.
     w->tGhsName->setText("没有这个");
     w->search();
@@ -121,6 +146,17 @@ TEST_P(AccountWindowTest, PaysOneDocumentThroughTheChoiceTheVoucherAndTheDiffere
     EXPECT_EQ(v->qkje->text(), "250");
     EXPECT_EQ(v->cxGrid->rowCount(), 2);
     test::saveScreenshotsLightAndDark(v, supplier() ? "voucher_supplier" : "voucher_customer");
+    // 打印(F8): the voucher as it stands, in capitals and one digit per box.
+    v->tfkje->setValue(1234.5);
+    Report::shownLog().clear();
+    v->btnPrinClick();
+    ASSERT_EQ(Report::shownLog().size(), 1) << messages->texts().join("|").toStdString();
+    const auto& printed = Report::shownLog().first().variables;
+    EXPECT_EQ(printed.value("sf"), "壹仟贰佰叁拾肆元伍角");
+    EXPECT_EQ(printed.value("fen") + printed.value("jiao") + printed.value("yuan") + printed.value("shi") +
+                  printed.value("bai") + printed.value("qian") + printed.value("wan") + printed.value("shiwan"),
+              "054321￥");
+    EXPECT_EQ(printed.value(supplier() ? "ghsName" : "khName"), supplier() ? "华强电子" : "远航网吧");
     v->tfkje->setValue(0);
     v->btnOK->click();
     EXPECT_EQ(messages->lastText(), QString(s().amountRefusal));
@@ -166,8 +202,10 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
     v.method = "现金";
     v.account = "现金";
     v.staffSn = shop.staff;
-    postVoucher(s(), v, login());
+    const QString paidAll = postVoucher(s(), v, login()).number;
     w->search();
+    // A voucher that applied all its money to the document is listed too, so it can be found.
+    EXPECT_GE(rowOf(w->cxGrid1, paidAll), 0);
     w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc1()));
     d->deleted = false;
     w->deleteClick();

@@ -1,5 +1,7 @@
 #include "engine/accounts/AccountQueries.h"
 
+#include "datalayer/Clock.h"
+
 namespace jxc::acct {
 
 namespace {
@@ -135,6 +137,246 @@ void savePartnerNote(const AccountSide& s, const QString& partnerSn, const QStri
     execSQL(QStringLiteral("update %1 set %2=? where %3=?").arg(c(s.partnerTable), column, c(s.partnerCode)),
             {kept, partnerSn});
     tx.commit();
+}
+
+Rows supplierSupplies(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select g.g_sn,g.g_name,coalesce(g.dw_name,'') as dw_name,t.sl,t.zje,coalesce(g.g_kc,0) as g_kc,"
+            "coalesce(g.gg_name,'') as gg_name,coalesce(g.color_name,'') as color_name,coalesce(g.g_bz,'') as g_bz,"
+            "coalesce(g.g_sccs,'') as g_sccs,g.g_jm,t.rq from jxc_goods g join (select l.g_sn,max(l.gl_kdrq) as rq,"
+            "sum(coalesce(l.gl_sl,0)) as sl,sum(coalesce(l.gl_zje,0)) as zje from jxc_goodslist l join jxc_ghsxx p "
+            "on p.ghs_sn=l.ghs_sn where l.gl_flag in ('cj','ct') and l.gl_kdrq>=? and l.gl_kdrq<=? and "
+            "(instr(coalesce(p.ghs_sn,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0 or "
+            "instr(coalesce(p.ghs_name,''),?)>0) group by l.g_sn) t on t.g_sn=g.g_sn "
+            "where g.g_sn<>'00000000' and coalesce(g.g_jy,0)=0 order by g.g_sn"),
+        {from, toEnd, key, key, key});
+}
+
+Rows supplierSupplyLines(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select l.*,coalesce(j.j_note,'') as j_note from jxc_goodslist l left join jxc_jhd "
+                       "j on j.j_sn=l.gl_djh where l.gl_flag in ('cj','ct') and l.gl_kdrq>=? and "
+                       "l.gl_kdrq<=? and (instr(coalesce(l.ghs_sn,''),?)>0 or "
+                       "instr(coalesce(l.ghs_name,''),?)>0) order by l.id"),
+        {from, toEnd, key, key});
+}
+
+Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select t.*,case when t.xsje=0 then 0 else round(t.xslr*100.0/t.xsje,2) end as lrl from ("
+            "select l.g_sn,max(l.g_name) as gname,max(l.dw_name) as dwname,max(l.gg_name) as ggname,"
+            "max(l.color_name) as colorname,max(coalesce(g.g_sccs,'')) as gsccs,max(coalesce(g.g_bz,'')) as gbz,"
+            "max(coalesce(g.g_kc,0)) as gkc,max(p.ghs_name) as ghsname,max(p.ghs_jm) as ghsjm,"
+            "sum(coalesce(l.gl_sl,0)) as xssl,sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr "
+            "from jxc_goodslist l join jxc_goods g on g.g_sn=l.g_sn join jxc_ghsxx p on p.ghs_sn=g.ghs_sn "
+            "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and (instr(coalesce(p.ghs_name,''),?)>0 "
+            "or instr(coalesce(p.ghs_jm,''),?)>0 or instr(coalesce(p.ghs_sn,''),?)>0) and (?='' or "
+            "instr(coalesce(g.g_name,''),?)>0 or instr(coalesce(g.g_jm,''),?)>0 or instr(g.g_sn,?)>0) "
+            "group by l.g_sn) t order by t.g_sn"),
+        {from, toEnd, key, key, key, goodsKey, goodsKey, goodsKey, goodsKey});
+}
+
+Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
+    return openSelect(
+        QStringLiteral(
+            "select p.ghs_sn,p.ghs_name,t.xsje,t.xsthje,t.xsje-t.xsthje as xshjje,t.jhje,t.jhje as ysje,t.sfje,"
+            "t.jhje-t.sfje as qkje from jxc_ghsxx p join (select q.ghs_sn,"
+            "coalesce((select sum(coalesce(m.ls_zhje,0)) from jxc_lsxssp m join jxc_lsxsd h on h.gl_djh=m.gl_djh "
+            "join jxc_goods g on g.g_sn=m.g_sn where g.ghs_sn=q.ghs_sn and h.ls_xsrq>=? and h.ls_xsrq<=?),0) as xsje,"
+            "coalesce((select sum(coalesce(m.th_zje,0)) from jxc_xsthsp m join jxc_xsthd h on h.gl_djh=m.gl_djh "
+            "join jxc_goods g on g.g_sn=m.g_sn where g.ghs_sn=q.ghs_sn and h.th_xsrq>=? and h.th_xsrq<=?),0) as xsthje,"
+            "coalesce((select sum(coalesce(j_yfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
+            "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_yfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
+            "th_thrq>=? and th_thrq<=?),0) as jhje,"
+            "coalesce((select sum(coalesce(j_sfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
+            "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_sfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
+            "th_thrq>=? and th_thrq<=?),0)+coalesce((select sum(coalesce(gf_fkje,0)) from jxc_ghsfk where "
+            "ghs_sn=q.ghs_sn and gf_fkrq>=? and gf_fkrq<=?),0) as sfje from jxc_ghsxx q) t on t.ghs_sn=p.ghs_sn "
+            "where (instr(coalesce(p.ghs_name,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0) and (?=0 or "
+            "t.jhje-t.sfje>0.00005) order by p.id"),
+        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key,
+         owingOnly ? 1 : 0});
+}
+
+Rows supplierPayments(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select * from (select x.gl_djh,x.xj_rq,x.xj_dlx,-coalesce(x.xj_je,0) as je,x.u_name,x.a_name,"
+            "coalesce(x.xj_note,'') as xj_note,p.ghs_sn,p.ghs_name,p.ghs_jm,coalesce(x.ck_name,'') as ck_name "
+            "from jxc_xjyh x join jxc_ghsxx p on p.ghs_sn=x.ghs_sn where (x.gl_djh like 'GF%' or x.gl_djh like "
+            "'CJ%' or x.gl_djh like 'CT%') and coalesce(x.ghs_name,'')<>'' "
+            "union all select v.gf_sn,v.gf_fkrq,'付款单付款',-coalesce(v.gf_fkje,0),coalesce(u.u_name,''),v.a_name,"
+            "coalesce(v.gf_note,''),p.ghs_sn,p.ghs_name,p.ghs_jm,'' from jxc_ghsfk v join jxc_ghsxx p on "
+            "p.ghs_sn=v.ghs_sn left join jxc_user u on u.u_sn=v.u_sn where coalesce(v.gf_je,0)=0) a "
+            "where a.xj_rq>=? and a.xj_rq<=? and (instr(coalesce(a.ghs_name,''),?)>0 or "
+            "instr(coalesce(a.ghs_jm,''),?)>0 or instr(coalesce(a.ghs_sn,''),?)>0) order by a.xj_rq desc,a.gl_djh "
+            "desc"),
+        {from, toEnd, key, key, key});
+}
+
+Rows supplierEvents(const QString& from, const QString& toEnd) {
+    const QString partner = QStringLiteral("p.ghs_sn,p.ghs_name,p.ghs_jm,d.ck_sn,coalesce(k.ck_name,'') as ck_name");
+    const QString joins = QStringLiteral(
+        " d join jxc_ghsxx p on p.ghs_sn=d.ghs_sn left join jxc_ckxx k on k.ck_sn=d.ck_sn left join jxc_user u "
+        "on u.u_sn=d.u_sn ");
+    return openSelect(
+        QStringLiteral(
+            "select d.j_sn as djh,%1,d.j_jhrq as rq,'采购进货' as zflx,coalesce(d.j_yfje,0) as yfje,"
+            "coalesce(d.j_sfje,0) as sfje,coalesce(d.j_yfje,0)-coalesce(d.j_sfje,0) as wfje,"
+            "coalesce(d.j_yhje,0) as yhje,d.u_sn,coalesce(u.u_name,'') as u_name,d.a_name,"
+            "coalesce(d.j_note,'') as dnote from jxc_jhd%2where d.j_jhrq>=? and d.j_jhrq<=? "
+            "union all select d.gl_djh,%1,d.th_thrq,'采购退货',coalesce(d.th_yfje,0),coalesce(d.th_sfje,0),"
+            "coalesce(d.th_yfje,0)-coalesce(d.th_sfje,0),0,d.u_sn,coalesce(u.u_name,''),d.a_name,"
+            "coalesce(d.th_note,'') from jxc_thd%2where d.th_thrq>=? and d.th_thrq<=? order by rq desc,djh desc")
+            .arg(partner, joins),
+        {from, toEnd, from, toEnd});
+}
+
+Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
+            "t.sl,t.zje from jxc_goods g join (select l.g_sn,sum(coalesce(l.gl_sl,0)) as sl,"
+            "sum(coalesce(l.gl_zje,0)) as zje from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
+            "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and (instr(coalesce(l.gl_djh,''),?)>0 "
+            "or instr(coalesce(k.kh_name,''),?)>0 or instr(coalesce(k.kh_jm,''),?)>0) group by l.g_sn) t "
+            "on t.g_sn=g.g_sn order by g.id"),
+        {from, toEnd, key, key, key});
+}
+
+Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select l.*,k.kh_sn,k.kh_name,k.kh_jm from jxc_goodslist l join jxc_khxx k on "
+                       "k.kh_sn=l.ghs_sn where l.gl_flag in ('xs','xt') and l.g_sn=? and l.gl_kdrq>=? "
+                       "and l.gl_kdrq<=? and (instr(coalesce(l.gl_djh,''),?)>0 or "
+                       "instr(coalesce(k.kh_name,''),?)>0 or instr(coalesce(k.kh_jm,''),?)>0) order by l.id"),
+        {goodsSn, from, toEnd, key, key, key});
+}
+
+Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
+                       "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l "
+                       "join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag='xs' and l.gl_kdrq>=? and l.gl_kdrq<=? "
+                       "and (instr(coalesce(l.ghs_name,''),?)>0 or instr(coalesce(k.kh_jm,''),?)>0) "
+                       "group by substr(l.gl_kdrq,1,7) order by kdrq desc"),
+        {from, toEnd, key, key});
+}
+
+Rows customerAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
+    const QString sum = QStringLiteral(
+        "coalesce((select sum(coalesce(%1,0)) from %2 where kh_sn=q.kh_sn and %3>=? and "
+        "%3<=?),0)");
+    const QString sales = sum.arg(QStringLiteral("ls_yfje"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq"));
+    const QString returns = sum.arg(QStringLiteral("th_yfje"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq"));
+    const QString received =
+        sum.arg(QStringLiteral("ls_sfje"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq")) + QLatin1Char('+') +
+        sum.arg(QStringLiteral("th_sfje"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq")) + QLatin1Char('+') +
+        sum.arg(QStringLiteral("kf_fkje"), QStringLiteral("jxc_khfk"), QStringLiteral("kf_fkrq"));
+    return openSelect(
+        QStringLiteral("select p.kh_sn,p.kh_name,p.kh_jm,t.xsje,t.thje,t.xsje+t.thje as hjje,t.xsje+t.thje as ysje,"
+                       "t.ssje,t.xsje+t.thje-t.ssje as qkje from jxc_khxx p join (select q.kh_sn,%1 as xsje,%2 as thje,"
+                       "%3 as ssje from jxc_khxx q) t on t.kh_sn=p.kh_sn where (instr(coalesce(p.kh_name,''),?)>0 or "
+                       "instr(coalesce(p.kh_jm,''),?)>0) and (?=0 or t.xsje+t.thje-t.ssje>0.00005) order by p.id")
+            .arg(sales, returns, received),
+        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key, owingOnly ? 1 : 0});
+}
+
+namespace {
+
+// The customer, staff and warehouse columns every row of the customer lists carries.
+const char* kCustomerCols = "p.kh_sn,p.kh_name,p.kh_jm,coalesce(u.u_name,'') as u_name,d.a_name";
+const char* kCustomerJoins = " d join jxc_khxx p on p.kh_sn=d.kh_sn left join jxc_user u on u.u_sn=d.u_sn ";
+
+Rows customerUnion(const QString& parts, const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(QStringLiteral("select * from (%1) a where a.rq>=? and a.rq<=? and "
+                                     "(instr(coalesce(a.kh_name,''),?)>0 or instr(coalesce(a.kh_jm,''),?)>0) "
+                                     "order by a.djh")
+                          .arg(parts),
+                      {from, toEnd, key, key});
+}
+
+}  // namespace
+
+Rows customerReceipts(const QString& key, const QString& from, const QString& toEnd) {
+    const QString cols = QLatin1String(kCustomerCols), joins = QLatin1String(kCustomerJoins);
+    return customerUnion(
+        QStringLiteral("select d.kf_sn as djh,d.kf_fkrq as rq,'收款单收款' as fktype,coalesce(d.kf_fkje,0) as sfje,"
+                       "0 as yfje,coalesce(d.kf_note,'') as dnote,%1,'' as ck_name from jxc_khfk%2"
+                       "union all select d.gl_djh,d.ls_xsrq,case when d.ls_note='商品换货：' then '销售换货' else "
+                       "'商品销售' end,coalesce(d.ls_sfje,0),coalesce(d.ls_yfje,0),coalesce(d.ls_note,''),%1,"
+                       "coalesce(k.ck_name,'') from jxc_lsxsd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn "
+                       "where coalesce(d.ls_sfje,0)<>0 "
+                       "union all select d.gl_djh,d.th_xsrq,'顾客退货',coalesce(d.th_sfje,0),coalesce(d.th_yfje,0),"
+                       "coalesce(d.th_note,''),%1,coalesce(k.ck_name,'') from jxc_xsthd%2left join jxc_ckxx k on "
+                       "k.ck_sn=d.ck_sn where coalesce(d.th_sfje,0)<>0")
+            .arg(cols, joins),
+        key, from, toEnd);
+}
+
+Rows customerEvents(const QString& key, const QString& from, const QString& toEnd) {
+    const QString cols = QLatin1String(kCustomerCols), joins = QLatin1String(kCustomerJoins);
+    return customerUnion(
+        QStringLiteral(
+            "select d.kf_sn as djh,d.kf_fkrq as rq,case when d.kf_fkfs='期初应收' then '期初应付' when "
+            "coalesce(d.gl_djh,'')='' then '付款自动分配' else '对单据付款' end as fktype,0 as yfje,"
+            "coalesce(d.kf_je,0) as sfje,0 as yhje,0 as wfje,coalesce(d.kf_note,'') as dnote,%1,'' as ck_name "
+            "from jxc_khfk%2where coalesce(d.kf_je,0)<>0 or d.kf_fkfs='期初应收' "
+            "union all select d.gl_djh,d.ls_xsrq,'商品销售',coalesce(d.ls_yfje,0)+coalesce(d.ls_yhje,0),"
+            "coalesce(d.ls_sfje,0),coalesce(d.ls_yhje,0),coalesce(d.ls_yfje,0)-coalesce(d.ls_sfje,0),"
+            "coalesce(d.ls_note,''),%1,coalesce(k.ck_name,'') from jxc_lsxsd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn "
+            "union all select d.gl_djh,d.th_xsrq,'销售退货',coalesce(d.th_yfje,0),coalesce(d.th_sfje,0),0,"
+            "coalesce(d.th_yfje,0)-coalesce(d.th_sfje,0),coalesce(d.th_note,''),%1,coalesce(k.ck_name,'') "
+            "from jxc_xsthd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn")
+            .arg(cols, joins),
+        key, from, toEnd);
+}
+
+namespace {
+
+QString groupColumn(bool byRegion) { return byRegion ? QStringLiteral("k.z_name") : QStringLiteral("k.kt_name"); }
+QString noGroup(bool byRegion) { return byRegion ? QStringLiteral("无地区") : QStringLiteral("无类型"); }
+QString olderThan(int days) { return Clock::dateText(Clock::today().addDays(-qMax(0, days))); }
+
+}  // namespace
+
+Rows customerGroupTotals(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select case when %1='' then ? else %1 end as khtype,sum(coalesce(l.gl_sl,0)) as xssl,"
+                       "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join "
+                       "jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and "
+                       "l.gl_kdrq<=? and %1 is not null and instr(%1,?)>0 group by %1 order by %1")
+            .arg(groupColumn(byRegion)),
+        {noGroup(byRegion), from, toEnd, group});
+}
+
+Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select k.kh_name,sum(coalesce(l.gl_sl,0)) as xssl,sum(coalesce(l.gl_zje,0)) as xsje,"
+                       "sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
+                       "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and %1=? "
+                       "group by k.kh_name order by k.kh_name")
+            .arg(groupColumn(byRegion)),
+        {from, toEnd, group == noGroup(byRegion) ? QString(QLatin1String("")) : group});
+}
+
+Rows customerChurn(int days) {
+    return openSelect(
+        QStringLiteral(
+            "select k.kh_sn,k.kh_name,k.kh_lxr,k.kh_tele,k.kt_name,k.z_name,sum(coalesce(l.gl_sl,0)) as xssl,"
+            "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join "
+            "jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag in ('xs','xt') and substr(l.gl_kdrq,1,10)<? "
+            "group by k.kh_sn,k.kh_name,k.kh_lxr,k.kh_tele,k.kt_name,k.z_name order by k.kh_sn"),
+        {olderThan(days)});
+}
+
+Rows customerChurnRows(const QString& customerSn, int days) {
+    return openSelect(QStringLiteral("select gl_djh,gl_kdrq,g_sn,g_name,dw_name,gg_name,color_name,gl_dj,gl_sl,gl_zje "
+                                     "from jxc_goodslist where gl_flag in ('xs','xt') and ghs_sn=? and "
+                                     "substr(gl_kdrq,1,10)<? order by id desc"),
+                      {customerSn, olderThan(days)});
 }
 
 }  // namespace jxc::acct

@@ -36,4 +36,67 @@ Rows documentPayments(const AccountSide& s, const QString& number);
 // wfje, dnote.
 Rows openDocumentRows(const AccountSide& s, const QString& partnerSn);
 
+// What suppliers whose code, short code or name contains `key` delivered in a period (receipts
+// less purchase returns), per goods: g_sn, g_name, dw_name, sl, zje, g_kc, gg_name, color_name,
+// g_bz, g_sccs, g_jm, rq (latest ledger date); goods 00000000 and goods no longer in trade left
+// out; by code.
+Rows supplierSupplies(const QString& key, const QString& from, const QString& toEnd);
+// The receipt and purchase return ledger lines of a period whose supplier code or name contains
+// `key`, each with its receipt's note j_note, in entry order.
+Rows supplierSupplyLines(const QString& key, const QString& from, const QString& toEnd);
+// How the goods whose main supplier's name, short code or code contains `key` sold in a period
+// (sales less customer returns), per goods, limited to goods whose name, short code or code
+// contains `goodsKey` when given: g_sn, gname, dwname, ggname, colorname, gsccs, gbz, gkc,
+// ghsname, ghsjm, xssl, xsje, xslr, lrl (margin in %, 2 places, 0 when nothing was taken).
+Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QString& from, const QString& toEnd);
+
+// One line per supplier whose name or short code contains `key` (disabled ones too) for a period:
+// ghs_sn, ghs_name, xsje (sales of its goods), xsthje (their customer returns), xshjje, jhje
+// (receipts less returns due), ysje, sfje (paid with them and by vouchers), qkje. A part with no
+// rows counts 0, so every column has its figure. `owingOnly`: the suppliers the shop still owes.
+Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly = false);
+// What the shop paid suppliers whose name, short code or code contains `key` in a period: journal
+// rows of receipts, returns and vouchers, and voucher rows that took from the advance without
+// cash: gl_djh, xj_rq, xj_dlx, je (paid out positive), u_name, a_name, xj_note, ghs_sn, ghs_name,
+// ghs_jm, ck_name; newest first.
+Rows supplierPayments(const QString& key, const QString& from, const QString& toEnd);
+// Every supplier's receipts ("采购进货") and returns ("采购退货") of a period as a time line, with
+// the columns of accountDocuments; newest first.
+Rows supplierEvents(const QString& from, const QString& toEnd);
+
+// What customers bought less what they returned in a period, per goods (by goods id), from the
+// sales and return ledger lines whose number, customer name or short code contains `key`: g_sn,
+// g_name, dw_name, g_kc, gg_name, color_name, g_sccs, g_bz, g_jm, sl, zje.
+Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd);
+// The sales and return ledger lines behind one goods of that summary, with the customer's row.
+Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd);
+// Customers' sales per month (kdrq yyyy-MM) whose customer name or short code contains `key`:
+// xssl, xsje, xslr, newest month first.
+Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd);
+
+// One line per customer whose name or short code contains `key` (disabled ones too) for a period:
+// kh_sn, kh_name, kh_jm, xsje (sales due), thje (returns, negative), hjje, ysje, ssje (received
+// with them and by vouchers), qkje. A part with no rows counts 0. `owingOnly`: qkje > 0 only.
+Rows customerAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly = false);
+// Every movement of money with customers whose name or short code contains `key` in a period:
+// receipt rows ("收款单收款", what they hold beyond documents), sales and returns that took money:
+// djh, rq, fktype, sfje, yfje, dnote, kh_sn, kh_name, kh_jm, u_name, a_name, ck_name; by number.
+Rows customerReceipts(const QString& key, const QString& from, const QString& toEnd);
+// Customers' sales, returns and receipt rows of a period as a chronicle: djh, rq, fktype, yfje,
+// sfje, yhje, wfje, dnote, kh_sn, kh_name, kh_jm, u_name, a_name, ck_name; by number.
+Rows customerEvents(const QString& key, const QString& from, const QString& toEnd);
+
+// Customers' sales less returns of a period grouped by customer type (`byRegion` false: kt_name,
+// "无类型" for an empty one) or region (z_name, "无地区"), for the groups whose name contains
+// `group` ("" for all; a customer with no type at all is in no group): khtype, xssl, xsje, xslr.
+Rows customerGroupTotals(bool byRegion, const QString& group, const QString& from, const QString& toEnd);
+// The customers of one group of those totals ("无类型" / "无地区": the empty one): kh_name, xssl,
+// xsje, xslr.
+Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& from, const QString& toEnd);
+// Customers with sales or returns dated more than `days` days before today, with the totals of
+// those older rows only: kh_sn, kh_name, kh_lxr, kh_tele, kt_name, z_name, xssl, xsje, xslr.
+Rows customerChurn(int days);
+// One customer's ledger rows older than `days` days, newest first.
+Rows customerChurnRows(const QString& customerSn, int days);
+
 }  // namespace jxc::acct
