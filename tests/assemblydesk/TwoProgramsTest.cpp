@@ -1,6 +1,7 @@
-// The desk and the back office selling on one database at once, as two real processes: this test
-// program starts itself twice with the hidden case below, once as the desk (sheets submitted, and
-// held then submitted by 装机提交) and once as the back office's sales window (a draft per sale).
+// The desk, the back office and the till selling on one database at once, as three real processes:
+// this test program starts itself three times with the hidden case below, as the desk (sheets
+// submitted, and held then submitted by 装机提交), as the back office's sales window (a draft per
+// sale) and as the till.
 
 #include "common/ChildPrograms.h"
 #include "common/TestEnv.h"
@@ -13,6 +14,7 @@
 #include "engine/assemblydesk/DeskPosting.h"
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
 
 #include <QThread>
@@ -67,13 +69,31 @@ void sellAtTheBackOffice() {
     }
 }
 
+void sellAtTheTill() {
+    for (int i = 0; i < kSalesEach; ++i) {
+        DocumentDraft sale = till::startSale(login().operatorName, Clock::today());
+        QThread::msleep(2);
+        till::addGoods(sale, "G1", 2);
+        till::TillPayment p;
+        p.customerSn = "100002";
+        p.warehouseSn = "100001";
+        p.staffSn = "100002";
+        p.account = "现金";
+        p.tendered = 20;
+        till::postTillSale(sale, p, login());
+    }
+}
+
 }  // namespace
 
 // Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
 TEST(SalesOfAnotherProgram, DISABLED_Sell) {
     if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
-    if (qEnvironmentVariable("JXC_CHILD_PROGRAM") == QLatin1String("desk"))
+    const QString program = qEnvironmentVariable("JXC_CHILD_PROGRAM");
+    if (program == QLatin1String("desk"))
         sellAtTheDesk();
+    else if (program == QLatin1String("till"))
+        sellAtTheTill();
     else
         sellAtTheBackOffice();
     Db::closeDatabase();
@@ -101,9 +121,10 @@ TEST_F(DeskAndBackOffice, SellingAtOnceDuplicatesNoNumberAndKeepsTheBooksExact) 
     ASSERT_NO_FATAL_FAILURE(
         test::runChildPrograms(home(), "SalesOfAnotherProgram.DISABLED_Sell",
                                {{{"JXC_CHILD_OPERATOR", "甲"}, {"JXC_CHILD_PROGRAM", "desk"}},
-                                {{"JXC_CHILD_OPERATOR", "乙"}, {"JXC_CHILD_PROGRAM", "backoffice"}}}));
+                                {{"JXC_CHILD_OPERATOR", "乙"}, {"JXC_CHILD_PROGRAM", "backoffice"}},
+                                {{"JXC_CHILD_OPERATOR", "丙"}, {"JXC_CHILD_PROGRAM", "till"}}}));
 
-    const int n = 2 * kSalesEach;
+    const int n = 3 * kSalesEach;
     EXPECT_EQ(rowCount("jxc_lsxsd"), n);
     EXPECT_EQ(getFieldValue("select count(distinct gl_djh) from jxc_lsxsd").toInt(), n);
     EXPECT_EQ(rowCount("jxc_pzzc"), kSalesEach);
@@ -115,11 +136,13 @@ TEST_F(DeskAndBackOffice, SellingAtOnceDuplicatesNoNumberAndKeepsTheBooksExact) 
     EXPECT_EQ(rowCount("jxc_lsxssp", "a_name<>(select a_name from jxc_lsxsd h where h.gl_djh=jxc_lsxssp.gl_djh)"), 0);
     EXPECT_EQ(rowCount("jxc_pzzctmp"), 0);
     EXPECT_EQ(rowCount("jxc_draft"), 0);
+    EXPECT_EQ(rowCount("jxc_posxsd"), kSalesEach);
+    EXPECT_EQ(rowCount("jxc_posxsd", "gl_djh not in (select gl_djh from jxc_lsxsd where a_name='丙')"), 0);
     EXPECT_EQ(getFieldValue("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn='100001'"),
               QString::number(1000 - 2 * n));
     EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn='G1'"), QString::number(1000 - 2 * n));
     // The desk's discounts balance in the ledger: it sums to what was received.
-    const double received = 18.0 * kSalesEach + 20.0 * kSalesEach;
+    const double received = 18.0 * kSalesEach + 2 * 20.0 * kSalesEach;
     EXPECT_TRUE(moneyEqual(toNumber(getFieldValue("select sum(gl_zje) from jxc_goodslist")), received));
     EXPECT_TRUE(moneyEqual(toNumber(getFieldValue("select yh_zje from jxc_yhzh where yh_name='现金'")), received));
     EXPECT_TRUE(
