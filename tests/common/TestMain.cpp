@@ -3,16 +3,21 @@
 
 #include "ui/Application.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen screen is 800 x 600 unless told otherwise: give it the size of the common
     // shop laptop, 1366 x 768, so that windows fit it as they fit the shop's screens.
+    QString config;
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
-        const QString config = QDir::temp().filePath(QStringLiteral("jxc-offscreen-1366x768.json"));
-        // Written whole or not at all: test programs run side by side read it.
+        // One file per test program, read when the application starts and removed right after:
+        // programs starting side by side never meet another's file.
+        config = QDir::temp().filePath(
+            QStringLiteral("jxc-offscreen-1366x768-%1.json").arg(QCoreApplication::applicationPid()));
         QSaveFile f(config);
         if (f.open(QIODevice::WriteOnly) &&
             f.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
@@ -22,6 +27,10 @@ int main(int argc, char** argv) {
         }
     }
     jxc::Application app(argc, argv);
+    if (!config.isEmpty()) {
+        QFile::remove(config);
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // a child test program writes its own
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
