@@ -120,9 +120,7 @@ void VoucherWindow::open(Side side, const QString& partnerSn, const QString& doc
 
 void VoucherWindow::FormActivate() {
     saved = false;
-    ghsname->setText(getFieldValue(QStringLiteral("select %1 from %2 where %3=? limit 1")
-                                       .arg(c(side_.partnerName), c(side_.partnerTable), c(side_.partnerCode)),
-                                   {partnerSn_}));
+    ghsname->setText(partnerNameOf(side_, partnerSn_));
     outstanding_ = outstandingOf(side_, partnerSn_, document_);
     const LoginState& who = login();
     const bool hideAccount = who.cs_xjyh == QLatin1String("0") || who.cs_xjyh == QLatin1String("False");

@@ -92,6 +92,12 @@ void requireAccountRight(const AccountSide& s) {
     refuseIf(!hasRight(c(s.rightColumn), s.rightPosition), QStringLiteral("您没有权限进行往来账务！"));
 }
 
+QString partnerNameOf(const AccountSide& s, const QString& partnerSn) {
+    return getFieldValue(QStringLiteral("select %1 from %2 where %3=? limit 1")
+                             .arg(c(s.partnerName), c(s.partnerTable), c(s.partnerCode)),
+                         {partnerSn});
+}
+
 double advanceHeld(const AccountSide& s, const QString& partnerSn) {
     const double held =
         toNumber(getFieldValue(QStringLiteral("select coalesce(sum(%1),0) from %2 where %3=? and coalesce(%4,'')<>?")

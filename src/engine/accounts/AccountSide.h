@@ -67,4 +67,7 @@ void requireAccountRight(const AccountSide& s);
 // The partner's advance: what its voucher rows hold for it (opening balances left out), 0 or more.
 double advanceHeld(const AccountSide& s, const QString& partnerSn);
 
+// The partner's name; empty when it has no row.
+QString partnerNameOf(const AccountSide& s, const QString& partnerSn);
+
 }  // namespace jxc::acct

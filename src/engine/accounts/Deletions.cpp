@@ -439,9 +439,7 @@ DeletionFacts factsOf(const QString& number, const QString& prefix, const Accoun
         f.due = r.number(0, QStringLiteral("yf"));
         f.paid = r.number(0, QStringLiteral("sf"));
     }
-    f.partnerName = getFieldValue(QStringLiteral("select %1 from %2 where %3=? limit 1")
-                                      .arg(c(s.partnerName), c(s.partnerTable), c(s.partnerCode)),
-                                  {partner});
+    f.partnerName = partnerNameOf(s, partner);
     return f;
 }
 

@@ -66,7 +66,7 @@ SheetResult postHeldSheet(const QString& number, const LoginState& who);
 // status text pzflag and the document's columns. A document whose customer, warehouse or staff
 // member is gone is still listed (so it can be deleted), with an empty name.
 Rows heldSheets(const QString& from, const QString& to, const QString& text);
-// The lines of a configuration document with class, part, specification, colour and unit.
+// The lines of a configuration document with class, part, model (规格), colour and unit.
 Rows sheetDocumentLines(const QString& number);
 // Deletes a held document with its lines; a submitted one is never deleted. False when there was
 // no held document of that number.

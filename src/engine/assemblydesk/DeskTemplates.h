@@ -24,7 +24,7 @@ struct TemplateProps {
 Rows templates(const QString& from, const QString& to, const QString& text);
 // The template's header row; empty when it is gone.
 Rows templateHeader(const QString& number);
-// Its lines whose goods exist and its empty slots, with class, part name, specification, colour
+// Its lines whose goods exist and its empty slots, with class, part name, model (规格), colour
 // and unit, by position.
 Rows templateLines(const QString& number);
 
