@@ -4,23 +4,20 @@
 #include "datalayer/Money.h"
 #include "engine/accounts/Deletions.h"
 #include "ui/Attempt.h"
-#include "ui/Buttons.h"
 #include "ui/Look.h"
-#include "ui/MessageService.h"
 #include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace jxc {
 
-DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : JxcDialog(parent) {
+DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : EditDialog(parent) {
     setWindowTitle(QStringLiteral("删除原因"));
-    auto* main = new QVBoxLayout(this);
+    QVBoxLayout* main = body;
     lTitle = new QLabel(this);
     ldjh = new QLabel(this);
     look::emphasise(ldjh);
@@ -43,12 +40,12 @@ DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : JxcDialog(paren
     lsm->setWordWrap(true);
     look::inform(lsm);
     main->addWidget(lsm);
-    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    main->addLayout(buttonRow({btnOK, btnCancel}));
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    addCheck([this] { return !reason().isEmpty(); }, QStringLiteral("删除原因不能为空！"), tnote);
+    connect(this, &EditDialog::saved, this, [this] {
+        deleted = true;
+        showTip(QStringLiteral("信息删除成功！"));
+        if (afterDelete) afterDelete();
+    });
     resize(460, 330);
 }
 
@@ -73,18 +70,12 @@ void DeletionDialog::FormActivate() {
     tnote->setFocus();
 }
 
-void DeletionDialog::btnOKClick() {
-    // The 200 characters the log keeps of a reason.
-    const QString reason = tnote->toPlainText().trimmed().left(200);
-    if (reason.isEmpty()) {
-        msg::info(QStringLiteral("删除原因不能为空！"));
-        return;
-    }
-    if (!attempt([&] { acct::deleteDocument(ldjh->text(), reason, login()); })) return;
-    deleted = true;
-    showTip(QStringLiteral("信息删除成功！"));
-    accept();
-    if (afterDelete) afterDelete();
+// The 200 characters the log keeps of a reason.
+QString DeletionDialog::reason() const { return tnote->toPlainText().trimmed().left(200); }
+
+QString DeletionDialog::save() {
+    acct::deleteDocument(ldjh->text(), reason(), login());
+    return ldjh->text();
 }
 
 }  // namespace jxc

@@ -2,17 +2,17 @@
 // 删除原因 (TF_WlzwGhs_Dele / TF_Wlzwkh_Dele): what is about to be deleted and the reason, which
 // the deletion logs before it reverses the document.
 
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 #include <functional>
 
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace jxc {
 
-class DeletionDialog : public JxcDialog {
+// OK refuses an empty reason, then deletes through the engine.
+class DeletionDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit DeletionDialog(bool supplier, QWidget* parent = nullptr);
@@ -28,13 +28,16 @@ public:
     QLabel* lsfje = nullptr;
     QLabel* lsm = nullptr;
     QPlainTextEdit* tnote = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
     bool deleted = false;
     std::function<void()> afterDelete;
 
     void FormActivate() override;
-    void btnOKClick();
+
+protected:
+    QString save() override;
+
+private:
+    QString reason() const;
 };
 
 class SupplierDeletionDialog : public DeletionDialog {

@@ -12,13 +12,14 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/masterdata/ShopService.h"
-#include "ui/Attempt.h"
-#include "ui/Buttons.h"
+#include "masterdata/ShopWindows.h"
+#include "ui/AddNewEntry.h"
 #include "ui/CodeCombo.h"
 #include "ui/DigitBoxes.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -42,10 +43,9 @@ const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
 bool supplier(const AccountSide& s) { return s.side == Side::Supplier; }
 }  // namespace
 
-VoucherWindow::VoucherWindow(Side side, QWidget* parent) : JxcDialog(parent), side_(sideOf(side)) {
+VoucherWindow::VoucherWindow(Side side, QWidget* parent) : EditDialog(parent), side_(sideOf(side)) {
     const bool pay = supplier(side_);
     setWindowTitle(pay ? QStringLiteral("付款单(供货商)") : QStringLiteral("收款单(客户)"));
-    auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
@@ -78,7 +78,7 @@ VoucherWindow::VoucherWindow(Side side, QWidget* parent) : JxcDialog(parent), si
     right->addRow(QStringLiteral("附加说明："), tnote);
     top->addLayout(left, 1);
     top->addLayout(right, 1);
-    main->addLayout(top);
+    body->addLayout(top);
     auto* group = new QGroupBox(pay ? QStringLiteral("将会自动补齐差额的单据(说明：此处只对采购单进行差额处理)")
                                     : QStringLiteral("将会自动补齐差额的单据(说明：此处只对销售单进行差额处理)"),
                                 this);
@@ -91,20 +91,24 @@ VoucherWindow::VoucherWindow(Side side, QWidget* parent) : JxcDialog(parent), si
                         cols::money("yhje", "优惠金额", kMoney, true, 90),
                         cols::money("wfje", "欠款金额", kMoney, true, 100)});
     groupLayout->addWidget(cxGrid);
-    main->addWidget(group, 1);
-    btnPrin = plainButton(QStringLiteral("打印(F8)"), this);
-    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    main->addLayout(buttonRow({btnPrin, btnOK, btnCancel}));
-    connect(btnPrin, &QPushButton::clicked, this, [this] { btnPrinClick(); });
-    bindKey(Qt::Key_F8, [this] { btnPrinClick(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    body->addWidget(group, 1);
+    btnPrin = addRowButton(
+        QStringLiteral("打印(F8)"), Qt::Key_F8, [this] { btnPrinClick(); }, true);
+    addCheck([this] { return round4(tfkje->value()) > 0; }, QString::fromUtf8(side_.amountRefusal), tfkje);
     connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         ldjh->setText(getDjhByDate(c(side_.voucherTable), c(side_.voucherNumber), c(side_.voucherPrefix),
                                    d.toString(QStringLiteral("yyyy-MM-dd"))));
     });
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+    attachAddNewEntry(comFkfs, paymentText::kAddNewEntry, [](QComboBox* box) { open::pickPaymentMethod(box); });
+    attachAddNewEntry(comYhzh, accountText::kAddNewEntry, [this](QComboBox* box) {
+        QStringList before;
+        for (int i = 1; i < box->count(); ++i) before << box->itemText(i);
+        open::accountList([this, before] { refillAccounts(before); });
+    });
+    connect(this, &EditDialog::saved, this, [this] {
+        posted = true;
+        if (afterSave) afterSave();
+    });
     resize(720, 460);
 }
 
@@ -114,18 +118,18 @@ void VoucherWindow::open(Side side, const QString& partnerSn, const QString& doc
     w->afterSave = std::move(saved);
     w->partnerSn_ = partnerSn;
     w->document_ = document;
-    w->saved = false;
+    w->posted = false;
     WindowRegistry::showModal(QLatin1String(windowNames(side).voucher));
 }
 
 void VoucherWindow::FormActivate() {
-    saved = false;
+    posted = false;
     ghsname->setText(partnerNameOf(side_, partnerSn_));
     outstanding_ = outstandingOf(side_, partnerSn_, document_);
     const LoginState& who = login();
-    const bool hideAccount = who.cs_xjyh == QLatin1String("0") || who.cs_xjyh == QLatin1String("False");
-    LYhzh->setVisible(!hideAccount);
-    comYhzh->setVisible(!hideAccount);
+    accountHidden_ = who.cs_xjyh == QLatin1String("0") || who.cs_xjyh == QLatin1String("False");
+    LYhzh->setVisible(!accountHidden_);
+    comYhzh->setVisible(!accountHidden_);
     qkje->setText(moneyText(outstanding_));
     tfkje->setValue(outstanding_);
     tdate->setDate(Clock::today());
@@ -137,26 +141,39 @@ void VoucherWindow::FormActivate() {
         if (!staffRows.text(i, QStringLiteral("u_name")).isEmpty())
             comUser->addCodeItem(staffRows.text(i, QStringLiteral("u_name")),
                                  staffRows.text(i, QStringLiteral("u_sn")));
-    comFkfs->clear();
-    const Rows methods = lists::paymentMethods();
-    for (int i = 0; i < methods.count(); ++i)
-        comFkfs->addCodeItem(methods.text(i, QStringLiteral("fk_name")), methods.text(i, QStringLiteral("fk_sn")));
-    comYhzh->clear();
-    const Rows acc = lists::accounts();
-    for (int i = 0; i < acc.count(); ++i)
-        comYhzh->addCodeItem(acc.text(i, QStringLiteral("yh_name")), acc.text(i, QStringLiteral("yh_sn")));
+    // The add-new entries first; the first method and the first account are chosen.
+    fillPaymentMethodBox(comFkfs);
+    comFkfs->setCurrentIndex(comFkfs->count() > 1 ? 1 : -1);
+    fillAccounts();
+    comYhzh->setCurrentIndex(comYhzh->count() > 1 ? 1 : -1);
     cxGrid->setRows(openDocumentRows(side_, partnerSn_));
     tfkje->setFocus();
     tfkje->selectAll();
 }
 
-void VoucherWindow::btnOKClick() {
+void VoucherWindow::fillAccounts() {
+    const bool blocked = comYhzh->blockSignals(true);
+    fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), accountText::kAddNewEntry,
+                     QStringLiteral("yh_sn"));
+    comYhzh->blockSignals(blocked);
+}
+
+void VoucherWindow::refillAccounts(const QStringList& before) {
+    QString chosen = comYhzh->currentIndex() > 0 ? comYhzh->currentText() : choiceBeforeAddNew(comYhzh);
+    fillAccounts();
+    // The account added last in the list is the one to pay from.
+    for (int i = comYhzh->count() - 1; i > 0; --i)
+        if (!before.contains(comYhzh->itemText(i))) {
+            chosen = comYhzh->itemText(i);
+            break;
+        }
+    const int at = chosen.isEmpty() ? -1 : comYhzh->findText(chosen);
+    comYhzh->setCurrentIndex(at > 0 ? at : -1);
+}
+
+bool VoucherWindow::confirmSave() {
+    mode_ = QString::fromLatin1(kPaidInFull);
     const double p = round4(tfkje->value());
-    if (p <= 0) {
-        msg::info(QString::fromUtf8(side_.amountRefusal));
-        return;
-    }
-    QString mode = QString::fromLatin1(kPaidInFull);
     if (compareMoney(p, outstanding_) < 0) {
         const bool documentLevel = !document_.isEmpty();
         const Side s = side_.side;
@@ -166,26 +183,27 @@ void VoucherWindow::btnOKClick() {
         const double shortfall = round4(outstanding_ - p);
         d->prepare(shortfall, writeOffOffered(side_, partnerSn_), advanceCovers(side_, partnerSn_, shortfall));
         ChoiceDialog::run(name);
-        mode = d->mode;
-        if (mode.isEmpty()) return;
+        mode_ = d->mode;
+        if (mode_.isEmpty()) return false;
     }
-    if (!msg::ask(QStringLiteral("单据保存后不能修改，是否确认保存？\r\n\r\n管理员可以在往来账目中删除错误的单据！"),
-                  msg::Answer::Yes))
-        return;
+    return msg::ask(QStringLiteral("单据保存后不能修改，是否确认保存？\r\n\r\n管理员可以在往来账目中删除错误的单据！"),
+                    msg::Answer::Yes);
+}
+
+QString VoucherWindow::save() {
     Voucher v;
     v.partnerSn = partnerSn_;
     v.document = document_;
-    v.amount = p;
-    v.mode = mode;
+    v.amount = round4(tfkje->value());
+    v.mode = mode_;
     v.date = tdate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    v.method = comFkfs->currentText();
-    v.account = comYhzh->isVisible() || comYhzh->count() == 0 ? comYhzh->currentText() : comYhzh->itemText(0);
+    v.method = comFkfs->currentIndex() > 0 ? comFkfs->currentText() : QString();
+    // A hidden account box pays from the first account.
+    const int account = accountHidden_ ? 1 : comYhzh->currentIndex();
+    v.account = account > 0 && account < comYhzh->count() ? comYhzh->itemText(account) : QString();
     v.staffSn = comUser->currentCode();
     v.note = tnote->text().trimmed();
-    if (!attempt([&] { postVoucher(side_, v, login()); })) return;
-    saved = true;
-    accept();
-    if (afterSave) afterSave();
+    return postVoucher(side_, v, login()).number;
 }
 
 void VoucherWindow::btnPrinClick() {

@@ -6,7 +6,7 @@
 
 #include "engine/accounts/AccountSide.h"
 #include "ui/ChoiceDialog.h"
-#include "ui/JxcDialog.h"
+#include "ui/EditDialog.h"
 
 #include <functional>
 
@@ -22,7 +22,10 @@ namespace jxc {
 class CodeCombo;
 class Grid;
 
-class VoucherWindow : public JxcDialog {
+// The amount is checked first, then the difference dialog and the question run before the posting.
+// The payment-method and account boxes begin with their add-new entries, which open the payment
+// methods and the accounts.
+class VoucherWindow : public EditDialog {
     Q_OBJECT
 public:
     VoucherWindow(acct::Side side, QWidget* parent = nullptr);
@@ -43,19 +46,28 @@ public:
     CodeCombo* comUser = nullptr;
     Grid* cxGrid = nullptr;          // open documents
     QPushButton* btnPrin = nullptr;  // 打印(F8): preview of the voucher as it stands
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-    bool saved = false;
+    bool posted = false;
     std::function<void()> afterSave;
 
     void FormActivate() override;
-    void btnOKClick();
     void btnPrinClick();
 
+protected:
+    // How a shortfall is booked (the difference dialog), then the save question.
+    bool confirmSave() override;
+    QString save() override;
+
 private:
+    // The accounts after the add-new entry's list has closed: an account added there is chosen,
+    // else the choice from before.
+    void refillAccounts(const QStringList& before);
+    void fillAccounts();
+
     const acct::AccountSide& side_;
     QString partnerSn_, document_;
     double outstanding_ = 0;
+    QString mode_;
+    bool accountHidden_ = false;
 };
 
 class SupplierVoucherWindow : public VoucherWindow {

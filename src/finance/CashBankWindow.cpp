@@ -5,7 +5,6 @@
 #include "engine/finance/CashPosting.h"
 #include "engine/finance/FinanceQueries.h"
 #include "finance/FinanceForms.h"
-#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
@@ -34,10 +33,7 @@ CashBankWindow::CashBankWindow(QWidget* parent) : QueryWindow(parent, QStringLit
     btn_Chuk = addToolButton(QStringLiteral("出款"), [this] { openDialog(QStringLiteral("TF_Xjyh_Ck")); });
     btn_Rukuan = addToolButton(QStringLiteral("进款"), [this] { openDialog(QStringLiteral("TF_Xjyh_Jk")); });
     btn_Yhzz = addToolButton(QStringLiteral("银行转账"), [this] { openDialog(QStringLiteral("TF_Xjyh_Zz")); });
-    btn_Qcjz = addToolButton(QStringLiteral("期初建账"), [this] {
-        open::accountList();
-        loadAccounts();
-    });
+    btn_Qcjz = addToolButton(QStringLiteral("期初建账"), [this] { open::accountList([this] { loadAccounts(); }); });
 
     cxGrid1View = new Grid(queryPage);
     cxGrid1View->setColumns({
@@ -133,11 +129,9 @@ void CashBankWindow::printJournal() {
 
 // ---- withdrawal and deposit -------------------------------------------------------------------
 
-CashMovementDialog::CashMovementDialog(bool deposit, QWidget* parent) : JxcDialog(parent), deposit_(deposit) {
+CashMovementDialog::CashMovementDialog(bool deposit, QWidget* parent) : FinanceDialog(parent), deposit_(deposit) {
     setWindowTitle(deposit ? QStringLiteral("进款") : QStringLiteral("出款"));
     resize(420, 240);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
     comYhzh = new QComboBox(this);
     comUser = new QComboBox(this);
     tfyje = financeAmountBox(this);
@@ -146,17 +140,12 @@ CashMovementDialog::CashMovementDialog(bool deposit, QWidget* parent) : JxcDialo
     form->addRow(QStringLiteral("经  办  人："), comUser);
     form->addRow(deposit ? QStringLiteral("进款金额：") : QStringLiteral("出款金额："), tfyje);
     form->addRow(QStringLiteral("备        注："), tnote);
-    layout->addLayout(form);
     auto* hint = new QLabel(deposit ? QStringLiteral("(进款：如还款，转款等款项收入的项目。)")
                                     : QStringLiteral("(出款：如借款，转款等款项支出的项目。)"),
                             this);
     look::inform(hint);
-    layout->addWidget(hint);
-    const DialogButtons buttons = addDialogButtons(
-        this, layout, [this] { btnOKClick(); }, [this] { btnPrinClick(); });
-    btnOK = buttons.ok;
-    btnPrin = buttons.print;
-    btnExit = buttons.exit;
+    body->addWidget(hint);
+    addPrintButton([this] { btnPrinClick(); });
 }
 
 void CashMovementDialog::FormActivate() {
@@ -168,16 +157,13 @@ void CashMovementDialog::FormActivate() {
     tfyje->selectAll();
 }
 
-bool CashMovementDialog::btnOKClick() {
+QString CashMovementDialog::save() {
     const finance::CashMovement m{comYhzh->currentText(), tfyje->value(), chosenStaffSn(comUser), tnote->text()};
-    const bool ok = attempt([&] {
-        if (deposit_)
-            finance::postDeposit(m, login());
-        else
-            finance::postWithdrawal(m, login());
-    });
-    if (ok) close();
-    return ok;
+    if (deposit_)
+        finance::postDeposit(m, login());
+    else
+        finance::postWithdrawal(m, login());
+    return m.account;
 }
 
 bool CashMovementDialog::btnPrinClick() {
@@ -190,11 +176,9 @@ bool CashMovementDialog::btnPrinClick() {
 
 // ---- transfer -----------------------------------------------------------------------------------
 
-TransferDialog::TransferDialog(QWidget* parent) : JxcDialog(parent) {
+TransferDialog::TransferDialog(QWidget* parent) : FinanceDialog(parent) {
     setWindowTitle(QStringLiteral("转账"));
     resize(420, 270);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
     comYhzh = new QComboBox(this);
     comYhzh1 = new QComboBox(this);
     comUser = new QComboBox(this);
@@ -205,13 +189,9 @@ TransferDialog::TransferDialog(QWidget* parent) : JxcDialog(parent) {
     form->addRow(QStringLiteral("经  办  人："), comUser);
     form->addRow(QStringLiteral("出款金额："), tfyje);
     form->addRow(QStringLiteral("备        注："), tnote);
-    layout->addLayout(form);
     auto* hint = new QLabel(QStringLiteral("(出款：如借款，转款等款项支出的项目。)"), this);
     look::inform(hint);
-    layout->addWidget(hint);
-    const DialogButtons buttons = addDialogButtons(this, layout, [this] { btnOKClick(); });
-    btnOK = buttons.ok;
-    btnExit = buttons.exit;
+    body->addWidget(hint);
 }
 
 void TransferDialog::FormActivate() {
@@ -224,12 +204,11 @@ void TransferDialog::FormActivate() {
     tfyje->selectAll();
 }
 
-bool TransferDialog::btnOKClick() {
+QString TransferDialog::save() {
     const finance::AccountTransfer t{comYhzh->currentText(), comYhzh1->currentText(), tfyje->value(),
                                      chosenStaffSn(comUser), tnote->text()};
-    const bool ok = attempt([&] { finance::postAccountTransfer(t, login()); });
-    if (ok) close();
-    return ok;
+    finance::postAccountTransfer(t, login());
+    return t.fromAccount;
 }
 
 }  // namespace jxc

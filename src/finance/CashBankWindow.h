@@ -3,7 +3,7 @@
 // the chosen account; withdrawals (TF_Xjyh_Ck), deposits (TF_Xjyh_Jk) and transfers (TF_Xjyh_Zz)
 // are posted by their dialogs through the engine, which moves the stored balances.
 
-#include "ui/JxcDialog.h"
+#include "finance/FinanceForms.h"
 #include "ui/QueryWindow.h"
 
 class QComboBox;
@@ -42,7 +42,7 @@ private:
 };
 
 // 出款 / 进款: one account, staff, amount and note; 增加(F5) posts, 打印(F4) previews the voucher.
-class CashMovementDialog : public JxcDialog {
+class CashMovementDialog : public FinanceDialog {
     Q_OBJECT
 public:
     CashMovementDialog(bool deposit, QWidget* parent);
@@ -52,12 +52,11 @@ public:
     QComboBox* comUser = nullptr;
     QDoubleSpinBox* tfyje = nullptr;
     QLineEdit* tnote = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnExit = nullptr;
 
-    bool btnOKClick();
     bool btnPrinClick();
+
+protected:
+    QString save() override;
 
 private:
     bool deposit_;
@@ -76,7 +75,7 @@ public:
 };
 
 // 转账: from one account to another.
-class TransferDialog : public JxcDialog {
+class TransferDialog : public FinanceDialog {
     Q_OBJECT
 public:
     explicit TransferDialog(QWidget* parent = nullptr);
@@ -87,10 +86,9 @@ public:
     QComboBox* comUser = nullptr;
     QDoubleSpinBox* tfyje = nullptr;
     QLineEdit* tnote = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
 
-    bool btnOKClick();
+protected:
+    QString save() override;
 };
 
 }  // namespace jxc

@@ -173,12 +173,10 @@ void ExpenseIncomeWindow::printEntries() {
 
 // ---- entry dialogs ------------------------------------------------------------------------------
 
-ExpenseEntryDialog::ExpenseEntryDialog(finance::EntrySide side, QWidget* parent) : JxcDialog(parent), side_(side) {
+ExpenseEntryDialog::ExpenseEntryDialog(finance::EntrySide side, QWidget* parent) : FinanceDialog(parent), side_(side) {
     const bool income = side == finance::EntrySide::Income;
     setWindowTitle(income ? QStringLiteral("增加收入") : QStringLiteral("增加费用"));
     resize(420, 260);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
     comFy = new QComboBox(this);
     tfyje = financeAmountBox(this);
     comUser = new QComboBox(this);
@@ -189,12 +187,7 @@ ExpenseEntryDialog::ExpenseEntryDialog(finance::EntrySide side, QWidget* parent)
     form->addRow(QStringLiteral("经办人："), comUser);
     form->addRow(income ? QStringLiteral("收入账户：") : QStringLiteral("付款账户："), comYhzh);
     form->addRow(QStringLiteral("备注："), tnote);
-    layout->addLayout(form);
-    const DialogButtons buttons = addDialogButtons(
-        this, layout, [this] { btnOKClick(); }, [this] { btnPrinClick(); });
-    btnOK = buttons.ok;
-    btnPrin = buttons.print;
-    btnExit = buttons.exit;
+    addPrintButton([this] { btnPrinClick(); });
     connect(comFy, &QComboBox::activated, this, [this](int index) {
         if (index != 0) return;
         comFy->setCurrentIndex(-1);
@@ -228,12 +221,11 @@ void ExpenseEntryDialog::fillTypes(const QString& name) {
 
 QString ExpenseEntryDialog::chosenType() const { return comFy->currentIndex() > 0 ? comFy->currentText() : QString(); }
 
-bool ExpenseEntryDialog::btnOKClick() {
+QString ExpenseEntryDialog::save() {
     const finance::ExpenseEntry e{
         side_, chosenType(), tfyje->value(), chosenStaffSn(comUser), comYhzh->currentText(), tnote->text()};
-    const bool ok = attempt([&] { finance::postExpenseEntry(e, login()); });
-    if (ok) close();
-    return ok;
+    finance::postExpenseEntry(e, login());
+    return e.typeName;
 }
 
 bool ExpenseEntryDialog::btnPrinClick() {
@@ -244,41 +236,32 @@ bool ExpenseEntryDialog::btnPrinClick() {
 
 // ---- type list ----------------------------------------------------------------------------------
 
-EntryTypeWindow::EntryTypeWindow(QWidget* parent) : JxcDialog(parent) {
+EntryTypeWindow::EntryTypeWindow(QWidget* parent) : ListWindow(parent, Add | Delete | Exit, false) {
     setWindowTitle(QStringLiteral("类型"));
     resize(460, 360);
-    auto* layout = new QVBoxLayout(this);
-    btn_Add = plainButton(QStringLiteral("增加"), this);
-    btn_Dele = plainButton(QStringLiteral("删除"), this);
-    btn_Exit = plainButton(QStringLiteral("退出"), this);
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(btn_Add);
-    tools->addWidget(btn_Dele);
-    tools->addWidget(btn_Exit);
-    tools->addStretch(1);
-    layout->addWidget(look::toolStrip(this, tools));
     auto* form = new QFormLayout;
     tname = noteBox(this, 64, true);
     tnote = noteBox(this, 128, true);
     form->addRow(QStringLiteral("类型名称："), tname);
     form->addRow(QStringLiteral("附加说明："), tnote);
-    layout->addLayout(form);
-    grid = new Grid(this);
+    // The fields between the tools and the list.
+    mainLayout->insertLayout(1, form);
     grid->setColumns(
         {cols::hidden("id"), cols::text("fy_lx", "类型名称", 180), cols::text("fy_note", "附加说明", 220)});
-    layout->addWidget(grid, 1);
-    connect(btn_Add, &QPushButton::clicked, this, [this] { btn_AddClick(); });
-    connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
-    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
+    setDeleteGuard(
+        {QStringLiteral("id"), {}, {}, {}, QStringLiteral("您确定要删除该类型信息吗！"), [this](const QString& id) {
+             finance::deleteEntryType(id.toInt());
+             if (opener) opener->fillTypes();
+         }});
 }
 
 void EntryTypeWindow::FormActivate() {
     tname->clear();
     tnote->clear();
-    loadTypes();
+    ListWindow::FormActivate();
 }
 
-void EntryTypeWindow::loadTypes() { grid->setRows(finance::entryTypes(side)); }
+void EntryTypeWindow::loadList() { grid->setRows(finance::entryTypes(side)); }
 
 void EntryTypeWindow::btn_AddClick() {
     QString added;
@@ -286,16 +269,7 @@ void EntryTypeWindow::btn_AddClick() {
     if (opener) opener->fillTypes(added);
     tname->clear();
     tnote->clear();
-    loadTypes();
-}
-
-void EntryTypeWindow::btn_DeleClick() {
-    const int row = grid->currentRow();
-    if (row < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除该类型信息吗！"), msg::Answer::No)) return;
-    if (!attempt([&] { finance::deleteEntryType(grid->text(row, QStringLiteral("id")).toInt()); })) return;
-    if (opener) opener->fillTypes();
-    loadTypes();
+    reload();
 }
 
 }  // namespace jxc

@@ -4,7 +4,8 @@
 // the type list 类型 (TF_Fylx) keeps the types of the dialog that opened it.
 
 #include "engine/finance/ExpensePosting.h"
-#include "ui/JxcDialog.h"
+#include "finance/FinanceForms.h"
+#include "ui/ListWindow.h"
 #include "ui/QueryWindow.h"
 
 class QComboBox;
@@ -47,7 +48,7 @@ private:
     bool initialising_ = false;
 };
 
-class ExpenseEntryDialog : public JxcDialog {
+class ExpenseEntryDialog : public FinanceDialog {
     Q_OBJECT
 public:
     ExpenseEntryDialog(finance::EntrySide side, QWidget* parent);
@@ -58,15 +59,14 @@ public:
     QComboBox* comUser = nullptr;
     QComboBox* comYhzh = nullptr;
     QLineEdit* tnote = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnPrin = nullptr;
-    QPushButton* btnExit = nullptr;
 
     // Refills the types and selects `name` (the first type when empty or missing).
     void fillTypes(const QString& name = QString());
     QString chosenType() const;
-    bool btnOKClick();
     bool btnPrinClick();
+
+protected:
+    QString save() override;
 
 private:
     finance::EntrySide side_;
@@ -84,12 +84,15 @@ public:
     explicit IncomeDialog(QWidget* parent = nullptr) : ExpenseEntryDialog(finance::EntrySide::Income, parent) {}
 };
 
-// 类型: the types of one side; adds and deletes, and refills the dialog that opened it.
-class EntryTypeWindow : public JxcDialog {
+// 类型: the types of one side; 增加 adds the type typed above the list, 删除 deletes the current
+// one, and either refills the dialog that opened it.
+class EntryTypeWindow : public ListWindow {
     Q_OBJECT
 public:
     explicit EntryTypeWindow(QWidget* parent = nullptr);
     void FormActivate() override;
+    void loadList() override;
+    void addRecord() override { btn_AddClick(); }
 
     // The dialog whose types are kept; set by the dialog before it shows the list.
     ExpenseEntryDialog* opener = nullptr;
@@ -97,16 +100,9 @@ public:
 
     QLineEdit* tname = nullptr;
     QLineEdit* tnote = nullptr;
-    QPushButton* btn_Add = nullptr;
-    QPushButton* btn_Dele = nullptr;
-    QPushButton* btn_Exit = nullptr;
-    Grid* grid = nullptr;
 
     void btn_AddClick();
-    void btn_DeleClick();
-
-private:
-    void loadTypes();
+    void btn_DeleClick() { runDelete(); }
 };
 
 }  // namespace jxc

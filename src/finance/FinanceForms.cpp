@@ -2,17 +2,14 @@
 
 #include "datalayer/Db.h"
 #include "engine/finance/FinanceQueries.h"
-#include "ui/Buttons.h"
 #include "ui/DigitBoxes.h"
-#include "ui/EditDialog.h"
-#include "ui/JxcDialog.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -61,19 +58,14 @@ QLineEdit* noteBox(QWidget* parent, int maxLength, bool dropPunctuation) {
     return box;
 }
 
-DialogButtons addDialogButtons(JxcDialog* dialog, QBoxLayout* layout, std::function<void()> add,
-                               std::function<void()> print) {
-    DialogButtons b;
-    b.ok = plainButton(QStringLiteral("增加(F5)"), dialog);
-    if (print) b.print = plainButton(QStringLiteral("打印(F4)"), dialog);
-    b.exit = plainButton(QStringLiteral("退出(Esc)"), dialog);
-    layout->addLayout(b.print ? buttonRow({b.ok, b.print, b.exit}) : buttonRow({b.ok, b.exit}));
-    QObject::connect(b.ok, &QPushButton::clicked, dialog, add);
-    if (print) QObject::connect(b.print, &QPushButton::clicked, dialog, print);
-    QObject::connect(b.exit, &QPushButton::clicked, dialog, &QDialog::close);
-    dialog->bindKey(Qt::Key_F5, add);
-    if (print) dialog->bindKey(Qt::Key_F4, print);
-    return b;
+FinanceDialog::FinanceDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("增加(F5)"), QStringLiteral("退出(Esc)")) {
+    form = new QFormLayout;
+    body->addLayout(form);
+}
+
+void FinanceDialog::addPrintButton(std::function<void()> print) {
+    btnPrin = addRowButton(QStringLiteral("打印(F4)"), Qt::Key_F4, std::move(print));
 }
 
 void showDialogThen(const QString& className, QObject* context, std::function<void()> after) {

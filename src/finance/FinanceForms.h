@@ -3,11 +3,12 @@
 // and the voucher a withdrawal, deposit, expense or income prints.
 
 #include "engine/finance/FinanceVoucher.h"
+#include "ui/EditDialog.h"
 
 #include <QString>
 #include <functional>
 
-class QBoxLayout;
+class QFormLayout;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -17,7 +18,6 @@ class QWidget;
 
 namespace jxc {
 
-class JxcDialog;
 class Report;
 
 // Every staff member with a name in id order (code as item data); `allEntry` puts "所有员工"
@@ -32,15 +32,20 @@ QDoubleSpinBox* financeAmountBox(QWidget* parent);
 // A note box of at most `maxLength` characters; `dropPunctuation` drops typed codes 33 to 47, "?" and "@".
 QLineEdit* noteBox(QWidget* parent, int maxLength, bool dropPunctuation);
 
-// The button row of the finance dialogs: "增加(F5)" runs `add`, "打印(F4)" (only when `print` is
-// given) runs `print`, "退出(Esc)" closes; F5 and F4 are bound to the same.
-struct DialogButtons {
-    QPushButton* ok = nullptr;
-    QPushButton* print = nullptr;
-    QPushButton* exit = nullptr;
+// The finance entry dialogs: their fields in `form`, then "增加(F5)", "打印(F4)" where the dialog
+// prints a voucher, and "退出(Esc)". 增加 posts through save() and closes; a refusal keeps the input.
+class FinanceDialog : public EditDialog {
+    Q_OBJECT
+public:
+    explicit FinanceDialog(QWidget* parent);
+    QFormLayout* form = nullptr;
+    QPushButton* btnPrin = nullptr;
+    QPushButton*& btnExit = btnCancel;
+
+protected:
+    // 打印(F4), between 增加 and 退出.
+    void addPrintButton(std::function<void()> print);
 };
-DialogButtons addDialogButtons(JxcDialog* dialog, QBoxLayout* layout, std::function<void()> add,
-                               std::function<void()> print = {});
 
 // Shows the registered dialog modally and runs `after` once it has closed (also when nothing
 // blocks, as in the registry's test mode).

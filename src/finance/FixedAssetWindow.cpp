@@ -96,21 +96,16 @@ void FixedAssetWindow::printList() {
                      QStringLiteral("打印时间：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
 }
 
-AssetMovementDialog::AssetMovementDialog(bool reduction, QWidget* parent) : JxcDialog(parent), reduction_(reduction) {
+AssetMovementDialog::AssetMovementDialog(bool reduction, QWidget* parent)
+    : FinanceDialog(parent), reduction_(reduction) {
     setWindowTitle(reduction ? QStringLiteral("减少资产") : QStringLiteral("资产增加"));
     resize(380, 200);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
     tfyje = financeAmountBox(this);
     comUser = new QComboBox(this);
     tnote = noteBox(this, 100, true);
     form->addRow(reduction ? QStringLiteral("减少金额：") : QStringLiteral("增加金额："), tfyje);
     form->addRow(QStringLiteral("经办人："), comUser);
     form->addRow(QStringLiteral("附加说明："), tnote);
-    layout->addLayout(form);
-    const DialogButtons buttons = addDialogButtons(this, layout, [this] { btnOKClick(); });
-    btnOK = buttons.ok;
-    btnExit = buttons.exit;
 }
 
 void AssetMovementDialog::FormActivate() {
@@ -121,29 +116,21 @@ void AssetMovementDialog::FormActivate() {
     tfyje->selectAll();
 }
 
-bool AssetMovementDialog::btnOKClick() {
+QString AssetMovementDialog::save() {
     const finance::AssetMovement m{tfyje->value(), chosenStaffSn(comUser), tnote->text()};
-    const bool ok = attempt([&] {
-        if (reduction_)
-            finance::postAssetReduction(m, login());
-        else
-            finance::postAssetIncrease(m, login());
-    });
-    if (ok) close();
-    return ok;
+    if (reduction_)
+        finance::postAssetReduction(m, login());
+    else
+        finance::postAssetIncrease(m, login());
+    return QString();
 }
 
-AssetOpeningDialog::AssetOpeningDialog(QWidget* parent) : JxcDialog(parent) {
+AssetOpeningDialog::AssetOpeningDialog(QWidget* parent) : FinanceDialog(parent) {
     setWindowTitle(QStringLiteral("固定资产期初建账"));
     resize(340, 140);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
     tfyje = financeAmountBox(this);
     form->addRow(QStringLiteral("期初金额："), tfyje);
-    layout->addLayout(form);
-    const DialogButtons buttons = addDialogButtons(this, layout, [this] { btnOKClick(); });
-    btnOK = buttons.ok;
-    btnExit = buttons.exit;
+    connect(this, &EditDialog::saved, this, [] { msg::info(QStringLiteral("保存成功！")); });
 }
 
 void AssetOpeningDialog::FormActivate() {
@@ -152,11 +139,9 @@ void AssetOpeningDialog::FormActivate() {
     tfyje->selectAll();
 }
 
-bool AssetOpeningDialog::btnOKClick() {
-    if (!attempt([&] { finance::postAssetOpening(tfyje->value(), login()); })) return false;
-    msg::info(QStringLiteral("保存成功！"));
-    close();
-    return true;
+QString AssetOpeningDialog::save() {
+    finance::postAssetOpening(tfyje->value(), login());
+    return QString();
 }
 
 }  // namespace jxc

@@ -2,7 +2,7 @@
 // 固定资产 (TF_Gdzc): the fixed-asset total with its opening amount and the movements of a period;
 // 资产增加 (TF_Gdzc_Zj), 减少资产 (TF_Gdzc_Js) and 固定资产期初建账 (TF_Gdzc_Qc) post through the engine.
 
-#include "ui/JxcDialog.h"
+#include "finance/FinanceForms.h"
 #include "ui/QueryWindow.h"
 
 class QComboBox;
@@ -34,7 +34,7 @@ public:
 };
 
 // 资产增加 / 减少资产.
-class AssetMovementDialog : public JxcDialog {
+class AssetMovementDialog : public FinanceDialog {
     Q_OBJECT
 public:
     AssetMovementDialog(bool reduction, QWidget* parent);
@@ -43,9 +43,9 @@ public:
     QDoubleSpinBox* tfyje = nullptr;
     QComboBox* comUser = nullptr;
     QLineEdit* tnote = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
-    bool btnOKClick();
+
+protected:
+    QString save() override;
 
 private:
     bool reduction_;
@@ -64,16 +64,16 @@ public:
 };
 
 // 固定资产期初建账: the opening amount, once.
-class AssetOpeningDialog : public JxcDialog {
+class AssetOpeningDialog : public FinanceDialog {
     Q_OBJECT
 public:
     explicit AssetOpeningDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
     QDoubleSpinBox* tfyje = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
-    bool btnOKClick();
+
+protected:
+    QString save() override;
 };
 
 }  // namespace jxc

@@ -66,7 +66,21 @@ void installOpeners() {
         return true;
     });
     open::install::warehouseList([] { return WindowRegistry::showModal(QStringLiteral("TF_Ckgl")) >= 0; });
-    open::install::accountList([] { return WindowRegistry::showModal(QStringLiteral("TF_Yhzh")) >= 0; });
+    open::install::accountList([](std::function<void()> closed) {
+        QDialog* list = WindowRegistry::window(QStringLiteral("TF_Yhzh"));
+        if (!list) return false;
+        if (closed) untilClosed(list, std::move(closed));
+        WindowRegistry::showModal(QStringLiteral("TF_Yhzh"));
+        return true;
+    });
+    open::install::pickPaymentMethod([](QComboBox* box) {
+        auto* list = WindowRegistry::windowAs<PaymentMethodList>(QStringLiteral("TF_Fkfs"));
+        if (!list) return false;
+        list->setTarget(box);
+        untilClosed(list, [list] { list->setTarget(nullptr); });
+        WindowRegistry::showModal(QStringLiteral("TF_Fkfs"));
+        return true;
+    });
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ void restoreChoiceBeforeAddNew(QComboBox* box) {
     if (box->isEditable() && i < 0) box->setEditText(QString());
 }
 
+QString choiceBeforeAddNew(const QComboBox* box) { return box->property(kLastChoiceProperty).toString(); }
+
 void PickTarget::refillTarget(const std::function<void(QComboBox*)>& fill, const QString& select) const {
     QComboBox* box = box_.data();
     if (!box) return;

@@ -16,6 +16,8 @@ namespace jxc {
 void attachAddNewEntry(QComboBox* box, const QString& entryText, std::function<void(QComboBox*)> open);
 // Puts the box back on its last choice other than the add-new entry (none when there was none).
 void restoreChoiceBeforeAddNew(QComboBox* box);
+// The text of that last choice ("" when there was none).
+QString choiceBeforeAddNew(const QComboBox* box);
 
 // What a picker keeps of its opener: the box to refill.
 class PickTarget {

@@ -30,6 +30,14 @@ void EditDialog::addCheck(std::function<bool()> ok, const QString& message, QWid
     checks_.append({std::move(ok), message, focus});
 }
 
+QPushButton* EditDialog::addRowButton(const QString& text, int key, std::function<void()> action, bool beforeOk) {
+    QPushButton* button = plainButton(text, this);
+    buttonLayout->insertWidget(buttonLayout->indexOf(beforeOk ? btnOK : btnCancel), button);
+    connect(button, &QPushButton::clicked, this, action);
+    if (key != 0) bindKey(key, std::move(action));
+    return button;
+}
+
 void EditDialog::addRequired(QLineEdit* box, const QString& message) {
     addCheck([box] { return !box->text().trimmed().isEmpty(); }, message, box);
 }

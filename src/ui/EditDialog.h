@@ -57,6 +57,10 @@ public:
     // Fields that cannot change once the record is in use.
     static void lockWhenInUse(std::initializer_list<QWidget*> fields, bool inUse);
 
+    // A further button of the OK / cancel row (a voucher's 打印) running `action`, with `key` (0 for
+    // none) bound to it: just before OK when `beforeOk`, else between OK and cancel.
+    QPushButton* addRowButton(const QString& text, int key, std::function<void()> action, bool beforeOk = false);
+
     // OK: checks, save(), saved(key), close. False when refused (the dialog keeps its input).
     bool btnOKClick();
 

@@ -11,7 +11,8 @@ struct Installed {
     std::function<bool(QLineEdit*)> pickRemark;
     std::function<bool(const QString&, std::function<void(double)>)> pickSellingPrice;
     std::function<bool()> warehouseList;
-    std::function<bool()> accountList;
+    std::function<bool(std::function<void()>)> accountList;
+    std::function<bool(QComboBox*)> pickPaymentMethod;
     std::function<bool()> financialReport;
     std::function<bool(std::function<void(const QString&, const QString&)>)> newGoods;
     std::function<bool(const QString&, qint64)> quotedSaleLine;
@@ -75,9 +76,14 @@ bool warehouseList() {
     return f && f();
 }
 
-bool accountList() {
+bool accountList(std::function<void()> closed) {
     const auto& f = installed().accountList;
-    return f && f();
+    return f && f(std::move(closed));
+}
+
+bool pickPaymentMethod(QComboBox* box) {
+    const auto& f = installed().pickPaymentMethod;
+    return f && f(box);
 }
 
 bool financialReport() {
@@ -153,7 +159,8 @@ void pickSellingPrice(std::function<bool(const QString&, std::function<void(doub
     installed().pickSellingPrice = std::move(f);
 }
 void warehouseList(std::function<bool()> f) { installed().warehouseList = std::move(f); }
-void accountList(std::function<bool()> f) { installed().accountList = std::move(f); }
+void accountList(std::function<bool(std::function<void()>)> f) { installed().accountList = std::move(f); }
+void pickPaymentMethod(std::function<bool(QComboBox*)> f) { installed().pickPaymentMethod = std::move(f); }
 void financialReport(std::function<bool()> f) { installed().financialReport = std::move(f); }
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f) {
     installed().newGoods = std::move(f);

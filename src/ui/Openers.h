@@ -37,8 +37,11 @@ bool pickRemark(QLineEdit* box);
 bool pickSellingPrice(const QString& goodsSn, std::function<void(double price)> take);
 // The warehouse list.
 bool warehouseList();
-// The cash and bank accounts with their opening amounts.
-bool accountList();
+// The cash and bank accounts with their opening amounts; `closed` runs once the list has closed.
+bool accountList(std::function<void()> closed = {});
+// The payment methods: a double click refills `box` (its add-new entry first) with the clicked
+// method chosen.
+bool pickPaymentMethod(QComboBox* box);
 
 // ---- purchasing ----------------------------------------------------------------------------
 // The quick new-goods dialog; once it saved, `then` gets the new goods and its opening stock (as
@@ -91,7 +94,8 @@ void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f);
 void pickRemark(std::function<bool(QLineEdit*)> f);
 void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f);
 void warehouseList(std::function<bool()> f);
-void accountList(std::function<bool()> f);
+void accountList(std::function<bool(std::function<void()>)> f);
+void pickPaymentMethod(std::function<bool(QComboBox*)> f);
 void financialReport(std::function<bool()> f);
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f);
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f);

@@ -169,7 +169,7 @@ TEST_P(AccountWindowTest, PaysOneDocumentThroughTheChoiceTheVoucherAndTheDiffere
     EXPECT_FALSE(difference->rYfk->isEnabled());  // no advance to take from
     EXPECT_EQ(difference->mode, "qk");
     EXPECT_EQ(messages->lastText(), "单据保存后不能修改，是否确认保存？\r\n\r\n管理员可以在往来账目中删除错误的单据！");
-    EXPECT_TRUE(v->saved);
+    EXPECT_TRUE(v->posted);
     EXPECT_EQ(value(QString("select %1 from %2 where %3=?").arg(s().docPaid, s().docHeader, s().docNumber), {doc2()}),
               "200");
     test::expectPartnerBooksAgree(openings);
@@ -184,7 +184,7 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
     ASSERT_TRUE(d->isVisible());
     EXPECT_EQ(d->ldjh->text(), doc2());
     EXPECT_EQ(d->lTitle->text(), supplier() ? "即将删除采购进货单：" : "即将删除零售销售单：");
-    test::saveScreenshot(d, supplier() ? "deletion_supplier" : "deletion_customer");
+    test::saveScreenshotsLightAndDark(d, supplier() ? "deletion_supplier" : "deletion_customer");
     d->btnOK->click();
     EXPECT_EQ(messages->lastText(), "删除原因不能为空！");
     d->tnote->setPlainText("客户取消");

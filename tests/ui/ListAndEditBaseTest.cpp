@@ -8,7 +8,9 @@
 #include "ui/EditDialog.h"
 #include "ui/ListWindow.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QTest>
 
@@ -132,6 +134,26 @@ TEST_F(ListAndEditBaseTest, EditorChecksBindTheTextAndAskBeforeSaving) {
     EXPECT_FALSE(d.box->isEnabled());
     EditDialog::lockWhenInUse({d.box}, false);
     EXPECT_TRUE(d.box->isEnabled());
+}
+
+TEST_F(ListAndEditBaseTest, RowButtonsSitBesideOkAndAnswerTheirKey) {
+    UnitEditor d;
+    int prints = 0, previews = 0;
+    QPushButton* print = d.addRowButton(QStringLiteral("打印(F4)"), Qt::Key_F4, [&] { ++prints; });
+    QPushButton* preview = d.addRowButton(QStringLiteral("打印(F8)"), Qt::Key_F8, [&] { ++previews; }, true);
+    d.show();
+    QHBoxLayout* row = d.buttonLayout;
+    // The stretch first, then 打印(F8) | OK | 打印(F4) | cancel.
+    EXPECT_EQ(row->indexOf(preview), 1);
+    EXPECT_EQ(row->indexOf(d.btnOK), 2);
+    EXPECT_EQ(row->indexOf(print), 3);
+    EXPECT_EQ(row->indexOf(d.btnCancel), 4);
+    QTest::keyClick(d.box, Qt::Key_F4);
+    print->click();
+    QTest::keyClick(d.box, Qt::Key_F8);
+    EXPECT_EQ(prints, 2);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(d.saves.isEmpty());
 }
 
 TEST_F(ListAndEditBaseTest, OnlyOneDefaultRow) {

@@ -1,0 +1,146 @@
+// The vouchers' payment-method and account boxes: their add-new entries open the payment methods
+// and the accounts, and what is added there is what the voucher then pays with.
+#include "accounts/AccountWindows.h"
+#include "accounts/AccountsFixture.h"
+#include "accounts/VoucherWindow.h"
+#include "datalayer/LoginState.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/ShopWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace jxc;
+using namespace jxc::acct;
+
+namespace {
+
+class VoucherWindowTest : public test::AccountsTest, public ::testing::WithParamInterface<Side> {
+public:
+    void SetUp() override {
+        AccountsTest::SetUp();
+        registerMasterDataWindows();
+        registerAccountsWindows();
+        login().cs_xjyh = "1";  // the account box shown
+        if (supplier())
+            receipt("CJ260520010001", {{shop.goodsMouse, 30, 10}}, 100, "qk");
+        else
+            sale("XS260520010001", {{shop.goodsMouse, 50, 6}}, 100, "qk");
+    }
+    bool supplier() const { return GetParam() == Side::Supplier; }
+    const AccountSide& s() const { return sideOf(GetParam()); }
+    QString partner() const { return supplier() ? shop.supplier : shop.customer; }
+    VoucherWindow* openVoucher() {
+        VoucherWindow::open(GetParam(), partner(), QString(), {});
+        auto* v = WindowRegistry::windowAs<VoucherWindow>(windowNames(GetParam()).voucher);
+        EXPECT_TRUE(v && v->isVisible());
+        return v;
+    }
+    // Chooses the add-new entry as the user does.
+    static void chooseAddNew(CodeCombo* box) {
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+    }
+    // Posts the voucher for the whole outstanding amount; returns its number.
+    QString post(VoucherWindow* v) {
+        messages->yes();
+        EXPECT_TRUE(v->btnOKClick()) << messages->texts().join("|").toStdString();
+        EXPECT_TRUE(v->posted);
+        return value(QString("select max(%1) from %2").arg(s().voucherNumber, s().voucherTable));
+    }
+};
+
+TEST_P(VoucherWindowTest, BoxesBeginWithTheirAddNewEntriesAndChooseTheFirstRows) {
+    VoucherWindow* v = openVoucher();
+    EXPECT_EQ(v->comFkfs->itemText(0), "新增付款方式.....");
+    EXPECT_EQ(v->comFkfs->currentIndex(), 1);
+    EXPECT_EQ(v->comYhzh->itemText(0), "新增付款账户.....");
+    EXPECT_EQ(v->comYhzh->currentText(), shop.cashAccount);
+    test::saveScreenshotsLightAndDark(v, supplier() ? "voucher_entries_supplier" : "voucher_entries_customer");
+}
+
+TEST_P(VoucherWindowTest, APaymentMethodAddedFromTheVoucherIsChosenAndStored) {
+    VoucherWindow* v = openVoucher();
+    const QString first = v->comFkfs->currentText();
+    const int methods = rowCount("jxc_fkfs");
+
+    // Leaving the list without a choice adds nothing and keeps the method chosen before.
+    chooseAddNew(v->comFkfs);
+    auto* list = WindowRegistry::windowAs<PaymentMethodList>("TF_Fkfs");
+    ASSERT_TRUE(list && list->isVisible());
+    list->close();
+    EXPECT_EQ(v->comFkfs->currentText(), first);
+    EXPECT_EQ(rowCount("jxc_fkfs"), methods);
+
+    chooseAddNew(v->comFkfs);
+    ASSERT_TRUE(list->isVisible());
+    list->btn_Add->click();
+    auto* add = WindowRegistry::windowAs<PaymentMethodAddDialog>("TF_Fkfs_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    add->tname->setText("支付宝");
+    ASSERT_TRUE(add->btnOKClick());
+    ASSERT_TRUE(list->selectKey("fk_name", "支付宝"));
+    list->rowDoubleClicked();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(rowCount("jxc_fkfs", "fk_name='支付宝'"), 1);
+    EXPECT_EQ(v->comFkfs->itemText(0), "新增付款方式.....");
+    EXPECT_EQ(v->comFkfs->currentText(), "支付宝");
+
+    const QString voucher = post(v);
+    EXPECT_EQ(value(QString("select %1 from %2 where %3=?").arg(s().voucherMethod, s().voucherTable, s().voucherNumber),
+                    {voucher}),
+              "支付宝");
+    test::expectPartnerBooksAgree(openings);
+}
+
+TEST_P(VoucherWindowTest, AnAccountAddedFromTheVoucherIsChosenAndTakesTheMoney) {
+    VoucherWindow* v = openVoucher();
+    const int accounts = rowCount("jxc_yhzh");
+
+    // Leaving the list without adding keeps the account chosen before, not the first one.
+    v->comYhzh->setCurrentIndex(v->comYhzh->findText(shop.bankAccount));
+    chooseAddNew(v->comYhzh);
+    QDialog* list = WindowRegistry::window("TF_Yhzh");
+    ASSERT_TRUE(list && list->isVisible());
+    list->close();
+    EXPECT_EQ(v->comYhzh->currentText(), shop.bankAccount);
+    EXPECT_EQ(rowCount("jxc_yhzh"), accounts);
+
+    chooseAddNew(v->comYhzh);
+    ASSERT_TRUE(list->isVisible());
+    qobject_cast<BankAccountWindow*>(list)->btn_Add->click();
+    auto* add = WindowRegistry::windowAs<AccountEditor>("TF_Yhzh_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    add->ttype->setText("银行");
+    add->tname->setText("招商银行");
+    ASSERT_TRUE(add->btnOKClick());
+    list->close();
+    EXPECT_EQ(rowCount("jxc_yhzh", "yh_name='招商银行'"), 1);
+    EXPECT_EQ(v->comYhzh->itemText(0), "新增付款账户.....");
+    EXPECT_EQ(v->comYhzh->currentText(), "招商银行");
+
+    const double amount = v->tfkje->value();
+    const QString voucher = post(v);
+    EXPECT_EQ(value("select xj_kmmc from jxc_xjyh where gl_djh=?", {voucher}), "招商银行");
+    EXPECT_DOUBLE_EQ(number("select yh_zje from jxc_yhzh where yh_name='招商银行'"), supplier() ? -amount : amount);
+    test::expectPartnerBooksAgree(openings);
+}
+
+TEST_P(VoucherWindowTest, AHiddenAccountBoxPaysFromTheFirstAccount) {
+    login().cs_xjyh = "False";
+    VoucherWindow* v = openVoucher();
+    EXPECT_FALSE(v->comYhzh->isVisibleTo(v));
+    const QString voucher = post(v);
+    EXPECT_EQ(value("select xj_kmmc from jxc_xjyh where gl_djh=?", {voucher}), shop.cashAccount);
+    test::expectPartnerBooksAgree(openings);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, VoucherWindowTest, ::testing::Values(Side::Supplier, Side::Customer),
+                         [](const ::testing::TestParamInfo<Side>& info) {
+                             return info.param == Side::Supplier ? "Supplier" : "Customer";
+                         });
+
+}  // namespace
