@@ -403,7 +403,14 @@ TEST_F(FinanceWindows, ScreenshotsOfTheCashWindowAndTheFinancialReport) {
     auto* expenses = WindowRegistry::windowAs<ExpenseIncomeWindow>("TF_Fyjsr");
     expenses->btn_Zjfy->click();
     test::saveScreenshotsLightAndDark(WindowRegistry::windowAs<ExpenseDialog>("TF_Fyjsr_Add"), "finance_expense");
+    cash->btn_Chuk->click();
+    test::saveScreenshotsLightAndDark(WindowRegistry::windowAs<WithdrawalDialog>("TF_Xjyh_Ck"), "finance_withdrawal");
+    emit WindowRegistry::windowAs<ExpenseDialog>("TF_Fyjsr_Add")->comFy->activated(0);
+    test::saveScreenshotsLightAndDark(WindowRegistry::windowAs<EntryTypeWindow>("TF_Fylx"), "finance_types");
     test::saveScreenshotsLightAndDark(test::openWindow<FixedAssetWindow>("TF_Gdzc"), "finance_assets");
+    WindowRegistry::windowAs<FixedAssetWindow>("TF_Gdzc")->btn_Zczj->click();
+    test::saveScreenshotsLightAndDark(WindowRegistry::windowAs<AssetIncreaseDialog>("TF_Gdzc_Zj"),
+                                      "finance_asset_increase");
     // Figures for the statements and charts.
     execSQL(
         "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name) values "
