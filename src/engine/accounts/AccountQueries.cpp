@@ -255,6 +255,46 @@ Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QS
         {goodsSn, from, toEnd, key, key, key});
 }
 
+Rows customerSaleLines(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select l.*,coalesce(l.gl_lr,0) as lr,case when coalesce(l.gl_zje,0)=0 then 0 else "
+                       "round(coalesce(l.gl_lr,0)*100.0/l.gl_zje,2) end as lrl,coalesce(h.gl_djh2,'') as gl_djh2,"
+                       "coalesce(h.ls_note,'') as ls_note from jxc_goodslist l join jxc_goods g on g.g_sn=l.g_sn "
+                       "join jxc_lsxsd h on h.gl_djh=l.gl_djh where l.gl_kdrq>=? and l.gl_kdrq<=? and "
+                       "(instr(coalesce(l.gl_djh,''),?)>0 or instr(coalesce(l.ghs_name,''),?)>0) order by l.id"),
+        {from, toEnd, key, key});
+}
+
+Rows customerReturnedGoods(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
+            "t.sl,t.zje from jxc_goods g join (select m.g_sn,-sum(coalesce(m.th_sl,0)) as sl,"
+            "-sum(coalesce(m.th_zje,0)) as zje from jxc_xsthsp m join jxc_xsthd h on h.gl_djh=m.gl_djh "
+            "join jxc_khxx k on k.kh_sn=h.kh_sn where h.th_xsrq>=? and h.th_xsrq<=? and "
+            "(instr(coalesce(h.gl_djh,''),?)>0 or instr(coalesce(k.kh_name,''),?)>0 or "
+            "instr(coalesce(k.kh_jm,''),?)>0 or instr(coalesce(k.kh_sn,''),?)>0) group by m.g_sn) t "
+            "on t.g_sn=g.g_sn order by g.id"),
+        {from, toEnd, key, key, key, key});
+}
+
+Rows customerGoodsReturns(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd) {
+    return openSelect(QStringLiteral("select l.* from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn where "
+                                     "l.gl_flag='xt' and l.g_sn=? and l.gl_kdrq>=? and l.gl_kdrq<=? and "
+                                     "(instr(coalesce(k.kh_sn,''),?)>0 or instr(coalesce(k.kh_name,''),?)>0 or "
+                                     "instr(coalesce(k.kh_jm,''),?)>0) order by l.id"),
+                      {goodsSn, from, toEnd, key, key, key});
+}
+
+Rows customerReturnLines(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral("select l.*,coalesce(h.th_note,'') as th_note,k.kh_jm from jxc_goodslist l join jxc_xsthd h "
+                       "on h.gl_djh=l.gl_djh join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_kdrq>=? and "
+                       "l.gl_kdrq<=? and (instr(coalesce(l.gl_djh,''),?)>0 or instr(coalesce(l.ghs_name,''),?)>0 "
+                       "or instr(coalesce(k.kh_jm,''),?)>0 or instr(coalesce(k.kh_sn,''),?)>0) order by l.id"),
+        {from, toEnd, key, key, key, key});
+}
+
 Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd) {
     return openSelect(
         QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
@@ -360,6 +400,11 @@ Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& 
                        "group by k.kh_name order by k.kh_name")
             .arg(groupColumn(byRegion)),
         {from, toEnd, group == noGroup(byRegion) ? QString(QLatin1String("")) : group});
+}
+
+Rows customerGroupNames(bool byRegion) {
+    return openSelect(byRegion ? QStringLiteral("select z_sn,z_name from jxc_zone order by id")
+                               : QStringLiteral("select kt_sn,kt_name from jxc_khtype order by id"));
 }
 
 Rows customerChurn(int days) {
