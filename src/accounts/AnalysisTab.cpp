@@ -6,7 +6,6 @@
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,9 +62,9 @@ AnalysisTab::AnalysisTab(const QString& partnerCaption, std::function<void()> se
     };
     exportMenu(summary);
     if (withList) {
-        viewGroup = new QGroupBox(this);
+        viewGroup = new QWidget(this);
         viewButtons_ = new QHBoxLayout(viewGroup);
-        viewButtons_->setContentsMargins(4, 0, 4, 0);
+        viewButtons_->setContentsMargins(0, 0, 0, 0);
         period->row->addWidget(viewGroup);
         rHzb = addView(QStringLiteral("汇总表"), views_->widget(0));
         list = new Grid(this);

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -36,7 +35,7 @@ public:
 
     PeriodBar* period = nullptr;
     QLineEdit* partnerBox = nullptr;  // hint "回车键开始查询"
-    QGroupBox* viewGroup = nullptr;   // the view buttons (with a list only)
+    QWidget* viewGroup = nullptr;     // the view buttons (with a list only)
     QRadioButton* rLsb = nullptr;     // 流水表 (with a list only)
     QRadioButton* rHzb = nullptr;     // 汇总表 (checked)
     QPushButton* btn_Exit = nullptr;

@@ -182,7 +182,7 @@ ChurnTab::ChurnTab(QWidget* parent) : QWidget(parent) {
     look::inform(lMsg);
     page->addWidget(lMsg);
     rows = new Grid(this);
-    rows->setColumns({counted("gl_djh", "单据号", "单据合计：", 130), cols::text("gl_kdrq", "开单日期", 140, true),
+    rows->setColumns({counted("gl_djh", "单据号", "单据合计：", 130), cols::text("gl_kdrq", "开单日期", 140),
                       cols::text("g_sn", "商品编号", 100), cols::text("g_name", "商品名称", 160),
                       cols::text("dw_name", "单位", 50), cols::text("gg_name", "主演主唱", 100),
                       cols::text("color_name", "导演", 80), cols::money("gl_dj", "单价", kMoney, false, 80),

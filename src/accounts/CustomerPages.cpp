@@ -98,11 +98,10 @@ void AccountWindow::buildCustomerTabs() {
     head->addWidget(gname, 1);
     cxTab2->summaryPanel->addLayout(head);
     goodsDocuments = new Grid(cxTab2);
-    goodsDocuments->setColumns({counted("ghs_name", "客户名称", "单据合计：", 150),
-                                cols::text("gl_djh", "单据号", 130, true), cols::text("gl_kdrq", "开单日期", 140),
-                                cols::money("gl_dj", "单价", kMoney, false, 80), cols::quantity("gl_sl"),
-                                cols::money("gl_zje", "总金额", kMoney, true, 90), cols::text("dw_name", "单位", 50),
-                                cols::text("gg_name", "商品规格", 120)});
+    goodsDocuments->setColumns({counted("ghs_name", "客户名称", "单据合计：", 150), cols::text("gl_djh", "单据号", 130),
+                                cols::text("gl_kdrq", "开单日期", 140), cols::money("gl_dj", "单价", kMoney, false, 80),
+                                cols::quantity("gl_sl"), cols::money("gl_zje", "总金额", kMoney, true, 90),
+                                cols::text("dw_name", "单位", 50), cols::text("gg_name", "商品规格", 120)});
     cxTab2->summaryPanel->addWidget(goodsDocuments, 1);
     connect(cxTab2->summary, &Grid::currentRowChanged, this, [this](int) { showGoodsDocuments(); });
     buildConsumptionViews();
@@ -128,7 +127,7 @@ void AccountWindow::buildConsumptionViews() {
     cxTab2->viewGroup->hide();
     addMonthsBack(cxTab2->period, [this] { searchConsumption(); });
     cxTab2->list->setColumns(
-        {counted("gl_djh", "单据号", "单据合计：", 130), cols::text("gl_kdrq", "销售日期", 140, true),
+        {counted("gl_djh", "单据号", "单据合计：", 130), cols::text("gl_kdrq", "销售日期", 140),
          cols::text("g_sn", "商品编号", 100), cols::text("g_name", "商品名称", 160),
          cols::money("gl_dj", "单价", kMoney, false, 80), cols::quantity("gl_sl"),
          cols::money("gl_zje", "总金额", kMoney, true, 90), cols::money("lr", "利润", kMoney, true, 80),
@@ -169,21 +168,21 @@ void AccountWindow::buildReturnsPage() {
     head->addWidget(gname3, 1);
     cxTab3->summaryPanel->addLayout(head);
     goodsReturns = new Grid(cxTab3);
-    goodsReturns->setColumns({counted("ghs_name", "客户名称", "单据合计：", 150),
-                              cols::text("gl_djh", "单据号", 130, true), cols::text("gl_kdrq", "开单日期", 140),
-                              cols::money("gl_dj", "单价", kMoney, false, 80), cols::quantity("gl_sl"),
-                              cols::money("gl_zje", "总金额", kMoney, true, 90), cols::text("dw_name", "单位", 50),
-                              cols::text("gg_name", "主演主唱", 100), cols::text("color_name", "导演", 80)});
+    goodsReturns->setColumns({counted("ghs_name", "客户名称", "单据合计：", 150), cols::text("gl_djh", "单据号", 130),
+                              cols::text("gl_kdrq", "开单日期", 140), cols::money("gl_dj", "单价", kMoney, false, 80),
+                              cols::quantity("gl_sl"), cols::money("gl_zje", "总金额", kMoney, true, 90),
+                              cols::text("dw_name", "单位", 50), cols::text("gg_name", "主演主唱", 100),
+                              cols::text("color_name", "导演", 80)});
     cxTab3->summaryPanel->addWidget(goodsReturns, 1);
     connect(cxTab3->summary, &Grid::currentRowChanged, this, [this](int) { showGoodsReturns(); });
-    cxTab3->list->setColumns(
-        {counted("gl_djh", "单据号", "记录数：", 130), cols::text("gl_kdrq", "退货日期", 140, true),
-         cols::text("g_sn", "商品编号", 100), cols::text("g_name", "商品名称", 160),
-         cols::money("gl_dj", "退货单价", kMoney, false, 80), cols::quantity("gl_sl", "退货数量"),
-         cols::money("gl_zje", "总金额", kMoney, true, 90), cols::text("dw_name", "单位", 50),
-         cols::text("gg_name", "主演主唱", 100), cols::text("color_name", "导演", 80),
-         cols::text("ck_name", "仓库", 80), cols::text("u_name", "经办人", 70), cols::text("ghs_name", "客户名称", 140),
-         cols::text("th_note", "备注", 160), cols::hidden("g_jm")});
+    cxTab3->list->setColumns({counted("gl_djh", "单据号", "记录数：", 130), cols::text("gl_kdrq", "退货日期", 140),
+                              cols::text("g_sn", "商品编号", 100), cols::text("g_name", "商品名称", 160),
+                              cols::money("gl_dj", "退货单价", kMoney, false, 80), cols::quantity("gl_sl", "退货数量"),
+                              cols::money("gl_zje", "总金额", kMoney, true, 90), cols::text("dw_name", "单位", 50),
+                              cols::text("gg_name", "主演主唱", 100), cols::text("color_name", "导演", 80),
+                              cols::text("ck_name", "仓库", 80), cols::text("u_name", "经办人", 70),
+                              cols::text("ghs_name", "客户名称", 140), cols::text("th_note", "备注", 160),
+                              cols::hidden("g_jm")});
     cxTab3->addTool(QStringLiteral("高级查询"), [this] { goodsKeywordClick(cxTab3); });
     connect(cxTab3->btn_Prin, &QPushButton::clicked, this, [this] { printReturns(); });
     connect(cxTab3->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
