@@ -70,7 +70,9 @@ Rows supplierEvents(const QString& from, const QString& toEnd);
 Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd);
 // The sales and return ledger lines behind one goods of that summary, with the customer's row.
 Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd);
-// The sale ledger lines of a period whose number or customer name contains `key`, in entry
+// The customer lists read the named customers' rows of the period through the ledger's (partner,
+// date) index, matching the customer's name as it is now.
+// The sale ledger lines of a period whose number or customer name or short code contains `key`, in entry
 // order, with lr (the profit the sale stored), lrl (lr in % of the amount, 2 places, 0 for an
 // amount of 0), gl_djh2 and ls_note of the sale.
 Rows customerSaleLines(const QString& key, const QString& from, const QString& toEnd);
