@@ -238,7 +238,7 @@ namespace {
 
 // The ledger rows of a period whose customer's name or short code (with `codes`, also code)
 // contains `key`, read through the ledger's (partner, date) index; with `numbers`, also the rows
-// of other partners whose document number contains it.
+// of other partners' sales and returns whose number contains it.
 struct LedgerSource {
     QString sql;
     QVariantList params;
@@ -258,11 +258,14 @@ LedgerSource customerRows(const QString& key, const QString& from, const QString
     s.params = matchParams;
     s.params << from << toEnd;
     if (numbers && !key.isEmpty()) {
-        s.sql += QStringLiteral(
-                     " union all select * from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
-                     "instr(coalesce(gl_djh,''),?)>0 and coalesce(ghs_sn,'') not in (%1)")
-                     .arg(match);
-        s.params << from << toEnd << key;
+        // The documents are found among the sales and returns, their rows through the number index.
+        s.sql +=
+            QStringLiteral(
+                " union all select * from jxc_goodslist where gl_djh in (select gl_djh from jxc_lsxsd where "
+                "instr(coalesce(gl_djh,''),?)>0 union select gl_djh from jxc_xsthd where "
+                "instr(coalesce(gl_djh,''),?)>0) and gl_kdrq>=? and gl_kdrq<=? and coalesce(ghs_sn,'') not in (%1)")
+                .arg(match);
+        s.params << key << key << from << toEnd;
         s.params += matchParams;
     }
     return s;
