@@ -598,6 +598,11 @@ TEST_F(PartnerAnalysis, ConsumptionAnalysisByTypeRegionAndChurn) {
     churn->tlsts->setText("0");
     w->search();
     EXPECT_EQ(churn->customers->rowCount(), 0);
+    // An empty box counts as 0 days: every sale before today.
+    churn->tlsts->clear();
+    churn->btnSearch63->click();
+    ASSERT_EQ(churn->customers->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(churn->customers->sum("xsje"), 100);
 }
 
 TEST_F(PartnerAnalysis, SupplierTabsGoodsKeyword) {
