@@ -1,8 +1,10 @@
 // The supplier account window over 100,000 receipts of one supplier among 200 (1,000,000 ledger
 // rows, 10 per receipt, over four years) and 20,000 payment vouchers: the window's list for one
 // month, one year and all time, the goods and payments of one receipt and the voucher's open
-// documents, each beside the raw SQL that reads the same rows, with the list's plan. Prints the
-// figures.
+// documents, each beside the raw SQL that reads the same rows, with the list's plan. Then the
+// customer pages over 100,000 sales of one customer (1,000,000 more ledger rows): consumption,
+// flow lists, the monthly chart, returns and the consumption analysis for a month, a year and all
+// time. Prints the figures.
 #include "accounts/AccountWindows.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
@@ -89,6 +91,61 @@ void fill() {
     t.commit();
 }
 
+// The customer pages' data: 100,000 sales of customer 400000 (1,000,000 sale ledger lines, 10 per
+// sale) over the same four years and a return of one line for every tenth sale.
+const int kSales = 100000;
+QString saleNumber(int i) { return QString("XS%1").arg(i, 12, 10, QChar('0')); }
+
+void fillCustomer() {
+    Transaction t;
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_forbid,kh_pl,kh_default,kt_name,z_name) "
+        "values ('400000','客户0','KH0',0,0,0,0,'A级客户','省会地区')");
+    for (int n = 0; n < kLines; ++n)
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jm,g_kc,g_jy) values (?,?,?,100,0)",
+                {QString::number(10000000 + n), QString("商品%1").arg(n), QString("SP%1").arg(n)});
+    QSqlQuery h(Db::database());
+    h.prepare(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name,ls_qk) "
+        "values (?,'400000','100001',?,100,100,0,'100001','admin',0)");
+    QSqlQuery r(Db::database());
+    r.prepare(
+        "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,a_name,th_qk) "
+        "values (?,'400000','100001',?,-10,-10,'100001','admin',0)");
+    QSqlQuery rl(Db::database());
+    rl.prepare("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,'10000000',10,1,10,'admin')");
+    QSqlQuery gl(Db::database());
+    gl.prepare(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,a_name,ck_sn,ghs_sn,"
+        "ghs_name) values (?,?,?,?,'商品',10,?,?,?,'admin','100001','400000','客户0')");
+    const auto ledger = [&](const char* flag, const QString& number, const QString& day, int goods, double sign) {
+        gl.addBindValue(QString::fromLatin1(flag));
+        gl.addBindValue(number);
+        gl.addBindValue(day);
+        gl.addBindValue(QString::number(10000000 + goods));
+        gl.addBindValue(sign);
+        gl.addBindValue(10 * sign);
+        gl.addBindValue(3 * sign);
+        gl.exec();
+    };
+    for (int i = 0; i < kSales; ++i) {
+        const QString day = kFirstDay.addDays(qint64(i) * kDays / kSales).toString("yyyy-MM-dd");
+        h.addBindValue(saleNumber(i));
+        h.addBindValue(day);
+        h.exec();
+        for (int n = 0; n < kLines; ++n) ledger("xs", saleNumber(i), day, n, 1);
+        if (i % 10) continue;
+        const QString back = QString("XT%1").arg(i, 12, 10, QChar('0'));
+        r.addBindValue(back);
+        r.addBindValue(day);
+        r.exec();
+        rl.addBindValue(back);
+        rl.exec();
+        ledger("xt", back, day, 0, -1);
+    }
+    t.commit();
+}
+
 double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 double best(const std::function<int()>& run, int* rows) {
@@ -159,5 +216,51 @@ int main(int argc, char** argv) {
     line("voucher's open documents of the supplier", [&] { return acct::openDocumentRows(s, "300000").count(); });
     line("  raw SQL",
          [&] { return openSelect("select * from jxc_jhd where ghs_sn='300000' and j_yfje<>j_sfje").count(); });
+
+    // The customer pages: one month of the customer (about 700 sales, 7,000 lines), then all time.
+    t.restart();
+    fillCustomer();
+    std::printf("filled %d sales of one customer (%d ledger lines) in %.0f ms\n", kSales, kSales * kLines, ms(t));
+    const Rows customerPlan = openSelect(
+        "explain query plan select * from jxc_goodslist where ghs_sn in (select kh_sn from jxc_khxx where "
+        "instr(kh_name,?)>0) and gl_kdrq>=? and gl_kdrq<=?",
+        {"客户0", "2026-01-01", "2026-01-31 23:59:59"});
+    for (int i = 0; i < customerPlan.count(); ++i)
+        std::printf("  plan: %s\n", qPrintable(customerPlan.text(i, "detail")));
+    const QString key = "客户0";
+    for (const Period& p : periods) {
+        const QString from = p.from.toString("yyyy-MM-dd"), to = p.to.toString("yyyy-MM-dd") + " 23:59:59";
+        std::printf("-- customer pages, %s\n", p.name);
+        line("consumption per goods", [&] { return acct::customerConsumption(key, from, to).count(); });
+        line("  raw SQL, the same lines summed per goods", [&] {
+            return openSelect(
+                       "select g_sn,sum(gl_sl),sum(gl_zje) from jxc_goodslist where ghs_sn='400000' and "
+                       "gl_flag in ('xs','xt') and gl_kdrq>=? and gl_kdrq<=? group by g_sn",
+                       {from, to})
+                .count();
+        });
+        line("sales flow list", [&] { return acct::customerSaleLines(key, from, to).count(); });
+        line("  raw SQL, the same lines", [&] {
+            return openSelect(
+                       "select * from jxc_goodslist where ghs_sn='400000' and gl_flag='xs' and gl_kdrq>=? and "
+                       "gl_kdrq<=?",
+                       {from, to})
+                .count();
+        });
+        line("monthly chart", [&] { return acct::customerMonthlySales(key, from, to).count(); });
+        line("returns per goods", [&] { return acct::customerReturnedGoods(key, from, to).count(); });
+        line("returns flow list", [&] { return acct::customerReturnLines(key, from, to).count(); });
+        line("  raw SQL, the same return lines", [&] {
+            return openSelect(
+                       "select * from jxc_goodslist where ghs_sn='400000' and gl_flag='xt' and gl_kdrq>=? and "
+                       "gl_kdrq<=?",
+                       {from, to})
+                .count();
+        });
+        line("totals by customer type", [&] { return acct::customerGroupTotals(false, "", from, to).count(); });
+        line("customers of one type", [&] { return acct::customerGroupBreakdown(false, "A级客户", from, to).count(); });
+    }
+    line("customers without business for 60 days", [&] { return acct::customerChurn(60).count(); });
+    line("  the customer's older rows", [&] { return acct::customerChurnRows("400000", 60).count(); });
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "accounts/AnalysisTab.h"
 #include "accounts/DeletionDialog.h"
 #include "accounts/FileCardWindow.h"
+#include "accounts/GoodsKeywordDialog.h"
 #include "accounts/VoucherWindow.h"
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
@@ -140,72 +141,6 @@ void AccountWindow::moveDocumentsIntoTab(const QString& caption) {
     cxPage->addTab(cxTab1, caption);
 }
 
-void AccountWindow::buildCustomerTabs() {
-    moveDocumentsIntoTab(QStringLiteral("客户所有单据"));
-    cxTab2 = new AnalysisTab(
-        QStringLiteral("客户名称："), [this] { searchConsumption(); }, cxPage, false);
-    GridColumn code = cols::text("g_sn", "商品编号", 100);
-    GridColumn name = cols::text("g_name", "商品名称", 160, true);
-    name.footerCaption = QStringLiteral("品种合计：");
-    cxTab2->summary->setColumns({code, name, cols::text("dw_name", "单位", 50), cols::quantity("sl"),
-                                 cols::money("zje", "总金额", kMoney, true, 90), cols::quantity("g_kc", "库存数量"),
-                                 cols::text("gg_name", "商品规格", 120), cols::text("g_sccs", "生产厂商", 120),
-                                 cols::text("g_bz", "备注", 140), cols::hidden("color_name"), cols::hidden("g_jm")});
-    auto* head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("单据详细信息："), cxTab2));
-    gname = new QLabel(cxTab2);
-    look::inform(gname);
-    head->addWidget(gname, 1);
-    auto* page = static_cast<QVBoxLayout*>(cxTab2->layout());
-    page->addLayout(head);
-    goodsDocuments = new Grid(cxTab2);
-    GridColumn customer = cols::text("ghs_name", "客户名称", 150, true);
-    customer.footerCaption = QStringLiteral("单据合计：");
-    goodsDocuments->setColumns({customer, cols::text("gl_djh", "单据号", 130, true),
-                                cols::text("gl_kdrq", "开单日期", 140), cols::money("gl_dj", "单价", kMoney, false, 80),
-                                cols::quantity("gl_sl"), cols::money("gl_zje", "总金额", kMoney, true, 90),
-                                cols::text("dw_name", "单位", 50), cols::text("gg_name", "商品规格", 120)});
-    page->addWidget(goodsDocuments, 1);
-    connect(cxTab2->summary, &Grid::currentRowChanged, this, [this](int) { showGoodsDocuments(); });
-    connect(cxTab2->btn_Prin, &QPushButton::clicked, this, [this] {
-        PeriodBar* p = cxTab2->period;
-        cxTab2->summary->printList(QStringLiteral("商品销售汇总表"),
-                                   {QStringLiteral("查询日期：") + p->fromText() + QStringLiteral(" 至 ") + p->toText(),
-                                    QStringLiteral("打印日期：") + Clock::nowText()});
-    });
-    connect(cxTab2->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    cxPage->addTab(cxTab2, QStringLiteral("客户消费情况表"));
-    buildLedgerTabs();
-    mainLayout->addWidget(cxPage, 1);
-    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!activating_) tabEntered(index);
-    });
-}
-
-void AccountWindow::searchConsumption() {
-    // An empty box means the default customer, whose name the box then shows.
-    if (cxTab2->partnerBox->text().trimmed().isEmpty()) cxTab2->partnerBox->setText(getDefaultKhName());
-    const QString key = filterText(cxTab2->partnerBox->text().trimmed());
-    PeriodBar* p = cxTab2->period;
-    cxTab2->summary->setQuickFilter(QString());
-    cxTab2->summary->setRows(customerConsumption(key, p->fromText(), p->toEndText()));
-    showGoodsDocuments();
-}
-
-void AccountWindow::showGoodsDocuments() {
-    const int row = cxTab2->summary->currentRow();
-    if (row < 0) {
-        gname->clear();
-        goodsDocuments->clear();
-        return;
-    }
-    gname->setText(cxTab2->summary->text(row, QStringLiteral("g_name")));
-    PeriodBar* p = cxTab2->period;
-    goodsDocuments->setRows(customerGoodsDocuments(filterText(cxTab2->partnerBox->text().trimmed()),
-                                                   cxTab2->summary->text(row, QStringLiteral("g_sn")), p->fromText(),
-                                                   p->toEndText()));
-}
-
 void AccountWindow::buildSupplierTabs() {
     moveDocumentsIntoTab(QStringLiteral("供货商所有单据"));
 
@@ -227,6 +162,7 @@ void AccountWindow::buildSupplierTabs() {
                               cols::text("color_name", "颜色", 60), cols::text("ck_name", "仓库", 80),
                               cols::text("u_name", "经办人", 70), cols::text("ghs_name", "供货商名称", 140),
                               cols::text("j_note", "备注", 140)});
+    cxTab2->addTool(QStringLiteral("高级查询"), [this] { goodsKeywordClick(cxTab2); });
     connect(cxTab2->btn_Prin, &QPushButton::clicked, this, [this] { printSupplies(); });
     connect(cxTab2->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     cxPage->addTab(cxTab2, QStringLiteral("供货商供货情况"));
@@ -244,6 +180,7 @@ void AccountWindow::buildSupplierTabs() {
          cols::money("xslr", "利润", kMoney, true, 90), cols::money("lrl", "毛利率", QStringLiteral("0.00"), false, 70),
          cols::quantity("gkc", "库存数量"), cols::text("ggname", "产品规格", 120), cols::text("gsccs", "生产厂商", 120),
          cols::text("gbz", "备注", 140), cols::hidden("colorname"), cols::hidden("ghsname"), cols::hidden("ghsjm")});
+    cxTab3->addTool(QStringLiteral("高级查询"), [this] { goodsKeywordClick(cxTab3); });
     connect(cxTab3->btn_Prin, &QPushButton::clicked, this, [this] { printGoodsSales(); });
     connect(cxTab3->btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     cxPage->addTab(cxTab3, QStringLiteral("供货商商品销售情况"));
@@ -346,11 +283,8 @@ void AccountWindow::buildLedgerTabs() {
 void AccountWindow::tabEntered(int index) {
     if (!cxPage) return;
     QWidget* tab = cxPage->widget(index);
-    if (tab == cxTab2 && side_.side == Side::Customer) {
-        cxTab2->period->setPeriod(DatePeriod::ThisMonth);
-        cxTab2->partnerBox->setText(getDefaultKhName());
-        searchConsumption();
-    } else if (tab == cxTab2) {
+    if (side_.side == Side::Customer && customerPageEntered(tab)) return;
+    if (tab == cxTab2) {
         if (cxTab2->partnerBox->text().trimmed().isEmpty()) {
             cxTab2->partnerBox->setText(getDefaultGhsName());
             cxTab2->rHzb->setChecked(true);
@@ -434,6 +368,7 @@ void AccountWindow::printEvents() {
 void AccountWindow::searchSupplies() {
     const QString key = filterText(cxTab2->partnerBox->text().trimmed());
     PeriodBar* p = cxTab2->period;
+    cxTab2->clearFilter();
     if (cxTab2->showsList()) {
         cxTab2->list->setQuickFilter(QString());
         cxTab2->list->setRows(supplierSupplyLines(key, p->fromText(), p->toEndText()));
@@ -497,6 +432,7 @@ void AccountWindow::FormActivate() {
 
 void AccountWindow::runQuery() {
     // F2 searches the tab in front.
+    if (side_.side == Side::Customer && searchCustomerPage()) return;
     if (cxPage && cxPage->currentWidget() == cxTab2)
         return side_.side == Side::Supplier ? searchSupplies() : searchConsumption();
     if (cxPage && cxPage->currentWidget() == cxTab3) return searchGoodsSales();
@@ -599,6 +535,8 @@ void registerAccountsWindows() {
     WindowRegistry::registerClass<CustomerDocumentDifference>(QStringLiteral("TF_Wlzwkh_Sk_Chae2"));
     WindowRegistry::registerClass<SupplierFileCard>(QStringLiteral("TF_GhsZhgl"));
     WindowRegistry::registerClass<CustomerFileCard>(QStringLiteral("TF_Khzhgl"));
+    WindowRegistry::registerClass<SupplierGoodsKeywordDialog>(QStringLiteral("TF_WlzwGhs_GhsGh"));
+    WindowRegistry::registerClass<CustomerGoodsKeywordDialog>(QStringLiteral("TF_WlzwKh_Cx"));
 }
 
 }  // namespace jxc

@@ -8,14 +8,18 @@
 #include "ui/QueryWindow.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 
 namespace jxc {
 
 class AnalysisTab;
+class Chart;
+class ConsumptionAnalysisPage;
 
 class AccountWindow : public QueryWindow {
     Q_OBJECT
@@ -44,6 +48,19 @@ public:
                                      // customer side: consumption (客户消费情况表), box tKhName2
     QLabel* gname = nullptr;         // customer side: the goods whose documents are listed
     Grid* goodsDocuments = nullptr;  // customer side: cxGrid22, the documents of the focused goods
+    // The customer side's page 2 views beside the summary (their group box stays hidden): the flow
+    // list cxGrid23 is cxTab2->list; the monthly chart panel with its controls.
+    QRadioButton* rTjt = nullptr;  // 月消费统计图
+    QWidget* RzPanel_Tjt = nullptr;
+    QRadioButton* rQxt = nullptr;  // 以曲线图显示
+    QRadioButton* rZxt = nullptr;  // 以柱形图显示 (checked)
+    QComboBox* comNr = nullptr;    // 销售总金额 / 销售总数量 / 销售总利润
+    Chart* DBChart_Tjh = nullptr;
+    // The customer side's page 3 客户退货情况表 is cxTab3 (tab hidden): summary cxGrid31, flow
+    // cxGrid33 (cxTab3->list), and the returns of the focused goods.
+    QLabel* gname3 = nullptr;
+    Grid* goodsReturns = nullptr;  // cxGrid32
+    ConsumptionAnalysisPage* analysisPage = nullptr;  // 客户消费分析 (tab hidden)
     AnalysisTab* cxTab3 = nullptr;   // sales of the supplier's goods: summary cxGrid31, box tGhsName3
     QString goodsKey3;               // the sales tab's goods keyword, cleared when the tab is entered
     AnalysisTab* cxTab4 = nullptr;   // 供货商账务: cxGrid41, box tGhsName42
@@ -71,6 +88,13 @@ public:
     void tabEntered(int index);
     void searchConsumption();  // 客户消费情况表
     void showGoodsDocuments();
+    void drawMonthlyChart();
+    void searchReturns();  // 客户退货情况表
+    void showGoodsReturns();
+    // 高级查询 of an analysis tab: the goods keyword dialog of the side.
+    void goodsKeywordClick(AnalysisTab* tab);
+    void printConsumption();
+    void printReturns();
     void searchAccount();   // 供货商账务
     void searchPayments();  // 我方付款明细
     void searchEvents();    // 供货商事件跟踪
@@ -85,6 +109,11 @@ private:
     bool paymentsRequested_ = false;  // the payments tab keeps the supplier it was handed
     void buildSupplierTabs();
     void buildCustomerTabs();
+    void buildConsumptionViews();
+    void buildReturnsPage();
+    // A customer page brought up or searched (F2); false for the pages the shared code serves.
+    bool customerPageEntered(QWidget* tab);
+    bool searchCustomerPage();
     void buildLedgerTabs();  // account, payments or receipts, events
     void moveDocumentsIntoTab(const QString& caption);
 };

@@ -4,10 +4,12 @@
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/QueryWindow.h"
+#include "ui/Report.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -15,8 +17,22 @@
 
 namespace jxc {
 
+namespace {
+
+QWidget* panelWith(QWidget* parent, QWidget* content, QVBoxLayout** layout) {
+    auto* panel = new QWidget(parent);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    content->setParent(panel);
+    l->addWidget(content, 1);
+    if (layout) *layout = l;
+    return panel;
+}
+
+}  // namespace
+
 AnalysisTab::AnalysisTab(const QString& partnerCaption, std::function<void()> search, QWidget* parent, bool withList)
-    : QWidget(parent) {
+    : QWidget(parent), search_(search) {
     auto* page = new QVBoxLayout(this);
     look::windowMargins(page);
     auto* strip = new QVBoxLayout;
@@ -38,23 +54,40 @@ AnalysisTab::AnalysisTab(const QString& partnerCaption, std::function<void()> se
     strip->addWidget(period);
     page->addWidget(look::toolStrip(this, strip));
     views_ = new QStackedWidget(this);
-    summary = new Grid(views_);
-    views_->addWidget(summary);
+    summary = new Grid(this);
+    views_->addWidget(panelWith(views_, summary, &summaryPanel));
     page->addWidget(views_, 1);
+    const auto exportMenu = [this](Grid* g) {
+        g->contextMenu()->addAction(QStringLiteral("导出为Excel(&E)"), this, [g] { g->exportWithDialog(); });
+    };
+    exportMenu(summary);
     if (withList) {
-        rHzb = new QRadioButton(QStringLiteral("汇总表"), this);
-        rLsb = new QRadioButton(QStringLiteral("流水表"), this);
+        viewGroup = new QWidget(this);
+        viewButtons_ = new QHBoxLayout(viewGroup);
+        viewButtons_->setContentsMargins(0, 0, 0, 0);
+        period->row->addWidget(viewGroup);
+        rHzb = addView(QStringLiteral("汇总表"), views_->widget(0));
+        list = new Grid(this);
+        rLsb = addView(QStringLiteral("流水表"), panelWith(views_, list, nullptr));
+        exportMenu(list);
+        const QSignalBlocker quiet(rHzb);  // no search while the window is built
         rHzb->setChecked(true);
-        period->row->addWidget(rHzb);
-        period->row->addWidget(rLsb);
-        list = new Grid(views_);
-        views_->addWidget(list);
-        connect(rHzb, &QRadioButton::toggled, this, [this, search](bool on) {
-            views_->setCurrentWidget(on ? summary : list);
-            search();
-        });
     }
-    connect(btn_Export, &QPushButton::clicked, this, [this] { shown()->exportWithDialog(); });
+    connect(btn_Export, &QPushButton::clicked, this, [this] {
+        if (Grid* g = shown()) g->exportWithDialog();
+    });
+}
+
+QRadioButton* AnalysisTab::addView(const QString& caption, QWidget* view) {
+    auto* r = new QRadioButton(caption, viewGroup);
+    viewButtons_->addWidget(r);
+    if (views_->indexOf(view) < 0) views_->addWidget(view);
+    connect(r, &QRadioButton::toggled, this, [this, view](bool on) {
+        if (!on) return;
+        showView(view);
+        search_();
+    });
+    return r;
 }
 
 QPushButton* AnalysisTab::addTool(const QString& text, std::function<void()> action) {
@@ -66,8 +99,45 @@ QPushButton* AnalysisTab::addTool(const QString& text, std::function<void()> act
 
 void AnalysisTab::addToToolRow(QWidget* widget) { tools_->insertWidget(tools_->indexOf(btn_Exit) + 1, widget); }
 
-bool AnalysisTab::showsList() const { return rLsb && rLsb->isChecked(); }
+bool AnalysisTab::showsList() const { return list && shown() == list; }
 
-Grid* AnalysisTab::shown() const { return showsList() ? list : summary; }
+QWidget* AnalysisTab::shownView() const { return views_->currentWidget(); }
+
+void AnalysisTab::showView(QWidget* view) { views_->setCurrentWidget(view); }
+
+Grid* AnalysisTab::shown() const {
+    QWidget* v = views_->currentWidget();
+    if (v == views_->widget(0)) return summary;
+    if (list && list->parentWidget() == v) return list;
+    return nullptr;
+}
+
+void AnalysisTab::filterShown(const QStringList& fields, const QString& text) {
+    Grid* g = shown();
+    if (!g) return;
+    clearFilter();
+    g->setFilterFields(fields);
+    g->setQuickFilter(text);
+    filtered_ = g;
+    filterText_ = text;
+}
+
+void AnalysisTab::clearFilter() {
+    if (filtered_) filtered_->setQuickFilter(QString());
+    filtered_ = nullptr;
+    filterText_.clear();
+}
+
+void AnalysisTab::printAllRows(Grid* grid, const QString& title, const QStringList& headerLines, bool numbered) {
+    report::previewHtml(allRowsHtml(grid, title, headerLines, numbered), title, true);
+}
+
+QString AnalysisTab::allRowsHtml(Grid* grid, const QString& title, const QStringList& headerLines, bool numbered) {
+    const bool filtered = grid == filtered_ && !filterText_.isEmpty();
+    if (filtered) grid->setQuickFilter(QString());
+    const QString html = grid->listHtml(title, headerLines, numbered);
+    if (filtered) grid->setQuickFilter(filterText_);
+    return html;
+}
 
 }  // namespace jxc

@@ -142,6 +142,13 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
         xv->setVisible(false);
         chart()->addAxis(xv, Qt::AlignBottom);
         s->attachAxis(xv);
+        // The value axis spans 0, so that one point or equal values still have a range to sit in.
+        double low = 0, high = 0;
+        for (const auto& p : pts) {
+            low = std::min(low, p.second);
+            high = std::max(high, p.second);
+        }
+        y->setRange(low, high > low ? high : low + 1);
         y->applyNiceNumbers();
     }
     kinds_ << kind;

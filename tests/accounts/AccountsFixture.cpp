@@ -5,6 +5,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/accounts/Vouchers.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/CustomerReturnPosting.h"
@@ -35,6 +36,35 @@ void AccountsTest::SetUp() {
 }
 
 double AccountsTest::number(const QString& sql, const SqlParams& params) { return toNumber(value(sql, params)); }
+
+QString AccountsTest::voucher(acct::Side side, double amount, const QString& document, const QString& mode) {
+    acct::Voucher v;
+    v.partnerSn = side == acct::Side::Supplier ? shop.supplier : shop.customer;
+    v.document = document;
+    v.amount = amount;
+    v.mode = mode;
+    v.date = "2026-05-20";
+    v.method = "现金";
+    v.account = "现金";
+    v.staffSn = shop.staff;
+    return acct::postVoucher(acct::sideOf(side), v, login()).number;
+}
+
+QString AccountsTest::dump(const Rows& rows, const QStringList& fields) {
+    QStringList out;
+    for (int i = 0; i < rows.count(); ++i) {
+        QStringList cells;
+        for (const QString& f : fields) cells << rows.text(i, f);
+        out << cells.join(",");
+    }
+    return out.join(" | ");
+}
+
+int AccountsTest::rowOf(const Rows& rows, const QString& goods) {
+    for (int i = 0; i < rows.count(); ++i)
+        if (rows.text(i, "g_sn") == goods) return i;
+    return -1;
+}
 
 void AccountsTest::receipt(const QString& number, const QList<Line>& lines, double paid, const QString& mode,
                            const QString& date, const QString& warehouse) {

@@ -4,6 +4,7 @@
 
 #include "common/Kit.h"
 #include "common/TestEnv.h"
+#include "engine/accounts/AccountSide.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,17 @@ public:
     // A till sale as the till writes it: an ordinary cash sale with its till header, for member
     // 000001 who earned `points`.
     void tillSale(const QString& number, const QList<Line>& lines, double points);
+
+    // A voucher of the shop's supplier or customer, dated today, in cash: spread over the open
+    // documents, or against `document` with the difference `mode`. Returns its number.
+    QString voucher(acct::Side side, double amount, const QString& document = QString(),
+                    const QString& mode = QString());
+    QString customerName() { return value("select kh_name from jxc_khxx where kh_sn=?", {shop.customer}); }
+
+    // The rows' `fields`, a row's cells joined by "," and the rows by " | ".
+    static QString dump(const Rows& rows, const QStringList& fields);
+    // The first row whose g_sn is `goods`, -1 when none.
+    static int rowOf(const Rows& rows, const QString& goods);
 
     QString value(const QString& sql, const SqlParams& params = {}) { return getFieldValue(sql, params); }
     double number(const QString& sql, const SqlParams& params = {});

@@ -234,16 +234,55 @@ Rows supplierEvents(const QString& from, const QString& toEnd) {
         {from, toEnd, from, toEnd});
 }
 
+namespace {
+
+// The ledger rows of a period whose customer's name or short code (with `codes`, also code)
+// contains `key`, read through the ledger's (partner, date) index; with `numbers`, also the rows
+// of other partners' sales and returns whose number contains it.
+struct LedgerSource {
+    QString sql;
+    QVariantList params;
+};
+
+LedgerSource customerRows(const QString& key, const QString& from, const QString& toEnd, bool numbers,
+                          bool codes = false) {
+    QString match = QStringLiteral(
+        "select kh_sn from jxc_khxx where instr(coalesce(kh_name,''),?)>0 or instr(coalesce(kh_jm,''),?)>0");
+    QVariantList matchParams{key, key};
+    if (codes) {
+        match += QStringLiteral(" or instr(coalesce(kh_sn,''),?)>0");
+        matchParams << key;
+    }
+    LedgerSource s;
+    s.sql = QStringLiteral("select * from jxc_goodslist where ghs_sn in (%1) and gl_kdrq>=? and gl_kdrq<=?").arg(match);
+    s.params = matchParams;
+    s.params << from << toEnd;
+    if (numbers && !key.isEmpty()) {
+        // The documents are found among the sales and returns, their rows through the number index.
+        s.sql +=
+            QStringLiteral(
+                " union all select * from jxc_goodslist where gl_djh in (select gl_djh from jxc_lsxsd where "
+                "instr(coalesce(gl_djh,''),?)>0 union select gl_djh from jxc_xsthd where "
+                "instr(coalesce(gl_djh,''),?)>0) and gl_kdrq>=? and gl_kdrq<=? and coalesce(ghs_sn,'') not in (%1)")
+                .arg(match);
+        s.params << key << key << from << toEnd;
+        s.params += matchParams;
+    }
+    return s;
+}
+
+}  // namespace
+
 Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd) {
+    const LedgerSource rows = customerRows(key, from, toEnd, true);
     return openSelect(
         QStringLiteral(
             "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
             "t.sl,t.zje from jxc_goods g join (select l.g_sn,sum(coalesce(l.gl_sl,0)) as sl,"
-            "sum(coalesce(l.gl_zje,0)) as zje from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
-            "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and (instr(coalesce(l.gl_djh,''),?)>0 "
-            "or instr(coalesce(k.kh_name,''),?)>0 or instr(coalesce(k.kh_jm,''),?)>0) group by l.g_sn) t "
-            "on t.g_sn=g.g_sn order by g.id"),
-        {from, toEnd, key, key, key});
+            "sum(coalesce(l.gl_zje,0)) as zje from (%1) l join jxc_khxx k on k.kh_sn=l.ghs_sn "
+            "where l.gl_flag in ('xs','xt') group by l.g_sn) t on t.g_sn=g.g_sn order by g.id")
+            .arg(rows.sql),
+        rows.params);
 }
 
 Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd) {
@@ -255,14 +294,55 @@ Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QS
         {goodsSn, from, toEnd, key, key, key});
 }
 
-Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd) {
+Rows customerSaleLines(const QString& key, const QString& from, const QString& toEnd) {
+    const LedgerSource rows = customerRows(key, from, toEnd, true);
     return openSelect(
-        QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
-                       "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l "
-                       "join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag='xs' and l.gl_kdrq>=? and l.gl_kdrq<=? "
-                       "and (instr(coalesce(l.ghs_name,''),?)>0 or instr(coalesce(k.kh_jm,''),?)>0) "
-                       "group by substr(l.gl_kdrq,1,7) order by kdrq desc"),
-        {from, toEnd, key, key});
+        QStringLiteral("select l.*,coalesce(l.gl_lr,0) as lr,case when coalesce(l.gl_zje,0)=0 then 0 else "
+                       "round(coalesce(l.gl_lr,0)*100.0/l.gl_zje,2) end as lrl,coalesce(h.gl_djh2,'') as gl_djh2,"
+                       "coalesce(h.ls_note,'') as ls_note from (%1) l join jxc_goods g on g.g_sn=l.g_sn "
+                       "join jxc_lsxsd h on h.gl_djh=l.gl_djh order by l.id")
+            .arg(rows.sql),
+        rows.params);
+}
+
+Rows customerReturnedGoods(const QString& key, const QString& from, const QString& toEnd) {
+    return openSelect(
+        QStringLiteral(
+            "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
+            "t.sl,t.zje from jxc_goods g join (select m.g_sn,-sum(coalesce(m.th_sl,0)) as sl,"
+            "-sum(coalesce(m.th_zje,0)) as zje from jxc_xsthsp m join jxc_xsthd h on h.gl_djh=m.gl_djh "
+            "join jxc_khxx k on k.kh_sn=h.kh_sn where h.th_xsrq>=? and h.th_xsrq<=? and "
+            "(instr(coalesce(h.gl_djh,''),?)>0 or instr(coalesce(k.kh_name,''),?)>0 or "
+            "instr(coalesce(k.kh_jm,''),?)>0 or instr(coalesce(k.kh_sn,''),?)>0) group by m.g_sn) t "
+            "on t.g_sn=g.g_sn order by g.id"),
+        {from, toEnd, key, key, key, key});
+}
+
+Rows customerGoodsReturns(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd) {
+    return openSelect(QStringLiteral("select l.* from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn where "
+                                     "l.gl_flag='xt' and l.g_sn=? and l.gl_kdrq>=? and l.gl_kdrq<=? and "
+                                     "(instr(coalesce(k.kh_sn,''),?)>0 or instr(coalesce(k.kh_name,''),?)>0 or "
+                                     "instr(coalesce(k.kh_jm,''),?)>0) order by l.id"),
+                      {goodsSn, from, toEnd, key, key, key});
+}
+
+Rows customerReturnLines(const QString& key, const QString& from, const QString& toEnd) {
+    const LedgerSource rows = customerRows(key, from, toEnd, true, true);
+    return openSelect(
+        QStringLiteral("select l.*,coalesce(h.th_note,'') as th_note,k.kh_jm from (%1) l join jxc_xsthd h "
+                       "on h.gl_djh=l.gl_djh join jxc_khxx k on k.kh_sn=l.ghs_sn order by l.id")
+            .arg(rows.sql),
+        rows.params);
+}
+
+Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd) {
+    const LedgerSource rows = customerRows(key, from, toEnd, false);
+    return openSelect(QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
+                                     "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from (%1) l "
+                                     "join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag='xs' "
+                                     "group by substr(l.gl_kdrq,1,7) order by kdrq desc")
+                          .arg(rows.sql),
+                      rows.params);
 }
 
 Rows customerAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
@@ -360,6 +440,11 @@ Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& 
                        "group by k.kh_name order by k.kh_name")
             .arg(groupColumn(byRegion)),
         {from, toEnd, group == noGroup(byRegion) ? QString(QLatin1String("")) : group});
+}
+
+Rows customerGroupNames(bool byRegion) {
+    return openSelect(byRegion ? QStringLiteral("select z_sn,z_name from jxc_zone order by id")
+                               : QStringLiteral("select kt_sn,kt_name from jxc_khtype order by id"));
 }
 
 Rows customerChurn(int days) {

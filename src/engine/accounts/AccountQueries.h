@@ -70,6 +70,21 @@ Rows supplierEvents(const QString& from, const QString& toEnd);
 Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd);
 // The sales and return ledger lines behind one goods of that summary, with the customer's row.
 Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd);
+// The customer lists read the named customers' rows of the period through the ledger's (partner,
+// date) index, matching the customer's name as it is now.
+// The sale ledger lines of a period whose number or customer name or short code contains `key`, in entry
+// order, with lr (the profit the sale stored), lrl (lr in % of the amount, 2 places, 0 for an
+// amount of 0), gl_djh2 and ls_note of the sale.
+Rows customerSaleLines(const QString& key, const QString& from, const QString& toEnd);
+// What customers returned in a period, per goods (by goods id), from the return lines whose return
+// number or customer name, short code or code contains `key`: the goods columns of
+// customerConsumption, sl and zje negative (what went back).
+Rows customerReturnedGoods(const QString& key, const QString& from, const QString& toEnd);
+// The return ledger lines of one goods whose customer's code, name or short code contains `key`.
+Rows customerGoodsReturns(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd);
+// The return ledger lines of a period whose number or customer name, short code or code contains
+// `key`, in entry order, with th_note of the return and kh_jm.
+Rows customerReturnLines(const QString& key, const QString& from, const QString& toEnd);
 // Customers' sales per month (kdrq yyyy-MM) whose customer name or short code contains `key`:
 // xssl, xsje, xslr, newest month first.
 Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd);
@@ -93,6 +108,9 @@ Rows customerGroupTotals(bool byRegion, const QString& group, const QString& fro
 // The customers of one group of those totals ("无类型" / "无地区": the empty one): kh_name, xssl,
 // xsje, xslr.
 Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& from, const QString& toEnd);
+// The names of the customer types (byRegion false: kt_sn, kt_name of jxc_khtype) or regions
+// (z_sn, z_name of jxc_zone), by id.
+Rows customerGroupNames(bool byRegion);
 // Customers with sales or returns dated more than `days` days before today, with the totals of
 // those older rows only: kh_sn, kh_name, kh_lxr, kh_tele, kt_name, z_name, xssl, xsje, xslr.
 Rows customerChurn(int days);
