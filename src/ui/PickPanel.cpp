@@ -108,6 +108,9 @@ bool PickPanel::eventFilter(QObject* watched, QEvent* event) {
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         QMetaObject::invokeMethod(
             this, [this] { place(); }, Qt::QueuedConnection);
+    // The box moved within its window (a new skin's sizes): the list follows it.
+    if (watched == anchor_ && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        place();
     // In the box the list drops down from, Enter takes the highlighted row (not what the box
     // held before) and the arrows move the highlight.
     if (event->type() == QEvent::KeyPress && isVisible() && watched == box_) {

@@ -83,6 +83,7 @@ TEST_P(PickerTest, FirstTabPickerTakesTheHighlightedPartnerAndStandsForEveryPart
     ASSERT_TRUE(w->RzPanel_Ghs->isVisible());
     EXPECT_FALSE(w->RzPanel_Ghs1->isVisible());
     ASSERT_EQ(w->RzPanel_Ghs->grid->rowCount(), 1);
+    test::saveScreenshotsLightAndDark(w, supplier() ? "account_supplier_picker1" : "account_customer_picker1");
     // Enter in the box takes the highlighted partner: its whole name, then the search.
     QTest::keyClick(w->tGhsName, Qt::Key_Return);
     EXPECT_FALSE(w->RzPanel_Ghs->isVisible());
@@ -232,6 +233,7 @@ TEST_P(PickerTest, FileCardPicksThePartnerAndKeepsItsContactLogAndContracts) {
     modi->tnote->setPlainText("已对账");
     ASSERT_TRUE(modi->btnOKClick());
     EXPECT_EQ(w->cxGrid21->text(0, "lx_note"), "已对账");
+    test::saveScreenshotsLightAndDark(w, supplier() ? "filecard_supplier_log" : "filecard_customer_log");
     w->cxGrid21->setCurrentRow(0);
     messages->no();
     w->btnDele->click();
@@ -265,6 +267,7 @@ TEST_P(PickerTest, FileCardPicksThePartnerAndKeepsItsContactLogAndContracts) {
     w->contracts->setCurrentRow(0);
     EXPECT_EQ(w->title2->text(), "年度合同");
     EXPECT_EQ(w->htsm->text(), "加入日期：2026-05-20");
+    test::saveScreenshotsLightAndDark(w, supplier() ? "filecard_supplier_contracts" : "filecard_customer_contracts");
     w->modifyContract();
     auto* modi2 = WindowRegistry::windowAs<ContractDialog>("TF_Htgl_Modi");
     ASSERT_TRUE(modi2->isVisible());
