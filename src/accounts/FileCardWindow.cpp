@@ -257,8 +257,7 @@ void FileCardWindow::choosePartner() {
 
 void FileCardWindow::runQuery() {
     if (partnerSn_.isEmpty()) return;
-    cxGrid11->setRows(accountDocuments(side_, QString(), QStringLiteral("0000-00-00"),
-                                       QStringLiteral("9999-12-31 23:59:59"), partnerSn_));
+    cxGrid11->setRows(fileCardDocuments(side_, partnerSn_));
     showGoods();
     // A partner without documents keeps the 0 it was given.
     if (cxGrid11->rowCount() == 0) return;

@@ -4,6 +4,8 @@
 #include "accounts/AccountsFixture.h"
 #include "accounts/AnalysisTab.h"
 #include "accounts/FileCardWindow.h"
+#include "engine/accounts/AccountQueries.h"
+#include "engine/accounts/Vouchers.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/purchasing/ContractService.h"
 #include "masterdata/MasterDataWindows.h"
@@ -281,6 +283,29 @@ TEST_P(PickerTest, FileCardPicksThePartnerAndKeepsItsContactLogAndContracts) {
     EXPECT_EQ(messages->lastText(), "您确定要删除该合同吗！");
     EXPECT_EQ(rowCount(table), 0);
     EXPECT_FALSE(QFile::exists(stored));
+}
+
+TEST_P(PickerTest, FileCardNamesEachKindAndCountsTheDueAsPosted) {
+    documents();
+    // A discount on the sale: the card shows what is due after it, the account window before it.
+    if (!supplier()) execSQL("update jxc_lsxsd set ls_yhje=20 where gl_djh='XS260520010001'");
+    Voucher v;
+    v.partnerSn = "100002";
+    v.amount = 500;
+    v.date = "2026-05-20";
+    v.method = "现金";
+    v.account = "现金";
+    v.staffSn = shop.staff;
+    const QString voucher = postVoucher(sideOf(GetParam()), v, login()).number;
+    const Rows rows = fileCardDocuments(sideOf(GetParam()), "100002");
+    QStringList seen;
+    for (int r = 0; r < rows.count(); ++r)
+        seen << rows.text(r, "djh") + ":" + rows.text(r, "zflx") + ":" + rows.text(r, "yfje");
+    const QStringList expected =
+        supplier() ? QStringList{"CJ260519010001:进货单:2500", "CJ260520010001:进货单:300", "CT260520010001:退货单:-60",
+                                 voucher + ":现金:0"}
+                   : QStringList{"XS260520010001:销售单:300", "XT260520010001:退货单:-50", voucher + ":现金:0"};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_P(PickerTest, AContractPathLeadingOutOfItsFolderDeletesNoFileThere) {
