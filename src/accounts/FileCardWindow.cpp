@@ -264,8 +264,12 @@ void FileCardWindow::runQuery() {
     const double due = round4(cxGrid11->sum(QStringLiteral("yfje"))),
                  paid = round4(cxGrid11->sum(QStringLiteral("sfje")));
     const double d = round4(due - paid);
-    ldue->setText(moneyFixed(due));
-    lpaid->setText(moneyFixed(paid));
+    // A customer's total of exactly 0 keeps its 0; a supplier's shows 0.00.
+    const auto shown = [this](double v) {
+        return v == 0 && side_.side == Side::Customer ? QStringLiteral("0") : moneyFixed(v);
+    };
+    ldue->setText(shown(due));
+    lpaid->setText(shown(paid));
     chae->setText(d >= 0
                       ? QStringLiteral("未付金额：")
                       : (side_.side == Side::Supplier ? QStringLiteral("我方预支：") : QStringLiteral("客户预存：")));

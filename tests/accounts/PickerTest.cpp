@@ -202,6 +202,8 @@ TEST_P(PickerTest, HiddenJumpsCarryTheAccountTabsPeriodAndPartner) {
 TEST_P(PickerTest, FileCardPicksThePartnerAndKeepsItsContactLogAndContracts) {
     documents();
     FileCardWindow* w = openCard();
+    type(w->tkey, "%'");  // dropped as typed
+    EXPECT_EQ(w->tkey->text(), "");
     type(w->tkey, typed());
     ASSERT_TRUE(w->RzPanel_Ghs1->isVisible());
     ASSERT_EQ(w->RzPanel_Ghs1->grid->rowCount(), 1);
