@@ -24,9 +24,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -160,16 +164,33 @@ FileCardWindow::FileCardWindow(Side side, QWidget* parent) : QueryWindow(parent,
     sl->addWidget(btnLink, 0, Qt::AlignLeft);
     side3->setMinimumWidth(180);
     t3->addWidget(side3);
-    contracts = new Grid(tab3);
+    // The contracts as icons or a list (listView_Ht), or in detail (the grid, which holds the rows).
+    contractViews = new QStackedWidget(tab3);
+    listView_Ht = new QListWidget(contractViews);
+    listView_Ht->setMovement(QListView::Static);
+    listView_Ht->setResizeMode(QListView::Adjust);
+    listView_Ht->setWordWrap(true);
+    listView_Ht->setContextMenuPolicy(Qt::CustomContextMenu);
+    contracts = new Grid(contractViews);
     contracts->setColumns({cols::text("ht_name", "名称", 260, true), cols::text("ht_rq", "加入日期", 90),
                            cols::text("u_name", "经办人", 80), cols::hidden("ht_sn")});
-    t3->addWidget(contracts, 1);
+    contractViews->addWidget(listView_Ht);
+    contractViews->addWidget(contracts);
+    t3->addWidget(contractViews, 1);
+    setContractView(ContractView::LargeIcons);
     cxPage->addTab(tab3, QStringLiteral("合同管理"));
     pageLayout->addWidget(cxPage, 1);
 
     // The contract commands: under 点击开始 and on the list's right button.
     PopupMenu_Tree = new QMenu(this);
     for (QMenu* m : {PopupMenu_Tree, contracts->contextMenu()}) {
+        QMenu* views = m->addMenu(QStringLiteral("查看(&W)"));
+        const std::pair<const char*, ContractView> kViews[] = {{"大图标(&W)", ContractView::LargeIcons},
+                                                               {"小图标(&X)", ContractView::SmallIcons},
+                                                               {"列表(&Y)", ContractView::List},
+                                                               {"详细资料(&Z)", ContractView::Details}};
+        for (const auto& [caption, view] : kViews)
+            views->addAction(QString::fromUtf8(caption), this, [this, view = view] { setContractView(view); });
         m->addAction(QStringLiteral("增加合同(&X)"), this, [this] { addContract(); });
         m->addAction(QStringLiteral("修改合同(&Y)"), this, [this] { modifyContract(); });
         m->addAction(QStringLiteral("删除合同(&Z)"), this, [this] { deleteContract(); });
@@ -200,6 +221,7 @@ FileCardWindow::FileCardWindow(Side side, QWidget* parent) : QueryWindow(parent,
             reloadContacts();
         } else if (index == 2) {
             for (QLabel* l : {title2, htsm, jbr}) l->clear();
+            setContractView(ContractView::LargeIcons);
             reloadContracts();
         }
     });
@@ -207,7 +229,15 @@ FileCardWindow::FileCardWindow(Side side, QWidget* parent) : QueryWindow(parent,
     connect(btnAdd, &QPushButton::clicked, this, [this] { addContact(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { modifyContact(); });
     connect(btnDele, &QPushButton::clicked, this, [this] { deleteContact(); });
-    connect(contracts, &Grid::currentRowChanged, this, [this](int) { showContract(); });
+    connect(contracts, &Grid::currentRowChanged, this, [this](int row) {
+        const QSignalBlocker quiet(listView_Ht);
+        listView_Ht->setCurrentRow(row);
+        showContract();
+    });
+    connect(listView_Ht, &QListWidget::currentRowChanged, this, [this](int row) { contracts->setCurrentRow(row); });
+    connect(listView_Ht, &QListWidget::itemDoubleClicked, this, [this] { openContract(); });
+    connect(listView_Ht, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu_Tree->popup(listView_Ht->viewport()->mapToGlobal(at)); });
     connect(contracts, &Grid::rowDoubleClicked, this, [this](int) { openContract(); });
     connect(btnZw2, &QPushButton::clicked, this, [this] { openAccount(); });
     resize(880, 620);
@@ -323,6 +353,26 @@ void FileCardWindow::reloadContracts() {
                                             : contractsOfPartner(side_.side == Side::Supplier ? ContractSide::Supplier
                                                                                               : ContractSide::Customer,
                                                                  partnerSn_));
+    const QSignalBlocker quiet(listView_Ht);
+    listView_Ht->clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (int r = 0; r < contracts->rowCount(); ++r)
+        listView_Ht->addItem(new QListWidgetItem(icon, contracts->text(r, QStringLiteral("ht_name"))));
+    listView_Ht->setCurrentRow(contracts->currentRow());
+}
+
+void FileCardWindow::setContractView(ContractView view) {
+    if (view == ContractView::Details) {
+        contractViews->setCurrentWidget(contracts);
+        return;
+    }
+    const bool large = view == ContractView::LargeIcons;
+    listView_Ht->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+    listView_Ht->setFlow(view == ContractView::List ? QListView::TopToBottom : QListView::LeftToRight);
+    listView_Ht->setWrapping(view != ContractView::List);
+    listView_Ht->setIconSize(large ? QSize(48, 48) : QSize(16, 16));
+    listView_Ht->setGridSize(large ? QSize(120, 90) : QSize());
+    contractViews->setCurrentWidget(listView_Ht);
 }
 
 void FileCardWindow::showContract() {

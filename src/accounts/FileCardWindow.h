@@ -11,9 +11,11 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 
 namespace jxc {
@@ -48,8 +50,12 @@ public:
     QPushButton* btnAdd = nullptr;
     QPushButton* btnModi = nullptr;
     QPushButton* btnDele = nullptr;
-    Grid* contracts = nullptr;  // listView_Ht
-    QLabel* title2 = nullptr;   // the clicked contract's name, date and handler
+    // The contracts: listView_Ht shows them as icons or a list, the grid in detail (and holds them).
+    enum class ContractView { LargeIcons, SmallIcons, List, Details };
+    QStackedWidget* contractViews = nullptr;
+    QListWidget* listView_Ht = nullptr;
+    Grid* contracts = nullptr;
+    QLabel* title2 = nullptr;  // the clicked contract's name, date and handler
     QLabel* htsm = nullptr;
     QLabel* jbr = nullptr;
     QPushButton* btnLink = nullptr;  // 点击开始: the contract commands
@@ -65,6 +71,7 @@ public:
     void modifyContact();
     void deleteContact();
     void showContract();
+    void setContractView(ContractView view);
     void addContract();
     void modifyContract();
     void openContract();

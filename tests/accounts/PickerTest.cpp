@@ -27,8 +27,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -268,7 +270,13 @@ TEST_P(PickerTest, FileCardPicksThePartnerAndKeepsItsContactLogAndContracts) {
     const QString stored = QDir::fromNativeSeparators(contractPath(side, w->contracts->text(0, "ht_sn")));
     EXPECT_TRUE(stored.startsWith(contractFolder(side) + "/"));
     EXPECT_TRUE(QFile::exists(stored));
-    w->contracts->setCurrentRow(0);
+    // Shown as large icons first; a click on the icon is a click on the contract.
+    EXPECT_EQ(w->contractViews->currentWidget(), w->listView_Ht);
+    EXPECT_EQ(w->listView_Ht->viewMode(), QListView::IconMode);
+    ASSERT_EQ(w->listView_Ht->count(), 1);
+    EXPECT_EQ(w->listView_Ht->item(0)->text(), "年度合同");
+    w->listView_Ht->setCurrentRow(0);
+    EXPECT_EQ(w->contracts->currentRow(), 0);
     EXPECT_EQ(w->title2->text(), "年度合同");
     EXPECT_EQ(w->htsm->text(), "加入日期：2026-05-20");
     test::saveScreenshotsLightAndDark(w, supplier() ? "filecard_supplier_contracts" : "filecard_customer_contracts");
@@ -279,6 +287,8 @@ TEST_P(PickerTest, FileCardPicksThePartnerAndKeepsItsContactLogAndContracts) {
     modi2->tname->setText("年度合同(续)");
     ASSERT_TRUE(modi2->btnOkClick());
     EXPECT_EQ(w->contracts->text(0, "ht_name"), "年度合同(续)");
+    w->setContractView(FileCardWindow::ContractView::Details);
+    EXPECT_EQ(w->contractViews->currentWidget(), w->contracts);
     w->contracts->setCurrentRow(0);
     messages->yes();
     w->deleteContract();
