@@ -79,6 +79,8 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     tGhsName->setPlaceholderText(QStringLiteral("回车键开始查询"));
     connect(tGhsName, &QLineEdit::returnPressed, this, [this] { search(); });
     row->addWidget(tGhsName, 1);
+    btnGhsSele = look::chooserButton(this);
+    row->addWidget(btnGhsSele);
     row->addStretch(1);
 
     cxGrid1 = grid;
@@ -131,6 +133,8 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
         buildSupplierTabs();
     else
         buildCustomerTabs();
+    buildJumps();
+    buildPickers();
     resize(900, 600);
 }
 
@@ -405,6 +409,7 @@ void AccountWindow::printGoodsSales() {
 }
 
 void AccountWindow::FormActivate() {
+    reloadPickers();
     if (cxPage) {
         // Every tab starts on this month; the documents come up first.
         activating_ = true;
@@ -431,6 +436,7 @@ void AccountWindow::FormActivate() {
 }
 
 void AccountWindow::runQuery() {
+    hidePickers();
     // F2 searches the tab in front.
     if (side_.side == Side::Customer && searchCustomerPage()) return;
     if (cxPage && cxPage->currentWidget() == cxTab2)

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +21,7 @@ namespace jxc {
 class AnalysisTab;
 class Chart;
 class ConsumptionAnalysisPage;
+class PickPanel;
 
 class AccountWindow : public QueryWindow {
     Q_OBJECT
@@ -68,6 +70,22 @@ public:
     AnalysisTab* cxTab5 = nullptr;   // 我方付款明细 (tab button hidden): cxGrid4, box tGhsName4
     AnalysisTab* cxTab6 = nullptr;   // 供货商事件跟踪 (tab button hidden): cxGrid6, box tGhsName6
 
+    // The partner pickers (both sides keep the supplier side's names): RzPanel_Ghs under the first
+    // tab's box, with 查询全部… / 查询当前列表中的…; RzPanel_Ghs1 under the other tabs' boxes; both
+    // with 修改(F9). btnGhsSele shows the first.
+    PickPanel* RzPanel_Ghs = nullptr;
+    PickPanel* RzPanel_Ghs1 = nullptr;
+    QCheckBox* chkGhsAll = nullptr;
+    QCheckBox* chkGhsCurr = nullptr;
+    QPushButton* btnGhsSele = nullptr;
+    // The account tab's jumps, hidden (nothing shows them): 采购明细 / 销售明细, 退货明细 and
+    // 付款明细 / 回款明细 carry the tab's period and partner to the documents or the payments.
+    QPushButton* btn_Xsmx = nullptr;
+    QPushButton* btn_Thmx = nullptr;
+    QPushButton* btn_Hkmx = nullptr;
+    void jumpToDocuments(const QString& prefix);
+    void jumpToPayments();
+
     // Searches for this partner the next time the window opens (the file cards, the documents).
     void presetPartner(const QString& name) { preset_ = name; }
 
@@ -102,6 +120,9 @@ public:
     void printPayments();
     void printEvents();
 
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
+
 private:
     const acct::AccountSide& side_;
     QString preset_;
@@ -116,6 +137,12 @@ private:
     bool searchCustomerPage();
     void buildLedgerTabs();  // account, payments or receipts, events
     void moveDocumentsIntoTab(const QString& caption);
+    void buildPickers();  // AccountPickers.cpp
+    void buildJumps();
+    void reloadPickers();
+    void hidePickers();
+    void partnerPicked(PickPanel* panel, int row);
+    void modifyPartner(PickPanel* panel, int row);
 };
 
 class SupplierAccountWindow : public AccountWindow {

@@ -1,31 +1,38 @@
 #pragma once
 // The partner file cards, one class for both sides: 供货商管理 (TF_GhsZhgl) and 客户管理
-// (TF_Khzhgl). One partner at a time: its particulars and account totals, its documents with the
-// goods of the focused one, its note and contact log, and its contracts (opened with their program,
-// deleted with their stored copy). 供货商账务 / 客户账务 opens the account window on the partner.
+// (TF_Khzhgl). One partner at a time, chosen in the drop-down partner list under the search box:
+// its particulars and account totals, its documents (the query grid) with the goods of the focused
+// one, its note and contact log (added, changed and deleted here), and its contracts (added,
+// changed, opened and deleted here; the stored copy is deleted only inside its own folder).
+// 供货商账务 / 客户账务 opens the account window on the partner.
 
 #include "engine/accounts/AccountSide.h"
-#include "ui/JxcDialog.h"
+#include "ui/QueryWindow.h"
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 
 namespace jxc {
 
-class Grid;
+class PickPanel;
 
-class FileCardWindow : public JxcDialog {
+class FileCardWindow : public QueryWindow {
     Q_OBJECT
 public:
     FileCardWindow(acct::Side side, QWidget* parent = nullptr);
 
-    QLineEdit* tkey = nullptr;      // filters the partner list
-    Grid* cxGridPartner = nullptr;  // the active partners
-    QPushButton* btnZw = nullptr;   // 供货商账务 / 客户账务
-    QPushButton* btnExit = nullptr;
+    QLineEdit* tkey = nullptr;          // typing drops the partner list down, narrowed
+    PickPanel* RzPanel_Ghs1 = nullptr;  // the active partners (customer side: RzPanelKh)
+    QPushButton* btnSearch = nullptr;   // 查询: shows the partner list
+    QPushButton* btnGhsgl = nullptr;    // 供货商管理 / 客户管理
+    QPushButton* btnZw = nullptr;       // 供货商账务 / 客户账务
+    QPushButton* btnZw2 = nullptr;      // 查看账务情况 (once a partner is shown)
     QLabel* lname = nullptr;
     QLabel* llxr = nullptr;
     QLabel* ltele = nullptr;
@@ -35,28 +42,53 @@ public:
     QLabel* chae = nullptr;   // 未付金额 / 我方预支 / 客户预存
     QLabel* ldiff = nullptr;
     QTabWidget* cxPage = nullptr;
-    Grid* cxGrid11 = nullptr;  // documents
+    Grid* cxGrid11 = nullptr;  // documents (the query grid)
     Grid* cxGrid12 = nullptr;  // goods of the focused document
     QPlainTextEdit* tnote = nullptr;
     QPushButton* btnSave = nullptr;
     Grid* cxGrid21 = nullptr;  // contact log
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnModi = nullptr;
+    QPushButton* btnDele = nullptr;
+    // The contracts: listView_Ht shows them as icons or a list, the grid in detail (and holds them).
+    enum class ContractView { LargeIcons, SmallIcons, List, Details };
+    QStackedWidget* contractViews = nullptr;
+    QListWidget* listView_Ht = nullptr;
     Grid* contracts = nullptr;
-    QPushButton* btnOpenContract = nullptr;
-    QPushButton* btnDeleContract = nullptr;
+    QLabel* title2 = nullptr;  // the clicked contract's name, date and handler
+    QLabel* htsm = nullptr;
+    QLabel* jbr = nullptr;
+    QPushButton* btnLink = nullptr;  // 点击开始: the contract commands
+    QMenu* PopupMenu_Tree = nullptr;
 
     void FormActivate() override;
+    void runQuery() override;  // the partner's documents and totals
     // Shows the partner of the current row of the partner list.
     void choosePartner();
     void showGoods();
     void saveNote();
+    void addContact();
+    void modifyContact();
+    void deleteContact();
+    void showContract();
+    void setContractView(ContractView view);
+    void addContract();
+    void modifyContract();
     void openContract();
     void deleteContract();
     void openAccount();
+    void openPartnerList();
     QString partnerSn() const { return partnerSn_; }
+
+protected:
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     const acct::AccountSide& side_;
     QString partnerSn_;
+    void reloadPartners();
+    void reloadContacts();
+    void reloadContracts();
 };
 
 class SupplierFileCard : public FileCardWindow {

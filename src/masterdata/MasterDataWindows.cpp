@@ -40,6 +40,23 @@ void installOpeners() {
         WindowRegistry::showModal(cls);
         return true;
     });
+    open::install::partnerList([](PartnerKind kind) {
+        WindowRegistry::showModal(partnerListClass(kind));
+        return true;
+    });
+    open::install::contactLogEditor([](PartnerKind kind, const QString& partnerSn, int id, std::function<void()> saved) {
+        const QString cls = id < 0 ? contactAddClass(kind) : contactModiClass(kind);
+        auto* dialog = WindowRegistry::windowAs<ContactLogDialog>(cls);
+        if (!dialog) return false;
+        dialog->partnerSn = partnerSn;
+        dialog->id = id;
+        if (saved) {
+            const auto c = QObject::connect(dialog, &EditDialog::saved, dialog, [saved = std::move(saved)] { saved(); });
+            untilClosed(dialog, [c] { QObject::disconnect(c); });
+        }
+        WindowRegistry::showModal(cls);
+        return true;
+    });
     open::install::pickHandler([](QComboBox* box, StaffDuty duty) {
         auto* picker = WindowRegistry::windowAs<HandlerPicker>(QStringLiteral("TF_User2"));
         if (!picker) return false;

@@ -2,7 +2,7 @@
 
 #include "datalayer/TextHelpers.h"
 #include "engine/statistics/SalesStatistics.h"
-#include "statistics/PickPanel.h"
+#include "ui/PickPanel.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "ui/Buttons.h"
 #include "ui/Charts.h"

@@ -3,7 +3,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/statistics/SalesRanking.h"
-#include "statistics/PickPanel.h"
+#include "ui/PickPanel.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"

@@ -7,6 +7,9 @@ namespace {
 struct Installed {
     std::function<bool(const QString&)> documentReprint;
     std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> partnerEditor;
+    std::function<bool(PartnerKind)> partnerList;
+    std::function<bool(PartnerKind, const QString&, int, std::function<void()>)> contactLogEditor;
+    std::function<bool(PartnerKind, const QString&, const QString&, std::function<void()>)> contractEditor;
     std::function<bool(QComboBox*, StaffDuty)> pickHandler;
     std::function<bool(QLineEdit*)> pickRemark;
     std::function<bool(const QString&, std::function<void(double)>)> pickSellingPrice;
@@ -54,6 +57,21 @@ bool documentReprint(const QString& djh) {
 bool partnerEditor(PartnerKind kind, const QString& sn, std::function<void(const QString&)> saved) {
     const auto& f = installed().partnerEditor;
     return f && f(kind, sn, std::move(saved));
+}
+
+bool partnerList(PartnerKind kind) {
+    const auto& f = installed().partnerList;
+    return f && f(kind);
+}
+
+bool contactLogEditor(PartnerKind kind, const QString& partnerSn, int id, std::function<void()> saved) {
+    const auto& f = installed().contactLogEditor;
+    return f && f(kind, partnerSn, id, std::move(saved));
+}
+
+bool contractEditor(PartnerKind kind, const QString& partnerSn, const QString& htSn, std::function<void()> saved) {
+    const auto& f = installed().contractEditor;
+    return f && f(kind, partnerSn, htSn, std::move(saved));
 }
 
 bool pickHandler(QComboBox* box, StaffDuty duty) {
@@ -152,6 +170,13 @@ void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().who
 void wholeSaleReturn(std::function<bool(const QString&)> f) { installed().wholeSaleReturn = std::move(f); }
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
     installed().partnerEditor = std::move(f);
+}
+void partnerList(std::function<bool(PartnerKind)> f) { installed().partnerList = std::move(f); }
+void contactLogEditor(std::function<bool(PartnerKind, const QString&, int, std::function<void()>)> f) {
+    installed().contactLogEditor = std::move(f);
+}
+void contractEditor(std::function<bool(PartnerKind, const QString&, const QString&, std::function<void()>)> f) {
+    installed().contractEditor = std::move(f);
 }
 void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f) { installed().pickHandler = std::move(f); }
 void pickRemark(std::function<bool(QLineEdit*)> f) { installed().pickRemark = std::move(f); }

@@ -28,6 +28,11 @@ bool documentReprint(const QString& djh);
 // The add (`sn` empty) or modify dialog of a customer or supplier; `saved` receives the code of
 // the partner when the dialog saves.
 bool partnerEditor(PartnerKind kind, const QString& sn, std::function<void(const QString& sn)> saved = {});
+// The customer or supplier list (客户管理 / 供货商管理).
+bool partnerList(PartnerKind kind);
+// The contact-log dialog of a customer or supplier: a new entry of `partnerSn` (`id` < 0) or the
+// entry `id`; `saved` runs when it saves.
+bool contactLogEditor(PartnerKind kind, const QString& partnerSn, int id, std::function<void()> saved = {});
 // The handler picker: on confirm, `box` is refilled with the staff of the duty and the chosen
 // person selected (the box's add-new entry last).
 bool pickHandler(QComboBox* box, StaffDuty duty);
@@ -44,6 +49,9 @@ bool accountList(std::function<void()> closed = {});
 bool pickPaymentMethod(QComboBox* box);
 
 // ---- purchasing ----------------------------------------------------------------------------
+// 增加合同 (`htSn` empty: a contract of `partnerSn`) or 修改合同 (contract `htSn`) of a supplier's
+// or customer's contract; `saved` runs when it saves.
+bool contractEditor(PartnerKind kind, const QString& partnerSn, const QString& htSn, std::function<void()> saved = {});
 // The quick new-goods dialog; once it saved, `then` gets the new goods and its opening stock (as
 // text), while the dialog is still open (the line dialog it opens comes on top).
 bool newGoods(std::function<void(const QString& goodsSn, const QString& openingStock)> then);
@@ -90,6 +98,9 @@ bool wholeSaleReturn(const QString& sale);
 namespace install {
 void documentReprint(std::function<bool(const QString&)> f);
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f);
+void partnerList(std::function<bool(PartnerKind)> f);
+void contactLogEditor(std::function<bool(PartnerKind, const QString&, int, std::function<void()>)> f);
+void contractEditor(std::function<bool(PartnerKind, const QString&, const QString&, std::function<void()>)> f);
 void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f);
 void pickRemark(std::function<bool(QLineEdit*)> f);
 void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f);

@@ -11,6 +11,7 @@
 #include "sales/SalesWindows.h"
 #include "ui/Grid.h"
 #include "ui/Openers.h"
+#include "ui/PickPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -244,8 +245,8 @@ TEST_P(AccountWindowTest, FileCardShowsThePartnerItsTotalsAndKeepsFilesOutsideIt
 
     auto* w = test::openWindow<FileCardWindow>(supplier() ? "TF_GhsZhgl" : "TF_Khzhgl");
     const QString codeField = supplier() ? "ghs_sn" : "kh_sn";
-    for (int r = 0; r < w->cxGridPartner->rowCount(); ++r)
-        if (w->cxGridPartner->text(r, codeField) == "100002") w->cxGridPartner->setCurrentRow(r);
+    for (int r = 0; r < w->RzPanel_Ghs1->grid->rowCount(); ++r)
+        if (w->RzPanel_Ghs1->grid->text(r, codeField) == "100002") w->RzPanel_Ghs1->grid->setCurrentRow(r);
     w->choosePartner();
     EXPECT_EQ(w->lname->text(), supplier() ? "华强电子" : "远航网吧");
     // The supplier also has yesterday's fully paid receipt of 2500.

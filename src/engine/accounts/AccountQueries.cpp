@@ -464,4 +464,28 @@ Rows customerChurnRows(const QString& customerSn, int days) {
                       {customerSn, olderThan(days)});
 }
 
+Rows fileCardDocuments(const AccountSide& s, const QString& partnerSn) {
+    const bool sup = s.side == Side::Supplier;
+    const QString adv = QStringLiteral("coalesce(d.%1,0)").arg(c(s.voucherAdvance));
+    const QString staff = QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn");
+    const QString store = QStringLiteral(" left join jxc_ckxx k on k.ck_sn=d.ck_sn");
+    const QString sql = QStringLiteral(
+                            "select d.%1 as djh,d.%2 as rq,coalesce(k.ck_name,'') as ck_name,coalesce(d.%3,0) as yfje,"
+                            "coalesce(d.%4,0) as sfje,coalesce(u.u_name,'') as u_name,? as zflx,1 as dsort from %5 d")
+                            .arg(c(s.docNumber), c(s.docDate), c(s.docDue), c(s.docPaid), c(s.docHeader)) +
+                        store + staff + QStringLiteral(" where d.%1=?").arg(c(s.partnerCode)) +
+                        QStringLiteral(
+                            " union all select d.gl_djh,d.%1,coalesce(k.ck_name,''),coalesce(d.th_yfje,0),"
+                            "coalesce(d.th_sfje,0),coalesce(u.u_name,''),?,2 from %2 d")
+                            .arg(sup ? QStringLiteral("th_thrq") : QStringLiteral("th_xsrq"), c(s.returnHeader)) +
+                        store + staff + QStringLiteral(" where d.%1=?").arg(c(s.partnerCode)) +
+                        QStringLiteral(
+                            " union all select d.%1,d.%2,'',case when %3<0 then -%3 else 0 end,"
+                            "case when %3>0 then %3 else 0 end,coalesce(u.u_name,''),coalesce(d.%4,''),3 from %5 d")
+                            .arg(c(s.voucherNumber), c(s.voucherDate), adv, c(s.voucherMethod), c(s.voucherTable)) +
+                        staff + QStringLiteral(" where d.%1=? order by dsort,rq,djh").arg(c(s.partnerCode));
+    return openSelect(sql, {sup ? QStringLiteral("进货单") : QStringLiteral("销售单"), partnerSn,
+                            QStringLiteral("退货单"), partnerSn, partnerSn});
+}
+
 }  // namespace jxc::acct

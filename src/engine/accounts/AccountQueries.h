@@ -19,6 +19,12 @@ namespace jxc::acct {
 Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd,
                       const QString& partnerSn = QString());
 
+// A file card's documents of one partner: djh, rq, ck_name, yfje, sfje, u_name, zflx (进货单 /
+// 销售单, 退货单, or the voucher's payment method), receipts or sales first, then returns, then
+// vouchers, each by date and number. A document whose staff member or warehouse is gone is still
+// listed and a missing amount counts 0, so the card's totals are the partner's whole books.
+Rows fileCardDocuments(const AccountSide& s, const QString& partnerSn);
+
 // The partner's contact log: id, lx_rq, lx_note, u_name, by id.
 Rows contactLogRows(const AccountSide& s, const QString& partnerSn);
 // Saves the partner's note (a supplier keeps 64 characters of it).

@@ -445,4 +445,10 @@ void modifyContactLog(PartnerKind kind, int id, const QString& date, const QStri
     tx.commit();
 }
 
+void deleteContactLog(PartnerKind kind, int id) {
+    Transaction tx;
+    execSQL(QStringLiteral("delete from ") + logTable(kind) + QStringLiteral(" where id=?"), {id});
+    tx.commit();
+}
+
 }  // namespace jxc

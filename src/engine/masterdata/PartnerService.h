@@ -117,5 +117,6 @@ struct ContactLogEntry {
     QString date, note, userSn;
 };
 ContactLogEntry contactLog(PartnerKind kind, int id);
+void deleteContactLog(PartnerKind kind, int id);
 
 }  // namespace jxc

@@ -61,11 +61,11 @@ QString storedPathFor(ContractSide side, const QString& htSn, const QString& sou
            safeFileName(QFileInfo(source).fileName());
 }
 
-bool insideContractFolders(const QString& path) {
-    const QString p = QFileInfo(path).absoluteFilePath();
-    for (ContractSide s : {ContractSide::Supplier, ContractSide::Customer})
-        if (p.startsWith(QFileInfo(contractFolder(s)).absoluteFilePath() + QLatin1Char('/'))) return true;
-    return false;
+// Whether the path lies inside the side's own folder once "." and ".." are resolved, so that a
+// stored "ghsht/../x" never leads out of it.
+bool insideContractFolder(ContractSide side, const QString& path) {
+    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return p.startsWith(QDir::cleanPath(QFileInfo(contractFolder(side)).absoluteFilePath()) + QLatin1Char('/'));
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void deleteContract(ContractSide side, const QString& htSn) {
     tx.commit();
     // The file goes only when no other contract points to it and it is one of our copies.
     const QString file = QDir::fromNativeSeparators(path);
-    if (!path.isEmpty() && !shared && insideContractFolders(file)) QFile::remove(file);
+    if (!path.isEmpty() && !shared && insideContractFolder(side, file)) QFile::remove(file);
 }
 
 }  // namespace jxc

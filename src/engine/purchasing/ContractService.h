@@ -28,7 +28,7 @@ QString addContract(const Contract& contract);
 // Changes name, date, handler and, when sourcePath names another file, the stored copy.
 void modifyContract(ContractSide side, const QString& htSn, const Contract& contract);
 // Deletes the row; the stored file goes with it unless another contract still points to it or it
-// lies outside the contract folders.
+// lies outside the side's contract folder (checked with ".." resolved).
 void deleteContract(ContractSide side, const QString& htSn);
 
 // The stored path of a contract, "" when there is none.
