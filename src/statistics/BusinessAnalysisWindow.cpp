@@ -180,11 +180,6 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     // 按日分析.
     auto* dailyTab = new QWidget(cxPage);
     auto* dl = new QVBoxLayout(dailyTab);
-    // Its own period, set to this month as the tab is entered.
-    period2 = new PeriodBar(
-        QStringLiteral("查询日期："), [this] { search(); }, dailyTab);
-    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
-    dl->addWidget(period2);
     auto* dchoice = new QHBoxLayout;
     rBg2 = new QRadioButton(QStringLiteral("表格显示"), dailyTab);
     rTb2 = new QRadioButton(QStringLiteral("图表显示"), dailyTab);
@@ -249,18 +244,13 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     ml->addWidget(monthly, 1);
     addPage(dailyTab, QStringLiteral("按日分析"), cxGrid1, QStringLiteral("营业(每日)分析"));
     addPage(monthlyTab, QStringLiteral("按月分析"), cxGrid2, QStringLiteral("营业(每月)分析"));
+    // The day rows keep their own period, set to this month as the tab is entered; the months
+    // have their own choice.
+    period2 = addPagePeriod(Daily);
+    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
+    noPeriod(Monthly);
     connect(dailyChart, &ChartPage::choiceChanged, this, [this] { search(); });
     connect(monthlyChart, &ChartPage::choiceChanged, this, [this] { search(); });
-    // Entering a tab prepares it before the base's search runs.
-    disconnect(cxPage, &QTabWidget::currentChanged, this, nullptr);
-    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
-        // The period above the tabs is the overview's; the others have their own.
-        period->setVisible(index == Overview);
-        btn_Export->setVisible(index != Overview);  // the overview prints, it has no list to export
-        if (activating_) return;
-        enterPage(index);
-        search();
-    });
     addExportItem(cxGrid1);
     btn_Export->setVisible(cxPage->currentIndex() != Overview);
 }
@@ -268,9 +258,9 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
 void BusinessAnalysisWindow::resetFilters() { fillAllWarehouses(comCk); }
 
 void BusinessAnalysisWindow::enterPage(int index) {
+    btn_Export->setVisible(index != Overview);  // the overview prints, it has no list to export
     const QDate today = Clock::today();
     if (index == Daily) {
-        period2->setRange(QDate(today.year(), today.month(), 1), today);
         rBg2->setChecked(true);
         daily->setCurrentIndex(0);
     } else if (index == Monthly) {
@@ -298,7 +288,7 @@ void BusinessAnalysisWindow::runPage(int index) {
         const QMap<QString, QString> texts = shown_.texts();
         for (auto it = figures.begin(); it != figures.end(); ++it) it.value()->setText(texts.value(it.key()));
     } else if (index == Daily) {
-        const Rows rows = stats::dailyAnalysis({period2->from(), period2->to()});
+        const Rows rows = stats::dailyAnalysis(periodValue());
         cxGrid1->setRows(rows);
         if (rTb2->isChecked())
             dailyChart->show(rows, QStringLiteral("yy_rq"), dailyChart->contentField(QStringLiteral("yy_")),

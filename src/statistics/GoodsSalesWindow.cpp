@@ -202,6 +202,9 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     addPage(split, QStringLiteral("按客户统计"), cxGrid31, QStringLiteral("客户销售利润统计报表"));
     connect(cxGrid31, &Grid::currentRowChanged, this, [this] { showCustomerGoods(); });
     connect(customerChart, &ChartPage::choiceChanged, this, [this] { showCustomerGoods(); });
+    // The partner views keep their own periods, set to this month whenever they are shown.
+    addPagePeriod(BySupplier);
+    addPagePeriod(ByCustomer);
     RzPanel_Ghs = new PickPanel(this, partnerPickColumns("ghs"), {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")},
                                 QStringLiteral("查询全部供货商"));
     RzPanel_Kh = new PickPanel(this, partnerPickColumns("kh"), {QStringLiteral("kh_name"), QStringLiteral("kh_jm")},
@@ -297,7 +300,7 @@ void GoodsSalesWindow::runPage(int index) {
         case ClassChart:
             chartPage->show(stats::salesByClass(f), QStringLiteral("gcname"), QStringLiteral("zje"),
                             QStringLiteral("分类销售额(%1至%2) 统计仓库：%3")
-                                .arg(period->fromText(), period->toText(), comCk->currentText()),
+                                .arg(shownPeriod()->fromText(), shownPeriod()->toText(), comCk->currentText()),
                             QStringLiteral("销售额(元)"));
             break;
         case BySupplier:

@@ -78,6 +78,15 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
         {counted("g_sn", "商品编号", "品种合计："), cols::text("g_name", "商品名称"), quantity("cgsl", "采购数量"),
          quantity("xssl", "销售数量"), quantity("g_kc", "当前库存量"), number("zzbl", "周转比率")},
         QStringLiteral("商品销售排行统计"));
+    // The list and its chart search the period above the tabs; the others each keep their own,
+    // set to this month whenever they are shown (the one-goods pages and the pairs share theirs).
+    addPagePeriod(ClassRanking);
+    addPagePeriod(ByType);
+    sharePeriod(ByRegion, ByType);
+    sharePeriod(ByCustomer, ByType);
+    addPagePeriod(Pairs);
+    sharePeriod(PairsChart, Pairs);
+    addPagePeriod(SlowMovers);
     cxGrid1->contextMenu()->addAction(QStringLiteral("该商品客户消费排行(&X)"), this,
                                       [this] { customersOfCurrentGoods(); });
     const char* keys[3][2] = {{"(&Y)", "(&Z)"}, {"(&Y)", "(&Z)"}, {"(&X)", "(&Y)"}};

@@ -145,9 +145,50 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& periodCaption
     pageLayout->removeWidget(grid);
     grid->hide();  // until a tab takes it
     pageLayout->addWidget(cxPage, 1);
-    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
+    shownPeriod_ = period;
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        PeriodBar* before = shownPeriod_;
+        showPeriodOf(index);
+        if (shownPeriod_ && shownPeriod_ != before && resetOnEntry_.contains(shownPeriod_))
+            shownPeriod_->setPeriod(DatePeriod::ThisMonth);
+        enterPage(index);
         if (!activating_) search();
     });
+}
+
+PeriodBar* StatisticsWindow::addPagePeriod(int index, const QString& caption, bool resetOnEntry) {
+    auto* bar = new PeriodBar(
+        caption, [this] { search(); }, this);
+    // Below the bars already there, in the strip above the tabs.
+    int at = stripLayout->indexOf(period) + 1;
+    while (at < stripLayout->count() && qobject_cast<PeriodBar*>(stripLayout->itemAt(at)->widget())) ++at;
+    stripLayout->insertWidget(at, bar);
+    bar->setPeriod(DatePeriod::ThisMonth);
+    if (resetOnEntry) resetOnEntry_ << bar;
+    periods_[index] = bar;
+    showPeriodOf(cxPage->currentIndex());
+    return bar;
+}
+
+void StatisticsWindow::sharePeriod(int index, int withIndex) {
+    periods_[index] = periods_.value(withIndex);
+    showPeriodOf(cxPage->currentIndex());
+}
+
+void StatisticsWindow::noPeriod(int index) {
+    periods_[index] = nullptr;
+    showPeriodOf(cxPage->currentIndex());
+}
+
+PeriodBar* StatisticsWindow::periodOf(int index) const { return periods_.value(index, period); }
+
+PeriodBar* StatisticsWindow::shownPeriod() const { return periodOf(cxPage->currentIndex()); }
+
+void StatisticsWindow::showPeriodOf(int index) {
+    shownPeriod_ = periodOf(index);
+    for (int i = 0; i < stripLayout->count(); ++i)
+        if (auto* bar = qobject_cast<PeriodBar*>(stripLayout->itemAt(i)->widget()))
+            bar->setVisible(bar == shownPeriod_);
 }
 
 Grid* StatisticsWindow::addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& printTitle) {
@@ -159,6 +200,7 @@ Grid* StatisticsWindow::addGridPage(const QString& title, const QList<GridColumn
 
 void StatisticsWindow::addPage(QWidget* page, const QString& title, Grid* printed, const QString& printTitle) {
     cxPage->addTab(page, title);
+    periods_ << period;
     printed_ << printed;
     printTitles_ << printTitle;
 }
@@ -170,7 +212,10 @@ ChartPage* StatisticsWindow::addChartPage(const QString& title, bool kindChoice,
     return page;
 }
 
-stats::Period StatisticsWindow::periodValue() const { return {period->from(), period->to()}; }
+stats::Period StatisticsWindow::periodValue() const {
+    const PeriodBar* bar = shownPeriod();
+    return bar ? stats::Period{bar->from(), bar->to()} : stats::Period{};
+}
 
 Grid* StatisticsWindow::shownGrid() const { return printed_.value(cxPage->currentIndex()); }
 
@@ -178,6 +223,7 @@ void StatisticsWindow::FormActivate() {
     activating_ = true;
     resetFilters();
     cxPage->setCurrentIndex(0);
+    showPeriodOf(0);
     activating_ = false;
     QueryWindow::FormActivate();
 }
@@ -189,8 +235,11 @@ void StatisticsWindow::exportList() {
 }
 
 QStringList StatisticsWindow::printHeader() const {
-    return {QStringLiteral("统计日期：%1 至 %2").arg(period->fromText(), period->toText()),
-            QStringLiteral("打印日期：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+    QStringList lines;
+    if (const PeriodBar* bar = shownPeriod())
+        lines << QStringLiteral("统计日期：%1 至 %2").arg(bar->fromText(), bar->toText());
+    lines << QStringLiteral("打印日期：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return lines;
 }
 
 void StatisticsWindow::printList() {

@@ -1,7 +1,7 @@
 #pragma once
-// What the statistics windows share: a query window whose views are tabs (grids and charts) over
-// one period, the column kinds of their grids, the class box with its tree, and the chart page
-// with its bar/pie choice and its content list.
+// What the statistics windows share: a query window whose views are tabs (grids and charts), each
+// over the period above the tabs or over a period bar of its own, the column kinds of their grids, the class box with
+// its tree, and the chart page with its bar/pie choice and its content list.
 
 #include "engine/statistics/StatisticsCommon.h"
 #include "ui/QueryWindow.h"
@@ -75,6 +75,17 @@ public:
     void addPage(QWidget* page, const QString& title, Grid* printed = nullptr, const QString& printTitle = QString());
     ChartPage* addChartPage(const QString& title, bool kindChoice, bool contentChoice);
 
+    // Periods: every tab searches the period above the tabs unless it asks for its own bar, which
+    // then stands in that place while the tab is shown (with its own date menu and search button).
+    // `resetOnEntry`: the tab starts on this month each time it is shown.
+    PeriodBar* addPagePeriod(int index, const QString& caption = QStringLiteral("查询日期："),
+                             bool resetOnEntry = true);
+    void sharePeriod(int index, int withIndex);  // the tab searches the period of another tab
+    void noPeriod(int index);                    // the tab has a choice of its own (months)
+    PeriodBar* periodOf(int index) const;        // nullptr: none
+    PeriodBar* shownPeriod() const;
+
+    // The period of the tab shown.
     stats::Period periodValue() const;
     Grid* shownGrid() const;
     void FormActivate() override;
@@ -87,13 +98,19 @@ protected:
     virtual void resetFilters() {}
     // Runs the search of the tab shown.
     virtual void runPage(int index) = 0;
+    // A tab is being shown (before its search): it sets up its own filters.
+    virtual void enterPage(int /*index*/) {}
     virtual QStringList printHeader() const;
     // While the window is built and while a showing resets it, tab changes search nothing.
     bool activating_ = true;
 
 private:
+    void showPeriodOf(int index);
     QList<Grid*> printed_;
     QStringList printTitles_;
+    QList<PeriodBar*> periods_;  // per tab
+    QList<PeriodBar*> resetOnEntry_;
+    PeriodBar* shownPeriod_ = nullptr;
 };
 
 // The warehouses behind "所有仓库" (code "-1"); the code of the choice, "" for all.

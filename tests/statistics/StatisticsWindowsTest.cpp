@@ -474,5 +474,71 @@ TEST_F(StatisticsWindowsTest, CustomerChosenOnItsViewNarrowsTheLines) {
     EXPECT_EQ(w->cxGrid1->rowCount(), 4);
 }
 
+// Tabs with a period of their own search it, not the period above the other tabs: each starts on
+// this month when it is shown, its date menu searches it, and the other tabs keep theirs.
+TEST_F(StatisticsWindowsTest, TabsSearchTheirOwnPeriods) {
+    auto* w = openWindow<SalesRankingWindow>("TF_Spxsph");
+    ASSERT_TRUE(w);
+    w->period->setRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    w->search();
+    EXPECT_EQ(column(w->cxGrid1, "xssl"), QStringList{"9"});  // January: the case alone
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ClassRanking);
+    PeriodBar* own = w->shownPeriod();
+    ASSERT_NE(own, w->period);
+    EXPECT_TRUE(w->period->isHidden());
+    EXPECT_FALSE(own->isHidden());
+    EXPECT_EQ(own->fromText(), "2026-03-01");
+    EXPECT_EQ(column(w->cxGrid2, "g_sn"), (QStringList{shop.goodsMouse, shop.goodsCase, shop.goodsMemory}));
+    own->menu->choose(DatePeriod::AllTime);
+    EXPECT_EQ(column(w->cxGrid2, "xssl"), (QStringList{"13", "4", "1"}));
+    // The one-goods pages share one bar, the pairs and their chart another; the slow movers have theirs.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ByType);
+    EXPECT_EQ(w->periodOf(SalesRankingWindow::ByRegion), w->shownPeriod());
+    EXPECT_EQ(w->periodOf(SalesRankingWindow::PairsChart), w->periodOf(SalesRankingWindow::Pairs));
+    EXPECT_NE(w->periodOf(SalesRankingWindow::Pairs), w->shownPeriod());
+    w->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
+    EXPECT_EQ(w->shownPeriod()->fromText(), "2026-03-01");
+    // Back on the list: still January; and the class ranking starts on this month again.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::Ranking);
+    EXPECT_EQ(w->period->fromText(), "2026-01-01");
+    EXPECT_EQ(column(w->cxGrid1, "xssl"), QStringList{"9"});
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ClassRanking);
+    EXPECT_EQ(own->fromText(), "2026-03-01");
+    EXPECT_EQ(w->cxGrid2->rowCount(), 3);
+    EXPECT_EQ(w->cxGrid2->footerText("xssl"), "9");
+
+    // The goods sales' partner views: the supplier view's own period, the lines' left alone.
+    auto* sales = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    sales->period->setRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    sales->search();
+    EXPECT_EQ(sales->cxGrid1->rowCount(), 1);
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
+    PeriodBar* suppliers = sales->shownPeriod();
+    ASSERT_NE(suppliers, sales->period);
+    EXPECT_EQ(sales->cxGrid21->footerText("xssl"), "9");  // March: 2 - 1 + 4 + 4
+    suppliers->setRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    suppliers->btnSearch->click();
+    EXPECT_EQ(sales->cxGrid21->footerText("xssl"), "9");  // January: the case's 9
+    EXPECT_EQ(sales->cxGrid21->footerText("xsje"), "￥999.00");
+    sales->cxGrid21->setCurrentRow(1);
+    EXPECT_EQ(column(sales->cxGrid22, "gl_djh"), QStringList{"XS260101010001"});
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    EXPECT_NE(sales->shownPeriod(), suppliers);
+    EXPECT_EQ(sales->shownPeriod()->fromText(), "2026-03-01");
+    EXPECT_EQ(sales->cxGrid31->footerText("xsje"), "￥880.00");
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    EXPECT_EQ(sales->cxGrid1->rowCount(), 1);
+
+    // The staff performance keeps its own period above the tabs while it is shown.
+    auto* staff = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    staff->cxPage->setCurrentIndex(StaffSalesWindow::Performance);
+    EXPECT_EQ(staff->shownPeriod(), staff->period2);
+    EXPECT_TRUE(staff->period->isHidden());
+    EXPECT_FALSE(staff->comUser1->isHidden());
+    staff->cxPage->setCurrentIndex(StaffSalesWindow::Documents);
+    EXPECT_FALSE(staff->period->isHidden());
+    EXPECT_TRUE(staff->period2->isHidden());
+}
+
 }  // namespace
 }  // namespace jxc::test
