@@ -242,8 +242,8 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     dl->addWidget(daily, 1);
     ml->addLayout(mchoice);
     ml->addWidget(monthly, 1);
-    addPage(dailyTab, QStringLiteral("按日分析"), cxGrid1, QStringLiteral("营业(每日)分析"));
-    addPage(monthlyTab, QStringLiteral("按月分析"), cxGrid2, QStringLiteral("营业(每月)分析"));
+    addPage(dailyTab, QStringLiteral("按日分析"), cxGrid1, QStringLiteral("tjyyfxmr"));
+    addPage(monthlyTab, QStringLiteral("按月分析"), cxGrid2, QStringLiteral("tjyyfxmy"));
     // The day rows keep their own period, set to this month as the tab is entered; the months
     // have their own choice.
     period2 = addPagePeriod(Daily);
@@ -303,31 +303,25 @@ void BusinessAnalysisWindow::runPage(int index) {
     }
 }
 
-void BusinessAnalysisWindow::printList() {
-    if (cxPage->currentIndex() != Overview) {
-        StatisticsWindow::printList();
-        return;
-    }
-    QString html = QStringLiteral("<h2 align=center>营业(综合)分析</h2><p>统计时间：%1 至 %2　当前时间：%3 %4</p>")
-                       .arg(date1->text(), date2->text(), date3->text(), week->text());
-    for (const Section& s : sections()) {
-        QString caption = QString::fromUtf8(s.caption);
-        html += QStringLiteral("<h3>%1</h3><table width=100%><tr>").arg(caption);
-        int i = 0;
-        for (const auto& f : s.figures) {
-            if (QLatin1String(f.first) == QLatin1String("drzl")) continue;
-            QString label = QString::fromUtf8(f.second);
-            if (QLatin1String(f.first) == QLatin1String("djzs")) label = QStringLiteral("调拨单数：");
-            if (QLatin1String(f.first) == QLatin1String("dczl")) label = QStringLiteral("调拨数量：");
-            if (i && i % 3 == 0) html += QStringLiteral("</tr><tr>");
-            html += QStringLiteral("<td>%1%2</td>")
-                        .arg(label, figures.value(QLatin1String(f.first))->text().toHtmlEscaped());
-            ++i;
-        }
-        html += QStringLiteral("</tr></table>");
-    }
-    html += QStringLiteral("<p>操作员：%1</p>").arg(login().operatorName.toHtmlEscaped());
-    report::previewHtml(html, QStringLiteral("营业(综合)分析"));
+bool BusinessAnalysisWindow::preparePrint(Report& report) const {
+    if (cxPage->currentIndex() != Overview) return StatisticsWindow::preparePrint(report);
+    if (!report.load(QStringLiteral("tjyyfx"))) return false;
+    report.setVariable(QStringLiteral("date1"), date1->text());
+    report.setVariable(QStringLiteral("date2"), date2->text());
+    report.setVariable(QStringLiteral("date3"), date3->text());
+    report.setVariable(QStringLiteral("week"), week->text());
+    for (auto it = figures.cbegin(); it != figures.cend(); ++it) report.setVariable(it.key(), it.value()->text());
+    report.setVariable(QStringLiteral("aName"), login().operatorName);
+    return true;
+}
+
+void BusinessAnalysisWindow::printVariables(int index, Report& report, Rows&) const {
+    if (index != Monthly) return;
+    const auto month = [](const QSpinBox* year, const QSpinBox* month) {
+        return QStringLiteral("%1年 %2月").arg(year->value()).arg(month->value(), 2, 10, QLatin1Char('0'));
+    };
+    report.setVariable(QStringLiteral("date1"), month(nian1, yue1));
+    report.setVariable(QStringLiteral("date2"), month(nian2, yue2));
 }
 
 void BusinessAnalysisWindow::openLink(const QString& name) {

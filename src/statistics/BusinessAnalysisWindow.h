@@ -37,13 +37,15 @@ public:
 
     void todayFigures();
     void openLink(const QString& name);
+    // The overview prints its figures; the month rows print their months.
+    bool preparePrint(Report& report) const override;
 
 protected:
     void resetFilters() override;
     void runPage(int index) override;
     DatePeriod initialPeriod() const override { return DatePeriod::Today; }
-    void printList() override;
     void enterPage(int index) override;
+    void printVariables(int index, Report& report, Rows& lines) const override;
 
 private:
     stats::BusinessFigures shown_;

@@ -10,6 +10,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/Report.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -123,17 +124,17 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     row->addStretch();
     connect(comCk, &QComboBox::activated, this, [this] { search(); });
 
-    cxGrid1 = addGridPage(QStringLiteral("销售商品明细表"), lineColumns(), QStringLiteral("销售统计报表"));
+    cxGrid1 = addGridPage(QStringLiteral("销售商品明细表"), lineColumns(), QStringLiteral("tjxstjbb"));
     cxGrid2 = addGridPage(QStringLiteral("销售商品汇总表"),
                           {counted("g_sn", "商品编号", "品种合计："), cols::text("gname", "商品名称"),
                            cols::text("ghsname", "最近供货商名称"), quantity("sl", "销售数量"),
                            money("zje", "总销售额"), money("lr", "利润"), number("lrl", "毛利率(%)")},
-                          QStringLiteral("销售商品汇总表"));
+                          QStringLiteral("tjxssphz"));
     cxGrid3 =
         addGridPage(QStringLiteral("销售商品分类统计表"),
                     {cols::hidden("gc_sn"), counted("gcname", "类别名称", "品种合计："), quantity("sl", "销售数量"),
                      money("zje", "总销售额"), money("lr", "利润"), number("lrl", "毛利率(%)")},
-                    QStringLiteral("销售商品分类统计表"));
+                    QStringLiteral("tjxsspfl"));
     chartPage = addChartPage(QStringLiteral("分类销售额图表显示"), true, false);
 
     // 按供货商统计: every supplier, and the sales lines of the chosen one's goods.
@@ -156,7 +157,7 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
         supplierCaption));
     QWidget* suppliers = partnerRow(cxPage, QStringLiteral("供货商名称："), tghs, btnSearch, btnGjcx, cxGrid21);
     addPage(masterDetail(cxPage, suppliers, supplierCaption, cxGrid22), QStringLiteral("按供货商统计"), cxGrid21,
-            QStringLiteral("供货商商品销售利润统计报表"));
+            QStringLiteral("tjghsxslr"));
     connect(cxGrid21, &Grid::currentRowChanged, this, [this] { showSupplierLines(); });
     connect(cxGrid22, &Grid::rowDoubleClicked, this, [this] { analyseGoods(); });
 
@@ -199,7 +200,7 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     auto* split = new QSplitter(Qt::Vertical, cxPage);
     split->addWidget(partnerRow(cxPage, QStringLiteral("客户名称："), tkh, btnSearch_3, btnGjcx3, cxGrid31));
     split->addWidget(customerLower);
-    addPage(split, QStringLiteral("按客户统计"), cxGrid31, QStringLiteral("客户销售利润统计报表"));
+    addPage(split, QStringLiteral("按客户统计"), cxGrid31, QStringLiteral("tjkhxslr"));
     connect(cxGrid31, &Grid::currentRowChanged, this, [this] { showCustomerGoods(); });
     connect(customerChart, &ChartPage::choiceChanged, this, [this] { showCustomerGoods(); });
     // The partner views keep their own periods, set to this month whenever they are shown.
@@ -311,6 +312,10 @@ void GoodsSalesWindow::runPage(int index) {
             cxGrid31->setRows(stats::salesByCustomer(p));
             showCustomerGoods();
     }
+}
+
+void GoodsSalesWindow::printVariables(int, Report& report, Rows&) const {
+    report.setVariable(QStringLiteral("ckName"), comCk->currentText().trimmed());
 }
 
 void GoodsSalesWindow::showSupplierLines() {

@@ -60,6 +60,7 @@ public:
 protected:
     void resetFilters() override;
     void runPage(int index) override;
+    void printVariables(int index, Report& report, Rows& lines) const override;
 
 private:
     // The dialog's warehouse, kind and staff member hold until it is confirmed again (also

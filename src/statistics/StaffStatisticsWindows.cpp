@@ -7,6 +7,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QButtonGroup>
@@ -18,6 +19,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace jxc {
 
@@ -137,7 +141,7 @@ StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StaffStatisticsWindo
          cols::text("djh", "单据号"), money("yfje", "应付金额"), money("sfje", "实付金额"),
          cols::text("ck_name", "仓库名称"), cols::text("ghs_name", "供货商"), cols::text("a_name", "操作员"),
          cols::text("dnote", "备注"), cols::hidden("ghs_sn"), cols::hidden("ck_sn"), cols::hidden("u_sn")},
-        QStringLiteral("业务员采购单据表"), QStringLiteral("业务员采购单据表"));
+        QStringLiteral("业务员采购单据表"), QStringLiteral("tjywycgdj"));
     cxGrid2 = addGridPage(
         QStringLiteral("商品明细表"),
         {counted("gl_djh", "单号", "记录数:"), cols::text("gl_kdrq", "开单日期"), cols::text("ghs_name", "供货商名称"),
@@ -145,13 +149,13 @@ StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StaffStatisticsWindo
          cols::text("dw_name", "单位"), money("gl_dj", "单价", false), quantity("gl_sl", "数量"),
          money("gl_zje", "总金额"), cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
          cols::text("u_name", "经办人"), cols::hidden("ck_sn")},
-        QStringLiteral("业务员采购商品明细表"));
+        QStringLiteral("tjywycgmx"));
     cxGrid3 =
         addGridPage(QStringLiteral("商品汇总表"),
                     {counted("g_sn", "商品编号", "品种合计："), cols::text("gname", "商品名称"),
                      cols::text("dwname", "单位"), cols::text("ggname", "规格型号"), cols::text("colorname", "颜色"),
                      quantity("sl", "数量"), money("zje", "总金额"), cols::text("ghsname", "供货商名称")},
-                    QStringLiteral("商品采购汇总表"));
+                    QStringLiteral("tjspcghz"));
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { filter_.partnerSn.clear(); });
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) addExportItem(g);
@@ -211,7 +215,7 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StaffStatisticsWindow(side
          cols::text("ckname", "仓库名称"), cols::text("fktype", "单据说明"), money("yfje", "应付金额"),
          money("sfje", "实付金额"), money("lr", "利润"), number("lrl", "毛利率(%)"), cols::text("aname", "操作员"),
          cols::text("khname", "客户名称"), cols::text("dnote", "备注")},
-        QStringLiteral("销售单据表"), QStringLiteral("销售明细单据表"));
+        QStringLiteral("销售单据表"), QStringLiteral("tjywyxsdj"));
 
     cxGrid2 = new Grid(cxPage);
     cxGrid2->setColumns({counted("g_name", "商品名称", "合计："), cols::text("dw_name", "单位"),
@@ -224,14 +228,14 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StaffStatisticsWindow(side
                           money("gl_zje", "总金额"), money("gl_lr", "利润"), cols::text("gg_name", "规格型号"),
                           cols::text("color_name", "颜色"), cols::text("ghs_name", "客户名称")});
     addPage(withDetail(cxPage, cxGrid2, QStringLiteral("商品销售明细："), goodsName, cxGrid21),
-            QStringLiteral("销售商品汇总"), cxGrid2, QStringLiteral("商品销售汇总表"));
+            QStringLiteral("销售商品汇总"), cxGrid2, QStringLiteral("tjywyxshz"));
     cxGrid3 = addGridPage(
         QStringLiteral("销售商品明细"),
         {counted("gl_djh", "单据号", "记录数："), cols::text("gl_kdrq", "销售日期"), cols::text("g_sn", "商品编号"),
          cols::text("g_name", "商品名称"), cols::text("dw_name", "单位"), money("gl_dj", "单价", false),
          quantity("gl_sl", "数量"), money("gl_zje", "总金额"), money("gl_lr", "利润"), number("lrl", "毛利率(%)"),
          cols::text("gg_name", "规格型号"), cols::text("ghs_name", "客户名称"), cols::hidden("color_name")},
-        QStringLiteral("商品销售明细表"));
+        QStringLiteral("tjywyxsmx"));
 
     // 业务员业绩统计.
     auto* perf = new QWidget(cxPage);
@@ -263,7 +267,7 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StaffStatisticsWindow(side
     performanceViews->addWidget(table);
     performanceViews->addWidget(chart);
     pl->addWidget(performanceViews, 1);
-    addPage(perf, QStringLiteral("业务员业绩统计"), cxGrid4, QStringLiteral("业务员业绩统计"));
+    addPage(perf, QStringLiteral("业务员业绩统计"), cxGrid4, QStringLiteral("tjywyyj"));
     // Its own period and staff choice, set to this month and every staff member as it is shown.
     period2 = addPagePeriod(Performance);
     period2->btnSearch->setText(QStringLiteral("统计(F2)"));
@@ -326,6 +330,29 @@ void StaffSalesWindow::runPage(int index) {
             else
                 showCustomers();
         }
+    }
+}
+
+void StaffSalesWindow::printVariables(int index, Report& report, Rows& lines) const {
+    const QString staff = comUser->currentText();
+    if (index == Documents) {
+        report.setVariable(QStringLiteral("title"), staff + QStringLiteral("销售明细单据表"));
+        QList<int> order(lines.count());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&lines](int a, int b) {
+            return lines.text(a, QStringLiteral("uname")) < lines.text(b, QStringLiteral("uname"));
+        });
+        QVector<QVector<QVariant>> sorted;
+        for (int r : order) {
+            QVector<QVariant> row;
+            for (int c = 0; c < lines.columns().size(); ++c) row << lines.value(r, c);
+            sorted << row;
+        }
+        lines = Rows::fromValues(lines.columns(), sorted);
+    } else if (index == Goods) {
+        report.setVariable(QStringLiteral("title"), staff + QStringLiteral("商品销售汇总表"));
+    } else if (index == Lines) {
+        report.setVariable(QStringLiteral("title"), staff + QStringLiteral("商品销售明细表"));
     }
 }
 

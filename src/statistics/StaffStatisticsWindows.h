@@ -121,6 +121,8 @@ protected:
     bool filterable(int page) const override { return page == Documents || page == Lines; }
     void resetFilters() override;
     void runPage(int index) override;
+    // The prints are titled with the staff choice; the documents print by staff member.
+    void printVariables(int index, Report& report, Rows& lines) const override;
 
 private:
     int lastPage_ = -1;

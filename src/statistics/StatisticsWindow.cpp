@@ -8,6 +8,8 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/JxcDialog.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -191,18 +193,18 @@ void StatisticsWindow::showPeriodOf(int index) {
             bar->setVisible(bar == shownPeriod_);
 }
 
-Grid* StatisticsWindow::addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& printTitle) {
+Grid* StatisticsWindow::addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& layout) {
     Grid* g = printed_.isEmpty() && cxPage->count() == 0 ? grid : new Grid(cxPage);
     g->setColumns(columns);
-    addPage(g, title, g, printTitle);
+    addPage(g, title, g, layout);
     return g;
 }
 
-void StatisticsWindow::addPage(QWidget* page, const QString& title, Grid* printed, const QString& printTitle) {
+void StatisticsWindow::addPage(QWidget* page, const QString& title, Grid* printed, const QString& layout) {
     cxPage->addTab(page, title);
     periods_ << period;
     printed_ << printed;
-    printTitles_ << printTitle;
+    layouts_ << layout;
 }
 
 ChartPage* StatisticsWindow::addChartPage(const QString& title, bool kindChoice, bool contentChoice) {
@@ -234,16 +236,47 @@ void StatisticsWindow::exportList() {
     if (Grid* g = shownGrid()) g->exportWithDialog();
 }
 
-QStringList StatisticsWindow::printHeader() const {
-    QStringList lines;
-    if (const PeriodBar* bar = shownPeriod())
-        lines << QStringLiteral("统计日期：%1 至 %2").arg(bar->fromText(), bar->toText());
-    lines << QStringLiteral("打印日期：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return lines;
+bool StatisticsWindow::preparePrint(Report& report) const {
+    const int index = cxPage->currentIndex();
+    const Grid* g = printed_.value(index);
+    const QString layout = layouts_.value(index);
+    if (!g || layout.isEmpty()) return false;
+    if (!report.load(layout)) return false;
+    if (const PeriodBar* bar = shownPeriod()) {
+        report.setVariable(QStringLiteral("date1"), bar->fromText());
+        report.setVariable(QStringLiteral("date2"), bar->toText());
+    }
+    report.setVariable(QStringLiteral("printTime"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    report.setVariable(QStringLiteral("count"), QString::number(g->rowCount()));
+    Rows lines = shownRows(g);
+    printVariables(index, report, lines);
+    report.setLines(lines);
+    return true;
 }
 
 void StatisticsWindow::printList() {
-    if (Grid* g = shownGrid()) g->printList(printTitles_.value(cxPage->currentIndex()), printHeader());
+    Report report;
+    if (!preparePrint(report)) return;
+    QString html;
+    if (!report.render(&html)) {
+        msg::info(report.errorText());
+        return;
+    }
+    // A wide list turns the page landscape rather than wrapping its columns.
+    report::previewHtml(html, report.name(), true);
+}
+
+Rows shownRows(const Grid* grid) {
+    const QStringList fields = grid->model()->fieldNames();
+    QVector<QVector<QVariant>> values;
+    values.reserve(grid->rowCount());
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QVector<QVariant> row;
+        row.reserve(fields.size());
+        for (const QString& f : fields) row << grid->value(r, f);
+        values << row;
+    }
+    return Rows::fromValues(fields, values);
 }
 
 void fillAllWarehouses(CodeCombo* box) {

@@ -6,6 +6,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/ExcelReader.h"
+#include "datalayer/LoginState.h"
 #include "masterdata/PartnerPanel.h"
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
@@ -19,11 +20,15 @@
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Openers.h"
+#include "ui/PdfText.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +77,13 @@ protected:
         ADD_FAILURE() << "no menu item " << text.toStdString();
         static QAction none(nullptr);
         return &none;
+    }
+    // The program's report templates in the test's home, where prints look for them.
+    void installReports() {
+        const QDir from(QCoreApplication::applicationDirPath() + "/report");
+        QDir().mkpath(home() + "/report");
+        for (const QString& f : from.entryList({"*.html"}, QDir::Files))
+            QFile::copy(from.filePath(f), home() + "/report/" + f);
     }
     // Exports the grid and reads the workbook back: its rows below the captions.
     QVector<QStringList> exported(Grid* g, const QString& name) {
@@ -538,6 +550,74 @@ TEST_F(StatisticsWindowsTest, TabsSearchTheirOwnPeriods) {
     staff->cxPage->setCurrentIndex(StaffSalesWindow::Documents);
     EXPECT_FALSE(staff->period->isHidden());
     EXPECT_TRUE(staff->period2->isHidden());
+}
+
+// 打印 fills the tab's fixed layout: its title, period and warehouse, the grid's lines and the
+// footer's figures; a chart prints nothing, and an empty period prints zeros.
+TEST_F(StatisticsWindowsTest, PrintsFillTheirLayouts) {
+    installReports();
+    const auto printed = [this](StatisticsWindow* w, int tab) {
+        w->cxPage->setCurrentIndex(tab);
+        Report r;
+        EXPECT_TRUE(w->preparePrint(r)) << "tab " << tab << " " << messages->lastText().toStdString();
+        return r.renderedText();
+    };
+    const auto expectLines = [](const QString& text, const QStringList& wanted) {
+        for (const QString& w : wanted) EXPECT_TRUE(text.contains(w)) << w.toStdString() << "\n" << text.toStdString();
+    };
+    auto* purchases = openWindow<GoodsPurchaseWindow>("TF_Spcgtj");
+    expectLines(printed(purchases, 0), {"商品采购统计", "采购日期：2026-03-01 至 2026-03-20", "CT260305010001",
+                                        "-300.00", "记录数：3", "数量合计：12", "金额合计：1520.00"});
+    expectLines(printed(purchases, 1), {"商品采购汇总表", "共2条记录", "总数量：12", "总金额：1520.00"});
+    expectLines(printed(purchases, 2), {"商品采购分类汇总表", "电脑配件", "1200.00"});
+    purchases->cxPage->setCurrentIndex(3);
+    Report chart;
+    EXPECT_FALSE(purchases->preparePrint(chart));
+    purchases->cxPage->setCurrentIndex(0);
+    purchases->period->setRange(QDate(2025, 1, 1), QDate(2025, 1, 31));
+    purchases->search();
+    expectLines(printed(purchases, 0), {"记录数：0", "数量合计：0", "金额合计：0.00"});
+
+    auto* sales = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    expectLines(printed(sales, GoodsSalesWindow::Lines),
+                {"销售统计报表", "统计仓库：所有仓库", "共4条记录", "总数量：9", "总销售额：880.00", "总利润：290.00"});
+    expectLines(printed(sales, GoodsSalesWindow::Classes), {"销售商品分类统计表", "总数量：9"});
+    expectLines(printed(sales, GoodsSalesWindow::BySupplier),
+                {"供货商商品销售利润统计报表", "共2条记录", "总采购额：1520.00", "总销售额：880.00"});
+    expectLines(printed(sales, GoodsSalesWindow::ByCustomer), {"客户销售利润统计报表", "总销售利润：290.00"});
+
+    auto* ranking = openWindow<SalesRankingWindow>("TF_Spxsph");
+    expectLines(printed(ranking, SalesRankingWindow::Ranking),
+                {"商品销售排行统计", "统计仓库：所有仓库", "罗技鼠标", "合计", "880.00", "290.00"});
+    ranking->tName->setText("内存");
+    emit ranking->tName->textEdited("内存");
+    ranking->RzPanel_Goods->btnOk->click();
+    expectLines(printed(ranking, SalesRankingWindow::ByRegion),
+                {"按所属地区统计", "所属地区", "商品名称：金士顿内存", "消费数量"});
+    expectLines(printed(ranking, SalesRankingWindow::ByCustomer), {"按客户名称统计", "远航网吧", "200.00"});
+    ranking->tName->clear();
+    ranking->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
+    Report slow;
+    ASSERT_TRUE(ranking->preparePrint(slow));
+    // Printed as 打印 prints it, the page turned as wide lists turn it.
+    QString html, error;
+    ASSERT_TRUE(slow.render(&html));
+    const QString pdf = home() + "/slow-movers.pdf";
+    ASSERT_TRUE(report::htmlToPdf(html, pdf, &error, true)) << error.toStdString();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("商品销售排行统计")) << text.toStdString();
+    EXPECT_TRUE(text.contains("周转比率")) << text.toStdString();
+    EXPECT_TRUE(text.contains("合计")) << text.toStdString();
+
+    auto* analysis = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
+    expectLines(printed(analysis, BusinessAnalysisWindow::Overview),
+                {"营业(综合)分析", "统计时间：2026-03-20 至 2026-03-20", "星期五", "调拨单数：", "160元", "33.33%",
+                 "操作员：" + login().operatorName});
+    expectLines(printed(analysis, BusinessAnalysisWindow::Monthly),
+                {"营业(每月)分析", "统计日期：2026年 01月 至 2026年 12月", "合计"});
+    // 打印 previews the tab shown without a word.
+    analysis->btn_Prin->click();
+    EXPECT_TRUE(messages->messages().isEmpty());
 }
 
 }  // namespace
