@@ -7,6 +7,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/ExcelReader.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentReprint.h"
 #include "masterdata/PartnerPanel.h"
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
@@ -618,6 +619,45 @@ TEST_F(StatisticsWindowsTest, PrintsFillTheirLayouts) {
     // 打印 previews the tab shown without a word.
     analysis->btn_Prin->click();
     EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// 查看单据 on a payment or receipt voucher of the staff lists reprints it through the document
+// reprint, whose data for a voucher is its voucher template with the amount in its boxes; the
+// goods lines reprint documents only.
+TEST_F(StatisticsWindowsTest, StaffListsReprintTheirVouchers) {
+    execSQL(
+        "insert into jxc_ghsfk (gf_sn,ghs_sn,gf_fkrq,gf_fkje,gf_je,gf_fkfs,gf_note,u_sn,a_name,gl_djh) "
+        "values ('GF260304010001','100002','2026-03-04',120,120,'现金','','100002','admin','')");
+    execSQL(
+        "insert into jxc_khfk (kf_sn,kh_sn,kf_fkrq,kf_fkje,kf_je,kf_fkfs,u_sn,a_name,gl_djh) "
+        "values ('KF260303010001','100002','2026-03-03',50,50,'现金','100002','admin','')");
+    QStringList reprinted;
+    open::install::documentReprint([&reprinted](const QString& djh) {
+        reprinted << djh;
+        return true;
+    });
+    auto* purchases = openWindow<StaffPurchaseWindow>("TF_Ywycgtj");
+    const int voucher = column(purchases->cxGrid1, "djh").indexOf("GF260304010001");
+    ASSERT_GE(voucher, 0);
+    purchases->cxGrid1->setCurrentRow(voucher);
+    EXPECT_EQ(purchases->cxGrid11->rowCount(), 0);  // a voucher has no lines
+    purchases->btn_ChaKan->click();
+    EXPECT_EQ(reprinted, QStringList{"GF260304010001"});
+
+    auto* sales = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    ASSERT_EQ(column(sales->cxGrid1, "djh"), QStringList{"KF260303010001"});
+    sales->cxGrid1->setCurrentRow(0);
+    emit sales->cxGrid1->rowDoubleClicked(0);
+    EXPECT_EQ(reprinted, (QStringList{"GF260304010001", "KF260303010001"}));
+    open::install::documentReprint(nullptr);
+
+    // What the reprint prints of the two vouchers.
+    const reprint::ReprintData paid = reprint::reprintData("GF260304010001");
+    EXPECT_EQ(paid.templateName, "ghsfukuan");
+    EXPECT_TRUE(paid.voucher);
+    ASSERT_TRUE(paid.digitAmount.has_value());
+    EXPECT_DOUBLE_EQ(*paid.digitAmount, 120);
+    EXPECT_EQ(reprint::reprintData("KF260303010001").templateName, "khsk");
 }
 
 }  // namespace
