@@ -504,6 +504,7 @@ TEST_F(StatisticsWindowsTest, TabsSearchTheirOwnPeriods) {
     EXPECT_EQ(column(w->cxGrid2, "g_sn"), (QStringList{shop.goodsMouse, shop.goodsCase, shop.goodsMemory}));
     own->menu->choose(DatePeriod::AllTime);
     EXPECT_EQ(column(w->cxGrid2, "xssl"), (QStringList{"13", "4", "1"}));
+    saveScreenshotsLightAndDark(w, "statistics_sales_ranking_class_period");
     // The one-goods pages share one bar, the pairs and their chart another; the slow movers have theirs.
     w->cxPage->setCurrentIndex(SalesRankingWindow::ByType);
     EXPECT_EQ(w->periodOf(SalesRankingWindow::ByRegion), w->shownPeriod());
@@ -543,11 +544,20 @@ TEST_F(StatisticsWindowsTest, TabsSearchTheirOwnPeriods) {
     EXPECT_EQ(sales->cxGrid1->rowCount(), 1);
 
     // The staff performance keeps its own period above the tabs while it is shown.
+    execSQL(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_yhje,ls_sfje,u_sn,a_name) "
+        "values ('XS260302010001','100002','100001','2026-03-02',400,0,400,'100002','admin')");
     auto* staff = openWindow<StaffSalesWindow>("TF_Ywyxstj");
     staff->cxPage->setCurrentIndex(StaffSalesWindow::Performance);
     EXPECT_EQ(staff->shownPeriod(), staff->period2);
     EXPECT_TRUE(staff->period->isHidden());
     EXPECT_FALSE(staff->comUser1->isHidden());
+    staff->rTb->click();
+    EXPECT_EQ(staff->chart->chart->points(0), (QList<QPair<QString, double>>{{"张三", 400}}));
+    saveScreenshotsLightAndDark(staff, "statistics_staff_performance_chart");
+    staff->period2->setRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    staff->period2->btnSearch->click();
+    EXPECT_EQ(staff->chart->chart->points(0), (QList<QPair<QString, double>>{{"张三", 0}}));
     staff->cxPage->setCurrentIndex(StaffSalesWindow::Documents);
     EXPECT_FALSE(staff->period->isHidden());
     EXPECT_TRUE(staff->period2->isHidden());
