@@ -1,7 +1,8 @@
 #pragma once
 // What the statistics windows share: a query window whose views are tabs (grids and charts), each
-// over the period above the tabs or over a period bar of its own, the column kinds of their grids, the class box with
-// its tree, and the chart page with its bar/pie choice and its content list.
+// over the period above the tabs or over a period bar of its own, with a print layout per list;
+// the column kinds of their grids, the class box with its tree, and the chart page with its
+// bar/pie choice and its content list.
 
 #include "engine/statistics/StatisticsCommon.h"
 #include "ui/QueryWindow.h"
