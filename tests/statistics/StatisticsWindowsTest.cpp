@@ -536,12 +536,23 @@ TEST_F(StatisticsWindowsTest, TabsSearchTheirOwnPeriods) {
     EXPECT_EQ(sales->cxGrid21->footerText("xsje"), "￥999.00");
     sales->cxGrid21->setCurrentRow(1);
     EXPECT_EQ(column(sales->cxGrid22, "gl_djh"), QStringList{"XS260101010001"});
+    // Its own class box too: the first views' goods, class and warehouse are not shown here.
+    EXPECT_TRUE(sales->lineFilters->isHidden());
+    sales->tsplb2->setClass(shop.classSn, "电脑配件");
+    emit sales->tsplb2->chosen();
+    EXPECT_EQ(sales->cxGrid21->footerText("xsje"), "￥0.00");
+    EXPECT_EQ(sales->cxGrid22->rowCount(), 0);
     sales->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
     EXPECT_NE(sales->shownPeriod(), suppliers);
     EXPECT_EQ(sales->shownPeriod()->fromText(), "2026-03-01");
     EXPECT_EQ(sales->cxGrid31->footerText("xsje"), "￥880.00");
+    EXPECT_EQ(sales->tsplb3->box->text(), "所有类别");
     sales->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
     EXPECT_EQ(sales->cxGrid1->rowCount(), 1);
+    EXPECT_FALSE(sales->lineFilters->isHidden());
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
+    EXPECT_EQ(sales->tsplb2->classSn(), "");
+    EXPECT_EQ(sales->cxGrid21->footerText("xsje"), "￥880.00");
 
     // The staff performance keeps its own period above the tabs while it is shown.
     execSQL(
