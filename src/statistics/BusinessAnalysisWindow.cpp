@@ -180,11 +180,6 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     // 按日分析.
     auto* dailyTab = new QWidget(cxPage);
     auto* dl = new QVBoxLayout(dailyTab);
-    // Its own period, set to this month as the tab is entered.
-    period2 = new PeriodBar(
-        QStringLiteral("查询日期："), [this] { search(); }, dailyTab);
-    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
-    dl->addWidget(period2);
     auto* dchoice = new QHBoxLayout;
     rBg2 = new QRadioButton(QStringLiteral("表格显示"), dailyTab);
     rTb2 = new QRadioButton(QStringLiteral("图表显示"), dailyTab);
@@ -247,20 +242,15 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     dl->addWidget(daily, 1);
     ml->addLayout(mchoice);
     ml->addWidget(monthly, 1);
-    addPage(dailyTab, QStringLiteral("按日分析"), cxGrid1, QStringLiteral("营业(每日)分析"));
-    addPage(monthlyTab, QStringLiteral("按月分析"), cxGrid2, QStringLiteral("营业(每月)分析"));
+    addPage(dailyTab, QStringLiteral("按日分析"), cxGrid1, QStringLiteral("tjyyfxmr"));
+    addPage(monthlyTab, QStringLiteral("按月分析"), cxGrid2, QStringLiteral("tjyyfxmy"));
+    // The day rows keep their own period, set to this month as the tab is entered; the months
+    // have their own choice.
+    period2 = addPagePeriod(Daily);
+    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
+    noPeriod(Monthly);
     connect(dailyChart, &ChartPage::choiceChanged, this, [this] { search(); });
     connect(monthlyChart, &ChartPage::choiceChanged, this, [this] { search(); });
-    // Entering a tab prepares it before the base's search runs.
-    disconnect(cxPage, &QTabWidget::currentChanged, this, nullptr);
-    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
-        // The period above the tabs is the overview's; the others have their own.
-        period->setVisible(index == Overview);
-        btn_Export->setVisible(index != Overview);  // the overview prints, it has no list to export
-        if (activating_) return;
-        enterPage(index);
-        search();
-    });
     addExportItem(cxGrid1);
     btn_Export->setVisible(cxPage->currentIndex() != Overview);
 }
@@ -268,9 +258,9 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
 void BusinessAnalysisWindow::resetFilters() { fillAllWarehouses(comCk); }
 
 void BusinessAnalysisWindow::enterPage(int index) {
+    btn_Export->setVisible(index != Overview);  // the overview prints, it has no list to export
     const QDate today = Clock::today();
     if (index == Daily) {
-        period2->setRange(QDate(today.year(), today.month(), 1), today);
         rBg2->setChecked(true);
         daily->setCurrentIndex(0);
     } else if (index == Monthly) {
@@ -298,7 +288,7 @@ void BusinessAnalysisWindow::runPage(int index) {
         const QMap<QString, QString> texts = shown_.texts();
         for (auto it = figures.begin(); it != figures.end(); ++it) it.value()->setText(texts.value(it.key()));
     } else if (index == Daily) {
-        const Rows rows = stats::dailyAnalysis({period2->from(), period2->to()});
+        const Rows rows = stats::dailyAnalysis(periodValue());
         cxGrid1->setRows(rows);
         if (rTb2->isChecked())
             dailyChart->show(rows, QStringLiteral("yy_rq"), dailyChart->contentField(QStringLiteral("yy_")),
@@ -313,31 +303,25 @@ void BusinessAnalysisWindow::runPage(int index) {
     }
 }
 
-void BusinessAnalysisWindow::printList() {
-    if (cxPage->currentIndex() != Overview) {
-        StatisticsWindow::printList();
-        return;
-    }
-    QString html = QStringLiteral("<h2 align=center>营业(综合)分析</h2><p>统计时间：%1 至 %2　当前时间：%3 %4</p>")
-                       .arg(date1->text(), date2->text(), date3->text(), week->text());
-    for (const Section& s : sections()) {
-        QString caption = QString::fromUtf8(s.caption);
-        html += QStringLiteral("<h3>%1</h3><table width=100%><tr>").arg(caption);
-        int i = 0;
-        for (const auto& f : s.figures) {
-            if (QLatin1String(f.first) == QLatin1String("drzl")) continue;
-            QString label = QString::fromUtf8(f.second);
-            if (QLatin1String(f.first) == QLatin1String("djzs")) label = QStringLiteral("调拨单数：");
-            if (QLatin1String(f.first) == QLatin1String("dczl")) label = QStringLiteral("调拨数量：");
-            if (i && i % 3 == 0) html += QStringLiteral("</tr><tr>");
-            html += QStringLiteral("<td>%1%2</td>")
-                        .arg(label, figures.value(QLatin1String(f.first))->text().toHtmlEscaped());
-            ++i;
-        }
-        html += QStringLiteral("</tr></table>");
-    }
-    html += QStringLiteral("<p>操作员：%1</p>").arg(login().operatorName.toHtmlEscaped());
-    report::previewHtml(html, QStringLiteral("营业(综合)分析"));
+bool BusinessAnalysisWindow::preparePrint(Report& report) const {
+    if (cxPage->currentIndex() != Overview) return StatisticsWindow::preparePrint(report);
+    if (!report.load(QStringLiteral("tjyyfx"))) return false;
+    report.setVariable(QStringLiteral("date1"), date1->text());
+    report.setVariable(QStringLiteral("date2"), date2->text());
+    report.setVariable(QStringLiteral("date3"), date3->text());
+    report.setVariable(QStringLiteral("week"), week->text());
+    for (auto it = figures.cbegin(); it != figures.cend(); ++it) report.setVariable(it.key(), it.value()->text());
+    report.setVariable(QStringLiteral("aName"), login().operatorName);
+    return true;
+}
+
+void BusinessAnalysisWindow::printVariables(int index, Report& report, Rows&) const {
+    if (index != Monthly) return;
+    const auto month = [](const QSpinBox* year, const QSpinBox* month) {
+        return QStringLiteral("%1年 %2月").arg(year->value()).arg(month->value(), 2, 10, QLatin1Char('0'));
+    };
+    report.setVariable(QStringLiteral("date1"), month(nian1, yue1));
+    report.setVariable(QStringLiteral("date2"), month(nian2, yue2));
 }
 
 void BusinessAnalysisWindow::openLink(const QString& name) {

@@ -28,7 +28,7 @@ public:
     QMap<QString, QPushButton*> links;
     QRadioButton *rBg2 = nullptr, *rTb2 = nullptr, *rBg3 = nullptr, *rTb3 = nullptr;
     QStackedWidget *daily = nullptr, *monthly = nullptr;
-    PeriodBar* period2 = nullptr;  // tdate21 / tdate22 of 按日分析
+    PeriodBar* period2 = nullptr;  // tdate21 / tdate22 of 按日分析, shown above the tabs with it
     Grid* cxGrid1 = nullptr;
     Grid* cxGrid2 = nullptr;
     ChartPage* dailyChart = nullptr;
@@ -37,15 +37,17 @@ public:
 
     void todayFigures();
     void openLink(const QString& name);
+    // The overview prints its figures; the month rows print their months.
+    bool preparePrint(Report& report) const override;
 
 protected:
     void resetFilters() override;
     void runPage(int index) override;
     DatePeriod initialPeriod() const override { return DatePeriod::Today; }
-    void printList() override;
+    void enterPage(int index) override;
+    void printVariables(int index, Report& report, Rows& lines) const override;
 
 private:
-    void enterPage(int index);
     stats::BusinessFigures shown_;
 };
 

@@ -43,17 +43,17 @@ GoodsPurchaseWindow::GoodsPurchaseWindow(QWidget* parent) : StatisticsWindow(par
          cols::text("dw_name", "单位"), money("gl_dj", "单价", false), quantity("gl_sl", "数量"),
          money("gl_zje", "总金额"), cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
          cols::text("u_name", "经办人"), cols::hidden("g_jm"), cols::hidden("a_name")},
-        QStringLiteral("商品采购统计"));
+        QStringLiteral("tjspcgmx"));
     cxGrid2 =
         addGridPage(QStringLiteral("商品采购汇总表"),
                     {counted("g_sn", "商品编号", "品种合计："), cols::text("gname", "商品名称"),
                      cols::text("dwname", "单位"), cols::text("ggname", "规格型号"), cols::text("colorname", "颜色"),
                      quantity("sl", "数量"), money("zje", "总金额"), cols::text("ghsname", "供货商名称")},
-                    QStringLiteral("商品采购汇总表"));
+                    QStringLiteral("tjspcghz"));
     cxGrid3 = addGridPage(
         QStringLiteral("商品采购分类统计表"),
         {cols::text("gcname", "类别名称"), quantity("sl", "采购数量", false), money("zje", "总采购额", false)},
-        QStringLiteral("商品采购分类汇总表"));
+        QStringLiteral("tjspcgfl"));
     chartPage = addChartPage(QStringLiteral("商品采购额分类图表显示"), true, false);
     connect(cxGrid1, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) addExportItem(g);

@@ -10,6 +10,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/Report.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -47,9 +48,9 @@ QList<GridColumn> lineColumns() {
             cols::hidden("g_jm")};
 }
 
-// A partner box with its drop-down button and 高级查询 over the partner grid.
+// A partner box with its drop-down button, the view's own class box and 高级查询 over the partner grid.
 QWidget* partnerRow(QWidget* parent, const QString& caption, QLineEdit*& box, QPushButton*& dropDown,
-                    QPushButton*& advanced, Grid* grid) {
+                    ClassBox*& classBox, QPushButton*& advanced, Grid* grid) {
     auto* page = new QWidget(parent);
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +63,9 @@ QWidget* partnerRow(QWidget* parent, const QString& caption, QLineEdit*& box, QP
     KeyFilter::install(box);
     dropDown = look::chooserButton(page);
     row->addWidget(dropDown);
+    row->addWidget(new QLabel(QStringLiteral("商品类别："), page));
+    classBox = new ClassBox(page);
+    row->addWidget(classBox);
     advanced = plainButton(QStringLiteral("高级查询"), page);
     row->addWidget(advanced);
     row->addStretch();
@@ -108,32 +112,36 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
             search();
         });
     });
-    QHBoxLayout* row = addFilterRow();
+    // The goods, class and warehouse of the first views; the partner views have their own row.
+    lineFilters = new QWidget(this);
+    auto* row = new QHBoxLayout(lineFilters);
+    row->setContentsMargins(0, 0, 0, 0);
+    addFilterRow()->addWidget(lineFilters);
     const auto add = [&](QWidget* w) { row->addWidget(w); };
-    add(new QLabel(QStringLiteral("商品名称或编号："), this));
-    tName = goodsBox(this);
+    add(new QLabel(QStringLiteral("商品名称或编号："), lineFilters));
+    tName = goodsBox(lineFilters);
     add(tName);
-    add(new QLabel(QStringLiteral("商品类别："), this));
-    tsplb1 = new ClassBox(this);
+    add(new QLabel(QStringLiteral("商品类别："), lineFilters));
+    tsplb1 = new ClassBox(lineFilters);
     add(tsplb1);
-    add(new QLabel(QStringLiteral("仓库："), this));
-    comCk = new CodeCombo(this);
+    add(new QLabel(QStringLiteral("仓库："), lineFilters));
+    comCk = new CodeCombo(lineFilters);
     add(comCk);
     connect(tsplb1, &ClassBox::chosen, this, [this] { search(); });
     row->addStretch();
     connect(comCk, &QComboBox::activated, this, [this] { search(); });
 
-    cxGrid1 = addGridPage(QStringLiteral("销售商品明细表"), lineColumns(), QStringLiteral("销售统计报表"));
+    cxGrid1 = addGridPage(QStringLiteral("销售商品明细表"), lineColumns(), QStringLiteral("tjxstjbb"));
     cxGrid2 = addGridPage(QStringLiteral("销售商品汇总表"),
                           {counted("g_sn", "商品编号", "品种合计："), cols::text("gname", "商品名称"),
                            cols::text("ghsname", "最近供货商名称"), quantity("sl", "销售数量"),
                            money("zje", "总销售额"), money("lr", "利润"), number("lrl", "毛利率(%)")},
-                          QStringLiteral("销售商品汇总表"));
+                          QStringLiteral("tjxssphz"));
     cxGrid3 =
         addGridPage(QStringLiteral("销售商品分类统计表"),
                     {cols::hidden("gc_sn"), counted("gcname", "类别名称", "品种合计："), quantity("sl", "销售数量"),
                      money("zje", "总销售额"), money("lr", "利润"), number("lrl", "毛利率(%)")},
-                    QStringLiteral("销售商品分类统计表"));
+                    QStringLiteral("tjxsspfl"));
     chartPage = addChartPage(QStringLiteral("分类销售额图表显示"), true, false);
 
     // 按供货商统计: every supplier, and the sales lines of the chosen one's goods.
@@ -154,9 +162,9 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     sc->addWidget(new QLabel(
         QStringLiteral("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。"),
         supplierCaption));
-    QWidget* suppliers = partnerRow(cxPage, QStringLiteral("供货商名称："), tghs, btnSearch, btnGjcx, cxGrid21);
+    QWidget* suppliers = partnerRow(cxPage, QStringLiteral("供货商名称："), tghs, btnSearch, tsplb2, btnGjcx, cxGrid21);
     addPage(masterDetail(cxPage, suppliers, supplierCaption, cxGrid22), QStringLiteral("按供货商统计"), cxGrid21,
-            QStringLiteral("供货商商品销售利润统计报表"));
+            QStringLiteral("tjghsxslr"));
     connect(cxGrid21, &Grid::currentRowChanged, this, [this] { showSupplierLines(); });
     connect(cxGrid22, &Grid::rowDoubleClicked, this, [this] { analyseGoods(); });
 
@@ -197,11 +205,15 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     customerViews->addWidget(customerChart);
     cl->addWidget(customerViews, 1);
     auto* split = new QSplitter(Qt::Vertical, cxPage);
-    split->addWidget(partnerRow(cxPage, QStringLiteral("客户名称："), tkh, btnSearch_3, btnGjcx3, cxGrid31));
+    split->addWidget(partnerRow(cxPage, QStringLiteral("客户名称："), tkh, btnSearch_3, tsplb3, btnGjcx3, cxGrid31));
     split->addWidget(customerLower);
-    addPage(split, QStringLiteral("按客户统计"), cxGrid31, QStringLiteral("客户销售利润统计报表"));
+    addPage(split, QStringLiteral("按客户统计"), cxGrid31, QStringLiteral("tjkhxslr"));
     connect(cxGrid31, &Grid::currentRowChanged, this, [this] { showCustomerGoods(); });
     connect(customerChart, &ChartPage::choiceChanged, this, [this] { showCustomerGoods(); });
+    for (ClassBox* box : {tsplb2, tsplb3}) connect(box, &ClassBox::chosen, this, [this] { search(); });
+    // The partner views keep their own periods, set to this month whenever they are shown.
+    addPagePeriod(BySupplier);
+    addPagePeriod(ByCustomer);
     RzPanel_Ghs = new PickPanel(this, partnerPickColumns("ghs"), {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")},
                                 QStringLiteral("查询全部供货商"));
     RzPanel_Kh = new PickPanel(this, partnerPickColumns("kh"), {QStringLiteral("kh_name"), QStringLiteral("kh_jm")},
@@ -272,9 +284,11 @@ void GoodsSalesWindow::runPage(int index) {
         panel->hide();
         (suppliers ? supplierSn_ : customerSn_).clear();
         (suppliers ? tghs : tkh)->setText(suppliers ? QStringLiteral("全部供货商") : QStringLiteral("全部客户"));
+        (suppliers ? tsplb2 : tsplb3)->reset();
     }
     lastPage_ = index;
-    stats::PartnerSalesFilter p{periodValue(), tsplb1->classSn(), {}, regionName_, typeName_};
+    stats::PartnerSalesFilter p{
+        periodValue(), (index == ByCustomer ? tsplb3 : tsplb2)->classSn(), {}, regionName_, typeName_};
     // A box set back to its 全部… entry searches every partner again.
     if (tghs->text().trimmed() == QLatin1String("全部供货商")) supplierSn_.clear();
     if (tkh->text().trimmed() == QLatin1String("全部客户")) customerSn_.clear();
@@ -297,7 +311,7 @@ void GoodsSalesWindow::runPage(int index) {
         case ClassChart:
             chartPage->show(stats::salesByClass(f), QStringLiteral("gcname"), QStringLiteral("zje"),
                             QStringLiteral("分类销售额(%1至%2) 统计仓库：%3")
-                                .arg(period->fromText(), period->toText(), comCk->currentText()),
+                                .arg(shownPeriod()->fromText(), shownPeriod()->toText(), comCk->currentText()),
                             QStringLiteral("销售额(元)"));
             break;
         case BySupplier:
@@ -310,6 +324,12 @@ void GoodsSalesWindow::runPage(int index) {
     }
 }
 
+void GoodsSalesWindow::enterPage(int index) { lineFilters->setVisible(index != BySupplier && index != ByCustomer); }
+
+void GoodsSalesWindow::printVariables(int, Report& report, Rows&) const {
+    report.setVariable(QStringLiteral("ckName"), comCk->currentText().trimmed());
+}
+
 void GoodsSalesWindow::showSupplierLines() {
     const int row = cxGrid21->currentRow() < 0 && cxGrid21->rowCount() ? 0 : cxGrid21->currentRow();
     if (row < 0) {
@@ -319,7 +339,7 @@ void GoodsSalesWindow::showSupplierLines() {
     }
     ghsname->setText(cxGrid21->text(row, QStringLiteral("ghs_name")));
     cxGrid22->setRows(
-        stats::supplierGoodsSales(cxGrid21->text(row, QStringLiteral("ghs_sn")), periodValue(), tsplb1->classSn()));
+        stats::supplierGoodsSales(cxGrid21->text(row, QStringLiteral("ghs_sn")), periodValue(), tsplb2->classSn()));
 }
 
 void GoodsSalesWindow::showCustomerGoods() {
@@ -336,10 +356,10 @@ void GoodsSalesWindow::showCustomerGoods() {
     const QString customer = cxGrid31->text(row, QStringLiteral("ghs_sn"));
     khxssp->setText(cxGrid31->text(row, QStringLiteral("khname")));
     if (view == 0) {
-        cxGrid32->setRows(stats::customerSalesLines(customer, periodValue(), tsplb1->classSn()));
+        cxGrid32->setRows(stats::customerSalesLines(customer, periodValue(), tsplb3->classSn()));
         return;
     }
-    const Rows goods = stats::customerGoodsSummary(customer, periodValue(), tsplb1->classSn());
+    const Rows goods = stats::customerGoodsSummary(customer, periodValue(), tsplb3->classSn());
     if (view == 1)
         cxGrid33->setRows(goods);
     else

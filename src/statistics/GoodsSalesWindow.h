@@ -24,6 +24,7 @@ public:
     QPushButton* btn_ChaKan = nullptr;   // 查看单据
     QPushButton* btn_Fx = nullptr;       // 单品分析
     QPushButton* btn_Search1 = nullptr;  // 过滤
+    QWidget* lineFilters = nullptr;      // tName, tsplb1, comCk: hidden on the partner views
     QLineEdit* tName = nullptr;
     ClassBox* tsplb1 = nullptr;
     CodeCombo* comCk = nullptr;
@@ -34,6 +35,7 @@ public:
     QLineEdit* tghs = nullptr;         // 全部供货商 or one supplier
     QPushButton* btnSearch = nullptr;  // drops the supplier list down
     PickPanel* RzPanel_Ghs = nullptr;
+    ClassBox* tsplb2 = nullptr;      // the supplier view's class, 所有类别 as it is shown
     QPushButton* btnGjcx = nullptr;  // 高级查询 (region, type)
     Grid* cxGrid21 = nullptr;        // 按供货商统计
     QLabel* ghsname = nullptr;
@@ -41,6 +43,7 @@ public:
     QLineEdit* tkh = nullptr;  // 全部客户 or one customer
     QPushButton* btnSearch_3 = nullptr;
     PickPanel* RzPanel_Kh = nullptr;
+    ClassBox* tsplb3 = nullptr;  // the customer view's class
     QPushButton* btnGjcx3 = nullptr;
     Grid* cxGrid31 = nullptr;  // 按客户统计
     QLabel* khxssp = nullptr;
@@ -60,6 +63,8 @@ public:
 protected:
     void resetFilters() override;
     void runPage(int index) override;
+    void enterPage(int index) override;
+    void printVariables(int index, Report& report, Rows& lines) const override;
 
 private:
     // The dialog's warehouse, kind and staff member hold until it is confirmed again (also

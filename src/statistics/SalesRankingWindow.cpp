@@ -8,6 +8,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/Report.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,37 +48,46 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
         QStringLiteral("商品基本排行"),
         {counted("g_sn", "商品编号", "品种合计："), cols::text("g_name", "商品名称"), quantity("g_kc", "当前库存量"),
          quantity("xssl", "销售数量"), money("xsje", "总销售额"), money("xslr", "利润"), number("lrl", "毛利率(%)")},
-        QStringLiteral("商品销售排行统计"));
+        QStringLiteral("tjxsph"));
     chart1 = addChartPage(QStringLiteral("基本排行图表"), true, true);
     cxGrid2 = addGridPage(QStringLiteral("商品分类排行"),
                           {counted("g_sn", "商品编号", "品种合计："), cols::text("g_name", "商品名称"),
                            cols::text("gc_name", "商品分类"), quantity("xssl", "销售数量"), money("xsje", "总销售额"),
                            quantity("g_kc", "当前库存量"), money("xslr", "利润"), number("lrl", "毛利率(%)")},
-                          QStringLiteral("商品销售统计排行"));
+                          QStringLiteral("tjxsphfl"));
     cxGrid31 =
         addGridPage(QStringLiteral("该商品按客户类型排行"),
                     {counted("kt_name", "客户类型", "合计："), quantity("xssl", "销售数量"), money("xsje", "销售金额")},
-                    QStringLiteral("按客户类型统计"));
+                    QStringLiteral("tjspmxph"));
     cxGrid32 =
         addGridPage(QStringLiteral("该商品按客户地区排行"),
                     {counted("kt_name", "地区名称", "合计："), quantity("xssl", "销售数量"), money("xsje", "销售金额")},
-                    QStringLiteral("按所属地区统计"));
+                    QStringLiteral("tjspmxph"));
     cxGrid33 = addGridPage(QStringLiteral("该商品按客户名称排行"),
                            {counted("khname", "客户名称", "合计："), quantity("xssl", "销售数量"),
                             money("xsje", "销售金额"), money("xslr", "利润"), number("lrl", "毛利率(%)")},
-                           QStringLiteral("按客户名称统计"));
+                           QStringLiteral("tjkhmcph"));
     cxGrid4 = addGridPage(QStringLiteral("商品销售客户排行"),
                           {counted("gsn", "商品编号", "品种合计："), cols::text("gname", "商品名称"),
                            cols::text("khname", "客户名称"), quantity("xssl", "销售数量"), money("xsje", "销售金额"),
                            money("xslr", "销售利润"), number("lrl", "毛利率(%)")},
-                          QStringLiteral("商品销售客户排行统计"));
+                          QStringLiteral("tjxskhph"));
     chart4 = addChartPage(QStringLiteral("客户排行图表"), false, true);
     chart4->alwaysPie = true;
     cxGrid5 = addGridPage(
         QStringLiteral("滞销商品排行"),
         {counted("g_sn", "商品编号", "品种合计："), cols::text("g_name", "商品名称"), quantity("cgsl", "采购数量"),
          quantity("xssl", "销售数量"), quantity("g_kc", "当前库存量"), number("zzbl", "周转比率")},
-        QStringLiteral("商品销售排行统计"));
+        QStringLiteral("tjzxsp"));
+    // The list and its chart search the period above the tabs; the others each keep their own,
+    // set to this month whenever they are shown (the one-goods pages and the pairs share theirs).
+    addPagePeriod(ClassRanking);
+    addPagePeriod(ByType);
+    sharePeriod(ByRegion, ByType);
+    sharePeriod(ByCustomer, ByType);
+    addPagePeriod(Pairs);
+    sharePeriod(PairsChart, Pairs);
+    addPagePeriod(SlowMovers);
     cxGrid1->contextMenu()->addAction(QStringLiteral("该商品客户消费排行(&X)"), this,
                                       [this] { customersOfCurrentGoods(); });
     const char* keys[3][2] = {{"(&Y)", "(&Z)"}, {"(&Y)", "(&Z)"}, {"(&X)", "(&Y)"}};
@@ -100,6 +110,9 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
         {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
     RzPanel_Goods->attach(tName, btnGoodsSele);
     connect(RzPanel_Goods, &PickPanel::chosen, this, [this](int row) {
+        picked_.clear();
+        for (const char* f : {"g_sn", "g_name", "dw_name", "gg_name"})
+            picked_ << RzPanel_Goods->grid->text(row, QLatin1String(f));
         tName->setText(RzPanel_Goods->grid->text(row, QStringLiteral("g_name")));
         search();
     });
@@ -112,10 +125,17 @@ void SalesRankingWindow::resetFilters() {
     fillAllWarehouses(comCk);
 }
 
-QStringList SalesRankingWindow::printHeader() const {
-    QStringList lines = StatisticsWindow::printHeader();
-    lines.insert(1, QStringLiteral("统计仓库：") + comCk->currentText().trimmed());
-    return lines;
+void SalesRankingWindow::printVariables(int index, Report& report, Rows&) const {
+    report.setVariable(QStringLiteral("ckName"), comCk->currentText().trimmed());
+    const QStringList names{QStringLiteral("gSn"), QStringLiteral("gName"), QStringLiteral("dwName"),
+                            QStringLiteral("ggName")};
+    for (int i = 0; i < names.size(); ++i) report.setVariable(names[i], picked_.value(i));
+    if (index == ByType || index == ByRegion) {
+        report.setVariable(QStringLiteral("title"),
+                           index == ByType ? QStringLiteral("按客户类型统计") : QStringLiteral("按所属地区统计"));
+        report.setVariable(QStringLiteral("Lanmu"),
+                           index == ByType ? QStringLiteral("客户类型") : QStringLiteral("所属地区"));
+    }
 }
 
 void SalesRankingWindow::runPage(int index) {

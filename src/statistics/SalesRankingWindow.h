@@ -39,7 +39,11 @@ public:
 protected:
     void resetFilters() override;
     void runPage(int index) override;
-    QStringList printHeader() const override;
+    void printVariables(int index, Report& report, Rows& lines) const override;
+
+private:
+    // The goods last picked from the list: the one-goods pages print its code, name, unit and model.
+    QStringList picked_ = QStringList(4);
 };
 
 }  // namespace jxc

@@ -7,6 +7,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QButtonGroup>
@@ -18,6 +19,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace jxc {
 
@@ -62,40 +66,82 @@ void fillStaff(CodeCombo* box, const QString& allEntry, const QString& preset) {
 
 QString chosenStaffName(const CodeCombo* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); }
 
-void reprint(const QString& djh, const QStringList& prefixes) {
-    if (prefixes.contains(djh.left(2).toUpper())) open::documentReprint(djh);
-}
-
 }  // namespace
 
-// ---- 业务员采购统计 -----------------------------------------------------------------------------
+// ---- what both share ------------------------------------------------------------------------
 
-StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StatisticsWindow(parent, QStringLiteral("采购时间：")) {
-    setWindowTitle(QStringLiteral("业务员采购统计"));
-    btn_Search1 = addToolButton(QStringLiteral("查找"), [this] {
-        openFilter(QStringLiteral("TF_Ywycgtj_Cx"), [this](const FilterAnswer& a) {
-            filter_ = a;
-            const int at = a.staffName.isEmpty() ? 0 : comUser->findText(a.staffName);
-            if (at >= 0) comUser->setCurrentIndex(at);
-            search();
-        });
+StaffStatisticsWindow::StaffStatisticsWindow(const Side& side, QWidget* parent)
+    : StatisticsWindow(parent, QString::fromUtf8(side.periodCaption)), side_(side) {
+    setWindowTitle(QString::fromUtf8(side.title));
+    btn_Search1 = addToolButton(QString::fromUtf8(side.findCaption), [this] {
+        if (!filterable(cxPage->currentIndex())) return;
+        openFilter(QLatin1String(side_.filterDialog), [this](const FilterAnswer& a) { filtered(a); });
     });
     btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showDocument(); });
     QHBoxLayout* row = period->row;
     row->insertWidget(row->count() - 2, new QLabel(QStringLiteral("业务员名称："), this));
     comUser = new CodeCombo(this);
     row->insertWidget(row->count() - 2, comUser);
+}
 
+void StaffStatisticsWindow::addDocumentsPage(const QList<GridColumn>& columns, const QString& title,
+                                             const QString& printTitle) {
     cxGrid1 = new Grid(cxPage);
-    cxGrid1->setColumns({counted("rq", "开单日期", "记录数："), cols::text("u_name", "业务员"),
-                         cols::text("zflx", "业务类型"), cols::text("djh", "单据号"), money("yfje", "应付金额"),
-                         money("sfje", "实付金额"), cols::text("ck_name", "仓库名称"), cols::text("ghs_name", "供货商"),
-                         cols::text("a_name", "操作员"), cols::text("dnote", "备注"), cols::hidden("ghs_sn"),
-                         cols::hidden("ck_sn"), cols::hidden("u_sn")});
+    cxGrid1->setColumns(columns);
     cxGrid11 = new Grid(cxPage);
     cxGrid11->setColumns(documentLineColumns());
-    addPage(withDetail(cxPage, cxGrid1, QStringLiteral("单据的详细信息："), document, cxGrid11),
-            QStringLiteral("业务员采购单据表"), cxGrid1, QStringLiteral("业务员采购单据表"));
+    addPage(withDetail(cxPage, cxGrid1, QStringLiteral("单据的详细信息："), document, cxGrid11), title, cxGrid1,
+            printTitle);
+    connect(cxGrid1, &Grid::currentRowChanged, this, [this] { showLines(); });
+    connect(cxGrid1, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
+}
+
+void StaffStatisticsWindow::resetFilters() {
+    fillStaff(comUser, QString::fromUtf8(side_.allStaff), std::exchange(preset_, {}));
+}
+
+void StaffStatisticsWindow::showLines() {
+    const int row = cxGrid1->currentRow() < 0 && cxGrid1->rowCount() ? 0 : cxGrid1->currentRow();
+    if (row < 0) {
+        document->clear();
+        cxGrid11->clear();
+        return;
+    }
+    const QString djh = cxGrid1->text(row, QStringLiteral("djh"));
+    document->setText(QStringList{djh, cxGrid1->text(row, QLatin1String(side_.staffField)),
+                                  cxGrid1->text(row, QLatin1String(side_.partnerField))}
+                          .join(QStringLiteral("  ")));
+    cxGrid11->setRows(stats::documentLines(djh));
+}
+
+void StaffStatisticsWindow::reprint(const QString& djh, bool documentList) const {
+    if ((documentList ? side_.documentKinds : side_.lineKinds).contains(djh.left(2).toUpper()))
+        open::documentReprint(djh);
+}
+
+// ---- 业务员采购统计 -----------------------------------------------------------------------------
+
+const StaffStatisticsWindow::Side& StaffPurchaseWindow::side() {
+    static const Side s{"TF_Ywycgtj",
+                        "业务员采购统计",
+                        "采购时间：",
+                        "查找",
+                        "TF_Ywycgtj_Cx",
+                        "所有业务员",
+                        "u_name",
+                        "ghs_name",
+                        {QStringLiteral("CJ"), QStringLiteral("CT"), QStringLiteral("GF")},
+                        {QStringLiteral("CJ"), QStringLiteral("CT")}};
+    return s;
+}
+
+StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StaffStatisticsWindow(side(), parent) {
+    addDocumentsPage(
+        {counted("rq", "开单日期", "记录数："), cols::text("u_name", "业务员"), cols::text("zflx", "业务类型"),
+         cols::text("djh", "单据号"), money("yfje", "应付金额"), money("sfje", "实付金额"),
+         cols::text("ck_name", "仓库名称"), cols::text("ghs_name", "供货商"), cols::text("a_name", "操作员"),
+         cols::text("dnote", "备注"), cols::hidden("ghs_sn"), cols::hidden("ck_sn"), cols::hidden("u_sn")},
+        QStringLiteral("业务员采购单据表"), QStringLiteral("tjywycgdj"));
     cxGrid2 = addGridPage(
         QStringLiteral("商品明细表"),
         {counted("gl_djh", "单号", "记录数:"), cols::text("gl_kdrq", "开单日期"), cols::text("ghs_name", "供货商名称"),
@@ -103,30 +149,23 @@ StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StatisticsWindow(par
          cols::text("dw_name", "单位"), money("gl_dj", "单价", false), quantity("gl_sl", "数量"),
          money("gl_zje", "总金额"), cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
          cols::text("u_name", "经办人"), cols::hidden("ck_sn")},
-        QStringLiteral("业务员采购商品明细表"));
+        QStringLiteral("tjywycgmx"));
     cxGrid3 =
         addGridPage(QStringLiteral("商品汇总表"),
                     {counted("g_sn", "商品编号", "品种合计："), cols::text("gname", "商品名称"),
                      cols::text("dwname", "单位"), cols::text("ggname", "规格型号"), cols::text("colorname", "颜色"),
                      quantity("sl", "数量"), money("zje", "总金额"), cols::text("ghsname", "供货商名称")},
-                    QStringLiteral("商品采购汇总表"));
-    connect(cxGrid1, &Grid::currentRowChanged, this, [this] { showLines(); });
-    connect(cxGrid1, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
+                    QStringLiteral("tjspcghz"));
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { filter_.partnerSn.clear(); });
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid3}) addExportItem(g);
 }
 
-bool StaffPurchaseWindow::openFor(const QString& staffName) {
-    auto* w = WindowRegistry::windowAs<StaffPurchaseWindow>(QStringLiteral("TF_Ywycgtj"));
-    if (!w) return false;
-    w->preset_ = staffName;
-    WindowRegistry::showModal(QStringLiteral("TF_Ywycgtj"));
-    return true;
-}
-
-void StaffPurchaseWindow::resetFilters() {
-    fillStaff(comUser, QStringLiteral("所有业务员"), std::exchange(preset_, {}));
+void StaffPurchaseWindow::filtered(const FilterAnswer& a) {
+    filter_ = a;
+    const int at = a.staffName.isEmpty() ? 0 : comUser->findText(a.staffName);
+    if (at >= 0) comUser->setCurrentIndex(at);
+    search();
 }
 
 void StaffPurchaseWindow::runPage(int index) {
@@ -147,55 +186,36 @@ void StaffPurchaseWindow::runPage(int index) {
     }
 }
 
-void StaffPurchaseWindow::showLines() {
-    const int row = cxGrid1->currentRow() < 0 && cxGrid1->rowCount() ? 0 : cxGrid1->currentRow();
-    if (row < 0) {
-        document->clear();
-        cxGrid11->clear();
-        return;
-    }
-    const QString djh = cxGrid1->text(row, QStringLiteral("djh"));
-    document->setText(
-        QStringList{djh, cxGrid1->text(row, QStringLiteral("u_name")), cxGrid1->text(row, QStringLiteral("ghs_name"))}
-            .join(QStringLiteral("  ")));
-    cxGrid11->setRows(stats::documentLines(djh));
-}
-
 void StaffPurchaseWindow::showDocument() {
     if (cxPage->currentIndex() == Documents && cxGrid1->currentRow() >= 0)
-        reprint(cxGrid1->currentText(QStringLiteral("djh")),
-                {QStringLiteral("CJ"), QStringLiteral("CT"), QStringLiteral("GF")});
+        reprint(cxGrid1->currentText(QStringLiteral("djh")), true);
     else if (cxPage->currentIndex() == GoodsLines && cxGrid2->currentRow() >= 0)
-        reprint(cxGrid2->currentText(QStringLiteral("gl_djh")), {QStringLiteral("CJ"), QStringLiteral("CT")});
+        reprint(cxGrid2->currentText(QStringLiteral("gl_djh")), false);
 }
 
 // ---- 业务员销售统计 -----------------------------------------------------------------------------
 
-StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StatisticsWindow(parent, QStringLiteral("查询日期：")) {
-    setWindowTitle(QStringLiteral("业务员销售统计"));
-    btn_Search1 = addToolButton(QStringLiteral("查询"), [this] {
-        if (cxPage->currentIndex() != Documents && cxPage->currentIndex() != Lines) return;
-        openFilter(QStringLiteral("TF_Ywyxstj_Cx"), [this](const FilterAnswer& a) {
-            filter_ = a;
-            search();
-        });
-    });
-    btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showDocument(); });
-    QHBoxLayout* row = period->row;
-    row->insertWidget(row->count() - 2, new QLabel(QStringLiteral("业务员名称："), this));
-    comUser = new CodeCombo(this);
-    row->insertWidget(row->count() - 2, comUser);
+const StaffStatisticsWindow::Side& StaffSalesWindow::side() {
+    static const Side s{"TF_Ywyxstj",
+                        "业务员销售统计",
+                        "查询日期：",
+                        "查询",
+                        "TF_Ywyxstj_Cx",
+                        "所有员工",
+                        "uname",
+                        "khname",
+                        {QStringLiteral("XS"), QStringLiteral("XT"), QStringLiteral("KF")},
+                        {QStringLiteral("XS"), QStringLiteral("XT"), QStringLiteral("KF")}};
+    return s;
+}
 
-    cxGrid1 = new Grid(cxPage);
-    cxGrid1->setColumns({counted("djh", "单据号", "单据合计："), cols::text("rq", "开单日期"),
-                         cols::text("uname", "业务员"), cols::text("ckname", "仓库名称"),
-                         cols::text("fktype", "单据说明"), money("yfje", "应付金额"), money("sfje", "实付金额"),
-                         money("lr", "利润"), number("lrl", "毛利率(%)"), cols::text("aname", "操作员"),
-                         cols::text("khname", "客户名称"), cols::text("dnote", "备注")});
-    cxGrid11 = new Grid(cxPage);
-    cxGrid11->setColumns(documentLineColumns());
-    addPage(withDetail(cxPage, cxGrid1, QStringLiteral("单据的详细信息："), document, cxGrid11),
-            QStringLiteral("销售单据表"), cxGrid1, QStringLiteral("销售明细单据表"));
+StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StaffStatisticsWindow(side(), parent) {
+    addDocumentsPage(
+        {counted("djh", "单据号", "单据合计："), cols::text("rq", "开单日期"), cols::text("uname", "业务员"),
+         cols::text("ckname", "仓库名称"), cols::text("fktype", "单据说明"), money("yfje", "应付金额"),
+         money("sfje", "实付金额"), money("lr", "利润"), number("lrl", "毛利率(%)"), cols::text("aname", "操作员"),
+         cols::text("khname", "客户名称"), cols::text("dnote", "备注")},
+        QStringLiteral("销售单据表"), QStringLiteral("tjywyxsdj"));
 
     cxGrid2 = new Grid(cxPage);
     cxGrid2->setColumns({counted("g_name", "商品名称", "合计："), cols::text("dw_name", "单位"),
@@ -208,25 +228,18 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
                           money("gl_zje", "总金额"), money("gl_lr", "利润"), cols::text("gg_name", "规格型号"),
                           cols::text("color_name", "颜色"), cols::text("ghs_name", "客户名称")});
     addPage(withDetail(cxPage, cxGrid2, QStringLiteral("商品销售明细："), goodsName, cxGrid21),
-            QStringLiteral("销售商品汇总"), cxGrid2, QStringLiteral("商品销售汇总表"));
+            QStringLiteral("销售商品汇总"), cxGrid2, QStringLiteral("tjywyxshz"));
     cxGrid3 = addGridPage(
         QStringLiteral("销售商品明细"),
         {counted("gl_djh", "单据号", "记录数："), cols::text("gl_kdrq", "销售日期"), cols::text("g_sn", "商品编号"),
          cols::text("g_name", "商品名称"), cols::text("dw_name", "单位"), money("gl_dj", "单价", false),
          quantity("gl_sl", "数量"), money("gl_zje", "总金额"), money("gl_lr", "利润"), number("lrl", "毛利率(%)"),
          cols::text("gg_name", "规格型号"), cols::text("ghs_name", "客户名称"), cols::hidden("color_name")},
-        QStringLiteral("商品销售明细表"));
+        QStringLiteral("tjywyxsmx"));
 
     // 业务员业绩统计.
     auto* perf = new QWidget(cxPage);
     auto* pl = new QVBoxLayout(perf);
-    period2 = new PeriodBar(
-        QStringLiteral("查询日期："), [this] { search(); }, perf);
-    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
-    comUser1 = new CodeCombo(perf);
-    period2->row->insertWidget(period2->row->count() - 2, new QLabel(QStringLiteral("业务员名称："), perf));
-    period2->row->insertWidget(period2->row->count() - 2, comUser1);
-    pl->addWidget(period2);
     auto* choice = new QHBoxLayout;
     rBg = new QRadioButton(QStringLiteral("表格显示"), perf);
     rTb = new QRadioButton(QStringLiteral("图形显示"), perf);
@@ -254,29 +267,31 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     performanceViews->addWidget(table);
     performanceViews->addWidget(chart);
     pl->addWidget(performanceViews, 1);
-    addPage(perf, QStringLiteral("业务员业绩统计"), cxGrid4, QStringLiteral("业务员业绩统计"));
+    addPage(perf, QStringLiteral("业务员业绩统计"), cxGrid4, QStringLiteral("tjywyyj"));
+    // Its own period and staff choice, set to this month and every staff member as it is shown.
+    period2 = addPagePeriod(Performance);
+    period2->btnSearch->setText(QStringLiteral("统计(F2)"));
+    comUser1 = new CodeCombo(this);
+    period2->row->insertWidget(period2->row->count() - 2, new QLabel(QStringLiteral("业务员名称："), this));
+    period2->row->insertWidget(period2->row->count() - 2, comUser1);
     connect(rBg, &QRadioButton::clicked, this, [this] { search(); });
     connect(rTb, &QRadioButton::clicked, this, [this] { search(); });
 
-    connect(cxGrid1, &Grid::currentRowChanged, this, [this] { showLines(); });
     connect(cxGrid2, &Grid::currentRowChanged, this, [this] { showGoodsHistory(); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this] { showCustomers(); });
-    for (Grid* g : {cxGrid1, cxGrid21, cxGrid3}) connect(g, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
+    for (Grid* g : {cxGrid21, cxGrid3}) connect(g, &Grid::rowDoubleClicked, this, [this] { showDocument(); });
     for (Grid* g : {cxGrid1, cxGrid2, cxGrid3, cxGrid4}) addExportItem(g);
 }
 
-bool StaffSalesWindow::openFor(const QString& staffName) {
-    auto* w = WindowRegistry::windowAs<StaffSalesWindow>(QStringLiteral("TF_Ywyxstj"));
-    if (!w) return false;
-    w->preset_ = staffName;
-    WindowRegistry::showModal(QStringLiteral("TF_Ywyxstj"));
-    return true;
+void StaffSalesWindow::filtered(const FilterAnswer& a) {
+    filter_ = a;
+    search();
 }
 
 void StaffSalesWindow::resetFilters() {
     lastPage_ = -1;
     filter_.partnerSn.clear();
-    fillStaff(comUser, QStringLiteral("所有员工"), std::exchange(preset_, {}));
+    StaffStatisticsWindow::resetFilters();
     rBg->setChecked(true);
 }
 
@@ -302,12 +317,11 @@ void StaffSalesWindow::runPage(int index) {
             break;
         default: {
             if (entering) {
-                // Entering the tab: this month, every staff member, the table.
-                period2->setPeriod(DatePeriod::ThisMonth);
+                // Entering the tab: every staff member, the table (the base set this month).
                 fillStaff(comUser1, QStringLiteral("所有员工"), QString());
                 rBg->setChecked(true);
             }
-            const Rows rows = stats::staffPerformance({period2->from(), period2->to()}, chosenCode(comUser1));
+            const Rows rows = stats::staffPerformance(periodValue(), chosenCode(comUser1));
             cxGrid4->setRows(rows);
             performanceViews->setCurrentIndex(rTb->isChecked() ? 1 : 0);
             if (rTb->isChecked())
@@ -319,18 +333,27 @@ void StaffSalesWindow::runPage(int index) {
     }
 }
 
-void StaffSalesWindow::showLines() {
-    const int row = cxGrid1->currentRow() < 0 && cxGrid1->rowCount() ? 0 : cxGrid1->currentRow();
-    if (row < 0) {
-        document->clear();
-        cxGrid11->clear();
-        return;
+void StaffSalesWindow::printVariables(int index, Report& report, Rows& lines) const {
+    const QString staff = comUser->currentText();
+    if (index == Documents) {
+        report.setVariable(QStringLiteral("title"), staff + QStringLiteral("销售明细单据表"));
+        QList<int> order(lines.count());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&lines](int a, int b) {
+            return lines.text(a, QStringLiteral("uname")) < lines.text(b, QStringLiteral("uname"));
+        });
+        QVector<QVector<QVariant>> sorted;
+        for (int r : order) {
+            QVector<QVariant> row;
+            for (int c = 0; c < lines.columns().size(); ++c) row << lines.value(r, c);
+            sorted << row;
+        }
+        lines = Rows::fromValues(lines.columns(), sorted);
+    } else if (index == Goods) {
+        report.setVariable(QStringLiteral("title"), staff + QStringLiteral("商品销售汇总表"));
+    } else if (index == Lines) {
+        report.setVariable(QStringLiteral("title"), staff + QStringLiteral("商品销售明细表"));
     }
-    const QString djh = cxGrid1->text(row, QStringLiteral("djh"));
-    document->setText(
-        QStringList{djh, cxGrid1->text(row, QStringLiteral("uname")), cxGrid1->text(row, QStringLiteral("khname"))}
-            .join(QStringLiteral("  ")));
-    cxGrid11->setRows(stats::documentLines(djh));
 }
 
 void StaffSalesWindow::showGoodsHistory() {
@@ -360,7 +383,7 @@ void StaffSalesWindow::showDocument() {
     Grid* g = cxPage->currentIndex() == Documents ? cxGrid1 : cxPage->currentIndex() == Goods ? cxGrid21 : cxGrid3;
     if (cxPage->currentIndex() == Performance || g->currentRow() < 0) return;
     const QString djh = g->currentText(g == cxGrid1 ? QStringLiteral("djh") : QStringLiteral("gl_djh"));
-    reprint(djh, {QStringLiteral("XS"), QStringLiteral("XT"), QStringLiteral("KF")});
+    reprint(djh, g == cxGrid1);
 }
 
 }  // namespace jxc

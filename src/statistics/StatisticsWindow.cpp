@@ -8,6 +8,8 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/JxcDialog.h"
 #include "ui/Look.h"
+#include "ui/MessageService.h"
+#include "ui/Report.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -145,22 +147,64 @@ StatisticsWindow::StatisticsWindow(QWidget* parent, const QString& periodCaption
     pageLayout->removeWidget(grid);
     grid->hide();  // until a tab takes it
     pageLayout->addWidget(cxPage, 1);
-    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
+    shownPeriod_ = period;
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        PeriodBar* before = shownPeriod_;
+        showPeriodOf(index);
+        if (shownPeriod_ && shownPeriod_ != before && resetOnEntry_.contains(shownPeriod_))
+            shownPeriod_->setPeriod(DatePeriod::ThisMonth);
+        enterPage(index);
         if (!activating_) search();
     });
 }
 
-Grid* StatisticsWindow::addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& printTitle) {
+PeriodBar* StatisticsWindow::addPagePeriod(int index, const QString& caption, bool resetOnEntry) {
+    auto* bar = new PeriodBar(
+        caption, [this] { search(); }, this);
+    // Below the bars already there, in the strip above the tabs.
+    int at = stripLayout->indexOf(period) + 1;
+    while (at < stripLayout->count() && qobject_cast<PeriodBar*>(stripLayout->itemAt(at)->widget())) ++at;
+    stripLayout->insertWidget(at, bar);
+    bar->setPeriod(DatePeriod::ThisMonth);
+    if (resetOnEntry) resetOnEntry_ << bar;
+    periods_[index] = bar;
+    showPeriodOf(cxPage->currentIndex());
+    return bar;
+}
+
+void StatisticsWindow::sharePeriod(int index, int withIndex) {
+    periods_[index] = periods_.value(withIndex);
+    showPeriodOf(cxPage->currentIndex());
+}
+
+void StatisticsWindow::noPeriod(int index) {
+    periods_[index] = nullptr;
+    showPeriodOf(cxPage->currentIndex());
+}
+
+PeriodBar* StatisticsWindow::periodOf(int index) const { return periods_.value(index, period); }
+
+PeriodBar* StatisticsWindow::shownPeriod() const { return periodOf(cxPage->currentIndex()); }
+
+void StatisticsWindow::showPeriodOf(int index) {
+    shownPeriod_ = periodOf(index);
+    for (int i = 0; i < stripLayout->count(); ++i)
+        if (auto* bar = qobject_cast<PeriodBar*>(stripLayout->itemAt(i)->widget()))
+            bar->setVisible(bar == shownPeriod_);
+}
+
+Grid* StatisticsWindow::addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& layout) {
     Grid* g = printed_.isEmpty() && cxPage->count() == 0 ? grid : new Grid(cxPage);
     g->setColumns(columns);
-    addPage(g, title, g, printTitle);
+    addPage(g, title, g, layout);
     return g;
 }
 
-void StatisticsWindow::addPage(QWidget* page, const QString& title, Grid* printed, const QString& printTitle) {
+void StatisticsWindow::addPage(QWidget* page, const QString& title, Grid* printed, const QString& layout) {
     cxPage->addTab(page, title);
+    periods_ << period;
     printed_ << printed;
-    printTitles_ << printTitle;
+    layouts_ << layout;
 }
 
 ChartPage* StatisticsWindow::addChartPage(const QString& title, bool kindChoice, bool contentChoice) {
@@ -170,7 +214,10 @@ ChartPage* StatisticsWindow::addChartPage(const QString& title, bool kindChoice,
     return page;
 }
 
-stats::Period StatisticsWindow::periodValue() const { return {period->from(), period->to()}; }
+stats::Period StatisticsWindow::periodValue() const {
+    const PeriodBar* bar = shownPeriod();
+    return bar ? stats::Period{bar->from(), bar->to()} : stats::Period{};
+}
 
 Grid* StatisticsWindow::shownGrid() const { return printed_.value(cxPage->currentIndex()); }
 
@@ -178,6 +225,7 @@ void StatisticsWindow::FormActivate() {
     activating_ = true;
     resetFilters();
     cxPage->setCurrentIndex(0);
+    showPeriodOf(0);
     activating_ = false;
     QueryWindow::FormActivate();
 }
@@ -188,13 +236,47 @@ void StatisticsWindow::exportList() {
     if (Grid* g = shownGrid()) g->exportWithDialog();
 }
 
-QStringList StatisticsWindow::printHeader() const {
-    return {QStringLiteral("统计日期：%1 至 %2").arg(period->fromText(), period->toText()),
-            QStringLiteral("打印日期：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+bool StatisticsWindow::preparePrint(Report& report) const {
+    const int index = cxPage->currentIndex();
+    const Grid* g = printed_.value(index);
+    const QString layout = layouts_.value(index);
+    if (!g || layout.isEmpty()) return false;
+    if (!report.load(layout)) return false;
+    if (const PeriodBar* bar = shownPeriod()) {
+        report.setVariable(QStringLiteral("date1"), bar->fromText());
+        report.setVariable(QStringLiteral("date2"), bar->toText());
+    }
+    report.setVariable(QStringLiteral("printTime"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    report.setVariable(QStringLiteral("count"), QString::number(g->rowCount()));
+    Rows lines = shownRows(g);
+    printVariables(index, report, lines);
+    report.setLines(lines);
+    return true;
 }
 
 void StatisticsWindow::printList() {
-    if (Grid* g = shownGrid()) g->printList(printTitles_.value(cxPage->currentIndex()), printHeader());
+    Report report;
+    if (!preparePrint(report)) return;
+    QString html;
+    if (!report.render(&html)) {
+        msg::info(report.errorText());
+        return;
+    }
+    // A wide list turns the page landscape rather than wrapping its columns.
+    report::previewHtml(html, report.name(), true);
+}
+
+Rows shownRows(const Grid* grid) {
+    const QStringList fields = grid->model()->fieldNames();
+    QVector<QVector<QVariant>> values;
+    values.reserve(grid->rowCount());
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QVector<QVariant> row;
+        row.reserve(fields.size());
+        for (const QString& f : fields) row << grid->value(r, f);
+        values << row;
+    }
+    return Rows::fromValues(fields, values);
 }
 
 void fillAllWarehouses(CodeCombo* box) {

@@ -1,7 +1,8 @@
 #pragma once
-// What the statistics windows share: a query window whose views are tabs (grids and charts) over
-// one period, the column kinds of their grids, the class box with its tree, and the chart page
-// with its bar/pie choice and its content list.
+// What the statistics windows share: a query window whose views are tabs (grids and charts), each
+// over the period above the tabs or over a period bar of its own, with a print layout per list;
+// the column kinds of their grids, the class box with its tree, and the chart page with its
+// bar/pie choice and its content list.
 
 #include "engine/statistics/StatisticsCommon.h"
 #include "ui/QueryWindow.h"
@@ -15,6 +16,7 @@ namespace jxc {
 
 class Chart;
 class CodeCombo;
+class Report;
 class GoodsClassTree;
 
 namespace statcols {
@@ -69,36 +71,63 @@ public:
     StatisticsWindow(QWidget* parent, const QString& periodCaption);
 
     QTabWidget* cxPage = nullptr;
-    // A tab holding a grid (the first one is the base's grid); `printTitle` heads its print.
-    Grid* addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& printTitle);
+    // A tab holding a grid (the first one is the base's grid); `layout` names the report template
+    // (report/<layout>.html) its 打印 fills with the grid's rows.
+    Grid* addGridPage(const QString& title, const QList<GridColumn>& columns, const QString& layout);
     // A tab of any content; `printed` the grid printed and exported from it (none: nothing).
-    void addPage(QWidget* page, const QString& title, Grid* printed = nullptr, const QString& printTitle = QString());
+    void addPage(QWidget* page, const QString& title, Grid* printed = nullptr, const QString& layout = QString());
     ChartPage* addChartPage(const QString& title, bool kindChoice, bool contentChoice);
 
+    // Periods: every tab searches the period above the tabs unless it asks for its own bar, which
+    // then stands in that place while the tab is shown (with its own date menu and search button).
+    // `resetOnEntry`: the tab starts on this month each time it is shown.
+    PeriodBar* addPagePeriod(int index, const QString& caption = QStringLiteral("查询日期："),
+                             bool resetOnEntry = true);
+    void sharePeriod(int index, int withIndex);  // the tab searches the period of another tab
+    void noPeriod(int index);                    // the tab has a choice of its own (months)
+    PeriodBar* periodOf(int index) const;        // nullptr: none
+    PeriodBar* shownPeriod() const;
+
+    // The period of the tab shown.
     stats::Period periodValue() const;
     Grid* shownGrid() const;
     void FormActivate() override;
     void runQuery() override;
     void exportList() override;
+    // 打印: the preview of the tab's layout (a chart prints nothing).
     void printList() override;
+    // Fills the print of the tab shown: its layout, the period (date1, date2), printTime, the line
+    // count and the window's own variables, with the grid's rows; false when the tab prints nothing
+    // or its layout cannot be read (with a message).
+    virtual bool preparePrint(Report& report) const;
 
 protected:
     // Resets the window's own filters as each showing does.
     virtual void resetFilters() {}
     // Runs the search of the tab shown.
     virtual void runPage(int index) = 0;
-    virtual QStringList printHeader() const;
+    // A tab is being shown (before its search): it sets up its own filters.
+    virtual void enterPage(int /*index*/) {}
+    // The window's own variables of the print of tab `index` (warehouse, title, goods ...) and
+    // the order of its lines.
+    virtual void printVariables(int /*index*/, Report& /*report*/, Rows& /*lines*/) const {}
     // While the window is built and while a showing resets it, tab changes search nothing.
     bool activating_ = true;
 
 private:
+    void showPeriodOf(int index);
     QList<Grid*> printed_;
-    QStringList printTitles_;
+    QStringList layouts_;
+    QList<PeriodBar*> periods_;  // per tab
+    QList<PeriodBar*> resetOnEntry_;
+    PeriodBar* shownPeriod_ = nullptr;
 };
 
 // The warehouses behind "所有仓库" (code "-1"); the code of the choice, "" for all.
 void fillAllWarehouses(CodeCombo* box);
 QString chosenCode(const CodeCombo* box);
+// The rows a grid shows, in its order, with every field of its statement.
+Rows shownRows(const Grid* grid);
 // An item on the grid's right-click menu exporting that grid to a workbook.
 void addExportItem(Grid* grid, const QString& caption = QStringLiteral("导出为Excel(&E)"));
 // A goods name or code box with its hint.

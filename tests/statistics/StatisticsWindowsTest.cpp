@@ -6,6 +6,8 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/ExcelReader.h"
+#include "datalayer/LoginState.h"
+#include "engine/documents/DocumentReprint.h"
 #include "masterdata/PartnerPanel.h"
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
@@ -19,11 +21,15 @@
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Openers.h"
+#include "ui/PdfText.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +78,13 @@ protected:
         ADD_FAILURE() << "no menu item " << text.toStdString();
         static QAction none(nullptr);
         return &none;
+    }
+    // The program's report templates in the test's home, where prints look for them.
+    void installReports() {
+        const QDir from(QCoreApplication::applicationDirPath() + "/report");
+        QDir().mkpath(home() + "/report");
+        for (const QString& f : from.entryList({"*.html"}, QDir::Files))
+            QFile::copy(from.filePath(f), home() + "/report/" + f);
     }
     // Exports the grid and reads the workbook back: its rows below the captions.
     QVector<QStringList> exported(Grid* g, const QString& name) {
@@ -472,6 +485,200 @@ TEST_F(StatisticsWindowsTest, CustomerChosenOnItsViewNarrowsTheLines) {
     w->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
     w->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
     EXPECT_EQ(w->cxGrid1->rowCount(), 4);
+}
+
+// Tabs with a period of their own search it, not the period above the other tabs: each starts on
+// this month when it is shown, its date menu searches it, and the other tabs keep theirs.
+TEST_F(StatisticsWindowsTest, TabsSearchTheirOwnPeriods) {
+    auto* w = openWindow<SalesRankingWindow>("TF_Spxsph");
+    ASSERT_TRUE(w);
+    w->period->setRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    w->search();
+    EXPECT_EQ(column(w->cxGrid1, "xssl"), QStringList{"9"});  // January: the case alone
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ClassRanking);
+    PeriodBar* own = w->shownPeriod();
+    ASSERT_NE(own, w->period);
+    EXPECT_TRUE(w->period->isHidden());
+    EXPECT_FALSE(own->isHidden());
+    EXPECT_EQ(own->fromText(), "2026-03-01");
+    EXPECT_EQ(column(w->cxGrid2, "g_sn"), (QStringList{shop.goodsMouse, shop.goodsCase, shop.goodsMemory}));
+    own->menu->choose(DatePeriod::AllTime);
+    EXPECT_EQ(column(w->cxGrid2, "xssl"), (QStringList{"13", "4", "1"}));
+    saveScreenshotsLightAndDark(w, "statistics_sales_ranking_class_period");
+    // The one-goods pages share one bar, the pairs and their chart another; the slow movers have theirs.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ByType);
+    EXPECT_EQ(w->periodOf(SalesRankingWindow::ByRegion), w->shownPeriod());
+    EXPECT_EQ(w->periodOf(SalesRankingWindow::PairsChart), w->periodOf(SalesRankingWindow::Pairs));
+    EXPECT_NE(w->periodOf(SalesRankingWindow::Pairs), w->shownPeriod());
+    w->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
+    EXPECT_EQ(w->shownPeriod()->fromText(), "2026-03-01");
+    // Back on the list: still January; and the class ranking starts on this month again.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::Ranking);
+    EXPECT_EQ(w->period->fromText(), "2026-01-01");
+    EXPECT_EQ(column(w->cxGrid1, "xssl"), QStringList{"9"});
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ClassRanking);
+    EXPECT_EQ(own->fromText(), "2026-03-01");
+    EXPECT_EQ(w->cxGrid2->rowCount(), 3);
+    EXPECT_EQ(w->cxGrid2->footerText("xssl"), "9");
+
+    // The goods sales' partner views: the supplier view's own period, the lines' left alone.
+    auto* sales = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    sales->period->setRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    sales->search();
+    EXPECT_EQ(sales->cxGrid1->rowCount(), 1);
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
+    PeriodBar* suppliers = sales->shownPeriod();
+    ASSERT_NE(suppliers, sales->period);
+    EXPECT_EQ(sales->cxGrid21->footerText("xssl"), "9");  // March: 2 - 1 + 4 + 4
+    suppliers->setRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    suppliers->btnSearch->click();
+    EXPECT_EQ(sales->cxGrid21->footerText("xssl"), "9");  // January: the case's 9
+    EXPECT_EQ(sales->cxGrid21->footerText("xsje"), "￥999.00");
+    sales->cxGrid21->setCurrentRow(1);
+    EXPECT_EQ(column(sales->cxGrid22, "gl_djh"), QStringList{"XS260101010001"});
+    // Its own class box too: the first views' goods, class and warehouse are not shown here.
+    EXPECT_TRUE(sales->lineFilters->isHidden());
+    sales->tsplb2->setClass(shop.classSn, "电脑配件");
+    emit sales->tsplb2->chosen();
+    EXPECT_EQ(sales->cxGrid21->footerText("xsje"), "￥0.00");
+    EXPECT_EQ(sales->cxGrid22->rowCount(), 0);
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    EXPECT_NE(sales->shownPeriod(), suppliers);
+    EXPECT_EQ(sales->shownPeriod()->fromText(), "2026-03-01");
+    EXPECT_EQ(sales->cxGrid31->footerText("xsje"), "￥880.00");
+    EXPECT_EQ(sales->tsplb3->box->text(), "所有类别");
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    EXPECT_EQ(sales->cxGrid1->rowCount(), 1);
+    EXPECT_FALSE(sales->lineFilters->isHidden());
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
+    EXPECT_EQ(sales->tsplb2->classSn(), "");
+    EXPECT_EQ(sales->cxGrid21->footerText("xsje"), "￥880.00");
+
+    // The staff performance keeps its own period above the tabs while it is shown.
+    execSQL(
+        "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_yhje,ls_sfje,u_sn,a_name) "
+        "values ('XS260302010001','100002','100001','2026-03-02',400,0,400,'100002','admin')");
+    auto* staff = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    staff->cxPage->setCurrentIndex(StaffSalesWindow::Performance);
+    EXPECT_EQ(staff->shownPeriod(), staff->period2);
+    EXPECT_TRUE(staff->period->isHidden());
+    EXPECT_FALSE(staff->comUser1->isHidden());
+    staff->rTb->click();
+    EXPECT_EQ(staff->chart->chart->points(0), (QList<QPair<QString, double>>{{"张三", 400}}));
+    saveScreenshotsLightAndDark(staff, "statistics_staff_performance_chart");
+    staff->period2->setRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    staff->period2->btnSearch->click();
+    EXPECT_EQ(staff->chart->chart->points(0), (QList<QPair<QString, double>>{{"张三", 0}}));
+    staff->cxPage->setCurrentIndex(StaffSalesWindow::Documents);
+    EXPECT_FALSE(staff->period->isHidden());
+    EXPECT_TRUE(staff->period2->isHidden());
+}
+
+// 打印 fills the tab's fixed layout: its title, period and warehouse, the grid's lines and the
+// footer's figures; a chart prints nothing, and an empty period prints zeros.
+TEST_F(StatisticsWindowsTest, PrintsFillTheirLayouts) {
+    installReports();
+    const auto printed = [this](StatisticsWindow* w, int tab) {
+        w->cxPage->setCurrentIndex(tab);
+        Report r;
+        EXPECT_TRUE(w->preparePrint(r)) << "tab " << tab << " " << messages->lastText().toStdString();
+        return r.renderedText();
+    };
+    const auto expectLines = [](const QString& text, const QStringList& wanted) {
+        for (const QString& w : wanted) EXPECT_TRUE(text.contains(w)) << w.toStdString() << "\n" << text.toStdString();
+    };
+    auto* purchases = openWindow<GoodsPurchaseWindow>("TF_Spcgtj");
+    expectLines(printed(purchases, 0), {"商品采购统计", "采购日期：2026-03-01 至 2026-03-20", "CT260305010001",
+                                        "-300.00", "记录数：3", "数量合计：12", "金额合计：1520.00"});
+    expectLines(printed(purchases, 1), {"商品采购汇总表", "共2条记录", "总数量：12", "总金额：1520.00"});
+    expectLines(printed(purchases, 2), {"商品采购分类汇总表", "电脑配件", "1200.00"});
+    purchases->cxPage->setCurrentIndex(3);
+    Report chart;
+    EXPECT_FALSE(purchases->preparePrint(chart));
+    purchases->cxPage->setCurrentIndex(0);
+    purchases->period->setRange(QDate(2025, 1, 1), QDate(2025, 1, 31));
+    purchases->search();
+    expectLines(printed(purchases, 0), {"记录数：0", "数量合计：0", "金额合计：0.00"});
+
+    auto* sales = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    expectLines(printed(sales, GoodsSalesWindow::Lines),
+                {"销售统计报表", "统计仓库：所有仓库", "共4条记录", "总数量：9", "总销售额：880.00", "总利润：290.00"});
+    expectLines(printed(sales, GoodsSalesWindow::Classes), {"销售商品分类统计表", "总数量：9"});
+    expectLines(printed(sales, GoodsSalesWindow::BySupplier),
+                {"供货商商品销售利润统计报表", "共2条记录", "总采购额：1520.00", "总销售额：880.00"});
+    expectLines(printed(sales, GoodsSalesWindow::ByCustomer), {"客户销售利润统计报表", "总销售利润：290.00"});
+
+    auto* ranking = openWindow<SalesRankingWindow>("TF_Spxsph");
+    expectLines(printed(ranking, SalesRankingWindow::Ranking),
+                {"商品销售排行统计", "统计仓库：所有仓库", "罗技鼠标", "合计", "880.00", "290.00"});
+    ranking->tName->setText("内存");
+    emit ranking->tName->textEdited("内存");
+    ranking->RzPanel_Goods->btnOk->click();
+    expectLines(printed(ranking, SalesRankingWindow::ByRegion),
+                {"按所属地区统计", "所属地区", "商品名称：金士顿内存", "消费数量"});
+    expectLines(printed(ranking, SalesRankingWindow::ByCustomer), {"按客户名称统计", "远航网吧", "200.00"});
+    ranking->tName->clear();
+    ranking->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
+    Report slow;
+    ASSERT_TRUE(ranking->preparePrint(slow));
+    // Printed as 打印 prints it, the page turned as wide lists turn it.
+    QString html, error;
+    ASSERT_TRUE(slow.render(&html));
+    const QString pdf = home() + "/slow-movers.pdf";
+    ASSERT_TRUE(report::htmlToPdf(html, pdf, &error, true)) << error.toStdString();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("商品销售排行统计")) << text.toStdString();
+    EXPECT_TRUE(text.contains("周转比率")) << text.toStdString();
+    EXPECT_TRUE(text.contains("合计")) << text.toStdString();
+
+    auto* analysis = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
+    expectLines(printed(analysis, BusinessAnalysisWindow::Overview),
+                {"营业(综合)分析", "统计时间：2026-03-20 至 2026-03-20", "星期五", "调拨单数：", "160元", "33.33%",
+                 "操作员：" + login().operatorName});
+    expectLines(printed(analysis, BusinessAnalysisWindow::Monthly),
+                {"营业(每月)分析", "统计日期：2026年 01月 至 2026年 12月", "合计"});
+    // 打印 previews the tab shown without a word.
+    analysis->btn_Prin->click();
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// 查看单据 on a payment or receipt voucher of the staff lists reprints it through the document
+// reprint, whose data for a voucher is its voucher template with the amount in its boxes; the
+// goods lines reprint documents only.
+TEST_F(StatisticsWindowsTest, StaffListsReprintTheirVouchers) {
+    execSQL(
+        "insert into jxc_ghsfk (gf_sn,ghs_sn,gf_fkrq,gf_fkje,gf_je,gf_fkfs,gf_note,u_sn,a_name,gl_djh) "
+        "values ('GF260304010001','100002','2026-03-04',120,120,'现金','','100002','admin','')");
+    execSQL(
+        "insert into jxc_khfk (kf_sn,kh_sn,kf_fkrq,kf_fkje,kf_je,kf_fkfs,u_sn,a_name,gl_djh) "
+        "values ('KF260303010001','100002','2026-03-03',50,50,'现金','100002','admin','')");
+    QStringList reprinted;
+    open::install::documentReprint([&reprinted](const QString& djh) {
+        reprinted << djh;
+        return true;
+    });
+    auto* purchases = openWindow<StaffPurchaseWindow>("TF_Ywycgtj");
+    const int voucher = column(purchases->cxGrid1, "djh").indexOf("GF260304010001");
+    ASSERT_GE(voucher, 0);
+    purchases->cxGrid1->setCurrentRow(voucher);
+    EXPECT_EQ(purchases->cxGrid11->rowCount(), 0);  // a voucher has no lines
+    purchases->btn_ChaKan->click();
+    EXPECT_EQ(reprinted, QStringList{"GF260304010001"});
+
+    auto* sales = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    ASSERT_EQ(column(sales->cxGrid1, "djh"), QStringList{"KF260303010001"});
+    sales->cxGrid1->setCurrentRow(0);
+    emit sales->cxGrid1->rowDoubleClicked(0);
+    EXPECT_EQ(reprinted, (QStringList{"GF260304010001", "KF260303010001"}));
+    open::install::documentReprint(nullptr);
+
+    // What the reprint prints of the two vouchers.
+    const reprint::ReprintData paid = reprint::reprintData("GF260304010001");
+    EXPECT_EQ(paid.templateName, "ghsfukuan");
+    EXPECT_TRUE(paid.voucher);
+    ASSERT_TRUE(paid.digitAmount.has_value());
+    EXPECT_DOUBLE_EQ(*paid.digitAmount, 120);
+    EXPECT_EQ(reprint::reprintData("KF260303010001").templateName, "khsk");
 }
 
 }  // namespace
