@@ -7,6 +7,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/sales/SaleQueries.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -455,6 +456,20 @@ TEST_F(SalePosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     EXPECT_EQ(cash(), "5000");
     EXPECT_EQ(rowCount("jxc_goodslist"), 0);
     EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+}
+
+// The pending list's two search boxes take what is typed literally: % and _ match only themselves.
+TEST_F(SalePosting, ThePendingListSearchTakesWildcardsLiterally) {
+    line("G1", 50, 2);
+    savePendingSale(draft, sale(0), login());
+    const struct {
+        const char* customer;
+        const char* key;
+        int found;
+    } cases[] = {{"", "", 1},  {"yhwb", "", 1}, {"远航", "老客", 1}, {"", "xs2605", 1}, {"%", "", 0},
+                 {"_", "", 0}, {"\\", "", 0},   {"", "%", 0},        {"", "_", 0},      {"", "老_户", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pendingSales(c.customer, c.key).count(), c.found) << c.customer << " / " << c.key;
 }
 
 // The audit books exactly what a direct sale of the same lines, amount and mode books: the
