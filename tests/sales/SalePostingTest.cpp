@@ -472,6 +472,27 @@ TEST_F(SalePosting, ThePendingListSearchTakesWildcardsLiterally) {
         EXPECT_EQ(pendingSales(c.customer, c.key).count(), c.found) << c.customer << " / " << c.key;
 }
 
+// A window that still shows the sale as pending cannot change a line of a sale audited meanwhile
+// (by the other program); while pending, the receivable follows its lines.
+TEST_F(SalePosting, OnlyAPendingSalesLinesChange) {
+    line("G1", 50, 2);
+    line("G2", 20, 4);
+    savePendingSale(draft, sale(0), login());
+    const qint64 id = value("select id from jxc_shsp where gl_djh=? and g_sn='G2'", {kNumber}).toLongLong();
+    DraftLine changed = editableSaleLine(SaleLinePlace::Pending, id, "admin");
+    changed.quantity = 5;
+    storeSaleLine(SaleLinePlace::Pending, id, "admin", changed);
+    EXPECT_EQ(value("select sh_sl||'/'||sh_zje from jxc_shsp where id=?", {id}), "5/100");
+    EXPECT_EQ(pending("sh_yfje"), "200");
+
+    auditPendingSale({kNumber, 200, "", "", ""}, login());
+    const std::string audited = snapshot();
+    changed.quantity = 1;
+    EXPECT_EQ(test::refusalText([&] { storeSaleLine(SaleLinePlace::Pending, id, "admin", changed); }),
+              "单据" + kNumber + "已经审核过，不能修改！");
+    EXPECT_EQ(snapshot(), audited);
+}
+
 // The audit books exactly what a direct sale of the same lines, amount and mode books: the
 // advance voucher's sign and a new stock row's sold quantity included.
 TEST_F(SalePosting, AnAuditBooksExactlyAsTheDirectSale) {

@@ -1,6 +1,7 @@
 #include "engine/sales/SaleQueries.h"
 
 #include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/sales/SalePosting.h"
 
@@ -229,12 +230,17 @@ void storeSaleLine(SaleLinePlace place, qint64 id, const QString& operatorName, 
                     {line.price, line.quantity, amount, line.rate, line.serials, id, operatorName});
             break;
         case SaleLinePlace::Pending: {
-            // The pending sale's receivable changes with its line.
+            // The pending sale's receivable changes with its line. A sale audited meanwhile (by the
+            // other program too) keeps the lines it was audited with.
             Transaction tx;
+            const Rows n = openSelect(QStringLiteral("select gl_djh from jxc_shsp where id=?"), {id});
+            refuseIf(!n.isEmpty() && !anyRow(QStringLiteral("select 1 from jxc_shdj where gl_djh=? and sh_flag='xs' "
+                                                            "and sh_djzt=0"),
+                                             {n.text(0, 0)}),
+                     QStringLiteral("单据%1已经审核过，不能修改！").arg(n.isEmpty() ? QString() : n.text(0, 0)));
             execSQL(
                 QStringLiteral("update jxc_shsp set sh_dj=?,sh_sl=?,sh_zje=?,sh_dzl=?,sh_zhje=?,g_xlh=? where id=?"),
                 {line.price, line.quantity, amount, line.rate, amount, line.serials, id});
-            const Rows n = openSelect(QStringLiteral("select gl_djh from jxc_shsp where id=?"), {id});
             if (!n.isEmpty()) updatePendingReceivable(n.text(0, 0));
             tx.commit();
             break;
