@@ -42,8 +42,9 @@ TEST_F(TillSale, TheScannedBarcodeFindsItsGoodsAtOnceAndATextSearchFindsEveryMat
     EXPECT_EQ(r.count(), 2);  // memory and mouse; the case has no stock row there
     EXPECT_TRUE(till::findGoods("1000", shop.partsWarehouse).isEmpty());
     EXPECT_TRUE(till::findGoods("00000000", shop.mainWarehouse).isEmpty());
-    // A quote in the text is only text.
-    EXPECT_TRUE(till::findGoods("' or '1'='1", shop.mainWarehouse).isEmpty());
+    // A quote in the text is only text, and so are the pattern's wildcards.
+    for (const char* text : {"' or '1'='1", "%", "_", "10_0", "\\"})
+        EXPECT_TRUE(till::findGoods(text, shop.mainWarehouse).isEmpty()) << text;
 }
 
 TEST_F(TillSale, PricesAndQuantitiesMustBeAboveZeroAndARateOutsideZeroToOneIsOne) {
@@ -231,6 +232,19 @@ TEST_F(TillSale, HoldingKeepsTheNumberAndRecallingBringsTheLinesBack) {
     EXPECT_EQ(refusalText([&] { till::recallSale(number, "admin"); }), "该挂单已不存在！");
     const till::TillSaleResult r = till::postTillSale(back, payment(200), login());
     EXPECT_EQ(r.number, number);
+}
+
+// The held-sales search finds a member by name or card, and takes a typed _ or backslash literally.
+TEST_F(TillSale, TheHeldSalesSearchTakesWildcardsLiterally) {
+    addMember("M1", "8001", "1234");
+    till::addGoods(sale, shop.goodsMouse, 1);
+    till::holdSale(sale, {shop.customer, shop.mainWarehouse, shop.staff, "现金", "", "M1"}, 50, login());
+    const struct {
+        const char* key;
+        int found;
+    } cases[] = {{"", 1}, {"王会员", 1}, {"800", 1}, {"_", 0}, {"王_员", 0}, {"80_1", 0}, {"\\", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(till::heldSales(Clock::today(), Clock::today(), c.key).count(), c.found) << c.key;
 }
 
 TEST_F(TillSale, AMemberPaysTheMemberPriceOrTheLevelDiscount) {

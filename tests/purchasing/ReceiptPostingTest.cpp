@@ -1,3 +1,4 @@
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -6,7 +7,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptPosting.h"
-#include "common/Kit.h"
+#include "engine/purchasing/ReceiptQueries.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -414,6 +415,29 @@ TEST_F(ReceiptPosting, AuditPostsAPendingReceiptOnce) {
     }
     EXPECT_EQ(snapshot(), after);
     expectInvariants();
+}
+
+// A window that still shows the receipt as pending cannot change the lines or the payable of a
+// receipt audited meanwhile (by the other program); while pending, the payable follows its lines.
+TEST_F(ReceiptPosting, OnlyAPendingReceiptsLinesChange) {
+    line("G1", 100, 10);
+    line("G2", 12.5, 4);
+    savePendingReceipt(draft, receipt(0), login());
+    const auto lineId = [&](const QString& goods) {
+        return value("select id from jxc_shsp where gl_djh=? and g_sn=?", {kNumber, goods}).toLongLong();
+    };
+    setPendingReceiptLine(kNumber, lineId("G2"), 20, 5, "SN-9");
+    EXPECT_EQ(value("select sh_dj||'/'||sh_sl||'/'||sh_zje||'/'||g_xlh from jxc_shsp where g_sn='G2'"),
+              "20/5/100/SN-9");
+    EXPECT_EQ(value("select sh_yfje from jxc_shdj where gl_djh=?", {kNumber}), "1100");
+
+    auditPendingReceipt({kNumber, 1100, "", ""}, login());
+    const std::string audited = snapshot();
+    const QString refusal = "单据" + kNumber + "已经审核过，不能修改！";
+    EXPECT_EQ(test::refusalText([&] { setPendingReceiptLine(kNumber, lineId("G2"), 1, 1, ""); }), refusal);
+    EXPECT_EQ(test::refusalText([&] { deletePendingReceiptLine(kNumber, lineId("G2")); }), refusal);
+    EXPECT_EQ(test::refusalText([&] { deletePendingReceiptLine(kNumber, lineId("G1")); }), refusal);
+    EXPECT_EQ(snapshot(), audited);
 }
 
 TEST_F(ReceiptPosting, AuditBooksDayAndMonthAtThePayableAndTakesAnOverpayment) {

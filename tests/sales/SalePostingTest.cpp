@@ -7,6 +7,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/sales/SaleQueries.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -455,6 +456,41 @@ TEST_F(SalePosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     EXPECT_EQ(cash(), "5000");
     EXPECT_EQ(rowCount("jxc_goodslist"), 0);
     EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+}
+
+// The pending list's two search boxes take what is typed literally: % and _ match only themselves.
+TEST_F(SalePosting, ThePendingListSearchTakesWildcardsLiterally) {
+    line("G1", 50, 2);
+    savePendingSale(draft, sale(0), login());
+    const struct {
+        const char* customer;
+        const char* key;
+        int found;
+    } cases[] = {{"", "", 1},  {"yhwb", "", 1}, {"远航", "老客", 1}, {"", "xs2605", 1}, {"%", "", 0},
+                 {"_", "", 0}, {"\\", "", 0},   {"", "%", 0},        {"", "_", 0},      {"", "老_户", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pendingSales(c.customer, c.key).count(), c.found) << c.customer << " / " << c.key;
+}
+
+// A window that still shows the sale as pending cannot change a line of a sale audited meanwhile
+// (by the other program); while pending, the receivable follows its lines.
+TEST_F(SalePosting, OnlyAPendingSalesLinesChange) {
+    line("G1", 50, 2);
+    line("G2", 20, 4);
+    savePendingSale(draft, sale(0), login());
+    const qint64 id = value("select id from jxc_shsp where gl_djh=? and g_sn='G2'", {kNumber}).toLongLong();
+    DraftLine changed = editableSaleLine(SaleLinePlace::Pending, id, "admin");
+    changed.quantity = 5;
+    storeSaleLine(SaleLinePlace::Pending, id, "admin", changed);
+    EXPECT_EQ(value("select sh_sl||'/'||sh_zje from jxc_shsp where id=?", {id}), "5/100");
+    EXPECT_EQ(pending("sh_yfje"), "200");
+
+    auditPendingSale({kNumber, 200, "", "", ""}, login());
+    const std::string audited = snapshot();
+    changed.quantity = 1;
+    EXPECT_EQ(test::refusalText([&] { storeSaleLine(SaleLinePlace::Pending, id, "admin", changed); }),
+              "单据" + kNumber + "已经审核过，不能修改！");
+    EXPECT_EQ(snapshot(), audited);
 }
 
 // The audit books exactly what a direct sale of the same lines, amount and mode books: the

@@ -8,13 +8,15 @@
 namespace jxc::till {
 
 Rows heldSales(const QDate& from, const QDate& to, const QString& key) {
-    const QString like = QStringLiteral("%") + filterText(key.trimmed()) + QStringLiteral("%");
-    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.pos_xsrq,a.pos_yfje,a.a_name,coalesce(b.hy_bh,'') as hybh,"
-                                     "coalesce(b.hy_name,'') as hyname from jxc_posxsd a left join jxc_hyxx b on "
-                                     "a.hy_sn=b.hy_sn where a.pos_note='gd' and a.pos_xsrq>=? and a.pos_xsrq<=? and "
-                                     "(coalesce(b.hy_name,'') like ? or coalesce(b.hy_bh,'') like ?) order by a.id"),
-                      {Clock::dateText(from) + QStringLiteral(" 00:00:00"),
-                       Clock::dateText(to) + QStringLiteral(" 23:59:59"), like, like});
+    const QString like = containsPattern(filterText(key.trimmed()));
+    return openSelect(
+        QStringLiteral("select a.id,a.gl_djh,a.pos_xsrq,a.pos_yfje,a.a_name,coalesce(b.hy_bh,'') as hybh,"
+                       "coalesce(b.hy_name,'') as hyname from jxc_posxsd a left join jxc_hyxx b on "
+                       "a.hy_sn=b.hy_sn where a.pos_note='gd' and a.pos_xsrq>=? and a.pos_xsrq<=? and "
+                       "(coalesce(b.hy_name,'') like ? escape '\\' or coalesce(b.hy_bh,'') like ? escape '\\') "
+                       "order by a.id"),
+        {Clock::dateText(from) + QStringLiteral(" 00:00:00"), Clock::dateText(to) + QStringLiteral(" 23:59:59"), like,
+         like});
 }
 
 Rows heldSaleLines(const QString& number) {

@@ -6,6 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 #include "engine/pos/Members.h"
@@ -70,8 +71,9 @@ Rows findGoods(const QString& text, const QString& warehouseSn) {
     Rows exact = openSelect(head + QStringLiteral(" and (a.g_sn=? or a.g_sptm=?) order by a.g_sn limit 1"),
                             {warehouseSn, kDiscountGoods, t, t});
     if (!exact.isEmpty()) return exact;
-    const QString like = QStringLiteral("%") + t + QStringLiteral("%");
-    return openSelect(head + QStringLiteral(" and (a.g_sn like ? or a.g_name like ? or a.g_jm like ?) "
+    const QString like = containsPattern(t);
+    return openSelect(head + QStringLiteral(" and (a.g_sn like ? escape '\\' or a.g_name like ? escape '\\' or "
+                                            "a.g_jm like ? escape '\\') "
                                             "group by a.g_sn order by a.g_sn"),
                       {warehouseSn, kDiscountGoods, like, like, like});
 }

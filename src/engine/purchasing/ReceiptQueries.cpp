@@ -1,6 +1,8 @@
 #include "engine/purchasing/ReceiptQueries.h"
 
 #include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "engine/documents/DocumentPosting.h"
 #include "engine/masterdata/PartnerService.h"
 
 namespace jxc {
@@ -14,7 +16,15 @@ QString contains(const QString& text) { return containsPattern(text); }
 void refreshPendingPayable(const QString& number) {
     const double sum = toNumber(
         getFieldValue(QStringLiteral("select coalesce(sum(sh_zje),0) from jxc_shsp where gl_djh=?"), {number}));
-    execSQL(QStringLiteral("update jxc_shdj set sh_yfje=? where gl_djh=?"), {round4(sum), number});
+    execSQL(QStringLiteral("update jxc_shdj set sh_yfje=? where gl_djh=? and sh_flag='cj' and sh_djzt=0"),
+            {round4(sum), number});
+}
+
+// Read inside the change's transaction: a receipt audited meanwhile (by the other program too)
+// keeps the lines it was audited with.
+void requirePendingReceipt(const QString& number) {
+    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_shdj where gl_djh=? and sh_flag='cj' and sh_djzt=0"), {number}),
+             QStringLiteral("单据%1已经审核过，不能修改！").arg(number));
 }
 
 }  // namespace
@@ -133,6 +143,7 @@ void deletePendingReceipt(const QString& number) {
 
 void deletePendingReceiptLine(const QString& number, qint64 id) {
     Transaction tx;
+    requirePendingReceipt(number);
     execSQL(QStringLiteral("delete from jxc_shsp where id=? and gl_djh=?"), {id, number});
     if (getFieldValue(QStringLiteral("select count(*) from jxc_shsp where gl_djh=?"), {number}).toInt() > 0)
         refreshPendingPayable(number);
@@ -143,9 +154,10 @@ void deletePendingReceiptLine(const QString& number, qint64 id) {
 
 void setPendingReceiptLine(const QString& number, qint64 id, double price, double quantity, const QString& serials) {
     Transaction tx;
-    execSQL(QStringLiteral("update jxc_shsp set sh_dj=?,sh_sl=?,sh_zje=?,g_xlh=? where id=?"),
-            {price, quantity, round4(price * quantity), serials, id});
-    if (!number.isEmpty()) refreshPendingPayable(number);
+    requirePendingReceipt(number);
+    execSQL(QStringLiteral("update jxc_shsp set sh_dj=?,sh_sl=?,sh_zje=?,g_xlh=? where id=? and gl_djh=?"),
+            {price, quantity, round4(price * quantity), serials, id, number});
+    refreshPendingPayable(number);
     tx.commit();
 }
 

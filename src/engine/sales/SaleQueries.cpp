@@ -1,6 +1,8 @@
 #include "engine/sales/SaleQueries.h"
 
 #include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/sales/SalePosting.h"
 
 namespace jxc {
@@ -8,7 +10,7 @@ namespace jxc {
 namespace {
 
 // A contains-pattern compared with lower(column): case never matters.
-QString lowerContains(const QString& text) { return QLatin1Char('%') + text.toLower() + QLatin1Char('%'); }
+QString lowerContains(const QString& text) { return containsPattern(text.toLower()); }
 
 std::optional<double> firstNumber(const QString& sql, const SqlParams& params) {
     const Rows r = openSelect(sql, params);
@@ -109,14 +111,16 @@ Rows recentlyMovedGoods(bool purchases, const QString& warehouseSn) {
 Rows pendingSales(const QString& customer, const QString& key) {
     const QString c = lowerContains(customer);
     const QString k = lowerContains(key);
-    return openSelect(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
-                                     "'已审核' end as status,b.kh_name,c.ck_name,d.u_name from jxc_shdj a,jxc_khxx b,"
-                                     "jxc_ckxx c,jxc_user d where a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and "
-                                     "a.u_sn=d.u_sn and a.sh_flag='xs' and a.sh_djzt=0 and (lower(b.kh_name) like ? or "
-                                     "lower(b.kh_sn) like ? or lower(b.kh_jm) like ?) and (lower(a.gl_djh) like ? or "
-                                     "lower(c.ck_name) like ? or lower(c.ck_sn) like ? or lower(a.sh_note) like ?) "
-                                     "order by a.id desc"),
-                      {c, c, c, k, k, k, k});
+    return openSelect(
+        QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
+                       "'已审核' end as status,b.kh_name,c.ck_name,d.u_name from jxc_shdj a,jxc_khxx b,"
+                       "jxc_ckxx c,jxc_user d where a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and "
+                       "a.u_sn=d.u_sn and a.sh_flag='xs' and a.sh_djzt=0 and (lower(b.kh_name) like ? escape '\\' or "
+                       "lower(b.kh_sn) like ? escape '\\' or lower(b.kh_jm) like ? escape '\\') and "
+                       "(lower(a.gl_djh) like ? escape '\\' or lower(c.ck_name) like ? escape '\\' or "
+                       "lower(c.ck_sn) like ? escape '\\' or lower(a.sh_note) like ? escape '\\') "
+                       "order by a.id desc"),
+        {c, c, c, k, k, k, k});
 }
 
 Rows pendingSaleLines(const QString& number) {
@@ -226,12 +230,17 @@ void storeSaleLine(SaleLinePlace place, qint64 id, const QString& operatorName, 
                     {line.price, line.quantity, amount, line.rate, line.serials, id, operatorName});
             break;
         case SaleLinePlace::Pending: {
-            // The pending sale's receivable changes with its line.
+            // The pending sale's receivable changes with its line. A sale audited meanwhile (by the
+            // other program too) keeps the lines it was audited with.
             Transaction tx;
+            const Rows n = openSelect(QStringLiteral("select gl_djh from jxc_shsp where id=?"), {id});
+            refuseIf(!n.isEmpty() && !anyRow(QStringLiteral("select 1 from jxc_shdj where gl_djh=? and sh_flag='xs' "
+                                                            "and sh_djzt=0"),
+                                             {n.text(0, 0)}),
+                     QStringLiteral("单据%1已经审核过，不能修改！").arg(n.isEmpty() ? QString() : n.text(0, 0)));
             execSQL(
                 QStringLiteral("update jxc_shsp set sh_dj=?,sh_sl=?,sh_zje=?,sh_dzl=?,sh_zhje=?,g_xlh=? where id=?"),
                 {line.price, line.quantity, amount, line.rate, amount, line.serials, id});
-            const Rows n = openSelect(QStringLiteral("select gl_djh from jxc_shsp where id=?"), {id});
             if (!n.isEmpty()) updatePendingReceivable(n.text(0, 0));
             tx.commit();
             break;
