@@ -242,7 +242,7 @@ PartPicker::PartPicker(QWidget* parent) : JxcDialog(parent) {
     auto* row = new QHBoxLayout;
     tkey = new QLineEdit(right);
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    auto* btnSearch = look::chooserButton(right, QStringLiteral("查找"));
+    auto* btnSearch = plainButton(QStringLiteral("查找"), right);
     chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), right);
     btnOk = plainButton(QStringLiteral("确定选择(F5)"), right);
     row->addWidget(new QLabel(QStringLiteral("输入配件名称或简码进行查找："), right));
