@@ -165,16 +165,11 @@ SettlementDialog::SettlementDialog(QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("优惠金额："), this), 2, 0);
     grid->addWidget(tyhje, 2, 1);
     body->addLayout(grid);
-    connect(tsfje, &QLineEdit::textEdited, this, [this] {
-        following_ = true;
-        tyhje->setText(amountText(due_ - toNumber(tsfje->text())));
-        following_ = false;
-    });
-    connect(tyhje, &QLineEdit::textEdited, this, [this] {
-        following_ = true;
-        tsfje->setText(amountText(due_ - toNumber(tyhje->text())));
-        following_ = false;
-    });
+    // Each box follows the other as it is typed in (setText emits no textEdited: no loop).
+    connect(tsfje, &QLineEdit::textEdited, this,
+            [this] { tyhje->setText(amountText(due_ - toNumber(tsfje->text()))); });
+    connect(tyhje, &QLineEdit::textEdited, this,
+            [this] { tsfje->setText(amountText(due_ - toNumber(tyhje->text()))); });
 }
 
 void SettlementDialog::start(double due) {

@@ -91,7 +91,6 @@ private:
     void start(double due);
     double due_ = 0;
     bool confirmed_ = false;
-    bool following_ = false;
 };
 
 // 配件选择 (TF_Pjxz): the active goods by class or by search; 确定选择 puts the goods into the line.
