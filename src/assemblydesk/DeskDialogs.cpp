@@ -146,10 +146,8 @@ void SlotLineEditor::pickPart() {
 
 // ---------------------------------------------------------------- settlement
 
-SettlementDialog::SettlementDialog(QWidget* parent) : JxcDialog(parent) {
-    setWindowTitle(QStringLiteral("配置结算单"));
-    setKeyPreview(true);
-    auto* layout = new QVBoxLayout(this);
+SettlementDialog::SettlementDialog(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("配置结算单"), parent, QStringLiteral("确定F5"), QStringLiteral("取消Esc")) {
     auto* grid = new QGridLayout;
     yfje = new QLabel(this);
     tsfje = new QLineEdit(this);
@@ -166,22 +164,12 @@ SettlementDialog::SettlementDialog(QWidget* parent) : JxcDialog(parent) {
     grid->addWidget(tsfje, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("优惠金额："), this), 2, 0);
     grid->addWidget(tyhje, 2, 1);
-    layout->addLayout(grid);
-    btnOK = plainButton(QStringLiteral("确定F5"), this);
-    btnExit = plainButton(QStringLiteral("取消Esc"), this);
-    layout->addLayout(buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, &SettlementDialog::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &SettlementDialog::btnExitClick);
-    connect(tsfje, &QLineEdit::textEdited, this, [this] {
-        following_ = true;
-        tyhje->setText(amountText(due_ - toNumber(tsfje->text())));
-        following_ = false;
-    });
-    connect(tyhje, &QLineEdit::textEdited, this, [this] {
-        following_ = true;
-        tsfje->setText(amountText(due_ - toNumber(tyhje->text())));
-        following_ = false;
-    });
+    body->addLayout(grid);
+    // Each box follows the other as it is typed in (setText emits no textEdited: no loop).
+    connect(tsfje, &QLineEdit::textEdited, this,
+            [this] { tyhje->setText(amountText(due_ - toNumber(tsfje->text()))); });
+    connect(tyhje, &QLineEdit::textEdited, this,
+            [this] { tsfje->setText(amountText(due_ - toNumber(tyhje->text()))); });
 }
 
 void SettlementDialog::start(double due) {
@@ -201,7 +189,7 @@ bool SettlementDialog::settle(double due, double* settled) {
     WindowRegistry::showModal(QStringLiteral("TF_Fukuan"));
     if (WindowRegistry::testMode() && dlg->isVisible()) {
         if (dlg->testCancel) {
-            dlg->btnExitClick();
+            dlg->btnCancelClick();
         } else {
             if (dlg->testSettled >= 0) {
                 dlg->tsfje->setText(amountText(dlg->testSettled));
@@ -215,7 +203,7 @@ bool SettlementDialog::settle(double due, double* settled) {
     return true;
 }
 
-void SettlementDialog::btnOKClick() {
+void SettlementDialog::confirm() {
     // What is settled lies between nothing and the amount due; the rest is the discount.
     const double settled = round4(toNumber(tsfje->text()));
     if (settled < 0) {
@@ -228,23 +216,6 @@ void SettlementDialog::btnOKClick() {
     }
     confirmed_ = true;
     accept();
-}
-
-void SettlementDialog::btnExitClick() {
-    confirmed_ = false;
-    reject();
-}
-
-bool SettlementDialog::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        btnOKClick();
-        return true;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        btnExitClick();
-        return true;
-    }
-    return false;
 }
 
 // ---------------------------------------------------------------- part picker
@@ -266,7 +237,7 @@ PartPicker::PartPicker(QWidget* parent) : JxcDialog(parent) {
     auto* row = new QHBoxLayout;
     tkey = new QLineEdit(right);
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    auto* btnSearch = look::chooserButton(right, QStringLiteral("查找"));
+    auto* btnSearch = plainButton(QStringLiteral("查找"), right);
     chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), right);
     btnOk = plainButton(QStringLiteral("确定选择(F5)"), right);
     row->addWidget(new QLabel(QStringLiteral("输入配件名称或简码进行查找："), right));
@@ -330,54 +301,34 @@ bool PartPicker::FormKeyDown(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- warranty texts
 
-WarrantyList::WarrantyList(QWidget* parent) : JxcDialog(parent) {
+WarrantyList::WarrantyList(QWidget* parent) : ListWindow(parent, Add | Modify | Delete | Exit, false) {
     setWindowTitle(QStringLiteral("保修说明"));
     resize(520, 380);
-    auto* layout = new QVBoxLayout(this);
-    btnAdd = plainButton(QStringLiteral("增加"), this);
-    btnModi = plainButton(QStringLiteral("修改"), this);
-    btnDele = plainButton(QStringLiteral("删除"), this);
-    btnOK = plainButton(QStringLiteral("确定"), this);
-    btnExit = plainButton(QStringLiteral("退出"), this);
-    toolRow(layout, {btnAdd, btnModi, btnDele, btnOK, btnExit});
-    grid = new Grid(this);
+    btnOK = addToolButton(QStringLiteral("确定"), [this] { btnOKClick(); });
     GridColumn mr(QStringLiteral("bx_mr"), QStringLiteral("默认"), GridColumn::Check);
     grid->setColumns({cols::hidden("id"), cols::text("bx_mc", "保修说明", 340, true), mr});
-    layout->addWidget(grid, 1);
-    connect(btnAdd, &QPushButton::clicked, this, &WarrantyList::btnAddClick);
-    connect(btnModi, &QPushButton::clicked, this, &WarrantyList::btnModiClick);
-    connect(btnDele, &QPushButton::clicked, this, &WarrantyList::btnDeleClick);
-    connect(btnOK, &QPushButton::clicked, this, &WarrantyList::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &WarrantyList::reject);
-    connect(grid, &Grid::rowDoubleClicked, this, &WarrantyList::btnOKClick);
+    setDeleteGuard({QStringLiteral("id"), {}, {}, {}, QStringLiteral("您确定要删除该信息吗！"), [](const QString& id) {
+                        desk::deleteWarranty(id.toLongLong());
+                    }});
 }
 
 void WarrantyList::openFor(const LineTarget& target) {
     auto* dlg = WindowRegistry::windowAs<WarrantyList>(QStringLiteral("TF_Bxsm"));
     if (!dlg) return;
     dlg->target_ = target;
-    dlg->reload();
     WindowRegistry::showModal(QStringLiteral("TF_Bxsm"));
 }
 
-void WarrantyList::reload() { grid->setRows(desk::warrantyTexts(false)); }
+void WarrantyList::loadList() { grid->setRows(desk::warrantyTexts(false)); }
 
-void WarrantyList::btnAddClick() {
-    WarrantyEditor::openFor(QStringLiteral("TF_Bxsm_Add"), 0, [this] { reload(); });
+void WarrantyList::addRecord() {
+    WarrantyEditor::prepare(QStringLiteral("TF_Bxsm_Add"), 0);
+    openEditor(QStringLiteral("TF_Bxsm_Add"), QStringLiteral("id"));
 }
 
-void WarrantyList::btnModiClick() {
-    if (grid->rowCount() == 0) return;
-    WarrantyEditor::openFor(QStringLiteral("TF_Bxsm_Modi"), grid->currentText(QStringLiteral("id")).toLongLong(),
-                            [this] { reload(); });
-}
-
-void WarrantyList::btnDeleClick() {
-    if (grid->rowCount() == 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除该信息吗！"), msg::Answer::No)) return;
-    const qint64 id = grid->currentText(QStringLiteral("id")).toLongLong();
-    attempt([&] { desk::deleteWarranty(id); });
-    reload();
+void WarrantyList::modifyRecord() {
+    WarrantyEditor::prepare(QStringLiteral("TF_Bxsm_Modi"), grid->currentText(QStringLiteral("id")).toLongLong());
+    openEditor(QStringLiteral("TF_Bxsm_Modi"), QStringLiteral("id"));
 }
 
 void WarrantyList::btnOKClick() {
@@ -406,12 +357,11 @@ WarrantyEditor::WarrantyEditor(QWidget* parent)
     resize(480, 180);
 }
 
-void WarrantyEditor::openFor(const QString& className, qint64 id, std::function<void()> after) {
+WarrantyEditor* WarrantyEditor::prepare(const QString& className, qint64 id) {
     auto* dlg = WindowRegistry::windowAs<WarrantyEditor>(className);
-    if (!dlg) return;
+    if (!dlg) return nullptr;
     dlg->setWindowTitle(id == 0 ? QStringLiteral("增加保修说明") : QStringLiteral("修改保修说明"));
     dlg->id_ = id;
-    dlg->after_ = std::move(after);
     dlg->tname->clear();
     dlg->chkMr->setChecked(false);
     if (id != 0) {
@@ -423,12 +373,11 @@ void WarrantyEditor::openFor(const QString& className, qint64 id, std::function<
                                        r.value(i, QStringLiteral("bx_mr")).toInt() != 0);
             }
     }
-    WindowRegistry::showModal(className);
+    return dlg;
 }
 
 QString WarrantyEditor::save() {
     id_ = desk::saveWarranty(id_, tname->text(), chkMr->isChecked());
-    if (after_) after_();
     return QString::number(id_);
 }
 

@@ -4,8 +4,10 @@
 // with values left in the login state.
 
 #include "engine/assemblydesk/DeskSheet.h"
+#include "ui/ChoiceDialog.h"
 #include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
+#include "ui/ListWindow.h"
 
 #include <functional>
 
@@ -63,7 +65,7 @@ private:
 // 配置结算单 (TF_Fukuan): the amount due, the settled amount and the discount, each following
 // the other. In the registry's test mode it answers at once with `testSettled` (the due when
 // unset), or as cancelled when `testCancel` is set.
-class SettlementDialog : public JxcDialog {
+class SettlementDialog : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit SettlementDialog(QWidget* parent = nullptr);
@@ -71,8 +73,7 @@ public:
     QLabel* yfje = nullptr;
     QLineEdit* tsfje = nullptr;
     QLineEdit* tyhje = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
+    QPushButton*& btnExit = btnCancel;
 
     double testSettled = -1;
     bool testCancel = false;
@@ -80,17 +81,16 @@ public:
     // Asks how much of `due` is settled; false when cancelled.
     static bool settle(double due, double* settled);
 
-    void btnOKClick();
-    void btnExitClick();
+    void btnExitClick() { btnCancelClick(); }
 
 protected:
-    bool FormKeyDown(QKeyEvent* event) override;
+    void confirm() override;
+    void cancel() override { confirmed_ = false; }
 
 private:
     void start(double due);
     double due_ = 0;
     bool confirmed_ = false;
-    bool following_ = false;
 };
 
 // 配件选择 (TF_Pjxz): the active goods by class or by search; 确定选择 puts the goods into the line.
@@ -117,24 +117,23 @@ private:
     LineTarget target_;
 };
 
-// 保修说明 (TF_Bxsm): the warranty texts; 确定 puts the focused text into the line.
-class WarrantyList : public JxcDialog {
+// 保修说明 (TF_Bxsm): the warranty texts; 确定 (or a double click) puts the current text into the line.
+class WarrantyList : public ListWindow {
     Q_OBJECT
 public:
     explicit WarrantyList(QWidget* parent = nullptr);
 
-    Grid* grid = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnModi = nullptr;
-    QPushButton* btnDele = nullptr;
+    QPushButton*& btnAdd = btn_Add;
+    QPushButton*& btnModi = btn_Modi;
+    QPushButton*& btnDele = btn_Dele;
     QPushButton* btnOK = nullptr;
-    QPushButton* btnExit = nullptr;
+    QPushButton*& btnExit = btn_Exit;
 
     static void openFor(const LineTarget& target);
-    void reload();
-    void btnAddClick();
-    void btnModiClick();
-    void btnDeleClick();
+    void loadList() override;
+    void addRecord() override;
+    void modifyRecord() override;
+    void rowDoubleClicked() override { btnOKClick(); }
     void btnOKClick();
 
 private:
@@ -150,15 +149,14 @@ public:
     QLineEdit* tname = nullptr;
     QCheckBox* chkMr = nullptr;
 
-    // Opens on the text `id` (0: a new one); `after` runs once it saved.
-    static void openFor(const QString& className, qint64 id, std::function<void()> after);
+    // Fills the dialog `className` with the text `id` (0: a new one), ready to be shown.
+    static WarrantyEditor* prepare(const QString& className, qint64 id);
 
 protected:
     QString save() override;
 
 private:
     qint64 id_ = 0;
-    std::function<void()> after_;
 };
 
 }  // namespace jxc

@@ -1,8 +1,8 @@
 #include "assemblydesk/HeldSheetQuery.h"
 
 #include "assemblydesk/PartColumns.h"
+#include "assemblydesk/SheetPrint.h"
 
-#include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "engine/assemblydesk/DeskPosting.h"
 #include "engine/masterdata/PartnerService.h"
@@ -111,17 +111,10 @@ void HeldSheetQuery::btn_ZjtjClick() {
 void HeldSheetQuery::btn_YulanClick() {
     if (grid->rowCount() == 0) return;
     Report r;
-    if (!r.load(QStringLiteral("pzmb"))) return;
-    const LoginState& s = login();
-    r.setVariable(QStringLiteral("comName"), s.companyName);
-    r.setVariable(QStringLiteral("comTele"), s.companyTele);
-    r.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    r.setVariable(QStringLiteral("jhDate"), Clock::todayText());
-    r.setVariable(QStringLiteral("Note"), grid->currentText(QStringLiteral("pz_note")));
-    r.setVariable(QStringLiteral("khName"), grid->currentText(QStringLiteral("kh_name")));
-    r.setVariable(QStringLiteral("khTele"),
-                  partnerCard(PartnerKind::Customer, grid->currentText(QStringLiteral("kh_sn"))).tele);
-    r.setLines(desk::sheetDocumentLines(currentNumber()));
+    if (!loadSheetPrint(r, desk::sheetDocumentLines(currentNumber()), grid->currentText(QStringLiteral("pz_note")),
+                        grid->currentText(QStringLiteral("kh_name")),
+                        partnerCard(PartnerKind::Customer, grid->currentText(QStringLiteral("kh_sn"))).tele))
+        return;
     r.preview();
 }
 

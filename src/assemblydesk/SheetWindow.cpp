@@ -2,6 +2,7 @@
 
 #include "assemblydesk/DeskDialogs.h"
 #include "assemblydesk/HeldSheetQuery.h"
+#include "assemblydesk/SheetPrint.h"
 #include "assemblydesk/TemplateWindows.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -411,17 +412,8 @@ void SheetWindow::btn_ZhtjClick() {
 }
 
 bool SheetWindow::fillReport(Report& report) {
-    if (!report.load(QStringLiteral("pzmb"))) return false;
-    const LoginState& s = login();
-    report.setVariable(QStringLiteral("comName"), s.companyName);
-    report.setVariable(QStringLiteral("comTele"), s.companyTele);
-    report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    report.setVariable(QStringLiteral("jhDate"), Clock::todayText());
-    report.setVariable(QStringLiteral("Note"), tnote->text().trimmed());
-    report.setVariable(QStringLiteral("khName"), tkh->text().trimmed());
-    report.setVariable(QStringLiteral("khTele"), partnerCard(PartnerKind::Customer, currentCustomerSn).tele);
-    report.setLines(desk::sheetRows(sheet()));
-    return true;
+    return loadSheetPrint(report, desk::sheetRows(sheet()), tnote->text().trimmed(), tkh->text().trimmed(),
+                          partnerCard(PartnerKind::Customer, currentCustomerSn).tele);
 }
 
 void SheetWindow::previewSheet() {

@@ -2,7 +2,7 @@
 
 #include "assemblydesk/DeskDialogs.h"
 #include "assemblydesk/PartColumns.h"
-#include "datalayer/Clock.h"
+#include "assemblydesk/SheetPrint.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "ui/Attempt.h"
@@ -39,29 +39,10 @@ const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
 
 bool isTrue(const QString& bit) { return bit == QLatin1String("True") || bit == QLatin1String("1"); }
 
-// The configuration-sheet print of `lines` (columns gl_djh, gc_name, g_name, pz_dj, pz_sl, pz_zje,
-// bx_mc) with the template's note.
+// The configuration-sheet print of a template's or edited template's lines with the template's note.
 void previewLines(const Rows& lines, const QString& note) {
     Report r;
-    if (!r.load(QStringLiteral("pzmb"))) return;
-    const LoginState& s = login();
-    r.setVariable(QStringLiteral("comName"), s.companyName);
-    r.setVariable(QStringLiteral("comTele"), s.companyTele);
-    r.setVariable(QStringLiteral("comAddress"), s.companyAddress);
-    r.setVariable(QStringLiteral("jhDate"), Clock::todayText());
-    r.setVariable(QStringLiteral("Note"), note);
-    r.setVariable(QStringLiteral("khName"), QString());
-    r.setVariable(QStringLiteral("khTele"), QString());
-    r.setLines(lines);
-    r.preview();
-}
-
-Rows printableTemplateLines(const QString& number) {
-    return openSelect(QStringLiteral("select a.gl_djh,c.gc_name,b.g_name,a.mb_dj as pz_dj,a.mb_sl as pz_sl,"
-                                     "a.mb_zje as pz_zje,a.bx_mc from jxc_pzmbnr a join jxc_goods b on a.g_sn=b.g_sn "
-                                     "left join jxc_goodsclass c on a.gc_sn=c.gc_sn where a.gl_djh=? "
-                                     "order by a.mb_order,a.id"),
-                      {number});
+    if (loadSheetPrint(r, lines, note)) r.preview();
 }
 
 }  // namespace
@@ -208,7 +189,7 @@ void TemplateManager::btnSeleClick() {
 
 void TemplateManager::previewTemplate() {
     if (grid->rowCount() == 0) return;
-    previewLines(printableTemplateLines(currentNumber()), grid->currentText(QStringLiteral("mb_note")));
+    previewLines(desk::printableTemplateLines(currentNumber()), grid->currentText(QStringLiteral("mb_note")));
 }
 
 void TemplateManager::exportLines() {
@@ -440,11 +421,8 @@ void TemplateEditor::reject() {
 
 // ---------------------------------------------------------------- slots
 
-SlotEditor::SlotEditor(QWidget* parent) : JxcDialog(parent) {
-    setWindowTitle(QStringLiteral("添加新配件"));
-    setKeyPreview(true);
+SlotEditor::SlotEditor(QWidget* parent) : ChoiceDialog(QStringLiteral("添加新配件"), parent) {
     resize(720, 480);
-    auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* left = new QGroupBox(QStringLiteral("所有可选配件"), this);
     auto* leftLayout = new QVBoxLayout(left);
@@ -467,17 +445,20 @@ SlotEditor::SlotEditor(QWidget* parent) : JxcDialog(parent) {
     row->addWidget(left, 1);
     row->addLayout(middle);
     row->addWidget(right, 1);
-    layout->addLayout(row, 1);
-    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnCancel}));
+    body->addLayout(row, 1);
     connect(btnRight, &QPushButton::clicked, this, &SlotEditor::btnRightClick);
     connect(tree, &QTreeView::doubleClicked, this, &SlotEditor::btnRightClick);
     connect(btnLeft, &QPushButton::clicked, this, &SlotEditor::btnLeftClick);
     connect(grid, &Grid::rowDoubleClicked, this, &SlotEditor::btnLeftClick);
-    connect(btnOK, &QPushButton::clicked, this, &SlotEditor::reject);
-    connect(btnCancel, &QPushButton::clicked, this, &SlotEditor::reject);
-    bindKey(Qt::Key_F5, [this] { reject(); });
+}
+
+void SlotEditor::confirm() {
+    accept();
+    if (after_) after_();
+}
+
+void SlotEditor::cancel() {
+    if (after_) after_();
 }
 
 void SlotEditor::openFor(const desk::RowsOf& rows, std::function<void()> after) {
@@ -512,11 +493,6 @@ void SlotEditor::btnLeftClick() {
     const qint64 id = grid->currentText(QStringLiteral("id")).toLongLong();
     attempt([&] { desk::removeSlot(rows_, id); });
     reload();
-}
-
-void SlotEditor::reject() {
-    JxcDialog::reject();
-    if (after_) after_();
 }
 
 }  // namespace jxc

@@ -5,6 +5,7 @@
 
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/assemblydesk/DeskTemplates.h"
+#include "ui/ChoiceDialog.h"
 #include "ui/EditDialog.h"
 #include "ui/QueryWindow.h"
 
@@ -137,7 +138,8 @@ private:
 };
 
 // 添加新配件: adds slots (classes without sub-classes) to a sheet or template and removes them.
-class SlotEditor : public JxcDialog {
+// Each change is written at once, so 确定 and 取消 both only close.
+class SlotEditor : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit SlotEditor(QWidget* parent = nullptr);
@@ -146,8 +148,6 @@ public:
     Grid* grid = nullptr;
     QPushButton* btnRight = nullptr;
     QPushButton* btnLeft = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     static void openFor(const desk::RowsOf& rows, std::function<void()> after);
     void reload();
@@ -155,7 +155,8 @@ public:
     void btnLeftClick();
 
 protected:
-    void reject() override;
+    void confirm() override;
+    void cancel() override;
 
 private:
     desk::RowsOf rows_;

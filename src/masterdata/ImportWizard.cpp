@@ -3,6 +3,7 @@
 #include "ui/Buttons.h"
 #include "datalayer/ExcelWriter.h"
 #include "ui/FileDialogs.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -152,7 +153,10 @@ ImportWizard::Page ImportWizard::currentPage() const { return Page(pages->curren
 
 void ImportWizard::showPage(Page page) { pages->setCurrentIndex(int(page)); }
 
-void ImportWizard::FormActivate() { showPage(Intro); }
+void ImportWizard::FormActivate() {
+    look::link(linkTemplate);
+    showPage(Intro);
+}
 
 void ImportWizard::btnStartClick() {
     if (texts_.classStep) {

@@ -191,6 +191,8 @@ PartnerEditor::PartnerEditor(PartnerKind kind, bool modify, QWidget* parent)
                                   : QStringLiteral("(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.)"),
                                 this);
         body->addWidget(hint);
+        // The hint's line comes on top of the form: the note box keeps its three lines.
+        resize(520, 440);
     }
     addCheck([this] { return !tname->text().trimmed().isEmpty(); }, partnerInfo(kind).noName, tname);
 }

@@ -462,7 +462,6 @@ ReminderEditor::ReminderEditor(bool modify, QWidget* parent)
     panelDate = new QWidget(panels);
     auto* dl = new QHBoxLayout(panelDate);
     dl->setContentsMargins(0, 0, 0, 0);
-    dl->addWidget(new QLabel(QStringLiteral("提醒时间："), panelDate));
     tdate = new QDateEdit(panelDate);
     tdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     tdate->setCalendarPopup(true);
@@ -486,8 +485,12 @@ ReminderEditor::ReminderEditor(bool modify, QWidget* parent)
     yl->addWidget(new QLabel(QStringLiteral("日"), panelDay));
     yl->addStretch();
     for (QWidget* p : {panelDate, panelWeek, panelDay}) stack->addWidget(p);
-    form->addRow(QString(), panels);
+    panels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The date's caption stands in the captions' column, under 提醒对象：.
+    timeCaption = new QLabel(QStringLiteral("提醒时间："), group);
+    form->addRow(timeCaption, panels);
     body->addWidget(group);
+    body->addStretch();  // the settings stay together at the top while the goods list is hidden
 
     addCheck([this] { return !goodsSn.trimmed().isEmpty(); }, reminderText::kNoGoods, tname);
     addCheck([this] { return !tnote->toPlainText().trimmed().isEmpty(); }, reminderText::kNoNote, tnote);
@@ -518,6 +521,7 @@ void ReminderEditor::chooseGoods() {
 void ReminderEditor::kindChanged() {
     const int kind = comTxfs->currentIndex() + 1;
     panelDate->setVisible(kind == int(ReminderKind::Once));
+    timeCaption->setVisible(kind == int(ReminderKind::Once));
     panelWeek->setVisible(kind == int(ReminderKind::Weekly));
     panelDay->setVisible(kind == int(ReminderKind::Monthly));
 }

@@ -104,6 +104,7 @@ public:
     QComboBox* comTxfs = nullptr;
     QComboBox* comAdmin = nullptr;
     QWidget* panelDate = nullptr;
+    QLabel* timeCaption = nullptr;  // 提醒时间：, beside the date panel
     QDateEdit* tdate = nullptr;
     QWidget* panelWeek = nullptr;
     QCheckBox* chk[7] = {};

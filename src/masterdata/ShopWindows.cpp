@@ -209,6 +209,8 @@ PaymentMethodAddDialog::PaymentMethodAddDialog(QWidget* parent) : EditDialog(par
     addRequired(tname, paymentText::kNoName);
 }
 
+void PaymentMethodAddDialog::FormActivate() { tname->setFocus(); }
+
 QString PaymentMethodAddDialog::save() { return addPaymentMethod(storedText(tname, TextRule::Filter)); }
 
 // ---- document remarks ----------------------------------------------------------------------

@@ -90,6 +90,8 @@ class PaymentMethodAddDialog : public EditDialog {
 public:
     explicit PaymentMethodAddDialog(QWidget* parent = nullptr);
     QLineEdit* tname = nullptr;
+    // The box takes the focus and keeps the text it had when the dialog last closed.
+    void FormActivate() override;
 
 protected:
     QString save() override;

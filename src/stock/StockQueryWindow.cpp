@@ -582,6 +582,7 @@ StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
     QPushButton* hide = plainButton(QStringLiteral("退出"), supplierPanel);
     sp->addLayout(buttonRow({pick, hide}));
     layout->addWidget(supplierPanel, 1);
+    layout->addStretch();  // keeps the fields at the top while the supplier list is hidden
 
     btnOK = plainButton(QStringLiteral("确定(F5)"), this);
     btnExit = plainButton(QStringLiteral("退出(Esc)"), this);

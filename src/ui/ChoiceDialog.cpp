@@ -12,13 +12,14 @@
 
 namespace jxc {
 
-ChoiceDialog::ChoiceDialog(const QString& caption, QWidget* parent, const QString& okText) : JxcDialog(parent) {
+ChoiceDialog::ChoiceDialog(const QString& caption, QWidget* parent, const QString& okText, const QString& cancelText)
+    : JxcDialog(parent) {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     body = new QVBoxLayout;
     layout->addLayout(body);
     btnOK = plainButton(okText, this);
-    btnCancel = plainButton(QStringLiteral("取消(Esc)"), this);
+    btnCancel = plainButton(cancelText, this);
     layout->addLayout(buttonRow({btnOK, btnCancel}));
     connect(btnOK, &QPushButton::clicked, this, &ChoiceDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &ChoiceDialog::btnCancelClick);

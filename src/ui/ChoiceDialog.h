@@ -18,7 +18,8 @@ class ChoiceDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit ChoiceDialog(const QString& caption, QWidget* parent = nullptr,
-                          const QString& okText = QStringLiteral("确定(F5)"));
+                          const QString& okText = QStringLiteral("确定(F5)"),
+                          const QString& cancelText = QStringLiteral("取消(Esc)"));
 
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

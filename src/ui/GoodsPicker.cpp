@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace jxc {
 
 namespace {
@@ -173,6 +175,13 @@ void GoodsPicker::rebuildGoodsColumns() {
 void GoodsPicker::setChosenColumns(QList<GridColumn> columns) {
     for (GridColumn& c : columns)
         if (c.field == QLatin1String("ts_sl")) c.footerSum = true;
+    // The count of chosen goods under the first column, so that the quantity's sum is not alone.
+    if (std::none_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.footerCount; }))
+        for (GridColumn& c : columns)
+            if (c.visible && !c.footerSum) {
+                c.footerCount = true;
+                break;
+            }
     GridColumn id = column("id", "id");
     id.visible = false;
     columns << id;

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace jxc {
@@ -652,6 +653,9 @@ void Grid::setColumns(const QList<GridColumn>& columns) {
             view_->setColumnWidth(i, qMax(columns[i].width, header.horizontalAdvance(columns[i].caption) + 18));
         view_->setColumnHidden(i, !columns[i].visible);
     }
+    // A grid with nothing to count or sum shows no empty footer bar.
+    footer_->setVisible(
+        std::any_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.footerSum || c.footerCount; }));
 }
 
 void Grid::addColumn(const GridColumn& column) {

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -65,7 +66,8 @@ LineDialog::LineDialog(const QString& caption, QWidget* parent) : JxcDialog(pare
     tsl->setButtonSymbols(QAbstractSpinBox::NoButtons);
     inputs->addWidget(priceCaption);
     inputs->addWidget(tgpjjj, 1);
-    inputs->addSpacing(16);
+    priceGap_ = new QSpacerItem(16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    inputs->addItem(priceGap_);
     inputs->addWidget(new QLabel(QStringLiteral("数量："), this));
     inputs->addWidget(tsl, 1);
     layout->addLayout(inputs);
@@ -177,6 +179,13 @@ bool LineDialog::storeLine(double price, double quantity, const QString& serials
     entered_ = l;
     emit lineEntered(l);
     return true;
+}
+
+void LineDialog::showEvent(QShowEvent* event) {
+    // A dialog without the price starts 数量 where the captions below it start.
+    priceGap_->changeSize(tgpjjj->isHidden() ? 0 : 16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    layout()->invalidate();
+    JxcDialog::showEvent(event);
 }
 
 void LineDialog::btnOKClick() {

@@ -18,6 +18,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSpacerItem;
 class QSpinBox;
 class QTabWidget;
 
@@ -78,8 +79,10 @@ protected:
     // Stores the line; false keeps the dialog open. By default keeps it as enteredLine() and
     // emits lineEntered().
     virtual bool storeLine(double price, double quantity, const QString& serials);
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QSpacerItem* priceGap_ = nullptr;  // between the price and 数量, only while the price shows
     QString goodsSn_;
     std::optional<QString> quotationSupplier_;
     std::optional<DraftLine> entered_;

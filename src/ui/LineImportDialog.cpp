@@ -8,6 +8,7 @@
 #include "datalayer/ExcelWriter.h"
 #include "ui/FileDialogs.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ LineImportDialog::LineImportDialog(const Texts& texts, const QList<GridColumn>& 
     auto* title = new QLabel(QStringLiteral("第一步：准备导入数据"), first);
     title->setStyleSheet(QStringLiteral("font-weight:bold;"));
     f->addWidget(title);
-    const QString link = QStringLiteral("<a href=\"template\" style=\"color:blue\">软件提供的Excel模板</a>");
+    const QString link = QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>");
     for (const QString& line : texts.notes) {
         if (!linkTemplate && line.contains(QLatin1String("%1"))) {
             linkTemplate = new QLabel(line.toHtmlEscaped().arg(link), first);
@@ -96,7 +97,10 @@ LineImportDialog::LineImportDialog(const Texts& texts, const QList<GridColumn>& 
     }
 }
 
-void LineImportDialog::FormActivate() { reset(); }
+void LineImportDialog::FormActivate() {
+    if (linkTemplate) look::link(linkTemplate);
+    reset();
+}
 
 void LineImportDialog::reset() {
     read_ = 0;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace jxc::look {
 
@@ -48,6 +49,14 @@ void emphasise(QWidget* widget, bool bold) { colour(widget, bold ? "amount" : "a
 void inform(QWidget* widget, bool bold) { colour(widget, bold ? "infoBold" : "info", g_inform, bold); }
 
 void markGood(QWidget* widget) { colour(widget, "good", g_good, false); }
+
+void link(QLabel* label) {
+    // A link takes its colour from its anchor: neither the style sheet nor the palette reach it.
+    static const QRegularExpression anchor(QStringLiteral("<a href=\"([^\"]*)\"[^>]*>"));
+    QString text = label->text();
+    text.replace(anchor, QStringLiteral("<a href=\"\\1\" style=\"color:%1\">").arg(g_inform.name()));
+    label->setText(text);
+}
 
 QPushButton* chooserButton(QWidget* parent, const QString& text) {
     QPushButton* b = plainButton(text, parent);

@@ -39,6 +39,10 @@ QHBoxLayout* tight(std::initializer_list<QWidget*> widgets);
 // A narrow button that only opens `menu` (the date bar's period menu): the arrow alone, centred.
 QPushButton* menuButton(QWidget* parent, QMenu* menu);
 
+// The links of a rich-text label (the import dialogs' template link) in the skin's title colour,
+// which reads on its panels; call it again as the window shows, after a change of skin.
+void link(QLabel* label);
+
 // The skin's text colours for emphasis (amounts, numbers, warnings, marked cells and footers),
 // for "done" and for pointed-out names; the default look's until a skin sets them.
 QColor emphasisColour();

@@ -8,7 +8,7 @@ namespace jxc {
 
 SearchDialog::SearchDialog(QWidget* parent, const QString& okText, const QString& cancelText)
     : EditDialog(parent, okText, cancelText) {
-    resize(360, 200);
+    resize(360, 0);  // as high as its boxes: the buttons right under them
     form_ = new QFormLayout;
     body->addLayout(form_);
 }

@@ -211,9 +211,11 @@ TEST_F(DeskWindows, TemplatesAreCreatedEditedImportedAndDeleted) {
     TemplateManager::openFor([this](const QString& n) { w->importTemplate(n); });
     auto* m = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
     ASSERT_EQ(m->grid->rowCount(), 1);  // this month's
+    test::saveScreenshotsLightAndDark(m, "assemblydesk_templates");
 
     m->btn_Add->click();
     auto* props = WindowRegistry::windowAs<TemplatePropsDialog>("TF_Mbgl_Add");
+    test::saveScreenshotsLightAndDark(props, "assemblydesk_template_props");
     props->tname->setText("游戏机");
     props->btnOK->click();
     EXPECT_EQ(messages->lastText(), "模板说明必须填写！");
@@ -233,12 +235,14 @@ TEST_F(DeskWindows, TemplatesAreCreatedEditedImportedAndDeleted) {
     EXPECT_EQ(slotEditor->grid->rowCount(), 0);
     desk::addSlot(editor->rows(), "1000");
     slotEditor->reload();
+    test::saveScreenshotsLightAndDark(slotEditor, "assemblydesk_slots");
     slotEditor->btnOK->click();
     ASSERT_EQ(editor->cxGrid1View->rowCount(), 1);
     editor->cxGrid1View->setCurrentRow(0);
     editor->btnPj->click();
     auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
     picker->tkey->setText("鼠标");
+    test::saveScreenshotsLightAndDark(picker, "assemblydesk_part_picker");
     picker->btnOk->click();
     test::saveScreenshotsLightAndDark(editor, "assemblydesk_template_editor");
     editor->btn_Save->click();
@@ -314,6 +318,7 @@ TEST_F(DeskWindows, TheSettlementKeepsSettledAndDiscountTogetherWithinTheDue) {
     d->testCancel = false;
     WindowRegistry::showModal("TF_Fukuan");
     EXPECT_EQ(d->yfje->text(), "200.00");
+    test::saveScreenshotsLightAndDark(d, "assemblydesk_settlement");
     d->tsfje->setText("150");
     emit d->tsfje->textEdited("150");
     EXPECT_EQ(d->tyhje->text(), "50.00");
@@ -327,6 +332,44 @@ TEST_F(DeskWindows, TheSettlementKeepsSettledAndDiscountTogetherWithinTheDue) {
     d->tsfje->setText("-1");
     d->btnOKClick();
     EXPECT_EQ(messages->lastText(), "结算金额不能小于0！");
+}
+
+TEST_F(DeskWindows, AWarrantyTextAddedOrChangedInTheListIsTheOneTheLineGets) {
+    selectLine("1000");
+    WarrantyList::openFor({w->sheet(), w->currentLineId(), "1000", [this] { w->reloadSheet(); }});
+    auto* list = WindowRegistry::windowAs<WarrantyList>("TF_Bxsm");
+    ASSERT_TRUE(list->isVisible());
+    const int texts = list->grid->rowCount();
+    list->btnAdd->click();
+    auto* add = WindowRegistry::windowAs<WarrantyEditor>("TF_Bxsm_Add");
+    ASSERT_TRUE(add->isVisible());
+    EXPECT_EQ(add->windowTitle(), "增加保修说明");
+    add->tname->setText("   ");
+    add->btnOK->click();
+    EXPECT_EQ(messages->lastText(), "内容必须填写！");
+    EXPECT_TRUE(add->isVisible());
+    add->tname->setText(" 五年保修 ");
+    add->btnOK->click();
+    EXPECT_FALSE(add->isVisible());
+    // The list shows the new text and stands on it.
+    EXPECT_EQ(list->grid->rowCount(), texts + 1);
+    EXPECT_EQ(list->grid->currentText("bx_mc"), "五年保修");
+
+    list->btnModi->click();
+    auto* modi = WindowRegistry::windowAs<WarrantyEditor>("TF_Bxsm_Modi");
+    EXPECT_EQ(modi->windowTitle(), "修改保修说明");
+    EXPECT_EQ(modi->tname->text(), "五年保修");
+    modi->tname->setText("五年保修送鼠标垫");
+    modi->btnOK->click();
+    EXPECT_EQ(list->grid->rowCount(), texts + 1);
+    EXPECT_EQ(list->grid->currentText("bx_mc"), "五年保修送鼠标垫");
+    test::saveScreenshotsLightAndDark(list, "assemblydesk_warranties");
+
+    list->btnOK->click();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(value("select bx_mc from jxc_pzzctmp where gc_sn='1000'"), "五年保修送鼠标垫");
+    selectLine("1000");
+    EXPECT_EQ(w->cxGrid1View->currentText("bx_mc"), "五年保修送鼠标垫");
 }
 
 TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {

@@ -177,20 +177,38 @@ QHash<QString, double> accountBalances() {
     return out;
 }
 
-void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings) {
-    const Rows r = openSelect(
-        QStringLiteral("select a.yh_name,coalesce(a.yh_zje,0) as je,coalesce((select sum(x.xj_je) from jxc_xjyh x "
-                       "where x.xj_kmmc=a.yh_name),0) as journal from jxc_yhzh a order by a.id"));
-    for (int i = 0; i < r.count(); ++i) {
-        const QString name = r.text(i, 0);
-        EXPECT_NEAR(r.number(i, QStringLiteral("je")), openings.value(name) + r.number(i, QStringLiteral("journal")),
-                    0.005)
-            << "account " << name.toStdString();
-    }
+namespace {
+
+// What each account held before its journal rows: yh_zje less the sum of its rows (jxc_xjyh by
+// xj_kmmc), by yh_name.
+QMap<QString, double> accountGaps() {
+    QMap<QString, double> out;
+    const Rows r = openSelect(QStringLiteral("select yh_name,coalesce(yh_zje,0)-(select coalesce(sum(xj_je),0) "
+                                             "from jxc_xjyh j where j.xj_kmmc=a.yh_name) as gap from jxc_yhzh a"));
+    for (int i = 0; i < r.count(); ++i) out.insert(r.text(i, 0), round4(r.number(i, QStringLiteral("gap"))));
+    return out;
+}
+
+// The one account invariant: each account's balance is its opening plus its journal, to under half
+// a fen, and no journal row books on an account that does not exist.
+void expectAccountsAgree(const QMap<QString, double>& openings) {
+    const QMap<QString, double> now = accountGaps();
+    for (auto it = now.begin(); it != now.end(); ++it)
+        EXPECT_TRUE(moneyEqual(openings.value(it.key()), it.value()))
+            << "account " << it.key().toStdString() << ": balance less journal was " << openings.value(it.key())
+            << ", now " << it.value();
     EXPECT_EQ(getFieldValue(QStringLiteral("select count(*) from jxc_xjyh where xj_kmmc not in "
                                            "(select yh_name from jxc_yhzh)")),
               QStringLiteral("0"))
         << "journal rows on an account that does not exist";
+}
+
+}  // namespace
+
+void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings) {
+    QMap<QString, double> asMap;
+    for (auto it = openings.begin(); it != openings.end(); ++it) asMap.insert(it.key(), it.value());
+    expectAccountsAgree(asMap);
 }
 
 namespace {
@@ -258,8 +276,7 @@ PartnerBooks partnerBookOpenings() {
         "-(select coalesce(sum(coalesce(ls_yfje,0)-coalesce(ls_sfje,0)),0) from jxc_lsxsd d where d.kh_sn=p.kh_sn)"
         "-(select coalesce(sum(coalesce(th_yfje,0)-coalesce(th_sfje,0)),0) from jxc_xsthd d where d.kh_sn=p.kh_sn)"
         "+(select coalesce(sum(kf_fkje),0) from jxc_khfk v where v.kh_sn=p.kh_sn) as gap from jxc_khxx p");
-    b.accounts = gaps("select yh_name,coalesce(yh_zje,0)-(select coalesce(sum(xj_je),0) from jxc_xjyh j "
-                      "where j.xj_kmmc=a.yh_name) as gap from jxc_yhzh a");
+    b.accounts = accountGaps();
     return b;
 }
 
@@ -273,7 +290,7 @@ void expectPartnerBooksAgree(const PartnerBooks& openings) {
     };
     same("supplier", openings.suppliers, now.suppliers);
     same("customer", openings.customers, now.customers);
-    same("account", openings.accounts, now.accounts);
+    expectAccountsAgree(openings.accounts);
 }
 
 }  // namespace jxc::test

@@ -80,8 +80,9 @@ void expectPartnerBooksAgree(const PartnerBooks& openings);
 // Cash and bank: every account's balance (yh_zje by yh_name) as stored now.
 QHash<QString, double> accountBalances();
 // Each account's balance equals its opening amount plus the sum of its journal rows (jxc_xjyh by
-// xj_kmmc), to the fen. `openings` are the balances read by accountBalances() while the accounts
-// had no journal row; an account missing from it opened at 0.
+// xj_kmmc), to under half a fen, and no journal row books on a missing account: the same check as
+// the accounts part of expectPartnerBooksAgree. `openings` are the balances read by
+// accountBalances() while the accounts had no journal row; an account missing from it opened at 0.
 void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings);
 
 // One question a window asks, for a table of the questions of a folder's windows: `prepare` brings

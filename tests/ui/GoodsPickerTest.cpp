@@ -116,6 +116,8 @@ TEST_F(GoodsPickerBase, ConfirmHandsTheOperatorsRowsOverWholeOrNothing) {
     pick(shop.goodsMouse);
     ASSERT_EQ(picker.cxGridChosen->rowCount(), 3);
     EXPECT_EQ(picker.cxGridChosen->footerText("ts_sl"), "3");
+    // The quantity's sum stands beside the count of chosen lines, never alone.
+    EXPECT_EQ(picker.cxGridChosen->footerText("g_name"), "记录数：3");
 
     // A confirm refused halfway adds nothing and keeps the staged rows.
     picker.failConfirm = true;

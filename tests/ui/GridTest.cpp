@@ -68,6 +68,21 @@ TEST_F(GridTest, FooterCountsAndSumsTheShownRows) {
     EXPECT_EQ(grid.currentRow(), -1);
 }
 
+TEST_F(GridTest, TheFooterBarShowsOnlyWhenAColumnCountsOrSums) {
+    grid.show();
+    auto* footer = grid.findChild<QWidget*>("gridFooter");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->isVisible());
+    grid.setColumns({{"g_sn", "商品编号"}, {"g_name", "商品名称"}});
+    EXPECT_FALSE(footer->isVisible());  // no empty bar under a plain list
+    GridColumn counted("g_sn", "商品编号");
+    counted.footerCount = true;
+    counted.footerCaption = "单据数：";
+    grid.setColumns({counted, {"g_name", "商品名称"}});
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(grid.footerText("g_sn"), "单据数：4");
+}
+
 TEST_F(GridTest, DisplayFormatsOfCells) {
     const GridModel* m = grid.model();
     EXPECT_EQ(m->displayText(1, 3), "￥1,234.50");

@@ -1,14 +1,21 @@
 // What master data added to the list and edit bases: the delete guard, the search box's dropped
-// punctuation, required and duplicate checks, stored text, locked fields, the question before a save.
+// punctuation, required and duplicate checks, stored text, locked fields, the question before a save;
+// and how the bases lay out what a window leaves out.
 #include "common/TestEnv.h"
 
 #include "datalayer/Lookups.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "ui/EditDialog.h"
+#include "ui/LineDialog.h"
 #include "ui/ListWindow.h"
+#include "ui/Look.h"
+#include "ui/SearchDialog.h"
 
 #include <QHBoxLayout>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -167,6 +174,50 @@ TEST_F(ListAndEditBaseTest, OnlyOneDefaultRow) {
     Db::failAfterStatements(0);
     EXPECT_EQ(getFieldValue(QStringLiteral("select group_concat(ck_sn,',') from jxc_ckxx where ck_default<>0")),
               QStringLiteral("100002"));
+}
+
+}  // namespace
+}  // namespace jxc::test
+
+// How the bases lay out what a window leaves out: a search dialog of one box keeps its buttons
+// right under it, a line dialog without the price starts 数量 where the captions start, and a
+// template link reads in the skin's title colour.
+namespace jxc::test {
+namespace {
+
+class LayoutOfTheBases : public WindowTest {};
+
+TEST_F(LayoutOfTheBases, WhatIsLeftOutLeavesNoGap) {
+    SearchDialog search;
+    QLineEdit* box = search.addBox(QStringLiteral("单据号："), 32);
+    search.show();
+    QCoreApplication::processEvents();
+    const int gap = search.btnOK->mapTo(&search, QPoint(0, 0)).y() - box->mapTo(&search, QPoint(0, box->height())).y();
+    EXPECT_LT(gap, 2 * box->height()) << "the buttons float far below the one box";
+
+    LineDialog line(QStringLiteral("商品信息"));
+    line.tgpjjj->hide();
+    line.priceCaption->hide();
+    line.show();
+    QCoreApplication::processEvents();
+    const auto captionX = [&line](const QString& text) {
+        for (QLabel* l : line.findChildren<QLabel*>())
+            if (l->text() == text && l->isVisible()) return l->mapTo(&line, QPoint(0, 0)).x();
+        return -1;
+    };
+    ASSERT_GE(captionX(QStringLiteral("数量：")), 0);
+    EXPECT_EQ(captionX(QStringLiteral("数量：")), captionX(QStringLiteral("商品编号：")));
+}
+
+TEST_F(LayoutOfTheBases, ALinkTakesTheSkinsTitleColour) {
+    const QColor kept = look::informColour();
+    look::setTones(look::emphasisColour(), look::goodColour(), QColor(0x8a, 0xb4, 0xf8));
+    QLabel label(QStringLiteral("格式必须和<a href=\"template\" style=\"color:blue\">软件提供的Excel模板</a>一致。"));
+    look::link(&label);
+    EXPECT_EQ(label.text(), "格式必须和<a href=\"template\" style=\"color:#8ab4f8\">软件提供的Excel模板</a>一致。");
+    look::link(&label);  // again after a change of skin: still one colour
+    EXPECT_EQ(label.text().count("color:"), 1);
+    look::setTones(look::emphasisColour(), look::goodColour(), kept);
 }
 
 }  // namespace

@@ -70,6 +70,14 @@ Rows templateLines(const QString& number) {
         {number});
 }
 
+Rows printableTemplateLines(const QString& number) {
+    return openSelect(QStringLiteral("select a.gl_djh,c.gc_name,b.g_name,a.mb_dj as pz_dj,a.mb_sl as pz_sl,"
+                                     "a.mb_zje as pz_zje,a.bx_mc from jxc_pzmbnr a join jxc_goods b on a.g_sn=b.g_sn "
+                                     "left join jxc_goodsclass c on a.gc_sn=c.gc_sn where a.gl_djh=? "
+                                     "order by a.mb_order,a.id"),
+                      {number});
+}
+
 QString createTemplate(const TemplateProps& props, const QString& operatorName) {
     Transaction tx;
     const QString n = insertHeader(props, operatorName);

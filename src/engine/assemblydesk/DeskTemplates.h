@@ -27,6 +27,9 @@ Rows templateHeader(const QString& number);
 // Its lines whose goods exist and its empty slots, with class, part name, model (规格), colour
 // and unit, by position.
 Rows templateLines(const QString& number);
+// Its filled lines as the configuration print shows them: gl_djh, gc_name, g_name, pz_dj, pz_sl,
+// pz_zje, bx_mc, by position.
+Rows printableTemplateLines(const QString& number);
 
 // Creates a template without lines for the operator: refuses an empty name ("模板名称必须填写！")
 // or note ("模板说明必须填写！"); a default one first clears the operator's other defaults (not
