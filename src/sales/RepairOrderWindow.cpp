@@ -54,16 +54,13 @@ QDoubleSpinBox* feeBox(QWidget* parent, bool readOnly) {
 
 }  // namespace
 
-QString repairNumber() {
-    if (!WindowRegistry::exists(QStringLiteral("TF_Wxgl_Add"))) return QString();
+DocumentDraft* repairDraft() {
+    if (!WindowRegistry::exists(QStringLiteral("TF_Wxgl_Add"))) return nullptr;
     auto* w = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
-    return w ? w->number() : QString();
+    return w ? &w->draft() : nullptr;
 }
 
-RepairOrderWindow::RepairOrderWindow(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_wxd"), QStringLiteral("gl_djh"), QStringLiteral("WX"),
-                      QStringLiteral("jxc_wxsp"), QStringLiteral("gl_djh")},
-                     parent) {
+RepairOrderWindow::RepairOrderWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiteral("WX")), parent) {
     setWindowTitle(QStringLiteral("添加维修费用及配件"));
     resize(860, 560);
     auto* layout = new QVBoxLayout(this);
@@ -176,10 +173,10 @@ void RepairOrderWindow::startDocument() {
 void RepairOrderWindow::showNumber(const QString& number) { gldjh->setText(number); }
 
 void RepairOrderWindow::updateBottomJe() {
-    cxGrid22->setRows(repairquery::partLines(number()));
+    cxGrid22->setRows(draft().lines());
     const bool lines = cxGrid22->rowCount() > 0;
     for (QPushButton* b : {btnModi, btnDel, btnPrin}) b->setVisible(lines);
-    tpjfy->setValue(repairPartsFee(number()));
+    tpjfy->setValue(draft().totals().amount);
     thjfy->setValue(round4(tpjfy->value() + twxfy->value()));
 }
 
@@ -190,15 +187,16 @@ void RepairOrderWindow::btnAddClick() {
 
 void RepairOrderWindow::btnModiClick() {
     if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
-    RepairPartDialog::open(RepairPartDialog::Target::OrderLine, cxGrid22->currentText(QStringLiteral("g_sn")),
-                           cxGrid22->currentText(QStringLiteral("id")).toLongLong());
+    RepairPartDialog::openOrderLine(draft(), cxGrid22->currentText(QStringLiteral("g_sn")),
+                                    cxGrid22->currentText(QStringLiteral("id")).toLongLong());
     updateBottomJe();
 }
 
 void RepairOrderWindow::btnDelClick() {
     if (cxGrid22->rowCount() == 0 || cxGrid22->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的配件吗！"), msg::Answer::No)) return;
-    repairquery::deletePartLine(cxGrid22->currentText(QStringLiteral("id")).toLongLong(), number());
+    const qint64 id = cxGrid22->currentText(QStringLiteral("id")).toLongLong();
+    attempt([&] { repairquery::deletePartLine(draft(), id); });
     updateBottomJe();
 }
 
@@ -212,13 +210,14 @@ QString RepairOrderWindow::checkBeforeSave() {
 bool RepairOrderWindow::saveDocument() {
     if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), msg::Answer::Yes)) return false;
     RepairOrder order;
-    order.number = number();
     order.customerSn = customerSn_;
     order.staffSn = comUser->currentCode();
     order.labourFee = twxfy->value();
     order.note = filterText(tnote->text().trimmed());
-    if (!attempt([&] { postRepairOrder(order, login()); })) return false;
+    if (!attempt([&] { postRepairOrder(draft(), order, login()); })) return false;
     saved_ = true;
+    // The dialog closes after the save: the next showing starts the next order, for its customer.
+    skipNextActivation = true;
     return true;
 }
 
@@ -240,7 +239,7 @@ bool RepairOrderWindow::printOrder(bool preview) {
     report.setVariable(QStringLiteral("wxfy"), getDxMoney(moneyFixed(twxfy->value(), 2)));
     report.setVariable(QStringLiteral("pjfy"), getDxMoney(moneyFixed(tpjfy->value(), 2)));
     report.setVariable(QStringLiteral("zjfy"), getDxMoney(moneyFixed(thjfy->value(), 2)));
-    report.setLines(repairquery::partLines(number()));
+    report.setLines(draft().lines());
     // The print dialog hands the focus back: the order stays as it is.
     skipNextActivation = true;
     const bool done = preview ? report.preview() : report.print(1);

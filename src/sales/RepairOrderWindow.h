@@ -1,8 +1,9 @@
 #pragma once
-// 添加维修费用及配件: one repair order for the customer chosen on the repair desk. Part lines are
-// stored under the drawn WX number as they are picked (parts picker RepairPartsPicker, line dialog
-// RepairPartDialog); saving asks once, posts the order through postRepairOrder() and closes. Closing an
-// order that was not saved always asks "当前单据还未保存，是否保存？".
+// 添加维修费用及配件: one repair order for the customer chosen on the repair desk. The order is a
+// draft of the WX kind: its number is reserved and its part lines are its own as they are picked
+// (parts picker RepairPartsPicker, line dialog RepairPartDialog); saving asks once, posts the order
+// through postRepairOrder() and closes, and the next showing starts a new order. Closing an order
+// that was not saved always asks "当前单据还未保存，是否保存？".
 
 #include "ui/DocumentWindow.h"
 
@@ -63,7 +64,7 @@ private:
     bool activating_ = false;
 };
 
-// The number of the open repair order ("" when the dialog was never opened).
-QString repairNumber();
+// The draft of the open repair order (nullptr when the dialog was never opened).
+DocumentDraft* repairDraft();
 
 }  // namespace jxc

@@ -4,10 +4,12 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/RepairPosting.h"
 #include "engine/sales/RepairQueries.h"
 #include "engine/sales/SalesQueries.h"
 #include "sales/RepairOrderWindow.h"
+#include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -122,9 +124,9 @@ void RepairPartsPicker::modifyChosen(qint64 id) {
 }
 
 void RepairPartsPicker::commitChosen() {
-    const QString number = repairNumber();
-    refuseIf(number.isEmpty(), QStringLiteral("请先打开维修单，再选择配件！"));
-    repairquery::addChosenParts(number, login().operatorName);
+    const DocumentDraft* order = repairDraft();
+    refuseIf(!order || !order->isOpen(), QStringLiteral("请先打开维修单，再选择配件！"));
+    repairquery::addChosenParts(*order);
 }
 
 void RepairPartsPicker::afterCommit() {
@@ -146,9 +148,21 @@ void RepairPartDialog::open(Target target, const QString& goodsSn, qint64 rowId,
     auto* dialog = WindowRegistry::windowAs<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"));
     if (!dialog) return;
     dialog->target_ = target;
+    dialog->order_ = nullptr;
     dialog->goodsSn_ = goodsSn;
     dialog->rowId_ = rowId;
     dialog->stockText_ = stockText;
+    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
+}
+
+void RepairPartDialog::openOrderLine(DocumentDraft& order, const QString& goodsSn, qint64 lineId) {
+    auto* dialog = WindowRegistry::windowAs<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"));
+    if (!dialog) return;
+    dialog->target_ = Target::OrderLine;
+    dialog->order_ = &order;
+    dialog->goodsSn_ = goodsSn;
+    dialog->rowId_ = lineId;
+    dialog->stockText_.clear();
     WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
 }
 
@@ -158,8 +172,15 @@ void RepairPartDialog::FormActivate() {
     double price = 0, rate = 1;
     int quantity = 1;
     QString serials;
-    if (target_ != Target::NewChosen) {
-        const Rows r = repairquery::partForEdit(target_ == Target::Chosen, rowId_, s.operatorName);
+    if (target_ == Target::OrderLine && order_) {
+        const DraftLine l = order_->line(rowId_);
+        price = l.price;
+        rate = l.rate;
+        quantity = int(l.quantity);
+        serials = l.serials;
+        showGoods(goods, partsStockText(goods));
+    } else if (target_ == Target::Chosen) {
+        const Rows r = repairquery::chosenPart(rowId_, s.operatorName);
         price = r.number(0, QStringLiteral("dj"));
         rate = r.isEmpty() ? 1.0 : r.number(0, QStringLiteral("dzl"));
         quantity = int(r.number(0, QStringLiteral("sl")));
@@ -208,7 +229,10 @@ bool RepairPartDialog::storeLine(double price, double quantity, const QString& s
     } else if (target_ == Target::Chosen) {
         repairquery::updateChosenPart(rowId_, price, quantity, amount, rate, serials, s.operatorName);
     } else {
-        repairquery::updatePartLine(rowId_, price, quantity, amount, rate, serials);
+        // Refused when the order was saved meanwhile or the line is no longer the order's: the dialog stays.
+        if (!order_ ||
+            !attempt([&] { repairquery::updatePartLine(*order_, rowId_, price, quantity, amount, rate, serials); }))
+            return false;
     }
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The part lines of a repair order. RepairPartsPicker (选择维修配件) lists the goods stocked in the
 // parts warehouse and collects the picks as the operator's scratch rows; its confirm stores them
-// under the number of the open repair order. RepairPartDialog enters or changes one part line (a new
-// or a chosen scratch row, or a stored part line), with the price and stock questions of a sale.
+// as part lines of the open repair order's draft. RepairPartDialog enters or changes one part line (a
+// new or a chosen scratch row, or a part line of the order), with the price and stock questions of a
+// sale.
 
 #include "sales/SaleLineDialog.h"
 #include "ui/GoodsPicker.h"
@@ -10,6 +11,8 @@
 class QRadioButton;
 
 namespace jxc {
+
+class DocumentDraft;
 
 class RepairPartsPicker : public GoodsPicker {
     Q_OBJECT
@@ -40,17 +43,20 @@ public:
     explicit RepairPartDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    // What a showing works on: a new chosen part, a chosen part (scratch row) or a stored part line.
+    // What a showing works on: a new chosen part, a chosen part (scratch row) or a part line of the order.
     enum class Target { NewChosen, Chosen, OrderLine };
-    // Opens the dialog on the goods: `rowId` is the row changed, `stockText` the stock the picker
-    // showed for a new part.
+    // Opens the dialog on the goods of a chosen part: `rowId` is the scratch row changed, `stockText`
+    // the stock the picker showed for a new part.
     static void open(Target target, const QString& goodsSn, qint64 rowId = 0, const QString& stockText = QString());
+    // Opens the dialog on part line `lineId` of the order being entered.
+    static void openOrderLine(DocumentDraft& order, const QString& goodsSn, qint64 lineId);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
     Target target_ = Target::NewChosen;
+    DocumentDraft* order_ = nullptr;
     QString goodsSn_, stockText_;
     qint64 rowId_ = 0;
 };

@@ -138,7 +138,7 @@ void CountEditor::editRow(const Grid* grid, int row, const QString& thirdField) 
 
 bool CountEditor::storeCount() {
     const double counted = tpdsl->text().trimmed().toDouble();
-    if (!attempt([&] { stocktake::changeCount(lineId, counted); })) return false;
+    if (!attempt([&] { stocktake::changeCount(lineId, counted, nullptr, holder); })) return false;
     hide();
     return true;
 }
@@ -630,6 +630,7 @@ void StocktakingWizard::btnPrev2Click() {
 
 void StocktakingWizard::editCount() {
     if (!step2Grid->rowCount()) return;
+    RzPanel_Input->holder = login().operatorName;
     RzPanel_Input->editRow(step2Grid, step2Grid->currentRow() < 0 ? 0 : step2Grid->currentRow(),
                            QStringLiteral("gl_djh"));
 }

@@ -31,6 +31,8 @@ public:
     QLineEdit* tpdsl;
     QPushButton *btnOk2, *btnExit2;
     int lineId = 0;
+    // The wizard's operator while the wizard edits the lines it holds; empty for open lines.
+    QString holder;
     // Shows the count line of `row` (its code, name, `thirdField` and counted quantity) for editing.
     void editRow(const Grid* grid, int row, const QString& thirdField);
     // Stores the typed count on the line; false when refused (the message is shown).

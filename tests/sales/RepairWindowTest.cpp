@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -16,6 +17,7 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -28,7 +30,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QApplication>
 
 using namespace jxc;
 
@@ -52,9 +53,10 @@ protected:
         execSQL("update jxc_goods set g_kc=10 where g_sn=?", {shop.goodsMemory});
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
         // One sale of the month for the customer, who thereby has a document.
-        execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name,ls_note,ls_qk) "
-                "values ('XS260511000001',?,?,'2026-05-11',300,250,0,?,'admin','整机',0)",
-                {shop.customer, shop.mainWarehouse, shop.staff});
+        execSQL(
+            "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,a_name,ls_note,ls_qk) "
+            "values ('XS260511000001',?,?,'2026-05-11',300,250,0,?,'admin','整机',0)",
+            {shop.customer, shop.mainWarehouse, shop.staff});
         execSQL("update jxc_khxx set kh_pl=1 where kh_sn=?", {shop.customer});
         login().cs_kc = "0";
         login().cs_cbjs = "0";
@@ -156,9 +158,9 @@ TEST_F(RepairWindows, RepairWithPartsAndLabourIsPostedAndDeletedFromTheDesk) {
     screenshot(picker, "wxgl_add2");
     EXPECT_TRUE(picker->btnOKClick());
     EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
-    EXPECT_EQ(value("select wx_dj||'/'||wx_dzl||'/'||wx_sl||'/'||wx_zje||'/'||g_xlh from jxc_wxsp where gl_djh=?",
-                    {number}),
-              "200/0.75/2/300/SN-1");
+    EXPECT_EQ(
+        value("select wx_dj||'/'||wx_dzl||'/'||wx_sl||'/'||wx_zje||'/'||g_xlh from jxc_wxsp where gl_djh=?", {number}),
+        "200/0.75/2/300/SN-1");
     EXPECT_DOUBLE_EQ(order->tpjfy->value(), 300);
     EXPECT_TRUE(order->btnModi->isVisibleTo(order));
 
@@ -249,14 +251,15 @@ TEST_F(RepairWindows, RepairWithPartsAndLabourIsPostedAndDeletedFromTheDesk) {
                     {shop.goodsMemory, shop.partsWarehouse}),
               "10/0");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMemory}), "10");
-    EXPECT_EQ(value("select yy_xsje||'/'||yy_xscb||'/'||yy_xslr from jxc_tempyyfx where yy_rq='2026-05-20'"),
-              "0/0/0");
+    EXPECT_EQ(value("select yy_xsje||'/'||yy_xscb||'/'||yy_xslr from jxc_tempyyfx where yy_rq='2026-05-20'"), "0/0/0");
     EXPECT_EQ(value("select sum(t_xs) from jxc_tempspbd where g_sn=?", {shop.goodsMemory}), "0");
     EXPECT_EQ(messages->unanswered(), 0);
 }
 
 TEST_F(RepairWindows, LabourOnlyOrderForACustomerWithoutDocuments) {
-    execSQL("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_pl,kh_forbid,kh_default,kh_lwje) values ('100003','新客户','xkh',0,0,0,0)");
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_pl,kh_forbid,kh_default,kh_lwje) values "
+        "('100003','新客户','xkh',0,0,0,0)");
     // 维修业务客户 lists the customers without documents, for this search only.
     desk->filterCustomers("wx");
     EXPECT_TRUE(desk->customerFilterMode().isEmpty());
@@ -268,8 +271,7 @@ TEST_F(RepairWindows, LabourOnlyOrderForACustomerWithoutDocuments) {
     order->twxfy->setValue(80);
     messages->yes();
     ASSERT_TRUE(order->btnOKClick());
-    EXPECT_EQ(value("select kh_sn||'/'||wx_pjfy||'/'||wx_hjfy from jxc_wxd where gl_djh=?", {number}),
-              "100003/0/80");
+    EXPECT_EQ(value("select kh_sn||'/'||wx_pjfy||'/'||wx_hjfy from jxc_wxd where gl_djh=?", {number}), "100003/0/80");
     EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "1080");
     EXPECT_EQ(value("select kh_pl from jxc_khxx where kh_sn='100003'"), "1");
     EXPECT_EQ(rowCount("jxc_goodslist"), 0);
@@ -320,9 +322,10 @@ TEST_F(RepairWindows, ClosingAnOrderAsksTheUnsavedQuestion) {
     EXPECT_EQ(messages->lastText(), "当前单据还未保存，是否保存？");
     EXPECT_TRUE(order->isVisible());
     // A line; yes, then no to the save question: the order stays open with its line.
-    execSQL("insert into jxc_wxsp (gl_djh,g_sn,wx_dj,wx_sl,wx_zje,wx_dzl,wx_zhje,a_name,g_xlh) "
-            "values (?,?,200,1,200,1,200,'admin','')",
-            {number, shop.goodsMemory});
+    execSQL(
+        "insert into jxc_wxsp (gl_djh,g_sn,wx_dj,wx_sl,wx_zje,wx_dzl,wx_zhje,a_name,g_xlh) "
+        "values (?,?,200,1,200,1,200,'admin','')",
+        {number, shop.goodsMemory});
     order->updateBottomJe();
     messages->yes();
     messages->no();
@@ -356,7 +359,8 @@ TEST_F(RepairWindows, PartsWithoutStockFollowTheParametersAndThePickerKeepsOrDro
         const char* cbjs;
         bool allowed;
     };
-    for (const Case& c : {Case{"0", "0", false}, Case{"False", "0", false}, Case{"1", "1", false}, Case{"1", "0", true}}) {
+    for (const Case& c :
+         {Case{"0", "0", false}, Case{"False", "0", false}, Case{"1", "1", false}, Case{"1", "0", true}}) {
         SCOPED_TRACE(std::string(c.kc) + "/" + c.cbjs);
         login().cs_kc = c.kc;
         login().cs_cbjs = c.cbjs;
@@ -402,9 +406,10 @@ TEST_F(RepairWindows, PartsWithoutStockFollowTheParametersAndThePickerKeepsOrDro
     EXPECT_DOUBLE_EQ(order->tpjfy->value(), 50);
 
     // With cs_xsdj "1" a changed line starts from the goods' last retail price.
-    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
-            "values ('XS260511000001',?,45,1,45,1,45,'admin')",
-            {shop.goodsMouse});
+    execSQL(
+        "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
+        "values ('XS260511000001',?,45,1,45,1,45,'admin')",
+        {shop.goodsMouse});
     login().cs_xsdj = "1";
     order->cxGrid22->setCurrentRow(0);
     order->btnModiClick();
@@ -417,9 +422,10 @@ TEST_F(RepairWindows, PartsWithoutStockFollowTheParametersAndThePickerKeepsOrDro
 }
 
 TEST_F(RepairWindows, TheSalesDocumentOfARowIsPreviewedWithItsOwnCustomer) {
-    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
-            "values ('XS260511000001',?,300,1,300,1,300,'admin')",
-            {shop.goodsMemory});
+    execSQL(
+        "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name) "
+        "values ('XS260511000001',?,300,1,300,1,300,'admin')",
+        {shop.goodsMemory});
     Report::shownLog().clear();
     ASSERT_TRUE(desk->previewSale());
     ASSERT_EQ(Report::shownLog().size(), 1);
@@ -449,4 +455,36 @@ TEST_F(RepairWindows, BothMainWindowEntriesOpenTheRepairDesk) {
         form.reset();
         qApp->setStyleSheet(QString());  // the main window applies a skin program-wide
     }
+}
+
+TEST_F(RepairWindows, AnOrderWhoseNumberWasTakenMovesOnWithItsPartsAndTheNextOrderStartsAnew) {
+    RepairOrderWindow* order = newOrder();
+    ASSERT_NE(order, nullptr);
+    const QString taken = order->number();
+    order->draft().add(test::draftLine(shop.goodsMemory, 200, 1));
+    order->updateBottomJe();
+    // Another program saved an order under the number meanwhile.
+    execSQL(
+        "insert into jxc_wxd (gl_djh,kh_sn,ck_sn,wx_xsrq,wx_pjfy,wx_wxfy,wx_hjfy,u_sn,a_name) "
+        "values (?,?,?,'2026-05-20',0,30,30,?,'李四')",
+        {taken, shop.customer, shop.partsWarehouse, shop.staff});
+    order->twxfy->setValue(50);
+    messages->yes();
+    ASSERT_TRUE(order->btnOKClick());
+    const QString number = value("select gl_djh from jxc_wxd where a_name='admin'");
+    EXPECT_NE(number, taken);
+    EXPECT_TRUE(messages->texts().contains("单据号" + taken + "已经被其他单据使用，本单据改用新单号" + number + "！"));
+    EXPECT_EQ(value("select wx_pjfy||'/'||wx_hjfy from jxc_wxd where gl_djh=?", {number}), "200/250");
+    EXPECT_EQ(rowCount("jxc_wxsp", "gl_djh=?", {number}), 1);
+    EXPECT_EQ(rowCount("jxc_wxsp", "gl_djh=?", {taken}), 0);
+    EXPECT_EQ(value("select wx_hjfy from jxc_wxd where gl_djh=?", {taken}), "30");
+    EXPECT_FALSE(order->isVisible());
+    // The closed dialog holds no number; the next order is a new one.
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+    ASSERT_EQ(newOrder(), order);
+    EXPECT_NE(order->number(), number);
+    EXPECT_NE(order->number(), taken);
+    EXPECT_EQ(order->cxGrid22->rowCount(), 0);
+    EXPECT_DOUBLE_EQ(order->twxfy->value(), 0);
+    EXPECT_EQ(messages->unanswered(), 0);
 }

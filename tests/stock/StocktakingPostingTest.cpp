@@ -275,6 +275,62 @@ TEST_F(Stocktaking, CountLinesReadTheBookStockAndRefuseBadInput) {
     EXPECT_EQ(getFieldValue("select pd_sl||pd_note from jxc_kcpd where id=?", {first.lineId}), "11复盘");
 }
 
+TEST_F(Stocktaking, LinesHeldOrCorrectedMeanwhileAreNeitherChangedNorDeleted) {
+    const QString sheet = "PD260520103000", other = "PD260520103001";
+    const int line = count(sheet, shop.goodsMemory, 8, shop.mainWarehouse);
+    count(sheet, shop.goodsMouse, 18, shop.mainWarehouse);
+    const int openLine = count(other, shop.goodsMemory, 3, shop.partsWarehouse);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        QString refusal;
+    };
+    auto refused = [&](const QList<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QStringList before = test::tableContents(kTables);
+            EXPECT_EQ(test::refusalText(c.change), c.refusal);
+            EXPECT_EQ(test::tableContents(kTables), before);
+        }
+    };
+    const QString held = "盘点单" + sheet + "正在被张会计盘点，不能";
+    const QString done = "盘点单" + sheet + "已经修正库存，不能";
+
+    // Another operator's wizard holds the sheet: it changes its lines, nobody else does.
+    tickAndHold({sheet}, "张会计");
+    stocktake::changeCount(line, 9, nullptr, "张会计");
+    EXPECT_EQ(getFieldValue("select pd_sl from jxc_kcpd where id=?", {line}), "9");
+    refused({
+        {"desk changes a held line", [&] { stocktake::changeCount(line, 5); }, held + "修改！"},
+        {"desk deletes a held line", [&] { stocktake::deleteCountLine(line); }, held + "删除！"},
+        {"desk deletes a held sheet", [&] { stocktake::deleteSheet(sheet); }, held + "删除！"},
+        {"another wizard changes a held line", [&] { stocktake::changeCount(line, 5, nullptr, op); }, held + "修改！"},
+        {"a wizard changes a line it does not hold", [&] { stocktake::changeCount(openLine, 5, nullptr, op); },
+         "盘点单" + other + "已不在本次盘点中，请重新选择盘点单！"},
+    });
+
+    // The stock was corrected from the sheet: its lines are history.
+    EXPECT_EQ(stocktake::correctStock("张会计"), 2);
+    refused({
+        {"desk changes a corrected line", [&] { stocktake::changeCount(line, 5); }, done + "修改！"},
+        {"desk deletes a corrected line", [&] { stocktake::deleteCountLine(line); }, done + "删除！"},
+        {"desk deletes a corrected sheet", [&] { stocktake::deleteSheet(sheet); }, done + "删除！"},
+        {"the wizard changes a corrected line", [&] { stocktake::changeCount(line, 5, nullptr, "张会计"); },
+         done + "修改！"},
+        {"a line deleted meanwhile", [&] { stocktake::deleteCountLine(line + 100); }, "该盘点商品已不存在！"},
+        {"a sheet deleted meanwhile", [&] { stocktake::deleteSheet("PD260520109999"); },
+         "盘点单PD260520109999已不存在！"},
+    });
+    EXPECT_EQ(kcsl(shop.goodsMemory, shop.mainWarehouse), "9");
+
+    // A sheet with an open line again is deleted whole, its history with it.
+    stock(shop.goodsCase, shop.mainWarehouse, 1, 80);
+    count(sheet, shop.goodsCase, 1, shop.mainWarehouse);
+    stocktake::deleteSheet(sheet);
+    EXPECT_EQ(rowCount("jxc_kcpd", "gl_djh=?", {sheet}), 0);
+    EXPECT_EQ(rowCount("jxc_kcpd"), 1);
+}
+
 TEST_F(Stocktaking, SheetNumbersAreUniqueWhenTwoSheetsStartInTheSameSecond) {
     const QString number = stocktake::newSheetNumber(Clock::now());
     count(number, shop.goodsMemory, 9, shop.mainWarehouse, "2026-05-20", QString(), true);

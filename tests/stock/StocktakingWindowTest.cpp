@@ -192,4 +192,41 @@ TEST_F(StocktakingWindows, LeavingTheWizardReleasesItsSheetsAndTheDeskEditsAndDe
     EXPECT_TRUE(desk->lblDjh->text().isEmpty());
 }
 
+TEST_F(StocktakingWindows, TheWizardChangesTheCountsItHoldsWhileTheDeskRefusesThem) {
+    desk->btnAddPddClick();
+    auto* d = WindowRegistry::windowAs<CountSheetDialog>("TF_Kcpd_Add");
+    countGoods(d, shop.goodsMemory, "8");
+    const QString sheet = d->gldjh->text();
+    d->close();
+    // The desk lists the sheet as it was before the wizard held it (another operator's desk).
+    desk->btnPandianClick();
+    ASSERT_EQ(desk->lineGrid->rowCount(), 1);
+    auto* p = WindowRegistry::windowAs<StocktakingWizard>("TF_Kcpd_Pd");
+    p->toggleTick(0);
+    p->btnNext1Click();
+    p->editCount();
+    EXPECT_EQ(p->RzPanel_Input->tpdsl->text(), "8");
+    p->RzPanel_Input->tpdsl->setText("7");
+    p->btnOk2Click();
+    EXPECT_FALSE(p->RzPanel_Input->isVisible());
+    EXPECT_EQ(getFieldValue("select pd_sl from jxc_kcpd"), "7");
+
+    const QString held = "盘点单" + sheet + "正在被" + login().operatorName + "盘点，不能";
+    desk->lineGrid->setCurrentRow(0);
+    desk->btnModiClick();
+    desk->RzPanel_Input->tpdsl->setText("5");
+    desk->btnOk2Click();
+    EXPECT_EQ(messages->lastText(), held + "修改！");
+    EXPECT_TRUE(desk->RzPanel_Input->isVisible());
+    messages->yes();
+    desk->btnDeleClick();
+    EXPECT_EQ(messages->lastText(), held + "删除！");
+    messages->yes();
+    desk->btnDelePddClick();
+    EXPECT_EQ(messages->lastText(), held + "删除！");
+    EXPECT_EQ(getFieldValue("select pd_sl||'/'||pd_status from jxc_kcpd"), "7/1");
+    EXPECT_EQ(messages->unanswered(), 0);
+    p->close();
+}
+
 }  // namespace

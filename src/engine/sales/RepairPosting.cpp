@@ -7,22 +7,19 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QStringList>
 
 namespace jxc {
 
-double repairPartsFee(const QString& number) {
-    return toNumber(getFieldValue(
-        QStringLiteral("select round(sum(wx_zje),4) from jxc_wxsp where g_sn<>? and gl_djh=?"),
-        {posting::kDiscountGoodsSn, number}));
-}
-
-RepairResult postRepairOrder(const RepairOrder& order, const LoginState& who) {
+RepairResult postRepairOrder(DocumentDraft& draft, const RepairOrder& order, const LoginState& who) {
     Transaction tx;
+    // The draft's own lines, under the number its reservation holds now.
+    const Rows rows = draft.postingLines();
     DocumentBooking b;
-    b.number = order.number;
+    b.number = draft.number();
     b.partnerSn = order.customerSn;
     b.warehouseSn = QString::fromLatin1(kRepairWarehouse);
     b.staffSn = order.staffSn;
@@ -37,25 +34,28 @@ RepairResult postRepairOrder(const RepairOrder& order, const LoginState& who) {
         openSelect(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? limit 1"), {b.warehouseSn});
     refuseIf(warehouse.isEmpty(), QStringLiteral("配件仓库已不存在，不能保存！"));
     b.warehouseName = warehouse.text(0, 0);
-    refuseIf(anyRow(QStringLiteral("select 1 from jxc_wxd where gl_djh=?"), {b.number}),
-             QStringLiteral("单据号%1已经被其他单据使用，不能保存！").arg(b.number));
-    // Every line under the number, whoever entered it: the order has no draft.
-    b.lines = postedLinesOf(openSelect(QStringLiteral("select g_sn,wx_dj as dj,1 as dzl,wx_sl as sl,wx_zje as zje,a_name,"
-                                                      "g_xlh from jxc_wxsp where gl_djh=? order by id"),
-                                       {b.number}));
+    posting::requireFreeNumber(b.number, {{QStringLiteral("jxc_wxd"), QStringLiteral("gl_djh")}});
+    // Lines another window stored under the number are not this order's: they move on.
+    posting::moveDraftsOffNumber(b.number, draft.operatorName());
+    b.lines = postedLinesOf(rows);
     QStringList codes;
-    for (const PostedLine& l : b.lines) codes << l.goodsSn;
+    double partsFee = 0;
+    for (const PostedLine& l : b.lines) {
+        codes << l.goodsSn;
+        if (l.goodsSn != posting::kDiscountGoodsSn) partsFee += l.amount;
+    }
+    partsFee = round4(partsFee);
     b.goods = posting::readGoodsFacts(codes);
-    const double partsFee = repairPartsFee(b.number);
     const double total = round4(partsFee + order.labourFee);
     b.date = Clock::todayText();
     requireAccount(total, b.account, QStringLiteral("现金账户已不存在，不能保存！"));
 
     addUserXsCount(b.staffSn);
-    execSQL(QStringLiteral("insert into jxc_wxd (gl_djh,kh_sn,ck_sn,wx_xsrq,wx_pjfy,wx_wxfy,wx_hjfy,wx_note,u_sn,a_name) "
-                           "values (?,?,?,?,?,?,?,?,?,?)"),
-            {b.number, b.partnerSn, b.warehouseSn, b.date, partsFee, round4(order.labourFee), total, b.remark, b.staffSn,
-             who.operatorName});
+    execSQL(
+        QStringLiteral("insert into jxc_wxd (gl_djh,kh_sn,ck_sn,wx_xsrq,wx_pjfy,wx_wxfy,wx_hjfy,wx_note,u_sn,a_name) "
+                       "values (?,?,?,?,?,?,?,?,?,?)"),
+        {b.number, b.partnerSn, b.warehouseSn, b.date, partsFee, round4(order.labourFee), total, b.remark, b.staffSn,
+         who.operatorName});
     posting::bookCash({b.date, b.number, QStringLiteral("商品销售"), total, b.staffName, b.partnerName, b.partnerSn,
                        b.warehouseName, b.account, b.remark, who.operatorName});
     // Paid in full: the customer's balance stays, only the document counter grows.
@@ -86,14 +86,14 @@ RepairResult postRepairOrder(const RepairOrder& order, const LoginState& who) {
         posting::moveGoods(m);
     }
     writeLog(QStringLiteral("增加销售单%1，共%2种商品").arg(b.number).arg(b.lines.size()));
-    tx.commit();
+    commitDraft(tx, draft);
     return RepairResult{partsFee, total, int(b.lines.size())};
 }
 
 void deleteRepairOrder(const QString& number, const LoginState& who) {
     Transaction tx;
-    const Rows h = openSelect(
-        QStringLiteral("select ck_sn,wx_xsrq,wx_pjfy,a_name from jxc_wxd where gl_djh=? limit 1"), {number});
+    const Rows h =
+        openSelect(QStringLiteral("select ck_sn,wx_xsrq,wx_pjfy,a_name from jxc_wxd where gl_djh=? limit 1"), {number});
     refuseIf(h.isEmpty(), QStringLiteral("维修单%1已不存在！").arg(number));
     const QString warehouse = h.text(0, 0), day = h.text(0, 1), headerOperator = h.text(0, 3);
     const double partsFee = h.number(0, QStringLiteral("wx_pjfy"));
@@ -118,7 +118,8 @@ void deleteRepairOrder(const QString& number, const LoginState& who) {
         m.quantity = q;
         m.salesCount = -1;
         posting::moveGoods(m);
-        if (q > 0) posting::addMovementRow(day, goodsSn, goodsNameOf(goodsSn), posting::Movement::Sale, -q, headerOperator);
+        if (q > 0)
+            posting::addMovementRow(day, goodsSn, goodsNameOf(goodsSn), posting::Movement::Sale, -q, headerOperator);
     }
     posting::addSales(day, warehouse, -quantity, -partsFee, -bookedSalesCost(number), true);
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});

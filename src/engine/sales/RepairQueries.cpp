@@ -1,6 +1,8 @@
 #include "engine/sales/RepairQueries.h"
 
 #include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentQuery.h"
 
 namespace jxc::repairquery {
@@ -11,6 +13,22 @@ QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")
 QString endText(const QDate& d) { return dayText(d) + QStringLiteral(" 23:59:59"); }
 
 const QString kNumberLike = QStringLiteral(" and lower(a.gl_djh) like lower(?) escape '\\'");
+
+bool savedOrder(const QString& number) {
+    return !number.isEmpty() &&
+           !getFieldValue(QStringLiteral("select 1 from jxc_wxd where gl_djh=? limit 1"), {number}).isEmpty();
+}
+
+// Inside the change's transaction: the order is still being entered, under the number its draft
+// holds now (read back from the reservation).
+void requireUnsaved(const DocumentDraft& order) {
+    const QString known = order.number();
+    refuseIf(savedOrder(known), QStringLiteral("维修单%1已经保存，不能修改！").arg(known));
+    order.requireReservation();
+    refuseIf(savedOrder(order.number()), QStringLiteral("维修单%1已经保存，不能修改！").arg(order.number()));
+}
+
+const QString kLineGone = QStringLiteral("该配件已不在当前维修单中！");
 
 }  // namespace
 
@@ -72,8 +90,13 @@ Rows repairOrder(const QString& number) {
                       {number});
 }
 
-void deletePartLine(qint64 id, const QString& number) {
-    execSQL(QStringLiteral("delete from jxc_wxsp where id=? and gl_djh=?"), {id, number});
+void deletePartLine(const DocumentDraft& order, qint64 id) {
+    Transaction tx;
+    requireUnsaved(order);
+    refuseIf(execSQL(QStringLiteral("delete from jxc_wxsp where id=? and gl_djh=? and a_name=?"),
+                     {id, order.number(), order.operatorName()}) != 1,
+             kLineGone);
+    tx.commit();
 }
 
 QString stockText(const QString& goodsSn, const QString& warehouseSn) {
@@ -111,20 +134,20 @@ Rows recentGoods(bool bought, const QString& warehouseSn) {
         {bought ? QStringLiteral("cj") : QStringLiteral("xs"), warehouseSn});
 }
 
-void addChosenParts(const QString& number, const QString& operatorName) {
+void addChosenParts(const DocumentDraft& order) {
+    Transaction tx;
+    requireUnsaved(order);
     execSQL(QStringLiteral("insert into jxc_wxsp (gl_djh,wx_dj,wx_sl,wx_zje,g_sn,a_name,wx_dzl,wx_zhje,g_xlh) "
                            "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,ts_dzl,ts_zje,g_xlh from jxc_tempspxf "
                            "where a_name=? order by id"),
-            {number, operatorName});
+            {order.number(), order.operatorName()});
+    tx.commit();
 }
 
-Rows partForEdit(bool scratch, qint64 id, const QString& operatorName) {
-    return scratch ? openSelect(QStringLiteral("select ts_dj as dj,ts_dzl as dzl,ts_sl as sl,g_xlh from "
-                                               "jxc_tempspxf where id=? and a_name=?"),
-                                {id, operatorName})
-                   : openSelect(QStringLiteral("select wx_dj as dj,wx_dzl as dzl,wx_sl as sl,g_xlh from "
-                                               "jxc_wxsp where id=?"),
-                                {id});
+Rows chosenPart(qint64 id, const QString& operatorName) {
+    return openSelect(QStringLiteral("select ts_dj as dj,ts_dzl as dzl,ts_sl as sl,g_xlh from "
+                                     "jxc_tempspxf where id=? and a_name=?"),
+                      {id, operatorName});
 }
 
 QString averageCostText(const QString& goodsSn, const QString& warehouseSn) {
@@ -146,9 +169,15 @@ void updateChosenPart(qint64 id, double price, double quantity, double amount, d
             {price, quantity, amount, rate, serials, id, operatorName});
 }
 
-void updatePartLine(qint64 id, double price, double quantity, double amount, double rate, const QString& serials) {
-    execSQL(QStringLiteral("update jxc_wxsp set wx_dj=?,wx_sl=?,wx_zje=?,wx_dzl=?,g_xlh=? where id=?"),
-            {price, quantity, amount, rate, serials, id});
+void updatePartLine(const DocumentDraft& order, qint64 id, double price, double quantity, double amount, double rate,
+                    const QString& serials) {
+    Transaction tx;
+    requireUnsaved(order);
+    refuseIf(execSQL(QStringLiteral("update jxc_wxsp set wx_dj=?,wx_sl=?,wx_zje=?,wx_dzl=?,g_xlh=? where id=? and "
+                                    "gl_djh=? and a_name=?"),
+                     {price, quantity, amount, rate, serials, id, order.number(), order.operatorName()}) != 1,
+             kLineGone);
+    tx.commit();
 }
 
 }  // namespace jxc::repairquery

@@ -1,13 +1,19 @@
 #pragma once
-// What the repair windows read and the part lines a repair order keeps under its number: the
-// customers' sales and repair orders, the order's parts, the parts picker's lists and the part
-// line dialog's rows and prices.
+// What the repair windows read and the part lines of the repair order being entered (its draft):
+// the customers' sales and repair orders, a saved order's parts, the parts picker's lists and the
+// part line dialog's rows and prices. A change of the order's part lines runs in one transaction
+// and refuses, before it changes anything, an order saved meanwhile ("维修单…已经保存，不能修改！")
+// and a draft that lost its number.
 
 #include "datalayer/Db.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariantList>
+
+namespace jxc {
+class DocumentDraft;
+}
 
 namespace jxc::repairquery {
 
@@ -29,12 +35,12 @@ Rows customerRepairs(const QString& customerSn);
 enum class RepairKind { Any, WithLabour, WithParts };
 // Repair orders of the period with staff and customer, newest first.
 Rows repairOrders(const RepairFilter& f, RepairKind kind);
-// The order's part lines with goods and sj (price x rate), by id.
+// A saved order's part lines with goods and sj (price x rate), by id.
 Rows partLines(const QString& number);
 // The order with customer and staff names.
 Rows repairOrder(const QString& number);
-// Removes a part line of the order being entered.
-void deletePartLine(qint64 id, const QString& number);
+// Removes part line `id` of the order being entered; refuses a line that is not the draft's.
+void deletePartLine(const DocumentDraft& order, qint64 id);
 
 // The stock of the goods in the warehouse as shown: "0" without a stock row.
 QString stockText(const QString& goodsSn, const QString& warehouseSn);
@@ -44,11 +50,11 @@ Rows partsList(int page, const QString& classSn, const QString& warehouseSn, boo
 // The goods of the newest 100 purchase (`bought`) or sale ledger rows that the warehouse holds,
 // with pl (purchase or sale frequency), by frequency.
 Rows recentGoods(bool bought, const QString& warehouseSn);
-// The operator's chosen goods (scratch rows) become part lines of the order.
-void addChosenParts(const QString& number, const QString& operatorName);
+// The draft operator's chosen goods (scratch rows) become part lines of the order being entered.
+void addChosenParts(const DocumentDraft& order);
 
-// dj, dzl, sl, g_xlh of a scratch row of the operator (`scratch`) or of a part line.
-Rows partForEdit(bool scratch, qint64 id, const QString& operatorName);
+// dj, dzl, sl, g_xlh of a scratch row of the operator.
+Rows chosenPart(qint64 id, const QString& operatorName);
 // The goods' average cost in the warehouse; empty text without a stock row.
 QString averageCostText(const QString& goodsSn, const QString& warehouseSn);
 // A chosen part: a scratch row of the operator.
@@ -56,7 +62,9 @@ void addChosenPart(const QString& goodsSn, double price, double quantity, double
                    const QString& serials, const QString& operatorName);
 void updateChosenPart(qint64 id, double price, double quantity, double amount, double rate, const QString& serials,
                       const QString& operatorName);
-// Changes a part line; wx_zhje keeps the amount the line entered the order with.
-void updatePartLine(qint64 id, double price, double quantity, double amount, double rate, const QString& serials);
+// Changes part line `id` of the order being entered; wx_zhje keeps the amount the line entered the
+// order with. Refuses a line that is not the draft's.
+void updatePartLine(const DocumentDraft& order, qint64 id, double price, double quantity, double amount, double rate,
+                    const QString& serials);
 
 }  // namespace jxc::repairquery

@@ -21,6 +21,29 @@ void requireCount(double counted) { refuseIf(counted < 0, QStringLiteral("盘点
 
 QString storedNote(const QString& note) { return filterText2(note.trimmed()); }
 
+QString heldElsewhere(const QString& number, const QString& holder, const QString& action) {
+    return QStringLiteral("盘点单%1正在被%2盘点，不能%3！").arg(number, holder, action);
+}
+
+QString corrected(const QString& number, const QString& action) {
+    return QStringLiteral("盘点单%1已经修正库存，不能%2！").arg(number, action);
+}
+
+// Inside the change's transaction: the line is open, or held by `holder`'s wizard when one is named.
+// Another operator may have held the sheet or corrected the stock from it meanwhile.
+void requireChangeable(int lineId, const QString& holder, const QString& action) {
+    const Rows r = openSelect(
+        QStringLiteral("select gl_djh,pd_status,coalesce(pd_hold,'') as pd_hold from jxc_kcpd where id=?"), {lineId});
+    refuseIf(r.isEmpty(), QStringLiteral("该盘点商品已不存在！"));
+    const QString number = r.text(0, QStringLiteral("gl_djh"));
+    const QString heldBy = r.text(0, QStringLiteral("pd_hold"));
+    const bool open = r.number(0, QStringLiteral("pd_status")) == 0;
+    if (holder.isEmpty() ? open : heldBy == holder) return;
+    refuseIf(!heldBy.isEmpty(), heldElsewhere(number, heldBy, action));
+    refuseIf(!open, corrected(number, action));
+    throw Refusal(QStringLiteral("盘点单%1已不在本次盘点中，请重新选择盘点单！").arg(number));
+}
+
 // Goods counted twice in one warehouse among the rows; refuses with the goods' name.
 void refuseDoubleCounts(const Rows& rows) {
     QSet<QString> seen;
@@ -82,9 +105,10 @@ AddedLine addCountLine(const CountLine& line, bool newSheet) {
     return added;
 }
 
-void changeCount(int lineId, double counted, const QString* note) {
+void changeCount(int lineId, double counted, const QString* note, const QString& holder) {
     requireCount(counted);
     Transaction tx;
+    requireChangeable(lineId, holder, QStringLiteral("修改"));
     int changed = 0;
     if (note)
         changed = execSQL(QStringLiteral("update jxc_kcpd set pd_sl=?,pd_note=? where id=?"),
@@ -97,12 +121,22 @@ void changeCount(int lineId, double counted, const QString* note) {
 
 void deleteCountLine(int lineId) {
     Transaction tx;
+    requireChangeable(lineId, QString(), QStringLiteral("删除"));
     execSQL(QStringLiteral("delete from jxc_kcpd where id=?"), {lineId});
     tx.commit();
 }
 
 void deleteSheet(const QString& number) {
     Transaction tx;
+    const QString action = QStringLiteral("删除");
+    const QString heldBy = getFieldValue(
+        QStringLiteral("select pd_hold from jxc_kcpd where gl_djh=? and coalesce(pd_hold,'')<>'' order by id limit 1"),
+        {number});
+    refuseIf(!heldBy.isEmpty(), heldElsewhere(number, heldBy, action));
+    if (!anyRow(QStringLiteral("select 1 from jxc_kcpd where gl_djh=? and pd_status=0"), {number})) {
+        refuseIf(sheetExists(number), corrected(number, action));
+        throw Refusal(QStringLiteral("盘点单%1已不存在！").arg(number));
+    }
     execSQL(QStringLiteral("delete from jxc_kcpd where gl_djh=?"), {number});
     tx.commit();
 }

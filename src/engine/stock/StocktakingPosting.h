@@ -35,10 +35,15 @@ struct AddedLine {
 // warehouse and date. Refuses a negative count, a goods already on the sheet, a goods without a
 // stock row in the warehouse.
 AddedLine addCountLine(const CountLine& line, bool newSheet);
-// Changes the counted quantity of a line (and its note when `note` is given).
-void changeCount(int lineId, double counted, const QString* note = nullptr);
+// Changes the counted quantity of a line (and its note when `note` is given). The desk and the entry
+// dialog change open lines; the wizard changes the lines it holds and names its operator in `holder`.
+// Refused, with every table unchanged, when the line is gone ("该盘点商品已不存在！"), when another
+// wizard holds its sheet, when its stock was corrected, and for the wizard when it no longer holds it.
+void changeCount(int lineId, double counted, const QString* note = nullptr, const QString& holder = QString());
+// Deletes an open line; refused as changeCount refuses a line that is not open.
 void deleteCountLine(int lineId);
-// Deletes every line of the sheet, history included.
+// Deletes every line of the sheet, history included. Refused while a wizard holds the sheet and when
+// it has no open line left (its stock was corrected, or it was deleted).
 void deleteSheet(const QString& number);
 
 // ---- the wizard, per operator -------------------------------------------------------------
