@@ -306,6 +306,7 @@ void BusinessAnalysisWindow::runPage(int index) {
 bool BusinessAnalysisWindow::preparePrint(Report& report) const {
     if (cxPage->currentIndex() != Overview) return StatisticsWindow::preparePrint(report);
     if (!report.load(QStringLiteral("tjyyfx"))) return false;
+    report.setFitWide(true);
     report.setVariable(QStringLiteral("date1"), date1->text());
     report.setVariable(QStringLiteral("date2"), date2->text());
     report.setVariable(QStringLiteral("date3"), date3->text());

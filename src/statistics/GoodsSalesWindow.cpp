@@ -2,7 +2,6 @@
 
 #include "datalayer/TextHelpers.h"
 #include "engine/statistics/SalesStatistics.h"
-#include "ui/PickPanel.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
@@ -10,6 +9,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/PickPanel.h"
 #include "ui/Report.h"
 
 #include <QButtonGroup>
@@ -72,17 +72,6 @@ QWidget* partnerRow(QWidget* parent, const QString& caption, QLineEdit*& box, QP
     l->addLayout(row);
     l->addWidget(grid, 1);
     return page;
-}
-
-QList<GridColumn> partnerPickColumns(const char* prefix) {
-    const QString p = QString::fromLatin1(prefix);
-    const auto f = [&p](const char* name) { return (p + QLatin1String(name)).toLatin1(); };
-    return {cols::text(f("_sn").constData(), "编号"),
-            cols::text(f("_name").constData(), prefix[0] == 'k' ? "客户名称" : "供货商名称", 160),
-            cols::text(f("_lxr").constData(), "联系人"),
-            cols::text(f("_tele").constData(), "联系电话"),
-            cols::text(f("_address").constData(), "联系地址", 180),
-            cols::hidden(f("_jm").constData())};
 }
 
 QWidget* masterDetail(QWidget* parent, QWidget* master, QWidget* captionRow, QWidget* detail) {
@@ -214,10 +203,11 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     // The partner views keep their own periods, set to this month whenever they are shown.
     addPagePeriod(BySupplier);
     addPagePeriod(ByCustomer);
-    RzPanel_Ghs = new PickPanel(this, partnerPickColumns("ghs"), {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")},
-                                QStringLiteral("查询全部供货商"));
-    RzPanel_Kh = new PickPanel(this, partnerPickColumns("kh"), {QStringLiteral("kh_name"), QStringLiteral("kh_jm")},
-                               QStringLiteral("查询全部客户"));
+    RzPanel_Ghs =
+        new PickPanel(this, PickPanel::partnerColumns(true), {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm")},
+                      QStringLiteral("查询全部供货商"));
+    RzPanel_Kh = new PickPanel(this, PickPanel::partnerColumns(false),
+                               {QStringLiteral("kh_name"), QStringLiteral("kh_jm")}, QStringLiteral("查询全部客户"));
     RzPanel_Ghs->attach(tghs, btnSearch);
     RzPanel_Kh->attach(tkh, btnSearch_3);
     const auto pick = [this](PickPanel* panel, QLineEdit* box, QString* sn, const char* prefix, const QString& all) {

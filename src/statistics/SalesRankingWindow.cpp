@@ -3,11 +3,11 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/statistics/SalesRanking.h"
-#include "ui/PickPanel.h"
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/PickPanel.h"
 #include "ui/Report.h"
 
 #include <QHBoxLayout>
@@ -26,23 +26,6 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
     setWindowTitle(QStringLiteral("商品销售排行"));
     btn_Jhck = addToolButton(QStringLiteral("进货参考"), [] { open::referenceList(true); });
     btn_Thck = addToolButton(QStringLiteral("退货参考"), [] { open::referenceList(false); });
-    QHBoxLayout* row = addFilterRow();
-    const auto add = [&](QWidget* w) { row->addWidget(w); };
-    add(new QLabel(QStringLiteral("商品名称："), this));
-    tName = goodsBox(this);
-    add(tName);
-    KeyFilter::install(tName);
-    btnGoodsSele = look::chooserButton(this);
-    add(btnGoodsSele);
-    add(new QLabel(QStringLiteral("仓库："), this));
-    comCk = new CodeCombo(this);
-    add(comCk);
-    add(new QLabel(QStringLiteral("商品类别："), this));
-    tsplb = new ClassBox(this);
-    add(tsplb);
-    row->addStretch();
-    connect(comCk, &QComboBox::activated, this, [this] { search(); });
-    connect(tsplb, &ClassBox::chosen, this, [this] { search(); });
 
     cxGrid1 = addGridPage(
         QStringLiteral("商品基本排行"),
@@ -88,6 +71,45 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
     addPagePeriod(Pairs);
     sharePeriod(PairsChart, Pairs);
     addPagePeriod(SlowMovers);
+
+    // Each bar holds its tab's goods box (and warehouse), before its 查询(F2).
+    const auto boxes = [this](int page, const QString& caption, QLineEdit*& box, QPushButton*& pick,
+                              CodeCombo** warehouse) {
+        PeriodBar* bar = periodOf(page);
+        QList<QWidget*> widgets{new QLabel(caption, bar)};
+        box = goodsBox(bar);
+        KeyFilter::install(box);
+        pick = look::chooserButton(bar);
+        widgets << box << pick;
+        if (warehouse) {
+            *warehouse = new CodeCombo(bar);
+            widgets << new QLabel(QStringLiteral("仓库："), bar) << *warehouse;
+            connect(*warehouse, &QComboBox::activated, this, [this] { search(); });
+        }
+        for (QWidget* w : widgets) bar->row->insertWidget(bar->row->indexOf(bar->btnSearch), w);
+    };
+    boxes(Ranking, QStringLiteral("商品名称："), tName, btnGoodsSele, &comCk);
+    boxes(ClassRanking, QStringLiteral("商品名称："), tName2, btnGoodsSele2, &comCk2);
+    boxes(ByType, QStringLiteral("商品编号名称："), tName3, btnGoodsSele3, nullptr);
+    boxes(Pairs, QStringLiteral("商品名称："), tName4, btnGoodsSele4, nullptr);
+    boxes(SlowMovers, QStringLiteral("商品名称："), tName5, btnGoodsSele5, &comCk5);
+    // The class ranking's class on a row of its own under its bar, shown with it.
+    classRow = new QWidget(this);
+    auto* classLayout = new QHBoxLayout(classRow);
+    classLayout->setContentsMargins(0, 0, 0, 0);
+    classLayout->addWidget(new QLabel(QStringLiteral("商品类别："), classRow));
+    tsplb = new ClassBox(classRow);
+    tsplb->setMaximumWidth(240);
+    classLayout->addWidget(tsplb);
+    classLayout->addStretch();
+    stripLayout->addWidget(classRow);
+    classRow->hide();
+    connect(tsplb, &ClassBox::chosen, this, [this] { search(); });
+    goodsInfo = new QLabel(this);
+    look::inform(goodsInfo);
+    stripLayout->addWidget(goodsInfo);
+    goodsInfo->hide();
+
     cxGrid1->contextMenu()->addAction(QStringLiteral("该商品客户消费排行(&X)"), this,
                                       [this] { customersOfCurrentGoods(); });
     const char* keys[3][2] = {{"(&Y)", "(&Z)"}, {"(&Y)", "(&Z)"}, {"(&X)", "(&Y)"}};
@@ -109,24 +131,99 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
          cols::text("g_bz", "备注"), cols::hidden("g_jm")},
         {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
     RzPanel_Goods->attach(tName, btnGoodsSele);
+    RzPanel_Goods->attach(tName2, btnGoodsSele2);
+    RzPanel_Goods->attach(tName3, btnGoodsSele3);
+    RzPanel_Goods->attach(tName4, btnGoodsSele4);
+    RzPanel_Goods->attach(tName5, btnGoodsSele5);
+    // The picked goods goes into the box of the tab shown, which searches it.
     connect(RzPanel_Goods, &PickPanel::chosen, this, [this](int row) {
-        picked_.clear();
-        for (const char* f : {"g_sn", "g_name", "dw_name", "gg_name"})
-            picked_ << RzPanel_Goods->grid->text(row, QLatin1String(f));
-        tName->setText(RzPanel_Goods->grid->text(row, QStringLiteral("g_name")));
+        const int index = cxPage->currentIndex();
+        if (boxGroup(index) == 3) pickForOneGoods(row);
+        goodsBoxOf(index)->setText(RzPanel_Goods->grid->text(row, QStringLiteral("g_name")));
         search();
     });
 }
 
+int SalesRankingWindow::boxGroup(int index) {
+    switch (index) {
+        case Ranking:
+        case RankingChart:
+            return 1;
+        case ClassRanking:
+            return 2;
+        case ByType:
+        case ByRegion:
+        case ByCustomer:
+            return 3;
+        case Pairs:
+        case PairsChart:
+            return 4;
+        default:
+            return 5;
+    }
+}
+
+QLineEdit* SalesRankingWindow::goodsBoxOf(int index) const {
+    QLineEdit* const boxes[] = {tName, tName2, tName3, tName4, tName5};
+    return boxes[boxGroup(index) - 1];
+}
+
+void SalesRankingWindow::pickForOneGoods(int row) {
+    picked_.clear();
+    for (const char* f : {"g_sn", "g_name", "dw_name", "gg_name"})
+        picked_ << (row >= 0 ? RzPanel_Goods->grid->text(row, QLatin1String(f)) : QString());
+    showPicked();
+}
+
+void SalesRankingWindow::showPicked() {
+    goodsInfo->setText(QStringLiteral("商品编号：%1    商品名称：%2    单位：%3    规格型号：%4")
+                           .arg(picked_.value(0), picked_.value(1), picked_.value(2), picked_.value(3)));
+}
+
 void SalesRankingWindow::resetFilters() {
-    tName->clear();
     RzPanel_Goods->hide();
     RzPanel_Goods->setRows(goodsList(false));
+    // Each showing resets the list's boxes; the other tabs reset theirs as they are shown.
+    tName->clear();
     fillAllWarehouses(comCk);
+    lastGroup_ = 1;
+    goodsInfo->hide();
+    classRow->hide();
+}
+
+void SalesRankingWindow::enterPage(int index) {
+    if (!RzPanel_Goods) return;  // the first tab added, while the window is built
+    const int group = boxGroup(index);
+    goodsInfo->setVisible(group == 3);
+    classRow->setVisible(group == 2);
+    if (group == lastGroup_) return;
+    lastGroup_ = group;
+    RzPanel_Goods->hide();
+    switch (group) {
+        case 2:
+            tName2->clear();
+            fillAllWarehouses(comCk2);
+            break;
+        case 3:
+            // The goods the pick list points at (the first in code order until it is moved).
+            pickForOneGoods(RzPanel_Goods->grid->rowCount() > 0 ? std::max(0, RzPanel_Goods->grid->currentRow()) : -1);
+            tName3->setText(picked_.value(1));
+            break;
+        case 4:
+            tName4->clear();
+            break;
+        case 5:
+            tName5->clear();
+            fillAllWarehouses(comCk5);
+            break;
+        default:
+            break;  // the list keeps its boxes
+    }
 }
 
 void SalesRankingWindow::printVariables(int index, Report& report, Rows&) const {
-    report.setVariable(QStringLiteral("ckName"), comCk->currentText().trimmed());
+    const CodeCombo* warehouse = index == ClassRanking ? comCk2 : index == SlowMovers ? comCk5 : comCk;
+    report.setVariable(QStringLiteral("ckName"), warehouse->currentText().trimmed());
     const QStringList names{QStringLiteral("gSn"), QStringLiteral("gName"), QStringLiteral("dwName"),
                             QStringLiteral("ggName")};
     for (int i = 0; i < names.size(); ++i) report.setVariable(names[i], picked_.value(i));
@@ -139,38 +236,49 @@ void SalesRankingWindow::printVariables(int index, Report& report, Rows&) const 
 }
 
 void SalesRankingWindow::runPage(int index) {
-    stats::RankingFilter f{periodValue(), chosenCode(comCk), filterText(tName->text().trimmed())};
-    const QString goods = f.keyword;
+    const QString goods = filterText(goodsBoxOf(index)->text().trimmed());
+    const stats::Period period = periodValue();
+    const auto filter = [&](const CodeCombo* warehouse) {
+        return stats::RankingFilter{period, chosenCode(warehouse), goods, QString()};
+    };
     switch (index) {
         case Ranking:
-            cxGrid1->setRows(stats::salesRanking(f));
+            cxGrid1->setRows(stats::salesRanking(filter(comCk)));
             break;
         case RankingChart:
-            chart1->show(stats::salesRanking(f), QStringLiteral("g_name"), chart1->contentField(),
+            chart1->show(stats::salesRanking(filter(comCk)), QStringLiteral("g_name"), chart1->contentField(),
                          QStringLiteral("商品销售排行"), chart1->comNr->currentText());
             break;
-        case ClassRanking:
+        case ClassRanking: {
+            stats::RankingFilter f = filter(comCk2);
             f.classSn = tsplb->classSn();
             cxGrid2->setRows(stats::salesRanking(f));
             break;
+        }
         case ByType:
-            cxGrid31->setRows(stats::goodsSalesByCustomerType(goods, f.period));
-            break;
         case ByRegion:
-            cxGrid32->setRows(stats::goodsSalesByRegion(goods, f.period));
-            break;
         case ByCustomer:
-            cxGrid33->setRows(stats::goodsSalesByCustomer(goods, f.period));
+            // No goods: the labels are emptied and the lists keep their rows.
+            if (goods.isEmpty()) {
+                picked_ = QStringList(4);
+                showPicked();
+            } else if (index == ByType) {
+                cxGrid31->setRows(stats::goodsSalesByCustomerType(goods, period));
+            } else if (index == ByRegion) {
+                cxGrid32->setRows(stats::goodsSalesByRegion(goods, period));
+            } else {
+                cxGrid33->setRows(stats::goodsSalesByCustomer(goods, period));
+            }
             break;
         case Pairs:
-            cxGrid4->setRows(stats::goodsCustomerRanking(goods, f.period));
+            cxGrid4->setRows(stats::goodsCustomerRanking(goods, period));
             break;
         case PairsChart:
-            chart4->show(stats::goodsCustomerRanking(goods, f.period), QStringLiteral("gname"), chart4->contentField(),
+            chart4->show(stats::goodsCustomerRanking(goods, period), QStringLiteral("gname"), chart4->contentField(),
                          QStringLiteral("商品销售客户排行"), chart4->comNr->currentText());
             break;
         default:
-            cxGrid5->setRows(stats::slowMovers(f));
+            cxGrid5->setRows(stats::slowMovers(filter(comCk5)));
     }
 }
 
@@ -186,8 +294,8 @@ void SalesRankingWindow::addToReference(bool purchase) {
 void SalesRankingWindow::customersOfCurrentGoods() {
     const QString name = cxGrid1->currentRow() >= 0 ? cxGrid1->currentText(QStringLiteral("g_name")) : QString();
     activating_ = true;
-    tName->setText(name);
-    cxPage->setCurrentIndex(Pairs);
+    cxPage->setCurrentIndex(Pairs);  // sets the pairs' boxes up, then takes the name
+    tName4->setText(name);
     activating_ = false;
     search();
 }

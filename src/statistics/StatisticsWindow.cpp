@@ -8,7 +8,6 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/JxcDialog.h"
 #include "ui/Look.h"
-#include "ui/MessageService.h"
 #include "ui/Report.h"
 
 #include <QButtonGroup>
@@ -246,6 +245,8 @@ bool StatisticsWindow::preparePrint(Report& report) const {
         report.setVariable(QStringLiteral("date1"), bar->fromText());
         report.setVariable(QStringLiteral("date2"), bar->toText());
     }
+    // A wide list turns the page landscape rather than wrapping its columns.
+    report.setFitWide(true);
     report.setVariable(QStringLiteral("printTime"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     report.setVariable(QStringLiteral("count"), QString::number(g->rowCount()));
     Rows lines = shownRows(g);
@@ -257,13 +258,7 @@ bool StatisticsWindow::preparePrint(Report& report) const {
 void StatisticsWindow::printList() {
     Report report;
     if (!preparePrint(report)) return;
-    QString html;
-    if (!report.render(&html)) {
-        msg::info(report.errorText());
-        return;
-    }
-    // A wide list turns the page landscape rather than wrapping its columns.
-    report::previewHtml(html, report.name(), true);
+    report.preview();
 }
 
 Rows shownRows(const Grid* grid) {

@@ -9,19 +9,27 @@
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTextDocument>
+#include <QTextFrame>
+
+#include <cmath>
+#include <utility>
 
 namespace jxc {
 
@@ -39,9 +47,17 @@ const QRegularExpression& bandPattern() {
     return re;
 }
 
+// A band row's opening tag naming the field its rows are grouped by: data-group="field".
+const QRegularExpression& groupPattern() {
+    static const QRegularExpression re(QStringLiteral("^<tr\\b[^>]*\\bdata-group\\s*=\\s*[\"']([^\"']*)[\"']"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
 const QRegularExpression& metaVarPattern() {
     static const QRegularExpression re(
-        QStringLiteral("<meta\\b[^>]*\\bdata-var\\s*=\\s*[\"']([^\"']*)[\"'][^>]*\\bcontent\\s*=\\s*[\"']([^\"']*)[\"'][^>]*>"),
+        QStringLiteral(
+            "<meta\\b[^>]*\\bdata-var\\s*=\\s*[\"']([^\"']*)[\"'][^>]*\\bcontent\\s*=\\s*[\"']([^\"']*)[\"'][^>]*>"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -150,7 +166,9 @@ QList<Report::Shown>& Report::shownLog() {
     return log;
 }
 
-bool Report::load(const QString& name) { return loadFile(homePath(QStringLiteral("report/") + name + QStringLiteral(".html"))); }
+bool Report::load(const QString& name) {
+    return loadFile(homePath(QStringLiteral("report/") + name + QStringLiteral(".html")));
+}
 
 bool Report::loadFile(const QString& path) {
     QFile f(path);
@@ -186,20 +204,36 @@ bool Report::render(QString* html) const {
     const Rows* outside = defaultLines == datasets_.cend() ? nullptr : &*defaultLines;
     expanded.reserve(templateHtml_.size() * 2);
     qsizetype last = 0;
+    // A group heading waiting for the band it heads: its row and the field it groups by.
+    QString heading, groupField;
     auto it = bandPattern().globalMatch(templateHtml_);
     while (it.hasNext()) {
         const auto m = it.next();
         QString before;
-        if (!fill(templateHtml_.mid(last, m.capturedStart() - last), variables_, nullptr, -1, &before, &missing, outside))
+        if (!fill(templateHtml_.mid(last, m.capturedStart() - last), variables_, nullptr, -1, &before, &missing,
+                  outside))
             break;
         expanded += before;
         last = m.capturedEnd();
+        const QString row = m.captured(0);
+        if (const auto g = groupPattern().match(row); g.hasMatch()) {
+            heading = row;
+            groupField = g.captured(1);
+            continue;
+        }
         const QString band = m.captured(1);
         const auto ds = datasets_.constFind(band);
+        const int groupColumn = ds == datasets_.cend() || heading.isEmpty() ? -1 : ds->columnIndex(groupField);
+        const QString groupRow = std::exchange(heading, QString());
         if (ds == datasets_.cend()) continue;  // no lines given: the band prints nothing
-        const QString row = m.captured(0);
         for (int line = 0; line < ds->count(); ++line) {
             QString filled;
+            // The heading comes before the first line of each run of one value (the lines are
+            // given in their groups' order).
+            if (groupColumn >= 0 && (line == 0 || ds->text(line, groupColumn) != ds->text(line - 1, groupColumn))) {
+                if (!fill(groupRow, variables_, &*ds, line, &filled, &missing)) break;
+                expanded += filled;
+            }
             if (!fill(row, variables_, &*ds, line, &filled, &missing)) break;
             expanded += filled;
         }
@@ -233,27 +267,28 @@ bool Report::preview() {
     QString html;
     if (!renderOrTell(&html)) return false;
     if (WindowRegistry::testMode()) {
-        shownLog().append({name_, QStringLiteral("preview"), 1, variables_, report::htmlToText(html)});
+        shownLog().append({name_, QStringLiteral("preview"), 1, fitWide_, variables_, report::htmlToText(html)});
         return true;
     }
-    return report::previewHtml(html, name_);
+    return report::previewHtml(html, name_, fitWide_);
 }
 
 bool Report::print(int copies) {
     QString html;
     if (!renderOrTell(&html)) return false;
     if (WindowRegistry::testMode()) {
-        shownLog().append({name_, QStringLiteral("print"), std::max(1, copies), variables_, report::htmlToText(html)});
+        shownLog().append(
+            {name_, QStringLiteral("print"), std::max(1, copies), fitWide_, variables_, report::htmlToText(html)});
         return true;
     }
-    return report::printHtml(html, copies, name_);
+    return report::printHtml(html, copies, name_, fitWide_);
 }
 
 bool Report::printToPdf(const QString& path) {
     QString html;
     if (!renderOrTell(&html)) return false;
     QString error;
-    if (report::htmlToPdf(html, path, &error)) return true;
+    if (report::htmlToPdf(html, path, &error, fitWide_)) return true;
     msg::info(error);
     return false;
 }
@@ -280,6 +315,59 @@ double textWidthOn(const QPagedPaintDevice* device) {
 void layOut(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, bool fitWide) {
     if (fitWide) doc.setDefaultFont(fitToPage(html, device));
     doc.setHtml(html);
+}
+
+// The resolution a document is laid out in before it is given a device.
+double sourceDpi() {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? std::round(screen->logicalDotsPerInchY()) : 100;
+}
+
+// Prints `doc` on the device's pages within 2 cm margins (as QTextDocument::print does), with
+// "第 N 页 共 M 页" centred under the text of every page. The device's page range is kept.
+void printNumbered(QTextDocument& doc, QPagedPaintDevice* device) {
+    const QMarginsF m = device->pageLayout().margins(QPageLayout::Millimeter);
+    if (m.isNull()) device->setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+    QPainter painter(device);
+    if (!painter.isActive()) return;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    layout->setPaintDevice(device);
+    // The margins are in the document's own units; the layout scales them to the device.
+    const int margin = int(2 / 2.54 * sourceDpi());
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setLeftMargin(margin);
+    frame.setRightMargin(margin);
+    frame.setTopMargin(margin);
+    frame.setBottomMargin(margin);
+    doc.rootFrame()->setFrameFormat(frame);
+    const QRectF body(0, 0, device->width(), device->height());
+    doc.setPageSize(body.size());
+    const int pages = doc.pageCount();
+    const QPageRanges ranges = device->pageRanges();
+    const QFont font(doc.defaultFont(), device);
+    const QFontMetricsF metrics(font);
+    const double numberY = body.height() - margin * device->logicalDpiY() / sourceDpi() + metrics.ascent() +
+                           5.0 * device->logicalDpiY() / 72.0;
+    bool first = true;
+    for (int page = 1; page <= pages; ++page) {
+        if (!ranges.isEmpty() && !ranges.contains(page)) continue;
+        if (!first) device->newPage();
+        first = false;
+        painter.save();
+        const QRectF view(0, (page - 1) * body.height(), body.width(), body.height());
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = view;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(&painter, context);
+        painter.setClipping(false);
+        painter.setFont(font);
+        const QString number = QStringLiteral("第 %1 页  共 %2 页").arg(page).arg(pages);
+        painter.drawText(QPointF((body.width() - metrics.horizontalAdvance(number)) / 2, view.top() + numberY), number);
+        painter.restore();
+    }
 }
 
 }  // namespace
@@ -319,13 +407,14 @@ bool previewHtml(const QString& html, const QString& title, bool fitWide) {
     printer.setDocName(title);
     QTextDocument doc;
     layOut(doc, html, &printer, fitWide);
-    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QWidget* parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     JxcDialog::noteModalChildOpening(parent);
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
     // Open big enough to read a page, within the screen.
     dlg.resize(QSize(1000, 720).boundedTo(JxcDialog::screenRoom(&dlg)));
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { doc.print(p); });
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { printNumbered(doc, p); });
     dlg.exec();
     return true;
 }
@@ -335,11 +424,12 @@ bool printHtml(const QString& html, int copies, const QString& title, bool fitWi
     printer.setDocName(title);
     QTextDocument doc;
     layOut(doc, html, &printer, fitWide);
-    QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QWidget* parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     if (!files::printDialog(parent, &printer)) return false;
     if (WindowRegistry::testMode()) return true;  // no printer behind a test
     // One dialog, then each copy as its own job: drivers that ignore the copy count still get N.
-    for (int i = 0; i < std::max(1, copies); ++i) doc.print(&printer);
+    for (int i = 0; i < std::max(1, copies); ++i) printNumbered(doc, &printer);
     return true;
 }
 
@@ -355,7 +445,7 @@ bool htmlToPdf(const QString& html, const QString& path, QString* error, bool fi
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         QTextDocument doc;
         layOut(doc, html, &writer, fitWide);
-        doc.print(&writer);
+        printNumbered(doc, &writer);
     }
     if (!file.commit()) {
         if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);

@@ -10,6 +10,10 @@
 //    otherwise). Inside the band [field] is the line's column (case-insensitive); names that
 //    are not columns fall back to the variables; [#] is the line number from 1. Band rows
 //    must not contain a nested table.
+//  - A band row with data-group="field" heads the band row after it: it is printed before the
+//    first line and before each line whose field differs from the line above (filled from that
+//    line), so lines given in order of that field print under one heading per value:
+//        <tr data-band="lines" data-group="uname"><td colspan="3">[uname]</td></tr>
 //  - Outside a band, a name that is no variable is answered from the "lines" dataset:
 //    [sum_field] is the column's sum over the lines, [field] the first line's value;
 //    [Date] is today's date.
@@ -51,16 +55,22 @@ public:
     // Plain text of the filled document (for checks).
     QString renderedText() const;
 
+    // A wide document (a list) turns the page landscape, and gets smaller type when it is wider
+    // than a landscape page too (report::fitToPage); off: portrait as the template is.
+    void setFitWide(bool on) { fitWide_ = on; }
+    bool fitWide() const { return fitWide_; }
+
     // Each of these shows a message and returns false when the template cannot be filled.
-    bool preview();                          // print preview dialog
-    bool print(int copies = 1);              // one print dialog, then the copies
-    bool printToPdf(const QString& path);    // whole file or nothing
+    bool preview();                        // print preview dialog
+    bool print(int copies = 1);            // one print dialog, then the copies
+    bool printToPdf(const QString& path);  // whole file or nothing
 
     // What was previewed or printed while the window registry is in test mode (no dialogs).
     struct Shown {
         QString name;
         QString how;  // "preview", "print"
         int copies = 1;
+        bool fitWide = false;
         QMap<QString, QString> variables;
         QString text;
     };
@@ -73,6 +83,7 @@ private:
     QMap<QString, QString> variables_;
     QMap<QString, Rows> datasets_;
     mutable QString error_;
+    bool fitWide_ = false;
 };
 
 namespace report {

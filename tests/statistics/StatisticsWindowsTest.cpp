@@ -12,7 +12,6 @@
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
 #include "statistics/GoodsSalesWindow.h"
-#include "ui/PickPanel.h"
 #include "statistics/SalesRankingWindow.h"
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "statistics/StaffStatisticsWindows.h"
@@ -22,6 +21,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Openers.h"
 #include "ui/PdfText.h"
+#include "ui/PickPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -37,6 +37,7 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -205,10 +206,10 @@ TEST_F(StatisticsWindowsTest, SalesRankingPagesAndChart) {
     w->customersOfCurrentGoods();
     EXPECT_EQ(w->cxPage->currentIndex(), int(SalesRankingWindow::Pairs));
     EXPECT_EQ(column(w->cxGrid4, "khname"), QStringList{"远航网吧"});
-    w->tName->setText(shop.goodsMemory);
     w->cxPage->setCurrentIndex(SalesRankingWindow::ByCustomer);
+    w->tName3->setText(shop.goodsMemory);
+    w->search();
     EXPECT_EQ(column(w->cxGrid33, "xssl"), QStringList{"1"});
-    w->tName->clear();
     w->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
     EXPECT_EQ(column(w->cxGrid5, "g_sn"), (QStringList{shop.goodsMemory, shop.goodsCase}));
     const QString pdf = home() + "/slow.pdf";
@@ -220,39 +221,114 @@ TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
     auto* w = openWindow<SalesRankingWindow>("TF_Spxsph");
     w->cxPage->setCurrentIndex(SalesRankingWindow::ByCustomer);
     EXPECT_TRUE(w->RzPanel_Goods->isHidden());
-    w->tName->setText("内存");
-    emit w->tName->textEdited("内存");
+    w->tName3->setText("内存");
+    emit w->tName3->textEdited("内存");
     ASSERT_FALSE(w->RzPanel_Goods->isHidden());
     EXPECT_EQ(column(w->RzPanel_Goods->grid, "g_sn"), QStringList{shop.goodsMemory});
     saveScreenshotsLightAndDark(w, "statistics_sales_ranking_goods_list");
     w->RzPanel_Goods->btnOk->click();
     EXPECT_TRUE(w->RzPanel_Goods->isHidden());
-    EXPECT_EQ(w->tName->text(), "金士顿内存");
+    EXPECT_EQ(w->tName3->text(), "金士顿内存");
+    EXPECT_TRUE(w->goodsInfo->text().contains(shop.goodsMemory)) << w->goodsInfo->text().toStdString();
+    EXPECT_EQ(column(w->cxGrid33, "xssl"), QStringList{"1"});
+    // No goods: the labels empty and the list keeps its rows.
+    w->tName3->clear();
+    w->search();
+    EXPECT_FALSE(w->goodsInfo->text().contains(shop.goodsMemory));
     EXPECT_EQ(column(w->cxGrid33, "xssl"), QStringList{"1"});
 
     // The box drops ! ... / ? @ as they are typed.
-    w->tName->clear();
-    QTest::keyClicks(w->tName, "a#b?c@");
-    EXPECT_EQ(w->tName->text(), "abc");
+    QTest::keyClicks(w->tName3, "a#b?c@");
+    EXPECT_EQ(w->tName3->text(), "abc");
 
     // Nothing matched: 确定 takes nothing and leaves the list up; the pick button keeps its narrowing.
-    w->tName->setText("zzz");
-    emit w->tName->textEdited("zzz");
+    w->tName3->setText("zzz");
+    emit w->tName3->textEdited("zzz");
     EXPECT_EQ(w->RzPanel_Goods->grid->rowCount(), 0);
     w->RzPanel_Goods->btnOk->click();
     EXPECT_FALSE(w->RzPanel_Goods->isHidden());
     w->RzPanel_Goods->btnExit->click();
     EXPECT_TRUE(w->RzPanel_Goods->isHidden());
-    w->tName->setText("机");
-    w->btnGoodsSele->click();
+    w->tName3->setText("机");
+    w->btnGoodsSele3->click();
     EXPECT_FALSE(w->RzPanel_Goods->isHidden());
     EXPECT_EQ(w->RzPanel_Goods->grid->rowCount(), 0);
-    w->tName->setText("jx");
-    emit w->tName->textEdited("jx");
-    ASSERT_EQ(w->RzPanel_Goods->grid->rowCount(), 1);
     w->cxPage->setCurrentIndex(SalesRankingWindow::Pairs);
+    w->tName4->setText("jx");
+    emit w->tName4->textEdited("jx");
+    ASSERT_EQ(w->RzPanel_Goods->grid->rowCount(), 1);
     emit w->RzPanel_Goods->grid->rowDoubleClicked(0);
+    EXPECT_EQ(w->tName4->text(), "机箱");
     EXPECT_EQ(column(w->cxGrid4, "gname"), QStringList{"机箱"});
+}
+
+// Each tab has its own goods box and warehouse: what one tab is given leaves the others alone; the
+// class ranking, the one-goods pages, the pairs and the slow movers start afresh as they are shown,
+// the list keeps its boxes.
+TEST_F(StatisticsWindowsTest, SalesRankingTabsKeepTheirOwnBoxes) {
+    installReports();
+    auto* w = openWindow<SalesRankingWindow>("TF_Spxsph");
+    ASSERT_TRUE(w);
+    ASSERT_GE(w->comCk->count(), 2);
+    w->comCk->setCurrentIndex(1);  // the shop's one warehouse
+    emit w->comCk->activated(1);
+    w->tName->setText("鼠标");
+    w->search();
+    EXPECT_EQ(column(w->cxGrid1, "g_sn"), QStringList{shop.goodsMouse});
+
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ClassRanking);
+    EXPECT_TRUE(w->tName2->isVisibleTo(w));
+    EXPECT_FALSE(w->tName->isVisibleTo(w));
+    EXPECT_FALSE(w->comCk->isVisibleTo(w));
+    EXPECT_TRUE(w->classRow->isVisibleTo(w));
+    EXPECT_EQ(w->tName2->text(), "");
+    EXPECT_EQ(w->comCk2->currentText(), "所有仓库");
+    EXPECT_EQ(w->cxGrid2->rowCount(), 3);
+    w->tName2->setText("机箱");
+    w->search();
+    EXPECT_EQ(column(w->cxGrid2, "g_sn"), QStringList{shop.goodsCase});
+
+    // The one-goods pages start on the pick list's goods, the first in code order.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ByCustomer);
+    const QString first = w->RzPanel_Goods->grid->text(0, "g_name");
+    EXPECT_EQ(w->tName3->text(), first);
+    EXPECT_FALSE(w->goodsInfo->isHidden());
+    EXPECT_TRUE(w->classRow->isHidden());
+    EXPECT_TRUE(w->goodsInfo->text().contains(first));
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ByType);  // a page of the same tab: its goods stays
+    EXPECT_EQ(w->tName3->text(), first);
+
+    // The slow movers: all warehouses, no goods text, whatever the list has.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
+    EXPECT_TRUE(w->goodsInfo->isHidden());
+    EXPECT_EQ(w->tName5->text(), "");
+    EXPECT_EQ(w->comCk5->currentText(), "所有仓库");
+    EXPECT_EQ(column(w->cxGrid5, "g_sn"), (QStringList{shop.goodsMemory, shop.goodsCase}));
+    Report slow;
+    ASSERT_TRUE(w->preparePrint(slow));
+    EXPECT_EQ(slow.variable("ckName"), "所有仓库");
+
+    // Back on the list: its goods and warehouse are as they were; the class ranking starts afresh.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::Ranking);
+    EXPECT_EQ(w->tName->text(), "鼠标");
+    EXPECT_EQ(w->comCk->currentIndex(), 1);
+    EXPECT_EQ(column(w->cxGrid1, "g_sn"), QStringList{shop.goodsMouse});
+    w->cxPage->setCurrentIndex(SalesRankingWindow::ClassRanking);
+    EXPECT_EQ(w->tName2->text(), "");
+    EXPECT_EQ(w->cxGrid2->rowCount(), 3);
+
+    // 该商品客户消费排行 hands the list's goods to the pairs' box alone.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::Ranking);
+    w->cxGrid1->setCurrentRow(0);
+    w->customersOfCurrentGoods();
+    EXPECT_EQ(w->tName4->text(), "罗技鼠标");
+    EXPECT_EQ(w->tName->text(), "鼠标");
+    EXPECT_EQ(column(w->cxGrid4, "khname"), QStringList{"普通客户"});
+    // Shown again from another tab, the pairs start without a goods.
+    w->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
+    w->cxPage->setCurrentIndex(SalesRankingWindow::PairsChart);
+    EXPECT_EQ(w->tName4->text(), "");
+    saveScreenshotsLightAndDark(w, "statistics_sales_ranking_pairs_chart");
 }
 
 // The right-click menus of the grids: their items in order, and the export item writes the grid clicked.
@@ -611,13 +687,13 @@ TEST_F(StatisticsWindowsTest, PrintsFillTheirLayouts) {
     auto* ranking = openWindow<SalesRankingWindow>("TF_Spxsph");
     expectLines(printed(ranking, SalesRankingWindow::Ranking),
                 {"商品销售排行统计", "统计仓库：所有仓库", "罗技鼠标", "合计", "880.00", "290.00"});
-    ranking->tName->setText("内存");
-    emit ranking->tName->textEdited("内存");
+    ranking->cxPage->setCurrentIndex(SalesRankingWindow::ByRegion);
+    ranking->tName3->setText("内存");
+    emit ranking->tName3->textEdited("内存");
     ranking->RzPanel_Goods->btnOk->click();
     expectLines(printed(ranking, SalesRankingWindow::ByRegion),
                 {"按所属地区统计", "所属地区", "商品名称：金士顿内存", "消费数量"});
     expectLines(printed(ranking, SalesRankingWindow::ByCustomer), {"按客户名称统计", "远航网吧", "200.00"});
-    ranking->tName->clear();
     ranking->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
     Report slow;
     ASSERT_TRUE(ranking->preparePrint(slow));
@@ -640,6 +716,63 @@ TEST_F(StatisticsWindowsTest, PrintsFillTheirLayouts) {
     // 打印 previews the tab shown without a word.
     analysis->btn_Prin->click();
     EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// A print longer than a page numbers every page under its text: 第 N 页 共 M 页.
+TEST_F(StatisticsWindowsTest, LongPrintsNumberTheirPages) {
+    installReports();
+    for (int i = 0; i < 90; ++i)
+        ledger("cj", QStringLiteral("CJ2603110100%1").arg(i, 2, 10, QLatin1Char('0')), "2026-03-11", shop.goodsCase, 1,
+               80, 0, shop.supplier, "华强电子");
+    auto* purchases = openWindow<GoodsPurchaseWindow>("TF_Spcgtj");
+    ASSERT_EQ(purchases->cxGrid1->rowCount(), 93);
+    Report r;
+    ASSERT_TRUE(purchases->preparePrint(r));
+    EXPECT_TRUE(r.fitWide());
+    const QString pdf = home() + "/long.pdf";
+    ASSERT_TRUE(r.printToPdf(pdf));
+    // The glyph of 页 reads back as its radical.
+    const QString text = pdfText(pdf).remove(QRegularExpression("\\s")).replace(QChar(0x2EDA), QChar(0x9875));
+    const auto total = QRegularExpression("共(\\d+)页").match(text);
+    ASSERT_TRUE(total.hasMatch()) << text.right(400).toStdString();
+    const int pages = total.captured(1).toInt();
+    EXPECT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(text.contains(QStringLiteral("第%1页共%2页").arg(page).arg(pages))) << page;
+    EXPECT_FALSE(text.contains(QStringLiteral("第%1页").arg(pages + 1)));
+}
+
+// The staff sales' document print lists each staff member's documents under a heading of their
+// own, the staff members in name order, whatever order the grid shows.
+TEST_F(StatisticsWindowsTest, StaffDocumentsPrintUnderOneHeadingPerStaffMember) {
+    installReports();
+    ledger("xs", "XS260311010001", "2026-03-11", shop.goodsMouse, 1, 50, 20, shop.customer, "远航网吧", "100001",
+           "李四");
+    execSQL(
+        "insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+        "values ('100009','李四','ls',0,0,0,1,1,1)");
+    // 李四's document is numbered between 张三's two.
+    const QList<QPair<const char*, const char*>> documents{
+        {"XS260302010001", "100002"}, {"XS260311010001", "100009"}, {"XS260310010001", "100002"}};
+    for (const auto& [djh, staffSn] : documents)
+        execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_yhje,ls_sfje,u_sn,a_name) "
+                               "values ('%1','100002','100001','2026-03-10',100,0,100,'%2','admin')")
+                    .arg(QLatin1String(djh), QLatin1String(staffSn)));
+    auto* staff = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    ASSERT_EQ(staff->cxGrid1->rowCount(), 3);
+    Report r;
+    ASSERT_TRUE(staff->preparePrint(r));
+    const QString text = r.renderedText();
+    EXPECT_EQ(text.count("业务员：张三"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("业务员：李四"), 1) << text.toStdString();
+    const qsizetype zhang = text.indexOf("业务员：张三"), li = text.indexOf("业务员：李四");
+    ASSERT_LT(zhang, li);
+    for (const char* djh : {"XS260302010001", "XS260310010001"}) {
+        EXPECT_GT(text.indexOf(QLatin1String(djh)), zhang);
+        EXPECT_LT(text.indexOf(QLatin1String(djh)), li);
+    }
+    EXPECT_GT(text.indexOf("XS260311010001"), li);
+    EXPECT_TRUE(text.contains("应付金额合计：300.00")) << text.toStdString();
 }
 
 // 查看单据 on a payment or receipt voucher of the staff lists reprints it through the document
