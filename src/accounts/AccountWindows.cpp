@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +41,27 @@ const AccountWindowNames kNames[] = {
     {"TF_WlzwGhs", "TF_WlzwGhs_FuKuan", "TF_WlzwGhs_FK1", "TF_WlzwGhs_Dele", "TF_WlzwGhs_Fukuan_Chae",
      "TF_Wlzwghs_Fukuan_Chae2"},
     {"TF_WlzwKh", "TF_WlzwKh_SK", "TF_Wlzwkh_Skfs", "TF_Wlzwkh_Dele", "TF_WlzwKh_Sk_Chae", "TF_Wlzwkh_Sk_Chae2"},
+};
+
+// The tab bar of the pages: a page brought up without a tab button of its own draws nothing on
+// it (the bar would draw the current tab even while hidden, a piece of its caption in the corner).
+class PageTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void initStyleOption(QStyleOptionTab* option, int index) const override {
+        QTabBar::initStyleOption(option, index);
+        if (isTabVisible(index)) return;
+        option->text.clear();
+        option->icon = QIcon();
+        option->rect = QRect(-1, -1, 0, 0);
+    }
+};
+
+class Pages : public QTabWidget {
+public:
+    explicit Pages(QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabBar(this)); }
 };
 
 // The words a box may hold that stand for every partner.
@@ -118,7 +141,8 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     goods.footerCaption = QStringLiteral("品种合计：");
     cxGrid11->setColumns({code, goods, cols::text("dw_name", "单位", 50),
                           cols::money("gl_dj", "单价", kMoney, false, 80), cols::quantity("sl", "数量"),
-                          cols::money("zje", "总金额", kMoney, true, 90), cols::text("gg_name", "产品规格", 120)});
+                          cols::money("zje", "总金额", kMoney, true, 90),
+                          cols::text("gg_name", pay ? "产品规格" : "商品规格", 120)});
     cxGrid12 = new Grid(cxPage2);
     GridColumn number = cols::text("djh", "单号", 120, true);
     number.footerCaption = QStringLiteral("单据合计：");
@@ -140,7 +164,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
 
 void AccountWindow::moveDocumentsIntoTab(const QString& caption) {
     mainLayout->removeWidget(queryPage);
-    cxPage = new QTabWidget(this);
+    cxPage = new Pages(this);
     cxTab1 = queryPage;
     cxPage->addTab(cxTab1, caption);
 }
@@ -286,6 +310,8 @@ void AccountWindow::buildLedgerTabs() {
 
 void AccountWindow::tabEntered(int index) {
     if (!cxPage) return;
+    // A list left open drops down under a box of the tab left behind.
+    hidePickers();
     QWidget* tab = cxPage->widget(index);
     if (side_.side == Side::Customer && customerPageEntered(tab)) return;
     if (tab == cxTab2) {
