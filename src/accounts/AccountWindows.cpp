@@ -96,15 +96,17 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     }
     btn_GuoLv->setMenu(filterMenu);
     btnSearch2 = period->btnSearch;
-    QHBoxLayout* row = addFilterRow();
-    row->addWidget(new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this));
+    // The partner box sits in the period's row, before 查询(F2), as on the other tabs.
     tGhsName = new QLineEdit(this);
     tGhsName->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    tGhsName->setMinimumWidth(160);
     connect(tGhsName, &QLineEdit::returnPressed, this, [this] { search(); });
-    row->addWidget(tGhsName, 1);
     btnGhsSele = look::chooserButton(this);
-    row->addWidget(btnGhsSele);
-    row->addStretch(1);
+    int at = period->row->indexOf(period->btnSearch);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this), tGhsName,
+             btnGhsSele})
+        period->row->insertWidget(at++, w);
 
     cxGrid1 = grid;
     GridColumn name = cols::text("partner_name", pay ? "供货商名称" : "客户名称", 150, true);
