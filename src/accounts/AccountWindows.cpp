@@ -154,7 +154,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
                           cols::text("dnote", "备注", 200)});
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
-    pageLayout->addWidget(cxPage2, 1);
+    pageLayout->addWidget(cxPage2, 2);  // a few of the document's rows under the list
     if (pay)
         buildSupplierTabs();
     else
