@@ -49,8 +49,8 @@ void AccountWindow::buildPickers() {
         t->period->row->insertWidget(t->period->row->indexOf(t->partnerBox) + 1, button);
         RzPanel_Ghs1->attach(t->partnerBox, button);
         KeyFilter::install(t->partnerBox);
-        // Every search of the tab hides the list.
-        connect(t->period->btnSearch, &QPushButton::clicked, RzPanel_Ghs1, &QWidget::hide);
+        // Every search the tab starts hides the list (F2 and the tab's entry hide it as well).
+        connect(t, &AnalysisTab::searching, RzPanel_Ghs1, &QWidget::hide);
     }
 
     for (PickPanel* panel : {RzPanel_Ghs, RzPanel_Ghs1}) {

@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +41,27 @@ const AccountWindowNames kNames[] = {
     {"TF_WlzwGhs", "TF_WlzwGhs_FuKuan", "TF_WlzwGhs_FK1", "TF_WlzwGhs_Dele", "TF_WlzwGhs_Fukuan_Chae",
      "TF_Wlzwghs_Fukuan_Chae2"},
     {"TF_WlzwKh", "TF_WlzwKh_SK", "TF_Wlzwkh_Skfs", "TF_Wlzwkh_Dele", "TF_WlzwKh_Sk_Chae", "TF_Wlzwkh_Sk_Chae2"},
+};
+
+// The tab bar of the pages: a page brought up without a tab button of its own draws nothing on
+// it (the bar would draw the current tab even while hidden, a piece of its caption in the corner).
+class PageTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void initStyleOption(QStyleOptionTab* option, int index) const override {
+        QTabBar::initStyleOption(option, index);
+        if (isTabVisible(index)) return;
+        option->text.clear();
+        option->icon = QIcon();
+        option->rect = QRect(-1, -1, 0, 0);
+    }
+};
+
+class Pages : public QTabWidget {
+public:
+    explicit Pages(QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabBar(this)); }
 };
 
 // The words a box may hold that stand for every partner.
@@ -73,15 +96,17 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     }
     btn_GuoLv->setMenu(filterMenu);
     btnSearch2 = period->btnSearch;
-    QHBoxLayout* row = addFilterRow();
-    row->addWidget(new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this));
+    // The partner box sits in the period's row, before 查询(F2), as on the other tabs.
     tGhsName = new QLineEdit(this);
     tGhsName->setPlaceholderText(QStringLiteral("回车键开始查询"));
+    tGhsName->setMinimumWidth(160);
     connect(tGhsName, &QLineEdit::returnPressed, this, [this] { search(); });
-    row->addWidget(tGhsName, 1);
     btnGhsSele = look::chooserButton(this);
-    row->addWidget(btnGhsSele);
-    row->addStretch(1);
+    int at = period->row->indexOf(period->btnSearch);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this), tGhsName,
+             btnGhsSele})
+        period->row->insertWidget(at++, w);
 
     cxGrid1 = grid;
     GridColumn name = cols::text("partner_name", pay ? "供货商名称" : "客户名称", 150, true);
@@ -118,7 +143,8 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     goods.footerCaption = QStringLiteral("品种合计：");
     cxGrid11->setColumns({code, goods, cols::text("dw_name", "单位", 50),
                           cols::money("gl_dj", "单价", kMoney, false, 80), cols::quantity("sl", "数量"),
-                          cols::money("zje", "总金额", kMoney, true, 90), cols::text("gg_name", "产品规格", 120)});
+                          cols::money("zje", "总金额", kMoney, true, 90),
+                          cols::text("gg_name", pay ? "产品规格" : "商品规格", 120)});
     cxGrid12 = new Grid(cxPage2);
     GridColumn number = cols::text("djh", "单号", 120, true);
     number.footerCaption = QStringLiteral("单据合计：");
@@ -128,7 +154,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
                           cols::text("dnote", "备注", 200)});
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
-    pageLayout->addWidget(cxPage2, 1);
+    pageLayout->addWidget(cxPage2, 2);  // a few of the document's rows under the list
     if (pay)
         buildSupplierTabs();
     else
@@ -140,7 +166,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
 
 void AccountWindow::moveDocumentsIntoTab(const QString& caption) {
     mainLayout->removeWidget(queryPage);
-    cxPage = new QTabWidget(this);
+    cxPage = new Pages(this);
     cxTab1 = queryPage;
     cxPage->addTab(cxTab1, caption);
 }
@@ -286,6 +312,8 @@ void AccountWindow::buildLedgerTabs() {
 
 void AccountWindow::tabEntered(int index) {
     if (!cxPage) return;
+    // A list left open drops down under a box of the tab left behind.
+    hidePickers();
     QWidget* tab = cxPage->widget(index);
     if (side_.side == Side::Customer && customerPageEntered(tab)) return;
     if (tab == cxTab2) {

@@ -43,11 +43,12 @@ AnalysisTab::AnalysisTab(const QString& partnerCaption, std::function<void()> se
     for (QPushButton* b : {btn_Export, btn_Prin, btn_Exit}) tools->addWidget(b);
     tools->addStretch();
     strip->addLayout(tools);
-    period = new PeriodBar(QStringLiteral("查询时间："), search, this);
+    period = new PeriodBar(
+        QStringLiteral("查询时间："), [this] { runSearch(); }, this);
     partnerBox = new QLineEdit(this);
     partnerBox->setPlaceholderText(QStringLiteral("回车键开始查询"));
     partnerBox->setMinimumWidth(140);
-    connect(partnerBox, &QLineEdit::returnPressed, this, [search] { search(); });
+    connect(partnerBox, &QLineEdit::returnPressed, this, [this] { runSearch(); });
     int at = period->row->indexOf(period->btnSearch);
     for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(partnerCaption, this), partnerBox})
         period->row->insertWidget(at++, w);
@@ -85,9 +86,14 @@ QRadioButton* AnalysisTab::addView(const QString& caption, QWidget* view) {
     connect(r, &QRadioButton::toggled, this, [this, view](bool on) {
         if (!on) return;
         showView(view);
-        search_();
+        runSearch();
     });
     return r;
+}
+
+void AnalysisTab::runSearch() {
+    emit searching();
+    search_();
 }
 
 QPushButton* AnalysisTab::addTool(const QString& text, std::function<void()> action) {

@@ -26,6 +26,9 @@ class AnalysisTab : public QWidget {
 public:
     AnalysisTab(const QString& partnerCaption, std::function<void()> search, QWidget* parent, bool withList = true);
 
+    // The tab's search as its own controls start it (查询, the date menu, Enter in the box, a view).
+    void runSearch();
+
     // A tool before the shared ones.
     QPushButton* addTool(const QString& text, std::function<void()> action);
     // A widget of the tab's own in the tool row, after the tools.
@@ -59,6 +62,10 @@ public:
     void printAllRows(Grid* grid, const QString& title, const QStringList& headerLines, bool numbered = false);
     // What that preview shows.
     QString allRowsHtml(Grid* grid, const QString& title, const QStringList& headerLines, bool numbered = false);
+
+signals:
+    // A search of the tab is about to run.
+    void searching();
 
 private:
     QStackedWidget* views_ = nullptr;

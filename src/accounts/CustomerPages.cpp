@@ -69,16 +69,17 @@ const QStringList kGoodsFields{QStringLiteral("g_name"), QStringLiteral("g_jm"),
 
 // "最近6个月" and "最近12个月" of the consumption page's date menu: from the first day of the month
 // that many months back to today.
-void addMonthsBack(PeriodBar* period, std::function<void()> search) {
+void addMonthsBack(AnalysisTab* tab) {
+    PeriodBar* period = tab->period;
     QAction* before = period->menu->action(DatePeriod::AllTime);
     for (const auto& [caption, months] : {std::pair{"最近6个月(&6)", 6}, std::pair{"最近12个月(&1)", 12}}) {
         auto* a = new QAction(QString::fromUtf8(caption), period->menu);
         const int back = months;
-        QObject::connect(a, &QAction::triggered, period, [period, search, back] {
+        QObject::connect(a, &QAction::triggered, tab, [tab, back] {
             const QDate today = Clock::today();
             const QDate first = today.addMonths(-back);
-            period->setRange(QDate(first.year(), first.month(), 1), today);
-            search();
+            tab->period->setRange(QDate(first.year(), first.month(), 1), today);
+            tab->runSearch();
         });
         period->menu->insertAction(before, a);
     }
@@ -125,7 +126,7 @@ void AccountWindow::buildCustomerTabs() {
 void AccountWindow::buildConsumptionViews() {
     // The view switch is kept hidden: the page shows its summary.
     cxTab2->viewGroup->hide();
-    addMonthsBack(cxTab2->period, [this] { searchConsumption(); });
+    addMonthsBack(cxTab2);
     cxTab2->list->setColumns(
         {counted("gl_djh", "单据号", "单据合计：", 130), cols::text("gl_kdrq", "销售日期", 140),
          cols::text("g_sn", "商品编号", 100), cols::text("g_name", "商品名称", 160),

@@ -1,30 +1,35 @@
 #include "accounts/AccountWindows.h"
 #include "accounts/AccountsFixture.h"
+#include "accounts/AnalysisTab.h"
 #include "accounts/DeletionDialog.h"
 #include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
 #include "datalayer/Db.h"
-#include "engine/accounts/Vouchers.h"
 #include "engine/purchasing/ContractService.h"
 #include "masterdata/MasterDataWindows.h"
 #include "purchasing/PurchasingWindows.h"
 #include "sales/SalesWindows.h"
+#include "shell/Skin.h"
 #include "ui/Grid.h"
 #include "ui/Openers.h"
 #include "ui/PickPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace jxc;
 using namespace jxc::acct;
@@ -195,15 +200,7 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
     test::expectPartnerBooksAgree(openings);
 
     // A document a voucher paid is refused before the dialog opens.
-    Voucher v;
-    v.partnerSn = supplier() ? shop.supplier : shop.customer;
-    v.document = doc1();
-    v.amount = 100;
-    v.date = "2026-05-20";
-    v.method = "现金";
-    v.account = "现金";
-    v.staffSn = shop.staff;
-    const QString paidAll = postVoucher(s(), v, login()).number;
+    const QString paidAll = voucher(GetParam(), 100, doc1());
     w->search();
     // A voucher that applied all its money to the document is listed too, so it can be found.
     EXPECT_GE(rowOf(w->cxGrid1, paidAll), 0);
@@ -217,14 +214,7 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
 
 TEST_P(AccountWindowTest, FileCardShowsThePartnerItsTotalsAndKeepsFilesOutsideItsFolder) {
     twoOpenDocuments();
-    Voucher v;
-    v.partnerSn = supplier() ? shop.supplier : shop.customer;
-    v.amount = 700;  // 350 owed: 350 left as advance
-    v.date = "2026-05-20";
-    v.method = "现金";
-    v.account = "现金";
-    v.staffSn = shop.staff;
-    postVoucher(s(), v, login());
+    voucher(GetParam(), 700);  // 350 owed: 350 left as advance
     // A contract stored in the folder and one whose stored path points elsewhere.
     const ContractSide side = supplier() ? ContractSide::Supplier : ContractSide::Customer;
     QDir().mkpath(contractFolder(side));
@@ -287,19 +277,54 @@ TEST_P(AccountWindowTest, WholeReturnOpensTheReturnWindowHoldingEveryLine) {
     EXPECT_EQ(rowCount(supplier() ? "jxc_thsp" : "jxc_xsthsp", "g_sn=?", {shop.goodsMouse}), 1);
     WindowRegistry::window(window)->hide();
     // A voucher is no document to return.
-    Voucher v;
-    v.partnerSn = supplier() ? shop.supplier : shop.customer;
-    v.amount = 500;
-    v.date = "2026-05-20";
-    v.method = "现金";
-    v.account = "现金";
-    v.staffSn = shop.staff;
-    const QString sn = postVoucher(s(), v, login()).number;
+    const QString sn = voucher(GetParam(), 500);
     w->search();
     w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, sn));
     w->btn_Zdth->click();
     EXPECT_EQ(messages->lastText(),
               "单据" + sn + "不能退货，只有“" + (supplier() ? "CJ" : "XS") + "”开头的单据才能退货！");
+}
+
+// A page brought up without a tab button of its own leaves the tab bar as it is: no piece of its
+// caption is drawn at the bar's corner, whichever hidden page it is, in either skin. Every page
+// is pictured for a look in both skins.
+TEST_P(AccountWindowTest, HiddenPagesDrawNothingOnTheTabBar) {
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    QList<QWidget*> hidden;
+    for (int i = 0; i < w->cxPage->count(); ++i) {
+        if (!w->cxPage->isTabVisible(i)) hidden << w->cxPage->widget(i);
+        w->cxPage->setCurrentIndex(i);
+        test::saveScreenshotsLightAndDark(
+            w, QString("accounts_%1_page%2").arg(supplier() ? "supplier" : "customer").arg(i + 1));
+    }
+    ASSERT_EQ(hidden.count(), supplier() ? 2 : 4);
+    const QString keptSheet = qApp->styleSheet();
+    const QString keptSkin = currentSkin();
+    QTabBar* bar = w->cxPage->tabBar();
+    for (const QString& skin : {QString(kDefaultSkin), QString("Black")}) {
+        ChangeSkin(skin);
+        // The corner of the first tab, left of its caption, as it looks while the account tab is in
+        // front (with no tab in front the captions sit a pixel lower and the base line goes).
+        w->cxPage->setCurrentWidget(w->cxTab4);
+        QCoreApplication::processEvents();
+        const QRect corner(0, 0, 12, bar->tabRect(0).height() - 1);
+        const QImage unselected = bar->grab(corner).toImage();
+        QImage first;
+        for (QWidget* page : hidden) {
+            SCOPED_TRACE(skin.toStdString() + " page " + std::to_string(w->cxPage->indexOf(page) + 1));
+            w->cxPage->setCurrentWidget(page);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bar->grab(corner).toImage(), unselected);
+            const QImage whole = bar->grab().toImage();
+            if (first.isNull())
+                first = whole;
+            else
+                EXPECT_EQ(whole, first);
+        }
+    }
+    ChangeSkin(keptSkin);
+    qApp->setStyleSheet(keptSheet);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, AccountWindowTest, ::testing::Values(Side::Supplier, Side::Customer),

@@ -2,7 +2,6 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "engine/accounts/Deletions.h"
-#include "engine/accounts/Vouchers.h"
 #include "engine/sales/LoanPosting.h"
 
 #include <functional>
@@ -17,20 +16,6 @@ public:
     void remove(const QString& number) { deleteDocument(number, "录错了", login()); }
     QString refusal(const QString& number, const QString& reason = "录错了") {
         return test::refusalText([&] { deleteDocument(number, reason, login()); });
-    }
-    // A spread voucher of `amount` on `side` (an advance when nothing is outstanding).
-    QString voucher(const AccountSide& side, double amount, const QString& document = QString(),
-                    const QString& mode = QString()) {
-        Voucher v;
-        v.partnerSn = side.side == Side::Supplier ? shop.supplier : shop.customer;
-        v.document = document;
-        v.amount = amount;
-        v.mode = mode;
-        v.date = "2026-05-20";
-        v.method = "现金";
-        v.account = "现金";
-        v.staffSn = shop.staff;
-        return postVoucher(side, v, login()).number;
     }
 };
 
@@ -92,8 +77,8 @@ TEST_F(Deletion, PostThenDeleteGivesEveryTableBack) {
          }},
     };
     // An advance with each partner, for the cases that take from it.
-    voucher(supplierSide(), 100);
-    voucher(customerSide(), 80);
+    voucher(Side::Supplier, 100);
+    voucher(Side::Customer, 80);
     sale("XS260519010009", {{shop.goodsMemory, 200, 2}}, 400, QString(), "2026-05-19");  // what the return takes back
     openings = test::partnerBookOpenings();
     const std::string before = bookedState();
@@ -137,7 +122,7 @@ TEST_F(Deletion, RightIsTestedWhereTheDeletionRuns) {
 TEST_F(Deletion, PaidReturnedAndOwnedDocumentsAreRefused) {
     // A receipt a spread voucher paid stays while the voucher does.
     receipt("CJ260520010001", {{shop.goodsMouse, 30, 10}}, 100, "qk");
-    const QString gf = voucher(supplierSide(), 250);
+    const QString gf = voucher(Side::Supplier, 250);
     EXPECT_EQ(rowCount("jxc_fkmx", "gl_djh='CJ260520010001'"), 1);
     EXPECT_EQ(refusal("CJ260520010001"), "不允许删除！该单据已经包含付款单据！");
     remove(gf);
@@ -145,7 +130,7 @@ TEST_F(Deletion, PaidReturnedAndOwnedDocumentsAreRefused) {
 
     // A sale paid through a one-document receipt voucher.
     sale("XS260520010001", {{shop.goodsMemory, 200, 2}}, 100, "qk");
-    const QString kf = voucher(customerSide(), 300, "XS260520010001");
+    const QString kf = voucher(Side::Customer, 300, "XS260520010001");
     EXPECT_EQ(refusal("XS260520010001"), "不允许删除！该单据已经包含收款单据！");
     remove(kf);
 

@@ -5,7 +5,6 @@
 #include "accounts/AnalysisTab.h"
 #include "accounts/FileCardWindow.h"
 #include "engine/accounts/AccountQueries.h"
-#include "engine/accounts/Vouchers.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/purchasing/ContractService.h"
 #include "masterdata/MasterDataWindows.h"
@@ -15,6 +14,7 @@
 #include "purchasing/PurchasingWindows.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
+#include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/PickPanel.h"
 #include "ui/QueryWindow.h"
@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -168,6 +169,80 @@ TEST_P(PickerTest, WindowLevelPickerServesTheOtherTabs) {
     EXPECT_EQ(w->cxTab5->summary->model()->quickFilter(), supplier() ? name() : QString());
 }
 
+// Every page of the window with a partner box, its hidden ones too, drops the window-level list
+// down under that box and takes the partner into it; the consumption analysis has no partner box.
+TEST_P(PickerTest, WindowLevelPickerServesEveryPageWithAPartnerBox) {
+    documents();
+    AccountWindow* w = openAccount();
+    QList<QWidget*> served;
+    for (int i = 1; i < w->cxPage->count(); ++i) {
+        QWidget* page = w->cxPage->widget(i);
+        SCOPED_TRACE(i);
+        w->cxPage->setCurrentWidget(page);
+        auto* tab = qobject_cast<AnalysisTab*>(page);
+        if (!tab) {
+            for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
+                if (!box->isVisible()) continue;
+                type(box, "1");
+                EXPECT_FALSE(w->RzPanel_Ghs1->isVisible());
+            }
+            continue;
+        }
+        tab->partnerBox->clear();
+        type(tab->partnerBox, typed());
+        ASSERT_TRUE(w->RzPanel_Ghs1->isVisible());
+        EXPECT_FALSE(w->RzPanel_Ghs->isVisible());
+        EXPECT_EQ(w->RzPanel_Ghs1->pos().y(), tab->partnerBox->mapTo(w, QPoint(0, tab->partnerBox->height())).y());
+        QTest::keyClick(tab->partnerBox, Qt::Key_Return);
+        EXPECT_FALSE(w->RzPanel_Ghs1->isVisible());
+        EXPECT_EQ(tab->partnerBox->text(), name());
+        served << page;
+    }
+    const QList<QWidget*> expected{w->cxTab2, w->cxTab3, w->cxTab4, w->cxTab5, w->cxTab6};
+    EXPECT_EQ(served, expected);
+}
+
+// However a page's search starts (its date menu, 查询, a view), the window-level list goes; so it
+// does when another page is brought up.
+TEST_P(PickerTest, EverySearchOfAPageHidesTheWindowLevelList) {
+    documents();
+    AccountWindow* w = openAccount();
+    for (AnalysisTab* tab : {w->cxTab2, w->cxTab3, w->cxTab4, w->cxTab5, w->cxTab6}) {
+        SCOPED_TRACE(w->cxPage->indexOf(tab));
+        w->cxPage->setCurrentWidget(tab);
+        const std::pair<const char*, std::function<void()>> starts[] = {
+            {"date menu", [tab] { tab->period->menu->action(DatePeriod::ThisMonth)->trigger(); }},
+            {"查询", [tab] { tab->period->btnSearch->click(); }},
+            {"view",
+             [tab] {
+                 if (tab->rLsb) tab->rLsb->setChecked(!tab->rLsb->isChecked());
+             }},
+        };
+        for (const auto& [how, start] : starts) {
+            if (QString(how) == "view" && !tab->rLsb) continue;
+            type(tab->partnerBox, typed());
+            ASSERT_TRUE(w->RzPanel_Ghs1->isVisible()) << how;
+            start();
+            EXPECT_FALSE(w->RzPanel_Ghs1->isVisible()) << how;
+        }
+    }
+    if (!supplier()) {
+        // 最近6个月 of the consumption page's own menu.
+        w->cxPage->setCurrentWidget(w->cxTab2);
+        type(w->cxTab2->partnerBox, typed());
+        ASSERT_TRUE(w->RzPanel_Ghs1->isVisible());
+        for (QAction* a : w->cxTab2->period->menu->actions())
+            if (a->text() == "最近6个月(&6)") a->trigger();
+        EXPECT_FALSE(w->RzPanel_Ghs1->isVisible());
+    }
+    // Another page brought up.
+    w->cxPage->setCurrentWidget(w->cxTab4);
+    type(w->cxTab4->partnerBox, typed());
+    ASSERT_TRUE(w->RzPanel_Ghs1->isVisible());
+    w->cxPage->setCurrentWidget(w->cxTab1);
+    EXPECT_FALSE(w->RzPanel_Ghs1->isVisible());
+}
+
 TEST_P(PickerTest, HiddenJumpsCarryTheAccountTabsPeriodAndPartner) {
     documents();
     AccountWindow* w = openAccount();
@@ -301,22 +376,15 @@ TEST_P(PickerTest, FileCardNamesEachKindAndCountsTheDueAsPosted) {
     documents();
     // A discount on the sale: the card shows what is due after it, the account window before it.
     if (!supplier()) execSQL("update jxc_lsxsd set ls_yhje=20 where gl_djh='XS260520010001'");
-    Voucher v;
-    v.partnerSn = "100002";
-    v.amount = 500;
-    v.date = "2026-05-20";
-    v.method = "现金";
-    v.account = "现金";
-    v.staffSn = shop.staff;
-    const QString voucher = postVoucher(sideOf(GetParam()), v, login()).number;
+    const QString paid = voucher(GetParam(), 500);
     const Rows rows = fileCardDocuments(sideOf(GetParam()), "100002");
     QStringList seen;
     for (int r = 0; r < rows.count(); ++r)
         seen << rows.text(r, "djh") + ":" + rows.text(r, "zflx") + ":" + rows.text(r, "yfje");
     const QStringList expected =
         supplier() ? QStringList{"CJ260519010001:进货单:2500", "CJ260520010001:进货单:300", "CT260520010001:退货单:-60",
-                                 voucher + ":现金:0"}
-                   : QStringList{"XS260520010001:销售单:300", "XT260520010001:退货单:-50", voucher + ":现金:0"};
+                                 paid + ":现金:0"}
+                   : QStringList{"XS260520010001:销售单:300", "XT260520010001:退货单:-50", paid + ":现金:0"};
     EXPECT_EQ(seen, expected);
 }
 
