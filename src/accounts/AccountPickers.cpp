@@ -30,7 +30,8 @@ PartnerKind kindOf(Side side) { return side == Side::Supplier ? PartnerKind::Sup
 
 void AccountWindow::buildPickers() {
     const bool sup = side_.side == Side::Supplier;
-    const QList<GridColumn> columns = PickPanel::partnerColumns(sup);
+    // The customer lists count their rows.
+    const QList<GridColumn> columns = PickPanel::partnerColumns(sup, !sup);
     const QStringList fields{c(side_.partnerName), c(sup ? "ghs_jm" : "kh_jm")};
     RzPanel_Ghs =
         new PickPanel(this, columns, fields, sup ? QStringLiteral("查询全部供货商") : QStringLiteral("查询全部客户"));

@@ -29,6 +29,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace jxc {
 
 using namespace acct;
@@ -85,15 +87,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     btn_Zdth = addToolButton(QStringLiteral("整单退货"), [this] { wholeReturnClick(); });
     btn_GuoLv = addToolButton(QStringLiteral("数据过滤"), [] {});
     auto* filterMenu = new QMenu(btn_GuoLv);
-    const QString kinds[][2] = {
-        {QStringLiteral("所有单据(&U)"), QString()},
-        {pay ? QStringLiteral("进货单(&V)") : QStringLiteral("销售单(&V)"), QLatin1String(side_.docPrefix)},
-        {QStringLiteral("退货单(&W)"), QLatin1String(side_.returnPrefix)},
-        {pay ? QStringLiteral("付款单(&X)") : QStringLiteral("收款单(&X)"), QLatin1String(side_.voucherPrefix)}};
-    for (const auto& k : kinds) {
-        const QString prefix = k[1];
-        filterMenu->addAction(k[0], this, [this, prefix] { filterKind(prefix); });
-    }
+    addFilterEntries(filterMenu, false);
     btn_GuoLv->setMenu(filterMenu);
     btnSearch2 = period->btnSearch;
     // The partner box sits in the period's row, before 查询(F2), as on the other tabs.
@@ -107,27 +101,45 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
              new QLabel(pay ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), this), tGhsName,
              btnGhsSele})
         period->row->insertWidget(at++, w);
+    rSortLx = new QRadioButton(QStringLiteral("按类型排序"), this);
+    rSortRq = new QRadioButton(QStringLiteral("按日期排序"), this);
+    rSortRq->setChecked(true);
+    period->row->insertWidget(at + 1, rSortLx);
+    period->row->insertWidget(at + 2, rSortRq);
+    // The list found is read again in the chosen order, under the same filter.
+    connect(rSortLx, &QRadioButton::toggled, this, [this] {
+        readDocuments();
+        showDocuments();
+    });
 
     cxGrid1 = grid;
     GridColumn name = cols::text("partner_name", pay ? "供货商名称" : "客户名称", 150, true);
     name.footerCaption = QStringLiteral("单据合计：");
+    const GridColumn owed = cols::money("wfje", "欠款金额", kMoney, true, 90);
+    const GridColumn discount = cols::money("yhje", "优惠金额", kMoney, true, 80);
+    // The customer's list puts the discount before what is owed.
     grid->setColumns({name, cols::text("rq", "日期", 90), cols::text("djh", "单据号", 120),
                       cols::text("zflx", pay ? "支付类型" : "付款类型", 90),
                       cols::money("yfje", pay ? "应付金额" : "应收金额", kMoney, true, 90),
-                      cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, true, 90),
-                      cols::money("wfje", "欠款金额", kMoney, true, 90),
-                      cols::money("yhje", "优惠金额", kMoney, true, 80), cols::text("u_name", "经办人", 70),
-                      cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200), cols::hidden("partner_sn"),
-                      cols::hidden("ck_sn")});
+                      cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, true, 90), pay ? owed : discount,
+                      pay ? discount : owed, cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
+                      cols::text("dnote", "备注", 200), cols::hidden("partner_sn"), cols::hidden("ck_sn")});
     grid->setFilterFields({QStringLiteral("djh"), QStringLiteral("partner_name"), QStringLiteral("zflx")});
     connect(grid, &Grid::currentRowChanged, this, [this](int) { showDetail(); });
     connect(grid, &Grid::rowDoubleClicked, this, [this](int) { viewClick(); });
     QMenu* menu = grid->contextMenu();
     menu->addAction(pay ? QStringLiteral("我方付款(&V)") : QStringLiteral("我方收款(&V)"), this,
                     [this] { payClick(); });
+    QAction* wholeReturn = menu->addAction(QStringLiteral("整单退货(&W)"), this, [this] { wholeReturnClick(); });
     menu->addAction(QStringLiteral("删除单据(&X)"), this, [this] { deleteClick(); });
-    menu->addAction(QStringLiteral("整单退货(&W)"), this, [this] { wholeReturnClick(); });
     menu->addAction(QStringLiteral("查看单据(&Y)"), this, [this] { viewClick(); });
+    menu->addSeparator();
+    addFilterEntries(menu->addMenu(QStringLiteral("单据过滤(&Z)")), true);
+    menu->addAction(QStringLiteral("导出为Excel(&E)"), this, [this] { exportList(); });
+    // Only a receipt or a sale goes back whole.
+    connect(menu, &QMenu::aboutToShow, this, [this, wholeReturn] {
+        wholeReturn->setEnabled(grid->currentText(QStringLiteral("djh")).startsWith(QLatin1String(side_.docPrefix)));
+    });
 
     // The focused document's goods and payments under the list.
     auto* detailHead = new QHBoxLayout;
@@ -145,6 +157,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
                           cols::money("gl_dj", "单价", kMoney, false, 80), cols::quantity("sl", "数量"),
                           cols::money("zje", "总金额", kMoney, true, 90),
                           cols::text("gg_name", pay ? "产品规格" : "商品规格", 120)});
+    if (!pay) cxGrid11->addColumn(cols::text("t_scrq", "生产日期", 90));
     cxGrid12 = new Grid(cxPage2);
     GridColumn number = cols::text("djh", "单号", 120, true);
     number.footerCaption = QStringLiteral("单据合计：");
@@ -162,6 +175,26 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     buildJumps();
     buildPickers();
     resize(900, 600);
+}
+
+void AccountWindow::addFilterEntries(QMenu* menu, bool rightButton) {
+    const bool pay = side_.side == Side::Supplier;
+    const QString kinds[][2] = {
+        {QStringLiteral("所有单据(&U)"), QString()},
+        {pay ? QStringLiteral("进货单(&V)") : QStringLiteral("销售单(&V)"), QLatin1String(side_.docPrefix)},
+        {QStringLiteral("退货单(&W)"), QLatin1String(side_.returnPrefix)},
+        {rightButton ? (pay ? QStringLiteral("付款单(X)") : QStringLiteral("付款单(&X)"))
+                     : (pay ? QStringLiteral("付款单(&X)") : QStringLiteral("收款单(&X)")),
+         QLatin1String(side_.voucherPrefix)}};
+    for (const auto& k : kinds) {
+        const QString prefix = k[1];
+        menu->addAction(k[0], this, [this, prefix] { filterKind(prefix); });
+    }
+    if (rightButton || !pay) menu->addSeparator();
+    menu->addAction(rightButton ? QStringLiteral("欠款单(&Y)") : QStringLiteral("欠款单据查询(&Y)"), this,
+                    [this] { filterNonZero(QStringLiteral("wfje")); });
+    menu->addAction(rightButton ? QStringLiteral("优惠单(&Z)") : QStringLiteral("优惠单据查询(&Z)"), this,
+                    [this] { filterNonZero(QStringLiteral("yhje")); });
 }
 
 void AccountWindow::moveDocumentsIntoTab(const QString& caption) {
@@ -475,13 +508,48 @@ void AccountWindow::runQuery() {
     if (cxPage && cxPage->currentWidget() == cxTab6) return searchEvents();
     QString key = filterText(tGhsName->text().trimmed());
     if (meansAll(key)) key.clear();
-    grid->setRows(accountDocuments(side_, key, period->fromText(), period->toEndText()));
+    searchKey_ = key;
+    searchFrom_ = period->fromText();
+    searchTo_ = period->toEndText();
+    // A search starts unfiltered.
+    kindPrefix_.clear();
+    nonZeroField_.clear();
+    readDocuments();
+    showDocuments();
+}
+
+void AccountWindow::readDocuments() {
+    if (searchFrom_.isEmpty()) return;  // nothing searched yet
+    documents_ = accountDocuments(side_, searchKey_, searchFrom_, searchTo_, QString(),
+                                  rSortLx->isChecked() ? DocumentOrder::ByKind : DocumentOrder::ByDate);
+}
+
+void AccountWindow::showDocuments() {
+    if (nonZeroField_.isEmpty()) {
+        grid->setRows(documents_);
+    } else {
+        QVector<QVector<QVariant>> kept;
+        const int columns = int(documents_.columns().size());
+        for (int r = 0; r < documents_.count(); ++r) {
+            if (std::abs(documents_.number(r, nonZeroField_)) < 0.00005) continue;
+            QVector<QVariant> row(columns);
+            for (int c = 0; c < columns; ++c) row[c] = documents_.value(r, c);
+            kept.append(row);
+        }
+        grid->setRows(Rows::fromValues(documents_.columns(), kept));
+    }
+    grid->setPrefixFilter(QStringLiteral("djh"), kindPrefix_);
     showDetail();
 }
 
 void AccountWindow::showDetail() {
     Label4->clear();
     const int row = grid->currentRow();
+    // The customer's receipts tab shows only while the focused document has receipts.
+    if (side_.side == Side::Customer) {
+        cxPage2->setTabVisible(1, false);
+        cxPage2->setCurrentIndex(0);
+    }
     if (row < 0) {
         cxGrid11->clear();
         cxGrid12->clear();
@@ -500,6 +568,10 @@ void AccountWindow::showDetail() {
     Label4->setText(label + grid->text(row, QStringLiteral("ck_name")));
     cxGrid11->setRows(documentGoods(number));
     cxGrid12->setRows(documentPayments(side_, number));
+    if (side_.side == Side::Customer && cxGrid12->rowCount() > 0) {
+        cxPage2->setTabVisible(1, true);
+        cxPage2->setCurrentIndex(1);
+    }
 }
 
 void AccountWindow::payClick() {
@@ -525,8 +597,15 @@ void AccountWindow::viewClick() {
 }
 
 void AccountWindow::filterKind(const QString& prefix) {
-    grid->setPrefixFilter(QStringLiteral("djh"), prefix);
-    showDetail();
+    kindPrefix_ = prefix;
+    nonZeroField_.clear();
+    showDocuments();
+}
+
+void AccountWindow::filterNonZero(const QString& field) {
+    kindPrefix_.clear();
+    nonZeroField_ = field;
+    showDocuments();
 }
 
 void AccountWindow::wholeReturnClick() {

@@ -12,6 +12,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -37,6 +38,8 @@ public:
     QPushButton* btn_ChaKan = nullptr;  // 查看单据: the document's print preview
     QPushButton* btn_GuoLv = nullptr;   // 数据过滤: the list by kind of document
     QPushButton* btn_Zdth = nullptr;    // 整单退货: the return window holding the whole document
+    QRadioButton* rSortLx = nullptr;    // 按类型排序: by kind
+    QRadioButton* rSortRq = nullptr;    // 按日期排序 (checked): newest first
     Grid* cxGrid1 = nullptr;            // all documents
     Grid* cxGrid11 = nullptr;           // goods of the focused document
     Grid* cxGrid12 = nullptr;           // payments of the focused document
@@ -97,6 +100,8 @@ public:
     void viewClick();
     // Shows only the documents whose number starts with `prefix` (all for "").
     void filterKind(const QString& prefix);
+    // Shows only the rows whose `field` is not 0: 欠款 (wfje) or 优惠 (yhje). Until the next search.
+    void filterNonZero(const QString& field);
     void wholeReturnClick();
     QString listTitle() const override;
     void searchSupplies();    // 供货商供货情况
@@ -126,6 +131,13 @@ protected:
 private:
     const acct::AccountSide& side_;
     QString preset_;
+    // The first tab's last search, read again in the other order; the list filter over it.
+    QString searchKey_, searchFrom_, searchTo_;
+    Rows documents_;
+    QString kindPrefix_, nonZeroField_;
+    void readDocuments();
+    void showDocuments();
+    void addFilterEntries(QMenu* menu, bool rightButton);
     bool activating_ = false;
     bool paymentsRequested_ = false;  // the payments tab keeps the supplier it was handed
     void buildSupplierTabs();

@@ -13,12 +13,12 @@
 
 namespace jxc {
 
-QList<GridColumn> PickPanel::partnerColumns(bool supplier) {
+QList<GridColumn> PickPanel::partnerColumns(bool supplier, bool counted) {
     if (supplier)
-        return {cols::text("ghs_sn", "编号", 70),           cols::text("ghs_name", "供货商名称", 160),
+        return {cols::text("ghs_sn", "编号", 70, counted),  cols::text("ghs_name", "供货商名称", 160),
                 cols::text("ghs_lxr", "联系人", 70),        cols::text("ghs_tele", "联系电话", 100),
                 cols::text("ghs_address", "联系地址", 180), cols::hidden("ghs_jm")};
-    return {cols::text("kh_sn", "编号", 70),           cols::text("kh_name", "客户名称", 160),
+    return {cols::text("kh_sn", "编号", 70, counted),  cols::text("kh_name", "客户名称", 160),
             cols::text("kh_lxr", "联系人", 70),        cols::text("kh_tele", "联系电话", 100),
             cols::text("kh_address", "联系地址", 180), cols::hidden("kh_jm")};
 }

@@ -23,8 +23,9 @@ public:
     PickPanel(QWidget* window, const QList<GridColumn>& columns, const QStringList& filterFields,
               const QString& allCaption = QString());
 
-    // A partner list's columns: 编号, 供货商名称 / 客户名称, 联系人, 联系电话, 联系地址 (short code hidden).
-    static QList<GridColumn> partnerColumns(bool supplier);
+    // A partner list's columns: 编号, 供货商名称 / 客户名称, 联系人, 联系电话, 联系地址 (short code hidden);
+    // `counted` puts the count of the listed partners under 编号 ("记录数：").
+    static QList<GridColumn> partnerColumns(bool supplier, bool counted = false);
 
     Grid* grid = nullptr;
     QCheckBox* chkAll = nullptr;   // 查询全部… (none without a caption)

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -283,6 +284,131 @@ TEST_P(AccountWindowTest, WholeReturnOpensTheReturnWindowHoldingEveryLine) {
     w->btn_Zdth->click();
     EXPECT_EQ(messages->lastText(),
               "单据" + sn + "不能退货，只有“" + (supplier() ? "CJ" : "XS") + "”开头的单据才能退货！");
+}
+
+namespace {
+
+QStringList actionTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? QString("-") : a->text());
+    return texts;
+}
+
+QAction* actionNamed(const QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+// The first tab's list filters (kind, owed, discounted) last until the next search, the order
+// radio buttons read the list again in that order under the filter, and the detail panes follow
+// the focused document: the customer's goods with their production date, its receipts tab only
+// while there are receipts.
+TEST_P(AccountWindowTest, FiltersSortsAndShowsTheDetailOfTheFocusedDocument) {
+    twoOpenDocuments();  // doc1 owes 100, doc2 owes 250
+    const QString doc3 = supplier() ? "CJ260520010003" : "XS260520010003";
+    if (supplier())
+        receipt(doc3, {{shop.goodsMouse, 20, 5}}, 90, "yh");
+    else
+        sale(doc3, {{shop.goodsMouse, 50, 2}}, 90, "yh");
+    const QString paid = voucher(GetParam(), 40, QString(), "qk");  // spread: the oldest document first
+    AccountWindow* w = openAccount();
+    Grid* g = w->cxGrid1;
+    const int all = g->rowCount();
+    ASSERT_GE(rowOf(g, paid), 0);
+    ASSERT_GE(rowOf(g, doc3), 0);
+    EXPECT_EQ(g->text(rowOf(g, doc3), "yhje"), "10");
+    EXPECT_TRUE(w->rSortRq->isChecked());
+    EXPECT_FALSE(w->rSortLx->isChecked());
+    // The customer pick lists count their customers.
+    for (PickPanel* panel : {w->RzPanel_Ghs, w->RzPanel_Ghs1})
+        EXPECT_EQ(panel->grid->footerText(s().partnerCode),
+                  supplier() ? QString() : "记录数：" + QString::number(panel->grid->rowCount()));
+
+    // The toolbar's filter menu and the list's right-button menu, as the user reads them.
+    const QMenu* filters = w->btn_GuoLv->menu();
+    ASSERT_NE(filters, nullptr);
+    const QString kindEntry = supplier() ? "进货单(&V)" : "销售单(&V)";
+    QStringList expected{"所有单据(&U)", kindEntry, "退货单(&W)", supplier() ? "付款单(&X)" : "收款单(&X)"};
+    if (!supplier()) expected << "-";
+    expected << "欠款单据查询(&Y)"
+             << "优惠单据查询(&Z)";
+    EXPECT_EQ(actionTexts(filters), expected);
+    QMenu* menu = g->contextMenu();
+    EXPECT_EQ(actionTexts(menu), QStringList({supplier() ? "我方付款(&V)" : "我方收款(&V)", "整单退货(&W)",
+                                              "删除单据(&X)", "查看单据(&Y)", "-", "单据过滤(&Z)", "导出为Excel(&E)"}));
+    QMenu* sub = actionNamed(menu, "单据过滤(&Z)")->menu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(actionTexts(sub),
+              QStringList({"所有单据(&U)", kindEntry, "退货单(&W)", supplier() ? "付款单(X)" : "付款单(&X)", "-",
+                           "欠款单(&Y)", "优惠单(&Z)"}));
+
+    // 整单退货 in the right-button menu only for a receipt or sale.
+    QAction* wholeReturn = actionNamed(menu, "整单退货(&W)");
+    g->setCurrentRow(rowOf(g, paid));
+    emit menu->aboutToShow();
+    EXPECT_FALSE(wholeReturn->isEnabled());
+    g->setCurrentRow(rowOf(g, doc1()));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(wholeReturn->isEnabled());
+
+    // 欠款单据查询: the rows with something owed, doc3 (settled with a discount) not among them.
+    int owing = 0;
+    for (int i = 0; i < all; ++i) owing += g->value(i, "wfje").toDouble() != 0;
+    actionNamed(filters, "欠款单据查询(&Y)")->trigger();
+    EXPECT_EQ(g->rowCount(), owing);
+    EXPECT_GE(rowOf(g, doc1()), 0);
+    EXPECT_GE(rowOf(g, doc2()), 0);
+    EXPECT_EQ(rowOf(g, doc3), -1);
+    for (int i = 0; i < g->rowCount(); ++i) EXPECT_NE(g->value(i, "wfje").toDouble(), 0) << i;
+    EXPECT_EQ(g->sum("wfje"), 350 - 40) << "the footer sums the rows shown";
+
+    // Sorting by kind keeps the filter; kinds ascending.
+    w->rSortLx->setChecked(true);
+    EXPECT_EQ(g->rowCount(), owing);
+    for (int i = 1; i < g->rowCount(); ++i) EXPECT_LE(g->text(i - 1, "zflx"), g->text(i, "zflx")) << i;
+
+    // 优惠单 from the right-button menu: only the discounted document.
+    actionNamed(sub, "优惠单(&Z)")->trigger();
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->text(0, "djh"), doc3);
+    // A kind filter replaces it.
+    actionNamed(sub, kindEntry)->trigger();
+    EXPECT_GE(g->rowCount(), 3);
+    for (int i = 0; i < g->rowCount(); ++i) EXPECT_TRUE(g->text(i, "djh").startsWith(s().docPrefix)) << i;
+
+    // A search lists everything again, still by kind; 按日期排序 brings back newest first.
+    actionNamed(filters, "优惠单据查询(&Z)")->trigger();
+    ASSERT_EQ(g->rowCount(), 1);
+    w->search();
+    EXPECT_EQ(g->rowCount(), all);
+    for (int i = 1; i < g->rowCount(); ++i) EXPECT_LE(g->text(i - 1, "zflx"), g->text(i, "zflx")) << i;
+    w->rSortRq->setChecked(true);
+    EXPECT_EQ(g->rowCount(), all);
+    for (int i = 1; i < g->rowCount(); ++i) EXPECT_GE(g->text(i - 1, "rq"), g->text(i, "rq")) << i;
+
+    // The goods of the focused document; the customer's with the production date its ledger row keeps.
+    execSQL("update jxc_goodslist set t_scrq='2026-03-01' where gl_djh=?", {doc1()});
+    g->setCurrentRow(rowOf(g, doc1()));
+    ASSERT_EQ(w->cxGrid11->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid11->model()->columnOf("t_scrq") >= 0, !supplier());
+    EXPECT_EQ(w->cxGrid11->text(0, "t_scrq"), "2026-03-01");
+    const int tab = w->cxPage2->indexOf(w->cxGrid12);
+    ASSERT_GT(w->cxGrid12->rowCount(), 0);  // the money its posting took and the voucher
+    EXPECT_TRUE(w->cxPage2->isTabVisible(tab));
+    if (!supplier()) EXPECT_EQ(w->cxPage2->currentIndex(), tab) << "the receipts come to the front";
+    // A voucher has neither goods nor payments: the customer's receipts tab goes, the goods come
+    // to the front.
+    g->setCurrentRow(rowOf(g, paid));
+    EXPECT_EQ(w->cxGrid11->rowCount(), 0);
+    EXPECT_EQ(w->cxGrid12->rowCount(), 0);
+    EXPECT_EQ(w->cxPage2->isTabVisible(tab), supplier());
+    EXPECT_EQ(w->cxPage2->currentIndex(), 0);
+    g->setCurrentRow(rowOf(g, doc1()));
+    w->cxPage2->setCurrentIndex(0);
+    test::saveScreenshotsLightAndDark(w, supplier() ? "accounts_supplier_detail" : "accounts_customer_detail");
 }
 
 // A page brought up without a tab button of its own leaves the tab bar as it is: no piece of its

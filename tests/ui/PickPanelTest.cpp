@@ -116,3 +116,32 @@ TEST(PickPanel, ServesSeveralBoxesAndAnswersTheWindowKeys) {
 }
 
 }  // namespace
+
+// A counted partner list shows under 编号 how many partners the typed text leaves; an uncounted
+// one has no footer to show.
+TEST(PickPanel, ACountedPartnerListCountsTheRowsItShows) {
+    Window w;
+    EXPECT_TRUE(w.panel->grid->footerText("ghs_sn").isEmpty());
+
+    QDialog dialog;
+    auto* box = new QLineEdit(&dialog);
+    auto* button = new QPushButton(QStringLiteral("..."), &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(box);
+    layout->addWidget(button);
+    layout->addStretch();
+    dialog.resize(700, 500);
+    auto* customers = new PickPanel(&dialog, PickPanel::partnerColumns(false, true), {"kh_name", "kh_jm"});
+    customers->setRows(Rows::fromValues({"kh_sn", "kh_name", "kh_lxr", "kh_tele", "kh_address", "kh_jm"},
+                                        {{"000001", "远航网吧", "", "", "", "yhwb"},
+                                         {"000002", "远方书店", "", "", "", "yfsd"},
+                                         {"000003", "华强电子", "", "", "", "hqdz"}}));
+    customers->attach(box, button);
+    dialog.show();
+    EXPECT_EQ(customers->grid->footerText("kh_sn"), QStringLiteral("记录数：3"));
+    type(box, QStringLiteral("远"));
+    ASSERT_TRUE(customers->isVisible());
+    EXPECT_EQ(customers->grid->footerText("kh_sn"), QStringLiteral("记录数：2"));
+    type(box, QStringLiteral("航"));
+    EXPECT_EQ(customers->grid->footerText("kh_sn"), QStringLiteral("记录数：1"));
+}

@@ -20,7 +20,7 @@ ListTexts textsOf(const AccountSide& s) {
 }  // namespace
 
 Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd,
-                      const QString& partnerSn) {
+                      const QString& partnerSn, DocumentOrder order) {
     const ListTexts t = textsOf(s);
     const QString p = c(s.partnerCode);
     const QString jm = s.side == Side::Supplier ? QStringLiteral("ghs_jm") : QStringLiteral("kh_jm");
@@ -89,14 +89,16 @@ Rows accountDocuments(const AccountSide& s, const QString& key, const QString& f
         where(s.voucherDate);
     addParams(QVariant());
     return openSelect(docs + QStringLiteral(" union all ") + returns + QStringLiteral(" union all ") + vouchers +
-                          QStringLiteral(" order by rq desc,dsort,djh desc"),
+                          (order == DocumentOrder::ByKind ? QStringLiteral(" order by zflx,djh desc")
+                                                          : QStringLiteral(" order by rq desc,dsort,djh desc")),
                       params);
 }
 
 Rows documentGoods(const QString& number) {
     return openSelect(
         QStringLiteral("select g_sn,g_name,dw_name,gl_dj,abs(coalesce(gl_sl,0)) as sl,"
-                       "abs(coalesce(gl_zje,0)) as zje,gg_name from jxc_goodslist where gl_djh=? order by id"),
+                       "abs(coalesce(gl_zje,0)) as zje,gg_name,coalesce(t_scrq,'') as t_scrq from jxc_goodslist "
+                       "where gl_djh=? order by id"),
         {number});
 }
 

@@ -16,8 +16,10 @@ namespace jxc::acct {
 // applied all its money to documents; a document whose staff member or warehouse is gone is
 // still listed; a missing amount counts 0.
 // With `partnerSn` given, the rows of that partner only (the key is then not looked at).
+// ByKind lists them by zflx (the kind or payment method), then by number, newest first.
+enum class DocumentOrder { ByDate, ByKind };
 Rows accountDocuments(const AccountSide& s, const QString& key, const QString& from, const QString& toEnd,
-                      const QString& partnerSn = QString());
+                      const QString& partnerSn = QString(), DocumentOrder order = DocumentOrder::ByDate);
 
 // A file card's documents of one partner: djh, rq, ck_name, yfje, sfje, u_name, zflx (进货单 /
 // 销售单, 退货单, or the voucher's payment method), receipts or sales first, then returns, then
@@ -30,8 +32,9 @@ Rows contactLogRows(const AccountSide& s, const QString& partnerSn);
 // Saves the partner's note (a supplier keeps 64 characters of it).
 void savePartnerNote(const AccountSide& s, const QString& partnerSn, const QString& note);
 
-// The goods of a document from its ledger rows: g_sn, g_name, dw_name, gl_dj, sl, zje, gg_name
-// (quantities and amounts positive for returns too).
+// The goods of a document from its ledger rows: g_sn, g_name, dw_name, gl_dj, sl, zje, gg_name,
+// t_scrq (the batch's production date as the row stores it; "" when none), quantities and
+// amounts positive for returns too.
 Rows documentGoods(const QString& number);
 
 // What paid a document: the money its posting took (journal) and each voucher allocation:

@@ -230,7 +230,7 @@ void deleteHeldSale(const QString& number) {
 double amountDue(double total, int decimals) { return cutToDecimals(total, decimals); }
 
 void checkRoundingOff(double amount, double due, const QString& operatorName) {
-    refuseIf(!inMoneyRange(amount) || amount < 0 && !isZero(amount),
+    refuseIf(!inMoneyRange(amount) || (amount < 0 && !isZero(amount)),
              QStringLiteral("抹零金额不能为负数，请重新输入！"));
     const QString limitText = getFieldValue(
         QStringLiteral("select a_zreoje from jxc_admin where a_name=? order by id limit 1"), {operatorName});
