@@ -40,8 +40,8 @@ GridColumn counted(const char* field, const char* caption, const char* footer, i
     return c;
 }
 
-// The goods columns of the customer summaries; the returns page names the specification and
-// colour columns its own way.
+// The goods columns of the customer summaries; the returns page captions the model (gg_name) and
+// colour (color_name) columns its own way.
 QList<GridColumn> goodsSummaryColumns(bool returnsPage) {
     QList<GridColumn> c{cols::text("g_sn", "商品编号", 100),
                         counted("g_name", "商品名称", "品种合计：", 160),
