@@ -8,7 +8,16 @@ function(jxc_add_library folder)
   target_link_libraries(jxc_${folder} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# One GoogleTest executable per tests/ folder, registered with CTest.
+# Test and bench code is built for a short build, not for a debugger: no debug information, little
+# optimisation, and its programs link without the libraries' debug sections. The libraries they
+# test keep the build type's flags, so what is tested is what the programs run.
+function(jxc_quick_build target level)
+  target_compile_options(${target} PRIVATE ${level} -g0)
+  target_link_options(${target} PRIVATE -Wl,--strip-debug)
+endfunction()
+
+# One GoogleTest executable per tests/ folder, registered with CTest. Its files compile in unity
+# batches: a test folder's files share most of their headers.
 function(jxc_add_test_folder folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -17,6 +26,8 @@ function(jxc_add_test_folder folder)
   endif()
   add_executable(test_${folder} ${srcs})
   target_link_libraries(test_${folder} PRIVATE jxc_testsupport ${ARG_LINKS} GTest::gtest GTest::gmock)
+  jxc_quick_build(test_${folder} -O0)
+  set_target_properties(test_${folder} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${JXC_TEST_UNITY_BATCH})
   gtest_discover_tests(test_${folder}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

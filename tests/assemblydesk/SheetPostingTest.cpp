@@ -19,7 +19,7 @@ const QStringList kTables{"jxc_pzzc",      "jxc_pzzcnr",   "jxc_pzzctmp", "jxc_d
                           "jxc_xjyh",      "jxc_yhzh",     "jxc_khxx",    "jxc_khfk",  "jxc_tempyyfx", "jxc_kcjs",
                           "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp",    "jxc_goods", "jxc_user",     "jxc_log"};
 
-QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+using test::value;
 
 class SheetPosting : public test::DbTest {
 public:

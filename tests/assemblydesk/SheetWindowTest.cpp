@@ -40,7 +40,7 @@ using namespace jxc;
 
 namespace {
 
-QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+using test::value;
 
 class DeskWindows : public test::WindowTest {
 public:

@@ -12,7 +12,7 @@ namespace {
 
 const QStringList kTemplateTables{"jxc_pzmb", "jxc_pzmbnr", "jxc_pzzctmp", "jxc_log"};
 
-QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+using test::value;
 
 class Templates : public test::DbTest {
 public:

@@ -48,6 +48,14 @@ int expectWholeOrNothing(const QStringList& tables, const std::function<void()>&
 // at every `step`-th and at its very last statement, and finally runs through.
 int expectWholeOrNothingSampled(const QStringList& tables, const std::function<void()>& posting, int step);
 
+// The first field of the statement's first row as text ("" when there is none).
+inline QString value(const QString& sql, const SqlParams& params = {}) { return getFieldValue(sql, params); }
+
+// The sample shop's goods codes, for tests that name them without a SampleShop at hand.
+inline const QString kMemory = QStringLiteral("10000001");
+inline const QString kMouse = QStringLiteral("10000002");
+inline const QString kCase = QStringLiteral("10010001");
+
 // A small shop on top of the seed rows: two goods classes with three goods, the seeded warehouses
 // 100001 主仓库 and 100002 配件仓库, supplier and customer 100002, staff 100002 张三, the seeded
 // accounts 现金 and 工行帐号. No stock: tests post what they need.

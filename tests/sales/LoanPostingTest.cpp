@@ -10,7 +10,7 @@ using namespace jxc;
 namespace {
 
 const QString kLoan = "JH260520010001";
-const QStringList kTables{"jxc_jhgl",     "jxc_kcsp",  "jxc_goods",     "jxc_lsxsd",    "jxc_lsxssp",
+const QStringList kLoanTables{"jxc_jhgl",     "jxc_kcsp",  "jxc_goods",     "jxc_lsxsd",    "jxc_lsxssp",
                           "jxc_xjyh",     "jxc_yhzh",  "jxc_khxx",      "jxc_tempyyfx", "jxc_kcjs",
                           "jxc_goodslist", "jxc_tempspbd", "jxc_user", "jxc_log"};
 
@@ -51,7 +51,7 @@ public:
 TEST_F(Loans, LendingTakesTheGoodsOutOfTheWarehouse) {
     loanLine(shop.goodsMemory, 6);
     loanLine(shop.goodsMouse, 2);
-    test::expectWholeOrNothing(kTables, [&] { EXPECT_EQ(postLoan(loan(), login()), 2); });
+    test::expectWholeOrNothing(kLoanTables, [&] { EXPECT_EQ(postLoan(loan(), login()), 2); });
     EXPECT_EQ(stock(shop.goodsMemory), "4");
     EXPECT_EQ(stock(shop.goodsMemory, "kc_cbj"), "140");
     EXPECT_EQ(goodsStock(shop.goodsMemory), "4");
@@ -93,7 +93,7 @@ TEST_F(Loans, TakingBackPartThenRefusingMoreThanIsOut) {
     execSQL("delete from jxc_kcsp where g_sn=?", {shop.goodsMouse});
     execSQL("update jxc_goods set g_kc=0 where g_sn=?", {shop.goodsMouse});
     TakeBack back{lineId(shop.goodsMouse), "HH260520010001", "2026-05-21", shop.staff, 1, "", "SN1"};
-    test::expectWholeOrNothing(kTables, [&] { postTakeBack(back, login()); });
+    test::expectWholeOrNothing(kLoanTables, [&] { postTakeBack(back, login()); });
     EXPECT_EQ(stock(shop.goodsMouse), "1");
     EXPECT_EQ(goodsStock(shop.goodsMouse), "1");
 
@@ -110,7 +110,7 @@ TEST_F(Loans, TakingBackPartThenRefusingMoreThanIsOut) {
     EXPECT_EQ(h.text(0, "ck_sn"), shop.mainWarehouse);
     EXPECT_EQ(h.text(0, "jh_rq"), "2026-05-21");
 
-    const std::string before = test::tableContents(kTables).join('\n').toStdString();
+    const std::string before = test::tableContents(kLoanTables).join('\n').toStdString();
     struct Case {
         double quantity;
         const char* refusal;
@@ -122,7 +122,7 @@ TEST_F(Loans, TakingBackPartThenRefusingMoreThanIsOut) {
         part.quantity = c.quantity;
         EXPECT_EQ(test::refusalText([&] { postTakeBack(part, login()); }), QString::fromUtf8(c.refusal));
     }
-    EXPECT_EQ(test::tableContents(kTables).join('\n').toStdString(), before);
+    EXPECT_EQ(test::tableContents(kLoanTables).join('\n').toStdString(), before);
 }
 
 TEST_F(Loans, TheRestTurnedIntoASale) {
@@ -132,7 +132,7 @@ TEST_F(Loans, TheRestTurnedIntoASale) {
     LoanSale sale{lineId(shop.goodsMemory), "XS260520010001", "2026-05-20", shop.staff, 2, 180, 300,
                   shop.cashAccount, "老客户", "SN9"};
     const std::string userBefore = value("select u_xspl from jxc_user where u_sn=?", {shop.staff}).toStdString();
-    test::expectWholeOrNothing(kTables, [&] { postLoanSale(sale, login()); });
+    test::expectWholeOrNothing(kLoanTables, [&] { postLoanSale(sale, login()); });
 
     EXPECT_EQ(value("select jh_sl from jxc_jhgl where id=?", {sale.loanLineId}), "0");
     const Rows h = openSelect("select * from jxc_jhgl where gl_djh='HH260520010002'");

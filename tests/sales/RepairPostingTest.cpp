@@ -12,15 +12,15 @@ using namespace jxc;
 
 namespace {
 
-const QString kNumber = "WX260520010001";
-const QStringList kTables{"jxc_wxd",      "jxc_wxsp", "jxc_xjyh",      "jxc_yhzh",     "jxc_khxx",
+const QString kRepairNumber = "WX260520010001";
+const QStringList kRepairTables{"jxc_wxd",      "jxc_wxsp", "jxc_xjyh",      "jxc_yhzh",     "jxc_khxx",
                           "jxc_tempyyfx", "jxc_kcjs", "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp",
                           "jxc_goods",    "jxc_user", "jxc_log",       "jxc_draft"};
 
 class Repairs : public test::DbTest {
 public:
     test::SampleShop shop;
-    DocumentDraft draft;  // the order being entered, holding kNumber
+    DocumentDraft draft;  // the order being entered, holding kRepairNumber
 
     void SetUp() override {
         DbTest::SetUp();
@@ -31,7 +31,7 @@ public:
         execSQL("update jxc_goods set g_kc=5 where g_sn=?", {shop.goodsMemory});
         execSQL("update jxc_goods set g_kc=3 where g_sn=?", {shop.goodsMouse});
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
-        draft = test::draftNumbered(kNumber);
+        draft = test::draftNumbered(kRepairNumber);
     }
     qint64 part(const QString& goods, double price, double qty, double rate = 1) {
         return draft.add(test::draftLine(goods, price, qty, rate));
@@ -76,7 +76,7 @@ TEST_F(Repairs, PartsAndLabourArePaidInCashAndThePartsLeaveThePartsWarehouse) {
     part(shop.goodsMemory, 200, 1, 0.9);  // 180
     part(shop.goodsMouse, 50, 2);         // 100
     RepairResult result;
-    test::expectWholeOrNothing(kTables, [&] { result = postRepairOrder(draft, order(), login()); });
+    test::expectWholeOrNothing(kRepairTables, [&] { result = postRepairOrder(draft, order(), login()); });
     EXPECT_FALSE(draft.isOpen());
     EXPECT_EQ(rowCount("jxc_draft"), 0);
     EXPECT_DOUBLE_EQ(result.partsFee, 280);
@@ -89,7 +89,7 @@ TEST_F(Repairs, PartsAndLabourArePaidInCashAndThePartsLeaveThePartsWarehouse) {
     EXPECT_EQ(h.text(0, "ck_sn"), shop.partsWarehouse);
     EXPECT_EQ(h.text(0, "wx_xsrq"), "2026-05-20");
     EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "1360");
-    EXPECT_EQ(value("select xj_je||'/'||xj_dlx from jxc_xjyh where gl_djh=?", {kNumber}), "360/商品销售");
+    EXPECT_EQ(value("select xj_je||'/'||xj_dlx from jxc_xjyh where gl_djh=?", {kRepairNumber}), "360/商品销售");
     EXPECT_EQ(value("select kh_lwje||'/'||kh_pl from jxc_khxx where kh_sn=?", {shop.customer}), "0/1");
     EXPECT_EQ(stock(shop.goodsMemory), "4");
     EXPECT_EQ(stock(shop.goodsMemory, "kc_xssl"), "1");
@@ -102,10 +102,10 @@ TEST_F(Repairs, PartsAndLabourArePaidInCashAndThePartsLeaveThePartsWarehouse) {
     EXPECT_EQ(value("select js_xssl||'/'||js_xsje||'/'||js_xscb from jxc_kcjs where js_rq='2026-05' and ck_sn=?",
                     {shop.partsWarehouse}),
               "3/280/210");
-    EXPECT_EQ(rowCount("jxc_goodslist", "gl_djh=? and gl_flag='xs'", {kNumber}), 2);
+    EXPECT_EQ(rowCount("jxc_goodslist", "gl_djh=? and gl_flag='xs'", {kRepairNumber}), 2);
     EXPECT_EQ(value("select sum(t_xs) from jxc_tempspbd"), "3");
     EXPECT_EQ(value("select u_xspl from jxc_user where u_sn=?", {shop.staff}), "1");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售单" + kNumber + "，共2种商品");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售单" + kRepairNumber + "，共2种商品");
 }
 
 TEST_F(Repairs, PostingThenDeletingRestoresEveryTable) {
@@ -119,7 +119,7 @@ TEST_F(Repairs, PostingThenDeletingRestoresEveryTable) {
     } cases[] = {{"parts and labour", true, 80}, {"labour only", false, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!draft.isOpen()) draft = test::draftNumbered(kNumber);
+        if (!draft.isOpen()) draft = test::draftNumbered(kRepairNumber);
         if (c.parts) {
             part(shop.goodsMemory, 200, 1, 0.9);
             part(shop.goodsMouse, 50, 2);
@@ -127,12 +127,12 @@ TEST_F(Repairs, PostingThenDeletingRestoresEveryTable) {
         postRepairOrder(draft, order(c.labour), login());
         // The goods' purchase price changes after the posting: the deletion takes back what was booked.
         execSQL("update jxc_goods set g_jj=g_jj+7");
-        test::expectWholeOrNothing(kTables, [&] { deleteRepairOrder(kNumber, login()); });
+        test::expectWholeOrNothing(kRepairTables, [&] { deleteRepairOrder(kRepairNumber, login()); });
         execSQL("update jxc_goods set g_jj=g_jj-7");
         EXPECT_EQ(bookedState(), before);
-        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "删除维修单" + kNumber);
+        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "删除维修单" + kRepairNumber);
     }
-    EXPECT_EQ(test::refusalText([&] { deleteRepairOrder(kNumber, login()); }), "维修单" + kNumber + "已不存在！");
+    EXPECT_EQ(test::refusalText([&] { deleteRepairOrder(kRepairNumber, login()); }), "维修单" + kRepairNumber + "已不存在！");
 }
 
 TEST_F(Repairs, Refusals) {
@@ -149,31 +149,31 @@ TEST_F(Repairs, Refusals) {
     execSQL(
         "insert into jxc_wxd (gl_djh,kh_sn,ck_sn,wx_xsrq,wx_pjfy,wx_wxfy,wx_hjfy,u_sn,a_name) "
         "values (?,?,?,'2026-05-20',0,30,30,?,'李四')",
-        {kNumber, shop.customer, shop.partsWarehouse, shop.staff});
-    const QStringList before = test::tableContents(kTables);
+        {kRepairNumber, shop.customer, shop.partsWarehouse, shop.staff});
+    const QStringList before = test::tableContents(kRepairTables);
     EXPECT_EQ(test::refusalText([&] { postRepairOrder(draft, order(), login()); }),
-              "单据号" + kNumber + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
-    EXPECT_EQ(test::tableContents(kTables), before);
+              "单据号" + kRepairNumber + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+    EXPECT_EQ(test::tableContents(kRepairTables), before);
     EXPECT_TRUE(draft.isOpen());
 }
 
 TEST_F(Repairs, EachOrderTakesOnlyItsOwnParts) {
     // A second window draws a number of its own: the first one's is reserved.
     DocumentDraft second = DocumentDraft::create(*docKindByPrefix("WX"), Clock::today(), "李四");
-    EXPECT_NE(second.number(), kNumber);
+    EXPECT_NE(second.number(), kRepairNumber);
     part(shop.goodsMemory, 200, 1);
     second.add(test::draftLine(shop.goodsMouse, 50, 2));
     // Lines under the first order's number that are not its own: another operator's and a program's
     // that numbered without a reservation.
-    strayPart(shop.goodsMouse, 1, kNumber, "王五");
+    strayPart(shop.goodsMouse, 1, kRepairNumber, "王五");
     postRepairOrder(draft, order(0), login());
-    EXPECT_EQ(value("select wx_pjfy from jxc_wxd where gl_djh=?", {kNumber}), "200");
-    EXPECT_EQ(value("select group_concat(g_sn||'/'||wx_sl||'/'||a_name) from jxc_wxsp where gl_djh=?", {kNumber}),
+    EXPECT_EQ(value("select wx_pjfy from jxc_wxd where gl_djh=?", {kRepairNumber}), "200");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||wx_sl||'/'||a_name) from jxc_wxsp where gl_djh=?", {kRepairNumber}),
               shop.goodsMemory + "/1/admin");
-    EXPECT_EQ(rowCount("jxc_goodslist", "gl_djh=?", {kNumber}), 1);
+    EXPECT_EQ(rowCount("jxc_goodslist", "gl_djh=?", {kRepairNumber}), 1);
     // The stray line moved to a free number, off the second window's.
     const QString moved = value("select gl_djh from jxc_wxsp where a_name='王五'");
-    EXPECT_NE(moved, kNumber);
+    EXPECT_NE(moved, kRepairNumber);
     EXPECT_NE(moved, second.number());
     EXPECT_EQ(rowCount("jxc_wxd", "gl_djh=?", {moved}), 0);
     // The second window's order is posted with its own line only.
@@ -205,7 +205,7 @@ TEST_F(Repairs, PartLinesOfASavedOrderCannotBeChanged) {
     };
     {
         SCOPED_TRACE("a line that is not the order's");
-        strayPart(shop.goodsMouse, 1, kNumber, "王五");
+        strayPart(shop.goodsMouse, 1, kRepairNumber, "王五");
         const qint64 stray = value("select id from jxc_wxsp where a_name='王五'").toLongLong();
         const QStringList before = test::tableContents(partTables);
         EXPECT_EQ(test::refusalText([&] { repairquery::updatePartLine(draft, stray, 1, 1, 1, 1, ""); }),
@@ -224,8 +224,8 @@ TEST_F(Repairs, PartLinesOfASavedOrderCannotBeChanged) {
     }
     postRepairOrder(draft, order(), login());
     SCOPED_TRACE("after the save");
-    refusals(entered, "维修单" + kNumber + "已经保存，不能修改！");
-    EXPECT_EQ(value("select wx_pjfy from jxc_wxd where gl_djh=?", {kNumber}), "400");
+    refusals(entered, "维修单" + kRepairNumber + "已经保存，不能修改！");
+    EXPECT_EQ(value("select wx_pjfy from jxc_wxd where gl_djh=?", {kRepairNumber}), "400");
 }
 
 }  // namespace

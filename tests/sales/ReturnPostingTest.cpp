@@ -13,15 +13,15 @@ using namespace jxc;
 
 namespace {
 
-const QString kNumber = "XT260520010001";
+const QString kReturnNumber = "XT260520010001";
 const QString kSale = "XS260510010001";
 
 // Every table a return posting may touch.
-const QStringList kTables{"jxc_xsthd",    "jxc_xsthsp", "jxc_lsxsd",    "jxc_xjyh", "jxc_yhzh",  "jxc_khxx",
+const QStringList kReturnTables{"jxc_xsthd",    "jxc_xsthsp", "jxc_lsxsd",    "jxc_xjyh", "jxc_yhzh",  "jxc_khxx",
                           "jxc_tempyyfx", "jxc_kcjs",   "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp", "jxc_goods",
                           "jxc_user",     "jxc_log"};
 
-std::string snapshot() { return test::tableContents(kTables).join('\n').toStdString(); }
+std::string returnSnapshot() { return test::tableContents(kReturnTables).join('\n').toStdString(); }
 
 class ReturnPosting : public test::DbTest {
 public:
@@ -56,7 +56,7 @@ public:
                     {number, l.goods, l.price, l.quantity, l.quantity == 0 ? l.price : l.price * l.quantity,
                      l.quantity == 0 ? l.price : l.price * l.quantity});
     }
-    void line(const QString& goods, double price, double qty, const QString& number = kNumber,
+    void line(const QString& goods, double price, double qty, const QString& number = kReturnNumber,
               const QString& who = "admin", const QString& serials = QString()) {
         execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje,g_xlh) "
                 "values (?,?,?,?,?,?,1,?,?)",
@@ -64,7 +64,7 @@ public:
                  serials});
     }
     // A line taken from a sale line, as the sales query hands it over.
-    void lineFrom(qint64 saleLineId, double qty, const QString& number = kNumber) {
+    void lineFrom(qint64 saleLineId, double qty, const QString& number = kReturnNumber) {
         execSQL(
             "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje,th_lsid) select ?,g_sn,"
             "ls_dj,?,ls_dj*?,'admin',1,ls_dj*?,id from jxc_lsxssp where id=?",
@@ -77,11 +77,11 @@ public:
     void copySale() {
         execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) select ?,g_sn,ls_dj,"
                 "ls_sl,ls_zje,ls_dzl,ls_zhje,'admin' from jxc_lsxssp where gl_djh=? order by id",
-                {kNumber, kSale});
+                {kReturnNumber, kSale});
     }
     CustomerReturn ret(double paid) {
         CustomerReturn r;
-        r.number = kNumber;
+        r.number = kReturnNumber;
         r.customerSn = shop.customer;
         r.warehouseSn = shop.mainWarehouse;
         r.staffSn = shop.staff;
@@ -92,7 +92,7 @@ public:
         return r;
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
-    QString header(const QString& col) { return value("select " + col + " from jxc_xsthd where gl_djh=?", {kNumber}); }
+    QString header(const QString& col) { return value("select " + col + " from jxc_xsthd where gl_djh=?", {kReturnNumber}); }
     QString stock(const QString& col, const QString& goods, const QString& ck = "100001") {
         return value("select " + col + " from jxc_kcsp where g_sn=? and ck_sn=?", {goods, ck});
     }
@@ -130,7 +130,7 @@ TEST_F(ReturnPosting, RefundPaidInPartInFullOrNotAtAllMovesCashAndCustomerBalanc
         SCOPED_TRACE(c.paid);
         TearDown();
         SetUp();
-        line(shop.goodsMemory, 200, 2, kNumber, "admin", "SN1 SN2");
+        line(shop.goodsMemory, 200, 2, kReturnNumber, "admin", "SN1 SN2");
         const CustomerReturnResult r = postCustomerReturn(ret(c.paid), login());
         EXPECT_EQ(r.refund, 400);
         EXPECT_EQ(r.lineCount, 1);
@@ -176,7 +176,7 @@ TEST_F(ReturnPosting, RefundPaidInPartInFullOrNotAtAllMovesCashAndCustomerBalanc
         EXPECT_EQ(goods("g_kc", shop.goodsMemory), "12");
         EXPECT_EQ(goods("g_xspl", shop.goodsMemory), "1");
         EXPECT_EQ(value("select u_xspl from jxc_user where u_sn=?", {shop.staff}), "1");
-        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售退货单" + kNumber + "，共1种商品");
+        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售退货单" + kReturnNumber + "，共1种商品");
         EXPECT_EQ(value("select ls_th from jxc_lsxsd"), "0");  // goods by goods: the sale is not marked
         expectInvariants();
     }
@@ -198,13 +198,13 @@ TEST_F(ReturnPosting, AGoodsWithoutStockInTheWarehouseStartsARowAtItsReferencePr
 
 TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTheDiscountGoods) {
     copySale();
-    EXPECT_EQ(returnRefund(kNumber, "admin"), 580);  // 400 + 200 - 20, as the sale's payable
+    EXPECT_EQ(returnRefund(kReturnNumber, "admin"), 580);  // 400 + 200 - 20, as the sale's payable
     // The refund proposed is what the customer paid for the sale; a typed return proposes it all.
-    EXPECT_EQ(proposedRefund(kNumber, "admin", kSale), 500);
-    EXPECT_EQ(proposedRefund(kNumber, "admin", QString()), 580);
+    EXPECT_EQ(proposedRefund(kReturnNumber, "admin", kSale), 500);
+    EXPECT_EQ(proposedRefund(kReturnNumber, "admin", QString()), 580);
     CustomerReturn r = ret(500);
     r.sourceSale = kSale;
-    const int statements = test::expectWholeOrNothing(kTables, [&] { postCustomerReturn(r, login()); });
+    const int statements = test::expectWholeOrNothing(kReturnTables, [&] { postCustomerReturn(r, login()); });
     EXPECT_GT(statements, 15);
 
     EXPECT_EQ(header("th_yfje"), "-580");
@@ -219,7 +219,7 @@ TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTh
     EXPECT_EQ(goods("g_xspl", "00000000"), "0");
     EXPECT_EQ(stock("kc_sl", shop.goodsMouse), "4");
     EXPECT_EQ(day("yy_xsje"), "-580");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售退货单" + kNumber + "，共2种商品");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售退货单" + kReturnNumber + "，共2种商品");
     expectInvariants();
 
     // The same sale a second time is refused and writes nothing.
@@ -227,9 +227,9 @@ TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTh
     r.number = "XT260520010002";
     execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,50,1,50,'admin')",
             {r.number, shop.goodsMouse});
-    const std::string before = snapshot();
+    const std::string before = returnSnapshot();
     EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), "该单据已经进行过整单退货，不能重复退货！");
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(returnSnapshot(), before);
 }
 
 TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
@@ -294,7 +294,7 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
              t.line(t.shop.goodsMemory, 200, 1);
              execSQL("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_qk) values "
                      "(?,'100001','100001','2026-05-20',0,0,0)",
-                     {kNumber});
+                     {kReturnNumber});
          },
          "单据号XT260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
         {"whole sale of another customer",
@@ -311,17 +311,17 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
         SetUp();
         CustomerReturn r = ret(100);
         c.prepare(*this, r);
-        const std::string before = snapshot();
+        const std::string before = returnSnapshot();
         EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), c.message);
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(returnSnapshot(), before);
     }
 }
 
 TEST_F(ReturnPosting, OnlyTheOperatorsOwnLinesArePostedAndAnyFailureLeavesAllAsItWas) {
     line(shop.goodsMemory, 200, 1);
-    line(shop.goodsMouse, 50, 2, kNumber, "李四");  // another window drew the same number
-    EXPECT_EQ(returnRefund(kNumber, "admin"), 200);
-    const int statements = test::expectWholeOrNothing(kTables, [&] { postCustomerReturn(ret(120), login()); });
+    line(shop.goodsMouse, 50, 2, kReturnNumber, "李四");  // another window drew the same number
+    EXPECT_EQ(returnRefund(kReturnNumber, "admin"), 200);
+    const int statements = test::expectWholeOrNothing(kReturnTables, [&] { postCustomerReturn(ret(120), login()); });
     EXPECT_GT(statements, 10);
     EXPECT_EQ(rowCount("jxc_goodslist"), 1);
     EXPECT_EQ(rowCount("jxc_kcsp", "g_sn=?", {shop.goodsMouse}), 0);
@@ -370,10 +370,10 @@ TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
         c.prepare(*this);
         CustomerReturn r = ret(0);
         r.number = "XT260520010002";
-        const std::string before = snapshot();
+        const std::string before = returnSnapshot();
         EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(r, login()); }), c.message);
         EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), c.message);
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(returnSnapshot(), before);
         execSQL("delete from jxc_xsthsp where gl_djh=?", {r.number});
     }
 
@@ -383,7 +383,7 @@ TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
     CustomerReturn r = ret(0);
     r.number = "XT260520010002";
     EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(r, login()); }), QString());
-    test::expectWholeOrNothing(kTables, [&] { postCustomerReturn(r, login()); });
+    test::expectWholeOrNothing(kReturnTables, [&] { postCustomerReturn(r, login()); });
     EXPECT_EQ(saleLineReturnable(first), 0);
     EXPECT_EQ(returnableQuantity(shop.customer, shop.goodsMouse), 0);
     EXPECT_EQ(customer("kh_lwje"), "-150");  // 100 less the 250 of the second return not paid out

@@ -21,15 +21,15 @@ using namespace jxc;
 
 namespace {
 
-const QString kNumber = "XS260520010001";
+const QString kSaleNumber = "XS260520010001";
 
 // Every table a sale, a pending save or an audit may touch.
-const QStringList kTables{"jxc_lsxsd",     "jxc_lsxssp",   "jxc_shdj", "jxc_shsp",  "jxc_xjyh",
+const QStringList kSaleTables{"jxc_lsxsd",     "jxc_lsxssp",   "jxc_shdj", "jxc_shsp",  "jxc_xjyh",
                           "jxc_yhzh",      "jxc_khxx",     "jxc_khfk", "jxc_tempyyfx", "jxc_kcjs",
                           "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp", "jxc_goods", "jxc_user",
                           "jxc_log",       "jxc_lsxssptemp"};
 
-std::string snapshot(const QStringList& tables = kTables) {
+std::string saleSnapshot(const QStringList& tables = kSaleTables) {
     return test::tableContents(tables).join('\n').toStdString();
 }
 
@@ -68,7 +68,7 @@ public:
         execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
         // The sale being entered: the first number of the day.
         draft = newDraft();
-        ASSERT_EQ(draft.number(), kNumber);
+        ASSERT_EQ(draft.number(), kSaleNumber);
     }
     static DocumentDraft newDraft() {
         return DocumentDraft::create(*docKindByPrefix("XS"), QDate(2026, 5, 20), login().operatorName);
@@ -114,10 +114,10 @@ public:
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     DocumentDraft draft;
-    QString header(const QString& col, const QString& number = kNumber) {
+    QString header(const QString& col, const QString& number = kSaleNumber) {
         return value("select " + col + " from jxc_lsxsd where gl_djh=?", {number});
     }
-    QString pending(const QString& col) { return value("select " + col + " from jxc_shdj where gl_djh=?", {kNumber}); }
+    QString pending(const QString& col) { return value("select " + col + " from jxc_shdj where gl_djh=?", {kSaleNumber}); }
     QString stock(const QString& col, const QString& goods = "G1") {
         return value("select " + col + " from jxc_kcsp where g_sn=? and ck_sn='100001'", {goods});
     }
@@ -194,13 +194,13 @@ TEST_F(SalePosting, EachDifferenceModeBooksAsTheShopExpects) {
         EXPECT_EQ(cash(), moneyText(5000 + c.received));
         EXPECT_EQ(value("select xj_je||'/'||xj_dlx||'/'||ghs_name||'/'||ghs_sn||'/'||ck_name||'/'||u_name||'/'||xj_kmmc "
                         "from jxc_xjyh where gl_djh=?",
-                        {kNumber}),
+                        {kSaleNumber}),
                   moneyText(c.received) + "/商品销售/远航网吧/100002/主仓库/张三/现金");
-        EXPECT_EQ(rowCount("jxc_goodslist", "gl_djh=? and gl_flag='xs'", {kNumber}), c.ledgerRows);
+        EXPECT_EQ(rowCount("jxc_goodslist", "gl_djh=? and gl_flag='xs'", {kSaleNumber}), c.ledgerRows);
         if (*c.voucher) {
             EXPECT_EQ(value("select kf_fkfs||'/'||kf_fkje||'/'||kf_je||'/'||kf_note||'/'||gl_djh||'/'||kh_sn||'/'||"
                             "u_sn||'/'||kf_fkrq||'/'||substr(kf_sn,1,8) from jxc_khfk"),
-                      QString("预存款支付/%1/0/%2从预付款中支付10/%2/100002/100002/2026-05-20/KF260520").arg(c.voucher, kNumber));
+                      QString("预存款支付/%1/0/%2从预付款中支付10/%2/100002/100002/2026-05-20/KF260520").arg(c.voucher, kSaleNumber));
         } else {
             EXPECT_EQ(rowCount("jxc_khfk"), 0);
         }
@@ -245,7 +245,7 @@ TEST_F(SalePosting, EachDifferenceModeBooksAsTheShopExpects) {
         EXPECT_EQ(value("select t_rq||'/'||t_xs||'/'||t_cg||'/'||a_name from jxc_tempspbd"), "2026-05-20/2/0/admin");
         EXPECT_EQ(rowCount("jxc_tempspbd"), 1);
         EXPECT_EQ(value("select u_xspl from jxc_user where u_sn='100002'"), "1");
-        EXPECT_EQ(lastLog(), "增加销售单" + kNumber + "，共1种商品");
+        EXPECT_EQ(lastLog(), "增加销售单" + kSaleNumber + "，共1种商品");
         expectInvariants();
     }
 }
@@ -286,7 +286,7 @@ TEST_F(SalePosting, NewStockRowsNegativeLinesAndRepeatedGoods) {
     EXPECT_EQ(rowCount("jxc_goodslist"), 3);
     EXPECT_EQ(day("yy_xssl"), "4");
     EXPECT_EQ(day("yy_xscb"), "66");  // 3 x 12 - 30 + 60
-    EXPECT_EQ(lastLog(), "增加销售单" + kNumber + "，共3种商品");
+    EXPECT_EQ(lastLog(), "增加销售单" + kSaleNumber + "，共3种商品");
     expectInvariants();
 }
 
@@ -350,7 +350,7 @@ TEST_F(SalePosting, SalesThatCannotBeBookedAreRefusedAndKeepTheDraft) {
              t.line("G1", 50, 1);
              execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) values "
                      "(?,'100001','100001','2026-05-20',1,1,0)",
-                     {kNumber});
+                     {kSaleNumber});
          },
          "单据号XS260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
         {"number saved pending",
@@ -358,13 +358,13 @@ TEST_F(SalePosting, SalesThatCannotBeBookedAreRefusedAndKeepTheDraft) {
              t.line("G1", 50, 1);
              execSQL("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_flag,sh_djzt) values "
                      "(?,'100001','100001','2026-05-20','xs',0)",
-                     {kNumber});
+                     {kSaleNumber});
          },
          "单据号XS260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
         {"number drawn by the till",
          [](SalePosting& t, SaleHeader&) {
              t.line("G1", 50, 1);
-             execSQL("insert into jxc_posxsd (gl_djh) values (?)", {kNumber});
+             execSQL("insert into jxc_posxsd (gl_djh) values (?)", {kSaleNumber});
          },
          "单据号XS260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
     };
@@ -374,12 +374,12 @@ TEST_F(SalePosting, SalesThatCannotBeBookedAreRefusedAndKeepTheDraft) {
         SetUp();
         SaleHeader s = sale(50);
         c.prepare(*this, s);
-        const std::string before = snapshot();
+        const std::string before = saleSnapshot();
         for (bool pendingSave : {false, true}) {
             EXPECT_EQ(test::refusalText(
                           [&] { pendingSave ? savePendingSale(draft, s, login()) : postSale(draft, s, login()); }),
                       c.message);
-            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(saleSnapshot(), before);
         }
     }
 }
@@ -395,7 +395,7 @@ TEST_F(SalePosting, OnlyTheOperatorsOwnLinesArePosted) {
     // The other window's draft leaves the posted number for the next one, where that window
     // takes it up when it finds its number taken.
     EXPECT_EQ(value("select gl_djh||'/'||g_sn||'/'||ls_sl from jxc_lsxssp where a_name='李四'"), "XS260520010002/G2/7");
-    EXPECT_EQ(value("select group_concat(a_name) from jxc_lsxssp where gl_djh=?", {kNumber}), "admin");
+    EXPECT_EQ(value("select group_concat(a_name) from jxc_lsxssp where gl_djh=?", {kSaleNumber}), "admin");
 }
 
 // A draft under a pending sale's number (a window that drew it too, or one whose program was
@@ -403,12 +403,12 @@ TEST_F(SalePosting, OnlyTheOperatorsOwnLinesArePosted) {
 TEST_F(SalePosting, DraftsUnderAPendingSalesNumberDoNotBlockItsAudit) {
     line("G1", 50, 2);
     savePendingSale(draft, sale(100), login());
-    strayLine("G2", 20, 7, kNumber, "李四");
-    strayLine("G2", 20, 1, kNumber, "admin");  // the operator's own second window
-    const SaleAudit audit{kNumber, 100, "", "", ""};
-    test::expectWholeOrNothing(kTables, [&] { auditPendingSale(audit, login()); });
+    strayLine("G2", 20, 7, kSaleNumber, "李四");
+    strayLine("G2", 20, 1, kSaleNumber, "admin");  // the operator's own second window
+    const SaleAudit audit{kSaleNumber, 100, "", "", ""};
+    test::expectWholeOrNothing(kSaleTables, [&] { auditPendingSale(audit, login()); });
     EXPECT_EQ(header("ls_yfje"), "100");
-    EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl) from jxc_lsxssp where gl_djh=?", {kNumber}), "G1/2");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl) from jxc_lsxssp where gl_djh=?", {kSaleNumber}), "G1/2");
     EXPECT_EQ(value("select group_concat(a_name||'/'||ls_sl) from jxc_lsxssp where gl_djh='XS260520010002'"),
               "李四/7,admin/1");
     EXPECT_EQ(rowCount("jxc_goodslist"), 1);
@@ -421,7 +421,7 @@ TEST_F(SalePosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
         SetUp();
         line("G1", 50, 2);
         line("G2", 20, 4);
-        const int statements = test::expectWholeOrNothing(kTables, [&] { postSale(draft, sale(150, mode), login()); });
+        const int statements = test::expectWholeOrNothing(kSaleTables, [&] { postSale(draft, sale(150, mode), login()); });
         EXPECT_GT(statements, 10);
         EXPECT_EQ(rowCount("jxc_lsxsd"), 1);
         EXPECT_EQ(stock("kc_sl"), "3");
@@ -432,11 +432,11 @@ TEST_F(SalePosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
 TEST_F(SalePosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     line("G1", 50, 2, 0.9, "SN-1 SN-2");
     line("G2", 20, 4);
-    const int statements = test::expectWholeOrNothing(kTables, [&] { savePendingSale(draft, sale(60), login()); });
+    const int statements = test::expectWholeOrNothing(kSaleTables, [&] { savePendingSale(draft, sale(60), login()); });
     EXPECT_GT(statements, 2);
     const Rows h = openSelect("select * from jxc_shdj");
     ASSERT_EQ(h.count(), 1);
-    EXPECT_EQ(h.text(0, "gl_djh"), kNumber);
+    EXPECT_EQ(h.text(0, "gl_djh"), kSaleNumber);
     EXPECT_EQ(h.text(0, "ghs_sn"), "100002");
     EXPECT_EQ(h.text(0, "sh_yfje"), "170");
     EXPECT_EQ(h.text(0, "sh_sfje"), "60");
@@ -451,7 +451,7 @@ TEST_F(SalePosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     EXPECT_EQ(rowCount("jxc_shsp"), 2);
     EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
     EXPECT_EQ(value("select u_xspl from jxc_user where u_sn='100002'"), "1");
-    EXPECT_EQ(lastLog(), "增加未审核销售单" + kNumber + "，共2种商品");
+    EXPECT_EQ(lastLog(), "增加未审核销售单" + kSaleNumber + "，共2种商品");
     EXPECT_EQ(stock("kc_sl"), "5");
     EXPECT_EQ(cash(), "5000");
     EXPECT_EQ(rowCount("jxc_goodslist"), 0);
@@ -478,19 +478,19 @@ TEST_F(SalePosting, OnlyAPendingSalesLinesChange) {
     line("G1", 50, 2);
     line("G2", 20, 4);
     savePendingSale(draft, sale(0), login());
-    const qint64 id = value("select id from jxc_shsp where gl_djh=? and g_sn='G2'", {kNumber}).toLongLong();
+    const qint64 id = value("select id from jxc_shsp where gl_djh=? and g_sn='G2'", {kSaleNumber}).toLongLong();
     DraftLine changed = editableSaleLine(SaleLinePlace::Pending, id, "admin");
     changed.quantity = 5;
     storeSaleLine(SaleLinePlace::Pending, id, "admin", changed);
     EXPECT_EQ(value("select sh_sl||'/'||sh_zje from jxc_shsp where id=?", {id}), "5/100");
     EXPECT_EQ(pending("sh_yfje"), "200");
 
-    auditPendingSale({kNumber, 200, "", "", ""}, login());
-    const std::string audited = snapshot();
+    auditPendingSale({kSaleNumber, 200, "", "", ""}, login());
+    const std::string audited = saleSnapshot();
     changed.quantity = 1;
     EXPECT_EQ(test::refusalText([&] { storeSaleLine(SaleLinePlace::Pending, id, "admin", changed); }),
-              "单据" + kNumber + "已经审核过，不能修改！");
-    EXPECT_EQ(snapshot(), audited);
+              "单据" + kSaleNumber + "已经审核过，不能修改！");
+    EXPECT_EQ(saleSnapshot(), audited);
 }
 
 // The audit books exactly what a direct sale of the same lines, amount and mode books: the
@@ -514,19 +514,19 @@ TEST_F(SalePosting, AnAuditBooksExactlyAsTheDirectSale) {
         line("G1", 50, 2, 1, "SN-1");
         line("G2", 20, 5);
         savePendingSale(draft, sale(0), login());
-        const SaleAudit audit{kNumber, c.received, "老客户", c.mode, "2026-06-01"};
-        const int statements = test::expectWholeOrNothing(kTables, [&] { auditPendingSale(audit, login()); });
+        const SaleAudit audit{kSaleNumber, c.received, "老客户", c.mode, "2026-06-01"};
+        const int statements = test::expectWholeOrNothing(kSaleTables, [&] { auditPendingSale(audit, login()); });
         EXPECT_GT(statements, 10);
         EXPECT_EQ(bookedState(), direct);
-        EXPECT_EQ(lastLog(), "销售单" + kNumber + "通过审核，共2种商品");
+        EXPECT_EQ(lastLog(), "销售单" + kSaleNumber + "通过审核，共2种商品");
         EXPECT_EQ(pending("sh_djzt"), "1");
         expectInvariants();
 
         // Twice: refused, nothing posted again.
-        const std::string after = snapshot();
+        const std::string after = saleSnapshot();
         EXPECT_EQ(test::refusalText([&] { auditPendingSale(audit, login()); }),
-                  "单据" + kNumber + "已经审核过，不能重复审核！");
-        EXPECT_EQ(snapshot(), after);
+                  "单据" + kSaleNumber + "已经审核过，不能重复审核！");
+        EXPECT_EQ(saleSnapshot(), after);
     }
 }
 
@@ -548,7 +548,7 @@ TEST_F(SalePosting, TheAuditedPendingHeaderFollowsTheSale) {
         SetUp();
         line("G1", 50, 2);
         savePendingSale(draft, sale(30), login());
-        auditPendingSale({kNumber, c.received, "已核对", c.mode, "2026-06-01"}, login());
+        auditPendingSale({kSaleNumber, c.received, "已核对", c.mode, "2026-06-01"}, login());
         EXPECT_EQ(pending("sh_yfje||'/'||sh_sfje||'/'||sh_yhje"), c.amounts);
         EXPECT_EQ(pending("sh_note"), "已核对");
         EXPECT_EQ(header("ls_sfje"), moneyText(c.received));
@@ -561,7 +561,7 @@ TEST_F(SalePosting, TheAuditKeepsThePendingSalesOperatorAndRefusesWhatItCannotPo
     savePendingSale(draft, sale(100), login());
     LoginState other = login();
     other.operatorName = "李四";
-    auditPendingSale({kNumber, 100, "", "", ""}, other);
+    auditPendingSale({kSaleNumber, 100, "", "", ""}, other);
     EXPECT_EQ(header("a_name"), "admin");
     EXPECT_EQ(value("select a_name from jxc_xjyh"), "admin");
     EXPECT_EQ(value("select a_name from jxc_tempspbd"), "admin");
@@ -570,12 +570,12 @@ TEST_F(SalePosting, TheAuditKeepsThePendingSalesOperatorAndRefusesWhatItCannotPo
     line("G1", 50, 1, 1, "", "admin", &second);
     savePendingSale(second, sale(50), login());
     execSQL("delete from jxc_user where u_sn='100002'");
-    const std::string before = snapshot();
+    const std::string before = saleSnapshot();
     EXPECT_EQ(test::refusalText([&] { auditPendingSale({"XS260520010002", 50, "", "", ""}, login()); }),
               "所选经办人已不存在，请重新选择经办人！");
     EXPECT_EQ(test::refusalText([&] { auditPendingSale({"XS260520019999", 50, "", "", ""}, login()); }),
               "待审核单据XS260520019999已不存在！");
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(saleSnapshot(), before);
 }
 
 TEST_F(SalePosting, HeldSalesBelongToTheirOperator) {
@@ -621,7 +621,7 @@ TEST_F(SalePosting, ANumberTakenByTheOtherProgramWhileWaitingIsRefused) {
             EXPECT_TRUE(db.open());
             QSqlQuery q(db);
             EXPECT_TRUE(q.exec("BEGIN IMMEDIATE"));
-            EXPECT_TRUE(q.exec("insert into jxc_posxsd (gl_djh) values ('" + kNumber + "')"));
+            EXPECT_TRUE(q.exec("insert into jxc_posxsd (gl_djh) values ('" + kSaleNumber + "')"));
             EXPECT_TRUE(q.exec("update jxc_kcsp set kc_sl=kc_sl-1 where g_sn='G1'"));
             EXPECT_TRUE(q.exec("update jxc_goods set g_kc=g_kc-1 where g_sn='G1'"));
             locked = true;

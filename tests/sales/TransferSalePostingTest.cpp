@@ -10,10 +10,10 @@ using namespace jxc;
 
 namespace {
 
-const QString kNumber = "XS260428010001";
+const QString kTransferSaleNumber = "XS260428010001";
 const QString kDate = "2026-04-28";  // last month: the receipts are numbered on the day of saving
 
-const QStringList kTables{"jxc_lsxsd", "jxc_lsxssp",    "jxc_jhd",      "jxc_jhsp", "jxc_xjyh",
+const QStringList kTransferSaleTables{"jxc_lsxsd", "jxc_lsxssp",    "jxc_jhd",      "jxc_jhsp", "jxc_xjyh",
                           "jxc_yhzh",  "jxc_khxx",      "jxc_ghsxx",    "jxc_khfk", "jxc_tempyyfx",
                           "jxc_kcjs",  "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp", "jxc_goods",
                           "jxc_user",  "jxc_log"};
@@ -39,7 +39,7 @@ public:
     void line(const QString& goods, const QString& supplier, double price, double transferPrice, double qty) {
         execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
                 "values (?,?,?,1,?,?,?,'admin',?,1,?)",
-                {kNumber, goods, price, qty, price * qty, price * qty, transferPrice, supplier});
+                {kTransferSaleNumber, goods, price, qty, price * qty, price * qty, transferPrice, supplier});
     }
     // 内存 2 x 200 (transfer 160) and 鼠标 3 x 50 (transfer 35) from 华强, 机箱 1 x 120 (transfer 90) from 赛格.
     void threeLines() {
@@ -49,7 +49,7 @@ public:
     }
     Sale sale(double received, const QString& mode = QString()) {
         Sale s;
-        s.number = kNumber;
+        s.number = kTransferSaleNumber;
         s.customerSn = shop.customer;
         s.warehouseSn = shop.mainWarehouse;
         s.staffSn = shop.staff;
@@ -92,7 +92,7 @@ public:
 
 TEST_F(TransferSale, TwoSuppliersMakeOneFullyPaidReceiptEachAndMoveNoStock) {
     threeLines();
-    const int statements = test::expectWholeOrNothing(kTables, [&] { postTransferSale(sale(620, "qk"), login()); });
+    const int statements = test::expectWholeOrNothing(kTransferSaleTables, [&] { postTransferSale(sale(620, "qk"), login()); });
     EXPECT_GT(statements, 20);
 
     // Receipts numbered today, consecutively, before anything was written under them.
@@ -106,16 +106,16 @@ TEST_F(TransferSale, TwoSuppliersMakeOneFullyPaidReceiptEachAndMoveNoStock) {
     EXPECT_EQ(r.text(1, "ghs_sn"), supplier2);
     EXPECT_EQ(r.text(1, "j_yfje"), "90");
     EXPECT_EQ(r.text(1, "j_jhrq"), kDate);
-    EXPECT_EQ(r.text(1, "j_dhdid"), kNumber);
+    EXPECT_EQ(r.text(1, "j_dhdid"), kTransferSaleNumber);
     EXPECT_EQ(r.text(1, "j_dhbz"), "1");
-    EXPECT_EQ(r.text(0, "j_note"), kNumber + "调货销售商品所产生的采购单");
+    EXPECT_EQ(r.text(0, "j_note"), kTransferSaleNumber + "调货销售商品所产生的采购单");
     EXPECT_EQ(rowCount("jxc_jhsp", "j_sn='CJ260520010001'"), 2);
     EXPECT_EQ(rowCount("jxc_jhsp", "j_sn='CJ260520010002'"), 1);
     EXPECT_EQ(rowCount("jxc_jhsp", "j_sn not like 'CJ%'"), 0);
 
     // The sale: the customer owes 670 - 620.
-    EXPECT_EQ(value("select ls_dhbz from jxc_lsxsd where gl_djh=?", {kNumber}), "1");
-    EXPECT_EQ(value("select ls_yfje from jxc_lsxsd where gl_djh=?", {kNumber}), "670");
+    EXPECT_EQ(value("select ls_dhbz from jxc_lsxsd where gl_djh=?", {kTransferSaleNumber}), "1");
+    EXPECT_EQ(value("select ls_yfje from jxc_lsxsd where gl_djh=?", {kTransferSaleNumber}), "670");
     EXPECT_EQ(value("select kh_lwje from jxc_khxx where kh_sn=?", {shop.customer}), "-50");
     EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn=?", {supplier2}), "0");
     EXPECT_EQ(value("select ghs_pl from jxc_ghsxx where ghs_sn=?", {supplier2}), "1");
@@ -123,7 +123,7 @@ TEST_F(TransferSale, TwoSuppliersMakeOneFullyPaidReceiptEachAndMoveNoStock) {
     // Cash: both receipts paid out, the sale's money in.
     EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name=?", {shop.cashAccount}), "1105");  // 1000-515+620
     EXPECT_EQ(value("select sum(xj_je) from jxc_xjyh where xj_dlx='采购进货'"), "-515");
-    EXPECT_EQ(value("select xj_je from jxc_xjyh where gl_djh=?", {kNumber}), "620");
+    EXPECT_EQ(value("select xj_je from jxc_xjyh where gl_djh=?", {kTransferSaleNumber}), "620");
 
     // Stock: nothing held moves, the sold quantities grow; a missing row starts at 0 held.
     EXPECT_EQ(stock(shop.goodsMemory, "kc_sl"), "4");
@@ -136,7 +136,7 @@ TEST_F(TransferSale, TwoSuppliersMakeOneFullyPaidReceiptEachAndMoveNoStock) {
 
     // Ledger and movement: cj rows per receipt line, xs rows per sale line.
     EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='cj'"), 3);
-    EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='xs' and gl_djh=?", {kNumber}), 3);
+    EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='xs' and gl_djh=?", {kTransferSaleNumber}), 3);
     EXPECT_EQ(value("select gl_lr from jxc_goodslist where gl_flag='cj' and g_sn=?", {shop.goodsCase}), "10");
     EXPECT_EQ(value("select sum(t_cg) from jxc_tempspbd"), "6");
     EXPECT_EQ(value("select sum(t_xs) from jxc_tempspbd"), "6");
@@ -148,7 +148,7 @@ TEST_F(TransferSale, TwoSuppliersMakeOneFullyPaidReceiptEachAndMoveNoStock) {
     EXPECT_EQ(value("select js_cgsl||'/'||js_cgje||'/'||js_xssl||'/'||js_xsje||'/'||js_sl from jxc_kcjs "
                     "where js_rq='2026-04' and ck_sn=?", {shop.mainWarehouse}),
               "6/515/6/670/4");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "调货销售产生销售单" + kNumber + "，共3种商品");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "调货销售产生销售单" + kTransferSaleNumber + "，共3种商品");
 }
 
 // Posting then deleting gives every booked figure back, whichever way the difference was booked.
@@ -170,9 +170,9 @@ TEST_F(TransferSale, DeletionReversesWhatEachDifferenceModePosted) {
         threeLines();
         postTransferSale(sale(c.received, c.mode), login());
         EXPECT_NE(bookedState(), before);
-        test::expectWholeOrNothing(kTables, [&] { deleteTransferSale(kNumber, login()); });
+        test::expectWholeOrNothing(kTransferSaleTables, [&] { deleteTransferSale(kTransferSaleNumber, login()); });
         EXPECT_EQ(bookedState(), before);
-        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "删除调货销售单" + kNumber + "及其采购单2张");
+        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "删除调货销售单" + kTransferSaleNumber + "及其采购单2张");
     }
 }
 
@@ -193,20 +193,20 @@ TEST_F(TransferSale, DeletionRefusals) {
     const std::string posted = bookedState();
 
     execSQL("update jxc_lsxsd set ls_th=1");
-    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kNumber, login()); }),
-              "调货销售单" + kNumber + "已经整单退货，不能删除！");
+    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kTransferSaleNumber, login()); }),
+              "调货销售单" + kTransferSaleNumber + "已经整单退货，不能删除！");
     execSQL("update jxc_lsxsd set ls_th=0");
 
     execSQL("update jxc_role set xsgl='1111110111' where r_sn=?", {login().operatorRole});
-    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kNumber, login()); }), "您没有权限进行调货销售！");
+    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kTransferSaleNumber, login()); }), "您没有权限进行调货销售！");
     execSQL("update jxc_role set xsgl='1111111111' where r_sn=?", {login().operatorRole});
 
     // An ordinary sale is not a transfer sale: this deletion leaves it alone.
     execSQL("update jxc_lsxsd set ls_dhbz=0");
-    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kNumber, login()); }), "调货销售单" + kNumber + "已不存在！");
+    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kTransferSaleNumber, login()); }), "调货销售单" + kTransferSaleNumber + "已不存在！");
     execSQL("update jxc_lsxsd set ls_dhbz=1");
     EXPECT_EQ(bookedState(), posted);
-    deleteTransferSale(kNumber, login());
+    deleteTransferSale(kTransferSaleNumber, login());
     EXPECT_EQ(rowCount("jxc_jhd"), 0);
     EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
 }

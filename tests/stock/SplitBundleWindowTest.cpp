@@ -29,9 +29,9 @@ using namespace jxc;
 
 namespace {
 
-const QString kMemory = "10000001";
-const QString kMouse = "10000002";
-const QString kCase = "10010001";
+using test::kMemory;
+using test::kMouse;
+using test::kCase;
 
 class CfkbWindow : public test::WindowTest {
 protected:

@@ -34,8 +34,8 @@ using namespace jxc;
 
 namespace {
 
-const QString kMemory = "10000001";
-const QString kMouse = "10000002";
+using test::kMemory;
+using test::kMouse;
 
 class StockDocWindow : public test::WindowTest {
 protected:

@@ -13,15 +13,15 @@ using namespace jxc;
 
 namespace {
 
-const QStringList kTables{"jxc_kcdbd", "jxc_dbsp", "jxc_bsd",   "jxc_bssp", "jxc_byd",       "jxc_bysp",
+const QStringList kStockTables{"jxc_kcdbd", "jxc_dbsp", "jxc_bsd",   "jxc_bssp", "jxc_byd",       "jxc_bysp",
                           "jxc_cfd",   "jxc_cfsp", "jxc_kbd",   "jxc_kbsp", "jxc_kcsp",      "jxc_goods",
                           "jxc_kcjs",  "jxc_yyfy", "jxc_log",   "jxc_goodslist", "jxc_cfsptmp"};
 
 const QString kMain = "100001";
 const QString kParts = "100002";
-const QString kMemory = "10000001";
-const QString kMouse = "10000002";
-const QString kCase = "10010001";
+using test::kMemory;
+using test::kMouse;
+using test::kCase;
 
 class StockPosting : public test::DbTest {
 public:
@@ -94,7 +94,7 @@ TEST_F(StockPosting, TransferMovesStockAndMonthValueBetweenWarehousesAndLeavesTo
     transferLine("DB260520010001", kMouse, 1);  // a second line of the same goods
     initKcjs("2026-05");
     const double memoryTotal = total(kMemory), monthQty = monthSum("js_sl"), monthValue = monthSum("js_zje");
-    const int statements = test::expectWholeOrNothing(kTables, [&] { postTransfer(transfer(), login()); });
+    const int statements = test::expectWholeOrNothing(kStockTables, [&] { postTransfer(transfer(), login()); });
     EXPECT_GT(statements, 5);
 
     EXPECT_EQ(stock(kMemory, kMain), 6);
@@ -168,9 +168,9 @@ TEST_F(StockPosting, TransferRefusalsWriteNothing) {
         execSQL("delete from jxc_dbsp");
         execSQL("delete from jxc_kcdbd");
         c.prepare(*this);
-        const QStringList before = test::tableContents(kTables);
+        const QStringList before = test::tableContents(kStockTables);
         EXPECT_EQ(test::refusalText([&] { postTransfer(c.doc(*this), login()); }), c.message);
-        EXPECT_EQ(test::tableContents(kTables), before);
+        EXPECT_EQ(test::tableContents(kStockTables), before);
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(StockPosting, LossTakesStockOutAtCostAndBooksTheExpenseAtPurchasePrice) {
     execSQL("update jxc_kcsp set kc_cbj=8 where g_sn=? and ck_sn=?", {kMouse, kMain});
     lossLine(LossKind::Loss, "BS260520010001", kMouse, 3, 10);
     const int statements =
-        test::expectWholeOrNothing(kTables, [&] { postLossDoc(loss(LossKind::Loss, "BS260520010001"), login()); });
+        test::expectWholeOrNothing(kStockTables, [&] { postLossDoc(loss(LossKind::Loss, "BS260520010001"), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kMouse, kMain), 2);
     EXPECT_EQ(stock(kMouse, kMain, "kc_cbj"), 8);
@@ -208,7 +208,7 @@ TEST_F(StockPosting, OverflowAddsStockAndBooksIncomeANewRowStartsAtTheLinePrice)
     lossLine(LossKind::Overflow, "BY260520010001", kMouse, 3, 10);
     lossLine(LossKind::Overflow, "BY260520010001", kCase, 2, 80);
     const int statements = test::expectWholeOrNothing(
-        kTables, [&] { postLossDoc(loss(LossKind::Overflow, "BY260520010001"), login()); });
+        kStockTables, [&] { postLossDoc(loss(LossKind::Overflow, "BY260520010001"), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kMouse, kMain), 8);
     EXPECT_EQ(stock(kCase, kMain), 2);
@@ -246,10 +246,10 @@ TEST_F(StockPosting, LossRefusals) {
         SCOPED_TRACE(c.name);
         execSQL("delete from jxc_bssp");
         lossLine(LossKind::Loss, "BS260520010001", c.goods, c.qty, c.price);
-        const QStringList before = test::tableContents(kTables);
+        const QStringList before = test::tableContents(kStockTables);
         EXPECT_EQ(test::refusalText([&] { postLossDoc(loss(LossKind::Loss, "BS260520010001", c.warehouse), login()); }),
                   c.message);
-        EXPECT_EQ(test::tableContents(kTables), before);
+        EXPECT_EQ(test::tableContents(kStockTables), before);
     }
     EXPECT_EQ(test::refusalText([&] { postLossDoc(loss(LossKind::Loss, "BS260520010009"), login()); }), "请选择商品！");
 }
@@ -271,7 +271,7 @@ TEST_F(StockPosting, SplitTurnsSourceStockIntoPiecesAndBooksTheCostDifference) {
     piece("jxc_cfsp", "CF260520010001", kMouse, 2, 25, kParts);  // new in the parts warehouse: cost 25
     piece("jxc_cfsp", "CF260520010001", kCase, 1, 200, kParts);  // held: keeps 70
     const int statements =
-        test::expectWholeOrNothing(kTables, [&] { postSplit(conversion("CF260520010001", kMemory, 2), login()); });
+        test::expectWholeOrNothing(kStockTables, [&] { postSplit(conversion("CF260520010001", kMemory, 2), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kMemory, kMain), 8);
     EXPECT_EQ(stock(kMouse, kParts), 2);
@@ -319,10 +319,10 @@ TEST_F(StockPosting, SplitRefusals) {
         SCOPED_TRACE(c.name);
         execSQL("delete from jxc_cfsp");
         piece("jxc_cfsp", "CF260520010001", kMouse, c.pieceQty, c.pieceCost, kMain);
-        const QStringList before = test::tableContents(kTables);
+        const QStringList before = test::tableContents(kStockTables);
         EXPECT_EQ(test::refusalText([&] { postSplit(conversion("CF260520010001", c.goods, c.qty), login()); }),
                   c.message);
-        EXPECT_EQ(test::tableContents(kTables), before);
+        EXPECT_EQ(test::tableContents(kStockTables), before);
     }
     // More than the goods' total even though the warehouse row shows more.
     execSQL("update jxc_goods set g_kc=1 where g_sn=?", {kMemory});
@@ -338,7 +338,7 @@ TEST_F(StockPosting, BundleTakesComponentsOutAndPutsTheBundleIn) {
     piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
     piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
     const int statements =
-        test::expectWholeOrNothing(kTables, [&] { postBundle(conversion("KB260520010001", kCase, 1), login()); });
+        test::expectWholeOrNothing(kStockTables, [&] { postBundle(conversion("KB260520010001", kCase, 1), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kCase, kMain), 1);
     EXPECT_EQ(stock(kCase, kMain, "kc_cbj"), 500);
@@ -355,10 +355,10 @@ TEST_F(StockPosting, BundleComparesLinesOfOneGoodsAndWarehouseWithTheStockTogeth
     setStock(kCase, kMain, 0, 0);
     piece("jxc_kbsp", "KB260520010001", kMouse, 3, 30, kMain);
     piece("jxc_kbsp", "KB260520010001", kMouse, 3, 30, kMain);
-    const QStringList before = test::tableContents(kTables);
+    const QStringList before = test::tableContents(kStockTables);
     EXPECT_EQ(test::refusalText([&] { postBundle(conversion("KB260520010001", kCase, 1), login()); }),
               "库存不足，请重新输入捆绑数量！");
-    EXPECT_EQ(test::tableContents(kTables), before);
+    EXPECT_EQ(test::tableContents(kStockTables), before);
 
     execSQL("delete from jxc_kbsp");
     piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kParts);
@@ -403,7 +403,7 @@ TEST_F(StockPosting, ABundlePreviewListsTheComponentsOutAndTheBundleIn) {
 
 TEST_F(StockPosting, OpeningStockBooksStockTotalMonthAsPurchaseAndALedgerRow) {
     const OpeningStock o{kParts, kCase, 4, 75.5};
-    const int statements = test::expectWholeOrNothing(kTables, [&] { postOpeningStock(o, login()); });
+    const int statements = test::expectWholeOrNothing(kStockTables, [&] { postOpeningStock(o, login()); });
     EXPECT_GT(statements, 3);
     EXPECT_EQ(stock(kCase, kParts), 4);
     EXPECT_EQ(stock(kCase, kParts, "kc_cbj"), 75.5);
@@ -434,7 +434,7 @@ TEST_F(StockPosting, CorrectionSetsTheStockToTheFigureEvenAfterASaleAndMovesTota
     execSQL("update jxc_goods set g_kc=g_kc-1 where g_sn=?", {kCase});
     const double monthValue = month(kParts, "js_zje");
     const OpeningStock fix{kParts, kCase, 6, 90};
-    test::expectWholeOrNothing(kTables, [&] { correctOpeningStock(fix, login()); });
+    test::expectWholeOrNothing(kStockTables, [&] { correctOpeningStock(fix, login()); });
     EXPECT_EQ(stock(kCase, kParts), 6);
     EXPECT_EQ(stock(kCase, kParts, "kc_cbj"), 90);
     EXPECT_EQ(total(kCase), 6);
@@ -447,10 +447,10 @@ TEST_F(StockPosting, CorrectionSetsTheStockToTheFigureEvenAfterASaleAndMovesTota
 TEST_F(StockPosting, GoodsBoughtAnywhereCannotHaveTheirOpeningCorrected) {
     postOpeningStock({kParts, kCase, 4, 80}, login());
     execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ1',?,80,1,80,'admin')", {kCase});
-    const QStringList before = test::tableContents(kTables);
+    const QStringList before = test::tableContents(kStockTables);
     EXPECT_EQ(test::refusalText([&] { correctOpeningStock({kParts, kCase, 9, 80}, login()); }),
               "该商品发生过业务，不能修改建账信息！");
-    EXPECT_EQ(test::tableContents(kTables), before);
+    EXPECT_EQ(test::tableContents(kStockTables), before);
 }
 
 TEST_F(StockPosting, AfterASequenceOfStockDocumentsEveryTotalIsTheSumOverItsWarehouses) {

@@ -10,7 +10,7 @@ using namespace jxc;
 
 namespace {
 
-const QStringList kTables{"jxc_kcpd", "jxc_kcpdtemp", "jxc_kcsp", "jxc_goods", "jxc_kcjs"};
+const QStringList kStocktakingTables{"jxc_kcpd", "jxc_kcpdtemp", "jxc_kcsp", "jxc_goods", "jxc_kcjs"};
 
 class Stocktaking : public test::DbTest {
 public:
@@ -89,7 +89,7 @@ TEST_F(Stocktaking, CorrectionSetsTheCountEvenAfterASaleAndMovesTotalsByTheDiffe
     EXPECT_EQ(diff.text(0, "cysl"), "-1");  // 8 counted against 9 held now
 
     int corrected = 0;
-    test::expectWholeOrNothing(kTables, [&] { corrected = stocktake::correctStock(op); });
+    test::expectWholeOrNothing(kStocktakingTables, [&] { corrected = stocktake::correctStock(op); });
     EXPECT_EQ(corrected, 2);
     EXPECT_EQ(kcsl(shop.goodsMemory, shop.mainWarehouse), "8");
     EXPECT_EQ(kcsl(shop.goodsMemory, shop.partsWarehouse), "4");
@@ -176,9 +176,9 @@ TEST_F(Stocktaking, TwoSheetsCountingTheSameGoodsInOneWarehouseAreRefusedTogethe
     count("PD260520103003", shop.goodsMouse, 1, shop.mainWarehouse);
     count("PD260520103004", shop.goodsMouse, 2, shop.mainWarehouse);
     execSQL("update jxc_kcpd set pd_status=1,pd_hold=? where pd_status=0", {op});
-    const QStringList held = test::tableContents(kTables);
+    const QStringList held = test::tableContents(kStocktakingTables);
     EXPECT_FALSE(test::refusalText([&] { stocktake::correctStock(op); }).isEmpty());
-    EXPECT_EQ(test::tableContents(kTables), held);
+    EXPECT_EQ(test::tableContents(kStocktakingTables), held);
 }
 
 TEST_F(Stocktaking, HoldingKeepsTheNoteAndEachOperatorHasItsOwnListAndHolds) {
@@ -288,9 +288,9 @@ TEST_F(Stocktaking, LinesHeldOrCorrectedMeanwhileAreNeitherChangedNorDeleted) {
     auto refused = [&](const QList<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const QStringList before = test::tableContents(kTables);
+            const QStringList before = test::tableContents(kStocktakingTables);
             EXPECT_EQ(test::refusalText(c.change), c.refusal);
-            EXPECT_EQ(test::tableContents(kTables), before);
+            EXPECT_EQ(test::tableContents(kStocktakingTables), before);
         }
     };
     const QString held = "盘点单" + sheet + "正在被张会计盘点，不能";
