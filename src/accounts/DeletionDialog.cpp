@@ -51,7 +51,7 @@ DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : EditDialog(pare
 
 void DeletionDialog::open(const QString& className, const QString& number, std::function<void()> deleted) {
     acct::DeletionFacts f;
-    if (!attempt([&] { f = acct::checkDeletable(number); })) return;
+    if (!attempt([&] { f = acct::checkDeletable(number, login()); })) return;
     auto* d = WindowRegistry::windowAs<DeletionDialog>(className);
     if (!d) return;
     d->afterDelete = std::move(deleted);

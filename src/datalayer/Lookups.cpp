@@ -44,9 +44,17 @@ bool roleHasRight(const QString& roleSn, const QString& column, int position) {
 
 bool hasRight(const QString& column, int position) { return roleHasRight(login().operatorRole, column, position); }
 
-void writeLog(const QString& note) {
+bool operatorHasRight(const QString& operatorName, const QString& column, int position) {
+    const Rows row =
+        openSelect(QStringLiteral("select r_sn from jxc_admin where a_name=? order by id limit 1"), {operatorName});
+    return !row.isEmpty() && roleHasRight(row.text(0, 0), column, position);
+}
+
+void writeLog(const QString& note) { writeLog(note, login().operatorName); }
+
+void writeLog(const QString& note, const QString& operatorName) {
     execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?,?,?)"),
-            {Clock::nowText(), login().operatorName, note});
+            {Clock::nowText(), operatorName, note});
 }
 
 bool recordExists(const QString& table, const QString& column, const QString& condition,

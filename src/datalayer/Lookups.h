@@ -14,9 +14,14 @@ namespace jxc {
 bool hasRight(const QString& column, int position);
 // The same test for the role `roleSn` (another operator's, such as a supervisor's).
 bool roleHasRight(const QString& roleSn, const QString& column, int position);
+// The same test for the operator named `operatorName` (jxc_admin.a_name) by the role stored for it
+// now; an operator without a row has no right. A service done for an operator passed to it asks this.
+bool operatorHasRight(const QString& operatorName, const QString& column, int position);
 
 // Appends one row to jxc_log: now as "yyyy-MM-dd hh:mm:ss", the operator, the note.
 void writeLog(const QString& note);
+// The same row written for `operatorName`, the operator a service works for.
+void writeLog(const QString& note, const QString& operatorName);
 
 // True when "select <column> from <table> <condition>" gives a non-empty first value.
 // Table and column are names chosen by code; the condition's values travel in `params`.

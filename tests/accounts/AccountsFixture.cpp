@@ -15,9 +15,10 @@
 namespace jxc::test {
 
 const QStringList AccountsTest::kTables{
-    "jxc_jhd",   "jxc_jhsp",      "jxc_thd",      "jxc_thsp", "jxc_lsxsd",    "jxc_lsxssp", "jxc_xsthd", "jxc_xsthsp",
-    "jxc_ghsfk", "jxc_khfk",      "jxc_fkmx",     "jxc_xjyh", "jxc_yhzh",     "jxc_ghsxx",  "jxc_khxx",  "jxc_goods",
-    "jxc_kcsp",  "jxc_goodslist", "jxc_tempyyfx", "jxc_kcjs", "jxc_tempspbd", "jxc_posxsd", "jxc_hyxx",  "jxc_log"};
+    "jxc_jhd",   "jxc_jhsp",      "jxc_thd",      "jxc_thsp",  "jxc_lsxsd",    "jxc_lsxssp", "jxc_xsthd", "jxc_xsthsp",
+    "jxc_ghsfk", "jxc_khfk",      "jxc_fkmx",     "jxc_xjyh",  "jxc_yhzh",     "jxc_ghsxx",  "jxc_khxx",  "jxc_goods",
+    "jxc_kcsp",  "jxc_goodslist", "jxc_tempyyfx", "jxc_kcjs",  "jxc_tempspbd", "jxc_posxsd", "jxc_hyxx",  "jxc_log",
+    "jxc_tkc",   "jxc_posthd",    "jxc_posthsp",  "jxc_hyxsd", "jxc_hyxssp"};
 
 void AccountsTest::SetUp() {
     WindowTest::SetUp();
@@ -182,7 +183,12 @@ std::string AccountsTest::bookedState(bool notes) {
         "select g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl from jxc_kcsp",
         "select g_sn,g_kc,g_pjjj,g_scjj,ghs_sn from jxc_goods",
         "select * from jxc_posxsd",
-        "select hy_sn,hy_jf,hy_zhje from jxc_hyxx",
+        "select * from jxc_posthd",
+        "select * from jxc_posthsp",
+        "select * from jxc_hyxsd",
+        "select * from jxc_hyxssp",
+        "select * from jxc_tkc",
+        "select hy_sn,hy_jf,hy_zhje,hy_zje,hy_cs from jxc_hyxx",
         "select g_sn,sum(t_cg),sum(t_ct),sum(t_xs),sum(t_xt) from jxc_tempspbd group by g_sn having sum(t_cg)<>0 or "
         "sum(t_ct)<>0 or sum(t_xs)<>0 or sum(t_xt)<>0 order by g_sn"};
     for (const QString& q : queries) {

@@ -2,6 +2,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "engine/accounts/Deletions.h"
+#include "engine/pos/TillReturn.h"
 #include "engine/sales/LoanPosting.h"
 
 #include <functional>
@@ -112,7 +113,7 @@ TEST_F(Deletion, RightIsTestedWhereTheDeletionRuns) {
     sale("XS260520010001", {{shop.goodsMouse, 50, 1}}, 50);
     execSQL("update jxc_role set cggl='1101111111' where r_sn=?", {login().operatorRole});
     EXPECT_EQ(refusal("CJ260520010001"), "您没有权限进行往来账务！");
-    EXPECT_EQ(test::refusalText([] { checkDeletable("CJ260520010001"); }), "您没有权限进行往来账务！");
+    EXPECT_EQ(test::refusalText([] { checkDeletable("CJ260520010001", login()); }), "您没有权限进行往来账务！");
     remove("XS260520010001");  // the customer side keeps its right
     execSQL("update jxc_role set xsgl='1101111111' where r_sn=?", {login().operatorRole});
     EXPECT_EQ(refusal("XT260520010009"), "您没有权限进行往来账务！");
@@ -213,6 +214,116 @@ TEST_F(Deletion, TillSaleGivesTheMemberBackWhatItBooked) {
     EXPECT_EQ(value("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
                     {shop.goodsMouse, shop.mainWarehouse}),
               "20/0");
+}
+
+// The right tested and the operator logged are those of the operator the deletion is done for,
+// not of whoever is logged into the program that calls it.
+TEST_F(Deletion, RightAndLogAreOfTheOperatorItIsDoneFor) {
+    receipt("CJ260520010001", {{shop.goodsMouse, 30, 1}}, 30);
+    sale("XS260520010001", {{shop.goodsMouse, 50, 1}}, 50);
+    execSQL(
+        "insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,tjgl,rcgl,qtcz) values ('100009','营业员',"
+        "'1101111111','1111111111','1111111111','1111111111','1111111111','1111111111')");
+    execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje) values ('100009','小王','100009',0)");
+    LoginState clerk = login();
+    clerk.operatorName = "小王";
+    clerk.operatorRole = "100009";
+    const std::string posted = bookedState();
+    EXPECT_EQ(test::refusalText([&] { deleteDocument("CJ260520010001", "录错了", clerk); }),
+              "您没有权限进行往来账务！");
+    EXPECT_EQ(test::refusalText([&] { checkDeletable("CJ260520010001", clerk); }), "您没有权限进行往来账务！");
+    expectState(posted);
+    // An operator that is not (or no longer) on the list has no right at all.
+    LoginState gone = login();
+    gone.operatorName = "离职的人";
+    EXPECT_EQ(test::refusalText([&] { deleteDocument("XS260520010001", "录错了", gone); }), "您没有权限进行往来账务！");
+
+    // The program's own operator has lost the customer side's right; the clerk has it.
+    execSQL("update jxc_role set xsgl='1101111111' where r_sn=?", {login().operatorRole});
+    EXPECT_EQ(refusal("XS260520010001"), "您没有权限进行往来账务！");
+    deleteDocument("XS260520010001", "录错了", clerk);
+    EXPECT_EQ(rowCount("jxc_lsxsd", "gl_djh='XS260520010001'"), 0);
+    EXPECT_EQ(value("select a_name||'|'||log_note from jxc_log order by id desc limit 1"),
+              "小王|删除零售销售单XS260520010001,删除原因为：录错了");
+    test::expectPartnerBooksAgree(openings);
+}
+
+// The batches of the goods and warehouse give up the stock a deletion takes away, oldest first and
+// each down to 0 at most, and the oldest takes back the stock a deletion returns. Goods without
+// batches and other warehouses' batches are left alone.
+TEST_F(Deletion, BatchesFollowTheStockADeletionMoves) {
+    for (double q : {2.0, 5.0, 10.0})
+        execSQL("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_sl,ck_sn) values (?,'2026-05-01','P1',?,?)",
+                {shop.goodsMouse, q, shop.mainWarehouse});
+    execSQL("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_sl,ck_sn) values (?,'2026-05-01','P2',7,?)",
+            {shop.goodsMouse, shop.partsWarehouse});
+    const auto batches = [&] {
+        return value(
+            "select group_concat(t_sl,'/') from (select t_sl from jxc_tkc where g_sn=? and ck_sn=? order "
+            "by id)",
+            {shop.goodsMouse, shop.mainWarehouse});
+    };
+    const auto removeWhole = [&](const QString& number) {
+        test::expectWholeOrNothing(kTables, [&] { remove(number); });
+    };
+
+    sale("XS260519010009", {{shop.goodsMouse, 50, 5}}, 250, QString(), "2026-05-19");  // what the return takes back
+    receipt("CJ260520010001", {{shop.goodsMouse, 30, 6}, {shop.goodsMemory, 150, 1}}, 330);
+    removeWhole("CJ260520010001");
+    EXPECT_EQ(batches(), "0/1/10");
+    sale("XS260520010001", {{shop.goodsMouse, 50, 4}}, 200);
+    removeWhole("XS260520010001");
+    EXPECT_EQ(batches(), "4/1/10");
+    customerReturn("XT260520010001", {{shop.goodsMouse, 50, 3}}, 150);
+    removeWhole("XT260520010001");
+    EXPECT_EQ(batches(), "1/1/10");
+    purchaseReturn("CT260520010001", {{shop.goodsMouse, 30, 2}}, 60);
+    removeWhole("CT260520010001");
+    EXPECT_EQ(batches(), "3/1/10");
+    // More than the batches hold: they end at 0 and the deletion goes on.
+    receipt("CJ260520010002", {{shop.goodsMouse, 30, 20}}, 600);
+    removeWhole("CJ260520010002");
+    EXPECT_EQ(batches(), "0/0/0");
+    EXPECT_EQ(value("select t_sl from jxc_tkc where ck_sn=?", {shop.partsWarehouse}), "7");
+    EXPECT_EQ(rowCount("jxc_tkc"), 4);  // goods without batches get none
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+              "15");
+    test::expectPartnerBooksAgree(openings);
+}
+
+// A till return deleted goes as completely as a till sale: its till rows and the member's rows go,
+// and the member gets back the points it gave up, its total and its visit count.
+TEST_F(Deletion, TillReturnGoesWithItsTillAndMemberRows) {
+    execSQL("delete from jxc_jfsz");
+    execSQL("insert into jxc_jfsz (jf_mfje,jf_yelj) values (10,0)");
+    execSQL("update jxc_hyxx set hy_zje=800,hy_cs=4,hy_ye=0 where hy_sn='000001'");
+    tillSale("XS260520010001", {{shop.goodsMouse, 50, 3}}, 15);
+    const auto member = [&] {
+        return value("select hy_jf||'/'||hy_zje||'/'||hy_cs from jxc_hyxx where hy_sn='000001'");
+    };
+    EXPECT_EQ(member(), "115/800/4");
+    const std::string sold = bookedState();
+    const QStringList tillTables{"jxc_posthd", "jxc_posthsp", "jxc_hyxsd", "jxc_hyxssp"};
+
+    till::TillReturn r;
+    r.start(till::nextReturnNumber());
+    r.setSale(till::findSaleForReturn("XS260520010001"));
+    r.setQuantity(r.pick(shop.goodsMouse), 2);
+    const QString number = till::postTillReturn(r, 100, login()).number;
+    EXPECT_EQ(member(), "105/700/5");
+    for (const QString& t : tillTables) EXPECT_EQ(rowCount(t, "gl_djh=?", {number}), 1) << t.toStdString();
+    // The sale stays while its till return does.
+    EXPECT_EQ(refusal("XS260520010001"), "不允许删除！该单据已经退货，请先删除退货单据！");
+
+    test::expectWholeOrNothing(kTables, [&] { remove(number); });
+    expectState(sold);
+    EXPECT_EQ(member(), "115/800/4");
+    for (const QString& t : tillTables) EXPECT_EQ(rowCount(t), 0) << t.toStdString();
+    // The sale may be returned in full again.
+    EXPECT_EQ(till::findSaleForReturn("XS260520010001").refundable(), 150);
+    test::expectPartnerBooksAgree(openings);
+    remove("XS260520010001");
+    EXPECT_EQ(value("select hy_jf from jxc_hyxx where hy_sn='000001'"), "100");
 }
 
 }  // namespace

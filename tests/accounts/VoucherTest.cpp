@@ -2,10 +2,13 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "engine/accounts/AccountQueries.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/accounts/Vouchers.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace jxc;
 using namespace jxc::acct;
@@ -92,11 +95,13 @@ TEST_P(VoucherTest, SpreadKeepsTheShortfallAsDebtOldestFirst) {
         EXPECT_EQ(figures(doc2()), supplier() ? "200/250/0" : "200/250/0");
         EXPECT_EQ(rowCount("jxc_fkmx", "fk_sn=?", {r.number}), 2);
         EXPECT_EQ(row(r.number, advanceParts()), "0/300");
+        EXPECT_EQ(value("select coalesce(ck_name,'') from jxc_xjyh where gl_djh=?", {r.number}), "");  // no document
         EXPECT_TRUE(doc(doc1(), s().docNote).endsWith("2026-05-18:" + r.number + s().payWord + "100元"));
         EXPECT_EQ(balance(), was + s().balanceSign * 300);
     });
-    // Deleting the voucher appended to the notes instead of replacing them.
-    EXPECT_TRUE(doc(doc1(), s().docNote).contains("删除" + prefix() + "260518010001共计100元"));
+    // Deleting the voucher appended to the notes instead of replacing them, dated the day of the deletion.
+    EXPECT_TRUE(doc(doc1(), s().docNote).endsWith("2026-05-20删除付款单共计100元"));
+    EXPECT_TRUE(doc(doc2(), s().docNote).endsWith("2026-05-20删除付款单共计200元"));
     EXPECT_TRUE(doc(doc1(), s().docNote).contains(":" + prefix() + "260518010001"));
 }
 
@@ -141,7 +146,43 @@ TEST_P(VoucherTest, OneDocumentOverpaidKeepsWhatItDidNotNeed) {
         EXPECT_EQ(row(r.number, advanceParts()), "50/300");
         EXPECT_EQ(row(r.number, "gl_djh"), doc2());
         EXPECT_EQ(row(r.number, s().voucherNote), QString("为") + s().docWord + doc2() + s().payWord + "250元");
+        // The journal row names the paid document's warehouse.
+        const QString warehouse = value("select ck_name from jxc_ckxx where ck_sn=?", {shop.mainWarehouse});
+        EXPECT_FALSE(warehouse.isEmpty());
+        EXPECT_EQ(value("select ck_name from jxc_xjyh where gl_djh=?", {r.number}), warehouse);
     });
+}
+
+// The list a voucher shows holds every row the balance is made of: what it adds up to is what the
+// header shows as outstanding, returns and advances counting against it.
+TEST_P(VoucherTest, OpenListAddsUpToWhatIsOwed) {
+    twoOpenDocuments();
+    const QString ret = supplier() ? "CT260520010001" : "XT260520010001";
+    if (supplier())
+        purchaseReturn(ret, {{shop.goodsMouse, 30, 2}}, 20);  // 40 of the refund still to come
+    else
+        customerReturn(ret, {{shop.goodsMouse, 50, 2}}, 60);                          // 40 of the refund still to pay
+    const QString overpaid = postVoucher(s(), voucher(150, doc1()), login()).number;  // 50 kept in advance
+    test::expectPartnerBooksAgree(openings);
+    const Rows rows = openDocumentRows(s(), partner());
+    const QString docRow = doc2() + ",250", returnRow = ret + ",-40", voucherRow = overpaid + ",-50";
+    EXPECT_EQ(dump(rows, {"djh", "wfje"}), supplier() ? docRow + " | " + returnRow + " | " + voucherRow
+                                                      : voucherRow + " | " + docRow + " | " + returnRow);
+    double total = 0;
+    for (int i = 0; i < rows.count(); ++i) total += rows.number(i, "wfje");
+    EXPECT_EQ(outstandingOf(s(), partner(), QString()), 160);
+    EXPECT_DOUBLE_EQ(total, 160);
+    // A voucher row shows its advance as paid, an opening amount as due.
+    const int v = rows.count() - (supplier() ? 1 : 3);
+    EXPECT_EQ(rows.text(v, "yfje") + "/" + rows.text(v, "sfje"), "0/50");
+    // Paid what is owed: the documents still open are balanced by the return and the advance.
+    postVoucher(s(), voucher(160), login());
+    const Rows after = openDocumentRows(s(), partner());
+    total = 0;
+    for (int i = 0; i < after.count(); ++i) total += after.number(i, "wfje");
+    EXPECT_NEAR(total, 0, 0.00005) << dump(after, {"djh", "wfje"}).toStdString();
+    EXPECT_EQ(outstandingOf(s(), partner(), QString()), 0);
+    test::expectPartnerBooksAgree(openings);
 }
 
 TEST_P(VoucherTest, OneDocumentWriteOff) {
@@ -188,6 +229,14 @@ TEST_P(VoucherTest, Refusals) {
     const std::string before = bookedState();
     for (double amount : {0.0, -5.0, 0.00001})
         EXPECT_EQ(test::refusalText([&] { postVoucher(s(), voucher(amount), login()); }), QString(s().amountRefusal));
+    // A program calling the engine is held to the range the windows keep to, spread or not.
+    for (double amount : {std::nan(""), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), 1e20, -1e20}) {
+        EXPECT_EQ(test::refusalText([&] { postVoucher(s(), voucher(amount), login()); }), "金额超出范围！") << amount;
+        EXPECT_EQ(test::refusalText([&] { postVoucher(s(), voucher(amount, doc1(), kKeepDebt), login()); }),
+                  "金额超出范围！")
+            << amount;
+    }
     EXPECT_EQ(test::refusalText([&] { postVoucher(s(), voucher(100), login()); }), "请选择差额的处理方式！");
     EXPECT_EQ(test::refusalText([&] { postVoucher(s(), voucher(100, QString(), kFromAdvance), login()); }),
               "请选择差额的处理方式！");  // a spread never takes from the advance

@@ -10,6 +10,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -136,6 +137,21 @@ TEST_P(VoucherWindowTest, AHiddenAccountBoxPaysFromTheFirstAccount) {
     const QString voucher = post(v);
     EXPECT_EQ(value("select xj_kmmc from jxc_xjyh where gl_djh=?", {voucher}), shop.cashAccount);
     test::expectPartnerBooksAgree(openings);
+}
+
+// The open documents shown add up to the outstanding amount above them: a return not yet settled
+// counts against the document it came from.
+TEST_P(VoucherWindowTest, TheOpenDocumentsAddUpToWhatIsOutstanding) {
+    if (supplier())
+        purchaseReturn("CT260520010001", {{shop.goodsMouse, 30, 2}}, 20);
+    else
+        customerReturn("XT260520010001", {{shop.goodsMouse, 50, 2}}, 60);
+    VoucherWindow* v = openVoucher();
+    EXPECT_EQ(v->qkje->text(), "160");
+    EXPECT_EQ(v->cxGrid->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(v->cxGrid->sum("wfje"), 160);
+    EXPECT_DOUBLE_EQ(v->tfkje->value(), 160);
+    v->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, VoucherWindowTest, ::testing::Values(Side::Supplier, Side::Customer),

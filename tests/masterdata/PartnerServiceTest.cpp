@@ -7,6 +7,9 @@
 #include "engine/masterdata/PartnerService.h"
 #include "datalayer/ExcelWriter.h"
 
+#include <cmath>
+#include <limits>
+
 namespace jxc::test {
 namespace {
 
@@ -95,6 +98,17 @@ TEST_F(PartnerServiceTest, RefusalsAndDefaults) {
         setPartnerForbidden(kind, sn, true);
         EXPECT_EQ(refusalOf([&] { addPartner(kind, fields(QStringLiteral(" 默认者 "))); }), p.exists);
         EXPECT_EQ(refusalOf([&] { deletePartner(kind, kBuiltInPartnerSn); }), p.builtIn);
+        // An opening amount goes into the balance and a voucher row: a program calling the engine
+        // is held to the money range as the dialog is.
+        const int partners = rowCount(p.table);
+        for (double opening : {std::nan(""), std::numeric_limits<double>::infinity(), 1e20}) {
+            EXPECT_EQ(refusalOf([&] { addPartner(kind, fields(QStringLiteral("新户"), opening)); }),
+                      QStringLiteral("金额超出范围！"));
+            EXPECT_EQ(refusalOf([&] { modifyPartner(kind, sn, fields(QStringLiteral("默认者"), opening)); }),
+                      QStringLiteral("金额超出范围！"));
+        }
+        EXPECT_EQ(rowCount(p.table), partners);
+        EXPECT_EQ(rowCount(QStringLiteral("jxc_ghsfk")) + rowCount(QStringLiteral("jxc_khfk")), 0);
     }
 }
 

@@ -200,6 +200,12 @@ TEST_F(TransferSale, DeletionRefusals) {
     execSQL("update jxc_role set xsgl='1111110111' where r_sn=?", {login().operatorRole});
     EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kTransferSaleNumber, login()); }), "您没有权限进行调货销售！");
     execSQL("update jxc_role set xsgl='1111111111' where r_sn=?", {login().operatorRole});
+    // The right is the one of the operator the deletion is done for, not of the program's login.
+    execSQL("insert into jxc_role (r_sn,r_name,xsgl) values ('100009','营业员','1111110111')");
+    execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje) values ('100009','小王','100009',0)");
+    LoginState clerk = login();
+    clerk.operatorName = "小王";
+    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kNumber, clerk); }), "您没有权限进行调货销售！");
 
     // An ordinary sale is not a transfer sale: this deletion leaves it alone.
     execSQL("update jxc_lsxsd set ls_dhbz=0");
@@ -209,6 +215,7 @@ TEST_F(TransferSale, DeletionRefusals) {
     deleteTransferSale(kTransferSaleNumber, login());
     EXPECT_EQ(rowCount("jxc_jhd"), 0);
     EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+    EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), login().operatorName);
 }
 
 }  // namespace

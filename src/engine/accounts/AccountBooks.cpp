@@ -42,6 +42,10 @@ void appendToNote(const AccountSide& s, const QString& document, const QString& 
 
 }  // namespace
 
+QString deletedVoucherNote(const QString& today, double amount) {
+    return today + QStringLiteral("删除付款单共计") + moneyText(round4(amount)) + QStringLiteral("元");
+}
+
 QString appendedNote(const QString& note, const QString& text) {
     const QString all = note + text;
     return all.size() <= kNoteLength ? all : all.right(kNoteLength);
@@ -80,9 +84,7 @@ double takeBackAllocations(const AccountSide& s, const QString& voucher, const Q
                     .arg(c(s.docHeader), c(s.docPaid), c(s.docDue), c(s.docDiscount), c(s.docNumber)),
                 {paid, writtenOff, writtenOff, document});
         if (!isZero(writtenOff)) bookWriteOff(s, document, -writtenOff);
-        appendToNote(s, document,
-                     today + QStringLiteral("删除") + voucher + QStringLiteral("共计") + moneyText(round4(paid)) +
-                         QStringLiteral("元"));
+        appendToNote(s, document, deletedVoucherNote(today, paid));
         total += paid + writtenOff;
     }
     execSQL(QStringLiteral("delete from jxc_fkmx where fk_sn=?"), {voucher});

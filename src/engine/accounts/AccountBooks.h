@@ -19,9 +19,12 @@ void addPartnerBalance(const AccountSide& s, const QString& partnerSn, double ch
 void allocate(const AccountSide& s, const QString& voucher, const QString& document, double paid, double writtenOff,
               const QString& noteSuffix);
 
-// Takes back every allocation of `voucher`, one by one, and appends `noteSuffix(amount)` to each
+// Takes back every allocation of `voucher`, one by one, and appends `deletedVoucherNote()` to each
 // document's note. Returns the sum of paid plus written-off amounts taken back.
 double takeBackAllocations(const AccountSide& s, const QString& voucher, const QString& today);
+
+// What a document's note gets when a voucher's `amount` on it is taken back (either side).
+QString deletedVoucherNote(const QString& today, double amount);
 
 // A note with `text` appended, kept within the column's 200 characters (the oldest text goes).
 QString appendedNote(const QString& note, const QString& text);

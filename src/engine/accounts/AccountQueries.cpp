@@ -115,12 +115,21 @@ Rows documentPayments(const AccountSide& s, const QString& number) {
 }
 
 Rows openDocumentRows(const AccountSide& s, const QString& partnerSn) {
-    return openSelect(QStringLiteral("select %1 as djh,coalesce(%2,0) as yfje,coalesce(%3,0) as sfje,coalesce(%4,0) as "
-                                     "yhje,round(coalesce(%2,0)-coalesce(%3,0),4) as wfje,coalesce(%5,'') as dnote "
-                                     "from %6 where %7=? and abs(coalesce(%2,0)-coalesce(%3,0))>=0.00005 order by %1")
-                          .arg(c(s.docNumber), c(s.docDue), c(s.docPaid), c(s.docDiscount), c(s.docNote),
-                               c(s.docHeader), c(s.partnerCode)),
-                      {partnerSn});
+    // Every row the balance is made of: documents, returns (negative) and the voucher rows'
+    // advance parts (an advance held counts against what is owed, an opening amount towards it).
+    return openSelect(
+        QStringLiteral(
+            "select * from (select %1 as djh,coalesce(%2,0) as yfje,coalesce(%3,0) as sfje,coalesce(%4,0) as yhje,"
+            "round(coalesce(%2,0)-coalesce(%3,0),4) as wfje,coalesce(%5,'') as dnote from %6 where %7=? "
+            "union all select gl_djh,coalesce(th_yfje,0),coalesce(th_sfje,0),0,"
+            "round(coalesce(th_yfje,0)-coalesce(th_sfje,0),4),coalesce(th_note,'') from %8 where %7=? "
+            "union all select %9,case when coalesce(%10,0)<0 then -%10 else 0 end,"
+            "case when coalesce(%10,0)>0 then %10 else 0 end,0,round(-coalesce(%10,0),4),coalesce(%11,'') "
+            "from %12 where %7=?) where abs(wfje)>=0.00005 order by djh")
+            .arg(c(s.docNumber), c(s.docDue), c(s.docPaid), c(s.docDiscount), c(s.docNote), c(s.docHeader),
+                 c(s.partnerCode), c(s.returnHeader), c(s.voucherNumber))
+            .arg(c(s.voucherAdvance), c(s.voucherNote), c(s.voucherTable)),
+        {partnerSn, partnerSn, partnerSn});
 }
 
 Rows contactLogRows(const AccountSide& s, const QString& partnerSn) {

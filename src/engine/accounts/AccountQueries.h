@@ -41,8 +41,9 @@ Rows documentGoods(const QString& number);
 // djh, rq, zflx, sfje, u_name, a_name, dnote.
 Rows documentPayments(const AccountSide& s, const QString& number);
 
-// The partner's documents with something outstanding, oldest number first: djh, yfje, sfje, yhje,
-// wfje, dnote.
+// The rows a voucher's list of open documents shows, oldest number first: the partner's documents,
+// returns and voucher rows with something outstanding, so that their wfje add up to the partner's
+// balance (a return's and an advance's negative): djh, yfje, sfje, yhje, wfje, dnote.
 Rows openDocumentRows(const AccountSide& s, const QString& partnerSn);
 
 // What suppliers whose code, short code or name contains `key` delivered in a period (receipts

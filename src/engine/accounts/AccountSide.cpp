@@ -88,8 +88,9 @@ const AccountSide kSides[] = {
 
 const AccountSide& sideOf(Side side) { return kSides[side == Side::Supplier ? 0 : 1]; }
 
-void requireAccountRight(const AccountSide& s) {
-    refuseIf(!hasRight(c(s.rightColumn), s.rightPosition), QStringLiteral("您没有权限进行往来账务！"));
+void requireAccountRight(const AccountSide& s, const LoginState& who) {
+    refuseIf(!operatorHasRight(who.operatorName, c(s.rightColumn), s.rightPosition),
+             QStringLiteral("您没有权限进行往来账务！"));
 }
 
 QString partnerNameOf(const AccountSide& s, const QString& partnerSn) {

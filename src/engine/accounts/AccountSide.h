@@ -3,6 +3,8 @@
 // columns, prefixes and texts: every voucher, deletion and account query is written once and
 // takes its side from here. Only code chooses among these identifiers; user text never does.
 
+#include "datalayer/LoginState.h"
+
 #include <QString>
 
 namespace jxc::acct {
@@ -61,8 +63,9 @@ inline const AccountSide& customerSide() { return sideOf(Side::Customer); }
 
 inline QString c(const char* name) { return QLatin1String(name); }
 
-// Refuses an operator without the right of the side's account window ("您没有权限进行往来账务！").
-void requireAccountRight(const AccountSide& s);
+// Refuses the operator `who` without the right of the side's account window ("您没有权限进行往来账务！"),
+// whoever is logged into the calling program.
+void requireAccountRight(const AccountSide& s, const LoginState& who);
 
 // The partner's advance: what its voucher rows hold for it (opening balances left out), 0 or more.
 double advanceHeld(const AccountSide& s, const QString& partnerSn);

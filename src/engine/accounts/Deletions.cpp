@@ -77,7 +77,34 @@ bool returned(const AccountSide& s, const QString& number) {
     return anyRow(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)=1")
                       .arg(c(s.docHeader), c(s.docNumber), c(s.docReturned)),
                   {number}) ||
-           anyRow(QStringLiteral("select 1 from %1 where %2=?").arg(c(s.returnHeader), c(s.returnSource)), {number});
+           anyRow(QStringLiteral("select 1 from %1 where %2=?").arg(c(s.returnHeader), c(s.returnSource)), {number}) ||
+           (s.side == Side::Customer && anyRow(QStringLiteral("select 1 from jxc_posthd where gl_djh2=?"), {number}));
+}
+
+// Stock batches (jxc_tkc) follow the stock a deletion moves. Stock leaving gives the quantity up
+// from the goods' batches in the warehouse oldest first, each down to 0 at most (what they do not
+// hold is dropped); stock coming back goes to the oldest batch. Goods without batches get none.
+void leaveBatches(const QString& goods, const QString& warehouse, double quantity) {
+    double rest = round4(quantity);
+    if (rest <= 0) return;
+    const Rows b =
+        openSelect(QStringLiteral("select id,coalesce(t_sl,0) as q from jxc_tkc where g_sn=? and ck_sn=? order by id"),
+                   {goods, warehouse});
+    for (int i = 0; i < b.count() && rest > 0 && !isZero(rest); ++i) {
+        const double held = b.number(i, QStringLiteral("q"));
+        if (held <= 0) continue;
+        const double taken = held < rest ? held : rest;
+        execSQL(QStringLiteral("update jxc_tkc set t_sl=round(coalesce(t_sl,0)-?,4) where id=?"),
+                {taken, b.value(i, QStringLiteral("id"))});
+        rest = round4(rest - taken);
+    }
+}
+
+void returnToBatch(const QString& goods, const QString& warehouse, double quantity) {
+    if (!(round4(quantity) > 0)) return;
+    execSQL(QStringLiteral("update jxc_tkc set t_sl=round(coalesce(t_sl,0)+?,4) where id=(select id from jxc_tkc "
+                           "where g_sn=? and ck_sn=? order by id limit 1)"),
+            {round4(quantity), goods, warehouse});
 }
 
 struct Bought {
@@ -209,9 +236,11 @@ void deleteReceipt(const QString& number) {
     for (const QString& goods : order) {
         takeBackPurchasedStock(number, goods, warehouse, perGoods.value(goods));
         restoreLastPurchase(goods, number);
-        for (const Bought& b : perGoods.value(goods))
+        for (const Bought& b : perGoods.value(goods)) {
+            leaveBatches(goods, warehouse, b.quantity);
             if (b.quantity > 0)
                 posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::Purchase, -b.quantity, op);
+        }
     }
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_jhsp where j_sn=?"), {number});
@@ -244,6 +273,7 @@ void deletePurchaseReturn(const QString& number) {
         if (goods == posting::kDiscountGoodsSn) continue;
         const double q = lines.number(i, QStringLiteral("q"));
         posting::moveStockKeepCost(goods, warehouse, q, 0);
+        returnToBatch(goods, warehouse, q);
         posting::GoodsMove m;
         m.goodsSn = goods;
         m.quantity = q;
@@ -290,6 +320,7 @@ void deleteSale(const QString& number, const LoginState& who) {
         m.quantity = q;
         m.soldQuantity = -q;
         posting::moveStock(m);
+        returnToBatch(goods, warehouse, q);
         posting::GoodsMove g;
         g.goodsSn = goods;
         g.quantity = q;
@@ -346,6 +377,7 @@ void deleteCustomerReturn(const QString& number) {
         m.quantity = -q;
         m.soldQuantity = q;
         posting::moveStock(m);
+        leaveBatches(goods, warehouse, q);
         posting::GoodsMove g;
         g.goodsSn = goods;
         g.quantity = -q;
@@ -353,6 +385,32 @@ void deleteCustomerReturn(const QString& number) {
         posting::moveGoods(g);
         if (q > 0) posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::SalesReturn, -q, op);
     }
+    // A till return: its till rows and the member's rows go, and a member gets back the points it
+    // gave up, the refund off its total and the visit it counted.
+    const Rows till =
+        openSelect(QStringLiteral("select coalesce(hy_sn,''),coalesce(pos_bcjf,0) as jf,coalesce(pos_sfje,0) as je "
+                                  "from jxc_posthd where gl_djh=? limit 1"),
+                   {number});
+    if (!till.isEmpty() && !till.text(0, 0).isEmpty()) {
+        const QString member = till.text(0, 0);
+        execSQL(
+            QStringLiteral("update jxc_hyxx set hy_jf=round(coalesce(hy_jf,0)-?,4),hy_zje=round(coalesce(hy_zje,0)-?,"
+                           "4),hy_cs=max(coalesce(hy_cs,0)-1,0) where hy_sn=?"),
+            {till.number(0, QStringLiteral("jf")), till.number(0, QStringLiteral("je")), member});
+        // A member on automatic levels gets the level its points give, as the return's posting chose it.
+        const Rows m = openSelect(QStringLiteral("select hy_jf,hy_sj from jxc_hyxx where hy_sn=?"), {member});
+        if (!m.isEmpty() && m.text(0, QStringLiteral("hy_sj")) == QLatin1String("True")) {
+            const double points = m.number(0, QStringLiteral("hy_jf"));
+            const QString level = getFieldValue(
+                QStringLiteral("select hl_sn from jxc_hyfl where hl_jfxx<=? and hl_jfsx>=? order by id limit 1"),
+                {points, points});
+            if (!level.isEmpty()) execSQL(QStringLiteral("update jxc_hyxx set hl_sn=? where hy_sn=?"), {level, member});
+        }
+    }
+    execSQL(QStringLiteral("delete from jxc_posthsp where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_posthd where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_hyxssp where gl_djh=?"), {number});
+    execSQL(QStringLiteral("delete from jxc_hyxsd where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_xsthsp where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_xsthd where gl_djh=?"), {number});
@@ -392,9 +450,7 @@ void deleteVoucher(const AccountSide& s, const QString& number) {
                                                    .arg(c(s.docNote), c(s.docHeader), c(s.docNumber)),
                                                {document});
             execSQL(QStringLiteral("update %1 set %2=? where %3=?").arg(c(s.docHeader), c(s.docNote), c(s.docNumber)),
-                    {appendedNote(note, today + QStringLiteral("删除") + main + QStringLiteral("共计") + moneyText(d) +
-                                            QStringLiteral("元")),
-                     document});
+                    {appendedNote(note, deletedVoucherNote(today, d)), document});
             applied = d;
         }
     }
@@ -445,12 +501,12 @@ DeletionFacts factsOf(const QString& number, const QString& prefix, const Accoun
 
 }  // namespace
 
-DeletionFacts checkDeletable(const QString& numberIn) {
+DeletionFacts checkDeletable(const QString& numberIn, const LoginState& who) {
     const QString number = numberIn.trimmed();
     const QString prefix = number.left(2).toUpper();
     refuseIf(!textOf(prefix), QStringLiteral("单据%1不能在往来账务中删除！").arg(number));
     const AccountSide& s = sideOfPrefix(prefix);
-    requireAccountRight(s);
+    requireAccountRight(s, who);
     DeletionFacts f = factsOf(number, prefix, s);
     if (prefix == QLatin1String(s.docPrefix)) {
         if (s.side == Side::Supplier) {
@@ -485,11 +541,12 @@ DeletionFacts checkDeletable(const QString& numberIn) {
 void deleteDocument(const QString& numberIn, const QString& reason, const LoginState& who) {
     Transaction tx;
     const QString number = numberIn.trimmed();
-    const DeletionFacts f = checkDeletable(number);
+    const DeletionFacts f = checkDeletable(number, who);
     const QString why = reason.trimmed();
     refuseIf(why.isEmpty(), QStringLiteral("删除原因不能为空！"));
-    writeLog(QString::fromUtf8(textOf(f.prefix)->logPhrase) + number + QStringLiteral(",删除原因为：") +
-             filterText2(why));
+    writeLog(
+        QString::fromUtf8(textOf(f.prefix)->logPhrase) + number + QStringLiteral(",删除原因为：") + filterText2(why),
+        who.operatorName);
     if (f.prefix == QLatin1String("CJ"))
         deleteReceipt(number);
     else if (f.prefix == QLatin1String("CT"))

@@ -3,8 +3,9 @@
 // sales (XS: ordinary, transfer and till sales) and customer returns (XT), payment and receipt
 // vouchers (GF, KF). A deletion takes back exactly what the posting stored (stock and the costs
 // its rows charged, cash, partner balance with every advance row, the day and month rows by the
-// figures posted, ledger rows; movement rows are written negated), in one Transaction; the reason
-// is logged first.
+// figures posted, ledger rows, a till sale's or till return's till and member rows with what the
+// member gained or gave up; movement rows are written negated; the stock batches give up or take
+// back what the stock does), in one Transaction; the reason is logged first.
 
 #include "datalayer/LoginState.h"
 
@@ -22,12 +23,13 @@ struct DeletionFacts {
 };
 
 // The checks made before the dialog opens (and again inside the deletion): the right of the
-// account window, a document that exists, and the refusals of its kind (a document a voucher
-// paid, a document returned, a voucher row that belongs to a document). Returns what the dialog
-// shows.
-DeletionFacts checkDeletable(const QString& number);
+// account window for the operator `who`, a document that exists, and the refusals of its kind (a
+// document a voucher paid, a document returned, a voucher row that belongs to a document).
+// Returns what the dialog shows.
+DeletionFacts checkDeletable(const QString& number, const LoginState& who);
 
-// Deletes the document with `reason` (required: "删除原因不能为空！").
+// Deletes the document with `reason` (required: "删除原因不能为空！") for the operator `who`, whose
+// right is tested and who is logged.
 void deleteDocument(const QString& number, const QString& reason, const LoginState& who);
 
 }  // namespace jxc::acct

@@ -59,6 +59,7 @@ bool advanceCovers(const AccountSide& s, const QString& partnerSn, double shortf
 }
 
 VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginState& who) {
+    refuseIf(!inMoneyRange(v.amount), QStringLiteral("金额超出范围！"));
     Transaction tx;
     const double p = round4(v.amount);
     refuseIf(p <= 0 || isZero(p), QString::fromUtf8(s.amountRefusal));
@@ -68,13 +69,19 @@ VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginSta
     const QString staffName = posting::partyName(posting::Party::Staff, v.staffSn);
     requireAccount(p, v.account, QStringLiteral("所选账户已不存在，请重新选择账户！"));
     const QString doc = v.document.trimmed();
+    // The journal row of a voucher for one document names that document's warehouse (as it is
+    // called now; empty when it is gone); a spread names none.
+    QString warehouseName;
     if (!doc.isEmpty()) {
-        const QString owner = getFieldValue(QStringLiteral("select %1 from %2 where %3=? limit 1")
-                                                .arg(c(s.partnerCode), c(s.docHeader), c(s.docNumber)),
-                                            {doc});
-        refuseIf(owner.isEmpty(), QStringLiteral("单据%1已不存在！").arg(doc));
-        refuseIf(owner != v.partnerSn,
+        const Rows owner =
+            openSelect(QStringLiteral("select a.%1,coalesce(b.ck_name,'') from %2 a left join jxc_ckxx b "
+                                      "on b.ck_sn=a.ck_sn where a.%3=? limit 1")
+                           .arg(c(s.partnerCode), c(s.docHeader), c(s.docNumber)),
+                       {doc});
+        refuseIf(owner.isEmpty() || owner.text(0, 0).isEmpty(), QStringLiteral("单据%1已不存在！").arg(doc));
+        refuseIf(owner.text(0, 0) != v.partnerSn,
                  QStringLiteral("单据%1不是该%2的单据！").arg(doc, QString::fromUtf8(s.partnerWord)));
+        warehouseName = owner.text(0, 1);
     }
 
     // Read inside the transaction: what is outstanding now, whatever the window showed.
@@ -108,7 +115,7 @@ VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginSta
     // when the shortfall is written off.
     addPartnerBalance(s, v.partnerSn, s.balanceSign * (writeOff ? q : p));
     posting::bookCash({v.date, sn, QString::fromUtf8(s.journalKind), -s.balanceSign * p, staffName, partnerName,
-                       v.partnerSn, QString(), v.account, v.note, who.operatorName});
+                       v.partnerSn, warehouseName, v.account, v.note, who.operatorName});
 
     double advance = 0;
     QString voucherNote;
@@ -171,7 +178,8 @@ VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginSta
                  doc + QStringLiteral("从预付款中支付") + amountText(shortfall) + QStringLiteral("元"), doc, v.staffSn,
                  who.operatorName, v.partnerSn, sn});
     }
-    writeLog(QString::fromUtf8(s.logWord) + sn + QStringLiteral("，付款金额：") + amountText(p) + QStringLiteral("元"));
+    writeLog(QString::fromUtf8(s.logWord) + sn + QStringLiteral("，付款金额：") + amountText(p) + QStringLiteral("元"),
+             who.operatorName);
     tx.commit();
     return result;
 }

@@ -45,9 +45,11 @@ bool writeOffOffered(const AccountSide& s, const QString& partnerSn);
 // Whether "take from the advance" may be offered for `shortfall`: the advance covers it.
 bool advanceCovers(const AccountSide& s, const QString& partnerSn, double shortfall);
 
-// Posts the voucher. Refused: an amount of 0 or less, a partner, document, staff member or account
+// Posts the voucher. Refused: an amount that is not a number or beyond the money range
+// ("金额超出范围！"), an amount of 0 or less, a partner, document, staff member or account
 // that is gone, a document of another partner, a shortfall without a mode that applies (the
 // write-off of a spread when it is not offered, the advance when it does not cover the shortfall).
+// The journal row of a voucher for one document carries that document's warehouse.
 VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginState& who);
 
 }  // namespace jxc::acct

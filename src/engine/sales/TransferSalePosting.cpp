@@ -144,9 +144,9 @@ TransferSaleResult postTransferSale(const Sale& sale, const LoginState& who) {
 }
 
 void deleteTransferSale(const QString& number, const LoginState& who) {
-    Q_UNUSED(who);
     Transaction tx;
-    refuseIf(!hasRight(QStringLiteral("xsgl"), 7), QStringLiteral("您没有权限进行调货销售！"));
+    refuseIf(!operatorHasRight(who.operatorName, QStringLiteral("xsgl"), 7),
+             QStringLiteral("您没有权限进行调货销售！"));
     const Rows h = openSelect(QStringLiteral("select kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_th,a_name from jxc_lsxsd "
                                              "where gl_djh=? and ls_dhbz=1 limit 1"),
                               {number});
@@ -195,7 +195,7 @@ void deleteTransferSale(const QString& number, const LoginState& who) {
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_lsxssp where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_lsxsd where gl_djh=?"), {number});
-    writeLog(QStringLiteral("删除调货销售单%1及其采购单%2张").arg(number).arg(receipts.count()));
+    writeLog(QStringLiteral("删除调货销售单%1及其采购单%2张").arg(number).arg(receipts.count()), who.operatorName);
     tx.commit();
 }
 

@@ -26,8 +26,8 @@ TransferSaleResult postTransferSale(const Sale& sale, const LoginState& who);
 // Deletes a posted transfer sale and the receipts it made, reversing each booking: account and
 // journal, customer balance as the difference was booked (an advance voucher goes too), sold
 // quantities, ledger rows, movement rows (negated), day and month rows by the figures posted.
-// Document counters stay. Refused without the right 调货销售, for a number that is not a posted
-// transfer sale, and for a sale returned as a whole.
+// Document counters stay. Refused when the operator `who` lacks the right 调货销售, for a number
+// that is not a posted transfer sale, and for a sale returned as a whole; `who` is logged.
 void deleteTransferSale(const QString& number, const LoginState& who);
 
 }  // namespace jxc

@@ -1,0 +1,64 @@
+// Two programs deleting the same documents at once, as two real processes: this test program starts
+// itself twice with the hidden case below. Each document goes once, and what its deletion takes
+// back (stock, batches, balances, cash, statistics) is taken back once.
+
+#include "accounts/AccountsFixture.h"
+#include "common/ChildPrograms.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
+#include "engine/accounts/Deletions.h"
+
+#include <cstdio>
+
+using namespace jxc;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 30, 0));
+constexpr int kReceipts = 10;
+
+QString receiptNumber(int i) { return QStringLiteral("CJ26052001%1").arg(i + 1, 4, 10, QLatin1Char('0')); }
+
+class DeletionsAtOnce : public test::AccountsTest {};
+
+}  // namespace
+
+// Run only as a child of the test below (JXC_CHILD_HOME names the shop's home folder).
+TEST(DeletionByAnotherProgram, DISABLED_DeletesTheReceipts) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    int deleted = 0;
+    for (int i = 0; i < kReceipts; ++i) {
+        try {
+            acct::deleteDocument(receiptNumber(i), "重复录入", login());
+            ++deleted;
+        } catch (const Refusal& r) {
+            // The other program deleted it first.
+            EXPECT_EQ(r.text(), QStringLiteral("单据%1已不存在！").arg(receiptNumber(i)));
+        }
+    }
+    std::printf("deleted: %d\n", deleted);
+    Db::closeDatabase();
+}
+
+TEST_F(DeletionsAtOnce, EachDocumentGoesOnceWithItsStockAndBatches) {
+    for (const char* name : {"甲", "乙"})
+        execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje) values ('1000'||?,?,?,0)",
+                {QString::number(rowCount("jxc_admin") + 1), QString::fromUtf8(name), login().operatorRole});
+    for (int i = 0; i < 3; ++i)
+        execSQL("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_sl,ck_sn) values (?,'2026-05-01','P1',4,?)",
+                {shop.goodsMouse, shop.mainWarehouse});
+    const std::string before = bookedState();
+    for (int i = 0; i < kReceipts; ++i) receipt(receiptNumber(i), {{shop.goodsMouse, 30, 1}}, 30, "qk");
+
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "DeletionByAnotherProgram.DISABLED_DeletesTheReceipts",
+                                                   {{{"JXC_CHILD_OPERATOR", "甲"}}, {{"JXC_CHILD_OPERATOR", "乙"}}}));
+
+    EXPECT_EQ(rowCount("jxc_log", "log_note like '删除进货单%' and a_name in ('甲','乙')"), kReceipts);
+    // The batches gave up the ten units once, oldest first.
+    EXPECT_EQ(value("select group_concat(t_sl,'/') from (select t_sl from jxc_tkc order by id)"), "0/0/2");
+    execSQL("update jxc_tkc set t_sl=4");
+    expectState(before);
+    test::expectPartnerBooksAgree(openings);
+}
