@@ -77,7 +77,8 @@ protected:
     }
     // Typed key by key, as a cashier types (Chinese characters too).
     void search(const QString& text) {
-        w->tkey->clear();
+        w->tkey->selectAll();
+        QTest::keyClick(w->tkey, Qt::Key_Backspace);
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, w->tkey, c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
                                 QString(c), Qt::NoModifier);
@@ -124,13 +125,16 @@ TEST_F(TillCustomerPanelTest, TheSearchCoversEveryColumnAndTakesTypedTextLiteral
         {"福田", {"百分之100%_商行"}},          // the address
         {"' or '1'='1", {}},                    // text, never SQL
         {"  远航  ", {"远航网吧"}},              // trimmed
+        {"", {"普通客户", "远航网吧", "百分之100%_商行", "百分之1000商行"}},
     };
     for (const auto& c : cases) {
         search(c.typed);
         EXPECT_EQ(names(w->cxGridKhView), c.found) << c.typed.toStdString();
     }
-    // Enter in the search box takes the highlighted row; the panel goes and the goods box is next.
-    search("021");
+    // The arrows move the highlight and Enter in the search box takes it; the panel goes.
+    search("百分之");
+    ASSERT_EQ(w->cxGridKhView->rowCount(), 2);
+    QTest::keyClick(w->tkey, Qt::Key_Down);
     QTest::keyClick(w->tkey, Qt::Key_Return);
     EXPECT_FALSE(w->RzPanelKh->isVisible());
     EXPECT_EQ(w->tkh->text(), "百分之1000商行");
@@ -200,8 +204,8 @@ TEST_F(TillCustomerPanelTest, F8AndF9OpenTheCustomerEditorAndNoTillFunctionActsM
     modi->btnOK->click();
     EXPECT_EQ(names(w->cxGridKhView), QStringList({"百分之100%_商行二店"}));
     EXPECT_EQ(w->tkh->text(), "百分之100%_商行二店");
-    EXPECT_FALSE(WindowRegistry::windowAs<HeldSalesWindow>("TF_Posxs_Jg") &&
-                 WindowRegistry::windowAs<HeldSalesWindow>("TF_Posxs_Jg")->isVisible());
+    auto* held = WindowRegistry::windowAs<HeldSalesWindow>("TF_Posxs_Jg");
+    EXPECT_TRUE(!held || !held->isVisible());
     EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
 }
 
