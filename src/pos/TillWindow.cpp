@@ -306,7 +306,6 @@ void TillWindow::buildCustomerPanel() {
     RzPanelKh->setQuery(cxGridKhLsView, [](const QString& text) { return till::recentTillCustomers(text); });
     RzPanelKh->addAddButton(QStringLiteral("添加客户(F8)"));
     RzPanelKh->addModifyButton();
-    RzPanelKh->resize(820, 340);
     connect(btnSeleGhs, &QPushButton::clicked, this, [this] { openCustomerPanel(); });
     connect(RzPanelKh, &PickPanel::chosen, this, [this](int row) { takeCustomer(row); });
     connect(RzPanelKh, &PickPanel::addRequested, this, [this] { editCustomer(QString()); });
@@ -323,6 +322,8 @@ void TillWindow::openCustomerPanel() {
     // The customer of the sale comes highlighted.
     for (int r = 0; r < cxGridKhView->rowCount(); ++r)
         if (cxGridKhView->text(r, QStringLiteral("kh_sn")) == customerSn_) cxGridKhView->setCurrentRow(r);
+    // Within a till made small by a small screen.
+    RzPanelKh->resize(std::min(820, width() - 24), 340);
     RzPanelKh->showUnder(tkh, false);
     tkey->setFocus();
 }
