@@ -352,8 +352,11 @@ void TillWindow::editCustomer(const QString& sn) {
 }
 
 void TillWindow::applyLineFont(int points) {
-    // The rows and columns grow with the type so that a large size is not cut.
+    // The cashier's size outranks the skin's type, whichever skin is chosen later: the skin's
+    // sheet sets every widget's font, and only a sheet of the list's own comes before it. The rows
+    // and columns grow with the type so that a large size is not cut.
     QTableView* view = cxGrid2View->view();
+    view->setStyleSheet(QStringLiteral("QTableView { font-size: %1pt; }").arg(points));
     QFont f = view->font();
     f.setPointSize(points);
     view->setFont(f);

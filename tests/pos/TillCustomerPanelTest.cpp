@@ -259,9 +259,10 @@ TEST_F(TillCustomerPanelTest, TheListFontSizeSetsTheRowHeightInEverySkin) {
     const QString keptSheet = qApp->styleSheet();
     const QString keptSkin = currentSkin();
     scan(shop.goodsMouse);
+    w->setInitValue();
+    // A skin chosen while the till is open keeps the cashier's size.
     for (const QString& skin : {kDefaultSkin, QStringLiteral("Black")}) {
         ChangeSkin(skin);
-        w->setInitValue();
         QCoreApplication::processEvents();
         QTableView* v = w->cxGrid2View->view();
         EXPECT_EQ(v->font().pointSize(), 20) << skin.toStdString();
