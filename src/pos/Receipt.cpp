@@ -8,6 +8,9 @@
 #include "engine/pos/TillSettings.h"
 #include "ui/Report.h"
 
+#include <QPageLayout>
+#include <QPrinterInfo>
+
 namespace jxc {
 
 namespace {
@@ -15,6 +18,17 @@ QString yuan(double v) { return moneyFixed(v, 2); }
 // A line the printer settings leave out is an empty text: the template drops empty rows.
 QString shown(bool on, const QString& text) { return on ? text : QString(); }
 }  // namespace
+
+RollPaper receiptRoll(const till::PrinterSettings& s) {
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (s.printerKind != 1 || s.printerIndex < 0 || s.printerIndex >= printers.size()) return {};
+    const QPrinterInfo& printer = printers.at(s.printerIndex);
+    RollPaper roll{kReceiptRollWidth, printer.printerName()};
+    // A receipt printer's paper is its roll; a sheet the driver offers first is none.
+    const double width = printer.defaultPageSize().size(QPageSize::Millimeter).width();
+    if (width > 0 && width <= kWidestRoll) roll.widthMm = width;
+    return roll;
+}
 
 bool fillReceipt(Report& report, const QString& number, const till::TillPayment& p, const till::TillSaleResult& r) {
     if (!report.load(QStringLiteral("posxp"))) return false;
@@ -42,6 +56,8 @@ bool fillReceipt(Report& report, const QString& number, const till::TillPayment&
                              QStringLiteral("会员消费：") + yuan(r.received) + QStringLiteral("元")));
     report.setVariable(QStringLiteral("blank"), QString(s.blankLineCount(), QLatin1Char('\n')));
     report.setLines(till::tillSaleLines(number));
+    const RollPaper roll = receiptRoll(s);
+    report.setRoll(roll.widthMm, roll.printerName);
     return true;
 }
 

@@ -5,14 +5,25 @@
 
 #include "engine/pos/Shift.h"
 #include "engine/pos/TillSale.h"
+#include "engine/pos/TillSettings.h"
 
-class QString;
+#include <QString>
 
 namespace jxc {
 
 class Report;
 
-// Fills the receipt of the sale into `report`; false when its template is missing.
+// The paper a receipt prints on: the roll of the receipt printer chosen in the printer settings
+// (its paper width, when the driver gives one no wider than a roll), else a 58 mm roll.
+constexpr double kReceiptRollWidth = 58.0;
+constexpr double kWidestRoll = 112.0;
+struct RollPaper {
+    double widthMm = kReceiptRollWidth;
+    QString printerName;  // empty: the default printer
+};
+RollPaper receiptRoll(const till::PrinterSettings& settings);
+
+// Fills the receipt of the sale into `report`, on its roll; false when its template is missing.
 bool fillReceipt(Report& report, const QString& number, const till::TillPayment& payment,
                  const till::TillSaleResult& result);
 void printReceipt(const QString& number, const till::TillPayment& payment, const till::TillSaleResult& result,

@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "engine/masterdata/PartnerService.h"
 #include "engine/pos/TillQueries.h"
 #include "engine/pos/TillSettings.h"
 #include "pos/TillDialogs.h"
@@ -13,6 +14,8 @@
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
+#include "ui/PickPanel.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -26,7 +29,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,6 +45,19 @@ bool posPriceLocked() {
     const QString p = login().cs_posdj;
     return p.isEmpty() || p == QLatin1String("0") || p == QLatin1String("False");
 }
+
+// Keeps the rows of a list as high as its type: a skin's style sheet can change the font after the
+// till has set its size.
+class RowsFollowFont : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FontChange)
+            if (auto* view = qobject_cast<QTableView*>(watched))
+                view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -58,7 +76,10 @@ void TillWindow::build() {
     pos_Name = new QLabel(this);
     comUser = new CodeCombo(this);
     comCk = new CodeCombo(this);
-    comKh = new CodeCombo(this);
+    tkh = new QLineEdit(this);
+    tkh->setReadOnly(true);
+    btnSeleGhs = look::chooserButton(this);
+    btnSeleGhs->setToolTip(QStringLiteral("选择客户"));
     comYhzh = new CodeCombo(this);
     tnote = new QLineEdit(this);
     tnote->setMaxLength(32);
@@ -71,7 +92,11 @@ void TillWindow::build() {
     top->addWidget(caption("仓库：", this), 0, 6);
     top->addWidget(comCk, 0, 7);
     top->addWidget(caption("客户名称：", this), 1, 0);
-    top->addWidget(comKh, 1, 1, 1, 3);
+    auto* customer = new QHBoxLayout;
+    customer->setSpacing(2);
+    customer->addWidget(tkh, 1);
+    customer->addWidget(btnSeleGhs);
+    top->addLayout(customer, 1, 1, 1, 3);
     top->addWidget(caption("付款方式：", this), 1, 4);
     top->addWidget(comYhzh, 1, 5);
     top->addWidget(caption("备注：", this), 1, 6);
@@ -132,6 +157,7 @@ void TillWindow::build() {
                              cols::money("ls_dj", "单价", "￥,0.00;-￥,0.00"),
                              cols::money("ls_dzl", "折扣", "0.00;-0.00"), cols::quantity("ls_sl", "数量"),
                              cols::money("ls_zje", "金额", "￥,0.00;-￥,0.00", true), cols::hidden("id")});
+    cxGrid2View->view()->installEventFilter(new RowsFollowFont(cxGrid2View->view()));
     root->addWidget(cxGrid2View, 1);
 
     // The quantity and price panel of the current line.
@@ -211,9 +237,7 @@ void TillWindow::build() {
         const QFont f = QFontDialog::getFont(&ok, cxGrid2View->view()->font(), this);
         if (!ok) return;
         attempt([&] { till::saveGridFontSize(f.pointSize()); });
-        QFont g = cxGrid2View->view()->font();
-        g.setPointSize(till::gridFontSize());
-        cxGrid2View->view()->setFont(g);
+        applyLineFont(till::gridFontSize());
     });
     systemMenu->addAction(QStringLiteral("快捷键设置(&U)"), this, [this] {
         KeySettingsWindow::open([this] {
@@ -264,6 +288,80 @@ void TillWindow::build() {
     foot->addStretch(1);
     root->addLayout(foot);
     resize(1100, 640);
+    buildCustomerPanel();
+}
+
+void TillWindow::buildCustomerPanel() {
+    RzPanelKh = new PickPanel(this,
+                              {cols::text("kh_name", "客户名称", 160), cols::text("kh_lxr", "联系人", 70),
+                               cols::text("kh_tele", "联系电话", 110), cols::text("kh_address", "联系地址", 180),
+                               cols::text("kt_name", "客户类型", 80), cols::text("z_name", "所属地区", 80),
+                               cols::hidden("kh_sn"), cols::hidden("kh_jm")},
+                              {});
+    tkey = RzPanelKh->addSearchBox(QStringLiteral("查找客户(F2)："),
+                                   QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+    cxGridKhView = RzPanelKh->grid;
+    cxGridKhLsView = RzPanelKh->addPage(QStringLiteral("全部客户信息"), QStringLiteral("最近往来客户"));
+    RzPanelKh->setQuery(cxGridKhView, [](const QString& text) { return till::tillCustomers(text); });
+    RzPanelKh->setQuery(cxGridKhLsView, [](const QString& text) { return till::recentTillCustomers(text); });
+    RzPanelKh->addAddButton(QStringLiteral("添加客户(F8)"));
+    RzPanelKh->addModifyButton();
+    connect(btnSeleGhs, &QPushButton::clicked, this, [this] { openCustomerPanel(); });
+    connect(RzPanelKh, &PickPanel::chosen, this, [this](int row) { takeCustomer(row); });
+    connect(RzPanelKh, &PickPanel::addRequested, this, [this] { editCustomer(QString()); });
+    connect(RzPanelKh, &PickPanel::modifyRequested, this,
+            [this](int row) { editCustomer(RzPanelKh->shownGrid()->text(row, QStringLiteral("kh_sn"))); });
+    connect(RzPanelKh->btnExit, &QPushButton::clicked, this, [this] { tbh->setFocus(); });
+}
+
+void TillWindow::openCustomerPanel() {
+    hidePanels();
+    tkey->clear();
+    RzPanelKh->pages->setCurrentIndex(0);
+    RzPanelKh->reload();
+    // The customer of the sale comes highlighted.
+    for (int r = 0; r < cxGridKhView->rowCount(); ++r)
+        if (cxGridKhView->text(r, QStringLiteral("kh_sn")) == customerSn_) cxGridKhView->setCurrentRow(r);
+    // Within a till made small by a small screen.
+    RzPanelKh->resize(std::min(820, width() - 24), 340);
+    RzPanelKh->showUnder(tkh, false);
+    tkey->setFocus();
+}
+
+void TillWindow::takeCustomer(int row) {
+    Grid* g = RzPanelKh->shownGrid();
+    customerSn_ = g->text(row, QStringLiteral("kh_sn"));
+    tkh->setText(g->text(row, QStringLiteral("kh_name")));
+    tbh->setFocus();
+}
+
+void TillWindow::editCustomer(const QString& sn) {
+    // The saved customer comes highlighted in the lists read again; an added one on the full list.
+    open::partnerEditor(PartnerKind::Customer, sn, [this, sn](const QString& saved) {
+        RzPanelKh->reload();
+        if (sn.isEmpty()) RzPanelKh->pages->setCurrentIndex(0);
+        Grid* g = RzPanelKh->shownGrid();
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->text(r, QStringLiteral("kh_sn")) == saved) g->setCurrentRow(r);
+        // The name on the sale follows a change of its customer.
+        if (saved == customerSn_)
+            for (int r = 0; r < cxGridKhView->rowCount(); ++r)
+                if (cxGridKhView->text(r, QStringLiteral("kh_sn")) == saved)
+                    tkh->setText(cxGridKhView->text(r, QStringLiteral("kh_name")));
+    });
+}
+
+void TillWindow::applyLineFont(int points) {
+    // The cashier's size outranks the skin's type, whichever skin is chosen later: the skin's
+    // sheet sets every widget's font, and only a sheet of the list's own comes before it. The rows
+    // and columns grow with the type so that a large size is not cut.
+    QTableView* view = cxGrid2View->view();
+    view->setStyleSheet(QStringLiteral("QTableView { font-size: %1pt; }").arg(points));
+    QFont f = view->font();
+    f.setPointSize(points);
+    view->setFont(f);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    fitLineColumns();
 }
 
 void TillWindow::FormActivate() {
@@ -289,8 +387,9 @@ void TillWindow::loadLists() {
     fillCxComboBoxSn(comYhzh, l.accounts, QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(0);
     if (l.tillWarehouse.isEmpty() || !comCk->selectCode(l.tillWarehouse)) comCk->setCurrentIndex(0);
-    fillCxComboBoxSn(comKh, l.customers, QStringLiteral("kh_name"), QString(), QStringLiteral("kh_sn"));
-    comKh->selectCode(l.customerSn);
+    customerSn_ = l.customerSn;
+    tkh->setText(l.customerName);
+    RzPanelKh->hide();
     keys = till::loadKeys();
     listsReady = true;
 }
@@ -311,9 +410,7 @@ void TillWindow::setInitValue(std::optional<DocumentDraft> recalled) {
     pos_Name->setText(login().operatorName);
     hidePanels();
     showMember();
-    QFont f = cxGrid2View->view()->font();
-    f.setPointSize(till::gridFontSize());
-    cxGrid2View->view()->setFont(f);
+    applyLineFont(till::gridFontSize());
     loadLists();
     QStringList help{QStringLiteral("付款：F5")};
     for (till::Function fn : till::functions()) {
@@ -339,6 +436,19 @@ void TillWindow::showLines() {
     if (cxGrid2View->rowCount() > 0) cxGrid2View->setCurrentRow(qBound(0, row, cxGrid2View->rowCount() - 1));
     gldjh->setText(draft.number());
     updateBottomHjje();
+    fitLineColumns();
+}
+
+void TillWindow::fitLineColumns() {
+    // A larger type widens a column its values no longer fit in.
+    QTableView* view = cxGrid2View->view();
+    QHeaderView* header = view->horizontalHeader();
+    int last = header->count() - 1;  // it takes the width left over
+    while (last > 0 && view->isColumnHidden(last)) --last;
+    const QAbstractItemView* items = view;
+    for (int c = 0; c < last; ++c)
+        if (!view->isColumnHidden(c) && items->sizeHintForColumn(c) > view->columnWidth(c))
+            header->resizeSection(c, items->sizeHintForColumn(c));
 }
 
 void TillWindow::updateBottomHjje() {
@@ -348,7 +458,7 @@ void TillWindow::updateBottomHjje() {
 
 till::SaleContext TillWindow::context() const {
     till::SaleContext c;
-    c.customerSn = comKh->currentCode();
+    c.customerSn = customerSn_;
     c.warehouseSn = comCk->currentCode();
     c.staffSn = comUser->currentCode() == kExtraEntryCode ? QString() : comUser->currentCode();
     c.account = comYhzh->currentText();
@@ -568,6 +678,13 @@ void TillWindow::runFunction(till::Function f) {
 
 bool TillWindow::FormKeyDown(QKeyEvent* event) {
     const int key = event->key();
+    // The customer panel takes its own keys (Esc, F2, F5, F8, F9, Enter) and no function acts;
+    // everything else goes to its search box.
+    if (RzPanelKh->isVisible()) {
+        if (!RzPanelKh->handleKey(key)) return false;
+        if (!RzPanelKh->isVisible()) tbh->setFocus();
+        return true;
+    }
     if (RzPanel_Spsl->isVisible()) {
         if (key == Qt::Key_Escape) {
             hidePanels();

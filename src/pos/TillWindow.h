@@ -24,6 +24,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class PickPanel;
 
 class TillWindow : public JxcDialog {
     Q_OBJECT
@@ -60,12 +61,20 @@ public:
     QLabel* pos_Name = nullptr;
     CodeCombo* comUser = nullptr;
     CodeCombo* comCk = nullptr;
-    CodeCombo* comKh = nullptr;  // 客户名称
+    QLineEdit* tkh = nullptr;  // 客户名称, chosen on the customer panel
+    QPushButton* btnSeleGhs = nullptr;
     CodeCombo* comYhzh = nullptr;
     QLineEdit* tnote = nullptr;
     QLabel* hjje = nullptr;
     QLineEdit* tbh = nullptr;
     QLineEdit* tsl = nullptr;
+    // The customer panel: 全部客户信息 and 最近往来客户 with the search box tkey.
+    PickPanel* RzPanelKh = nullptr;
+    Grid* cxGridKhView = nullptr;
+    Grid* cxGridKhLsView = nullptr;
+    QLineEdit* tkey = nullptr;
+    void openCustomerPanel();
+    QString customerSn() const { return customerSn_; }
     QWidget* RzPanel_Goods = nullptr;
     Grid* cxGrid1View = nullptr;  // goods found
     Grid* cxGrid2View = nullptr;  // lines of the sale
@@ -99,6 +108,11 @@ protected:
 
 private:
     void build();
+    void buildCustomerPanel();
+    void takeCustomer(int row);
+    void editCustomer(const QString& sn);
+    void applyLineFont(int points);
+    void fitLineColumns();
     void pay(bool thenClose);
     void loadLists();
     void showLines();
@@ -115,6 +129,7 @@ private:
     till::KeyTable keys;
     std::optional<till::Member> member_;
     QDateTime shiftStart_;
+    QString customerSn_;
     bool listsReady = false;
     bool closeAfterPayment = false;
     bool closing = false;

@@ -1,5 +1,6 @@
 #include "ui/PickPanel.h"
 
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/Look.h"
 
@@ -7,8 +8,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -75,9 +78,63 @@ QCheckBox* PickPanel::addCurrentListBox(const QString& caption) {
 
 QPushButton* PickPanel::addModifyButton() {
     btnModi = plainButton(QStringLiteral("修改(F9)"), this);
-    buttons_->addWidget(btnModi);
+    // 退出 stays the last button.
+    buttons_->insertWidget(buttons_->indexOf(btnExit), btnModi);
     connect(btnModi, &QPushButton::clicked, this, [this] { modify(); });
     return btnModi;
+}
+
+QPushButton* PickPanel::addAddButton(const QString& caption) {
+    btnAdd = plainButton(caption, this);
+    buttons_->insertWidget(buttons_->indexOf(btnExit), btnAdd);
+    connect(btnAdd, &QPushButton::clicked, this, &PickPanel::addRequested);
+    return btnAdd;
+}
+
+QLineEdit* PickPanel::addSearchBox(const QString& caption, const QString& hint) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, this));
+    search = new QLineEdit(this);
+    search->setPlaceholderText(hint);
+    search->setToolTip(hint);
+    row->addWidget(search, 1);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
+    box_ = search;
+    search->installEventFilter(this);
+    connect(search, &QLineEdit::textEdited, this, [this] { reload(); });
+    return search;
+}
+
+Grid* PickPanel::addPage(const QString& firstCaption, const QString& caption) {
+    if (!pages) {
+        pages = new QTabWidget(this);
+        layout()->replaceWidget(grid, pages);
+        pages->addTab(grid, firstCaption);
+    }
+    auto* page = new Grid(pages);
+    page->setColumns(grid->model()->columns());
+    pages->addTab(page, caption);
+    connect(page, &Grid::rowDoubleClicked, this, [this] { take(); });
+    return page;
+}
+
+void PickPanel::setQuery(Grid* page, std::function<Rows(const QString&)> query) {
+    queries_.append({page, std::move(query)});
+}
+
+void PickPanel::reload() {
+    const QString text = search ? search->text().trimmed() : QString();
+    for (const auto& [page, query] : queries_) {
+        Rows rows;
+        if (!attempt([&] { rows = query(text); })) return;
+        page->setRows(rows);
+        if (page->rowCount() > 0) page->setCurrentRow(0);
+    }
+}
+
+Grid* PickPanel::shownGrid() const {
+    auto* shown = pages ? qobject_cast<Grid*>(pages->currentWidget()) : nullptr;
+    return shown ? shown : grid;
 }
 
 void PickPanel::clearChecks() {
@@ -90,6 +147,8 @@ void PickPanel::showUnder(QWidget* box, bool filter) {
     if (auto* line = qobject_cast<QLineEdit*>(box); line && boxes_.contains(line)) box_ = line;
     if (filter && box_) grid->setQuickFilter(box_->text().trimmed());
     anchor_ = box;
+    // It follows the box when the window is laid out again.
+    box->installEventFilter(this);
     place();
     raise();
     show();
@@ -115,13 +174,14 @@ bool PickPanel::eventFilter(QObject* watched, QEvent* event) {
     // held before) and the arrows move the highlight.
     if (event->type() == QEvent::KeyPress && isVisible() && watched == box_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && grid->currentRow() >= 0) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shownGrid()->currentRow() >= 0) {
             take();
             return true;
         }
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
-            const int row = grid->currentRow() + (key == Qt::Key_Down ? 1 : -1);
-            grid->setCurrentRow(std::clamp(row, 0, std::max(0, grid->rowCount() - 1)));
+            Grid* g = shownGrid();
+            const int row = g->currentRow() + (key == Qt::Key_Down ? 1 : -1);
+            g->setCurrentRow(std::clamp(row, 0, std::max(0, g->rowCount() - 1)));
             return true;
         }
     }
@@ -144,14 +204,14 @@ void PickPanel::attach(QLineEdit* box, QPushButton* button) {
 }
 
 void PickPanel::take() {
-    const int row = grid->currentRow();
+    const int row = shownGrid()->currentRow();
     if (row < 0) return;
     hide();
     emit chosen(row);
 }
 
 void PickPanel::modify() {
-    const int row = grid->currentRow();
+    const int row = shownGrid()->currentRow();
     if (row >= 0) emit modifyRequested(row);
 }
 
@@ -167,6 +227,20 @@ bool PickPanel::handleKey(int key) {
         case Qt::Key_F9:
             if (!btnModi) return false;
             modify();
+            return true;
+        case Qt::Key_F8:
+            if (!btnAdd) return false;
+            emit addRequested();
+            return true;
+        case Qt::Key_F2:
+            if (!search) return false;
+            search->setFocus();
+            search->selectAll();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!search) return false;
+            take();
             return true;
         default:
             return false;

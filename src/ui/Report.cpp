@@ -267,9 +267,11 @@ bool Report::preview() {
     QString html;
     if (!renderOrTell(&html)) return false;
     if (WindowRegistry::testMode()) {
-        shownLog().append({name_, QStringLiteral("preview"), 1, fitWide_, variables_, report::htmlToText(html)});
+        shownLog().append(
+            {name_, QStringLiteral("preview"), 1, fitWide_, variables_, report::htmlToText(html), rollWidth_});
         return true;
     }
+    if (rollWidth_ > 0) return report::previewRoll(html, name_, rollWidth_);
     return report::previewHtml(html, name_, fitWide_);
 }
 
@@ -277,10 +279,11 @@ bool Report::print(int copies) {
     QString html;
     if (!renderOrTell(&html)) return false;
     if (WindowRegistry::testMode()) {
-        shownLog().append(
-            {name_, QStringLiteral("print"), std::max(1, copies), fitWide_, variables_, report::htmlToText(html)});
+        shownLog().append({name_, QStringLiteral("print"), std::max(1, copies), fitWide_, variables_,
+                           report::htmlToText(html), rollWidth_});
         return true;
     }
+    if (rollWidth_ > 0) return report::printRoll(html, copies, name_, rollWidth_, rollPrinter_);
     return report::printHtml(html, copies, name_, fitWide_);
 }
 
@@ -288,7 +291,9 @@ bool Report::printToPdf(const QString& path) {
     QString html;
     if (!renderOrTell(&html)) return false;
     QString error;
-    if (report::htmlToPdf(html, path, &error, fitWide_)) return true;
+    if (rollWidth_ > 0 ? report::rollToPdf(html, path, &error, rollWidth_)
+                       : report::htmlToPdf(html, path, &error, fitWide_))
+        return true;
     msg::info(error);
     return false;
 }
@@ -370,7 +375,85 @@ void printNumbered(QTextDocument& doc, QPagedPaintDevice* device) {
     }
 }
 
+// A roll's margins, in millimetres.
+constexpr double kRollMargin = 3.0;
+
+// Lays the receipt out across the roll and gives the page its length.
+void layOutRoll(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, double widthMm) {
+    doc.setHtml(html);
+    doc.setDocumentMargin(0);
+    const double dpi = sourceDpi();
+    doc.setTextWidth((widthMm - 2 * kRollMargin) / 25.4 * dpi);
+    const double lengthMm = doc.size().height() / dpi * 25.4 + 2 * kRollMargin;
+    device->setPageSize(QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QStringLiteral("roll"),
+                                  QPageSize::ExactMatch));
+    device->setPageMargins(QMarginsF(kRollMargin, kRollMargin, kRollMargin, kRollMargin), QPageLayout::Millimeter);
+}
+
+// The receipt drawn on its one page, scaled from the layout's resolution to the device's.
+void paintRoll(QTextDocument& doc, QPagedPaintDevice* device) {
+    QPainter painter(device);
+    if (!painter.isActive()) return;
+    const double scale = device->logicalDpiX() / sourceDpi();
+    painter.scale(scale, scale);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, context);
+}
+
 }  // namespace
+
+bool previewRoll(const QString& html, const QString& title, double widthMm) {
+    if (WindowRegistry::testMode()) return true;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QTextDocument doc;
+    layOutRoll(doc, html, &printer, widthMm);
+    QWidget* parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    JxcDialog::noteModalChildOpening(parent);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    dlg.resize(QSize(600, 720).boundedTo(JxcDialog::screenRoom(&dlg)));
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { paintRoll(doc, p); });
+    dlg.exec();
+    return true;
+}
+
+bool printRoll(const QString& html, int copies, const QString& title, double widthMm, const QString& printerName) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+    QTextDocument doc;
+    layOutRoll(doc, html, &printer, widthMm);
+    QWidget* parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (!files::printDialog(parent, &printer)) return false;
+    if (WindowRegistry::testMode()) return true;  // no printer behind a test
+    // The dialog may have chosen another printer: the roll's page again.
+    layOutRoll(doc, html, &printer, widthMm);
+    for (int i = 0; i < std::max(1, copies); ++i) paintRoll(doc, &printer);
+    return true;
+}
+
+bool rollToPdf(const QString& html, const QString& path, QString* error, double widthMm) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        QTextDocument doc;
+        layOutRoll(doc, html, &writer, widthMm);
+        paintRoll(doc, &writer);
+    }
+    if (!file.commit()) {
+        if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    return true;
+}
 
 QFont fitToPage(const QString& html, QPagedPaintDevice* device) {
     QFont font = QGuiApplication::font();

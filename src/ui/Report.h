@@ -59,6 +59,13 @@ public:
     // than a landscape page too (report::fitToPage); off: portrait as the template is.
     void setFitWide(bool on) { fitWide_ = on; }
     bool fitWide() const { return fitWide_; }
+    // A receipt: printed on a paper roll `widthMm` wide (0: on pages), on the printer named when
+    // it is installed.
+    void setRoll(double widthMm, const QString& printerName = QString()) {
+        rollWidth_ = widthMm;
+        rollPrinter_ = printerName;
+    }
+    double rollWidth() const { return rollWidth_; }
 
     // Each of these shows a message and returns false when the template cannot be filled.
     bool preview();                        // print preview dialog
@@ -73,6 +80,7 @@ public:
         bool fitWide = false;
         QMap<QString, QString> variables;
         QString text;
+        double rollWidth = 0;
     };
     static QList<Shown>& shownLog();
 
@@ -84,6 +92,8 @@ private:
     QMap<QString, Rows> datasets_;
     mutable QString error_;
     bool fitWide_ = false;
+    double rollWidth_ = 0;
+    QString rollPrinter_;
 };
 
 namespace report {
@@ -96,6 +106,11 @@ bool htmlToPdf(const QString& html, const QString& path, QString* error, bool fi
 // What fitWide does to a page of `device`: its orientation is set, and the font to lay the
 // document out with is returned.
 QFont fitToPage(const QString& html, QPagedPaintDevice* device);
+// A receipt on a paper roll `widthMm` wide: one page as long as its text, in narrow margins,
+// without page numbers.
+bool previewRoll(const QString& html, const QString& title, double widthMm);
+bool printRoll(const QString& html, int copies, const QString& title, double widthMm, const QString& printerName);
+bool rollToPdf(const QString& html, const QString& path, QString* error, double widthMm);
 QString htmlToText(const QString& html);
 }  // namespace report
 

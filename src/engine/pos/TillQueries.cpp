@@ -68,14 +68,47 @@ TillLists tillLists() {
                                   "null order by id"));
     l.warehouses = openSelect(QStringLiteral("select ck_sn,ck_name from jxc_ckxx order by id"));
     l.accounts = openSelect(QStringLiteral("select yh_sn,yh_name from jxc_yhzh order by id"));
-    l.customers =
-        openSelect(QStringLiteral("select kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address from jxc_khxx where "
-                                  "kh_forbid=0 order by id"));
     l.tillWarehouse = getFieldValue(QStringLiteral("select ck_sn from jxc_ckxx where ck_pos<>0 order by id limit 1"));
     l.customerSn = getDefaultKhSn();
     l.customerName = getDefaultKhName();
     l.defaultWarehouseName = getDefaultCkName();
     return l;
+}
+
+namespace {
+
+// The panel's columns of the customers `a` and the search over them, one bound pattern per column.
+QString customerSearch(const QString& text, QVariantList& params) {
+    const QString pattern = containsPattern(text.toLower());
+    QStringList parts;
+    for (const char* c : {"a.kh_name", "a.kh_jm", "a.kh_sn", "a.kh_tele", "a.kh_address"}) {
+        parts << QStringLiteral("lower(coalesce(%1,'')) like ? escape '\\'").arg(QLatin1String(c));
+        params << pattern;
+    }
+    return QStringLiteral("a.kh_forbid=0 and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+const char* const kCustomerColumns = "a.kh_sn,a.kh_name,a.kh_jm,a.kh_lxr,a.kh_tele,a.kh_address,a.kt_name,a.z_name";
+
+}  // namespace
+
+Rows tillCustomers(const QString& text) {
+    QVariantList params;
+    const QString where = customerSearch(text, params);
+    return openSelect(QStringLiteral("select ") + QLatin1String(kCustomerColumns) +
+                          QStringLiteral(" from jxc_khxx a where ") + where + QStringLiteral(" order by a.id"),
+                      params);
+}
+
+Rows recentTillCustomers(const QString& text) {
+    QVariantList params;
+    const QString where = customerSearch(text, params);
+    return openSelect(QStringLiteral("select ") + QLatin1String(kCustomerColumns) +
+                          QStringLiteral(" from jxc_khxx a join (select ghs_sn,max(gl_djh) as djh from jxc_goodslist "
+                                         "where gl_flag='xs' and gl_djh<>'' group by ghs_sn) b on a.kh_sn=b.ghs_sn "
+                                         "where ") +
+                          where + QStringLiteral(" order by b.djh desc,a.id"),
+                      params);
 }
 
 void openTill() {

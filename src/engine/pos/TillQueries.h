@@ -35,12 +35,18 @@ struct TillLists {
     Rows staff;             // u_sn, u_name
     Rows warehouses;        // ck_sn, ck_name
     Rows accounts;          // yh_sn, yh_name
-    Rows customers;         // kh_sn, kh_name, kh_jm, kh_lxr, kh_tele, kh_address
     QString tillWarehouse;  // ck_sn, "" when none is marked
     QString customerSn, customerName;
     QString defaultWarehouseName;  // ck_default, else the first
 };
 TillLists tillLists();
+
+// The customer panel: the active customers whose name, short code, code, telephone or address
+// contains `text` (any case; every one for an empty text), by id: kh_sn, kh_name, kh_jm, kh_lxr,
+// kh_tele, kh_address, kt_name, z_name.
+Rows tillCustomers(const QString& text);
+// The same of the customers sold to, the latest sale first.
+Rows recentTillCustomers(const QString& text);
 
 // Opening the till: special prices that ended are ended, and held sales of earlier days go when
 // the shop keeps only today's (cs_poshooktoday). One transaction.

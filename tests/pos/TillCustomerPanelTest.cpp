@@ -1,0 +1,278 @@
+// The till's customer panel, its receipt on the roll and the line grid's font, driven offscreen.
+
+#include "TillFixture.h"
+#include "datalayer/LoginState.h"
+#include "engine/masterdata/PartnerService.h"
+#include "engine/pos/TillSettings.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/PartnerWindows.h"
+#include "pos/PosWindows.h"
+#include "pos/Receipt.h"
+#include "pos/TillDialogs.h"
+#include "pos/TillWindow.h"
+#include "shell/Skin.h"
+#include "ui/Grid.h"
+#include "ui/PdfText.h"
+#include "ui/PickPanel.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace jxc;
+using namespace jxc::test;
+
+namespace {
+
+class TillCustomerPanelTest : public TillTest {
+protected:
+    void SetUp() override {
+        TillTest::SetUp();
+        messages = std::make_unique<msg::Script>();
+        WindowRegistry::setTestMode(true);
+        registerPosWindows();
+        registerMasterDataWindows();
+        QDir().mkpath(home() + "/report");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/report/posxp.html", home() + "/report/posxp.html");
+        sale.discard();
+        login().cs_kc = "1";
+        login().cs_cbjs = "0";
+        PartnerFields a;
+        a.name = "百分之100%_商行";
+        a.tele = "0755-88";
+        a.address = "深圳福田区";
+        a.typeName = "A级客户";
+        a.zoneName = "省会地区";
+        literal = addPartner(PartnerKind::Customer, a);
+        PartnerFields b;
+        b.name = "百分之1000商行";
+        b.tele = "021-1";
+        other = addPartner(PartnerKind::Customer, b);
+        PartnerFields c;
+        c.name = "停用客户";
+        c.forbid = true;
+        addPartner(PartnerKind::Customer, c);
+        w = openWindow<TillWindow>("TF_Posxs");
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override {
+        WindowRegistry::destroyAll();
+        messages.reset();
+        TillTest::TearDown();
+    }
+    void scan(const QString& code) {
+        w->tbh->setText(code);
+        QTest::keyClick(w->tbh, Qt::Key_Return);
+    }
+    // Typed key by key, as a cashier types (Chinese characters too).
+    void search(const QString& text) {
+        w->tkey->selectAll();
+        QTest::keyClick(w->tkey, Qt::Key_Backspace);
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, w->tkey, c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
+                                QString(c), Qt::NoModifier);
+    }
+    static QStringList names(Grid* g) {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r) out << g->text(r, "kh_name");
+        return out;
+    }
+    void pay() {
+        QTest::keyClick(w->tbh, Qt::Key_F5);
+        auto* p = WindowRegistry::windowAs<TillPaymentDialog>("TF_Posxs_Fk");
+        ASSERT_TRUE(p && p->isVisible());
+        QTest::keyClick(p->tfkje, Qt::Key_F5);
+        ASSERT_FALSE(p->isVisible());
+    }
+    std::unique_ptr<msg::Script> messages;
+    TillWindow* w = nullptr;
+    QString literal, other;
+};
+
+TEST_F(TillCustomerPanelTest, TheSearchCoversEveryColumnAndTakesTypedTextLiterally) {
+    EXPECT_EQ(w->tkh->text(), "普通客户");
+    EXPECT_TRUE(w->tkh->isReadOnly());
+    w->btnSeleGhs->click();
+    ASSERT_TRUE(w->RzPanelKh->isVisible());
+    EXPECT_EQ(w->RzPanelKh->pages->tabText(0), "全部客户信息");
+    EXPECT_EQ(w->RzPanelKh->pages->tabText(1), "最近往来客户");
+    // Every active customer, the sale's own highlighted; the disabled one is not offered.
+    EXPECT_EQ(names(w->cxGridKhView), QStringList({"普通客户", "远航网吧", "百分之100%_商行", "百分之1000商行"}));
+    EXPECT_EQ(w->cxGridKhView->currentText("kh_name"), "普通客户");
+    EXPECT_EQ(w->cxGridKhView->text(2, "kt_name"), "A级客户");
+    EXPECT_EQ(w->cxGridKhView->text(2, "z_name"), "省会地区");
+    saveScreenshotsLightAndDark(w, "till_customer_panel");
+
+    const struct {
+        QString typed;
+        QStringList found;
+    } cases[] = {
+        {"100%_", {"百分之100%_商行"}},        // % and _ are the text's own characters
+        {"ptkh", {"普通客户"}},                 // the short code, in any case
+        {other, {"百分之1000商行"}},            // the code
+        {"0755-88", {"百分之100%_商行"}},      // the telephone, punctuation kept
+        {"福田", {"百分之100%_商行"}},          // the address
+        {"' or '1'='1", {}},                    // text, never SQL
+        {"  远航  ", {"远航网吧"}},              // trimmed
+        {"", {"普通客户", "远航网吧", "百分之100%_商行", "百分之1000商行"}},
+    };
+    for (const auto& c : cases) {
+        search(c.typed);
+        EXPECT_EQ(names(w->cxGridKhView), c.found) << c.typed.toStdString();
+    }
+    // The arrows move the highlight and Enter in the search box takes it; the panel goes.
+    search("百分之");
+    ASSERT_EQ(w->cxGridKhView->rowCount(), 2);
+    QTest::keyClick(w->tkey, Qt::Key_Down);
+    QTest::keyClick(w->tkey, Qt::Key_Return);
+    EXPECT_FALSE(w->RzPanelKh->isVisible());
+    EXPECT_EQ(w->tkh->text(), "百分之1000商行");
+    EXPECT_EQ(w->customerSn(), other);
+    EXPECT_TRUE(w->isVisible());
+    // Esc only hides the panel.
+    w->btnSeleGhs->click();
+    QTest::keyClick(w->tkey, Qt::Key_Escape);
+    EXPECT_FALSE(w->RzPanelKh->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->tkh->text(), "百分之1000商行");
+}
+
+TEST_F(TillCustomerPanelTest, TheSaleGoesToTheChosenCustomerWhoIsThenARecentOne) {
+    w->btnSeleGhs->click();
+    EXPECT_EQ(w->cxGridKhLsView->rowCount(), 0);
+    search("百分之1000");
+    QTest::keyClick(w->tkey, Qt::Key_F5);
+    ASSERT_EQ(w->customerSn(), other);
+    scan(shop.goodsMouse);
+    const QString number = w->gldjh->text();
+    pay();
+    EXPECT_EQ(value("select kh_sn from jxc_lsxsd where gl_djh=?", {number}), other);
+    EXPECT_EQ(value("select ghs_sn from jxc_goodslist where gl_djh=? and gl_flag='xs'", {number}), other);
+    // The next sale starts with the default customer again.
+    EXPECT_EQ(w->tkh->text(), "普通客户");
+    EXPECT_EQ(w->customerSn(), "100001");
+    // The recent page lists who was sold to; its highlighted row is the one taken.
+    w->btnSeleGhs->click();
+    w->RzPanelKh->pages->setCurrentIndex(1);
+    EXPECT_EQ(names(w->cxGridKhLsView), QStringList({"百分之1000商行"}));
+    search("远航");
+    EXPECT_EQ(w->cxGridKhLsView->rowCount(), 0);
+    search("1000");
+    QTest::keyClick(w->tkey, Qt::Key_F5);
+    EXPECT_FALSE(w->RzPanelKh->isVisible());
+    EXPECT_EQ(w->customerSn(), other);
+}
+
+TEST_F(TillCustomerPanelTest, F8AndF9OpenTheCustomerEditorAndNoTillFunctionActsMeanwhile) {
+    scan(shop.goodsMouse);
+    w->btnSeleGhs->click();
+    search("100%");
+    QTest::keyClick(w->tkey, Qt::Key_Return);
+    ASSERT_EQ(w->customerSn(), literal);
+    // F8 is also the seeded hold key: with the panel shown it adds a customer and holds nothing.
+    w->btnSeleGhs->click();
+    const int asked = messages->messages().size();
+    QTest::keyClick(w->tkey, Qt::Key_F8);
+    EXPECT_EQ(messages->messages().size(), asked);
+    EXPECT_EQ(rowCount("jxc_posxsd"), 0);
+    auto* add = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    add->tname->setText("新客户甲");
+    add->btnOK->click();
+    EXPECT_EQ(rowCount("jxc_khxx", "kh_name='新客户甲'"), 1);
+    ASSERT_TRUE(w->RzPanelKh->isVisible());
+    EXPECT_EQ(w->cxGridKhView->currentText("kh_name"), "新客户甲");
+    EXPECT_EQ(w->customerSn(), literal);
+    // F9 (the seeded recall key) modifies the highlighted customer; the sale's name follows.
+    search("100%");
+    QTest::keyClick(w->tkey, Qt::Key_F9);
+    auto* modi = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Modi");
+    ASSERT_TRUE(modi && modi->isVisible());
+    EXPECT_EQ(modi->sn, literal);
+    modi->tname->setText("百分之100%_商行二店");
+    modi->btnOK->click();
+    EXPECT_EQ(names(w->cxGridKhView), QStringList({"百分之100%_商行二店"}));
+    EXPECT_EQ(w->tkh->text(), "百分之100%_商行二店");
+    auto* held = WindowRegistry::windowAs<HeldSalesWindow>("TF_Posxs_Jg");
+    EXPECT_TRUE(!held || !held->isVisible());
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+}
+
+// A PDF page's size in millimetres, from its first /MediaBox.
+QSizeF pdfPageMillimetres(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"))
+            .match(QString::fromLatin1(f.readAll()));
+    if (!m.hasMatch()) return {};
+    return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) * 25.4 / 72.0;
+}
+
+TEST_F(TillCustomerPanelTest, TheReceiptPrintsOnTheRollAsLongAsItsText) {
+    till::PrinterSettings s;
+    s.title1 = "欢迎光临";
+    s.footer1 = "谢谢惠顾";
+    till::savePrinterSettings(s);
+    scan(shop.goodsMouse);
+    scan(shop.goodsMemory);
+    const QString number = w->gldjh->text();
+    QTest::keyClick(w->tbh, Qt::Key_F5);
+    auto* p = WindowRegistry::windowAs<TillPaymentDialog>("TF_Posxs_Fk");
+    ASSERT_TRUE(p && p->isVisible());
+    p->chkPrint->setChecked(true);
+    Report::shownLog().clear();
+    QTest::keyClick(p->tfkje, Qt::Key_F5);
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().rollWidth, kReceiptRollWidth);
+
+    Report receipt;
+    till::TillSaleResult r{number, 250, 250, 250, 0, 1};
+    ASSERT_TRUE(fillReceipt(receipt, number, payment(250), r));
+    const QString pdf = home() + "/receipt.pdf";
+    ASSERT_TRUE(receipt.printToPdf(pdf));
+    const QSizeF page = pdfPageMillimetres(pdf);
+    EXPECT_NEAR(page.width(), 58.0, 0.5);
+    // One page as long as the receipt: far shorter than a sheet, and the last line is on it.
+    EXPECT_GT(page.height(), 40.0);
+    EXPECT_LT(page.height(), 200.0);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("欢迎光临"));
+    EXPECT_TRUE(text.contains("金士顿内存"));
+    EXPECT_TRUE(text.contains("谢谢惠顾"));
+    EXPECT_FALSE(text.contains("第1页"));
+}
+
+TEST_F(TillCustomerPanelTest, TheListFontSizeSetsTheRowHeightInEverySkin) {
+    till::saveGridFontSize(20);
+    const QString keptSheet = qApp->styleSheet();
+    const QString keptSkin = currentSkin();
+    scan(shop.goodsMouse);
+    w->setInitValue();
+    // A skin chosen while the till is open keeps the cashier's size.
+    for (const QString& skin : {kDefaultSkin, QStringLiteral("Black")}) {
+        ChangeSkin(skin);
+        QCoreApplication::processEvents();
+        QTableView* v = w->cxGrid2View->view();
+        EXPECT_EQ(v->font().pointSize(), 20) << skin.toStdString();
+        ASSERT_EQ(w->cxGrid2View->rowCount(), 1);
+        EXPECT_GE(v->rowHeight(0), QFontMetrics(v->font()).height() + 4) << skin.toStdString();
+        EXPECT_GE(v->columnWidth(0), QFontMetrics(v->font()).horizontalAdvance(shop.goodsMouse)) << "a whole code";
+    }
+    ChangeSkin(keptSkin);
+    qApp->setStyleSheet(keptSheet);
+    saveScreenshotsLightAndDark(w, "till_font20");
+}
+
+}  // namespace
