@@ -49,6 +49,10 @@ QModelIndex nodeOf(GoodsClassModel* model, const QString& classSn, const QModelI
 
 SlotCells::SlotCells(Grid* grid, std::function<desk::RowsOf()> rows, std::function<void()> reload, QObject* parent)
     : QObject(parent), grid_(grid), rows_(std::move(rows)), reload_(std::move(reload)) {
+    // The line totals stand out as the footer's sums do.
+    grid_->setCellColour([](int, const QString& field) {
+        return field == QLatin1String("pz_zje") ? look::emphasisColour() : QColor();
+    });
     connect(grid_, &Grid::cellEdited, this, &SlotCells::cellEdited);
     connect(grid_, &Grid::cellButtonClicked, this, [this](int row, const QString&) {
         grid_->setCurrentRow(row);

@@ -296,6 +296,7 @@ private:
     friend class CellEditorDelegate;
     void refreshAfterLoad();
     void setUpEditing();
+    void fitRowsToEditors();
     // Moves to the next (step 1) or previous (-1) editable cell; `wrap` goes on to the next row.
     void moveToEditableCell(int step, bool wrap);
     bool handleViewKey(QKeyEvent* event);

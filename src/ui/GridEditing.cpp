@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -196,8 +197,10 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (object == grid_->view())
+        if (object == grid_->view()) {
+            if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) grid_->fitRowsToEditors();
             return event->type() == QEvent::KeyPress && grid_->handleViewKey(static_cast<QKeyEvent*>(event));
+        }
         auto* editor = qobject_cast<QWidget*>(object);
         if (event->type() == QEvent::KeyPress && editor && editor->property(kCellEditor).isValid()) {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -261,6 +264,19 @@ void Grid::setUpEditing() {
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     view_->installEventFilter(delegate_);
+    fitRowsToEditors();
+}
+
+void Grid::fitRowsToEditors() {
+    // The rows are as high as the editors opened in them, in the skin's fonts and paddings.
+    QSpinBox spin;
+    QComboBox combo;
+    spin.setFont(view_->font());
+    combo.setFont(view_->font());
+    spin.ensurePolished();
+    combo.ensurePolished();
+    const int need = std::max({view_->fontMetrics().height() + 8, spin.sizeHint().height(), combo.sizeHint().height()});
+    view_->verticalHeader()->setDefaultSectionSize(need);
 }
 
 void Grid::setEditItems(const QString& field, const QStringList& items) { editItems_.insert(field, items); }

@@ -415,6 +415,7 @@ TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
     ASSERT_TRUE(price);
     EXPECT_EQ(price->maxLength(), 6);
     QTest::keyClicks(price, "80");
+    w->resize(1100, 520);  // the sheet is shown maximized
     test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet_editing");
     QTest::keyClick(price, Qt::Key_Tab);
     EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "180/180");
@@ -453,6 +454,7 @@ TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
     QTest::keyClick(view, Qt::Key_Space);
     auto* list = qobject_cast<QComboBox*>(g->cellEditor());
     ASSERT_TRUE(list);
+    test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet_warranty_cell");
     const int three = list->findText("三年保修,三月保换");
     ASSERT_GE(three, 0);
     ASSERT_NE(three, list->currentIndex());
