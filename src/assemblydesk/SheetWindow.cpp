@@ -85,7 +85,11 @@ void SheetWindow::buildTopBar() {
     btn_Bqjl = barButton(this, QStringLiteral("便签记录(F7)"), QStringLiteral("快捷键F7"));
     btn_Qtgn = barButton(this, QStringLiteral("其他功能(F8)"), QStringLiteral("快捷键F8"));
     btn_Exit = barButton(this, QStringLiteral("退出(Esc)"), QStringLiteral("快捷键Esc"));
-    for (QToolButton* b : {btn_Hb, btn_Mb, btn_Djcx, btn_Zhtj, btn_Bqjl, btn_Qtgn, btn_Exit}) row->addWidget(b);
+    for (QToolButton* b : {btn_Hb, btn_Mb, btn_Djcx, btn_Zhtj, btn_Bqjl, btn_Qtgn, btn_Exit}) {
+        row->addWidget(b);
+        // The bar takes no focus, so a cell being edited is entered before the bar's command.
+        connect(b, &QToolButton::pressed, this, [this] { cxGrid1View->commitEdit(); });
+    }
     row->addStretch();
     connect(btn_Hb, &QToolButton::clicked, this, &SheetWindow::btn_HbClick);
     connect(btn_Mb, &QToolButton::clicked, this, &SheetWindow::btn_MbClick);

@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace jxc;
 
@@ -475,6 +476,12 @@ TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
     QTest::keyClick(g->cellEditor(), Qt::Key_F5);
     EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "9/27");
     EXPECT_TRUE(WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx")->isVisible());
+    // So does a click on the bar, which takes no focus from the cell.
+    WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx")->close();
+    QTest::keyClick(view, Qt::Key_7);
+    QTest::mouseClick(w->btn_Djcx, Qt::LeftButton);
+    EXPECT_EQ(g->cellEditor(), nullptr);
+    EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "7/21");
 }
 
 TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
