@@ -5,7 +5,6 @@
 #include "ui/Grid.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +15,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 
 namespace jxc {
 
@@ -46,42 +46,43 @@ public:
         return index.isValid() && index.column() < cols.size() ? &cols[index.column()] : nullptr;
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         const GridColumn* c = columnOf(index);
         if (!c || !c->editable()) return QStyledItemDelegate::createEditor(parent, option, index);
         QWidget* editor = nullptr;
         switch (c->editor.kind) {
-        case CellEditor::Money: {
-            auto* box = new QLineEdit(parent);
-            if (c->editor.maxLength > 0) box->setMaxLength(c->editor.maxLength);
-            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            editor = box;
-            break;
-        }
-        case CellEditor::Spin: {
-            auto* spin = new QSpinBox(parent);
-            spin->setRange(c->editor.minimum, c->editor.maximum);
-            spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            editor = spin;
-            break;
-        }
-        case CellEditor::List: {
-            auto* combo = new QComboBox(parent);
-            combo->addItems(grid_->editItems(c->field));
-            combo->setMaxVisibleItems(12);
-            // Choosing an item is entering it: committed at once.
-            auto* self = const_cast<CellEditorDelegate*>(this);
-            connect(combo, &QComboBox::activated, self, [self, combo] {
-                combo->setProperty(kChosen, true);
-                emit self->commitData(combo);
-                emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
-            });
-            editor = combo;
-            break;
-        }
-        case CellEditor::Button:
-        case CellEditor::None:
-            return nullptr;
+            case CellEditor::Money: {
+                auto* box = new QLineEdit(parent);
+                if (c->editor.maxLength > 0) box->setMaxLength(c->editor.maxLength);
+                box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                editor = box;
+                break;
+            }
+            case CellEditor::Spin: {
+                auto* spin = new QSpinBox(parent);
+                spin->setRange(c->editor.minimum, c->editor.maximum);
+                spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                editor = spin;
+                break;
+            }
+            case CellEditor::List: {
+                auto* combo = new QComboBox(parent);
+                combo->addItems(grid_->editItems(c->field));
+                combo->setMaxVisibleItems(12);
+                // Choosing an item is entering it: committed at once.
+                auto* self = const_cast<CellEditorDelegate*>(this);
+                connect(combo, &QComboBox::activated, self, [self, combo] {
+                    combo->setProperty(kChosen, true);
+                    emit self->commitData(combo);
+                    emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+                });
+                editor = combo;
+                break;
+            }
+            case CellEditor::Button:
+            case CellEditor::None:
+                return nullptr;
         }
         editor->setProperty(kCellEditor, true);
         editor->setAutoFillBackground(true);
@@ -109,7 +110,8 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         const GridColumn* c = columnOf(index);
-        if (!c || !editor->property(kCellEditor).isValid()) return QStyledItemDelegate::setModelData(editor, model, index);
+        if (!c || !editor->property(kCellEditor).isValid())
+            return QStyledItemDelegate::setModelData(editor, model, index);
         QVariant entered;
         if (auto* box = qobject_cast<QLineEdit*>(editor)) {
             entered = box->text().trimmed();
@@ -133,7 +135,8 @@ public:
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
         // The editor never gets lower than it needs: a low row would cut its text.
         QRect r = option.rect;
         const int need = editor->sizeHint().height();
@@ -187,7 +190,10 @@ public:
                 const QString field = c->field;
                 QPointer<Grid> grid = grid_;
                 QMetaObject::invokeMethod(
-                    grid_, [grid, row, field] { if (grid) emit grid->cellButtonClicked(row, field); },
+                    grid_,
+                    [grid, row, field] {
+                        if (grid) emit grid->cellButtonClicked(row, field);
+                    },
                     Qt::QueuedConnection);
                 return true;
             }
@@ -208,28 +214,28 @@ protected:
                 int step = 0;
                 int rows = 0;
                 switch (key->key()) {
-                case Qt::Key_Tab:
-                case Qt::Key_Return:
-                case Qt::Key_Enter:
-                    step = 1;
-                    break;
-                case Qt::Key_Backtab:
-                    step = -1;
-                    break;
-                case Qt::Key_Up:
-                case Qt::Key_Down:
-                    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-                        // The arrows walk the list; Enter or Tab enters the item (a box would
-                        // enter each item it passes).
-                        const int i = combo->currentIndex() + (key->key() == Qt::Key_Up ? -1 : 1);
-                        if (i >= 0 && i < combo->count()) combo->setCurrentIndex(i);
-                        return true;
-                    }
-                    // The spinner uses the arrows itself.
-                    if (qobject_cast<QLineEdit*>(editor)) rows = key->key() == Qt::Key_Up ? -1 : 1;
-                    break;
-                default:
-                    break;
+                    case Qt::Key_Tab:
+                    case Qt::Key_Return:
+                    case Qt::Key_Enter:
+                        step = 1;
+                        break;
+                    case Qt::Key_Backtab:
+                        step = -1;
+                        break;
+                    case Qt::Key_Up:
+                    case Qt::Key_Down:
+                        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+                            // The arrows walk the list; Enter or Tab enters the item (a box would
+                            // enter each item it passes).
+                            const int i = combo->currentIndex() + (key->key() == Qt::Key_Up ? -1 : 1);
+                            if (i >= 0 && i < combo->count()) combo->setCurrentIndex(i);
+                            return true;
+                        }
+                        // The spinner uses the arrows itself.
+                        if (qobject_cast<QLineEdit*>(editor)) rows = key->key() == Qt::Key_Up ? -1 : 1;
+                        break;
+                    default:
+                        break;
                 }
                 if (step != 0 || rows != 0) {
                     const QModelIndex at = grid_->view()->currentIndex();
@@ -366,33 +372,34 @@ bool Grid::handleViewKey(QKeyEvent* event) {
     const QModelIndex cur = view_->currentIndex();
     const GridColumn* col = cur.isValid() ? &model_->columns()[cur.column()] : nullptr;
     switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        moveToEditableCell(1, true);
-        return true;
-    case Qt::Key_Backtab:
-        moveToEditableCell(-1, true);
-        return true;
-    case Qt::Key_Right:
-        moveToEditableCell(1, false);
-        return true;
-    case Qt::Key_Left:
-        moveToEditableCell(-1, false);
-        return true;
-    case Qt::Key_F2:
-    case Qt::Key_Space:
-        if (!col || !col->editable()) return false;
-        if (col->editor.kind == CellEditor::Button)
-            emit cellButtonClicked(cur.row(), col->field);
-        else
-            view_->edit(cur);  // the editor opens with the stored value, nothing typed into it
-        return true;
-    default:
-        // Typing in a cell that is not edited does not jump to a row that begins with the letter.
-        if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(col && (model_->flags(cur) & Qt::ItemIsEditable)))
+        case Qt::Key_Tab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            moveToEditableCell(1, true);
             return true;
-        return false;
+        case Qt::Key_Backtab:
+            moveToEditableCell(-1, true);
+            return true;
+        case Qt::Key_Right:
+            moveToEditableCell(1, false);
+            return true;
+        case Qt::Key_Left:
+            moveToEditableCell(-1, false);
+            return true;
+        case Qt::Key_F2:
+        case Qt::Key_Space:
+            if (!col || !col->editable()) return false;
+            if (col->editor.kind == CellEditor::Button)
+                emit cellButtonClicked(cur.row(), col->field);
+            else
+                view_->edit(cur);  // the editor opens with the stored value, nothing typed into it
+            return true;
+        default:
+            // Typing in a cell that is not edited does not jump to a row that begins with the letter.
+            if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+                !(col && (model_->flags(cur) & Qt::ItemIsEditable)))
+                return true;
+            return false;
     }
 }
 

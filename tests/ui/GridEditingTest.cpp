@@ -22,17 +22,18 @@ class GridEditing : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        grid.setColumns({cols::hidden("id"), cols::text("name", "名称", 100, true),
-                         cols::edited(cols::text("part", "型号", 120), CellEditor::button()),
-                         cols::edited(cols::money("price", "单价", "￥,0.00;-￥,0.00", false, 90), CellEditor::money(6)),
-                         cols::edited(cols::quantity("qty", "数量"), CellEditor::spin(1, 100)),
-                         cols::money("total", "金额", "￥,0.00;-￥,0.00", true, 100),
-                         cols::edited(cols::text("note", "说明", 120), CellEditor::list())});
+        grid.setColumns(
+            {cols::hidden("id"), cols::text("name", "名称", 100, true),
+             cols::edited(cols::text("part", "型号", 120), CellEditor::button()),
+             cols::edited(cols::money("price", "单价", "￥,0.00;-￥,0.00", false, 90), CellEditor::money(6)),
+             cols::edited(cols::quantity("qty", "数量"), CellEditor::spin(1, 100)),
+             cols::money("total", "金额", "￥,0.00;-￥,0.00", true, 100),
+             cols::edited(cols::text("note", "说明", 120), CellEditor::list())});
         grid.setEditItems("note", {"新增...", "一年保修", "三年保修"});
         grid.setFilterFields({"name", "note"});
-        grid.setRows(Rows::fromValues({"id", "name", "part", "price", "qty", "total", "note"},
-                                      {{1, "CPU", "i5", 1000.0, 1, 1000.0, "一年保修"},
-                                       {2, "内存", "", 0.0, 0, 0.0, ""}}));
+        grid.setRows(
+            Rows::fromValues({"id", "name", "part", "price", "qty", "total", "note"},
+                             {{1, "CPU", "i5", 1000.0, 1, 1000.0, "一年保修"}, {2, "内存", "", 0.0, 0, 0.0, ""}}));
         QObject::connect(&grid, &Grid::cellEdited, [this](int row, const QString& field, const QVariant& v) {
             edits.append({row, field, v});
         });
@@ -147,7 +148,7 @@ TEST_F(GridEditing, AStoredRowIsShownInPlaceWithItsTotals) {
     grid.updateRow(1, Rows::fromValues({"id", "qty", "total", "note", "ignored"}, {{2, 3, 450.0, "三年保修", "x"}}));
     EXPECT_EQ(grid.text(1, "qty"), "3");
     EXPECT_EQ(grid.footerText("total"), "￥1,450.00");
-    EXPECT_EQ(at(), "1qty");  // no reload: the keyboard stays where it was
+    EXPECT_EQ(at(), "1qty");      // no reload: the keyboard stays where it was
     grid.setQuickFilter("三年");  // the filter sees the new text
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.text(0, "name"), "内存");
