@@ -36,6 +36,7 @@ public:
     // Adds the goods the text finds (a scan or a typed code); several hits show the goods panel.
     void searchGoods(const QString& text);
     void selectGoods();  // the focused goods of the goods panel
+    void quantityEntered();  // Enter in the quantity box
     void updateBottomHjje();
 
     // The till functions.
@@ -101,7 +102,7 @@ private:
     void build();
     void pay(bool thenClose);
     void loadLists();
-    void showLines();
+    void showLines(qint64 currentId = 0);
     void openPanel(bool priceToo);
     void confirmPanel();
     void hidePanels();
