@@ -69,9 +69,9 @@ TEST_F(TillSale, AQuantityIsAboveZeroAndAtMost99999) {
         double qty;
         const char* refusal;
     };
-    for (const Case& c : {Case{0, "数量必须大于0！"}, Case{-1, "数量必须大于0！"}, Case{std::nan(""), "数量必须大于0！"},
-                          Case{99999.5, "数量不能大于99999！"}, Case{1e9, "数量不能大于99999！"},
-                          Case{HUGE_VAL, "数量不能大于99999！"}}) {
+    for (const Case& c : {Case{0, "数量必须大于0！"}, Case{-1, "数量必须大于0！"},
+                          Case{std::nan(""), "数量必须大于0！"}, Case{99999.5, "数量不能大于99999！"},
+                          Case{1e9, "数量不能大于99999！"}, Case{HUGE_VAL, "数量不能大于99999！"}}) {
         EXPECT_EQ(refusalText([&] { till::addGoods(sale, shop.goodsMouse, c.qty); }), QString::fromUtf8(c.refusal))
             << c.qty;
     }

@@ -132,9 +132,9 @@ TEST_F(TillTwoPrograms, TwoTillsSellingTheLastUnitWithoutStockForbiddenSellItOnc
     // 库存为零时允许采购退货、销售 off.
     execSQL("update jxc_xtcs set cs_kc=0");
 
-    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "TillByAnotherProgram.DISABLED_SellsTheLastUnit",
-                                                   {{{"JXC_CHILD_OPERATOR", "收银甲"}},
-                                                    {{"JXC_CHILD_OPERATOR", "收银乙"}}}));
+    ASSERT_NO_FATAL_FAILURE(
+        test::runChildPrograms(home(), "TillByAnotherProgram.DISABLED_SellsTheLastUnit",
+                               {{{"JXC_CHILD_OPERATOR", "收银甲"}}, {{"JXC_CHILD_OPERATOR", "收银乙"}}}));
 
     EXPECT_EQ(QDir(home()).entryList({"sold-*"}).size(), 1);
     EXPECT_EQ(QDir(home()).entryList({"refused-*"}).size(), 1);

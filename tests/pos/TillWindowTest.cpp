@@ -65,9 +65,7 @@ protected:
     T* dialog(const char* name) {
         return WindowRegistry::windowAs<T>(name);
     }
-    QString currentGoods() const {
-        return w->cxGrid2View->text(w->cxGrid2View->currentRow(), QStringLiteral("g_sn"));
-    }
+    QString currentGoods() const { return w->cxGrid2View->text(w->cxGrid2View->currentRow(), QStringLiteral("g_sn")); }
     QString lineQty(const QString& goods) {
         return value("select ls_sl from jxc_lsxssp where gl_djh=? and g_sn=?", {w->gldjh->text(), goods});
     }

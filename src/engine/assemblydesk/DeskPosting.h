@@ -52,8 +52,8 @@ QString shortageMessage(const QStringList& names);
 // Stores the draft's sheet (the operator's chargeable rows: a part and a quantity above 0) as a
 // configuration document, held or submitted; a submitted one is posted as a retail sale. Checks,
 // in order: rows, customer (picked, existing, its name as typed), staff, warehouse, settled amount
-// a number ("金额超出范围！") within 0..due, account, the stock test (when `stockTest`), a number no document holds. Then the
-// working rows and the draft's reservation go, and the draft closes.
+// a number ("金额超出范围！") within 0..due, account, the stock test (when `stockTest`), a number no
+// document holds. Then the working rows and the draft's reservation go, and the draft closes.
 SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEnd end, bool stockTest,
                         const LoginState& who);
 

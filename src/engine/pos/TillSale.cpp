@@ -46,8 +46,9 @@ QDateTime momentOf(const QString& text) {
 
 // The goods' stock in the warehouse: 0 without a stock row.
 double stockIn(const QString& goodsSn, const QString& warehouseSn) {
-    return toNumber(getFieldValue(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"),
-                                  {goodsSn, warehouseSn}));
+    return toNumber(
+        getFieldValue(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"),
+                      {goodsSn, warehouseSn}));
 }
 
 void requireStock(const QString& goodsSn, double quantity, const QString& warehouseSn, const LoginState& who) {

@@ -54,8 +54,7 @@ double amountAfterAdding(const DocumentDraft& sale, const QString& goodsSn, doub
 // quantity added; a new line takes the sale price (or, with cs_xsdj "1", its last retail price).
 // Refuses a quantity checkQuantity refuses and, given the till's warehouse, a line beyond its
 // stock where stockTestApplies. Returns the line's id.
-qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity,
-                const QString& warehouseSn = QString());
+qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity, const QString& warehouseSn = QString());
 
 // The quantity and price panels: a price not above 0 is refused ("单价必须大于0，请重新输入！"),
 // a quantity as checkQuantity and, given the warehouse, beyond the stock as addGoods; a rate above
