@@ -320,6 +320,8 @@ void HeldSalesWindow::open(std::function<void(const QString&)> recall) {
 }
 
 void HeldSalesWindow::FormActivate() {
+    // Each opening lists every held sale of the day: an earlier search text would hide them.
+    tkey->clear();
     tdate1->setDate(Clock::today());
     tdate2->setDate(Clock::today());
     search();

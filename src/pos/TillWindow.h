@@ -37,6 +37,7 @@ public:
     // Adds the goods the text finds (a scan or a typed code); several hits show the goods panel.
     void searchGoods(const QString& text);
     void selectGoods();  // the focused goods of the goods panel
+    void quantityEntered();  // Enter in the quantity box
     void updateBottomHjje();
 
     // The till functions.
@@ -115,7 +116,7 @@ private:
     void fitLineColumns();
     void pay(bool thenClose);
     void loadLists();
-    void showLines();
+    void showLines(qint64 currentId = 0);
     void openPanel(bool priceToo);
     void confirmPanel();
     void hidePanels();

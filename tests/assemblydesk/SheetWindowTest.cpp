@@ -202,6 +202,30 @@ TEST_F(DeskWindows, StockShortIsRefusedWithThePartsAndSubmissionPostsOtherwise) 
     settlement()->testCancel = true;
     w->btn_ZhtjClick();
     EXPECT_EQ(rowCount("jxc_pzzc"), 1);
+
+    // A held sheet meets the same test when 装机提交 posts it from the held-sheet query.
+    const QString heldNumber = "XS260520010009";
+    execSQL(
+        "insert into jxc_pzzc (gl_djh,kh_sn,ck_sn,u_sn,a_name,pz_xsrq,pz_yfje,pz_sfje,pz_yhje,pz_note,pz_flag,pz_kmmc) "
+        "values (?,?,'100001',?,'admin','2026-05-20',200,200,0,'',0,'现金')",
+        {heldNumber, shop.customer, shop.staff});
+    execSQL(
+        "insert into jxc_pzzcnr (gl_djh,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
+        "values (?,'1000',?,200,1,200,0,'','admin')",
+        {heldNumber, shop.goodsMemory});
+    execSQL("update jxc_kcsp set kc_sl=0 where g_sn=?", {shop.goodsMemory});
+    WindowRegistry::showModal("TF_Qtdjcx");
+    auto* held = WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx");
+    ASSERT_EQ(held->grid->rowCount(), 1);
+    held->btn_ZjtjClick();
+    EXPECT_EQ(messages->lastText(), "金士顿内存\r\n\r\n库存为0或销售数量大于库存，不能销售！");
+    EXPECT_EQ(held->grid->rowCount(), 1);
+    EXPECT_EQ(rowCount("jxc_lsxsd", "gl_djh=?", {heldNumber}), 0);
+    execSQL("update jxc_kcsp set kc_sl=1 where g_sn=?", {shop.goodsMemory});
+    held->btn_ZjtjClick();
+    EXPECT_EQ(held->grid->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_lsxsd", "gl_djh=?", {heldNumber}), 1);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=?", {shop.goodsMemory}), "0");
 }
 
 TEST_F(DeskWindows, ATypedCustomerIsRefusedAndAShiftChangeKeepsTheSheet) {

@@ -14,6 +14,9 @@
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 using namespace jxc;
@@ -85,6 +88,66 @@ TEST(TillByAnotherProgram, DISABLED_Sells) {
             windowSale();
     }
     Db::closeDatabase();
+}
+
+// Run only as a child of the last-unit test below: a till with the last mouse on its sale pays for
+// it once the other till has it on its sale too, and notes whether it sold or was refused.
+TEST(TillByAnotherProgram, DISABLED_SellsTheLastUnit) {
+    const QString home = test::enterShopAsChild(kNow);
+    if (home.isEmpty()) GTEST_SKIP();
+    ASSERT_TRUE(till::stockTestApplies(login()));
+    const QString me = QString::number(QCoreApplication::applicationPid());
+    auto note = [&](const QString& name) {
+        QFile f(home + "/" + name + "-" + me);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    DocumentDraft d = till::startSale(login().operatorName, Clock::today());
+    till::addGoods(d, "10000002", 1, "100001");
+    note("line");
+    for (int i = 0; i < 6000 && QDir(home).entryList({"line-*"}).size() < 2; ++i) QThread::msleep(10);
+    ASSERT_EQ(QDir(home).entryList({"line-*"}).size(), 2);
+    till::TillPayment p;
+    p.customerSn = "100002";
+    p.warehouseSn = "100001";
+    p.staffSn = "100002";
+    p.account = "现金";
+    p.tendered = 50;
+    try {
+        till::postTillSale(d, p, login());
+        note("sold");
+    } catch (const Refusal& r) {
+        EXPECT_EQ(r.text(), "库存为0或销售数量大于库存，不能销售！");
+        note("refused");
+        d.discard();
+    }
+    Db::closeDatabase();
+}
+
+TEST_F(TillTwoPrograms, TwoTillsSellingTheLastUnitWithoutStockForbiddenSellItOnce) {
+    Clock::setFixed(kNow);
+    const test::SampleShop shop = test::buildSampleShop();
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,1,30,0)",
+            {shop.goodsMouse, shop.mainWarehouse});
+    execSQL("update jxc_goods set g_kc=1 where g_sn=?", {shop.goodsMouse});
+    // 库存为零时允许采购退货、销售 off.
+    execSQL("update jxc_xtcs set cs_kc=0");
+
+    ASSERT_NO_FATAL_FAILURE(
+        test::runChildPrograms(home(), "TillByAnotherProgram.DISABLED_SellsTheLastUnit",
+                               {{{"JXC_CHILD_OPERATOR", "收银甲"}}, {{"JXC_CHILD_OPERATOR", "收银乙"}}}));
+
+    EXPECT_EQ(QDir(home()).entryList({"sold-*"}).size(), 1);
+    EXPECT_EQ(QDir(home()).entryList({"refused-*"}).size(), 1);
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 1);
+    EXPECT_EQ(rowCount("jxc_posxsd"), 1);
+    EXPECT_EQ(rowCount("jxc_lsxssp"), 1);
+    EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='xs'"), 1);
+    EXPECT_EQ(getFieldValue("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                            {shop.goodsMouse, shop.mainWarehouse}),
+              "0/1");
+    EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn=?", {shop.goodsMouse}), "0");
+    EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='现金'"), "50");
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
 }
 
 TEST_F(TillTwoPrograms, TwoTillsAndASalesWindowSellingAtOnceDuplicateNothing) {
