@@ -53,7 +53,6 @@ public:
     const DocumentDraft& sale() const { return draft; }
     till::SaleContext context() const;
     const std::optional<till::Member>& member() const { return member_; }
-    QDateTime shiftStart() const { return shiftStart_; }
 
     // Controls (tests fill them).
     QLabel* gldjh = nullptr;
@@ -114,7 +113,6 @@ private:
     DocumentDraft draft;
     till::KeyTable keys;
     std::optional<till::Member> member_;
-    QDateTime shiftStart_;
     bool listsReady = false;
     bool closeAfterPayment = false;
     bool closing = false;
