@@ -27,11 +27,11 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
-#include "shell/Startup.h"
 #include "engine/admin/BackupService.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/ProgramSession.h"
 #include "engine/pos/TillSale.h"
+#include "shell/Startup.h"
 
 #include <QCoreApplication>
 #include <QDir>

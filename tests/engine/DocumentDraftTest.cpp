@@ -264,8 +264,7 @@ TEST_F(Drafts, ADeadProgramsDraftStaysItsOperatorsUntilTakenBackAndOnlyAnEmptyOn
               shop.goodsMouse);
     EXPECT_EQ(back.lineCount(), 1);
     EXPECT_TRUE(DocumentDraft::leftBehind(kind("CJ"), "admin").isEmpty());
-    EXPECT_FALSE(test::refusalText([&] { DocumentDraft::takeBack(kind("CJ"), "CJ260520010001", "admin"); })
-                     .isEmpty());
+    EXPECT_FALSE(test::refusalText([&] { DocumentDraft::takeBack(kind("CJ"), "CJ260520010001", "admin"); }).isEmpty());
     back.add(line(shop.goodsMemory, 100, 2));
     postReceipt(back, this->receipt(0), login());
     EXPECT_EQ(value("select group_concat(g_sn,'/') from (select g_sn from jxc_goodslist where gl_djh=? order by g_sn)",

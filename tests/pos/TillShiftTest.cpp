@@ -47,8 +47,7 @@ TEST_F(TillShift, TheHandOverCountsTheCashKeptByThisCashierNotWhatWasTendered) {
         execSQL("update jxc_goods set g_sj=? where g_sn=?", {c.price, shop.goodsMemory});
         DocumentDraft d = till::startSale("admin", Clock::today());
         till::addGoods(d, shop.goodsMemory, c.quantity);
-        const QString sold =
-            till::postTillSale(d, payment(c.tendered, c.roundingOff, c.decimals), login()).number;
+        const QString sold = till::postTillSale(d, payment(c.tendered, c.roundingOff, c.decimals), login()).number;
         if (c.refund > 0) {
             till::TillReturn r;
             r.setSale(till::findSaleForReturn(sold));
@@ -76,7 +75,8 @@ TEST_F(TillShift, AShiftRunsFromTheLastHandOverOrTheFirstLoginOfTheDay) {
     const QDate day = Clock::today();
     auto moment = [](const QDate& d, int hour, int minute = 0) { return QDateTime(d, QTime(hour, minute)); };
     auto loginAt = [](const QDateTime& t, const QString& who) {
-        execSQL("insert into jxc_log (log_time,a_name,log_note) values (?,?,'登录系统')", {Clock::dateTimeText(t), who});
+        execSQL("insert into jxc_log (log_time,a_name,log_note) values (?,?,'登录系统')",
+                {Clock::dateTimeText(t), who});
     };
     auto handOverAt = [](const QDateTime& t, const QString& who) {
         Clock::setFixed(t);

@@ -184,9 +184,9 @@ TEST_F(TillTwoPrograms, ASaleOpenInAKilledTillComesBackToItsCashierOnlyWithItsNu
     env.insert("QT_QPA_PLATFORM", "offscreen");
     killed.setProcessEnvironment(env);
     killed.setProcessChannelMode(QProcess::MergedChannels);
-    killed.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=TillByAnotherProgram.DISABLED_LeavesASaleOpenAndIsKilled",
-                  "--gtest_also_run_disabled_tests"});
+    killed.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=TillByAnotherProgram.DISABLED_LeavesASaleOpenAndIsKilled", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(killed.waitForStarted());
     for (int i = 0; i < 3000 && !QFile::exists(home() + "/ready"); ++i) QThread::msleep(10);
     QFile ready(home() + "/ready");
@@ -211,16 +211,16 @@ TEST_F(TillTwoPrograms, ASaleOpenInAKilledTillComesBackToItsCashierOnlyWithItsNu
     till::postTillSale(other, cashPayment("1000"), login());
 
     // The cashier starts a program again: the till gets the sale back with its number and pays it.
-    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(
-        home(), "TillByAnotherProgram.DISABLED_StartsAndPaysTheSaleLeftOpen",
-        {{{"JXC_CHILD_OPERATOR", "收银甲"}, {"JXC_CHILD_NUMBER", number}}}));
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "TillByAnotherProgram.DISABLED_StartsAndPaysTheSaleLeftOpen",
+                                                   {{{"JXC_CHILD_OPERATOR", "收银甲"}, {"JXC_CHILD_NUMBER", number}}}));
     EXPECT_EQ(getFieldValue("select a_name from jxc_posxsd where gl_djh=?", {number}), "收银甲");
     EXPECT_EQ(getFieldValue("select group_concat(g_sn||'/'||ls_sl) from (select g_sn,ls_sl from jxc_lsxssp where "
                             "gl_djh=? order by g_sn)",
                             {number}),
               QStringList({shop.goodsMemory + "/1", shop.goodsMouse + "/2"}).join(','));
-    EXPECT_EQ(getFieldValue("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
-              "93");
+    EXPECT_EQ(
+        getFieldValue("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+        "93");
     EXPECT_EQ(getFieldValue("select count(distinct gl_djh) from jxc_lsxsd").toInt(), 2);
     EXPECT_EQ(getFieldValue("select group_concat(dr_djh) from jxc_draft"), window.number());
 }

@@ -351,12 +351,14 @@ TEST_F(TillWindowTest, ASaleLeftOpenByAProgramThatEndedComesBackToItsCashiersTil
     const QString dead = QUuid::createUuid().toString(QUuid::WithoutBraces);
     for (const auto& [number, who] : {std::pair{QString("XS260520010009"), QString("admin")},
                                       std::pair{QString("XS260520010008"), QString("别人")}}) {
-        execSQL("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
-                "('XS',?,?,?,'2026-05-20 09:00:00')",
-                {number, who, dead});
-        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,ls_dhdj,a_name) values "
-                "(?,?,50,2,100,1,100,50,?)",
-                {number, shop.goodsMouse, who});
+        execSQL(
+            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
+            "('XS',?,?,?,'2026-05-20 09:00:00')",
+            {number, who, dead});
+        execSQL(
+            "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,ls_dhdj,a_name) values "
+            "(?,?,50,2,100,1,100,50,?)",
+            {number, shop.goodsMouse, who});
     }
     key(Qt::Key_Escape);
     ASSERT_FALSE(w->isVisible());

@@ -131,12 +131,16 @@ const test::QuestionCase kCases[] = {
                     "选“否”时该单据仍为您保留，下次打开本窗口时再提示。"),
      Answer::Yes,
      [] {
-         execSQL("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
-                 "('CJ','CJ260519010004','admin','0000dead-0000-0000-0000-000000000000','2026-05-19 17:00:00')");
-         execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
-                 "('CJ260519010004','10000001',150,2,300,'admin')");
+         execSQL(
+             "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
+             "('CJ','CJ260519010004','admin','0000dead-0000-0000-0000-000000000000','2026-05-19 17:00:00')");
+         execSQL(
+             "insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
+             "('CJ260519010004','10000001',150,2,300,'admin')");
      },
-     [] { test::openWindow<ReceiptWindow>("TF_Cgjh"); }, Answer::No, {},
+     [] { test::openWindow<ReceiptWindow>("TF_Cgjh"); },
+     Answer::No,
+     {},
      // the new receipt's number is reserved
      {"jxc_draft"}},
     {"Cgjh_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { receiptWithALine(); },

@@ -30,7 +30,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QUuid>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,6 +39,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -298,13 +298,16 @@ TEST_F(ReceiptWindowTest, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
 TEST_F(ReceiptWindowTest, AReceiptLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
     w->close();  // nothing entered: its number goes back
     // A program of admin died yesterday with a receipt open.
-    execSQL("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
-            "('CJ','CJ260519010004','admin',?,'2026-05-19 17:00:00')",
-            {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
-            "('CJ260519010004','10000001',150,2,300,'admin')");
-    const QString question = "上次程序意外退出时，单据CJ260519010004还有1条商品未保存，是否恢复该单据？\n"
-                             "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
+        "('CJ','CJ260519010004','admin',?,'2026-05-19 17:00:00')",
+        {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    execSQL(
+        "insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
+        "('CJ260519010004','10000001',150,2,300,'admin')");
+    const QString question =
+        "上次程序意外退出时，单据CJ260519010004还有1条商品未保存，是否恢复该单据？\n"
+        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
     // Another operator is not asked.
     login().operatorName = "李四";
     WindowRegistry::showModal("TF_Cgjh");

@@ -104,12 +104,12 @@ DocumentDraft DocumentDraft::adopt(const DocKind& kind, const QString& number, c
 QList<LeftDraft> DocumentDraft::leftBehind(const DocKind& kind, const QString& operatorName) {
     QList<LeftDraft> left;
     if (!*kind.lines) return left;
-    const Rows drafts = openSelect(
-        QStringLiteral("select d.dr_djh,d.dr_session,(select count(*) from ") + name(kind.lines) +
-            QStringLiteral(" l where l.") + name(kind.lineNumber) +
-            QStringLiteral("=d.dr_djh and l.a_name=d.a_name) as n from jxc_draft d where d.dr_prefix=? and "
-                           "d.a_name=? order by d.id"),
-        {QString::fromLatin1(kind.prefix), operatorName});
+    const Rows drafts =
+        openSelect(QStringLiteral("select d.dr_djh,d.dr_session,(select count(*) from ") + name(kind.lines) +
+                       QStringLiteral(" l where l.") + name(kind.lineNumber) +
+                       QStringLiteral("=d.dr_djh and l.a_name=d.a_name) as n from jxc_draft d where d.dr_prefix=? and "
+                                      "d.a_name=? order by d.id"),
+                   {QString::fromLatin1(kind.prefix), operatorName});
     for (int i = 0; i < drafts.count(); ++i) {
         const int lines = drafts.value(i, QStringLiteral("n")).toInt();
         if (lines == 0 || session::isAlive(drafts.text(i, QStringLiteral("dr_session")))) continue;

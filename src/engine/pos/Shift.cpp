@@ -54,14 +54,14 @@ ShiftSummary shiftSummary(const QString& cashier, const QDateTime& start, const 
 QDateTime shiftStart(const QString& cashier, const QDateTime& now) {
     const QDateTime dayStart(now.date(), QTime(0, 0));
     const QString to = Clock::dateTimeText(now);
-    const QString handedOver = getFieldValue(
-        QStringLiteral("select max(datetime(jb_endtime)) from jxc_jbgl2 where a_name=? and "
-                       "datetime(jb_endtime)<=datetime(?)"),
-        {cashier, to});
-    const QString firstLogin = getFieldValue(
-        QStringLiteral("select min(datetime(log_time)) from jxc_log where a_name=? and log_note=? and "
-                       "datetime(log_time)>=datetime(?) and datetime(log_time)<=datetime(?)"),
-        {cashier, QStringLiteral("登录系统"), Clock::dateTimeText(dayStart), to});
+    const QString handedOver =
+        getFieldValue(QStringLiteral("select max(datetime(jb_endtime)) from jxc_jbgl2 where a_name=? and "
+                                     "datetime(jb_endtime)<=datetime(?)"),
+                      {cashier, to});
+    const QString firstLogin =
+        getFieldValue(QStringLiteral("select min(datetime(log_time)) from jxc_log where a_name=? and log_note=? and "
+                                     "datetime(log_time)>=datetime(?) and datetime(log_time)<=datetime(?)"),
+                      {cashier, QStringLiteral("登录系统"), Clock::dateTimeText(dayStart), to});
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     // A hand-over counts up to its end, so the next shift starts just after it.
     const QDateTime afterHandOver =
