@@ -369,7 +369,6 @@ void TillWindow::applyLineFont(int points) {
 }
 
 void TillWindow::FormActivate() {
-    shiftStart_ = Clock::now();
     attempt([] { till::openTill(); });
     setInitValue();
 }
@@ -651,7 +650,7 @@ void TillWindow::huanBan() {
         msg::info(QStringLiteral("系统处于销售状态，不能换班！"));
         return;
     }
-    HandOverWindow::open(shiftStart_, [this] { closeTill(); });
+    HandOverWindow::open([this] { closeTill(); });
 }
 
 void TillWindow::authoriseThen(const QString& caption, const std::function<void(const QString&)>& then) {

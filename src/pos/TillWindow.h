@@ -55,7 +55,6 @@ public:
     const DocumentDraft& sale() const { return draft; }
     till::SaleContext context() const;
     const std::optional<till::Member>& member() const { return member_; }
-    QDateTime shiftStart() const { return shiftStart_; }
 
     // Controls (tests fill them).
     QLabel* gldjh = nullptr;
@@ -129,7 +128,6 @@ private:
     DocumentDraft draft;
     till::KeyTable keys;
     std::optional<till::Member> member_;
-    QDateTime shiftStart_;
     QString customerSn_;
     bool listsReady = false;
     bool closeAfterPayment = false;

@@ -3,6 +3,7 @@
 #include "TillFixture.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Money.h"
+#include "datalayer/Password.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentQuery.h"
@@ -388,6 +389,30 @@ TEST_F(TillSale, OnlyAnActiveMemberWithTheExactPasswordIsFound) {
     till::setMemberPassword("M1", "5678");
     EXPECT_TRUE(value("select hy_mm from jxc_hyxx where hy_sn='M1'").startsWith("pbkdf2$"));
     EXPECT_EQ(till::findMember("8001", "5678").sn, "M1");
+}
+
+TEST_F(TillSale, AMembersPasswordStoredAsTextIsTakenOnceAndHashedInItsPlace) {
+    // Written before passwords were hashed: the password itself is stored.
+    addMember("M1", "8001", "");
+    addMember("M2", "8002", "");
+    execSQL("update jxc_hyxx set hy_mm='1234' where hy_sn in ('M1','M2')");
+    execSQL("update jxc_hyxx set hl_sn='999999' where hy_sn='M2'");
+    const QString missing = "会员不存在，请重新输入！";
+    for (const char* wrong : {"12345", "", "' or '1'='1", "pbkdf2$1$00$00"})
+        EXPECT_EQ(refusalText([&] { till::findMember("8001", wrong); }), missing) << wrong;
+    EXPECT_EQ(value("select hy_mm from jxc_hyxx where hy_sn='M1'"), "1234");
+    // A member refused for another reason keeps the stored value as it was.
+    EXPECT_EQ(refusalText([] { till::findMember("8002", "1234"); }), missing);
+    EXPECT_EQ(value("select hy_mm from jxc_hyxx where hy_sn='M2'"), "1234");
+
+    EXPECT_EQ(till::findMember("8001", " 1234 ").sn, "M1");
+    const QString hashed = value("select hy_mm from jxc_hyxx where hy_sn='M1'");
+    EXPECT_TRUE(isPasswordHash(hashed));
+    EXPECT_TRUE(verifyPassword("1234", hashed));
+    // From now on the hash answers: the text no longer stands as a password of its own.
+    EXPECT_EQ(till::findMember("8001", "1234").sn, "M1");
+    EXPECT_EQ(refusalText([&] { till::findMember("8001", hashed); }), missing);
+    EXPECT_EQ(value("select hy_mm from jxc_hyxx where hy_sn='M1'"), hashed);
 }
 
 }  // namespace

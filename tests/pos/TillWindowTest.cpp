@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QUuid>
 
 using namespace jxc;
 using namespace jxc::test;
@@ -422,6 +423,82 @@ TEST_F(TillWindowTest, MemberAndHandOverKeysWorkOnceAssigned) {
     QTest::keyClick(hb->chkPrin, Qt::Key_F5);
     EXPECT_FALSE(hb->isVisible());
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(TillWindowTest, TheHandOverKeepsWhatWasTakenBeforeTheTillWasOpenedAgainAndCountsNoChange) {
+    till::assignKey(till::Function::ShiftChange, 121);  // F10
+    addOperator("柜长", "9999", true);
+    execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 09:00:00','admin','登录系统')");
+    till::postCashMovement({till::CashDirection::In, 100, "柜长"}, login());
+    login().cs_posfkws = "2";
+    execSQL("update jxc_goods set g_sj=114.8 where g_sn=?", {shop.goodsMemory});
+    w->setInitValue();
+    scan(shop.goodsMemory);
+    key(Qt::Key_F5);
+    auto* pay = dialog<TillPaymentDialog>("TF_Posxs_Fk");
+    ASSERT_TRUE(pay->isVisible());
+    pay->tfkje->setText("157");
+    QTest::keyClick(pay->tfkje, Qt::Key_F5);
+    ASSERT_FALSE(pay->isVisible());
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(w->isVisible());
+
+    // Opened again later: the shift still runs from the login.
+    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(11, 0)));
+    w = openWindow<TillWindow>("TF_Posxs");
+    key(Qt::Key_F10);
+    auto* hb = dialog<HandOverWindow>("TF_Posxs_Hb");
+    ASSERT_TRUE(hb->isVisible());
+    EXPECT_EQ(hb->dbsj->text(), "2026-05-20 09:00:00 至 2026-05-20 11:00:00");
+    EXPECT_EQ(hb->xsje->text(), "114.8元");
+    EXPECT_EQ(hb->xj->text(), "114.8元");
+    EXPECT_EQ(hb->rkje->text(), "100元");
+    EXPECT_EQ(hb->ycke2->text(), "214.8元");
+    QTest::keyClick(hb->chkPrin, Qt::Key_F5);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(value("select jb_begintime||'|'||jb_endtime||'|'||jb_xjje||'|'||jb_xfje from jxc_jbgl2"),
+              "2026-05-20 09:00:00|2026-05-20 11:00:00|114.8|114.8");
+
+    // The next shift starts after the hand-over.
+    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(12, 0)));
+    w = openWindow<TillWindow>("TF_Posxs");
+    key(Qt::Key_F10);
+    ASSERT_TRUE(hb->isVisible());
+    EXPECT_EQ(hb->dbsj->text(), "2026-05-20 11:00:01 至 2026-05-20 12:00:00");
+    EXPECT_EQ(hb->xj->text(), "0元");
+    EXPECT_EQ(hb->rkje->text(), "0元");
+    QTest::keyClick(hb->chkPrin, Qt::Key_Escape);
+}
+
+TEST_F(TillWindowTest, ASaleLeftOpenByAProgramThatEndedComesBackToItsCashiersTillWithItsNumber) {
+    // Programs that died with a sale open: the cashier's and another cashier's.
+    const QString dead = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (const auto& [number, who] : {std::pair{QString("XS260520010009"), QString("admin")},
+                                      std::pair{QString("XS260520010008"), QString("别人")}}) {
+        execSQL(
+            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
+            "('XS',?,?,?,'2026-05-20 09:00:00')",
+            {number, who, dead});
+        execSQL(
+            "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,ls_dhdj,a_name) values "
+            "(?,?,50,2,100,1,100,50,?)",
+            {number, shop.goodsMouse, who});
+    }
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(w->isVisible());
+    w = openWindow<TillWindow>("TF_Posxs");
+    EXPECT_EQ(w->gldjh->text(), "XS260520010009");
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(w->pos_Status->text(), "销售状态");
+    scan(shop.goodsMouse);
+    EXPECT_EQ(lineQty(shop.goodsMouse), "3");
+    key(Qt::Key_F5);
+    QTest::keyClick(dialog<TillPaymentDialog>("TF_Posxs_Fk")->tfkje, Qt::Key_F5);
+    EXPECT_EQ(value("select a_name||'|'||pos_yfje from jxc_posxsd where gl_djh='XS260520010009'"), "admin|150");
+    // The next sale is a new one; the other cashier's stays theirs, under its number.
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+    EXPECT_EQ(w->gldjh->text(), "XS260520010010");
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh='XS260520010008' and a_name='别人'"), 1);
 }
 
 }  // namespace

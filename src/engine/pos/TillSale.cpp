@@ -88,6 +88,14 @@ bool numberTaken(const QString& number) {
 const DocKind& saleKind() { return *docKindByPrefix(QStringLiteral("XS")); }
 
 DocumentDraft startSale(const QString& operatorName, const QDate& day) {
+    // A sale the cashier left open in a program that ended comes back with its number and lines.
+    for (const LeftDraft& left : DocumentDraft::leftBehind(saleKind(), operatorName)) {
+        try {
+            return DocumentDraft::takeBack(saleKind(), left.number, operatorName);
+        } catch (const Refusal&) {
+            // Another program of the cashier took it back first.
+        }
+    }
     return DocumentDraft::create(saleKind(), day, operatorName);
 }
 

@@ -23,7 +23,8 @@ struct Member;
 
 // The XS kind the till sells under (shared with the sales window and the desk).
 const DocKind& saleKind();
-// A new open sale of `day` for the operator.
+// The open sale the operator left in a program that ended (its number and lines), else a new one
+// of `day`.
 DocumentDraft startSale(const QString& operatorName, const QDate& day);
 
 // Goods the till finds for a scanned or typed text in the warehouse: a goods whose code or bar code
