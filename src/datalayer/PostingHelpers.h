@@ -15,9 +15,6 @@ void initTempYyfx(const QString& day);
 // later in the month gets none). Safe when both programs run it at once.
 void initKcjs(const QString& month);
 
-// Deletes the logged-in operator's jxc_tempspxf rows.
-void clearTempSpxf();
-
 // kind "cg": the account's balance goes down by the signed amount; "xs": up by it;
 // any other kind changes nothing. An unknown account name changes nothing.
 void updateBankBalance(const QString& accountName, double amount, const QString& kind);
@@ -43,9 +40,6 @@ struct PartnerBalance {
 };
 PartnerBalance supplierBalance(const QString& ghsSn);
 PartnerBalance customerBalance(const QString& khSn);
-// The same into partnerYfje, partnerSfje, partnerWfje of the login state.
-void calcGhsBalance(const QString& ghsSn);
-void calcKhBalance(const QString& khSn);
 
 // Ends time-limited special prices whose last day is before today.
 void clearExpiredSpecials();

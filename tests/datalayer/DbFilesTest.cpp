@@ -1,6 +1,6 @@
 // Data safety of the database files: the check before a file is opened, the user's messages for
 // driver errors, restores into a database another connection has open, temporaries, permissions.
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/Schema.h"

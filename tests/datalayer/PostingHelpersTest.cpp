@@ -1,4 +1,4 @@
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -152,14 +152,6 @@ TEST_F(PostingHelpers, StaffCountersCountOneDocumentEach) {
     EXPECT_EQ(getFieldValue("select u_xspl from jxc_user where u_sn='100002'"), "1");  // null counted as 0
 }
 
-TEST_F(PostingHelpers, ScratchRowsClearedOnlyForTheOperator) {
-    execSQL("insert into jxc_tempspxf (g_sn,a_name) values ('1','admin')");
-    execSQL("insert into jxc_tempspxf (g_sn,a_name) values ('2','张三')");
-    clearTempSpxf();
-    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
-    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='张三'"), 1);
-}
-
 TEST_F(PostingHelpers, OpeningPayableRowIsNotCountedAsPaid) {
     setGhsQcyf("100001", -500, "期初");
     const Rows r = openSelect("select * from jxc_ghsfk");
@@ -176,8 +168,7 @@ TEST_F(PostingHelpers, OpeningPayableRowIsNotCountedAsPaid) {
     setGhsQcyf("100001", -1, "");
     EXPECT_EQ(getFieldValue("select max(gf_sn) from jxc_ghsfk"), "GF260520010002");
 
-    calcGhsBalance("100001");
-    EXPECT_EQ(login().partnerSfje, "0");
+    EXPECT_EQ(supplierBalance("100001").paid, "0");
 }
 
 TEST_F(PostingHelpers, StockOfOneWarehouseNeverFallsBackToTheTotal) {
@@ -207,22 +198,22 @@ TEST_F(PostingHelpers, CustomerBalanceCountsSalesReturnsAndReceipts) {
     execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ls_yfje,ls_sfje) values ('XS260520010001','100002',100,60)");
     execSQL("insert into jxc_khfk (kf_sn,kh_sn,kf_je,kf_fkje) values ('KF260520010001','100002',30,30)");
     execSQL("insert into jxc_khfk (kf_sn,kh_sn,kf_je,kf_fkje,kf_fkfs) values ('KF260520010002','100002',0,-200,'期初应收')");
-    calcKhBalance("100002");
-    EXPECT_EQ(login().partnerYfje, "100");
-    EXPECT_EQ(login().partnerSfje, "90");
-    EXPECT_EQ(login().partnerWfje, "10");
+    PartnerBalance b = customerBalance("100002");
+    EXPECT_EQ(b.due, "100");
+    EXPECT_EQ(b.paid, "90");
+    EXPECT_EQ(b.owed, "10");
 
     // A return is stored negative and lowers both totals.
     execSQL("insert into jxc_xsthd (gl_djh,kh_sn,th_yfje,th_sfje) values ('XT260520010001','100002',-20.004,-20.004)");
-    calcKhBalance("100002");
-    EXPECT_EQ(login().partnerYfje, "80");
-    EXPECT_EQ(login().partnerSfje, "70");
+    b = customerBalance("100002");
+    EXPECT_EQ(b.due, "80");
+    EXPECT_EQ(b.paid, "70");
 
     // An unknown customer shows zeros, not the previous customer's figures.
-    calcKhBalance("999999");
-    EXPECT_EQ(login().partnerYfje, "0");
-    EXPECT_EQ(login().partnerSfje, "0");
-    EXPECT_EQ(login().partnerWfje, "0");
+    b = customerBalance("999999");
+    EXPECT_EQ(b.due, "0");
+    EXPECT_EQ(b.paid, "0");
+    EXPECT_EQ(b.owed, "0");
 }
 
 TEST_F(PostingHelpers, SupplierBalanceShowsTheShopsDebtPositive) {
@@ -232,14 +223,13 @@ TEST_F(PostingHelpers, SupplierBalanceShowsTheShopsDebtPositive) {
     execSQL("insert into jxc_thd (gl_djh,ghs_sn,th_yfje,th_sfje) values ('CT260520010001','100001',-50,0)");
     execSQL("insert into jxc_ghsfk (gf_sn,ghs_sn,gf_je,gf_fkje) values ('GF260520010001','100001',0.1,0.1)");
     execSQL("insert into jxc_ghsfk (gf_sn,ghs_sn,gf_je,gf_fkje) values ('GF260520010002','100001',0.2,0.2)");
-    calcGhsBalance("100001");
-    EXPECT_EQ(login().partnerYfje, "250");
-    EXPECT_EQ(login().partnerSfje, "100.3");
-    EXPECT_EQ(login().partnerWfje, "150");
+    const PartnerBalance b = supplierBalance("100001");
+    EXPECT_EQ(b.due, "250");
+    EXPECT_EQ(b.paid, "100.3");
+    EXPECT_EQ(b.owed, "150");
 
-    calcGhsBalance("");
-    EXPECT_EQ(login().partnerYfje, "0");
-    EXPECT_EQ(login().partnerWfje, "0");
+    EXPECT_EQ(supplierBalance("").due, "0");
+    EXPECT_EQ(supplierBalance("").owed, "0");
 }
 
 TEST_F(PostingHelpers, ExpiredSpecialsEndAfterTheirLastDay) {

@@ -1,8 +1,8 @@
 // The document draft: its reserved number, its lines, the date move, the program session it
 // belongs to and the posting that takes exactly its lines.
 
-#include "common/Kit.h"
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
+#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"

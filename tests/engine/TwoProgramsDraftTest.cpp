@@ -2,8 +2,7 @@
 // the hidden cases below. Both programs log in as the same operator, so only the drafts keep their
 // lines apart.
 
-#include "common/Kit.h"
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
