@@ -29,51 +29,52 @@ QString movingAverageSql(const QString& qty, const QString& cost) {
 }  // namespace
 
 bool moveStock(const StockMove& m) {
-    QString sql = QStringLiteral("update jxc_kcsp set ");
+    // The two statements are made once: a posting runs one of them for every line.
+    static const QString keepCost = QStringLiteral(
+        "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
+        "where g_sn=? and ck_sn=?");
+    static const QString averageCost = QStringLiteral("update jxc_kcsp set kc_cbj=") +
+                                       movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj")) +
+                                       QLatin1Char(',') + keepCost.mid(keepCost.indexOf(QLatin1String("kc_sl=")));
     QVariantList params;
-    if (m.cost == CostRule::MovingAverage) {
-        sql += QStringLiteral("kc_cbj=") + movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj")) +
-               QLatin1Char(',');
+    if (m.cost == CostRule::MovingAverage)
         params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
-    }
-    sql += QStringLiteral("kc_sl=round(coalesce(kc_sl,0)+?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
-                          "where g_sn=? and ck_sn=?");
     params << m.quantity << m.soldQuantity << m.goodsSn << m.warehouseSn;
-    if (execSQL(sql, params) > 0) return false;
+    if (execSQL(m.cost == CostRule::MovingAverage ? averageCost : keepCost, params) > 0) return false;
     execSQL(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,?,?,?)"),
             {round4(m.quantity), round4(m.newRowCost), round4(m.soldQuantity), m.goodsSn, m.warehouseSn});
     return true;
 }
 
 int moveGoods(const GoodsMove& m) {
-    QStringList sets;
+    // The statement for each combination of the columns moved is made once.
+    enum : int { Average = 1, Purchases = 2, Sales = 4, LastPrice = 8, Supplier = 16 };
+    const int shape = (m.averagePrice == CostRule::MovingAverage ? Average : 0) | (m.purchaseCount != 0 ? Purchases : 0) |
+                      (m.salesCount != 0 ? Sales : 0) | (m.lastPurchasePrice ? LastPrice : 0) |
+                      (!m.supplierSn.isEmpty() ? Supplier : 0);
+    static QHash<int, QString> statements;
+    auto it = statements.constFind(shape);
+    if (it == statements.constEnd()) {
+        QStringList sets;
+        if (shape & Average)
+            sets << QStringLiteral("g_pjjj=") + movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"));
+        sets << QStringLiteral("g_kc=round(coalesce(g_kc,0)+?,4)");
+        if (shape & Purchases) sets << QStringLiteral("g_cgpl=coalesce(g_cgpl,0)+?");
+        if (shape & Sales) sets << QStringLiteral("g_xspl=coalesce(g_xspl,0)+?");
+        if (shape & LastPrice) sets << QStringLiteral("g_scjj=?");
+        if (shape & Supplier) sets << QStringLiteral("ghs_sn=?");
+        it = statements.insert(shape, QStringLiteral("update jxc_goods set ") + sets.join(QLatin1Char(',')) +
+                                          QStringLiteral(" where g_sn=?"));
+    }
     QVariantList params;
-    if (m.averagePrice == CostRule::MovingAverage) {
-        sets << QStringLiteral("g_pjjj=") + movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"));
-        params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
-    }
-    sets << QStringLiteral("g_kc=round(coalesce(g_kc,0)+?,4)");
+    if (shape & Average) params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
     params << m.quantity;
-    if (m.purchaseCount != 0) {
-        sets << QStringLiteral("g_cgpl=coalesce(g_cgpl,0)+?");
-        params << m.purchaseCount;
-    }
-    if (m.salesCount != 0) {
-        sets << QStringLiteral("g_xspl=coalesce(g_xspl,0)+?");
-        params << m.salesCount;
-    }
-    if (m.lastPurchasePrice) {
-        sets << QStringLiteral("g_scjj=?");
-        params << round4(*m.lastPurchasePrice);
-    }
-    if (!m.supplierSn.isEmpty()) {
-        sets << QStringLiteral("ghs_sn=?");
-        params << m.supplierSn;
-    }
+    if (shape & Purchases) params << m.purchaseCount;
+    if (shape & Sales) params << m.salesCount;
+    if (shape & LastPrice) params << round4(*m.lastPurchasePrice);
+    if (shape & Supplier) params << m.supplierSn;
     params << m.goodsSn;
-    return execSQL(QStringLiteral("update jxc_goods set ") + sets.join(QLatin1Char(',')) +
-                       QStringLiteral(" where g_sn=?"),
-                   params);
+    return execSQL(*it, params);
 }
 
 void addToDay(const QString& day, const DayFigures& f) {
@@ -157,20 +158,19 @@ void moveGoodsTotal(const QString& goodsSn, double quantity) {
 }
 
 void addLedgerRow(const LedgerRow& r) {
-    const QString rateColumn = r.rate ? QStringLiteral(",gl_dzl") : QString();
-    const QString rateValue = r.rate ? QStringLiteral(",?") : QString();
+    static const QString columns = QStringLiteral(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,u_name,"
+        "a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh");
+    static const QString marks = QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?");
+    static const QString withoutRate = columns + marks + QLatin1Char(')');
+    static const QString withRate = columns + QStringLiteral(",gl_dzl") + marks + QStringLiteral(",?)");
     QVariantList params{r.flag,          r.number,        r.date,        r.goodsSn,         r.goodsName,
              r.goodsShortCode, r.unit,         round4(r.price), round4(r.quantity), round4(r.amount),
              round4(r.profit), r.staffName,    r.operatorName, r.warehouseSn,    r.warehouseName,
              r.partnerSn,      r.partnerName,  r.model,         r.colour,          round4(r.remaining),
              r.branch,         round4(r.stockAfter), r.serials};
     if (r.rate) params << round4(*r.rate);
-    execSQL(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,"
-                           "gl_zje,gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,"
-                           "gl_fdmc,gl_dqkc,g_xlh") +
-                rateColumn + QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?") + rateValue +
-                QStringLiteral(")"),
-            params);
+    execSQL(r.rate ? withRate : withoutRate, params);
 }
 
 QString partyName(Party party, const QString& code) {
