@@ -38,7 +38,7 @@ using namespace jxc;
 namespace {
 
 constexpr int kLines = 100;
-constexpr int kRuns = 15;
+constexpr int kRuns = 31;
 constexpr int kLedgerRows = 1000000;
 constexpr int kReceipts = 10000;
 constexpr int kSmallLines = 5;
@@ -257,7 +257,7 @@ struct FloorCommon {
         for (auto& q : highest) top = std::max(top, (*q)(head + "01")(head + "1").first());
         std::string next = top > h.number ? top : h.number;
         const int serial = std::stoi(next.substr(next.size() - 5)) + 1;
-        char tail[8];
+        char tail[16];
         std::snprintf(tail, sizeof tail, "0%05d", serial);
         next = head + tail;
         moveOthers(next)(h.number)(h.operatorName).run();
@@ -452,13 +452,6 @@ std::string differences(sqlite3* a, sqlite3* b) {
     return out;
 }
 
-double medianMs(const std::function<double()>& once) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) times.push_back(once());
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 }  // namespace
@@ -504,41 +497,35 @@ int main(int argc, char** argv) {
 
     FloorReceipt floorReceipt(db);
     FloorSale floorSale(db);
+    // Service and floor take turns, so that both meet the same load of a shared machine.
+    auto timesOf = [&](const char* prefix, double price, const std::function<void(DocumentDraft&)>& service,
+                       const std::function<void(const FloorHeader&)>& floor) {
+        std::vector<double> serviceTimes, floorTimes;
+        for (int i = 0; i < kRuns; ++i) {
+            DocumentDraft a = stagedDraft(prefix, kLines, price);
+            QElapsedTimer t;
+            t.start();
+            service(a);
+            serviceTimes.push_back(msSince(t));
+            DocumentDraft b = stagedDraft(prefix, kLines, price);
+            const FloorHeader h = floorHeader(b, QStringLiteral("100001"), 3000);
+            t.start();
+            floor(h);
+            floorTimes.push_back(msSince(t));
+        }
+        std::sort(serviceTimes.begin(), serviceTimes.end());
+        std::sort(floorTimes.begin(), floorTimes.end());
+        return std::pair{serviceTimes[serviceTimes.size() / 2], floorTimes[floorTimes.size() / 2]};
+    };
     auto receiptTimes = [&] {
-        const double service = medianMs([] {
-            DocumentDraft d = stagedDraft("CJ", kLines, 12);
-            QElapsedTimer t;
-            t.start();
-            postReceipt(d, receiptFor(), login());
-            return msSince(t);
-        });
-        const double floor = medianMs([&] {
-            DocumentDraft d = stagedDraft("CJ", kLines, 12);
-            const FloorHeader h = floorHeader(d, QStringLiteral("100001"), 3000);
-            QElapsedTimer t;
-            t.start();
-            floorReceipt.post(h);
-            return msSince(t);
-        });
-        return std::pair{service, floor};
+        return timesOf(
+            "CJ", 12, [](DocumentDraft& d) { postReceipt(d, receiptFor(), login()); },
+            [&](const FloorHeader& h) { floorReceipt.post(h); });
     };
     auto saleTimes = [&] {
-        const double service = medianMs([] {
-            DocumentDraft d = stagedDraft("XS", kLines, 20);
-            QElapsedTimer t;
-            t.start();
-            postSale(d, saleFor(), login());
-            return msSince(t);
-        });
-        const double floor = medianMs([&] {
-            DocumentDraft d = stagedDraft("XS", kLines, 20);
-            const FloorHeader h = floorHeader(d, QStringLiteral("100001"), 3000);
-            QElapsedTimer t;
-            t.start();
-            floorSale.post(h);
-            return msSince(t);
-        });
-        return std::pair{service, floor};
+        return timesOf(
+            "XS", 20, [](DocumentDraft& d) { postSale(d, saleFor(), login()); },
+            [&](const FloorHeader& h) { floorSale.post(h); });
     };
     auto show = [](const char* what, std::pair<double, double> t) {
         std::printf("  %-44s service %8.2f ms   floor %8.2f ms   service / floor = %.2f  (goal <= 1.5)\n", what,

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     const double bigUnclean = medianMs(uncleanStart);
     Db::closeDatabase();
 
-    std::printf("connecting at start-up, median of %d starts (goal: after a clean close <= 1.5x a fresh database, "
-                "start-up <= 0.5 s):\n",
+    std::printf("connecting at start-up, median of %d starts (goal: the start after the splash <= 500 ms with the "
+                "large ledger; the fresh database is the anchor):\n",
                 kRuns);
     std::printf("  fresh database                     after a clean close %8.2f ms   after an end without closing %8.2f ms\n",
                 freshClean, freshUnclean);
