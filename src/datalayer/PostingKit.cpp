@@ -6,6 +6,8 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QStringList>
 
@@ -217,30 +219,21 @@ void moveDraftsOffNumber(const QString& number, const QString& keepOperator) {
 }
 
 QHash<QString, GoodsFacts> readGoodsFacts(const QStringList& codes) {
-    // Read in fixed-size batches (the last padded with a repeated code), so that a 100-line document
-    // runs a handful of selects through one prepared statement instead of one per line.
-    constexpr int kBatch = 25;
-    static const QString sql = [] {
-        QStringList marks;
-        for (int i = 0; i < kBatch; ++i) marks << QStringLiteral("?");
-        return QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods where g_sn in (") +
-               marks.join(QLatin1Char(',')) + QStringLiteral(") order by id");
-    }();
+    // One select for the whole document: the codes go in as one bound JSON array.
     QStringList wanted;
     QSet<QString> seen;
+    QJsonArray list;
     for (const QString& code : codes)
-        if (!seen.contains(code)) seen.insert(code), wanted << code;
+        if (!seen.contains(code)) seen.insert(code), wanted << code, list.append(code);
     QHash<QString, GoodsFacts> facts;
-    for (int from = 0; from < wanted.size(); from += kBatch) {
-        QVariantList params;
-        for (int k = 0; k < kBatch; ++k) params << wanted.at(std::min<int>(from + k, wanted.size() - 1));
-        const Rows g = openSelect(sql, params);
-        for (int r = 0; r < g.count(); ++r) {
-            const QString code = g.text(r, 0);
-            if (facts.contains(code)) continue;  // the first row of a code, as everywhere else
-            facts.insert(code, GoodsFacts{g.text(r, 1), g.text(r, 2), g.text(r, 3), g.text(r, 4), g.text(r, 5),
-                                          g.number(r, QStringLiteral("g_jj"))});
-        }
+    const Rows g = openSelect(QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods "
+                                             "where g_sn in (select value from json_each(?)) order by id"),
+                              {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+    for (int r = 0; r < g.count(); ++r) {
+        const QString code = g.text(r, 0);
+        if (facts.contains(code)) continue;  // the first row of a code, as everywhere else
+        facts.insert(code, GoodsFacts{g.text(r, 1), g.text(r, 2), g.text(r, 3), g.text(r, 4), g.text(r, 5),
+                                      g.number(r, QStringLiteral("g_jj"))});
     }
     for (const QString& code : wanted) {
         if (facts.contains(code)) continue;
