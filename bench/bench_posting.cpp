@@ -501,17 +501,25 @@ int main(int argc, char** argv) {
     auto timesOf = [&](const char* prefix, double price, const std::function<void(DocumentDraft&)>& service,
                        const std::function<void(const FloorHeader&)>& floor) {
         std::vector<double> serviceTimes, floorTimes;
-        for (int i = 0; i < kRuns; ++i) {
+        auto runService = [&] {
             DocumentDraft a = stagedDraft(prefix, kLines, price);
             QElapsedTimer t;
             t.start();
             service(a);
             serviceTimes.push_back(msSince(t));
+        };
+        auto runFloor = [&] {
             DocumentDraft b = stagedDraft(prefix, kLines, price);
             const FloorHeader h = floorHeader(b, QStringLiteral("100001"), 3000);
+            QElapsedTimer t;
             t.start();
             floor(h);
             floorTimes.push_back(msSince(t));
+        };
+        // Each goes first every other time: the second finds the pages the first read in the cache.
+        for (int i = 0; i < kRuns; ++i) {
+            if (i % 2 == 0) runService(), runFloor();
+            else runFloor(), runService();
         }
         std::sort(serviceTimes.begin(), serviceTimes.end());
         std::sort(floorTimes.begin(), floorTimes.end());
