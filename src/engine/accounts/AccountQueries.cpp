@@ -103,12 +103,14 @@ Rows documentGoods(const QString& number) {
 }
 
 Rows documentPayments(const AccountSide& s, const QString& number) {
+    // The document's allocations lead (cross join keeps that order, through their gl_djh index):
+    // left to itself SQLite walks every voucher in number order to save the sort.
     return openSelect(
         QStringLiteral(
             "select gl_djh as djh,xj_rq as rq,xj_dlx as zflx,abs(coalesce(xj_je,0)) as sfje,u_name,a_name,"
             "coalesce(xj_note,'') as dnote from jxc_xjyh where gl_djh=? "
             "union all select v.%1,v.%2,coalesce(v.%3,''),coalesce(m.fk_je,0),coalesce(u.u_name,''),v.a_name,"
-            "coalesce(v.%4,'') from jxc_fkmx m join %5 v on v.%1=m.fk_sn left join jxc_user u on "
+            "coalesce(v.%4,'') from jxc_fkmx m cross join %5 v on v.%1=m.fk_sn left join jxc_user u on "
             "u.u_sn=v.u_sn where m.gl_djh=? order by djh")
             .arg(c(s.voucherNumber), c(s.voucherDate), c(s.voucherMethod), c(s.voucherNote), c(s.voucherTable)),
         {number, number});
