@@ -143,16 +143,18 @@ QVector<QPair<QString, double>> accountAmounts(const Bounds& upToDay) {
     return out;
 }
 
+// What is owed up to the day: nearly every row, so each table is read straight through ("+" keeps
+// SQLite off the date index, whose table lookup per row costs twice the scan).
 double receivable(const Period& p) {
-    return round4(total(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_yfje-ls_sfje"), QStringLiteral("ls_xsrq"), p) +
-                  total(QStringLiteral("jxc_xsthd"), QStringLiteral("th_yfje-th_sfje"), QStringLiteral("th_xsrq"), p) +
-                  total(QStringLiteral("jxc_khfk"), QStringLiteral("0-kf_fkje"), QStringLiteral("kf_fkrq"), p));
+    return round4(total(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_yfje-ls_sfje"), QStringLiteral("+ls_xsrq"), p) +
+                  total(QStringLiteral("jxc_xsthd"), QStringLiteral("th_yfje-th_sfje"), QStringLiteral("+th_xsrq"), p) +
+                  total(QStringLiteral("jxc_khfk"), QStringLiteral("0-kf_fkje"), QStringLiteral("+kf_fkrq"), p));
 }
 
 double payable(const Period& p) {
-    return round4(total(QStringLiteral("jxc_jhd"), QStringLiteral("j_yfje-j_sfje"), QStringLiteral("j_jhrq"), p) +
-                  total(QStringLiteral("jxc_thd"), QStringLiteral("th_yfje-th_sfje"), QStringLiteral("th_thrq"), p) -
-                  total(QStringLiteral("jxc_ghsfk"), QStringLiteral("gf_fkje"), QStringLiteral("gf_fkrq"), p));
+    return round4(total(QStringLiteral("jxc_jhd"), QStringLiteral("j_yfje-j_sfje"), QStringLiteral("+j_jhrq"), p) +
+                  total(QStringLiteral("jxc_thd"), QStringLiteral("th_yfje-th_sfje"), QStringLiteral("+th_thrq"), p) -
+                  total(QStringLiteral("jxc_ghsfk"), QStringLiteral("gf_fkje"), QStringLiteral("+gf_fkrq"), p));
 }
 
 // The staff member's name of a row, empty when the staff member is gone.
