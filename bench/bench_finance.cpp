@@ -174,16 +174,20 @@ int main(int argc, char** argv) {
     for (const QDate& day : {to, to.addYears(-1)}) {
         const QString end = day.toString("yyyy-MM-dd") + " 23:59:59";
         const QByteArray name = "balance sheet at " + day.toString("yyyy-MM-dd").toLatin1();
-        compare(name.constData(), [&] { return int(finance::balanceSheet(day).size()); },
-                "plain scans of the same figures", [&] { return plainScans(end); });
-        compare("  the same", [&] { return int(finance::balanceSheet(day).size()); }, "its own statements bare",
-                [&] { return ownStatements(end); });
+        compare(
+            name.constData(), [&] { return int(finance::balanceSheet(day).size()); }, "plain scans of the same figures",
+            [&] { return plainScans(end); });
+        compare(
+            "  the same", [&] { return int(finance::balanceSheet(day).size()); }, "its own statements bare",
+            [&] { return ownStatements(end); });
     }
-    compare("journal of 现金 for a month", [&] { return finance::accountJournal("现金", from, to).count(); },
-            "raw SQL, the same rows", [&] {
-                return rowsOf("select * from jxc_xjyh where xj_kmmc='现金' and xj_rq>=? and xj_rq<=?",
-                              {"2025-11-01", "2025-11-30 23:59:59"});
-            });
+    compare(
+        "journal of 现金 for a month", [&] { return finance::accountJournal("现金", from, to).count(); },
+        "raw SQL, the same rows",
+        [&] {
+            return rowsOf("select * from jxc_xjyh where xj_kmmc='现金' and xj_rq>=? and xj_rq<=?",
+                          {"2025-11-01", "2025-11-30 23:59:59"});
+        });
     measure("expense and income totals for a year",
             [&] { return finance::entryTotals(QDate(2025, 1, 1), to).count(); });
     measure("partner list", [&] { return finance::partnerBalances(QString()).count(); });

@@ -131,13 +131,12 @@ QVector<QPair<QString, double>> accountAmounts(const Bounds& upToDay) {
                   marks.join(QLatin1Char(',')) + QStringLiteral(") and xj_rq<=?");
         params << upToDay.to;
     }
-    const Rows r = openSelect(
-        QStringLiteral("select name,coalesce(sum(je),0) as je from ("
-                       "select yh_name as name,coalesce(yh_zje,0) as je from jxc_yhzh union all "
-                       "select xj_kmmc,-xj_je from jxc_xjyh where (xj_rq>? or xj_rq is null) and "
-                       "xj_kmmc in (select yh_name from jxc_yhzh)") +
-            orphans + QStringLiteral(") group by name order by name"),
-        params);
+    const Rows r = openSelect(QStringLiteral("select name,coalesce(sum(je),0) as je from ("
+                                             "select yh_name as name,coalesce(yh_zje,0) as je from jxc_yhzh union all "
+                                             "select xj_kmmc,-xj_je from jxc_xjyh where (xj_rq>? or xj_rq is null) and "
+                                             "xj_kmmc in (select yh_name from jxc_yhzh)") +
+                                  orphans + QStringLiteral(") group by name order by name"),
+                              params);
     QVector<QPair<QString, double>> out;
     for (int i = 0; i < r.count(); ++i) out.append({r.text(i, 0), round4(r.number(i, QStringLiteral("je")))});
     return out;

@@ -144,7 +144,8 @@ Query staffPurchaseDocumentsQuery(const PurchaseFilter& f) {
                     "case when a.gf_fkje<0 then -a.gf_fkje else 0 end as yfje,"
                     "case when a.gf_fkje>0 then a.gf_fkje else 0 end as sfje,a.gf_fkfs as zflx,a.u_sn,"
                     "a.gf_note as dnote,a.a_name,b.ghs_name,b.ghs_jm,c.u_name,'' as ck_name "
-                    "from jxc_ghsfk a cross join jxc_ghsxx b on b.ghs_sn=a.ghs_sn cross join jxc_user c on c.u_sn=a.u_sn "
+                    "from jxc_ghsfk a cross join jxc_ghsxx b on b.ghs_sn=a.ghs_sn cross join jxc_user c on "
+                    "c.u_sn=a.u_sn "
                     "where ") +
                     w.text();
         params << w.params();
