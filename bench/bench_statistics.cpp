@@ -2,7 +2,8 @@
 // returns, purchases and purchase returns, with their document headers): each statistics window's
 // query for one day, one month and one year beside the raw aggregate of the same figures, their
 // ratio, and the plans the queries rely on. The raw aggregates group as the queries do ("+g_sn",
-// so that the date index leads). Prints the figures.
+// so that the date index leads); a document list's floor is the same rows with the documents' own
+// columns. Prints the figures.
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "engine/statistics/BusinessAnalysis.h"
@@ -177,9 +178,11 @@ int main(int argc, char** argv) {
          "('cj','ct') group by +g_sn"},
         {"业务员采购统计 (documents)",
          [&](const stats::Period& p) { rows(stats::staffPurchaseDocumentsQuery(stats::PurchaseFilter{p})); },
-         "select j_sn,j_yfje,j_sfje from jxc_jhd where j_jhrq>=? and j_jhrq<=? union all select gl_djh,th_yfje,"
-         "th_sfje from jxc_thd where th_thrq>=? and th_thrq<=? union all select gf_sn,gf_fkje,gf_fkje from "
-         "jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=?"},
+         // The same rows with the documents' own columns in the list's order; the names are the window's.
+         "select j_sn as djh,ghs_sn,ck_sn,j_jhrq as rq,j_yfje,j_sfje,u_sn,j_note,a_name from jxc_jhd where "
+         "j_jhrq>=? and j_jhrq<=? union all select gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,a_name "
+         "from jxc_thd where th_thrq>=? and th_thrq<=? union all select gf_sn,ghs_sn,'',gf_fkrq,gf_fkje,gf_fkje,u_sn,"
+         "gf_note,a_name from jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=? and gf_fkje<>0 order by rq desc,djh desc"},
         {"业务员销售统计 (performance)",
          [&](const stats::Period& p) { rows(stats::staffPerformanceQuery(p, QString())); },
          "select u_sn,sum(ls_yfje),sum(ls_sfje) from jxc_lsxsd where ls_xsrq>=? and ls_xsrq<=? group by u_sn"},
@@ -226,6 +229,28 @@ int main(int argc, char** argv) {
         }
     }
     const double single = best([] { stats::singleGoodsAnalysis(QStringLiteral("10000007"), QDate(2025, 6, 15)); });
-    std::printf("单品分析 (year, month and day figures): %.1f ms\n", single);
+    // Its floor: the same sums of sales and return lines by raw SQL, for the year, the month and the
+    // day, of every goods and of the one goods (the bench's goods are all of one class).
+    const double singleRaw = best([] {
+        const QStringList bounds{"2025-01-01", "2025-12-31 23:59:59", "2025-06-01", "2025-06-30 23:59:59",
+                                 "2025-06-15", "2025-06-15 23:59:59"};
+        for (int p = 0; p < 3; ++p) {
+            const QVariantList period{bounds.at(2 * p), bounds.at(2 * p + 1)};
+            for (const char* sql :
+                 {"select sum(x.ls_sl),sum(x.ls_zje) from jxc_lsxsd y cross join jxc_lsxssp x on x.gl_djh=y.gl_djh "
+                  "where y.ls_xsrq>=? and y.ls_xsrq<=?",
+                  "select sum(x.th_sl),sum(x.th_zje) from jxc_xsthd y cross join jxc_xsthsp x on x.gl_djh=y.gl_djh "
+                  "where y.th_xsrq>=? and y.th_xsrq<=?"})
+                openSelect(QString::fromUtf8(sql), SqlParams(period));
+            for (const char* sql :
+                 {"select sum(x.ls_sl),sum(x.ls_zje) from jxc_lsxssp x join jxc_lsxsd y on y.gl_djh=x.gl_djh "
+                  "where y.ls_xsrq>=? and y.ls_xsrq<=? and x.g_sn='10000007'",
+                  "select sum(x.th_sl),sum(x.th_zje) from jxc_xsthsp x join jxc_xsthd y on y.gl_djh=x.gl_djh "
+                  "where y.th_xsrq>=? and y.th_xsrq<=? and x.g_sn='10000007'"})
+                openSelect(QString::fromUtf8(sql), SqlParams(period));
+        }
+    });
+    std::printf("单品分析 (year, month and day figures): %.1f ms, the same sums raw %.1f ms, ratio %.2f\n", single,
+                singleRaw, singleRaw > 0 ? single / singleRaw : 0.0);
     return 0;
 }
