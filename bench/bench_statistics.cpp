@@ -232,8 +232,8 @@ int main(int argc, char** argv) {
     // Its floor: the same sums of sales and return lines by raw SQL, for the year, the month and the
     // day, of every goods and of the one goods (the bench's goods are all of one class).
     const double singleRaw = best([] {
-        const QStringList bounds{"2025-01-01", "2025-12-31 23:59:59", "2025-06-01", "2025-06-30 23:59:59",
-                                 "2025-06-15", "2025-06-15 23:59:59"};
+        const QStringList bounds{"2025-01-01",          "2025-12-31 23:59:59", "2025-06-01",
+                                 "2025-06-30 23:59:59", "2025-06-15",          "2025-06-15 23:59:59"};
         for (int p = 0; p < 3; ++p) {
             const QVariantList period{bounds.at(2 * p), bounds.at(2 * p + 1)};
             for (const char* sql :
