@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     }
     const double single = best([] { stats::singleGoodsAnalysis(QStringLiteral("10000007"), QDate(2025, 6, 15)); });
     // Its floor: the same sums of sales and return lines by raw SQL, for the year, the month and the
-    // day, of every goods and of the one goods (the bench's goods are all of one class).
+    // day, of every goods, of the goods' class and of the one goods.
     const double singleRaw = best([] {
         const QStringList bounds{"2025-01-01",          "2025-12-31 23:59:59", "2025-06-01",
                                  "2025-06-30 23:59:59", "2025-06-15",          "2025-06-15 23:59:59"};
@@ -240,7 +240,11 @@ int main(int argc, char** argv) {
                  {"select sum(x.ls_sl),sum(x.ls_zje) from jxc_lsxsd y cross join jxc_lsxssp x on x.gl_djh=y.gl_djh "
                   "where y.ls_xsrq>=? and y.ls_xsrq<=?",
                   "select sum(x.th_sl),sum(x.th_zje) from jxc_xsthd y cross join jxc_xsthsp x on x.gl_djh=y.gl_djh "
-                  "where y.th_xsrq>=? and y.th_xsrq<=?"})
+                  "where y.th_xsrq>=? and y.th_xsrq<=?",
+                  "select sum(x.ls_sl),sum(x.ls_zje) from jxc_lsxsd y cross join jxc_lsxssp x on x.gl_djh=y.gl_djh "
+                  "join jxc_goods z on z.g_sn=x.g_sn where y.ls_xsrq>=? and y.ls_xsrq<=? and z.gc_sn like '1000%'",
+                  "select sum(x.th_sl),sum(x.th_zje) from jxc_xsthd y cross join jxc_xsthsp x on x.gl_djh=y.gl_djh "
+                  "join jxc_goods z on z.g_sn=x.g_sn where y.th_xsrq>=? and y.th_xsrq<=? and z.gc_sn like '1000%'"})
                 openSelect(QString::fromUtf8(sql), SqlParams(period));
             for (const char* sql :
                  {"select sum(x.ls_sl),sum(x.ls_zje) from jxc_lsxssp x join jxc_lsxsd y on y.gl_djh=x.gl_djh "
