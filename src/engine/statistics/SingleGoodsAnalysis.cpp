@@ -45,15 +45,18 @@ Net netSales(const QString& from, const QString& to, Scope scope, const QString&
 std::pair<Net, Net> netSalesAllAndClass(const QString& from, const QString& to, const QString& classSn) {
     const auto side = [&](const char* lines, const char* headers, const char* date, const char* qty,
                           const char* amount) {
-        const QString inClass = QStringLiteral("x.g_sn in (select z.g_sn from jxc_goods z where z.gc_sn like ? escape '\\')");
+        // Each line's class is looked up once ("limit -1" keeps SQLite from folding the inner
+        // select into the sums, which would look it up per sum).
         const Rows r = openSelect(
-            QStringLiteral("select coalesce(sum(x.%1),0) as sl,coalesce(sum(x.%2),0) as je,"
-                           "coalesce(sum(case when %3 then x.%1 end),0) as csl,"
-                           "coalesce(sum(case when %3 then x.%2 end),0) as cje "
-                           "from %4 y cross join %5 x on x.gl_djh=y.gl_djh where y.%6>=? and y.%6<=?")
-                .arg(QLatin1String(qty), QLatin1String(amount), inClass, QLatin1String(headers), QLatin1String(lines),
+            QStringLiteral("select coalesce(sum(sl),0) as sl,coalesce(sum(je),0) as je,"
+                           "coalesce(sum(case when c then sl end),0) as csl,"
+                           "coalesce(sum(case when c then je end),0) as cje from ("
+                           "select x.%1 as sl,x.%2 as je,x.g_sn in (select z.g_sn from jxc_goods z where z.gc_sn like "
+                           "? escape '\\') as c from %3 y cross join %4 x on x.gl_djh=y.gl_djh where y.%5>=? and "
+                           "y.%5<=? limit -1)")
+                .arg(QLatin1String(qty), QLatin1String(amount), QLatin1String(headers), QLatin1String(lines),
                      QLatin1String(date)),
-            SqlParams({prefixPattern(classSn), prefixPattern(classSn), from, to}));
+            SqlParams({prefixPattern(classSn), from, to}));
         return std::pair<Net, Net>{{r.number(0, QStringLiteral("sl")), r.number(0, QStringLiteral("je"))},
                                    {r.number(0, QStringLiteral("csl")), r.number(0, QStringLiteral("cje"))}};
     };
