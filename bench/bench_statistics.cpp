@@ -187,8 +187,30 @@ int main(int argc, char** argv) {
          [&](const stats::Period& p) { rows(stats::staffPerformanceQuery(p, QString())); },
          "select u_sn,sum(ls_yfje),sum(ls_sfje) from jxc_lsxsd where ls_xsrq>=? and ls_xsrq<=? group by u_sn"},
         {"营业分析 (every figure)", [&](const stats::Period& p) { stats::businessFigures(p, QString()); },
-         "select sum(l.ls_sl),sum(l.ls_zje) from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh=l.gl_djh where "
-         "h.ls_xsrq>=? and h.ls_xsrq<=?"},
+         // Every figure as one bare aggregate each: the headers' counts and sums, their lines' sums,
+         // the vouchers, the stock and the ledger's profit.
+         "select count(*),sum(j_yfje),sum(j_sfje) from jxc_jhd where j_jhrq>=? and j_jhrq<=? union all "
+         "select sum(l.jh_sl),sum(l.jh_zje),0 from jxc_jhsp l join jxc_jhd h on h.j_sn=l.j_sn where h.j_jhrq>=? and "
+         "h.j_jhrq<=? union all "
+         "select count(*),sum(th_yfje),sum(th_sfje) from jxc_thd where th_thrq>=? and th_thrq<=? union all "
+         "select sum(l.th_sl),sum(l.th_zje),0 from jxc_thsp l join jxc_thd h on h.gl_djh=l.gl_djh where "
+         "h.th_thrq>=? and h.th_thrq<=? union all "
+         "select count(*),sum(ls_yfje),sum(ls_sfje) from jxc_lsxsd where ls_xsrq>=? and ls_xsrq<=? union all "
+         "select sum(l.ls_sl),sum(l.ls_zje),0 from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh=l.gl_djh where "
+         "h.ls_xsrq>=? and h.ls_xsrq<=? union all "
+         "select count(*),sum(th_yfje),sum(th_sfje) from jxc_xsthd where th_xsrq>=? and th_xsrq<=? union all "
+         "select sum(l.th_sl),sum(l.th_zje),0 from jxc_xsthsp l join jxc_xsthd h on h.gl_djh=l.gl_djh where "
+         "h.th_xsrq>=? and h.th_xsrq<=? union all "
+         "select count(*),sum(l.db_sl),0 from jxc_kcdbd h join jxc_dbsp l on l.gl_djh=h.gl_djh where h.db_dbrq>=? "
+         "and h.db_dbrq<=? union all "
+         "select count(*),sum(l.bs_sl),sum(l.bs_zje) from jxc_bsd h join jxc_bssp l on l.gl_djh=h.gl_djh where "
+         "h.bs_bsrq>=? and h.bs_bsrq<=? union all "
+         "select count(*),sum(l.by_sl),sum(l.by_zje) from jxc_byd h join jxc_bysp l on l.gl_djh=h.gl_djh where "
+         "h.by_byrq>=? and h.by_byrq<=? union all "
+         "select count(*),sum(gf_fkje),0 from jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=? union all "
+         "select count(*),sum(kf_fkje),0 from jxc_khfk where kf_fkrq>=? and kf_fkrq<=? union all "
+         "select sum(gl_lr),sum(gl_zje),0 from jxc_goodslist where gl_flag in ('xs','xt') and gl_kdrq>=? and "
+         "gl_kdrq<=? union all select sum(kc_sl),sum(kc_sl*kc_cbj),0 from jxc_kcsp"},
         {"商品销售统计 (per goods)",
          [&](const stats::Period& p) { rows(stats::goodsSalesSummaryQuery(stats::SalesFilter{p})); },
          "select g_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
