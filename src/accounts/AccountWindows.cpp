@@ -525,6 +525,8 @@ void AccountWindow::readDocuments() {
 }
 
 void AccountWindow::showDocuments() {
+    // Filling and filtering move the current row; the focused document's detail is read once, after.
+    listing_ = true;
     if (nonZeroField_.isEmpty()) {
         grid->setRows(documents_);
     } else {
@@ -539,10 +541,12 @@ void AccountWindow::showDocuments() {
         grid->setRows(Rows::fromValues(documents_.columns(), kept));
     }
     grid->setPrefixFilter(QStringLiteral("djh"), kindPrefix_);
+    listing_ = false;
     showDetail();
 }
 
 void AccountWindow::showDetail() {
+    if (listing_) return;
     Label4->clear();
     const int row = grid->currentRow();
     // The customer's receipts tab shows only while the focused document has receipts.

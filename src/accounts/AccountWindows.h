@@ -139,6 +139,7 @@ private:
     void showDocuments();
     void addFilterEntries(QMenu* menu, bool rightButton);
     bool activating_ = false;
+    bool listing_ = false;            // the list is being filled: its detail is read once, after it
     bool paymentsRequested_ = false;  // the payments tab keeps the supplier it was handed
     void buildSupplierTabs();
     void buildCustomerTabs();

@@ -292,6 +292,7 @@ TEST_F(FinanceWindows, FinancialReportShowsItsFourTabs) {
     execSQL(
         "insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_kmmc) values "
         "('2026-05-05','XS260505010001','商品销售',400,'现金')");
+    execSQL("update jxc_yhzh set yh_zje=yh_zje+400 where yh_name='现金'");  // as the posting moves it
     execSQL("insert into jxc_kcjs (js_rq,ck_sn,js_xsje,js_xscb) values ('2026-05','100001',600,400)");
     addType("房租", 0);
     execSQL("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_sc) values ('2026-05-02','房租',-100,?,'费用')",
@@ -328,7 +329,7 @@ TEST_F(FinanceWindows, FinancialReportShowsItsFourTabs) {
 
     w->cxPage->setCurrentIndex(2);
     EXPECT_EQ(w->zcfzr->text(), "2026-05-20");
-    EXPECT_EQ(w->cxGrid2View->text(rowOf(w->cxGrid2View, "g_sn", "103"), "ts_zje"), "400");
+    EXPECT_EQ(w->cxGrid2View->text(rowOf(w->cxGrid2View, "g_sn", "103"), "ts_zje"), "1400");  // 1000 opening
     EXPECT_EQ(w->cxGrid2View->text(rowOf(w->cxGrid2View, "g_sn", "105"), "ts_zje"), "200");
 
     w->cxPage->setCurrentIndex(3);

@@ -103,12 +103,14 @@ Rows documentGoods(const QString& number) {
 }
 
 Rows documentPayments(const AccountSide& s, const QString& number) {
+    // The document's allocations lead (cross join keeps that order, through their gl_djh index):
+    // left to itself SQLite walks every voucher in number order to save the sort.
     return openSelect(
         QStringLiteral(
             "select gl_djh as djh,xj_rq as rq,xj_dlx as zflx,abs(coalesce(xj_je,0)) as sfje,u_name,a_name,"
             "coalesce(xj_note,'') as dnote from jxc_xjyh where gl_djh=? "
             "union all select v.%1,v.%2,coalesce(v.%3,''),coalesce(m.fk_je,0),coalesce(u.u_name,''),v.a_name,"
-            "coalesce(v.%4,'') from jxc_fkmx m join %5 v on v.%1=m.fk_sn left join jxc_user u on "
+            "coalesce(v.%4,'') from jxc_fkmx m cross join %5 v on v.%1=m.fk_sn left join jxc_user u on "
             "u.u_sn=v.u_sn where m.gl_djh=? order by djh")
             .arg(c(s.voucherNumber), c(s.voucherDate), c(s.voucherMethod), c(s.voucherNote), c(s.voucherTable)),
         {number, number});
@@ -255,8 +257,9 @@ struct LedgerSource {
     QVariantList params;
 };
 
+// `columns` names what the caller reads: a sum over a few columns should not carry whole rows.
 LedgerSource customerRows(const QString& key, const QString& from, const QString& toEnd, bool numbers,
-                          bool codes = false) {
+                          bool codes = false, const QString& columns = QStringLiteral("*")) {
     QString match = QStringLiteral(
         "select kh_sn from jxc_khxx where instr(coalesce(kh_name,''),?)>0 or instr(coalesce(kh_jm,''),?)>0");
     QVariantList matchParams{key, key};
@@ -265,17 +268,18 @@ LedgerSource customerRows(const QString& key, const QString& from, const QString
         matchParams << key;
     }
     LedgerSource s;
-    s.sql = QStringLiteral("select * from jxc_goodslist where ghs_sn in (%1) and gl_kdrq>=? and gl_kdrq<=?").arg(match);
+    s.sql = QStringLiteral("select %1 from jxc_goodslist where ghs_sn in (%2) and gl_kdrq>=? and gl_kdrq<=?")
+                .arg(columns, match);
     s.params = matchParams;
     s.params << from << toEnd;
     if (numbers && !key.isEmpty()) {
         // The documents are found among the sales and returns, their rows through the number index.
         s.sql +=
             QStringLiteral(
-                " union all select * from jxc_goodslist where gl_djh in (select gl_djh from jxc_lsxsd where "
+                " union all select %1 from jxc_goodslist where gl_djh in (select gl_djh from jxc_lsxsd where "
                 "instr(coalesce(gl_djh,''),?)>0 union select gl_djh from jxc_xsthd where "
-                "instr(coalesce(gl_djh,''),?)>0) and gl_kdrq>=? and gl_kdrq<=? and coalesce(ghs_sn,'') not in (%1)")
-                .arg(match);
+                "instr(coalesce(gl_djh,''),?)>0) and gl_kdrq>=? and gl_kdrq<=? and coalesce(ghs_sn,'') not in (%2)")
+                .arg(columns, match);
         s.params << key << key << from << toEnd;
         s.params += matchParams;
     }
@@ -285,7 +289,8 @@ LedgerSource customerRows(const QString& key, const QString& from, const QString
 }  // namespace
 
 Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd) {
-    const LedgerSource rows = customerRows(key, from, toEnd, true);
+    const LedgerSource rows =
+        customerRows(key, from, toEnd, true, false, QStringLiteral("g_sn,gl_sl,gl_zje,gl_flag,ghs_sn"));
     return openSelect(
         QStringLiteral(
             "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
@@ -347,7 +352,8 @@ Rows customerReturnLines(const QString& key, const QString& from, const QString&
 }
 
 Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd) {
-    const LedgerSource rows = customerRows(key, from, toEnd, false);
+    const LedgerSource rows =
+        customerRows(key, from, toEnd, false, false, QStringLiteral("gl_kdrq,gl_sl,gl_zje,gl_lr,gl_flag,ghs_sn"));
     return openSelect(QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
                                      "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from (%1) l "
                                      "join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag='xs' "
