@@ -198,6 +198,10 @@ TEST_F(TillFunctions, PrinterDecimalsAndDisplaySettingsAreStored) {
     menu(w->systemMenu, "打印设置(&V)");
     auto* p = WindowRegistry::windowAs<PrinterSettingsDialog>("TF_PosPrinSet");
     ASSERT_TRUE(p->isVisible());
+    // Titles and footers of 64 half-width (32 Chinese) characters show whole.
+    for (QLineEdit* box : {p->pp_bt1, p->pp_bt2, p->pp_jz1, p->pp_jz2})
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QString(32, QChar(0x6C49))) + 8);
+    p->pp_jz1->setText(QString(32, QChar(0x8C22)));
     p->pp_bt1->setText("欢迎光临");
     p->pp_khs->clear();
     p->pp_fs->clear();

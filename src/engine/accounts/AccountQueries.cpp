@@ -103,15 +103,45 @@ Rows documentGoods(const QString& number) {
 }
 
 Rows documentPayments(const AccountSide& s, const QString& number) {
-    return openSelect(
-        QStringLiteral(
-            "select gl_djh as djh,xj_rq as rq,xj_dlx as zflx,abs(coalesce(xj_je,0)) as sfje,u_name,a_name,"
-            "coalesce(xj_note,'') as dnote from jxc_xjyh where gl_djh=? "
-            "union all select v.%1,v.%2,coalesce(v.%3,''),coalesce(m.fk_je,0),coalesce(u.u_name,''),v.a_name,"
-            "coalesce(v.%4,'') from jxc_fkmx m join %5 v on v.%1=m.fk_sn left join jxc_user u on "
-            "u.u_sn=v.u_sn where m.gl_djh=? order by djh")
-            .arg(c(s.voucherNumber), c(s.voucherDate), c(s.voucherMethod), c(s.voucherNote), c(s.voucherTable)),
-        {number, number});
+    const bool sup = s.side == Side::Supplier;
+    const QString partner = QStringLiteral(" left join ") + c(s.partnerTable) + QStringLiteral(" p on p.") +
+                            c(s.partnerCode) + QStringLiteral("=v.") + c(s.partnerCode) +
+                            QStringLiteral(" left join jxc_user u on u.u_sn=v.u_sn");
+    // Money paid out is negative in the journal, money received positive: both show as paid.
+    const QString journal = sup ? QStringLiteral("-x.xj_je") : QStringLiteral("x.xj_je");
+    const auto voucherRow = [&](const QString& amount) {
+        return QStringLiteral("select v.") + c(s.voucherNumber) + QStringLiteral(" as djh,v.") + c(s.voucherDate) +
+               QStringLiteral(" as rq,coalesce(v.") + c(s.voucherMethod) + QStringLiteral(",'') as fktype,") + amount +
+               QStringLiteral(" as sfje,coalesce(p.") + c(s.partnerName) +
+               QStringLiteral(",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(v.a_name,'') as "
+                              "a_name,coalesce(v.") +
+               c(s.voucherNote) + QStringLiteral(",'') as dnote from ") + c(s.voucherTable) + QStringLiteral(" v");
+    };
+    const QString cash = QStringLiteral("coalesce(v.") + c(s.voucherCash) + QStringLiteral(",0)");
+    const QString sql =
+        // What was paid as the document was entered (a return shows none).
+        QStringLiteral("select d.") + c(s.docNumber) + QStringLiteral(" as djh,d.") + c(s.docDate) +
+        QStringLiteral(" as rq,? as fktype,") + journal + QStringLiteral(" as sfje,coalesce(p.") + c(s.partnerName) +
+        QStringLiteral(",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(d.a_name,'') as a_name,? as "
+                       "dnote from ") +
+        c(s.docHeader) + QStringLiteral(" d join jxc_xjyh x on x.gl_djh=d.") + c(s.docNumber) +
+        QStringLiteral(" left join ") + c(s.partnerTable) + QStringLiteral(" p on p.") + c(s.partnerCode) +
+        QStringLiteral("=d.") + c(s.partnerCode) + QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn where d.") +
+        c(s.docNumber) + QStringLiteral("=?") +
+        // Vouchers made for this document: the money they paid, or without money what they took
+        // (from the advance).
+        QStringLiteral(" union all ") + voucherRow(journal) + QStringLiteral(" join jxc_xjyh x on x.gl_djh=v.") +
+        c(s.voucherNumber) + partner + QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("<>0") +
+        QStringLiteral(" union all ") + voucherRow(QStringLiteral("-coalesce(v.") + c(s.voucherAdvance) +
+                                                  QStringLiteral(",0)")) +
+        partner + QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("=0") +
+        // Vouchers spread over the partner's documents: what they applied to this one.
+        QStringLiteral(" union all ") + voucherRow(QStringLiteral("coalesce(m.fk_je,0)")) +
+        QStringLiteral(" join jxc_fkmx m on m.fk_sn=v.") + c(s.voucherNumber) + partner +
+        QStringLiteral(" where m.gl_djh=? and coalesce(v.gl_djh,'')<>m.gl_djh order by djh");
+    return openSelect(sql, {sup ? QStringLiteral("采购开单付款") : QStringLiteral("销售开单收款"),
+                            sup ? QStringLiteral("采购开单时的实付款") : QStringLiteral("销售开单时的实收款"), number,
+                            number, number, number});
 }
 
 Rows openDocumentRows(const AccountSide& s, const QString& partnerSn) {
