@@ -161,11 +161,10 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     cxGrid12 = new Grid(cxPage2);
     GridColumn payer = cols::text("partner_name", pay ? "供货商名称" : "客户名称", 150, true);
     payer.footerCaption = QStringLiteral("单据合计：");
-    cxGrid12->setColumns({payer, cols::text("rq", "日期", 90), cols::text("djh", pay ? "单号" : "单据号", 130),
-                          cols::text("fktype", "类型", 100),
-                          cols::money("sfje", pay ? "付款金额" : "收款金额", kMoney, true, 90),
-                          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
-                          cols::text("dnote", "备注", 200)});
+    cxGrid12->setColumns(
+        {payer, cols::text("rq", "日期", 90), cols::text("djh", pay ? "单号" : "单据号", 130),
+         cols::text("fktype", "类型", 100), cols::money("sfje", pay ? "付款金额" : "收款金额", kMoney, true, 90),
+         cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200)});
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
     pageLayout->addWidget(cxPage2, 2);  // a few of the document's rows under the list

@@ -359,8 +359,9 @@ void FinancialReportWindow::print() {
             previewListReport(QStringLiteral("cwysyf"), cxGrid11View);
             break;
         case 1:
-            previewListReport(QStringLiteral("cwjyqk"), cxGrid21View,
-                              {{QStringLiteral("date1"), period2->fromText()}, {QStringLiteral("date2"), period2->toText()}});
+            previewListReport(
+                QStringLiteral("cwjyqk"), cxGrid21View,
+                {{QStringLiteral("date1"), period2->fromText()}, {QStringLiteral("date2"), period2->toText()}});
             break;
         case 2:
             previewListReport(QStringLiteral("cwzcfz"), cxGrid2View, {{QStringLiteral("date1"), zcfzr->text()}});

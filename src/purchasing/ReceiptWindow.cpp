@@ -104,7 +104,8 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     detailMenu->addAction(QStringLiteral("供货商详细信息(&V)"), this, [this] { showSupplierDetails(); });
     detailMenu->addAction(QStringLiteral("供货商往来帐务(&W)"), this,
                           [this] { open::supplierAccount(tghs->text(), false); });
-    detailMenu->addAction(QStringLiteral("我方付款明细(&Z)"), this, [this] { open::supplierAccount(tghs->text(), true); });
+    detailMenu->addAction(QStringLiteral("我方付款明细(&Z)"), this,
+                          [this] { open::supplierAccount(tghs->text(), true); });
     btnDetail->setMenu(detailMenu);
     buildPaymentRows(cxTab1, p1, QStringLiteral("应付金额："), QStringLiteral("实付金额："),
                      QStringLiteral("同时选择付款账户："), PartnerSide::Supplier, btnDetail);

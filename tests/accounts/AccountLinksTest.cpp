@@ -42,9 +42,7 @@ public:
     }
     bool supplier() const { return GetParam() == Side::Supplier; }
     const AccountSide& s() const { return sideOf(GetParam()); }
-    QString doc(int n) const {
-        return QString(supplier() ? "CJ26052001000%1" : "XS26052001000%1").arg(n);
-    }
+    QString doc(int n) const { return QString(supplier() ? "CJ26052001000%1" : "XS26052001000%1").arg(n); }
     void document(int n, const QList<test::Line>& lines, double paid) {
         if (supplier())
             receipt(doc(n), lines, paid, "qk");
@@ -66,16 +64,15 @@ public:
 // voucher made for it with the money it paid (more than was owed: the rest went to the advance),
 // the advance a voucher took for it, what a spread voucher applied to it; a return shows none.
 TEST_P(AccountLinksTest, PaymentsDetailNamesThePartnerTheKindAndWhatEachVoucherPaid) {
-    document(1, {{shop.goodsMouse, 30, 10}}, 200);  // owes 100
+    document(1, {{shop.goodsMouse, 30, 10}}, 200);              // owes 100
     const QString overpaid = voucher(GetParam(), 150, doc(1));  // 50 of it kept as the advance
-    document(2, {{shop.goodsCase, 50, 5}}, 0);  // owes 250
+    document(2, {{shop.goodsCase, 50, 5}}, 0);                  // owes 250
     const QString short200 = voucher(GetParam(), 200, doc(2), "yfk");
-    const QString advance =
-        value(QString("select %1 from %2 where %3=?").arg(s().voucherNumber, s().voucherTable, s().voucherLink),
-              {short200});
+    const QString advance = value(
+        QString("select %1 from %2 where %3=?").arg(s().voucherNumber, s().voucherTable, s().voucherLink), {short200});
     ASSERT_FALSE(advance.isEmpty());
     document(3, {{shop.goodsMouse, 30, 5}}, 0);  // owes 150
-    const QString spread = voucher(GetParam(), 60);
+    const QString spread = voucher(GetParam(), 60, QString(), "qk");
     const QString name = partnerName();
 
     const Rows one = documentPayments(s(), doc(1));
@@ -118,7 +115,8 @@ TEST_P(AccountLinksTest, PaymentsDetailNamesThePartnerTheKindAndWhatEachVoucherP
     const QList<GridColumn>& columns = w->cxGrid12->model()->columns();
     QStringList captions;
     for (const GridColumn& c : columns) captions << c.caption;
-    EXPECT_EQ(captions.mid(0, 5).join(","), supplier() ? "供货商名称,日期,单号,类型,付款金额" : "客户名称,日期,单据号,类型,收款金额");
+    EXPECT_EQ(captions.mid(0, 5).join(","),
+              supplier() ? "供货商名称,日期,单号,类型,付款金额" : "客户名称,日期,单据号,类型,收款金额");
     EXPECT_EQ(w->cxGrid12->footerText("partner_name"), "单据合计：2");
     EXPECT_EQ(w->cxGrid12->sum("sfje"), 350);
 }
@@ -168,6 +166,10 @@ TEST_P(AccountLinksTest, FirstTabPrintsItsPeriodPrintTimeAndTotals) {
 // the order buttons in the same row.
 TEST_P(AccountLinksTest, DateMenuButtonKeepsItsWidth) {
     AccountWindow* w = test::openWindow<AccountWindow>(windowNames(GetParam()).account);
+    QApplication::processEvents();
+    EXPECT_GE(w->period->btnMenu->width(), 24);
+    // Also on a laptop at 150 %, where the row has the least room.
+    w->resize(895, 445);
     QApplication::processEvents();
     EXPECT_GE(w->period->btnMenu->width(), 24);
     w->cxPage->setCurrentWidget(w->cxTab4);

@@ -292,23 +292,30 @@ TEST_F(FinanceWindows, ListsAndReportsPrintThroughTheirTemplates) {
                                 home() + "/report/" + t + ".html"))
             << t;
     addType("房租", 0);
-    execSQL("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_sc,fy_note) values ('2026-05-02','房租',-100,?,'费用','五月')",
-            {shop.staff});
-    execSQL("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_kmmc,u_name) values "
-            "('2026-05-05','XS260505010001','商品销售',400,'现金','张三')");
+    execSQL(
+        "insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_sc,fy_note) values ('2026-05-02','房租',-100,?,'费用','五月')",
+        {shop.staff});
+    execSQL(
+        "insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_kmmc,u_name) values "
+        "('2026-05-05','XS260505010001','商品销售',400,'现金','张三')");
     finance::postAssetIncrease({800, shop.staff, "电脑"}, login());
     const auto printed = [](const QString& name, const QStringList& texts) {
         ASSERT_FALSE(Report::shownLog().isEmpty()) << name.toStdString();
         const Report::Shown shown = Report::shownLog().takeLast();
         EXPECT_EQ(shown.name, name);
         EXPECT_TRUE(shown.fitWide) << name.toStdString();
-        for (const QString& t : texts) EXPECT_TRUE(shown.text.contains(t)) << name.toStdString() << ": " << t.toStdString() << "\n" << shown.text.toStdString();
+        // A caption and its figure are cells of one row.
+        const QString flat = QString(shown.text).remove(QLatin1Char('\n'));
+        for (const QString& t : texts)
+            EXPECT_TRUE(flat.contains(t)) << name.toStdString() << ": " << t.toStdString() << "\n"
+                                          << shown.text.toStdString();
     };
     const QString period = "2026-05-01 至 2026-05-20";
 
     auto* cash = test::openWindow<CashBankWindow>("TF_Xjyh");
     cash->printList();
-    printed("xjyhzh", {"现金及银行存款", "打印日期：", "现金", "金额合计：" + QString::number(cash->cxGrid1View->sum("yh_zje"), 'f', 2)});
+    printed("xjyhzh", {"现金及银行存款", "打印日期：", "现金",
+                       "金额合计：" + QString::number(cash->cxGrid1View->sum("yh_zje"), 'f', 2)});
     cash->printJournal();
     printed("xjyhmx", {"[现金]明细", "统计日期：" + period, "经办人：所有员工", "XS260505010001", "金额合计：400.00"});
 

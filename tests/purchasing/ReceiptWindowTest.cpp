@@ -160,8 +160,9 @@ TEST_F(ReceiptWindowTest, FitsALaptopScreenAtOneHundredFiftyPercent) {
 // A supplier with large figures and a large receipt widen nothing: the window keeps the width it
 // opened with, within the screen.
 TEST_F(ReceiptWindowTest, LargeFiguresDoNotWidenTheWindowPastTheScreen) {
-    execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,u_sn,a_name) values "
-            "('CJ260101010001','100002','100001','2026-01-01',123456789.12,1234567.89,0,'100002','admin')");
+    execSQL(
+        "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,u_sn,a_name) values "
+        "('CJ260101010001','100002','100001','2026-01-01',123456789.12,1234567.89,0,'100002','admin')");
     QCoreApplication::processEvents();
     const QRect room = w->screen()->availableGeometry();
     const int width = w->width();

@@ -113,28 +113,30 @@ Rows documentPayments(const AccountSide& s, const QString& number) {
         return QStringLiteral("select v.") + c(s.voucherNumber) + QStringLiteral(" as djh,v.") + c(s.voucherDate) +
                QStringLiteral(" as rq,coalesce(v.") + c(s.voucherMethod) + QStringLiteral(",'') as fktype,") + amount +
                QStringLiteral(" as sfje,coalesce(p.") + c(s.partnerName) +
-               QStringLiteral(",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(v.a_name,'') as "
-                              "a_name,coalesce(v.") +
+               QStringLiteral(
+                   ",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(v.a_name,'') as "
+                   "a_name,coalesce(v.") +
                c(s.voucherNote) + QStringLiteral(",'') as dnote from ") + c(s.voucherTable) + QStringLiteral(" v");
     };
     const QString cash = QStringLiteral("coalesce(v.") + c(s.voucherCash) + QStringLiteral(",0)");
     const QString sql =
-        // What was paid as the document was entered (a return shows none).
+        // What was paid as the document was entered, if anything (a return shows none).
         QStringLiteral("select d.") + c(s.docNumber) + QStringLiteral(" as djh,d.") + c(s.docDate) +
         QStringLiteral(" as rq,? as fktype,") + journal + QStringLiteral(" as sfje,coalesce(p.") + c(s.partnerName) +
-        QStringLiteral(",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(d.a_name,'') as a_name,? as "
-                       "dnote from ") +
+        QStringLiteral(
+            ",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(d.a_name,'') as a_name,? as "
+            "dnote from ") +
         c(s.docHeader) + QStringLiteral(" d join jxc_xjyh x on x.gl_djh=d.") + c(s.docNumber) +
         QStringLiteral(" left join ") + c(s.partnerTable) + QStringLiteral(" p on p.") + c(s.partnerCode) +
         QStringLiteral("=d.") + c(s.partnerCode) + QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn where d.") +
-        c(s.docNumber) + QStringLiteral("=?") +
+        c(s.docNumber) + QStringLiteral("=? and abs(coalesce(x.xj_je,0))>=0.00005") +
         // Vouchers made for this document: the money they paid, or without money what they took
         // (from the advance).
         QStringLiteral(" union all ") + voucherRow(journal) + QStringLiteral(" join jxc_xjyh x on x.gl_djh=v.") +
         c(s.voucherNumber) + partner + QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("<>0") +
-        QStringLiteral(" union all ") + voucherRow(QStringLiteral("-coalesce(v.") + c(s.voucherAdvance) +
-                                                  QStringLiteral(",0)")) +
-        partner + QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("=0") +
+        QStringLiteral(" union all ") +
+        voucherRow(QStringLiteral("-coalesce(v.") + c(s.voucherAdvance) + QStringLiteral(",0)")) + partner +
+        QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("=0") +
         // Vouchers spread over the partner's documents: what they applied to this one.
         QStringLiteral(" union all ") + voucherRow(QStringLiteral("coalesce(m.fk_je,0)")) +
         QStringLiteral(" join jxc_fkmx m on m.fk_sn=v.") + c(s.voucherNumber) + partner +
