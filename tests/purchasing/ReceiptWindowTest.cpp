@@ -173,7 +173,7 @@ TEST_F(ReceiptWindowTest, LargeFiguresDoNotWidenTheWindowPastTheScreen) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w->width(), width);
     EXPECT_LE(w->frameGeometry().right(), room.right());
-    saveScreenshotsLightAndDark(w, "cgjh_large_figures");
+    test::saveScreenshotsLightAndDark(w, "cgjh_large_figures");
 }
 
 TEST_F(ReceiptWindowTest, ReceiptEnteredEndToEnd) {

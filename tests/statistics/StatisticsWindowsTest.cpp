@@ -16,6 +16,7 @@
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "statistics/StaffStatisticsWindows.h"
 #include "statistics/StatisticsFilterDialog.h"
+#include "shell/Skin.h"
 #include "statistics/StatisticsWindows.h"
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
@@ -838,17 +839,23 @@ TEST_F(StatisticsWindowsTest, DocumentNumbersAndTabCaptionsAreNotCut) {
         EXPECT_GT(numbers, 0) << name;
         w->hide();
     }
+    // Built in the shop's skin, as it is once the operator has logged in.
+    const QString keptSheet = qApp->styleSheet(), keptSkin = currentSkin();
+    ChangeSkin(kDefaultSkin);
     auto* ranking = openWindow<SalesRankingWindow>("TF_Spxsph");
     QApplication::processEvents();
     const QTabBar* bar = ranking->cxPage->tabBar();
+    EXPECT_LE(bar->tabRect(bar->count() - 1).right(), ranking->cxPage->width());
+    QFont bold = bar->font();
+    bold.setBold(true);
     for (int i = 0; i < bar->count(); ++i) {
         const QRect r = bar->tabRect(i);
         EXPECT_TRUE(bar->rect().contains(r)) << i << " " << bar->tabText(i).toStdString();
-        QFont bold = bar->font();
-        bold.setBold(true);
         EXPECT_GE(r.width(), QFontMetrics(bold).horizontalAdvance(bar->tabText(i))) << bar->tabText(i).toStdString();
     }
     saveScreenshotsLightAndDark(ranking, "statistics_sales_ranking_tabs");
+    ChangeSkin(keptSkin);
+    qApp->setStyleSheet(keptSheet);
 }
 
 }  // namespace
