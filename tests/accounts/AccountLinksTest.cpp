@@ -10,6 +10,7 @@
 #include "purchasing/PurchasingWindows.h"
 #include "purchasing/ReceiptWindow.h"
 #include "sales/SalesWindows.h"
+#include "shell/Skin.h"
 #include "ui/Grid.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
@@ -165,6 +166,9 @@ TEST_P(AccountLinksTest, FirstTabPrintsItsPeriodPrintTimeAndTotals) {
 // The first tab's date-menu button is as wide as on the other tabs, beside the partner box and
 // the order buttons in the same row.
 TEST_P(AccountLinksTest, DateMenuButtonKeepsItsWidth) {
+    // Built in the shop's skin, as it is once the operator has logged in.
+    const QString keptSheet = qApp->styleSheet(), keptSkin = currentSkin();
+    ChangeSkin(kDefaultSkin);
     AccountWindow* w = test::openWindow<AccountWindow>(windowNames(GetParam()).account);
     QApplication::processEvents();
     EXPECT_GE(w->period->btnMenu->width(), 24);
@@ -177,6 +181,8 @@ TEST_P(AccountLinksTest, DateMenuButtonKeepsItsWidth) {
     EXPECT_EQ(w->period->btnMenu->width(), w->cxTab4->period->btnMenu->width());
     w->cxPage->setCurrentIndex(0);
     test::saveScreenshotsLightAndDark(w, supplier() ? "accounts_supplier_first_tab" : "accounts_customer_first_tab");
+    ChangeSkin(keptSkin);
+    qApp->setStyleSheet(keptSheet);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, AccountLinksTest, ::testing::Values(Side::Supplier, Side::Customer),
