@@ -159,12 +159,12 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
                           cols::text("gg_name", pay ? "产品规格" : "商品规格", 120)});
     if (!pay) cxGrid11->addColumn(cols::text("t_scrq", "生产日期", 90));
     cxGrid12 = new Grid(cxPage2);
-    GridColumn number = cols::text("djh", "单号", 120, true);
-    number.footerCaption = QStringLiteral("单据合计：");
-    cxGrid12->setColumns({number, cols::text("rq", "日期", 90), cols::text("zflx", "类型", 90),
-                          cols::money("sfje", pay ? "付款金额" : "收款金额", kMoney, true, 90),
-                          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
-                          cols::text("dnote", "备注", 200)});
+    GridColumn payer = cols::text("partner_name", pay ? "供货商名称" : "客户名称", 150, true);
+    payer.footerCaption = QStringLiteral("单据合计：");
+    cxGrid12->setColumns(
+        {payer, cols::text("rq", "日期", 90), cols::text("djh", pay ? "单号" : "单据号", 130),
+         cols::text("fktype", "类型", 100), cols::money("sfje", pay ? "付款金额" : "收款金额", kMoney, true, 90),
+         cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200)});
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
     pageLayout->addWidget(cxPage2, 2);  // a few of the document's rows under the list
@@ -480,8 +480,12 @@ void AccountWindow::FormActivate() {
         cxPage->setCurrentIndex(0);
         activating_ = false;
     }
-    if (!preset_.isEmpty()) tGhsName->setText(preset_);
+    const QString handed = preset_;
+    const bool payments = presetPayments_;
+    closeOnWholeReturn_ = presetFromReturn_;
     preset_.clear();
+    presetPayments_ = presetFromReturn_ = false;
+    if (!handed.isEmpty() && !payments) tGhsName->setText(handed);
     // The purchase and sales windows still hand their partner over through the login state.
     const LoginState& who = login();
     static const QStringList callers{QStringLiteral("cgjh1"), QStringLiteral("cgjh5"), QStringLiteral("spxs1"),
@@ -489,9 +493,10 @@ void AccountWindow::FormActivate() {
     if (callers.contains(who.callerMode)) tGhsName->setText(who.partnerSearchText);
     QueryWindow::FormActivate();
     // The document windows' payments / receipts entry brings up that partner's money movements.
-    if (cxTab5 && who.callerMode == QLatin1String(side_.side == Side::Supplier ? "cgjh5" : "spxs5")) {
+    const bool called = who.callerMode == QLatin1String(side_.side == Side::Supplier ? "cgjh5" : "spxs5");
+    if (cxTab5 && (payments || called)) {
         paymentsRequested_ = true;
-        cxTab5->partnerBox->setText(who.partnerSearchText);
+        cxTab5->partnerBox->setText(payments ? handed : who.partnerSearchText);
         cxPage->setCurrentWidget(cxTab5);
     }
 }
@@ -623,7 +628,12 @@ void AccountWindow::wholeReturnClick() {
         return;
     }
     const bool handed = side_.side == Side::Supplier ? open::wholeReceiptReturn(number) : open::wholeSaleReturn(number);
-    if (handed) search();
+    if (!handed) return;
+    // Opened from the return window: the return now waits there.
+    if (closeOnWholeReturn_)
+        close();
+    else
+        search();
 }
 
 void AccountWindow::deleteClick() {
@@ -637,7 +647,26 @@ QString AccountWindow::listTitle() const {
     return side_.side == Side::Supplier ? QStringLiteral("供货商往来账务") : QStringLiteral("客户往来账务");
 }
 
+void AccountWindow::printList() {
+    if (grid->rowCount() == 0) return;
+    const bool pay = side_.side == Side::Supplier;
+    const QString name = tGhsName->text().trimmed();
+    const QString title = pay ? QStringLiteral("供货商往来账务")
+                              : (name.isEmpty() ? QStringLiteral("所有客户") : name) + QStringLiteral("往来账务");
+    previewListReport(pay ? QStringLiteral("ghswlzw") : QStringLiteral("khwlzw"), grid,
+                      {{QStringLiteral("bTitle"), title},
+                       {QStringLiteral("date1"), period->fromText()},
+                       {QStringLiteral("date2"), period->toText()}});
+}
+
 void registerAccountsWindows() {
+    open::install::supplierAccount([](const QString& supplier, bool payments, bool fromReturn) {
+        auto* w = WindowRegistry::windowAs<AccountWindow>(QStringLiteral("TF_WlzwGhs"));
+        if (!w) return false;
+        w->presetPartner(supplier.trimmed(), payments, fromReturn);
+        WindowRegistry::showModal(QStringLiteral("TF_WlzwGhs"));
+        return true;
+    });
     WindowRegistry::registerClass<SupplierAccountWindow>(QStringLiteral("TF_WlzwGhs"));
     WindowRegistry::registerClass<CustomerAccountWindow>(QStringLiteral("TF_WlzwKh"));
     WindowRegistry::registerClass<SupplierVoucherWindow>(QStringLiteral("TF_WlzwGhs_FuKuan"));

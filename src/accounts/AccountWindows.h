@@ -89,8 +89,14 @@ public:
     void jumpToDocuments(const QString& prefix);
     void jumpToPayments();
 
-    // Searches for this partner the next time the window opens (the file cards, the documents).
-    void presetPartner(const QString& name) { preset_ = name; }
+    // Searches for this partner the next time the window opens (the file cards, the documents);
+    // with `payments` the page of payments (receipts) comes up searched for it instead. `fromReturn`:
+    // a whole-document return closes the window, back to the return window that opened it.
+    void presetPartner(const QString& name, bool payments = false, bool fromReturn = false) {
+        preset_ = name;
+        presetPayments_ = payments;
+        presetFromReturn_ = fromReturn;
+    }
 
     void FormActivate() override;
     void runQuery() override;
@@ -104,6 +110,8 @@ public:
     void filterNonZero(const QString& field);
     void wholeReturnClick();
     QString listTitle() const override;
+    // The first tab's list through its template: its period, the print time and the totals.
+    void printList() override;
     void searchSupplies();    // 供货商供货情况
     void searchGoodsSales();  // 供货商商品销售情况
     void printSupplies();
@@ -131,6 +139,8 @@ protected:
 private:
     const acct::AccountSide& side_;
     QString preset_;
+    bool presetPayments_ = false, presetFromReturn_ = false;
+    bool closeOnWholeReturn_ = false;
     // The first tab's last search, read again in the other order; the list filter over it.
     QString searchKey_, searchFrom_, searchTo_;
     Rows documents_;

@@ -326,8 +326,10 @@ void DocumentWindow::buildPaymentRows(QWidget* page, QBoxLayout* into, const QSt
         detail->setParent(account.panel);
         account.row->addWidget(detail);
     }
-    pay.row->addWidget(account.panel);
     into->addLayout(pay.row);
+    // A line of its own: beside the payment its figures would widen the window past the screen.
+    account.row->addStretch();
+    into->addWidget(account.panel);
 }
 
 void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& layout, StaffDuty duty) {

@@ -115,7 +115,8 @@ protected:
     static bool runService(const std::function<void()>& call);
 
     // Builds the payment row into `pay` and the partner's account row into `account` (the window's
-    // 详细信息 button `detail` at its end, when given) and adds them to `into` as one row.
+    // 详细信息 button `detail` at its end, when given) and adds them to `into`, the account row under
+    // the payment row.
     void buildPaymentRows(QWidget* page, QBoxLayout* into, const QString& dueCaption, const QString& paidCaption,
                           const QString& accountCaption, PartnerSide side, QWidget* detail);
     // Builds the header fields into `header`: a date change moves the document to a number of the

@@ -1,4 +1,5 @@
 #include "ui/Grid.h"
+#include "datalayer/Clock.h"
 
 #include "ui/Look.h"
 
@@ -35,6 +36,12 @@ GridColumn text(const char* field, const char* caption, int width, bool count) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption));
     c.width = width;
     c.footerCount = count;
+    return c;
+}
+
+GridColumn documentNumber(const char* field, const char* caption, bool count) {
+    GridColumn c = text(field, caption, 0, count);
+    c.widthSample = QStringLiteral("CJ260520010001");
     return c;
 }
 
@@ -691,12 +698,16 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
 void Grid::setColumns(const QList<GridColumn>& columns) {
     model_->setColumns(columns);
     // A column is never narrower than its caption in the headers' bold type with their padding.
+    // Measured in the type the skin gives the grid.
+    view_->ensurePolished();
     QFont headerFont = view_->horizontalHeader()->font();
     headerFont.setBold(true);
     const QFontMetrics header(headerFont);
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width > 0)
-            view_->setColumnWidth(i, qMax(columns[i].width, header.horizontalAdvance(columns[i].caption) + 18));
+        int width = columns[i].width;
+        if (!columns[i].widthSample.isEmpty())
+            width = qMax(width, view_->fontMetrics().horizontalAdvance(columns[i].widthSample) + 24);
+        if (width > 0) view_->setColumnWidth(i, qMax(width, header.horizontalAdvance(columns[i].caption) + 18));
         view_->setColumnHidden(i, !columns[i].visible);
     }
     // A grid with nothing to count or sum shows no empty footer bar.
@@ -881,6 +892,29 @@ QString Grid::listHtml(const QString& title, const QStringList& headerLines, boo
 
 bool Grid::printList(const QString& title, const QStringList& headerLines, bool numbered) {
     return report::previewHtml(listHtml(title, headerLines, numbered), title, true);
+}
+
+Rows Grid::shownRows() const {
+    const QStringList fields = model_->fieldNames();
+    QVector<QVector<QVariant>> values;
+    values.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r) {
+        QVector<QVariant> row;
+        row.reserve(fields.size());
+        for (const QString& f : fields) row << value(r, f);
+        values << row;
+    }
+    return Rows::fromValues(fields, values);
+}
+
+bool previewListReport(const QString& layout, const Grid* grid, const QMap<QString, QString>& variables) {
+    Report report;
+    if (!report.load(layout)) return false;
+    report.setFitWide(true);
+    report.setVariable(QStringLiteral("printTime"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    for (auto it = variables.begin(); it != variables.end(); ++it) report.setVariable(it.key(), it.value());
+    report.setLines(grid->shownRows());
+    return report.preview();
 }
 
 bool Grid::printListToPdf(const QString& title, const QString& path, const QStringList& headerLines, bool numbered) {

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -68,6 +69,7 @@ struct GridColumn {
     bool footerCount = false;   // "记录数：" and the number of shown rows under the column
     QString footerCaption;      // what stands before the count instead of "记录数："
     int width = 0;              // pixels; 0 leaves the view's default
+    QString widthSample;        // the column is at least as wide as this text in the grid's type
     bool visible = true;
     CellEditor editor;          // kind None: read-only, and the keyboard passes it by
 
@@ -83,6 +85,8 @@ GridColumn quantity(const char* field, const char* caption = "数量", bool sum 
 GridColumn hidden(const char* field);
 // The column edited in its cells: cols::edited(cols::quantity("pz_sl"), CellEditor::spin(1, 100)).
 GridColumn edited(GridColumn column, const CellEditor& editor);
+// A document number (CJ260520010001): never cut, whatever the type's size.
+GridColumn documentNumber(const char* field, const char* caption, bool count = false);
 }  // namespace cols
 
 // Compact row-major cell storage: a type tag and 8 bytes per cell, text in one UTF-16 arena.
@@ -282,6 +286,8 @@ public:
     bool printList(const QString& title, const QStringList& headerLines = {}, bool numbered = false);  // print preview
     bool printListToPdf(const QString& title, const QString& path, const QStringList& headerLines = {},
                         bool numbered = false);
+    // The shown rows (filters applied, in the shown order) with every field: a template's lines.
+    Rows shownRows() const;
 
 signals:
     // A cell's value the user entered (Money: the text typed, Spin: int, List: the item's text).
@@ -307,5 +313,10 @@ private:
     QWidget* footer_;
     QMenu* menu_;
 };
+
+// A list printed through its own template report/<layout>.html: the grid's shown rows are its
+// lines, printTime is now, and a wide list turns the page landscape; `variables` adds the window's
+// own (date1, date2, a title). Shows the preview; false (with the message) when it cannot.
+bool previewListReport(const QString& layout, const Grid* grid, const QMap<QString, QString>& variables = {});
 
 }  // namespace jxc

@@ -25,6 +25,7 @@ struct Installed {
     std::function<bool(const QString&)> staffSalesStatistics;
     std::function<bool(const QString&)> wholeReceiptReturn;
     std::function<bool(const QString&)> wholeSaleReturn;
+    std::function<bool(const QString&, bool, bool)> supplierAccount;
     std::function<bool()> transferQuery;
     std::function<bool()> lossOverflowQuery;
     std::function<bool()> stockMovements;
@@ -42,6 +43,11 @@ Installed& installed() {
 bool wholeReceiptReturn(const QString& receipt) {
     const auto& f = installed().wholeReceiptReturn;
     return f && f(receipt);
+}
+
+bool supplierAccount(const QString& supplier, bool payments, bool fromReturn) {
+    const auto& f = installed().supplierAccount;
+    return f && f(supplier, payments, fromReturn);
 }
 
 bool wholeSaleReturn(const QString& sale) {
@@ -168,6 +174,7 @@ namespace install {
 void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
 void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
 void wholeSaleReturn(std::function<bool(const QString&)> f) { installed().wholeSaleReturn = std::move(f); }
+void supplierAccount(std::function<bool(const QString&, bool, bool)> f) { installed().supplierAccount = std::move(f); }
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
     installed().partnerEditor = std::move(f);
 }

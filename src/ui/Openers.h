@@ -87,6 +87,12 @@ bool financialReport();
 bool staffPurchaseStatistics(const QString& staffName);
 bool staffSalesStatistics(const QString& staffName);
 
+// ---- partner accounts ----------------------------------------------------------------------
+// The supplier account window searched for the supplier as typed: its first tab, or with `payments`
+// the page 我方付款明细. `fromReturn`: the purchase return window opens it, so a whole-receipt
+// return made there closes it and leaves the return in that window.
+bool supplierAccount(const QString& supplier, bool payments, bool fromReturn = false);
+
 // ---- returns of a whole document (the account windows) --------------------------------------
 // The purchase return window holding the whole receipt / the customer return window holding the
 // whole sale as the return being entered; false (with the message shown) when it cannot be returned.
@@ -120,6 +126,7 @@ void addToReference(std::function<bool(const QString&, bool, const QString&)> f)
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 void wholeReceiptReturn(std::function<bool(const QString&)> f);
+void supplierAccount(std::function<bool(const QString&, bool, bool)> f);
 void wholeSaleReturn(std::function<bool(const QString&)> f);
 }  // namespace install
 

@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -156,6 +157,25 @@ TEST_F(ReceiptWindowTest, FitsALaptopScreenAtOneHundredFiftyPercent) {
         EXPECT_TRUE(inView || (scroll && scroll->widget()->isAncestorOf(c))) << c->objectName().toStdString();
     }
     saveScreenshot(w, "cgjh_150");
+}
+
+// A supplier with large figures and a large receipt widen nothing: the window keeps the width it
+// opened with, within the screen.
+TEST_F(ReceiptWindowTest, LargeFiguresDoNotWidenTheWindowPastTheScreen) {
+    execSQL(
+        "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,u_sn,a_name) values "
+        "('CJ260101010001','100002','100001','2026-01-01',123456789.12,1234567.89,0,'100002','admin')");
+    QCoreApplication::processEvents();
+    const QRect room = w->screen()->availableGeometry();
+    const int width = w->width();
+    pickSupplier("华强电子");
+    ASSERT_TRUE(w->RzPanel_Ghs1->isVisible());
+    scan("6901234567890");
+    w->tsfje->setValue(98765432.1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->width(), width);
+    EXPECT_LE(w->frameGeometry().right(), room.right());
+    test::saveScreenshotsLightAndDark(w, "cgjh_large_figures");
 }
 
 TEST_F(ReceiptWindowTest, ReceiptEnteredEndToEnd) {

@@ -103,17 +103,53 @@ Rows documentGoods(const QString& number) {
 }
 
 Rows documentPayments(const AccountSide& s, const QString& number) {
-    // The document's allocations lead (cross join keeps that order, through their gl_djh index):
-    // left to itself SQLite walks every voucher in number order to save the sort.
-    return openSelect(
+    const bool sup = s.side == Side::Supplier;
+    const QString partner = QStringLiteral(" left join ") + c(s.partnerTable) + QStringLiteral(" p on p.") +
+                            c(s.partnerCode) + QStringLiteral("=v.") + c(s.partnerCode) +
+                            QStringLiteral(" left join jxc_user u on u.u_sn=v.u_sn");
+    // Money paid out is negative in the journal, money received positive: both show as paid.
+    const QString journal = sup ? QStringLiteral("-x.xj_je") : QStringLiteral("x.xj_je");
+    const auto voucherRow = [&](const QString& amount, const QString& from) {
+        return QStringLiteral("select v.") + c(s.voucherNumber) + QStringLiteral(" as djh,v.") + c(s.voucherDate) +
+               QStringLiteral(" as rq,coalesce(v.") + c(s.voucherMethod) + QStringLiteral(",'') as fktype,") + amount +
+               QStringLiteral(" as sfje,coalesce(p.") + c(s.partnerName) +
+               QStringLiteral(
+                   ",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(v.a_name,'') as "
+                   "a_name,coalesce(v.") +
+               c(s.voucherNote) + QStringLiteral(",'') as dnote from ") + from;
+    };
+    const QString vouchers = c(s.voucherTable) + QStringLiteral(" v");
+    const QString cash = QStringLiteral("coalesce(v.") + c(s.voucherCash) + QStringLiteral(",0)");
+    const QString sql =
+        // What was paid as the document was entered, if anything (a return shows none).
+        QStringLiteral("select d.") + c(s.docNumber) + QStringLiteral(" as djh,d.") + c(s.docDate) +
+        QStringLiteral(" as rq,? as fktype,") + journal + QStringLiteral(" as sfje,coalesce(p.") + c(s.partnerName) +
         QStringLiteral(
-            "select gl_djh as djh,xj_rq as rq,xj_dlx as zflx,abs(coalesce(xj_je,0)) as sfje,u_name,a_name,"
-            "coalesce(xj_note,'') as dnote from jxc_xjyh where gl_djh=? "
-            "union all select v.%1,v.%2,coalesce(v.%3,''),coalesce(m.fk_je,0),coalesce(u.u_name,''),v.a_name,"
-            "coalesce(v.%4,'') from jxc_fkmx m cross join %5 v on v.%1=m.fk_sn left join jxc_user u on "
-            "u.u_sn=v.u_sn where m.gl_djh=? order by djh")
-            .arg(c(s.voucherNumber), c(s.voucherDate), c(s.voucherMethod), c(s.voucherNote), c(s.voucherTable)),
-        {number, number});
+            ",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(d.a_name,'') as a_name,? as "
+            "dnote from ") +
+        c(s.docHeader) + QStringLiteral(" d join jxc_xjyh x on x.gl_djh=d.") + c(s.docNumber) +
+        QStringLiteral(" left join ") + c(s.partnerTable) + QStringLiteral(" p on p.") + c(s.partnerCode) +
+        QStringLiteral("=d.") + c(s.partnerCode) + QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn where d.") +
+        c(s.docNumber) + QStringLiteral("=? and abs(coalesce(x.xj_je,0))>=0.00005") +
+        // Vouchers made for this document: the money they paid, or without money what they took
+        // (from the advance).
+        QStringLiteral(" union all ") + voucherRow(journal, vouchers) + QStringLiteral(" join jxc_xjyh x on x.gl_djh=v.") +
+        c(s.voucherNumber) + partner + QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("<>0") +
+        QStringLiteral(" union all ") +
+        voucherRow(QStringLiteral("-coalesce(v.") + c(s.voucherAdvance) + QStringLiteral(",0)"), vouchers) + partner +
+        QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("=0") +
+        // Vouchers spread over the partner's documents: what they applied to this one. The document's
+        // allocations lead (cross join keeps that order, through their gl_djh index): left to itself
+        // SQLite walks every voucher in number order to save the sort.
+        QStringLiteral(" union all ") +
+        voucherRow(QStringLiteral("coalesce(m.fk_je,0)"), QStringLiteral("jxc_fkmx m cross join ") + vouchers +
+                                                              QStringLiteral(" on v.") + c(s.voucherNumber) +
+                                                              QStringLiteral("=m.fk_sn")) +
+        partner +
+        QStringLiteral(" where m.gl_djh=? and coalesce(v.gl_djh,'')<>m.gl_djh order by djh");
+    return openSelect(sql, {sup ? QStringLiteral("采购开单付款") : QStringLiteral("销售开单收款"),
+                            sup ? QStringLiteral("采购开单时的实付款") : QStringLiteral("销售开单时的实收款"), number,
+                            number, number, number});
 }
 
 Rows openDocumentRows(const AccountSide& s, const QString& partnerSn) {
