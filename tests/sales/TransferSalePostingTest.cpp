@@ -160,7 +160,7 @@ TEST_F(TransferSale, DeletionReversesWhatEachDifferenceModePosted) {
     } cases[] = {{"paid in full", 690, ""},     {"owed", 600, "qk"},           {"surplus kept", 700, "qk"},
                  {"discount", 650, "yh"},       {"deposit", 720, "yh"},        {"from the advance", 640, "yfk"},
                  {"dialog cancelled", 500, ""}};
-    initTempYyfx(kDate);
+    ensureDayFiguresRow(kDate);
     initKcjs("2026-04");
     execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,0,80,0),(?,?,0,30,0)",
             {shop.goodsCase, shop.mainWarehouse, shop.goodsMouse, shop.mainWarehouse});
@@ -205,7 +205,7 @@ TEST_F(TransferSale, DeletionRefusals) {
     execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje) values ('100009','小王','100009',0)");
     LoginState clerk = login();
     clerk.operatorName = "小王";
-    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kNumber, clerk); }), "您没有权限进行调货销售！");
+    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kTransferSaleNumber, clerk); }), "您没有权限进行调货销售！");
 
     // An ordinary sale is not a transfer sale: this deletion leaves it alone.
     execSQL("update jxc_lsxsd set ls_dhbz=0");

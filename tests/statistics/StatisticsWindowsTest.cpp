@@ -8,7 +8,7 @@
 #include "datalayer/ExcelReader.h"
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentReprint.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
 #include "statistics/GoodsSalesWindow.h"
