@@ -70,8 +70,9 @@ public:
     const AccountSide& s() const { return sideOf(GetParam()); }
 };
 
-// A document's payments: the money its posting took and what vouchers gave it, of that document
-// only, in number order; after a search the detail is that of the row the list focuses.
+// A document's payments: the money its posting took (none shown when it took none) and what
+// vouchers gave it, of that document only, in number order; after a search the detail is that of
+// the row the list focuses.
 TEST_P(AccountWindowTest, TheDetailHoldsTheFocusedDocumentsOwnPayments) {
     twoOpenDocuments();
     const QString first = voucher(GetParam(), 40, doc1(), "qk");
@@ -81,7 +82,7 @@ TEST_P(AccountWindowTest, TheDetailHoldsTheFocusedDocumentsOwnPayments) {
         return supplier() ? document + " | " + voucherRow : voucherRow + " | " + document;
     };
     EXPECT_EQ(dump(documentPayments(s(), doc1()), {"djh", "sfje"}), inOrder(doc1() + ",200", first + ",40"));
-    EXPECT_EQ(dump(documentPayments(s(), doc2()), {"djh", "sfje"}), inOrder(doc2() + ",0", second + ",60"));
+    EXPECT_EQ(dump(documentPayments(s(), doc2()), {"djh", "sfje"}), second + ",60");
     AccountWindow* w = openAccount();
     ASSERT_GT(w->cxGrid1->rowCount(), 0);
     const QString focused = w->cxGrid1->currentText("djh");
