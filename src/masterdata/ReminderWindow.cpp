@@ -4,6 +4,7 @@
 #include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
+#include "ui/Buttons.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -31,12 +32,6 @@ namespace jxc {
 
 namespace {
 const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
-
-QPushButton* plainButton(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 GridColumn money(const char* field, const char* caption, bool sum = true) { return cols::money(field, caption, kMoney, sum, 90); }
 

@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "engine/masterdata/DeskService.h"
 #include "engine/masterdata/ShopService.h"
+#include "ui/Buttons.h"
 #include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
@@ -32,12 +33,6 @@ namespace jxc {
 
 namespace {
 const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
-
-QPushButton* plainButton(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A total as the desk shows it: "0" without documents.
 QString totalText(double v) { return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
