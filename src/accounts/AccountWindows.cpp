@@ -10,6 +10,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
+#include "engine/masterdata/PartnerService.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -482,16 +483,14 @@ void AccountWindow::FormActivate() {
     }
     if (!preset_.isEmpty()) tGhsName->setText(preset_);
     preset_.clear();
-    // The purchase and sales windows still hand their partner over through the login state.
-    const LoginState& who = login();
-    static const QStringList callers{QStringLiteral("cgjh1"), QStringLiteral("cgjh5"), QStringLiteral("spxs1"),
-                                     QStringLiteral("spxs5")};
-    if (callers.contains(who.callerMode)) tGhsName->setText(who.partnerSearchText);
+    // A document window hands its partner over (open::partnerAccounts).
+    const std::optional<HandOver> asked = std::exchange(handOver_, std::nullopt);
+    if (asked) tGhsName->setText(asked->partner);
     QueryWindow::FormActivate();
     // The document windows' payments / receipts entry brings up that partner's money movements.
-    if (cxTab5 && who.callerMode == QLatin1String(side_.side == Side::Supplier ? "cgjh5" : "spxs5")) {
+    if (cxTab5 && asked && asked->payments) {
         paymentsRequested_ = true;
-        cxTab5->partnerBox->setText(who.partnerSearchText);
+        cxTab5->partnerBox->setText(asked->partner);
         cxPage->setCurrentWidget(cxTab5);
     }
 }
@@ -650,6 +649,15 @@ void registerAccountsWindows() {
     WindowRegistry::registerClass<CustomerFileCard>(QStringLiteral("TF_Khzhgl"));
     WindowRegistry::registerClass<SupplierGoodsKeywordDialog>(QStringLiteral("TF_WlzwGhs_GhsGh"));
     WindowRegistry::registerClass<CustomerGoodsKeywordDialog>(QStringLiteral("TF_WlzwKh_Cx"));
+    open::install::partnerAccounts([](PartnerKind kind, const QString& partnerName, bool payments) {
+        const QString name = QLatin1String(
+            windowNames(kind == PartnerKind::Supplier ? Side::Supplier : Side::Customer).account);
+        auto* w = WindowRegistry::windowAs<AccountWindow>(name);
+        if (!w) return false;
+        w->handOver(partnerName, payments);
+        WindowRegistry::showModal(name);
+        return true;
+    });
 }
 
 }  // namespace jxc

@@ -7,6 +7,8 @@
 #include "engine/accounts/AccountSide.h"
 #include "ui/QueryWindow.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
@@ -91,6 +93,9 @@ public:
 
     // Searches for this partner the next time the window opens (the file cards, the documents).
     void presetPartner(const QString& name) { preset_ = name; }
+    // Opened from a document window (open::partnerAccounts): the next opening searches for the
+    // partner typed there and, with `payments`, shows that partner's payments.
+    void handOver(const QString& partnerName, bool payments) { handOver_ = HandOver{partnerName, payments}; }
 
     void FormActivate() override;
     void runQuery() override;
@@ -131,6 +136,11 @@ protected:
 private:
     const acct::AccountSide& side_;
     QString preset_;
+    struct HandOver {
+        QString partner;
+        bool payments = false;
+    };
+    std::optional<HandOver> handOver_;
     // The first tab's last search, read again in the other order; the list filter over it.
     QString searchKey_, searchFrom_, searchTo_;
     Rows documents_;

@@ -36,13 +36,6 @@ PartnerBalance balanceOf(const QString& sql, const QString& partnerSn, double ou
     return {moneyText(due), moneyText(paid), moneyText(outstanding)};
 }
 
-void storeBalance(const PartnerBalance& b) {
-    LoginState& s = login();
-    s.partnerYfje = b.due;
-    s.partnerSfje = b.paid;
-    s.partnerWfje = b.owed;
-}
-
 }  // namespace
 
 void initTempYyfx(const QString& day) {
@@ -141,8 +134,6 @@ PartnerBalance supplierBalance(const QString& ghsSn) {
                      ghsSn, -1.0);
 }
 
-void calcGhsBalance(const QString& ghsSn) { storeBalance(supplierBalance(ghsSn)); }
-
 PartnerBalance customerBalance(const QString& khSn) {
     return balanceOf(QStringLiteral("select (select sum(ls_yfje) from jxc_lsxsd where kh_sn=?) as jy,"
                                     "(select sum(ls_sfje) from jxc_lsxsd where kh_sn=?) as js,"
@@ -152,8 +143,6 @@ PartnerBalance customerBalance(const QString& khSn) {
                                     "kh_lwje as lw from jxc_khxx where kh_sn=? order by id limit 1"),
                      khSn, 1.0);
 }
-
-void calcKhBalance(const QString& khSn) { storeBalance(customerBalance(khSn)); }
 
 void clearExpiredSpecials() {
     execSQL(QStringLiteral("update jxc_goods set g_tjsp=0,g_tjqx=0,g_ks=null,g_js=null "

@@ -43,9 +43,6 @@ struct PartnerBalance {
 };
 PartnerBalance supplierBalance(const QString& ghsSn);
 PartnerBalance customerBalance(const QString& khSn);
-// The same into partnerYfje, partnerSfje, partnerWfje of the login state.
-void calcGhsBalance(const QString& ghsSn);
-void calcKhBalance(const QString& khSn);
 
 // Ends time-limited special prices whose last day is before today.
 void clearExpiredSpecials();

@@ -102,6 +102,8 @@ public:
     void pickSupplier();
     void btnOKClick();
     bool searched = false;  // 确定 was pressed: the window shows the find result
+private:
+    QString supplierSn_;  // the supplier taken from the panel
 };
 
 // The average-cost dialog: the cost-correction dialog of master data with the stock query's note.

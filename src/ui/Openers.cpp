@@ -30,6 +30,7 @@ struct Installed {
     std::function<bool()> stockMovements;
     std::function<bool(bool)> referenceList;
     std::function<bool(const QString&, bool, const QString&)> addToReference;
+    std::function<bool(PartnerKind, const QString&, bool)> partnerAccounts;
 };
 
 Installed& installed() {
@@ -47,6 +48,11 @@ bool wholeReceiptReturn(const QString& receipt) {
 bool wholeSaleReturn(const QString& sale) {
     const auto& f = installed().wholeSaleReturn;
     return f && f(sale);
+}
+
+bool partnerAccounts(PartnerKind kind, const QString& partnerName, bool payments) {
+    const auto& f = installed().partnerAccounts;
+    return f && f(kind, partnerName, payments);
 }
 
 bool documentReprint(const QString& djh) {
@@ -168,6 +174,9 @@ namespace install {
 void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
 void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
 void wholeSaleReturn(std::function<bool(const QString&)> f) { installed().wholeSaleReturn = std::move(f); }
+void partnerAccounts(std::function<bool(PartnerKind, const QString&, bool)> f) {
+    installed().partnerAccounts = std::move(f);
+}
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
     installed().partnerEditor = std::move(f);
 }

@@ -87,6 +87,11 @@ bool financialReport();
 bool staffPurchaseStatistics(const QString& staffName);
 bool staffSalesStatistics(const QString& staffName);
 
+// ---- accounts ------------------------------------------------------------------------------
+// The supplier's or customer's account window (往来账务) searched for `partnerName`; with
+// `payments`, on its payments tab (付款明细 / 回款明细) of that partner.
+bool partnerAccounts(PartnerKind kind, const QString& partnerName, bool payments);
+
 // ---- returns of a whole document (the account windows) --------------------------------------
 // The purchase return window holding the whole receipt / the customer return window holding the
 // whole sale as the return being entered; false (with the message shown) when it cannot be returned.
@@ -121,6 +126,7 @@ void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 void wholeReceiptReturn(std::function<bool(const QString&)> f);
 void wholeSaleReturn(std::function<bool(const QString&)> f);
+void partnerAccounts(std::function<bool(PartnerKind, const QString&, bool)> f);
 }  // namespace install
 
 }  // namespace open

@@ -5,6 +5,7 @@
 #include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
 #include "datalayer/Db.h"
+#include "engine/masterdata/PartnerService.h"
 #include "engine/purchasing/ContractService.h"
 #include "masterdata/MasterDataWindows.h"
 #include "purchasing/PurchasingWindows.h"
@@ -87,11 +88,9 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
 
     // Opened from a document window with its partner: that partner's documents only.
     w->hide();
-    login().callerMode = supplier() ? "cgjh1" : "spxs1";
-    login().partnerSearchText = supplier() ? "普通供货商" : "普通客户";
-    w = openAccount();
-    login().callerMode.clear();
-    login().partnerSearchText.clear();
+    ASSERT_TRUE(open::partnerAccounts(supplier() ? PartnerKind::Supplier : PartnerKind::Customer,
+                                      supplier() ? "普通供货商" : "普通客户", false));
+    w = WindowRegistry::windowAs<AccountWindow>(names().account);
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
     w->tGhsName->clear();
     w->search();

@@ -176,8 +176,7 @@ TEST_F(PostingHelpers, OpeningPayableRowIsNotCountedAsPaid) {
     setGhsQcyf("100001", -1, "");
     EXPECT_EQ(getFieldValue("select max(gf_sn) from jxc_ghsfk"), "GF260520010002");
 
-    calcGhsBalance("100001");
-    EXPECT_EQ(login().partnerSfje, "0");
+    EXPECT_EQ(supplierBalance("100001").paid, "0");
 }
 
 TEST_F(PostingHelpers, StockOfOneWarehouseNeverFallsBackToTheTotal) {
@@ -207,22 +206,22 @@ TEST_F(PostingHelpers, CustomerBalanceCountsSalesReturnsAndReceipts) {
     execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ls_yfje,ls_sfje) values ('XS260520010001','100002',100,60)");
     execSQL("insert into jxc_khfk (kf_sn,kh_sn,kf_je,kf_fkje) values ('KF260520010001','100002',30,30)");
     execSQL("insert into jxc_khfk (kf_sn,kh_sn,kf_je,kf_fkje,kf_fkfs) values ('KF260520010002','100002',0,-200,'期初应收')");
-    calcKhBalance("100002");
-    EXPECT_EQ(login().partnerYfje, "100");
-    EXPECT_EQ(login().partnerSfje, "90");
-    EXPECT_EQ(login().partnerWfje, "10");
+    PartnerBalance b = customerBalance("100002");
+    EXPECT_EQ(b.due, "100");
+    EXPECT_EQ(b.paid, "90");
+    EXPECT_EQ(b.owed, "10");
 
     // A return is stored negative and lowers both totals.
     execSQL("insert into jxc_xsthd (gl_djh,kh_sn,th_yfje,th_sfje) values ('XT260520010001','100002',-20.004,-20.004)");
-    calcKhBalance("100002");
-    EXPECT_EQ(login().partnerYfje, "80");
-    EXPECT_EQ(login().partnerSfje, "70");
+    b = customerBalance("100002");
+    EXPECT_EQ(b.due, "80");
+    EXPECT_EQ(b.paid, "70");
 
-    // An unknown customer shows zeros, not the previous customer's figures.
-    calcKhBalance("999999");
-    EXPECT_EQ(login().partnerYfje, "0");
-    EXPECT_EQ(login().partnerSfje, "0");
-    EXPECT_EQ(login().partnerWfje, "0");
+    // An unknown customer shows zeros.
+    b = customerBalance("999999");
+    EXPECT_EQ(b.due, "0");
+    EXPECT_EQ(b.paid, "0");
+    EXPECT_EQ(b.owed, "0");
 }
 
 TEST_F(PostingHelpers, SupplierBalanceShowsTheShopsDebtPositive) {
@@ -232,14 +231,14 @@ TEST_F(PostingHelpers, SupplierBalanceShowsTheShopsDebtPositive) {
     execSQL("insert into jxc_thd (gl_djh,ghs_sn,th_yfje,th_sfje) values ('CT260520010001','100001',-50,0)");
     execSQL("insert into jxc_ghsfk (gf_sn,ghs_sn,gf_je,gf_fkje) values ('GF260520010001','100001',0.1,0.1)");
     execSQL("insert into jxc_ghsfk (gf_sn,ghs_sn,gf_je,gf_fkje) values ('GF260520010002','100001',0.2,0.2)");
-    calcGhsBalance("100001");
-    EXPECT_EQ(login().partnerYfje, "250");
-    EXPECT_EQ(login().partnerSfje, "100.3");
-    EXPECT_EQ(login().partnerWfje, "150");
+    const PartnerBalance b = supplierBalance("100001");
+    EXPECT_EQ(b.due, "250");
+    EXPECT_EQ(b.paid, "100.3");
+    EXPECT_EQ(b.owed, "150");
 
-    calcGhsBalance("");
-    EXPECT_EQ(login().partnerYfje, "0");
-    EXPECT_EQ(login().partnerWfje, "0");
+    const PartnerBalance none = supplierBalance("");
+    EXPECT_EQ(none.due, "0");
+    EXPECT_EQ(none.owed, "0");
 }
 
 TEST_F(PostingHelpers, ExpiredSpecialsEndAfterTheirLastDay) {

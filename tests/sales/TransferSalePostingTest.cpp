@@ -205,7 +205,7 @@ TEST_F(TransferSale, DeletionRefusals) {
     execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje) values ('100009','小王','100009',0)");
     LoginState clerk = login();
     clerk.operatorName = "小王";
-    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kNumber, clerk); }), "您没有权限进行调货销售！");
+    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kTransferSaleNumber, clerk); }), "您没有权限进行调货销售！");
 
     // An ordinary sale is not a transfer sale: this deletion leaves it alone.
     execSQL("update jxc_lsxsd set ls_dhbz=0");
