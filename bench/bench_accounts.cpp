@@ -165,6 +165,16 @@ void line(const char* what, const std::function<int()>& run) {
     std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
 }
 
+// The figure, then its floor (the raw SQL reading the same rows) and the ratio on the next line.
+void compare(const char* what, const std::function<int()>& run, const char* floorName,
+             const std::function<int()>& floor) {
+    int rows = 0, floorRows = 0;
+    const double d = best(run, &rows);
+    const double f = best(floor, &floorRows);
+    std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
+    std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", floorName, f, floorRows, f > 0 ? d / f : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,23 +209,65 @@ int main(int argc, char** argv) {
                    {"all time", QDate(2010, 1, 1), QDate(2026, 12, 31)}};
     for (const Period& p : periods) {
         w->period->setRange(p.from, p.to);
-        line(qPrintable(QString("window list, %1").arg(p.name)), [&] {
-            w->search();
-            return w->cxGrid1->rowCount();
-        });
-        line(qPrintable(QString("  raw SQL, the same receipts, %1").arg(p.name)), [&] {
-            return openSelect("select * from jxc_jhd where ghs_sn='300000' and j_jhrq>=? and j_jhrq<=?",
-                              {p.from.toString("yyyy-MM-dd"), p.to.toString("yyyy-MM-dd") + " 23:59:59"})
-                .count();
-        });
+        const QVariantList bounds{p.from.toString("yyyy-MM-dd"), p.to.toString("yyyy-MM-dd") + " 23:59:59"};
+        // The window's search: the list, and the goods and payments of the document it focuses.
+        compare(
+            qPrintable(QString("window list, %1").arg(p.name)),
+            [&] {
+                w->search();
+                return w->cxGrid1->rowCount();
+            },
+            "raw SQL, the same receipts, returns and vouchers",
+            [&] {
+                return openSelect(
+                           "select * from jxc_jhd where ghs_sn='300000' and j_jhrq>=? and j_jhrq<=? "
+                           "order by j_jhrq desc",
+                           SqlParams(bounds))
+                           .count() +
+                       openSelect("select * from jxc_thd where ghs_sn='300000' and th_thrq>=? and th_thrq<=?",
+                                  SqlParams(bounds))
+                           .count() +
+                       openSelect("select * from jxc_ghsfk where ghs_sn='300000' and gf_fkrq>=? and gf_fkrq<=?",
+                                  SqlParams(bounds))
+                           .count();
+            });
+        compare(
+            qPrintable(QString("  its statement, %1").arg(p.name)),
+            [&] {
+                return acct::accountDocuments(s, "供货商0", bounds.at(0).toString(), bounds.at(1).toString(), QString(),
+                                              acct::DocumentOrder::ByDate)
+                    .count();
+            },
+            "raw SQL, the same receipts, returns and vouchers",
+            [&] {
+                return openSelect(
+                           "select * from jxc_jhd where ghs_sn='300000' and j_jhrq>=? and j_jhrq<=? "
+                           "order by j_jhrq desc",
+                           SqlParams(bounds))
+                           .count() +
+                       openSelect("select * from jxc_thd where ghs_sn='300000' and th_thrq>=? and th_thrq<=?",
+                                  SqlParams(bounds))
+                           .count() +
+                       openSelect("select * from jxc_ghsfk where ghs_sn='300000' and gf_fkrq>=? and gf_fkrq<=?",
+                                  SqlParams(bounds))
+                           .count();
+            });
     }
     const QString one = receiptNumber(0);
-    line("goods of one receipt", [&] { return acct::documentGoods(one).count(); });
-    line("  raw SQL", [&] { return openSelect("select * from jxc_goodslist where gl_djh=?", {one}).count(); });
-    line("payments of one receipt", [&] { return acct::documentPayments(s, one).count(); });
-    line("voucher's open documents of the supplier", [&] { return acct::openDocumentRows(s, "300000").count(); });
-    line("  raw SQL",
-         [&] { return openSelect("select * from jxc_jhd where ghs_sn='300000' and j_yfje<>j_sfje").count(); });
+    compare(
+        "goods of one receipt", [&] { return acct::documentGoods(one).count(); }, "raw SQL",
+        [&] { return openSelect("select * from jxc_goodslist where gl_djh=?", {one}).count(); });
+    compare(
+        "payments of one receipt", [&] { return acct::documentPayments(s, one).count(); },
+        "raw SQL, its journal rows and allocations",
+        [&] {
+            return openSelect("select * from jxc_xjyh where gl_djh=?", {one}).count() +
+                   openSelect("select * from jxc_fkmx where gl_djh=?", {one}).count();
+        });
+    compare(
+        "voucher's open documents of the supplier", [&] { return acct::openDocumentRows(s, "300000").count(); },
+        "raw SQL",
+        [&] { return openSelect("select * from jxc_jhd where ghs_sn='300000' and j_yfje<>j_sfje").count(); });
 
     // The customer pages: one month of the customer (about 700 sales, 7,000 lines), then all time.
     t.restart();
@@ -231,36 +283,42 @@ int main(int argc, char** argv) {
     for (const Period& p : periods) {
         const QString from = p.from.toString("yyyy-MM-dd"), to = p.to.toString("yyyy-MM-dd") + " 23:59:59";
         std::printf("-- customer pages, %s\n", p.name);
-        line("consumption per goods", [&] { return acct::customerConsumption(key, from, to).count(); });
-        line("  raw SQL, the same lines summed per goods", [&] {
-            return openSelect(
-                       "select g_sn,sum(gl_sl),sum(gl_zje) from jxc_goodslist where ghs_sn='400000' and "
-                       "gl_flag in ('xs','xt') and gl_kdrq>=? and gl_kdrq<=? group by g_sn",
-                       {from, to})
-                .count();
-        });
-        line("sales flow list", [&] { return acct::customerSaleLines(key, from, to).count(); });
-        line("  raw SQL, the same lines", [&] {
-            return openSelect(
-                       "select * from jxc_goodslist where ghs_sn='400000' and gl_flag='xs' and gl_kdrq>=? and "
-                       "gl_kdrq<=?",
-                       {from, to})
-                .count();
-        });
+        compare(
+            "consumption per goods", [&] { return acct::customerConsumption(key, from, to).count(); },
+            "raw SQL, the same lines summed per goods",
+            [&] {
+                return openSelect(
+                           "select g_sn,sum(gl_sl),sum(gl_zje) from jxc_goodslist where ghs_sn='400000' and "
+                           "gl_flag in ('xs','xt') and gl_kdrq>=? and gl_kdrq<=? group by g_sn",
+                           {from, to})
+                    .count();
+            });
+        compare(
+            "sales flow list", [&] { return acct::customerSaleLines(key, from, to).count(); },
+            "raw SQL, the same lines",
+            [&] {
+                return openSelect(
+                           "select * from jxc_goodslist where ghs_sn='400000' and gl_flag='xs' and gl_kdrq>=? and "
+                           "gl_kdrq<=?",
+                           {from, to})
+                    .count();
+            });
         line("monthly chart", [&] { return acct::customerMonthlySales(key, from, to).count(); });
         line("returns per goods", [&] { return acct::customerReturnedGoods(key, from, to).count(); });
-        line("returns flow list", [&] { return acct::customerReturnLines(key, from, to).count(); });
-        line("  raw SQL, the same return lines", [&] {
-            return openSelect(
-                       "select * from jxc_goodslist where ghs_sn='400000' and gl_flag='xt' and gl_kdrq>=? and "
-                       "gl_kdrq<=?",
-                       {from, to})
-                .count();
-        });
+        compare(
+            "returns flow list", [&] { return acct::customerReturnLines(key, from, to).count(); },
+            "raw SQL, the same return lines",
+            [&] {
+                return openSelect(
+                           "select * from jxc_goodslist where ghs_sn='400000' and gl_flag='xt' and gl_kdrq>=? and "
+                           "gl_kdrq<=?",
+                           {from, to})
+                    .count();
+            });
         line("totals by customer type", [&] { return acct::customerGroupTotals(false, "", from, to).count(); });
         line("customers of one type", [&] { return acct::customerGroupBreakdown(false, "A级客户", from, to).count(); });
     }
     line("customers without business for 60 days", [&] { return acct::customerChurn(60).count(); });
-    line("  the customer's older rows", [&] { return acct::customerChurnRows("400000", 60).count(); });
+    line("the customer's older rows", [&] { return acct::customerChurnRows("400000", 60).count(); });
     return 0;
 }

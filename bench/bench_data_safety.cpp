@@ -16,12 +16,22 @@
 //                               <n> single-row commits noted "<tag>/<k>"
 //   count <home> <prefix>       the rows whose note begins with <prefix> and the integrity
 //                               check, as "<rows> <check>"
+//   opensale <home> <cashier>   a till's open sale taking one more unit a line at a time, each
+//                               printed "<number> <quantity>" once it committed, until killed
+//   takesale <home> <cashier>   as the till at a program's start: the drafts of ended programs
+//                               sorted out, the cashier's next sale printed "<number> <quantity>",
+//                               then discarded
+#include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
-#include "shell/Startup.h"
 #include "engine/admin/BackupService.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/documents/ProgramSession.h"
+#include "engine/pos/TillSale.h"
+#include "shell/Startup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -177,6 +187,40 @@ int count(const QString& home, const QString& prefix) {
     return 0;
 }
 
+const QString kSaleGoods = QStringLiteral("BENCH001");
+
+int openSale(const QString& home, const QString& cashier) {
+    connectHome(home);
+    jxc::login().operatorName = cashier;
+    {
+        jxc::Transaction tx;
+        if (jxc::getFieldValue(QStringLiteral("select 1 from jxc_goods where g_sn=?"), {kSaleGoods}).isEmpty())
+            jxc::execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sj,g_kc,g_jy) "
+                                        "values (?,'测试商品','','个',10,0,0)"),
+                         {kSaleGoods});
+        tx.commit();
+    }
+    jxc::DocumentDraft sale = jxc::till::startSale(cashier, jxc::Clock::today());
+    for (int k = 1;; ++k) {
+        jxc::till::addGoods(sale, kSaleGoods, 1);
+        std::printf("%s %d\n", qPrintable(sale.number()), k);
+        std::fflush(stdout);
+        QThread::msleep(20);
+    }
+}
+
+int takeSale(const QString& home, const QString& cashier) {
+    connectHome(home);
+    jxc::login().operatorName = cashier;
+    jxc::session::removeDeadSessionFiles();
+    jxc::releaseEmptyDeadDrafts();
+    jxc::DocumentDraft sale = jxc::till::startSale(cashier, jxc::Clock::today());
+    std::printf("%s %d\n", qPrintable(sale.number()), int(sale.totals().quantity));
+    sale.discard();
+    jxc::Db::closeDatabase();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,8 +239,12 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("start")) return start(home);
         if (mode == QLatin1String("startwrite")) return startWrite(home, arg3, a.value(4).toInt(), a.value(5));
         if (mode == QLatin1String("count")) return count(home, arg3);
+        if (mode == QLatin1String("opensale")) return openSale(home, arg3);
+        if (mode == QLatin1String("takesale")) return takeSale(home, arg3);
     } catch (const jxc::DbError& e) {
         return fail(jxc::userMessage(e));
+    } catch (const jxc::Refusal& e) {
+        return fail(e.text());
     }
     return fail(QStringLiteral("unknown mode ") + mode);
 }

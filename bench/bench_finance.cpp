@@ -1,6 +1,9 @@
-// The financial report over a busy shop: 500,000 journal rows on 12 accounts, 200,000 sales and
-// 20,000 returns with 400,000 ledger rows, 50,000 expense and income entries. Prints how long the
-// income statement, the balance sheet, one account's journal of a month and the expense totals take.
+// The financial report over a busy shop: 500,000 journal rows on 12 accounts (each account's
+// stored balance its opening plus its journal, as the postings keep it), 200,000 sales and 20,000
+// returns with 400,000 ledger rows, 50,000 expense and income entries. Prints how long the income
+// statement, the balance sheet (at the last day and a year earlier), one account's journal of a
+// month and the expense totals take, each beside its floor and the ratio: the balance sheet beside
+// the same figures by plain scans of each table and beside its own statements run bare.
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -82,15 +85,76 @@ void fill() {
         q.addBindValue(income ? QStringLiteral("收入") : QStringLiteral("费用"));
         q.exec();
     }
+    // The accounts with their openings; each stored balance is the opening plus its journal.
+    for (int a = 1; a < kAccounts; ++a)
+        execSQL("insert into jxc_yhzh (yh_sn,yh_type,yh_name,yh_zje,yh_note) values (?,'银行',?,0,'')",
+                {QString::number(200000 + a), QString("银行%1").arg(a)});
+    execSQL("update jxc_yhzh set yh_zje=1000+coalesce((select sum(xj_je) from jxc_xjyh where xj_kmmc=yh_name),0)");
     t.commit();
+}
+
+double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// Best of three runs, in milliseconds; `rows` gets what the last run returned.
+template <class F>
+double best(F f, int* rows) {
+    double b = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *rows = f();
+        b = qMin(b, ms(t));
+    }
+    return b;
 }
 
 template <class F>
 void measure(const char* what, F f) {
-    QElapsedTimer timer;
-    timer.start();
-    const int n = f();
-    std::printf("%-44s %8lld ms  (%d rows)\n", what, static_cast<long long>(timer.elapsed()), n);
+    int n = 0;
+    const double d = best(f, &n);
+    std::printf("%-46s %9.1f ms  (%d rows)\n", what, d, n);
+}
+
+// The figure beside its floor and the ratio.
+template <class F, class G>
+void compare(const char* what, F figure, const char* floorName, G floor) {
+    int n = 0, m = 0;
+    const double d = best(figure, &n);
+    const double f = best(floor, &m);
+    std::printf("%-46s %9.1f ms  (%d rows)  %-34s %9.1f ms  ratio %5.2f\n", what, d, n, floorName, f,
+                f > 0 ? d / f : 0.0);
+}
+
+int rowsOf(const QString& sql, const QVariantList& params) { return openSelect(sql, SqlParams(params)).count(); }
+
+// The balance sheet's figures by plain scans of each table, the journal summed whole per account.
+int plainScans(const QString& end) {
+    int n = rowsOf("select sum(kc_sl*kc_cbj) from jxc_kcsp", {});
+    n += rowsOf("select sum(zc_je) from jxc_zcmx not indexed where zc_rq<=?", {end});
+    n += rowsOf("select xj_kmmc,sum(xj_je) from jxc_xjyh not indexed where xj_rq<=? group by xj_kmmc", {end});
+    n += rowsOf("select sum(ls_yfje-ls_sfje) from jxc_lsxsd not indexed where ls_xsrq<=?", {end});
+    n += rowsOf("select sum(th_yfje-th_sfje) from jxc_xsthd not indexed where th_xsrq<=?", {end});
+    n += rowsOf("select sum(kf_fkje) from jxc_khfk not indexed where kf_fkrq<=?", {end});
+    n += rowsOf("select sum(j_yfje-j_sfje) from jxc_jhd not indexed where j_jhrq<=?", {end});
+    n += rowsOf("select sum(th_yfje-th_sfje) from jxc_thd not indexed where th_thrq<=?", {end});
+    n += rowsOf("select sum(gf_fkje) from jxc_ghsfk not indexed where gf_fkrq<=?", {end});
+    return n;
+}
+
+// The statements the balance sheet runs, bare: the journal as the stored balances less the rows
+// after the day, the other tables by plain scans.
+int ownStatements(const QString& end) {
+    int n = rowsOf("select sum(kc_sl*kc_cbj) from jxc_kcsp", {});
+    n += rowsOf("select sum(zc_je) from jxc_zcmx not indexed where zc_rq<=?", {end});
+    n += rowsOf("select yh_name,yh_zje from jxc_yhzh", {});
+    n += rowsOf("select xj_kmmc,sum(xj_je) from jxc_xjyh where xj_rq>? group by +xj_kmmc", {end});
+    n += rowsOf("select sum(ls_yfje-ls_sfje) from jxc_lsxsd not indexed where ls_xsrq<=?", {end});
+    n += rowsOf("select sum(th_yfje-th_sfje) from jxc_xsthd not indexed where th_xsrq<=?", {end});
+    n += rowsOf("select sum(kf_fkje) from jxc_khfk not indexed where kf_fkrq<=?", {end});
+    n += rowsOf("select sum(j_yfje-j_sfje) from jxc_jhd not indexed where j_jhrq<=?", {end});
+    n += rowsOf("select sum(th_yfje-th_sfje) from jxc_thd not indexed where th_thrq<=?", {end});
+    n += rowsOf("select sum(gf_fkje) from jxc_ghsfk not indexed where gf_fkrq<=?", {end});
+    return n;
 }
 
 }  // namespace
@@ -107,8 +171,23 @@ int main(int argc, char** argv) {
     const QDate from(2025, 11, 1), to(2025, 11, 30);
     measure("income statement (a month beside all time)",
             [&] { return int(finance::incomeStatement(from, to).size()); });
-    measure("balance sheet", [&] { return int(finance::balanceSheet(to).size()); });
-    measure("journal of 现金 for a month", [&] { return finance::accountJournal("现金", from, to).count(); });
+    for (const QDate& day : {to, to.addYears(-1)}) {
+        const QString end = day.toString("yyyy-MM-dd") + " 23:59:59";
+        const QByteArray name = "balance sheet at " + day.toString("yyyy-MM-dd").toLatin1();
+        compare(
+            name.constData(), [&] { return int(finance::balanceSheet(day).size()); }, "plain scans of the same figures",
+            [&] { return plainScans(end); });
+        compare(
+            "  the same", [&] { return int(finance::balanceSheet(day).size()); }, "its own statements bare",
+            [&] { return ownStatements(end); });
+    }
+    compare(
+        "journal of 现金 for a month", [&] { return finance::accountJournal("现金", from, to).count(); },
+        "raw SQL, the same rows",
+        [&] {
+            return rowsOf("select * from jxc_xjyh where xj_kmmc='现金' and xj_rq>=? and xj_rq<=?",
+                          {"2025-11-01", "2025-11-30 23:59:59"});
+        });
     measure("expense and income totals for a year",
             [&] { return finance::entryTotals(QDate(2025, 1, 1), to).count(); });
     measure("partner list", [&] { return finance::partnerBalances(QString()).count(); });

@@ -28,7 +28,7 @@ using namespace jxc;
 namespace {
 
 const int kGoods = 200000;
-const int kScans = 300;
+const int kScans = 1000;
 const int kLines = 30;
 const int kPayments = 30;
 
@@ -65,6 +65,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 double worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+double p99(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
 
 // The statements a scan needs at least: find the goods, add or raise its line, read the lines and
 // the total back.
@@ -140,9 +144,13 @@ int main(int argc, char** argv) {
     // Scan to line: Enter in the real window's goods box until its line grid and total show it.
     auto* w = WindowRegistry::windowAs<TillWindow>("TF_Posxs");
     WindowRegistry::showModal("TF_Posxs");
+    if (qEnvironmentVariableIsSet("NOCKPT")) QSqlQuery(Db::database()).exec("PRAGMA wal_autocheckpoint=0");
     std::vector<double> scans;
     for (int i = 0; i < kScans; ++i) {
         if (i % kLines == 0) {
+            // A new sale every kLines scans: the lines of the last one go (as 清除 does), or the
+            // till keeps a sale with lines until it is paid and the scans would make one long sale.
+            execSQL("delete from jxc_lsxssp where gl_djh=? and a_name=?", {w->gldjh->text(), login().operatorName});
             w->setInitValue();
         }
         const int goods = (i * 7919) % kGoods;
@@ -159,9 +167,11 @@ int main(int argc, char** argv) {
     std::vector<double> raw;
     for (int i = 0; i < kScans; ++i)
         raw.push_back(rawScan(QString("XS26052009%1").arg(i / kLines, 4, 10, QChar('0')), i));
-    std::printf("scan to line shown (window, %d scans): median %.2f ms, worst %.2f ms (aim < 16 ms)\n", kScans,
-                median(scans), worst(scans));
-    std::printf("raw statements of a scan:                median %.2f ms, worst %.2f ms\n", median(raw), worst(raw));
+    std::printf("scan to line shown (window, %d scans): median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: worst < 16 ms, "
+                "worst / 16 = %.2f)\n",
+                kScans, median(scans), p99(scans), worst(scans), worst(scans) / 16);
+    std::printf("raw statements of a scan:                median %.2f ms, p99 %.2f ms, worst %.2f ms\n", median(raw),
+                p99(raw), worst(raw));
 
     // Payment of a 30-line sale.
     std::vector<double> pays, rawPays;

@@ -2,7 +2,8 @@
 // returns, purchases and purchase returns, with their document headers): each statistics window's
 // query for one day, one month and one year beside the raw aggregate of the same figures, their
 // ratio, and the plans the queries rely on. The raw aggregates group as the queries do ("+g_sn",
-// so that the date index leads). Prints the figures.
+// so that the date index leads); a document list's floor is the same rows with the documents' own
+// columns. Prints the figures.
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "engine/statistics/BusinessAnalysis.h"
@@ -177,15 +178,39 @@ int main(int argc, char** argv) {
          "('cj','ct') group by +g_sn"},
         {"业务员采购统计 (documents)",
          [&](const stats::Period& p) { rows(stats::staffPurchaseDocumentsQuery(stats::PurchaseFilter{p})); },
-         "select j_sn,j_yfje,j_sfje from jxc_jhd where j_jhrq>=? and j_jhrq<=? union all select gl_djh,th_yfje,"
-         "th_sfje from jxc_thd where th_thrq>=? and th_thrq<=? union all select gf_sn,gf_fkje,gf_fkje from "
-         "jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=?"},
+         // The same rows with the documents' own columns in the list's order; the names are the window's.
+         "select j_sn as djh,ghs_sn,ck_sn,j_jhrq as rq,j_yfje,j_sfje,u_sn,j_note,a_name from jxc_jhd where "
+         "j_jhrq>=? and j_jhrq<=? union all select gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,a_name "
+         "from jxc_thd where th_thrq>=? and th_thrq<=? union all select gf_sn,ghs_sn,'',gf_fkrq,gf_fkje,gf_fkje,u_sn,"
+         "gf_note,a_name from jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=? and gf_fkje<>0 order by rq desc,djh desc"},
         {"业务员销售统计 (performance)",
          [&](const stats::Period& p) { rows(stats::staffPerformanceQuery(p, QString())); },
          "select u_sn,sum(ls_yfje),sum(ls_sfje) from jxc_lsxsd where ls_xsrq>=? and ls_xsrq<=? group by u_sn"},
         {"营业分析 (every figure)", [&](const stats::Period& p) { stats::businessFigures(p, QString()); },
-         "select sum(l.ls_sl),sum(l.ls_zje) from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh=l.gl_djh where "
-         "h.ls_xsrq>=? and h.ls_xsrq<=?"},
+         // Every figure as one bare aggregate each: the headers' counts and sums, their lines' sums,
+         // the vouchers, the stock and the ledger's profit.
+         "select count(*),sum(j_yfje),sum(j_sfje) from jxc_jhd where j_jhrq>=? and j_jhrq<=? union all "
+         "select sum(l.jh_sl),sum(l.jh_zje),0 from jxc_jhsp l join jxc_jhd h on h.j_sn=l.j_sn where h.j_jhrq>=? and "
+         "h.j_jhrq<=? union all "
+         "select count(*),sum(th_yfje),sum(th_sfje) from jxc_thd where th_thrq>=? and th_thrq<=? union all "
+         "select sum(l.th_sl),sum(l.th_zje),0 from jxc_thsp l join jxc_thd h on h.gl_djh=l.gl_djh where "
+         "h.th_thrq>=? and h.th_thrq<=? union all "
+         "select count(*),sum(ls_yfje),sum(ls_sfje) from jxc_lsxsd where ls_xsrq>=? and ls_xsrq<=? union all "
+         "select sum(l.ls_sl),sum(l.ls_zje),0 from jxc_lsxssp l join jxc_lsxsd h on h.gl_djh=l.gl_djh where "
+         "h.ls_xsrq>=? and h.ls_xsrq<=? union all "
+         "select count(*),sum(th_yfje),sum(th_sfje) from jxc_xsthd where th_xsrq>=? and th_xsrq<=? union all "
+         "select sum(l.th_sl),sum(l.th_zje),0 from jxc_xsthsp l join jxc_xsthd h on h.gl_djh=l.gl_djh where "
+         "h.th_xsrq>=? and h.th_xsrq<=? union all "
+         "select count(*),sum(l.db_sl),0 from jxc_kcdbd h join jxc_dbsp l on l.gl_djh=h.gl_djh where h.db_dbrq>=? "
+         "and h.db_dbrq<=? union all "
+         "select count(*),sum(l.bs_sl),sum(l.bs_zje) from jxc_bsd h join jxc_bssp l on l.gl_djh=h.gl_djh where "
+         "h.bs_bsrq>=? and h.bs_bsrq<=? union all "
+         "select count(*),sum(l.by_sl),sum(l.by_zje) from jxc_byd h join jxc_bysp l on l.gl_djh=h.gl_djh where "
+         "h.by_byrq>=? and h.by_byrq<=? union all "
+         "select count(*),sum(gf_fkje),0 from jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=? union all "
+         "select count(*),sum(kf_fkje),0 from jxc_khfk where kf_fkrq>=? and kf_fkrq<=? union all "
+         "select sum(gl_lr),sum(gl_zje),0 from jxc_goodslist where gl_flag in ('xs','xt') and gl_kdrq>=? and "
+         "gl_kdrq<=? union all select sum(kc_sl),sum(kc_sl*kc_cbj),0 from jxc_kcsp"},
         {"商品销售统计 (per goods)",
          [&](const stats::Period& p) { rows(stats::goodsSalesSummaryQuery(stats::SalesFilter{p})); },
          "select g_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
@@ -226,6 +251,32 @@ int main(int argc, char** argv) {
         }
     }
     const double single = best([] { stats::singleGoodsAnalysis(QStringLiteral("10000007"), QDate(2025, 6, 15)); });
-    std::printf("单品分析 (year, month and day figures): %.1f ms\n", single);
+    // Its floor: the same sums of sales and return lines by raw SQL, for the year, the month and the
+    // day, of every goods, of the goods' class and of the one goods.
+    const double singleRaw = best([] {
+        const QStringList bounds{"2025-01-01",          "2025-12-31 23:59:59", "2025-06-01",
+                                 "2025-06-30 23:59:59", "2025-06-15",          "2025-06-15 23:59:59"};
+        for (int p = 0; p < 3; ++p) {
+            const QVariantList period{bounds.at(2 * p), bounds.at(2 * p + 1)};
+            for (const char* sql :
+                 {"select sum(x.ls_sl),sum(x.ls_zje) from jxc_lsxsd y cross join jxc_lsxssp x on x.gl_djh=y.gl_djh "
+                  "where y.ls_xsrq>=? and y.ls_xsrq<=?",
+                  "select sum(x.th_sl),sum(x.th_zje) from jxc_xsthd y cross join jxc_xsthsp x on x.gl_djh=y.gl_djh "
+                  "where y.th_xsrq>=? and y.th_xsrq<=?",
+                  "select sum(x.ls_sl),sum(x.ls_zje) from jxc_lsxsd y cross join jxc_lsxssp x on x.gl_djh=y.gl_djh "
+                  "join jxc_goods z on z.g_sn=x.g_sn where y.ls_xsrq>=? and y.ls_xsrq<=? and z.gc_sn like '1000%'",
+                  "select sum(x.th_sl),sum(x.th_zje) from jxc_xsthd y cross join jxc_xsthsp x on x.gl_djh=y.gl_djh "
+                  "join jxc_goods z on z.g_sn=x.g_sn where y.th_xsrq>=? and y.th_xsrq<=? and z.gc_sn like '1000%'"})
+                openSelect(QString::fromUtf8(sql), SqlParams(period));
+            for (const char* sql :
+                 {"select sum(x.ls_sl),sum(x.ls_zje) from jxc_lsxssp x join jxc_lsxsd y on y.gl_djh=x.gl_djh "
+                  "where y.ls_xsrq>=? and y.ls_xsrq<=? and x.g_sn='10000007'",
+                  "select sum(x.th_sl),sum(x.th_zje) from jxc_xsthsp x join jxc_xsthd y on y.gl_djh=x.gl_djh "
+                  "where y.th_xsrq>=? and y.th_xsrq<=? and x.g_sn='10000007'"})
+                openSelect(QString::fromUtf8(sql), SqlParams(period));
+        }
+    });
+    std::printf("单品分析 (year, month and day figures): %.1f ms, the same sums raw %.1f ms, ratio %.2f\n", single,
+                singleRaw, singleRaw > 0 ? single / singleRaw : 0.0);
     return 0;
 }

@@ -17,15 +17,20 @@ function(jxc_quick_build target level)
 endfunction()
 
 # One GoogleTest executable per tests/ folder, registered with CTest. Its files compile in unity
-# batches: a test folder's files share most of their headers.
+# batches: a test folder's files share most of their headers. A CORE folder tests code without
+# windows and links the fixture without widgets (tests/common/DbKit.h).
 function(jxc_add_test_folder folder)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT srcs)
     return()
   endif()
   add_executable(test_${folder} ${srcs})
-  target_link_libraries(test_${folder} PRIVATE jxc_testsupport ${ARG_LINKS} GTest::gtest GTest::gmock)
+  if(ARG_CORE)
+    target_link_libraries(test_${folder} PRIVATE jxc_testcoremain ${ARG_LINKS} GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(test_${folder} PRIVATE jxc_testsupport ${ARG_LINKS} GTest::gtest GTest::gmock)
+  endif()
   jxc_quick_build(test_${folder} -O0)
   set_target_properties(test_${folder} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${JXC_TEST_UNITY_BATCH})
   gtest_discover_tests(test_${folder}

@@ -7,7 +7,9 @@
 #  5. a backup into a folder configured nowhere, killed halfway: what it leaves is readable by
 #     its owner only, and a start removes it;
 #  6. two programs starting on one database at the same moment, then writing, round after round
-#     (every fourth round on a database not made yet): every write kept, the file sound.
+#     (every fourth round on a database not made yet): every write kept, the file sound;
+#  7. a till killed while its sale takes lines, then starts: the cashier's till gets the sale back
+#     under its number with every line committed, another cashier's a new number and no line.
 # Uses build/bin/bench_data_safety on a temporary home folder; prints "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -112,6 +114,25 @@ done
 rm -rf "$race"
 if [ "$sound" -eq "$rounds" ]; then ok "two programs starting at once, $rounds rounds: every write kept"
 else bad "two programs starting at once: round $((sound + 1)) of $rounds lost writes or the file"; fi
+
+# 7. A till killed with a sale open.
+for round in 1 2 3 4 5; do
+  "$tool" opensale "$home" 收银甲 > "$home/open.log" 2>&1 &
+  pid=$!
+  sleep "0.$((RANDOM % 5 + 5))"
+  kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null
+  last=$(grep -E '^XS[0-9]+ [0-9]+$' "$home/open.log" | tail -1)
+  other=$("$tool" takesale "$home" 收银乙 2>&1)
+  back=$("$tool" takesale "$home" 收银甲 2>&1)
+  number=${last% *} qty=${last#* }
+  # The kill may fall between a line's commit and its print: one unit more, never one less.
+  if [ -n "$last" ] && [ "${back% *}" = "$number" ] && [ "${back#* }" -ge "$qty" ] 2> /dev/null &&
+     [ "${back#* }" -le $((qty + 1)) ] && [ "${other% *}" != "$number" ] && [ "${other#* }" = 0 ]; then
+    ok "till killed with a sale open (round $round): $number comes back with ${back#* } units to its cashier only"
+  else
+    bad "till killed with a sale open (round $round): opened '$last', its cashier got '$back', another '$other'"
+  fi
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

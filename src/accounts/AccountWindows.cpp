@@ -10,7 +10,6 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
-#include "engine/masterdata/PartnerService.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -160,12 +159,12 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
                           cols::text("gg_name", pay ? "产品规格" : "商品规格", 120)});
     if (!pay) cxGrid11->addColumn(cols::text("t_scrq", "生产日期", 90));
     cxGrid12 = new Grid(cxPage2);
-    GridColumn number = cols::text("djh", "单号", 120, true);
-    number.footerCaption = QStringLiteral("单据合计：");
-    cxGrid12->setColumns({number, cols::text("rq", "日期", 90), cols::text("zflx", "类型", 90),
-                          cols::money("sfje", pay ? "付款金额" : "收款金额", kMoney, true, 90),
-                          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
-                          cols::text("dnote", "备注", 200)});
+    GridColumn payer = cols::text("partner_name", pay ? "供货商名称" : "客户名称", 150, true);
+    payer.footerCaption = QStringLiteral("单据合计：");
+    cxGrid12->setColumns(
+        {payer, cols::text("rq", "日期", 90), cols::text("djh", pay ? "单号" : "单据号", 130),
+         cols::text("fktype", "类型", 100), cols::money("sfje", pay ? "付款金额" : "收款金额", kMoney, true, 90),
+         cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200)});
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
     pageLayout->addWidget(cxPage2, 2);  // a few of the document's rows under the list
@@ -481,16 +480,17 @@ void AccountWindow::FormActivate() {
         cxPage->setCurrentIndex(0);
         activating_ = false;
     }
-    if (!preset_.isEmpty()) tGhsName->setText(preset_);
+    const QString handed = preset_;
+    const bool payments = presetPayments_;
+    closeOnWholeReturn_ = presetFromReturn_;
     preset_.clear();
-    // A document window hands its partner over (open::partnerAccounts).
-    const std::optional<HandOver> asked = std::exchange(handOver_, std::nullopt);
-    if (asked) tGhsName->setText(asked->partner);
+    presetPayments_ = presetFromReturn_ = false;
+    if (!handed.isEmpty() && !payments) tGhsName->setText(handed);
     QueryWindow::FormActivate();
     // The document windows' payments / receipts entry brings up that partner's money movements.
-    if (cxTab5 && asked && asked->payments) {
+    if (cxTab5 && payments) {
         paymentsRequested_ = true;
-        cxTab5->partnerBox->setText(asked->partner);
+        cxTab5->partnerBox->setText(handed);
         cxPage->setCurrentWidget(cxTab5);
     }
 }
@@ -524,6 +524,8 @@ void AccountWindow::readDocuments() {
 }
 
 void AccountWindow::showDocuments() {
+    // Filling and filtering move the current row; the focused document's detail is read once, after.
+    listing_ = true;
     if (nonZeroField_.isEmpty()) {
         grid->setRows(documents_);
     } else {
@@ -538,10 +540,12 @@ void AccountWindow::showDocuments() {
         grid->setRows(Rows::fromValues(documents_.columns(), kept));
     }
     grid->setPrefixFilter(QStringLiteral("djh"), kindPrefix_);
+    listing_ = false;
     showDetail();
 }
 
 void AccountWindow::showDetail() {
+    if (listing_) return;
     Label4->clear();
     const int row = grid->currentRow();
     // The customer's receipts tab shows only while the focused document has receipts.
@@ -618,7 +622,12 @@ void AccountWindow::wholeReturnClick() {
         return;
     }
     const bool handed = side_.side == Side::Supplier ? open::wholeReceiptReturn(number) : open::wholeSaleReturn(number);
-    if (handed) search();
+    if (!handed) return;
+    // Opened from the return window: the return now waits there.
+    if (closeOnWholeReturn_)
+        close();
+    else
+        search();
 }
 
 void AccountWindow::deleteClick() {
@@ -632,7 +641,26 @@ QString AccountWindow::listTitle() const {
     return side_.side == Side::Supplier ? QStringLiteral("供货商往来账务") : QStringLiteral("客户往来账务");
 }
 
+void AccountWindow::printList() {
+    if (grid->rowCount() == 0) return;
+    const bool pay = side_.side == Side::Supplier;
+    const QString name = tGhsName->text().trimmed();
+    const QString title = pay ? QStringLiteral("供货商往来账务")
+                              : (name.isEmpty() ? QStringLiteral("所有客户") : name) + QStringLiteral("往来账务");
+    previewListReport(pay ? QStringLiteral("ghswlzw") : QStringLiteral("khwlzw"), grid,
+                      {{QStringLiteral("bTitle"), title},
+                       {QStringLiteral("date1"), period->fromText()},
+                       {QStringLiteral("date2"), period->toText()}});
+}
+
 void registerAccountsWindows() {
+    open::install::supplierAccount([](const QString& supplier, bool payments, bool fromReturn) {
+        auto* w = WindowRegistry::windowAs<AccountWindow>(QStringLiteral("TF_WlzwGhs"));
+        if (!w) return false;
+        w->presetPartner(supplier.trimmed(), payments, fromReturn);
+        WindowRegistry::showModal(QStringLiteral("TF_WlzwGhs"));
+        return true;
+    });
     WindowRegistry::registerClass<SupplierAccountWindow>(QStringLiteral("TF_WlzwGhs"));
     WindowRegistry::registerClass<CustomerAccountWindow>(QStringLiteral("TF_WlzwKh"));
     WindowRegistry::registerClass<SupplierVoucherWindow>(QStringLiteral("TF_WlzwGhs_FuKuan"));
@@ -649,13 +677,11 @@ void registerAccountsWindows() {
     WindowRegistry::registerClass<CustomerFileCard>(QStringLiteral("TF_Khzhgl"));
     WindowRegistry::registerClass<SupplierGoodsKeywordDialog>(QStringLiteral("TF_WlzwGhs_GhsGh"));
     WindowRegistry::registerClass<CustomerGoodsKeywordDialog>(QStringLiteral("TF_WlzwKh_Cx"));
-    open::install::partnerAccounts([](PartnerKind kind, const QString& partnerName, bool payments) {
-        const QString name = QLatin1String(
-            windowNames(kind == PartnerKind::Supplier ? Side::Supplier : Side::Customer).account);
-        auto* w = WindowRegistry::windowAs<AccountWindow>(name);
+    open::install::customerAccount([](const QString& customer, bool payments) {
+        auto* w = WindowRegistry::windowAs<AccountWindow>(QStringLiteral("TF_WlzwKh"));
         if (!w) return false;
-        w->handOver(partnerName, payments);
-        WindowRegistry::showModal(name);
+        w->presetPartner(customer.trimmed(), payments);
+        WindowRegistry::showModal(QStringLiteral("TF_WlzwKh"));
         return true;
     });
 }

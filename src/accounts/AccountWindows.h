@@ -7,8 +7,6 @@
 #include "engine/accounts/AccountSide.h"
 #include "ui/QueryWindow.h"
 
-#include <optional>
-
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
@@ -91,11 +89,14 @@ public:
     void jumpToDocuments(const QString& prefix);
     void jumpToPayments();
 
-    // Searches for this partner the next time the window opens (the file cards, the documents).
-    void presetPartner(const QString& name) { preset_ = name; }
-    // Opened from a document window (open::partnerAccounts): the next opening searches for the
-    // partner typed there and, with `payments`, shows that partner's payments.
-    void handOver(const QString& partnerName, bool payments) { handOver_ = HandOver{partnerName, payments}; }
+    // Searches for this partner the next time the window opens (the file cards, the documents);
+    // with `payments` the page of payments (receipts) comes up searched for it instead. `fromReturn`:
+    // a whole-document return closes the window, back to the return window that opened it.
+    void presetPartner(const QString& name, bool payments = false, bool fromReturn = false) {
+        preset_ = name;
+        presetPayments_ = payments;
+        presetFromReturn_ = fromReturn;
+    }
 
     void FormActivate() override;
     void runQuery() override;
@@ -109,6 +110,8 @@ public:
     void filterNonZero(const QString& field);
     void wholeReturnClick();
     QString listTitle() const override;
+    // The first tab's list through its template: its period, the print time and the totals.
+    void printList() override;
     void searchSupplies();    // 供货商供货情况
     void searchGoodsSales();  // 供货商商品销售情况
     void printSupplies();
@@ -136,11 +139,8 @@ protected:
 private:
     const acct::AccountSide& side_;
     QString preset_;
-    struct HandOver {
-        QString partner;
-        bool payments = false;
-    };
-    std::optional<HandOver> handOver_;
+    bool presetPayments_ = false, presetFromReturn_ = false;
+    bool closeOnWholeReturn_ = false;
     // The first tab's last search, read again in the other order; the list filter over it.
     QString searchKey_, searchFrom_, searchTo_;
     Rows documents_;
@@ -149,6 +149,7 @@ private:
     void showDocuments();
     void addFilterEntries(QMenu* menu, bool rightButton);
     bool activating_ = false;
+    bool listing_ = false;            // the list is being filled: its detail is read once, after it
     bool paymentsRequested_ = false;  // the payments tab keeps the supplier it was handed
     void buildSupplierTabs();
     void buildCustomerTabs();

@@ -12,7 +12,6 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -46,102 +45,88 @@ QModelIndex nodeOf(GoodsClassModel* model, const QString& classSn, const QModelI
 
 }  // namespace
 
-// ---------------------------------------------------------------- line editor
+// ---------------------------------------------------------------- slot cells
 
-SlotLineEditor::SlotLineEditor(Grid* grid, std::function<desk::RowsOf()> rows, std::function<void()> reload,
-                               QWidget* parent)
-    : QWidget(parent), grid_(grid), rows_(std::move(rows)), reload_(std::move(reload)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    btnPj = plainButton(QStringLiteral("选择配件(规格型号)..."), this);
-    tdj = new QLineEdit(this);
-    tdj->setMaxLength(6);
-    tdj->setMaximumWidth(110);
-    tsl = new QSpinBox(this);
-    tsl->setRange(desk::kMinQuantity, desk::kMaxQuantity);
-    comBx = new QComboBox(this);
-    comBx->setMinimumWidth(200);
-    row->addWidget(btnPj);
-    row->addWidget(new QLabel(QStringLiteral("单价："), this));
-    row->addWidget(tdj);
-    row->addWidget(new QLabel(QStringLiteral("数量："), this));
-    row->addWidget(tsl);
-    row->addWidget(new QLabel(QStringLiteral("保修说明："), this));
-    row->addWidget(comBx, 1);
-    connect(btnPj, &QPushButton::clicked, this, &SlotLineEditor::pickPart);
-    connect(tdj, &QLineEdit::editingFinished, this, &SlotLineEditor::priceEntered);
-    connect(tsl, &QSpinBox::editingFinished, this, &SlotLineEditor::quantityEntered);
-    connect(comBx, &QComboBox::activated, this, &SlotLineEditor::warrantyChosen);
-    connect(grid_, &Grid::currentRowChanged, this, &SlotLineEditor::showLine);
+SlotCells::SlotCells(Grid* grid, std::function<desk::RowsOf()> rows, std::function<void()> reload, QObject* parent)
+    : QObject(parent), grid_(grid), rows_(std::move(rows)), reload_(std::move(reload)) {
+    // The line totals stand out as the footer's sums do.
+    grid_->setCellColour([](int, const QString& field) {
+        return field == QLatin1String("pz_zje") ? look::emphasisColour() : QColor();
+    });
+    connect(grid_, &Grid::cellEdited, this, &SlotCells::cellEdited);
+    connect(grid_, &Grid::cellButtonClicked, this, [this](int row, const QString&) {
+        grid_->setCurrentRow(row);
+        pickPart();
+    });
 }
 
-qint64 SlotLineEditor::currentId() const { return grid_->currentText(QStringLiteral("id")).toLongLong(); }
+QList<GridColumn> SlotCells::columns(const QString& countCaption) {
+    GridColumn name = cols::text("gc_name", "配件名称", 110, true);
+    name.footerCaption = countCaption;
+    GridColumn quantity = cols::edited(cols::quantity("pz_sl", "数量"),
+                                       CellEditor::spin(desk::kMinQuantity, desk::kMaxQuantity));
+    quantity.width = 70;
+    return {cols::hidden("id"),
+            name,
+            cols::edited(cols::text("g_name", "规格型号", 260), CellEditor::button()),
+            cols::edited(cols::money("pz_dj", "单价", kMoney, false, 100), CellEditor::money(6)),
+            quantity,
+            cols::money("pz_zje", "金额", kMoney, true, 110),
+            cols::edited(cols::text("bx_mc", "保修说明", 200), CellEditor::list())};
+}
 
-QString SlotLineEditor::currentClassSn() const { return grid_->currentText(QStringLiteral("gc_sn")); }
+qint64 SlotCells::currentId() const { return grid_->currentText(QStringLiteral("id")).toLongLong(); }
 
-LineTarget SlotLineEditor::target() const { return {rows_(), currentId(), currentClassSn(), reload_}; }
+QString SlotCells::currentClassSn() const { return grid_->currentText(QStringLiteral("gc_sn")); }
 
-void SlotLineEditor::reloadWarranties() {
-    showing_ = true;
-    comBx->clear();
+LineTarget SlotCells::target(int row) const {
+    return {rows_(), grid_->text(row, QStringLiteral("id")).toLongLong(), grid_->text(row, QStringLiteral("gc_sn")),
+            reload_};
+}
+
+void SlotCells::reloadWarranties() {
+    QStringList texts;
     const Rows r = desk::warrantyTexts(true);
-    for (int i = 0; i < r.count(); ++i) comBx->addItem(r.text(i, QStringLiteral("bx_mc")));
-    showing_ = false;
-    showLine();
+    for (int i = 0; i < r.count(); ++i) texts << r.text(i, QStringLiteral("bx_mc"));
+    grid_->setEditItems(QStringLiteral("bx_mc"), texts);
 }
 
-void SlotLineEditor::showLine() {
-    showing_ = true;
-    const bool any = grid_->currentRow() >= 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{tdj, tsl, comBx, btnPj}) w->setEnabled(any);
-    if (any) {
-        tdj->setText(moneyText(toNumber(grid_->currentText(QStringLiteral("pz_dj")))));
-        tsl->setValue(qMax(desk::kMinQuantity, grid_->currentText(QStringLiteral("pz_sl")).toInt()));
-        comBx->setCurrentIndex(comBx->findText(grid_->currentText(QStringLiteral("bx_mc"))));
-    } else {
-        tdj->clear();
+void SlotCells::showStored(int row) {
+    grid_->updateRow(row, desk::sheetRow(rows_(), grid_->text(row, QStringLiteral("id")).toLongLong()));
+}
+
+void SlotCells::cellEdited(int row, const QString& field, const QVariant& value) {
+    const desk::RowsOf rows = rows_();
+    const qint64 id = grid_->text(row, QStringLiteral("id")).toLongLong();
+    if (field == QLatin1String("pz_dj")) {
+        bool ok = false;
+        const double price = value.toString().toDouble(&ok);
+        if (!ok) {
+            msg::info(QStringLiteral("请输入正确的单价！"));
+            return;
+        }
+        attempt([&] { desk::setPrice(rows, id, price); });
+    } else if (field == QLatin1String("pz_sl")) {
+        attempt([&] { desk::setQuantity(rows, id, value.toInt()); });
+    } else if (field == QLatin1String("bx_mc")) {
+        if (value.toString() == desk::kNewWarrantyEntry) {
+            // Opened once the cell's editor has closed: the list may add texts and reload the rows.
+            LineTarget to = target(row);
+            to.changed = [this] {
+                reloadWarranties();
+                reload_();
+            };
+            QTimer::singleShot(0, this, [to] { WarrantyList::openFor(to); });
+            return;
+        }
+        attempt([&] { desk::setWarranty(rows, id, value.toString()); });
     }
-    showing_ = false;
+    showStored(row);
 }
 
-void SlotLineEditor::priceEntered() {
-    if (showing_ || grid_->currentRow() < 0) return;
-    bool ok = false;
-    const double price = tdj->text().trimmed().toDouble(&ok);
-    if (!ok) {
-        msg::info(QStringLiteral("请输入正确的单价！"));
-        showLine();
-        return;
-    }
-    attempt([&] { desk::setPrice(rows_(), currentId(), price); });
-    reload_();
-}
-
-void SlotLineEditor::quantityEntered() {
-    if (showing_ || grid_->currentRow() < 0) return;
-    attempt([&] { desk::setQuantity(rows_(), currentId(), tsl->value()); });
-    reload_();
-}
-
-void SlotLineEditor::warrantyChosen(int index) {
-    if (showing_ || grid_->currentRow() < 0 || index < 0) return;
-    const QString t = comBx->itemText(index);
-    if (t == desk::kNewWarrantyEntry) {
-        LineTarget to = target();
-        to.changed = [this] {
-            reloadWarranties();
-            reload_();
-        };
-        WarrantyList::openFor(to);
-        return;
-    }
-    attempt([&] { desk::setWarranty(rows_(), currentId(), t); });
-    reload_();
-}
-
-void SlotLineEditor::pickPart() {
+void SlotCells::pickPart() {
     if (grid_->currentRow() < 0) return;
-    PartPicker::openFor(target());
+    PartPicker::openFor(target(grid_->currentRow()));
 }
 
 // ---------------------------------------------------------------- settlement

@@ -6,14 +6,13 @@
 #include "engine/assemblydesk/DeskSheet.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/EditDialog.h"
+#include "ui/Grid.h"
 #include "ui/JxcDialog.h"
 #include "ui/ListWindow.h"
 
 #include <functional>
 
 class QCheckBox;
-class QComboBox;
-class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +20,6 @@ class QTreeView;
 
 namespace jxc {
 
-class Grid;
 class GoodsClassTree;
 
 // The line a dialog fills and what its opener does afterwards.
@@ -32,34 +30,30 @@ struct LineTarget {
     std::function<void()> changed;
 };
 
-// The current line's part (规格型号, the picker), price, quantity and warranty text, under the grid
-// of the sheet or of the template editor. Each change is written at once and the grid reloaded.
-class SlotLineEditor : public QWidget {
+// The cells of a slot grid (the sheet's, the template editor's): 规格型号 with the part picker's
+// button, 单价, 数量 (1 to 100) and 保修说明 (the warranty texts), edited in place. Each entry is
+// written at once through the engine and its row shown as stored, so the totals follow.
+class SlotCells : public QObject {
     Q_OBJECT
 public:
-    SlotLineEditor(Grid* grid, std::function<desk::RowsOf()> rows, std::function<void()> reload,
-                   QWidget* parent = nullptr);
+    SlotCells(Grid* grid, std::function<desk::RowsOf()> rows, std::function<void()> reload,
+              QObject* parent = nullptr);
 
-    QPushButton* btnPj = nullptr;
-    QLineEdit* tdj = nullptr;  // at most 6 characters
-    QSpinBox* tsl = nullptr;   // 1..100
-    QComboBox* comBx = nullptr;
+    // 配件名称 (its footer counts under `countCaption`), 规格型号, 单价, 数量, 金额, 保修说明.
+    static QList<GridColumn> columns(const QString& countCaption);
 
-    void showLine();
     void reloadWarranties();
-    void pickPart();
+    void pickPart();  // for the current line
     qint64 currentId() const;
     QString currentClassSn() const;
 
 private:
-    void priceEntered();
-    void quantityEntered();
-    void warrantyChosen(int index);
-    LineTarget target() const;
+    void cellEdited(int row, const QString& field, const QVariant& value);
+    void showStored(int row);
+    LineTarget target(int row) const;
     Grid* grid_;
     std::function<desk::RowsOf()> rows_;
     std::function<void()> reload_;
-    bool showing_ = false;
 };
 
 // 配置结算单 (TF_Fukuan): the amount due, the settled amount and the discount, each following

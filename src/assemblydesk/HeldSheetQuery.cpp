@@ -60,7 +60,10 @@ HeldSheetQuery::HeldSheetQuery(QWidget* parent) : QueryWindow(parent, QStringLit
     GridColumn cls = cols::text("gc_name", "分类名称", 90, true);
     cls.footerCaption = QStringLiteral("单据数：");
     gridLines->setColumns(QList<GridColumn>{cls} + partLineColumns("pz_dj", "pz_sl", "pz_zje"));
+    // The lines get as much room as the list above them, and never less than a few rows.
+    gridLines->setMinimumRows(5);
     pageLayout->addWidget(gridLines, 1);
+    pageLayout->setStretchFactor(grid, 1);
 
     popup = grid->contextMenu();
     popup->clear();

@@ -32,7 +32,6 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,7 +40,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -51,8 +49,6 @@
 namespace jxc {
 
 namespace {
-
-const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
 
 QToolButton* barButton(QWidget* parent, const QString& text, const QString& hint) {
     auto* b = new QToolButton(parent);
@@ -89,7 +85,11 @@ void SheetWindow::buildTopBar() {
     btn_Bqjl = barButton(this, QStringLiteral("便签记录(F7)"), QStringLiteral("快捷键F7"));
     btn_Qtgn = barButton(this, QStringLiteral("其他功能(F8)"), QStringLiteral("快捷键F8"));
     btn_Exit = barButton(this, QStringLiteral("退出(Esc)"), QStringLiteral("快捷键Esc"));
-    for (QToolButton* b : {btn_Hb, btn_Mb, btn_Djcx, btn_Zhtj, btn_Bqjl, btn_Qtgn, btn_Exit}) row->addWidget(b);
+    for (QToolButton* b : {btn_Hb, btn_Mb, btn_Djcx, btn_Zhtj, btn_Bqjl, btn_Qtgn, btn_Exit}) {
+        row->addWidget(b);
+        // The bar takes no focus, so a cell being edited is entered before the bar's command.
+        connect(b, &QToolButton::pressed, this, [this] { cxGrid1View->commitEdit(); });
+    }
     row->addStretch();
     connect(btn_Hb, &QToolButton::clicked, this, &SheetWindow::btn_HbClick);
     connect(btn_Mb, &QToolButton::clicked, this, &SheetWindow::btn_MbClick);
@@ -164,24 +164,10 @@ void SheetWindow::buildHeader() {
 
 void SheetWindow::buildGrid() {
     cxGrid1View = new Grid(this);
-    GridColumn quantity = cols::quantity("pz_sl", "数量");
-    quantity.width = 60;
-    GridColumn name = cols::text("gc_name", "配件名称", 90);
-    name.footerCount = true;
-    name.footerCaption = QStringLiteral("配件数：");
-    cxGrid1View->setColumns({cols::hidden("id"), name, cols::text("g_name", "规格型号", 200),
-                             cols::money("pz_dj", "单价", kMoney, false, 90), quantity,
-                             cols::money("pz_zje", "金额", kMoney, true, 100), cols::text("bx_mc", "保修说明", 150)});
+    cxGrid1View->setColumns(SlotCells::columns(QStringLiteral("配件数：")));
     static_cast<QVBoxLayout*>(layout())->addWidget(cxGrid1View, 1);
-
-    // The current line's part, price, quantity and warranty text.
-    lineEditor = new SlotLineEditor(
+    cells = new SlotCells(
         cxGrid1View, [this] { return sheet(); }, [this] { reloadSheet(); }, this);
-    btnPj = lineEditor->btnPj;
-    tdj = lineEditor->tdj;
-    tsl = lineEditor->tsl;
-    comBx = lineEditor->comBx;
-    static_cast<QVBoxLayout*>(layout())->addWidget(lineEditor);
 
     barPopupMenu1 = cxGrid1View->contextMenu();
     barPopupMenu1->clear();
@@ -298,18 +284,17 @@ void SheetWindow::reloadSheet() {
     const int row = cxGrid1View->currentRow();
     cxGrid1View->setRows(draft_.isOpen() ? desk::sheetRows(sheet()) : Rows());
     if (cxGrid1View->rowCount() > 0) cxGrid1View->setCurrentRow(qBound(0, row, cxGrid1View->rowCount() - 1));
-    lineEditor->showLine();
 }
 
-qint64 SheetWindow::currentLineId() const { return lineEditor->currentId(); }
+qint64 SheetWindow::currentLineId() const { return cells->currentId(); }
 
-QString SheetWindow::currentClassSn() const { return lineEditor->currentClassSn(); }
+QString SheetWindow::currentClassSn() const { return cells->currentClassSn(); }
 
 bool SheetWindow::sheetHasRows() const { return cxGrid1View->rowCount() > 0; }
 
-void SheetWindow::reloadWarranties() { lineEditor->reloadWarranties(); }
+void SheetWindow::reloadWarranties() { cells->reloadWarranties(); }
 
-void SheetWindow::pickPart() { lineEditor->pickPart(); }
+void SheetWindow::pickPart() { cells->pickPart(); }
 
 void SheetWindow::btnRQk2Click() {
     if (!sheetHasRows()) return;

@@ -8,13 +8,11 @@
 #include "engine/documents/DocumentDraft.h"
 #include "ui/JxcDialog.h"
 
-class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 
 namespace jxc {
@@ -50,13 +48,9 @@ public:
     CodeCombo* comYhzh = nullptr;
     QLineEdit* tnote = nullptr;
 
-    // The sheet and the current line's editors.
+    // The sheet, edited in its cells (规格型号 with the part picker's button, 单价, 数量, 保修说明).
     Grid* cxGrid1View = nullptr;
-    QLineEdit* tdj = nullptr;      // 单价
-    QSpinBox* tsl = nullptr;       // 数量 1..100
-    QComboBox* comBx = nullptr;    // 保修说明
-    QPushButton* btnPj = nullptr;  // 规格型号: the part picker
-    class SlotLineEditor* lineEditor = nullptr;
+    class SlotCells* cells = nullptr;
 
     // Customer panel.
     PartnerPanel* RzPanelKh = nullptr;
@@ -102,7 +96,7 @@ public:
     void deleteCustomer();
     // Loads the template into the sheet, replacing its rows (after the question).
     void importTemplate(const QString& templateNumber);
-    // The warranty texts of the line editor's list, the add-new entry first.
+    // The warranty texts of the 保修说明 cells' list, the add-new entry first.
     void reloadWarranties();
 
 protected:

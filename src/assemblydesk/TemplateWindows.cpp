@@ -16,7 +16,6 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -88,7 +86,10 @@ TemplateManager::TemplateManager(QWidget* parent) : QueryWindow(parent, QStringL
     gridLines->setColumns(
         QList<GridColumn>{cols::text("gl_djh", "模板编号", 120, true), cols::text("gc_name", "分类名称", 90)} +
         partLineColumns("mb_dj", "mb_sl", "mb_zje"));
+    // The lines get as much room as the list above them, and never less than a few rows.
+    gridLines->setMinimumRows(5);
     pageLayout->addWidget(gridLines, 1);
+    pageLayout->setStretchFactor(grid, 1);
 
     popup = grid->contextMenu();
     popup->clear();
@@ -330,18 +331,10 @@ TemplateEditor::TemplateEditor(QWidget* parent) : JxcDialog(parent) {
     head->addWidget(lblTotal);
     layout->addLayout(head);
     cxGrid1View = new Grid(this);
-    cxGrid1View->setColumns({cols::hidden("id"), cols::text("gc_name", "配件名称", 120, true),
-                             cols::text("g_name", "规格型号", 260), cols::money("pz_dj", "单价", kMoney, false, 100),
-                             cols::quantity("pz_sl", "数量"), cols::money("pz_zje", "金额", kMoney, true, 110),
-                             cols::text("bx_mc", "保修说明", 200)});
+    cxGrid1View->setColumns(SlotCells::columns(QStringLiteral("记录数：")));
     layout->addWidget(cxGrid1View, 1);
-    auto* editor = new SlotLineEditor(
+    cells = new SlotCells(
         cxGrid1View, [this] { return rows_; }, [this] { reload(); }, this);
-    btnPj = editor->btnPj;
-    tdj = editor->tdj;
-    tsl = editor->tsl;
-    comBx = editor->comBx;
-    layout->addWidget(editor);
     connect(btn_Add, &QPushButton::clicked, this, [this] { SlotEditor::openFor(rows_, [this] { reload(); }); });
     connect(btn_Dele, &QPushButton::clicked, this, &TemplateEditor::btn_DeleClick);
     connect(btn_Exit, &QPushButton::clicked, this, &TemplateEditor::reject);
@@ -364,7 +357,7 @@ void TemplateEditor::openFor(const QString& number, std::function<void()> after)
     w->lblName->setText(h.text(0, QStringLiteral("mb_name")));
     w->lblTotal->setText(moneyText(h.number(0, QStringLiteral("mb_hjje"))));
     attempt([&] { desk::openTemplateForEditing(w->rows_); });
-    if (auto* e = w->findChild<SlotLineEditor*>()) e->reloadWarranties();
+    w->cells->reloadWarranties();
     w->reload();
     WindowRegistry::showModal(QStringLiteral("TF_Mbgl_Modi"));
 }
@@ -375,7 +368,6 @@ void TemplateEditor::reload() {
     const int row = cxGrid1View->currentRow();
     cxGrid1View->setRows(desk::sheetRows(rows_));
     if (cxGrid1View->rowCount() > 0) cxGrid1View->setCurrentRow(qBound(0, row, cxGrid1View->rowCount() - 1));
-    if (auto* e = findChild<SlotLineEditor*>()) e->showLine();
 }
 
 void TemplateEditor::btn_DeleClick() {

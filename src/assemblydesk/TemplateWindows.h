@@ -16,8 +16,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSpinBox;
-class QComboBox;
 
 namespace jxc {
 
@@ -112,11 +110,8 @@ public:
     QLabel* gldjh = nullptr;
     QLabel* lblName = nullptr;
     QLabel* lblTotal = nullptr;
-    Grid* cxGrid1View = nullptr;
-    QLineEdit* tdj = nullptr;
-    QSpinBox* tsl = nullptr;
-    QComboBox* comBx = nullptr;
-    QPushButton* btnPj = nullptr;
+    Grid* cxGrid1View = nullptr;  // edited in its cells, as the sheet's
+    class SlotCells* cells = nullptr;
 
     static void openFor(const QString& number, std::function<void()> after);
     desk::RowsOf rows() const { return rows_; }
@@ -130,11 +125,9 @@ protected:
     void reject() override;
 
 private:
-    void showLine();
     qint64 currentId() const;
     desk::RowsOf rows_;
     std::function<void()> after_;
-    bool showing_ = false;
 };
 
 // 添加新配件: adds slots (classes without sub-classes) to a sheet or template and removes them.

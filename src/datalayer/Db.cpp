@@ -8,13 +8,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QUuid>
 #include <QtEndian>
+
+#include <sqlite3.h>
 
 #include <unordered_map>
 
@@ -28,6 +32,7 @@ QString g_currentFile;
 Db::SchemaCreator g_schemaCreator = nullptr;
 Db::SchemaUpgrader g_schemaUpgrader = nullptr;
 int g_failCountdown = 0;
+int g_fullChecks = 0;
 // How long a connection waits for another program's lock before it reports the database busy.
 constexpr int kLockWaitMs = 10000;
 int g_lockWaitMs = kLockWaitMs;
@@ -91,11 +96,163 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, const SqlParams& 
 }
 
 // Statements of the main connection, prepared once and run again: a posting runs the same few
-// statements for every line, and preparing each anew would cost more than running it. Never
-// freed at exit (the driver may be gone by then); emptied whenever the connection closes.
+// statements for every line, and preparing each anew would cost more than running it. They run on
+// SQLite's own interface over the driver's connection, behind a QSqlQuery as any other result: the
+// driver's own binding names every positional value (":N") as text, which costs more than the
+// statement. Values bind and read as the Qt driver binds and reads them.
+class NativeResult : public QSqlResult {
+public:
+    NativeResult(const QSqlDriver* driver, sqlite3_stmt* stmt, const QString& sql)
+        : QSqlResult(driver), stmt_(stmt), values_(sqlite3_bind_parameter_count(stmt)) {
+        setQuery(sql);
+        setForwardOnly(true);
+        const int n = sqlite3_column_count(stmt);
+        for (int i = 0; i < n; ++i) {
+            const char* type = sqlite3_column_decltype(stmt, i);
+            const bool bit = type && (qstricmp(type, "boolean") == 0 || qstricmp(type, "bool") == 0);
+            record_.append(QSqlField(QString(static_cast<const QChar*>(sqlite3_column_name16(stmt, i))).remove(QLatin1Char('"')),
+                                     bit ? QMetaType::fromType<bool>() : QMetaType::fromType<QString>()));
+        }
+    }
+    ~NativeResult() override { sqlite3_finalize(stmt_); }
+    int values() const { return values_; }
+
+    // Runs the bound statement up to its first row (or its end).
+    void run(const QString& sql) {
+        sqlite3_reset(stmt_);
+        if (bindError_ != SQLITE_OK) {
+            const int rc = bindError_;
+            bindError_ = SQLITE_OK;
+            throw DbError(QStringLiteral("Unable to bind parameters: ") + QString::fromUtf8(sqlite3_errstr(rc)) +
+                          QLatin1Char('\n') + sql);
+        }
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const DbError e = DbError::fromDriver(error(rc), sql);
+            sqlite3_reset(stmt_);
+            throw e;
+        }
+        row_ = rc == SQLITE_ROW;
+        changes_ = sqlite3_stmt_readonly(stmt_) ? 0 : sqlite3_changes(sqlite3_db_handle(stmt_));
+        setSelect(sqlite3_column_count(stmt_) > 0);
+        setLastError(QSqlError());
+        setAt(QSql::BeforeFirstRow);
+        setActive(true);
+    }
+
+protected:
+    void bindValue(int pos, const QVariant& v, QSql::ParamType) override { bind(pos + 1, v); }
+    void bindValue(const QString& name, const QVariant& v, QSql::ParamType) override {
+        const int i = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
+        if (i > 0) bind(i, v);
+        else bindError_ = SQLITE_RANGE;
+    }
+    QVariant data(int i) override {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                       sqlite3_column_bytes(stmt_, i)));
+        default:
+            return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(stmt_, i)),
+                                    sqlite3_column_bytes16(stmt_, i) / int(sizeof(QChar))));
+        }
+    }
+    bool isNull(int i) override { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override { return i == at() + 1 && fetchNext(); }
+    bool fetchFirst() override {
+        if (at() != QSql::BeforeFirstRow || !row_) return false;
+        setAt(0);
+        return true;
+    }
+    bool fetchNext() override {
+        if (at() == QSql::BeforeFirstRow) return fetchFirst();
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            setAt(at() + 1);
+            return true;
+        }
+        // Said through lastError: no exception crosses the driver's frames.
+        if (rc != SQLITE_DONE) setLastError(error(rc));
+        return false;
+    }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; }
+    int numRowsAffected() override { return changes_; }
+    QSqlRecord record() const override { return record_; }
+    void detachFromResultSet() override {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    QVariant handle() const override { return QVariant::fromValue(static_cast<void*>(stmt_)); }
+
+private:
+    QSqlError error(int rc) const {
+        return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_))),
+                         QSqlError::StatementError, QString::number(rc));
+    }
+    void bind(int i, const QVariant& v) {
+        const int rc = bindOne(i, v);
+        if (rc != SQLITE_OK) bindError_ = rc;
+    }
+    // As the Qt driver binds: null for no value and null strings, bytes, dates; text copied.
+    int bindOne(int i, const QVariant& v) {
+        const int type = v.typeId();
+        if (type == QMetaType::QString) {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (t.isNull()) return sqlite3_bind_null(stmt_, i);
+            return sqlite3_bind_text16(stmt_, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+        if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt_, i);
+        switch (type) {
+        case QMetaType::Double: return sqlite3_bind_double(stmt_, i, v.toDouble());
+        case QMetaType::Int:
+        case QMetaType::Bool: return sqlite3_bind_int(stmt_, i, v.toInt());
+        case QMetaType::UInt:
+        case QMetaType::LongLong: return sqlite3_bind_int64(stmt_, i, v.toLongLong());
+        case QMetaType::QByteArray: {
+            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+            if (b.isNull()) return sqlite3_bind_null(stmt_, i);
+            return sqlite3_bind_blob(stmt_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::QDate:
+            if (v.toDate().isNull()) return sqlite3_bind_null(stmt_, i);
+            break;
+        case QMetaType::QTime:
+            if (v.toTime().isNull()) return sqlite3_bind_null(stmt_, i);
+            break;
+        case QMetaType::QDateTime:
+            if (v.toDateTime().isNull()) return sqlite3_bind_null(stmt_, i);
+            break;
+        default: break;
+        }
+        const QString t = type == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                          : type == QMetaType::QTime   ? v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+                                                       : v.toString();
+        return sqlite3_bind_text16(stmt_, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+
+    sqlite3_stmt* stmt_;
+    int values_;
+    bool row_ = false;
+    int changes_ = 0;
+    int bindError_ = SQLITE_OK;
+    QSqlRecord record_;
+};
+
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// Never freed at exit (the driver may be gone by then); emptied whenever the connection closes.
 struct CachedStatement {
     QSqlQuery query;
-    int values = -1;  // values bound at its first good run: binding fewer would reuse stale ones
+    NativeResult* result;  // owned by the query
 };
 std::unordered_map<QString, CachedStatement>& statementCache() {
     static auto* cache = new std::unordered_map<QString, CachedStatement>();
@@ -114,23 +271,30 @@ QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) {
     auto it = cache.find(sql);
     if (it == cache.end()) {
         QSqlDatabase db = QSqlDatabase::database(kMainConn, false);
-        if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
+        sqlite3* h = db.isOpen() ? handleOf(db) : nullptr;
+        if (!h) throw DbError(QStringLiteral("数据库未连接"));
         if (cache.size() >= kStatementCacheSize) cache.clear();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
-        it = cache.emplace(sql, CachedStatement{std::move(q), -1}).first;
-    } else if (it->second.values != params.size()) {
-        throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
+        sqlite3_stmt* stmt = nullptr;
+        const void* tail = nullptr;
+        const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, &tail);
+        if (rc != SQLITE_OK || !stmt) {
+            const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
+                              QSqlError::StatementError, QString::number(rc));
+            sqlite3_finalize(stmt);
+            throw DbError::fromDriver(e, sql);
+        }
+        if (tail && !QString(static_cast<const QChar*>(tail)).trimmed().isEmpty()) {
+            sqlite3_finalize(stmt);
+            throw DbError(QStringLiteral("Unable to execute multiple statements at a time\n") + sql);
+        }
+        auto* result = new NativeResult(db.driver(), stmt, sql);
+        it = cache.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
     }
+    if (it->second.result->values() != params.size())
+        throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
     QSqlQuery& q = it->second.query;
     params.bindTo(q);
-    if (!q.exec()) {
-        const QSqlError err = q.lastError();
-        cache.erase(it);
-        throw DbError::fromDriver(err, sql);
-    }
-    it->second.values = params.size();
+    it->second.result->run(sql);
     return q;
 }
 
@@ -360,7 +524,7 @@ struct HeaderFacts {
     QString quickCheck;
 };
 
-HeaderFacts readFacts(const QString& path) {
+HeaderFacts readFacts(const QString& path, bool full) {
     HeaderFacts f;
     const QString name = QStringLiteral("jxc_check_") + QUuid::createUuid().toString(QUuid::Id128);
     {
@@ -392,19 +556,57 @@ HeaderFacts readFacts(const QString& path) {
                                      "('jxc_admin','jxc_xtcs','jxc_goods','jxc_log')"),
                       &v))
                 f.hasShopTables = v.toInt() == 4;
-            if (f.openError.isEmpty() && f.tables > 0 && value(QStringLiteral("PRAGMA quick_check(1)"), &v))
+            // The full check reads every page: a large shop's file takes a second or more.
+            if (f.openError.isEmpty() && f.tables > 0 && full && value(QStringLiteral("PRAGMA quick_check(1)"), &v)) {
                 f.quickCheck = v.toString();
+                ++g_fullChecks;
+            } else if (!full) {
+                f.quickCheck = QStringLiteral("ok");
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return f;
 }
+// A program that closes the database as the last one leaves a mark beside it: the file's size and
+// time of its last change then. A start that finds the mark matching the file, and no -wal beside
+// it, knows the file is as a clean close left it and does not read all of it again; the mark goes
+// as the database is opened, so a program that ends without closing it leaves none, and the next
+// start checks the whole file.
+QString closedMarkPath(const QString& path) { return path + QStringLiteral("-closed"); }
+
+QByteArray fileStamp(const QString& path) {
+    const QFileInfo fi(path);
+    return QByteArray::number(fi.size()) + ' ' + QByteArray::number(fi.lastModified().toMSecsSinceEpoch());
+}
+
+bool closedCleanly(const QString& path) {
+    if (QFileInfo::exists(path + QStringLiteral("-wal"))) return false;
+    QFile mark(closedMarkPath(path));
+    return mark.open(QIODevice::ReadOnly) && mark.readAll() == fileStamp(path);
+}
+
+void markClosed(const QString& path) {
+    // Another connection still has the file open (its -wal stays): the last one to close marks it.
+    if (!QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral("-wal"))) return;
+    QSaveFile mark(closedMarkPath(path));
+    if (!mark.open(QIODevice::WriteOnly)) return;
+    mark.write(fileStamp(path));
+    if (mark.commit()) restrictToOwner(closedMarkPath(path));
+}
 }  // namespace
 
 namespace Db {
 
-FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
+static FileCheck examineFile(const QString& path, bool needWrite, bool full);
+
+FileCheck checkDatabaseFile(const QString& path, bool needWrite) { return examineFile(path, needWrite, true); }
+
+int fullFileChecks() { return g_fullChecks; }
+
+// `full`: the whole file is read (quick_check); otherwise its header and schema only.
+static FileCheck examineFile(const QString& path, bool needWrite, bool full) {
     const QFileInfo fi(path);
     const QString file = nativePath(path);
     if (!fi.exists()) {
@@ -456,7 +658,7 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite) {
     // same moment may be using them by now: they go only while no connection has the file open.
     const bool walBefore = QFileInfo::exists(path + QStringLiteral("-wal"));
     const bool shmBefore = QFileInfo::exists(path + QStringLiteral("-shm"));
-    const HeaderFacts facts = readFacts(path);
+    const HeaderFacts facts = readFacts(path, full);
     if (!walBefore) removeUnusedSideFiles(path, true, !shmBefore);
     if (!facts.openError.isEmpty()) {
         const int code = facts.openCode & 0xff;
@@ -504,13 +706,15 @@ void connectDatabase(const QString& fileName) {
     const QString path = dataDir() + QLatin1Char('/') + fileName;
     // Nothing may change a file before it is known to be ours: opening it read-write would
     // switch it to WAL and write its header.
-    const FileCheck check = checkDatabaseFile(path);
+    const FileCheck check = examineFile(path, true, !closedCleanly(path));
     if (check.status == FileCheck::Refused) throw DbError(check.fault, check.problem, check.detail);
     const bool existed = check.status != FileCheck::Missing;
     // A file without a single table is new too: a first start killed while it created the
     // tables (their transaction rolled back) would otherwise leave an unusable database.
     const bool isNew = check.status != FileCheck::Ours;
     QSqlDatabase db = openSqlite(kMainConn, path, !isNew);
+    // Open now: ending without closing it must leave no mark of a clean close.
+    QFile::remove(closedMarkPath(path));
     if (!existed) restrictToOwner(path);
     g_currentFile = fileName;
     g_txDepth = 0;
@@ -558,7 +762,10 @@ void closeDatabase() {
     clearStatementCache();
     if (QSqlDatabase::contains(kMainConn)) {
         QSqlDatabase db = mainDb();
-        if (db.isOpen()) db.close();
+        if (db.isOpen()) {
+            db.close();
+            if (!g_currentFile.isEmpty()) markClosed(databasePath());
+        }
     }
     g_txDepth = 0;
     g_txDoomed = false;
@@ -610,7 +817,9 @@ int execSQL(const QString& sql, const SqlParams& params) {
 Rows openSelect(const QString& sql, const SqlParams& params) {
     QSqlQuery& q = cachedStatement(sql, params);
     Rows r = readRows(q);
+    const QSqlError error = q.lastError();
     q.finish();
+    if (error.isValid()) throw DbError::fromDriver(error, sql);
     return r;
 }
 

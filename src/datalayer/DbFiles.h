@@ -84,6 +84,8 @@ void dropPreparedStatements();
 using SchemaUpgrader = void (*)();
 void setSchemaUpgrader(SchemaUpgrader upgrader);
 void upgradeSchema();
+// Test aid: how many times a database file has been read in full (quick_check) to be checked.
+int fullFileChecks();
 }  // namespace Db
 
 }  // namespace jxc

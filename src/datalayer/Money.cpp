@@ -1,5 +1,7 @@
 #include "datalayer/Money.h"
 
+#include "datalayer/Refusal.h"
+
 #include <cmath>
 
 namespace jxc {
@@ -73,6 +75,8 @@ double toNumber(const QString& text, bool* ok) {
 }
 
 bool inMoneyRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMoneyLimit; }
+
+void requireMoneyInRange(double v) { refuseIf(!inMoneyRange(v), QStringLiteral("金额超出范围！")); }
 
 NumberFault readNumber(const QString& text, NumberRule rule, double* value) {
     const QString t = text.trimmed();

@@ -33,6 +33,9 @@ double toNumber(const QString& text, bool* ok = nullptr);
 inline constexpr double kMoneyLimit = 922337203685477.0;
 // Whether v can be stored in a money column: a finite number within ±kMoneyLimit.
 bool inMoneyRange(double v);
+// Refuses an amount a service takes that inMoneyRange rejects (NaN, infinity, beyond the limit):
+// "金额超出范围！".
+void requireMoneyInRange(double v);
 
 // What a number field admits besides the money range: where its checks say so, only a whole
 // number, only a number above 0 or only one not below 0.

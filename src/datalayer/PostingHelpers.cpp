@@ -67,10 +67,6 @@ void initKcjs(const QString& month) {
     tx.commit();
 }
 
-void clearTempSpxf() {
-    execSQL(QStringLiteral("delete from jxc_tempspxf where a_name=?"), {login().operatorName});
-}
-
 void updateBankBalance(const QString& accountName, double amount, const QString& kind) {
     double signedAmount;
     if (kind == QLatin1String("cg"))

@@ -15,9 +15,6 @@ void initTempYyfx(const QString& day);
 // later in the month gets none). Safe when both programs run it at once.
 void initKcjs(const QString& month);
 
-// Deletes the logged-in operator's jxc_tempspxf rows.
-void clearTempSpxf();
-
 // kind "cg": the account's balance goes down by the signed amount; "xs": up by it;
 // any other kind changes nothing. An unknown account name changes nothing.
 void updateBankBalance(const QString& accountName, double amount, const QString& kind);

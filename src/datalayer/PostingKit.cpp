@@ -6,6 +6,8 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QStringList>
 
@@ -29,51 +31,52 @@ QString movingAverageSql(const QString& qty, const QString& cost) {
 }  // namespace
 
 bool moveStock(const StockMove& m) {
-    QString sql = QStringLiteral("update jxc_kcsp set ");
+    // The two statements are made once: a posting runs one of them for every line.
+    static const QString keepCost = QStringLiteral(
+        "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
+        "where g_sn=? and ck_sn=?");
+    static const QString averageCost = QStringLiteral("update jxc_kcsp set kc_cbj=") +
+                                       movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj")) +
+                                       QLatin1Char(',') + keepCost.mid(keepCost.indexOf(QLatin1String("kc_sl=")));
     QVariantList params;
-    if (m.cost == CostRule::MovingAverage) {
-        sql += QStringLiteral("kc_cbj=") + movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj")) +
-               QLatin1Char(',');
+    if (m.cost == CostRule::MovingAverage)
         params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
-    }
-    sql += QStringLiteral("kc_sl=round(coalesce(kc_sl,0)+?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
-                          "where g_sn=? and ck_sn=?");
     params << m.quantity << m.soldQuantity << m.goodsSn << m.warehouseSn;
-    if (execSQL(sql, params) > 0) return false;
+    if (execSQL(m.cost == CostRule::MovingAverage ? averageCost : keepCost, params) > 0) return false;
     execSQL(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,?,?,?)"),
             {round4(m.quantity), round4(m.newRowCost), round4(m.soldQuantity), m.goodsSn, m.warehouseSn});
     return true;
 }
 
 int moveGoods(const GoodsMove& m) {
-    QStringList sets;
+    // The statement for each combination of the columns moved is made once.
+    enum : int { Average = 1, Purchases = 2, Sales = 4, LastPrice = 8, Supplier = 16 };
+    const int shape = (m.averagePrice == CostRule::MovingAverage ? Average : 0) | (m.purchaseCount != 0 ? Purchases : 0) |
+                      (m.salesCount != 0 ? Sales : 0) | (m.lastPurchasePrice ? LastPrice : 0) |
+                      (!m.supplierSn.isEmpty() ? Supplier : 0);
+    static QHash<int, QString> statements;
+    auto it = statements.constFind(shape);
+    if (it == statements.constEnd()) {
+        QStringList sets;
+        if (shape & Average)
+            sets << QStringLiteral("g_pjjj=") + movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"));
+        sets << QStringLiteral("g_kc=round(coalesce(g_kc,0)+?,4)");
+        if (shape & Purchases) sets << QStringLiteral("g_cgpl=coalesce(g_cgpl,0)+?");
+        if (shape & Sales) sets << QStringLiteral("g_xspl=coalesce(g_xspl,0)+?");
+        if (shape & LastPrice) sets << QStringLiteral("g_scjj=?");
+        if (shape & Supplier) sets << QStringLiteral("ghs_sn=?");
+        it = statements.insert(shape, QStringLiteral("update jxc_goods set ") + sets.join(QLatin1Char(',')) +
+                                          QStringLiteral(" where g_sn=?"));
+    }
     QVariantList params;
-    if (m.averagePrice == CostRule::MovingAverage) {
-        sets << QStringLiteral("g_pjjj=") + movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"));
-        params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
-    }
-    sets << QStringLiteral("g_kc=round(coalesce(g_kc,0)+?,4)");
+    if (shape & Average) params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
     params << m.quantity;
-    if (m.purchaseCount != 0) {
-        sets << QStringLiteral("g_cgpl=coalesce(g_cgpl,0)+?");
-        params << m.purchaseCount;
-    }
-    if (m.salesCount != 0) {
-        sets << QStringLiteral("g_xspl=coalesce(g_xspl,0)+?");
-        params << m.salesCount;
-    }
-    if (m.lastPurchasePrice) {
-        sets << QStringLiteral("g_scjj=?");
-        params << round4(*m.lastPurchasePrice);
-    }
-    if (!m.supplierSn.isEmpty()) {
-        sets << QStringLiteral("ghs_sn=?");
-        params << m.supplierSn;
-    }
+    if (shape & Purchases) params << m.purchaseCount;
+    if (shape & Sales) params << m.salesCount;
+    if (shape & LastPrice) params << round4(*m.lastPurchasePrice);
+    if (shape & Supplier) params << m.supplierSn;
     params << m.goodsSn;
-    return execSQL(QStringLiteral("update jxc_goods set ") + sets.join(QLatin1Char(',')) +
-                       QStringLiteral(" where g_sn=?"),
-                   params);
+    return execSQL(*it, params);
 }
 
 void addToDay(const QString& day, const DayFigures& f) {
@@ -157,20 +160,19 @@ void moveGoodsTotal(const QString& goodsSn, double quantity) {
 }
 
 void addLedgerRow(const LedgerRow& r) {
-    const QString rateColumn = r.rate ? QStringLiteral(",gl_dzl") : QString();
-    const QString rateValue = r.rate ? QStringLiteral(",?") : QString();
+    static const QString columns = QStringLiteral(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,u_name,"
+        "a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh");
+    static const QString marks = QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?");
+    static const QString withoutRate = columns + marks + QLatin1Char(')');
+    static const QString withRate = columns + QStringLiteral(",gl_dzl") + marks + QStringLiteral(",?)");
     QVariantList params{r.flag,          r.number,        r.date,        r.goodsSn,         r.goodsName,
              r.goodsShortCode, r.unit,         round4(r.price), round4(r.quantity), round4(r.amount),
              round4(r.profit), r.staffName,    r.operatorName, r.warehouseSn,    r.warehouseName,
              r.partnerSn,      r.partnerName,  r.model,         r.colour,          round4(r.remaining),
              r.branch,         round4(r.stockAfter), r.serials};
     if (r.rate) params << round4(*r.rate);
-    execSQL(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,"
-                           "gl_zje,gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,"
-                           "gl_fdmc,gl_dqkc,g_xlh") +
-                rateColumn + QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?") + rateValue +
-                QStringLiteral(")"),
-            params);
+    execSQL(r.rate ? withRate : withoutRate, params);
 }
 
 QString partyName(Party party, const QString& code) {
@@ -217,30 +219,21 @@ void moveDraftsOffNumber(const QString& number, const QString& keepOperator) {
 }
 
 QHash<QString, GoodsFacts> readGoodsFacts(const QStringList& codes) {
-    // Read in fixed-size batches (the last padded with a repeated code), so that a 100-line document
-    // runs a handful of selects through one prepared statement instead of one per line.
-    constexpr int kBatch = 25;
-    static const QString sql = [] {
-        QStringList marks;
-        for (int i = 0; i < kBatch; ++i) marks << QStringLiteral("?");
-        return QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods where g_sn in (") +
-               marks.join(QLatin1Char(',')) + QStringLiteral(") order by id");
-    }();
+    // One select for the whole document: the codes go in as one bound JSON array.
     QStringList wanted;
     QSet<QString> seen;
+    QJsonArray list;
     for (const QString& code : codes)
-        if (!seen.contains(code)) seen.insert(code), wanted << code;
+        if (!seen.contains(code)) seen.insert(code), wanted << code, list.append(code);
     QHash<QString, GoodsFacts> facts;
-    for (int from = 0; from < wanted.size(); from += kBatch) {
-        QVariantList params;
-        for (int k = 0; k < kBatch; ++k) params << wanted.at(std::min<int>(from + k, wanted.size() - 1));
-        const Rows g = openSelect(sql, params);
-        for (int r = 0; r < g.count(); ++r) {
-            const QString code = g.text(r, 0);
-            if (facts.contains(code)) continue;  // the first row of a code, as everywhere else
-            facts.insert(code, GoodsFacts{g.text(r, 1), g.text(r, 2), g.text(r, 3), g.text(r, 4), g.text(r, 5),
-                                          g.number(r, QStringLiteral("g_jj"))});
-        }
+    const Rows g = openSelect(QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods "
+                                             "where g_sn in (select value from json_each(?)) order by id"),
+                              {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+    for (int r = 0; r < g.count(); ++r) {
+        const QString code = g.text(r, 0);
+        if (facts.contains(code)) continue;  // the first row of a code, as everywhere else
+        facts.insert(code, GoodsFacts{g.text(r, 1), g.text(r, 2), g.text(r, 3), g.text(r, 4), g.text(r, 5),
+                                      g.number(r, QStringLiteral("g_jj"))});
     }
     for (const QString& code : wanted) {
         if (facts.contains(code)) continue;

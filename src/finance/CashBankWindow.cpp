@@ -115,16 +115,15 @@ void CashBankWindow::openDialog(const QString& className) {
 
 void CashBankWindow::printList() {
     if (cxGrid1View->rowCount() == 0) return;
-    cxGrid1View->printList(
-        QStringLiteral("现金及银行存款"),
-        {QStringLiteral("打印日期：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    previewListReport(QStringLiteral("xjyhzh"), cxGrid1View);
 }
 
 void CashBankWindow::printJournal() {
-    grid->printList(fymx->text(),
-                    {QStringLiteral("统计日期：") + period->fromText() + QStringLiteral(" 至 ") + period->toText(),
-                     QStringLiteral("经办人：") + comUser->currentText(),
-                     QStringLiteral("打印日期：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    previewListReport(QStringLiteral("xjyhmx"), grid,
+                      {{QStringLiteral("title"), fymx->text()},
+                       {QStringLiteral("uName"), comUser->currentText()},
+                       {QStringLiteral("date1"), period->fromText()},
+                       {QStringLiteral("date2"), period->toText()}});
 }
 
 // ---- withdrawal and deposit -------------------------------------------------------------------

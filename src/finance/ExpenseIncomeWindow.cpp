@@ -28,9 +28,6 @@ namespace {
 const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
 const QString kAddNewType = QStringLiteral("增加新类型");
 
-QString printedAt() {
-    return QStringLiteral("打印日期：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
 }  // namespace
 
 ExpenseIncomeWindow::ExpenseIncomeWindow(QWidget* parent)
@@ -160,15 +157,13 @@ bool ExpenseIncomeWindow::btnChakanClick() {
 void ExpenseIncomeWindow::printList() { printMenu->popup(btn_Prin->mapToGlobal(QPoint(0, btn_Prin->height()))); }
 
 void ExpenseIncomeWindow::printTotals() {
-    grid->printList(
-        QStringLiteral("费用及收入统计表"),
-        {QStringLiteral("统计日期：") + period->fromText() + QStringLiteral(" 至 ") + period->toText(), printedAt()});
+    previewListReport(QStringLiteral("fysrtj"), grid,
+                      {{QStringLiteral("date1"), period->fromText()}, {QStringLiteral("date2"), period->toText()}});
 }
 
 void ExpenseIncomeWindow::printEntries() {
-    cxGrid2View->printList(
-        QStringLiteral("费用及收入明细表"),
-        {QStringLiteral("统计日期：") + period->fromText() + QStringLiteral(" 至 ") + period->toText(), printedAt()});
+    previewListReport(QStringLiteral("fysrmx"), cxGrid2View,
+                      {{QStringLiteral("date1"), period->fromText()}, {QStringLiteral("date2"), period->toText()}});
 }
 
 // ---- entry dialogs ------------------------------------------------------------------------------

@@ -36,10 +36,6 @@ QLabel* heading(const QString& text, QWidget* parent) {
     return l;
 }
 
-QString printedAt() {
-    return QStringLiteral("打印时间：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
 // Keeps what a partner search key may hold: typed punctuation (codes 33 to 47, "?" and "@") is dropped.
 class KeyValidator : public QValidator {
 public:
@@ -360,16 +356,15 @@ void FinancialReportWindow::drawMonthly() {
 void FinancialReportWindow::print() {
     switch (cxPage->currentIndex()) {
         case 0:
-            cxGrid11View->printList(QStringLiteral("应收应付汇总表"), {printedAt()});
+            previewListReport(QStringLiteral("cwysyf"), cxGrid11View);
             break;
         case 1:
-            cxGrid21View->printList(QStringLiteral("经营情况表"), {QStringLiteral("统计日期：") + period2->fromText() +
-                                                                       QStringLiteral(" 至 ") + period2->toText(),
-                                                                   printedAt()});
+            previewListReport(
+                QStringLiteral("cwjyqk"), cxGrid21View,
+                {{QStringLiteral("date1"), period2->fromText()}, {QStringLiteral("date2"), period2->toText()}});
             break;
         case 2:
-            cxGrid2View->printList(QStringLiteral("资产负债表"),
-                                   {QStringLiteral("资产负债日：") + zcfzr->text(), printedAt()});
+            previewListReport(QStringLiteral("cwzcfz"), cxGrid2View, {{QStringLiteral("date1"), zcfzr->text()}});
             break;
         default:
             break;
@@ -377,10 +372,10 @@ void FinancialReportWindow::print() {
 }
 
 void FinancialReportWindow::printDocuments() {
-    cxGrid12View->printList(
-        QStringLiteral("应收应付明细表"),
-        {QStringLiteral("统计时间：") + period1->fromText() + QStringLiteral(" 至 ") + period1->toText(),
-         QStringLiteral("往来单位：") + ysyfmx->text(), printedAt()});
+    previewListReport(QStringLiteral("cwysyfmx"), cxGrid12View,
+                      {{QStringLiteral("date1"), period1->fromText()},
+                       {QStringLiteral("date2"), period1->toText()},
+                       {QStringLiteral("dwName"), ysyfmx->text()}});
 }
 
 }  // namespace jxc

@@ -28,11 +28,18 @@ namespace jxc {
 FixedAssetWindow::FixedAssetWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询日期："), Print | Exit) {
     setWindowTitle(QStringLiteral("财务报表管理--固定资产"));
     resize(820, 520);
+    // The list shows a posted movement at once.
     btn_Zczj = addToolButton(QStringLiteral("资产增加"), [this] {
-        showDialogThen(QStringLiteral("TF_Gdzc_Zj"), this, [this] { setQczcLabel(); });
+        showDialogThen(QStringLiteral("TF_Gdzc_Zj"), this, [this] {
+            setQczcLabel();
+            search();
+        });
     });
     btn_Zcjs = addToolButton(QStringLiteral("资产减少"), [this] {
-        showDialogThen(QStringLiteral("TF_Gdzc_Js"), this, [this] { setQczcLabel(); });
+        showDialogThen(QStringLiteral("TF_Gdzc_Js"), this, [this] {
+            setQczcLabel();
+            search();
+        });
     });
     btn_Zcjz = addToolButton(QStringLiteral("期初建账"), [this] { btn_ZcjzClick(); });
     gdzcze = new QLabel(this);
@@ -90,10 +97,11 @@ void FixedAssetWindow::btn_ZcjzClick() {
 }
 
 void FixedAssetWindow::printList() {
-    grid->printList(QStringLiteral("固定资产明细表"),
-                    {QStringLiteral("统计日期：") + period->fromText() + QStringLiteral(" 至 ") + period->toText(),
-                     gdzcze->text() + QStringLiteral("　") + qcje->text(),
-                     QStringLiteral("打印时间：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    previewListReport(QStringLiteral("gdzcmx"), grid,
+                      {{QStringLiteral("gdzcze"), gdzcze->text()},
+                       {QStringLiteral("qcje"), qcje->text()},
+                       {QStringLiteral("date1"), period->fromText()},
+                       {QStringLiteral("date2"), period->toText()}});
 }
 
 AssetMovementDialog::AssetMovementDialog(bool reduction, QWidget* parent)

@@ -320,6 +320,8 @@ void HeldSalesWindow::open(std::function<void(const QString&)> recall) {
 }
 
 void HeldSalesWindow::FormActivate() {
+    // Each opening lists every held sale of the day: an earlier search text would hide them.
+    tkey->clear();
     tdate1->setDate(Clock::today());
     tdate2->setDate(Clock::today());
     search();
@@ -491,17 +493,17 @@ HandOverWindow::HandOverWindow(QWidget* parent) : JxcDialog(parent) {
     bindKey(Qt::Key_F2, [this] { chkPrin->setChecked(!chkPrin->isChecked()); });
 }
 
-void HandOverWindow::open(const QDateTime& shiftStart, std::function<void()> confirmed) {
+void HandOverWindow::open(std::function<void()> confirmed) {
     auto* w = registered<HandOverWindow>("TF_Posxs_Hb");
-    w->start_ = shiftStart;
     w->confirmed_ = std::move(confirmed);
     WindowRegistry::showModal(QStringLiteral("TF_Posxs_Hb"));
 }
 
 void HandOverWindow::FormActivate() {
-    summary_ = till::shiftSummary(login().operatorName, start_, Clock::now());
+    const QDateTime now = Clock::now();
+    summary_ = till::shiftSummary(login().operatorName, till::shiftStart(login().operatorName, now), now);
     a_name->setText(summary_.cashier);
-    dbsj->setText(Clock::dateTimeText(start_) + QStringLiteral(" 至 ") + Clock::dateTimeText(summary_.end));
+    dbsj->setText(Clock::dateTimeText(summary_.start) + QStringLiteral(" 至 ") + Clock::dateTimeText(summary_.end));
     xsje->setText(yuan(summary_.sales));
     xj->setText(yuan(summary_.cash));
     czk->setText(yuan(summary_.storedValue));
@@ -516,6 +518,8 @@ void HandOverWindow::FormActivate() {
 void HandOverWindow::printSlip() { printHandOverSlip(summary_); }
 
 void HandOverWindow::confirm() {
+    // The next shift starts where this one ends, however often the till is opened meanwhile.
+    if (!attempt([this] { till::recordHandOver(summary_); })) return;
     if (chkPrin->isChecked()) printSlip();
     accept();
     if (confirmed_) confirmed_();

@@ -139,8 +139,9 @@ class HandOverWindow : public JxcDialog {
     Q_OBJECT
 public:
     explicit HandOverWindow(QWidget* parent = nullptr);
-    // `confirmed` runs when the cashier hands over (the till then closes).
-    static void open(const QDateTime& shiftStart, std::function<void()> confirmed);
+    // The shift of the logged-in cashier since their last hand-over (till::shiftStart); `confirmed`
+    // runs when the cashier hands over (the till then closes).
+    static void open(std::function<void()> confirmed);
     void FormActivate() override;
     void confirm();
     void printSlip();
@@ -151,7 +152,6 @@ public:
     QPushButton* btnOK = nullptr;
 
 private:
-    QDateTime start_;
     till::ShiftSummary summary_;
     std::function<void()> confirmed_;
 };

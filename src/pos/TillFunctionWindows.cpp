@@ -646,6 +646,11 @@ PrinterSettingsDialog::PrinterSettingsDialog(QWidget* parent) : JxcDialog(parent
     auto text = [&](QLineEdit*& box, const char* caption, int length) {
         box = new QLineEdit(titles);
         box->setMaxLength(length);
+        // A title or footer shows whole at 64 half-width characters (32 Chinese ones).
+        if (length >= 64) {
+            box->ensurePolished();
+            box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(length / 2, QChar(0x6C49))) + 16);
+        }
         tf->addRow(QString::fromUtf8(caption), box);
     };
     text(pp_bt1, "销售单标题1：", 64);

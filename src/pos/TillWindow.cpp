@@ -124,7 +124,8 @@ void TillWindow::build() {
     });
     tsl = new QLineEdit(QStringLiteral("1"), this);
     tsl->setMaxLength(7);
-    tsl->setValidator(new QDoubleValidator(0, 9999999, 1, tsl));
+    // Plain digits with one decimal: no sign, no exponent ("1e9"), no "inf"; the bound is checked on Enter.
+    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]?")), tsl));
     tsl->setMaximumWidth(90);
     middle->addWidget(totalCaption);
     middle->addWidget(hjje);
@@ -135,7 +136,8 @@ void TillWindow::build() {
     middle->addWidget(tsl);
     root->addLayout(middle);
     connect(tbh, &QLineEdit::returnPressed, this, [this] { searchGoods(tbh->text()); });
-    connect(tsl, &QLineEdit::returnPressed, this, [this] { tbh->setFocus(); });
+    // Every text the box admits is complete, so Enter always gets here.
+    connect(tsl, &QLineEdit::returnPressed, this, [this] { quantityEntered(); });
 
     RzPanel_Goods = new QWidget(this);
     auto* goodsBox = new QVBoxLayout(RzPanel_Goods);
@@ -167,7 +169,9 @@ void TillWindow::build() {
     look::inform(g_name);
     xsl = new QLineEdit(RzPanel_Spsl);
     xsl->setMaxLength(8);
-    xsl->setValidator(new QDoubleValidator(-99999999, 99999999, 2, xsl));
+    auto* xslValidator = new QDoubleValidator(-99999999, 99999999, 2, xsl);
+    xslValidator->setNotation(QDoubleValidator::StandardNotation);
+    xsl->setValidator(xslValidator);
     spyj = new QLineEdit(RzPanel_Spsl);
     spyj->setValidator(new QDoubleValidator(-99999999, 99999999, 4, spyj));
     dzl = new QLineEdit(RzPanel_Spsl);
@@ -365,7 +369,6 @@ void TillWindow::applyLineFont(int points) {
 }
 
 void TillWindow::FormActivate() {
-    shiftStart_ = Clock::now();
     attempt([] { till::openTill(); });
     setInitValue();
 }
@@ -430,9 +433,12 @@ qint64 TillWindow::currentLineId() const {
     return row < 0 ? 0 : cxGrid2View->value(row, QStringLiteral("id")).toLongLong();
 }
 
-void TillWindow::showLines() {
-    const int row = cxGrid2View->currentRow();
+void TillWindow::showLines(qint64 currentId) {
+    int row = cxGrid2View->currentRow();
     cxGrid2View->setRows(draft.lines());
+    // The line just added or changed becomes the current one, so the line keys act on it.
+    for (int i = 0; currentId != 0 && i < cxGrid2View->rowCount(); ++i)
+        if (cxGrid2View->value(i, QStringLiteral("id")).toLongLong() == currentId) row = i;
     if (cxGrid2View->rowCount() > 0) cxGrid2View->setCurrentRow(qBound(0, row, cxGrid2View->rowCount() - 1));
     gldjh->setText(draft.number());
     updateBottomHjje();
@@ -496,10 +502,27 @@ void TillWindow::selectGoods() {
     if (row < 0) return;
     const QString goods = cxGrid1View->text(row, QStringLiteral("g_sn"));
     const double quantity = toNumber(tsl->text());
-    if (!attempt([&] { till::addGoods(draft, goods, quantity); })) return;
+    tbh->setFocus();
+    double amount = 0;
+    if (!attempt([&] {
+            till::checkQuantity(quantity);
+            amount = till::amountAfterAdding(draft, goods, quantity);
+        }))
+        return;
+    if (compareMoney(amount, till::kLargeLineAmount) > 0 &&
+        !msg::ask(QStringLiteral("该商品金额超过1000000元，您确定要添加吗？"), msg::Answer::No))
+        return;
+    qint64 id = 0;
+    if (!attempt([&] { id = till::addGoods(draft, goods, quantity, comCk->currentCode()); })) return;
     RzPanel_Goods->hide();
-    showLines();
+    showLines(id);
     tsl->setText(QStringLiteral("1"));
+    tbh->setFocus();
+}
+
+void TillWindow::quantityEntered() {
+    // Whatever was typed, the next scan goes to the goods box, never onto the quantity.
+    attempt([&] { till::checkQuantity(toNumber(tsl->text())); });
     tbh->setFocus();
 }
 
@@ -529,9 +552,9 @@ void TillWindow::confirmPanel() {
     const double rate = toNumber(dzl->text());
     double quantity = toNumber(xsl->text());
     if (quantity < 0) quantity = 1;
-    if (!attempt([&] { till::editLine(draft, id, price, rate, quantity); })) return;
+    if (!attempt([&] { till::editLine(draft, id, price, rate, quantity, comCk->currentCode()); })) return;
     hidePanels();
-    showLines();
+    showLines(id);
     tbh->setFocus();
 }
 
@@ -555,6 +578,7 @@ void TillWindow::showMember() {
 void TillWindow::delCurrRec() {
     const qint64 id = currentLineId();
     if (id == 0) return;
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return;
     attempt([&] { draft.remove(id); });
     showLines();
 }
@@ -626,7 +650,7 @@ void TillWindow::huanBan() {
         msg::info(QStringLiteral("系统处于销售状态，不能换班！"));
         return;
     }
-    HandOverWindow::open(shiftStart_, [this] { closeTill(); });
+    HandOverWindow::open([this] { closeTill(); });
 }
 
 void TillWindow::authoriseThen(const QString& caption, const std::function<void(const QString&)>& then) {
@@ -697,9 +721,23 @@ bool TillWindow::FormKeyDown(QKeyEvent* event) {
         }
         return false;
     }
+    QWidget* focus = focusWidget();
+    // Up and down in the goods box choose the line the line keys act on (the goods panel's row
+    // while it is shown).
+    if (focus == tbh && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        Grid* g = RzPanel_Goods->isVisible() ? cxGrid1View : cxGrid2View;
+        if (g->rowCount() > 0)
+            g->setCurrentRow(qBound(0, g->currentRow() + (key == Qt::Key_Up ? -1 : 1), g->rowCount() - 1));
+        return true;
+    }
+    // While a code is being typed, the editing keys edit it, whatever function they also serve.
+    if (focus == tbh && !tbh->text().isEmpty() &&
+        (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Right ||
+         key == Qt::Key_Home || key == Qt::Key_End))
+        return false;
     // Enter takes the focused goods of the goods panel, unless a new code waits in the goods box.
-    if (RzPanel_Goods->isVisible() && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        (QApplication::focusWidget() != tbh || tbh->text().trimmed().isEmpty())) {
+    if (RzPanel_Goods->isVisible() && (key == Qt::Key_Return || key == Qt::Key_Enter) && focus != tsl &&
+        (focus != tbh || tbh->text().trimmed().isEmpty())) {
         selectGoods();
         return true;
     }

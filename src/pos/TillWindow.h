@@ -37,6 +37,7 @@ public:
     // Adds the goods the text finds (a scan or a typed code); several hits show the goods panel.
     void searchGoods(const QString& text);
     void selectGoods();  // the focused goods of the goods panel
+    void quantityEntered();  // Enter in the quantity box
     void updateBottomHjje();
 
     // The till functions.
@@ -54,7 +55,6 @@ public:
     const DocumentDraft& sale() const { return draft; }
     till::SaleContext context() const;
     const std::optional<till::Member>& member() const { return member_; }
-    QDateTime shiftStart() const { return shiftStart_; }
 
     // Controls (tests fill them).
     QLabel* gldjh = nullptr;
@@ -115,7 +115,7 @@ private:
     void fitLineColumns();
     void pay(bool thenClose);
     void loadLists();
-    void showLines();
+    void showLines(qint64 currentId = 0);
     void openPanel(bool priceToo);
     void confirmPanel();
     void hidePanels();
@@ -128,7 +128,6 @@ private:
     DocumentDraft draft;
     till::KeyTable keys;
     std::optional<till::Member> member_;
-    QDateTime shiftStart_;
     QString customerSn_;
     bool listsReady = false;
     bool closeAfterPayment = false;

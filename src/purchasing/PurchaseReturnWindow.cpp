@@ -72,6 +72,11 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     urlYfje = entry_.account.due;
     urlSfje = entry_.account.paid;
     urlWfje = entry_.account.owed;
+    entry_.detailMenu->addAction(QStringLiteral("供货商往来帐务(&W)"), this, [this] {
+        open::supplierAccount(tghs->text(), false, true);
+        // A whole-receipt return made there put its lines under this window's number.
+        refreshLines();
+    });
     entry_.detailMenu->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
         if (!PurchaseDocumentQuery::openFromReturn(tghs->text().trimmed())) return;
         refreshLines();
@@ -81,6 +86,8 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
         tchkKey->setText(tghs->text());
         btnSearch2Click();
     });
+    entry_.detailMenu->addAction(QStringLiteral("我方付款明细(&Z)"), this,
+                                 [this] { open::supplierAccount(tghs->text(), true); });
     tkey = RzPanelGhs->tkey;
     cxGridGhs = RzPanelGhs->grid;
     btnGhsModi = RzPanelGhs->btnModi;

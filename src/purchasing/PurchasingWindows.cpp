@@ -75,7 +75,8 @@ void registerPurchasingWindows() {
     open::install::wholeReceiptReturn([](const QString& receipt) {
         auto* w = WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
         if (!w || !w->takeOverReceipt(receipt, 0)) return false;
-        WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
+        // The return window that opened the account window holds the return as it is.
+        if (!w->isVisible()) WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
         return true;
     });
 }

@@ -22,6 +22,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
@@ -101,6 +102,10 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     btnDetail = plainButton(QStringLiteral("详细信息"), cxTab1);
     auto* detailMenu = new QMenu(btnDetail);
     detailMenu->addAction(QStringLiteral("供货商详细信息(&V)"), this, [this] { showSupplierDetails(); });
+    detailMenu->addAction(QStringLiteral("供货商往来帐务(&W)"), this,
+                          [this] { open::supplierAccount(tghs->text(), false); });
+    detailMenu->addAction(QStringLiteral("我方付款明细(&Z)"), this,
+                          [this] { open::supplierAccount(tghs->text(), true); });
     btnDetail->setMenu(detailMenu);
     buildPaymentRows(cxTab1, p1, QStringLiteral("应付金额："), QStringLiteral("实付金额："),
                      QStringLiteral("同时选择付款账户："), PartnerSide::Supplier, btnDetail);

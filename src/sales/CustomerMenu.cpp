@@ -1,6 +1,5 @@
 #include "sales/CustomerMenu.h"
 
-#include "engine/masterdata/PartnerService.h"
 #include "sales/CustomerReturnWindow.h"
 #include "sales/SalesQueryWindow.h"
 #include "ui/MessageService.h"
@@ -16,7 +15,7 @@ void openForCustomer(CustomerView view, const QString& caption, const QString& t
     switch (view) {
         case CustomerView::Accounts:
         case CustomerView::Payments:
-            opened = open::partnerAccounts(PartnerKind::Customer, name, view == CustomerView::Payments);
+            opened = open::customerAccount(name, view == CustomerView::Payments);
             break;
         case CustomerView::Sales:
             opened = SalesQueryWindow::showFor(name);

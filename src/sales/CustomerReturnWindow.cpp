@@ -80,7 +80,7 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this,
                       [this] { open::partnerDetails(PartnerKind::Customer, customerSn_); });
     detail->addAction(QStringLiteral("客户往来帐务(&W)"), this, [this] {
-        open::partnerAccounts(PartnerKind::Customer, tkh->text().trimmed(), false);
+        open::customerAccount(tkh->text().trimmed(), false);
         refreshLines();
     });
     detail->addAction(QStringLiteral("销售信息查询(&X)"), this, [this] {
@@ -89,7 +89,7 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     });
     detail->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] { showQueryFor(tkh->text().trimmed()); });
     detail->addAction(QStringLiteral("客户回款明细(&Z)"), this,
-                      [this] { open::partnerAccounts(PartnerKind::Customer, tkh->text().trimmed(), true); });
+                      [this] { open::customerAccount(tkh->text().trimmed(), true); });
     tkey = RzPanelKh->tkey;
     gridKh = RzPanelKh->grid;
     btnKhOK = RzPanelKh->btnOK;

@@ -364,7 +364,9 @@ void MainWindow::showPage(int page) {
         RzPanel_Menu[p]->setSizePolicy(policy, policy);
     }
     pages->setCurrentWidget(RzPanel_Menu[page]);
-    pages->adjustSize();
+    // The layout gives the page the whole menu area; a size of its own (adjustSize) would move its
+    // tiles until the window is resized, and a click would hit another tile.
+    pages->updateGeometry();
     img_Menu_Up[page]->setChecked(true);
 }
 

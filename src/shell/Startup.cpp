@@ -97,9 +97,10 @@ int runStartup(const StartupSteps& steps) {
         installSchemaCreator();
         Db::connectDatabase();
         removeLeftoverFiles();
-        // Documents that programs no longer running were entering give their numbers back.
+        // Empty documents of programs no longer running give their numbers back; one with lines
+        // waits for its operator.
         session::removeDeadSessionFiles();
-        discardDeadDrafts();
+        releaseEmptyDeadDrafts();
     } catch (...) {
         showCurrentException();
         delete mainWindow;

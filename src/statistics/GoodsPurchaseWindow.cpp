@@ -38,7 +38,7 @@ GoodsPurchaseWindow::GoodsPurchaseWindow(QWidget* parent) : StatisticsWindow(par
 
     cxGrid1 = addGridPage(
         QStringLiteral("商品采购明细表"),
-        {counted("gl_djh", "单号", "合计数："), cols::text("gl_kdrq", "日期"), cols::text("ghs_name", "供货商"),
+        {countedNumber("gl_djh", "单号", "合计数："), cols::text("gl_kdrq", "日期"), cols::text("ghs_name", "供货商"),
          cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称"), cols::text("ck_name", "仓库"),
          cols::text("dw_name", "单位"), money("gl_dj", "单价", false), quantity("gl_sl", "数量"),
          money("gl_zje", "总金额"), cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),

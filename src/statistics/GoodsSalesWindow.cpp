@@ -30,7 +30,7 @@ using namespace statcols;
 namespace {
 
 QList<GridColumn> lineColumns() {
-    return {counted("gl_djh", "单据号", "合计："),
+    return {countedNumber("gl_djh", "单据号", "合计："),
             cols::text("gl_kdrq", "销售日期"),
             cols::text("ghs_name", "客户名称"),
             cols::text("g_sn", "商品编号"),

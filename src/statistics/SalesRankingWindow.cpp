@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace jxc {
@@ -71,6 +72,10 @@ SalesRankingWindow::SalesRankingWindow(QWidget* parent) : StatisticsWindow(paren
     addPagePeriod(Pairs);
     sharePeriod(PairsChart, Pairs);
     addPagePeriod(SlowMovers);
+    // As wide as its nine tabs, so that each shows whole (a smaller screen scrolls the strip).
+    cxPage->tabBar()->setElideMode(Qt::ElideNone);
+    cxPage->tabBar()->ensurePolished();
+    resize(qMax(width(), cxPage->tabBar()->sizeHint().width() + 48), height());
 
     // Each bar holds its tab's goods box (and warehouse), before its 查询(F2).
     const auto boxes = [this](int page, const QString& caption, QLineEdit*& box, QPushButton*& pick,

@@ -138,17 +138,17 @@ const StaffStatisticsWindow::Side& StaffPurchaseWindow::side() {
 StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StaffStatisticsWindow(side(), parent) {
     addDocumentsPage(
         {counted("rq", "开单日期", "记录数："), cols::text("u_name", "业务员"), cols::text("zflx", "业务类型"),
-         cols::text("djh", "单据号"), money("yfje", "应付金额"), money("sfje", "实付金额"),
+         cols::documentNumber("djh", "单据号"), money("yfje", "应付金额"), money("sfje", "实付金额"),
          cols::text("ck_name", "仓库名称"), cols::text("ghs_name", "供货商"), cols::text("a_name", "操作员"),
          cols::text("dnote", "备注"), cols::hidden("ghs_sn"), cols::hidden("ck_sn"), cols::hidden("u_sn")},
         QStringLiteral("业务员采购单据表"), QStringLiteral("tjywycgdj"));
     cxGrid2 = addGridPage(
         QStringLiteral("商品明细表"),
-        {counted("gl_djh", "单号", "记录数:"), cols::text("gl_kdrq", "开单日期"), cols::text("ghs_name", "供货商名称"),
-         cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称"), cols::text("ck_name", "仓库名称"),
-         cols::text("dw_name", "单位"), money("gl_dj", "单价", false), quantity("gl_sl", "数量"),
-         money("gl_zje", "总金额"), cols::text("gg_name", "规格型号"), cols::text("color_name", "颜色"),
-         cols::text("u_name", "经办人"), cols::hidden("ck_sn")},
+        {countedNumber("gl_djh", "单号", "记录数:"), cols::text("gl_kdrq", "开单日期"),
+         cols::text("ghs_name", "供货商名称"), cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称"),
+         cols::text("ck_name", "仓库名称"), cols::text("dw_name", "单位"), money("gl_dj", "单价", false),
+         quantity("gl_sl", "数量"), money("gl_zje", "总金额"), cols::text("gg_name", "规格型号"),
+         cols::text("color_name", "颜色"), cols::text("u_name", "经办人"), cols::hidden("ck_sn")},
         QStringLiteral("tjywycgmx"));
     cxGrid3 =
         addGridPage(QStringLiteral("商品汇总表"),
@@ -211,7 +211,7 @@ const StaffStatisticsWindow::Side& StaffSalesWindow::side() {
 
 StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StaffStatisticsWindow(side(), parent) {
     addDocumentsPage(
-        {counted("djh", "单据号", "单据合计："), cols::text("rq", "开单日期"), cols::text("uname", "业务员"),
+        {countedNumber("djh", "单据号", "单据合计："), cols::text("rq", "开单日期"), cols::text("uname", "业务员"),
          cols::text("ckname", "仓库名称"), cols::text("fktype", "单据说明"), money("yfje", "应付金额"),
          money("sfje", "实付金额"), money("lr", "利润"), number("lrl", "毛利率(%)"), cols::text("aname", "操作员"),
          cols::text("khname", "客户名称"), cols::text("dnote", "备注")},
@@ -223,19 +223,20 @@ StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StaffStatisticsWindow(side
                          quantity("g_kc", "库存数量"), cols::text("gg_name", "规格型号"),
                          cols::text("color_name", "颜色"), cols::text("g_bz", "备注"), cols::hidden("g_sn")});
     cxGrid21 = new Grid(cxPage);
-    cxGrid21->setColumns({counted("gl_djh", "单据号", "单据合计："), cols::text("gl_kdrq", "开单日期"),
+    cxGrid21->setColumns({countedNumber("gl_djh", "单据号", "单据合计："), cols::text("gl_kdrq", "开单日期"),
                           cols::text("dw_name", "单位"), money("gl_dj", "单价", false), quantity("gl_sl", "数量"),
                           money("gl_zje", "总金额"), money("gl_lr", "利润"), cols::text("gg_name", "规格型号"),
                           cols::text("color_name", "颜色"), cols::text("ghs_name", "客户名称")});
     addPage(withDetail(cxPage, cxGrid2, QStringLiteral("商品销售明细："), goodsName, cxGrid21),
             QStringLiteral("销售商品汇总"), cxGrid2, QStringLiteral("tjywyxshz"));
-    cxGrid3 = addGridPage(
-        QStringLiteral("销售商品明细"),
-        {counted("gl_djh", "单据号", "记录数："), cols::text("gl_kdrq", "销售日期"), cols::text("g_sn", "商品编号"),
-         cols::text("g_name", "商品名称"), cols::text("dw_name", "单位"), money("gl_dj", "单价", false),
-         quantity("gl_sl", "数量"), money("gl_zje", "总金额"), money("gl_lr", "利润"), number("lrl", "毛利率(%)"),
-         cols::text("gg_name", "规格型号"), cols::text("ghs_name", "客户名称"), cols::hidden("color_name")},
-        QStringLiteral("tjywyxsmx"));
+    cxGrid3 =
+        addGridPage(QStringLiteral("销售商品明细"),
+                    {countedNumber("gl_djh", "单据号", "记录数："), cols::text("gl_kdrq", "销售日期"),
+                     cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称"), cols::text("dw_name", "单位"),
+                     money("gl_dj", "单价", false), quantity("gl_sl", "数量"), money("gl_zje", "总金额"),
+                     money("gl_lr", "利润"), number("lrl", "毛利率(%)"), cols::text("gg_name", "规格型号"),
+                     cols::text("ghs_name", "客户名称"), cols::hidden("color_name")},
+                    QStringLiteral("tjywyxsmx"));
 
     // 业务员业绩统计.
     auto* perf = new QWidget(cxPage);

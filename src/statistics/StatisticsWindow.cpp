@@ -42,6 +42,12 @@ GridColumn counted(const char* field, const char* caption, const char* footerCap
     c.footerCaption = QString::fromUtf8(footerCaption);
     return c;
 }
+
+GridColumn countedNumber(const char* field, const char* caption, const char* footerCaption) {
+    GridColumn c = cols::documentNumber(field, caption, true);
+    c.footerCaption = QString::fromUtf8(footerCaption);
+    return c;
+}
 }  // namespace statcols
 
 ChartPage::ChartPage(bool kindChoice, bool contentChoice, QWidget* parent) : QWidget(parent) {
@@ -261,18 +267,7 @@ void StatisticsWindow::printList() {
     report.preview();
 }
 
-Rows shownRows(const Grid* grid) {
-    const QStringList fields = grid->model()->fieldNames();
-    QVector<QVector<QVariant>> values;
-    values.reserve(grid->rowCount());
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QVector<QVariant> row;
-        row.reserve(fields.size());
-        for (const QString& f : fields) row << grid->value(r, f);
-        values << row;
-    }
-    return Rows::fromValues(fields, values);
-}
+Rows shownRows(const Grid* grid) { return grid->shownRows(); }
 
 void fillAllWarehouses(CodeCombo* box) {
     fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),

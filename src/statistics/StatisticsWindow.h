@@ -25,6 +25,8 @@ GridColumn quantity(const char* field, const char* caption, bool sum = true);
 GridColumn number(const char* field, const char* caption);  // shares and margins
 // The first column with its caption and the row count in the footer ("品种合计：" ...).
 GridColumn counted(const char* field, const char* caption, const char* footerCaption);
+// A counted document number, never cut.
+GridColumn countedNumber(const char* field, const char* caption, const char* footerCaption);
 }  // namespace statcols
 
 // A chart with 柱状显示 / 饼状显示 and an optional content list ("销售金额", "销售数量", "销售利润").

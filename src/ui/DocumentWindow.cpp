@@ -31,17 +31,39 @@ DocumentWindow::DocumentWindow(const DocKind& kind, QWidget* parent)
       kind_(&kind) {}
 
 void DocumentWindow::startDraft() {
+    restored_ = false;
     if (!handedDraft_.isEmpty()) {
         const QString handed = handedDraft_;
         handedDraft_.clear();
         draft_ = DocumentDraft::resume(*kind_, handed, login().operatorName);
-    } else {
+    } else if (!handedLines_.isEmpty() || !takeBackLeftDraft()) {
         draft_ = DocumentDraft::create(*kind_, Clock::today(), login().operatorName);
     }
     const QList<DraftLine> lines = handedLines_;
     handedLines_.clear();
     if (!lines.isEmpty()) draft_.add(lines);
     number_ = draft_.number();
+}
+
+bool DocumentWindow::takeBackLeftDraft() {
+    const QList<LeftDraft> left = DocumentDraft::leftBehind(*kind_, login().operatorName);
+    if (left.isEmpty()) return false;
+    const LeftDraft& l = left.first();
+    // Restoring fills a window that holds nothing yet, and 否 keeps the lines for the next opening:
+    // no answer loses a line. They are discarded only as any document's are, once shown.
+    if (!msg::ask(QStringLiteral("上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
+                                 "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
+                      .arg(l.number)
+                      .arg(l.lines),
+                  msg::Answer::Yes))
+        return false;
+    try {
+        draft_ = DocumentDraft::takeBack(*kind_, l.number, login().operatorName);
+    } catch (const Refusal&) {
+        return false;  // another program of the operator took it back first
+    }
+    restored_ = true;
+    return true;
 }
 
 void DocumentWindow::handOverLine(const DraftLine& line) {
@@ -75,6 +97,11 @@ void DocumentWindow::FormActivate() {
             if (!runService([&] { startDraft(); })) return;
             showNumber(number_);
             startDocument();
+            // A document taken back keeps its number, so its date is the number's day.
+            if (restored_ && header.date) {
+                Filling filling(this);
+                header.date->setDate(draft_.date());
+            }
         }
         refreshLines();
         return;
@@ -299,8 +326,10 @@ void DocumentWindow::buildPaymentRows(QWidget* page, QBoxLayout* into, const QSt
         detail->setParent(account.panel);
         account.row->addWidget(detail);
     }
-    pay.row->addWidget(account.panel);
     into->addLayout(pay.row);
+    // A line of its own: beside the payment its figures would widen the window past the screen.
+    account.row->addStretch();
+    into->addWidget(account.panel);
 }
 
 void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& layout, StaffDuty duty) {

@@ -2,6 +2,8 @@
 // Base of every document window (purchase receipt, return, sale, stock documents, till, desk):
 //  - showing the window starts a new document: draws its number, drops lines the operator left
 //    under that number, fills the header defaults (unless the opener asked to keep the document);
+//    a window on drafts first offers back a document of its kind that the operator left in a
+//    program that ended ("…是否恢复该单据？", Enter restores; 否 keeps it for the next opening);
 //    the focus coming back from another window does the same only when nothing is being entered:
 //    a document with lines is kept until it is saved or discarded;
 //  - lines live in the line table under the number from the moment they are entered, and belong
@@ -113,7 +115,8 @@ protected:
     static bool runService(const std::function<void()>& call);
 
     // Builds the payment row into `pay` and the partner's account row into `account` (the window's
-    // 详细信息 button `detail` at its end, when given) and adds them to `into` as one row.
+    // 详细信息 button `detail` at its end, when given) and adds them to `into`, the account row under
+    // the payment row.
     void buildPaymentRows(QWidget* page, QBoxLayout* into, const QString& dueCaption, const QString& paidCaption,
                           const QString& accountCaption, PartnerSide side, QWidget* detail);
     // Builds the header fields into `header`: a date change moves the document to a number of the
@@ -165,6 +168,9 @@ protected:
 
 private:
     void startDraft();
+    // Asks whether to restore the oldest draft of this kind that the operator left in a program
+    // that ended; true when this window took it back.
+    bool takeBackLeftDraft();
     // When another document holds the number: the operator's lines move to the next free number
     // of the day, which is shown. True when the number changed.
     bool leaveNumberInUse();
@@ -176,6 +182,7 @@ private:
     DocumentDraft draft_;
     QList<DraftLine> handedLines_;
     QString handedDraft_;
+    bool restored_ = false;
     StaffDuty duty_{};
     bool filling_ = false;
 };

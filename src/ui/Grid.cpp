@@ -1,4 +1,5 @@
 #include "ui/Grid.h"
+#include "datalayer/Clock.h"
 
 #include "ui/Look.h"
 
@@ -38,6 +39,12 @@ GridColumn text(const char* field, const char* caption, int width, bool count) {
     return c;
 }
 
+GridColumn documentNumber(const char* field, const char* caption, bool count) {
+    GridColumn c = text(field, caption, 0, count);
+    c.widthSample = QStringLiteral("CJ260520010001");
+    return c;
+}
+
 GridColumn money(const char* field, const char* caption, const QString& format, bool sum, int width) {
     return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, format, sum, false, width);
 }
@@ -52,6 +59,11 @@ GridColumn hidden(const char* field) {
     GridColumn c{QLatin1String(field), QLatin1String(field)};
     c.visible = false;
     return c;
+}
+
+GridColumn edited(GridColumn column, const CellEditor& editor) {
+    column.editor = editor;
+    return column;
 }
 }  // namespace cols
 
@@ -138,6 +150,15 @@ QVariant CellStore::value(qsizetype cell) const {
     case Other: return others_[qsizetype(p)];
     }
     return QVariant();
+}
+
+void CellStore::set(qsizetype cell, const QVariant& v) {
+    // Encoded as an appended cell, then moved into place (its old text stays in the arena unused).
+    append(v);
+    tags_[size_t(cell)] = tags_.back();
+    payload_[size_t(cell)] = payload_.back();
+    tags_.pop_back();
+    payload_.pop_back();
 }
 
 void CellStore::appendText(qsizetype cell, QString& to) const {
@@ -485,6 +506,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (c.kind == GridColumn::Check) return QVariant();
         return displayText(index.row(), index.column());
     }
+    if (role == Qt::EditRole) return value(index.row(), c.field);
     if (role == Qt::CheckStateRole && c.kind == GridColumn::Check)
         return displayText(index.row(), index.column()).isEmpty() ? Qt::Unchecked : Qt::Checked;
     if (role == Qt::ForegroundRole && cellColour_) {
@@ -503,6 +525,32 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
         return columns_[section].caption;
     return QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && columns_[index.column()].editable() && columns_[index.column()].editor.kind != CellEditor::Button)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void GridModel::updateRow(int row, const Rows& values) {
+    if (row < 0 || row >= rowCount() || values.count() == 0) return;
+    const qsizetype n = fields_.size();
+    const qsizetype src = sourceRow(row);
+    bool keysChanged = false;
+    for (int i = 0; i < values.columns().size(); ++i) {
+        const int f = fieldIndex(values.columns().at(i));
+        if (f < 0) continue;
+        cells_.set(src * n + f, values.value(0, i));
+        keysChanged = keysChanged || filterFields_.contains(fields_[f], Qt::CaseInsensitive);
+    }
+    if (keysChanged) {
+        keys_.clear();
+        keysBuilt_ = false;
+    }
+    recomputeFooter();
+    emit dataChanged(index(row, 0), index(row, std::max(0, int(columns_.size()) - 1)));
 }
 
 QVariant GridModel::value(int row, const QString& field) const {
@@ -626,6 +674,11 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
         footer_->update();
         emit footerChanged();
     });
+    // An edited row shown again changes the sums in place.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
+        footer_->update();
+        emit footerChanged();
+    });
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowDoubleClicked(i.row());
     });
@@ -645,17 +698,22 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
 void Grid::setColumns(const QList<GridColumn>& columns) {
     model_->setColumns(columns);
     // A column is never narrower than its caption in the headers' bold type with their padding.
+    // Measured in the type the skin gives the grid.
+    view_->ensurePolished();
     QFont headerFont = view_->horizontalHeader()->font();
     headerFont.setBold(true);
     const QFontMetrics header(headerFont);
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width > 0)
-            view_->setColumnWidth(i, qMax(columns[i].width, header.horizontalAdvance(columns[i].caption) + 18));
+        int width = columns[i].width;
+        if (!columns[i].widthSample.isEmpty())
+            width = qMax(width, view_->fontMetrics().horizontalAdvance(columns[i].widthSample) + 24);
+        if (width > 0) view_->setColumnWidth(i, qMax(width, header.horizontalAdvance(columns[i].caption) + 18));
         view_->setColumnHidden(i, !columns[i].visible);
     }
     // A grid with nothing to count or sum shows no empty footer bar.
     footer_->setVisible(
         std::any_of(columns.begin(), columns.end(), [](const GridColumn& c) { return c.footerSum || c.footerCount; }));
+    setUpEditing();
 }
 
 void Grid::addColumn(const GridColumn& column) {
@@ -712,6 +770,19 @@ void Grid::setCurrentRow(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
     int col = 0;
     while (col < model_->columnCount() && view_->isColumnHidden(col)) ++col;
+    if (hasEditableColumns()) {
+        // An edited list keeps the column the keyboard stands in, else goes to its first editable one.
+        const int cur = view_->currentIndex().column();
+        if (cur >= 0 && cur < model_->columnCount() && model_->columns()[cur].editable()) {
+            col = cur;
+        } else {
+            for (int c = 0; c < model_->columnCount(); ++c)
+                if (model_->columns()[c].editable()) {
+                    col = c;
+                    break;
+                }
+        }
+    }
     const QModelIndex i = model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1)));
     if (!i.isValid()) return;
     view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -724,6 +795,13 @@ QString Grid::footerText(const QString& field) const { return model_->footerText
 void Grid::setFooterColor(const QColor& color) {
     static_cast<FooterBar*>(footer_)->color_ = color;
     footer_->update();
+}
+
+void Grid::setMinimumRows(int rows) {
+    const int header = view_->horizontalHeader()->sizeHint().height();
+    const int body = rows * view_->verticalHeader()->defaultSectionSize();
+    const int frame = 2 * view_->frameWidth() + view_->horizontalScrollBar()->sizeHint().height();
+    setMinimumHeight(header + body + frame + (footer_->isVisibleTo(this) ? footer_->height() : 0));
 }
 
 bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
@@ -814,6 +892,29 @@ QString Grid::listHtml(const QString& title, const QStringList& headerLines, boo
 
 bool Grid::printList(const QString& title, const QStringList& headerLines, bool numbered) {
     return report::previewHtml(listHtml(title, headerLines, numbered), title, true);
+}
+
+Rows Grid::shownRows() const {
+    const QStringList fields = model_->fieldNames();
+    QVector<QVector<QVariant>> values;
+    values.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r) {
+        QVector<QVariant> row;
+        row.reserve(fields.size());
+        for (const QString& f : fields) row << value(r, f);
+        values << row;
+    }
+    return Rows::fromValues(fields, values);
+}
+
+bool previewListReport(const QString& layout, const Grid* grid, const QMap<QString, QString>& variables) {
+    Report report;
+    if (!report.load(layout)) return false;
+    report.setFitWide(true);
+    report.setVariable(QStringLiteral("printTime"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    for (auto it = variables.begin(); it != variables.end(); ++it) report.setVariable(it.key(), it.value());
+    report.setLines(grid->shownRows());
+    return report.preview();
 }
 
 bool Grid::printListToPdf(const QString& title, const QString& path, const QStringList& headerLines, bool numbered) {

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -23,11 +24,34 @@
 
 #include "datalayer/Db.h"
 
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QTableView;
 
 namespace jxc {
+
+class CellEditorDelegate;
+
+// How a cell of an editable column is edited in place. The grid never stores what is typed: it
+// hands the entered value to the window (Grid::cellEdited), which stores it through the engine and
+// shows the stored row again (Grid::updateRow).
+struct CellEditor {
+    enum Kind { None, Money, Spin, List, Button };
+    Kind kind = None;
+    int maxLength = 0;             // Money: characters at most (0: no limit)
+    int minimum = 0, maximum = 0;  // Spin
+
+    // A number typed as text (the window reads it, so a wrong one gets the window's message).
+    static CellEditor money(int maxLength) { return {Money, maxLength, 0, 0}; }
+    // A whole number from the spinner, within minimum..maximum.
+    static CellEditor spin(int minimum, int maximum) { return {Spin, 0, minimum, maximum}; }
+    // One of the items the window gives the column (Grid::setEditItems); choosing one commits it.
+    static CellEditor list() { return {List, 0, 0, 0}; }
+    // The cell's text is shown with a button at its right; the button (or F2, Space) emits
+    // Grid::cellButtonClicked, and the window opens its picker.
+    static CellEditor button() { return {Button, 0, 0, 0}; }
+};
 
 struct GridColumn {
     enum Kind { Text, Money, Quantity, Number, Check };
@@ -45,9 +69,12 @@ struct GridColumn {
     bool footerCount = false;   // "记录数：" and the number of shown rows under the column
     QString footerCaption;      // what stands before the count instead of "记录数："
     int width = 0;              // pixels; 0 leaves the view's default
+    QString widthSample;        // the column is at least as wide as this text in the grid's type
     bool visible = true;
+    CellEditor editor;          // kind None: read-only, and the keyboard passes it by
 
     QString format() const;     // the display format in force
+    bool editable() const { return editor.kind != CellEditor::None && visible; }
 };
 
 // Builders the windows declare their grids with: cols::text("g_name", "商品名称", 180, true).
@@ -56,6 +83,10 @@ GridColumn text(const char* field, const char* caption, int width = 0, bool coun
 GridColumn money(const char* field, const char* caption, const QString& format, bool sum = false, int width = 0);
 GridColumn quantity(const char* field, const char* caption = "数量", bool sum = true);
 GridColumn hidden(const char* field);
+// The column edited in its cells: cols::edited(cols::quantity("pz_sl"), CellEditor::spin(1, 100)).
+GridColumn edited(GridColumn column, const CellEditor& editor);
+// A document number (CJ260520010001): never cut, whatever the type's size.
+GridColumn documentNumber(const char* field, const char* caption, bool count = false);
 }  // namespace cols
 
 // Compact row-major cell storage: a type tag and 8 bytes per cell, text in one UTF-16 arena.
@@ -69,6 +100,7 @@ public:
     double number(qsizetype cell) const;   // 0 for null or non-numeric text
     void appendText(qsizetype cell, QString& to) const;   // the cell as dbText, without a copy of text
     bool isNull(qsizetype cell) const { return tags_[size_t(cell)] == Null; }
+    void set(qsizetype cell, const QVariant& v);  // replaces a cell (an edited row shown again)
     qsizetype size() const { return qsizetype(tags_.size()); }
 
 private:
@@ -128,6 +160,10 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Replaces the fields of shown row `row` with those `values` (its first row) has, in place:
+    // the view keeps its current cell and the footer follows.
+    void updateRow(int row, const Rows& values);
 
     int totalRows() const { return rowsRead_; }
     // Any field of the statement, shown or not, of a shown row.
@@ -216,6 +252,24 @@ public:
     double sum(const QString& field) const { return model_->sum(field); }
     QString footerText(const QString& field) const;
     void setFooterColor(const QColor& color);
+    // The grid is never lower than its header, `rows` rows and its footer.
+    void setMinimumRows(int rows);
+
+    // Editing in the cells (columns with a CellEditor). Tab, Enter and the arrows move through
+    // the editable cells as in a spreadsheet; typing or F2 edits, Esc gives the edit up.
+    bool hasEditableColumns() const;
+    void setEditItems(const QString& field, const QStringList& items);  // a List column's choices
+    QStringList editItems(const QString& field) const { return editItems_.value(field); }
+    QString currentField() const;  // the field of the current cell
+    void setCurrentCell(int row, const QString& field);
+    bool editCell(int row, const QString& field);  // opens the cell's editor
+    QWidget* cellEditor() const;                    // the editor open now, or null
+    void commitEdit();                              // commits and closes the open editor
+    // A key the window sees before the control that has the focus: true when it belongs to an
+    // open cell editor (Esc gives the edit up); a function key first commits the edit.
+    static bool keyBelongsToCellEditor(QWidget* receiver, QKeyEvent* event);
+    // See GridModel::updateRow.
+    void updateRow(int row, const Rows& values) { model_->updateRow(row, values); }
     // Text colour of a cell (row, field), e.g. a document type drawn red; invalid: the skin's.
     void setCellColour(std::function<QColor(int row, const QString& field)> colour) {
         model_->setCellColour(std::move(colour));
@@ -232,18 +286,37 @@ public:
     bool printList(const QString& title, const QStringList& headerLines = {}, bool numbered = false);  // print preview
     bool printListToPdf(const QString& title, const QString& path, const QStringList& headerLines = {},
                         bool numbered = false);
+    // The shown rows (filters applied, in the shown order) with every field: a template's lines.
+    Rows shownRows() const;
 
 signals:
+    // A cell's value the user entered (Money: the text typed, Spin: int, List: the item's text).
+    // Nothing is stored in the grid: the window stores it and calls updateRow.
+    void cellEdited(int row, const QString& field, const QVariant& value);
+    void cellButtonClicked(int row, const QString& field);
     void rowDoubleClicked(int row);
     void currentRowChanged(int row);
     void footerChanged();
 
 private:
+    friend class CellEditorDelegate;
     void refreshAfterLoad();
+    void setUpEditing();
+    void fitRowsToEditors();
+    // Moves to the next (step 1) or previous (-1) editable cell; `wrap` goes on to the next row.
+    void moveToEditableCell(int step, bool wrap);
+    bool handleViewKey(QKeyEvent* event);
+    CellEditorDelegate* delegate_ = nullptr;
+    QHash<QString, QStringList> editItems_;
     GridModel* model_;
     QTableView* view_;
     QWidget* footer_;
     QMenu* menu_;
 };
+
+// A list printed through its own template report/<layout>.html: the grid's shown rows are its
+// lines, printTime is now, and a wide list turns the page landscape; `variables` adds the window's
+// own (date1, date2, a title). Shows the preview; false (with the message) when it cannot.
+bool previewListReport(const QString& layout, const Grid* grid, const QMap<QString, QString>& variables = {});
 
 }  // namespace jxc

@@ -1,5 +1,7 @@
 #include "ui/JxcDialog.h"
 
+#include "ui/Grid.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -125,6 +127,7 @@ private:
         if (e == redelivering) return false;
         auto* dialog = qobject_cast<JxcDialog*>(receiver->window());
         if (!dialog || !dialog->keyPreview_ || receiver == dialog) return false;
+        if (Grid::keyBelongsToCellEditor(receiver, e)) return false;
         if (dialog->FormKeyDown(e)) {
             e->accept();
             return true;

@@ -25,12 +25,13 @@ struct Installed {
     std::function<bool(const QString&)> staffSalesStatistics;
     std::function<bool(const QString&)> wholeReceiptReturn;
     std::function<bool(const QString&)> wholeSaleReturn;
+    std::function<bool(const QString&, bool, bool)> supplierAccount;
     std::function<bool()> transferQuery;
     std::function<bool()> lossOverflowQuery;
     std::function<bool()> stockMovements;
     std::function<bool(bool)> referenceList;
     std::function<bool(const QString&, bool, const QString&)> addToReference;
-    std::function<bool(PartnerKind, const QString&, bool)> partnerAccounts;
+    std::function<bool(const QString&, bool)> customerAccount;
 };
 
 Installed& installed() {
@@ -45,14 +46,19 @@ bool wholeReceiptReturn(const QString& receipt) {
     return f && f(receipt);
 }
 
+bool supplierAccount(const QString& supplier, bool payments, bool fromReturn) {
+    const auto& f = installed().supplierAccount;
+    return f && f(supplier, payments, fromReturn);
+}
+
 bool wholeSaleReturn(const QString& sale) {
     const auto& f = installed().wholeSaleReturn;
     return f && f(sale);
 }
 
-bool partnerAccounts(PartnerKind kind, const QString& partnerName, bool payments) {
-    const auto& f = installed().partnerAccounts;
-    return f && f(kind, partnerName, payments);
+bool customerAccount(const QString& customer, bool payments) {
+    const auto& f = installed().customerAccount;
+    return f && f(customer, payments);
 }
 
 bool documentReprint(const QString& djh) {
@@ -174,9 +180,8 @@ namespace install {
 void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
 void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
 void wholeSaleReturn(std::function<bool(const QString&)> f) { installed().wholeSaleReturn = std::move(f); }
-void partnerAccounts(std::function<bool(PartnerKind, const QString&, bool)> f) {
-    installed().partnerAccounts = std::move(f);
-}
+void supplierAccount(std::function<bool(const QString&, bool, bool)> f) { installed().supplierAccount = std::move(f); }
+void customerAccount(std::function<bool(const QString&, bool)> f) { installed().customerAccount = std::move(f); }
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
     installed().partnerEditor = std::move(f);
 }

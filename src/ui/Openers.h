@@ -87,10 +87,14 @@ bool financialReport();
 bool staffPurchaseStatistics(const QString& staffName);
 bool staffSalesStatistics(const QString& staffName);
 
-// ---- accounts ------------------------------------------------------------------------------
-// The supplier's or customer's account window (往来账务) searched for `partnerName`; with
-// `payments`, on its payments tab (付款明细 / 回款明细) of that partner.
-bool partnerAccounts(PartnerKind kind, const QString& partnerName, bool payments);
+// ---- partner accounts ----------------------------------------------------------------------
+// The supplier account window searched for the supplier as typed: its first tab, or with `payments`
+// the page 我方付款明细. `fromReturn`: the purchase return window opens it, so a whole-receipt
+// return made there closes it and leaves the return in that window.
+bool supplierAccount(const QString& supplier, bool payments, bool fromReturn = false);
+// The customer account window searched for the customer as typed: its first tab, or with
+// `payments` the page of the customer's receipts (回款明细).
+bool customerAccount(const QString& customer, bool payments);
 
 // ---- returns of a whole document (the account windows) --------------------------------------
 // The purchase return window holding the whole receipt / the customer return window holding the
@@ -125,8 +129,9 @@ void addToReference(std::function<bool(const QString&, bool, const QString&)> f)
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 void wholeReceiptReturn(std::function<bool(const QString&)> f);
+void supplierAccount(std::function<bool(const QString&, bool, bool)> f);
 void wholeSaleReturn(std::function<bool(const QString&)> f);
-void partnerAccounts(std::function<bool(PartnerKind, const QString&, bool)> f);
+void customerAccount(std::function<bool(const QString&, bool)> f);
 }  // namespace install
 
 }  // namespace open

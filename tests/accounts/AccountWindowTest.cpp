@@ -5,7 +5,7 @@
 #include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
 #include "datalayer/Db.h"
-#include "engine/masterdata/PartnerService.h"
+#include "engine/accounts/AccountQueries.h"
 #include "engine/purchasing/ContractService.h"
 #include "masterdata/MasterDataWindows.h"
 #include "purchasing/PurchasingWindows.h"
@@ -70,6 +70,26 @@ public:
     const AccountSide& s() const { return sideOf(GetParam()); }
 };
 
+// A document's payments: the money its posting took and what vouchers gave it, of that document
+// only, in number order; after a search the detail is that of the row the list focuses.
+TEST_P(AccountWindowTest, TheDetailHoldsTheFocusedDocumentsOwnPayments) {
+    twoOpenDocuments();
+    const QString first = voucher(GetParam(), 40, doc1(), "qk");
+    const QString second = voucher(GetParam(), 60, doc2(), "qk");
+    // Numbers in order: CJ before GF, KF before XS.
+    const auto inOrder = [&](const QString& document, const QString& voucherRow) {
+        return supplier() ? document + " | " + voucherRow : voucherRow + " | " + document;
+    };
+    EXPECT_EQ(dump(documentPayments(s(), doc1()), {"djh", "sfje"}), inOrder(doc1() + ",200", first + ",40"));
+    EXPECT_EQ(dump(documentPayments(s(), doc2()), {"djh", "sfje"}), inOrder(doc2() + ",0", second + ",60"));
+    AccountWindow* w = openAccount();
+    ASSERT_GT(w->cxGrid1->rowCount(), 0);
+    const QString focused = w->cxGrid1->currentText("djh");
+    EXPECT_TRUE(w->Label4->text().startsWith(focused));
+    const int payments = focused.startsWith(s().voucherPrefix) ? 0 : documentPayments(s(), focused).count();
+    EXPECT_EQ(w->cxGrid12->rowCount(), payments);
+}
+
 TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
     twoOpenDocuments();
     AccountWindow* w = openAccount();
@@ -88,8 +108,7 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
 
     // Opened from a document window with its partner: that partner's documents only.
     w->hide();
-    ASSERT_TRUE(open::partnerAccounts(supplier() ? PartnerKind::Supplier : PartnerKind::Customer,
-                                      supplier() ? "普通供货商" : "普通客户", false));
+    ASSERT_TRUE(supplier() ? open::supplierAccount("普通供货商", false) : open::customerAccount("普通客户", false));
     w = WindowRegistry::windowAs<AccountWindow>(names().account);
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
     w->tGhsName->clear();

@@ -7,7 +7,6 @@
 #include "datalayer/Lookups.h"
 #include "engine/accounts/AccountQueries.h"
 #include "engine/accounts/Vouchers.h"
-#include "engine/masterdata/PartnerService.h"
 #include "ui/Charts.h"
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
@@ -188,7 +187,7 @@ TEST_F(SupplierAccount, AccountPaymentsAndEventsTabs) {
     w->hide();
 
     // Opened from a purchase window's payments entry: that supplier's payments.
-    ASSERT_TRUE(open::partnerAccounts(PartnerKind::Supplier, "华强", true));
+    ASSERT_TRUE(open::supplierAccount("华强", true));
     w = WindowRegistry::windowAs<AccountWindow>("TF_WlzwGhs");
     EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab5);
     EXPECT_EQ(w->cxTab5->partnerBox->text(), "华强");
@@ -299,7 +298,7 @@ TEST_F(CustomerAccount, AccountReceiptsAndEventsPages) {
     w->hide();
 
     // Opened from a sales document's receipts entry: that customer's money movements.
-    ASSERT_TRUE(open::partnerAccounts(PartnerKind::Customer, customerName(), true));
+    ASSERT_TRUE(open::customerAccount(customerName(), true));
     w = WindowRegistry::windowAs<AccountWindow>("TF_WlzwKh");
     EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab5);
     EXPECT_EQ(w->cxTab5->summary->rowCount(), 9);

@@ -9,6 +9,8 @@
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/documents/DocumentDraft.h"
 
+#include <cmath>
+
 using namespace jxc;
 using namespace jxc::desk;
 
@@ -247,6 +249,9 @@ TEST_F(SheetPosting, RefusalsWriteNothing) {
         {"warehouse gone", [](SheetHeader& h) { h.warehouseSn = "999999"; }, "所选仓库已不存在，请重新选择仓库！"},
         {"settled above due", [](SheetHeader& h) { h.settled = 450.01; }, "结算金额不能大于应收金额！"},
         {"settled below 0", [](SheetHeader& h) { h.settled = -1; }, "结算金额不能小于0！"},
+        {"settled NaN", [](SheetHeader& h) { h.settled = std::nan(""); }, "金额超出范围！"},
+        {"settled infinite", [](SheetHeader& h) { h.settled = HUGE_VAL; }, "金额超出范围！"},
+        {"settled -infinite", [](SheetHeader& h) { h.settled = -HUGE_VAL; }, "金额超出范围！"},
         {"account gone", [](SheetHeader& h) { h.account = "不存在"; }, "所选付款方式已不存在，请重新选择付款方式！"},
     };
     const QStringList before = test::tableContents(kTables);
@@ -287,6 +292,33 @@ TEST_F(SheetPosting, StockTestSumsTheSameGoodsOverTheLinesWithDecimals) {
     stockUp(shop.goodsMouse, 0);
     finishSheet(draft, header(1050), SheetEnd::Submit, false, login());
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=?", {shop.goodsMouse}), "-1");
+}
+
+TEST_F(SheetPosting, AHeldSheetMeetsTheStockTestWhenItIsPostedLater) {
+    finishSheet(draft, header(450), SheetEnd::Hold, true, login());
+    const QString number = "XS260520010001";
+    stockUp(shop.goodsMemory, 1);  // the sheet asks for 2
+    const QString shortage = "金士顿内存\r\n\r\n库存为0或销售数量大于库存，不能销售！";
+    const QStringList before = test::tableContents(kTables);
+    for (const auto& [kc, cbjs] : {std::pair{"0", "0"}, std::pair{"False", "0"}, std::pair{"True", "1"}}) {
+        login().cs_kc = kc;
+        login().cs_cbjs = cbjs;
+        EXPECT_EQ(test::refusalText([&] { postHeldSheet(number, login()); }), shortage) << kc << cbjs;
+    }
+    EXPECT_EQ(test::tableContents(kTables), before);
+    EXPECT_EQ(heldSheets("2026-05-01", "2026-05-31", "").count(), 1);
+    stockUp(shop.goodsMemory, 2);
+    test::expectWholeOrNothing(kTables, [&] { postHeldSheet(number, login()); });
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=?", {shop.goodsMemory}), "0");
+    EXPECT_EQ(value("select pz_flag from jxc_pzzc where gl_djh=?", {number}), "1");
+}
+
+TEST_F(SheetPosting, AHeldSheetPostsBeyondTheStockWhereSellingWithoutStockIsAllowed) {
+    finishSheet(draft, header(450), SheetEnd::Hold, true, login());
+    stockUp(shop.goodsMemory, 0);
+    ASSERT_FALSE(stockTestApplies(login()));
+    postHeldSheet("XS260520010001", login());
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=?", {shop.goodsMemory}), "-2");
 }
 
 TEST_F(SheetPosting, LinesWithoutPartOrQuantityAndOtherOperatorsRowsAreNeverCharged) {

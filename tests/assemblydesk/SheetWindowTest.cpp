@@ -34,7 +34,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 using namespace jxc;
 
@@ -79,6 +83,11 @@ public:
         for (int r = 0; r < w->cxGrid1View->rowCount(); ++r)
             if (w->cxGrid1View->text(r, "gc_sn") == classSn) w->cxGrid1View->setCurrentRow(r);
     }
+    // The keyboard on the sheet's cells: the line of a slot class and one of its fields.
+    void goToCell(const QString& classSn, const char* field) {
+        selectLine(classSn);
+        w->cxGrid1View->setCurrentCell(w->cxGrid1View->currentRow(), field);
+    }
     void pickCustomer() {
         w->btnSeleKh->click();
         ASSERT_TRUE(w->RzPanelKh->selectSn(shop.customer));
@@ -92,25 +101,31 @@ TEST_F(DeskWindows, ASheetIsBuiltPrintedExportedHeldAndSubmitted) {
     EXPECT_EQ(w->windowTitle(), "Zorvek电脑行业管理系统 前台装机端 [星光] 2012V1");
     ASSERT_EQ(w->cxGrid1View->rowCount(), 2);
 
-    // The case slot gets a part from the picker, then a warranty text from the list.
-    selectLine("1001");
-    w->btnPj->click();
+    // The case slot gets a part from the picker (the button of its 规格型号 cell), then a warranty
+    // text from the list.
+    goToCell("1001", "g_name");
+    QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
     auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
     ASSERT_TRUE(picker->isVisible());
     ASSERT_EQ(picker->grid->rowCount(), 1);  // the slot's class
     picker->btnOk->click();
     EXPECT_EQ(value("select g_name||'/'||pz_zje from jxc_pzzctmp where gc_sn='1001'"), "机箱/120");
-    selectLine("1001");
-    w->comBx->setCurrentIndex(0);
-    emit w->comBx->activated(0);  // 新增保修说明...
+    goToCell("1001", "bx_mc");
+    QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
+    auto* list = qobject_cast<QComboBox*>(w->cxGrid1View->cellEditor());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->itemText(0), "新增保修说明...");
+    list->setCurrentIndex(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the list opens once the cell's editor has closed
     auto* warranties = WindowRegistry::windowAs<WarrantyList>("TF_Bxsm");
     ASSERT_TRUE(warranties->isVisible());
     warranties->grid->setCurrentRow(1);
     warranties->btnOK->click();
     EXPECT_EQ(value("select bx_mc from jxc_pzzctmp where gc_sn='1001'"), "三年保修,三月保换");
-    selectLine("1000");
-    w->tsl->setValue(2);
-    emit w->tsl->editingFinished();
+    goToCell("1000", "pz_sl");
+    QTest::keyClick(w->cxGrid1View->view(), Qt::Key_2);
+    QTest::keyClick(w->cxGrid1View->cellEditor(), Qt::Key_Return);
     EXPECT_EQ(value("select pz_zje from jxc_pzzctmp where gc_sn='1000'"), "400");
     test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet");
 
@@ -152,7 +167,8 @@ TEST_F(DeskWindows, ASheetIsBuiltPrintedExportedHeldAndSubmitted) {
     auto* held = WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx");
     ASSERT_EQ(held->grid->rowCount(), 1);
     EXPECT_EQ(held->gridLines->rowCount(), 2);
-    test::saveScreenshot(held, "assemblydesk_held");
+    test::saveScreenshotsLightAndDark(held, "assemblydesk_held");
+    EXPECT_GE(held->gridLines->view()->viewport()->height(), 5 * held->gridLines->view()->verticalHeader()->defaultSectionSize());
     held->btn_ZjtjClick();
     EXPECT_EQ(held->grid->rowCount(), 0);
     EXPECT_EQ(value("select ls_yfje||'/'||ls_yhje from jxc_lsxsd where gl_djh='XS260520010001'"), "500/20");
@@ -186,6 +202,30 @@ TEST_F(DeskWindows, StockShortIsRefusedWithThePartsAndSubmissionPostsOtherwise) 
     settlement()->testCancel = true;
     w->btn_ZhtjClick();
     EXPECT_EQ(rowCount("jxc_pzzc"), 1);
+
+    // A held sheet meets the same test when 装机提交 posts it from the held-sheet query.
+    const QString heldNumber = "XS260520010009";
+    execSQL(
+        "insert into jxc_pzzc (gl_djh,kh_sn,ck_sn,u_sn,a_name,pz_xsrq,pz_yfje,pz_sfje,pz_yhje,pz_note,pz_flag,pz_kmmc) "
+        "values (?,?,'100001',?,'admin','2026-05-20',200,200,0,'',0,'现金')",
+        {heldNumber, shop.customer, shop.staff});
+    execSQL(
+        "insert into jxc_pzzcnr (gl_djh,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
+        "values (?,'1000',?,200,1,200,0,'','admin')",
+        {heldNumber, shop.goodsMemory});
+    execSQL("update jxc_kcsp set kc_sl=0 where g_sn=?", {shop.goodsMemory});
+    WindowRegistry::showModal("TF_Qtdjcx");
+    auto* held = WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx");
+    ASSERT_EQ(held->grid->rowCount(), 1);
+    held->btn_ZjtjClick();
+    EXPECT_EQ(messages->lastText(), "金士顿内存\r\n\r\n库存为0或销售数量大于库存，不能销售！");
+    EXPECT_EQ(held->grid->rowCount(), 1);
+    EXPECT_EQ(rowCount("jxc_lsxsd", "gl_djh=?", {heldNumber}), 0);
+    execSQL("update jxc_kcsp set kc_sl=1 where g_sn=?", {shop.goodsMemory});
+    held->btn_ZjtjClick();
+    EXPECT_EQ(held->grid->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_lsxsd", "gl_djh=?", {heldNumber}), 1);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=?", {shop.goodsMemory}), "0");
 }
 
 TEST_F(DeskWindows, ATypedCustomerIsRefusedAndAShiftChangeKeepsTheSheet) {
@@ -212,6 +252,8 @@ TEST_F(DeskWindows, TemplatesAreCreatedEditedImportedAndDeleted) {
     auto* m = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
     ASSERT_EQ(m->grid->rowCount(), 1);  // this month's
     test::saveScreenshotsLightAndDark(m, "assemblydesk_templates");
+    // The lines under the list get room for more than a couple of rows.
+    EXPECT_GE(m->gridLines->view()->viewport()->height(), 5 * m->gridLines->view()->verticalHeader()->defaultSectionSize());
 
     m->btn_Add->click();
     auto* props = WindowRegistry::windowAs<TemplatePropsDialog>("TF_Mbgl_Add");
@@ -239,18 +281,30 @@ TEST_F(DeskWindows, TemplatesAreCreatedEditedImportedAndDeleted) {
     slotEditor->btnOK->click();
     ASSERT_EQ(editor->cxGrid1View->rowCount(), 1);
     editor->cxGrid1View->setCurrentRow(0);
-    editor->btnPj->click();
+    EXPECT_EQ(editor->cxGrid1View->currentField(), "g_name");
+    QTest::keyClick(editor->cxGrid1View->view(), Qt::Key_Space);
     auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
+    ASSERT_TRUE(picker->isVisible());
     picker->tkey->setText("鼠标");
     test::saveScreenshotsLightAndDark(picker, "assemblydesk_part_picker");
     picker->btnOk->click();
+    // Two mice, entered in the quantity cell: the total and the footer follow.
+    QTest::keyClick(editor->cxGrid1View->view(), Qt::Key_Tab);
+    QTest::keyClick(editor->cxGrid1View->view(), Qt::Key_Tab);
+    EXPECT_EQ(editor->cxGrid1View->currentField(), "pz_sl");
+    QTest::keyClick(editor->cxGrid1View->view(), Qt::Key_2);
+    ASSERT_TRUE(editor->cxGrid1View->cellEditor());
+    test::saveScreenshotsLightAndDark(editor, "assemblydesk_template_editor_editing");
+    QTest::keyClick(editor->cxGrid1View->cellEditor(), Qt::Key_Tab);
+    EXPECT_EQ(editor->cxGrid1View->footerText("pz_zje"), "￥100.00");
+    EXPECT_EQ(value("select pz_sl||'/'||pz_zje from jxc_pzzctmp where gl_djh='MB260520010001'"), "2/100");
     test::saveScreenshotsLightAndDark(editor, "assemblydesk_template_editor");
     editor->btn_Save->click();
     auto* editProps = WindowRegistry::windowAs<TemplatePropsDialog>("TF_Mbgl_Modi2");
     EXPECT_EQ(editProps->tname->text(), "游戏机");
     editProps->chkMr->setChecked(true);
     editProps->btnOK->click();
-    EXPECT_EQ(value("select mb_hjje||'/'||mb_mr from jxc_pzmb where gl_djh='MB260520010001'"), "50/1");
+    EXPECT_EQ(value("select mb_hjje||'/'||mb_mr from jxc_pzmb where gl_djh='MB260520010001'"), "100/1");
     EXPECT_EQ(value("select group_concat(g_sn) from jxc_pzmbnr where gl_djh='MB260520010001'"), shop.goodsMouse);
 
     // Imported into the sheet after the question.
@@ -370,6 +424,88 @@ TEST_F(DeskWindows, AWarrantyTextAddedOrChangedInTheListIsTheOneTheLineGets) {
     EXPECT_EQ(value("select bx_mc from jxc_pzzctmp where gc_sn='1000'"), "五年保修送鼠标垫");
     selectLine("1000");
     EXPECT_EQ(w->cxGrid1View->currentText("bx_mc"), "五年保修送鼠标垫");
+}
+
+TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
+    Grid* g = w->cxGrid1View;
+    QTableView* view = g->view();
+    EXPECT_EQ(g->currentField(), "g_name");  // the first cell that is edited
+    goToCell("1000", "g_name");
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(g->currentField(), "pz_dj");
+
+    // A price typed over the cell: stored, the line's total and the footer follow.
+    QTest::keyClick(view, Qt::Key_1);
+    auto* price = qobject_cast<QLineEdit*>(g->cellEditor());
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->maxLength(), 6);
+    QTest::keyClicks(price, "80");
+    w->resize(1100, 520);  // the sheet is shown maximized
+    test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet_editing");
+    QTest::keyClick(price, Qt::Key_Tab);
+    EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "180/180");
+    EXPECT_EQ(g->currentField(), "pz_sl");
+    EXPECT_EQ(g->currentText("pz_zje"), "180");
+    EXPECT_EQ(g->footerText("pz_zje"), "￥180.00");
+
+    // The quantity from the spinner: three of them.
+    QTest::keyClick(view, Qt::Key_3);
+    ASSERT_TRUE(qobject_cast<QSpinBox*>(g->cellEditor()));
+    QTest::keyClick(g->cellEditor(), Qt::Key_Return);
+    EXPECT_EQ(value("select pz_sl||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "3/540");
+    EXPECT_EQ(g->footerText("pz_zje"), "￥540.00");
+    EXPECT_EQ(g->footerText("pz_sl"), "3");
+    EXPECT_EQ(g->currentField(), "bx_mc");
+
+    // Prices the sheet refuses keep the stored one, each with its message.
+    struct Refused {
+        const char* typed;
+        const char* message;
+    };
+    for (const Refused& r : {Refused{"abc", "请输入正确的单价！"}, Refused{"-5", "单价不能小于0！"},
+                             Refused{"1e9", "单价不能大于999999！"}}) {
+        goToCell("1000", "pz_dj");
+        QTest::keyClick(view, r.typed[0]);
+        ASSERT_TRUE(g->cellEditor()) << r.typed;
+        QTest::keyClicks(g->cellEditor(), QString::fromLatin1(r.typed + 1));
+        QTest::keyClick(g->cellEditor(), Qt::Key_Return);
+        EXPECT_EQ(messages->lastText(), QString::fromUtf8(r.message)) << r.typed;
+        EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "180/540") << r.typed;
+        EXPECT_EQ(g->footerText("pz_zje"), "￥540.00");
+    }
+
+    // A warranty text chosen with the arrows and Enter.
+    goToCell("1000", "bx_mc");
+    QTest::keyClick(view, Qt::Key_Space);
+    auto* list = qobject_cast<QComboBox*>(g->cellEditor());
+    ASSERT_TRUE(list);
+    test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet_warranty_cell");
+    const int three = list->findText("三年保修,三月保换");
+    ASSERT_GE(three, 0);
+    ASSERT_NE(three, list->currentIndex());
+    while (list->currentIndex() != three)
+        QTest::keyClick(list, list->currentIndex() < three ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(value("select bx_mc from jxc_pzzctmp where gc_sn='1000'"), "三年保修,三月保换");
+
+    // Esc gives an edit up without closing the window; a window key enters the edit first.
+    goToCell("1000", "pz_dj");
+    QTest::keyClick(view, Qt::Key_9);
+    QTest::keyClick(g->cellEditor(), Qt::Key_Escape);
+    EXPECT_EQ(g->cellEditor(), nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages->unexpected().isEmpty());
+    EXPECT_EQ(value("select pz_dj from jxc_pzzctmp where gc_sn='1000'"), "180");
+    QTest::keyClick(view, Qt::Key_9);
+    QTest::keyClick(g->cellEditor(), Qt::Key_F5);
+    EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "9/27");
+    EXPECT_TRUE(WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx")->isVisible());
+    // So does a click on the bar, which takes no focus from the cell.
+    WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx")->close();
+    QTest::keyClick(view, Qt::Key_7);
+    QTest::mouseClick(w->btn_Djcx, Qt::LeftButton);
+    EXPECT_EQ(g->cellEditor(), nullptr);
+    EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "7/21");
 }
 
 TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {

@@ -1,6 +1,6 @@
 #include "common/ChildPrograms.h"
 
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"

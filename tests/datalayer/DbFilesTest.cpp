@@ -1,6 +1,6 @@
 // Data safety of the database files: the check before a file is opened, the user's messages for
 // driver errors, restores into a database another connection has open, temporaries, permissions.
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/Schema.h"
@@ -156,6 +156,55 @@ TEST_F(DbFiles, AFileThatIsNotOursOrNotSoundIsRefusedUnchanged) {
         EXPECT_EQ(Db::currentFileName(), QStringLiteral("jxc.db"));
         EXPECT_NO_THROW(getFieldValue("select count(*) from jxc_log"));
     }
+}
+
+// A database closed cleanly is not read in full at the next start (a large shop's file takes
+// seconds); one a program left without closing it, as a crash does, or one changed since its
+// clean close, is, and its damage stops the start as before.
+TEST_F(DbFiles, TheWholeFileIsCheckedOnlyWhenItWasNotClosedCleanly) {
+    const QString path = home() + "/data/shop.db";
+    Db::connectDatabase("shop.db");
+    execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','admin','shop')");
+    Db::closeDatabase();
+    EXPECT_TRUE(QFileInfo::exists(path + "-closed"));
+    int checks = Db::fullFileChecks();
+    Db::connectDatabase("shop.db");
+    EXPECT_EQ(Db::fullFileChecks(), checks);
+    EXPECT_FALSE(QFileInfo::exists(path + "-closed"));  // open: an end without closing leaves no mark
+
+    // Left without closing (the connection goes to another file), then damaged in the middle.
+    Db::connectDatabase();
+    const QByteArray sound = bytesOf(path);
+    QByteArray damaged = sound;
+    for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 8192; ++i) damaged[i] = '\x5a';
+    auto refusedAsDamaged = [&] {
+        checks = Db::fullFileChecks();
+        try {
+            Db::connectDatabase("shop.db");
+            ADD_FAILURE() << "opened";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::Damaged);
+            EXPECT_TRUE(userMessage(e).contains("已损坏")) << userMessage(e).toStdString();
+        }
+        EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+        EXPECT_EQ(bytesOf(path), damaged);
+    };
+    writeFile(path, damaged);
+    refusedAsDamaged();
+
+    // Sound again and closed cleanly, then changed behind the programs' back.
+    writeFile(path, sound);
+    Db::connectDatabase("shop.db");
+    Db::closeDatabase();
+    ASSERT_TRUE(QFileInfo::exists(path + "-closed"));
+    const QDateTime closed = QFileInfo(path).lastModified();
+    writeFile(path, damaged);
+    QFile touched(path);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(closed.addSecs(2), QFileDevice::FileModificationTime));
+    touched.close();
+    refusedAsDamaged();
+    Db::connectDatabase();
 }
 
 // A database that another program holds locked is said to be in use: neither the file nor its

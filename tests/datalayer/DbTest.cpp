@@ -1,9 +1,10 @@
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
 
 #include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
 
 using namespace jxc;
 
@@ -37,6 +38,59 @@ TEST_F(DbAccess, ValuesReadAsTheSystemReadsThem) {
     EXPECT_EQ(r.text(1, "amount"), "100");
     EXPECT_EQ(r.text(2, "amount"), "12.5");
     EXPECT_EQ(getFieldValue("select flag from t_probe where name=?", {"电脑"}), "True");
+}
+
+// Statements run on SQLite's own interface: what they bind and read must be what Qt's driver
+// binds and reads, value type by value type, so that nothing above them notices.
+TEST_F(DbAccess, BindsAndReadsAsTheQtDriverDoes) {
+    const QVariantList values{QVariant(7),
+                              QVariant(qlonglong(1) << 40),
+                              QVariant(2.5),
+                              QVariant(true),
+                              QVariant(QStringLiteral("电脑")),
+                              QVariant(QString()),
+                              QVariant(),
+                              QVariant(QByteArray("\x01\x02", 2)),
+                              QVariant(QDate(2026, 5, 20)),
+                              QVariant(QDateTime(QDate(2026, 5, 20), QTime(10, 1, 2, 3))),
+                              QVariant(QTime(10, 1, 2))};
+    execSQL("create table t_kinds (id INTEGER PRIMARY KEY, v, n NUMERIC, b BOOLEAN, t VARCHAR(10))");
+    QSqlQuery q(Db::database());
+    for (int i = 0; i < values.size(); ++i) {
+        execSQL("insert into t_kinds (id, v, n, b, t) values (?,?,?,?,?)",
+                {i, values.at(i), values.at(i), values.at(i), values.at(i)});
+        ASSERT_TRUE(q.prepare("insert into t_kinds (id, v, n, b, t) values (?,?,?,?,?)"));
+        q.addBindValue(100 + i);
+        for (int k = 0; k < 4; ++k) {
+            const QVariant& v = values.at(i);
+            // Text is stored as text: the helpers bind a null string as '' on purpose.
+            q.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QString("")) : v);
+        }
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    const QString select = "select id % 100 as k, v, n, b, t, typeof(v) as tv, v+1, count(*) over () as \"c\"\"x\" "
+                           "from t_kinds where id %1 100 order by id";
+    const Rows ours = openSelect(select.arg("<"));
+    QSqlQuery theirs(Db::database());
+    ASSERT_TRUE(theirs.exec(select.arg(">=")));
+    const Rows qt = readRows(theirs);
+    ASSERT_EQ(ours.count(), values.size());
+    ASSERT_EQ(qt.count(), values.size());
+    EXPECT_EQ(ours.columns(), qt.columns());
+    for (int c = 0; c < qt.columns().size(); ++c) EXPECT_EQ(ours.isBitColumn(c), qt.isBitColumn(c)) << c;
+    for (int r = 0; r < qt.count(); ++r)
+        for (int c = 0; c < qt.columns().size(); ++c) {
+            const QVariant a = ours.value(r, c), b = qt.value(r, c);
+            EXPECT_EQ(a.typeId(), b.typeId()) << r << "," << c;
+            EXPECT_EQ(a.isNull(), b.isNull()) << r << "," << c;
+            EXPECT_EQ(a, b) << r << "," << c;
+            EXPECT_EQ(ours.text(r, c), qt.text(r, c)) << r << "," << c;
+        }
+    EXPECT_EQ(getFieldValue("select b from t_kinds where id=3"), "True");
+    EXPECT_EQ(execSQL("update t_kinds set n=1 where id<3"), 3);
+    EXPECT_EQ(execSQL("select 1"), 0);
+    EXPECT_THROW(execSQL("select ?", {1, 2}), DbError);  // more values than the statement takes
+    EXPECT_THROW(execSQL("select 1; select 2"), DbError);
 }
 
 TEST_F(DbAccess, UserTextNeverChangesTheStatement) {

@@ -1,4 +1,4 @@
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"

@@ -1,4 +1,4 @@
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -152,14 +152,6 @@ TEST_F(PostingHelpers, StaffCountersCountOneDocumentEach) {
     EXPECT_EQ(getFieldValue("select u_xspl from jxc_user where u_sn='100002'"), "1");  // null counted as 0
 }
 
-TEST_F(PostingHelpers, ScratchRowsClearedOnlyForTheOperator) {
-    execSQL("insert into jxc_tempspxf (g_sn,a_name) values ('1','admin')");
-    execSQL("insert into jxc_tempspxf (g_sn,a_name) values ('2','张三')");
-    clearTempSpxf();
-    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
-    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='张三'"), 1);
-}
-
 TEST_F(PostingHelpers, OpeningPayableRowIsNotCountedAsPaid) {
     setGhsQcyf("100001", -500, "期初");
     const Rows r = openSelect("select * from jxc_ghsfk");
@@ -217,7 +209,7 @@ TEST_F(PostingHelpers, CustomerBalanceCountsSalesReturnsAndReceipts) {
     EXPECT_EQ(b.due, "80");
     EXPECT_EQ(b.paid, "70");
 
-    // An unknown customer shows zeros.
+    // An unknown customer shows zeros, not the previous customer's figures.
     b = customerBalance("999999");
     EXPECT_EQ(b.due, "0");
     EXPECT_EQ(b.paid, "0");
@@ -236,9 +228,8 @@ TEST_F(PostingHelpers, SupplierBalanceShowsTheShopsDebtPositive) {
     EXPECT_EQ(b.paid, "100.3");
     EXPECT_EQ(b.owed, "150");
 
-    const PartnerBalance none = supplierBalance("");
-    EXPECT_EQ(none.due, "0");
-    EXPECT_EQ(none.owed, "0");
+    EXPECT_EQ(supplierBalance("").due, "0");
+    EXPECT_EQ(supplierBalance("").owed, "0");
 }
 
 TEST_F(PostingHelpers, ExpiredSpecialsEndAfterTheirLastDay) {

@@ -3,7 +3,7 @@
 // database together (the start's file check, then the connection) and write at once; no write
 // that was reported done may be missing and the file must stay sound.
 
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/Schema.h"
 

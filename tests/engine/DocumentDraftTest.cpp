@@ -1,8 +1,8 @@
 // The document draft: its reserved number, its lines, the date move, the program session it
 // belongs to and the posting that takes exactly its lines.
 
-#include "common/Kit.h"
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
+#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
@@ -223,13 +223,14 @@ TEST_F(Drafts, APostingTakesItsDraftsLinesAndEndsTheReservation) {
     EXPECT_FALSE(test::refusalText([&] { postSale(sale, header, login()); }).isEmpty());
 }
 
-TEST_F(Drafts, TheDraftsOfAProgramThatNoLongerRunsAreDiscarded) {
-    // A draft of a session whose program is gone (no session file holds it), with its lines.
+TEST_F(Drafts, ADeadProgramsDraftStaysItsOperatorsUntilTakenBackAndOnlyAnEmptyOneGivesItsNumberBack) {
+    // Drafts of a session whose program is gone (no session file holds it): one with a line, one empty.
     const QString dead = QUuid::createUuid().toString(QUuid::WithoutBraces);
     execSQL(
         "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
-        "('CJ','CJ260520010001','admin',?,'2026-05-20 09:00:00')",
-        {dead});
+        "('CJ','CJ260520010001','admin',?,'2026-05-20 09:00:00'),('CJ','CJ260520010003','admin',?,'2026-05-20 "
+        "09:10:00')",
+        {dead, dead});
     strayReceiptLine("CJ260520010001", shop.goodsMouse, "admin");
     strayReceiptLine("CJ260520010001", shop.goodsCase, "李四");  // not the dead draft's
     DocumentDraft living = draft("XS");
@@ -237,22 +238,48 @@ TEST_F(Drafts, TheDraftsOfAProgramThatNoLongerRunsAreDiscarded) {
     EXPECT_FALSE(session::isAlive(dead));
     EXPECT_TRUE(session::isAlive(session::current()));
 
-    // The next draw discards it first: its number comes back free of its lines.
+    // The next draw gives back the empty one's number only: the one with lines keeps its own.
     DocumentDraft receipt = draft("CJ");
-    EXPECT_EQ(rowCount("jxc_draft", "dr_session=?", {dead}), 0);
-    EXPECT_EQ(rowCount("jxc_jhsp", "a_name='admin'"), 0);
-    EXPECT_EQ(rowCount("jxc_jhsp", "a_name='李四'"), 1);
-    EXPECT_EQ(living.lineCount(), 1);
-    EXPECT_EQ(receipt.number(), "CJ260520010002");  // the other operator's line still holds 0001
+    EXPECT_EQ(receipt.number(), "CJ260520010002");
+    EXPECT_EQ(rowCount("jxc_draft", "dr_session=?", {dead}), 1);
+    EXPECT_EQ(rowCount("jxc_jhsp", "j_sn='CJ260520010001'"), 2);
+    EXPECT_EQ(draft("CJ").number(), "CJ260520010003");
 
-    // A program that ends leaves its drafts to the next start (discardDeadDrafts) or draw.
+    // Offered to its operator alone, and taken back by one program only.
+    EXPECT_TRUE(DocumentDraft::leftBehind(kind("CJ"), "李四").isEmpty());
+    EXPECT_TRUE(DocumentDraft::leftBehind(kind("XS"), "admin").isEmpty());
+    const QList<LeftDraft> left = DocumentDraft::leftBehind(kind("CJ"), "admin");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].number, "CJ260520010001");
+    EXPECT_EQ(left[0].lines, 1);
+    const QString lost = "单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。";
+    EXPECT_EQ(test::refusalText([&] { DocumentDraft::takeBack(kind("CJ"), "CJ260520010001", "李四"); }),
+              lost.arg("CJ260520010001"));
+    EXPECT_EQ(test::refusalText([&] { DocumentDraft::takeBack(kind("CJ"), receipt.number(), "admin"); }),
+              lost.arg(receipt.number()));
+    DocumentDraft back = DocumentDraft::takeBack(kind("CJ"), "CJ260520010001", "admin");
+    EXPECT_EQ(back.number(), "CJ260520010001");
+    EXPECT_EQ(value("select group_concat(g_sn) from (select g_sn from jxc_jhsp where j_sn=? and a_name='admin')",
+                    {back.number()}),
+              shop.goodsMouse);
+    EXPECT_EQ(back.lineCount(), 1);
+    EXPECT_TRUE(DocumentDraft::leftBehind(kind("CJ"), "admin").isEmpty());
+    EXPECT_FALSE(test::refusalText([&] { DocumentDraft::takeBack(kind("CJ"), "CJ260520010001", "admin"); }).isEmpty());
+    back.add(line(shop.goodsMemory, 100, 2));
+    postReceipt(back, this->receipt(0), login());
+    EXPECT_EQ(value("select group_concat(g_sn,'/') from (select g_sn from jxc_goodslist where gl_djh=? order by g_sn)",
+                    {"CJ260520010001"}),
+              QStringList({shop.goodsMemory, shop.goodsMouse}).join('/'));
+
+    // A program that ends keeps its drafts with lines; the empty ones give their numbers back.
     const QString ended = session::current();
     session::end();
     EXPECT_FALSE(session::isAlive(ended));
     EXPECT_NE(session::current(), ended);
-    EXPECT_EQ(discardDeadDrafts(), 2);
-    EXPECT_EQ(rowCount("jxc_draft"), 0);
-    EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
+    EXPECT_EQ(releaseEmptyDeadDrafts(), 2);
+    EXPECT_EQ(value("select group_concat(dr_djh) from jxc_draft"), living.number());
+    EXPECT_EQ(rowCount("jxc_lsxssp"), 1);
+    EXPECT_EQ(DocumentDraft::leftBehind(kind("XS"), "admin").size(), 1);
 }
 
 TEST_F(Drafts, ASessionFileIsOwnersOnlyAndDeadOnesAreCleared) {

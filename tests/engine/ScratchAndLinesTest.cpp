@@ -2,8 +2,8 @@
 // under a number of a line table, and the goods found by barcode. Each touches only the
 // operator's own rows; a table or column that is not a plain name never reaches a statement.
 
-#include "common/Kit.h"
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
+#include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/Refusal.h"
 #include "engine/documents/OperatorLines.h"

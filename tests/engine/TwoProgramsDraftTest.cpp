@@ -2,7 +2,7 @@
 // the hidden cases below. Both programs log in as the same operator, so only the drafts keep their
 // lines apart.
 
-#include "common/TestEnv.h"
+#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -163,7 +163,7 @@ TEST_F(TwoProgramsWithDrafts, PostingAtOnceNeverSharesANumberAndTakesOnlyItsOwnL
     EXPECT_EQ(rowCount("jxc_draft"), 0);
 }
 
-TEST_F(TwoProgramsWithDrafts, AKilledProgramsDraftNeverEntersAnothersDocument) {
+TEST_F(TwoProgramsWithDrafts, AKilledProgramsDraftNeverEntersAnothersDocumentAndComesBackToItsOperator) {
     // This program's receipt is open before the other program dies, and another one after.
     DocumentDraft before = DocumentDraft::create(*docKindByPrefix("CJ"), Clock::today(), login().operatorName);
     const auto killed = start("LeavesADraftAndIsKilled", "G2");
@@ -179,21 +179,36 @@ TEST_F(TwoProgramsWithDrafts, AKilledProgramsDraftNeverEntersAnothersDocument) {
     ASSERT_TRUE(killed->waitForFinished(10000));
     EXPECT_FALSE(session::isAlive(session));
 
-    // The open receipt posts its own line only; the dead draft stays apart until the next draw.
+    // The open receipt posts its own line only; the dead draft stays apart.
     before.add(line("G1", 1));
     postReceipt(before, receipt(), login());
     EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {"CJ260520010001"}), "G1/1");
     EXPECT_EQ(rowCount("jxc_jhsp", "j_sn=?", {number}), 2);
 
-    // The next draft discards it and may take its number: its document never sees the dead lines.
+    // The next draft never takes its number nor sees its lines: they wait for their operator.
     DocumentDraft after = DocumentDraft::create(*docKindByPrefix("CJ"), Clock::today(), login().operatorName);
-    EXPECT_EQ(rowCount("jxc_draft", "dr_session=?", {session}), 0);
-    EXPECT_EQ(rowCount("jxc_jhsp", "g_sn='G2'"), 0);
+    EXPECT_EQ(after.number(), "CJ260520010003");
+    EXPECT_EQ(rowCount("jxc_draft", "dr_session=? and dr_djh=?", {session, number}), 1);
     after.add(line("G1", 3));
     const QString posted = after.number();
     postReceipt(after, receipt(), login());
     EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {posted}), "G1/3");
     EXPECT_EQ(rowCount("jxc_goodslist", "g_sn='G2'"), 0);
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='G2'"), "0");
+
+    // Another operator is offered nothing and cannot take it.
+    EXPECT_TRUE(DocumentDraft::leftBehind(*docKindByPrefix("CJ"), "李四").isEmpty());
+    EXPECT_FALSE(test::refusalText([&] { DocumentDraft::takeBack(*docKindByPrefix("CJ"), number, "李四"); }).isEmpty());
+    // Its operator gets it back with its number and lines, and posts it.
+    const QList<LeftDraft> left = DocumentDraft::leftBehind(*docKindByPrefix("CJ"), login().operatorName);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].number, number);
+    DocumentDraft back = DocumentDraft::takeBack(*docKindByPrefix("CJ"), number, login().operatorName);
+    EXPECT_EQ(back.number(), number);
+    EXPECT_EQ(back.lineCount(), 2);
+    postReceipt(back, receipt(), login());
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {number}), "G2/5,G2/6");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='G2'"), "11");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='G1'"), "4");
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
 }

@@ -3,6 +3,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/finance/FinanceVoucher.h"
+#include "engine/finance/FixedAssetPosting.h"
 #include "finance/CashBankWindow.h"
 #include "finance/ExpenseIncomeWindow.h"
 #include "finance/FinanceForms.h"
@@ -259,11 +260,16 @@ TEST_F(FinanceWindows, FixedAssetWindowOpensAddsAndReducesWithItsLabels) {
     auto* add = WindowRegistry::windowAs<AssetIncreaseDialog>("TF_Gdzc_Zj");
     add->tfyje->setValue(2500);
     ASSERT_TRUE(add->btnOKClick());
+    // The list shows each movement at once.
+    ASSERT_EQ(w->grid->rowCount(), 2);
+    EXPECT_EQ(w->grid->text(1, "zc_je"), "2500");
     w->btn_Zcjs->click();
     auto* cut = WindowRegistry::windowAs<AssetReductionDialog>("TF_Gdzc_Js");
     EXPECT_EQ(cut->windowTitle(), "减少资产");
     cut->tfyje->setValue(500);
     ASSERT_TRUE(cut->btnOKClick());
+    ASSERT_EQ(w->grid->rowCount(), 3);
+    EXPECT_EQ(w->grid->text(2, "zc_je"), "-500");
     EXPECT_EQ(w->gdzcze->text(), "固定资产总额：12000元");
     EXPECT_EQ(w->qcje->text(), "期初金额：10000元");
     w->search();
@@ -276,6 +282,66 @@ TEST_F(FinanceWindows, FixedAssetWindowOpensAddsAndReducesWithItsLabels) {
     w->btn_ZcjzClick();
     EXPECT_EQ(messages->lastText(), "固定资产已经存在资产增加或减少或期初资产，不能再期初建账！");
     expectBooksAgree();
+}
+
+// Each list and report tab prints through its own template with its heading, its period or day,
+// the print time and its footer captions.
+TEST_F(FinanceWindows, ListsAndReportsPrintThroughTheirTemplates) {
+    for (const char* t : {"xjyhzh", "xjyhmx", "fysrtj", "fysrmx", "gdzcmx", "cwysyf", "cwysyfmx", "cwjyqk", "cwzcfz"})
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
+                                home() + "/report/" + t + ".html"))
+            << t;
+    addType("房租", 0);
+    execSQL(
+        "insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_sc,fy_note) values ('2026-05-02','房租',-100,?,'费用','五月')",
+        {shop.staff});
+    execSQL(
+        "insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_kmmc,u_name) values "
+        "('2026-05-05','XS260505010001','商品销售',400,'现金','张三')");
+    finance::postAssetIncrease({800, shop.staff, "电脑"}, login());
+    const auto printed = [](const QString& name, const QStringList& texts) {
+        ASSERT_FALSE(Report::shownLog().isEmpty()) << name.toStdString();
+        const Report::Shown shown = Report::shownLog().takeLast();
+        EXPECT_EQ(shown.name, name);
+        EXPECT_TRUE(shown.fitWide) << name.toStdString();
+        // A caption and its figure are cells of one row.
+        const QString flat = QString(shown.text).remove(QLatin1Char('\n'));
+        for (const QString& t : texts)
+            EXPECT_TRUE(flat.contains(t)) << name.toStdString() << ": " << t.toStdString() << "\n"
+                                          << shown.text.toStdString();
+    };
+    const QString period = "2026-05-01 至 2026-05-20";
+
+    auto* cash = test::openWindow<CashBankWindow>("TF_Xjyh");
+    cash->printList();
+    printed("xjyhzh", {"现金及银行存款", "打印日期：", "现金",
+                       "金额合计：" + QString::number(cash->cxGrid1View->sum("yh_zje"), 'f', 2)});
+    cash->printJournal();
+    printed("xjyhmx", {"[现金]明细", "统计日期：" + period, "经办人：所有员工", "XS260505010001", "金额合计：400.00"});
+
+    auto* expense = test::openWindow<ExpenseIncomeWindow>("TF_Fyjsr");
+    expense->printTotals();
+    printed("fysrtj", {"费用及收入统计表", "统计日期：" + period, "打印日期：", "房租", "金额合计：-100.00"});
+    expense->printEntries();
+    printed("fysrmx", {"费用及收入明细表", "统计日期：" + period, "五月", "金额合计：-100.00"});
+
+    auto* assets = test::openWindow<FixedAssetWindow>("TF_Gdzc");
+    assets->printList();
+    printed("gdzcmx", {"固定资产明细表", "统计日期：" + period, "固定资产总额：800元", "期初金额：", "电脑",
+                       "金额合计：800.00", "打印时间："});
+
+    auto* report = test::openWindow<FinancialReportWindow>("TF_Cwbb");
+    report->cxPage->setCurrentIndex(0);
+    report->print();
+    printed("cwysyf", {"应收应付汇总表", "打印时间：", "合计"});
+    report->printDocuments();
+    printed("cwysyfmx", {"应收应付明细表", "统计时间：", "往来单位：", "应付合计：", "实付合计："});
+    report->cxPage->setCurrentIndex(1);
+    report->print();
+    printed("cwjyqk", {"经营情况表", "统计日期：", "打印时间："});
+    report->cxPage->setCurrentIndex(2);
+    report->print();
+    printed("cwzcfz", {"资产负债表", "资产负债日：2026-05-20", "打印时间："});
 }
 
 TEST_F(FinanceWindows, FinancialReportShowsItsFourTabs) {
@@ -292,6 +358,7 @@ TEST_F(FinanceWindows, FinancialReportShowsItsFourTabs) {
     execSQL(
         "insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_kmmc) values "
         "('2026-05-05','XS260505010001','商品销售',400,'现金')");
+    execSQL("update jxc_yhzh set yh_zje=yh_zje+400 where yh_name='现金'");  // as the posting moves it
     execSQL("insert into jxc_kcjs (js_rq,ck_sn,js_xsje,js_xscb) values ('2026-05','100001',600,400)");
     addType("房租", 0);
     execSQL("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_sc) values ('2026-05-02','房租',-100,?,'费用')",
@@ -328,7 +395,7 @@ TEST_F(FinanceWindows, FinancialReportShowsItsFourTabs) {
 
     w->cxPage->setCurrentIndex(2);
     EXPECT_EQ(w->zcfzr->text(), "2026-05-20");
-    EXPECT_EQ(w->cxGrid2View->text(rowOf(w->cxGrid2View, "g_sn", "103"), "ts_zje"), "400");
+    EXPECT_EQ(w->cxGrid2View->text(rowOf(w->cxGrid2View, "g_sn", "103"), "ts_zje"), "1400");  // 1000 opening
     EXPECT_EQ(w->cxGrid2View->text(rowOf(w->cxGrid2View, "g_sn", "105"), "ts_zje"), "200");
 
     w->cxPage->setCurrentIndex(3);

@@ -1,5 +1,7 @@
 #include "FinanceFixture.h"
+#include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "engine/finance/CashPosting.h"
 #include "engine/finance/FinancialReport.h"
 
 #include <algorithm>
@@ -64,9 +66,11 @@ public:
         execSQL("insert into jxc_yyfy (fy_rq,fy_lx,fy_je,u_sn,fy_note,a_name,fy_sc) values (?,?,?,?,'','admin',?)",
                 {day, type, amount, shop.staff, side});
     }
+    // A journal row moves its account's balance, as a posting does.
     void journal(const QString& day, const QString& kind, double amount, const QString& account = "现金") {
         execSQL("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_kmmc,a_name) values (?,'',?,?,?,'admin')",
                 {day, kind, amount, account});
+        execSQL("update jxc_yhzh set yh_zje=yh_zje+? where yh_name=?", {amount, account});
     }
     static const StatementRow* row(const Statement& s, const QString& code) {
         for (const StatementRow& r : s)
@@ -178,7 +182,7 @@ TEST_F(FinancialReport, DetailOfARowListsTheDocumentsOrEntriesBehindIt) {
     EXPECT_FALSE(incomeStatementDetail(*row(s, "300"), kMay1, kMay31));
 }
 
-TEST_F(FinancialReport, BalanceSheetTakesEveryJournalKindOnceAndLeavesOpeningAmountsOut) {
+TEST_F(FinancialReport, BalanceSheetTakesEveryJournalKindOnceFromTheOpeningAmounts) {
     const QList<QPair<QString, double>> kinds{
         {"采购进货", -300},    {"采购退货", 40},     {"商品销售", 1000},     {"顾客退货", -100}, {"前台销售", 300},
         {"前台退货", -50},     {"付款单付款", -200}, {"收款单收款", 150},    {"费用付款", -500}, {"收入收款", 10},
@@ -202,12 +206,13 @@ TEST_F(FinancialReport, BalanceSheetTakesEveryJournalKindOnceAndLeavesOpeningAmo
         "insert into jxc_ghsfk (gf_sn,gf_fkrq,gf_fkfs,gf_fkje,gf_je,ghs_sn) values "
         "('GF1','2026-05-04','预付款',50,50,'100002')");
     const Statement s = balanceSheet(kMay31);
+    // Cash: 1000 opening and 240 of journal; 工行帐号 500 and 100; 建行帐号 has no journal row.
     const QList<QPair<QString, double>> expected{
-        {"100", 300 + 5000 + 240 + 100 + 500},
+        {"100", 300 + 5000 + 1240 + 600 + 500},
         {"101", 300},
         {"102", 5000},
-        {"103", 240},
-        {"104", 100},
+        {"103", 1240},
+        {"104", 600},
         {"105", 500},
         {"200", 250},
         {"201", 250},
@@ -219,20 +224,54 @@ TEST_F(FinancialReport, BalanceSheetTakesEveryJournalKindOnceAndLeavesOpeningAmo
     EXPECT_EQ(row(s, "103")->caption, "  现金");
     const StatementRow* bank = named(s, "    " + shop.bankAccount);
     ASSERT_NE(bank, nullptr);
-    EXPECT_DOUBLE_EQ(bank->amount, 100);
-    // The opening balances typed on the accounts (1000 and 500) are not in it.
-    EXPECT_DOUBLE_EQ(balanceSheet(QDate(2026, 1, 2)).at(3).amount, 0);
+    EXPECT_DOUBLE_EQ(bank->amount, 600);
+    const StatementRow* idle = named(s, "    建行帐号");
+    ASSERT_NE(idle, nullptr);
+    EXPECT_DOUBLE_EQ(idle->amount, 0);
+    // Before any journal row: the opening amounts.
+    const Statement before = balanceSheet(QDate(2026, 1, 2));
+    EXPECT_DOUBLE_EQ(row(before, "103")->amount, 1000);
+    EXPECT_DOUBLE_EQ(row(before, "104")->amount, 500);
+    // After the last row: the balances the account list shows.
+    EXPECT_DOUBLE_EQ(row(balanceSheet(QDate(2026, 7, 1)), "103")->amount, balance("现金"));
     // The stock value is today's whatever the day.
     EXPECT_DOUBLE_EQ(row(balanceSheet(QDate(2020, 1, 1)), "101")->amount, 300);
 }
 
+// The till's cash account with 5000 opening, 3420 paid out through the postings: 1580, as its
+// account shows, and every account in the list and the total with it.
+TEST_F(FinancialReport, BalanceSheetShowsEveryAccountAtItsBalanceAfterPostings) {
+    execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
+    execSQL("update jxc_yhzh set yh_zje=4000 where yh_name='建行帐号'");
+    Clock::setFixed(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+    postWithdrawal({"现金", 3000, shop.staff, "房租"}, login());
+    postWithdrawal({"现金", 420, shop.staff, ""}, login());
+    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30)));
+    ASSERT_DOUBLE_EQ(balance("现金"), 1580);
+    const Statement s = balanceSheet(QDate(2026, 5, 20));
+    EXPECT_DOUBLE_EQ(row(s, "103")->amount, 1580);
+    EXPECT_DOUBLE_EQ(named(s, "    工行帐号")->amount, 500);
+    EXPECT_DOUBLE_EQ(named(s, "    建行帐号")->amount, 4000);
+    EXPECT_DOUBLE_EQ(row(s, "104")->amount, 4500);
+    double parts = 0;
+    for (const char* code : {"101", "102", "103", "104", "105"}) parts += row(s, code)->amount;
+    EXPECT_NEAR(row(s, "100")->amount, parts, 0.0001);
+    // The day before the postings: the opening amounts, and the total 3420 higher.
+    const Statement before = balanceSheet(QDate(2026, 5, 9));
+    EXPECT_DOUBLE_EQ(row(before, "103")->amount, 5000);
+    EXPECT_NEAR(row(before, "100")->amount - row(s, "100")->amount, 3420, 0.0001);
+}
+
+// A journal name that is not an account (written by no posting) still counts its rows up to the day.
 TEST_F(FinancialReport, TheTenthBankAccountSortsAboveTheReceivables) {
     for (int i = 1; i <= 10; ++i) journal("2026-05-10", "现金银行收款", i, QString("银行%1").arg(i));
+    journal("2026-06-10", "现金银行收款", 1000, "银行1");  // after the day
     const QStringList shown = listedCaptions(balanceSheet(kMay31));
     const int banks = int(shown.indexOf("  全部银行合计"));
-    for (int i = 1; i <= 10; ++i) EXPECT_TRUE(shown.at(banks + i).startsWith("    银行")) << i;
-    EXPECT_EQ(shown.at(banks + 11), "  应收款合计");
-    EXPECT_DOUBLE_EQ(row(balanceSheet(kMay31), "104")->amount, 55);
+    EXPECT_EQ(shown.mid(banks + 1, 2), QStringList({"    工行帐号", "    建行帐号"}));
+    for (int i = 3; i <= 12; ++i) EXPECT_TRUE(shown.at(banks + i).startsWith("    银行")) << i;
+    EXPECT_EQ(shown.at(banks + 13), "  应收款合计");
+    EXPECT_DOUBLE_EQ(row(balanceSheet(kMay31), "104")->amount, 500 + 55);
 }
 
 TEST_F(FinancialReport, PartnersAreListedOnceWithWhatTheyOweOrAreOwed) {

@@ -78,6 +78,15 @@ GiftExchangeWindow* giftWindow() {
 const test::QuestionCase kCases[] = {
     {"Till_ClearAll", "您确定要删除所有信息吗！", Answer::No, [] { tillWithALine(); },
      [] { QTest::keyClick(window<TillWindow>("TF_Posxs")->tbh, Qt::Key_PageDown); }},
+    {"Till_DeleteLine", "您确定要删除当前选中的商品吗！", Answer::No, [] { tillWithALine(); },
+     [] { QTest::keyClick(window<TillWindow>("TF_Posxs")->tbh, Qt::Key_Delete); }},
+    {"Till_LargeLine", "该商品金额超过1000000元，您确定要添加吗？", Answer::No,
+     [] { tillWithALine()->tsl->setText("30000"); },
+     [] {
+         auto* w = window<TillWindow>("TF_Posxs");
+         w->tbh->setText("10000002");
+         QTest::keyClick(w->tbh, Qt::Key_Return);
+     }},
     {"Till_Hold", "您确定挂单吗！", Answer::Yes, [] { tillWithALine(); },
      [] { QTest::keyClick(window<TillWindow>("TF_Posxs")->tbh, Qt::Key_F8); }},
     {"Till_CloseWithLines", "所选商品还未保存，是否保存？", Answer::Yes, [] { tillWithALine(); },

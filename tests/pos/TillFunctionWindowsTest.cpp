@@ -10,11 +10,13 @@
 #include "pos/TillDialogs.h"
 #include "pos/TillFunctionWindows.h"
 #include "pos/TillWindow.h"
+#include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -195,14 +197,24 @@ TEST_F(TillFunctions, KeysAreSetByPressingThemAndTheTillUsesThemAtOnce) {
 }
 
 TEST_F(TillFunctions, PrinterDecimalsAndDisplaySettingsAreStored) {
+    // Built in the shop's skin, as it is once the operator has logged in.
+    const QString keptSheet = qApp->styleSheet(), keptSkin = currentSkin();
+    ChangeSkin(kDefaultSkin);
     menu(w->systemMenu, "打印设置(&V)");
     auto* p = WindowRegistry::windowAs<PrinterSettingsDialog>("TF_PosPrinSet");
     ASSERT_TRUE(p->isVisible());
+    QApplication::processEvents();
+    // Titles and footers of 64 half-width (32 Chinese) characters show whole.
+    for (QLineEdit* box : {p->pp_bt1, p->pp_bt2, p->pp_jz1, p->pp_jz2})
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QString(32, QChar(0x6C49))) + 8);
+    p->pp_jz1->setText(QString(32, QChar(0x8C22)));
     p->pp_bt1->setText("欢迎光临");
     p->pp_khs->clear();
     p->pp_fs->clear();
     p->pp_jedx->setChecked(true);
     saveScreenshotsLightAndDark(p, "till_printer_settings");
+    ChangeSkin(keptSkin);
+    qApp->setStyleSheet(keptSheet);
     p->save();
     EXPECT_EQ(messages->lastText(), "保存成功！");
     EXPECT_EQ(value("select pp_bt1||'|'||pp_khs||'|'||pp_fs||'|'||pp_jedx from jxc_posprint"), "欢迎光临|5|1|1");

@@ -5,6 +5,8 @@
 #include "datalayer/Money.h"
 #include "engine/pos/TillReturn.h"
 
+#include <cmath>
+
 using namespace jxc;
 using namespace jxc::test;
 
@@ -62,6 +64,8 @@ TEST_F(TillReturnTest, TheRefundIsAboveZeroAndAtMostWhatTheSaleStillHasToRefund)
     EXPECT_EQ(refusalText([&] { till::postTillReturn(r, 0, login()); }), "退货金额必须大于0！");
     EXPECT_EQ(refusalText([&] { till::postTillReturn(r, -5, login()); }), "退货金额必须大于0！");
     EXPECT_EQ(refusalText([&] { till::postTillReturn(r, 158, login()); }), "退货金额不能大于该销售单可退的金额157元！");
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e20})
+        EXPECT_EQ(refusalText([&] { till::postTillReturn(r, bad, login()); }), "金额超出范围！") << bad;
     till::postTillReturn(r, 150, login());
     till::TillReturn again = returnOf(sold);
     again.pick(shop.goodsMemory);

@@ -3,11 +3,14 @@
 #include "TillFixture.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Money.h"
+#include "datalayer/Password.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentQuery.h"
 #include "engine/pos/Members.h"
 #include "engine/pos/TillQueries.h"
+
+#include <cmath>
 
 using namespace jxc;
 using namespace jxc::test;
@@ -60,6 +63,97 @@ TEST_F(TillSale, PricesAndQuantitiesMustBeAboveZeroAndARateOutsideZeroToOneIsOne
     till::editLine(sale, id, 50, 1.5, 2);
     EXPECT_EQ(line("ls_dzl", shop.goodsMouse), "1");
     EXPECT_EQ(line("ls_zje", shop.goodsMouse), "100");
+}
+
+TEST_F(TillSale, AQuantityIsAboveZeroAndAtMost99999) {
+    struct Case {
+        double qty;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{0, "数量必须大于0！"}, Case{-1, "数量必须大于0！"},
+                          Case{std::nan(""), "数量必须大于0！"}, Case{99999.5, "数量不能大于99999！"},
+                          Case{1e9, "数量不能大于99999！"}, Case{HUGE_VAL, "数量不能大于99999！"}}) {
+        EXPECT_EQ(refusalText([&] { till::addGoods(sale, shop.goodsMouse, c.qty); }), QString::fromUtf8(c.refusal))
+            << c.qty;
+    }
+    EXPECT_EQ(sale.lineCount(), 0);
+    const qint64 id = till::addGoods(sale, shop.goodsMouse, 99999);
+    // Nor does scanning more or the quantity panel take a line beyond it.
+    EXPECT_EQ(refusalText([&] { till::addGoods(sale, shop.goodsMouse, 1); }), "数量不能大于99999！");
+    EXPECT_EQ(refusalText([&] { till::editLine(sale, id, 50, 1, 1e9); }), "数量不能大于99999！");
+    EXPECT_EQ(line("ls_sl", shop.goodsMouse), "99999");
+    // What a line would come to, asked before a large one is added.
+    EXPECT_DOUBLE_EQ(till::amountAfterAdding(sale, shop.goodsMemory, 3), 600);
+    till::editLine(sale, id, 40, 0.5, 10);
+    EXPECT_DOUBLE_EQ(till::amountAfterAdding(sale, shop.goodsMouse, 2), 240);
+}
+
+TEST_F(TillSale, AmountsThatAreNoNumberAreRefusedAsOutOfRangeAndWriteNothing) {
+    till::addGoods(sale, shop.goodsMouse, 1);
+    const QStringList before = tableContents(kTillTables);
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e20}) {
+        EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(bad), login()); }), "金额超出范围！") << bad;
+        EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(50, bad), login()); }), "金额超出范围！") << bad;
+        EXPECT_EQ(refusalText([&] { till::checkRoundingOff(bad, 50, "admin"); }), "金额超出范围！") << bad;
+    }
+    EXPECT_EQ(tableContents(kTillTables), before);
+}
+
+// Where the settings forbid selling without stock (库存为零时允许采购退货、销售 off, or the cost method
+// "1"), no line, quantity change or payment takes a goods below its stock in the till's warehouse.
+TEST_F(TillSale, WhereSellingWithoutStockIsForbiddenTheStockOfTheWarehouseBoundsTheSale) {
+    const QString shortage = "库存为0或销售数量大于库存，不能销售！";
+    struct Setting {
+        const char *kc, *cbjs;
+        bool bounded;
+    };
+    for (const Setting& st : {Setting{"0", "0", true}, Setting{"False", "0", true}, Setting{"True", "1", true},
+                              Setting{"True", "0", false}}) {
+        login().cs_kc = st.kc;
+        login().cs_cbjs = st.cbjs;
+        EXPECT_EQ(till::stockTestApplies(login()), st.bounded) << st.kc << st.cbjs;
+    }
+    login().cs_kc = "0";
+    const QString main = shop.mainWarehouse;
+    EXPECT_EQ(refusalText([&] { till::addGoods(sale, shop.goodsMouse, 21, main); }), shortage);
+    EXPECT_EQ(refusalText([&] { till::addGoods(sale, shop.goodsMouse, 1, shop.partsWarehouse); }), shortage);
+    const qint64 id = till::addGoods(sale, shop.goodsMouse, 20, main);
+    EXPECT_EQ(refusalText([&] { till::addGoods(sale, shop.goodsMouse, 1, main); }), shortage);
+    EXPECT_EQ(refusalText([&] { till::editLine(sale, id, 50, 1, 21, main); }), shortage);
+    EXPECT_EQ(line("ls_sl", shop.goodsMouse), "20");
+    till::addGoods(sale, shop.goodsMemory, 2, main);
+
+    // Another program sells one mouse meanwhile: the payment reads the stock again and refuses.
+    execSQL("update jxc_kcsp set kc_sl=19 where g_sn=? and ck_sn=?", {shop.goodsMouse, main});
+    const QStringList before = tableContents(kTillTables);
+    EXPECT_EQ(refusalText([&] { till::postTillSale(sale, payment(1400), login()); }), shortage);
+    // Nor may the warehouse changed after the lines were added give less.
+    execSQL("update jxc_kcsp set kc_sl=20 where g_sn=? and ck_sn=?", {shop.goodsMouse, main});
+    till::TillPayment elsewhere = payment(1400);
+    elsewhere.warehouseSn = shop.partsWarehouse;
+    EXPECT_EQ(refusalText([&] { till::postTillSale(sale, elsewhere, login()); }), shortage);
+    execSQL("update jxc_kcsp set kc_sl=19 where g_sn=? and ck_sn=?", {shop.goodsMouse, main});
+    EXPECT_EQ(tableContents(kTillTables), before);
+
+    execSQL("update jxc_kcsp set kc_sl=20 where g_sn=? and ck_sn=?", {shop.goodsMouse, main});
+    const QString number = sale.number();
+    expectWholeOrNothing(kTillTables, [&] {
+        DocumentDraft d = DocumentDraft::resume(till::saleKind(), number, "admin");
+        till::postTillSale(d, payment(1400), login());
+    });
+    EXPECT_EQ(value("select kc_sl||'|'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, main}),
+              "0|20");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, main}), "8");
+}
+
+TEST_F(TillSale, WithTheSeededSettingsTheTillSellsBeyondTheStock) {
+    ASSERT_FALSE(till::stockTestApplies(login()));
+    till::addGoods(sale, shop.goodsMouse, 500, shop.mainWarehouse);
+    till::addGoods(sale, shop.goodsMemory, 1, shop.partsWarehouse);
+    const till::TillSaleResult r = till::postTillSale(sale, payment(25200), login());
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+              "-480");
+    EXPECT_EQ(value("select ls_yfje from jxc_lsxsd where gl_djh=?", {r.number}), "25200");
 }
 
 TEST(TillDecimals, CutAndRaiseWorkOnDecimalValues) {
@@ -295,6 +389,30 @@ TEST_F(TillSale, OnlyAnActiveMemberWithTheExactPasswordIsFound) {
     till::setMemberPassword("M1", "5678");
     EXPECT_TRUE(value("select hy_mm from jxc_hyxx where hy_sn='M1'").startsWith("pbkdf2$"));
     EXPECT_EQ(till::findMember("8001", "5678").sn, "M1");
+}
+
+TEST_F(TillSale, AMembersPasswordStoredAsTextIsTakenOnceAndHashedInItsPlace) {
+    // Written before passwords were hashed: the password itself is stored.
+    addMember("M1", "8001", "");
+    addMember("M2", "8002", "");
+    execSQL("update jxc_hyxx set hy_mm='1234' where hy_sn in ('M1','M2')");
+    execSQL("update jxc_hyxx set hl_sn='999999' where hy_sn='M2'");
+    const QString missing = "会员不存在，请重新输入！";
+    for (const char* wrong : {"12345", "", "' or '1'='1", "pbkdf2$1$00$00"})
+        EXPECT_EQ(refusalText([&] { till::findMember("8001", wrong); }), missing) << wrong;
+    EXPECT_EQ(value("select hy_mm from jxc_hyxx where hy_sn='M1'"), "1234");
+    // A member refused for another reason keeps the stored value as it was.
+    EXPECT_EQ(refusalText([] { till::findMember("8002", "1234"); }), missing);
+    EXPECT_EQ(value("select hy_mm from jxc_hyxx where hy_sn='M2'"), "1234");
+
+    EXPECT_EQ(till::findMember("8001", " 1234 ").sn, "M1");
+    const QString hashed = value("select hy_mm from jxc_hyxx where hy_sn='M1'");
+    EXPECT_TRUE(isPasswordHash(hashed));
+    EXPECT_TRUE(verifyPassword("1234", hashed));
+    // From now on the hash answers: the text no longer stands as a password of its own.
+    EXPECT_EQ(till::findMember("8001", "1234").sn, "M1");
+    EXPECT_EQ(refusalText([&] { till::findMember("8001", hashed); }), missing);
+    EXPECT_EQ(value("select hy_mm from jxc_hyxx where hy_sn='M1'"), hashed);
 }
 
 }  // namespace

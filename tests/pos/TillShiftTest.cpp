@@ -16,38 +16,101 @@ namespace {
 
 class TillShift : public TillTest {};
 
-TEST_F(TillShift, TheHandOverCountsThisCashiersFinishedSalesReturnsAndCashSinceTheShiftStarted) {
-    const QDateTime start = Clock::now();
+TEST_F(TillShift, TheHandOverCountsTheCashKeptByThisCashierNotWhatWasTendered) {
     addOperator("柜长", "9999", true);
-    // Before the shift: not counted.
-    execSQL(
-        "insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values ('XS260520019999','2026-05-20 "
-        "09:00:00',999,999,'admin')");
-    // Another cashier's sale and a held sale: not counted.
-    execSQL(
-        "insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values ('XS260520019998','2026-05-20 "
-        "11:00:00',77,77,'别人')");
-    Clock::setFixed(start.addSecs(60));
-    till::addGoods(sale, shop.goodsMemory, 2);
-    const QString sold = till::postTillSale(sale, payment(500), login()).number;  // 400
-    DocumentDraft held = till::startSale("admin", Clock::today());
-    till::addGoods(held, shop.goodsMouse, 1);
-    till::holdSale(held, {shop.customer, shop.mainWarehouse, shop.staff, "现金", "", ""}, 50, login());
-    till::TillReturn r;
-    r.setSale(till::findSaleForReturn(sold));
-    r.setQuantity(r.pick(shop.goodsMemory), 1);
-    till::postTillReturn(r, 50, login());
+    struct Case {
+        const char* name;
+        double price, quantity, tendered, roundingOff;
+        int decimals;
+        double refund, cashIn, cashOut;
+        double sales, cash, returns, handOver;
+    };
+    const Case cases[] = {
+        {"the change given back is not in the drawer", 114.8, 1, 157, 0, 2, 0, 0, 0, 114.8, 114.8, 0, 114.8},
+        {"the rounding-off was never taken", 115.3, 1, 157, 0.5, 2, 0, 0, 0, 114.8, 114.8, 0, 114.8},
+        {"nor what the till's decimals cut", 114.85, 1, 120, 0, 1, 0, 0, 0, 114.8, 114.8, 0, 114.8},
+        {"returns and cash in and out", 200, 2, 500, 0, 0, 50, 100, 30, 400, 400, -50, 420},
+    };
+    QDateTime at = Clock::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime start = at;
+        // Before the shift, another cashier's sale and a held sale: none counted.
+        execSQL("insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values (?,?,999,999,'admin')",
+                {"XS25010101" + QString::number(1000 + start.time().hour()), Clock::dateTimeText(start.addSecs(-1))});
+        execSQL("insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_xj,a_name) values (?,?,77,77,'别人')",
+                {"XS25010101" + QString::number(2000 + start.time().hour()), Clock::dateTimeText(start.addSecs(30))});
+        Clock::setFixed(start.addSecs(60));
+        DocumentDraft held = till::startSale("admin", Clock::today());
+        till::addGoods(held, shop.goodsMouse, 1);
+        till::holdSale(held, {shop.customer, shop.mainWarehouse, shop.staff, "现金", "", ""}, 50, login());
+        execSQL("update jxc_goods set g_sj=? where g_sn=?", {c.price, shop.goodsMemory});
+        DocumentDraft d = till::startSale("admin", Clock::today());
+        till::addGoods(d, shop.goodsMemory, c.quantity);
+        const QString sold = till::postTillSale(d, payment(c.tendered, c.roundingOff, c.decimals), login()).number;
+        if (c.refund > 0) {
+            till::TillReturn r;
+            r.setSale(till::findSaleForReturn(sold));
+            r.setQuantity(r.pick(shop.goodsMemory), 1);
+            till::postTillReturn(r, c.refund, login());
+        }
+        if (c.cashIn > 0) till::postCashMovement({till::CashDirection::In, c.cashIn, "柜长"}, login());
+        if (c.cashOut > 0) till::postCashMovement({till::CashDirection::Out, c.cashOut, "柜长"}, login());
+        const till::ShiftSummary s = till::shiftSummary("admin", start, start.addSecs(120));
+        EXPECT_DOUBLE_EQ(s.sales, c.sales);
+        EXPECT_DOUBLE_EQ(s.cash, c.cash);
+        EXPECT_DOUBLE_EQ(s.returns, c.returns);
+        EXPECT_DOUBLE_EQ(s.cashIn, c.cashIn);
+        EXPECT_DOUBLE_EQ(s.cashOut, c.cashOut);
+        EXPECT_DOUBLE_EQ(s.toHandOver(), c.handOver);
+        EXPECT_EQ(s.saleCount, 1);
+        EXPECT_EQ(s.returnCount, c.refund > 0 ? 1 : 0);
+        // The tendered cash stays on the sale as it was given.
+        EXPECT_DOUBLE_EQ(amountOf("select pos_xj from jxc_posxsd where gl_djh=?", {sold}), c.tendered);
+        at = at.addSecs(3600);
+    }
+}
+
+TEST_F(TillShift, AShiftRunsFromTheLastHandOverOrTheFirstLoginOfTheDay) {
+    const QDate day = Clock::today();
+    auto moment = [](const QDate& d, int hour, int minute = 0) { return QDateTime(d, QTime(hour, minute)); };
+    auto loginAt = [](const QDateTime& t, const QString& who) {
+        execSQL("insert into jxc_log (log_time,a_name,log_note) values (?,?,'登录系统')",
+                {Clock::dateTimeText(t), who});
+    };
+    auto handOverAt = [](const QDateTime& t, const QString& who) {
+        Clock::setFixed(t);
+        const QDateTime start = till::shiftStart(who, t);
+        till::recordHandOver(till::shiftSummary(who, start, t));
+    };
+    // Without a login or a hand-over of the day: the whole day.
+    EXPECT_EQ(till::shiftStart("admin", moment(day, 10)), moment(day, 0));
+    loginAt(moment(day, 8), "别人");
+    loginAt(moment(day, 9), "admin");
+    loginAt(moment(day, 13), "admin");  // a restart: the shift goes on
+    EXPECT_EQ(till::shiftStart("admin", moment(day, 14)), moment(day, 9));
+
+    // Money before the hand-over is handed over with it; the next shift starts just after it.
+    addOperator("柜长", "9999", true);
+    Clock::setFixed(moment(day, 9, 30));
     till::postCashMovement({till::CashDirection::In, 100, "柜长"}, login());
-    till::postCashMovement({till::CashDirection::Out, 30, "柜长"}, login());
-    const till::ShiftSummary s = till::shiftSummary("admin", start, start.addSecs(120));
-    EXPECT_DOUBLE_EQ(s.sales, 400);
-    EXPECT_DOUBLE_EQ(s.cash, 500);
-    EXPECT_DOUBLE_EQ(s.returns, -50);
-    EXPECT_DOUBLE_EQ(s.cashIn, 100);
-    EXPECT_DOUBLE_EQ(s.cashOut, 30);
-    EXPECT_DOUBLE_EQ(s.toHandOver(), 420);
-    EXPECT_EQ(s.saleCount, 1);
-    EXPECT_EQ(s.returnCount, 1);
+    handOverAt(moment(day, 15), "admin");
+    handOverAt(moment(day, 16), "别人");
+    EXPECT_EQ(value("select jb_begintime||'|'||jb_endtime||'|'||jb_xjje from jxc_jbgl2 where a_name='admin'"),
+              "2026-05-20 09:00:00|2026-05-20 15:00:00|0");
+    const QDateTime next = till::shiftStart("admin", moment(day, 17));
+    EXPECT_EQ(next, moment(day, 15).addSecs(1));
+    Clock::setFixed(moment(day, 17));
+    till::postCashMovement({till::CashDirection::In, 20, "柜长"}, login());
+    EXPECT_DOUBLE_EQ(till::shiftSummary("admin", next, moment(day, 18)).cashIn, 20);
+
+    // Seen before that hand-over, the shift is still the morning's.
+    EXPECT_EQ(till::shiftStart("admin", moment(day, 14)), moment(day, 9));
+    // The next day: the first login of that day, else on from the last hand-over.
+    const QDate tomorrow = day.addDays(1);
+    EXPECT_EQ(till::shiftStart("admin", moment(tomorrow, 7)), moment(day, 15).addSecs(1));
+    loginAt(moment(tomorrow, 8), "admin");
+    EXPECT_EQ(till::shiftStart("admin", moment(tomorrow, 9)), moment(tomorrow, 8));
 }
 
 TEST_F(TillShift, TheLockAndTheSupervisorCompareHashedPasswordsBoundAsValues) {

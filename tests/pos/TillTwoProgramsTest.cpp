@@ -11,9 +11,15 @@
 #include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/documents/ProgramSession.h"
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
 #include <QThread>
 
 using namespace jxc;
@@ -87,6 +93,66 @@ TEST(TillByAnotherProgram, DISABLED_Sells) {
     Db::closeDatabase();
 }
 
+// Run only as a child of the last-unit test below: a till with the last mouse on its sale pays for
+// it once the other till has it on its sale too, and notes whether it sold or was refused.
+TEST(TillByAnotherProgram, DISABLED_SellsTheLastUnit) {
+    const QString home = test::enterShopAsChild(kNow);
+    if (home.isEmpty()) GTEST_SKIP();
+    ASSERT_TRUE(till::stockTestApplies(login()));
+    const QString me = QString::number(QCoreApplication::applicationPid());
+    auto note = [&](const QString& name) {
+        QFile f(home + "/" + name + "-" + me);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    DocumentDraft d = till::startSale(login().operatorName, Clock::today());
+    till::addGoods(d, "10000002", 1, "100001");
+    note("line");
+    for (int i = 0; i < 6000 && QDir(home).entryList({"line-*"}).size() < 2; ++i) QThread::msleep(10);
+    ASSERT_EQ(QDir(home).entryList({"line-*"}).size(), 2);
+    till::TillPayment p;
+    p.customerSn = "100002";
+    p.warehouseSn = "100001";
+    p.staffSn = "100002";
+    p.account = "现金";
+    p.tendered = 50;
+    try {
+        till::postTillSale(d, p, login());
+        note("sold");
+    } catch (const Refusal& r) {
+        EXPECT_EQ(r.text(), "库存为0或销售数量大于库存，不能销售！");
+        note("refused");
+        d.discard();
+    }
+    Db::closeDatabase();
+}
+
+TEST_F(TillTwoPrograms, TwoTillsSellingTheLastUnitWithoutStockForbiddenSellItOnce) {
+    Clock::setFixed(kNow);
+    const test::SampleShop shop = test::buildSampleShop();
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,1,30,0)",
+            {shop.goodsMouse, shop.mainWarehouse});
+    execSQL("update jxc_goods set g_kc=1 where g_sn=?", {shop.goodsMouse});
+    // 库存为零时允许采购退货、销售 off.
+    execSQL("update jxc_xtcs set cs_kc=0");
+
+    ASSERT_NO_FATAL_FAILURE(
+        test::runChildPrograms(home(), "TillByAnotherProgram.DISABLED_SellsTheLastUnit",
+                               {{{"JXC_CHILD_OPERATOR", "收银甲"}}, {{"JXC_CHILD_OPERATOR", "收银乙"}}}));
+
+    EXPECT_EQ(QDir(home()).entryList({"sold-*"}).size(), 1);
+    EXPECT_EQ(QDir(home()).entryList({"refused-*"}).size(), 1);
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 1);
+    EXPECT_EQ(rowCount("jxc_posxsd"), 1);
+    EXPECT_EQ(rowCount("jxc_lsxssp"), 1);
+    EXPECT_EQ(rowCount("jxc_goodslist", "gl_flag='xs'"), 1);
+    EXPECT_EQ(getFieldValue("select kc_sl||'/'||kc_xssl from jxc_kcsp where g_sn=? and ck_sn=?",
+                            {shop.goodsMouse, shop.mainWarehouse}),
+              "0/1");
+    EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn=?", {shop.goodsMouse}), "0");
+    EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='现金'"), "50");
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+}
+
 TEST_F(TillTwoPrograms, TwoTillsAndASalesWindowSellingAtOnceDuplicateNothing) {
     Clock::setFixed(kNow);
     const test::SampleShop shop = test::buildSampleShop();
@@ -116,4 +182,106 @@ TEST_F(TillTwoPrograms, TwoTillsAndASalesWindowSellingAtOnceDuplicateNothing) {
     EXPECT_EQ(getFieldValue("select u_xspl from jxc_user where u_sn='100002'"), QString::number(n));
     EXPECT_EQ(getFieldValue("select yy_xssl from jxc_tempyyfx where yy_rq='2026-05-20'"), QString::number(n));
     EXPECT_EQ(rowCount("jxc_draft"), 0);
+}
+
+namespace {
+
+till::TillPayment cashPayment(const QString& goodsDue) {
+    till::TillPayment p;
+    p.customerSn = "100002";
+    p.warehouseSn = "100001";
+    p.staffSn = "100002";
+    p.account = "现金";
+    p.tendered = goodsDue.toDouble();
+    return p;
+}
+
+}  // namespace
+
+// Run only as a child: opens a till sale with two lines and waits to be killed.
+TEST(TillByAnotherProgram, DISABLED_LeavesASaleOpenAndIsKilled) {
+    const QString home = test::enterShopAsChild(kNow);
+    if (home.isEmpty()) GTEST_SKIP();
+    DocumentDraft d = till::startSale(login().operatorName, Clock::today());
+    till::addGoods(d, qEnvironmentVariable("JXC_CHILD_GOODS"), 2);
+    till::addGoods(d, qEnvironmentVariable("JXC_CHILD_GOODS2"), 1);
+    // Written whole under another name, so the parent never reads half of it.
+    QSaveFile ready(home + "/ready");
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.write((d.number() + "\n" + session::current()).toUtf8());
+    ASSERT_TRUE(ready.commit());
+    for (;;) QThread::msleep(50);
+}
+
+// Run only as a child: starts as a program does, and the cashier's till takes the sale back and pays it.
+TEST(TillByAnotherProgram, DISABLED_StartsAndPaysTheSaleLeftOpen) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    session::removeDeadSessionFiles();
+    releaseEmptyDeadDrafts();
+    DocumentDraft d = till::startSale(login().operatorName, Clock::today());
+    ASSERT_EQ(d.number(), qEnvironmentVariable("JXC_CHILD_NUMBER"));
+    ASSERT_EQ(d.lineCount(), 2);
+    till::postTillSale(d, cashPayment(QString::number(till::saleTotal(d))), login());
+    Db::closeDatabase();
+}
+
+TEST_F(TillTwoPrograms, ASaleOpenInAKilledTillComesBackToItsCashierOnlyWithItsNumber) {
+    Clock::setFixed(kNow);
+    const test::SampleShop shop = test::buildSampleShop();
+    for (const QString& g : {shop.goodsMouse, shop.goodsMemory}) {
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,100,30,0)",
+                {g, shop.mainWarehouse});
+        execSQL("update jxc_goods set g_kc=100 where g_sn=?", {g});
+    }
+    QFile go(home() + "/go");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QProcess killed;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("JXC_CHILD_HOME", home());
+    env.insert("JXC_CHILD_OPERATOR", "收银甲");
+    env.insert("JXC_CHILD_GOODS", shop.goodsMouse);
+    env.insert("JXC_CHILD_GOODS2", shop.goodsMemory);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    killed.setProcessEnvironment(env);
+    killed.setProcessChannelMode(QProcess::MergedChannels);
+    killed.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=TillByAnotherProgram.DISABLED_LeavesASaleOpenAndIsKilled", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(killed.waitForStarted());
+    for (int i = 0; i < 3000 && !QFile::exists(home() + "/ready"); ++i) QThread::msleep(10);
+    QFile ready(home() + "/ready");
+    ASSERT_TRUE(ready.open(QIODevice::ReadOnly)) << killed.readAll().toStdString();
+    const QStringList facts = QString::fromUtf8(ready.readAll()).split('\n');
+    ASSERT_EQ(facts.size(), 2);
+    const QString number = facts[0], session = facts[1];
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    EXPECT_FALSE(session::isAlive(session));
+
+    // A start and another cashier's till: the sale stays apart, its number is never drawn again.
+    EXPECT_EQ(releaseEmptyDeadDrafts(), 0);
+    DocumentDraft other = till::startSale("收银乙", Clock::today());
+    EXPECT_NE(other.number(), number);
+    EXPECT_EQ(other.lineCount(), 0);
+    till::addGoods(other, shop.goodsMouse, 5);
+    DocumentDraft window = DocumentDraft::create(*docKindByPrefix("XS"), Clock::today(), "收银乙");
+    EXPECT_NE(window.number(), number);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=? and a_name='收银甲'", {number}), 2);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=?", {other.number()}), 1);
+    till::postTillSale(other, cashPayment("1000"), login());
+
+    // The cashier starts a program again: the till gets the sale back with its number and pays it.
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "TillByAnotherProgram.DISABLED_StartsAndPaysTheSaleLeftOpen",
+                                                   {{{"JXC_CHILD_OPERATOR", "收银甲"}, {"JXC_CHILD_NUMBER", number}}}));
+    EXPECT_EQ(getFieldValue("select a_name from jxc_posxsd where gl_djh=?", {number}), "收银甲");
+    EXPECT_EQ(getFieldValue("select group_concat(g_sn||'/'||ls_sl) from (select g_sn,ls_sl from jxc_lsxssp where "
+                            "gl_djh=? order by g_sn)",
+                            {number}),
+              QStringList({shop.goodsMemory + "/1", shop.goodsMouse + "/2"}).join(','));
+    EXPECT_EQ(
+        getFieldValue("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+        "93");
+    EXPECT_EQ(getFieldValue("select count(distinct gl_djh) from jxc_lsxsd").toInt(), 2);
+    EXPECT_EQ(getFieldValue("select group_concat(dr_djh) from jxc_draft"), window.number());
 }

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QUuid>
 
 using namespace jxc;
 using namespace jxc::test;
@@ -65,6 +66,7 @@ protected:
     T* dialog(const char* name) {
         return WindowRegistry::windowAs<T>(name);
     }
+    QString currentGoods() const { return w->cxGrid2View->text(w->cxGrid2View->currentRow(), QStringLiteral("g_sn")); }
     QString lineQty(const QString& goods) {
         return value("select ls_sl from jxc_lsxssp where gl_djh=? and g_sn=?", {w->gldjh->text(), goods});
     }
@@ -115,8 +117,9 @@ TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
     key(Qt::Key_F5, w->dzl);
     EXPECT_EQ(value("select ls_dj||'|'||ls_dzl||'|'||ls_zje from jxc_lsxssp where g_sn=?", {shop.goodsMouse}),
               "40|0.5|60");
-    // 删除 (Delete) drops the current line; 全清 (Page Down) asks, Enter keeps the lines.
+    // 删除 (Delete) drops the current line once confirmed; 全清 (Page Down) asks, Enter keeps the lines.
     w->cxGrid2View->setCurrentRow(1);
+    messages->yes();
     key(Qt::Key_Delete);
     EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
     messages->no();
@@ -127,6 +130,119 @@ TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
     key(Qt::Key_PageDown);
     EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
     saveScreenshotsLightAndDark(w, "till_empty");
+}
+
+TEST_F(TillWindowTest, TheLineKeysActOnTheLineJustScannedAndUpAndDownChooseTheLine) {
+    scan(shop.goodsMouse);
+    scan(shop.goodsMemory);
+    EXPECT_EQ(currentGoods(), shop.goodsMemory);
+    scan(shop.goodsMouse);  // onto the mouse's line, now the current one
+    EXPECT_EQ(currentGoods(), shop.goodsMouse);
+    key(Qt::Key_Down);
+    EXPECT_EQ(currentGoods(), shop.goodsMemory);
+    key(Qt::Key_Down);
+    EXPECT_EQ(currentGoods(), shop.goodsMemory);
+    key(Qt::Key_Up);
+    EXPECT_EQ(currentGoods(), shop.goodsMouse);
+    // 已选商品数量 (F4) changes the line chosen, which stays the current one.
+    key(Qt::Key_F4);
+    EXPECT_EQ(w->g_name->text(), "罗技鼠标");
+    w->xsl->setText("4");
+    key(Qt::Key_Return, w->xsl);
+    EXPECT_EQ(lineQty(shop.goodsMouse), "4");
+    EXPECT_EQ(currentGoods(), shop.goodsMouse);
+    // Delete while a code is typed edits the code only.
+    w->tbh->setText("6901");
+    w->tbh->setCursorPosition(0);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(w->tbh->text(), "901");
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 2);
+    EXPECT_TRUE(messages->messages().isEmpty());
+    // With the box empty it deletes the current line, after asking (Enter keeps it).
+    w->tbh->clear();
+    messages->no();
+    key(Qt::Key_Delete);
+    ASSERT_EQ(messages->messages().size(), 1);
+    EXPECT_EQ(messages->lastText(), "您确定要删除当前选中的商品吗！");
+    EXPECT_EQ(messages->messages().last().defaultAnswer, msg::Answer::No);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 2);
+    messages->yes();
+    key(Qt::Key_Delete);
+    ASSERT_EQ(w->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(currentGoods(), shop.goodsMemory);
+}
+
+TEST_F(TillWindowTest, TheQuantityBoxTakesASaneQuantityAndAlwaysHandsBackToTheGoodsBox) {
+    key(Qt::Key_Slash);  // the seeded 数量 key
+    EXPECT_EQ(w->focusWidget(), w->tsl);
+    QTest::keyClicks(w->tsl, "1e9");
+    EXPECT_EQ(w->tsl->text(), "19");  // no exponent
+    QTest::keyClick(w->tsl, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->tbh);
+    EXPECT_TRUE(messages->messages().isEmpty());
+    // Above the bound: said at once, and the goods box has the focus for the next scan.
+    for (const auto& [typed, refusal] : {std::pair{"500000", "数量不能大于99999！"}, std::pair{"0", "数量必须大于0！"},
+                                         std::pair{".", "数量必须大于0！"}}) {
+        key(Qt::Key_Slash);
+        w->tsl->setText(typed);
+        QTest::keyClick(w->tsl, Qt::Key_Return);
+        EXPECT_EQ(messages->lastText(), refusal) << typed;
+        EXPECT_EQ(w->focusWidget(), w->tbh) << typed;
+        scan(shop.goodsMouse);
+        EXPECT_EQ(messages->lastText(), refusal) << typed;
+        EXPECT_EQ(w->tsl->text(), typed);
+        EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+    }
+    key(Qt::Key_Slash);
+    w->tsl->setText("2");
+    QTest::keyClick(w->tsl, Qt::Key_Return);
+    scan(shop.goodsMouse);
+    EXPECT_EQ(lineQty(shop.goodsMouse), "2");
+    EXPECT_EQ(w->tsl->text(), "1");
+    // A line above 1,000,000 asks first; Enter leaves it out.
+    execSQL("update jxc_goods set g_sj=20000 where g_sn=?", {shop.goodsMemory});
+    w->tsl->setText("60");
+    messages->no();
+    scan(shop.goodsMemory);
+    EXPECT_EQ(messages->lastText(), "该商品金额超过1000000元，您确定要添加吗？");
+    EXPECT_EQ(messages->messages().last().defaultAnswer, msg::Answer::No);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    messages->yes();
+    scan(shop.goodsMemory);
+    EXPECT_EQ(lineQty(shop.goodsMemory), "60");
+}
+
+TEST_F(TillWindowTest, WhereSellingWithoutStockIsForbiddenTheTillSellsOnlyWhatTheWarehouseHolds) {
+    const QString shortage = "库存为0或销售数量大于库存，不能销售！";
+    login().cs_kc = "0";
+    key(Qt::Key_Slash);
+    w->tsl->setText("500");  // of 20
+    QTest::keyClick(w->tsl, Qt::Key_Return);
+    scan(shop.goodsMouse);
+    EXPECT_EQ(messages->lastText(), shortage);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+    w->tsl->setText("20");
+    scan(shop.goodsMouse);
+    EXPECT_EQ(lineQty(shop.goodsMouse), "20");
+    scan(shop.goodsMouse);
+    EXPECT_EQ(messages->lastText(), shortage);
+    key(Qt::Key_F4);
+    w->xsl->setText("21");
+    key(Qt::Key_Return, w->xsl);
+    EXPECT_EQ(messages->lastText(), shortage);
+    EXPECT_EQ(lineQty(shop.goodsMouse), "20");
+    key(Qt::Key_Escape, w->xsl);
+    // Sold elsewhere meanwhile: the payment is refused and nothing is booked.
+    execSQL("update jxc_kcsp set kc_sl=19 where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse});
+    key(Qt::Key_F5);
+    auto* pay = dialog<TillPaymentDialog>("TF_Posxs_Fk");
+    ASSERT_TRUE(pay->isVisible());
+    QTest::keyClick(pay->tfkje, Qt::Key_F5);
+    EXPECT_EQ(messages->lastText(), shortage);
+    EXPECT_TRUE(pay->isVisible());
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+              "19");
 }
 
 TEST_F(TillWindowTest, HoldAndRecallKeepTheNumberAndTheLines) {
@@ -150,6 +266,15 @@ TEST_F(TillWindowTest, HoldAndRecallKeepTheNumberAndTheLines) {
     ASSERT_EQ(Report::shownLog().size(), 2);
     EXPECT_TRUE(Report::shownLog().at(0).text.contains(number));
     EXPECT_TRUE(Report::shownLog().at(1).text.contains("罗技鼠标"));
+    // A search that finds nothing is forgotten: the next opening lists the day's held sales again.
+    held->tkey->setText("无此会员");
+    held->search();
+    EXPECT_EQ(held->cxGridView->rowCount(), 0);
+    held->reject();
+    key(Qt::Key_F9);
+    ASSERT_TRUE(held->isVisible());
+    EXPECT_TRUE(held->tkey->text().isEmpty());
+    ASSERT_EQ(held->cxGridView->rowCount(), 1);
     QTest::keyClick(held->tkey, Qt::Key_F5);
     EXPECT_EQ(messages->lastText(), "解挂成功！");
     EXPECT_EQ(w->gldjh->text(), number);
@@ -298,6 +423,82 @@ TEST_F(TillWindowTest, MemberAndHandOverKeysWorkOnceAssigned) {
     QTest::keyClick(hb->chkPrin, Qt::Key_F5);
     EXPECT_FALSE(hb->isVisible());
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(TillWindowTest, TheHandOverKeepsWhatWasTakenBeforeTheTillWasOpenedAgainAndCountsNoChange) {
+    till::assignKey(till::Function::ShiftChange, 121);  // F10
+    addOperator("柜长", "9999", true);
+    execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 09:00:00','admin','登录系统')");
+    till::postCashMovement({till::CashDirection::In, 100, "柜长"}, login());
+    login().cs_posfkws = "2";
+    execSQL("update jxc_goods set g_sj=114.8 where g_sn=?", {shop.goodsMemory});
+    w->setInitValue();
+    scan(shop.goodsMemory);
+    key(Qt::Key_F5);
+    auto* pay = dialog<TillPaymentDialog>("TF_Posxs_Fk");
+    ASSERT_TRUE(pay->isVisible());
+    pay->tfkje->setText("157");
+    QTest::keyClick(pay->tfkje, Qt::Key_F5);
+    ASSERT_FALSE(pay->isVisible());
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(w->isVisible());
+
+    // Opened again later: the shift still runs from the login.
+    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(11, 0)));
+    w = openWindow<TillWindow>("TF_Posxs");
+    key(Qt::Key_F10);
+    auto* hb = dialog<HandOverWindow>("TF_Posxs_Hb");
+    ASSERT_TRUE(hb->isVisible());
+    EXPECT_EQ(hb->dbsj->text(), "2026-05-20 09:00:00 至 2026-05-20 11:00:00");
+    EXPECT_EQ(hb->xsje->text(), "114.8元");
+    EXPECT_EQ(hb->xj->text(), "114.8元");
+    EXPECT_EQ(hb->rkje->text(), "100元");
+    EXPECT_EQ(hb->ycke2->text(), "214.8元");
+    QTest::keyClick(hb->chkPrin, Qt::Key_F5);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(value("select jb_begintime||'|'||jb_endtime||'|'||jb_xjje||'|'||jb_xfje from jxc_jbgl2"),
+              "2026-05-20 09:00:00|2026-05-20 11:00:00|114.8|114.8");
+
+    // The next shift starts after the hand-over.
+    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(12, 0)));
+    w = openWindow<TillWindow>("TF_Posxs");
+    key(Qt::Key_F10);
+    ASSERT_TRUE(hb->isVisible());
+    EXPECT_EQ(hb->dbsj->text(), "2026-05-20 11:00:01 至 2026-05-20 12:00:00");
+    EXPECT_EQ(hb->xj->text(), "0元");
+    EXPECT_EQ(hb->rkje->text(), "0元");
+    QTest::keyClick(hb->chkPrin, Qt::Key_Escape);
+}
+
+TEST_F(TillWindowTest, ASaleLeftOpenByAProgramThatEndedComesBackToItsCashiersTillWithItsNumber) {
+    // Programs that died with a sale open: the cashier's and another cashier's.
+    const QString dead = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (const auto& [number, who] : {std::pair{QString("XS260520010009"), QString("admin")},
+                                      std::pair{QString("XS260520010008"), QString("别人")}}) {
+        execSQL(
+            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
+            "('XS',?,?,?,'2026-05-20 09:00:00')",
+            {number, who, dead});
+        execSQL(
+            "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,ls_dhdj,a_name) values "
+            "(?,?,50,2,100,1,100,50,?)",
+            {number, shop.goodsMouse, who});
+    }
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(w->isVisible());
+    w = openWindow<TillWindow>("TF_Posxs");
+    EXPECT_EQ(w->gldjh->text(), "XS260520010009");
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(w->pos_Status->text(), "销售状态");
+    scan(shop.goodsMouse);
+    EXPECT_EQ(lineQty(shop.goodsMouse), "3");
+    key(Qt::Key_F5);
+    QTest::keyClick(dialog<TillPaymentDialog>("TF_Posxs_Fk")->tfkje, Qt::Key_F5);
+    EXPECT_EQ(value("select a_name||'|'||pos_yfje from jxc_posxsd where gl_djh='XS260520010009'"), "admin|150");
+    // The next sale is a new one; the other cashier's stays theirs, under its number.
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+    EXPECT_EQ(w->gldjh->text(), "XS260520010010");
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh='XS260520010008' and a_name='别人'"), 1);
 }
 
 }  // namespace

@@ -126,6 +126,23 @@ ContractWindow* contractTreeAt(const QString& side, const QString& partner) {
 const test::QuestionCase kCases[] = {
     {"Cgjh_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { receiptWithALine(); },
      [] { window<ReceiptWindow>("TF_Cgjh")->btnDelClick(); }},
+    {"Cgjh_OpenWithADocumentLeftByAProgramThatEnded",
+     QStringLiteral("上次程序意外退出时，单据CJ260519010004还有1条商品未保存，是否恢复该单据？\n"
+                    "选“否”时该单据仍为您保留，下次打开本窗口时再提示。"),
+     Answer::Yes,
+     [] {
+         execSQL(
+             "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
+             "('CJ','CJ260519010004','admin','0000dead-0000-0000-0000-000000000000','2026-05-19 17:00:00')");
+         execSQL(
+             "insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
+             "('CJ260519010004','10000001',150,2,300,'admin')");
+     },
+     [] { test::openWindow<ReceiptWindow>("TF_Cgjh"); },
+     Answer::No,
+     {},
+     // the new receipt's number is reserved
+     {"jxc_draft"}},
     {"Cgjh_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { receiptWithALine(); },
      [] { window<ReceiptWindow>("TF_Cgjh")->close(); }, Answer::Cancel},
     {"Cgjh_SaveAudited",

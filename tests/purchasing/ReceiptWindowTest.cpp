@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "purchasing/PurchasingWindows.h"
 #include "purchasing/ReceiptAuditDialog.h"
 #include "purchasing/ReceiptGoodsPicker.h"
@@ -33,11 +34,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -154,6 +157,25 @@ TEST_F(ReceiptWindowTest, FitsALaptopScreenAtOneHundredFiftyPercent) {
         EXPECT_TRUE(inView || (scroll && scroll->widget()->isAncestorOf(c))) << c->objectName().toStdString();
     }
     saveScreenshot(w, "cgjh_150");
+}
+
+// A supplier with large figures and a large receipt widen nothing: the window keeps the width it
+// opened with, within the screen.
+TEST_F(ReceiptWindowTest, LargeFiguresDoNotWidenTheWindowPastTheScreen) {
+    execSQL(
+        "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,u_sn,a_name) values "
+        "('CJ260101010001','100002','100001','2026-01-01',123456789.12,1234567.89,0,'100002','admin')");
+    QCoreApplication::processEvents();
+    const QRect room = w->screen()->availableGeometry();
+    const int width = w->width();
+    pickSupplier("华强电子");
+    ASSERT_TRUE(w->RzPanel_Ghs1->isVisible());
+    scan("6901234567890");
+    w->tsfje->setValue(98765432.1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->width(), width);
+    EXPECT_LE(w->frameGeometry().right(), room.right());
+    test::saveScreenshotsLightAndDark(w, "cgjh_large_figures");
 }
 
 TEST_F(ReceiptWindowTest, ReceiptEnteredEndToEnd) {
@@ -291,6 +313,45 @@ TEST_F(ReceiptWindowTest, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
     w->close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(rowCount("jxc_jhsp"), 0);
+}
+
+TEST_F(ReceiptWindowTest, AReceiptLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
+    w->close();  // nothing entered: its number goes back
+    // A program of admin died yesterday with a receipt open.
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
+        "('CJ','CJ260519010004','admin',?,'2026-05-19 17:00:00')",
+        {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    execSQL(
+        "insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
+        "('CJ260519010004','10000001',150,2,300,'admin')");
+    const QString question =
+        "上次程序意外退出时，单据CJ260519010004还有1条商品未保存，是否恢复该单据？\n"
+        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+    // Another operator is not asked.
+    login().operatorName = "李四";
+    WindowRegistry::showModal("TF_Cgjh");
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(w->lineCount(), 0);
+    w->close();
+    login().operatorName = "admin";
+    // 否 keeps it for the next opening; the window starts a new receipt under another number.
+    messages->no();
+    WindowRegistry::showModal("TF_Cgjh");
+    EXPECT_TRUE(messages->contains(question));
+    EXPECT_NE(w->number(), "CJ260519010004");
+    EXPECT_EQ(w->lineCount(), 0);
+    EXPECT_EQ(rowCount("jxc_jhsp", "j_sn='CJ260519010004'"), 1);
+    w->close();
+    // 是, the default, restores it: its number, its day and its line.
+    messages->clear();
+    messages->yes();
+    WindowRegistry::showModal("TF_Cgjh");
+    EXPECT_TRUE(messages->contains(question));
+    EXPECT_EQ(w->number(), "CJ260519010004");
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
+    EXPECT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_TRUE(DocumentDraft::leftBehind(*docKindByPrefix("CJ"), "admin").isEmpty());
 }
 
 TEST_F(ReceiptWindowTest, LinesOfAnotherOperatorAreNeitherListedNorMoved) {

@@ -12,14 +12,18 @@
 #include "shell/MainWindow.h"
 #include "shell/LockWindow.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
-#include <QPushButton>
-#include <QToolButton>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace jxc::test {
 namespace {
@@ -132,6 +136,36 @@ TEST_F(MainFormTest, ASavedShortNameShowsInTheCaptionAtOnce) {
     settings->tjc->setText(QStringLiteral("华强门店"));
     settings->saveValue();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Zorvek电脑行业管理系统 [华强门店] 2012V1"));
+}
+
+// A tile stays where it is whichever pages were visited in between, so the same click opens the
+// same window.
+TEST_F(MainFormTest, TilesStayInPlaceBetweenVisitsOfTheirPage) {
+    startAsAdmin();
+    form->resize(1280, 720);
+    form->show();
+    QApplication::processEvents();
+    const auto placeOf = [this](const QString& control) {
+        QAbstractButton* b = form->entryButton(control);
+        return QRect(b->mapTo(form.get(), QPoint(0, 0)), b->size());
+    };
+    const QRect first = placeOf(QStringLiteral("btn_Menu1_Btn1"));
+    ASSERT_TRUE(first.isValid());
+    for (int page : {2, 3, 6, 1}) {
+        form->showPage(page);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(placeOf(QStringLiteral("btn_Menu1_Btn1")), first);
+    form->showPage(3);
+    QApplication::processEvents();
+    const QRect warehouseAgain = placeOf(QStringLiteral("img_Menu3_Cangku"));
+    form->showPage(1);
+    QApplication::processEvents();
+    form->showPage(3);
+    QApplication::processEvents();
+    EXPECT_EQ(placeOf(QStringLiteral("img_Menu3_Cangku")), warehouseAgain);
+    // The page fills the menu area beside the navigation.
+    EXPECT_EQ(form->pages->width(), form->pages->parentWidget()->width() - form->RzPanel_Left->width());
 }
 
 TEST_F(MainFormTest, ShiftChangeToAnotherOperator) {

@@ -74,6 +74,22 @@ TEST_F(SingleGoodsAnalysisTest, SharesCostAndMargin) {
     EXPECT_EQ(rowCount("jxc_tempspxf"), 1);
 }
 
+// The class figure takes the goods of the class and its sub-classes; a line whose goods is gone
+// counts among all goods only.
+TEST_F(SingleGoodsAnalysisTest, TheClassTakesItsSubClassesAndAGoneGoodsOnlyCountsInAll) {
+    const QString cls = getFieldValue("select gc_sn from jxc_goods where g_sn=?", {shop.goodsMemory});
+    ASSERT_FALSE(cls.isEmpty());
+    execSQL("insert into jxc_goods (g_sn,g_name,gc_sn) values ('90000001','子类商品',?)", {cls + "01"});
+    sale("XS1", "2026-03-14", shop.goodsMemory, 1, 100);
+    sale("XS2", "2026-03-14", "90000001", 1, 100);
+    sale("XS3", "2026-03-14", "99999999", 2, 200);
+    const Rows rows = singleGoodsAnalysis(shop.goodsMemory, today);
+    EXPECT_EQ(figures(rows, 7), (std::array<double, 3>{25, 25, 25}));  // of all: 4 pieces for 400
+    EXPECT_EQ(figures(rows, 8), (std::array<double, 3>{25, 25, 25}));
+    EXPECT_EQ(figures(rows, 9), (std::array<double, 3>{50, 50, 50}));  // of the class: 2 for 200
+    EXPECT_EQ(figures(rows, 10), (std::array<double, 3>{50, 50, 50}));
+}
+
 TEST_F(SingleGoodsAnalysisTest, NoSalesGiveZerosNotErrors) {
     const Rows rows = singleGoodsAnalysis(shop.goodsCase, today);
     ASSERT_EQ(rows.count(), 9);

@@ -9,6 +9,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentReprint.h"
 #include "masterdata/PartnerPanel.h"
+#include "shell/Skin.h"
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
 #include "statistics/GoodsSalesWindow.h"
@@ -26,11 +27,13 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +42,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -812,6 +816,46 @@ TEST_F(StatisticsWindowsTest, StaffListsReprintTheirVouchers) {
     ASSERT_TRUE(paid.digitAmount.has_value());
     EXPECT_DOUBLE_EQ(*paid.digitAmount, 120);
     EXPECT_EQ(reprint::reprintData("KF260303010001").templateName, "khsk");
+}
+
+// Every document number column of the statistics shows a whole number, in the type the skin gives
+// the grid; the sales ranking's tab strip shows every tab with its whole caption.
+TEST_F(StatisticsWindowsTest, DocumentNumbersAndTabCaptionsAreNotCut) {
+    for (const char* name : {"TF_Spcgtj", "TF_Spxstj", "TF_Ywycgtj", "TF_Ywyxstj"}) {
+        auto* w = openWindow<StatisticsWindow>(name);
+        ASSERT_NE(w, nullptr) << name;
+        QApplication::processEvents();
+        int numbers = 0;
+        for (Grid* g : w->findChildren<Grid*>()) {
+            const QList<GridColumn>& cols = g->model()->columns();
+            for (int c = 0; c < cols.size(); ++c) {
+                if (cols[c].caption != "单据号" && cols[c].caption != "单号") continue;
+                ++numbers;
+                const QTableView* v = g->view();
+                EXPECT_GE(v->columnWidth(c), v->fontMetrics().horizontalAdvance("CJ260520010001") + 12)
+                    << name << " " << cols[c].field.toStdString();
+            }
+        }
+        EXPECT_GT(numbers, 0) << name;
+        w->hide();
+    }
+    // Built in the shop's skin, as it is once the operator has logged in.
+    const QString keptSheet = qApp->styleSheet(), keptSkin = currentSkin();
+    ChangeSkin(kDefaultSkin);
+    auto* ranking = openWindow<SalesRankingWindow>("TF_Spxsph");
+    QApplication::processEvents();
+    const QTabBar* bar = ranking->cxPage->tabBar();
+    EXPECT_LE(bar->tabRect(bar->count() - 1).right(), ranking->cxPage->width());
+    QFont bold = bar->font();
+    bold.setBold(true);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect r = bar->tabRect(i);
+        EXPECT_TRUE(bar->rect().contains(r)) << i << " " << bar->tabText(i).toStdString();
+        EXPECT_GE(r.width(), QFontMetrics(bold).horizontalAdvance(bar->tabText(i))) << bar->tabText(i).toStdString();
+    }
+    saveScreenshotsLightAndDark(ranking, "statistics_sales_ranking_tabs");
+    ChangeSkin(keptSkin);
+    qApp->setStyleSheet(keptSheet);
 }
 
 }  // namespace

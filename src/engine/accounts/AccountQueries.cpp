@@ -103,15 +103,53 @@ Rows documentGoods(const QString& number) {
 }
 
 Rows documentPayments(const AccountSide& s, const QString& number) {
-    return openSelect(
+    const bool sup = s.side == Side::Supplier;
+    const QString partner = QStringLiteral(" left join ") + c(s.partnerTable) + QStringLiteral(" p on p.") +
+                            c(s.partnerCode) + QStringLiteral("=v.") + c(s.partnerCode) +
+                            QStringLiteral(" left join jxc_user u on u.u_sn=v.u_sn");
+    // Money paid out is negative in the journal, money received positive: both show as paid.
+    const QString journal = sup ? QStringLiteral("-x.xj_je") : QStringLiteral("x.xj_je");
+    const auto voucherRow = [&](const QString& amount, const QString& from) {
+        return QStringLiteral("select v.") + c(s.voucherNumber) + QStringLiteral(" as djh,v.") + c(s.voucherDate) +
+               QStringLiteral(" as rq,coalesce(v.") + c(s.voucherMethod) + QStringLiteral(",'') as fktype,") + amount +
+               QStringLiteral(" as sfje,coalesce(p.") + c(s.partnerName) +
+               QStringLiteral(
+                   ",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(v.a_name,'') as "
+                   "a_name,coalesce(v.") +
+               c(s.voucherNote) + QStringLiteral(",'') as dnote from ") + from;
+    };
+    const QString vouchers = c(s.voucherTable) + QStringLiteral(" v");
+    const QString cash = QStringLiteral("coalesce(v.") + c(s.voucherCash) + QStringLiteral(",0)");
+    const QString sql =
+        // What was paid as the document was entered, if anything (a return shows none).
+        QStringLiteral("select d.") + c(s.docNumber) + QStringLiteral(" as djh,d.") + c(s.docDate) +
+        QStringLiteral(" as rq,? as fktype,") + journal + QStringLiteral(" as sfje,coalesce(p.") + c(s.partnerName) +
         QStringLiteral(
-            "select gl_djh as djh,xj_rq as rq,xj_dlx as zflx,abs(coalesce(xj_je,0)) as sfje,u_name,a_name,"
-            "coalesce(xj_note,'') as dnote from jxc_xjyh where gl_djh=? "
-            "union all select v.%1,v.%2,coalesce(v.%3,''),coalesce(m.fk_je,0),coalesce(u.u_name,''),v.a_name,"
-            "coalesce(v.%4,'') from jxc_fkmx m join %5 v on v.%1=m.fk_sn left join jxc_user u on "
-            "u.u_sn=v.u_sn where m.gl_djh=? order by djh")
-            .arg(c(s.voucherNumber), c(s.voucherDate), c(s.voucherMethod), c(s.voucherNote), c(s.voucherTable)),
-        {number, number});
+            ",'') as partner_name,coalesce(u.u_name,'') as u_name,coalesce(d.a_name,'') as a_name,? as "
+            "dnote from ") +
+        c(s.docHeader) + QStringLiteral(" d join jxc_xjyh x on x.gl_djh=d.") + c(s.docNumber) +
+        QStringLiteral(" left join ") + c(s.partnerTable) + QStringLiteral(" p on p.") + c(s.partnerCode) +
+        QStringLiteral("=d.") + c(s.partnerCode) + QStringLiteral(" left join jxc_user u on u.u_sn=d.u_sn where d.") +
+        c(s.docNumber) + QStringLiteral("=? and abs(coalesce(x.xj_je,0))>=0.00005") +
+        // Vouchers made for this document: the money they paid, or without money what they took
+        // (from the advance).
+        QStringLiteral(" union all ") + voucherRow(journal, vouchers) + QStringLiteral(" join jxc_xjyh x on x.gl_djh=v.") +
+        c(s.voucherNumber) + partner + QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("<>0") +
+        QStringLiteral(" union all ") +
+        voucherRow(QStringLiteral("-coalesce(v.") + c(s.voucherAdvance) + QStringLiteral(",0)"), vouchers) + partner +
+        QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("=0") +
+        // Vouchers spread over the partner's documents: what they applied to this one. The document's
+        // allocations lead (cross join keeps that order, through their gl_djh index): left to itself
+        // SQLite walks every voucher in number order to save the sort.
+        QStringLiteral(" union all ") +
+        voucherRow(QStringLiteral("coalesce(m.fk_je,0)"), QStringLiteral("jxc_fkmx m cross join ") + vouchers +
+                                                              QStringLiteral(" on v.") + c(s.voucherNumber) +
+                                                              QStringLiteral("=m.fk_sn")) +
+        partner +
+        QStringLiteral(" where m.gl_djh=? and coalesce(v.gl_djh,'')<>m.gl_djh order by djh");
+    return openSelect(sql, {sup ? QStringLiteral("采购开单付款") : QStringLiteral("销售开单收款"),
+                            sup ? QStringLiteral("采购开单时的实付款") : QStringLiteral("销售开单时的实收款"), number,
+                            number, number, number});
 }
 
 Rows openDocumentRows(const AccountSide& s, const QString& partnerSn) {
@@ -255,8 +293,9 @@ struct LedgerSource {
     QVariantList params;
 };
 
+// `columns` names what the caller reads: a sum over a few columns should not carry whole rows.
 LedgerSource customerRows(const QString& key, const QString& from, const QString& toEnd, bool numbers,
-                          bool codes = false) {
+                          bool codes = false, const QString& columns = QStringLiteral("*")) {
     QString match = QStringLiteral(
         "select kh_sn from jxc_khxx where instr(coalesce(kh_name,''),?)>0 or instr(coalesce(kh_jm,''),?)>0");
     QVariantList matchParams{key, key};
@@ -265,17 +304,18 @@ LedgerSource customerRows(const QString& key, const QString& from, const QString
         matchParams << key;
     }
     LedgerSource s;
-    s.sql = QStringLiteral("select * from jxc_goodslist where ghs_sn in (%1) and gl_kdrq>=? and gl_kdrq<=?").arg(match);
+    s.sql = QStringLiteral("select %1 from jxc_goodslist where ghs_sn in (%2) and gl_kdrq>=? and gl_kdrq<=?")
+                .arg(columns, match);
     s.params = matchParams;
     s.params << from << toEnd;
     if (numbers && !key.isEmpty()) {
         // The documents are found among the sales and returns, their rows through the number index.
         s.sql +=
             QStringLiteral(
-                " union all select * from jxc_goodslist where gl_djh in (select gl_djh from jxc_lsxsd where "
+                " union all select %1 from jxc_goodslist where gl_djh in (select gl_djh from jxc_lsxsd where "
                 "instr(coalesce(gl_djh,''),?)>0 union select gl_djh from jxc_xsthd where "
-                "instr(coalesce(gl_djh,''),?)>0) and gl_kdrq>=? and gl_kdrq<=? and coalesce(ghs_sn,'') not in (%1)")
-                .arg(match);
+                "instr(coalesce(gl_djh,''),?)>0) and gl_kdrq>=? and gl_kdrq<=? and coalesce(ghs_sn,'') not in (%2)")
+                .arg(columns, match);
         s.params << key << key << from << toEnd;
         s.params += matchParams;
     }
@@ -285,7 +325,8 @@ LedgerSource customerRows(const QString& key, const QString& from, const QString
 }  // namespace
 
 Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd) {
-    const LedgerSource rows = customerRows(key, from, toEnd, true);
+    const LedgerSource rows =
+        customerRows(key, from, toEnd, true, false, QStringLiteral("g_sn,gl_sl,gl_zje,gl_flag,ghs_sn"));
     return openSelect(
         QStringLiteral(
             "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
@@ -347,7 +388,8 @@ Rows customerReturnLines(const QString& key, const QString& from, const QString&
 }
 
 Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd) {
-    const LedgerSource rows = customerRows(key, from, toEnd, false);
+    const LedgerSource rows =
+        customerRows(key, from, toEnd, false, false, QStringLiteral("gl_kdrq,gl_sl,gl_zje,gl_lr,gl_flag,ghs_sn"));
     return openSelect(QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
                                      "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from (%1) l "
                                      "join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag='xs' "

@@ -37,8 +37,10 @@ void savePartnerNote(const AccountSide& s, const QString& partnerSn, const QStri
 // amounts positive for returns too.
 Rows documentGoods(const QString& number);
 
-// What paid a document: the money its posting took (journal) and each voucher allocation:
-// djh, rq, zflx, sfje, u_name, a_name, dnote.
+// What paid a document (receipt or sale; a return shows none): the money paid as it was entered
+// (采购开单付款 / 销售开单收款), each voucher made for it with the money it paid (or without money,
+// what it took from the advance) and what a spread voucher applied to it:
+// djh, rq, fktype, sfje, partner_name, u_name, a_name, dnote.
 Rows documentPayments(const AccountSide& s, const QString& number);
 
 // The rows a voucher's list of open documents shows, oldest number first: the partner's documents,

@@ -8,6 +8,7 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/stock/StockPosting.h"
 
 namespace jxc::desk {
 
@@ -57,20 +58,38 @@ SheetResult post(const QString& number, const QString& log, const LoginState& wh
 
 }  // namespace
 
-bool stockTestApplies(const LoginState& who) { return !(isOn(who.cs_kc) && who.cs_cbjs != QLatin1String("1")); }
+bool stockTestApplies(const LoginState& who) { return !negativeStockAllowed(who); }
 
-QStringList shortParts(const QString& number, const QString& operatorName, const QString& warehouseSn) {
-    const Rows r = openSelect(
-        QStringLiteral("select a.g_sn,min(a.g_name) as g_name,sum(a.pz_sl) as sl,"
-                       "coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?),0) as kc,"
-                       "min(a.pz_order) as o from jxc_pzzctmp a where a.gl_djh=? and a.a_name=? and a.g_sn<>'' "
-                       "and a.g_sn is not null and a.pz_sl>0 group by a.g_sn order by o"),
-        {warehouseSn, number, operatorName});
+namespace {
+
+// The names of the rows (g_name, sl summed per goods, kc the warehouse's stock) that ask for more.
+QStringList namesBeyondStock(const Rows& r) {
     QStringList names;
     for (int i = 0; i < r.count(); ++i)
         if (compareMoney(r.number(i, QStringLiteral("sl")), r.number(i, QStringLiteral("kc"))) > 0)
             names << r.text(i, QStringLiteral("g_name"));
     return names;
+}
+
+// The parts of the stored document `number` beyond the stock of its warehouse.
+QStringList shortPartsOfDocument(const QString& number, const QString& warehouseSn) {
+    return namesBeyondStock(openSelect(
+        QStringLiteral("select a.g_sn,min(g.g_name) as g_name,sum(a.pz_sl) as sl,"
+                       "coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?),0) as kc,"
+                       "min(a.pz_order) as o from jxc_pzzcnr a left join jxc_goods g on g.g_sn=a.g_sn where "
+                       "a.gl_djh=? and a.g_sn<>'' and a.g_sn is not null and a.pz_sl>0 group by a.g_sn order by o"),
+        {warehouseSn, number}));
+}
+
+}  // namespace
+
+QStringList shortParts(const QString& number, const QString& operatorName, const QString& warehouseSn) {
+    return namesBeyondStock(openSelect(
+        QStringLiteral("select a.g_sn,min(a.g_name) as g_name,sum(a.pz_sl) as sl,"
+                       "coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?),0) as kc,"
+                       "min(a.pz_order) as o from jxc_pzzctmp a where a.gl_djh=? and a.a_name=? and a.g_sn<>'' "
+                       "and a.g_sn is not null and a.pz_sl>0 group by a.g_sn order by o"),
+        {warehouseSn, number, operatorName}));
 }
 
 QString shortageMessage(const QStringList& names) {
@@ -102,6 +121,7 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
 
     const double due = toNumber(getFieldValue(
         QStringLiteral("select round(sum(pz_zje),4) from jxc_pzzctmp where gl_djh=? and a_name=?") + kChargeable, own));
+    requireMoneyInRange(header.settled);
     const double settled = round4(header.settled);
     refuseIf(!(settled >= 0) && !isZero(settled), QStringLiteral("结算金额不能小于0！"));
     refuseIf(compareMoney(settled, due) > 0, QStringLiteral("结算金额不能大于应收金额！"));
@@ -146,6 +166,12 @@ SheetResult postHeldSheet(const QString& number, const LoginState& who) {
     Transaction tx;
     refuseIf(execSQL(QStringLiteral("update jxc_pzzc set pz_flag=1 where gl_djh=? and pz_flag=0"), {number}) != 1,
              QStringLiteral("配置单%1已经提交过或已被删除，不能重复提交！").arg(number));
+    // The stock may have gone since the sheet was held: the same test as a submission.
+    if (stockTestApplies(who)) {
+        const QStringList shortNames = shortPartsOfDocument(
+            number, getFieldValue(QStringLiteral("select ck_sn from jxc_pzzc where gl_djh=?"), {number}));
+        refuseIf(!shortNames.isEmpty(), shortageMessage(shortNames));
+    }
     const SheetResult r = post(number, QStringLiteral("增加前台审核销售单%1，共%2种商品"), who);
     tx.commit();
     return r;

@@ -39,7 +39,8 @@ struct SheetResult {
     int lines = 0;  // lines stored (and sold)
 };
 
-// The stock test applies unless negative stock is allowed (cs_kc on with the cost method not 1).
+// The stock test applies unless negative stock is allowed (negativeStockAllowed: cs_kc on with the
+// cost method not 1), as at the till.
 bool stockTestApplies(const LoginState& who);
 
 // The parts of the sheet whose quantity, summed over the sheet's lines of the same goods, is more
@@ -51,14 +52,15 @@ QString shortageMessage(const QStringList& names);
 // Stores the draft's sheet (the operator's chargeable rows: a part and a quantity above 0) as a
 // configuration document, held or submitted; a submitted one is posted as a retail sale. Checks,
 // in order: rows, customer (picked, existing, its name as typed), staff, warehouse, settled amount
-// within 0..due, account, the stock test (when `stockTest`), a number no document holds. Then the
-// working rows and the draft's reservation go, and the draft closes.
+// a number ("金额超出范围！") within 0..due, account, the stock test (when `stockTest`), a number no
+// document holds. Then the working rows and the draft's reservation go, and the draft closes.
 SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEnd end, bool stockTest,
                         const LoginState& who);
 
 // Posts the held document `number` (装机提交) with the settled amount and discount stored when it
 // was held, only while it is still held: a second submission, here or at another desk, posts
-// nothing and is refused.
+// nothing and is refused. Where stockTestApplies(who), the document's parts are tested against the
+// stock of its warehouse as it is now, as a submission is (shortageMessage).
 SheetResult postHeldSheet(const QString& number, const LoginState& who);
 
 // Held documents of the period (yyyy-MM-dd texts) whose customer name, customer short code or

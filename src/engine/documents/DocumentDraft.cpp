@@ -61,7 +61,7 @@ DocumentDraft DocumentDraft::create(const DocKind& kind, const QDate& date, cons
     DocumentDraft d;
     d.session_ = session::current();
     Transaction tx;
-    discardDeadDrafts();
+    releaseEmptyDeadDrafts();
     d.number_ = getDraftDjh(kind, date);
     d.id_ = reserve(kind, d.number_, operatorName, d.session_);
     tx.commit();
@@ -90,13 +90,52 @@ DocumentDraft DocumentDraft::adopt(const DocKind& kind, const QString& number, c
     DocumentDraft d;
     d.session_ = session::current();
     Transaction tx;
-    discardDeadDrafts();
+    releaseEmptyDeadDrafts();
     refuseIf(!getFieldValue(QStringLiteral("select 1 from jxc_draft where dr_djh=?"), {number}).isEmpty(),
              lostNumber(number));
     d.number_ = number;
     d.id_ = reserve(kind, number, operatorName, d.session_);
     tx.commit();
     d.kind_ = &kind;
+    d.operator_ = operatorName;
+    return d;
+}
+
+QList<LeftDraft> DocumentDraft::leftBehind(const DocKind& kind, const QString& operatorName) {
+    QList<LeftDraft> left;
+    if (!*kind.lines) return left;
+    const Rows drafts =
+        openSelect(QStringLiteral("select d.dr_djh,d.dr_session,(select count(*) from ") + name(kind.lines) +
+                       QStringLiteral(" l where l.") + name(kind.lineNumber) +
+                       QStringLiteral("=d.dr_djh and l.a_name=d.a_name) as n from jxc_draft d where d.dr_prefix=? and "
+                                      "d.a_name=? order by d.id"),
+                   {QString::fromLatin1(kind.prefix), operatorName});
+    for (int i = 0; i < drafts.count(); ++i) {
+        const int lines = drafts.value(i, QStringLiteral("n")).toInt();
+        if (lines == 0 || session::isAlive(drafts.text(i, QStringLiteral("dr_session")))) continue;
+        left << LeftDraft{drafts.text(i, QStringLiteral("dr_djh")), lines};
+    }
+    return left;
+}
+
+DocumentDraft DocumentDraft::takeBack(const DocKind& kind, const QString& number, const QString& operatorName) {
+    requireLines(kind);
+    DocumentDraft d;
+    d.session_ = session::current();
+    Transaction tx;
+    const Rows r = openSelect(QStringLiteral("select id,dr_session from jxc_draft where dr_djh=? and dr_prefix=? and "
+                                             "a_name=?"),
+                              {number, QString::fromLatin1(kind.prefix), operatorName});
+    // A live program's draft (this one's included) is never taken from it.
+    const QString was = r.text(0, QStringLiteral("dr_session"));
+    refuseIf(r.isEmpty() || session::isAlive(was), lostNumber(number));
+    d.id_ = r.value(0, QStringLiteral("id")).toLongLong();
+    refuseIf(execSQL(QStringLiteral("update jxc_draft set dr_session=?,dr_time=? where id=? and dr_session=?"),
+                     {d.session_, Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), d.id_, was}) != 1,
+             lostNumber(number));
+    tx.commit();
+    d.kind_ = &kind;
+    d.number_ = number;
     d.operator_ = operatorName;
     return d;
 }
@@ -307,7 +346,7 @@ void DocumentDraft::release() {
              lostNumber(number_));
 }
 
-int discardDeadDrafts() {
+int releaseEmptyDeadDrafts() {
     const Rows sessions = openSelect(QStringLiteral("select distinct dr_session from jxc_draft"));
     QStringList dead;
     for (int i = 0; i < sessions.count(); ++i) {
@@ -316,22 +355,25 @@ int discardDeadDrafts() {
     }
     if (dead.isEmpty()) return 0;
     Transaction tx;
-    int discarded = 0;
+    int released = 0;
     for (const QString& s : dead) {
         const Rows drafts =
-            openSelect(QStringLiteral("select dr_prefix,dr_djh,a_name from jxc_draft where dr_session=?"), {s});
+            openSelect(QStringLiteral("select id,dr_prefix,dr_djh,a_name from jxc_draft where dr_session=?"), {s});
         for (int i = 0; i < drafts.count(); ++i) {
+            // Typed lines are never lost to a crash: a draft with lines waits for its operator.
             const DocKind* kind = docKindByPrefix(drafts.text(i, QStringLiteral("dr_prefix")));
-            if (kind && *kind->lines)
-                execSQL(QStringLiteral("delete from ") + name(kind->lines) + QStringLiteral(" where ") +
-                            name(kind->lineNumber) + QStringLiteral("=? and a_name=?"),
-                        {drafts.text(i, QStringLiteral("dr_djh")), drafts.text(i, QStringLiteral("a_name"))});
-            ++discarded;
+            if (kind && *kind->lines &&
+                !getFieldValue(QStringLiteral("select 1 from ") + name(kind->lines) + QStringLiteral(" where ") +
+                                   name(kind->lineNumber) + QStringLiteral("=? and a_name=? limit 1"),
+                               {drafts.text(i, QStringLiteral("dr_djh")), drafts.text(i, QStringLiteral("a_name"))})
+                     .isEmpty())
+                continue;
+            released += execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=?"),
+                                {drafts.value(i, QStringLiteral("id")), s});
         }
-        execSQL(QStringLiteral("delete from jxc_draft where dr_session=?"), {s});
     }
     tx.commit();
-    return discarded;
+    return released;
 }
 
 }  // namespace jxc

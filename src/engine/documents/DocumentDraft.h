@@ -2,9 +2,11 @@
 // A document being entered: made from a kind of the kind table (its line table and columns), owned
 // by one operator and one program session, with its lines in the kind's line table under the
 // number it drew. The number is reserved in jxc_draft from the moment it is drawn, so no other
-// program or window enters lines under it; a draft whose program no longer runs is discarded, with
-// its lines, when any program next draws a number or starts. A posting takes exactly its draft's
-// lines (postingLines() and release() inside the posting's transaction).
+// program or window enters lines under it. A draft whose program no longer runs (killed, crashed)
+// stays its operator's with its lines and number until that operator takes it back (takeBack) and
+// posts or discards it; only such a draft without lines gives its number back, when any program
+// next draws a number or starts. A posting takes exactly its draft's lines (postingLines() and
+// release() inside the posting's transaction).
 //
 // The draft is its reservation row: every change runs in one transaction and first reads the
 // reservation back (the number is the row's, so a draft follows a number another program gave it
@@ -32,6 +34,12 @@ struct DraftLine {
     double amount() const;
 };
 
+// A draft its operator left in a program that no longer runs.
+struct LeftDraft {
+    QString number;
+    int lines = 0;
+};
+
 struct DraftTotals {
     int lines = 0;  // every line, the discount goods included
     double quantity = 0;
@@ -42,9 +50,9 @@ class DocumentDraft {
 public:
     DocumentDraft() = default;
 
-    // Starts a draft of `kind` dated `date` for `operatorName` in this program's session: discards
-    // the drafts of programs that no longer run, then draws the number (getDraftDjh) and reserves
-    // it. Throws Refusal or DbError.
+    // Starts a draft of `kind` dated `date` for `operatorName` in this program's session: gives back
+    // the numbers of empty drafts of programs that no longer run, then draws the number
+    // (getDraftDjh) and reserves it. Throws Refusal or DbError.
     static DocumentDraft create(const DocKind& kind, const QDate& date, const QString& operatorName);
 
     // The draft `number` of `kind` that this program reserved for `operatorName` (handed over by
@@ -54,6 +62,14 @@ public:
     // A draft of `kind` for `operatorName` under a number a document gives back (a held till sale
     // recalled): reserves that very number. Refuses a number another draft holds.
     static DocumentDraft adopt(const DocKind& kind, const QString& number, const QString& operatorName);
+
+    // The drafts of `kind` with lines that `operatorName` left in programs that no longer run,
+    // oldest first. Nobody else is offered them.
+    static QList<LeftDraft> leftBehind(const DocKind& kind, const QString& operatorName);
+    // Takes the left draft `number` of `operatorName` into this program's session, with its number
+    // and lines. Refuses when it is not such a draft (another program of the operator took it
+    // first, or it is posted or discarded).
+    static DocumentDraft takeBack(const DocKind& kind, const QString& number, const QString& operatorName);
 
     bool isOpen() const { return kind_ != nullptr && id_ != 0; }
     const DocKind& kind() const { return *kind_; }
@@ -119,8 +135,9 @@ private:
     QString session_;
 };
 
-// Discards the drafts of programs that no longer run, with their lines (one transaction); returns
-// how many. Runs when a draft draws its number and when a program starts.
-int discardDeadDrafts();
+// Gives back the numbers of the drafts of programs that no longer run that hold no line (one
+// transaction); returns how many. A dead program's draft with lines stays its operator's. Runs
+// when a draft draws its number and when a program starts.
+int releaseEmptyDeadDrafts();
 
 }  // namespace jxc

@@ -107,29 +107,53 @@ double sumAmount(const Statement& rows) {
 
 const QString kCash = QStringLiteral("现金");
 
-// Each account's journal up to the end of the day, per account name in name order. Opening
-// amounts typed on the account list have no journal row and stay out.
+// Each account's balance at the end of the day, per account name in name order: every account of
+// the list, with the opening amount typed on it and its journal up to the day. The stored balance
+// is the opening plus the whole journal (every posting moves both, and clearing old journal rows
+// leaves it), so the balance at the day is the stored balance less the journal after the day:
+// read through the date index, that takes the rows after the day, not the whole journal. A journal
+// name that is no longer an account (none is written so) counts its rows up to the day.
 QVector<QPair<QString, double>> accountAmounts(const Bounds& upToDay) {
-    // Read in account order (the account index): a day near today takes nearly every row anyway.
-    const Rows journal = openSelect(QStringLiteral("select xj_kmmc,coalesce(sum(xj_je),0) as je from jxc_xjyh "
-                                                   "where +xj_rq<=? group by xj_kmmc order by xj_kmmc"),
-                                    {upToDay.to});
+    // The journal's names, one index probe each.
+    const Rows names = openSelect(QStringLiteral(
+        "with recursive k(n) as (select min(xj_kmmc) from jxc_xjyh union all "
+        "select (select min(xj_kmmc) from jxc_xjyh where xj_kmmc>k.n) from k where k.n is not null) "
+        "select n from k where n is not null and n not in (select yh_name from jxc_yhzh where yh_name is not null)"));
+    QString orphans;
+    QVariantList params{upToDay.to};
+    if (!names.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < names.count(); ++i) {
+            marks << QStringLiteral("?");
+            params << names.text(i, 0);
+        }
+        orphans = QStringLiteral(" union all select xj_kmmc,xj_je from jxc_xjyh where xj_kmmc in (") +
+                  marks.join(QLatin1Char(',')) + QStringLiteral(") and xj_rq<=?");
+        params << upToDay.to;
+    }
+    const Rows r = openSelect(QStringLiteral("select name,coalesce(sum(je),0) as je from ("
+                                             "select yh_name as name,coalesce(yh_zje,0) as je from jxc_yhzh union all "
+                                             "select xj_kmmc,-xj_je from jxc_xjyh where (xj_rq>? or xj_rq is null) and "
+                                             "xj_kmmc in (select yh_name from jxc_yhzh)") +
+                                  orphans + QStringLiteral(") group by name order by name"),
+                              params);
     QVector<QPair<QString, double>> out;
-    for (int i = 0; i < journal.count(); ++i)
-        out.append({journal.text(i, 0), round4(journal.number(i, QStringLiteral("je")))});
+    for (int i = 0; i < r.count(); ++i) out.append({r.text(i, 0), round4(r.number(i, QStringLiteral("je")))});
     return out;
 }
 
+// What is owed up to the day: nearly every row, so each table is read straight through ("+" keeps
+// SQLite off the date index, whose table lookup per row costs twice the scan).
 double receivable(const Period& p) {
-    return round4(total(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_yfje-ls_sfje"), QStringLiteral("ls_xsrq"), p) +
-                  total(QStringLiteral("jxc_xsthd"), QStringLiteral("th_yfje-th_sfje"), QStringLiteral("th_xsrq"), p) +
-                  total(QStringLiteral("jxc_khfk"), QStringLiteral("0-kf_fkje"), QStringLiteral("kf_fkrq"), p));
+    return round4(total(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_yfje-ls_sfje"), QStringLiteral("+ls_xsrq"), p) +
+                  total(QStringLiteral("jxc_xsthd"), QStringLiteral("th_yfje-th_sfje"), QStringLiteral("+th_xsrq"), p) +
+                  total(QStringLiteral("jxc_khfk"), QStringLiteral("0-kf_fkje"), QStringLiteral("+kf_fkrq"), p));
 }
 
 double payable(const Period& p) {
-    return round4(total(QStringLiteral("jxc_jhd"), QStringLiteral("j_yfje-j_sfje"), QStringLiteral("j_jhrq"), p) +
-                  total(QStringLiteral("jxc_thd"), QStringLiteral("th_yfje-th_sfje"), QStringLiteral("th_thrq"), p) -
-                  total(QStringLiteral("jxc_ghsfk"), QStringLiteral("gf_fkje"), QStringLiteral("gf_fkrq"), p));
+    return round4(total(QStringLiteral("jxc_jhd"), QStringLiteral("j_yfje-j_sfje"), QStringLiteral("+j_jhrq"), p) +
+                  total(QStringLiteral("jxc_thd"), QStringLiteral("th_yfje-th_sfje"), QStringLiteral("+th_thrq"), p) -
+                  total(QStringLiteral("jxc_ghsfk"), QStringLiteral("gf_fkje"), QStringLiteral("+gf_fkrq"), p));
 }
 
 // The staff member's name of a row, empty when the staff member is gone.

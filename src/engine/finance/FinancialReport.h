@@ -10,9 +10,9 @@
 //                  copies (jxc_posxsd, jxc_posthd)
 //   cost of sales  the goods ledger's xs and xt rows (returns negative)
 //   other income and expenses  the entries of jxc_yyfy by type, stock postings' entries included
-//   cash and bank  each account's journal rows (every kind once: documents, repairs, till sales and
-//                  returns, vouchers, expenses and income, movements and transfers); opening
-//                  amounts typed on the account list have no journal row and stay out
+//   cash and bank  every account of the list: the opening amount typed on it plus its journal rows
+//                  up to the day (every kind once: documents, repairs, till sales and returns,
+//                  vouchers, expenses and income, movements and transfers)
 //   receivable     sales, customer returns and customer voucher rows (advances, opening amounts)
 //   payable        receipts, purchase returns and supplier voucher rows
 
@@ -58,8 +58,8 @@ Statement incomeStatement(const QDate& from, const QDate& to);
 std::optional<Rows> incomeStatementDetail(const StatementRow& row, const QDate& from, const QDate& to);
 
 // 100 [资产合计] = 101 库存商品总值 (today's stock value) + 102 固定资产总值 + 103 现金 + 104 全部银行合计
-// (one sub-row per other account) + 105 应收款合计; 200 [负债合计] = 201 应付款合计. Rows dated up to the
-// end of `day` count; the stock value is today's whatever the day.
+// (one sub-row per other account, listed with or without journal rows) + 105 应收款合计; 200 [负债合计] =
+// 201 应付款合计. Rows dated up to the end of `day` count; the stock value is today's whatever the day.
 Statement balanceSheet(const QDate& day);
 
 // The statement as the grid and the print show it: g_sn, ts_note, ts_dj, ts_zje.

@@ -9,7 +9,7 @@ namespace jxc::till {
 
 namespace {
 const char* kMemberSql =
-    "select a.hy_sn,a.hy_bh,a.hy_name,a.hl_sn,a.hy_jf,a.hy_zhje,a.hy_mm,a.hy_status,b.hl_name,b.hl_zk "
+    "select a.id,a.hy_sn,a.hy_bh,a.hy_name,a.hl_sn,a.hy_jf,a.hy_zhje,a.hy_mm,a.hy_status,b.hl_name,b.hl_zk "
     "from jxc_hyxx a left join jxc_hyfl b on a.hl_sn=b.hl_sn where a.hy_bh=? order by a.id";
 
 Member memberOf(const Rows& r, int i) {
@@ -26,8 +26,10 @@ Member memberOf(const Rows& r, int i) {
     return m;
 }
 
+// A value that is not a hash was stored before passwords were hashed: it is the password as text.
 bool passwordMatches(const QString& typed, const QString& stored) {
     if (stored.isEmpty()) return typed.isEmpty();
+    if (!isPasswordHash(stored)) return !typed.isEmpty() && typed == stored.trimmed();
     return verifyPassword(typed, stored);
 }
 }  // namespace
@@ -37,13 +39,20 @@ Member findMember(const QString& cardNo, const QString& password) {
     const QString typed = filterText(password.trimmed());
     const QString missing = QStringLiteral("会员不存在，请重新输入！");
     refuseIf(card.isEmpty(), missing);
+    Transaction tx;
     const Rows r = openSelect(QString::fromLatin1(kMemberSql), {card});
     for (int i = 0; i < r.count(); ++i) {
         if (dbText(r.value(i, QStringLiteral("hy_status")), true) != QLatin1String("True")) continue;
-        if (!passwordMatches(typed, r.text(i, QStringLiteral("hy_mm")))) continue;
+        const QString stored = r.text(i, QStringLiteral("hy_mm"));
+        if (!passwordMatches(typed, stored)) continue;
         // A level that is gone has no discount to give: the member cannot be priced.
         refuseIf(r.text(i, QStringLiteral("hl_name")).isEmpty() && r.text(i, QStringLiteral("hl_zk")).isEmpty(),
                  missing);
+        // A password kept as text is compared once: from now on its salted hash stands in its place.
+        if (!stored.isEmpty() && !isPasswordHash(stored))
+            execSQL(QStringLiteral("update jxc_hyxx set hy_mm=? where id=? and hy_mm=?"),
+                    {hashPassword(typed), r.value(i, QStringLiteral("id")), stored});
+        tx.commit();
         return memberOf(r, i);
     }
     throw Refusal(missing);

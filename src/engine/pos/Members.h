@@ -21,7 +21,9 @@ struct Member {
 
 // The active member with this card number and password, with its level. Refuses an unknown card,
 // a wrong password, an inactive member and a member whose level is gone with
-// "会员不存在，请重新输入！". A member without a stored password takes an empty one.
+// "会员不存在，请重新输入！". A member without a stored password takes an empty one. A password
+// stored as text (a database written before passwords were hashed) is compared as text and
+// replaced by its salted hash in the same transaction.
 Member findMember(const QString& cardNo, const QString& password);
 
 // The member with this card number and its level, whatever its password; none when unknown.

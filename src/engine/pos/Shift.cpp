@@ -21,7 +21,10 @@ ShiftSummary shiftSummary(const QString& cashier, const QDateTime& start, const 
     const QString to = Clock::dateTimeText(end);
     const Rows sales = openSelect(
         QStringLiteral(
-            "select count(*) as n,coalesce(sum(pos_yfje),0) as xsje,coalesce(sum(pos_xj),0) as xj,"
+            // pos_xj is the cash tendered, change included; the drawer keeps what was due after the
+            // rounding-off (pos_yfje) less what other means paid.
+            "select count(*) as n,coalesce(sum(pos_yfje),0) as xsje,"
+            "coalesce(sum(coalesce(pos_yfje,0)-coalesce(pos_czk,0)-coalesce(pos_yhk,0)-coalesce(pos_djq,0)),0) as xj,"
             "coalesce(sum(pos_czk),0) as czk,coalesce(sum(pos_yhk),0) as yhk,coalesce(sum(pos_djq),0) as djq "
             "from jxc_posxsd where a_name=? and coalesce(pos_note,'')<>'gd' and datetime(pos_xsrq)>=datetime(?) and "
             "datetime(pos_xsrq)<=datetime(?)"),
@@ -46,6 +49,35 @@ ShiftSummary shiftSummary(const QString& cashier, const QDateTime& start, const 
     s.cashIn = round4(cash.number(0, QStringLiteral("rk")));
     s.cashOut = round4(cash.number(0, QStringLiteral("ck")));
     return s;
+}
+
+QDateTime shiftStart(const QString& cashier, const QDateTime& now) {
+    const QDateTime dayStart(now.date(), QTime(0, 0));
+    const QString to = Clock::dateTimeText(now);
+    const QString handedOver =
+        getFieldValue(QStringLiteral("select max(datetime(jb_endtime)) from jxc_jbgl2 where a_name=? and "
+                                     "datetime(jb_endtime)<=datetime(?)"),
+                      {cashier, to});
+    const QString firstLogin =
+        getFieldValue(QStringLiteral("select min(datetime(log_time)) from jxc_log where a_name=? and log_note=? and "
+                                     "datetime(log_time)>=datetime(?) and datetime(log_time)<=datetime(?)"),
+                      {cashier, QStringLiteral("登录系统"), Clock::dateTimeText(dayStart), to});
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    // A hand-over counts up to its end, so the next shift starts just after it.
+    const QDateTime afterHandOver =
+        handedOver.isEmpty() ? QDateTime() : QDateTime::fromString(handedOver, format).addSecs(1);
+    const QDateTime login = firstLogin.isEmpty() ? QDateTime() : QDateTime::fromString(firstLogin, format);
+    if (afterHandOver.isValid() && (!login.isValid() || afterHandOver >= login)) return afterHandOver;
+    return login.isValid() ? login : dayStart;
+}
+
+void recordHandOver(const ShiftSummary& s) {
+    Transaction tx;
+    execSQL(QStringLiteral("insert into jxc_jbgl2 (jb_begintime,jb_endtime,a_name,jb_xjje,jb_czkje,jb_yhkje,jb_djqje,"
+                           "jb_xfje) values (?,?,?,?,?,?,?,?)"),
+            {Clock::dateTimeText(s.start), Clock::dateTimeText(s.end), s.cashier, s.cash, s.storedValue, s.bankCard,
+             s.voucher, s.sales});
+    tx.commit();
 }
 
 bool unlockPassword(const QString& cashier, const QString& typed) { return operatorPasswordOk(cashier, typed); }

@@ -15,7 +15,7 @@ struct ShiftSummary {
     QString cashier;
     QDateTime start, end;
     double sales = 0;        // 销售金额: the amounts received (pos_yfje)
-    double cash = 0;         // 现金金额: cash tendered, change included (pos_xj)
+    double cash = 0;         // 现金金额: the cash kept, what was due after rounding-off, change given back
     double storedValue = 0;  // 储值卡额
     double bankCard = 0;     // 信用卡额
     double voucher = 0;      // 代金券额
@@ -27,6 +27,13 @@ struct ShiftSummary {
     double toHandOver() const { return cashIn + returns + sales - cashOut; }
 };
 ShiftSummary shiftSummary(const QString& cashier, const QDateTime& start, const QDateTime& end);
+
+// Where the cashier's shift began, seen at `now`: just after their last hand-over, or at their first
+// login of that day when it came later (a hand-over of an earlier day); without either, the start
+// of the day. Reopening the till or restarting the program does not start a new shift.
+QDateTime shiftStart(const QString& cashier, const QDateTime& now);
+// A confirmed hand-over (jxc_jbgl2): the next shift of the cashier starts after its end.
+void recordHandOver(const ShiftSummary& summary);
 
 // Whether `typed` is the password of the logged-in operator `cashier` (the lock).
 bool unlockPassword(const QString& cashier, const QString& typed);

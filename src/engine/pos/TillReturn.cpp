@@ -147,8 +147,9 @@ double proposedRefund(const TillReturn& ret, int decimals) {
 TillReturnResult postTillReturn(const TillReturn& ret, double refund, const LoginState& who) {
     refuseIf(!ret.sale(), QStringLiteral("请先选择销售单！"));
     refuseIf(ret.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    requireMoneyInRange(refund);
     const double R = round4(refund);
-    refuseIf(!inMoneyRange(refund) || !(R > 0), QStringLiteral("退货金额必须大于0！"));
+    refuseIf(!(R > 0), QStringLiteral("退货金额必须大于0！"));
     Transaction tx;
     // The sale as it stands now: another till may have returned from it meanwhile.
     const Rows sr = saleRow(ret.sale()->number);

@@ -77,7 +77,8 @@ struct TillReturnResult {
     double refund = 0;
     int lineCount = 0;
 };
-// Posts the return with refund `refund`: refuses a refund not above 0 ("退货金额必须大于0！") or
+// Posts the return with refund `refund`: refuses a refund that is no amount (NaN, infinity:
+// "金额超出范围！"), one not above 0 ("退货金额必须大于0！") or
 // above what the sale can still refund, and lines beyond what their sale lines can give back.
 TillReturnResult postTillReturn(const TillReturn& ret, double refund, const LoginState& who);
 

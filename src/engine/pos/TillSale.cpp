@@ -10,6 +10,9 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 #include "engine/pos/Members.h"
+#include "engine/stock/StockPosting.h"
+
+#include <QHash>
 
 namespace jxc::till {
 
@@ -23,7 +26,6 @@ const PostingSide kTill{"XS", posting::Party::Customer, "xs", kPosted, "所选�
                         "KF"};
 
 bool isSet(const QString& flag) { return flag == QLatin1String("True") || flag == QLatin1String("1"); }
-bool isOff(const QString& parameter) { return parameter == QLatin1String("0") || parameter == QLatin1String("False"); }
 
 QString lineWhere() { return QStringLiteral(" where gl_djh=? and a_name=?"); }
 
@@ -42,6 +44,39 @@ QDateTime momentOf(const QString& text) {
     return m;
 }
 
+// The goods' stock in the warehouse: 0 without a stock row.
+double stockIn(const QString& goodsSn, const QString& warehouseSn) {
+    return toNumber(
+        getFieldValue(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"),
+                      {goodsSn, warehouseSn}));
+}
+
+void requireStock(const QString& goodsSn, double quantity, const QString& warehouseSn, const LoginState& who) {
+    if (warehouseSn.isEmpty() || !stockTestApplies(who)) return;
+    refuseIf(compareMoney(quantity, stockIn(goodsSn, warehouseSn)) > 0,
+             QStringLiteral("库存为0或销售数量大于库存，不能销售！"));
+}
+
+// The price a new line of the goods takes: its sale price, or with cs_xsdj "1" its last retail price.
+double newLinePrice(const QString& goodsSn, double salePrice) {
+    if (login().cs_xsdj == QLatin1String("1")) {
+        const QString last = getLastRetailPrice(goodsSn);
+        if (!last.isEmpty()) return toNumber(last);
+    }
+    return salePrice;
+}
+
+Rows saleLineOf(const DocumentDraft& sale, const QString& goodsSn) {
+    return openSelect(QStringLiteral("select id,ls_dj,ls_dzl,ls_sl from jxc_lsxssp") + lineWhere() +
+                          QStringLiteral(" and g_sn=? order by id limit 1"),
+                      {sale.number(), sale.operatorName(), goodsSn});
+}
+
+double rateOf(const Rows& line) {
+    const QString rate = line.text(0, QStringLiteral("ls_dzl"));
+    return rate.isEmpty() ? 1.0 : toNumber(rate);
+}
+
 bool numberTaken(const QString& number) {
     return anyRow(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {number}) ||
            anyRow(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {number}) ||
@@ -53,15 +88,21 @@ bool numberTaken(const QString& number) {
 const DocKind& saleKind() { return *docKindByPrefix(QStringLiteral("XS")); }
 
 DocumentDraft startSale(const QString& operatorName, const QDate& day) {
+    // A sale the cashier left open in a program that ended comes back with its number and lines.
+    for (const LeftDraft& left : DocumentDraft::leftBehind(saleKind(), operatorName)) {
+        try {
+            return DocumentDraft::takeBack(saleKind(), left.number, operatorName);
+        } catch (const Refusal&) {
+            // Another program of the cashier took it back first.
+        }
+    }
     return DocumentDraft::create(saleKind(), day, operatorName);
 }
 
 Rows findGoods(const QString& text, const QString& warehouseSn) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
-    const LoginState& l = login();
-    const QString inStock =
-        (isOff(l.cs_kc) || l.cs_cbjs == QLatin1String("1")) ? QStringLiteral(" and b.kc_sl>0") : QString();
+    const QString inStock = stockTestApplies(login()) ? QStringLiteral(" and b.kc_sl>0") : QString();
     const QString head =
         QStringLiteral(
             "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_sccs,a.g_sj from jxc_goods a join jxc_kcsp b "
@@ -78,28 +119,40 @@ Rows findGoods(const QString& text, const QString& warehouseSn) {
                       {warehouseSn, kDiscountGoods, like, like, like});
 }
 
-qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity) {
-    refuseIf(!(quantity > 0) || !inMoneyRange(quantity), QStringLiteral("数量必须大于0！"));
+void checkQuantity(double quantity) {
+    refuseIf(!(quantity > 0), QStringLiteral("数量必须大于0！"));
+    refuseIf(compareMoney(quantity, kMostQuantity) > 0, QStringLiteral("数量不能大于99999！"));
+}
+
+bool stockTestApplies(const LoginState& who) { return !negativeStockAllowed(who); }
+
+double amountAfterAdding(const DocumentDraft& sale, const QString& goodsSn, double quantity) {
+    const Rows had = saleLineOf(sale, goodsSn);
+    if (!had.isEmpty())
+        return had.number(0, QStringLiteral("ls_dj")) * rateOf(had) *
+               (had.number(0, QStringLiteral("ls_sl")) + quantity);
+    const Rows g = openSelect(QStringLiteral("select g_sj from jxc_goods where g_sn=?"), {goodsSn});
+    return g.isEmpty() ? 0 : newLinePrice(goodsSn, g.number(0, QStringLiteral("g_sj"))) * quantity;
+}
+
+qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity, const QString& warehouseSn) {
+    checkQuantity(quantity);
     Transaction tx;
     sale.requireReservation();
-    const Rows had = openSelect(QStringLiteral("select id,ls_dj,ls_dzl,ls_sl from jxc_lsxssp") + lineWhere() +
-                                    QStringLiteral(" and g_sn=? order by id limit 1"),
-                                {sale.number(), sale.operatorName(), goodsSn});
+    const Rows had = saleLineOf(sale, goodsSn);
     qint64 id = 0;
     if (!had.isEmpty()) {
         id = had.value(0, QStringLiteral("id")).toLongLong();
-        const QString rate = had.text(0, QStringLiteral("ls_dzl"));
-        writeLine(id, had.number(0, QStringLiteral("ls_dj")), rate.isEmpty() ? 1.0 : toNumber(rate),
-                  had.number(0, QStringLiteral("ls_sl")) + quantity);
+        const double total = had.number(0, QStringLiteral("ls_sl")) + quantity;
+        checkQuantity(total);
+        requireStock(goodsSn, total, warehouseSn, login());
+        writeLine(id, had.number(0, QStringLiteral("ls_dj")), rateOf(had), total);
     } else {
         const Rows g = openSelect(QStringLiteral("select g_sj from jxc_goods where g_sn=? and g_jy=0"), {goodsSn});
         refuseIf(g.isEmpty() || goodsSn == kDiscountGoods,
                  QStringLiteral("没有该商品信息,请重新你输入商品编号或条码！"));
-        double price = g.number(0, QStringLiteral("g_sj"));
-        if (login().cs_xsdj == QLatin1String("1")) {
-            const QString last = getLastRetailPrice(goodsSn);
-            if (!last.isEmpty()) price = toNumber(last);
-        }
+        requireStock(goodsSn, quantity, warehouseSn, login());
+        const double price = newLinePrice(goodsSn, g.number(0, QStringLiteral("g_sj")));
         DraftLine line;
         line.goodsSn = goodsSn;
         line.price = price;
@@ -112,15 +165,18 @@ qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity) {
     return id;
 }
 
-void editLine(DocumentDraft& sale, qint64 lineId, double price, double rate, double quantity) {
+void editLine(DocumentDraft& sale, qint64 lineId, double price, double rate, double quantity,
+              const QString& warehouseSn) {
     refuseIf(!(price > 0) || !inMoneyRange(price), QStringLiteral("单价必须大于0，请重新输入！"));
-    refuseIf(!(quantity > 0) || !inMoneyRange(quantity), QStringLiteral("数量必须大于0！"));
+    checkQuantity(quantity);
     if (!(rate >= 0 && rate <= 1)) rate = 1;
     Transaction tx;
     sale.requireReservation();
-    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_lsxssp") + lineWhere() + QStringLiteral(" and id=?"),
-                     {sale.number(), sale.operatorName(), lineId}),
-             QStringLiteral("该商品已不在当前销售单中！"));
+    const QString goodsSn =
+        getFieldValue(QStringLiteral("select g_sn from jxc_lsxssp") + lineWhere() + QStringLiteral(" and id=?"),
+                      {sale.number(), sale.operatorName(), lineId});
+    refuseIf(goodsSn.isEmpty(), QStringLiteral("该商品已不在当前销售单中！"));
+    requireStock(goodsSn, quantity, warehouseSn, login());
     writeLine(lineId, price, rate, quantity);
     tx.commit();
 }
@@ -230,8 +286,8 @@ void deleteHeldSale(const QString& number) {
 double amountDue(double total, int decimals) { return cutToDecimals(total, decimals); }
 
 void checkRoundingOff(double amount, double due, const QString& operatorName) {
-    refuseIf(!inMoneyRange(amount) || (amount < 0 && !isZero(amount)),
-             QStringLiteral("抹零金额不能为负数，请重新输入！"));
+    requireMoneyInRange(amount);
+    refuseIf(amount < 0 && !isZero(amount), QStringLiteral("抹零金额不能为负数，请重新输入！"));
     const QString limitText = getFieldValue(
         QStringLiteral("select a_zreoje from jxc_admin where a_name=? order by id limit 1"), {operatorName});
     const double limit = toNumber(limitText);
@@ -241,6 +297,8 @@ void checkRoundingOff(double amount, double due, const QString& operatorName) {
 }
 
 TillSaleResult postTillSale(DocumentDraft& sale, const TillPayment& p, const LoginState& who) {
+    requireMoneyInRange(p.tendered);
+    requireMoneyInRange(p.roundingOff);
     Transaction tx;
     sale.requireReservation();
     // The series is shared: a number a document took since it was drawn is left for the next one.
@@ -261,13 +319,18 @@ TillSaleResult postTillSale(DocumentDraft& sale, const TillPayment& p, const Log
         refuseIf(!(l.quantity > 0), QStringLiteral("数量必须大于0！"));
         refuseIf(!(l.price > 0), QStringLiteral("单价必须大于0，请重新输入！"));
     }
+    // The stock as it is now: another till may have sold the last unit since the line was added.
+    QHash<QString, double> sold;
+    for (const PostedLine& l : b.lines)
+        if (l.goodsSn != kDiscountGoods) sold[l.goodsSn] += l.quantity;
+    for (auto it = sold.cbegin(); it != sold.cend(); ++it) requireStock(it.key(), it.value(), b.warehouseSn, who);
 
     const double total = round4(b.due);
     const double due = amountDue(total, p.decimals);
     checkRoundingOff(p.roundingOff, due, who.operatorName);
     const double received = round4(due - p.roundingOff);
     const double change = round4(p.tendered - received);
-    refuseIf(!inMoneyRange(p.tendered) || compareMoney(change, 0) < 0, QStringLiteral("付款金额不足，不能保存！"));
+    refuseIf(compareMoney(change, 0) < 0, QStringLiteral("付款金额不足，不能保存！"));
     b.paid = received;
     requireAccount(received, p.account, QString::fromUtf8(kTill.accountRefusal));
 

@@ -23,7 +23,8 @@ struct Member;
 
 // The XS kind the till sells under (shared with the sales window and the desk).
 const DocKind& saleKind();
-// A new open sale of `day` for the operator.
+// The open sale the operator left in a program that ended (its number and lines), else a new one
+// of `day`.
 DocumentDraft startSale(const QString& operatorName, const QDate& day);
 
 // Goods the till finds for a scanned or typed text in the warehouse: a goods whose code or bar code
@@ -33,14 +34,34 @@ DocumentDraft startSale(const QString& operatorName, const QDate& day);
 // g_name, dw_name, gg_name, g_sccs, g_sj.
 Rows findGoods(const QString& text, const QString& warehouseSn);
 
+// The most of one goods a till line takes, and the line amount above which the till asks first.
+inline constexpr double kMostQuantity = 99999;
+inline constexpr double kLargeLineAmount = 1000000;
+
+// A quantity the till takes: above 0 ("数量必须大于0！", also NaN) and at most kMostQuantity
+// ("数量不能大于99999！", also infinity).
+void checkQuantity(double quantity);
+
+// Whether the sale must stay within the stock of its warehouse: selling without stock is not
+// allowed (negativeStockAllowed). Then a line, a quantity change and the payment that would take a
+// goods below its stock in the warehouse are refused ("库存为0或销售数量大于库存，不能销售！").
+bool stockTestApplies(const LoginState& who);
+
+// The amount the goods' line would have after adding `quantity` (at its price and rate, or the
+// price a new line would take), so that the till can ask before a very large line.
+double amountAfterAdding(const DocumentDraft& sale, const QString& goodsSn, double quantity);
+
 // Adds `quantity` of the goods: a goods already on the sale keeps its price and rate and gets the
 // quantity added; a new line takes the sale price (or, with cs_xsdj "1", its last retail price).
-// Refuses a quantity not above 0 ("数量必须大于0！"). Returns the line's id.
-qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity);
+// Refuses a quantity checkQuantity refuses and, given the till's warehouse, a line beyond its
+// stock where stockTestApplies. Returns the line's id.
+qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity, const QString& warehouseSn = QString());
 
 // The quantity and price panels: a price not above 0 is refused ("单价必须大于0，请重新输入！"),
-// a quantity not above 0 too ("数量必须大于0！"); a rate above 1 or below 0 counts as 1.
-void editLine(DocumentDraft& sale, qint64 lineId, double price, double rate, double quantity);
+// a quantity as checkQuantity and, given the warehouse, beyond the stock as addGoods; a rate above
+// 1 or below 0 counts as 1.
+void editLine(DocumentDraft& sale, qint64 lineId, double price, double rate, double quantity,
+              const QString& warehouseSn = QString());
 // Deletes every line of the sale (全清).
 void clearLines(DocumentDraft& sale);
 
@@ -88,16 +109,18 @@ struct TillSaleResult {
     int lineCount = 0;
 };
 
-// The rounding-off the operator may give: refuses a negative amount
-// ("抹零金额不能为负数，请重新输入！"), more than the operator's limit ("您的最大抹零金额为…元，
+// The rounding-off the operator may give: refuses NaN and infinity ("金额超出范围！"), a negative
+// amount ("抹零金额不能为负数，请重新输入！"), more than the operator's limit ("您的最大抹零金额为…元，
 // 不能超过这一数值！") and more than the amount due.
 void checkRoundingOff(double amount, double due, const QString& operatorName);
 
 // Posts the paid sale in one transaction: till header, balancing line when the due was cut, sales
 // header, account and cash journal on the chosen account, customer counter, day and month rows,
 // ledger and movement rows, stock, staff counter, log. The number is checked again inside: when a
-// document took it meanwhile the sale moves to the next free number. Refuses a tendered amount
-// below what is due ("付款金额不足，不能保存！") and the rounding-off checkRoundingOff refuses.
+// document took it meanwhile the sale moves to the next free number. Refuses a tendered amount or
+// rounding-off that is no amount ("金额超出范围！": NaN, infinity), a tendered amount below what is
+// due ("付款金额不足，不能保存！"), the rounding-off checkRoundingOff refuses and, where
+// stockTestApplies, a goods whose stock in the warehouse (read inside) does not cover its lines.
 TillSaleResult postTillSale(DocumentDraft& sale, const TillPayment& payment, const LoginState& who);
 
 }  // namespace jxc::till

@@ -49,16 +49,13 @@ void book(Booking& b) {
 
     addLedgerRows(b, postingKind(kReceipt));
     addMovementRows(b, posting::Movement::Purchase);
-    // The costs before the document, kept on its ledger rows for its deletion.
-    QStringList noted;
-    for (const PostedLine& l : b.lines) {
-        if (l.goodsSn == posting::kDiscountGoodsSn || noted.contains(l.goodsSn)) continue;
-        noted << l.goodsSn;
-        execSQL(QStringLiteral("update jxc_goodslist set gl_kccb=(select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? "
-                               "order by id limit 1),gl_pjjj=(select g_pjjj from jxc_goods where g_sn=? order by id "
-                               "limit 1) where gl_djh=? and g_sn=?"),
-                {l.goodsSn, b.warehouseSn, l.goodsSn, b.number, l.goodsSn});
-    }
+    // The costs before the document, kept on its ledger rows for its deletion: one pass over the
+    // document's rows (a statement per goods would read all of them again for each).
+    execSQL(QStringLiteral("update jxc_goodslist set gl_kccb=(select k.kc_cbj from jxc_kcsp k where "
+                           "k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by k.id limit 1),gl_pjjj=(select g.g_pjjj "
+                           "from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where gl_djh=? and "
+                           "g_sn<>?"),
+            {b.warehouseSn, b.number, posting::kDiscountGoodsSn});
     for (const PostedLine& l : b.lines) {
         if (l.goodsSn == posting::kDiscountGoodsSn) continue;
         posting::StockMove s;

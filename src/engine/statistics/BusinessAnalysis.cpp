@@ -12,6 +12,7 @@ struct Counted {
     int count = 0;
     double quantity = 0;
     double amount = 0;
+    double due = 0, paid = 0;  // the headers' sums, where the kind has them
 };
 
 // Headers of one kind in the period (and warehouse), with the sums of their lines.
@@ -24,6 +25,8 @@ struct DocumentKind {
     const char* lineNumber;  // the lines' number column
     const char* quantity;
     const char* amount;  // nullptr: the kind has no amounts
+    const char* due = nullptr;  // the header's due and paid columns, summed with the count
+    const char* paid = nullptr;
 };
 
 Counted countDocuments(const DocumentKind& k, const Period& period, const QString& warehouseSn) {
@@ -31,9 +34,18 @@ Counted countDocuments(const DocumentKind& k, const Period& period, const QStrin
     w.period(QStringLiteral("h.") + QLatin1String(k.date), period);
     w.equal(QStringLiteral("h.") + QLatin1String(k.warehouse), warehouseSn);
     Counted c;
-    c.count = getFieldValue(QStringLiteral("select count(*) from %1 h where ").arg(QLatin1String(k.header)) + w.text(),
-                            SqlParams(w.params()))
-                  .toInt();
+    // The count and the header sums in one pass over the period's headers.
+    const QString sums = k.due ? QStringLiteral(",coalesce(sum(h.%1),0) as due,coalesce(sum(h.%2),0) as paid")
+                                     .arg(QLatin1String(k.due), QLatin1String(k.paid))
+                               : QString();
+    const Rows h = openSelect(
+        QStringLiteral("select count(*) as n%1 from %2 h where ").arg(sums, QLatin1String(k.header)) + w.text(),
+        SqlParams(w.params()));
+    c.count = h.text(0, QStringLiteral("n")).toInt();
+    if (k.due) {
+        c.due = round4(h.number(0, QStringLiteral("due")));
+        c.paid = round4(h.number(0, QStringLiteral("paid")));
+    }
     const QString amount = k.amount ? QStringLiteral("sum(l.%1)").arg(QLatin1String(k.amount)) : QStringLiteral("0");
     const Rows r =
         openSelect(QStringLiteral("select coalesce(sum(l.%1),0) as sl,coalesce(%2,0) as je from %3 l "
@@ -45,19 +57,6 @@ Counted countDocuments(const DocumentKind& k, const Period& period, const QStrin
     c.quantity = round4(r.number(0, QStringLiteral("sl")));
     c.amount = round4(r.number(0, QStringLiteral("je")));
     return c;
-}
-
-// Sums of header columns of one kind in the period (and warehouse).
-double headerSum(const char* table, const char* column, const char* date, const Period& period,
-                 const QString& warehouseSn) {
-    Where w;
-    w.period(QLatin1String(date), period);
-    w.equal(QStringLiteral("ck_sn"), warehouseSn);
-    return round4(getFieldValue(QStringLiteral("select coalesce(sum(%1),0) from %2 where ")
-                                        .arg(QLatin1String(column), QLatin1String(table)) +
-                                    w.text(),
-                                SqlParams(w.params()))
-                      .toDouble());
 }
 
 QString whole(double v) { return QString::number(std::llround(v)); }
@@ -74,14 +73,17 @@ QString monthText(int year, int month) {
 BusinessFigures businessFigures(const Period& period, const QString& warehouseSn) {
     BusinessFigures f;
     const QString& w = warehouseSn;
-    const Counted cg =
-        countDocuments({"jxc_jhd", "j_sn", "j_jhrq", "ck_sn", "jxc_jhsp", "j_sn", "jh_sl", "jh_zje"}, period, w);
-    const Counted ct =
-        countDocuments({"jxc_thd", "gl_djh", "th_thrq", "ck_sn", "jxc_thsp", "gl_djh", "th_sl", "th_zje"}, period, w);
+    const Counted cg = countDocuments(
+        {"jxc_jhd", "j_sn", "j_jhrq", "ck_sn", "jxc_jhsp", "j_sn", "jh_sl", "jh_zje", "j_yfje", "j_sfje"}, period, w);
+    const Counted ct = countDocuments(
+        {"jxc_thd", "gl_djh", "th_thrq", "ck_sn", "jxc_thsp", "gl_djh", "th_sl", "th_zje", "th_yfje", "th_sfje"},
+        period, w);
     const Counted xs = countDocuments(
-        {"jxc_lsxsd", "gl_djh", "ls_xsrq", "ck_sn", "jxc_lsxssp", "gl_djh", "ls_sl", "ls_zje"}, period, w);
+        {"jxc_lsxsd", "gl_djh", "ls_xsrq", "ck_sn", "jxc_lsxssp", "gl_djh", "ls_sl", "ls_zje", "ls_yfje", "ls_sfje"},
+        period, w);
     const Counted xt = countDocuments(
-        {"jxc_xsthd", "gl_djh", "th_xsrq", "ck_sn", "jxc_xsthsp", "gl_djh", "th_sl", "th_zje"}, period, w);
+        {"jxc_xsthd", "gl_djh", "th_xsrq", "ck_sn", "jxc_xsthsp", "gl_djh", "th_sl", "th_zje", "th_yfje", "th_sfje"},
+        period, w);
     const Counted db =
         countDocuments({"jxc_kcdbd", "gl_djh", "db_dbrq", "ck_out", "jxc_dbsp", "gl_djh", "db_sl", nullptr}, period, w);
     const Counted bs =
@@ -126,16 +128,12 @@ BusinessFigures businessFigures(const Period& period, const QString& warehouseSn
     double paidByVouchers = 0, receivedByVouchers = 0;
     vouchers("jxc_ghsfk", "gf_fkrq", "gf_fkje", f.ghsds, paidByVouchers);
     vouchers("jxc_khfk", "kf_fkrq", "kf_fkje", f.khds, receivedByVouchers);
-    f.yfghs = round4(headerSum("jxc_jhd", "j_yfje", "j_jhrq", period, w) +
-                     headerSum("jxc_thd", "th_yfje", "th_thrq", period, w));
+    f.yfghs = round4(cg.due + ct.due);
     // Money paid to suppliers is what the documents paid plus what the payment vouchers paid,
     // as money received from customers adds the receipt vouchers.
-    f.sfghs = round4(headerSum("jxc_jhd", "j_sfje", "j_jhrq", period, w) +
-                     headerSum("jxc_thd", "th_sfje", "th_thrq", period, w) + paidByVouchers);
-    f.yskh = round4(headerSum("jxc_lsxsd", "ls_yfje", "ls_xsrq", period, w) +
-                    headerSum("jxc_xsthd", "th_yfje", "th_xsrq", period, w));
-    f.sskh = round4(receivedByVouchers + headerSum("jxc_lsxsd", "ls_sfje", "ls_xsrq", period, w) +
-                    headerSum("jxc_xsthd", "th_sfje", "th_xsrq", period, w));
+    f.sfghs = round4(cg.paid + ct.paid + paidByVouchers);
+    f.yskh = round4(xs.due + xt.due);
+    f.sskh = round4(receivedByVouchers + xs.paid + xt.paid);
 
     {
         Where l;

@@ -107,9 +107,11 @@ Query staffPurchaseDocumentsQuery(const PurchaseFilter& f) {
     };
     QStringList arms;
     QVariantList params;
+    // The documents lead (cross join keeps that order): the period's rows are read once, each
+    // looking up its names, not once per warehouse or supplier.
     const QString head = QStringLiteral(
-        "b.ghs_name,b.ghs_jm,c.u_name,d.ck_name from %1 a join jxc_ghsxx b on b.ghs_sn=a.ghs_sn "
-        "join jxc_user c on c.u_sn=a.u_sn join jxc_ckxx d on d.ck_sn=a.ck_sn where ");
+        "b.ghs_name,b.ghs_jm,c.u_name,d.ck_name from %1 a cross join jxc_ghsxx b on b.ghs_sn=a.ghs_sn "
+        "cross join jxc_user c on c.u_sn=a.u_sn cross join jxc_ckxx d on d.ck_sn=a.ck_sn where ");
     if (f.kind == Kind::All || f.kind == Kind::Documents) {
         Where w;
         w.period(QStringLiteral("a.j_jhrq"), f.period);
@@ -142,7 +144,8 @@ Query staffPurchaseDocumentsQuery(const PurchaseFilter& f) {
                     "case when a.gf_fkje<0 then -a.gf_fkje else 0 end as yfje,"
                     "case when a.gf_fkje>0 then a.gf_fkje else 0 end as sfje,a.gf_fkfs as zflx,a.u_sn,"
                     "a.gf_note as dnote,a.a_name,b.ghs_name,b.ghs_jm,c.u_name,'' as ck_name "
-                    "from jxc_ghsfk a join jxc_ghsxx b on b.ghs_sn=a.ghs_sn join jxc_user c on c.u_sn=a.u_sn "
+                    "from jxc_ghsfk a cross join jxc_ghsxx b on b.ghs_sn=a.ghs_sn cross join jxc_user c on "
+                    "c.u_sn=a.u_sn "
                     "where ") +
                     w.text();
         params << w.params();

@@ -11,25 +11,21 @@ struct Net {
     double amount = 0;
 };
 
-enum class Scope { All, Class, Goods };
+enum class Scope { All, Goods };
 
-// Sales lines less customer-return lines of the documents dated in [from, to], of every goods, of
-// the goods of a class (code prefix) or of one goods.
+// Sales lines less customer-return lines of the documents dated in [from, to], of every goods or
+// of one goods.
 Net netSales(const QString& from, const QString& to, Scope scope, const QString& code) {
     const auto side = [&](const char* lines, const char* headers, const char* date, const char* qty,
                           const char* amount) {
         QVariantList params{from, to};
         // One goods: its lines lead (goods index); otherwise the period's documents lead (date
-        // index), so the time follows the period and not the size of a class.
+        // index), so the time follows the period.
         QString from_ = scope == Scope::Goods ? QStringLiteral("%1 x join %2 y on y.gl_djh=x.gl_djh")
                                               : QStringLiteral("%2 y cross join %1 x on x.gl_djh=y.gl_djh");
         from_ = from_.arg(QLatin1String(lines), QLatin1String(headers));
         QString where = QStringLiteral("y.%1>=? and y.%1<=?").arg(QLatin1String(date));
-        if (scope == Scope::Class) {
-            from_ += QStringLiteral(" join jxc_goods z on z.g_sn=x.g_sn");
-            where += QStringLiteral(" and z.gc_sn like ? escape '\\'");
-            params << prefixPattern(code);
-        } else if (scope == Scope::Goods) {
+        if (scope == Scope::Goods) {
             where += QStringLiteral(" and x.g_sn=?");
             params << code;
         }
@@ -42,6 +38,34 @@ Net netSales(const QString& from, const QString& to, Scope scope, const QString&
     const Net sold = side("jxc_lsxssp", "jxc_lsxsd", "ls_xsrq", "ls_sl", "ls_zje");
     const Net returned = side("jxc_xsthsp", "jxc_xsthd", "th_xsrq", "th_sl", "th_zje");
     return {round4(sold.quantity - returned.quantity), round4(sold.amount - returned.amount)};
+}
+
+// Every goods and the goods of a class (code prefix) in one pass over the period's documents: the
+// class's lines are those whose goods the class holds.
+std::pair<Net, Net> netSalesAllAndClass(const QString& from, const QString& to, const QString& classSn) {
+    const auto side = [&](const char* lines, const char* headers, const char* date, const char* qty,
+                          const char* amount) {
+        // Each line's class is looked up once ("limit -1" keeps SQLite from folding the inner
+        // select into the sums, which would look it up per sum).
+        const Rows r = openSelect(
+            QStringLiteral("select coalesce(sum(sl),0) as sl,coalesce(sum(je),0) as je,"
+                           "coalesce(sum(case when c then sl end),0) as csl,"
+                           "coalesce(sum(case when c then je end),0) as cje from ("
+                           "select x.%1 as sl,x.%2 as je,x.g_sn in (select z.g_sn from jxc_goods z where z.gc_sn like "
+                           "? escape '\\') as c from %3 y cross join %4 x on x.gl_djh=y.gl_djh where y.%5>=? and "
+                           "y.%5<=? limit -1)")
+                .arg(QLatin1String(qty), QLatin1String(amount), QLatin1String(headers), QLatin1String(lines),
+                     QLatin1String(date)),
+            SqlParams({prefixPattern(classSn), from, to}));
+        return std::pair<Net, Net>{{r.number(0, QStringLiteral("sl")), r.number(0, QStringLiteral("je"))},
+                                   {r.number(0, QStringLiteral("csl")), r.number(0, QStringLiteral("cje"))}};
+    };
+    const auto sold = side("jxc_lsxssp", "jxc_lsxsd", "ls_xsrq", "ls_sl", "ls_zje");
+    const auto returned = side("jxc_xsthsp", "jxc_xsthd", "th_xsrq", "th_sl", "th_zje");
+    const auto net = [](const Net& a, const Net& b) {
+        return Net{round4(a.quantity - b.quantity), round4(a.amount - b.amount)};
+    };
+    return {net(sold.first, returned.first), net(sold.second, returned.second)};
 }
 
 }  // namespace
@@ -58,8 +82,14 @@ Rows singleGoodsAnalysis(const QString& goodsSn, const QDate& today) {
     for (int p = 0; p < 3; ++p) {
         const QString from = starts[p].toString(QStringLiteral("yyyy-MM-dd"));
         const QString to = ends[p].toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-        const Net all = netSales(from, to, Scope::All, QString());
-        const Net cls = classSn.isEmpty() ? all : netSales(from, to, Scope::Class, classSn);
+        Net all, cls;
+        if (classSn.isEmpty()) {
+            all = cls = netSales(from, to, Scope::All, QString());
+        } else {
+            const auto both = netSalesAllAndClass(from, to, classSn);
+            all = both.first;
+            cls = both.second;
+        }
         const Net own = netSales(from, to, Scope::Goods, goodsSn);
         row[1][p] = all.quantity, row[2][p] = all.amount;
         row[3][p] = cls.quantity, row[4][p] = cls.amount;

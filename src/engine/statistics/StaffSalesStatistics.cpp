@@ -53,7 +53,8 @@ Query staffSalesDocumentsQuery(const StaffSalesFilter& f) {
                     "case when b.kf_fkje<0 then -b.kf_fkje else 0 end as yfje,"
                     "case when b.kf_fkje>0 then b.kf_fkje else 0 end as sfje,0 as lr,b.kf_fkfs as fktype,"
                     "c.u_name as uname,b.kf_note as dnote,b.a_name as aname,'' as ckname "
-                    "from jxc_khfk b join jxc_khxx k on k.kh_sn=b.kh_sn join jxc_user c on c.u_sn=b.u_sn where ") +
+                    "from jxc_khfk b cross join jxc_khxx k on k.kh_sn=b.kh_sn cross join jxc_user c on c.u_sn=b.u_sn "
+                    "where ") +
                     w.text();
     }
     if (arms.isEmpty())

@@ -1,0 +1,245 @@
+#include "common/DbKit.h"
+
+#include "datalayer/Clock.h"
+#include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
+#include "datalayer/Schema.h"
+#include "datalayer/TextHelpers.h"
+
+namespace jxc::test {
+
+void setUpFreshHome(QTemporaryDir& dir) {
+    qputenv("JXC_HOME", dir.path().toLocal8Bit());
+    Clock::reset();
+    login().reset();
+    Db::failAfterStatements(0);
+    installSchemaCreator();
+    Db::connectDatabase();
+}
+
+void loginAsAdmin() {
+    LoginState& s = login();
+    s.operatorName = QStringLiteral("admin");
+    s.operatorRole = QStringLiteral("100001");
+    s.currentDbFile = Db::currentFileName();
+    s.currentZtName = QStringLiteral("系统默认帐套");
+    s.currentZtFlag = QStringLiteral("0");
+    loadSystemParams();
+}
+
+void DbTest::SetUp() {
+    home_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(home_->isValid());
+    setUpFreshHome(*home_);
+    loginAsAdmin();
+}
+
+void DbTest::TearDown() {
+    Db::failAfterStatements(0);
+    Db::closeDatabase();
+    closeZtDatabase();
+    Clock::reset();
+    home_.reset();
+}
+
+int DbTest::rowCount(const QString& table, const QString& where, const SqlParams& params) {
+    QString sql = QStringLiteral("select count(*) from ") + table;
+    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where;
+    return getFieldValue(sql, params).toInt();
+}
+
+QString refusalText(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Refusal& r) {
+        return r.text();
+    }
+    return QString();
+}
+
+QStringList tableContents(const QStringList& tables) {
+    QStringList out;
+    for (const QString& t : tables) {
+        const Rows rows = openSelect(QStringLiteral("select * from ") + t + QStringLiteral(" order by rowid"));
+        out << t + QLatin1Char(':') + QString::number(rows.count());
+        for (int r = 0; r < rows.count(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rows.columns().size(); ++c) cells << rows.text(r, c);
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Runs the posting failing at statement `n`. Returns whether the failure was met; checks that it
+// was reported and that it left the tables as `before`.
+bool failsCleanlyAt(int n, const QStringList& tables, const QStringList& before, const std::function<void()>& posting) {
+    Db::failAfterStatements(n);
+    bool threw = false;
+    QString error;
+    try {
+        posting();
+    } catch (const std::exception& e) {
+        threw = true;
+        error = QString::fromUtf8(e.what());
+    }
+    const bool fired = Db::pendingFailure() == 0;
+    Db::failAfterStatements(0);
+    if (!fired) {
+        EXPECT_FALSE(threw) << "the posting failed on its own: " << error.toStdString();
+        return false;
+    }
+    EXPECT_TRUE(threw) << "a failure at statement " << n << " was swallowed: the posting reported success";
+    EXPECT_EQ(tableContents(tables), before) << "a failure at statement " << n << " left changes behind";
+    return true;
+}
+
+}  // namespace
+
+int expectWholeOrNothing(const QStringList& tables, const std::function<void()>& posting, int maxStatements) {
+    const QStringList before = tableContents(tables);
+    for (int n = 1; n <= maxStatements; ++n) {
+        if (!failsCleanlyAt(n, tables, before, posting)) {
+            EXPECT_GT(n, 1) << "the posting wrote no statement";
+            EXPECT_NE(tableContents(tables), before) << "the posting changed none of its tables";
+            return n - 1;
+        }
+        if (::testing::Test::HasFailure()) return n;
+    }
+    ADD_FAILURE() << "the posting ran more than " << maxStatements << " statements";
+    return maxStatements;
+}
+
+int expectWholeOrNothingSampled(const QStringList& tables, const std::function<void()>& posting, int step) {
+    const QStringList before = tableContents(tables);
+    constexpr int kPlenty = 1 << 30;
+    int total = 0;
+    {
+        Transaction outer;  // never committed: the counting run is undone
+        Db::failAfterStatements(kPlenty);
+        posting();
+        total = kPlenty - Db::pendingFailure();
+        Db::failAfterStatements(0);
+    }
+    EXPECT_EQ(tableContents(tables), before) << "the counting run was not undone";
+    EXPECT_GT(total, 0) << "the posting wrote no statement";
+    QList<int> probes;
+    for (int n = 1; n < total; n += (n < 3 ? 1 : step)) probes << n;
+    probes << total;
+    for (int n : probes) {
+        EXPECT_TRUE(failsCleanlyAt(n, tables, before, posting)) << "statement " << n << " of " << total << " was not reached";
+        if (::testing::Test::HasFailure()) return total;
+    }
+    posting();
+    EXPECT_NE(tableContents(tables), before) << "the posting changed none of its tables";
+    return total;
+}
+
+SampleShop buildSampleShop() {
+    SampleShop s;
+    auto addClass = [](int cid, const QString& sn, const QString& name) {
+        execSQL(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) values (?,?,?,1,?)"),
+                {sn, name, getPyCode(name), cid});
+    };
+    addClass(2, s.classSn, QStringLiteral("电脑配件"));
+    addClass(3, QStringLiteral("1001"), QStringLiteral("机箱电源"));
+    auto addGoods = [](const QString& sn, const QString& name, const QString& unit, double price, double cost, int cid,
+                       const QString& classSn, const QString& barcode) {
+        execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_sj,g_jj,g_cbj,g_pjjj,"
+                               "g_kc,g_jy,gc_cid,gc_sn,g_sptm,ghs_sn,g_cgpl,g_xspl) values (?,?,?,?,'','',?,?,?,?,0,0,?,?,?,'100002',0,0)"),
+                {sn, name, getPyCode(name), unit, price, cost, cost, cost, cid, classSn, barcode});
+    };
+    addGoods(s.goodsMemory, QStringLiteral("金士顿内存"), QStringLiteral("条"), 200, 150, 2, s.classSn, QStringLiteral("6901234567890"));
+    addGoods(s.goodsMouse, QStringLiteral("罗技鼠标"), QStringLiteral("只"), 50, 30, 2, s.classSn, QStringLiteral("6901234567891"));
+    addGoods(s.goodsCase, QStringLiteral("机箱"), QStringLiteral("个"), 120, 80, 3, QStringLiteral("1001"), QStringLiteral("6901234567892"));
+    execSQL(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_lwje,ghs_default,"
+                           "ghs_pl,ghs_forbid,ghs_lwje2) values (?,'华强电子','hqdz','王经理','0755-1234','深圳市华强北路1号',0,0,0,0,0)"),
+            {s.supplier});
+    execSQL(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_lwje,kh_default,kh_pl,"
+                           "kh_forbid) values (?,'远航网吧','yhwb','赵老板','13800000000','南京路8号',0,0,0,0)"),
+            {s.customer});
+    execSQL(QStringLiteral("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+                           "values (?,'张三','zs',0,0,0,1,1,1)"),
+            {s.staff});
+    return s;
+}
+
+QHash<QString, double> accountBalances() {
+    QHash<QString, double> out;
+    const Rows r = openSelect(QStringLiteral("select yh_name,coalesce(yh_zje,0) as je from jxc_yhzh order by id"));
+    for (int i = 0; i < r.count(); ++i) out.insert(r.text(i, 0), r.number(i, QStringLiteral("je")));
+    return out;
+}
+
+namespace {
+
+// What each account held before its journal rows: yh_zje less the sum of its rows (jxc_xjyh by
+// xj_kmmc), by yh_name.
+QMap<QString, double> accountGaps() {
+    QMap<QString, double> out;
+    const Rows r = openSelect(QStringLiteral("select yh_name,coalesce(yh_zje,0)-(select coalesce(sum(xj_je),0) "
+                                             "from jxc_xjyh j where j.xj_kmmc=a.yh_name) as gap from jxc_yhzh a"));
+    for (int i = 0; i < r.count(); ++i) out.insert(r.text(i, 0), round4(r.number(i, QStringLiteral("gap"))));
+    return out;
+}
+
+// The one account invariant: each account's balance is its opening plus its journal, to under half
+// a fen, and no journal row books on an account that does not exist.
+void expectAccountsAgree(const QMap<QString, double>& openings) {
+    const QMap<QString, double> now = accountGaps();
+    for (auto it = now.begin(); it != now.end(); ++it)
+        EXPECT_TRUE(moneyEqual(openings.value(it.key()), it.value()))
+            << "account " << it.key().toStdString() << ": balance less journal was " << openings.value(it.key())
+            << ", now " << it.value();
+    EXPECT_EQ(getFieldValue(QStringLiteral("select count(*) from jxc_xjyh where xj_kmmc not in "
+                                           "(select yh_name from jxc_yhzh)")),
+              QStringLiteral("0"))
+        << "journal rows on an account that does not exist";
+}
+
+}  // namespace
+
+void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings) {
+    QMap<QString, double> asMap;
+    for (auto it = openings.begin(); it != openings.end(); ++it) asMap.insert(it.key(), it.value());
+    expectAccountsAgree(asMap);
+}
+
+PartnerBooks partnerBookOpenings() {
+    PartnerBooks b;
+    const auto gaps = [](const char* sql) {
+        QMap<QString, double> out;
+        const Rows r = openSelect(QString::fromUtf8(sql));
+        for (int i = 0; i < r.count(); ++i) out.insert(r.text(i, 0), round4(r.number(i, QStringLiteral("gap"))));
+        return out;
+    };
+    b.suppliers = gaps(
+        "select ghs_sn,coalesce(ghs_lwje,0)"
+        "-(select coalesce(sum(coalesce(j_sfje,0)-coalesce(j_yfje,0)),0) from jxc_jhd d where d.ghs_sn=p.ghs_sn)"
+        "-(select coalesce(sum(coalesce(th_sfje,0)-coalesce(th_yfje,0)),0) from jxc_thd d where d.ghs_sn=p.ghs_sn)"
+        "-(select coalesce(sum(gf_fkje),0) from jxc_ghsfk v where v.ghs_sn=p.ghs_sn) as gap from jxc_ghsxx p");
+    b.customers = gaps(
+        "select kh_sn,coalesce(kh_lwje,0)"
+        "-(select coalesce(sum(coalesce(ls_yfje,0)-coalesce(ls_sfje,0)),0) from jxc_lsxsd d where d.kh_sn=p.kh_sn)"
+        "-(select coalesce(sum(coalesce(th_yfje,0)-coalesce(th_sfje,0)),0) from jxc_xsthd d where d.kh_sn=p.kh_sn)"
+        "+(select coalesce(sum(kf_fkje),0) from jxc_khfk v where v.kh_sn=p.kh_sn) as gap from jxc_khxx p");
+    b.accounts = accountGaps();
+    return b;
+}
+
+void expectPartnerBooksAgree(const PartnerBooks& openings) {
+    const PartnerBooks now = partnerBookOpenings();
+    const auto same = [](const char* what, const QMap<QString, double>& before, const QMap<QString, double>& after) {
+        for (auto it = after.begin(); it != after.end(); ++it)
+            EXPECT_TRUE(moneyEqual(before.value(it.key()), it.value()))
+                << what << " " << it.key().toStdString() << ": opening " << before.value(it.key()) << ", now "
+                << it.value();
+    };
+    same("supplier", openings.suppliers, now.suppliers);
+    same("customer", openings.customers, now.customers);
+    expectAccountsAgree(openings.accounts);
+}
+
+}  // namespace jxc::test

@@ -1,0 +1,106 @@
+#pragma once
+// The shared fixture and kit of tests without windows: a fresh home folder and database for every
+// test with admin logged in, the whole-or-nothing sweep of a posting, the sample shop and the
+// books invariants. Test programs of the data layer and the engine link only this.
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "datalayer/Db.h"
+#include "datalayer/LoginState.h"
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace jxc::test {
+
+// Points JXC_HOME at a fresh temporary folder, creates the database with every table and
+// seed row, and logs in as admin (role 100001).
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString home() const { return home_->path(); }
+    // Counts the rows of a table (a fixed name from the test), with an optional where clause.
+    int rowCount(const QString& table, const QString& where = QString(), const SqlParams& params = {});
+
+    std::unique_ptr<QTemporaryDir> home_;
+};
+
+// Sets up the home folder and database outside a fixture (benches, special tests).
+void setUpFreshHome(QTemporaryDir& dir);
+void loginAsAdmin();
+
+
+// The text of the Refusal `call` throws, or "" when it runs through (other exceptions pass).
+QString refusalText(const std::function<void()>& call);
+
+// Every row of the tables as text (in rowid order), so that any change shows.
+QStringList tableContents(const QStringList& tables);
+
+// Runs `posting` with a failure injected at its first statement, then its second, and so on, and
+// expects every table of `tables` unchanged after each failed run; the first run that reaches its
+// end without meeting the failure applies the posting once and ends the sweep. Expects the posting
+// to write at least one statement and to change the tables. Returns the statements it ran.
+// The posting must let exceptions through (call the service, not a window's attempt()).
+int expectWholeOrNothing(const QStringList& tables, const std::function<void()>& posting, int maxStatements = 2000);
+
+// The same for postings of hundreds of statements (the resets): the posting is first run inside an
+// outer transaction that is rolled back, to count its statements; then it fails at its first three,
+// at every `step`-th and at its very last statement, and finally runs through.
+int expectWholeOrNothingSampled(const QStringList& tables, const std::function<void()>& posting, int step);
+
+// The first field of the statement's first row as text ("" when there is none).
+inline QString value(const QString& sql, const SqlParams& params = {}) { return getFieldValue(sql, params); }
+
+// The sample shop's goods codes, for tests that name them without a SampleShop at hand.
+inline const QString kMemory = QStringLiteral("10000001");
+inline const QString kMouse = QStringLiteral("10000002");
+inline const QString kCase = QStringLiteral("10010001");
+
+// A small shop on top of the seed rows: two goods classes with three goods, the seeded warehouses
+// 100001 主仓库 and 100002 配件仓库, supplier and customer 100002, staff 100002 张三, the seeded
+// accounts 现金 and 工行帐号. No stock: tests post what they need.
+struct SampleShop {
+    QString classSn = QStringLiteral("1000");        // 电脑配件 (gc_cid 2)
+    QString goodsMemory = QStringLiteral("10000001"); // 金士顿内存, price 200, cost 150
+    QString goodsMouse = QStringLiteral("10000002");  // 罗技鼠标, price 50, cost 30
+    QString goodsCase = QStringLiteral("10010001");   // 机箱 in the second class, price 120, cost 80
+    QString mainWarehouse = QStringLiteral("100001");
+    QString partsWarehouse = QStringLiteral("100002");
+    QString supplier = QStringLiteral("100002");      // 华强电子
+    QString customer = QStringLiteral("100002");      // 远航网吧
+    QString staff = QStringLiteral("100002");         // 张三
+    QString cashAccount = QStringLiteral("现金");
+    QString bankAccount = QStringLiteral("工行帐号");
+};
+SampleShop buildSampleShop();
+
+// The partner accounts' books: each supplier's and customer's running balance against its
+// documents and vouchers, each account's balance against its journal. What is left over is the
+// partner's or account's opening; take it before a sequence of postings and expect it unchanged
+// after each (a supplier's ghs_lwje = opening + its receipts' and returns' paid - due + its voucher
+// rows' advance parts; a customer's kh_lwje = opening + due - received - advance parts; an
+// account's yh_zje = opening + its journal).
+struct PartnerBooks {
+    QMap<QString, double> suppliers, customers, accounts;
+};
+PartnerBooks partnerBookOpenings();
+void expectPartnerBooksAgree(const PartnerBooks& openings);
+// Cash and bank: every account's balance (yh_zje by yh_name) as stored now.
+QHash<QString, double> accountBalances();
+// Each account's balance equals its opening amount plus the sum of its journal rows (jxc_xjyh by
+// xj_kmmc), to under half a fen, and no journal row books on a missing account: the same check as
+// the accounts part of expectPartnerBooksAgree. `openings` are the balances read by
+// accountBalances() while the accounts had no journal row; an account missing from it opened at 0.
+void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings);
+
+}  // namespace jxc::test
