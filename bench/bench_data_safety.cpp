@@ -77,9 +77,12 @@ int make(const QString& home, int rows) {
 int backup(const QString& home, const QString& folder, int n) {
     connectHome(home);
     for (int i = 0; i < n; ++i) {
-        QString error;
-        const QString file = jxc::backupDatabase(folder, &error);
-        if (file.isEmpty()) return fail(QStringLiteral("backup failed: ") + error);
+        QString file;
+        try {
+            file = jxc::backupDatabase(folder);
+        } catch (const jxc::Refusal& r) {
+            return fail(QStringLiteral("backup failed: ") + r.text());
+        }
         std::printf("backup %s\n", qPrintable(file));
         std::fflush(stdout);
     }
@@ -89,8 +92,11 @@ int backup(const QString& home, const QString& folder, int n) {
 int restore(const QString& home, const QString& file, int n) {
     connectHome(home);
     for (int i = 0; i < n; ++i) {
-        QString error;
-        if (!jxc::restoreDatabase(file, &error)) return fail(QStringLiteral("restore failed: ") + error);
+        try {
+            jxc::restoreDatabase(file);
+        } catch (const jxc::Refusal& r) {
+            return fail(QStringLiteral("restore failed: ") + r.text());
+        }
         std::printf("restored\n");
         std::fflush(stdout);
     }

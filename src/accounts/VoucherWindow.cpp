@@ -12,7 +12,6 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/masterdata/ShopService.h"
-#include "masterdata/ShopWindows.h"
 #include "ui/AddNewEntry.h"
 #include "ui/CodeCombo.h"
 #include "ui/DigitBoxes.h"

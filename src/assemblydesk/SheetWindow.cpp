@@ -15,7 +15,7 @@
 #include "engine/assemblydesk/DeskTemplates.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "shell/Login.h"
 #include "shell/Skin.h"
 #include "shell/Startup.h"

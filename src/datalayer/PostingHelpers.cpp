@@ -38,7 +38,7 @@ PartnerBalance balanceOf(const QString& sql, const QString& partnerSn, double ou
 
 }  // namespace
 
-void initTempYyfx(const QString& day) {
+void ensureDayFiguresRow(const QString& day) {
     if (dayRowExists(day)) return;
     Transaction tx;
     // Checked again under the write lock: the other program may have created it meanwhile.
@@ -87,7 +87,7 @@ void addUserXsCount(const QString& userSn) {
     execSQL(QStringLiteral("update jxc_user set u_xspl=coalesce(u_xspl,0)+1 where u_sn=?"), {userSn});
 }
 
-void setGhsQcyf(const QString& ghsSn, double amount, const QString& note) {
+void setSupplierOpeningPayable(const QString& ghsSn, double amount, const QString& note) {
     // The number is drawn under the write lock, so the other program cannot take it too.
     Transaction tx;
     const QVariantMap values{

@@ -7,8 +7,8 @@
 
 namespace jxc {
 
-// Creates the jxc_tempyyfx row of the day (yyyy-MM-dd) unless it exists.
-void initTempYyfx(const QString& day);
+// Creates the day's purchase and sales figures row (jxc_tempyyfx, yyyy-MM-dd) unless it exists.
+void ensureDayFiguresRow(const QString& day);
 
 // Creates the jxc_kcjs rows of the month (yyyy-MM), one per warehouse, with each warehouse's
 // current stock quantity and value, unless the month has rows already (a warehouse added
@@ -25,7 +25,7 @@ void addUserXsCount(const QString& userSn);
 
 // Writes the supplier's opening payable row (期初应付) into jxc_ghsfk under a new GF number.
 // `amount` is stored as given (the supplier dialogs pass it with its sign turned).
-void setGhsQcyf(const QString& ghsSn, double amount, const QString& note);
+void setSupplierOpeningPayable(const QString& ghsSn, double amount, const QString& note);
 
 // Stock of the goods in the warehouse as text; "0" when the warehouse holds no row for it.
 // Warehouse first, goods second, in both programs.

@@ -80,7 +80,7 @@ int moveGoods(const GoodsMove& m) {
 }
 
 void addToDay(const QString& day, const DayFigures& f) {
-    initTempYyfx(day);
+    ensureDayFiguresRow(day);
     execSQL(QStringLiteral("update jxc_tempyyfx set yy_cgsl=round(coalesce(yy_cgsl,0)+?,4),"
                            "yy_cgje=round(coalesce(yy_cgje,0)+?,4),yy_xssl=round(coalesce(yy_xssl,0)+?,4),"
                            "yy_xsje=round(coalesce(yy_xsje,0)+?,4),yy_xscb=round(coalesce(yy_xscb,0)+?,4),"

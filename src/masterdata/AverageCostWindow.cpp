@@ -128,4 +128,18 @@ QString AverageCostEditor::save() {
     return QString::number(kcspId);
 }
 
+StockAverageCostDialog::StockAverageCostDialog(QWidget* parent) : AverageCostEditor(parent) {
+    setWindowTitle(QStringLiteral("修改当前库存均价"));
+    gkc = ckname;
+    gbz = cbj;
+    txjj = txdj;
+    auto* note = new QLabel(
+        QStringLiteral("(注意：因为成本均价是由程序累计计算得到，在计算销售利润的时候会用到。所以，成本均价\n"
+                       "不建议经常手动修改。)"),
+        this);
+    look::emphasise(note, false);
+    body->addWidget(note);
+    resize(520, 240);
+}
+
 }  // namespace jxc

@@ -48,4 +48,13 @@ protected:
     QString save() override;  // returns the stock row's id
 };
 
+// The same dialog opened from the stock query, with its note on the cost.
+class StockAverageCostDialog : public AverageCostEditor {
+    Q_OBJECT
+public:
+    explicit StockAverageCostDialog(QWidget* parent = nullptr);
+    QLabel *gkc, *gbz;
+    QLineEdit* txjj;
+};
+
 }  // namespace jxc

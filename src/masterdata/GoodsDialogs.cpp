@@ -222,7 +222,7 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     attachAddNewEntry(ComDw, listFamily(ListFamily::Unit).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Unit, b); });
     attachAddNewEntry(comColor, listFamily(ListFamily::Colour).addNewEntry,
                       [](QComboBox* b) { openListFor(ListFamily::Colour, b); });
-    attachAddNewEntry(comGgxh, listFamily(ListFamily::Spec).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Spec, b); });
+    attachAddNewEntry(comGgxh, listFamily(ListFamily::Model).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Model, b); });
     KeyFilter::install(comGgxh->lineEdit());
 }
 
@@ -285,7 +285,7 @@ void GoodsEditor::applyBarcodeRule() {
 }
 
 void GoodsEditor::fillLists() {
-    for (const auto& [box, family] : {std::pair{comGgxh, ListFamily::Spec}, std::pair{comColor, ListFamily::Colour},
+    for (const auto& [box, family] : {std::pair{comGgxh, ListFamily::Model}, std::pair{comColor, ListFamily::Colour},
                                       std::pair{ComDw, ListFamily::Unit}}) {
         const ListFamilyInfo& f = listFamily(family);
         fillComboBox(box, listEntryRows(family), f.nameColumn, f.addNewEntry, QStringLiteral("0"));

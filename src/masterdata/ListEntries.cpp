@@ -17,7 +17,7 @@ QString listEntryWindowClass(ListFamily family) {
     switch (family) {
     case ListFamily::Unit: return QStringLiteral("TF_Dwgl");
     case ListFamily::Colour: return QStringLiteral("TF_Color");
-    case ListFamily::Spec: break;
+    case ListFamily::Model: break;
     }
     return QStringLiteral("TF_Ggxh");
 }
@@ -84,9 +84,9 @@ ListEntryAdd::ListEntryAdd(ListFamily family, QWidget* parent)
     btnSave = btnOK;
     btnExit = btnCancel;
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(family == ListFamily::Spec ? QStringLiteral("规格型号名称：") : f.nameCaption + QStringLiteral("："), this));
+    row->addWidget(new QLabel(family == ListFamily::Model ? QStringLiteral("规格型号名称：") : f.nameCaption + QStringLiteral("："), this));
     tname = new QLineEdit(this);
-    limitText(tname, f.maxLength, family == ListFamily::Spec);
+    limitText(tname, f.maxLength, family == ListFamily::Model);
     row->addWidget(tname, 1);
     body->addLayout(row);
     // The add-new entry's own text is no name either.

@@ -13,6 +13,7 @@
 #include "masterdata/StaffWindows.h"
 #include "masterdata/SalespersonWindow.h"
 #include "masterdata/GiftWindow.h"
+#include "masterdata/ReceiptNewGoodsDialog.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
@@ -98,6 +99,25 @@ void installOpeners() {
         WindowRegistry::showModal(QStringLiteral("TF_Fkfs"));
         return true;
     });
+    open::install::stockAverageCost([](int stockRowId, const QString& goodsSn, const QString& goodsName,
+                                       const QString& warehouseName, const QString& currentCost,
+                                       std::function<void()> saved) {
+        auto* dialog = WindowRegistry::windowAs<StockAverageCostDialog>(QStringLiteral("TF_Kccx_Jj"));
+        if (!dialog) return false;
+        dialog->kcspId = stockRowId;
+        dialog->goodsSn = goodsSn;
+        dialog->goodsName = goodsName;
+        dialog->warehouseName = warehouseName;
+        dialog->currentCost = currentCost;
+        if (saved) {
+            const auto c = QObject::connect(dialog, &EditDialog::saved, dialog, [saved = std::move(saved)] { saved(); });
+            untilClosed(dialog, [c] { QObject::disconnect(c); });
+        }
+        WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jj"));
+        return true;
+    });
+    open::install::newGoods(
+        [](ReceiptNewGoodsDialog::Then then) { return ReceiptNewGoodsDialog::openThen(std::move(then)); });
 }
 
 }  // namespace
@@ -113,6 +133,8 @@ void registerMasterDataWindows() {
     WindowRegistry::registerClass<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
     WindowRegistry::registerClass<AverageCostWindow>(QStringLiteral("TF_Spjjxg"));
     WindowRegistry::registerClass<AverageCostEditor>(QStringLiteral("TF_Spjjxg_Modi"));
+    WindowRegistry::registerClass<StockAverageCostDialog>(QStringLiteral("TF_Kccx_Jj"));
+    WindowRegistry::registerClass<ReceiptNewGoodsDialog>(QStringLiteral("TF_Cgjh_Goods_Add"));
     WindowRegistry::registerClass<GiftWindow>(QStringLiteral("TF_Zpgl2"));
     WindowRegistry::registerClass<GiftAddDialog>(QStringLiteral("TF_Zpgl2_Add"));
     for (PartnerKind k : {PartnerKind::Customer, PartnerKind::Supplier}) {
@@ -138,7 +160,7 @@ void registerMasterDataWindows() {
     WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Add"), [] { return new WarehouseEditor(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Modi"), [] { return new WarehouseEditor(true); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Ckgl_Search"), [] { return new WarehouseSearchDialog; });
-    for (ListFamily f : {ListFamily::Unit, ListFamily::Colour, ListFamily::Spec}) {
+    for (ListFamily f : {ListFamily::Unit, ListFamily::Colour, ListFamily::Model}) {
         WindowRegistry::registerWindow(listEntryWindowClass(f), [f] { return new ListEntryWindow(f); });
         WindowRegistry::registerWindow(listEntryAddClass(f), [f] { return new ListEntryAdd(f); });
     }

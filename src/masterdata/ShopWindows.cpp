@@ -160,16 +160,6 @@ QString OpeningBalanceDialog::save() {
 
 // ---- payment methods -----------------------------------------------------------------------
 
-void fillPaymentMethodBox(QComboBox* box, const QString& name) {
-    box->blockSignals(true);
-    box->clear();
-    box->addItem(paymentText::kAddNewEntry, QStringLiteral("-1"));
-    const Rows r = lists::paymentMethods();
-    for (int i = 0; i < r.count(); ++i) box->addItem(r.text(i, 1), r.text(i, 0));
-    box->setCurrentIndex(name.isEmpty() ? -1 : box->findText(name));
-    box->blockSignals(false);
-}
-
 PaymentMethodList::PaymentMethodList(QWidget* parent) : ListWindow(parent, Add | Delete | Exit, false) {
     setWindowTitle(QStringLiteral("付款方式"));
     resize(420, 340);

@@ -66,9 +66,6 @@ protected:
 
 // ---- payment methods -----------------------------------------------------------------------
 
-// Fills a voucher's payment-method box: the add-new entry first, then the methods by id; selects
-// `name` (nothing when it is not listed).
-void fillPaymentMethodBox(QComboBox* box, const QString& name = QString());
 
 class PaymentMethodList : public ListWindow {
     Q_OBJECT

@@ -5,7 +5,7 @@
 // PurchaseDocumentFilterDialog ("查找") collects the criteria of its detailed search and of the return
 // window's advanced search; SupplierChooser picks its supplier.
 
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "ui/DocumentForm.h"
 #include "ui/JxcDialog.h"
 

@@ -13,7 +13,7 @@
 #include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "purchasing/PurchaseDocumentQuery.h"
 #include "purchasing/PurchaseReturnLines.h"
 #include "ui/Buttons.h"
@@ -371,7 +371,7 @@ void PurchaseReturnWindow::fillReport(Report& report, const QString& number, con
                            {PartnerSide::Supplier, supplierSn, comCk->currentText(),
                             dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tnote->text(),
                             comUser->currentText(), toNumber(yfje->text()), tsfje->value()},
-                           returnEntryPrintLines(number, login().operatorName));
+                           supplierRecord(supplierSn), returnEntryPrintLines(number, login().operatorName));
         return;
     }
     // A saved return: its stored amounts are negated, the print shows them positive.
@@ -381,7 +381,7 @@ void PurchaseReturnWindow::fillReport(Report& report, const QString& number, con
         {PartnerSide::Supplier, supplierSn, h.text(0, QStringLiteral("ck_name")), h.text(0, QStringLiteral("th_thrq")),
          h.text(0, QStringLiteral("th_note")), h.text(0, QStringLiteral("u_name")),
          -h.number(0, QStringLiteral("th_yfje")), -h.number(0, QStringLiteral("th_sfje"))},
-        returnPrintLines(number));
+        supplierRecord(supplierSn), returnPrintLines(number));
 }
 
 void PurchaseReturnWindow::fillEntryReport(Report& report) {

@@ -11,7 +11,6 @@
 #include "purchasing/ReceiptGoodsPicker.h"
 #include "purchasing/ReceiptImportDialog.h"
 #include "purchasing/ReceiptLines.h"
-#include "purchasing/ReceiptNewGoodsDialog.h"
 #include "purchasing/ReceiptSaveDialog.h"
 #include "purchasing/ReceiptWindow.h"
 #include "datalayer/LoginState.h"
@@ -31,7 +30,6 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"));
     WindowRegistry::registerClass<ReceiptEntryLineDialog>(QStringLiteral("TF_Cgjh_Modi2"));
     WindowRegistry::registerClass<ReceiptHistorySearch>(QStringLiteral("TF_Cgjh_Sele_Search"));
-    WindowRegistry::registerClass<ReceiptNewGoodsDialog>(QStringLiteral("TF_Cgjh_Goods_Add"));
     WindowRegistry::registerClass<SupplierDetails>(QStringLiteral("TF_Cgjh_Ghs"));
     WindowRegistry::registerClass<PartnerDetailsCard>(QStringLiteral("TF_Cgth_Ghs"));
     WindowRegistry::registerClass<ReceiptImportDialog>(QStringLiteral("TF_Cgjh_Import"));
@@ -55,8 +53,6 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));
     open::install::partnerDetails(
         [](PartnerKind kind, const QString& sn) { return PartnerDetailsCard::showFor(kind, sn); });
-    open::install::newGoods(
-        [](ReceiptNewGoodsDialog::Then then) { return ReceiptNewGoodsDialog::openThen(std::move(then)); });
     open::install::contractEditor(
         [](PartnerKind kind, const QString& partnerSn, const QString& htSn, std::function<void()> saved) {
             // The key: "gs" or "kh", then the partner or the contract.

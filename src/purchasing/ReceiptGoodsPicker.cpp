@@ -4,7 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/ReceiptLines.h"
-#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "ui/Openers.h"
 #include "purchasing/ReceiptWindow.h"
 #include "ui/WindowRegistry.h"
 
@@ -60,7 +60,7 @@ void ReceiptGoodsPicker::modifyChosen(qint64 id) {
 }
 
 void ReceiptGoodsPicker::addNewGoods() {
-    ReceiptNewGoodsDialog::openThen([](const QString& goodsSn, const QString&) {
+    open::newGoods([](const QString& goodsSn, const QString&) {
         ReceiptLineRequest r;
         r.purpose = ReceiptLineRequest::Picker;
         r.goodsSn = goodsSn;

@@ -11,10 +11,10 @@
 #include "engine/masterdata/Lists.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/purchasing/ReceiptQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "purchasing/ReceiptAuditDialog.h"
 #include "purchasing/ReceiptLines.h"
-#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "ui/Openers.h"
 #include "purchasing/ReceiptSaveDialog.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -248,7 +248,7 @@ void ReceiptWindow::btnAddOldClick() {
 }
 
 void ReceiptWindow::btnAddNewClick() {
-    ReceiptNewGoodsDialog::openThen([](const QString& goodsSn, const QString&) {
+    open::newGoods([](const QString& goodsSn, const QString&) {
         ReceiptLineRequest r;
         r.goodsSn = goodsSn;
         ReceiptLineDialog::open(r);

@@ -11,7 +11,8 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/CustomerReturnQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "engine/sales/SalesQueries.h"
+#include "ui/PartnerPanel.h"
 #include "sales/CustomerReturnLines.h"
 #include "sales/SalesQueryWindow.h"
 #include "ui/Attempt.h"
@@ -343,7 +344,7 @@ void CustomerReturnWindow::fillReport(Report& report, const Rows& lines) {
                        {PartnerSide::Customer, customerSn_, comCk->currentText(),
                         dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tnote->text(), comUser->currentText(),
                         toNumber(lysje->text()), tssje->value(), tkh->text().trimmed()},
-                       lines);
+                       salesquery::customerContact(customerSn_), lines);
 }
 
 void CustomerReturnWindow::fillEntryReport(Report& report) { fillReport(report, entryLines()); }
@@ -393,7 +394,7 @@ bool CustomerReturnWindow::previewQueried() {
                         h.text(0, QStringLiteral("th_xsrq")), h.text(0, QStringLiteral("th_note")),
                         h.text(0, QStringLiteral("u_name")), -h.number(0, QStringLiteral("th_yfje")),
                         -h.number(0, QStringLiteral("th_sfje"))},
-                       returnquery::returnLines(n));
+                       salesquery::customerContact(h.text(0, QStringLiteral("kh_sn"))), returnquery::returnLines(n));
     return report.preview();
 }
 

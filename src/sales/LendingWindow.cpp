@@ -10,7 +10,7 @@
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
 #include "engine/sales/SalesQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "sales/CustomerMenu.h"
 #include "sales/LendingLines.h"
 #include "sales/LoanCommon.h"

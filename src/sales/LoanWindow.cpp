@@ -6,7 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/PartnerService.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "sales/LoanCommon.h"
 #include "sales/LoanSearchDialog.h"
 #include "ui/Buttons.h"

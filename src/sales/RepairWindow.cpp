@@ -9,7 +9,7 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/sales/RepairPosting.h"
 #include "engine/sales/RepairQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "sales/RepairOrderWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"

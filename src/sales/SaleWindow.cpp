@@ -13,7 +13,7 @@
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
 #include "sales/SaleEntry.h"

@@ -4,7 +4,7 @@
 // SalesSearchCustomerList: the customer list that drops down under it.
 
 #include "engine/sales/SalesQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "ui/DocumentForm.h"
 #include "ui/EditDialog.h"
 

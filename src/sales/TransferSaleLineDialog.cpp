@@ -6,7 +6,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSaleQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "sales/SaleLineDialog.h"
 #include "sales/TransferSaleWindow.h"
 #include "ui/Attempt.h"

@@ -11,7 +11,7 @@
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
 #include "sales/SaleEntry.h"

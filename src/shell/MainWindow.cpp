@@ -12,8 +12,10 @@
 #include "shell/ShellServices.h"
 #include "shell/Skin.h"
 #include "shell/Startup.h"
+#include "ui/Attempt.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
+#include "ui/RefusalContext.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -492,8 +494,7 @@ void MainWindow::TimerBackUpTimer() {
     if (backupHours_ <= 0) return;
     if (++hoursSinceBackup_ < backupHours_) return;
     hoursSinceBackup_ = 0;
-    QString error;
-    if (!runConfiguredBackup(&error)) msg::info(QStringLiteral("自动备份失败：") + error);
+    attempt([] { withRefusalContext(QStringLiteral("自动备份失败："), runConfiguredBackup); });
 }
 
 void MainWindow::btn_HbglClick() {
@@ -525,8 +526,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     exitConfirmed_ = true;
     writeLog(QStringLiteral("退出系统"));
     if (login().back_exit == QLatin1String("1")) {
-        QString error;
-        if (!runConfiguredBackup(&error)) msg::info(QStringLiteral("退出时备份失败：") + error);
+        attempt([] { withRefusalContext(QStringLiteral("退出时备份失败："), runConfiguredBackup); });
     }
     event->accept();
     terminateProgram();

@@ -1,7 +1,7 @@
 #include "statistics/StatisticsFilterDialog.h"
 
 #include "engine/masterdata/Lists.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Look.h"

@@ -390,21 +390,13 @@ bool ConversionPage::next1() {
         return false;
     }
     const QString sn = tsp->text().trimmed();
+    ConversionDoc header;
+    header.goodsSn = sn;
+    header.warehouseSn = comCk->currentCode();
+    header.quantity = tsl->value();
+    if (!attempt([&] { checkConversionHeader(kind(), header); })) return false;
     const Rows r = conversion::activeGoodsStock(sn, comCk->currentCode());
-    if (r.isEmpty()) {
-        msg::info(split_ ? QStringLiteral("被拆分商品不存在，请选择拆分商品！")
-                         : QStringLiteral("捆绑商品不存在，请选择拆分商品！"));
-        return false;
-    }
-    if (tsl->value() <= 0) {
-        msg::info(noun() + QStringLiteral("数量必须大于0！"));
-        return false;
-    }
-    if (split_ && (compareMoney(tsl->value(), r.number(0, QStringLiteral("kc_sl"))) > 0 ||
-                   compareMoney(tsl->value(), r.number(0, QStringLiteral("g_kc"))) > 0)) {
-        msg::info(QStringLiteral("拆分数量不允许大于库存数量！"));
-        return false;
-    }
+    if (r.isEmpty()) return false;
     headerGoods_ = sn;
     const double cost = r.number(0, QStringLiteral("kc_cbj"));
     hSn->setText(sn);
@@ -449,17 +441,7 @@ bool ConversionPage::confirmEditor() {
         msg::info(noun() + QStringLiteral("数量必须大于0！"));
         return false;
     }
-    if (!split_) {
-        const Rows r = conversion::stockRow(goods, ck);
-        if (r.isEmpty()) {
-            msg::info(QStringLiteral("该仓库没有此商品，请选择商品！"));
-            return false;
-        }
-        if (compareMoney(r.number(0, QStringLiteral("kc_sl")), qty) < 0) {
-            msg::info(QStringLiteral("库存不足，请重新输入捆绑数量！"));
-            return false;
-        }
-    }
+    if (!split_ && !attempt([&] { checkBundleComponent(goods, ck, qty); })) return false;
     conversion::Line line;
     if (!(editorAdd_ || cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0))
         line.id = cxGrid->currentText(QStringLiteral("id")).toLongLong();
@@ -502,14 +484,7 @@ bool ConversionPage::next2() {
 }
 
 bool ConversionPage::post() {
-    if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty()) {
-        msg::info(QStringLiteral("请选择经办人！"));
-        return false;
-    }
-    if (comCk->currentText().isEmpty()) {
-        msg::info(QStringLiteral("请选择仓库！"));
-        return false;
-    }
+    // The posting refuses a missing handler or warehouse.
     const ConversionDoc d = document();
     if (!attempt([&] { postConversion(kind(), d, login()); })) return false;
     showTip(QStringLiteral("信息已成功保存！"));

@@ -18,6 +18,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -30,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -423,21 +425,14 @@ void StockQueryWindow::btn_XgjjClick() {
         return;
     }
     const int row = grid->currentRow() < 0 ? 0 : grid->currentRow();
-    auto* dlg = WindowRegistry::windowAs<StockAverageCostDialog>(QStringLiteral("TF_Kccx_Jj"));
-    if (!dlg) return;
     const QString goods = grid->text(row, QStringLiteral("g_sn"));
-    dlg->kcspId = stockquery::stockRowId(goods, comCk->currentCode());
-    dlg->goodsSn = goods;
-    dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
-    dlg->warehouseName = comCk->currentText();
-    dlg->currentCost = grid->text(row, QStringLiteral("cbjj"));
-    disconnect(dlg, &EditDialog::saved, this, nullptr);
-    connect(dlg, &EditDialog::saved, this, [this, row] {
-        rerun();
-        grid->setCurrentRow(row);
-    });
-    JxcDialog::noteModalChild(this, dlg);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jj"));
+    open::stockAverageCost(stockquery::stockRowId(goods, comCk->currentCode()), goods,
+                           grid->text(row, QStringLiteral("g_name")), comCk->currentText(),
+                           grid->text(row, QStringLiteral("cbjj")), [self = QPointer<StockQueryWindow>(this), row] {
+                               if (!self) return;
+                               self->rerun();
+                               self->grid->setCurrentRow(row);
+                           });
 }
 
 void StockQueryWindow::openLedger(const QString& goodsSn, const QString& goodsName) {
@@ -635,22 +630,6 @@ void StockFindDialog::btnOKClick() {
     if (window) window->showFindResult(f);
     searched = true;
     close();
-}
-
-// ---------------------------------------------------------------- average cost
-
-StockAverageCostDialog::StockAverageCostDialog(QWidget* parent) : AverageCostEditor(parent) {
-    setWindowTitle(QStringLiteral("修改当前库存均价"));
-    gkc = ckname;
-    gbz = cbj;
-    txjj = txdj;
-    auto* note = new QLabel(
-        QStringLiteral("(注意：因为成本均价是由程序累计计算得到，在计算销售利润的时候会用到。所以，成本均价\n"
-                       "不建议经常手动修改。)"),
-        this);
-    look::emphasise(note, false);
-    body->addWidget(note);
-    resize(520, 240);
 }
 
 }  // namespace jxc

@@ -1,8 +1,7 @@
 #pragma once
-// The stock query StockQueryWindow with its three tabs (stock list, movement summary, goods browser), the
-// find dialog StockFindDialog and the average-cost dialog StockAverageCostDialog.
+// The stock query StockQueryWindow with its three tabs (stock list, movement summary, goods browser) and the
+// find dialog StockFindDialog.
 
-#include "masterdata/AverageCostWindow.h"
 #include "engine/stock/StockQueries.h"
 #include "ui/QueryWindow.h"
 
@@ -104,15 +103,6 @@ public:
     bool searched = false;  // 确定 was pressed: the window shows the find result
 private:
     QString supplierSn_;  // the supplier taken from the panel
-};
-
-// The average-cost dialog: the cost-correction dialog of master data with the stock query's note.
-class StockAverageCostDialog : public AverageCostEditor {
-    Q_OBJECT
-public:
-    explicit StockAverageCostDialog(QWidget* parent = nullptr);
-    QLabel *gkc, *gbz;
-    QLineEdit* txjj;
 };
 
 }  // namespace jxc

@@ -42,7 +42,6 @@ void registerStockWindows() {
     WindowRegistry::registerClass<OpeningStockDialog>(QStringLiteral("TF_Qcjz_Add"));
     WindowRegistry::registerClass<StockQueryWindow>(QStringLiteral("TF_Kccx"));
     WindowRegistry::registerClass<StockFindDialog>(QStringLiteral("TF_Kccx_Cx"));
-    WindowRegistry::registerClass<StockAverageCostDialog>(QStringLiteral("TF_Kccx_Jj"));
     WindowRegistry::registerClass<GoodsLedgerWindow>(QStringLiteral("TF_Kccx_Mx"));
     WindowRegistry::registerClass<ReferenceListWindow>(QStringLiteral("TF_Kccx_Jth"));
     WindowRegistry::registerClass<ReferenceQuantityDialog>(QStringLiteral("TF_Kccx_Sele"));

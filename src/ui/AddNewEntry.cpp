@@ -1,5 +1,8 @@
 #include "ui/AddNewEntry.h"
 
+#include "engine/masterdata/Lists.h"
+#include "engine/masterdata/ShopService.h"
+
 namespace jxc {
 
 namespace {
@@ -38,6 +41,16 @@ void PickTarget::refillTarget(const std::function<void(QComboBox*)>& fill, const
     const int i = select.isEmpty() ? -1 : box->findText(select);
     box->setCurrentIndex(i);
     if (box->isEditable() && i < 0) box->setEditText(QString());
+}
+
+void fillPaymentMethodBox(QComboBox* box, const QString& name) {
+    box->blockSignals(true);
+    box->clear();
+    box->addItem(paymentText::kAddNewEntry, QStringLiteral("-1"));
+    const Rows r = lists::paymentMethods();
+    for (int i = 0; i < r.count(); ++i) box->addItem(r.text(i, 1), r.text(i, 0));
+    box->setCurrentIndex(name.isEmpty() ? -1 : box->findText(name));
+    box->blockSignals(false);
 }
 
 }  // namespace jxc

@@ -33,4 +33,8 @@ private:
     QPointer<QComboBox> box_;
 };
 
+// Fills a voucher's payment-method box: the add-new entry first, then the methods by id; selects
+// `name` (nothing when it is not listed).
+void fillPaymentMethodBox(QComboBox* box, const QString& name = QString());
+
 }  // namespace jxc

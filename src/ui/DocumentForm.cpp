@@ -8,8 +8,6 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
-#include "engine/purchasing/ReceiptQueries.h"
-#include "engine/sales/SalesQueries.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -522,14 +520,13 @@ bool staffChosen(const CodeCombo* staff) {
 
 // ---- printing
 
-void fillDocumentReport(Report& report, const PrintedHeader& h, const Rows& lines) {
+void fillDocumentReport(Report& report, const PrintedHeader& h, const Rows& card, const Rows& lines) {
     const LoginState& s = login();
     report.setVariable(QStringLiteral("comName"), s.companyName);
     report.setVariable(QStringLiteral("comTele"), s.companyTele);
     report.setVariable(QStringLiteral("comAddress"), s.companyAddress);
     const bool customer = h.side == PartnerSide::Customer;
     const QString p = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
-    const Rows card = customer ? salesquery::customerContact(h.partnerSn) : supplierRecord(h.partnerSn);
     for (const char* field : {"name", "lxr", "tele", "address"}) {
         const QString f = QLatin1String(field);
         report.setVariable(p + f.left(1).toUpper() + f.mid(1), card.text(0, p + QLatin1Char('_') + f));

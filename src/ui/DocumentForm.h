@@ -262,7 +262,8 @@ struct PrintedHeader {
     double due = 0, paid = 0;  // shown in capitals
     QString partnerName = {};  // the name shown, when not the card's
 };
-void fillDocumentReport(Report& report, const PrintedHeader& header, const Rows& lines);
+// `partnerCard`: the customer's contact or the supplier's record (its kh_… or ghs_… fields).
+void fillDocumentReport(Report& report, const PrintedHeader& header, const Rows& partnerCard, const Rows& lines);
 
 // The entry page of a return, to the supplier or from the customer: the tool row with the
 // whole-document return after 添加, the header (partner | 收货仓库 | 收货日期; the window places

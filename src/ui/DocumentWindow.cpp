@@ -146,28 +146,23 @@ void DocumentWindow::moveLinesTo(const QString& next) {
 }
 
 void DocumentWindow::changeDate(const QDate& date) {
+    // What fails is shown; the document keeps its number and lines as they were.
     if (kind_) {
-        try {
-            draft_.moveToDate(date);
-        } catch (const DbError&) {
-            return;  // the document keeps its number and lines as they were
-        } catch (const Refusal&) {
-            return;
-        }
+        if (!attempt([&] { draft_.moveToDate(date); })) return;
         number_ = draft_.number();
         showNumber(number_);
         refreshLines();
         return;
     }
-    try {
+    bool moved = false;
+    attempt([&] {
         const QString next = getDjhByDate(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
                                           date.toString(QStringLiteral("yyyy-MM-dd")));
         if (next == number_) return;
         moveLinesTo(next);
-    } catch (const DbError&) {
-        // The document keeps its number and lines as they were.
-        return;
-    }
+        moved = true;
+    });
+    if (!moved) return;
     showNumber(number_);
     refreshLines();
 }

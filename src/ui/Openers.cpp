@@ -16,6 +16,8 @@ struct Installed {
     std::function<bool()> warehouseList;
     std::function<bool(std::function<void()>)> accountList;
     std::function<bool(QComboBox*)> pickPaymentMethod;
+    std::function<bool(int, const QString&, const QString&, const QString&, const QString&, std::function<void()>)>
+        stockAverageCost;
     std::function<bool()> financialReport;
     std::function<bool(std::function<void(const QString&, const QString&)>)> newGoods;
     std::function<bool(const QString&, qint64)> quotedSaleLine;
@@ -59,6 +61,12 @@ bool wholeSaleReturn(const QString& sale) {
 bool customerAccount(const QString& customer, bool payments) {
     const auto& f = installed().customerAccount;
     return f && f(customer, payments);
+}
+
+bool stockAverageCost(int stockRowId, const QString& goodsSn, const QString& goodsName, const QString& warehouseName,
+                      const QString& currentCost, std::function<void()> saved) {
+    const auto& f = installed().stockAverageCost;
+    return f && f(stockRowId, goodsSn, goodsName, warehouseName, currentCost, std::move(saved));
 }
 
 bool documentReprint(const QString& djh) {
@@ -200,6 +208,10 @@ void pickSellingPrice(std::function<bool(const QString&, std::function<void(doub
 void warehouseList(std::function<bool()> f) { installed().warehouseList = std::move(f); }
 void accountList(std::function<bool(std::function<void()>)> f) { installed().accountList = std::move(f); }
 void pickPaymentMethod(std::function<bool(QComboBox*)> f) { installed().pickPaymentMethod = std::move(f); }
+void stockAverageCost(
+    std::function<bool(int, const QString&, const QString&, const QString&, const QString&, std::function<void()>)> f) {
+    installed().stockAverageCost = std::move(f);
+}
 void financialReport(std::function<bool()> f) { installed().financialReport = std::move(f); }
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f) {
     installed().newGoods = std::move(f);

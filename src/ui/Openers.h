@@ -47,6 +47,10 @@ bool accountList(std::function<void()> closed = {});
 // The payment methods: a double click refills `box` (its add-new entry first) with the clicked
 // method chosen.
 bool pickPaymentMethod(QComboBox* box);
+// 修改当前库存均价 of the stock row `stockRowId`, showing its goods, warehouse and current cost;
+// `saved` runs when it saves.
+bool stockAverageCost(int stockRowId, const QString& goodsSn, const QString& goodsName, const QString& warehouseName,
+                      const QString& currentCost, std::function<void()> saved = {});
 
 // ---- purchasing ----------------------------------------------------------------------------
 // 增加合同 (`htSn` empty: a contract of `partnerSn`) or 修改合同 (contract `htSn`) of a supplier's
@@ -116,6 +120,8 @@ void pickSellingPrice(std::function<bool(const QString&, std::function<void(doub
 void warehouseList(std::function<bool()> f);
 void accountList(std::function<bool(std::function<void()>)> f);
 void pickPaymentMethod(std::function<bool(QComboBox*)> f);
+void stockAverageCost(
+    std::function<bool(int, const QString&, const QString&, const QString&, const QString&, std::function<void()>)> f);
 void financialReport(std::function<bool()> f);
 void newGoods(std::function<bool(std::function<void(const QString&, const QString&)>)> f);
 void quotedSaleLine(std::function<bool(const QString&, qint64)> f);

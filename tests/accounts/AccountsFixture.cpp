@@ -29,7 +29,7 @@ void AccountsTest::SetUp() {
     // Stock bought yesterday, paid in full: every goods has a cost, a price and a supplier.
     receipt("CJ260519010001", {{shop.goodsMemory, 150, 10}, {shop.goodsMouse, 30, 20}, {shop.goodsCase, 80, 5}}, 2500,
             QString(), "2026-05-19");
-    initTempYyfx("2026-05-20");
+    ensureDayFiguresRow("2026-05-20");
     execSQL(
         "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_status,hy_jf,hy_zhje) values "
         "('000001','8001','王会员',1,100,300)");

@@ -9,7 +9,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "masterdata/MasterDataWindows.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "shell/Startup.h"
 #include "ui/Grid.h"
 

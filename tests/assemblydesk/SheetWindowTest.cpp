@@ -11,7 +11,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/sales/SalesQueries.h"
 #include "masterdata/MasterDataWindows.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "masterdata/PartnerWindows.h"
 #include "shell/Login.h"
 #include "shell/Startup.h"

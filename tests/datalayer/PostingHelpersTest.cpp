@@ -27,9 +27,9 @@ protected:
 
 TEST_F(PostingHelpers, DayRowIsCreatedOnce) {
     login().operatorName = "张三";
-    initTempYyfx("2026-05-20");
+    ensureDayFiguresRow("2026-05-20");
     execSQL("update jxc_tempyyfx set yy_xsje=50 where yy_rq='2026-05-20'");
-    initTempYyfx("2026-05-20");
+    ensureDayFiguresRow("2026-05-20");
     EXPECT_EQ(rowCount("jxc_tempyyfx"), 1);
     const Rows r = openSelect("select * from jxc_tempyyfx");
     EXPECT_EQ(r.text(0, "yy_xsje"), "50");
@@ -78,7 +78,7 @@ TEST_F(PostingHelpers, PeriodRowsMadeByTheOtherProgramAreKept) {
     }
     QSqlDatabase::removeDatabase("other_program");
     initKcjs("2026-05");
-    initTempYyfx("2026-05-20");
+    ensureDayFiguresRow("2026-05-20");
     EXPECT_EQ(rowCount("jxc_kcjs"), 1);
     EXPECT_EQ(getFieldValue("select js_xssl from jxc_kcjs"), "4");
     EXPECT_EQ(rowCount("jxc_tempyyfx"), 1);
@@ -89,7 +89,7 @@ TEST_F(PostingHelpers, HelpersJoinTheCallersTransaction) {
     addStock("26000007", "100001", 3, 600);
     {
         Transaction tx;
-        initTempYyfx("2026-05-20");
+        ensureDayFiguresRow("2026-05-20");
         initKcjs("2026-05");
         updateBankBalance("现金", 100, "xs");
         Db::failAfterStatements(1);
@@ -101,11 +101,11 @@ TEST_F(PostingHelpers, HelpersJoinTheCallersTransaction) {
     EXPECT_EQ(getFieldValue("select u_xspl from jxc_user where u_sn='100001'"), "0");
 
     // Rows already there: the helpers do nothing and the caller's posting still commits.
-    initTempYyfx("2026-05-20");
+    ensureDayFiguresRow("2026-05-20");
     initKcjs("2026-05");
     {
         Transaction tx;
-        initTempYyfx("2026-05-20");
+        ensureDayFiguresRow("2026-05-20");
         initKcjs("2026-05");
         updateBankBalance("现金", 100, "xs");
         EXPECT_NO_THROW(tx.commit());
@@ -153,7 +153,7 @@ TEST_F(PostingHelpers, StaffCountersCountOneDocumentEach) {
 }
 
 TEST_F(PostingHelpers, OpeningPayableRowIsNotCountedAsPaid) {
-    setGhsQcyf("100001", -500, "期初");
+    setSupplierOpeningPayable("100001", -500, "期初");
     const Rows r = openSelect("select * from jxc_ghsfk");
     ASSERT_EQ(r.count(), 1);
     EXPECT_EQ(r.text(0, "gf_sn"), "GF260520010001");
@@ -165,7 +165,7 @@ TEST_F(PostingHelpers, OpeningPayableRowIsNotCountedAsPaid) {
     EXPECT_EQ(r.text(0, "u_sn"), "100001");
     EXPECT_EQ(r.text(0, "a_name"), "admin");
     EXPECT_EQ(r.text(0, "ghs_sn"), "100001");
-    setGhsQcyf("100001", -1, "");
+    setSupplierOpeningPayable("100001", -1, "");
     EXPECT_EQ(getFieldValue("select max(gf_sn) from jxc_ghsfk"), "GF260520010002");
 
     EXPECT_EQ(supplierBalance("100001").paid, "0");

@@ -265,10 +265,10 @@ TEST_F(GoodsServiceTest, ListEntriesAddAndDelete) {
     EXPECT_EQ(refusalOf([] { addListEntry(ListFamily::Unit, QStringLiteral("  ")); }), QStringLiteral("单位名称必须填写！"));
     EXPECT_EQ(refusalOf([] { addListEntry(ListFamily::Colour, QStringLiteral("增加新颜色...")); }),
               QStringLiteral("颜色名称必须填写！"));
-    EXPECT_EQ(refusalOf([] { addListEntry(ListFamily::Spec, QString()); }), QStringLiteral("规格型号名称必须填写！"));
+    EXPECT_EQ(refusalOf([] { addListEntry(ListFamily::Model, QString()); }), QStringLiteral("规格型号名称必须填写！"));
     // Stored text is filtered (the slash is dropped); the colour is cut at its length.
-    addListEntry(ListFamily::Spec, QStringLiteral("i5/8G"));
-    EXPECT_EQ(listEntryNames(ListFamily::Spec).first(), QStringLiteral("i58G"));
+    addListEntry(ListFamily::Model, QStringLiteral("i5/8G"));
+    EXPECT_EQ(listEntryNames(ListFamily::Model).first(), QStringLiteral("i58G"));
     addListEntry(ListFamily::Colour, QString(20, QLatin1Char('x')));
     EXPECT_EQ(listEntryNames(ListFamily::Colour).first().size(), 16);
 

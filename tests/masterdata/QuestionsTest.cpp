@@ -164,7 +164,7 @@ std::vector<QuestionCase> cases() {
                      deleteIn<PartnerListEntryWindow>(list)});
     }
     const std::pair<ListFamily, const char*> families[] = {
-        {ListFamily::Unit, "Dwgl_Delete"}, {ListFamily::Colour, "Color_Delete"}, {ListFamily::Spec, "Ggxh_Delete"}};
+        {ListFamily::Unit, "Dwgl_Delete"}, {ListFamily::Colour, "Color_Delete"}, {ListFamily::Model, "Ggxh_Delete"}};
     for (const auto& [family, name] : families) {
         const QString list = listEntryWindowClass(family);
         c.push_back({name, listFamily(family).deleteQuestion, Answer::No,

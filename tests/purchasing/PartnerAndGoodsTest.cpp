@@ -9,7 +9,8 @@
 #include "purchasing/ReceiptGoodsPicker.h"
 #include "purchasing/ReceiptImportDialog.h"
 #include "purchasing/ReceiptLines.h"
-#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/ReceiptNewGoodsDialog.h"
 #include "purchasing/ReceiptWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
         registerPurchasingWindows();
         shop = test::buildSampleShop();
         w = test::openWindow<ReceiptWindow>("TF_Cgjh");

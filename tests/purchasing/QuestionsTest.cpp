@@ -11,7 +11,8 @@
 #include "purchasing/QuotationWindows.h"
 #include "purchasing/ReceiptGoodsPicker.h"
 #include "purchasing/ReceiptLines.h"
-#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/ReceiptNewGoodsDialog.h"
 #include "purchasing/ReceiptSaveDialog.h"
 #include "purchasing/ReceiptWindow.h"
 #include "ui/CodeCombo.h"
@@ -37,6 +38,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
         registerPurchasingWindows();
         test::buildSampleShop();
         execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',10,150,0)");

@@ -8,7 +8,8 @@
 #include "purchasing/ReceiptAuditDialog.h"
 #include "purchasing/ReceiptGoodsPicker.h"
 #include "purchasing/ReceiptLines.h"
-#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/ReceiptNewGoodsDialog.h"
 #include "purchasing/ReceiptSaveDialog.h"
 #include "purchasing/ReceiptWindow.h"
 #include "shell/Skin.h"
@@ -84,6 +85,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
         registerPurchasingWindows();
         // The shipped receipt template, beside the program as in the shop.
         QDir().mkpath(home() + "/report");

@@ -6,7 +6,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/sales/LoanPosting.h"
 #include "masterdata/MasterDataWindows.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "sales/LendingLines.h"
 #include "sales/LendingWindow.h"
 #include "sales/LoanActionDialogs.h"

@@ -109,7 +109,7 @@ TEST_F(Repairs, PartsAndLabourArePaidInCashAndThePartsLeaveThePartsWarehouse) {
 }
 
 TEST_F(Repairs, PostingThenDeletingRestoresEveryTable) {
-    initTempYyfx("2026-05-20");
+    ensureDayFiguresRow("2026-05-20");
     initKcjs("2026-05");
     const std::string before = bookedState();
     struct Case {

@@ -5,7 +5,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "sales/RepairOrderWindow.h"
 #include "sales/RepairPartsDialogs.h"
 #include "sales/RepairWindow.h"

@@ -160,7 +160,7 @@ TEST_F(TransferSale, DeletionReversesWhatEachDifferenceModePosted) {
     } cases[] = {{"paid in full", 690, ""},     {"owed", 600, "qk"},           {"surplus kept", 700, "qk"},
                  {"discount", 650, "yh"},       {"deposit", 720, "yh"},        {"from the advance", 640, "yfk"},
                  {"dialog cancelled", 500, ""}};
-    initTempYyfx(kDate);
+    ensureDayFiguresRow(kDate);
     initKcjs("2026-04");
     execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,0,80,0),(?,?,0,30,0)",
             {shop.goodsCase, shop.mainWarehouse, shop.goodsMouse, shop.mainWarehouse});

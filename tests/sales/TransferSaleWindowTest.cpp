@@ -4,7 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 #include "masterdata/ShopWindows.h"
 #include "sales/SalesWindows.h"
 #include "sales/SaleSaveDialog.h"

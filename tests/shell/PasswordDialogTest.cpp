@@ -10,7 +10,7 @@
 namespace jxc::test {
 namespace {
 
-class PwdModiTest : public AdminWindowTest {
+class PasswordDialogTest : public AdminWindowTest {
 protected:
     PasswordDialog* window() { return openWindow<PasswordDialog>(QStringLiteral("TF_PwdModi")); }
     void fill(PasswordDialog* w, const QString& old, const QString& n1, const QString& n2) {
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(PwdModiTest, ChangesTheSeededEmptyPassword) {
+TEST_F(PasswordDialogTest, ChangesTheSeededEmptyPassword) {
     PasswordDialog* w = window();
     EXPECT_EQ(w->aname->text(), QStringLiteral("admin"));
     fill(w, QString(), QStringLiteral(" secret "), QStringLiteral("secret"));  // blanks are trimmed
@@ -32,7 +32,7 @@ TEST_F(PwdModiTest, ChangesTheSeededEmptyPassword) {
     EXPECT_TRUE(verifyPassword(QStringLiteral("secret"), stored));
 }
 
-TEST_F(PwdModiTest, Refusals) {
+TEST_F(PasswordDialogTest, Refusals) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"), QStringLiteral("pw"));
     loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
     const QString before = storedPwd(QStringLiteral("甲"));
@@ -63,7 +63,7 @@ TEST_F(PwdModiTest, Refusals) {
     EXPECT_TRUE(verifyPassword(QString(), storedPwd(QStringLiteral("admin"))));
 }
 
-TEST_F(PwdModiTest, PunctuationTypedIntoTheNewPasswordIsDropped) {
+TEST_F(PasswordDialogTest, PunctuationTypedIntoTheNewPasswordIsDropped) {
     PasswordDialog* w = window();
     w->tnewpwd->setFocus();
     QTest::keyClicks(w->tnewpwd, QStringLiteral("a!b@c?d"));

@@ -22,7 +22,7 @@ using namespace jxc;
 
 namespace {
 
-class QcjzWindow : public test::WindowTest {
+class OpeningStockWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -38,7 +38,7 @@ protected:
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
 };
 
-TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigures) {
+TEST_F(OpeningStockWindowTest, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigures) {
     auto* w = test::openWindow<OpeningStockWindow>("TF_Qcjz");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->comCkxx->currentText(), "主仓库");
@@ -91,7 +91,7 @@ TEST_F(QcjzWindow, OpeningMovesTheGoodsToTheStockGridAndACorrectionSetsItsFigure
     test::saveScreenshotsLightAndDark(w, "qcjz_bought");
 }
 
-TEST_F(QcjzWindow, WithoutAWarehouseItSaysSoAndOpensTheWarehouseList) {
+TEST_F(OpeningStockWindowTest, WithoutAWarehouseItSaysSoAndOpensTheWarehouseList) {
     execSQL("delete from jxc_ckxx");
     auto* w = test::openWindow<OpeningStockWindow>("TF_Qcjz");
     EXPECT_EQ(messages->lastText(), "没有仓库信息，需要先添加仓库信息！");

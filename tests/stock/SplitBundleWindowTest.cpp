@@ -33,7 +33,7 @@ using test::kMemory;
 using test::kMouse;
 using test::kCase;
 
-class CfkbWindow : public test::WindowTest {
+class SplitBundleWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -71,7 +71,7 @@ protected:
     void shot(QWidget* w, const QString& name) { test::saveScreenshot(w, name); }
 };
 
-TEST_F(CfkbWindow, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
+TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
     auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
     ASSERT_NE(w, nullptr);
     ConversionPage* cf = w->cf;
@@ -138,7 +138,7 @@ TEST_F(CfkbWindow, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
     shot(w, "cfkb_query");
 }
 
-TEST_F(CfkbWindow, BundleChecksEachComponentAgainstItsWarehouse) {
+TEST_F(SplitBundleWindowTest, BundleChecksEachComponentAgainstItsWarehouse) {
     auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
     w->cxPage->setCurrentIndex(1);
     ConversionPage* kb = w->kb;
@@ -171,7 +171,7 @@ TEST_F(CfkbWindow, BundleChecksEachComponentAgainstItsWarehouse) {
     EXPECT_EQ(value("select fy_je from jxc_yyfy where fy_lx='捆绑成本差额'"), "100");  // 300 in, 200 out
 }
 
-TEST_F(CfkbWindow, OpenedFromTheStockQueryOnAGoodsItPreselectsItOrShowsThePicker) {
+TEST_F(SplitBundleWindowTest, OpenedFromTheStockQueryOnAGoodsItPreselectsItOrShowsThePicker) {
     // As the stock query and the sale's goods picker open it.
     ASSERT_TRUE(open::splitOrBundle(false, "主仓库", kMouse));
     auto* w = WindowRegistry::windowAs<SplitBundleWindow>("TF_Cfkb");

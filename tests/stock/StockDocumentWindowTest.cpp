@@ -37,7 +37,7 @@ namespace {
 using test::kMemory;
 using test::kMouse;
 
-class StockDocWindow : public test::WindowTest {
+class StockDocumentWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -76,7 +76,7 @@ protected:
     void shot(QWidget* w, const QString& name) { test::saveScreenshot(w, name); }
 };
 
-TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
+TEST_F(StockDocumentWindowTest, TransferEnteredSavedAndFoundInTheQuery) {
     auto* w = test::openWindow<TransferWindow>("TF_Kcdb");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->gldjh->text().startsWith("DB260520"));
@@ -173,7 +173,7 @@ TEST_F(StockDocWindow, TransferEnteredSavedAndFoundInTheQuery) {
     EXPECT_FALSE(q->preview());
 }
 
-TEST_F(StockDocWindow, HiddenImportAddsTheImportableRowsToTheTransfer) {
+TEST_F(StockDocumentWindowTest, HiddenImportAddsTheImportableRowsToTheTransfer) {
     auto* w = test::openWindow<TransferWindow>("TF_Kcdb");
     EXPECT_FALSE(w->btnInOut->isVisibleTo(w));
     const QString path = home() + "/库存调拨单.xlsx";
@@ -198,7 +198,7 @@ TEST_F(StockDocWindow, HiddenImportAddsTheImportableRowsToTheTransfer) {
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
 }
 
-TEST_F(StockDocWindow, ClosingATransferWithLinesAsksAndNoDeletesThem) {
+TEST_F(StockDocumentWindowTest, ClosingATransferWithLinesAsksAndNoDeletesThem) {
     auto* w = test::openWindow<TransferWindow>("TF_Kcdb");
     execSQL("insert into jxc_dbsp (gl_djh,g_sn,db_sl,a_name) values (?,?,1,'admin')", {w->number(), kMemory});
     w->refreshLines();
@@ -211,7 +211,7 @@ TEST_F(StockDocWindow, ClosingATransferWithLinesAsksAndNoDeletesThem) {
     EXPECT_EQ(rowCount("jxc_dbsp"), 0);
 }
 
-TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
+TEST_F(StockDocumentWindowTest, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
     auto* w = test::openWindow<LossOverflowWindow>("TF_Bsby");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->gldjh->text().startsWith("BS260520"));
@@ -281,7 +281,7 @@ TEST_F(StockDocWindow, LossConfirmedPostedAndAnOverflowStartsItsOwnSeries) {
     EXPECT_EQ(Report::shownLog().first().variables.value("title"), "商品报溢单");
 }
 
-TEST_F(StockDocWindow, ALossTheWarehouseCannotCoverIsRefusedAndKeepsItsLines) {
+TEST_F(StockDocumentWindowTest, ALossTheWarehouseCannotCoverIsRefusedAndKeepsItsLines) {
     login().cs_kc = "0";
     auto* w = test::openWindow<LossOverflowWindow>("TF_Bsby");
     execSQL("insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje,a_name) values (?,?,9,30,270,'admin')",
@@ -294,7 +294,7 @@ TEST_F(StockDocWindow, ALossTheWarehouseCannotCoverIsRefusedAndKeepsItsLines) {
     EXPECT_EQ(rowCount("jxc_bsd"), 0);
 }
 
-TEST_F(StockDocWindow, StocktakingLossesAreListedOnlyWhenAskedFor) {
+TEST_F(StockDocumentWindowTest, StocktakingLossesAreListedOnlyWhenAskedFor) {
     execSQL(
         "insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,u_sn,bs_note,a_name) values "
         "('BS260520010001','100001','2026-05-20','100002','盘点库存报损','admin'),"

@@ -4,6 +4,8 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "engine/stock/StockQueries.h"
+#include "masterdata/AverageCostWindow.h"
+#include "masterdata/MasterDataWindows.h"
 #include "stock/GoodsLedgerWindow.h"
 #include "stock/ReferenceListWindow.h"
 #include "stock/StockAlarmWindow.h"
@@ -36,6 +38,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
         registerStockWindows();
         shop = test::buildSampleShop();
     }

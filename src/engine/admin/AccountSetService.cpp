@@ -124,20 +124,15 @@ void ensureDefaultSet() {
     execSQLZT(QStringLiteral("update jxc_xtzt set zt_default=1 where zt_sn=?"), {QString::fromLatin1(kBuiltInSet)});
 }
 
-QString backupSet(const QString& sn, const QString& folder, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return QString();
-    };
-    if (folder.trimmed().isEmpty()) return fail(QStringLiteral("备份路径必须填写！"));
-    if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("备份目录不存在：") + folder);
+QString backupSet(const QString& sn, const QString& folder) {
+    if (folder.trimmed().isEmpty()) throw Refusal(QStringLiteral("备份路径必须填写！"));
+    if (!QFileInfo(folder).isDir()) throw Refusal(QStringLiteral("备份目录不存在：") + folder);
     const AccountSet s = findSet(sn);
-    if (s.sn.isEmpty()) return fail(QStringLiteral("帐套不存在！"));
+    if (s.sn.isEmpty()) throw Refusal(QStringLiteral("帐套不存在！"));
     const QString target =
         QDir(QDir::cleanPath(folder)).filePath(safeFileName(s.name) + fileTimeStamp() + QStringLiteral(".DAT"));
     QString why;
-    if (!copyDatabaseSnapshot(setFilePath(QFileInfo(s.dbName).fileName()), target, &why)) return fail(why);
-    if (error) error->clear();
+    if (!copyDatabaseSnapshot(setFilePath(QFileInfo(s.dbName).fileName()), target, &why)) throw Refusal(why);
     return target;
 }
 
@@ -149,17 +144,13 @@ QString restoreRefusal(const QString& sn) {
     return QString();
 }
 
-bool restoreSet(const QString& sn, const QString& file, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (file.trimmed().isEmpty()) return fail(QStringLiteral("恢复路径必须填写！"));
+void restoreSet(const QString& sn, const QString& file) {
+    if (file.trimmed().isEmpty()) throw Refusal(QStringLiteral("恢复路径必须填写！"));
     const QString refusal = restoreRefusal(sn);
-    if (!refusal.isEmpty()) return fail(refusal);
+    if (!refusal.isEmpty()) throw Refusal(refusal);
     QString staged;
     const QString notSound = stageCheckedCopy(file, &staged);
-    if (!notSound.isEmpty()) return fail(notSound);
+    if (!notSound.isEmpty()) throw Refusal(notSound);
     const AccountSet s = findSet(sn);
     const QString target = setFilePath(QFileInfo(s.dbName).fileName());
     QString why;
@@ -177,9 +168,7 @@ bool restoreSet(const QString& sn, const QString& file, QString* error) {
     }
     QFile::remove(staged);
     removeDatabaseSideFiles(staged);
-    if (!done) return fail(QStringLiteral("恢复失败：") + why);
-    if (error) error->clear();
-    return true;
+    if (!done) throw Refusal(QStringLiteral("恢复失败：") + why);
 }
 
 void switchToSet(const QString& sn) {

@@ -35,13 +35,13 @@ void deleteSet(const QString& sn);
 // When no set is the default any more, 100001 becomes the default again.
 void ensureDefaultSet();
 
-// Backup file for the set in `folder`: its name + time stamp + ".DAT". Returns the file, or ""
-// with `error` set.
-QString backupSet(const QString& sn, const QString& folder, QString* error);
+// Backup file for the set in `folder`: its name + time stamp + ".DAT". Returns the file; refuses
+// (Refusal with the reason) when it failed.
+QString backupSet(const QString& sn, const QString& folder);
 // Refusal text when the set's file is the database in use, else "".
 QString restoreRefusal(const QString& sn);
-// Replaces the set's file by a checked copy of `file`. False with `error` set when nothing changed.
-bool restoreSet(const QString& sn, const QString& file, QString* error);
+// Replaces the set's file by a checked copy of `file`. Refuses when nothing changed.
+void restoreSet(const QString& sn, const QString& file);
 
 // Works on the set from now on: the main connection opens its file and the login state names it.
 // Refuses an unknown or disabled set, a missing file and one that does not open as a sound set.

@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
 
 #include <QDir>
@@ -60,26 +61,20 @@ QString backupFilePath(const QString& folder) {
     return QDir(QDir::cleanPath(folder)).filePath(name);
 }
 
-QString backupDatabase(const QString& folder, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return QString();
-    };
-    if (folder.trimmed().isEmpty()) return fail(QStringLiteral("备份路径必须填写！"));
-    if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("备份目录不存在：") + folder);
-    if (!Db::isConnected()) return fail(QStringLiteral("数据库未连接"));
+QString backupDatabase(const QString& folder) {
+    if (folder.trimmed().isEmpty()) throw Refusal(QStringLiteral("备份路径必须填写！"));
+    if (!QFileInfo(folder).isDir()) throw Refusal(QStringLiteral("备份目录不存在：") + folder);
+    if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
     const QString target = backupFilePath(folder);
     QString why;
-    if (!copyDatabaseSnapshot(Db::databasePath(), target, &why)) return fail(why);
-    if (error) error->clear();
+    if (!copyDatabaseSnapshot(Db::databasePath(), target, &why)) throw Refusal(why);
     return target;
 }
 
-bool runConfiguredBackup(QString* error) {
-    if (error) error->clear();
+void runConfiguredBackup() {
     const QString folder = getFieldValue(QStringLiteral("select back_path from jxc_backup"));
-    if (folder.trimmed().isEmpty()) return true;
-    return !backupDatabase(folder, error).isEmpty();
+    if (folder.trimmed().isEmpty()) return;
+    backupDatabase(folder);
 }
 
 static AutoBackupSwitch& autoBackupSwitch() {
@@ -189,25 +184,21 @@ QString restoreRefusal(const QString& file) {
     return refusal;
 }
 
-bool restoreDatabase(const QString& file, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (Transaction::active()) return fail(QStringLiteral("有未完成的操作，不能恢复！"));
-    if (!Db::isConnected()) return fail(QStringLiteral("数据库未连接"));
+void restoreDatabase(const QString& file) {
+    if (Transaction::active()) throw Refusal(QStringLiteral("有未完成的操作，不能恢复！"));
+    if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
     const QString live = Db::databasePath();
 
     // The chosen file is copied beside the database first and that copy is checked: it is the
     // one whose content goes into the database.
     QString staged;
     const QString refusal = stageCheckedCopy(file, &staged);
-    if (!refusal.isEmpty()) return fail(refusal);
+    if (!refusal.isEmpty()) throw Refusal(refusal);
     const QString safety = temporaryPathFor(live + QStringLiteral(".before-restore"));
     QString why;
     if (!copyDatabaseSnapshot(live, safety, &why)) {
         removeCopy(staged);
-        return fail(QStringLiteral("无法保存当前数据库的安全副本：") + why);
+        throw Refusal(QStringLiteral("无法保存当前数据库的安全副本：") + why);
     }
 
     // The content goes into the open database, never a file over it: a program that has the
@@ -218,7 +209,7 @@ bool restoreDatabase(const QString& file, QString* error) {
     } catch (const DbError& e) {
         removeCopy(staged);
         removeCopy(safety);
-        return fail(QStringLiteral("恢复失败：") + userMessage(e) + QStringLiteral("\n原数据库未改变。"));
+        throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + QStringLiteral("\n原数据库未改变。"));
     }
     removeCopy(staged);
     try {
@@ -226,7 +217,7 @@ bool restoreDatabase(const QString& file, QString* error) {
         if (getFieldValue(QStringLiteral("PRAGMA quick_check")) != QLatin1String("ok"))
             throw DbError(QStringLiteral("恢复后的数据库检查失败"));
         removeCopy(safety);
-        return true;
+        return;
     } catch (const DbError& e) {
         why = userMessage(e);
     }
@@ -239,10 +230,10 @@ bool restoreDatabase(const QString& file, QString* error) {
         const QString kept = live + QStringLiteral(".before-restore");
         QFile::remove(kept);
         QFile::rename(safety, kept);
-        return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") +
-                    QDir::toNativeSeparators(kept));
+        throw Refusal(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") +
+                      QDir::toNativeSeparators(kept));
     }
-    return fail(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
+    throw Refusal(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
 }
 
 void injectBackupFault(BackupFault fault) {

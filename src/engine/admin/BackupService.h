@@ -14,12 +14,12 @@ QString backupFilePath(const QString& folder);
 // Copies the database in use into `folder` as account-set name + yy_MM_dd_hh_mm_ss + ".DAT".
 // The copy is a consistent snapshot written to a temporary file and renamed into place, so a
 // failed copy leaves the database and any earlier backup of that name as they were.
-// Returns the written file, or an empty text with `error` set when it failed.
-QString backupDatabase(const QString& folder, QString* error = nullptr);
+// Returns the written file; refuses (Refusal with the reason) when it failed.
+QString backupDatabase(const QString& folder);
 
 // The automatic and on-exit backup: into the folder stored in jxc_backup. No stored folder
-// means there is nothing to do (true, `error` empty). False when the copy failed.
-bool runConfiguredBackup(QString* error = nullptr);
+// means there is nothing to do. Refuses when the copy failed.
+void runConfiguredBackup();
 
 // The automatic backup timer belongs to the main window, which installs its switch here so the
 // backup window can turn it on or off at once (also off: a running timer stops).
@@ -50,8 +50,8 @@ QString stageCheckedCopy(const QString& file, QString* staged);
 // database through SQLite's online backup, so every connection to it, in this program or
 // another, goes on with the restored data. Keeps a safety copy of the current content and puts
 // it back when the check afterwards fails; the safety copy is removed once all is well.
-// Returns false with `error` set when nothing was changed.
-bool restoreDatabase(const QString& file, QString* error = nullptr);
+// Refuses (Refusal with the reason) when nothing was changed.
+void restoreDatabase(const QString& file);
 
 // Test aid: makes the next backup or restore fail at the given point.
 enum class BackupFault { None, BackupAfterTempWritten, RestoreAfterReplace };

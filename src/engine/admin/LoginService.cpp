@@ -9,7 +9,7 @@
 namespace jxc {
 
 void ensurePeriodRows(const QDate& day) {
-    initTempYyfx(Clock::dateText(day));
+    ensureDayFiguresRow(Clock::dateText(day));
     initKcjs(Clock::monthText(day));
 }
 

@@ -216,9 +216,10 @@ void clearData(ClearMode mode, const QDate& from, const QDate& to) {
     tx.commit();
 }
 
-QString makeClearingBackup(QString* error) {
+QString makeClearingBackup() {
     const QString target = homePath(QStringLiteral("系统数据库") + fileTimeStamp() + QStringLiteral(".Dat"));
-    if (!copyDatabaseSnapshot(Db::databasePath(), target, error)) return QString();
+    QString why;
+    if (!copyDatabaseSnapshot(Db::databasePath(), target, &why)) throw Refusal(why);
     return target;
 }
 
@@ -303,19 +304,15 @@ void writeSheet(ExcelWriter& w, const QString& sheet, const Rows& rows) {
 
 }  // namespace
 
-QString exportBranch(const QString& folder, const QDate& from, const QDate& to, QString* error,
+QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
                      const std::function<void(int)>& progress) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return QString();
-    };
     const QString dir = folder.trimmed();
-    if (dir.isEmpty()) return fail(QStringLiteral("导出路径不能为空，请重新输入！"));
-    if (!QFileInfo(dir).isDir()) return fail(QStringLiteral("导出路径不存在：") + QDir::toNativeSeparators(dir));
-    if (!loadBranch().exists) return fail(QStringLiteral("分店信息不存在，不能导出！"));
+    if (dir.isEmpty()) throw Refusal(QStringLiteral("导出路径不能为空，请重新输入！"));
+    if (!QFileInfo(dir).isDir()) throw Refusal(QStringLiteral("导出路径不存在：") + QDir::toNativeSeparators(dir));
+    if (!loadBranch().exists) throw Refusal(QStringLiteral("分店信息不存在，不能导出！"));
     // The folder is only ever a path for the writer; the name is ours.
     const QString file = QDir(QDir::cleanPath(dir)).filePath(branchExportFileName());
-    if (QFileInfo::exists(file)) return fail(QStringLiteral("导出文件已存在：") + QDir::toNativeSeparators(file));
+    if (QFileInfo::exists(file)) throw Refusal(QStringLiteral("导出文件已存在：") + QDir::toNativeSeparators(file));
 
     const QString d1 = Clock::dateText(from);
     // Sales dates may carry a time: the period ends with the last second of its last day.
@@ -339,13 +336,12 @@ QString exportBranch(const QString& folder, const QDate& from, const QDate& to, 
                           {d1, d2}));
     step(25);
     writeSheet(w, QStringLiteral("5"), openSelect(QStringLiteral("select fd_sn,fd_name from jxc_fd order by id")));
-    if (!w.close()) return fail(exportFailedText(file, w.errorText()));
+    if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
     // Only a written workbook counts as an export.
     Transaction tx;
     execSQL(QStringLiteral("update jxc_fd set fd_dcrq=?"), {Clock::todayText()});
     tx.commit();
     step(5);
-    if (error) error->clear();
     return file;
 }
 

@@ -41,8 +41,8 @@ QStringList dateClearingTables();
 // g_kc of every goods with stock rows := the sum of its stock rows.
 void convertStockToOpening();
 // Own copy of the database before a clearing: "系统数据库" + time stamp + ".Dat" in the program
-// folder. Returns the file, or "" with `error` set.
-QString makeClearingBackup(QString* error);
+// folder. Returns the file; refuses (Refusal with the reason) when the copy failed.
+QString makeClearingBackup();
 
 // ---- Setup wizard ----
 
@@ -64,9 +64,9 @@ QString saveBranch(const QString& sn, const QString& name);
 // Workbook name for an export started now: "系统数据库" + time stamp + ".xlsx".
 QString branchExportFileName();
 // Writes the five sheets into `folder` and then records today as the export date. Returns the
-// written file, or "" with `error` set (then the export date is unchanged). `progress` gets
-// the added percentage after each sheet.
-QString exportBranch(const QString& folder, const QDate& from, const QDate& to, QString* error,
+// written file; refuses (Refusal with the reason, the export date unchanged) when it cannot.
+// `progress` gets the added percentage after each sheet.
+QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
                      const std::function<void(int)>& progress = {});
 
 }  // namespace jxc

@@ -158,7 +158,7 @@ QString GoodsImport::importRow(int row) {
     f.zdkc = int(toNumber(cell(row, QStringLiteral("g_zdkc"))));
     insertGoodsRow(f, 0);
     addMissingListEntry(ListFamily::Unit, cell(row, QStringLiteral("dw_name")));
-    addMissingListEntry(ListFamily::Spec, cell(row, QStringLiteral("gg_name")));
+    addMissingListEntry(ListFamily::Model, cell(row, QStringLiteral("gg_name")));
     addMissingListEntry(ListFamily::Colour, cell(row, QStringLiteral("color_name")));
     return QString();
 }

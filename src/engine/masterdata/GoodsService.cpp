@@ -247,7 +247,7 @@ QString addGoods(GoodsFields f, double openingQty, const QString& ckSn, bool lis
     trimFields(f);
     f.dwName = listName(ListFamily::Unit, f.dwName);
     f.colorName = listName(ListFamily::Colour, f.colorName);
-    f.ggName = listName(ListFamily::Spec, f.ggName);
+    f.ggName = listName(ListFamily::Model, f.ggName);
     if (f.gcName.isEmpty() || f.gcSn.isEmpty()) throw Refusal(goodsText::kNoClass);
     if (f.sn.isEmpty()) throw Refusal(goodsText::kNoSn);
     if (f.name.isEmpty()) throw Refusal(goodsText::kNoName);
@@ -295,7 +295,7 @@ void modifyGoods(int id, GoodsFields f) {
     trimFields(f);
     f.dwName = listName(ListFamily::Unit, f.dwName);
     f.colorName = listName(ListFamily::Colour, f.colorName);
-    f.ggName = listName(ListFamily::Spec, f.ggName);
+    f.ggName = listName(ListFamily::Model, f.ggName);
     if (f.gcName.isEmpty() || f.gcSn.isEmpty()) throw Refusal(goodsText::kNoClass);
     if (f.name.isEmpty()) throw Refusal(goodsText::kNoName);
     if (f.dwName.isEmpty()) throw Refusal(goodsText::kNoUnit);
@@ -398,7 +398,7 @@ const ListFamilyInfo& listFamily(ListFamily family) {
     switch (family) {
     case ListFamily::Unit: return unit;
     case ListFamily::Colour: return colour;
-    case ListFamily::Spec: break;
+    case ListFamily::Model: break;
     }
     return model;
 }

@@ -157,7 +157,7 @@ Rows priceLevels(const QString& goodsSn);
 
 // ---- units, colours, models --------------------------------------------------------
 
-enum class ListFamily { Unit, Colour, Spec };
+enum class ListFamily { Unit, Colour, Model };  // Model: the goods' model (规格型号)
 
 struct ListFamilyInfo {
     QString table;

@@ -107,7 +107,7 @@ void writeBalance(const PartnerInfo& p, const QString& sn, double opening) {
 void writeOpeningVoucher(const PartnerInfo& p, const QString& sn, double opening, const QString& note) {
     const QString voucherNote = note.left(kVoucherNoteLength);
     if (p.kind == PartnerKind::Supplier) {
-        setGhsQcyf(sn, roundTo(-opening, 2), voucherNote);
+        setSupplierOpeningPayable(sn, roundTo(-opening, 2), voucherNote);
         return;
     }
     execSQL(QStringLiteral("insert into jxc_khfk (kf_sn,kf_fkrq,kf_fkfs,kf_fkje,kf_je,kf_note,u_sn,a_name,kh_sn)"

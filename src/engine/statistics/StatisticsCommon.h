@@ -36,7 +36,7 @@ struct Period {
     QString last() const;   // yyyy-MM-dd 23:59:59
 };
 
-// The reserved discount goods; lists of goods leave it out where their Parts say so.
+// The reserved discount goods; the sales ranking and the business analysis leave it out of their goods.
 inline const QString kDiscountGoods = QStringLiteral("00000000");
 
 // The kinds of the filter dialogs: 所有单据, the documents (进货单 / 销售单), the returns (退货单), the

@@ -434,6 +434,20 @@ ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const
     return r;
 }
 
+void checkConversionHeader(Conversion kind, const ConversionDoc& doc) {
+    const ConversionTables& t = tablesOf(kind);
+    const StockRow whole = requireHeaderGoods(t, doc);
+    if (t.wholeSign < 0) requireStockLeaving(t, doc, whole, {});
+}
+
+void checkBundleComponent(const QString& goodsSn, const QString& warehouseSn, double quantity) {
+    Line l;
+    l.goodsSn = goodsSn;
+    l.warehouseSn = warehouseSn;
+    l.quantity = quantity;
+    requireStockLeaving(kBundle, {}, {}, {l});
+}
+
 void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const LoginState& who) {
     const ConversionTables& t = tablesOf(kind);
     Transaction tx;

@@ -79,6 +79,11 @@ inline ConversionResult postSplit(const ConversionDoc& doc, const LoginState& wh
 inline ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who) {
     return postConversion(Conversion::Bundle, doc, who);
 }
+// The posting's checks of the header goods, made before the pieces are entered: the goods held
+// in the warehouse, a quantity above 0 and, for a split, not above the stock.
+void checkConversionHeader(Conversion kind, const ConversionDoc& doc);
+// The posting's check of one component of a bundle: the warehouse holds enough of the goods.
+void checkBundleComponent(const QString& goodsSn, const QString& warehouseSn, double quantity);
 // The step-3 preview in the operator's jxc_cfsptmp rows.
 void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const LoginState& who);
 inline void fillSplitPreview(const ConversionDoc& doc, const LoginState& who) {

@@ -10,6 +10,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/RefusalContext.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -189,9 +190,7 @@ QString BackupWindow::backup() {
     // Turning automatic backup off stops a timer that is already running.
     applyAutoBackupTimer(s.autoBackup, s.hours);
 
-    QString error;
-    const QString file = backupDatabase(folder, &error);
-    refuseIf(file.isEmpty(), QStringLiteral("备份失败！") + error);
+    const QString file = withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder); });
     Timer1->start();
     msg::info(QStringLiteral("备份完成！"));
     return file;
@@ -200,8 +199,7 @@ QString BackupWindow::backup() {
 QString BackupWindow::restore() {
     const QString file = tPath1->text();
     progressBar1->setValue(0);
-    QString error;
-    refuseIf(!restoreDatabase(file, &error), error);
+    restoreDatabase(file);
     Timer1->start();
     msg::info(QStringLiteral("恢复完成！"));
     reloadLoginAfterRestore();

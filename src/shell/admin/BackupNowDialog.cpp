@@ -7,6 +7,7 @@
 #include "shell/ShellArt.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/RefusalContext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -73,9 +74,7 @@ QString BackupNowDialog::save() {
     s.path = folder;
     s.onExit = chkExit->isChecked();
     saveBackupSettings(s);
-    QString error;
-    const QString file = backupDatabase(folder, &error);
-    refuseIf(file.isEmpty(), QStringLiteral("备份失败！") + error);
+    const QString file = withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder); });
     progressBar->setValue(100);
     msg::info(QStringLiteral("备份完成！"));
     return file;

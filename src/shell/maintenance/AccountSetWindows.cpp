@@ -12,6 +12,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/RefusalContext.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDir>
@@ -240,19 +241,16 @@ QString AccountSetCopyDialog::save() {
     lastFile_.clear();
     const QString path = QDir::fromNativeSeparators(tPath->text());
     progressBar->setValue(20);
-    QString error;
-    if (restore_) {
-        if (!ztgl::restoreSet(setSn, path, &error)) {
-            progressBar->setValue(0);
-            throw Refusal(QStringLiteral("恢复失败：") + error);
+    try {
+        if (restore_) {
+            withRefusalContext(QStringLiteral("恢复失败："), [&] { ztgl::restoreSet(setSn, path); });
+            lastFile_ = path;
+        } else {
+            lastFile_ = withRefusalContext(QStringLiteral("备份失败："), [&] { return ztgl::backupSet(setSn, path); });
         }
-        lastFile_ = path;
-    } else {
-        lastFile_ = ztgl::backupSet(setSn, path, &error);
-        if (lastFile_.isEmpty()) {
-            progressBar->setValue(0);
-            throw Refusal(QStringLiteral("备份失败：") + error);
-        }
+    } catch (const Refusal&) {
+        progressBar->setValue(0);
+        throw;
     }
     return setSn;
 }

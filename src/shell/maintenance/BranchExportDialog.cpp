@@ -80,10 +80,8 @@ void BranchExportDialog::btnLiulanClick() {
 QString BranchExportDialog::save() {
     lastFile_.clear();
     progressBar->setValue(0);
-    QString error;
     const QString file = exportBranch(QDir::fromNativeSeparators(tpath->text().trimmed()), tdate1->date(), tdate2->date(),
-                                      &error, [this](int step) { progressBar->setValue(progressBar->value() + step); });
-    refuseIf(file.isEmpty(), error);
+                                      [this](int step) { progressBar->setValue(progressBar->value() + step); });
     lastFile_ = file;
     msg::info(QStringLiteral("备份完成！"));
     return file;

@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
 #include "engine/admin/MaintenanceService.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
@@ -120,13 +121,14 @@ void DataClearingWindow::btnOkClick() {
 }
 
 bool DataClearingWindow::backup() {
-    QString error;
-    const QString file = makeClearingBackup(&error);
-    if (!file.isEmpty()) {
+    // A failed copy is not the end: the user is asked whether to go on without it.
+    try {
+        const QString file = makeClearingBackup();
         msg::info(QStringLiteral("备份成功！备份文件保存在") + QDir::toNativeSeparators(file));
         return true;
+    } catch (const Refusal& r) {
+        return msg::ask(QStringLiteral("备份失败：") + r.text() + QStringLiteral("\n是否仍要继续清理数据？"), msg::Answer::No);
     }
-    return msg::ask(QStringLiteral("备份失败：") + error + QStringLiteral("\n是否仍要继续清理数据？"), msg::Answer::No);
 }
 
 void DataClearingWindow::btnOK2Click() {

@@ -2,6 +2,7 @@
 #include "shell/ShellServices.h"
 
 #include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
 #include "engine/admin/AdminService.h"
 #include "engine/admin/MaintenanceService.h"
 #include "shell/ShellArt.h"
@@ -276,10 +277,12 @@ void GuideWindow::btnNext3Click() {
     }
     if (!msg::ask(QStringLiteral("您确定要进行数据清理操做吗？"), msg::Answer::No)) return;
     // A reset cannot be undone: keep a copy first, and go on without one only when told to.
-    QString error;
-    if (makeClearingBackup(&error).isEmpty() &&
-        !msg::ask(QStringLiteral("备份失败：") + error + QStringLiteral("\n是否仍要继续清理数据？"), msg::Answer::No))
-        return;
+    try {
+        makeClearingBackup();
+    } catch (const Refusal& r) {
+        if (!msg::ask(QStringLiteral("备份失败：") + r.text() + QStringLiteral("\n是否仍要继续清理数据？"), msg::Answer::No))
+            return;
+    }
     const WizardReset which = rClear1->isChecked()   ? WizardReset::All
                               : rClear2->isChecked() ? WizardReset::KeepGoodsAndOperators
                                                      : WizardReset::KeepPartners;

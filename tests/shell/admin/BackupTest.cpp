@@ -88,8 +88,7 @@ TEST_F(BackupTest, AFolderWithSpacesAroundItsNameIsUsedAsTyped) {
     EXPECT_TRUE(QFileInfo::exists(spaced + QLatin1Char('/') + expectedName));
     EXPECT_EQ(getFieldValue(QStringLiteral("select back_path from jxc_backup")), spaced);
     QFile::remove(spaced + QLatin1Char('/') + expectedName);
-    QString error;
-    EXPECT_TRUE(runConfiguredBackup(&error)) << error.toStdString();
+    EXPECT_EQ(test::refusalText(runConfiguredBackup), "");
     EXPECT_TRUE(QFileInfo::exists(spaced + QLatin1Char('/') + expectedName));
 
     const QString leftover = spaced + QStringLiteral("/x.DAT.2147483000.0a1b2c3d.jxctmp");
@@ -103,12 +102,11 @@ TEST_F(BackupTest, AFolderWithSpacesAroundItsNameIsUsedAsTyped) {
 
 TEST_F(BackupTest, CopyIsAReadableSnapshotOfCommittedData) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
-    QString error;
     // A transaction open on the main connection: its rows are not committed and stay out.
     Transaction tx;
     addOperatorRow(QStringLiteral("100003"), QStringLiteral("乙"), QStringLiteral("100001"));
-    const QString file = backupDatabase(bak, &error);
-    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const QString file = backupDatabase(bak);
+    ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(QFileInfo(file).fileName(), expectedName);
     EXPECT_EQ(operatorsIn(file), 2);
     EXPECT_EQ(valueIn(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
@@ -121,9 +119,7 @@ TEST_F(BackupTest, FailedCopyLeavesTheEarlierBackupAndTheDatabaseIntact) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
 
     injectBackupFault(BackupFault::BackupAfterTempWritten);  // killed after the copy, before it takes the name
-    QString error;
-    EXPECT_TRUE(backupDatabase(bak, &error).isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_NE(test::refusalText([&] { backupDatabase(bak); }), "");
     EXPECT_EQ(fileBytes(bak + QLatin1Char('/') + expectedName), earlier);
     EXPECT_EQ(bakFiles(), QStringList{expectedName});  // no temporary file left
     EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
@@ -136,9 +132,8 @@ TEST_F(BackupTest, FailedCopyLeavesTheEarlierBackupAndTheDatabaseIntact) {
 
 TEST_F(BackupTest, TheSetNameNamesAFileInTheChosenFolderOnly) {
     login().currentZtName = QStringLiteral("ab/cd");
-    QString error;
-    const QString file = backupDatabase(bak, &error);
-    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const QString file = backupDatabase(bak);
+    ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(file, bak + QStringLiteral("/ab_cd12_09_22_14_05_09.DAT"));
     EXPECT_EQ(bakFiles(), QStringList{QStringLiteral("ab_cd12_09_22_14_05_09.DAT")});
     EXPECT_EQ(QDir(bak).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
@@ -147,15 +142,13 @@ TEST_F(BackupTest, TheSetNameNamesAFileInTheChosenFolderOnly) {
 }
 
 TEST_F(BackupTest, ConfiguredBackupUsesTheStoredFolder) {
-    QString error;
-    EXPECT_TRUE(runConfiguredBackup(&error));  // no settings row: nothing to do
+    EXPECT_EQ(test::refusalText(runConfiguredBackup), "");  // no settings row: nothing to do
     EXPECT_TRUE(bakFiles().isEmpty());
     execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"), {bak});
-    EXPECT_TRUE(runConfiguredBackup(&error));
+    EXPECT_EQ(test::refusalText(runConfiguredBackup), "");
     EXPECT_EQ(bakFiles(), QStringList{expectedName});
     execSQL(QStringLiteral("update jxc_backup set back_path=?"), {bak + QStringLiteral("/missing")});
-    EXPECT_FALSE(runConfiguredBackup(&error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_NE(test::refusalText(runConfiguredBackup), "");
 }
 
 TEST_F(BackupTest, ZeroHoursSwitchesTheTimerOff) {
@@ -344,14 +337,12 @@ TEST_F(RestoreTest, AFailureAfterTheSwapPutsTheOriginalBack) {
     const QString file = backupDatabase(bak);
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     injectBackupFault(BackupFault::RestoreAfterReplace);
-    QString error;
-    EXPECT_FALSE(restoreDatabase(file, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("恢复失败")));
+    EXPECT_TRUE(test::refusalText([&] { restoreDatabase(file); }).startsWith(QStringLiteral("恢复失败")));
     ASSERT_TRUE(Db::isConnected());
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
     EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     // And a later restore still works.
-    EXPECT_TRUE(restoreDatabase(file, &error)) << error.toStdString();
+    EXPECT_EQ(test::refusalText([&] { restoreDatabase(file); }), "");
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
 }
 
@@ -371,8 +362,7 @@ TEST_F(RestoreTest, TheOtherProgramsWritesAfterTheRestoreAreKept) {
                               .arg(n));
         };
         ASSERT_TRUE(write(0));  // before: replaced by the restore, as the user asked
-        QString error;
-        ASSERT_TRUE(restoreDatabase(file, &error)) << error.toStdString();
+        ASSERT_EQ(test::refusalText([&] { restoreDatabase(file); }), "");
         for (int n = 1; n <= 20; ++n) ASSERT_TRUE(write(n)) << q.lastError().text().toStdString();
         other.close();
     }
@@ -388,11 +378,10 @@ TEST_F(RestoreTest, TheOtherProgramsWritesAfterTheRestoreAreKept) {
 TEST_F(RestoreTest, NoCopyOfTheDatabaseIsLeftBehind) {
     const QString file = backupDatabase(bak);
     const QStringList before = QDir(dataDir()).entryList(QDir::Files);
-    QString error;
-    ASSERT_TRUE(restoreDatabase(file, &error)) << error.toStdString();
+    ASSERT_EQ(test::refusalText([&] { restoreDatabase(file); }), "");
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
     injectBackupFault(BackupFault::RestoreAfterReplace);
-    EXPECT_FALSE(restoreDatabase(file, &error));
+    EXPECT_NE(test::refusalText([&] { restoreDatabase(file); }), "");
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
     EXPECT_EQ(restoreRefusal(bak + QStringLiteral("/none.DAT")), QStringLiteral("恢复文件不存在！"));
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);

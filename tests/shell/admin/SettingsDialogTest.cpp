@@ -14,7 +14,7 @@
 namespace jxc::test {
 namespace {
 
-class XtcsTest : public AdminWindowTest {
+class SettingsDialogTest : public AdminWindowTest {
 protected:
     SettingsDialog* window() { return openWindow<SettingsDialog>(QStringLiteral("TF_Xtcs")); }
     QString param(const char* col) {
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(XtcsTest, ShowsTheStoredValues) {
+TEST_F(SettingsDialogTest, ShowsTheStoredValues) {
     execSQL(QStringLiteral("update jxc_xtcs set cs_cgdj=2, cs_tjcyjf=1, cs_posfkws=1"));
     SettingsDialog* w = window();
     EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab1);
@@ -37,7 +37,7 @@ TEST_F(XtcsTest, ShowsTheStoredValues) {
     EXPECT_EQ(w->tXsws->value(), 2);
 }
 
-TEST_F(XtcsTest, SaveUpdatesTheOneRowInPlaceAndReloadsTheLoginState) {
+TEST_F(SettingsDialogTest, SaveUpdatesTheOneRowInPlaceAndReloadsTheLoginState) {
     execSQL(QStringLiteral("update jxc_xtcs set cs_djzddy=1, cs_djzddysl=3, cs_tmzdsc=1, cs_tmscff=1, cs_cbjs=1, cs_tjcyjf=1"));
     const QString id = param("id");
     SettingsDialog* w = window();
@@ -72,7 +72,7 @@ TEST_F(XtcsTest, SaveUpdatesTheOneRowInPlaceAndReloadsTheLoginState) {
     EXPECT_EQ(login().cs_cgdj, QStringLiteral("1"));
 }
 
-TEST_F(XtcsTest, MissingCompanyNameWritesNothing) {
+TEST_F(SettingsDialogTest, MissingCompanyNameWritesNothing) {
     for (const char* box : {"tname", "tjc"}) {
         SettingsDialog* w = window();
         (QString::fromLatin1(box) == QStringLiteral("tname") ? w->tname : w->tjc)->setText(QStringLiteral("  "));
@@ -87,7 +87,7 @@ TEST_F(XtcsTest, MissingCompanyNameWritesNothing) {
     }
 }
 
-TEST_F(XtcsTest, FailureHalfwayLeavesCompanyAndParametersAsTheyWere) {
+TEST_F(SettingsDialogTest, FailureHalfwayLeavesCompanyAndParametersAsTheyWere) {
     CompanyInfo c{QStringLiteral("甲公司"), QStringLiteral("甲"), {}, {}};
     ParamValues p;
     p.kc = false;
@@ -98,7 +98,7 @@ TEST_F(XtcsTest, FailureHalfwayLeavesCompanyAndParametersAsTheyWere) {
     EXPECT_EQ(rowCount(QStringLiteral("jxc_xtcs")), 1);
 }
 
-TEST_F(XtcsTest, AMissingParameterRowIsWrittenAgain) {
+TEST_F(SettingsDialogTest, AMissingParameterRowIsWrittenAgain) {
     execSQL(QStringLiteral("delete from jxc_xtcs"));
     SettingsDialog* w = window();
     w->saveValue();

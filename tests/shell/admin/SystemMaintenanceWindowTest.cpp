@@ -11,7 +11,7 @@
 namespace jxc::test {
 namespace {
 
-class XtwhTest : public AdminWindowTest {
+class SystemMaintenanceWindowTest : public AdminWindowTest {
 protected:
     void SetUp() override {
         AdminWindowTest::SetUp();
@@ -51,7 +51,7 @@ struct AdminOnly {
 const AdminOnly kAdminOnly[] = {{"btnClear", "TF_Sjql"}, {"btnJs", "TF_Nzjs"}, {"btnRole", "TF_Role"},
                                 {"btnFd", "TF_Fdsz"},   {"btnFdData", "TF_FdExport"}};
 
-TEST_F(XtwhTest, AdministratorOnlyFunctionsTestTheRoleCodeNotTheRights) {
+TEST_F(SystemMaintenanceWindowTest, AdministratorOnlyFunctionsTestTheRoleCodeNotTheRights) {
     addRoleRow(QStringLiteral("100002"), QStringLiteral("全权店长"));  // every right string all "1"
     loginAs(QStringLiteral("admin"), QStringLiteral("100002"));
     for (const AdminOnly& c : kAdminOnly) {
@@ -73,7 +73,7 @@ TEST_F(XtwhTest, AdministratorOnlyFunctionsTestTheRoleCodeNotTheRights) {
     EXPECT_EQ(WindowRegistry::shownLog(), expected);
 }
 
-TEST_F(XtwhTest, RightTestedButtons) {
+TEST_F(SystemMaintenanceWindowTest, RightTestedButtons) {
     struct Case {
         const char* control;
         const char* refusal;
@@ -107,7 +107,7 @@ TEST_F(XtwhTest, RightTestedButtons) {
     EXPECT_EQ(WindowRegistry::shownLog(), expected);
 }
 
-TEST_F(XtwhTest, EscDoesNotCloseTheWindow) {
+TEST_F(SystemMaintenanceWindowTest, EscDoesNotCloseTheWindow) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->btnReport->isVisibleTo(w));

@@ -20,7 +20,7 @@
 namespace jxc::test {
 namespace {
 
-class ZtglServiceTest : public DbTest {
+class AccountSetServiceTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -31,7 +31,7 @@ protected:
     QString zt(const QString& sql, const SqlParams& p = {}) { return getFieldValueZT(sql, p); }
 };
 
-TEST_F(ZtglServiceTest, CreatesASetAsACopyOfTheDefaultDatabase) {
+TEST_F(AccountSetServiceTest, CreatesASetAsACopyOfTheDefaultDatabase) {
     EXPECT_EQ(ztgl::addSet("分店帐套'", "备注", false, false), "100002");
     const ztgl::AccountSet s = ztgl::findSet("100002");
     EXPECT_EQ(s.name, "分店帐套‘");
@@ -43,7 +43,7 @@ TEST_F(ZtglServiceTest, CreatesASetAsACopyOfTheDefaultDatabase) {
     EXPECT_EQ(ztgl::listSets().count(), 2);
 }
 
-TEST_F(ZtglServiceTest, SwitchingWorksOnTheSetsOwnFile) {
+TEST_F(AccountSetServiceTest, SwitchingWorksOnTheSetsOwnFile) {
     ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
     ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     EXPECT_EQ(Db::currentFileName(), "jxc_100002.db");
@@ -58,7 +58,7 @@ TEST_F(ZtglServiceTest, SwitchingWorksOnTheSetsOwnFile) {
     EXPECT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "该帐套已被禁用！");
 }
 
-TEST_F(ZtglServiceTest, DefaultFlagIsExclusiveAndComesBackTo100001) {
+TEST_F(AccountSetServiceTest, DefaultFlagIsExclusiveAndComesBackTo100001) {
     ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", true, false); }), "");
     EXPECT_EQ(zt("select group_concat(zt_sn) from jxc_xtzt where zt_default<>0"), "100002");
     ASSERT_EQ(refusalText([&] { ztgl::modifySet("100002", "二店", "", false, false); }), "");
@@ -70,7 +70,7 @@ TEST_F(ZtglServiceTest, DefaultFlagIsExclusiveAndComesBackTo100001) {
     EXPECT_FALSE(s.forbidden);
 }
 
-TEST_F(ZtglServiceTest, DeleteRefusesTheDefaultAndBuiltInSets) {
+TEST_F(AccountSetServiceTest, DeleteRefusesTheDefaultAndBuiltInSets) {
     ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
     ASSERT_EQ(refusalText([&] { ztgl::addSet("三店", "", true, false); }), "");
     execSQLZT("update jxc_xtzt set zt_default=0 where zt_sn='100001'");
@@ -82,13 +82,12 @@ TEST_F(ZtglServiceTest, DeleteRefusesTheDefaultAndBuiltInSets) {
     EXPECT_EQ(ztgl::listSets().count(), 2);
 }
 
-TEST_F(ZtglServiceTest, BackupAndRestoreOfOneSet) {
+TEST_F(AccountSetServiceTest, BackupAndRestoreOfOneSet) {
     ASSERT_EQ(refusalText([&] { ztgl::addSet("二/店", "", false, false); }), "");
     const QString folder = home() + "/bak";
     QDir().mkpath(folder);
-    QString error;
-    const QString file = ztgl::backupSet("100002", folder + "/", &error);
-    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const QString file = ztgl::backupSet("100002", folder + "/");
+    ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(QFileInfo(file).fileName(), "二_店26_06_01_10_00_00.DAT") << "a name never leads into another folder";
     EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
 
@@ -96,32 +95,30 @@ TEST_F(ZtglServiceTest, BackupAndRestoreOfOneSet) {
     ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     execSQL("delete from jxc_ckxx");
     ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100001"); }), "");
-    ASSERT_TRUE(ztgl::restoreSet("100002", file, &error)) << error.toStdString();
+    ASSERT_EQ(refusalText([&] { ztgl::restoreSet("100002", file); }), "");
     ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     EXPECT_EQ(rowCount("jxc_ckxx"), 3);
     ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100001"); }), "");
 
     // The set in use, a missing folder and a file that is not a database are refused.
-    EXPECT_FALSE(ztgl::restoreSet("100001", file, &error));
-    EXPECT_TRUE(error.startsWith("该帐套为当前正在使用帐套")) << error.toStdString();
-    EXPECT_TRUE(ztgl::backupSet("100002", home() + "/none", &error).isEmpty());
+    EXPECT_TRUE(refusalText([&] { ztgl::restoreSet("100001", file); }).startsWith("该帐套为当前正在使用帐套"));
+    EXPECT_NE(refusalText([&] { ztgl::backupSet("100002", home() + "/none"); }), "");
     QFile junk(home() + "/junk.DAT");
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a database");
     junk.close();
-    EXPECT_FALSE(ztgl::restoreSet("100002", junk.fileName(), &error));
+    EXPECT_NE(refusalText([&] { ztgl::restoreSet("100002", junk.fileName()); }), "");
     ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
     EXPECT_EQ(rowCount("jxc_ckxx"), 3) << "a refused restore leaves the set as it was";
 }
 
 // The counter program may work in the set being restored: its writes afterwards are kept.
-TEST_F(ZtglServiceTest, RestoringASetTheOtherProgramHasOpenKeepsItsLaterWrites) {
+TEST_F(AccountSetServiceTest, RestoringASetTheOtherProgramHasOpenKeepsItsLaterWrites) {
     ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
     const QString folder = home() + "/bak";
     QDir().mkpath(folder);
-    QString error;
-    const QString file = ztgl::backupSet("100002", folder, &error);
-    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const QString file = ztgl::backupSet("100002", folder);
+    ASSERT_FALSE(file.isEmpty());
     const QString setFile = dataDir() + "/" + ztgl::findSet("100002").dbName;
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "counter_program");
@@ -130,7 +127,7 @@ TEST_F(ZtglServiceTest, RestoringASetTheOtherProgramHasOpenKeepsItsLaterWrites) 
         ASSERT_TRUE(other.open());
         QSqlQuery q(other);
         ASSERT_TRUE(q.exec("delete from jxc_ckxx"));
-        ASSERT_TRUE(ztgl::restoreSet("100002", file, &error)) << error.toStdString();
+        ASSERT_EQ(refusalText([&] { ztgl::restoreSet("100002", file); }), "");
         ASSERT_TRUE(q.exec("select count(*) from jxc_ckxx") && q.next());
         EXPECT_EQ(q.value(0).toInt(), 3);  // it sees the restored set
         q.finish();
@@ -147,7 +144,7 @@ TEST_F(ZtglServiceTest, RestoringASetTheOtherProgramHasOpenKeepsItsLaterWrites) 
 
 // Switching to a set whose file is damaged or of another program is refused with a message;
 // the database in use stays connected and the file is not touched.
-TEST_F(ZtglServiceTest, SwitchingToAnUnsoundSetFileIsRefused) {
+TEST_F(AccountSetServiceTest, SwitchingToAnUnsoundSetFileIsRefused) {
     ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
     const QString setFile = dataDir() + "/" + ztgl::findSet("100002").dbName;
     QFile f(setFile);
@@ -162,7 +159,7 @@ TEST_F(ZtglServiceTest, SwitchingToAnUnsoundSetFileIsRefused) {
     EXPECT_EQ(f.readAll(), QByteArray(8192, 'x'));
 }
 
-class ZtglWindowTest : public MaintenanceWindowTest {
+class AccountSetWindowTest : public MaintenanceWindowTest {
 protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
@@ -172,7 +169,7 @@ protected:
     AccountSetWindow* w = nullptr;
 };
 
-TEST_F(ZtglWindowTest, ListsSetsWithTheMainConnectionClosedUntilItCloses) {
+TEST_F(AccountSetWindowTest, ListsSetsWithTheMainConnectionClosedUntilItCloses) {
     EXPECT_FALSE(Db::isConnected());
     EXPECT_EQ(w->cxGrid_Xtzt->rowCount(), 1);
     w->close();
@@ -180,7 +177,7 @@ TEST_F(ZtglWindowTest, ListsSetsWithTheMainConnectionClosedUntilItCloses) {
     EXPECT_EQ(rowCount("jxc_ckxx"), 2);
 }
 
-TEST_F(ZtglWindowTest, AddModifyBackupRestoreAndDeleteThroughTheDialogs) {
+TEST_F(AccountSetWindowTest, AddModifyBackupRestoreAndDeleteThroughTheDialogs) {
     w->btnAddClick();
     auto* add = WindowRegistry::windowAs<AccountSetAddDialog>("TF_Ztgl_Add");
     ASSERT_NE(add, nullptr);

@@ -99,8 +99,7 @@ TEST_F(AuditPostingsTest, WizardResetsAreWholeOrNothing) {
         SCOPED_TRACE(int(which));
         expectWholeOrNothingSampled(allTableNames(), [which] { runWizardReset(which); }, 10);
         // Each reset starts from the same data.
-        QString why;
-        ASSERT_TRUE(restoreDatabase(saved, &why)) << why.toStdString();
+        ASSERT_EQ(test::refusalText([&] { restoreDatabase(saved); }), "");
     }
 }
 
@@ -261,9 +260,9 @@ TEST_F(AuditPasswordTest, NoPasswordIsStoredInClear) {
 }
 
 // The hidden buttons of the maintenance window still test their rights.
-class AuditXtwhTest : public AdminWindowTest {};
+class AuditSystemMaintenanceTest : public AdminWindowTest {};
 
-TEST_F(AuditXtwhTest, HiddenButtonsTestTheirRights) {
+TEST_F(AuditSystemMaintenanceTest, HiddenButtonsTestTheirRights) {
     for (const char* name : {"TF_Bbsj", "TF_Ztgl"})
         WindowRegistry::registerWindow(QString::fromLatin1(name), [] { return new QDialog; });
     auto* w = openWindow<SystemMaintenanceWindow>(QStringLiteral("TF_Xtwh"));

@@ -16,7 +16,7 @@
 namespace jxc::test {
 namespace {
 
-class FdExportTest : public MaintenanceWindowTest {
+class BranchExportDialogTest : public MaintenanceWindowTest {
 protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
@@ -31,11 +31,10 @@ protected:
     QString out;
 };
 
-TEST_F(FdExportTest, WorkbookHasTheFiveSheetsReadableByTheReader) {
-    QString error;
+TEST_F(BranchExportDialogTest, WorkbookHasTheFiveSheetsReadableByTheReader) {
     int progress = 0;
-    const QString file = exportBranch(out + "/", QDate(2026, 3, 5), QDate(2026, 3, 6), &error, [&](int s) { progress += s; });
-    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const QString file = exportBranch(out + "/", QDate(2026, 3, 5), QDate(2026, 3, 6), [&](int s) { progress += s; });
+    ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(file, QDir(out).filePath("系统数据库26_06_01_10_00_05.xlsx")) << "the trailing separator makes no difference";
     EXPECT_EQ(progress, 100);
     ExcelReader r;
@@ -57,10 +56,9 @@ TEST_F(FdExportTest, WorkbookHasTheFiveSheetsReadableByTheReader) {
     EXPECT_EQ(getFieldValue("select fd_dcrq from jxc_fd"), "2026-06-01");
 }
 
-TEST_F(FdExportTest, APeriodOfOneDayExportsThatDay) {
-    QString error;
-    const QString file = exportBranch(out, QDate(2026, 3, 6), QDate(2026, 3, 6), &error);
-    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+TEST_F(BranchExportDialogTest, APeriodOfOneDayExportsThatDay) {
+    const QString file = exportBranch(out, QDate(2026, 3, 6), QDate(2026, 3, 6));
+    ASSERT_FALSE(file.isEmpty());
     ExcelReader r;
     ASSERT_TRUE(r.open(file));
     EXPECT_EQ(r.rowCount(2), 4);
@@ -68,26 +66,24 @@ TEST_F(FdExportTest, APeriodOfOneDayExportsThatDay) {
     EXPECT_EQ(r.cell(3, 1, 0), "XT260306010001");
 }
 
-TEST_F(FdExportTest, AFailedExportKeepsTheExportDate) {
+TEST_F(BranchExportDialogTest, AFailedExportKeepsTheExportDate) {
     struct Case {
         QString folder, message;
     };
     const Case cases[] = {{"", "导出路径不能为空，请重新输入！"}, {home() + "/nowhere", "导出路径不存在："}};
     for (const Case& c : cases) {
-        QString error;
-        EXPECT_TRUE(exportBranch(c.folder, QDate(2026, 3, 5), QDate(2026, 3, 6), &error).isEmpty());
+        const QString error = test::refusalText([&] { exportBranch(c.folder, QDate(2026, 3, 5), QDate(2026, 3, 6)); });
         EXPECT_TRUE(error.startsWith(c.message)) << error.toStdString();
     }
     // A second export in the same second would overwrite the first: refused.
-    QString error;
-    ASSERT_FALSE(exportBranch(out, QDate(2026, 3, 5), QDate(2026, 3, 6), &error).isEmpty());
+    ASSERT_FALSE(exportBranch(out, QDate(2026, 3, 5), QDate(2026, 3, 6)).isEmpty());
     execSQL("update jxc_fd set fd_dcrq='2026-01-01'");
-    EXPECT_TRUE(exportBranch(out, QDate(2026, 3, 5), QDate(2026, 3, 6), &error).isEmpty());
+    const QString error = test::refusalText([&] { exportBranch(out, QDate(2026, 3, 5), QDate(2026, 3, 6)); });
     EXPECT_TRUE(error.startsWith("导出文件已存在")) << error.toStdString();
     EXPECT_EQ(getFieldValue("select fd_dcrq from jxc_fd"), "2026-01-01");
 }
 
-TEST_F(FdExportTest, WindowExportsIntoTheChosenFolder) {
+TEST_F(BranchExportDialogTest, WindowExportsIntoTheChosenFolder) {
     execSQL("update jxc_fd set fd_dcrq='2026-05-01'");
     auto* w = openWindow<BranchExportDialog>("TF_FdExport");
     EXPECT_EQ(w->windowTitle(), "数据导出(分店编号:100001分店名称:Zorvek旗舰店)");
@@ -104,7 +100,7 @@ TEST_F(FdExportTest, WindowExportsIntoTheChosenFolder) {
     EXPECT_FALSE(w->isVisible());
 }
 
-TEST_F(FdExportTest, WithoutABranchRowNothingCanBeExported) {
+TEST_F(BranchExportDialogTest, WithoutABranchRowNothingCanBeExported) {
     execSQL("delete from jxc_fd");
     auto* w = openWindow<BranchExportDialog>("TF_FdExport");
     EXPECT_EQ(messages->lastText(), "分店信息不存在，不能导出！");

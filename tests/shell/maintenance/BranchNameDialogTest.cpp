@@ -10,12 +10,12 @@
 namespace jxc::test {
 namespace {
 
-class FdszTest : public MaintenanceWindowTest {
+class BranchNameDialogTest : public MaintenanceWindowTest {
 protected:
     BranchNameDialog* window() { return openWindow<BranchNameDialog>("TF_Fdsz"); }
 };
 
-TEST_F(FdszTest, ShowsTheRowAndRefusesEmptyValues) {
+TEST_F(BranchNameDialogTest, ShowsTheRowAndRefusesEmptyValues) {
     BranchNameDialog* w = window();
     EXPECT_EQ(w->tsn->text(), "100001");
     EXPECT_EQ(w->tname->text(), "Zorvek旗舰店");
@@ -32,7 +32,7 @@ TEST_F(FdszTest, ShowsTheRowAndRefusesEmptyValues) {
     }
 }
 
-TEST_F(FdszTest, SavingUpdatesThePresentRowOrInsertsOne) {
+TEST_F(BranchNameDialogTest, SavingUpdatesThePresentRowOrInsertsOne) {
     execSQL("update jxc_fd set fd_dcrq='2026-01-02'");
     BranchNameDialog* w = window();
     w->tsn->setText(" 02 ");

@@ -19,7 +19,7 @@
 namespace jxc::test {
 namespace {
 
-class SjqlServiceTest : public DbTest {
+class DataClearingServiceTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -39,7 +39,7 @@ protected:
     SampleNumbers early, late;
 };
 
-TEST_F(SjqlServiceTest, EachOptionKeepsWhatItSays) {
+TEST_F(DataClearingServiceTest, EachOptionKeepsWhatItSays) {
     struct Case {
         ClearMode mode;
         int goods, suppliers, stockRows, operators;
@@ -74,7 +74,7 @@ TEST_F(SjqlServiceTest, EachOptionKeepsWhatItSays) {
     }
 }
 
-TEST_F(SjqlServiceTest, DateRangeDeletesTheDaysRowsOnly) {
+TEST_F(DataClearingServiceTest, DateRangeDeletesTheDaysRowsOnly) {
     clearData(ClearMode::DateRange, QDate(2026, 3, 5), QDate(2026, 4, 19));
     for (const QString& djh : {early.cj, early.xs, early.gf, early.kf, early.db, early.bs})
         EXPECT_EQ(getFieldValue("select count(*) from (select j_sn as n from jxc_jhd union all select gl_djh from jxc_lsxsd "
@@ -96,39 +96,38 @@ TEST_F(SjqlServiceTest, DateRangeDeletesTheDaysRowsOnly) {
     EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn='10000001'"), "99");
 }
 
-TEST_F(SjqlServiceTest, EveryDatedTableExists) {
+TEST_F(DataClearingServiceTest, EveryDatedTableExists) {
     for (const QString& t : dateClearingTables()) EXPECT_TRUE(isSchemaTable(t)) << t.toStdString();
     EXPECT_EQ(dateClearingTables().size(), 43);
 }
 
 // Each clearing that fails halfway leaves every table as it was (the resets run hundreds of
 // statements: sampled, with the first and the last).
-TEST_F(SjqlServiceTest, KeepingBaseDataIsWholeOrNothing) {
+TEST_F(DataClearingServiceTest, KeepingBaseDataIsWholeOrNothing) {
     expectWholeOrNothingSampled(allTableNames(), [] { clearData(ClearMode::KeepBase, QDate(), QDate()); }, 10);
 }
 
-TEST_F(SjqlServiceTest, StockToOpeningIsWholeOrNothing) {
+TEST_F(DataClearingServiceTest, StockToOpeningIsWholeOrNothing) {
     expectWholeOrNothingSampled(allTableNames(), [] { clearData(ClearMode::KeepBaseStockOpening, QDate(), QDate()); }, 10);
 }
 
-TEST_F(SjqlServiceTest, ClearingAllIsWholeOrNothing) {
+TEST_F(DataClearingServiceTest, ClearingAllIsWholeOrNothing) {
     expectWholeOrNothingSampled(allTableNames(), [] { clearData(ClearMode::All, QDate(), QDate()); }, 10);
 }
 
-TEST_F(SjqlServiceTest, ClearingADateRangeIsWholeOrNothing) {
+TEST_F(DataClearingServiceTest, ClearingADateRangeIsWholeOrNothing) {
     expectWholeOrNothing(allTableNames(), [] { clearData(ClearMode::DateRange, QDate(2026, 1, 1), QDate(2026, 12, 31)); });
 }
 
-TEST_F(SjqlServiceTest, BackupIsASoundCopyInTheProgramFolder) {
-    QString error;
-    const QString file = makeClearingBackup(&error);
-    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+TEST_F(DataClearingServiceTest, BackupIsASoundCopyInTheProgramFolder) {
+    const QString file = makeClearingBackup();
+    ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(QFileInfo(file).fileName(), "系统数据库26_06_01_10_00_00.Dat");
     EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(home()).absolutePath());
     EXPECT_EQ(restoreRefusal(file), "");
 }
 
-class SjqlWindowTest : public MaintenanceWindowTest {
+class DataClearingWindowTest : public MaintenanceWindowTest {
 protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
@@ -140,7 +139,7 @@ protected:
     DataClearingWindow* w = nullptr;
 };
 
-TEST_F(SjqlWindowTest, OpensOnTheChoicePageAndF6DoesNothingThere) {
+TEST_F(DataClearingWindowTest, OpensOnTheChoicePageAndF6DoesNothingThere) {
     EXPECT_FALSE(w->RzPanel1->isHidden());
     EXPECT_TRUE(w->RzPanel2->isHidden());
     EXPECT_TRUE(w->rSele12->isChecked());
@@ -156,13 +155,13 @@ TEST_F(SjqlWindowTest, OpensOnTheChoicePageAndF6DoesNothingThere) {
     EXPECT_TRUE(w->tdate1->isEnabled());
 }
 
-TEST_F(SjqlWindowTest, TheWizardChoiceDeletesNothing) {
+TEST_F(DataClearingWindowTest, TheWizardChoiceDeletesNothing) {
     w->btnOkClick();
     EXPECT_TRUE(WindowRegistry::shownLog().contains("TF_Guide"));
     EXPECT_EQ(rowCount("jxc_jhd"), 1);
 }
 
-TEST_F(SjqlWindowTest, ClearingBacksUpClearsAndKeepsTheOperatorLoggedIn) {
+TEST_F(DataClearingWindowTest, ClearingBacksUpClearsAndKeepsTheOperatorLoggedIn) {
     w->rSele11->setChecked(true);
     w->btnOkClick();
     messages->yes();  // delete
@@ -180,7 +179,7 @@ TEST_F(SjqlWindowTest, ClearingBacksUpClearsAndKeepsTheOperatorLoggedIn) {
     EXPECT_FALSE(WindowRegistry::shownLog().contains("TF_Login"));
 }
 
-TEST_F(SjqlWindowTest, AnOperatorClearedAwayLogsInAgainAndEscAsksBeforeQuitting) {
+TEST_F(DataClearingWindowTest, AnOperatorClearedAwayLogsInAgainAndEscAsksBeforeQuitting) {
     registerShellWindows();
     execSQL("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd) values ('100002','张会计','100001','')");
     login().operatorName = "张会计";
@@ -207,7 +206,7 @@ TEST_F(SjqlWindowTest, AnOperatorClearedAwayLogsInAgainAndEscAsksBeforeQuitting)
     clearTerminateRequest();
 }
 
-TEST_F(SjqlWindowTest, AFailedBackupAsksBeforeGoingOn) {
+TEST_F(DataClearingWindowTest, AFailedBackupAsksBeforeGoingOn) {
     // A folder where the copy should go makes the copy fail.
     ASSERT_TRUE(QDir(home()).mkdir("系统数据库26_06_01_10_00_00.Dat"));
     w->rSele11->setChecked(true);
@@ -219,7 +218,7 @@ TEST_F(SjqlWindowTest, AFailedBackupAsksBeforeGoingOn) {
     EXPECT_FALSE(w->isHidden());
 }
 
-TEST_F(SjqlWindowTest, NoToTheModeQuestionClosesWithNothingDeleted) {
+TEST_F(DataClearingWindowTest, NoToTheModeQuestionClosesWithNothingDeleted) {
     w->rSele11->setChecked(true);
     w->btnOkClick();
     w->rSele23->setChecked(true);

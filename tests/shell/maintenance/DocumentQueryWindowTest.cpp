@@ -121,7 +121,7 @@ TEST_F(DocumentQueryTest, SerialSearchFindsLedgerRowsNewestFirstAndTakesWildcard
     EXPECT_EQ(docquery::serialSearch("A002").count(), 1);
 }
 
-class DjcxWindowTest : public MaintenanceWindowTest {
+class DocumentQueryWindowTest : public MaintenanceWindowTest {
 protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
@@ -135,7 +135,7 @@ protected:
     DocumentQueryWindow* w = nullptr;
 };
 
-TEST_F(DjcxWindowTest, ActivationListsEveryDocumentWithTheFirstOnesLines) {
+TEST_F(DocumentQueryWindowTest, ActivationListsEveryDocumentWithTheFirstOnesLines) {
     EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab1);
     EXPECT_EQ(w->cxGrid1->rowCount(), 9);
     EXPECT_EQ(w->xxnr->text(), "单据" + n.cj + "的详细内容：");
@@ -143,7 +143,7 @@ TEST_F(DjcxWindowTest, ActivationListsEveryDocumentWithTheFirstOnesLines) {
     EXPECT_EQ(w->cxGrid2->sum("sl"), 15);
 }
 
-TEST_F(DjcxWindowTest, SearchFiltersLoadedRowsOnNumberSourceNumberOrRemark) {
+TEST_F(DocumentQueryWindowTest, SearchFiltersLoadedRowsOnNumberSourceNumberOrRemark) {
     w->tname->setText("hq");  // the source number of the receipt, case ignored
     w->btnSearch3Click();
     ASSERT_EQ(w->cxGrid1->rowCount(), 1);
@@ -157,14 +157,14 @@ TEST_F(DjcxWindowTest, SearchFiltersLoadedRowsOnNumberSourceNumberOrRemark) {
     EXPECT_EQ(w->cxGrid1->rowCount(), 1);
 }
 
-TEST_F(DjcxWindowTest, VoucherRowShowsNoLines) {
+TEST_F(DocumentQueryWindowTest, VoucherRowShowsNoLines) {
     w->tname->setText(n.gf);
     w->btnSearch3Click();
     ASSERT_EQ(w->cxGrid1->rowCount(), 1);
     EXPECT_EQ(w->cxGrid2->rowCount(), 0);
 }
 
-TEST_F(DjcxWindowTest, F2OnTheSerialPageFiltersTheDocumentList) {
+TEST_F(DocumentQueryWindowTest, F2OnTheSerialPageFiltersTheDocumentList) {
     w->cxPage->setCurrentWidget(w->cxTab2);
     w->txlh->setText("A001");
     w->btnSearch2Click();
@@ -179,7 +179,7 @@ TEST_F(DjcxWindowTest, F2OnTheSerialPageFiltersTheDocumentList) {
     EXPECT_EQ(w->cxGrid22->rowCount(), 2);
 }
 
-TEST_F(DjcxWindowTest, ViewButtonsReprintTheSelectedDocument) {
+TEST_F(DocumentQueryWindowTest, ViewButtonsReprintTheSelectedDocument) {
     w->tname->setText(n.xs);
     w->btnSearch3Click();
     ASSERT_TRUE(w->btnChakan2Click());

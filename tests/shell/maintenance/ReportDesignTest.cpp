@@ -12,7 +12,7 @@
 namespace jxc::test {
 namespace {
 
-class BbsjTest : public MaintenanceWindowTest {
+class ReportDesignTest : public MaintenanceWindowTest {
 protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
@@ -22,7 +22,7 @@ protected:
     ReportDesignWindow* w = nullptr;
 };
 
-TEST_F(BbsjTest, EveryButtonOpensAShippedTemplate) {
+TEST_F(ReportDesignTest, EveryButtonOpensAShippedTemplate) {
     const QStringList buttons{"btnCgjh", "btnCgth", "btnGhsfk", "btnSpxs", "btnXsth", "btnKhfk",
                               "btnKcdb", "btnKhjh", "btnCfd",   "btnKbd",  "btnBsd",  "btnByd"};
     for (const QString& b : buttons) {
@@ -40,7 +40,7 @@ TEST_F(BbsjTest, EveryButtonOpensAShippedTemplate) {
     EXPECT_TRUE(messages->messages().isEmpty());
 }
 
-TEST_F(BbsjTest, LossAndOverflowEditOneFileThatLaterPrintsUse) {
+TEST_F(ReportDesignTest, LossAndOverflowEditOneFileThatLaterPrintsUse) {
     EXPECT_EQ(ReportDesignWindow::templateOf("btnBsd"), ReportDesignWindow::templateOf("btnByd"));
     w->btnByd->click();
     QString html = w->designer->editor->toPlainText();
@@ -60,7 +60,7 @@ TEST_F(BbsjTest, LossAndOverflowEditOneFileThatLaterPrintsUse) {
     EXPECT_TRUE(r.renderedText().contains("仓库主管签字："));
 }
 
-TEST_F(BbsjTest, AMissingTemplateIsReported) {
+TEST_F(ReportDesignTest, AMissingTemplateIsReported) {
     QFile::remove(home() + "/report/kbd.html");
     EXPECT_FALSE(w->openDesigner("report/kbd.html"));
     EXPECT_TRUE(messages->lastText().startsWith("报表模板文件不存在或无法读取："));

@@ -19,7 +19,7 @@ const QStringList kClosedTables{"jxc_jhd", "jxc_jhsp", "jxc_thd", "jxc_thsp", "j
                                 "jxc_xsthsp", "jxc_kcdbd", "jxc_dbsp", "jxc_bsd", "jxc_bssp", "jxc_byd", "jxc_bysp",
                                 "jxc_goodslist"};
 
-class NzjsServiceTest : public DbTest {
+class YearEndClosingServiceTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -38,7 +38,7 @@ protected:
     SampleNumbers y2025, y2024;
 };
 
-TEST_F(NzjsServiceTest, StoresTheYearsFiguresAndDeletesOnlyItsDocuments) {
+TEST_F(YearEndClosingServiceTest, StoresTheYearsFiguresAndDeletesOnlyItsDocuments) {
     EXPECT_NO_THROW(closeYear("2025"));
     const Rows nj = openSelect("select * from jxc_nj");
     ASSERT_EQ(nj.count(), 1);
@@ -72,7 +72,7 @@ TEST_F(NzjsServiceTest, StoresTheYearsFiguresAndDeletesOnlyItsDocuments) {
     EXPECT_EQ(history.text(0, "xsje"), "1034.56");
 }
 
-TEST_F(NzjsServiceTest, RefusalsWriteNothing) {
+TEST_F(YearEndClosingServiceTest, RefusalsWriteNothing) {
     ASSERT_NO_THROW(closeYear("2025"));
     const auto before = counts();
     struct Case {
@@ -95,7 +95,7 @@ TEST_F(NzjsServiceTest, RefusalsWriteNothing) {
     }
 }
 
-TEST_F(NzjsServiceTest, AYearWithoutDocumentsStoresZeros) {
+TEST_F(YearEndClosingServiceTest, AYearWithoutDocumentsStoresZeros) {
     EXPECT_NO_THROW(closeYear("2023"));
     const Rows nj = openSelect("select * from jxc_nj");
     ASSERT_EQ(nj.count(), 1);
@@ -103,12 +103,12 @@ TEST_F(NzjsServiceTest, AYearWithoutDocumentsStoresZeros) {
     EXPECT_EQ(rowCount("jxc_jhd"), 2);
 }
 
-TEST_F(NzjsServiceTest, AFailureHalfwayChangesNothing) {
+TEST_F(YearEndClosingServiceTest, AFailureHalfwayChangesNothing) {
     expectWholeOrNothing(kClosedTables + QStringList{"jxc_ghsfk", "jxc_khfk", "jxc_kcsp", "jxc_nj"}, [] { closeYear("2025"); });
     EXPECT_EQ(rowCount("jxc_nj"), 1);
 }
 
-class NzjsWindowTest : public MaintenanceWindowTest {
+class YearEndClosingWindowTest : public MaintenanceWindowTest {
 protected:
     void SetUp() override {
         MaintenanceWindowTest::SetUp();
@@ -120,7 +120,7 @@ protected:
     YearEndClosingDialog* w = nullptr;
 };
 
-TEST_F(NzjsWindowTest, OffersTheLastFinishedYearAndClosesItOnce) {
+TEST_F(YearEndClosingWindowTest, OffersTheLastFinishedYearAndClosesItOnce) {
     EXPECT_EQ(w->tyear->value(), 2025);
     EXPECT_EQ(w->tyear->maximum(), 2025);
     EXPECT_EQ(w->ldate->text(), "2025-01-01至2025-12-31");
@@ -144,7 +144,7 @@ TEST_F(NzjsWindowTest, OffersTheLastFinishedYearAndClosesItOnce) {
     EXPECT_EQ(messages->messages().first().title, "信息提醒");
 }
 
-TEST_F(NzjsWindowTest, AFailedClosingSaysSoAndChangesNothing) {
+TEST_F(YearEndClosingWindowTest, AFailedClosingSaysSoAndChangesNothing) {
     messages->yes();
     Db::failAfterStatements(3);
     w->btnOKClick();
@@ -154,7 +154,7 @@ TEST_F(NzjsWindowTest, AFailedClosingSaysSoAndChangesNothing) {
     EXPECT_EQ(rowCount("jxc_jhd"), 1);
 }
 
-TEST_F(NzjsWindowTest, ExportsTheHistory) {
+TEST_F(YearEndClosingWindowTest, ExportsTheHistory) {
     messages->yes();
     w->btnOKClick();
     const QString file = home() + "/nj.xlsx";

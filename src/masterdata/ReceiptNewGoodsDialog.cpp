@@ -1,4 +1,4 @@
-#include "purchasing/ReceiptNewGoodsDialog.h"
+#include "masterdata/ReceiptNewGoodsDialog.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/Lookups.h"

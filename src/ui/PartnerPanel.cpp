@@ -1,12 +1,11 @@
-#include "masterdata/PartnerPanel.h"
+#include "ui/PartnerPanel.h"
 
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
-#include "masterdata/PartnerWindows.h"
 #include "ui/Buttons.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
-#include "ui/WindowRegistry.h"
+#include "ui/Openers.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace jxc {
 
@@ -151,26 +151,19 @@ bool PartnerPanel::selectSn(const QString& sn) {
 }
 
 void PartnerPanel::addPartner(bool take) {
-    const QString cls = partnerAddClass(kind_);
-    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
-    if (!editor) return;
-    QString added;
-    const auto c = connect(editor, &EditDialog::saved, this, [&added](const QString& key) { added = key; });
-    WindowRegistry::showModal(cls);
-    disconnect(c);
+    // Shared: the editor's connection may outlive this call where showing does not block.
+    const auto added = std::make_shared<QString>();
+    if (!open::partnerEditor(kind_, QString(), [added](const QString& key) { *added = key; })) return;
+    const QString sn = *added;
     tkey->clear();
     reload();
-    if (!added.isEmpty() && selectSn(added) && take) choose();
+    if (!sn.isEmpty() && selectSn(sn) && take) choose();
 }
 
 void PartnerPanel::modifyPartner() {
     if (grid->rowCount() == 0 || grid->currentRow() < 0) return;
-    const QString cls = partnerModiClass(kind_);
-    auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
-    if (!editor) return;
     const QString sn = grid->currentText(snField());
-    editor->sn = sn;
-    WindowRegistry::showModal(cls);
+    if (!open::partnerEditor(kind_, sn)) return;
     reload();
     selectSn(sn);
 }
