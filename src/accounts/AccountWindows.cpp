@@ -486,17 +486,11 @@ void AccountWindow::FormActivate() {
     preset_.clear();
     presetPayments_ = presetFromReturn_ = false;
     if (!handed.isEmpty() && !payments) tGhsName->setText(handed);
-    // The purchase and sales windows still hand their partner over through the login state.
-    const LoginState& who = login();
-    static const QStringList callers{QStringLiteral("cgjh1"), QStringLiteral("cgjh5"), QStringLiteral("spxs1"),
-                                     QStringLiteral("spxs5")};
-    if (callers.contains(who.callerMode)) tGhsName->setText(who.partnerSearchText);
     QueryWindow::FormActivate();
     // The document windows' payments / receipts entry brings up that partner's money movements.
-    const bool called = who.callerMode == QLatin1String(side_.side == Side::Supplier ? "cgjh5" : "spxs5");
-    if (cxTab5 && (payments || called)) {
+    if (cxTab5 && payments) {
         paymentsRequested_ = true;
-        cxTab5->partnerBox->setText(payments ? handed : who.partnerSearchText);
+        cxTab5->partnerBox->setText(handed);
         cxPage->setCurrentWidget(cxTab5);
     }
 }
@@ -683,6 +677,13 @@ void registerAccountsWindows() {
     WindowRegistry::registerClass<CustomerFileCard>(QStringLiteral("TF_Khzhgl"));
     WindowRegistry::registerClass<SupplierGoodsKeywordDialog>(QStringLiteral("TF_WlzwGhs_GhsGh"));
     WindowRegistry::registerClass<CustomerGoodsKeywordDialog>(QStringLiteral("TF_WlzwKh_Cx"));
+    open::install::customerAccount([](const QString& customer, bool payments) {
+        auto* w = WindowRegistry::windowAs<AccountWindow>(QStringLiteral("TF_WlzwKh"));
+        if (!w) return false;
+        w->presetPartner(customer.trimmed(), payments);
+        WindowRegistry::showModal(QStringLiteral("TF_WlzwKh"));
+        return true;
+    });
 }
 
 }  // namespace jxc

@@ -249,7 +249,7 @@ void SheetWindow::resetHeader() {
     RzPanelKh->hide();
     tnote->clear();
     submitMode = QStringLiteral("1");
-    currentCustomerSn = getDefaultKhSn();
+    customerSn = getDefaultKhSn();
     tkh->setText(getDefaultKhName());
     RzPanelKh->tkey->clear();
     comUser->blockSignals(true);
@@ -378,7 +378,7 @@ void SheetWindow::btn_ZhtjClick() {
     if (!SettlementDialog::settle(due, &settled)) return;
 
     desk::SheetHeader h;
-    h.customerSn = currentCustomerSn;
+    h.customerSn = customerSn;
     h.customerName = tkh->text();
     h.warehouseSn = comCk->currentCode();
     h.staffSn = comUser->currentCode();
@@ -398,7 +398,7 @@ void SheetWindow::btn_ZhtjClick() {
 
 bool SheetWindow::fillReport(Report& report) {
     return loadSheetPrint(report, desk::sheetRows(sheet()), tnote->text().trimmed(), tkh->text().trimmed(),
-                          partnerCard(PartnerKind::Customer, currentCustomerSn).tele);
+                          partnerCard(PartnerKind::Customer, customerSn).tele);
 }
 
 void SheetWindow::previewSheet() {
@@ -439,7 +439,7 @@ void SheetWindow::btnRPjClick() {
 }
 
 void SheetWindow::chooseCustomer(const QString& sn, const QString& name) {
-    currentCustomerSn = sn;
+    customerSn = sn;
     tkh->setText(name);
 }
 

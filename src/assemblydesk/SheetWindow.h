@@ -61,7 +61,7 @@ public:
     QLabel* RzClockStatus1 = nullptr;
 
     QString submitMode = QStringLiteral("1");
-    QString currentCustomerSn;
+    QString customerSn;  // the customer of the sheet
 
     void FormActivate() override;
     // After the login (tests: instead of it): the first sheet is built.

@@ -9,19 +9,6 @@ LoginState& login() {
     return state;
 }
 
-void LoginState::clearHandOver() {
-    callerMode.clear();
-    currentSupplierSn.clear();
-    currentGoodsSn.clear();
-    lineCallerMode.clear();
-    currentCustomerSn.clear();
-    partnerSearchText.clear();
-    differenceMode.clear();
-    payingDocumentNo.clear();
-    supervisorName.clear();
-    supervisorRole.clear();
-}
-
 void LoginState::reset() { *this = LoginState(); }
 
 bool isOn(const QString& flag) {

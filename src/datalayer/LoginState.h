@@ -1,6 +1,7 @@
 #pragma once
-// The program-wide login state: who is logged in, company data, the system parameters as text,
-// the backup settings and the hand-over slots through which windows pass keys and results.
+// The program-wide login state: who is logged in, company data, the system parameters as text and
+// the backup settings. Nothing that passes work between windows: windows hand over by typed
+// arguments and return values (ui/Openers.h across subsystems).
 
 #include <QString>
 
@@ -29,32 +30,6 @@ struct LoginState {
     qint64 autoBackupIntervalMs() const { return autoBackupOn() ? qint64(back_sj) * 3600000 : 0; }
     bool backupOnExit() const { return back_exit == QLatin1String("1"); }
 
-    // Hand-over slots: what windows still pass each other through the session. Windows hand work
-    // over by typed arguments and ui/Openers.h; these stay where one end is not built yet (the
-    // customer accounts windows: callerMode "spxs1"/"spxs5") or where several windows and tests
-    // drive the same strings: the reference lists' callerMode tags with currentGoodsSn, the
-    // transfer sale's picker route (lineCallerMode "thxsadd", differenceMode as the stock text,
-    // payingDocumentNo), the whole-document returns through the document queries (callerMode
-    // "spxs"/"cgjh" with partnerSearchText, lineCallerMode "xsth"), the document's partner read by
-    // pickers and line dialogs (currentSupplierSn, currentCustomerSn), the receipt's save dialog
-    // (differenceMode, saveChoice) and the balances the data layer's routines write (partnerYfje...).
-    QString callerMode;
-    QString currentSupplierSn;
-    QString currentGoodsSn;
-    QString lineCallerMode;
-    QString currentCustomerSn;
-    QString partnerSearchText;
-    QString differenceMode;
-    QString payingDocumentNo;
-    QString partnerYfje, partnerSfje, partnerWfje;
-    QString supervisorName, supervisorRole;
-    bool canCloseForm = false;
-    int saveChoice = 0;
-    QString paymentConfirmed;  // assembly desk: "1" once the settlement dialog was confirmed
-
-    // Clears every caller tag and key, as the main window does before opening a feature.
-    // Results (balances, canCloseForm, saveChoice) are left alone.
-    void clearHandOver();
     // Back to the start-of-program state.
     void reset();
 };

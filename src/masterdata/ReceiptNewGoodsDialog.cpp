@@ -1,7 +1,6 @@
 #include "masterdata/ReceiptNewGoodsDialog.h"
 
 #include "datalayer/Db.h"
-#include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/Lists.h"
@@ -55,10 +54,7 @@ ReceiptNewGoodsDialog::ReceiptNewGoodsDialog(QWidget* parent) : GoodsEditor(true
         if (then_) {
             const Then then = then_;
             then(sn, g_kc->text().trimmed());
-            return;
         }
-        const QString next = lineDialogFor(login().lineCallerMode);
-        if (!next.isEmpty() && WindowRegistry::isRegistered(next)) WindowRegistry::showModal(next);
     });
 }
 
@@ -68,12 +64,6 @@ bool ReceiptNewGoodsDialog::openThen(Then then) {
     d->then_ = std::move(then);
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
     return true;
-}
-
-QString ReceiptNewGoodsDialog::lineDialogFor(const QString& callerTag) {
-    if (callerTag == QLatin1String("thxsadd") || callerTag == QLatin1String("thxs"))
-        return QStringLiteral("TF_Thxs_Sele");
-    return QString();
 }
 
 void ReceiptNewGoodsDialog::FormActivate() {
@@ -103,7 +93,6 @@ void ReceiptNewGoodsDialog::FormActivate() {
     g_sj->setValue(0);
     g_zdkc->setValue(0);
     g_kc->setValue(0);
-    login().currentGoodsSn.clear();
     g_name->setFocus();
 }
 
@@ -116,19 +105,11 @@ bool ReceiptNewGoodsDialog::confirmSave() {
 }
 
 QString ReceiptNewGoodsDialog::save() {
-    const QString sn = addGoods(gatheredFields(), g_kc->value(), comCk->currentCode(), false);
-    if (!then_) {
-        // The transfer sale's line dialog reads the new goods here.
-        LoginState& s = login();
-        s.differenceMode = g_kc->text().trimmed();
-        s.currentGoodsSn = sn;
-    }
-    return sn;
+    return addGoods(gatheredFields(), g_kc->value(), comCk->currentCode(), false);
 }
 
 void ReceiptNewGoodsDialog::done(int result) {
     then_ = {};
-    login().currentGoodsSn.clear();
     GoodsEditor::done(result);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // 增加商品 from a document window: creates one goods (with an optional opening stock) and goes
 // straight on to the opener's line dialog with the new goods: the opener says what follows
-// (openThen); an opener that says nothing leaves its tag in lineCallerMode (the transfer sale).
+// (openThen).
 
 #include "masterdata/GoodsDialogs.h"
 
@@ -22,8 +22,6 @@ public:
     // Shows the dialog; once it saved, `then` gets the new goods and its opening stock as text.
     using Then = std::function<void(const QString& goodsSn, const QString& openingStock)>;
     static bool openThen(Then then);
-    // The line dialog shown after a save for an opener's tag; empty for none.
-    static QString lineDialogFor(const QString& callerTag);
 
 protected:
     bool confirmSave() override;

@@ -2,7 +2,6 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
-#include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
@@ -253,9 +252,7 @@ void ContractWindow::btnAddClick() {
         showLevel1(kindOf());
         return;
     }
-    login().payingDocumentNo = position_;
-    WindowRegistry::showModal(QStringLiteral("TF_Htgl_Add"));
-    login().payingDocumentNo.clear();
+    ContractDialog::open(false, position_);
     showLevel2(kindOf(), position_.mid(2));
 }
 
@@ -270,9 +267,7 @@ void ContractWindow::btnModiClick() {
         showLevel1(kindOf());
         return;
     }
-    login().payingDocumentNo = kindOf() + item->data(0, NumberRole).toString();
-    WindowRegistry::showModal(QStringLiteral("TF_Htgl_Modi"));
-    login().payingDocumentNo.clear();
+    ContractDialog::open(true, kindOf() + item->data(0, NumberRole).toString());
     position_.endsWith(QLatin1String("all")) ? showSearchResult() : showLevel2(kindOf(), position_.mid(2));
 }
 
@@ -337,8 +332,18 @@ ContractDialog::ContractDialog(bool modify, QWidget* parent) : JxcDialog(parent)
     bindKey(Qt::Key_F5, [this] { btnOkClick(); });
 }
 
+bool ContractDialog::open(bool modify, const QString& key, const std::function<void(ContractDialog*)>& before) {
+    const QString cls = modify ? QStringLiteral("TF_Htgl_Modi") : QStringLiteral("TF_Htgl_Add");
+    auto* dialog = WindowRegistry::windowAs<ContractDialog>(cls);
+    if (!dialog) return false;
+    dialog->key_ = key;
+    if (before) before(dialog);
+    WindowRegistry::showModal(cls);
+    return true;
+}
+
 void ContractDialog::FormActivate() {
-    const QString key = login().payingDocumentNo;
+    const QString key = key_;
     kind_ = key.left(2);
     code_ = key.mid(2, 8);
     fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), QString(), QStringLiteral("u_sn"));

@@ -6,6 +6,8 @@
 
 #include "ui/JxcDialog.h"
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -60,12 +62,14 @@ private:
     QString position_ = QStringLiteral("0");
 };
 
-// 增加合同 / 修改合同: the key comes in payingDocumentNo: "gs" or "kh" followed by the partner code
-// (add) or the contract number (modify).
+// 增加合同 / 修改合同 of a key: "gs" or "kh" followed by the partner code (add) or the contract
+// number (modify).
 class ContractDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit ContractDialog(bool modify, QWidget* parent = nullptr);
+    // Shows 增加合同 (`modify` false) or 修改合同 for the key; `dialog` gets the dialog before it shows.
+    static bool open(bool modify, const QString& key, const std::function<void(ContractDialog*)>& before = {});
     void FormActivate() override;
 
     QLineEdit* tname = nullptr;
@@ -80,6 +84,7 @@ public:
 
 private:
     bool modify_;
+    QString key_;
     QString kind_, code_;
 };
 

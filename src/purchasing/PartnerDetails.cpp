@@ -1,6 +1,5 @@
 #include "purchasing/PartnerDetails.h"
 
-#include "datalayer/LoginState.h"
 #include "engine/purchasing/QuotationQueries.h"
 #include "purchasing/ReceiptLines.h"
 #include "ui/Grid.h"
@@ -26,11 +25,11 @@ SupplierDetails::SupplierDetails(QWidget* parent) : PartnerCard(QStringLiteral("
 }
 
 void SupplierDetails::FormActivate() {
-    showPartner(true, login().currentSupplierSn);
+    showPartner(true, receiptSupplierSn());
     loadQuotes();
 }
 
-void SupplierDetails::loadQuotes() { quoteGrid->setRows(quotationsOfSupplier(login().currentSupplierSn)); }
+void SupplierDetails::loadQuotes() { quoteGrid->setRows(quotationsOfSupplier(receiptSupplierSn())); }
 
 void SupplierDetails::quoteChosen() {
     if (quoteGrid->rowCount() == 0 || quoteGrid->currentRow() < 0) return;

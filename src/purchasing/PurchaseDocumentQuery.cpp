@@ -181,9 +181,18 @@ void PurchaseDocumentQuery::FormActivate() {
     warehouseFilter.clear();
     operatorFilter.clear();
     activating_ = false;
-    const LoginState& s = login();
-    if (s.callerMode == QLatin1String("cgjh")) tchkKey->setText(s.partnerSearchText);
+    if (const std::optional<QString> key = std::exchange(presetKey_, std::nullopt)) tchkKey->setText(*key);
     btnSearch2Click();
+}
+
+bool PurchaseDocumentQuery::openFromReturn(const std::optional<QString>& partner) {
+    auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
+    if (!query) return false;
+    query->presetKey_ = partner;
+    query->handOverToOpenReturn(true);
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth"));
+    query->handOverToOpenReturn(false);
+    return true;
 }
 
 void PurchaseDocumentQuery::btnSearch2Click() {

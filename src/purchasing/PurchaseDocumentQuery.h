@@ -9,6 +9,8 @@
 #include "ui/DocumentForm.h"
 #include "ui/JxcDialog.h"
 
+#include <optional>
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -68,6 +70,9 @@ public:
     // While on, a receipt or line handed over goes to the return window that opened this one,
     // which stays open, and this window closes.
     void handOverToOpenReturn(bool on) { handOverToOpenReturn_ = on; }
+    // Shows the window for the return window that opens it (handing over to it), searching for
+    // the supplier typed there when `partner` is given.
+    static bool openFromReturn(const std::optional<QString>& partner = std::nullopt);
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -77,6 +82,7 @@ private:
     void handOver(const QString& receipt, qint64 lineId);
     bool activating_ = false;
     bool handOverToOpenReturn_ = false;
+    std::optional<QString> presetKey_;
 };
 
 class PurchaseDocumentFilterDialog : public JxcDialog {

@@ -36,12 +36,12 @@ void PurchaseReturnGoodsPicker::refineGoodsFilter(PickerGoodsFilter& filter) con
     // The setting limits a return to goods bought from its supplier.
     const QString ct = login().cs_ct;
     if (ct == QLatin1String("0") || ct == QLatin1String("False")) return;
-    filter.boughtFromSupplierSn = login().currentSupplierSn;
+    filter.boughtFromSupplierSn = purchaseReturnSupplierSn();
 }
 
 QString PurchaseReturnGoodsPicker::warehouseSn() const { return purchaseReturnWarehouseSn(); }
 
-QString PurchaseReturnGoodsPicker::partnerSn() const { return login().currentSupplierSn; }
+QString PurchaseReturnGoodsPicker::partnerSn() const { return purchaseReturnSupplierSn(); }
 
 void PurchaseReturnGoodsPicker::pickGoods(const QString& goodsSn) {
     LoginState& s = login();
@@ -52,9 +52,7 @@ void PurchaseReturnGoodsPicker::pickGoods(const QString& goodsSn) {
         msg::info(QStringLiteral("库存为零不能退货！"));
         return;
     }
-    s.lineCallerMode = QStringLiteral("2");
-    s.currentGoodsSn = goodsSn;
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Sele"));
+    PurchaseReturnLineDialog::open(goodsSn);
 }
 
 void PurchaseReturnGoodsPicker::modifyChosen(qint64 id) {

@@ -40,15 +40,28 @@ QString purchaseReturnWarehouseSn() {
     return w ? w->comCk->currentCode() : QString();
 }
 
+QString purchaseReturnSupplierSn() {
+    PurchaseReturnWindow* w = returnWindow();
+    return w ? w->supplierSn() : QString();
+}
+
+QString PurchaseReturnLineDialog::quotationSupplierSn() const { return purchaseReturnSupplierSn(); }
+
 PurchaseReturnLineDialog::PurchaseReturnLineDialog(QWidget* parent)
     : LineDialog(QStringLiteral("商品信息(采购退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
     addQuotationPage();
 }
 
+void PurchaseReturnLineDialog::open(const QString& goodsSn) {
+    auto* dialog = WindowRegistry::windowAs<PurchaseReturnLineDialog>(QStringLiteral("TF_Cgth_Sele"));
+    if (!dialog) return;
+    dialog->pickedSn_ = goodsSn;
+    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Sele"));
+}
+
 void PurchaseReturnLineDialog::FormActivate() {
-    const LoginState& s = login();
-    const QString goods = s.currentGoodsSn;
+    const QString goods = pickedSn_;
     showGoods(goods, getStockQtyAll(QString(), goods, QStringLiteral("all")));
     tgpjjj->setValue(defaultPurchasePrice(goods));
     txlh->clear();

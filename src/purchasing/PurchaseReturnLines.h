@@ -12,10 +12,16 @@ class PurchaseReturnLineDialog : public LineDialog {
     Q_OBJECT
 public:
     explicit PurchaseReturnLineDialog(QWidget* parent = nullptr);
+    // Shows the dialog for the picked goods.
+    static void open(const QString& goodsSn);
     void FormActivate() override;
 
 protected:
+    QString quotationSupplierSn() const override;
     bool storeLine(double price, double quantity, const QString& serials) override;
+
+private:
+    QString pickedSn_;
 };
 
 class PurchaseReturnLineEditDialog : public LineDialog {
@@ -35,8 +41,9 @@ private:
     qint64 id_ = 0;
 };
 
-// Number and warehouse of the return being entered (empty when the window is not open).
+// Number, warehouse and supplier of the return being entered (empty when the window is not open).
 QString purchaseReturnNumber();
 QString purchaseReturnWarehouseSn();
+QString purchaseReturnSupplierSn();
 
 }  // namespace jxc

@@ -78,16 +78,7 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
         refreshLines();
     });
     entry_.detailMenu->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
-        LoginState& s = login();
-        auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
-        if (!query) return;
-        s.callerMode = QStringLiteral("cgjh");
-        s.partnerSearchText = tghs->text().trimmed();
-        query->handOverToOpenReturn(true);
-        WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth"));
-        query->handOverToOpenReturn(false);
-        s.callerMode.clear();
-        s.partnerSearchText.clear();
+        if (!PurchaseDocumentQuery::openFromReturn(tghs->text().trimmed())) return;
         refreshLines();
     });
     entry_.detailMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
@@ -193,7 +184,7 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
 
 void PurchaseReturnWindow::FormActivate() {
     // A return taken over from a receipt stays as its opener left it.
-    if (!skipNextActivation && !login().payingDocumentNo.isEmpty() && !number().isEmpty()) {
+    if (!skipNextActivation && !sourceReceipt_.isEmpty() && !number().isEmpty()) {
         queryTabActivation();
         return;
     }
@@ -208,7 +199,7 @@ void PurchaseReturnWindow::startDocument() {
     RzPanel_Ghs1->hide();
     entry_.lockPartner(false);
     tghs->setText(getDefaultGhsName());
-    s.currentSupplierSn = getDefaultGhsSn();
+    supplierSn_ = getDefaultGhsSn();
     yfje->setText(moneyFixed(0));
     tsfje->setValue(0);
     fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Purchase), QStringLiteral("u_name"), kAddNewStaff,
@@ -226,7 +217,6 @@ void PurchaseReturnWindow::startDocument() {
 
 void PurchaseReturnWindow::queryTabActivation() {
     activating_ = true;
-    LoginState& s = login();
     warehouseFilter.clear();
     operatorFilter.clear();
     cxPage->setCurrentWidget(cxTab1);
@@ -238,11 +228,6 @@ void PurchaseReturnWindow::queryTabActivation() {
     tdate2->setDate(today);
     activating_ = false;
     btnSearch2Click();
-    if (s.callerMode == QLatin1String("cgjh")) {
-        cxPage->setCurrentWidget(cxTab2);
-        tchkKey->setText(s.partnerSearchText);
-        btnSearch2Click();
-    }
 }
 
 void PurchaseReturnWindow::refreshLines() {
@@ -255,7 +240,7 @@ void PurchaseReturnWindow::refreshLines() {
     if (lines) {
         tghs->setEnabled(false);
         btnSeleGhs->hide();
-    } else if (login().payingDocumentNo.isEmpty()) {
+    } else if (sourceReceipt_.isEmpty()) {
         tghs->setEnabled(true);
         btnSeleGhs->show();
     }
@@ -271,20 +256,19 @@ QString PurchaseReturnWindow::checkBeforeSave() {
 
 bool PurchaseReturnWindow::saveDocument() {
     if (!confirmFinalSave()) return false;
-    LoginState& s = login();
     PurchaseReturn r;
     r.number = number();
-    r.supplierSn = s.currentSupplierSn;
+    r.supplierSn = supplierSn_;
     r.warehouseSn = comCk->currentCode();
     r.staffSn = comUser->currentCode();
     r.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     r.received = tsfje->value();
     r.account = comYhzh->currentText();
     r.remark = filterText(tnote->text().trimmed());
-    r.sourceReceipt = s.payingDocumentNo;
+    r.sourceReceipt = sourceReceipt_;
     r.wholeDocument = wholeReturn_;
     if (!runService([&] { postPurchaseReturn(r, login()); })) return false;
-    s.payingDocumentNo.clear();
+    sourceReceipt_.clear();
     wholeReturn_ = false;
     return true;
 }
@@ -326,11 +310,7 @@ void PurchaseReturnWindow::btnZdthClick() {
                  {browser && browser->isVisible(),
                   QStringLiteral("“采购单据查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！")}}))
         return;
-    auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
-    if (!query) return;
-    query->handOverToOpenReturn(true);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth"));
-    query->handOverToOpenReturn(false);
+    if (!PurchaseDocumentQuery::openFromReturn()) return;
     refreshLines();
 }
 
@@ -344,17 +324,16 @@ void PurchaseReturnWindow::choosePartner() { chooseSupplier(); }
 
 void PurchaseReturnWindow::supplierChosen(const QString& sn, const QString& name) {
     tghs->setText(name);
-    login().currentSupplierSn = sn;
+    supplierSn_ = sn;
     entry_.account.showPartner(sn != getDefaultGhsSn() ? sn : QString());
 }
 
 void PurchaseReturnWindow::btnGhsModiClick() { RzPanelGhs->modifyPartner(); }
 
 bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId) {
-    LoginState& s = login();
     // Opened from elsewhere: a return of its own, with its number, lists and account list.
     if (!isVisible()) {
-        s.payingDocumentNo.clear();
+        sourceReceipt_.clear();
         DocumentWindow::FormActivate();
     }
     ReturnSource src;
@@ -369,11 +348,11 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
         comYhzh->setCurrentIndex(0);
     }
     tghs->setText(src.supplierName);
-    s.currentSupplierSn = src.supplierSn;
+    supplierSn_ = src.supplierSn;
     tnote->setText(src.remark);
     entry_.lockPartner(true);
     activating_ = false;
-    s.payingDocumentNo = receipt;
+    sourceReceipt_ = receipt;
     wholeReturn_ = lineId <= 0;
     refreshLines();
     tsfje->setValue(src.received);
@@ -383,7 +362,7 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
 void PurchaseReturnWindow::reject() {
     DocumentWindow::reject();
     // Kept while the window stays open: the return taken over is still being entered.
-    if (!isVisible()) login().payingDocumentNo.clear();
+    if (!isVisible()) sourceReceipt_.clear();
 }
 
 void PurchaseReturnWindow::fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered) {
@@ -406,7 +385,7 @@ void PurchaseReturnWindow::fillReport(Report& report, const QString& number, con
 }
 
 void PurchaseReturnWindow::fillEntryReport(Report& report) {
-    fillReport(report, number(), login().currentSupplierSn, true);
+    fillReport(report, number(), supplierSn_, true);
 }
 
 // ---- query tab

@@ -77,6 +77,10 @@ public:
     void showGhsPanel();
     void chooseSupplier();
     void supplierChosen(const QString& sn, const QString& name);
+    // The supplier of the return being entered, and the receipt it was taken over from (empty
+    // for a return of its own).
+    QString supplierSn() const { return supplierSn_; }
+    QString sourceReceipt() const { return sourceReceipt_; }
     void btnGhsModiClick();
     // Takes over the receipt's lines (all, or the receipt line `lineId`) as the return being
     // entered. False (with the message shown) when the receipt cannot be returned.
@@ -109,6 +113,8 @@ private:
     void queryTabActivation();
     ReturnSearch search() const;
     bool wholeReturn_ = false;
+    QString supplierSn_;
+    QString sourceReceipt_;
 };
 
 }  // namespace jxc

@@ -55,22 +55,18 @@ void registerPurchasingWindows() {
         [](PartnerKind kind, const QString& sn) { return PartnerDetailsCard::showFor(kind, sn); });
     open::install::contractEditor(
         [](PartnerKind kind, const QString& partnerSn, const QString& htSn, std::function<void()> saved) {
-            const QString cls = htSn.isEmpty() ? QStringLiteral("TF_Htgl_Add") : QStringLiteral("TF_Htgl_Modi");
-            auto* dialog = WindowRegistry::windowAs<ContractDialog>(cls);
-            if (!dialog) return false;
-            if (saved)
-                QObject::connect(
-                    dialog, &QDialog::finished, dialog,
-                    [saved = std::move(saved)](int result) {
-                        if (result == QDialog::Accepted) saved();
-                    },
-                    Qt::SingleShotConnection);
-            // The dialog reads its key as it is shown: "gs" or "kh", then the partner or the contract.
-            login().payingDocumentNo = (kind == PartnerKind::Supplier ? QStringLiteral("gs") : QStringLiteral("kh")) +
-                                       (htSn.isEmpty() ? partnerSn : htSn);
-            WindowRegistry::showModal(cls);
-            login().payingDocumentNo.clear();
-            return true;
+            // The key: "gs" or "kh", then the partner or the contract.
+            const QString key = (kind == PartnerKind::Supplier ? QStringLiteral("gs") : QStringLiteral("kh")) +
+                                (htSn.isEmpty() ? partnerSn : htSn);
+            return ContractDialog::open(!htSn.isEmpty(), key, [&saved](ContractDialog* dialog) {
+                if (saved)
+                    QObject::connect(
+                        dialog, &QDialog::finished, dialog,
+                        [saved = std::move(saved)](int result) {
+                            if (result == QDialog::Accepted) saved();
+                        },
+                        Qt::SingleShotConnection);
+            });
         });
     open::install::wholeReceiptReturn([](const QString& receipt) {
         auto* w = WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));

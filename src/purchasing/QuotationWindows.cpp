@@ -233,7 +233,6 @@ QuotationWindow::QuotationWindow(QWidget* parent) : JxcDialog(parent) {
             if (!on) return;
             name->setText(customer ? kAllCustomers : kAllSuppliers);
             panel->hide();
-            (customer ? login().currentCustomerSn : login().currentSupplierSn).clear();
             searchTab();
         });
         if (customer) {
@@ -267,7 +266,6 @@ void QuotationWindow::FormActivate() {
     tdate12->setDate(today);
     tname1->clear();
     tsp1->clear();
-    login().currentCustomerSn.clear();
     goodsFilter.clear();
     staffFilter.clear();
     RzPanelKh->hide();
@@ -280,7 +278,6 @@ void QuotationWindow::showSupplierTab() {
     tdate22->setDate(today);
     tname2->clear();
     tsp2->clear();
-    login().currentSupplierSn.clear();
     RzPanel_Ghs->hide();
     searchSupplierQuotes();
 }
@@ -304,7 +301,6 @@ void QuotationWindow::searchSupplierQuotes() {
 void QuotationWindow::chooseCustomer() {
     if (cxGridKh->currentRow() < 0) return;
     tname1->setText(cxGridKh->currentText(QStringLiteral("kh_name")));
-    login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
     RzPanelKh->hide();
     searchCustomerQuotes();
 }
@@ -312,7 +308,6 @@ void QuotationWindow::chooseCustomer() {
 void QuotationWindow::chooseSupplier() {
     if (cxGridGhs->currentRow() < 0) return;
     tname2->setText(cxGridGhs->currentText(QStringLiteral("ghs_name")));
-    login().currentSupplierSn = cxGridGhs->currentText(QStringLiteral("ghs_sn"));
     RzPanel_Ghs->hide();
     searchSupplierQuotes();
 }
@@ -465,7 +460,6 @@ void QuotationGoodsPicker::FormActivate() {
     GoodsPicker::FormActivate();
     const bool customer = side_ == QuotationSide::Customer;
     partySn.clear();
-    (customer ? login().currentCustomerSn : login().currentSupplierSn).clear();
     tParty->clear();
     tnote->clear();
     partyPanel->hide();
@@ -481,7 +475,6 @@ void QuotationGoodsPicker::choosePartyRow() {
     const bool customer = side_ == QuotationSide::Customer;
     tParty->setText(partyGrid->currentText(customer ? QStringLiteral("kh_name") : QStringLiteral("ghs_name")));
     partySn = partyGrid->currentText(customer ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn"));
-    (customer ? login().currentCustomerSn : login().currentSupplierSn) = partySn;
     partyPanel->hide();
 }
 
@@ -512,7 +505,6 @@ void QuotationGoodsPicker::commitChosen() {
              customer ? QStringLiteral("客户名称不正确，重新填写！") : QStringLiteral("供货商名称不正确，重新填写！"));
     saveQuotations(side_, partySn, comUser ? comUser->currentCode() : QString(), tnote->text(),
                    Clock::today().toString(QStringLiteral("yyyy-MM-dd")), login());
-    (customer ? login().currentCustomerSn : login().currentSupplierSn).clear();
 }
 
 bool QuotationGoodsPicker::FormKeyDown(QKeyEvent* event) {
@@ -651,7 +643,6 @@ CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent) : JxcDialog(pa
     auto choose = [this] {
         if (cxGridKh->currentRow() < 0) return;
         tKh->setText(cxGridKh->currentText(QStringLiteral("kh_name")));
-        login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
         RzPanel_Kh->hide();
     };
     connect(btnOk2, &QPushButton::clicked, this, choose);
@@ -664,7 +655,6 @@ CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent) : JxcDialog(pa
 
 void CustomerQuotationSearch::FormActivate() {
     confirmed_ = false;
-    login().currentCustomerSn.clear();
     fillCxComboBoxWhere2(comUser, lists::staff(), QStringLiteral("u_name"), QStringLiteral("所有报价人"),
                          QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);

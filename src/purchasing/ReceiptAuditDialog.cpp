@@ -85,7 +85,6 @@ bool ReceiptAuditDialog::btnOKClick() {
     audit.number = number_;
     audit.paid = tsfje->value();
     audit.remark = filterText(tnote->text().trimmed()).left(64);
-    login().differenceMode.clear();
     const double difference = -amountDifference(audit.paid, payable_);
     if (difference > 0) {
         audit.differenceMode = PaymentDifferenceDialog::ask(moneyText(difference));

@@ -42,7 +42,7 @@ void ReceiptGoodsPicker::loadRecent(bool byFrequency) {
 
 QString ReceiptGoodsPicker::warehouseSn() const { return receiptWarehouseSn(); }
 
-QString ReceiptGoodsPicker::partnerSn() const { return login().currentSupplierSn; }
+QString ReceiptGoodsPicker::partnerSn() const { return receiptSupplierSn(); }
 
 void ReceiptGoodsPicker::pickGoods(const QString& goodsSn) {
     ReceiptLineRequest r;

@@ -48,6 +48,15 @@ QString receiptNumber() {
     return w ? w->number() : QString();
 }
 
+QString receiptSupplierSn() {
+    ReceiptWindow* w = receiptWindow();
+    return w ? w->supplierSn() : QString();
+}
+
+QString ReceiptLineDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
+QString ReceiptLineEditDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
+QString ReceiptEntryLineDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
+
 double defaultPurchasePrice(const QString& goodsSn) { return defaultPurchasePrice(goodsSn, login().cs_cgdj); }
 
 ReceiptLineDialog::ReceiptLineDialog(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购进货)"), parent) {

@@ -36,6 +36,7 @@ public:
     void FormActivate() override;
 
 protected:
+    QString quotationSupplierSn() const override;
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
@@ -53,6 +54,7 @@ public:
     void FormActivate() override;
 
 protected:
+    QString quotationSupplierSn() const override;
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
@@ -70,6 +72,7 @@ public:
     void FormActivate() override;
 
 protected:
+    QString quotationSupplierSn() const override;
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
@@ -94,9 +97,10 @@ private:
 // its history has no such row.
 bool takeReceiptFromHistory(LineDialog* dialog, const QString& number);
 
-// Code of the warehouse and number of the receipt window (empty when it is not open).
+// Code of the warehouse, number and supplier of the receipt window (empty when it is not open).
 QString receiptWarehouseSn();
 QString receiptNumber();
+QString receiptSupplierSn();
 // The default purchase price of a goods by the cs_cgdj parameter.
 double defaultPurchasePrice(const QString& goodsSn);
 

@@ -1,6 +1,5 @@
 #include "purchasing/ReceiptSaveDialog.h"
 
-#include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -31,26 +30,25 @@ void PaymentDifferenceDialog::setDifference(const QString& difference) {
 }
 
 void PaymentDifferenceDialog::confirm() {
-    LoginState& s = login();
     if (rYfk->isChecked())
-        s.differenceMode = QStringLiteral("yfk");
+        answer_ = QStringLiteral("yfk");
     else if (rYh->isChecked())
-        s.differenceMode = QStringLiteral("yh");
+        answer_ = QStringLiteral("yh");
     else
-        s.differenceMode = QStringLiteral("qk");
+        answer_ = QStringLiteral("qk");
     accept();
 }
 
-void PaymentDifferenceDialog::cancel() { login().differenceMode.clear(); }
+void PaymentDifferenceDialog::cancel() { answer_.clear(); }
 
 QString PaymentDifferenceDialog::ask(const QString& difference) {
     auto* d = WindowRegistry::windowAs<PaymentDifferenceDialog>(QStringLiteral("TF_Cgjh_Save_Cecl"));
     if (!d) return QString();
-    login().differenceMode.clear();
+    d->answer_.clear();
     // A test chooses its answer before; the captions and the default must not undo it.
     if (!WindowRegistry::testMode()) d->setDifference(difference);
     run(QStringLiteral("TF_Cgjh_Save_Cecl"));
-    return login().differenceMode;
+    return d->answer_;
 }
 
 ReceiptSaveDialog::ReceiptSaveDialog(QWidget* parent)
@@ -64,37 +62,38 @@ ReceiptSaveDialog::ReceiptSaveDialog(QWidget* parent)
 }
 
 void ReceiptSaveDialog::confirm() {
-    LoginState& s = login();
     const double difference = -amountDifference(paid, payable);  // payable - paid
-    s.saveChoice = 2;
-    s.differenceMode.clear();
+    choice_ = 2;
+    differenceMode_.clear();
     if (rChk->isChecked()) {
-        if (difference > 0) PaymentDifferenceDialog::ask(moneyText(difference));
+        if (difference > 0) differenceMode_ = PaymentDifferenceDialog::ask(moneyText(difference));
         if (msg::ask(
                 QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
                                "或者在系统设置中启用单据审核功能！"),
                 msg::Answer::Yes))
-            s.saveChoice = 1;
+            choice_ = 1;
     } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的采购单，"
                                        "可以在“待审核采\n\n购单(订单)”面板中，进行修改及审核操作！"),
                         msg::Answer::Yes)) {
-        s.saveChoice = 0;
+        choice_ = 0;
     }
     accept();
 }
 
-void ReceiptSaveDialog::cancel() { login().saveChoice = 2; }
+void ReceiptSaveDialog::cancel() { choice_ = 2; }
 
-int ReceiptSaveDialog::ask(double payable, double paid) {
+int ReceiptSaveDialog::ask(double payable, double paid, QString* differenceMode) {
     auto* d = WindowRegistry::windowAs<ReceiptSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
     if (!d) return 2;
     d->payable = payable;
     d->paid = paid;
-    login().saveChoice = 2;
+    d->choice_ = 2;
+    d->differenceMode_.clear();
     run(QStringLiteral("TF_Cgjh_Save"));
     // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
     d->rChk->setChecked(true);
-    return login().saveChoice;
+    if (differenceMode) *differenceMode = d->differenceMode_;
+    return d->choice_;
 }
 
 }  // namespace jxc

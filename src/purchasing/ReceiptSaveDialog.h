@@ -1,7 +1,7 @@
 #pragma once
 // The save dialog of the purchase receipt (audited or pending) and the difference dialog that
-// asks how an underpayment is booked. Both hand their answers back in the login state:
-// saveChoice (1 audited, 0 pending, 2 nothing) and differenceMode ("qk", "yh", "yfk" or "").
+// asks how an underpayment is booked. Both return their answers: the save choice (1 audited,
+// 0 pending, 2 nothing) and how the difference is booked ("qk", "yh", "yfk" or "").
 
 #include "ui/ChoiceDialog.h"
 
@@ -19,12 +19,15 @@ public:
 
     // Captions with the amount, 该单据我方欠款 chosen.
     void setDifference(const QString& difference);
-    // Opens the dialog over the caller and returns differenceMode ("" when cancelled).
+    // Opens the dialog over the caller and returns how the difference is booked ("" when cancelled).
     static QString ask(const QString& difference);
 
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    QString answer_;
 };
 
 class ReceiptSaveDialog : public ChoiceDialog {
@@ -38,12 +41,17 @@ public:
     double payable = 0;
     double paid = 0;
 
-    // Opens the dialog at 已审核状态 and returns saveChoice.
-    static int ask(double payable, double paid);
+    // Opens the dialog at 已审核状态 and returns 1 audited, 0 pending, 2 cancelled; how the
+    // difference is booked goes to `differenceMode`.
+    static int ask(double payable, double paid, QString* differenceMode = nullptr);
 
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    int choice_ = 2;
+    QString differenceMode_;
 };
 
 }  // namespace jxc

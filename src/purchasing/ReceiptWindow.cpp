@@ -163,14 +163,12 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
 
 void ReceiptWindow::startDocument() {
     Filling filling(this);
-    LoginState& s = login();
-    s.differenceMode.clear();
     resetHeader();
     RzPanel_Tm->show();
     cxPage->setCurrentWidget(cxTab1);
     RzPanelGhs->hide();
     tghs->setText(getDefaultGhsName());
-    s.currentSupplierSn = getDefaultGhsSn();
+    supplierSn_ = getDefaultGhsSn();
     RzPanel_Ghs1->hide();
     RzPanelGhs->reload();
     btnSearch2Click();
@@ -193,11 +191,12 @@ QString ReceiptWindow::checkBeforeSave() { return checkHeader(QStringLiteral("è¯
 bool ReceiptWindow::saveDocument() {
     const double payable = draft().totals().amount;
     const double paid = tsfje->value();
-    const int choice = ReceiptSaveDialog::ask(payable, paid);
+    QString differenceMode;
+    const int choice = ReceiptSaveDialog::ask(payable, paid, &differenceMode);
     if (choice == 2) return false;
     Receipt r;
     const QString number = this->number();
-    r.supplierSn = login().currentSupplierSn;
+    r.supplierSn = supplierSn_;
     r.warehouseSn = comCk->currentCode();
     r.staffSn = comUser->currentCode();
     r.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -205,7 +204,7 @@ bool ReceiptWindow::saveDocument() {
     r.account = comYhzh->currentText();
     r.remark = filterText(tnote->text().trimmed());
     r.externalNumber = filterText(tsn2->text().trimmed());
-    r.differenceMode = login().differenceMode;
+    r.differenceMode = differenceMode;
     const bool audited = choice == 1;
     // The lines printed after a pending save have left the line table: read them first.
     const Rows lines = draft().lines();
@@ -282,14 +281,14 @@ void ReceiptWindow::chooseSupplier() { RzPanelGhs->choose(); }
 
 void ReceiptWindow::supplierChosen(const QString& sn, const QString& name) {
     tghs->setText(name);
-    login().currentSupplierSn = sn;
+    supplierSn_ = sn;
     account.showPartner(sn != getDefaultGhsSn() ? sn : QString());
 }
 
 void ReceiptWindow::fillReport(Report& report, const Rows& lines, double payable, double paid, const QString& date) {
     setDocumentVariables(report, date);
     report.setVariable(QStringLiteral("ghsName"), tghs->text().trimmed());
-    const Rows g = supplierRecord(login().currentSupplierSn);
+    const Rows g = supplierRecord(supplierSn_);
     report.setVariable(QStringLiteral("ghsLxr"), g.text(0, QStringLiteral("ghs_lxr")));
     report.setVariable(QStringLiteral("ghsTele"), g.text(0, QStringLiteral("ghs_tele")));
     report.setVariable(QStringLiteral("ghsAddress"), g.text(0, QStringLiteral("ghs_address")));

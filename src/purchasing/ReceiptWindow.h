@@ -89,6 +89,8 @@ public:
     void showGhsPanel();
     void chooseSupplier();
     void supplierChosen(const QString& sn, const QString& name);
+    // The supplier of the receipt being entered.
+    QString supplierSn() const { return supplierSn_; }
     void updateBottomJe();
     // Print (n copies after one print dialog) and preview of the receipt being entered.
     bool printDj(int copies);
@@ -114,6 +116,7 @@ private:
     void setLineButtons();
     void fillReport(class Report& report, const Rows& lines, double payable, double paid, const QString& date);
     PendingSearch pending_;
+    QString supplierSn_;
 };
 
 }  // namespace jxc

@@ -14,6 +14,7 @@
 #include "engine/sales/SalesQueries.h"
 #include "ui/PartnerPanel.h"
 #include "sales/CustomerReturnLines.h"
+#include "sales/SalesQueryWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -80,36 +81,16 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this,
                       [this] { open::partnerDetails(PartnerKind::Customer, customerSn_); });
     detail->addAction(QStringLiteral("客户往来帐务(&W)"), this, [this] {
-        LoginState& s = login();
-        s.callerMode = QStringLiteral("spxs1");
-        s.lineCallerMode = QStringLiteral("xsth");
-        s.partnerSearchText = tkh->text().trimmed();
-        WindowRegistry::showModal(QStringLiteral("TF_WlzwKh"));
-        s.callerMode.clear();
-        s.lineCallerMode.clear();
-        s.partnerSearchText.clear();
+        open::customerAccount(tkh->text().trimmed(), false);
         refreshLines();
     });
     detail->addAction(QStringLiteral("销售信息查询(&X)"), this, [this] {
-        LoginState& s = login();
-        s.callerMode = QStringLiteral("spxs");
-        s.partnerSearchText = tkh->text().trimmed();
-        s.lineCallerMode = QStringLiteral("xsth");
-        WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
-        s.callerMode.clear();
-        s.partnerSearchText.clear();
-        s.lineCallerMode.clear();
+        SalesQueryWindow::showFor(tkh->text().trimmed(), true);
         refreshLines();
     });
     detail->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] { showQueryFor(tkh->text().trimmed()); });
-    detail->addAction(QStringLiteral("客户回款明细(&Z)"), this, [this] {
-        LoginState& s = login();
-        s.callerMode = QStringLiteral("spxs5");
-        s.partnerSearchText = tkh->text().trimmed();
-        WindowRegistry::showModal(QStringLiteral("TF_WlzwKh"));
-        s.callerMode.clear();
-        s.partnerSearchText.clear();
-    });
+    detail->addAction(QStringLiteral("客户回款明细(&Z)"), this,
+                      [this] { open::customerAccount(tkh->text().trimmed(), true); });
     tkey = RzPanelKh->tkey;
     gridKh = RzPanelKh->grid;
     btnKhOK = RzPanelKh->btnOK;
@@ -217,7 +198,6 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
 
 void CustomerReturnWindow::startDocument() {
     activating_ = true;
-    LoginState& s = login();
     sourceSale_.clear();
     cxPage->setCurrentWidget(cxTab1);
     RzPanelKh->hide();
@@ -243,7 +223,15 @@ void CustomerReturnWindow::startDocument() {
     views->setCurrentIndex(0);
     activating_ = false;
     searchQuery();
-    if (s.callerMode == QLatin1String("spxs")) showQueryFor(s.partnerSearchText);
+    if (const std::optional<QString> preset = std::exchange(queryPreset_, std::nullopt)) showQueryFor(*preset);
+}
+
+bool CustomerReturnWindow::showQueryOf(const QString& customerText) {
+    auto* w = WindowRegistry::windowAs<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
+    if (!w) return false;
+    w->queryPreset_ = customerText;
+    WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
+    return true;
 }
 
 void CustomerReturnWindow::refreshLines() {
@@ -314,10 +302,7 @@ void CustomerReturnWindow::btnZdthClick() {
                  {tkh->text().trimmed().isEmpty(), QStringLiteral("请选择客户！")},
                  {queryOpen, QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")}}))
         return;
-    login().lineCallerMode = QStringLiteral("xsth");
-    WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
-    // In test mode the query is still open here; it clears the tag when it closes.
-    if (!WindowRegistry::testMode()) login().lineCallerMode.clear();
+    SalesQueryWindow::showFor(QString(), true);
     refreshLines();
 }
 

@@ -83,6 +83,8 @@ public:
     bool previewQueried();                           // 查看单据
     void openAdvancedSearch();                       // 高级查询
     void showQueryFor(const QString& customerText);  // 退货信息查询
+    // Opens the window on its query tab searching for the customer (a document window's 退货信息查询).
+    static bool showQueryOf(const QString& customerText);
 
     // Hand-over from the sales document query. Both refuse (false, message shown) while the
     // return being entered holds lines it cannot mix with them.
@@ -117,6 +119,7 @@ private:
     std::optional<DocFilter> advanced_;
     QString sourceSale_;
     QString customerSn_;
+    std::optional<QString> queryPreset_;
 };
 
 // The return window, created on first use.

@@ -82,14 +82,15 @@ LendingWindow::LendingWindow(QWidget* parent)
     detail->addAction(QStringLiteral("客户详细信息(&V)"), this,
                       [this] { open::partnerDetails(PartnerKind::Customer, customerSn_); });
     const struct {
-        const char *action, *window, *caller, *caption;
-    } views[] = {{"客户往来帐务(&W)", "TF_WlzwKh", "spxs1", "客户往来帐务"},
-                 {"消费信息查询(&X)", "TF_Xsdjcx", "spxs", "消费信息查询"},
-                 {"退货信息查询(&Y)", "TF_Xsth", "spxs", "退货信息查询"}};
+        const char* action;
+        CustomerView view;
+        const char* caption;
+    } views[] = {{"客户往来帐务(&W)", CustomerView::Accounts, "客户往来帐务"},
+                 {"消费信息查询(&X)", CustomerView::Sales, "消费信息查询"},
+                 {"退货信息查询(&Y)", CustomerView::Returns, "退货信息查询"}};
     for (const auto& v : views) {
         detail->addAction(QString::fromUtf8(v.action), this, [this, v] {
-            openForCustomer(QLatin1String(v.window), QLatin1String(v.caller), QString::fromUtf8(v.caption), tkh->text(),
-                            customerSn_);
+            openForCustomer(v.view, QString::fromUtf8(v.caption), tkh->text());
             RzPanelKh->reload();
         });
     }

@@ -87,7 +87,7 @@ LoanSearchDialog::LoanSearchDialog(QWidget* parent) : ChoiceDialog(QStringLitera
 }
 
 void LoanSearchDialog::FormActivate() {
-    login().currentCustomerSn.clear();
+    customerSn_.clear();
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(0);
@@ -110,7 +110,7 @@ void LoanSearchDialog::showKhPanel() {
 void LoanSearchDialog::chooseCustomer() {
     if (cxGridKh->rowCount() == 0 || cxGridKh->currentRow() < 0) return;
     tKh->setText(cxGridKh->currentText(QStringLiteral("kh_name")));
-    login().currentCustomerSn = cxGridKh->currentText(QStringLiteral("kh_sn"));
+    customerSn_ = cxGridKh->currentText(QStringLiteral("kh_sn"));
     RzPanel_Kh->hide();
 }
 

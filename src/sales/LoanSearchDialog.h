@@ -40,6 +40,8 @@ public:
     void chooseCustomer();
     // Whether the last showing ended with 确定 (cleared when it is taken).
     bool takeConfirmed() { return std::exchange(confirmed_, false); }
+    // The customer taken from the list in this showing (empty: none).
+    QString customerSn() const { return customerSn_; }
 
 protected:
     void confirm() override;
@@ -47,6 +49,7 @@ protected:
 
 private:
     bool confirmed_ = false;
+    QString customerSn_;
 };
 
 }  // namespace jxc

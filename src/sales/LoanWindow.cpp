@@ -247,7 +247,7 @@ LoanWindow::LoanWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("æŸ
         RzPanel_Kh->showFiltered(t);
     });
     connect(RzPanel_Kh, &PartnerPanel::chosen, this, [this](const QString& sn, const QString& name) {
-        login().currentCustomerSn = sn;
+        customerSn_ = sn;
         searchCustomer(name);
     });
     connect(chkKhAll, &QCheckBox::toggled, this, [this](bool on) {
@@ -267,7 +267,7 @@ void LoanWindow::FormActivate() {
     RzPanel_Kh->hide();
     RzPanel_Kh->reload();
     clearConditions();
-    login().currentCustomerSn.clear();
+    customerSn_.clear();
     btnSearch1Click();
 }
 
@@ -284,7 +284,7 @@ void LoanWindow::changeTab(int index) {
     bar->setRange(QDate(today.year(), today.month(), 1), today);
     (index == 1 ? tKhName2 : tKhName3)->clear();
     clearConditions();
-    login().currentCustomerSn.clear();
+    customerSn_.clear();
     RzPanel_Kh->hide();
     index == 1 ? btnSearch2Click() : btnSearch3Click();
 }
@@ -320,7 +320,7 @@ loanquery::LoanFilter LoanWindow::filterFor(PeriodBar* bar, const QString& typed
     f.warehouseSn = warehouseSn_;
     f.staffSn = staffSn_;
     f.includeReturned = includeReturned_;
-    f.customerSn = login().currentCustomerSn;
+    f.customerSn = customerSn_;
     const QString name = filterText(typedCustomer.trimmed());
     if (name != kAllCustomers) f.customerText = name;
     return f;
@@ -392,14 +392,14 @@ void LoanWindow::btn_KhjhClick() {
 
 void LoanWindow::btn_KhhhClick() {
     if (selectedLoanLineId() == 0) return;
-    login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
+    customerSn_ = cxGrid1->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Hh"));
     btnSearch1Click();
 }
 
 void LoanWindow::btn_JzxsClick() {
     if (selectedLoanLineId() == 0) return;
-    login().currentCustomerSn = cxGrid1->currentText(QStringLiteral("kh_sn"));
+    customerSn_ = cxGrid1->currentText(QStringLiteral("kh_sn"));
     WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Xs"));
     reloadFirstTab();
 }
@@ -409,6 +409,7 @@ void LoanWindow::btn_GjcxClick() {
     if (!cx) return;
     cx->takeConfirmed();
     ChoiceDialog::run(QStringLiteral("TF_Khjhgl_Cx"));
+    customerSn_ = cx->customerSn();
     if (!cx->takeConfirmed()) return;
     applyAdvancedSearch();
 }
@@ -416,6 +417,7 @@ void LoanWindow::btn_GjcxClick() {
 void LoanWindow::applyAdvancedSearch() {
     auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
     if (!cx) return;
+    customerSn_ = cx->customerSn();
     includeReturned_ = false;
     const QString ck = cx->comCk->currentCode();
     warehouseSn_ = ck == kExtraEntryCode ? QString() : ck;
@@ -479,7 +481,7 @@ void LoanWindow::showKhPanel() {
 void LoanWindow::chooseCustomer() { RzPanel_Kh->choose(); }
 
 void LoanWindow::chooseAllCustomers() {
-    login().currentCustomerSn.clear();
+    customerSn_.clear();
     searchCustomer(kAllCustomers);
 }
 

@@ -24,6 +24,8 @@ class LoanWindow : public QueryWindow {
     Q_OBJECT
 public:
     explicit LoanWindow(QWidget* parent = nullptr);
+    // The customer the lists are searched for (empty: by the typed text).
+    QString customerSn() const { return customerSn_; }
 
     QTabWidget* cxPage = nullptr;
     // 借货列表
@@ -101,6 +103,7 @@ private:
     loanquery::LoanFilter filterFor(PeriodBar* bar, const QString& typedCustomer) const;
     PeriodBar* currentPeriod() const;
     QString warehouseSn_, staffSn_;
+    QString customerSn_;  // the customer chosen (empty: by the typed text)
     bool includeReturned_ = false;
     // The first tab's last search, shown again after a lending or a sale.
     std::optional<loanquery::LoanFilter> lastFilter1_;

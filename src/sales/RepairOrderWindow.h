@@ -23,7 +23,7 @@ public:
     explicit RepairOrderWindow(QWidget* parent = nullptr);
 
     QLabel* gldjh = nullptr;    // the order number
-    QLabel* kh_name = nullptr;  // the customer's name, written by the opener
+    QLabel* kh_name = nullptr;  // the customer's name
     CodeCombo* comUser = nullptr;
     QDoubleSpinBox* tpjfy = nullptr;  // 配件费用, the sum of the part lines
     QDoubleSpinBox* twxfy = nullptr;  // 维修费用
@@ -37,6 +37,8 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 
+    // Opens a new order of the customer.
+    static void openFor(const QString& customerSn, const QString& customerName);
     QString customerSn() const { return customerSn_; }
     bool saved() const { return saved_; }
 
@@ -60,6 +62,7 @@ protected:
 
 private:
     QString customerSn_;
+    QString handedSn_;  // the customer the opener handed over
     bool saved_ = false;
     bool activating_ = false;
 };

@@ -318,13 +318,9 @@ void RepairWindow::addCustomer() {
 
 void RepairWindow::btnAddClick() {
     if (cxGrid11->rowCount() == 0 || cxGrid11->currentRow() < 0) return;
-    auto* order = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
-    if (!order) return;
     // The row's customer becomes the filter of later searches too.
     customerSn_ = cxGrid11->currentText(QStringLiteral("kh_sn"));
-    login().currentCustomerSn = customerSn_;
-    order->kh_name->setText(cxGrid11->currentText(QStringLiteral("kh_name")));
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Add"));
+    RepairOrderWindow::openFor(customerSn_, cxGrid11->currentText(QStringLiteral("kh_name")));
     setWxd2();
 }
 

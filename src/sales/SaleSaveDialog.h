@@ -1,7 +1,7 @@
 #pragma once
 // The sale's save prompt (audited or pending), the difference dialog (how a difference between
-// receivable and received is booked) and the audit dialog of a pending sale. The answers go back
-// in the login state: saveChoice (1 audited, 0 pending, 2 nothing) and differenceMode.
+// receivable and received is booked) and the audit dialog of a pending sale. Each returns its
+// answer: the save choice (1 audited, 0 pending, 2 nothing) and how the difference is booked.
 
 #include "ui/ChoiceDialog.h"
 

@@ -127,7 +127,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     QMenu* gmKh = gm->addMenu(QStringLiteral("客户信息(&Y)"));
     gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this, [this] { showCustomerCard(); });
     gmKh->addAction(QStringLiteral("客户往来账务(&Z)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来账务"));
+        openForCustomer(CustomerView::Accounts, QStringLiteral("客户往来账务"));
     });
     gm->addSeparator();
     actBarcodePanel = gm->addAction(QStringLiteral("隐藏条码输入面板(&Z)"), this,
@@ -144,7 +144,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
 
     btnKhInfo = plainButton(QStringLiteral("详细信息"), cxTab1);
     btnKhInfo->setMenu(customerDetailMenu(
-        btnKhInfo, [this] { showCustomerCard(); }, [this] { return tkh->text(); }, [this] { return customerSn_; }));
+        btnKhInfo, [this] { showCustomerCard(); }, [this] { return tkh->text(); }));
     buildPaymentRows(cxTab1, p1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
                      QStringLiteral("同时选择收款账户："), PartnerSide::Customer, btnKhInfo);
     cxPage->addTab(cxTab1, QStringLiteral("商品销售"));
@@ -270,9 +270,6 @@ void SaleWindow::setCustomer(const QString& sn, const QString& name) {
 
 void SaleWindow::startDocument() {
     Filling filling(this);
-    LoginState& s = login();
-    s.partnerSearchText.clear();
-    s.differenceMode.clear();
     resetHeader();
     cxPage->setCurrentWidget(cxTab1);
     RzPanelKh->hide();
@@ -408,8 +405,8 @@ void SaleWindow::modifyCustomer() { RzPanelKh->modifyPartner(); }
 
 void SaleWindow::showCustomerCard() { SaleCustomerDialog::showFor(customerSn_, true); }
 
-void SaleWindow::openForCustomer(const QString& className, const QString& caller, const QString& name) {
-    jxc::openForCustomer(className, caller, name, tkh->text(), customerSn_);
+void SaleWindow::openForCustomer(CustomerView view, const QString& caption) {
+    jxc::openForCustomer(view, caption, tkh->text());
 }
 
 void SaleWindow::fillReport(Report& report, const Rows& lines, const QString& customer, double receivable,

@@ -26,6 +26,7 @@ namespace jxc {
 class CodeCombo;
 class Grid;
 class PartnerPanel;
+enum class CustomerView;
 class Report;
 
 class SaleWindow : public DocumentWindow {
@@ -124,7 +125,7 @@ public:
     void showCustomerCard();
     // Opens a customer window (accounts, sales query, returns) on the customer's name; the sale
     // being entered keeps its customer whatever that window does.
-    void openForCustomer(const QString& className, const QString& caller, const QString& name);
+    void openForCustomer(CustomerView view, const QString& caption);
     void updateBottomJe();
     // Print (n copies after one print dialog) and preview of the sale being entered.
     bool printDj(int copies);

@@ -255,17 +255,17 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent)
     connect(btnKhExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
 }
 
-bool SalesQueryWindow::showFor(const QString& customerName) {
+bool SalesQueryWindow::showFor(const QString& customerName, bool forReturn) {
     auto* w = WindowRegistry::windowAs<SalesQueryWindow>(QStringLiteral("TF_Xsdjcx"));
     if (!w) return false;
     w->presetKey_ = customerName;
+    w->forReturn_ = forReturn;
     WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
     return true;
 }
 
 void SalesQueryWindow::FormActivate() {
     activating_ = true;
-    LoginState& s = login();
     printDirect_ = false;
     const QDate today = Clock::today();
     period->setRange(firstOfLastMonth(today), today);
@@ -284,8 +284,8 @@ void SalesQueryWindow::FormActivate() {
     runSearch(f);
     // A document window's customer: its documents are looked for at once.
     const QString preset = std::exchange(presetKey_, QString());
-    if (!preset.isEmpty() || s.callerMode == QLatin1String("spxs")) {
-        tchkKey->setText(preset.isEmpty() ? s.partnerSearchText : preset);
+    if (!preset.isEmpty()) {
+        tchkKey->setText(preset);
         search();
     }
     cxGrid2->view()->setFocus();
@@ -433,7 +433,7 @@ bool SalesQueryWindow::printDocument() {
 }
 
 void SalesQueryWindow::handToReturnWindow(bool whole) {
-    if (login().lineCallerMode == QLatin1String("xsth")) {
+    if (forReturn_) {
         // The return window is open under this one: back to it.
         close();
         return;
@@ -524,6 +524,11 @@ bool SalesQueryWindow::FormKeyDown(QKeyEvent* event) {
         }
     }
     return QueryWindow::FormKeyDown(event);
+}
+
+void SalesQueryWindow::hideEvent(QHideEvent* event) {
+    forReturn_ = false;
+    QueryWindow::hideEvent(event);
 }
 
 void SalesQueryWindow::reject() {

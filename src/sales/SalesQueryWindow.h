@@ -53,8 +53,9 @@ public:
     QPushButton* btnKhOK = nullptr;
     QPushButton* btnKhExit = nullptr;
 
-    // Shows the window searching for the customer's documents (a document window's 销售信息查询).
-    static bool showFor(const QString& customerName);
+    // Shows the window searching for the customer's documents (a document window's 销售信息查询);
+    // `forReturn` when the return window opened it: a return hands back to that window.
+    static bool showFor(const QString& customerName, bool forReturn = false);
     void FormActivate() override;
     void runQuery() override;
     void runSearch(const DocFilter& filter);  // also the advanced search
@@ -82,6 +83,7 @@ public:
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showView(int index);
@@ -93,6 +95,7 @@ private:
     bool printDirect_ = false;
     bool activating_ = false;
     QString presetKey_;
+    bool forReturn_ = false;
 };
 
 // The sales document query, created on first use.

@@ -4,7 +4,9 @@
 #include "datalayer/Money.h"
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSaleQueries.h"
+#include "sales/TransferSaleLineDialog.h"
 #include "sales/TransferSaleWindow.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -72,30 +74,28 @@ void TransferSaleGoodsPicker::loadRecent() {
 }
 
 void TransferSaleGoodsPicker::pickGoods(const QString& goodsSn) {
-    LoginState& s = login();
     Grid* list = currentList();
-    s.lineCallerMode = QStringLiteral("thxsadd");
-    s.currentGoodsSn = goodsSn;
-    s.differenceMode = moneyText(list->value(list->currentRow(), QStringLiteral("kc_sl")).toDouble());
+    auto* dialog = WindowRegistry::windowAs<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
+    if (!dialog) return;
+    dialog->stageGoods(goodsSn, moneyText(list->value(list->currentRow(), QStringLiteral("kc_sl")).toDouble()));
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
-    s.differenceMode.clear();
 }
 
 void TransferSaleGoodsPicker::modifyChosen(qint64 id) {
-    LoginState& s = login();
-    s.lineCallerMode = QStringLiteral("thxsadd");
-    s.currentGoodsSn = cxGridChosen->currentText(QStringLiteral("g_sn"));
-    s.payingDocumentNo = QString::number(id);
+    auto* dialog = WindowRegistry::windowAs<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"));
+    if (!dialog) return;
+    dialog->editStagedRow(id, cxGridChosen->currentText(QStringLiteral("g_sn")));
     WindowRegistry::showModal(QStringLiteral("TF_Thxs_Modi"));
-    s.payingDocumentNo.clear();
-    s.lineCallerMode.clear();
 }
 
 void TransferSaleGoodsPicker::addNewGoods() {
-    if (!WindowRegistry::isRegistered(QStringLiteral("TF_Cgjh_Goods_Add"))) return;
-    login().lineCallerMode = QStringLiteral("thxsadd");
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
-    login().lineCallerMode.clear();
+    // The new goods goes on as a staged row, over the creation dialog.
+    open::newGoods([](const QString& goodsSn, const QString& openingStock) {
+        auto* dialog = WindowRegistry::windowAs<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
+        if (!dialog) return;
+        dialog->stageGoods(goodsSn, openingStock);
+        WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
+    });
 }
 
 void TransferSaleGoodsPicker::commitChosen() {

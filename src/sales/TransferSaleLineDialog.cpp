@@ -115,7 +115,6 @@ TransferSaleLineDialog::TransferSaleLineDialog(const QString& caption, QWidget* 
 void TransferSaleLineDialog::setSupplier(const QString& sn, const QString& name) {
     supplierSn_ = sn;
     tghs->setText(sn.isEmpty() ? QString() : name);
-    if (!sn.isEmpty()) login().currentSupplierSn = sn;
 }
 
 void TransferSaleLineDialog::showSupplierPanel() {
@@ -159,10 +158,13 @@ void TransferSaleLineAddDialog::addToSale(const QString& goodsSn, const QString&
     request_ = Request{QStringLiteral("thxstm"), goodsSn, stock};
 }
 
+void TransferSaleLineAddDialog::stageGoods(const QString& goodsSn, const QString& stock) {
+    request_ = Request{QStringLiteral("thxsadd"), goodsSn, stock};
+}
+
 void TransferSaleLineAddDialog::FormActivate() {
-    LoginState& s = login();
-    // A typed request (the window's barcode box), or the picker's hand-over.
-    const Request r = request_.value_or(Request{s.lineCallerMode, s.currentGoodsSn, s.differenceMode});
+    const LoginState& s = login();
+    const Request r = request_.value_or(Request{});
     mode_ = r.mode;
     const QString sn = r.goodsSn;
     const SaleGoods g = saleGoods(sn);
@@ -182,7 +184,6 @@ void TransferSaleLineAddDialog::FormActivate() {
         setSupplier(name.isEmpty() ? QString() : supplierSn(), name);
     }
     loadHistory(sn, transferSaleCustomerSn(), false);
-    s.differenceMode.clear();
     txlh->clear();
     tsl->setFocus();
     tsl->selectAll();
@@ -229,12 +230,16 @@ void TransferSaleLineEditDialog::hideEvent(QHideEvent* event) {
 
 void TransferSaleLineEditDialog::editSaleLine(qint64 id, const QString& goodsSn) { request_ = Request{id, goodsSn}; }
 
+void TransferSaleLineEditDialog::editStagedRow(qint64 id, const QString& goodsSn) {
+    request_ = Request{id, goodsSn, true};
+}
+
 void TransferSaleLineEditDialog::FormActivate() {
-    LoginState& s = login();
-    // A typed request (the window's line), or the picker's hand-over.
-    mode_ = request_ ? QStringLiteral("thxs") : s.lineCallerMode;
-    rowId_ = request_ ? request_->id : s.payingDocumentNo.toLongLong();
-    const QString handedSn = request_ ? request_->goodsSn : s.currentGoodsSn;
+    const LoginState& s = login();
+    const Request q = request_.value_or(Request{});
+    mode_ = !request_ ? QString() : q.staged ? QStringLiteral("thxsadd") : QStringLiteral("thxs");
+    rowId_ = q.id;
+    const QString handedSn = q.goodsSn;
     const bool staged = is(mode_, "thxsadd");
     const TransferSaleLine r =
         staged ? stagedTransferLine(rowId_, s.operatorName) : transferSaleLine(rowId_, s.operatorName);

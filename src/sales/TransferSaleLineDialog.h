@@ -1,9 +1,9 @@
 #pragma once
 // The transfer sale's line dialogs: goods, quantity, sale price, transfer price (paid to the
 // supplier), the supplier and serial numbers. TransferSaleLineAddDialog makes a line: a staged picker row
-// (lineCallerMode "thxsadd") or a line of the open transfer sale (addToSale, from the barcode box).
-// TransferSaleLineEditDialog changes a staged row ("thxsadd", the row's id in payingDocumentNo) or
-// a line of the open transfer sale (editSaleLine). The supplier is taken from the supplier panel
+// (stageGoods, from the picker) or a line of the open transfer sale (addToSale, from the barcode box).
+// TransferSaleLineEditDialog changes a staged row (editStagedRow) or a line of the open transfer
+// sale (editSaleLine). The supplier is taken from the supplier panel
 // only, so the name shown and the code stored on the line always belong together.
 
 #include "ui/LineDialog.h"
@@ -64,6 +64,8 @@ public:
     // The next opening makes a line of the open transfer sale for `goodsSn`, showing the
     // warehouse's stock `stock`.
     void addToSale(const QString& goodsSn, const QString& stock);
+    // The next opening stages a picker row for `goodsSn`, showing the stock `stock`.
+    void stageGoods(const QString& goodsSn, const QString& stock);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -85,6 +87,8 @@ public:
     void FormActivate() override;
     // The next opening changes the line `id` (goods `goodsSn`) of the open transfer sale.
     void editSaleLine(qint64 id, const QString& goodsSn);
+    // The next opening changes the picker's staged row `id` (goods `goodsSn`).
+    void editStagedRow(qint64 id, const QString& goodsSn);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -97,6 +101,7 @@ private:
     struct Request {
         qlonglong id = 0;
         QString goodsSn;
+        bool staged = false;
     };
     std::optional<Request> request_;
 };

@@ -131,8 +131,7 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     QMenu* gmKh = gm->addMenu(QStringLiteral("客户信息(&Y)"));
     gmKh->addAction(QStringLiteral("客户详细信息(&Y)"), this, [this] { showCustomerCard(); });
     gmKh->addAction(QStringLiteral("客户往来账务(&Z)"), this, [this] {
-        openForCustomer(QStringLiteral("TF_WlzwKh"), QStringLiteral("spxs1"), QStringLiteral("客户往来帐务"),
-                        tkh->text(), customerSn_);
+        openForCustomer(CustomerView::Accounts, QStringLiteral("客户往来帐务"), tkh->text());
     });
     needLines << gmPrint->menuAction() << gmKh->menuAction();
     enableWithLines(gm, cxGrid, needLines);
@@ -140,7 +139,7 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
 
     btnKhInfo = plainButton(QStringLiteral("详细信息"), cxTab1);
     btnKhInfo->setMenu(customerDetailMenu(
-        btnKhInfo, [this] { showCustomerCard(); }, [this] { return tkh->text(); }, [this] { return customerSn_; }));
+        btnKhInfo, [this] { showCustomerCard(); }, [this] { return tkh->text(); }));
     buildPaymentRows(cxTab1, p1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
                      QStringLiteral("同时选择收款账户："), PartnerSide::Customer, btnKhInfo);
     RzPanel_Yhzh->layout()->addWidget(closeButton(RzPanel_Yhzh));
@@ -263,9 +262,6 @@ void TransferSaleWindow::setCustomer(const QString& sn, const QString& name) {
 void TransferSaleWindow::startDocument() {
     {
         Filling filling(this);
-        LoginState& s = login();
-        s.partnerSearchText.clear();
-        s.differenceMode.clear();
         resetHeader();
         cxPage->setCurrentWidget(cxTab1);
         RzPanelKh->hide();

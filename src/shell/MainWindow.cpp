@@ -396,8 +396,6 @@ void MainWindow::openFeature(const QString& className, const QString& name) {
         msg::info(QStringLiteral("该功能尚未开放：") + name);
         return;
     }
-    // A feature opened from the menu starts in its default state: no tag, no key.
-    login().clearHandOver();
     WindowRegistry::showModal(className);
 }
 
@@ -461,7 +459,6 @@ void MainWindow::FormActivate() {
     // Dates are always written with explicit yyyy-MM-dd formats, whatever the desktop's locale.
     loadSystemParams();
     LoginState& s = login();
-    s.payingDocumentNo.clear();
     ensurePeriodRows(Clock::today());
     refreshCaption();
     if (s.back_auto == QLatin1String("1")) setBackupTimer(true, s.back_sj);

@@ -35,11 +35,6 @@ QString flagOf(const QString& mode) {
     return mode.startsWith(QLatin1Char('j')) ? QStringLiteral("j") : QStringLiteral("t");
 }
 
-void showQuantityDialog(QWidget* opener) {
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Sele"))) JxcDialog::noteModalChild(opener, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Sele"));
-}
-
 QList<GridColumn> listColumns(const QString& quantityCaption) {
     GridColumn code(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, true, 100);
     code.footerCaption = QStringLiteral("商品总数：");
@@ -59,14 +54,13 @@ QList<GridColumn> listColumns(const QString& quantityCaption) {
 
 bool referenceEntry(const QString& goodsSn, const QString& mode, const QString& question, QWidget* opener) {
     const QString flag = flagOf(mode);
-    login().currentGoodsSn = goodsSn;
     if (!reference::exists(goodsSn, flag)) {
-        login().callerMode = mode;
-    } else {
-        if (!msg::ask(question, msg::Answer::Yes)) return false;
-        login().callerMode = flag == QLatin1String("j") ? QStringLiteral("jmodi") : QStringLiteral("tmodi");
+        ReferenceQuantityDialog::open(goodsSn, mode, opener);
+        return true;
     }
-    showQuantityDialog(opener);
+    if (!msg::ask(question, msg::Answer::Yes)) return false;
+    ReferenceQuantityDialog::open(goodsSn, flag == QLatin1String("j") ? QStringLiteral("jmodi") : QStringLiteral("tmodi"),
+                                  opener);
     return true;
 }
 
@@ -113,9 +107,17 @@ ReferenceListWindow::ReferenceListWindow(QWidget* parent) : JxcDialog(parent) {
 bool ReferenceListWindow::purchaseTab() const { return cxPage->currentIndex() == 0; }
 Grid* ReferenceListWindow::currentGrid() const { return purchaseTab() ? cxGrid1 : cxGrid2; }
 
+bool ReferenceListWindow::openOn(bool purchase, QWidget* opener) {
+    auto* w = WindowRegistry::windowAs<ReferenceListWindow>(QStringLiteral("TF_Kccx_Jth"));
+    if (!w) return false;
+    w->purchase_ = purchase;
+    if (opener) JxcDialog::noteModalChild(opener, w);
+    return WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth")) != -1;
+}
+
 void ReferenceListWindow::FormActivate() {
     const QSignalBlocker block(cxPage);
-    cxPage->setCurrentIndex(login().callerMode == QLatin1String("jh") ? 0 : 1);
+    cxPage->setCurrentIndex(purchase_ ? 0 : 1);
     openList();
 }
 
@@ -127,9 +129,8 @@ void ReferenceListWindow::openList() {
 void ReferenceListWindow::modifyQuantity() {
     Grid* g = currentGrid();
     if (!g->rowCount()) return;
-    login().callerMode = purchaseTab() ? QStringLiteral("jmodi") : QStringLiteral("tmodi");
-    login().currentGoodsSn = g->currentText(QStringLiteral("g_sn"));
-    showQuantityDialog(this);
+    ReferenceQuantityDialog::open(g->currentText(QStringLiteral("g_sn")),
+                                  purchaseTab() ? QStringLiteral("jmodi") : QStringLiteral("tmodi"), this);
     openList();
 }
 
@@ -142,9 +143,7 @@ void ReferenceListWindow::deleteRow() {
 }
 
 void ReferenceListWindow::findCandidates() {
-    login().callerMode = purchaseTab() ? QStringLiteral("jadd") : QStringLiteral("tadd");
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Add"))) JxcDialog::noteModalChild(this, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Add"));
+    ReferenceGoodsDialog::openFor(purchaseTab(), this);
     openList();
 }
 
@@ -181,12 +180,21 @@ ReferenceQuantityDialog::ReferenceQuantityDialog(QWidget* parent) : JxcDialog(pa
     resize(360, 320);
 }
 
+void ReferenceQuantityDialog::open(const QString& goodsSn, const QString& mode, QWidget* opener) {
+    auto* d = WindowRegistry::windowAs<ReferenceQuantityDialog>(QStringLiteral("TF_Kccx_Sele"));
+    if (!d) return;
+    d->goodsSn_ = goodsSn;
+    d->mode_ = mode;
+    if (opener) JxcDialog::noteModalChild(opener, d);
+    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Sele"));
+}
+
 void ReferenceQuantityDialog::FormActivate() {
-    const QString mode = login().callerMode;
+    const QString mode = mode_;
     const bool purchase = mode.startsWith(QLatin1Char('j'));
     setWindowTitle(purchase ? QStringLiteral("输入参考进货数量") : QStringLiteral("输入参考退货数量"));
     lblSl->setText(purchase ? QStringLiteral("参考进货数量：") : QStringLiteral("参考退货数量："));
-    showFields(reference::goodsCard(login().currentGoodsSn), {{gsn, "g_sn"},
+    showFields(reference::goodsCard(goodsSn_), {{gsn, "g_sn"},
                                                               {gname, "g_name"},
                                                               {ggname, "gg_name"},
                                                               {dwname, "dw_name"},
@@ -195,15 +203,15 @@ void ReferenceQuantityDialog::FormActivate() {
                                                               {gsccs, "g_sccs"},
                                                               {gbz, "g_bz"}});
     tsl->setText(QStringLiteral("1"));
-    if (mode.endsWith(QLatin1String("modi"))) tsl->setText(reference::quantity(login().currentGoodsSn, flagOf(mode)));
+    if (mode.endsWith(QLatin1String("modi"))) tsl->setText(reference::quantity(goodsSn_, flagOf(mode)));
     tsl->setFocus();
     tsl->selectAll();
 }
 
 void ReferenceQuantityDialog::btnOKClick() {
-    const QString mode = login().callerMode;
+    const QString mode = mode_;
     const double quantity = tsl->text().trimmed().toDouble();
-    const QString goods = gsn->text().isEmpty() ? login().currentGoodsSn : gsn->text();
+    const QString goods = gsn->text().isEmpty() ? goodsSn_ : gsn->text();
     const bool ok = attempt([&] {
         if (mode.endsWith(QLatin1String("add")))
             reference::add(goods, flagOf(mode), quantity);
@@ -344,8 +352,16 @@ ReferenceGoodsDialog::ReferenceGoodsDialog(QWidget* parent) : JxcDialog(parent) 
     bindKey(Qt::Key_F2, [this] { addCurrent(); });
 }
 
+void ReferenceGoodsDialog::openFor(bool purchase, QWidget* opener) {
+    auto* d = WindowRegistry::windowAs<ReferenceGoodsDialog>(QStringLiteral("TF_Kccx_Add"));
+    if (!d) return;
+    d->purchase_ = purchase;
+    if (opener) JxcDialog::noteModalChild(opener, d);
+    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Add"));
+}
+
 void ReferenceGoodsDialog::FormActivate() {
-    const bool purchase = login().callerMode != QLatin1String("tadd");
+    const bool purchase = purchase_;
     setWindowTitle(purchase ? QStringLiteral("添加参考进货商品") : QStringLiteral("添加参考退货商品"));
     btnAdd->setText(purchase ? QStringLiteral("添加到进货参考(F2)") : QStringLiteral("添加到退货参考(F2)"));
     classTree->reload();
@@ -355,7 +371,6 @@ void ReferenceGoodsDialog::FormActivate() {
     supplierGrid->hide();
     tsplb->clear();
     classSn_.clear();
-    login().currentSupplierSn.clear();
     rbCondition->setChecked(true);
     period->setPeriod(DatePeriod::ThisMonth);
     period->tdate2->setDate(Clock::today());

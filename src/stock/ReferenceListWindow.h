@@ -26,6 +26,8 @@ class ReferenceListWindow : public JxcDialog {
     Q_OBJECT
 public:
     explicit ReferenceListWindow(QWidget* parent = nullptr);
+    // Shows the window on its purchase (or return) tab over `opener` (may be null).
+    static bool openOn(bool purchase, QWidget* opener);
     void FormActivate() override;
 
     QTabWidget* cxPage;
@@ -40,12 +42,18 @@ public:
     void deleteRow();
     void findCandidates();
     void printReference();
+
+private:
+    bool purchase_ = false;
 };
 
 class ReferenceQuantityDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit ReferenceQuantityDialog(QWidget* parent = nullptr);
+    // Shows the dialog over `opener` for the goods: "jadd" / "tadd" adds it to the purchase /
+    // return list, "jmodi" / "tmodi" changes its quantity there.
+    static void open(const QString& goodsSn, const QString& mode, QWidget* opener);
     void FormActivate() override;
 
     QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gkc, *gsccs, *gbz, *lblSl;
@@ -55,12 +63,15 @@ public:
 
 private:
     QString supplierName_;
+    QString goodsSn_, mode_;
 };
 
 class ReferenceGoodsDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit ReferenceGoodsDialog(QWidget* parent = nullptr);
+    // Shows the finder for the purchase (or return) list over `opener`.
+    static void openFor(bool purchase, QWidget* opener);
     void FormActivate() override;
 
     QRadioButton *rbCondition, *rbGoods, *rbSupplier;
@@ -84,6 +95,7 @@ public:
 
 private:
     QString classSn_;
+    bool purchase_ = true;
 };
 
 }  // namespace jxc

@@ -30,16 +30,8 @@ StockAlarmWindow::StockAlarmWindow(QWidget* parent) : QueryWindow(parent, QStrin
     resize(920, 640);
     btnCx = addToolButton(QStringLiteral("查询(F2)"), [this] { btnCxClick(); });
     btnModi1 = addToolButton(QStringLiteral("修改数量"), [this] { btnModi1Click(); });
-    btnJhck = addToolButton(QStringLiteral("进货参考"), [this] {
-        login().callerMode = QStringLiteral("jh");
-        if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Jth"))) JxcDialog::noteModalChild(this, w);
-        WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth"));
-    });
-    btnThck = addToolButton(QStringLiteral("退货参考"), [this] {
-        login().callerMode = QStringLiteral("th");
-        if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Jth"))) JxcDialog::noteModalChild(this, w);
-        WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth"));
-    });
+    btnJhck = addToolButton(QStringLiteral("进货参考"), [this] { ReferenceListWindow::openOn(true, this); });
+    btnThck = addToolButton(QStringLiteral("退货参考"), [this] { ReferenceListWindow::openOn(false, this); });
     btnKcpc = addToolButton(QStringLiteral("库存批次"), [this] { btnKcpcClick(); });
     btnKcpc->hide();
     QHBoxLayout* filters = addFilterRow();
@@ -194,12 +186,7 @@ QString MinimumStockDialog::save() {
 namespace jxc {
 
 void StockAlarmWindow::btnKcpcClick() {
-    login().callerMode = QStringLiteral("kcbj");
-    login().currentGoodsSn = grid->rowCount() ? grid->currentText(QStringLiteral("g_sn")) : QString();
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Pc"))) JxcDialog::noteModalChild(this, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Pc"));
-    login().callerMode.clear();
-    login().currentGoodsSn.clear();
+    GoodsBatchWindow::openFor(this, grid->rowCount() ? grid->currentText(QStringLiteral("g_sn")) : QString(), comCk);
 }
 
 // ---------------------------------------------------------------- batch window
@@ -231,23 +218,25 @@ GoodsBatchWindow::GoodsBatchWindow(QWidget* parent) : QueryWindow(parent, QStrin
                       gridColumn("t_scrq", "生产日期", GridColumn::Text, 90)});
 }
 
+void GoodsBatchWindow::openFor(QWidget* opener, const QString& goodsSn, const CodeCombo* warehouses) {
+    auto* w = WindowRegistry::windowAs<GoodsBatchWindow>(QStringLiteral("TF_Kccx_Pc"));
+    if (!w) return;
+    w->goodsSn_ = goodsSn;
+    w->warehouseName_ = warehouses ? warehouses->currentText() : QString();
+    w->warehouseSn_ = warehouses && warehouses->currentCode() != kExtraEntryCode ? warehouses->currentCode() : QString();
+    if (opener) JxcDialog::noteModalChild(opener, w);
+    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Pc"));
+}
+
 void GoodsBatchWindow::FormActivate() {
-    const QString goods = login().currentGoodsSn;
+    const QString goods = goodsSn_;
     const Rows g = reference::goodsCard(goods);
     gsn->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_sn")));
     gname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("g_name")));
     dwname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("dw_name")));
     ggname->setText(g.isEmpty() ? QString() : g.text(0, QStringLiteral("gg_name")));
-    // The warehouse chosen in the opener's list.
-    const CodeCombo* warehouses = nullptr;
-    if (login().callerMode == QLatin1String("kccx")) {
-        if (auto* w = WindowRegistry::windowAs<StockQueryWindow>(QStringLiteral("TF_Kccx"))) warehouses = w->comCk;
-    } else if (auto* w = WindowRegistry::windowAs<StockAlarmWindow>(QStringLiteral("TF_Kcbj"))) {
-        warehouses = w->comCk;
-    }
-    ckname->setText(warehouses ? warehouses->currentText() : QString());
-    grid->setRows(stockquery::goodsBatches(
-        goods, warehouses && warehouses->currentCode() != kExtraEntryCode ? warehouses->currentCode() : QString()));
+    ckname->setText(warehouseName_);
+    grid->setRows(stockquery::goodsBatches(goods, warehouseSn_));
 }
 
 }  // namespace jxc

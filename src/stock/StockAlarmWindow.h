@@ -53,15 +53,19 @@ protected:
     QString save() override;
 };
 
-// The batch rows (jxc_tkc) of one goods in the opener's warehouse: the opener sets callerMode
-// ("kcbj" the alarm window, "kccx" the stock query) and currentGoodsSn.
+// The batch rows (jxc_tkc) of one goods in the warehouse chosen in the opener's list.
 class GoodsBatchWindow : public QueryWindow {
     Q_OBJECT
 public:
     explicit GoodsBatchWindow(QWidget* parent = nullptr);
+    // Shows the batches of the goods in the warehouse chosen in `warehouses` (its extra entry: all).
+    static void openFor(QWidget* opener, const QString& goodsSn, const CodeCombo* warehouses);
     void FormActivate() override;
 
     QLabel *gsn, *gname, *dwname, *ggname, *ckname;
+
+private:
+    QString goodsSn_, warehouseSn_, warehouseName_;
 };
 
 }  // namespace jxc

@@ -455,9 +455,7 @@ void StockQueryWindow::btnCkmx1Click() {
 }
 
 void StockQueryWindow::referenceList(const QString& mode) {
-    login().callerMode = mode;
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx_Jth"))) JxcDialog::noteModalChild(this, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth"));
+    ReferenceListWindow::openOn(mode == QLatin1String("jh"), this);
 }
 
 void StockQueryWindow::referenceAdd(const QString& mode) {
@@ -602,7 +600,7 @@ StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
 }
 
 void StockFindDialog::FormActivate() {
-    login().currentSupplierSn.clear();
+    supplierSn_.clear();
     tGhs->clear();
     tGhs->setFocus();
     supplierPanel->hide();
@@ -618,7 +616,7 @@ void StockFindDialog::pickSupplier() {
     const int row = supplierGrid->currentRow();
     if (row < 0) return;
     tGhs->setText(supplierGrid->text(row, QStringLiteral("ghs_name")));
-    login().currentSupplierSn = supplierGrid->text(row, QStringLiteral("ghs_sn"));
+    supplierSn_ = supplierGrid->text(row, QStringLiteral("ghs_sn"));
     supplierPanel->hide();
 }
 
@@ -626,7 +624,7 @@ void StockFindDialog::btnOKClick() {
     auto* window = WindowRegistry::windowAs<StockQueryWindow>(QStringLiteral("TF_Kccx"));
     stockquery::FindFilter f;
     f.warehouseSn = warehouseCode(comCk);
-    f.supplierSn = login().currentSupplierSn;
+    f.supplierSn = supplierSn_;
     f.comparison = comKc->currentText();
     f.quantity = tkc->text().trimmed().toDouble();
     if (window) window->showFindResult(f);

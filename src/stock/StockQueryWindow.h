@@ -101,6 +101,8 @@ public:
     void pickSupplier();
     void btnOKClick();
     bool searched = false;  // 确定 was pressed: the window shows the find result
+private:
+    QString supplierSn_;  // the supplier taken from the panel
 };
 
 }  // namespace jxc

@@ -71,10 +71,7 @@ void registerStockWindows() {
         WindowRegistry::showModal(QStringLiteral("TF_Kccx"));
         return true;
     });
-    open::install::referenceList([](bool purchase) {
-        login().callerMode = purchase ? QStringLiteral("jh") : QStringLiteral("th");
-        return WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth")) != -1;
-    });
+    open::install::referenceList([](bool purchase) { return ReferenceListWindow::openOn(purchase, nullptr); });
     open::install::addToReference([](const QString& goodsSn, bool purchase, const QString& question) {
         return referenceEntry(goodsSn, purchase ? QStringLiteral("jadd") : QStringLiteral("tadd"), question, nullptr);
     });

@@ -124,8 +124,6 @@ void LineDialog::addQuotationPage() {
     connect(quoteGrid, &Grid::rowDoubleClicked, this, [this](int) { takeQuoteRow(); });
 }
 
-void LineDialog::setQuotationSupplier(const QString& supplierSn) { quotationSupplier_ = supplierSn; }
-
 void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
     goodsSn_ = goodsSn;
     entered_.reset();
@@ -140,7 +138,7 @@ void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
     gkc->setText(stockText);
     historyGrid->setRows(goodsReceiptHistory(goodsSn));
     if (quoteGrid) {
-        quoteGrid->setRows(supplierQuotations(goodsSn, quotationSupplier_.value_or(login().currentSupplierSn)));
+        quoteGrid->setRows(supplierQuotations(goodsSn, quotationSupplierSn()));
         pages->setTabVisible(pages->indexOf(quoteGrid), quoteGrid->rowCount() > 0);
     }
     pages->setCurrentIndex(pages->count() - 1);

@@ -56,9 +56,6 @@ public:
     QString goodsSn() const { return goodsSn_; }
     // The quotation page and the purchase-history and quotation row takes (purchasing dialogs).
     void addQuotationPage();
-    // The supplier whose quotations the quotation page lists; until one is set, the login state's
-    // current supplier.
-    void setQuotationSupplier(const QString& supplierSn);
     // Takes the price and quantity of the current history row, the price of the current quotation.
     void takeHistoryRow();
     void takeQuoteRow();
@@ -79,12 +76,13 @@ protected:
     // Stores the line; false keeps the dialog open. By default keeps it as enteredLine() and
     // emits lineEntered().
     virtual bool storeLine(double price, double quantity, const QString& serials);
+    // The supplier whose quotations the quotation page lists (the document's supplier).
+    virtual QString quotationSupplierSn() const { return {}; }
     void showEvent(QShowEvent* event) override;
 
 private:
     QSpacerItem* priceGap_ = nullptr;  // between the price and 数量, only while the price shows
     QString goodsSn_;
-    std::optional<QString> quotationSupplier_;
     std::optional<DraftLine> entered_;
 };
 

@@ -33,6 +33,7 @@ struct Installed {
     std::function<bool()> stockMovements;
     std::function<bool(bool)> referenceList;
     std::function<bool(const QString&, bool, const QString&)> addToReference;
+    std::function<bool(const QString&, bool)> customerAccount;
 };
 
 Installed& installed() {
@@ -55,6 +56,11 @@ bool supplierAccount(const QString& supplier, bool payments, bool fromReturn) {
 bool wholeSaleReturn(const QString& sale) {
     const auto& f = installed().wholeSaleReturn;
     return f && f(sale);
+}
+
+bool customerAccount(const QString& customer, bool payments) {
+    const auto& f = installed().customerAccount;
+    return f && f(customer, payments);
 }
 
 bool stockAverageCost(int stockRowId, const QString& goodsSn, const QString& goodsName, const QString& warehouseName,
@@ -183,6 +189,7 @@ void documentReprint(std::function<bool(const QString&)> f) { installed().docume
 void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
 void wholeSaleReturn(std::function<bool(const QString&)> f) { installed().wholeSaleReturn = std::move(f); }
 void supplierAccount(std::function<bool(const QString&, bool, bool)> f) { installed().supplierAccount = std::move(f); }
+void customerAccount(std::function<bool(const QString&, bool)> f) { installed().customerAccount = std::move(f); }
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
     installed().partnerEditor = std::move(f);
 }

@@ -96,6 +96,9 @@ bool staffSalesStatistics(const QString& staffName);
 // the page 我方付款明细. `fromReturn`: the purchase return window opens it, so a whole-receipt
 // return made there closes it and leaves the return in that window.
 bool supplierAccount(const QString& supplier, bool payments, bool fromReturn = false);
+// The customer account window searched for the customer as typed: its first tab, or with
+// `payments` the page of the customer's receipts (回款明细).
+bool customerAccount(const QString& customer, bool payments);
 
 // ---- returns of a whole document (the account windows) --------------------------------------
 // The purchase return window holding the whole receipt / the customer return window holding the
@@ -134,6 +137,7 @@ void staffSalesStatistics(std::function<bool(const QString&)> f);
 void wholeReceiptReturn(std::function<bool(const QString&)> f);
 void supplierAccount(std::function<bool(const QString&, bool, bool)> f);
 void wholeSaleReturn(std::function<bool(const QString&)> f);
+void customerAccount(std::function<bool(const QString&, bool)> f);
 }  // namespace install
 
 }  // namespace open

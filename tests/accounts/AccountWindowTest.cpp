@@ -109,11 +109,8 @@ TEST_P(AccountWindowTest, ListsThisMonthsDocumentsWithTheirFigures) {
 
     // Opened from a document window with its partner: that partner's documents only.
     w->hide();
-    login().callerMode = supplier() ? "cgjh1" : "spxs1";
-    login().partnerSearchText = supplier() ? "普通供货商" : "普通客户";
-    w = openAccount();
-    login().callerMode.clear();
-    login().partnerSearchText.clear();
+    ASSERT_TRUE(supplier() ? open::supplierAccount("普通供货商", false) : open::customerAccount("普通客户", false));
+    w = WindowRegistry::windowAs<AccountWindow>(names().account);
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
     w->tGhsName->clear();
     w->search();

@@ -10,7 +10,9 @@
 #include "ui/Charts.h"
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
+#include "ui/Openers.h"
 #include "ui/QueryWindow.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,11 +187,8 @@ TEST_F(SupplierAccount, AccountPaymentsAndEventsTabs) {
     w->hide();
 
     // Opened from a purchase window's payments entry: that supplier's payments.
-    login().callerMode = "cgjh5";
-    login().partnerSearchText = "华强";
-    w = test::openWindow<AccountWindow>("TF_WlzwGhs");
-    login().callerMode.clear();
-    login().partnerSearchText.clear();
+    ASSERT_TRUE(open::supplierAccount("华强", true));
+    w = WindowRegistry::windowAs<AccountWindow>("TF_WlzwGhs");
     EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab5);
     EXPECT_EQ(w->cxTab5->partnerBox->text(), "华强");
     EXPECT_EQ(w->cxTab5->summary->rowCount(), 7);
@@ -299,11 +298,8 @@ TEST_F(CustomerAccount, AccountReceiptsAndEventsPages) {
     w->hide();
 
     // Opened from a sales document's receipts entry: that customer's money movements.
-    login().callerMode = "spxs5";
-    login().partnerSearchText = customerName();
-    w = test::openWindow<AccountWindow>("TF_WlzwKh");
-    login().callerMode.clear();
-    login().partnerSearchText.clear();
+    ASSERT_TRUE(open::customerAccount(customerName(), true));
+    w = WindowRegistry::windowAs<AccountWindow>("TF_WlzwKh");
     EXPECT_EQ(w->cxPage->currentWidget(), w->cxTab5);
     EXPECT_EQ(w->cxTab5->summary->rowCount(), 9);
     EXPECT_DOUBLE_EQ(w->cxTab5->summary->sum("sfje"), 650 + 20);

@@ -35,32 +35,15 @@ TEST(LoginStateFlags, AutomaticBackupNeedsTheFlagAndPositiveHours) {
     }
 }
 
-TEST(LoginStateFlags, ClearHandOverKeepsLoginAndResetStartsOver) {
+TEST(LoginStateFlags, ResetStartsOver) {
     LoginState& s = login();
     s.reset();
     s.operatorName = "admin";
     s.cs_kc = "True";
-    s.callerMode = "khgl_add";
-    s.currentGoodsSn = "26000007";
-    s.payingDocumentNo = "CJ260101010001";
-    s.lineCallerMode = "thxs";
-    s.supervisorName = "boss";
-    s.clearHandOver();
-    EXPECT_EQ(s.operatorName, "admin");
-    EXPECT_EQ(s.cs_kc, "True");
-    EXPECT_TRUE(s.callerMode.isEmpty());
-    EXPECT_TRUE(s.currentGoodsSn.isEmpty());
-    EXPECT_TRUE(s.payingDocumentNo.isEmpty());
-    EXPECT_TRUE(s.lineCallerMode.isEmpty());
-    EXPECT_TRUE(s.supervisorName.isEmpty());
-
-    s.canCloseForm = true;
-    s.saveChoice = 2;
     s.back_sj = 5;
     s.reset();
     EXPECT_TRUE(s.operatorName.isEmpty());
-    EXPECT_FALSE(s.canCloseForm);
-    EXPECT_EQ(s.saveChoice, 0);
+    EXPECT_TRUE(s.cs_kc.isEmpty());
     EXPECT_EQ(s.back_sj, 0);
 }
 

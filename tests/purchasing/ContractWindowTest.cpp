@@ -63,9 +63,7 @@ TEST_F(ContractWindowTest, AContractIsAttachedUnderASupplierAndRemovedWithItsFil
     dialogs->answer(file);
     add->btnOpen->click();
     EXPECT_TRUE(add->btnOkClick());
-    login().payingDocumentNo = "gs" + shop.supplier;  // as while the dialog runs modally
     w->showLevel2("gs", shop.supplier);
-    login().payingDocumentNo.clear();
     ASSERT_EQ(w->listView_Ht->topLevelItemCount(), 1);
     const QString stored = QDir::fromNativeSeparators(contractPath(ContractSide::Supplier, "100001"));
     EXPECT_EQ(QFileInfo(stored).absolutePath(), contractFolder(ContractSide::Supplier));

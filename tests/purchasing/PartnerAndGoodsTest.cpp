@@ -90,7 +90,6 @@ TEST_F(PurchasingExtras, QuickGoodsWithOpeningStockGoesOnToTheReceiptLine) {
     ASSERT_NE(sele, nullptr);
     EXPECT_EQ(sele->gsn->text(), "20000001");
     EXPECT_EQ(sele->gname->text(), "希捷硬盘");
-    EXPECT_TRUE(login().currentGoodsSn.isEmpty());  // the creation dialog has closed
     sele->tgpjjj->setValue(12);
     sele->tsl->setValue(2);
     sele->btnOKClick();
@@ -141,7 +140,7 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
     execSQL("update jxc_user set u_name='张三' where u_sn=?", {shop.staff});
     quote(shop.goodsMemory, 140, shop.staff);
     quote(shop.goodsMouse, 28, "999999");  // quoted by staff since removed: still listed
-    login().currentSupplierSn = shop.supplier;
+    w->supplierChosen(shop.supplier, "华强电子");
     w->showSupplierDetails();
     auto* details = dialog<SupplierDetails>("TF_Cgjh_Ghs");
     ASSERT_NE(details, nullptr);
@@ -168,7 +167,7 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
 
     // A supplier without quotations: empty list, and the line dialog hides the page.
     details->close();
-    login().currentSupplierSn = "100001";
+    w->supplierChosen("100001", "普通供货商");
     details->show();
     EXPECT_EQ(details->quoteGrid->rowCount(), 0);
     EXPECT_EQ(details->quoteGrid->footerText("g_sn"), "记录数：0");
@@ -184,7 +183,7 @@ TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
             {shop.supplier});
     execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ260501-0001',?,150,2,300,'admin')",
             {shop.goodsMemory});
-    login().currentSupplierSn = shop.supplier;
+    w->supplierChosen(shop.supplier, "华强电子");
     ReceiptLineDialog::open({.goodsSn = shop.goodsMemory});
     auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     EXPECT_EQ(sele->pages->currentIndex(), 2);  // the serial page first

@@ -236,7 +236,7 @@ TEST_F(PurchaseReturnWindowTest, AWholeReceiptTakenOverFromTheBrowserIsReturnedO
     EXPECT_EQ(w->comYhzh->currentText(), "现金");
     EXPECT_EQ(w->yfje->text(), "1050.00");
     EXPECT_DOUBLE_EQ(w->tsfje->value(), 700);
-    EXPECT_EQ(login().payingDocumentNo, kReceipt);
+    EXPECT_EQ(w->sourceReceipt(), kReceipt);
 
     // The next activation keeps the return taken over.
     w->FormActivate();
@@ -247,7 +247,7 @@ TEST_F(PurchaseReturnWindowTest, AWholeReceiptTakenOverFromTheBrowserIsReturnedO
     EXPECT_EQ(value("select th_jhdh||'/'||th_yfje||'/'||th_sfje||'/'||u_sn from jxc_thd"),
               kReceipt + "/-1050/-700/100003");
     EXPECT_EQ(value("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'"), "0");
-    EXPECT_TRUE(login().payingDocumentNo.isEmpty());
+    EXPECT_TRUE(w->sourceReceipt().isEmpty());
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
     w->close();
 

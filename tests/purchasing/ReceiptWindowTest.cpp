@@ -189,7 +189,7 @@ TEST_F(ReceiptWindowTest, ReceiptEnteredEndToEnd) {
 
     // Supplier from the panel: its account totals show (zeros for a supplier without documents).
     pickSupplier("华强电子");
-    EXPECT_EQ(login().currentSupplierSn, "100002");
+    EXPECT_EQ(w->supplierSn(), "100002");
     EXPECT_TRUE(w->RzPanel_Ghs1->isVisibleTo(w));
     EXPECT_EQ(w->urlWfje->text(), "0 元");
 
@@ -262,7 +262,7 @@ TEST_F(ReceiptWindowTest, ReceiptEnteredEndToEnd) {
     // The next receipt.
     EXPECT_NE(w->number(), posted);
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
-    EXPECT_EQ(login().currentSupplierSn, "100001");
+    EXPECT_EQ(w->supplierSn(), "100001");
 
     // Pending save, then the audit on the second tab, then a second audit posts nothing.
     pickSupplier("华强电子");
@@ -425,7 +425,7 @@ TEST_F(ReceiptWindowTest, TypedLinesStayWhenTheFocusComesBack) {
     EXPECT_EQ(w->number(), number);
     EXPECT_EQ(w->lineCount(), 2);
     EXPECT_EQ(w->tghs->text(), "华强电子");
-    EXPECT_EQ(login().currentSupplierSn, "100002");
+    EXPECT_EQ(w->supplierSn(), "100002");
 
     // A window that was not modal over the receipt: the receipt being entered stays too.
     {
@@ -464,7 +464,7 @@ TEST_F(ReceiptWindowTest, TypedLinesStayWhenTheFocusComesBack) {
     EXPECT_EQ(w->lineCount(), 2);
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
     EXPECT_EQ(w->tghs->text(), "华强电子");
-    EXPECT_EQ(login().currentSupplierSn, "100002");
+    EXPECT_EQ(w->supplierSn(), "100002");
 }
 
 // After a pending save, F5 in the window and 确定 save the next receipt audited.

@@ -116,7 +116,6 @@ protected:
 }  // namespace
 
 TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTwice) {
-    login().currentCustomerSn = "100001";  // the sale being entered elsewhere keeps its customer
     SalesQueryWindow* q = openQuery();
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->cxGrid2->rowCount(), 2);
@@ -139,7 +138,6 @@ TEST_F(ReturnWindows, AWholeSaleFromTheQueryIsReturnedSavedAndCannotBeReturnedTw
     EXPECT_EQ(w->tssje->value(), 580);
     EXPECT_EQ(w->tnote->text(), "开业");
     EXPECT_EQ(w->sourceSale(), kSale);
-    EXPECT_EQ(login().currentCustomerSn, "100001");
     test::saveScreenshot(w, "xsth");
 
     w->tssje->setValue(500);
@@ -173,7 +171,6 @@ TEST_F(ReturnWindows, F7HandsTheChosenSaleIntoTheOpenReturnAndTheQueryCloses) {
     w->btnZdthClick();
     SalesQueryWindow* q = salesQueryWindow();
     ASSERT_TRUE(q && q->isVisible());
-    EXPECT_EQ(login().lineCallerMode, "xsth");
     selectRow(q->cxGrid2, "gl_djh", kSale2);
     ASSERT_TRUE(q->returnWholeSale());
     EXPECT_FALSE(q->isVisible());

@@ -171,7 +171,7 @@ TEST_F(LoanWindows, LentTakenBackInPartAndTheRestSold) {
     // Taking back: 0 and more than is out are refused and change nothing; 2 go back.
     w->cxGrid1->setCurrentRow(0);
     w->btn_KhhhClick();
-    EXPECT_EQ(login().currentCustomerSn, shop.customer);
+    EXPECT_EQ(w->customerSn(), shop.customer);
     auto* hh = dialog<LoanTakeBackDialog>("TF_Khjhgl_Hh");
     ASSERT_NE(hh, nullptr);
     EXPECT_TRUE(hh->gldjh->text().startsWith("HH260520"));
@@ -249,7 +249,7 @@ TEST_F(LoanWindows, LentTakenBackInPartAndTheRestSold) {
     w->btn_GjcxClick();
     auto* cx = dialog<LoanSearchDialog>("TF_Khjhgl_Cx");
     ASSERT_NE(cx, nullptr);
-    EXPECT_TRUE(login().currentCustomerSn.isEmpty());
+    EXPECT_TRUE(w->customerSn().isEmpty());
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
     cx->chkDisp->setChecked(true);
     w->applyAdvancedSearch();

@@ -242,7 +242,6 @@ TEST_F(SaleImportTest, AReceiptsLinesComeInAtTheSalePrice) {
     EXPECT_EQ(lines(), "10000001/200/1/3/600/600/admin 10000002/50/1/5/250/250/admin");
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
     EXPECT_EQ(w->lysje->text(), "850.00");
-    EXPECT_TRUE(login().partnerSearchText.isEmpty());
 
     // The same receipt again adds its lines again; the discount-only receipt adds nothing.
     w->importFromReceipt();

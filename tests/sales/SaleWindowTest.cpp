@@ -5,6 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "engine/sales/SalePosting.h"
+#include "sales/CustomerMenu.h"
 #include "sales/SalesWindows.h"
 #include "sales/SaleWindow.h"
 #include "sales/SaleGoodsPicker.h"
@@ -421,8 +422,6 @@ TEST_F(SaleWindowTest, CancellingTheDifferenceDialogCancelsTheSave) {
 TEST_F(SaleWindowTest, TheWindowKeepsItsOwnCustomer) {
     pickCustomer("远航网吧");
     scan("6901234567890");
-    // Another window (a return, a search) sets the shared customer.
-    login().currentCustomerSn = "100001";
     answerSave(true);
     EXPECT_TRUE(w->save());
     EXPECT_EQ(value("select kh_sn from jxc_lsxsd"), "100002");
@@ -517,17 +516,13 @@ TEST_F(SaleWindowTest, CustomerCardShowsTheAccountAndTheQuotations) {
 TEST_F(SaleWindowTest, CustomerWindowsOpenedFromTheSaleLeaveItsCustomerAlone) {
     pickCustomer("远航网吧");
     scan("6901234567890");
-    // A customer window that takes another customer, as the return window does.
-    WindowRegistry::registerWindow("TF_Test_OtherCustomer", [] {
-        login().currentCustomerSn = "100001";
-        return new QDialog;
-    });
-    w->openForCustomer("TF_Test_OtherCustomer", "spxs", "退货信息查询");
-    EXPECT_TRUE(WindowRegistry::shownLog().contains("TF_Test_OtherCustomer"));
+    // The return window, which takes a customer of its own, on the query of this customer.
+    w->openForCustomer(CustomerView::Returns, "退货信息查询");
+    EXPECT_TRUE(WindowRegistry::shownLog().contains("TF_Xsth"));
     EXPECT_EQ(w->customerSn(), "100002");
     EXPECT_EQ(w->tkh->text(), "远航网吧");
     EXPECT_EQ(w->lineCount(), 1);
-    w->openForCustomer("TF_Nothing", "spxs1", "客户往来帐务");
+    w->openForCustomer(CustomerView::Accounts, "客户往来帐务");
     EXPECT_EQ(messages->lastText(), "该功能尚未开放：客户往来帐务");
 }
 

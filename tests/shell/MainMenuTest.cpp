@@ -126,10 +126,8 @@ TEST_F(MainMenuTest, ShortOrEmptyRightStringRefuses) {
 TEST_F(MainMenuTest, SameAsEntriesAndUnbuiltWindowsNeverCrash) {
     // The warehouse picture of page 1 runs the page-1 stock query entry.
     WindowRegistry::registerClass<FakeFeature>(QStringLiteral("TF_Kccx"));
-    login().callerMode = QStringLiteral("cgjh1");
     form->clickEntry(QStringLiteral("img_Menu1_Cangku"));
     EXPECT_EQ(WindowRegistry::shownLog(), QStringList{QStringLiteral("TF_Kccx")});
-    EXPECT_TRUE(login().callerMode.isEmpty()) << "features open with no caller tag";
 
     // Every entry of every page, clicked by an administrator: no crash, a clear message for
     // windows that are not built.

@@ -332,17 +332,12 @@ TEST_F(StockWindows, HiddenBatchButtonShowsTheBatchRowsOfTheAlarmGoodsInTheChose
     EXPECT_EQ(rows(pc->grid, {"g_sn", "t_jhrq", "t_sl", "t_scrq"}),
               QStringList{shop.goodsMemory + "|2026-05-02|3|2026-04-01"});
     EXPECT_EQ(pc->grid->footerText("g_sn"), "记录数：1");
-    // The hand-over is cleared once the window is closed.
-    EXPECT_TRUE(login().callerMode.isEmpty());
-    EXPECT_TRUE(login().currentGoodsSn.isEmpty());
     test::saveScreenshotsLightAndDark(pc, "kccx_pc");
     pc->close();
 
     // Opened for the stock query, it takes that window's warehouse: all of them here.
-    test::openWindow<StockQueryWindow>("TF_Kccx");
-    login().callerMode = "kccx";
-    login().currentGoodsSn = shop.goodsMemory;
-    WindowRegistry::showModal("TF_Kccx_Pc");
+    auto* query = test::openWindow<StockQueryWindow>("TF_Kccx");
+    GoodsBatchWindow::openFor(query, shop.goodsMemory, query->comCk);
     EXPECT_EQ(pc->ckname->text(), "所有仓库");
     EXPECT_EQ(pc->grid->rowCount(), 2);
 }
