@@ -7,6 +7,7 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/purchasing/ContractQueries.h"
 #include "engine/purchasing/ContractService.h"
+#include "ui/Buttons.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/FileDialogs.h"
@@ -35,12 +36,6 @@ namespace {
 
 enum Role { KindRole = Qt::UserRole, CodeRole, CountRole, DateRole, StaffRole, NumberRole };
 
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
 ContractSide sideOf(const QString& kind) {
     return kind == QLatin1String("kh") ? ContractSide::Customer : ContractSide::Supplier;
 }
@@ -57,12 +52,12 @@ ContractWindow::ContractWindow(QWidget* parent) : JxcDialog(parent) {
     resize(820, 560);
     auto* outer = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    btn_Add = button(QStringLiteral("增加"), this);
-    btn_Modi = button(QStringLiteral("修改"), this);
-    btn_Dele = button(QStringLiteral("删除"), this);
-    btn_Back = button(QStringLiteral("后退"), this);
-    btn_Search = button(QStringLiteral("查找"), this);
-    btn_Exit = button(QStringLiteral("退出"), this);
+    btn_Add = plainButton(QStringLiteral("增加"), this);
+    btn_Modi = plainButton(QStringLiteral("修改"), this);
+    btn_Dele = plainButton(QStringLiteral("删除"), this);
+    btn_Back = plainButton(QStringLiteral("后退"), this);
+    btn_Search = plainButton(QStringLiteral("查找"), this);
+    btn_Exit = plainButton(QStringLiteral("退出"), this);
     for (QPushButton* b : {btn_Add, btn_Modi, btn_Dele, btn_Back, btn_Search, btn_Exit}) tools->addWidget(b);
     tools->addStretch();
     outer->addLayout(tools);
@@ -77,7 +72,7 @@ ContractWindow::ContractWindow(QWidget* parent) : JxcDialog(parent) {
     comFw = new QComboBox(searchPanel);
     comFw->addItems({QStringLiteral("所有供货商合同"), QStringLiteral("所有客户合同")});
     sp->addWidget(comFw);
-    btnSearch = button(QStringLiteral("开始查找"), searchPanel);
+    btnSearch = plainButton(QStringLiteral("开始查找"), searchPanel);
     sp->addWidget(btnSearch);
     auto* hide = look::chooserButton(searchPanel, QStringLiteral("X"));
     sp->addWidget(hide);
@@ -316,8 +311,8 @@ ContractDialog::ContractDialog(bool modify, QWidget* parent) : JxcDialog(parent)
     grid->addWidget(comUser, 2, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("加入时间："), this), 3, 0);
     grid->addWidget(tdate, 3, 1, 1, 2);
-    btnOk = button(QStringLiteral("确定(F5)"), this);
-    btnExit = button(QStringLiteral("退出(Esc)"), this);
+    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(btnOk);

@@ -12,6 +12,7 @@
 #include "engine/purchasing/QuotationQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/ReceiptLines.h"
+#include "ui/Buttons.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/DateMenu.h"
@@ -43,12 +44,6 @@ const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
 const QString kAllCustomers = QStringLiteral("全部客户");
 const QString kAllSuppliers = QStringLiteral("全部供货商");
 
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
 GridColumn money(const char* field, const char* caption) { return cols::money(field, caption, kMoney); }
 
 QDateEdit* dateBox(QWidget* parent) {
@@ -72,8 +67,8 @@ QFrame* chooserPanel(QWidget* parent, Grid*& grid, QPushButton*& ok, QPushButton
         top->addWidget(*all);
     }
     top->addStretch();
-    ok = button(QStringLiteral("确定(F5)"), panel);
-    exit = button(QStringLiteral("退出(Esc)"), panel);
+    ok = plainButton(QStringLiteral("确定(F5)"), panel);
+    exit = plainButton(QStringLiteral("退出(Esc)"), panel);
     top->addWidget(ok);
     top->addWidget(exit);
     l->addLayout(top);
@@ -115,15 +110,15 @@ QuotationWindow::QuotationWindow(QWidget* parent) : JxcDialog(parent) {
         auto* tab = new QWidget(cxPage);
         auto* l = new QVBoxLayout(tab);
         auto* tools = new QHBoxLayout;
-        auto* add = button(QStringLiteral("增加报价"), tab);
-        auto* modi = button(QStringLiteral("修改"), tab);
-        auto* dele = button(QStringLiteral("删除单据"), tab);
-        auto* exp = button(QStringLiteral("导出"), tab);
-        auto* prin = button(QStringLiteral("打印"), tab);
-        auto* exit = button(QStringLiteral("退出"), tab);
+        auto* add = plainButton(QStringLiteral("增加报价"), tab);
+        auto* modi = plainButton(QStringLiteral("修改"), tab);
+        auto* dele = plainButton(QStringLiteral("删除单据"), tab);
+        auto* exp = plainButton(QStringLiteral("导出"), tab);
+        auto* prin = plainButton(QStringLiteral("打印"), tab);
+        auto* exit = plainButton(QStringLiteral("退出"), tab);
         for (QPushButton* b : {add, modi, dele, exp, prin}) tools->addWidget(b);
         if (customer) {
-            btn_ChaKan = button(QStringLiteral("高级查询"), tab);
+            btn_ChaKan = plainButton(QStringLiteral("高级查询"), tab);
             tools->addWidget(btn_ChaKan);
         }
         tools->addWidget(exit);
@@ -136,7 +131,7 @@ QuotationWindow::QuotationWindow(QWidget* parent) : JxcDialog(parent) {
         crit->addWidget(d1);
         crit->addWidget(new QLabel(QStringLiteral("至"), tab));
         crit->addWidget(d2);
-        auto* menu = button(QString(), tab);
+        auto* menu = plainButton(QString(), tab);
         menu->setFixedWidth(28);
         crit->addWidget(menu);
         crit->addWidget(new QLabel(customer ? QStringLiteral("按客户名称：") : QStringLiteral("按供货商名称："), tab));
@@ -149,7 +144,7 @@ QuotationWindow::QuotationWindow(QWidget* parent) : JxcDialog(parent) {
         auto* sp = new QLineEdit(tab);
         KeyFilter::install(sp);
         crit->addWidget(sp, 1);
-        auto* search = button(QStringLiteral("查询(F2)"), tab);
+        auto* search = plainButton(QStringLiteral("查询(F2)"), tab);
         crit->addWidget(search);
         l->addLayout(crit);
         auto* grid = new Grid(tab);
@@ -543,8 +538,8 @@ QuotationPriceDialog::QuotationPriceDialog(bool modify, QWidget* parent) : JxcDi
     price->addWidget(new QLabel(QStringLiteral("元"), this));
     grid->addWidget(lBj, 4, 0);
     grid->addLayout(price, 4, 1);
-    btnOK = button(QStringLiteral("确定(F5)"), this);
-    btnCancel = button(QStringLiteral("退出(Esc)"), this);
+    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
+    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(btnOK);
@@ -628,8 +623,8 @@ CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent) : JxcDialog(pa
     btnExit2->setText(QStringLiteral("退出"));
     cxGridKh->setFilterFields(partyFilter(true));
     l->addWidget(RzPanel_Kh);
-    btnOk = button(QStringLiteral("确定(F5)"), this);
-    btnExit = button(QStringLiteral("退出(Esc)"), this);
+    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
+    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(btnOk);

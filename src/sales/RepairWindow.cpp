@@ -69,11 +69,6 @@ QLineEdit* nameBox(QWidget* parent) {
     return box;
 }
 
-QPushButton* dotsButton(QWidget* parent) {
-    auto* b = look::chooserButton(parent);
-    return b;
-}
-
 }  // namespace
 
 RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间："), Export | Exit) {
@@ -93,7 +88,7 @@ RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral
     filterMenu(btn_GuoLv);
     const int searchAt1 = period->row->indexOf(period->btnSearch);
     tKhName1 = nameBox(this);
-    btnKhSele = dotsButton(this);
+    btnKhSele = look::chooserButton(this);
     tdjh1 = numberBox(this);
     int at = searchAt1;
     for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("客户名称："), this), tKhName1,
@@ -145,7 +140,7 @@ RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral
     period2 = new PeriodBar(
         QStringLiteral("查询时间："), [this] { btnSearch2Click(); }, cxTab2);
     tKhName2 = nameBox(cxTab2);
-    btnKhSele2 = dotsButton(cxTab2);
+    btnKhSele2 = look::chooserButton(cxTab2);
     tdjh2 = numberBox(cxTab2);
     at = period2->row->indexOf(period2->btnSearch);
     for (QWidget* w :
