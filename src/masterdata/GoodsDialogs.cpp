@@ -358,27 +358,39 @@ void GoodsEditor::classMenuDelete() {
 
 // ---- add -----------------------------------------------------------------------------------
 
+GoodsEditor::OpeningStockRow GoodsEditor::addOpeningStockRow(double maxQuantity) {
+    auto* label = new QLabel(QStringLiteral("期初库存："), this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* quantity = new QDoubleSpinBox(this);
+    quantity->setDecimals(3);
+    quantity->setRange(0, maxQuantity);
+    quantity->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    auto* panel = new QFrame(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("期初仓库："), panel));
+    auto* warehouse = new CodeCombo(panel);
+    row->addWidget(warehouse, 1);
+    auto* close = look::chooserButton(panel, QStringLiteral("X"));
+    row->addWidget(close);
+    panel->hide();
+    const int r = form->rowCount();
+    form->addWidget(label, r, 0);
+    form->addWidget(quantity, r, 1);
+    form->addWidget(panel, r, 2, 1, 2);
+    connect(close, &QPushButton::clicked, panel, &QWidget::hide);
+    connect(quantity, &QDoubleSpinBox::valueChanged, panel, [panel](double v) {
+        if (v > 0) panel->show();
+    });
+    return {quantity, panel, warehouse};
+}
+
 GoodsAddDialog::GoodsAddDialog(QWidget* parent) : GoodsEditor(true, parent) {
     setWindowTitle(QStringLiteral("增加商品"));
-    auto* kcLabel = new QLabel(QStringLiteral("期初库存："), this);
-    kcLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g_kc = new QDoubleSpinBox(this);
-    g_kc->setDecimals(3);
-    g_kc->setRange(0, 999999.999);
-    g_kc->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    RzPanel_Ck = new QFrame(this);
-    auto* ck = new QHBoxLayout(RzPanel_Ck);
-    ck->setContentsMargins(0, 0, 0, 0);
-    ck->addWidget(new QLabel(QStringLiteral("期初仓库："), RzPanel_Ck));
-    comCk = new CodeCombo(RzPanel_Ck);
-    ck->addWidget(comCk, 1);
-    auto* closeCk = look::chooserButton(RzPanel_Ck, QStringLiteral("X"));
-    ck->addWidget(closeCk);
-    RzPanel_Ck->hide();
-    const int r = form->rowCount();
-    form->addWidget(kcLabel, r, 0);
-    form->addWidget(g_kc, r, 1);
-    form->addWidget(RzPanel_Ck, r, 2, 1, 2);
+    const OpeningStockRow opening = addOpeningStockRow(999999.999);
+    g_kc = opening.quantity;
+    RzPanel_Ck = opening.panel;
+    comCk = opening.warehouse;
 
     auto* savedBox = new QGroupBox(QStringLiteral("已存商品"), this);
     auto* savedLayout = new QVBoxLayout(savedBox);
@@ -394,10 +406,6 @@ GoodsAddDialog::GoodsAddDialog(QWidget* parent) : GoodsEditor(true, parent) {
     outerRow->addWidget(savedBox);
     resize(960, 420);
 
-    connect(closeCk, &QPushButton::clicked, RzPanel_Ck, &QWidget::hide);
-    connect(g_kc, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (v > 0) RzPanel_Ck->show();
-    });
 }
 
 void GoodsAddDialog::FormActivate() {

@@ -58,6 +58,18 @@ public:
 
     // The class taken for the goods.
     int chosenCid = -1;
+
+protected:
+    // The 期初库存 row of the dialogs that add goods, under the form: the quantity and, shown once it
+    // is above 0, the warehouse it goes into (its "X" hides it again).
+    struct OpeningStockRow {
+        QDoubleSpinBox* quantity;
+        QFrame* panel;
+        CodeCombo* warehouse;
+    };
+    OpeningStockRow addOpeningStockRow(double maxQuantity);
+
+public:
     QString chosenSn;
 
     void showClassPanel();

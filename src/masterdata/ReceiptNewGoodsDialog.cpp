@@ -26,29 +26,11 @@ ReceiptNewGoodsDialog::ReceiptNewGoodsDialog(QWidget* parent) : GoodsEditor(true
     setWindowTitle(QStringLiteral("增加商品"));
     g_sn->setPlaceholderText(QStringLiteral("可以输入条形码"));
     g_jj->setRange(0, 99999.99);  // eight characters
-    auto* kcLabel = new QLabel(QStringLiteral("期初库存："), this);
-    g_kc = new QDoubleSpinBox(this);
-    g_kc->setDecimals(3);
-    g_kc->setRange(0, 9999.999);  // eight characters
-    g_kc->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    RzPanel_Ck = new QFrame(this);
-    auto* ck = new QHBoxLayout(RzPanel_Ck);
-    ck->setContentsMargins(0, 0, 0, 0);
-    ck->addWidget(new QLabel(QStringLiteral("期初仓库："), RzPanel_Ck));
-    comCk = new CodeCombo(RzPanel_Ck);
-    ck->addWidget(comCk, 1);
-    auto* closeCk = look::chooserButton(RzPanel_Ck, QStringLiteral("X"));
-    ck->addWidget(closeCk);
-    RzPanel_Ck->hide();
-    const int r = form->rowCount();
-    form->addWidget(kcLabel, r, 0);
-    form->addWidget(g_kc, r, 1);
-    form->addWidget(RzPanel_Ck, r, 2, 1, 2);
+    const OpeningStockRow opening = addOpeningStockRow(9999.999);  // eight characters
+    g_kc = opening.quantity;
+    RzPanel_Ck = opening.panel;
+    comCk = opening.warehouse;
     resize(680, 290);
-    connect(closeCk, &QPushButton::clicked, RzPanel_Ck, &QWidget::hide);
-    connect(g_kc, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (v > 0) RzPanel_Ck->show();
-    });
     // The line dialog comes on top of this one and this one closes after it.
     connect(this, &EditDialog::saved, this, [this](const QString& sn) {
         if (then_) {
