@@ -164,8 +164,10 @@ protected:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
                                        sqlite3_column_bytes(stmt_, i)));
         default:
-            return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(stmt_, i)),
-                                    sqlite3_column_bytes16(stmt_, i) / int(sizeof(QChar))));
+            // Read as stored (UTF-8): asking SQLite for UTF-16 makes it allocate a converted copy
+            // of every text cell first, which cost more than the statement on a long list.
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                              sqlite3_column_bytes(stmt_, i)));
         }
     }
     bool isNull(int i) override { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
