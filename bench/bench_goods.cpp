@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -74,6 +75,17 @@ void fill() {
 }
 }  // namespace
 
+namespace {
+// The process's resident size now, from /proc.
+double residentMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -95,18 +107,24 @@ int main(int argc, char** argv) {
         std::printf("class tree, %d classes: open %lld ms\n", kClasses, t.elapsed());
     }
 
+    // The window opens first (cold, and its resident size not swollen by a whole read before it).
+    const double before = residentMb();
     QElapsedTimer t;
     t.start();
-    {
-        const int n = goodsList(false).count();
-        std::printf("goods list query alone         %lld ms, %d rows\n", t.elapsed(), n);
-    }
-    t.restart();
     WindowRegistry::showModal("TF_Spxxgl");
     auto* w = WindowRegistry::windowAs<GoodsWindow>("TF_Spxxgl");
     app.processEvents();
-    std::printf("goods window, %d goods: open (classes, goods, paint) %lld ms, %d rows listed\n", kGoods, t.elapsed(),
-                w->grid->rowCount());
+    const qint64 window = t.elapsed();
+    std::printf("goods window, %d goods: open (classes, goods, paint) %lld ms, %d rows listed; resident %.0f MB "
+                "(%.0f MB before; aim <= 150 MB)\n",
+                kGoods, window, w->grid->rowCount(), residentMb(), before);
+    t.restart();
+    {
+        const int n = goodsList(false).count();
+        const qint64 query = t.elapsed();
+        std::printf("goods list query alone         %lld ms, %d rows; window / query = %.2f (aim <= 1.5)\n", query, n,
+                    double(window) / double(qMax<qint64>(1, query)));
+    }
 
     t.restart();
     w->FormActivate();

@@ -122,9 +122,34 @@ int main(int argc, char** argv) {
     auto* w = WindowRegistry::windowAs<StockQueryWindow>("TF_Kccx");
     w->cxGrid1->view()->viewport()->repaint();
     settle();
-    std::printf("stock query opens (every warehouse summed): %.1f ms, %d rows, %s, 库存总值 %s\n", ms(t),
-                w->cxGrid1->rowCount(), qPrintable(w->cxGrid1->footerText("g_sn")),
+    const double opened = ms(t);
+    std::printf("stock query opens cold (every warehouse summed): %.1f ms (aim < 1000 ms), %d rows, %s, 库存总值 %s\n",
+                opened, w->cxGrid1->rowCount(), qPrintable(w->cxGrid1->footerText("g_sn")),
                 qPrintable(w->cxGrid1->footerText("kczje")));
+    {
+        // The floor: the index statement of the opening list stepped through on SQLite, every
+        // value read and nothing kept; then the same read into rows.
+        const stockquery::Query index = stockquery::stockIndex(stockquery::StockFilter());
+        t.restart();
+        QSqlQuery raw(Db::database());
+        raw.setForwardOnly(true);
+        raw.prepare(index.sql);
+        for (const QVariant& v : index.params) raw.addBindValue(v);
+        raw.exec();
+        int n = 0;
+        while (raw.next()) {
+            for (int c = 0; c < 7; ++c) raw.value(c);
+            ++n;
+        }
+        raw.finish();
+        const double floor = ms(t);
+        t.restart();
+        const int read = index.rows().count();
+        std::printf("its index statement alone (floor): %.1f ms, %d rows; read into rows %.1f ms, %d rows; "
+                    "open / floor = %.2f\n",
+                    floor, n, ms(t), read, opened / floor);
+    }
+
     t.restart();
     w->btn_AllClick();
     w->cxGrid1->view()->viewport()->repaint();

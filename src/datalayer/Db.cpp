@@ -20,6 +20,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace jxc {
@@ -40,6 +44,7 @@ int g_txDepth = 0;
 bool g_txDoomed = false;
 
 void clearStatementCache();
+void stopCheckpoints();
 
 // Puts the connection's database into WAL mode. Another program making or opening the file at
 // the same moment can hold the lock the switch needs, and SQLite then fails at once instead of
@@ -70,7 +75,10 @@ void switchToWal(QSqlDatabase& db, const QString& path) {
 QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = true) {
     QSqlDatabase db = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
                                                       : QSqlDatabase::addDatabase("QSQLITE", connName);
-    if (QLatin1String(connName) == QLatin1String(kMainConn)) clearStatementCache();
+    if (QLatin1String(connName) == QLatin1String(kMainConn)) {
+        clearStatementCache();
+        stopCheckpoints();
+    }
     if (db.isOpen()) db.close();
     db.setDatabaseName(path);
     // Both programs write the same file: wait for the other's lock instead of failing at once.
@@ -156,8 +164,10 @@ protected:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
                                        sqlite3_column_bytes(stmt_, i)));
         default:
-            return QVariant(QString(static_cast<const QChar*>(sqlite3_column_text16(stmt_, i)),
-                                    sqlite3_column_bytes16(stmt_, i) / int(sizeof(QChar))));
+            // Read as stored (UTF-8): asking SQLite for UTF-16 makes it allocate a converted copy
+            // of every text cell first, which cost more than the statement on a long list.
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                              sqlite3_column_bytes(stmt_, i)));
         }
     }
     bool isNull(int i) override { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
@@ -248,6 +258,94 @@ sqlite3* handleOf(const QSqlDatabase& db) {
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
 }
+
+// The WAL is copied back into the database file on a connection of its own, on a thread of its own:
+// done inside a commit (SQLite's automatic checkpoint) it made one till scan in a few hundred wait
+// 20 ms. A passive checkpoint takes no lock another connection waits for, so the other program
+// and this one write on while it runs. Stopped before the main connection closes, so the closing
+// connection is the last one and leaves no WAL behind.
+class Checkpointer {
+public:
+    // Pages in the WAL after a commit before a checkpoint is asked for, and, should the thread
+    // fall behind (a reader keeps the WAL), before the commit itself checkpoints.
+    static constexpr int kAskPages = 1000;
+    static constexpr int kForcePages = 8 * kAskPages;
+
+    void start(sqlite3* main, const QString& path) {
+        stop();
+        wanted_ = stopping_ = false;
+        copied_ = 0;
+        sqlite3_wal_hook(main, &Checkpointer::afterCommit, this);
+        thread_ = std::thread([this, file = path.toUtf8()] { run(file); });
+    }
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    // Counts the WAL's frames not yet copied: `pages` is its length, which starts again from 0
+    // once a writer finds it all copied.
+    static int afterCommit(void* self, sqlite3* db, const char* name, int pages) {
+        auto* c = static_cast<Checkpointer*>(self);
+        int copied = c->copied_.load();
+        if (pages < copied) c->copied_ = copied = 0;
+        if (pages - copied >= kForcePages) {
+            int log = 0, done = 0;
+            if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &log, &done) == SQLITE_OK && done >= 0)
+                c->copied_ = done;
+        } else if (pages - copied >= kAskPages) {
+            {
+                std::lock_guard<std::mutex> lock(c->mutex_);
+                c->wanted_ = true;
+            }
+            c->wake_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+    void run(const QByteArray& file) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        } else {
+            // A connection sees the WAL only once it has read the file; until then it has no
+            // checkpoint to make.
+            sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        }
+        for (;;) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (stopping_) break;
+            wanted_ = false;
+            lock.unlock();
+            int log = 0, done = 0;
+            if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done) == SQLITE_OK &&
+                done >= 0)
+                copied_ = done;
+        }
+        sqlite3_close(db);
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stopping_ = false;
+    std::atomic<int> copied_{0};
+};
+
+Checkpointer& checkpointer() {
+    static auto* c = new Checkpointer();
+    return *c;
+}
+
+void stopCheckpoints() { checkpointer().stop(); }
 
 // Never freed at exit (the driver may be gone by then); emptied whenever the connection closes.
 struct CachedStatement {
@@ -756,10 +854,12 @@ void connectDatabase(const QString& fileName) {
         }
     }
     if (!isNew || madeByAnother) upgradeSchema();
+    if (sqlite3* h = handleOf(db)) checkpointer().start(h, path);
 }
 
 void closeDatabase() {
     clearStatementCache();
+    checkpointer().stop();
     if (QSqlDatabase::contains(kMainConn)) {
         QSqlDatabase db = mainDb();
         if (db.isOpen()) {

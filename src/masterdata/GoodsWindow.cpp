@@ -198,7 +198,8 @@ void GoodsWindow::FormActivate() {
 
 void GoodsWindow::loadList() { reloadGoods(); }
 
-void GoodsWindow::reloadGoods() { grid->setRows(goodsList(chkDisp->isChecked())); }
+// Paged: a large shop's goods would take hundreds of megabytes read whole.
+void GoodsWindow::reloadGoods() { grid->setPaged(goodsListPaged(chkDisp->isChecked())); }
 
 void GoodsWindow::applyClassFilter(const QString& code) {
     classFilter_ = code;

@@ -27,6 +27,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 
 namespace jxc {
@@ -235,9 +238,16 @@ void GridModel::clear() {
 }
 
 void GridModel::setPaged(const PagedRows& source) {
-    const Rows index = source.index ? source.index() : Rows();
-    beginResetModel();
-    load(index);
+    {
+        const Rows index = source.index ? source.index() : Rows();
+        beginResetModel();
+        load(index);
+    }
+#ifdef __GLIBC__
+    // The index was read a value per cell and is kept compact: give the freed memory of a long
+    // list back to the system instead of keeping it resident.
+    if (rowsRead_ > 10000) malloc_trim(0);
+#endif
     paged_ = bool(source.page);
     keyField_ = source.keyField;
     page_ = source.page;

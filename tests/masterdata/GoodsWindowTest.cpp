@@ -82,6 +82,44 @@ TEST_F(GoodsWindowTest, CatalogueListsFiltersAndNeverShowsTheReservedGoods) {
     EXPECT_FALSE(html.contains(QStringLiteral("键盘")));
 }
 
+// The list is read a page of ids at a time: every shown row must carry its own goods' columns,
+// whatever the filter and however the ids lie (here added out of code order, over several pages).
+TEST_F(GoodsWindowTest, PagedCatalogueShowsEachGoodsOwnColumns) {
+    {
+        Transaction tx;
+        for (int i = 0; i < 450; ++i) {
+            const QString sn = QString::number(50000000 + (i * 7) % 450);
+            addGoodsRow(sn, QStringLiteral("商品") + sn, i % 2 ? QStringLiteral("1000100") : QStringLiteral("1001"),
+                        i % 2 ? 3 : 4);
+            execSQL(QStringLiteral("update jxc_goods set g_bz=?, g_kc=? where g_sn=?"), {QStringLiteral("备") + sn, i, sn});
+        }
+        tx.commit();
+    }
+    GoodsWindow* w = catalogue();
+    ASSERT_TRUE(w);
+    auto expectOwnColumns = [&](int expectedRows) {
+        ASSERT_EQ(w->grid->rowCount(), expectedRows);
+        for (int r = w->grid->rowCount() - 1; r >= 0; --r) {  // from the end: pages read out of order
+            const QString sn = w->grid->text(r, QStringLiteral("g_sn"));
+            ASSERT_EQ(w->grid->text(r, QStringLiteral("g_bz")), QStringLiteral("备") + sn) << r;
+            const QString cls = w->grid->text(r, QStringLiteral("gc_name"));
+            if (sn.startsWith(QLatin1String("5"))) {
+                const int id = getFieldValue(QStringLiteral("select id from jxc_goods where g_sn=?"), {sn}).toInt();
+                EXPECT_EQ(w->grid->value(r, QStringLiteral("id")).toInt(), id);
+                EXPECT_TRUE(cls == QStringLiteral("笔记本") || cls == QStringLiteral("配件")) << qPrintable(cls);
+            }
+        }
+    };
+    execSQL(QStringLiteral("update jxc_goods set g_bz='备'||g_sn where g_sn not like '5%'"));
+    w->reloadGoods();
+    expectOwnColumns(453);
+    w->classClicked(3);
+    expectOwnColumns(226);
+    w->classClicked(1);
+    w->tkey->setText(QStringLiteral("5000044"));
+    expectOwnColumns(10);
+}
+
 TEST_F(GoodsWindowTest, DeleteAndDisableFromTheCatalogue) {
     execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('20000001','100001',0)"));
     GoodsWindow* w = catalogue();

@@ -121,13 +121,44 @@ bool classHasChildren(int cid) {
 
 // ---- goods ---------------------------------------------------------------------------------
 
-Rows goodsList(bool withDisabled) {
-    QString sql = QStringLiteral(
-        "select a.id,a.g_sn,a.g_name,b.gc_name,a.g_jm,a.g_jy,a.dw_name,a.gg_name,a.color_name,a.g_sptm,a.g_zdkc,"
-        "a.g_jj,a.g_sj,a.g_sccs,a.g_bz,a.g_kc,a.gc_sn,a.gc_cid "
-        "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_sn<>?");
+namespace {
+const QString kGoodsListColumns = QStringLiteral(
+    "a.id,a.g_sn,a.g_name,b.gc_name,a.g_jm,a.g_jy,a.dw_name,a.gg_name,a.color_name,a.g_sptm,a.g_zdkc,"
+    "a.g_jj,a.g_sj,a.g_sccs,a.g_bz,a.g_kc,a.gc_sn,a.gc_cid");
+
+// `byId`: a page of ids, read by id first (cross join keeps that order) instead of a walk through
+// every goods of the classes.
+QString goodsListSql(const QString& columns, bool withDisabled, bool byId = false) {
+    QString sql = QStringLiteral("select ") + columns +
+                  (byId ? QStringLiteral(" from jxc_goods a cross join jxc_goodsclass b")
+                        : QStringLiteral(" from jxc_goods a,jxc_goodsclass b")) +
+                  QStringLiteral(" where a.gc_sn=b.gc_sn and a.g_sn<>?");
     if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0");
-    return openSelect(sql + QStringLiteral(" order by a.id"), {kReservedGoodsSn});
+    return sql;
+}
+}  // namespace
+
+Rows goodsList(bool withDisabled) {
+    return openSelect(goodsListSql(kGoodsListColumns, withDisabled) + QStringLiteral(" order by a.id"),
+                      {kReservedGoodsSn});
+}
+
+PagedRows goodsListPaged(bool withDisabled) {
+    return {QStringLiteral("id"),
+            [withDisabled] {
+                return openSelect(goodsListSql(QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.gc_sn"), withDisabled) +
+                                      QStringLiteral(" order by a.id"),
+                                  {kReservedGoodsSn});
+            },
+            [withDisabled](const QStringList& ids) {
+                QVariantList params{kReservedGoodsSn};
+                QString marks = QStringLiteral("?,").repeated(ids.size());
+                marks.chop(1);
+                for (const QString& id : ids) params << id.toLongLong();
+                return openSelect(goodsListSql(kGoodsListColumns, withDisabled, true) + QStringLiteral(" and a.id in (") +
+                                      marks + QLatin1Char(')'),
+                                  params);
+            }};
 }
 
 Rows activeGoodsBrief() {

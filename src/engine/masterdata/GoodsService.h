@@ -100,6 +100,10 @@ inline const QString kReservedGoodsSn = QStringLiteral("00000000");
 // gg_name, color_name, g_sptm, g_zdkc, g_jj, g_sj, g_sccs, g_bz, g_kc, gc_sn, gc_cid) by id,
 // active goods only unless `withDisabled`.
 Rows goodsList(bool withDisabled);
+// The same list paged (see Grid::setPaged), keyed by id: the index holds id, g_sn, g_name, g_jm,
+// g_sptm and gc_sn (what the goods window's search box and class tree filter on), a page the
+// full rows.
+PagedRows goodsListPaged(bool withDisabled);
 // The active goods but the reserved one (g_sn, g_name, dw_name, gg_name, color_name, g_sccs,
 // g_jm) by code: what a goods chooser lists.
 Rows activeGoodsBrief();
