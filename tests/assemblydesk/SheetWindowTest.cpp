@@ -191,7 +191,7 @@ TEST_F(DeskWindows, StockShortIsRefusedWithThePartsAndSubmissionPostsOtherwise) 
     EXPECT_EQ(rowCount("jxc_pzzc"), 0);
     EXPECT_EQ(w->gldjh->text(), "XS260520010001");
 
-    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',3,150,0)", {shop.goodsMemory});
+    test::putStockRow(shop.goodsMemory, shop.mainWarehouse, 3, 150);
     settlement()->testSettled = 180;
     w->btn_ZhtjClick();
     EXPECT_EQ(value("select ls_sfje||'/'||ls_yhje||'/'||kh_sn from jxc_lsxsd"), "180/20/100002");

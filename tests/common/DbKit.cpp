@@ -137,6 +137,16 @@ int expectWholeOrNothingSampled(const QStringList& tables, const std::function<v
     return total;
 }
 
+void putStockRow(const QString& goods, const QString& warehouse, double qty, const QVariant& cost, double sold) {
+    execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,?)"),
+            {goods, warehouse, qty, cost, sold});
+}
+
+void putStock(const QString& goods, const QString& warehouse, double qty, const QVariant& cost, double sold) {
+    putStockRow(goods, warehouse, qty, cost, sold);
+    execSQL(QStringLiteral("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?"), {qty, goods});
+}
+
 SampleShop buildSampleShop() {
     SampleShop s;
     auto addClass = [](int cid, const QString& sn, const QString& name) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -60,6 +61,14 @@ int expectWholeOrNothingSampled(const QStringList& tables, const std::function<v
 
 // The first field of the statement's first row as text ("" when there is none).
 inline QString value(const QString& sql, const SqlParams& params = {}) { return getFieldValue(sql, params); }
+
+// Puts `qty` of `goods` in `warehouse` at unit cost `cost` (a new jxc_kcsp row, of which `sold`
+// were sold before: kc_xssl) and raises the goods' total jxc_goods.g_kc by `qty`, so the two stay
+// in step. A null `cost` (QVariant()) leaves the row without a cost. The row must not exist yet.
+void putStock(const QString& goods, const QString& warehouse, double qty, const QVariant& cost, double sold = 0);
+// Only the jxc_kcsp row, g_kc untouched: for tests of the stock rows alone, or of a goods row
+// whose total is kept apart on purpose.
+void putStockRow(const QString& goods, const QString& warehouse, double qty, const QVariant& cost, double sold = 0);
 
 // The sample shop's goods codes, for tests that name them without a SampleShop at hand.
 inline const QString kMemory = QStringLiteral("10000001");

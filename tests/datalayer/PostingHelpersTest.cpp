@@ -16,9 +16,6 @@ protected:
         DbTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
     }
-    void addStock(const QString& goods, const QString& ck, double qty, double cost) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {goods, ck, qty, cost});
-    }
     QString balance(const QString& account) {
         return getFieldValue("select yh_zje from jxc_yhzh where yh_name=?", {account});
     }
@@ -38,9 +35,9 @@ TEST_F(PostingHelpers, DayRowIsCreatedOnce) {
 }
 
 TEST_F(PostingHelpers, MonthRowsCarryEachWarehousesOpeningStock) {
-    addStock("26000007", "100001", 3, 600);
-    addStock("27000006", "100001", 2, 1000.25);
-    addStock("28000001", "100009", 5, 10);  // no such warehouse: no row
+    test::putStockRow("26000007", "100001", 3, 600);
+    test::putStockRow("27000006", "100001", 2, 1000.25);
+    test::putStockRow("28000001", "100009", 5, 10);  // no such warehouse: no row
     initKcjs("2026-05");
     const Rows r = openSelect("select ck_sn,js_sl,js_zje,js_xssl,js_cgje from jxc_kcjs where js_rq='2026-05' order by ck_sn");
     ASSERT_EQ(r.count(), 2);
@@ -55,7 +52,7 @@ TEST_F(PostingHelpers, MonthRowsCarryEachWarehousesOpeningStock) {
     // Later calls in the month change nothing, not even for a warehouse added since.
     execSQL("update jxc_kcjs set js_xssl=1 where ck_sn='100001'");
     execSQL("insert into jxc_ckxx (ck_sn,ck_name,ck_default,ck_pos) values ('100003','三号库',0,0)");
-    addStock("26000007", "100002", 7, 1);
+    test::putStockRow("26000007", "100002", 7, 1);
     initKcjs("2026-05");
     EXPECT_EQ(rowCount("jxc_kcjs"), 2);
     EXPECT_EQ(getFieldValue("select js_xssl from jxc_kcjs where ck_sn='100001'"), "1");
@@ -86,7 +83,7 @@ TEST_F(PostingHelpers, PeriodRowsMadeByTheOtherProgramAreKept) {
 }
 
 TEST_F(PostingHelpers, HelpersJoinTheCallersTransaction) {
-    addStock("26000007", "100001", 3, 600);
+    test::putStockRow("26000007", "100001", 3, 600);
     {
         Transaction tx;
         ensureDayFiguresRow("2026-05-20");
@@ -173,7 +170,7 @@ TEST_F(PostingHelpers, OpeningPayableRowIsNotCountedAsPaid) {
 
 TEST_F(PostingHelpers, StockOfOneWarehouseNeverFallsBackToTheTotal) {
     execSQL("insert into jxc_goods (g_sn,g_name,g_kc) values ('26000007','CPU',12)");
-    addStock("26000007", "100001", 12, 600);
+    test::putStockRow("26000007", "100001", 12, 600);
     execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('26000008','100001',null)");
     struct Case {
         const char* ck;

@@ -15,9 +15,6 @@ protected:
         execSQL("insert into jxc_goods (g_sn,g_name,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jj,ghs_sn) "
                 "values ('G1','内存',0,0,0,0,0,90,'100001')");
     }
-    void stockRow(const QString& goods, const QString& ck, double qty, double cost) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {goods, ck, qty, cost});
-    }
     QString stock(const QString& col, const QString& goods = "G1", const QString& ck = "100001") {
         return getFieldValue("select " + col + " from jxc_kcsp where g_sn=? and ck_sn=?", {goods, ck});
     }
@@ -53,7 +50,7 @@ TEST_F(PostingKit, MovingAverageCostOfAStockRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         execSQL("delete from jxc_kcsp");
-        stockRow("G1", "100001", c.oldQty, c.oldCost);
+        test::putStockRow("G1", "100001", c.oldQty, c.oldCost);
         EXPECT_FALSE(moveStock(purchase(c.qty, c.amount, c.price)));
         EXPECT_EQ(stock("kc_sl"), c.newQty);
         EXPECT_EQ(stock("kc_cbj"), c.newCost);
@@ -123,7 +120,7 @@ TEST_F(PostingKit, GoodsTotalsAndPrices) {
 }
 
 TEST_F(PostingKit, DayAndMonthRowsAreCreatedAndAddedTo) {
-    stockRow("G1", "100001", 2, 50);
+    test::putStockRow("G1", "100001", 2, 50);
     DayFigures d;
     d.purchaseQty = 3;
     d.purchaseAmount = 0.1;

@@ -191,7 +191,7 @@ TEST_F(FinancialReport, BalanceSheetTakesEveryJournalKindOnceFromTheOpeningAmoun
     for (const auto& [kind, amount] : kinds) journal("2026-05-10", kind, amount);
     journal("2026-05-10", "现金银行转账", 100, shop.bankAccount);
     journal("2026-06-02", "商品销售", 999);  // after the day
-    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',2,150,0)", {shop.goodsMemory});
+    test::putStockRow(shop.goodsMemory, shop.mainWarehouse, 2, 150);
     execSQL(
         "insert into jxc_zcmx (zc_rq,zc_je,zc_lx) values ('2026-01-01',5000,'期初资产'),"
         "('2026-06-01',100,'资产增加')");

@@ -28,8 +28,8 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         registerPosWindows();
         test::buildSampleShop();
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000002','100001',10,30,0)");
-        execSQL("update jxc_goods set g_kc=10,g_iszp=1,g_zpjf=0 where g_sn='10000002'");
+        test::putStock(test::kMouse, "100001", 10, 30);
+        execSQL("update jxc_goods set g_iszp=1,g_zpjf=0 where g_sn='10000002'");
         login().cs_kc = "1";
         login().cs_posfkws = "0";
     }

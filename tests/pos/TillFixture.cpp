@@ -10,12 +10,8 @@ void TillTest::SetUp() {
     DbTest::SetUp();
     Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
     shop = buildSampleShop();
-    for (const auto& [goods, qty, cost] :
-         {std::tuple{shop.goodsMemory, 10.0, 150.0}, std::tuple{shop.goodsMouse, 20.0, 30.0}}) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)",
-                {goods, shop.mainWarehouse, qty, cost});
-        execSQL("update jxc_goods set g_kc=? where g_sn=?", {qty, goods});
-    }
+    putStock(shop.goodsMemory, shop.mainWarehouse, 10, 150);
+    putStock(shop.goodsMouse, shop.mainWarehouse, 20, 30);
     execSQL("update jxc_admin set a_zreoje=5 where a_name='admin'");
     execSQL(
         "insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx,hl_pfsp) values ('100002','金卡',0.9,0,100000,0)");

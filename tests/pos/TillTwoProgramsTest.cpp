@@ -129,9 +129,7 @@ TEST(TillByAnotherProgram, DISABLED_SellsTheLastUnit) {
 TEST_F(TillTwoPrograms, TwoTillsSellingTheLastUnitWithoutStockForbiddenSellItOnce) {
     Clock::setFixed(kNow);
     const test::SampleShop shop = test::buildSampleShop();
-    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,1,30,0)",
-            {shop.goodsMouse, shop.mainWarehouse});
-    execSQL("update jxc_goods set g_kc=1 where g_sn=?", {shop.goodsMouse});
+    test::putStock(shop.goodsMouse, shop.mainWarehouse, 1, 30);
     // 库存为零时允许采购退货、销售 off.
     execSQL("update jxc_xtcs set cs_kc=0");
 
@@ -156,9 +154,7 @@ TEST_F(TillTwoPrograms, TwoTillsSellingTheLastUnitWithoutStockForbiddenSellItOnc
 TEST_F(TillTwoPrograms, TwoTillsAndASalesWindowSellingAtOnceDuplicateNothing) {
     Clock::setFixed(kNow);
     const test::SampleShop shop = test::buildSampleShop();
-    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,100,30,0)",
-            {shop.goodsMouse, shop.mainWarehouse});
-    execSQL("update jxc_goods set g_kc=100 where g_sn=?", {shop.goodsMouse});
+    test::putStock(shop.goodsMouse, shop.mainWarehouse, 100, 30);
 
     ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "TillByAnotherProgram.DISABLED_Sells",
                                                    {{{"JXC_CHILD_OPERATOR", "收银甲"}, {"JXC_CHILD_KIND", "till"}},
@@ -228,11 +224,7 @@ TEST(TillByAnotherProgram, DISABLED_StartsAndPaysTheSaleLeftOpen) {
 TEST_F(TillTwoPrograms, ASaleOpenInAKilledTillComesBackToItsCashierOnlyWithItsNumber) {
     Clock::setFixed(kNow);
     const test::SampleShop shop = test::buildSampleShop();
-    for (const QString& g : {shop.goodsMouse, shop.goodsMemory}) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,100,30,0)",
-                {g, shop.mainWarehouse});
-        execSQL("update jxc_goods set g_kc=100 where g_sn=?", {g});
-    }
+    for (const QString& g : {shop.goodsMouse, shop.goodsMemory}) test::putStock(g, shop.mainWarehouse, 100, 30);
     QFile go(home() + "/go");
     ASSERT_TRUE(go.open(QIODevice::WriteOnly));
     go.close();

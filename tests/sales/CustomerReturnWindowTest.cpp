@@ -55,11 +55,8 @@ protected:
                         home() + "/report/" + t + ".html");
         shop = test::buildSampleShop();
         execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,150,0)",
-                {shop.goodsMemory});
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',20,30,0)",
-                {shop.goodsMouse});
-        execSQL("update jxc_goods set g_kc=20 where g_sn in (?,?)", {shop.goodsMemory, shop.goodsMouse});
+        test::putStock(shop.goodsMemory, shop.mainWarehouse, 20, 150);
+        test::putStock(shop.goodsMouse, shop.mainWarehouse, 20, 30);
         // Two real sales to 远航网吧: 2 memories and 4 mice less a discount of 20, and one mouse.
         sell(kSale, "2026-05-10", {{shop.goodsMemory, 200, 2}, {shop.goodsMouse, 50, 4}}, 580, "yh");
         sell(kSale2, "2026-05-12", {{shop.goodsMouse, 50, 1}}, 50, "");
@@ -454,7 +451,7 @@ TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
 }
 
 TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsATypedReturn) {
-    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',0,80,0)", {shop.goodsCase});
+    test::putStockRow(shop.goodsCase, shop.mainWarehouse, 0, 80);
     CustomerReturnWindow* w = openReturn();
     auto p = [&] {
         w->btnAddOldClick();

@@ -22,9 +22,7 @@ public:
         DbTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         shop = test::buildSampleShop();
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,10,140,0)",
-                {shop.goodsMemory, shop.mainWarehouse});
-        execSQL("update jxc_goods set g_kc=10 where g_sn=?", {shop.goodsMemory});
+        test::putStock(shop.goodsMemory, shop.mainWarehouse, 10, 140);
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name=?", {shop.cashAccount});
     }
     void loanLine(const QString& goods, double qty) {

@@ -47,9 +47,7 @@ protected:
         QFile::copy(QCoreApplication::applicationDirPath() + "/report/khjh.html", home() + "/report/khjh.html");
         shop = test::buildSampleShop();
         // 10 memory modules in the main warehouse at a cost of 140; no mouse anywhere.
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,10,140,0)",
-                {shop.goodsMemory, shop.mainWarehouse});
-        execSQL("update jxc_goods set g_kc=10 where g_sn=?", {shop.goodsMemory});
+        test::putStock(shop.goodsMemory, shop.mainWarehouse, 10, 140);
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name=?", {shop.cashAccount});
         w = test::openWindow<LoanWindow>("TF_Khjhgl");
         ASSERT_NE(w, nullptr);

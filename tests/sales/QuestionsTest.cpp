@@ -45,10 +45,8 @@ protected:
         registerSalesWindows();
         test::buildSampleShop();
         // 10 memory modules in each warehouse at a cost of 150.
-        execSQL(
-            "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',10,150,0),"
-            "('10000001','100002',10,150,0)");
-        execSQL("update jxc_goods set g_kc=20 where g_sn='10000001'");
+        test::putStock(test::kMemory, "100001", 10, 150);
+        test::putStock(test::kMemory, "100002", 10, 150);
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
         LoginState& s = login();
         s.cs_kc = "0";

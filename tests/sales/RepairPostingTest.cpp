@@ -26,10 +26,8 @@ public:
         DbTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         shop = test::buildSampleShop();
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,5,150,0),(?,?,3,30,0)",
-                {shop.goodsMemory, shop.partsWarehouse, shop.goodsMouse, shop.partsWarehouse});
-        execSQL("update jxc_goods set g_kc=5 where g_sn=?", {shop.goodsMemory});
-        execSQL("update jxc_goods set g_kc=3 where g_sn=?", {shop.goodsMouse});
+        test::putStock(shop.goodsMemory, shop.partsWarehouse, 5, 150);
+        test::putStock(shop.goodsMouse, shop.partsWarehouse, 3, 30);
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
         draft = test::draftNumbered(kRepairNumber);
     }

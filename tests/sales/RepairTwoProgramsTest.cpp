@@ -52,8 +52,8 @@ TEST(RepairsByAnotherProgram, DISABLED_SaveOrders) {
 TEST_F(RepairTwoPrograms, SavingOrdersAtOnceGivesEachItsOwnNumberAndParts) {
     Clock::setFixed(kNow);
     const test::SampleShop shop = test::buildSampleShop();
-    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,1000,150,0),(?,?,1000,30,0)",
-            {shop.goodsMemory, shop.partsWarehouse, shop.goodsMouse, shop.partsWarehouse});
+    test::putStockRow(shop.goodsMemory, shop.partsWarehouse, 1000, 150);
+    test::putStockRow(shop.goodsMouse, shop.partsWarehouse, 1000, 30);
     execSQL("update jxc_yhzh set yh_zje=0 where yh_name='现金'");
 
     ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "RepairsByAnotherProgram.DISABLED_SaveOrders",

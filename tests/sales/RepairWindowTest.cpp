@@ -48,9 +48,8 @@ protected:
             QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + name, home() + "/report/" + name);
         shop = test::buildSampleShop();
         // Parts warehouse: 10 memory modules at a cost of 150, a stock row without mice.
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,10,150,0),(?,?,0,30,0)",
-                {shop.goodsMemory, shop.partsWarehouse, shop.goodsMouse, shop.partsWarehouse});
-        execSQL("update jxc_goods set g_kc=10 where g_sn=?", {shop.goodsMemory});
+        test::putStock(shop.goodsMemory, shop.partsWarehouse, 10, 150);
+        test::putStockRow(shop.goodsMouse, shop.partsWarehouse, 0, 30);
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
         // One sale of the month for the customer, who thereby has a document.
         execSQL(

@@ -34,8 +34,7 @@ public:
         execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
         // The customer owes 100 from before; the main warehouse holds 10 memories at 150, 2 sold.
         execSQL("update jxc_khxx set kh_lwje=100 where kh_sn=?", {shop.customer});
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',10,150,2)", {shop.goodsMemory});
-        execSQL("update jxc_goods set g_kc=10 where g_sn=?", {shop.goodsMemory});
+        test::putStock(shop.goodsMemory, shop.mainWarehouse, 10, 150, 2);
         // A sale to the customer: 2 memories at 200, 4 mice at 50 and a discount of 20.
         sale(kSale, shop.customer, {{shop.goodsMemory, 200, 2}, {shop.goodsMouse, 50, 4}, {"00000000", -20, 0}}, 580,
              500);

@@ -30,9 +30,7 @@ public:
         execSQL("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,ghs_lwje2) "
                 "values (?,'赛格数码','sgsm',0,0,0,0,0)",
                 {supplier2});
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,4,150,1)",
-                {shop.goodsMemory, shop.mainWarehouse});
-        execSQL("update jxc_goods set g_kc=4 where g_sn=?", {shop.goodsMemory});
+        test::putStock(shop.goodsMemory, shop.mainWarehouse, 4, 150, 1);
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name=?", {shop.cashAccount});
         execSQL("update jxc_khxx set kh_lwje=-100 where kh_sn=?", {shop.customer});  // 100 held in advance
     }
@@ -162,8 +160,8 @@ TEST_F(TransferSale, DeletionReversesWhatEachDifferenceModePosted) {
                  {"dialog cancelled", 500, ""}};
     ensureDayFiguresRow(kDate);
     initKcjs("2026-04");
-    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,0,80,0),(?,?,0,30,0)",
-            {shop.goodsCase, shop.mainWarehouse, shop.goodsMouse, shop.mainWarehouse});
+    test::putStockRow(shop.goodsCase, shop.mainWarehouse, 0, 80);
+    test::putStockRow(shop.goodsMouse, shop.mainWarehouse, 0, 30);
     const std::string before = bookedState();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

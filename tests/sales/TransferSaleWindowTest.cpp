@@ -51,8 +51,7 @@ protected:
         execSQL("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,ghs_lwje2) "
                 "values ('100003','赛格数码','sgsm',0,0,0,0,0)");
         // 4 memory modules in the main warehouse, 1 of them sold before; the till holds 1000.
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',4,150,1)");
-        execSQL("update jxc_goods set g_kc=4 where g_sn='10000001'");
+        test::putStock(test::kMemory, "100001", 4, 150, 1);
         execSQL("update jxc_yhzh set yh_zje=1000 where yh_name='现金'");
         login().cs_cgdj = "2";  // transfer price proposed: the preset purchase price
         login().cs_xsdj = "0";

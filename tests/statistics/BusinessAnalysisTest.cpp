@@ -61,9 +61,8 @@ protected:
         execSQL(QStringLiteral("insert into jxc_bysp (gl_djh,g_sn,by_sl,by_dj,by_zje) values ('BY1',?,2,30,60)"),
                 {shop.goodsMouse});
         // Stock now: memory 5 at 150 in the main warehouse; mouse 0 anywhere.
-        execSQL(
-            QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,5,150,0),(?,?,0,30,0)"),
-            {shop.goodsMemory, m, shop.goodsMouse, p});
+        test::putStockRow(shop.goodsMemory, m, 5, 150);
+        test::putStockRow(shop.goodsMouse, p, 0, 30);
         // Vouchers: a spread supplier payment of 400 and a customer receipt of 100.
         execSQL(QStringLiteral("insert into jxc_ghsfk (gf_sn,ghs_sn,gf_fkrq,gf_fkje,gf_je,gf_fkfs,u_sn,a_name,gl_djh) "
                                "values ('GF1',?,'2026-03-10',400,400,'现金','100002','admin','')"),

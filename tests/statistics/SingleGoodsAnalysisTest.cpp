@@ -49,9 +49,8 @@ TEST_F(SingleGoodsAnalysisTest, SharesCostAndMargin) {
     sale("XS5", "2026-03-14", shop.goodsCase, 1, 500);
     sale("XS6", "2025-12-31", shop.goodsMemory, 50, 9999);
     // Two stock rows: the first one's cost counts.
-    execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100002',1,120,0),"
-                           "(?,'100001',1,180,0)"),
-            {shop.goodsMemory, shop.goodsMemory});
+    test::putStockRow(shop.goodsMemory, shop.partsWarehouse, 1, 120);
+    test::putStockRow(shop.goodsMemory, shop.mainWarehouse, 1, 180);
     // Another operator's scratch rows stay as they are.
     execSQL(QStringLiteral("insert into jxc_tempspxf (ts_note,ts_dj,ts_dzl,a_name) values ('x',1,5,'别人')"));
 

@@ -32,11 +32,8 @@ protected:
         registerMasterDataWindows();
         registerStockWindows();
         test::buildSampleShop();
-        execSQL(
-            "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000001','100001',10,150,0),"
-            "('10000002','100001',20,30,0)");
-        execSQL("update jxc_goods set g_kc=10 where g_sn='10000001'");
-        execSQL("update jxc_goods set g_kc=20 where g_sn='10000002'");
+        test::putStock(test::kMemory, "100001", 10, 150);
+        test::putStock(test::kMouse, "100001", 20, 30);
     }
 };
 

@@ -45,13 +45,9 @@ protected:
             QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + name + ".html",
                         home() + "/report/" + name + ".html");
         test::buildSampleShop();
-        stock(kMemory, "100001", 10, 140);
-        stock(kMouse, "100001", 5, 30);
-        stock(kCase, "100001", 0, 300);
-    }
-    void stock(const QString& g, const QString& ck, double qty, double cost) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {g, ck, qty, cost});
-        execSQL("update jxc_goods set g_kc=g_kc+? where g_sn=?", {qty, g});
+        test::putStock(kMemory, "100001", 10, 140);
+        test::putStock(kMouse, "100001", 5, 30);
+        test::putStock(kCase, "100001", 0, 300);
     }
     void pickGoods(ConversionPage* p, const QString& sn) {
         ASSERT_TRUE(p->RzPanel_Goods->isVisibleTo(p));

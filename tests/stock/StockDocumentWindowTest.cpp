@@ -49,10 +49,8 @@ protected:
             QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + name + ".html",
                         home() + "/report/" + name + ".html");
         test::buildSampleShop();
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',10,140,0)", {kMemory});
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',5,30,0)", {kMouse});
-        execSQL("update jxc_goods set g_kc=10 where g_sn=?", {kMemory});
-        execSQL("update jxc_goods set g_kc=5 where g_sn=?", {kMouse});
+        test::putStock(kMemory, "100001", 10, 140);
+        test::putStock(kMouse, "100001", 5, 30);
     }
     template <class T>
     T* dialog(const char* name) {

@@ -29,15 +29,11 @@ public:
         DbTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         test::buildSampleShop();
-        setStock(kMemory, kMain, 10, 140);
-        setStock(kMemory, kParts, 2, 160);
-        setStock(kMouse, kMain, 5, 30);
+        test::putStock(kMemory, kMain, 10, 140);
+        test::putStock(kMemory, kParts, 2, 160);
+        test::putStock(kMouse, kMain, 5, 30);
         login().cs_kc = "0";  // stock control on unless a test lets stock go negative
         login().cs_cbjs = "0";
-    }
-    void setStock(const QString& goods, const QString& ck, double qty, double cost) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)", {goods, ck, qty, cost});
-        execSQL("update jxc_goods set g_kc=(select sum(kc_sl) from jxc_kcsp where g_sn=?) where g_sn=?", {goods, goods});
     }
     double num(const QString& sql, const SqlParams& p = {}) { return toNumber(getFieldValue(sql, p)); }
     double stock(const QString& goods, const QString& ck, const QString& col = "kc_sl") {
@@ -88,7 +84,7 @@ public:
 };
 
 TEST_F(StockPosting, TransferMovesStockAndMonthValueBetweenWarehousesAndLeavesTotalsAlone) {
-    setStock(kMouse, kParts, 1, 99);  // the in warehouse's own cost stays
+    test::putStock(kMouse, kParts, 1, 99);  // the in warehouse's own cost stays
     transferLine("DB260520010001", kMemory, 4);
     transferLine("DB260520010001", kMouse, 2);
     transferLine("DB260520010001", kMouse, 1);  // a second line of the same goods
@@ -267,7 +263,7 @@ TEST_F(StockPosting, LossPreviewShowsTotalStockAndKeepsOtherOperatorsRows) {
 }
 
 TEST_F(StockPosting, SplitTurnsSourceStockIntoPiecesAndBooksTheCostDifference) {
-    setStock(kCase, kParts, 1, 70);
+    test::putStock(kCase, kParts, 1, 70);
     piece("jxc_cfsp", "CF260520010001", kMouse, 2, 25, kParts);  // new in the parts warehouse: cost 25
     piece("jxc_cfsp", "CF260520010001", kCase, 1, 200, kParts);  // held: keeps 70
     const int statements =
@@ -334,7 +330,7 @@ TEST_F(StockPosting, SplitRefusals) {
 }
 
 TEST_F(StockPosting, BundleTakesComponentsOutAndPutsTheBundleIn) {
-    setStock(kCase, kMain, 0, 500);  // a stock row of 0 is enough for a bundle target
+    test::putStock(kCase, kMain, 0, 500);  // a stock row of 0 is enough for a bundle target
     piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
     piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
     const int statements =
@@ -352,7 +348,7 @@ TEST_F(StockPosting, BundleTakesComponentsOutAndPutsTheBundleIn) {
 }
 
 TEST_F(StockPosting, BundleComparesLinesOfOneGoodsAndWarehouseWithTheStockTogether) {
-    setStock(kCase, kMain, 0, 0);
+    test::putStock(kCase, kMain, 0, 0);
     piece("jxc_kbsp", "KB260520010001", kMouse, 3, 30, kMain);
     piece("jxc_kbsp", "KB260520010001", kMouse, 3, 30, kMain);
     const QStringList before = test::tableContents(kStockTables);
@@ -369,7 +365,7 @@ TEST_F(StockPosting, BundleComparesLinesOfOneGoodsAndWarehouseWithTheStockTogeth
 }
 
 TEST_F(StockPosting, ABundleAtCostZeroBooksANegativeDifference) {
-    setStock(kCase, kMain, 0, 0);
+    test::putStock(kCase, kMain, 0, 0);
     piece("jxc_kbsp", "KB260520010001", kMouse, 2, 30, kMain);
     postBundle(conversion("KB260520010001", kCase, 1), login());
     EXPECT_EQ(getFieldValue("select fy_je from jxc_yyfy"), "-60");
@@ -391,7 +387,7 @@ TEST_F(StockPosting, SplitAndBundlePreviewsListTheMovementsInTheOperatorsRows) {
 
 // The bundle's preview is the split's turned round: the components go out, the bundle comes in.
 TEST_F(StockPosting, ABundlePreviewListsTheComponentsOutAndTheBundleIn) {
-    setStock(kCase, kMain, 2, 500);
+    test::putStock(kCase, kMain, 2, 500);
     piece("jxc_kbsp", "KB260520010001", kMouse, 2, 30, kMain);
     fillConversionPreview(Conversion::Bundle, conversion("KB260520010001", kCase, 1), login());
     const QString row =

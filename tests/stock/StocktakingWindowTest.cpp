@@ -28,19 +28,14 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         registerStockWindows();
         shop = test::buildSampleShop();
-        stock(shop.goodsMemory, shop.mainWarehouse, 10, 150);
-        stock(shop.goodsMouse, shop.mainWarehouse, 20, 30);
-        stock(shop.goodsCase, shop.partsWarehouse, 4, 80);
+        test::putStock(shop.goodsMemory, shop.mainWarehouse, 10, 150);
+        test::putStock(shop.goodsMouse, shop.mainWarehouse, 20, 30);
+        test::putStock(shop.goodsCase, shop.partsWarehouse, 4, 80);
         desk = test::openWindow<StocktakingWindow>("TF_Kcpd");
     }
     void TearDown() override {
         Clock::reset();
         WindowTest::TearDown();
-    }
-    void stock(const QString& goods, const QString& warehouse, double qty, double cost) {
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,?,?,?,0)",
-                {goods, warehouse, qty, cost});
-        execSQL("update jxc_goods set g_kc=coalesce(g_kc,0)+? where g_sn=?", {qty, goods});
     }
     // Picks the goods in the entry dialog's list and confirms the count.
     void countGoods(CountSheetDialog* d, const QString& goods, const QString& counted) {

@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         shop = test::buildSampleShop();
-        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',7,150,0)", {shop.goodsMemory});
+        test::putStockRow(shop.goodsMemory, shop.mainWarehouse, 7, 150);
         execSQL("update jxc_goods set ghs_sn='100001' where g_sn=?", {shop.goodsCase});
         execSQL("update jxc_goods set g_cgpl=5 where g_sn=?", {shop.goodsMouse});
         // Another operator's staged row: never listed, cleared or copied here.
