@@ -40,7 +40,7 @@ DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : EditDialog(pare
     lsm->setWordWrap(true);
     look::inform(lsm);
     main->addWidget(lsm);
-    addCheck([this] { return !reason().isEmpty(); }, QStringLiteral("删除原因不能为空！"), tnote);
+    addEngineCheck([this] { acct::requireDeletionReason(reason()); }, tnote);
     connect(this, &EditDialog::saved, this, [this] {
         deleted = true;
         showTip(QStringLiteral("信息删除成功！"));

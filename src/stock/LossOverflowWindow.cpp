@@ -52,8 +52,6 @@ LossOverflowWindow::LossOverflowWindow(QWidget* parent)
                            .picker = QStringLiteral("TF_Bsby_Add"),
                            .lineEditor = QStringLiteral("TF_Bsby_Modi"),
                            .templateName = kLossTemplate,
-                           .noLines = QStringLiteral("请选择商品！"),
-                           .noWarehouse = QStringLiteral("请选择仓库！"),
                            .lineKeys = true},
                           parent) {
     comDjlx = static_cast<QComboBox*>(firstField());
@@ -97,6 +95,14 @@ void LossOverflowWindow::chooseKind(int index) {
 StockLineTarget LossOverflowWindow::lineTarget() const { return {number(), warehouseSn(), kind()}; }
 
 Rows LossOverflowWindow::documentLines() const { return stocklines::lossLines(kind(), number(), login().operatorName); }
+
+void LossOverflowWindow::checkFields(const QString& staffSn, bool hasLines) const {
+    LossDoc d;
+    d.kind = kind();
+    d.warehouseSn = chosenWarehouse(comCk);
+    d.staffSn = staffSn;
+    checkLossFields(d, hasLines);
+}
 
 bool LossOverflowWindow::saveDocument() {
     auto* confirm = WindowRegistry::windowAs<LossOverflowConfirmDialog>(QStringLiteral("TF_Bsby_Confirm"));

@@ -27,6 +27,7 @@ protected:
     Rows documentLines() const override;
     StockLineTarget lineTarget() const override;
     void startHeader() override;
+    void checkFields(const QString& staffSn, bool hasLines) const override;
     bool saveDocument() override;
     void fillReport(Report& report) override;
 };

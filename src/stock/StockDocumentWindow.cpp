@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "engine/masterdata/ShopService.h"
@@ -141,12 +142,19 @@ void StockDocumentWindow::btnModiClick() {
 void StockDocumentWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 QString StockDocumentWindow::checkBeforeSave() {
-    if (lineCount() == 0) return page_.noLines;
+    // The engine's own field checks, run before the save is asked; the "new entry" line is no staff.
     const QString staff = comUser->currentCode();
-    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
-    if (comCk->currentText().isEmpty()) return page_.noWarehouse;
+    const bool noStaff = comUser->currentText().isEmpty() || staff == kExtraEntryCode;
+    try {
+        checkFields(noStaff ? QString() : staff, lineCount() > 0);
+    } catch (const Refusal& refusal) {
+        return refusal.text();
+    }
     return QString();
+}
+
+QString StockDocumentWindow::chosenWarehouse(const CodeCombo* combo) {
+    return combo->currentText().isEmpty() ? QString() : combo->currentCode();
 }
 
 bool StockDocumentWindow::printDocument(int copies) {

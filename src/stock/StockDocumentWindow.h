@@ -60,8 +60,6 @@ protected:
         QString picker = {};      // the goods picker's registry name
         QString lineEditor = {};  // the line editor's registry name
         const char* templateName = "";
-        QString noLines = {};  // the save refusals of the shared fields
-        QString noWarehouse = {};
         bool lineKeys = false;  // F3 modifies, F4 deletes a line
     };
     StockDocumentWindow(const Numbering& numbering, const Page& page, QWidget* parent);
@@ -74,6 +72,10 @@ protected:
     virtual void startHeader() {}
     // The document the picker and the line editor work on.
     virtual StockLineTarget lineTarget() const;
+    // Throws the engine's refusal of the document's fields (staff as chosen, or empty).
+    virtual void checkFields(const QString& staffSn, bool hasLines) const = 0;
+    // The combo's code, or empty when nothing is chosen.
+    static QString chosenWarehouse(const CodeCombo* combo);
     // The window's own printed variables.
     virtual void fillReport(Report& report) = 0;
     // False (after saying why) when the document may not be printed as it stands.

@@ -8,6 +8,7 @@
 #include "engine/stock/StockPosting.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -34,9 +35,7 @@ TransferWindow::TransferWindow(QWidget* parent)
                                       .date = QStringLiteral("调拨日期：")},
                            .picker = QStringLiteral("TF_Kcdb_Add"),
                            .lineEditor = QStringLiteral("TF_Kcdb_Modi"),
-                           .templateName = kTransferTemplate,
-                           .noLines = QStringLiteral("没有调拨商品，不能保存！"),
-                           .noWarehouse = QStringLiteral("请选择调出仓库！")},
+                           .templateName = kTransferTemplate},
                           parent) {
     // The lines come from the out warehouse, the first field.
     comCk2 = comCk;
@@ -69,12 +68,12 @@ void TransferWindow::startHeader() {
     // The note stays: a new transfer starts with the note of the previous one.
 }
 
-QString TransferWindow::checkBeforeSave() {
-    const QString refusal = StockDocumentWindow::checkBeforeSave();
-    if (!refusal.isEmpty()) return refusal;
-    if (comCk2->currentText().isEmpty()) return QStringLiteral("请选择调入仓库！");
-    if (comCk->currentText() == comCk2->currentText()) return QStringLiteral("调出仓库与调入仓库不能相同！");
-    return QString();
+void TransferWindow::checkFields(const QString& staffSn, bool hasLines) const {
+    TransferDoc d;
+    d.outWarehouseSn = chosenWarehouse(comCk);
+    d.inWarehouseSn = chosenWarehouse(comCk2);
+    d.staffSn = staffSn;
+    checkTransferFields(d, hasLines);
 }
 
 bool TransferWindow::saveDocument() {
@@ -90,9 +89,7 @@ bool TransferWindow::saveDocument() {
 }
 
 bool TransferWindow::mayPrint() {
-    if (comCk->currentText() != comCk2->currentText()) return true;
-    msg::info(QStringLiteral("调出仓库与调入仓库不能相同！"));
-    return false;
+    return attempt([this] { requireDistinctWarehouses(chosenWarehouse(comCk), chosenWarehouse(comCk2)); });
 }
 
 void TransferWindow::fillReport(Report& report) {

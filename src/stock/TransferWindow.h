@@ -18,7 +18,7 @@ public:
 protected:
     Rows documentLines() const override;
     void startHeader() override;
-    QString checkBeforeSave() override;
+    void checkFields(const QString& staffSn, bool hasLines) const override;
     bool saveDocument() override;
     bool mayPrint() override;
     void fillReport(Report& report) override;

@@ -27,7 +27,11 @@ EditDialog::EditDialog(QWidget* parent, const QString& okText, const QString& ca
 }
 
 void EditDialog::addCheck(std::function<bool()> ok, const QString& message, QWidget* focus) {
-    checks_.append({std::move(ok), message, focus});
+    checks_.append({std::move(ok), {}, message, focus});
+}
+
+void EditDialog::addEngineCheck(std::function<void()> engineCheck, QWidget* focus) {
+    checks_.append({{}, std::move(engineCheck), QString(), focus});
 }
 
 QPushButton* EditDialog::addRowButton(const QString& text, int key, std::function<void()> action, bool beforeOk) {
@@ -72,8 +76,8 @@ bool EditDialog::btnOKClick() {
     // F5 does nothing while the window has its OK button switched off.
     if (!btnOK->isEnabled()) return false;
     for (const Check& c : checks_) {
-        if (c.ok()) continue;
-        msg::info(c.message);
+        if (c.engineCheck ? attempt(c.engineCheck) : c.ok()) continue;
+        if (!c.engineCheck) msg::info(c.message);
         if (c.focus) c.focus->setFocus();
         return false;
     }

@@ -36,6 +36,8 @@ public:
     // A check run by OK before saving, in the order added: when `ok()` is false, `message` is
     // shown, `focus` (if any) gets the focus, and nothing is saved.
     void addCheck(std::function<bool()> ok, const QString& message, QWidget* focus = nullptr);
+    // The same, with the engine's own check: its refusal is shown and `focus` gets the focus.
+    void addEngineCheck(std::function<void()> engineCheck, QWidget* focus = nullptr);
     // A question asked after the checks, before saving; "no" saves nothing. `defaultAnswer` is the
     // button Enter presses: No when the save deletes or clears data.
     void setConfirmation(const QString& question, msg::Answer defaultAnswer) {
@@ -80,6 +82,7 @@ protected:
 private:
     struct Check {
         std::function<bool()> ok;
+        std::function<void()> engineCheck;
         QString message;
         QWidget* focus;
     };

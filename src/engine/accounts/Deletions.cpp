@@ -538,12 +538,16 @@ DeletionFacts checkDeletable(const QString& numberIn, const LoginState& who) {
     return f;
 }
 
+void requireDeletionReason(const QString& reason) {
+    refuseIf(reason.trimmed().isEmpty(), QStringLiteral("删除原因不能为空！"));
+}
+
 void deleteDocument(const QString& numberIn, const QString& reason, const LoginState& who) {
     Transaction tx;
     const QString number = numberIn.trimmed();
     const DeletionFacts f = checkDeletable(number, who);
     const QString why = reason.trimmed();
-    refuseIf(why.isEmpty(), QStringLiteral("删除原因不能为空！"));
+    requireDeletionReason(why);
     writeLog(
         QString::fromUtf8(textOf(f.prefix)->logPhrase) + number + QStringLiteral(",删除原因为：") + filterText2(why),
         who.operatorName);

@@ -28,7 +28,10 @@ struct DeletionFacts {
 // Returns what the dialog shows.
 DeletionFacts checkDeletable(const QString& number, const LoginState& who);
 
-// Deletes the document with `reason` (required: "删除原因不能为空！") for the operator `who`, whose
+// Refuses an empty reason.
+void requireDeletionReason(const QString& reason);
+
+// Deletes the document with `reason` (required) for the operator `who`, whose
 // right is tested and who is logged.
 void deleteDocument(const QString& number, const QString& reason, const LoginState& who);
 

@@ -46,8 +46,10 @@ AccountSet findSet(const QString& sn) {
     return s;
 }
 
+void requireSetName(const QString& name) { refuseIf(name.trimmed().isEmpty(), QStringLiteral("帐套名称必须填写！")); }
+
 QString addSet(const QString& name, const QString& note, bool isDefault, bool forbidden) {
-    refuseIf(name.trimmed().isEmpty(), QStringLiteral("帐套名称必须填写！"));
+    requireSetName(name);
     ensureConnected();
     const QString sn = getNextSnZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
     const QString dbName = QStringLiteral("jxc_") + sn + QStringLiteral(".db");
@@ -72,7 +74,7 @@ QString addSet(const QString& name, const QString& note, bool isDefault, bool fo
 }
 
 void modifySet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbidden) {
-    refuseIf(name.trimmed().isEmpty(), QStringLiteral("帐套名称必须填写！"));
+    requireSetName(name);
     const AccountSet current = findSet(sn);
     refuseIf(current.sn.isEmpty(), QStringLiteral("帐套不存在！"));
     const bool builtIn = sn == QLatin1String(kBuiltInSet);
@@ -125,7 +127,7 @@ void ensureDefaultSet() {
 }
 
 QString backupSet(const QString& sn, const QString& folder) {
-    if (folder.trimmed().isEmpty()) throw Refusal(QStringLiteral("备份路径必须填写！"));
+    requireBackupFolder(folder);
     if (!QFileInfo(folder).isDir()) throw Refusal(QStringLiteral("备份目录不存在：") + folder);
     const AccountSet s = findSet(sn);
     if (s.sn.isEmpty()) throw Refusal(QStringLiteral("帐套不存在！"));
@@ -145,7 +147,7 @@ QString restoreRefusal(const QString& sn) {
 }
 
 void restoreSet(const QString& sn, const QString& file) {
-    if (file.trimmed().isEmpty()) throw Refusal(QStringLiteral("恢复路径必须填写！"));
+    requireRestoreFile(file);
     const QString refusal = restoreRefusal(sn);
     if (!refusal.isEmpty()) throw Refusal(refusal);
     QString staged;

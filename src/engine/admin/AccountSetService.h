@@ -25,6 +25,8 @@ AccountSet findSet(const QString& sn);
 
 // New set as a copy of the default database file; the row is written only after the copy.
 // Returns the new set's code.
+// Refuses an empty name.
+void requireSetName(const QString& name);
 QString addSet(const QString& name, const QString& note, bool isDefault, bool forbidden);
 // The built-in set keeps its name, note and disabled flag.
 void modifySet(const QString& sn, const QString& name, const QString& note, bool isDefault, bool forbidden);

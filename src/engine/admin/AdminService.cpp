@@ -74,6 +74,8 @@ QString saveOperator(const OperatorInput& in) {
     return old.text(0, QStringLiteral("a_sn"));
 }
 
+void checkRoleModifiable(const QString& sn) { refuseIf(sn == kAdminRoleSn, QStringLiteral("系统管理员不能修改！")); }
+
 void checkOperatorModifiable(const QString& sn) {
     const Rows row = openSelect(QStringLiteral("select a_name, r_sn from jxc_admin where a_sn=?"), {sn});
     if (row.isEmpty()) return;
@@ -165,7 +167,7 @@ QString saveRole(int id, const QString& name, const RightStrings& rights) {
     } else {
         sn = getFieldValue(QStringLiteral("select r_sn from jxc_role where id=?"), {id});
         refuseIf(sn.isEmpty(), QStringLiteral("该角色已不存在！"));
-        refuseIf(sn == kAdminRoleSn, QStringLiteral("系统管理员不能修改！"));
+        checkRoleModifiable(sn);
         QVariantList all{cleanName};
         all << values << id;
         execSQL(QStringLiteral("update jxc_role set r_name=?, ") + cols.join(QStringLiteral("=?, ")) +

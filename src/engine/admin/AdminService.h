@@ -69,6 +69,8 @@ Rows roleRecord(int id);
 // Adds (id 0) or rewrites a role; returns its code.
 QString saveRole(int id, const QString& name, const RightStrings& rights);
 void checkRoleDeletable(const QString& sn);
+// The administrators' role is not modified.
+void checkRoleModifiable(const QString& sn);
 // Checks again and deletes.
 void deleteRole(int id);
 

@@ -61,8 +61,16 @@ QString backupFilePath(const QString& folder) {
     return QDir(QDir::cleanPath(folder)).filePath(name);
 }
 
-QString backupDatabase(const QString& folder) {
+void requireBackupFolder(const QString& folder) {
     if (folder.trimmed().isEmpty()) throw Refusal(QStringLiteral("备份路径必须填写！"));
+}
+
+void requireRestoreFile(const QString& file) {
+    if (file.trimmed().isEmpty()) throw Refusal(QStringLiteral("恢复路径必须填写！"));
+}
+
+QString backupDatabase(const QString& folder) {
+    requireBackupFolder(folder);
     if (!QFileInfo(folder).isDir()) throw Refusal(QStringLiteral("备份目录不存在：") + folder);
     if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
     const QString target = backupFilePath(folder);

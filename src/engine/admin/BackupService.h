@@ -15,6 +15,9 @@ QString backupFilePath(const QString& folder);
 // The copy is a consistent snapshot written to a temporary file and renamed into place, so a
 // failed copy leaves the database and any earlier backup of that name as they were.
 // Returns the written file; refuses (Refusal with the reason) when it failed.
+// Refuse an empty backup folder / restore file.
+void requireBackupFolder(const QString& folder);
+void requireRestoreFile(const QString& file);
 QString backupDatabase(const QString& folder);
 
 // The automatic and on-exit backup: into the folder stored in jxc_backup. No stored folder

@@ -304,12 +304,18 @@ void writeSheet(ExcelWriter& w, const QString& sheet, const Rows& rows) {
 
 }  // namespace
 
+BranchRow requireBranch() {
+    const BranchRow b = loadBranch();
+    if (!b.exists) throw Refusal(QStringLiteral("分店信息不存在，不能导出！"));
+    return b;
+}
+
 QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
                      const std::function<void(int)>& progress) {
     const QString dir = folder.trimmed();
     if (dir.isEmpty()) throw Refusal(QStringLiteral("导出路径不能为空，请重新输入！"));
     if (!QFileInfo(dir).isDir()) throw Refusal(QStringLiteral("导出路径不存在：") + QDir::toNativeSeparators(dir));
-    if (!loadBranch().exists) throw Refusal(QStringLiteral("分店信息不存在，不能导出！"));
+    requireBranch();
     // The folder is only ever a path for the writer; the name is ours.
     const QString file = QDir(QDir::cleanPath(dir)).filePath(branchExportFileName());
     if (QFileInfo::exists(file)) throw Refusal(QStringLiteral("导出文件已存在：") + QDir::toNativeSeparators(file));

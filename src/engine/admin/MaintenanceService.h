@@ -58,6 +58,8 @@ struct BranchRow {
     QString sn, name, exportDate;
 };
 BranchRow loadBranch();
+// The branch, or a refusal that there is none to export.
+BranchRow requireBranch();
 // Saves the branch row (values pass through filterText) and returns the stored number; refuses
 // (Refusal) an empty number or name.
 QString saveBranch(const QString& sn, const QString& name);

@@ -67,8 +67,10 @@ QString warehouseName(const QString& sn) {
     return getFieldValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1"), {sn});
 }
 
+void requireStaffChosen(const QString& sn) { refuseIf(sn.isEmpty(), QStringLiteral("请选择经办人！")); }
+
 void requireStaff(const QString& sn) {
-    refuseIf(sn.isEmpty(), QStringLiteral("请选择经办人！"));
+    requireStaffChosen(sn);
     refuseIf(!anyRow(QStringLiteral("select 1 from jxc_user where u_sn=?"), {sn}),
              QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
 }
@@ -134,17 +136,26 @@ bool negativeStockAllowed(const LoginState& who) { return isOn(who.cs_kc) && who
 
 // ---------------------------------------------------------------- transfer
 
+void requireDistinctWarehouses(const QString& outSn, const QString& inSn) {
+    refuseIf(outSn == inSn, QStringLiteral("调出仓库与调入仓库不能相同！"));
+}
+
+void checkTransferFields(const TransferDoc& doc, bool hasLines) {
+    refuseIf(!hasLines, QStringLiteral("没有调拨商品，不能保存！"));
+    requireStaffChosen(doc.staffSn);
+    refuseIf(doc.outWarehouseSn.isEmpty(), QStringLiteral("请选择调出仓库！"));
+    refuseIf(doc.inWarehouseSn.isEmpty(), QStringLiteral("请选择调入仓库！"));
+    requireDistinctWarehouses(doc.outWarehouseSn, doc.inWarehouseSn);
+}
+
 int postTransfer(const TransferDoc& doc, const LoginState& who) {
     Transaction tx;
     requireDate(doc.date);
     const Rows rows = openSelect(QStringLiteral("select g_sn,db_sl from jxc_dbsp where gl_djh=? and a_name=? "
                                                 "order by id"),
                                  {doc.number, who.operatorName});
-    refuseIf(rows.isEmpty(), QStringLiteral("没有调拨商品，不能保存！"));
+    checkTransferFields(doc, !rows.isEmpty());
     requireStaff(doc.staffSn);
-    refuseIf(doc.outWarehouseSn.isEmpty(), QStringLiteral("请选择调出仓库！"));
-    refuseIf(doc.inWarehouseSn.isEmpty(), QStringLiteral("请选择调入仓库！"));
-    refuseIf(doc.outWarehouseSn == doc.inWarehouseSn, QStringLiteral("调出仓库与调入仓库不能相同！"));
     requireWarehouse(doc.outWarehouseSn);
     requireWarehouse(doc.inWarehouseSn);
     requireFreeNumber(QStringLiteral("jxc_kcdbd"), doc.number);
@@ -227,15 +238,20 @@ double fillLossPreview(LossKind kind, const QString& number, const LoginState& w
     return round4(total);
 }
 
+void checkLossFields(const LossDoc& doc, bool hasLines) {
+    refuseIf(!hasLines, QStringLiteral("请选择商品！"));
+    requireStaffChosen(doc.staffSn);
+    refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+}
+
 LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
     Transaction tx;
     const LossTables t = lossTables(doc.kind);
     const bool loss = doc.kind == LossKind::Loss;
     requireDate(doc.date);
     const QVector<Line> lines = lossLines(t, doc.number, who);
-    refuseIf(lines.isEmpty(), QStringLiteral("请选择商品！"));
+    checkLossFields(doc, !lines.isEmpty());
     requireStaff(doc.staffSn);
-    refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
     requireWarehouse(doc.warehouseSn);
     requireFreeNumber(t.header, doc.number);
 

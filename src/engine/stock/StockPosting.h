@@ -23,6 +23,9 @@ struct TransferDoc {
     QString staffSn;
     QString note;
 };
+// The transfer's own fields in the order the save refuses them; the window runs them before asking to save.
+void checkTransferFields(const TransferDoc& doc, bool hasLines);
+void requireDistinctWarehouses(const QString& outSn, const QString& inSn);
 // Returns the number of lines posted.
 int postTransfer(const TransferDoc& doc, const LoginState& who);
 
@@ -42,6 +45,8 @@ struct LossDoc {
     QString staffSn;
     QString note;
 };
+// The loss/overflow document's own fields in the order the save refuses them.
+void checkLossFields(const LossDoc& doc, bool hasLines);
 struct LossResult {
     int lineCount = 0;
     double total = 0;  // sum of the line amounts at purchase price

@@ -134,10 +134,8 @@ BackupWindow::BackupWindow(QWidget* parent) : EditDialog(parent, QStringLiteral(
 
     // The page shown decides what OK does: back up, or restore from the chosen file.
     const auto onRestorePage = [this] { return cxPage->currentWidget() == cxTab2; };
-    addCheck([=, this] { return onRestorePage() || !tPath->text().trimmed().isEmpty(); },
-             QStringLiteral("备份路径必须填写！"), tPath);
-    addCheck([=, this] { return !onRestorePage() || !tPath1->text().trimmed().isEmpty(); },
-             QStringLiteral("恢复路径必须填写！"), tPath1);
+    addEngineCheck([=, this] { if (!onRestorePage()) requireBackupFolder(tPath->text()); }, tPath);
+    addEngineCheck([=, this] { if (onRestorePage()) requireRestoreFile(tPath1->text()); }, tPath1);
 }
 
 void BackupWindow::FormActivate() {

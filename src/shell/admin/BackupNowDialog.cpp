@@ -50,7 +50,7 @@ BackupNowDialog::BackupNowDialog(QWidget* parent) : EditDialog(parent, QStringLi
 
     attachFolderChooser(tPath, btnBack);
     connect(Image1, &QToolButton::clicked, RzPanel_Msg, &QWidget::show);
-    addRequired(tPath, QStringLiteral("备份路径必须填写！"));
+    addEngineCheck([this] { requireBackupFolder(tPath->text()); }, tPath);
 }
 
 void BackupNowDialog::FormActivate() {

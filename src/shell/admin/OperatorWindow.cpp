@@ -53,10 +53,6 @@ QString OperatorWindow::currentSn() const { return grid->currentText(QStringLite
 void OperatorWindow::addRecord() { openEditor(QStringLiteral("TF_Admin_Add"), QStringLiteral("a_sn")); }
 
 void OperatorWindow::modifyRecord() {
-    if (grid->currentText(QStringLiteral("a_name")) == kAdminName) {
-        msg::info(QStringLiteral("系统管理员不能修改！"));
-        return;
-    }
     if (!attempt([this] { checkOperatorModifiable(currentSn()); })) return;
     auto* modi = WindowRegistry::windowAs<OperatorModifyDialog>(QStringLiteral("TF_Admin_Modi"));
     if (!modi) return;

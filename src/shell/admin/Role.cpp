@@ -26,10 +26,7 @@ QString RoleWindow::currentSn() const { return grid->currentText(QStringLiteral(
 void RoleWindow::addRecord() { openEditor(QStringLiteral("TF_Role_Add"), QStringLiteral("r_sn")); }
 
 void RoleWindow::modifyRecord() {
-    if (currentSn() == kAdminRoleSn) {
-        msg::info(QStringLiteral("系统管理员不能修改！"));
-        return;
-    }
+    if (!attempt([this] { checkRoleModifiable(currentSn()); })) return;
     auto* modi = WindowRegistry::windowAs<RoleModifyDialog>(QStringLiteral("TF_Role_Modi"));
     if (!modi) return;
     modi->rowId = grid->currentText(QStringLiteral("id")).toInt();

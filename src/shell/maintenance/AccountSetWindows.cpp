@@ -5,6 +5,7 @@
 
 #include "datalayer/Db.h"
 #include "engine/admin/AccountSetService.h"
+#include "engine/admin/BackupService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
 #include "ui/Buttons.h"
@@ -151,7 +152,7 @@ AccountSetEditor::AccountSetEditor(bool modify, QWidget* parent) : EditDialog(pa
     form->addRow(QString(), flags);
     layout->addLayout(form);
     layout->addStretch(1);
-    addCheck([this] { return !tname->text().trimmed().isEmpty(); }, QStringLiteral("帐套名称必须填写！"), tname);
+    addEngineCheck([this] { ztgl::requireSetName(tname->text()); }, tname);
 }
 
 void AccountSetEditor::FormActivate() {
@@ -213,8 +214,7 @@ AccountSetCopyDialog::AccountSetCopyDialog(bool restore, QWidget* parent)
     form->addRow(restore ? QStringLiteral("恢复进度：") : QStringLiteral("备份进度："), progressBar);
     layout->addLayout(form);
     btnExit = btnCancel;
-    addCheck([this] { return !tPath->text().trimmed().isEmpty(); },
-             restore ? QStringLiteral("恢复路径必须填写！") : QStringLiteral("备份路径必须填写！"));
+    addEngineCheck([this, restore] { restore ? requireRestoreFile(tPath->text()) : requireBackupFolder(tPath->text()); });
     connect(btnBack, &QPushButton::clicked, this, &AccountSetCopyDialog::btnBackClick);
     connect(this, &EditDialog::saved, this, [this] {
         progressBar->setValue(100);

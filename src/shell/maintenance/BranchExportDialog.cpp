@@ -6,6 +6,7 @@
 #include "engine/admin/MaintenanceService.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageService.h"
@@ -55,13 +56,10 @@ BranchExportDialog::BranchExportDialog(QWidget* parent) : EditDialog(parent, QSt
 }
 
 void BranchExportDialog::FormActivate() {
-    const BranchRow b = loadBranch();
-    if (!b.exists) {
-        btnOK->setEnabled(false);
-        btnLiulan->setEnabled(false);
-        msg::info(QStringLiteral("分店信息不存在，不能导出！"));
-        return;
-    }
+    btnOK->setEnabled(false);
+    btnLiulan->setEnabled(false);
+    BranchRow b;
+    if (!attempt([&] { b = requireBranch(); })) return;
     btnOK->setEnabled(true);
     btnLiulan->setEnabled(true);
     Ldcrq->setText(QStringLiteral("最后一次导出时间为：") + b.exportDate);
