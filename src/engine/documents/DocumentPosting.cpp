@@ -43,8 +43,8 @@ const QString kNoLines = QStringLiteral("单据中没有业务发生，不能保
 
 }  // namespace
 
-void checkDocumentHeader(const DocumentHeaderValues& h, const QString& noPartner) {
-    refuseIf(h.lineCount == 0, kNoLines);
+void checkDocumentHeader(const DocumentHeaderValues& h, const QString& noPartner, const QString& noLines) {
+    refuseIf(h.lineCount == 0, noLines.isEmpty() ? kNoLines : noLines);
     refuseIf(h.partnerName.trimmed().isEmpty(), noPartner);
     refuseIf(h.staffName.isEmpty() || h.staffSn.isEmpty() || h.staffSn == QLatin1String("-1"),
              QStringLiteral("请选择经办人！"));

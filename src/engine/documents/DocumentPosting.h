@@ -59,9 +59,10 @@ struct DocumentHeaderValues {
     QString warehouseSn;
 };
 
-// Refuses the first that fails: no lines ("单据中没有业务发生，不能保存！"), no partner (`noPartner`),
-// no staff member ("请选择经办人！"), no warehouse ("请选择仓库！").
-void checkDocumentHeader(const DocumentHeaderValues& header, const QString& noPartner);
+// Refuses the first that fails: no lines (`noLines`, by default "单据中没有业务发生，不能保存！"), no
+// partner (`noPartner`), no staff member ("请选择经办人！"), no warehouse ("请选择仓库！").
+void checkDocumentHeader(const DocumentHeaderValues& header, const QString& noPartner,
+                         const QString& noLines = QString());
 
 // The goods lines of `lines` (the discount goods left out).
 int goodsLineCount(const QVector<PostedLine>& lines);
