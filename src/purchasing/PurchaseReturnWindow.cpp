@@ -246,27 +246,29 @@ void PurchaseReturnWindow::refreshLines() {
     }
 }
 
-QString PurchaseReturnWindow::checkBeforeSave() {
-    if (lineCount() == 0) return QStringLiteral("没有可保存的商品！");
-    if (tghs->text().trimmed().isEmpty()) return QStringLiteral("请选择供货商！");
-    if (!staffChosen(comUser)) return QStringLiteral("请选择经办人！");
-    if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
-    return QString();
+PurchaseReturnForm PurchaseReturnWindow::form() const {
+    PurchaseReturnForm f;
+    f.header = {.lineCount = lineCount(),
+                .partnerName = tghs->text(),
+                .staffName = comUser->currentText(),
+                .staffSn = comUser->currentCode(),
+                .warehouseName = comCk->currentText(),
+                .warehouseSn = comCk->currentCode()};
+    f.number = number();
+    f.supplierSn = supplierSn_;
+    f.date = dateCg->date();
+    f.received = tsfje->value();
+    f.account = comYhzh->currentText();
+    f.remark = tnote->text();
+    f.sourceReceipt = sourceReceipt_;
+    f.wholeDocument = wholeReturn_;
+    return f;
 }
 
 bool PurchaseReturnWindow::saveDocument() {
-    if (!confirmFinalSave()) return false;
     PurchaseReturn r;
-    r.number = number();
-    r.supplierSn = supplierSn_;
-    r.warehouseSn = comCk->currentCode();
-    r.staffSn = comUser->currentCode();
-    r.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.received = tsfje->value();
-    r.account = comYhzh->currentText();
-    r.remark = filterText(tnote->text().trimmed());
-    r.sourceReceipt = sourceReceipt_;
-    r.wholeDocument = wholeReturn_;
+    if (!runService([&] { r = purchaseReturnInput(form()); })) return false;
+    if (!confirmFinalSave()) return false;
     if (!runService([&] { postPurchaseReturn(r, login()); })) return false;
     sourceReceipt_.clear();
     wholeReturn_ = false;

@@ -5,6 +5,7 @@
 // and previews or prints them with the cgth template.
 
 #include "datalayer/Db.h"
+#include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "ui/ReturnWindow.h"
 
@@ -96,7 +97,8 @@ public:
 
 protected:
     void startDocument() override;
-    QString checkBeforeSave() override;
+    // What the window shows, as purchaseReturnInput() takes it.
+    PurchaseReturnForm form() const;
     bool saveDocument() override;
     void reject() override;
     bool chooserKey(int key) override;

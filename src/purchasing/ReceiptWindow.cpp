@@ -186,25 +186,28 @@ void ReceiptWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0
 
 void ReceiptWindow::updateBottomJe() { pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
-QString ReceiptWindow::checkBeforeSave() { return checkHeader(QStringLiteral("请选择供货商！")); }
+ReceiptForm ReceiptWindow::form() const {
+    ReceiptForm f;
+    f.header = headerValues();
+    f.supplierSn = supplierSn_;
+    f.date = dateCg->date();
+    f.paid = tsfje->value();
+    f.account = comYhzh->currentText();
+    f.remark = tnote->text();
+    f.externalNumber = tsn2->text();
+    return f;
+}
 
 bool ReceiptWindow::saveDocument() {
+    ReceiptForm f = form();
+    // Checked before the save dialog asks anything.
+    if (!runService([&] { receiptInput(f); })) return false;
     const double payable = draft().totals().amount;
-    const double paid = tsfje->value();
-    QString differenceMode;
-    const int choice = ReceiptSaveDialog::ask(payable, paid, &differenceMode);
+    const double paid = f.paid;
+    const int choice = ReceiptSaveDialog::ask(payable, paid, &f.differenceMode);
     if (choice == 2) return false;
-    Receipt r;
+    const Receipt r = receiptInput(f);
     const QString number = this->number();
-    r.supplierSn = supplierSn_;
-    r.warehouseSn = comCk->currentCode();
-    r.staffSn = comUser->currentCode();
-    r.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.paid = paid;
-    r.account = comYhzh->currentText();
-    r.remark = filterText(tnote->text().trimmed());
-    r.externalNumber = filterText(tsn2->text().trimmed());
-    r.differenceMode = differenceMode;
     const bool audited = choice == 1;
     // The lines printed after a pending save have left the line table: read them first.
     const Rows lines = draft().lines();

@@ -4,6 +4,7 @@
 // pending through the receipt services; tab 2 lists the pending receipts for editing and audit.
 
 #include "datalayer/Db.h"
+#include "engine/purchasing/ReceiptPosting.h"
 #include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
@@ -108,8 +109,9 @@ public:
 
 protected:
     void startDocument() override;
-    QString checkBeforeSave() override;
     bool saveDocument() override;
+    // What the window shows, as receiptInput() takes it (the save dialog's answer not yet in).
+    ReceiptForm form() const;
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:

@@ -251,25 +251,27 @@ void CustomerReturnWindow::updateTotals() {
 
 Rows CustomerReturnWindow::entryLines() const { return returnquery::returnLines(number(), login().operatorName); }
 
-QString CustomerReturnWindow::checkBeforeSave() {
-    if (tkh->text().trimmed().isEmpty() || customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
-    if (!staffChosen(comUser)) return QStringLiteral("请选择经办人！");
-    if (comCk->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
-    if (lineCount() == 0) return QStringLiteral("单据中没有发生业务，不能保存！");
-    return QString();
+CustomerReturnForm CustomerReturnWindow::form() const {
+    CustomerReturnForm f;
+    f.header = {.lineCount = lineCount(),
+                .partnerName = tkh->text(),
+                .staffName = comUser->currentText(),
+                .staffSn = comUser->currentCode(),
+                .warehouseName = comCk->currentText(),
+                .warehouseSn = comCk->currentCode()};
+    f.number = number();
+    f.customerSn = customerSn_;
+    f.date = dateCg->date();
+    f.paid = tssje->value();
+    f.account = comYhzh->currentText();
+    f.remark = tnote->text();
+    f.sourceSale = sourceSale_;
+    return f;
 }
 
 bool CustomerReturnWindow::saveDocument() {
     CustomerReturn r;
-    r.number = number();
-    r.customerSn = customerSn_;
-    r.warehouseSn = comCk->currentCode();
-    r.staffSn = comUser->currentCode();
-    r.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.paid = tssje->value();
-    r.account = comYhzh->currentText();
-    r.remark = filterText(tnote->text().trimmed());
-    r.sourceSale = sourceSale_;
+    if (!attempt([&] { r = customerReturnInput(form()); })) return false;
     // Too much back is refused before the question, the posting checks it again.
     if (!attempt([&] { checkReturnQuantities(r, login()); })) return false;
     if (!confirmFinalSave()) return false;

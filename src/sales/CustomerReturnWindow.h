@@ -5,6 +5,7 @@
 // tab 2 queries saved returns as documents, a goods summary or ledger rows.
 
 #include "datalayer/Db.h"
+#include "engine/sales/CustomerReturnPosting.h"
 #include "sales/SalesSearchDialog.h"
 #include "ui/ReturnWindow.h"
 
@@ -97,7 +98,8 @@ public:
 
 protected:
     void startDocument() override;
-    QString checkBeforeSave() override;
+    // What the window shows, as customerReturnInput() takes it.
+    CustomerReturnForm form() const;
     bool saveDocument() override;
     bool chooserKey(int key) override;
     void choosePartner() override;

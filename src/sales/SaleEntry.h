@@ -1,5 +1,6 @@
 #pragma once
-// The header of a sale as the entry page of a sale window (the sale, the transfer sale) holds it.
+// The header of a sale as the transfer sale's entry page holds it (the sales window builds its own
+// through saleInput()).
 
 #include "engine/sales/SalePosting.h"
 

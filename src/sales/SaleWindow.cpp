@@ -16,7 +16,6 @@
 #include "ui/PartnerPanel.h"
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
-#include "sales/SaleEntry.h"
 #include "sales/SaleGoodsPicker.h"
 #include "sales/SaleImportDialog.h"
 #include "sales/SaleLineDialog.h"
@@ -292,18 +291,28 @@ void SaleWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0); 
 // The received amount starts equal to the receivable after every change of lines.
 void SaleWindow::updateBottomJe() { pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
-QString SaleWindow::checkBeforeSave() { return checkHeader(QStringLiteral("请选择客户！")); }
+SaleForm SaleWindow::form() const {
+    SaleForm f;
+    f.header = headerValues();
+    f.customerSn = customerSn_;
+    f.date = dateCg->date();
+    f.received = tssje->value();
+    f.account = comYhzh->currentText();
+    f.remark = tnote->text();
+    f.externalNumber = tsn2->text();
+    return f;
+}
 
 bool SaleWindow::saveDocument() {
     const LoginState& s = login();
+    SaleForm f = form();
+    // Checked before the save dialog asks anything.
+    if (!attempt([&] { saleInput(f); })) return false;
     const double receivable = draft().totals().amount;
-    const double received = tssje->value();
-    QString reminder;
-    QString differenceMode;
-    const int choice = SaleSaveDialog::ask(receivable, received, &reminder, &differenceMode);
+    const double received = f.received;
+    const int choice = SaleSaveDialog::ask(receivable, received, &f.reminderDate, &f.differenceMode);
     if (choice != 0 && choice != 1) return false;
-    const SaleHeader sale =
-        saleHeader({comCk, comUser, dateCg, tssje, comYhzh, tnote, tsn2}, customerSn_, differenceMode, reminder);
+    const SaleHeader sale = saleInput(f);
     const QString number = this->number();
     const bool audited = choice == 1;
     // The lines printed after a pending save have left the line table: read them first.

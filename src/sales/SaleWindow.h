@@ -6,6 +6,7 @@
 // change the sale being entered.
 
 #include "datalayer/Db.h"
+#include "engine/sales/SalePosting.h"
 #include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
@@ -147,8 +148,9 @@ public:
 
 protected:
     void startDocument() override;
-    QString checkBeforeSave() override;
     bool saveDocument() override;
+    // What the window shows, as saleInput() takes it (the save dialog's answers not yet in).
+    SaleForm form() const;
     bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
 

@@ -243,14 +243,6 @@ bool warehousesExist(const CodeCombo* warehouse) {
     return false;
 }
 
-QString staffAndWarehouseProblem(const CodeCombo* staff, const CodeCombo* warehouse) {
-    const QString sn = staff->currentCode();
-    if (staff->currentText().isEmpty() || sn.isEmpty() || sn == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
-    if (warehouse->currentText().isEmpty()) return QStringLiteral("请选择仓库！");
-    return QString();
-}
-
 // ---- barcode
 
 BarcodeBar barcodeBar(QWidget* page, QBoxLayout* into) {

@@ -125,9 +125,6 @@ QDateEdit* documentDateEdit(QWidget* parent);
 
 // False after telling "请添加仓库信息！" when the shop has no warehouse to take goods from.
 bool warehousesExist(const CodeCombo* warehouse);
-// "请选择经办人！" while no staff member is chosen (nor the 新增经办人 entry counts), then
-// "请选择仓库！" while no warehouse is; "" when both are.
-QString staffAndWarehouseProblem(const CodeCombo* staff, const CodeCombo* warehouse);
 
 // "条码：" and the box a scanner types into.
 struct BarcodeBar {

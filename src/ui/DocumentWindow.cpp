@@ -351,10 +351,24 @@ void DocumentWindow::resetHeader() {
     header.date->setDate(Clock::today());
 }
 
+DocumentHeaderValues DocumentWindow::headerValues() const {
+    DocumentHeaderValues h;
+    h.lineCount = lineCount();
+    h.partnerName = header.partner ? header.partner->text() : QString();
+    h.staffName = header.staff->currentText();
+    h.staffSn = header.staff->currentCode();
+    h.warehouseName = header.warehouse->currentText();
+    h.warehouseSn = header.warehouse->currentCode();
+    return h;
+}
+
 QString DocumentWindow::checkHeader(const QString& noPartner) const {
-    if (lineCount() == 0) return QStringLiteral("单据中没有业务发生，不能保存！");
-    if (header.partner && header.partner->text().trimmed().isEmpty()) return noPartner;
-    return staffAndWarehouseProblem(header.staff, header.warehouse);
+    try {
+        checkDocumentHeader(headerValues(), noPartner);
+    } catch (const Refusal& r) {
+        return r.text();
+    }
+    return QString();
 }
 
 void DocumentWindow::setDocumentVariables(Report& report, const QString& date) const {

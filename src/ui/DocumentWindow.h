@@ -20,6 +20,7 @@
 // A feature window creates its own controls and implements the hooks.
 
 #include "engine/documents/DocumentDraft.h"
+#include "engine/documents/DocumentPosting.h"
 #include "ui/DocumentForm.h"
 #include "ui/JxcDialog.h"
 
@@ -137,8 +138,10 @@ protected:
     private:
         DocumentWindow* w_;
     };
-    // The checks of a document with a partner, staff and warehouse, the first that fails:
-    // no lines, no partner (`noPartner`), no staff member, no warehouse.
+    // The header as its values (the partner's, staff member's and warehouse's texts and codes, the
+    // line count), what the engine's input functions check.
+    DocumentHeaderValues headerValues() const;
+    // checkDocumentHeader's refusal of headerValues(), as the message to show; "" when it passes.
     QString checkHeader(const QString& noPartner) const;
     // The variables every printed document has: the company, the warehouse, the date, the note,
     // the staff member.

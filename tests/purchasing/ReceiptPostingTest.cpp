@@ -5,6 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/purchasing/ReceiptQueries.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace jxc;
@@ -497,3 +499,90 @@ TEST_F(ReceiptPosting, APostingThatMeetsTheOtherProgramsLockWaitsAndLosesNothing
     EXPECT_EQ(goods("g_kc"), "14");
     EXPECT_EQ(rowCount("jxc_jhd"), 1);
 }
+
+// ---- the input the window builds
+
+namespace {
+
+// What a receipt window filled in correctly shows.
+ReceiptForm goodReceiptForm() {
+    ReceiptForm f;
+    f.header = {.lineCount = 2,
+                .partnerName = "华强电子",
+                .staffName = "张三",
+                .staffSn = "U01",
+                .warehouseName = "总仓",
+                .warehouseSn = "CK01"};
+    f.supplierSn = "100002";
+    f.date = QDate(2026, 5, 20);
+    f.paid = 120.5;
+    f.account = "现金";
+    f.remark = "  it's 50%  ";
+    f.externalNumber = " A-7 ";
+    f.differenceMode = kDifferenceDiscount;
+    return f;
+}
+
+class ReceiptInput : public test::DbTest {};
+
+TEST_F(ReceiptInput, RefusesTheFirstMissingHeaderField) {
+    struct Case {
+        const char* name;
+        std::function<void(ReceiptForm&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no lines", [](ReceiptForm& f) { f.header.lineCount = 0; }, "单据中没有业务发生，不能保存！"},
+        {"no lines before no supplier",
+         [](ReceiptForm& f) {
+             f.header.lineCount = 0;
+             f.header.partnerName.clear();
+         },
+         "单据中没有业务发生，不能保存！"},
+        {"no supplier", [](ReceiptForm& f) { f.header.partnerName.clear(); }, "请选择供货商！"},
+        {"blank supplier", [](ReceiptForm& f) { f.header.partnerName = "   "; }, "请选择供货商！"},
+        {"no supplier before no staff",
+         [](ReceiptForm& f) {
+             f.header.partnerName.clear();
+             f.header.staffSn.clear();
+         },
+         "请选择供货商！"},
+        {"no staff text", [](ReceiptForm& f) { f.header.staffName.clear(); }, "请选择经办人！"},
+        {"no staff code", [](ReceiptForm& f) { f.header.staffSn.clear(); }, "请选择经办人！"},
+        {"the new-staff entry", [](ReceiptForm& f) { f.header.staffSn = "-1"; }, "请选择经办人！"},
+        {"no staff before no warehouse",
+         [](ReceiptForm& f) {
+             f.header.staffSn.clear();
+             f.header.warehouseName.clear();
+         },
+         "请选择经办人！"},
+        {"no warehouse", [](ReceiptForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReceiptForm f = goodReceiptForm();
+        c.change(f);
+        try {
+            receiptInput(f);
+            ADD_FAILURE() << "not refused";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.text(), c.message);
+        }
+    }
+}
+
+TEST_F(ReceiptInput, BuildsTheReceiptOfAGoodForm) {
+    const Receipt r = receiptInput(goodReceiptForm());
+    EXPECT_EQ(r.supplierSn, "100002");
+    EXPECT_EQ(r.warehouseSn, "CK01");
+    EXPECT_EQ(r.staffSn, "U01");
+    EXPECT_EQ(r.date, "2026-05-20");
+    EXPECT_DOUBLE_EQ(r.paid, 120.5);
+    EXPECT_EQ(r.account, "现金");
+    EXPECT_EQ(r.remark, filterText("it's 50%"));
+    EXPECT_NE(r.remark, "it's 50%");  // punctuation is filtered, not stored as typed
+    EXPECT_EQ(r.externalNumber, filterText("A-7"));
+    EXPECT_EQ(r.differenceMode, kDifferenceDiscount);
+}
+
+}  // namespace

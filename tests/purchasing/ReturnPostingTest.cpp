@@ -6,6 +6,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
 
@@ -442,3 +443,82 @@ TEST_F(ReturnPosting, TheDiscountLineOfAWholeReturnCannotBeMadeIntoGoodsNorOutwe
         EXPECT_EQ(snapshot(), before);
     }
 }
+
+// ---- the input the window builds
+
+namespace {
+
+// What a purchase return window filled in correctly shows.
+PurchaseReturnForm goodReturnForm() {
+    PurchaseReturnForm f;
+    f.header = {.lineCount = 1,
+                .partnerName = "华强电子",
+                .staffName = "张三",
+                .staffSn = "U01",
+                .warehouseName = "总仓",
+                .warehouseSn = "CK01"};
+    f.number = "CT260520010001";
+    f.supplierSn = "100002";
+    f.date = QDate(2026, 5, 20);
+    f.received = 30;
+    f.account = "现金";
+    f.remark = " it's back ";
+    f.sourceReceipt = "CJ260519010001";
+    f.wholeDocument = true;
+    return f;
+}
+
+class PurchaseReturnInput : public test::DbTest {};
+
+TEST_F(PurchaseReturnInput, RefusesTheFirstMissingHeaderField) {
+    struct Case {
+        const char* name;
+        std::function<void(PurchaseReturnForm&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no lines",
+         [](PurchaseReturnForm& f) {
+             f.header.lineCount = 0;
+             f.header.partnerName.clear();
+         },
+         "没有可保存的商品！"},
+        {"no supplier", [](PurchaseReturnForm& f) { f.header.partnerName = " "; }, "请选择供货商！"},
+        {"no supplier before no staff",
+         [](PurchaseReturnForm& f) {
+             f.header.partnerName.clear();
+             f.header.staffName.clear();
+         },
+         "请选择供货商！"},
+        {"no staff code", [](PurchaseReturnForm& f) { f.header.staffSn.clear(); }, "请选择经办人！"},
+        {"the new-staff entry", [](PurchaseReturnForm& f) { f.header.staffSn = "-1"; }, "请选择经办人！"},
+        {"no warehouse", [](PurchaseReturnForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseReturnForm f = goodReturnForm();
+        c.change(f);
+        try {
+            purchaseReturnInput(f);
+            ADD_FAILURE() << "not refused";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.text(), c.message);
+        }
+    }
+}
+
+TEST_F(PurchaseReturnInput, BuildsTheReturnOfAGoodForm) {
+    const PurchaseReturn r = purchaseReturnInput(goodReturnForm());
+    EXPECT_EQ(r.number, "CT260520010001");
+    EXPECT_EQ(r.supplierSn, "100002");
+    EXPECT_EQ(r.warehouseSn, "CK01");
+    EXPECT_EQ(r.staffSn, "U01");
+    EXPECT_EQ(r.date, "2026-05-20");
+    EXPECT_DOUBLE_EQ(r.received, 30);
+    EXPECT_EQ(r.account, "现金");
+    EXPECT_EQ(r.remark, filterText("it's back"));
+    EXPECT_EQ(r.sourceReceipt, "CJ260519010001");
+    EXPECT_TRUE(r.wholeDocument);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/sales/CustomerReturnPosting.h"
 
 #include <functional>
@@ -388,3 +389,80 @@ TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
     EXPECT_EQ(customer("kh_lwje"), "-150");  // 100 less the 250 of the second return not paid out
     expectInvariants();
 }
+
+// ---- the input the window builds
+
+namespace {
+
+// What a customer return window filled in correctly shows.
+CustomerReturnForm goodCustomerReturnForm() {
+    CustomerReturnForm f;
+    f.header = {.lineCount = 1,
+                .partnerName = "李四",
+                .staffName = "张三",
+                .staffSn = "U01",
+                .warehouseName = "总仓",
+                .warehouseSn = "CK01"};
+    f.number = "XT260520010001";
+    f.customerSn = "200003";
+    f.date = QDate(2026, 5, 20);
+    f.paid = 30;
+    f.account = "现金";
+    f.remark = " it's back ";
+    f.sourceSale = "XS260519010001";
+    return f;
+}
+
+class CustomerReturnInput : public test::DbTest {};
+
+TEST_F(CustomerReturnInput, RefusesTheFirstMissingField) {
+    struct Case {
+        const char* name;
+        std::function<void(CustomerReturnForm&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no customer name before no lines",
+         [](CustomerReturnForm& f) {
+             f.header.partnerName = " ";
+             f.header.lineCount = 0;
+         },
+         "请选择客户！"},
+        {"no customer code", [](CustomerReturnForm& f) { f.customerSn.clear(); }, "请选择客户！"},
+        {"no staff text", [](CustomerReturnForm& f) { f.header.staffName.clear(); }, "请选择经办人！"},
+        {"the new-staff entry", [](CustomerReturnForm& f) { f.header.staffSn = "-1"; }, "请选择经办人！"},
+        {"no warehouse before no lines",
+         [](CustomerReturnForm& f) {
+             f.header.warehouseName.clear();
+             f.header.lineCount = 0;
+         },
+         "请选择仓库！"},
+        {"no lines", [](CustomerReturnForm& f) { f.header.lineCount = 0; }, "单据中没有发生业务，不能保存！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerReturnForm f = goodCustomerReturnForm();
+        c.change(f);
+        try {
+            customerReturnInput(f);
+            ADD_FAILURE() << "not refused";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.text(), c.message);
+        }
+    }
+}
+
+TEST_F(CustomerReturnInput, BuildsTheReturnOfAGoodForm) {
+    const CustomerReturn r = customerReturnInput(goodCustomerReturnForm());
+    EXPECT_EQ(r.number, "XT260520010001");
+    EXPECT_EQ(r.customerSn, "200003");
+    EXPECT_EQ(r.warehouseSn, "CK01");
+    EXPECT_EQ(r.staffSn, "U01");
+    EXPECT_EQ(r.date, "2026-05-20");
+    EXPECT_DOUBLE_EQ(r.paid, 30);
+    EXPECT_EQ(r.account, "现金");
+    EXPECT_EQ(r.remark, filterText("it's back"));
+    EXPECT_EQ(r.sourceSale, "XS260519010001");
+}
+
+}  // namespace

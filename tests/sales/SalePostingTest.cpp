@@ -5,6 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
@@ -648,3 +649,92 @@ TEST_F(SalePosting, ANumberTakenByTheOtherProgramWhileWaitingIsRefused) {
     EXPECT_EQ(stock("kc_sl"), "2");
     EXPECT_EQ(goods("g_kc"), "2");
 }
+
+// ---- the input the window builds
+
+namespace {
+
+// What a sales window filled in correctly shows.
+SaleForm goodSaleForm() {
+    SaleForm f;
+    f.header = {.lineCount = 2,
+                .partnerName = "李四",
+                .staffName = "张三",
+                .staffSn = "U01",
+                .warehouseName = "总仓",
+                .warehouseSn = "CK01"};
+    f.customerSn = "200003";
+    f.date = QDate(2026, 5, 20);
+    f.received = 120.5;
+    f.account = "现金";
+    f.remark = "  it's 50%  ";
+    f.externalNumber = " A-7 ";
+    f.differenceMode = kSaleDebt;
+    f.reminderDate = "2026-06-01";
+    return f;
+}
+
+class SaleInput : public test::DbTest {};
+
+TEST_F(SaleInput, RefusesTheFirstMissingHeaderField) {
+    struct Case {
+        const char* name;
+        std::function<void(SaleForm&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no lines", [](SaleForm& f) { f.header.lineCount = 0; }, "单据中没有业务发生，不能保存！"},
+        {"no lines before no customer",
+         [](SaleForm& f) {
+             f.header.lineCount = 0;
+             f.header.partnerName.clear();
+         },
+         "单据中没有业务发生，不能保存！"},
+        {"no customer", [](SaleForm& f) { f.header.partnerName.clear(); }, "请选择客户！"},
+        {"blank customer", [](SaleForm& f) { f.header.partnerName = "   "; }, "请选择客户！"},
+        {"no customer before no staff",
+         [](SaleForm& f) {
+             f.header.partnerName.clear();
+             f.header.staffSn.clear();
+         },
+         "请选择客户！"},
+        {"no staff text", [](SaleForm& f) { f.header.staffName.clear(); }, "请选择经办人！"},
+        {"no staff code", [](SaleForm& f) { f.header.staffSn.clear(); }, "请选择经办人！"},
+        {"the new-staff entry", [](SaleForm& f) { f.header.staffSn = "-1"; }, "请选择经办人！"},
+        {"no staff before no warehouse",
+         [](SaleForm& f) {
+             f.header.staffSn.clear();
+             f.header.warehouseName.clear();
+         },
+         "请选择经办人！"},
+        {"no warehouse", [](SaleForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleForm f = goodSaleForm();
+        c.change(f);
+        try {
+            saleInput(f);
+            ADD_FAILURE() << "not refused";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.text(), c.message);
+        }
+    }
+}
+
+TEST_F(SaleInput, BuildsTheSaleOfAGoodForm) {
+    const SaleHeader r = saleInput(goodSaleForm());
+    EXPECT_EQ(r.customerSn, "200003");
+    EXPECT_EQ(r.warehouseSn, "CK01");
+    EXPECT_EQ(r.staffSn, "U01");
+    EXPECT_EQ(r.date, "2026-05-20");
+    EXPECT_DOUBLE_EQ(r.received, 120.5);
+    EXPECT_EQ(r.account, "现金");
+    EXPECT_EQ(r.remark, filterText("it's 50%"));
+    EXPECT_NE(r.remark, "it's 50%");  // punctuation is filtered, not stored as typed
+    EXPECT_EQ(r.externalNumber, filterText("A-7"));
+    EXPECT_EQ(r.differenceMode, kSaleDebt);
+    EXPECT_EQ(r.reminderDate, "2026-06-01");
+}
+
+}  // namespace

@@ -37,8 +37,22 @@ QVector<PostedLine> postedLinesOf(const Rows& rows) {
     return lines;
 }
 
+namespace {
+
+const QString kNoLines = QStringLiteral("单据中没有业务发生，不能保存！");
+
+}  // namespace
+
+void checkDocumentHeader(const DocumentHeaderValues& h, const QString& noPartner, const QString& noLines) {
+    refuseIf(h.lineCount == 0, noLines.isEmpty() ? kNoLines : noLines);
+    refuseIf(h.partnerName.trimmed().isEmpty(), noPartner);
+    refuseIf(h.staffName.isEmpty() || h.staffSn.isEmpty() || h.staffSn == QLatin1String("-1"),
+             QStringLiteral("请选择经办人！"));
+    refuseIf(h.warehouseName.isEmpty(), QStringLiteral("请选择仓库！"));
+}
+
 PostedLines readPostedLines(const Rows& rows) {
-    refuseIf(rows.isEmpty(), QStringLiteral("单据中没有业务发生，不能保存！"));
+    refuseIf(rows.isEmpty(), kNoLines);
     const QString& discountGoods = posting::kDiscountGoodsSn;
     PostedLines p;
     p.lines = postedLinesOf(rows);

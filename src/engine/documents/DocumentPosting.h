@@ -49,6 +49,21 @@ QVector<PostedLine> postedLinesOf(const Rows& rows);
 // document without lines ("单据中没有业务发生，不能保存！") and lines whose goods row is gone.
 PostedLines readPostedLines(const Rows& rows);
 
+// The header a partner document's window shows, as its values: what is checked before saving.
+struct DocumentHeaderValues {
+    int lineCount = 0;
+    QString partnerName;    // the partner box's text
+    QString staffName;      // the staff box's text and code ("-1" is the 新增经办人 entry)
+    QString staffSn;
+    QString warehouseName;  // the warehouse box's text and code
+    QString warehouseSn;
+};
+
+// Refuses the first that fails: no lines (`noLines`, by default "单据中没有业务发生，不能保存！"), no
+// partner (`noPartner`), no staff member ("请选择经办人！"), no warehouse ("请选择仓库！").
+void checkDocumentHeader(const DocumentHeaderValues& header, const QString& noPartner,
+                         const QString& noLines = QString());
+
 // The goods lines of `lines` (the discount goods left out).
 int goodsLineCount(const QVector<PostedLine>& lines);
 

@@ -6,6 +6,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QHash>
@@ -40,6 +41,22 @@ double returnTotal(const QString& number, const QString& operatorName) {
     return toNumber(getFieldValue(QStringLiteral("select round(coalesce(sum(th_zje),0),4) from jxc_thsp where gl_djh=? "
                                                  "and a_name=?"),
                                   {number, operatorName}));
+}
+
+PurchaseReturn purchaseReturnInput(const PurchaseReturnForm& form) {
+    checkDocumentHeader(form.header, QStringLiteral("请选择供货商！"), QStringLiteral("没有可保存的商品！"));
+    PurchaseReturn r;
+    r.number = form.number;
+    r.supplierSn = form.supplierSn;
+    r.warehouseSn = form.header.warehouseSn;
+    r.staffSn = form.header.staffSn;
+    r.date = form.date.toString(QStringLiteral("yyyy-MM-dd"));
+    r.received = form.received;
+    r.account = form.account;
+    r.remark = filterText(form.remark.trimmed());
+    r.sourceReceipt = form.sourceReceipt;
+    r.wholeDocument = form.wholeDocument;
+    return r;
 }
 
 PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who) {

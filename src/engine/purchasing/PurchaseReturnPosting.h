@@ -9,7 +9,9 @@
 // Each service runs in one Transaction and refuses with jxc::Refusal, writing nothing.
 
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentPosting.h"
 
+#include <QDate>
 #include <QString>
 
 namespace jxc {
@@ -27,6 +29,23 @@ struct PurchaseReturn {
     QString sourceReceipt;       // the receipt returned against; empty for a free return
     bool wholeDocument = false;  // the whole source receipt is returned
 };
+
+// What the purchase return window shows when it saves, as plain values.
+struct PurchaseReturnForm {
+    DocumentHeaderValues header;  // the supplier's name is the partner
+    QString number;
+    QString supplierSn;
+    QDate date;
+    double received = 0;
+    QString account;  // the receiving account box's text
+    QString remark;   // as typed
+    QString sourceReceipt;
+    bool wholeDocument = false;
+};
+
+// The return of the form, refused as the header check refuses ("没有可保存的商品！" without lines,
+// "请选择供货商！" without a supplier). The note is trimmed and filtered.
+PurchaseReturn purchaseReturnInput(const PurchaseReturnForm& form);
 
 struct PurchaseReturnResult {
     QString number;

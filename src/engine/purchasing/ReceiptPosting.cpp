@@ -5,6 +5,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 
 namespace jxc {
@@ -104,6 +105,21 @@ Booking readDraft(DocumentDraft& draft, const Receipt& r, const LoginState& who)
 }
 
 }  // namespace
+
+Receipt receiptInput(const ReceiptForm& form) {
+    checkDocumentHeader(form.header, QStringLiteral("请选择供货商！"));
+    Receipt r;
+    r.supplierSn = form.supplierSn;
+    r.warehouseSn = form.header.warehouseSn;
+    r.staffSn = form.header.staffSn;
+    r.date = form.date.toString(QStringLiteral("yyyy-MM-dd"));
+    r.paid = form.paid;
+    r.account = form.account;
+    r.remark = filterText(form.remark.trimmed());
+    r.externalNumber = filterText(form.externalNumber.trimmed());
+    r.differenceMode = form.differenceMode;
+    return r;
+}
 
 ReceiptResult postReceipt(DocumentDraft& draft, const Receipt& receipt, const LoginState& who) {
     Transaction tx;

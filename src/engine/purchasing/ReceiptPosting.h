@@ -7,6 +7,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentPosting.h"
 
+#include <QDate>
 #include <QString>
 
 namespace jxc {
@@ -31,6 +32,22 @@ struct Receipt {
     QString externalNumber;  // the supplier's own number
     QString differenceMode;  // kDifference..., or empty
 };
+
+// What the receipt window shows when it saves, as plain values.
+struct ReceiptForm {
+    DocumentHeaderValues header;  // the supplier's name is the partner
+    QString supplierSn;
+    QDate date;
+    double paid = 0;
+    QString account;         // the paying account box's text
+    QString remark;          // as typed
+    QString externalNumber;  // as typed
+    QString differenceMode;  // the save dialog's answer
+};
+
+// The receipt of the form, refused as the header check refuses ("请选择供货商！" without a supplier).
+// The note and the original number are trimmed and filtered.
+Receipt receiptInput(const ReceiptForm& form);
 
 struct ReceiptResult {
     QString number;

@@ -4,6 +4,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentPosting.h"
@@ -105,6 +106,27 @@ double returnableQuantity(const QString& customerSn, const QString& goodsSn) {
 
 bool saleReturnedWhole(const QString& saleNumber) {
     return anyRow(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleNumber});
+}
+
+CustomerReturn customerReturnInput(const CustomerReturnForm& form) {
+    const DocumentHeaderValues& h = form.header;
+    refuseIf(h.partnerName.trimmed().isEmpty() || form.customerSn.isEmpty(), QStringLiteral("请选择客户！"));
+    // The lines come last here: the staff and warehouse checks are the header check's.
+    checkDocumentHeader({.lineCount = 1, .partnerName = h.partnerName, .staffName = h.staffName,
+                         .staffSn = h.staffSn, .warehouseName = h.warehouseName},
+                        QString());
+    refuseIf(h.lineCount == 0, QStringLiteral("单据中没有发生业务，不能保存！"));
+    CustomerReturn r;
+    r.number = form.number;
+    r.customerSn = form.customerSn;
+    r.warehouseSn = h.warehouseSn;
+    r.staffSn = h.staffSn;
+    r.date = form.date.toString(QStringLiteral("yyyy-MM-dd"));
+    r.paid = form.paid;
+    r.account = form.account;
+    r.remark = filterText(form.remark.trimmed());
+    r.sourceSale = form.sourceSale;
+    return r;
 }
 
 CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who) {

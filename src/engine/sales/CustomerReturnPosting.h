@@ -5,7 +5,9 @@
 // negative, lines keep positive quantities and amounts, ledger rows carry them negated.
 
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentPosting.h"
 
+#include <QDate>
 #include <QString>
 
 namespace jxc {
@@ -22,6 +24,23 @@ struct CustomerReturn {
     QString remark;
     QString sourceSale;   // XS number of a whole-sale return, marked returned; empty otherwise
 };
+
+// What the customer return window shows when it saves, as plain values.
+struct CustomerReturnForm {
+    DocumentHeaderValues header;  // the customer's name is the partner
+    QString number;
+    QString customerSn;
+    QDate date;
+    double paid = 0;
+    QString account;  // the paying account box's text
+    QString remark;   // as typed
+    QString sourceSale;
+};
+
+// The return of the form; refuses the first that fails: no customer ("请选择客户！"), no staff member
+// ("请选择经办人！"), no warehouse ("请选择仓库！"), no lines ("单据中没有发生业务，不能保存！"). The note
+// is trimmed and filtered.
+CustomerReturn customerReturnInput(const CustomerReturnForm& form);
 
 struct CustomerReturnResult {
     QString number;

@@ -6,6 +6,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 
 namespace jxc {
@@ -137,6 +138,22 @@ double saleReceivable(const QString& number, const QString& operatorName) {
     return toNumber(getFieldValue(QStringLiteral("select round(sum(ls_zje),4) from jxc_lsxssp where g_sn<>? and "
                                                  "gl_djh=? and a_name=?"),
                                   {kDiscountGoods, number, operatorName}));
+}
+
+SaleHeader saleInput(const SaleForm& form) {
+    checkDocumentHeader(form.header, QStringLiteral("请选择客户！"));
+    SaleHeader sale;
+    sale.customerSn = form.customerSn;
+    sale.warehouseSn = form.header.warehouseSn;
+    sale.staffSn = form.header.staffSn;
+    sale.date = form.date.toString(QStringLiteral("yyyy-MM-dd"));
+    sale.received = form.received;
+    sale.account = form.account;
+    sale.remark = filterText(form.remark.trimmed());
+    sale.externalNumber = filterText(form.externalNumber.trimmed());
+    sale.differenceMode = form.differenceMode;
+    sale.reminderDate = form.reminderDate;
+    return sale;
 }
 
 SaleResult postSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who) {

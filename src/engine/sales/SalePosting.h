@@ -8,6 +8,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentPosting.h"
 
+#include <QDate>
 #include <QString>
 
 namespace jxc {
@@ -39,6 +40,23 @@ struct SaleHeader {
     QString differenceMode;  // kSale..., or empty
     QString reminderDate;    // payment reminder, kept with "qk" when the customer owes
 };
+
+// What the sales window shows when it saves, as plain values.
+struct SaleForm {
+    DocumentHeaderValues header;  // the customer's name is the partner
+    QString customerSn;
+    QDate date;
+    double received = 0;
+    QString account;         // the receiving account box's text
+    QString remark;          // as typed
+    QString externalNumber;  // as typed
+    QString differenceMode;  // the save dialog's answers
+    QString reminderDate;
+};
+
+// The sale of the form, refused as the header check refuses ("请选择客户！" without a customer).
+// The note and the original number are trimmed and filtered.
+SaleHeader saleInput(const SaleForm& form);
 
 // The sale side of a document whose window stored its lines itself, as the operator's jxc_lsxssp
 // rows under `number` (a transfer sale, a loan turned into a sale).
