@@ -22,16 +22,16 @@ using namespace jxc;
 
 namespace {
 
-const QString kNumber = "CJ260520010001";
+const QString kReceiptNumber = "CJ260520010001";
 
 // Every table a receipt posting, a pending save or an audit may touch.
-const QStringList kTables{"jxc_jhd",     "jxc_jhsp",   "jxc_shdj",      "jxc_shsp",     "jxc_xjyh",
+const QStringList kReceiptTables{"jxc_jhd",     "jxc_jhsp",   "jxc_shdj",      "jxc_shsp",     "jxc_xjyh",
                           "jxc_yhzh",    "jxc_ghsxx",  "jxc_ghsfk",     "jxc_tempyyfx", "jxc_kcjs",
                           "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp",  "jxc_goods",    "jxc_user",
                           "jxc_log"};
 
 // Every row of those tables as one text, so that any change shows in a failure.
-std::string snapshot() { return test::tableContents(kTables).join('\n').toStdString(); }
+std::string receiptSnapshot() { return test::tableContents(kReceiptTables).join('\n').toStdString(); }
 
 class ReceiptPosting : public test::DbTest {
 public:
@@ -50,7 +50,7 @@ public:
         execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
         // The receipt being entered: the first number of the day.
         draft = newDraft();
-        ASSERT_EQ(draft.number(), kNumber);
+        ASSERT_EQ(draft.number(), kReceiptNumber);
     }
     static DocumentDraft newDraft() {
         return DocumentDraft::create(*docKindByPrefix("CJ"), QDate(2026, 5, 20), login().operatorName);
@@ -90,7 +90,7 @@ public:
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     DocumentDraft draft;
-    QString header(const QString& col) { return value("select " + col + " from jxc_jhd where j_sn=?", {kNumber}); }
+    QString header(const QString& col) { return value("select " + col + " from jxc_jhd where j_sn=?", {kReceiptNumber}); }
     QString stock(const QString& col, const QString& goods = "G1") {
         return value("select " + col + " from jxc_kcsp where g_sn=? and ck_sn='100001'", {goods});
     }
@@ -156,14 +156,14 @@ TEST_F(ReceiptPosting, EachDifferenceModeBooksAsTheShopExpects) {
         EXPECT_EQ(supplier("ghs_lwje"), c.lwje);
         EXPECT_EQ(supplier("ghs_pl"), "1");
         EXPECT_EQ(cash(), c.cash);
-        EXPECT_EQ(value("select xj_je from jxc_xjyh where gl_djh=?", {kNumber}), moneyText(-c.paid));
+        EXPECT_EQ(value("select xj_je from jxc_xjyh where gl_djh=?", {kReceiptNumber}), moneyText(-c.paid));
         EXPECT_EQ(value("select xj_dlx||'/'||ghs_name||'/'||ck_name||'/'||u_name from jxc_xjyh"),
                   "采购进货/华强电子/主仓库/张三");
-        EXPECT_EQ(rowCount("jxc_goodslist", "gl_djh=? and gl_flag='cj'", {kNumber}), c.ledgerRows);
+        EXPECT_EQ(rowCount("jxc_goodslist", "gl_djh=? and gl_flag='cj'", {kReceiptNumber}), c.ledgerRows);
         EXPECT_EQ(rowCount("jxc_ghsfk"), c.vouchers);
         if (c.vouchers) {
             EXPECT_EQ(value("select gf_fkfs||'/'||gf_fkje||'/'||gf_je||'/'||gf_note||'/'||gl_djh from jxc_ghsfk"),
-                      "预存款支付/-300/0/" + kNumber + "从预付款中支付300/" + kNumber);
+                      "预存款支付/-300/0/" + kReceiptNumber + "从预付款中支付300/" + kReceiptNumber);
         }
         if (c.ledgerRows == 2) {  // the discount line, in the lines and the ledger but not in stock
             EXPECT_EQ(value("select jh_zje from jxc_jhsp where g_sn='00000000'"), "-300");
@@ -198,7 +198,7 @@ TEST_F(ReceiptPosting, EachDifferenceModeBooksAsTheShopExpects) {
         EXPECT_EQ(value("select t_rq||'/'||t_cg||'/'||t_xs from jxc_tempspbd"), "2026-05-20/10/0");
         EXPECT_EQ(rowCount("jxc_tempspbd"), 1);
         EXPECT_EQ(value("select u_cgpl from jxc_user where u_sn='100002'"), "1");
-        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加进货单" + kNumber + "，共1种商品");
+        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加进货单" + kReceiptNumber + "，共1种商品");
         expectInvariants();
     }
 }
@@ -220,7 +220,7 @@ TEST_F(ReceiptPosting, SeveralLinesAverageInTurnAndNewStockRowsStartAtThePrice) 
     EXPECT_EQ(goods("g_pjjj", "G2"), "12.5");
     EXPECT_EQ(value("select g_xlh from jxc_goodslist where g_sn='G1' order by id limit 1"), "A1 A2");
     EXPECT_EQ(rowCount("jxc_tempspbd"), 3);
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加进货单" + kNumber + "，共3种商品");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加进货单" + kReceiptNumber + "，共3种商品");
     expectInvariants();
 }
 
@@ -267,7 +267,7 @@ TEST_F(ReceiptPosting, ReceiptsThatCannotBeBookedAreRefusedAndWriteNothing) {
              t.line("G1", 100, 1);
              execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_qk) values (?,'100001','100001',"
                      "'2026-05-20',1,1,0)",
-                     {kNumber});
+                     {kReceiptNumber});
          },
          "单据号CJ260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
         {"number saved pending by the other program",
@@ -275,7 +275,7 @@ TEST_F(ReceiptPosting, ReceiptsThatCannotBeBookedAreRefusedAndWriteNothing) {
              t.line("G1", 100, 1);
              execSQL("insert into jxc_shdj (gl_djh,ghs_sn,ck_sn,sh_rq,sh_flag,sh_djzt) values "
                      "(?,'100001','100001','2026-05-20','cj',0)",
-                     {kNumber});
+                     {kReceiptNumber});
          },
          "单据号CJ260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
     };
@@ -285,7 +285,7 @@ TEST_F(ReceiptPosting, ReceiptsThatCannotBeBookedAreRefusedAndWriteNothing) {
         SetUp();
         Receipt r = receipt(100);
         c.prepare(*this, r);
-        const std::string before = snapshot();
+        const std::string before = receiptSnapshot();
         for (bool pending : {false, true}) {
             try {
                 pending ? savePendingReceipt(draft, r, login()) : postReceipt(draft, r, login());
@@ -293,7 +293,7 @@ TEST_F(ReceiptPosting, ReceiptsThatCannotBeBookedAreRefusedAndWriteNothing) {
             } catch (const Refusal& e) {
                 EXPECT_EQ(e.text(), c.message);
             }
-            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(receiptSnapshot(), before);
         }
     }
 }
@@ -319,7 +319,7 @@ TEST_F(ReceiptPosting, OnlyTheOperatorsOwnLinesArePosted) {
     EXPECT_EQ(header("j_yfje"), "200");
     // The other window's draft leaves the posted number for the next one.
     EXPECT_EQ(value("select j_sn||'/'||g_sn||'/'||jh_sl from jxc_jhsp where a_name='李四'"), "CJ260520010002/G2/7");
-    EXPECT_EQ(value("select group_concat(a_name) from jxc_jhsp where j_sn=?", {kNumber}), "admin");
+    EXPECT_EQ(value("select group_concat(a_name) from jxc_jhsp where j_sn=?", {kReceiptNumber}), "admin");
 }
 
 // A draft under a pending receipt's number (a window that drew it too, or one whose program was
@@ -327,10 +327,10 @@ TEST_F(ReceiptPosting, OnlyTheOperatorsOwnLinesArePosted) {
 TEST_F(ReceiptPosting, DraftsUnderAPendingReceiptsNumberDoNotBlockItsAudit) {
     line("G1", 100, 2);
     savePendingReceipt(draft, receipt(200), login());
-    strayLine("G2", 10, 7, kNumber, "李四");
-    test::expectWholeOrNothing(kTables, [&] { auditPendingReceipt({kNumber, 200, "", ""}, login()); });
+    strayLine("G2", 10, 7, kReceiptNumber, "李四");
+    test::expectWholeOrNothing(kReceiptTables, [&] { auditPendingReceipt({kReceiptNumber, 200, "", ""}, login()); });
     EXPECT_EQ(header("j_yfje"), "200");
-    EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {kNumber}), "G1/2");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {kReceiptNumber}), "G1/2");
     EXPECT_EQ(value("select j_sn||'/'||a_name||'/'||jh_sl from jxc_jhsp where g_sn='G2'"), "CJ260520010002/李四/7");
     EXPECT_EQ(rowCount("jxc_kcsp", "g_sn='G2'"), 0);
 }
@@ -343,7 +343,7 @@ TEST_F(ReceiptPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
         line("G1", 100, 10);
         line("G2", 12.5, 4);
         const int statements =
-            test::expectWholeOrNothing(kTables, [&] { postReceipt(draft, receipt(700, mode), login()); });
+            test::expectWholeOrNothing(kReceiptTables, [&] { postReceipt(draft, receipt(700, mode), login()); });
         EXPECT_GT(statements, 10);
         EXPECT_EQ(rowCount("jxc_jhd"), 1);
         EXPECT_EQ(stock("kc_sl"), "15");
@@ -355,11 +355,11 @@ TEST_F(ReceiptPosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     line("G1", 100, 10, "SN-1 SN-2");
     line("G2", 12.5, 4);
     const int statements =
-        test::expectWholeOrNothing(kTables, [&] { savePendingReceipt(draft, receipt(500), login()); });
+        test::expectWholeOrNothing(kReceiptTables, [&] { savePendingReceipt(draft, receipt(500), login()); });
     EXPECT_GT(statements, 2);
     const Rows h = openSelect("select * from jxc_shdj");
     ASSERT_EQ(h.count(), 1);
-    EXPECT_EQ(h.text(0, "gl_djh"), kNumber);
+    EXPECT_EQ(h.text(0, "gl_djh"), kReceiptNumber);
     EXPECT_EQ(h.text(0, "sh_yfje"), "1050");
     EXPECT_EQ(h.text(0, "sh_sfje"), "500");
     EXPECT_EQ(h.text(0, "sh_djzt"), "0");
@@ -370,7 +370,7 @@ TEST_F(ReceiptPosting, PendingSaveKeepsLinesWithSerialsAndBooksNothing) {
     EXPECT_EQ(rowCount("jxc_shsp"), 2);
     EXPECT_EQ(rowCount("jxc_jhsp"), 0);
     EXPECT_EQ(value("select u_cgpl from jxc_user where u_sn='100002'"), "1");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加未审核进货单" + kNumber + "，共2种商品");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加未审核进货单" + kReceiptNumber + "，共2种商品");
     // Nothing booked yet.
     EXPECT_EQ(stock("kc_sl"), "5");
     EXPECT_EQ(cash(), "5000");
@@ -383,8 +383,8 @@ TEST_F(ReceiptPosting, AuditPostsAPendingReceiptOnce) {
     savePendingReceipt(draft, receipt(1000), login());
     execSQL("update jxc_user set u_cgpl=0");
 
-    ReceiptAudit audit{kNumber, 700, "已核对", "yh"};
-    const int statements = test::expectWholeOrNothing(kTables, [&] { auditPendingReceipt(audit, login()); });
+    ReceiptAudit audit{kReceiptNumber, 700, "已核对", "yh"};
+    const int statements = test::expectWholeOrNothing(kReceiptTables, [&] { auditPendingReceipt(audit, login()); });
     EXPECT_GT(statements, 10);
 
     const Rows p = openSelect("select * from jxc_shdj");
@@ -405,17 +405,17 @@ TEST_F(ReceiptPosting, AuditPostsAPendingReceiptOnce) {
     EXPECT_EQ(day("yy_cgje"), "700");
     EXPECT_EQ(cash(), "4300");
     EXPECT_EQ(value("select u_cgpl from jxc_user where u_sn='100002'"), "0");  // counted at the pending save
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "进货单" + kNumber + "通过审核，共1种商品");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "进货单" + kReceiptNumber + "通过审核，共1种商品");
 
     // Twice: refused, nothing posted again.
-    const std::string after = snapshot();
+    const std::string after = receiptSnapshot();
     try {
         auditPendingReceipt(audit, login());
         ADD_FAILURE() << "second audit not refused";
     } catch (const Refusal& e) {
-        EXPECT_EQ(e.text(), "单据" + kNumber + "已经审核过，不能重复审核！");
+        EXPECT_EQ(e.text(), "单据" + kReceiptNumber + "已经审核过，不能重复审核！");
     }
-    EXPECT_EQ(snapshot(), after);
+    EXPECT_EQ(receiptSnapshot(), after);
     expectInvariants();
 }
 
@@ -426,26 +426,26 @@ TEST_F(ReceiptPosting, OnlyAPendingReceiptsLinesChange) {
     line("G2", 12.5, 4);
     savePendingReceipt(draft, receipt(0), login());
     const auto lineId = [&](const QString& goods) {
-        return value("select id from jxc_shsp where gl_djh=? and g_sn=?", {kNumber, goods}).toLongLong();
+        return value("select id from jxc_shsp where gl_djh=? and g_sn=?", {kReceiptNumber, goods}).toLongLong();
     };
-    setPendingReceiptLine(kNumber, lineId("G2"), 20, 5, "SN-9");
+    setPendingReceiptLine(kReceiptNumber, lineId("G2"), 20, 5, "SN-9");
     EXPECT_EQ(value("select sh_dj||'/'||sh_sl||'/'||sh_zje||'/'||g_xlh from jxc_shsp where g_sn='G2'"),
               "20/5/100/SN-9");
-    EXPECT_EQ(value("select sh_yfje from jxc_shdj where gl_djh=?", {kNumber}), "1100");
+    EXPECT_EQ(value("select sh_yfje from jxc_shdj where gl_djh=?", {kReceiptNumber}), "1100");
 
-    auditPendingReceipt({kNumber, 1100, "", ""}, login());
-    const std::string audited = snapshot();
-    const QString refusal = "单据" + kNumber + "已经审核过，不能修改！";
-    EXPECT_EQ(test::refusalText([&] { setPendingReceiptLine(kNumber, lineId("G2"), 1, 1, ""); }), refusal);
-    EXPECT_EQ(test::refusalText([&] { deletePendingReceiptLine(kNumber, lineId("G2")); }), refusal);
-    EXPECT_EQ(test::refusalText([&] { deletePendingReceiptLine(kNumber, lineId("G1")); }), refusal);
-    EXPECT_EQ(snapshot(), audited);
+    auditPendingReceipt({kReceiptNumber, 1100, "", ""}, login());
+    const std::string audited = receiptSnapshot();
+    const QString refusal = "单据" + kReceiptNumber + "已经审核过，不能修改！";
+    EXPECT_EQ(test::refusalText([&] { setPendingReceiptLine(kReceiptNumber, lineId("G2"), 1, 1, ""); }), refusal);
+    EXPECT_EQ(test::refusalText([&] { deletePendingReceiptLine(kReceiptNumber, lineId("G2")); }), refusal);
+    EXPECT_EQ(test::refusalText([&] { deletePendingReceiptLine(kReceiptNumber, lineId("G1")); }), refusal);
+    EXPECT_EQ(receiptSnapshot(), audited);
 }
 
 TEST_F(ReceiptPosting, AuditBooksDayAndMonthAtThePayableAndTakesAnOverpayment) {
     line("G1", 100, 10);
     savePendingReceipt(draft, receipt(0), login());
-    auditPendingReceipt({kNumber, 700, "", "qk"}, login());
+    auditPendingReceipt({kReceiptNumber, 700, "", "qk"}, login());
     EXPECT_EQ(day("yy_cgje"), "1000");
     EXPECT_EQ(month("js_cgje"), "1000");
     EXPECT_EQ(supplier("ghs_lwje"), "-300");
@@ -464,10 +464,10 @@ TEST_F(ReceiptPosting, AuditRefusesWhatItCannotPost) {
     line("G1", 100, 1);
     savePendingReceipt(draft, receipt(100), login());
     execSQL("delete from jxc_user where u_sn='100002'");
-    const std::string before = snapshot();
-    EXPECT_THROW(auditPendingReceipt({kNumber, 100, "", ""}, login()), Refusal);
+    const std::string before = receiptSnapshot();
+    EXPECT_THROW(auditPendingReceipt({kReceiptNumber, 100, "", ""}, login()), Refusal);
     EXPECT_THROW(auditPendingReceipt({"CJ260520019999", 100, "", ""}, login()), Refusal);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(receiptSnapshot(), before);
 }
 
 TEST_F(ReceiptPosting, APostingThatMeetsTheOtherProgramsLockWaitsAndLosesNothing) {

@@ -20,11 +20,11 @@ const QString kReceipt = "CJ260520010001";
 const QString kReturn = "CT260520010001";
 
 // Every table a return posting may touch.
-const QStringList kTables{"jxc_thd",      "jxc_thsp",     "jxc_jhd",  "jxc_jhsp", "jxc_xjyh",  "jxc_yhzh",
+const QStringList kPurchaseReturnTables{"jxc_thd",      "jxc_thsp",     "jxc_jhd",  "jxc_jhsp", "jxc_xjyh",  "jxc_yhzh",
                           "jxc_ghsxx",    "jxc_tempyyfx", "jxc_kcjs", "jxc_goodslist", "jxc_tempspbd",
                           "jxc_kcsp",     "jxc_goods",    "jxc_user", "jxc_log"};
 
-std::string snapshot() { return test::tableContents(kTables).join('\n').toStdString(); }
+std::string purchaseReturnSnapshot() { return test::tableContents(kPurchaseReturnTables).join('\n').toStdString(); }
 
 class ReturnPosting : public test::DbTest {
 public:
@@ -272,9 +272,9 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
         SetUp();
         PurchaseReturn r = ret(10);
         c.prepare(*this, r);
-        const std::string before = snapshot();
+        const std::string before = purchaseReturnSnapshot();
         EXPECT_EQ(refusal([&] { postPurchaseReturn(r, login()); }), c.message);
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(purchaseReturnSnapshot(), before);
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(ReturnPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
     receive(700);
     prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
     const int statements =
-        test::expectWholeOrNothing(kTables, [&] { postPurchaseReturn(ret(700, kReceipt, true), login()); });
+        test::expectWholeOrNothing(kPurchaseReturnTables, [&] { postPurchaseReturn(ret(700, kReceipt, true), login()); });
     EXPECT_GT(statements, 10);
     EXPECT_EQ(value("select j_th from jxc_jhd where j_sn=?", {kReceipt}), "1");
     EXPECT_EQ(stock("kc_sl"), "5");
@@ -319,9 +319,9 @@ TEST_F(ReturnPosting, AWholeReceiptIsReturnedOnceAndItsLinesComeOverWithTheirAmo
     EXPECT_EQ(goods("g_kc", "G2"), "0");
 
     const QString twice = "该单据已经进行过整单退货，不能重复退货！";
-    const std::string before = snapshot();
+    const std::string before = purchaseReturnSnapshot();
     EXPECT_EQ(refusal([&] { prepareReturnFromReceipt("CT260520010002", kReceipt, 0, login()); }), twice);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(purchaseReturnSnapshot(), before);
     expectInvariants();
 }
 
@@ -330,10 +330,10 @@ TEST_F(ReturnPosting, TwoWholeReturnsPreparedAtOnceBookOnlyTheFirst) {
     prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
     prepareReturnFromReceipt("CT260520010002", kReceipt, 0, login());  // the other window, same time
     postPurchaseReturn(ret(0, kReceipt, true), login());
-    const std::string before = snapshot();
+    const std::string before = purchaseReturnSnapshot();
     EXPECT_EQ(refusal([&] { postPurchaseReturn(ret(0, kReceipt, true, "CT260520010002"), login()); }),
               "该单据已经进行过整单退货，不能重复退货！");
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(purchaseReturnSnapshot(), before);
 }
 
 TEST_F(ReturnPosting, ASingleLineReturnBooksThatLineAndLeavesTheRestReturnable) {
@@ -397,7 +397,7 @@ TEST_F(ReturnPosting, ADiscountedReceiptReturnedWholeGivesBackWhatWasPayable) {
     EXPECT_EQ(returnTotal(kReturn, "admin"), 1000);
 
     PurchaseReturnResult res;
-    test::expectWholeOrNothing(kTables, [&] { res = postPurchaseReturn(ret(src.received, kReceipt, true), login()); });
+    test::expectWholeOrNothing(kPurchaseReturnTables, [&] { res = postPurchaseReturn(ret(src.received, kReceipt, true), login()); });
     EXPECT_EQ(res.total, 1000);
     EXPECT_EQ(res.lineCount, 2);
     EXPECT_EQ(header("th_yfje") + "/" + header("th_sfje"), "-1000/-1000");
@@ -438,9 +438,9 @@ TEST_F(ReturnPosting, TheDiscountLineOfAWholeReturnCannotBeMadeIntoGoodsNorOutwe
         receive(1000, kReceipt, kDifferenceDiscount);
         prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
         for (const QString& statement : QString::fromUtf8(c.change).split("; ")) execSQL(statement);
-        const std::string before = snapshot();
+        const std::string before = purchaseReturnSnapshot();
         EXPECT_EQ(refusal([&] { postPurchaseReturn(ret(0, kReceipt, true), login()); }), c.message);
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(purchaseReturnSnapshot(), before);
     }
 }
 
