@@ -371,14 +371,12 @@ GoodsEditor::OpeningStockRow GoodsEditor::addOpeningStockRow(double maxQuantity)
     row->addWidget(new QLabel(QStringLiteral("期初仓库："), panel));
     auto* warehouse = new CodeCombo(panel);
     row->addWidget(warehouse, 1);
-    auto* close = look::chooserButton(panel, QStringLiteral("X"));
-    row->addWidget(close);
+    row->addWidget(look::hideButton(panel));
     panel->hide();
     const int r = form->rowCount();
     form->addWidget(label, r, 0);
     form->addWidget(quantity, r, 1);
     form->addWidget(panel, r, 2, 1, 2);
-    connect(close, &QPushButton::clicked, panel, &QWidget::hide);
     connect(quantity, &QDoubleSpinBox::valueChanged, panel, [panel](double v) {
         if (v > 0) panel->show();
     });

@@ -74,8 +74,7 @@ ContractWindow::ContractWindow(QWidget* parent) : JxcDialog(parent) {
     sp->addWidget(comFw);
     btnSearch = plainButton(QStringLiteral("开始查找"), searchPanel);
     sp->addWidget(btnSearch);
-    auto* hide = look::chooserButton(searchPanel, QStringLiteral("X"));
-    sp->addWidget(hide);
+    sp->addWidget(look::hideButton(searchPanel));
     outer->addWidget(searchPanel);
 
     auto* head = new QHBoxLayout;
@@ -102,7 +101,6 @@ ContractWindow::ContractWindow(QWidget* parent) : JxcDialog(parent) {
         tKey->clear();
         comFw->setCurrentIndex(0);
     });
-    connect(hide, &QPushButton::clicked, searchPanel, &QWidget::hide);
     connect(btnSearch, &QPushButton::clicked, this, &ContractWindow::showSearchResult);
     connect(listView_Ht, &QTreeWidget::itemDoubleClicked, this, [this] { openItem(); });
     connect(listView_Ht, &QTreeWidget::currentItemChanged, this, [this] { itemClicked(); });

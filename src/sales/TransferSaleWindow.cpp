@@ -23,6 +23,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/QueryWindow.h"
@@ -56,14 +57,6 @@ GridColumn counted(const char* field, const char* caption, int width, const char
     GridColumn c = cols::text(field, caption, width, true);
     c.footerCaption = QString::fromUtf8(footer);
     return c;
-}
-
-// The "X" that hides a panel.
-QPushButton* closeButton(QWidget* panel) {
-    auto* b = plainButton(QStringLiteral("X"), panel);
-    b->setFixedWidth(36);
-    QObject::connect(b, &QPushButton::clicked, panel, &QWidget::hide);
-    return b;
 }
 
 }  // namespace
@@ -110,7 +103,7 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
     p1->addWidget(RzPanelKh);
 
     barcode = barcodeBar(cxTab1, p1);
-    barcode.row->insertWidget(2, closeButton(RzPanel_Tm));
+    barcode.row->insertWidget(2, look::hideButton(RzPanel_Tm));
 
     cxGrid = new Grid(cxTab1);
     cxGrid->setColumns({cols::text("g_name", "商品名称", 200, true), cols::text("dw_name", "单位", 50),
@@ -142,7 +135,7 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent)
         btnKhInfo, [this] { showCustomerCard(); }, [this] { return tkh->text(); }));
     buildPaymentRows(cxTab1, p1, QStringLiteral("应收金额："), QStringLiteral("实收金额："),
                      QStringLiteral("同时选择收款账户："), PartnerSide::Customer, btnKhInfo);
-    RzPanel_Yhzh->layout()->addWidget(closeButton(RzPanel_Yhzh));
+    RzPanel_Yhzh->layout()->addWidget(look::hideButton(RzPanel_Yhzh));
     cxPage->addTab(cxTab1, QStringLiteral("商品调货销售"));
 
     // Query tab

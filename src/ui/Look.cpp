@@ -66,6 +66,12 @@ QPushButton* chooserButton(QWidget* parent, const QString& text) {
     return b;
 }
 
+QPushButton* hideButton(QWidget* panel) {
+    QPushButton* b = chooserButton(panel, QStringLiteral("X"));
+    QObject::connect(b, &QPushButton::clicked, panel, &QWidget::hide);
+    return b;
+}
+
 QHBoxLayout* tight(std::initializer_list<QWidget*> widgets) {
     auto* row = new QHBoxLayout;
     row->setSpacing(0);

@@ -34,6 +34,8 @@ void markGood(QWidget* widget);
 // The narrow "..." button beside a box that opens a chooser: wide enough for its text in every
 // skin, as tall as the box beside it.
 QPushButton* chooserButton(QWidget* parent, const QString& text = QStringLiteral("..."));
+// The "X" inside a panel that hides the panel.
+QPushButton* hideButton(QWidget* panel);
 // The widgets side by side without a gap: the ￥ sign and its amount.
 QHBoxLayout* tight(std::initializer_list<QWidget*> widgets);
 // A narrow button that only opens `menu` (the date bar's period menu): the arrow alone, centred.
