@@ -82,9 +82,9 @@ void ReceiptSaveDialog::confirm() {
 
 void ReceiptSaveDialog::cancel() { choice_ = 2; }
 
-int ReceiptSaveDialog::ask(double payable, double paid, QString* differenceMode) {
+ReceiptSaveDialog::Answer ReceiptSaveDialog::ask(double payable, double paid) {
     auto* d = WindowRegistry::windowAs<ReceiptSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
-    if (!d) return 2;
+    if (!d) return {};
     d->payable = payable;
     d->paid = paid;
     d->choice_ = 2;
@@ -92,8 +92,7 @@ int ReceiptSaveDialog::ask(double payable, double paid, QString* differenceMode)
     run(QStringLiteral("TF_Cgjh_Save"));
     // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
     d->rChk->setChecked(true);
-    if (differenceMode) *differenceMode = d->differenceMode_;
-    return d->choice_;
+    return {d->choice_, d->differenceMode_};
 }
 
 }  // namespace jxc

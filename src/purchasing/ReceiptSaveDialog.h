@@ -41,9 +41,13 @@ public:
     double payable = 0;
     double paid = 0;
 
-    // Opens the dialog at 已审核状态 and returns 1 audited, 0 pending, 2 cancelled; how the
-    // difference is booked goes to `differenceMode`.
-    static int ask(double payable, double paid, QString* differenceMode = nullptr);
+    // What the operator chose: 1 audited, 0 pending, 2 cancelled, and how the difference is booked.
+    struct Answer {
+        int choice = 2;
+        QString differenceMode;
+    };
+    // Opens the dialog at 已审核状态 and returns the choice.
+    static Answer ask(double payable, double paid);
 
 protected:
     void confirm() override;

@@ -204,8 +204,10 @@ bool ReceiptWindow::saveDocument() {
     if (!runService([&] { receiptInput(f); })) return false;
     const double payable = draft().totals().amount;
     const double paid = f.paid;
-    const int choice = ReceiptSaveDialog::ask(payable, paid, &f.differenceMode);
+    const ReceiptSaveDialog::Answer answer = ReceiptSaveDialog::ask(payable, paid);
+    const int choice = answer.choice;
     if (choice == 2) return false;
+    f.differenceMode = answer.differenceMode;
     const Receipt r = receiptInput(f);
     const QString number = this->number();
     const bool audited = choice == 1;

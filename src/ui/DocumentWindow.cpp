@@ -49,13 +49,13 @@ bool DocumentWindow::takeBackLeftDraft() {
     const QList<LeftDraft> left = DocumentDraft::leftBehind(*kind_, login().operatorName);
     if (left.isEmpty()) return false;
     const LeftDraft& l = left.first();
-    // Restoring fills a window that holds nothing yet, and 否 keeps the lines for the next opening:
-    // no answer loses a line. They are discarded only as any document's are, once shown.
+    // Restoring is a question whose default is 否, and 否 keeps the lines for the next opening: no
+    // answer loses a line. They are discarded only as any document's are, once shown.
     if (!msg::ask(QStringLiteral("上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
                                  "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
                       .arg(l.number)
                       .arg(l.lines),
-                  msg::Answer::Yes))
+                  msg::Answer::No))
         return false;
     try {
         draft_ = DocumentDraft::takeBack(*kind_, l.number, login().operatorName);

@@ -3,7 +3,7 @@
 //  - showing the window starts a new document: draws its number, drops lines the operator left
 //    under that number, fills the header defaults (unless the opener asked to keep the document);
 //    a window on drafts first offers back a document of its kind that the operator left in a
-//    program that ended ("…是否恢复该单据？", Enter restores; 否 keeps it for the next opening);
+//    program that ended ("…是否恢复该单据？", Enter keeps it for the next opening; 是 restores);
 //    the focus coming back from another window does the same only when nothing is being entered:
 //    a document with lines is kept until it is saved or discarded;
 //  - lines live in the line table under the number from the moment they are entered, and belong

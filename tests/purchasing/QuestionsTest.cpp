@@ -131,7 +131,7 @@ const test::QuestionCase kCases[] = {
     {"Cgjh_OpenWithADocumentLeftByAProgramThatEnded",
      QStringLiteral("上次程序意外退出时，单据CJ260519010004还有1条商品未保存，是否恢复该单据？\n"
                     "选“否”时该单据仍为您保留，下次打开本窗口时再提示。"),
-     Answer::Yes,
+     Answer::No,
      [] {
          execSQL(
              "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "

@@ -46,7 +46,8 @@ struct ReceiptForm {
 };
 
 // The receipt of the form, refused as the header check refuses ("请选择供货商！" without a supplier).
-// The note and the original number are trimmed and filtered.
+// The note and 原始单号 (the partner's own number for the document) are stored trimmed and
+// without the characters stored texts never hold (filterText).
 Receipt receiptInput(const ReceiptForm& form);
 
 struct ReceiptResult {

@@ -55,7 +55,8 @@ struct SaleForm {
 };
 
 // The sale of the form, refused as the header check refuses ("请选择客户！" without a customer).
-// The note and the original number are trimmed and filtered.
+// The note and 原始单号 (the partner's own number for the document) are stored trimmed and
+// without the characters stored texts never hold (filterText).
 SaleHeader saleInput(const SaleForm& form);
 
 // The sale side of a document whose window stored its lines itself, as the operator's jxc_lsxssp
