@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 
 namespace jxc {
 
@@ -29,6 +30,21 @@ public:
     template <class T>
     static T* windowAs(const QString& className) {
         return qobject_cast<T*>(window(className));
+    }
+    // The window as a T; a class name that is not registered or not a T is a programming error
+    // and throws, so a misspelt name fails loudly instead of doing nothing.
+    template <class T>
+    static T& get(const QString& className) {
+        T* w = dynamic_cast<T*>(window(className));
+        if (!w) throw std::logic_error("no window registered as " + className.toStdString() + " of the asked type");
+        return *w;
+    }
+    // Typed opening: `setup` hands the window its data through the window's own functions, then
+    // the window is shown modally; returns what showModal returns.
+    template <class T, class Setup>
+    static int open(const QString& className, Setup&& setup) {
+        setup(get<T>(className));
+        return showModal(className);
     }
     // Whether the window has been created already.
     static bool exists(const QString& className);

@@ -263,3 +263,27 @@ TEST_F(JxcDialogTest, AWindowFitsTheScreenAndATallFormScrolls) {
     JxcDialog::fitInto(&tall, kLaptopRoom);
     EXPECT_EQ(tall.findChildren<QScrollArea*>().size(), 1);
 }
+
+TEST_F(JxcDialogTest, TypedOpeningSetsUpTheWindowBeforeShowingAndFailsLoudlyOnAWrongName) {
+    WindowRegistry::registerClass<CountingDialog>(QStringLiteral("TF_TypedChild"));
+    int activationsSeenBySetup = -1;
+    WindowRegistry::open<CountingDialog>(QStringLiteral("TF_TypedChild"), [&](CountingDialog& d) {
+        activationsSeenBySetup = d.activations;
+        d.keyDowns = 7;
+    });
+    settle();
+    auto& shown = WindowRegistry::get<CountingDialog>(QStringLiteral("TF_TypedChild"));
+    EXPECT_EQ(activationsSeenBySetup, 0);  // the setup ran before the window showed
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_EQ(shown.keyDowns, 7);
+    EXPECT_EQ(WindowRegistry::shownLog().last(), QStringLiteral("TF_TypedChild"));
+
+    int setups = 0;
+    EXPECT_THROW(WindowRegistry::open<CountingDialog>(QStringLiteral("TF_TypedChlid"), [&](CountingDialog&) { ++setups; }),
+                 std::logic_error);
+    // A registered name of another type fails the same way.
+    WindowRegistry::registerClass<QDialog>(QStringLiteral("TF_PlainDialog"));
+    EXPECT_THROW(WindowRegistry::get<CountingDialog>(QStringLiteral("TF_PlainDialog")), std::logic_error);
+    EXPECT_EQ(setups, 0);
+    shown.close();
+}
