@@ -35,18 +35,10 @@ using namespace jxc::test;
 
 namespace {
 
-class TillCustomerPanelTest : public TillTest {
+class TillCustomerPanelTest : public TillWindowFixture {
 protected:
-    void SetUp() override {
-        TillTest::SetUp();
-        messages = std::make_unique<msg::Script>();
-        WindowRegistry::setTestMode(true);
-        registerPosWindows();
+    void prepare() override {
         registerMasterDataWindows();
-        QDir().mkpath(home() + "/report");
-        QFile::copy(QCoreApplication::applicationDirPath() + "/report/posxp.html", home() + "/report/posxp.html");
-        sale.discard();
-        login().cs_kc = "1";
         login().cs_cbjs = "0";
         PartnerFields a;
         a.name = "百分之100%_商行";
@@ -63,17 +55,6 @@ protected:
         c.name = "停用客户";
         c.forbid = true;
         addPartner(PartnerKind::Customer, c);
-        w = openWindow<TillWindow>("TF_Posxs");
-        ASSERT_NE(w, nullptr);
-    }
-    void TearDown() override {
-        WindowRegistry::destroyAll();
-        messages.reset();
-        TillTest::TearDown();
-    }
-    void scan(const QString& code) {
-        w->tbh->setText(code);
-        QTest::keyClick(w->tbh, Qt::Key_Return);
     }
     // Typed key by key, as a cashier types (Chinese characters too).
     void search(const QString& text) {
@@ -95,8 +76,6 @@ protected:
         QTest::keyClick(p->tfkje, Qt::Key_F5);
         ASSERT_FALSE(p->isVisible());
     }
-    std::unique_ptr<msg::Script> messages;
-    TillWindow* w = nullptr;
     QString literal, other;
 };
 

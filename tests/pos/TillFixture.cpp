@@ -3,6 +3,15 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Money.h"
 #include "datalayer/Password.h"
+#include "pos/PosWindows.h"
+#include "pos/TillWindow.h"
+#include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
 
 namespace jxc::test {
 
@@ -50,6 +59,32 @@ void TillTest::addMember(const QString& sn, const QString& card, const QString& 
         "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_status,hl_sn,hy_mm,hy_jf,hy_zhje,hy_ye,hy_zje,hy_sj,hy_qx,hy_cs) "
         "values (?,?,?,?,'100002',?,?,88,0,0,0,0,0)",
         {sn, card, "王会员" + sn, active ? 1 : 0, hashPassword(password), points});
+}
+
+void TillWindowFixture::SetUp() {
+    TillTest::SetUp();
+    messages = std::make_unique<msg::Script>();
+    WindowRegistry::setTestMode(true);
+    registerPosWindows();
+    QDir().mkpath(home() + "/report");
+    for (const char* t : {"posxp", "posjbxp", "posjghzb", "posjgmxb", "syymx"})
+        QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html", home() + "/report/" + t + ".html");
+    sale.discard();
+    login().cs_kc = "1";
+    prepare();
+    w = openWindow<TillWindow>("TF_Posxs");
+    ASSERT_NE(w, nullptr);
+}
+
+void TillWindowFixture::TearDown() {
+    WindowRegistry::destroyAll();
+    messages.reset();
+    TillTest::TearDown();
+}
+
+void TillWindowFixture::scan(const QString& code) {
+    w->tbh->setText(code);
+    QTest::keyClick(w->tbh, Qt::Key_Return);
 }
 
 }  // namespace jxc::test

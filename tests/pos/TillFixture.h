@@ -8,6 +8,11 @@
 #include "engine/pos/TillSale.h"
 
 #include <QStringList>
+#include <memory>
+
+namespace jxc {
+class TillWindow;
+}
 
 namespace jxc::test {
 
@@ -33,6 +38,20 @@ protected:
                    bool active = true);
     SampleShop shop;
     DocumentDraft sale;
+};
+
+// The till window on the fixture's shop, shown offscreen with scripted messages: the receipt
+// templates in place, stock checks on, and the fixture's engine sale discarded (the window starts
+// its own). A test sets what the window reads as it opens in prepare().
+class TillWindowFixture : public TillTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void prepare() {}
+    // A code typed into the goods box and entered.
+    void scan(const QString& code);
+    std::unique_ptr<msg::Script> messages;
+    TillWindow* w = nullptr;
 };
 
 }  // namespace jxc::test

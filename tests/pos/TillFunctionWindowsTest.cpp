@@ -29,25 +29,12 @@ using namespace jxc::test;
 
 namespace {
 
-class TillFunctions : public TillTest {
+class TillFunctions : public TillWindowFixture {
 protected:
-    void SetUp() override {
-        TillTest::SetUp();
-        messages = std::make_unique<msg::Script>();
-        WindowRegistry::setTestMode(true);
-        registerPosWindows();
-        sale.discard();
+    void prepare() override {
         login().cs_posfkws = "0";
-        login().cs_kc = "1";
         addOperator("柜长", "9999", true);
         addOperator("收银二", "8888", false);
-        w = openWindow<TillWindow>("TF_Posxs");
-        ASSERT_NE(w, nullptr);
-    }
-    void TearDown() override {
-        WindowRegistry::destroyAll();
-        messages.reset();
-        TillTest::TearDown();
     }
     void menu(QMenu* m, const QString& text) {
         for (QAction* a : m->actions())
@@ -77,8 +64,6 @@ protected:
         QTest::keyClick(WindowRegistry::windowAs<TillPaymentDialog>("TF_Posxs_Fk")->tfkje, Qt::Key_F5);
         return number;
     }
-    std::unique_ptr<msg::Script> messages;
-    TillWindow* w = nullptr;
 };
 
 TEST_F(TillFunctions, CashInAndOutNeedAnotherOperatorWithTheSupervisorRight) {

@@ -31,35 +31,13 @@ using namespace jxc::test;
 
 namespace {
 
-class TillWindowTest : public TillTest {
+class TillWindowTest : public TillWindowFixture {
 protected:
-    void SetUp() override {
-        TillTest::SetUp();
-        messages = std::make_unique<msg::Script>();
-        WindowRegistry::setTestMode(true);
-        registerPosWindows();
-        QDir().mkpath(home() + "/report");
-        for (const char* t : {"posxp", "posjbxp", "posjghzb", "posjgmxb", "syymx"})
-            QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
-                        home() + "/report/" + t + ".html");
-        // The fixture's open sale is the engine's; the window starts its own.
-        sale.discard();
+    void prepare() override {
         execSQL("update jxc_admin set a_pwd=? where a_name='admin'", {hashPassword("1234")});
         login().cs_posdj = "0";
         login().cs_posfkws = "0";
-        login().cs_kc = "1";
         login().cs_cbjs = "0";
-        w = openWindow<TillWindow>("TF_Posxs");
-        ASSERT_NE(w, nullptr);
-    }
-    void TearDown() override {
-        WindowRegistry::destroyAll();
-        messages.reset();
-        TillTest::TearDown();
-    }
-    void scan(const QString& code) {
-        w->tbh->setText(code);
-        QTest::keyClick(w->tbh, Qt::Key_Return);
     }
     void key(Qt::Key k, QWidget* on = nullptr) { QTest::keyClick(on ? on : w->tbh, k); }
     template <class T>
@@ -70,8 +48,6 @@ protected:
     QString lineQty(const QString& goods) {
         return value("select ls_sl from jxc_lsxssp where gl_djh=? and g_sn=?", {w->gldjh->text(), goods});
     }
-    std::unique_ptr<msg::Script> messages;
-    TillWindow* w = nullptr;
 };
 
 TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
