@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
 #include "sales/LendingWindow.h"
 #include "sales/LoanCommon.h"
@@ -22,8 +23,6 @@
 namespace jxc {
 
 namespace {
-
-const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
 
 LendingWindow* lendingWindow() { return WindowRegistry::windowAs<LendingWindow>(QStringLiteral("TF_Khjhgl_Jh")); }
 
@@ -84,7 +83,7 @@ LoanLineDialog::LoanLineDialog(bool editor, const QString& caption, QWidget* par
     pages->removeTab(0);  // the purchase history belongs to the receipt's dialogs
     tsl->setRange(0, 99999);
     look::emphasise(tsl);
-    zeroQuantityMessage = kBadQuantity;
+    zeroQuantityMessage = loanQuantityRefusal();
 }
 
 void LoanLineDialog::openNew(const QString& goodsSn, const QString& stockText) {

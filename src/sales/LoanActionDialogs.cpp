@@ -37,8 +37,6 @@ using namespace loans;
 
 namespace {
 
-const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
-
 QLabel* valueLabel(QWidget* parent, bool strong = false) {
     auto* l = new QLabel(parent);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -185,7 +183,7 @@ LoanTakeBackDialog::LoanTakeBackDialog(QWidget* parent)
     look::emphasise(tsl);
     middle->addWidget(new QLabel(QStringLiteral("还货数量："), this), 2, 2);
     middle->addWidget(tsl, 2, 3);
-    addCheck([this] { return tsl->value() > 0; }, kBadQuantity, tsl);
+    addEngineCheck([this] { checkLoanQuantity(tsl->value()); }, tsl);
 }
 
 void LoanTakeBackDialog::showLine(const Rows&) {

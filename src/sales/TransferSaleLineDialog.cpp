@@ -5,6 +5,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "engine/sales/SaleQueries.h"
+#include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
 #include "ui/PartnerPanel.h"
 #include "sales/SaleLineDialog.h"
@@ -13,7 +14,6 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
-#include "ui/MessageService.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -135,11 +135,10 @@ void TransferSaleLineDialog::loadHistory(const QString& goodsSn, const QString& 
     pages->setCurrentIndex(pages->count() - 1);
 }
 
-bool TransferSaleLineDialog::checkSupplier() {
-    // A supplier taken earlier may have been deleted or disabled since.
-    if (!supplierSn_.isEmpty() && activeSupplierName(supplierSn_).isEmpty()) setSupplier(QString(), QString());
-    if (!supplierSn_.isEmpty()) return true;
-    msg::info(QStringLiteral("供货商必须输入！"));
+bool TransferSaleLineDialog::checkSupplier(const TransferSaleLine& line) {
+    if (attempt([&] { checkTransferLine(line); })) return true;
+    // A supplier taken earlier may have been deleted or disabled since: another one is chosen.
+    if (!supplierSn_.isEmpty()) setSupplier(QString(), QString());
     showSupplierPanel();
     return false;
 }
@@ -201,9 +200,9 @@ TransferSaleLine TransferSaleLineDialog::enteredLine(double price, double quanti
 }
 
 bool TransferSaleLineAddDialog::storeLine(double price, double quantity, const QString& serials) {
-    if (!checkSupplier()) return false;
-    const QString op = login().operatorName;
     const TransferSaleLine line = enteredLine(price, quantity, serials);
+    if (!checkSupplier(line)) return false;
+    const QString op = login().operatorName;
     if (is(mode_, "thxsadd")) return attempt([&] { stageTransferLine(op, line); });
     if (is(mode_, "thxs") || is(mode_, "thxstm")) {
         const QString number = transferSaleNumber();
@@ -260,9 +259,9 @@ void TransferSaleLineEditDialog::FormActivate() {
 }
 
 bool TransferSaleLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
-    if (!checkSupplier()) return false;
-    const QString op = login().operatorName;
     const TransferSaleLine line = enteredLine(price, quantity, serials);
+    if (!checkSupplier(line)) return false;
+    const QString op = login().operatorName;
     if (is(mode_, "thxsadd")) return attempt([&] { modifyStagedTransferLine(rowId_, op, line); });
     if (is(mode_, "thxs")) return attempt([&] { modifyTransferSaleLine(rowId_, op, line); });
     return true;

@@ -46,8 +46,8 @@ protected:
     // The goods' sales of every customer, and the quotations of the goods (to `customerSn`, or
     // to every customer when it is empty).
     void loadHistory(const QString& goodsSn, const QString& customerSn, bool anyCustomer);
-    // "供货商必须输入！" and the panel when no supplier is taken.
-    bool checkSupplier();
+    // The engine's refusal of a line without a supplier (checkTransferLine), and then the panel.
+    bool checkSupplier(const TransferSaleLine& line);
     bool FormKeyDown(QKeyEvent* event) override;
     // The line as entered: goods, prices, supplier and serial numbers.
     TransferSaleLine enteredLine(double price, double quantity, const QString& serials) const;
