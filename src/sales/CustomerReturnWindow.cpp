@@ -227,9 +227,13 @@ void CustomerReturnWindow::startDocument() {
 }
 
 bool CustomerReturnWindow::showQueryOf(const QString& customerText) {
-    auto* w = WindowRegistry::windowAs<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
-    if (!w) return false;
-    w->queryPreset_ = customerText;
+    WindowRegistry::open<CustomerReturnWindow>(QStringLiteral("TF_Xsth"),
+                                               [&](CustomerReturnWindow& w) { w.queryPreset_ = customerText; });
+    return true;
+}
+
+bool CustomerReturnWindow::openForWholeSale(const QString& saleNumber) {
+    if (!WindowRegistry::get<CustomerReturnWindow>(QStringLiteral("TF_Xsth")).takeWholeSale(saleNumber)) return false;
     WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
     return true;
 }

@@ -87,20 +87,18 @@ LoanLineDialog::LoanLineDialog(bool editor, const QString& caption, QWidget* par
 }
 
 void LoanLineDialog::openNew(const QString& goodsSn, const QString& stockText) {
-    auto* dialog = WindowRegistry::windowAs<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Sele"));
-    if (!dialog) return;
-    dialog->goodsSn_ = goodsSn;
-    dialog->stockText_ = stockText;
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Sele"));
+    WindowRegistry::open<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Sele"), [&](LoanLineDialog& d) {
+        d.goodsSn_ = goodsSn;
+        d.stockText_ = stockText;
+    });
 }
 
 void LoanLineDialog::openEdit(bool documentLine, qint64 rowId, const QString& goodsSn) {
-    auto* dialog = WindowRegistry::windowAs<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"));
-    if (!dialog) return;
-    dialog->documentLine_ = documentLine;
-    dialog->rowId_ = rowId;
-    dialog->goodsSn_ = goodsSn;
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    WindowRegistry::open<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"), [&](LoanLineDialog& d) {
+        d.documentLine_ = documentLine;
+        d.rowId_ = rowId;
+        d.goodsSn_ = goodsSn;
+    });
 }
 
 void LoanLineDialog::FormActivate() {

@@ -9,7 +9,6 @@
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
 #include "sales/LoanCommon.h"
-#include "sales/LoanWindow.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -143,8 +142,7 @@ void LoanActionDialog::FormActivate() {
     tnote->clear();
     txlh->clear();
     gldjh->setText(getDjh(numberTable(), QStringLiteral("gl_djh"), numberPrefix()));
-    auto* loans = WindowRegistry::windowAs<LoanWindow>(QStringLiteral("TF_Khjhgl"));
-    lineId_ = loans ? loans->selectedLoanLineId() : 0;
+    lineId_ = handedLineId_;
     const Rows line = loanquery::loanLine(lineId_);
     outstanding_ = line.number(0, QStringLiteral("jh_sl"));
     kh_name->setText(line.text(0, QStringLiteral("kh_name")));
@@ -172,6 +170,11 @@ QString LoanActionDialog::serials() const { return filterText2(txlh->toPlainText
 QString LoanActionDialog::noteText() const { return filterText2(tnote->text().trimmed()); }
 
 // ---------------------------------------------------------------- 新增还货
+
+void LoanTakeBackDialog::openOn(qint64 loanLineId) {
+    WindowRegistry::open<LoanTakeBackDialog>(QStringLiteral("TF_Khjhgl_Hh"),
+                                             [&](LoanTakeBackDialog& d) { d.handedLineId_ = loanLineId; });
+}
 
 LoanTakeBackDialog::LoanTakeBackDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增还货"), QStringLiteral("客户还货"),
@@ -206,6 +209,11 @@ QString LoanTakeBackDialog::save() {
 }
 
 // ---------------------------------------------------------------- 新增借货转销售
+
+void LoanSaleDialog::openOn(qint64 loanLineId) {
+    WindowRegistry::open<LoanSaleDialog>(QStringLiteral("TF_Khjhgl_Xs"),
+                                         [&](LoanSaleDialog& d) { d.handedLineId_ = loanLineId; });
+}
 
 LoanSaleDialog::LoanSaleDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增借货转销售"), QStringLiteral("借货转销售"),

@@ -7,6 +7,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/PartnerService.h"
 #include "ui/PartnerPanel.h"
+#include "sales/LoanActionDialogs.h"
 #include "sales/LoanCommon.h"
 #include "sales/LoanSearchDialog.h"
 #include "ui/Buttons.h"
@@ -393,14 +394,14 @@ void LoanWindow::btn_KhjhClick() {
 void LoanWindow::btn_KhhhClick() {
     if (selectedLoanLineId() == 0) return;
     customerSn_ = cxGrid1->currentText(QStringLiteral("kh_sn"));
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Hh"));
+    LoanTakeBackDialog::openOn(selectedLoanLineId());
     btnSearch1Click();
 }
 
 void LoanWindow::btn_JzxsClick() {
     if (selectedLoanLineId() == 0) return;
     customerSn_ = cxGrid1->currentText(QStringLiteral("kh_sn"));
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Xs"));
+    LoanSaleDialog::openOn(selectedLoanLineId());
     reloadFirstTab();
 }
 

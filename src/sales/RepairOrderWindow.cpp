@@ -156,17 +156,17 @@ RepairOrderWindow::RepairOrderWindow(QWidget* parent) : DocumentWindow(*docKindB
 }
 
 void RepairOrderWindow::openFor(const QString& customerSn, const QString& customerName) {
-    auto* w = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
-    if (!w) return;
-    w->handedSn_ = customerSn;
-    w->kh_name->setText(customerName);
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Add"));
+    WindowRegistry::open<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"), [&](RepairOrderWindow& w) {
+        w.handedSn_ = customerSn;
+        w.handedName_ = customerName;
+    });
 }
 
 void RepairOrderWindow::startDocument() {
     activating_ = true;
     saved_ = false;
     customerSn_ = handedSn_;
+    kh_name->setText(handedName_);
     twxfy->setValue(0);
     tpjfy->setValue(0);
     thjfy->setValue(0);

@@ -65,6 +65,7 @@ protected:
 private:
     QString customerSn_;
     QString handedSn_;  // the customer the opener handed over
+    QString handedName_;
     bool saved_ = false;
     bool activating_ = false;
 };

@@ -79,8 +79,7 @@ void SaleDifferenceDialog::confirm() {
 void SaleDifferenceDialog::cancel() { answer_.clear(); }
 
 SaleDifferenceDialog::Answer SaleDifferenceDialog::ask(double difference) {
-    auto* d = WindowRegistry::windowAs<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
-    if (!d) return {};
+    auto* d = &WindowRegistry::get<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
     d->answer_.clear();
     // A test chooses its answer before: the preparation keeps it.
     const int chosen = d->choice();
@@ -137,8 +136,7 @@ void SaleSaveDialog::confirm() {
 void SaleSaveDialog::cancel() { choice_ = 2; }
 
 SaleSaveDialog::Answer SaleSaveDialog::ask(double receivable, double received) {
-    auto* d = WindowRegistry::windowAs<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
-    if (!d) return {};
+    auto* d = &WindowRegistry::get<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
     d->receivable = receivable;
     d->received = received;
     d->reminderDate.clear();
@@ -194,11 +192,8 @@ PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)
 }
 
 void PendingSaleAuditDialog::audit(const QString& number) {
-    const QString key = QStringLiteral("TF_Spxs_Check");
-    auto* d = WindowRegistry::windowAs<PendingSaleAuditDialog>(key);
-    if (!d) return;
-    d->number_ = number;
-    WindowRegistry::showModal(key);
+    WindowRegistry::open<PendingSaleAuditDialog>(QStringLiteral("TF_Spxs_Check"),
+                                                 [&](PendingSaleAuditDialog& d) { d.number_ = number; });
 }
 
 void PendingSaleAuditDialog::FormActivate() {

@@ -14,6 +14,7 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -153,12 +154,16 @@ bool TransferSaleLineDialog::FormKeyDown(QKeyEvent* event) {
 TransferSaleLineAddDialog::TransferSaleLineAddDialog(QWidget* parent)
     : TransferSaleLineDialog(QStringLiteral("调货销售商品信息(调货销售)"), parent) {}
 
-void TransferSaleLineAddDialog::addToSale(const QString& goodsSn, const QString& stock) {
-    request_ = Request{QStringLiteral("thxstm"), goodsSn, stock};
+void TransferSaleLineAddDialog::openForSale(const QString& goodsSn, const QString& stock) {
+    WindowRegistry::open<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"), [&](TransferSaleLineAddDialog& d) {
+        d.request_ = Request{QStringLiteral("thxstm"), goodsSn, stock};
+    });
 }
 
-void TransferSaleLineAddDialog::stageGoods(const QString& goodsSn, const QString& stock) {
-    request_ = Request{QStringLiteral("thxsadd"), goodsSn, stock};
+void TransferSaleLineAddDialog::openToStage(const QString& goodsSn, const QString& stock) {
+    WindowRegistry::open<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"), [&](TransferSaleLineAddDialog& d) {
+        d.request_ = Request{QStringLiteral("thxsadd"), goodsSn, stock};
+    });
 }
 
 void TransferSaleLineAddDialog::FormActivate() {
@@ -227,10 +232,14 @@ void TransferSaleLineEditDialog::hideEvent(QHideEvent* event) {
     TransferSaleLineDialog::hideEvent(event);
 }
 
-void TransferSaleLineEditDialog::editSaleLine(qint64 id, const QString& goodsSn) { request_ = Request{id, goodsSn}; }
+void TransferSaleLineEditDialog::openSaleLine(qint64 id, const QString& goodsSn) {
+    WindowRegistry::open<TransferSaleLineEditDialog>(
+        QStringLiteral("TF_Thxs_Modi"), [&](TransferSaleLineEditDialog& d) { d.request_ = Request{id, goodsSn}; });
+}
 
-void TransferSaleLineEditDialog::editStagedRow(qint64 id, const QString& goodsSn) {
-    request_ = Request{id, goodsSn, true};
+void TransferSaleLineEditDialog::openStagedRow(qint64 id, const QString& goodsSn) {
+    WindowRegistry::open<TransferSaleLineEditDialog>(
+        QStringLiteral("TF_Thxs_Modi"), [&](TransferSaleLineEditDialog& d) { d.request_ = Request{id, goodsSn, true}; });
 }
 
 void TransferSaleLineEditDialog::FormActivate() {

@@ -61,11 +61,11 @@ class TransferSaleLineAddDialog : public TransferSaleLineDialog {
 public:
     explicit TransferSaleLineAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    // The next opening makes a line of the open transfer sale for `goodsSn`, showing the
+    // Opens the dialog to make a line of the open transfer sale for `goodsSn`, showing the
     // warehouse's stock `stock`.
-    void addToSale(const QString& goodsSn, const QString& stock);
-    // The next opening stages a picker row for `goodsSn`, showing the stock `stock`.
-    void stageGoods(const QString& goodsSn, const QString& stock);
+    static void openForSale(const QString& goodsSn, const QString& stock);
+    // Opens the dialog to stage a picker row for `goodsSn`, showing the stock `stock`.
+    static void openToStage(const QString& goodsSn, const QString& stock);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -85,10 +85,10 @@ class TransferSaleLineEditDialog : public TransferSaleLineDialog {
 public:
     explicit TransferSaleLineEditDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    // The next opening changes the line `id` (goods `goodsSn`) of the open transfer sale.
-    void editSaleLine(qint64 id, const QString& goodsSn);
-    // The next opening changes the picker's staged row `id` (goods `goodsSn`).
-    void editStagedRow(qint64 id, const QString& goodsSn);
+    // Opens the dialog on the line `id` (goods `goodsSn`) of the open transfer sale.
+    static void openSaleLine(qint64 id, const QString& goodsSn);
+    // Opens the dialog on the picker's staged row `id` (goods `goodsSn`).
+    static void openStagedRow(qint64 id, const QString& goodsSn);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;

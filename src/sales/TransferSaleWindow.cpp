@@ -326,10 +326,7 @@ void TransferSaleWindow::btnOKClick() {
 void TransferSaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
-    auto* dialog = WindowRegistry::windowAs<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
-    if (!dialog) return;
-    dialog->addToSale(sn, warehouseStockText(sn, comCk->currentCode()));
-    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
+    TransferSaleLineAddDialog::openForSale(sn, warehouseStockText(sn, comCk->currentCode()));
     refreshLines();
 }
 
@@ -343,11 +340,8 @@ void TransferSaleWindow::btnAddOldClick() {
 
 void TransferSaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    auto* dialog = WindowRegistry::windowAs<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"));
-    if (!dialog) return;
-    dialog->editSaleLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(),
-                         cxGrid->currentText(QStringLiteral("g_sn")));
-    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Modi"));
+    TransferSaleLineEditDialog::openSaleLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+                                             cxGrid->currentText(QStringLiteral("g_sn")));
     refreshLines();
 }
 
