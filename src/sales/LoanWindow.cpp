@@ -406,37 +406,33 @@ void LoanWindow::btn_JzxsClick() {
 }
 
 void LoanWindow::btn_GjcxClick() {
-    auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
-    if (!cx) return;
-    cx->takeConfirmed();
+    LoanSearchDialog& cx = WindowRegistry::get<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
+    cx.takeConfirmed();
     ChoiceDialog::run(QStringLiteral("TF_Khjhgl_Cx"));
-    customerSn_ = cx->customerSn();
-    if (!cx->takeConfirmed()) return;
+    customerSn_ = cx.customerSn();
+    if (!cx.takeConfirmed()) return;
     applyAdvancedSearch();
 }
 
 void LoanWindow::applyAdvancedSearch() {
-    auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
-    if (!cx) return;
-    customerSn_ = cx->customerSn();
-    includeReturned_ = false;
-    const QString ck = cx->comCk->currentCode();
-    warehouseSn_ = ck == kExtraEntryCode ? QString() : ck;
-    const QString staff = cx->comUser->currentCode();
-    staffSn_ = staff == kExtraEntryCode ? QString() : staff;
-    includeReturned_ = cx->chkDisp->isChecked();
+    const LoanSearchDialog::Criteria c =
+        WindowRegistry::get<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx")).criteria();
+    customerSn_ = c.customerSn;
+    warehouseSn_ = c.warehouseSn;
+    staffSn_ = c.staffSn;
+    includeReturned_ = c.includeReturned;
     PeriodBar* bar = currentPeriod();
-    bar->setRange(cx->tdate1->date(), cx->tdate2->date());
+    bar->setRange(c.from, c.to);
     switch (cxPage->currentIndex()) {
         case 1:
-            tKhName2->setText(cx->tKh->text());
+            tKhName2->setText(c.customerText);
             btnSearch2Click();
             break;
         case 2:
             btnSearch3Click();
             break;
         default:
-            tKhName1->setText(cx->tKh->text());
+            tKhName1->setText(c.customerText);
             btnSearch1Click();
     }
 }
