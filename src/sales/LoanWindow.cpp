@@ -6,7 +6,6 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/PartnerService.h"
-#include "ui/PartnerPanel.h"
 #include "sales/LoanActionDialogs.h"
 #include "sales/LoanCommon.h"
 #include "sales/LoanSearchDialog.h"
@@ -17,6 +16,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 

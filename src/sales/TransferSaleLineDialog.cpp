@@ -7,13 +7,13 @@
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
-#include "ui/PartnerPanel.h"
 #include "sales/SaleLineDialog.h"
 #include "sales/TransferSaleWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/PartnerPanel.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
@@ -233,13 +233,17 @@ void TransferSaleLineEditDialog::hideEvent(QHideEvent* event) {
 }
 
 void TransferSaleLineEditDialog::openSaleLine(qint64 id, const QString& goodsSn) {
-    WindowRegistry::open<TransferSaleLineEditDialog>(
-        QStringLiteral("TF_Thxs_Modi"), [&](TransferSaleLineEditDialog& d) { d.request_ = Request{id, goodsSn}; });
+    WindowRegistry::open<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"),
+                                                     [&](TransferSaleLineEditDialog& d) {
+                                                         d.request_ = Request{id, goodsSn};
+                                                     });
 }
 
 void TransferSaleLineEditDialog::openStagedRow(qint64 id, const QString& goodsSn) {
-    WindowRegistry::open<TransferSaleLineEditDialog>(
-        QStringLiteral("TF_Thxs_Modi"), [&](TransferSaleLineEditDialog& d) { d.request_ = Request{id, goodsSn, true}; });
+    WindowRegistry::open<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"),
+                                                     [&](TransferSaleLineEditDialog& d) {
+                                                         d.request_ = Request{id, goodsSn, true};
+                                                     });
 }
 
 void TransferSaleLineEditDialog::FormActivate() {

@@ -11,7 +11,6 @@
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
-#include "ui/PartnerPanel.h"
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
 #include "sales/SaleSaveDialog.h"
@@ -25,6 +24,7 @@
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/PartnerPanel.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
 
