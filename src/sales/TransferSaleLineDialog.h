@@ -1,9 +1,9 @@
 #pragma once
 // The transfer sale's line dialogs: goods, quantity, sale price, transfer price (paid to the
 // supplier), the supplier and serial numbers. TransferSaleLineAddDialog makes a line: a staged picker row
-// (stageGoods, from the picker) or a line of the open transfer sale (addToSale, from the barcode box).
-// TransferSaleLineEditDialog changes a staged row (editStagedRow) or a line of the open transfer
-// sale (editSaleLine). The supplier is taken from the supplier panel
+// (openToStage, from the picker) or a line of the open transfer sale (openForSale, from the barcode
+// box). TransferSaleLineEditDialog changes a staged row (openStagedRow) or a line of the open transfer
+// sale (openSaleLine). The supplier is taken from the supplier panel
 // only, so the name shown and the code stored on the line always belong together.
 
 #include "ui/LineDialog.h"
