@@ -56,10 +56,7 @@ void PurchaseReturnGoodsPicker::pickGoods(const QString& goodsSn) {
 }
 
 void PurchaseReturnGoodsPicker::modifyChosen(qint64 id) {
-    auto* dialog = WindowRegistry::windowAs<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"));
-    if (!dialog) return;
-    dialog->editPickedRow(id);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Modi"));
+    PurchaseReturnLineEditDialog::openPickedRow(id);
 }
 
 void PurchaseReturnGoodsPicker::commitChosen() { addPickedToReturn(purchaseReturnNumber(), login().operatorName); }

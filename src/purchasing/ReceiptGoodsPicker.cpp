@@ -53,10 +53,7 @@ void ReceiptGoodsPicker::pickGoods(const QString& goodsSn) {
 }
 
 void ReceiptGoodsPicker::modifyChosen(qint64 id) {
-    auto* dialog = WindowRegistry::windowAs<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"));
-    if (!dialog) return;
-    dialog->editPickedRow(id);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi"));
+    ReceiptLineEditDialog::openPickedRow(id);
 }
 
 void ReceiptGoodsPicker::addNewGoods() {

@@ -50,7 +50,7 @@ bool ReceiptImportDialog::importStaged() {
 }
 
 void ReceiptImportDialog::linesImported() {
-    if (auto* w = WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"))) w->refreshLines();
+    refreshReceiptLines();
 }
 
 }  // namespace jxc
