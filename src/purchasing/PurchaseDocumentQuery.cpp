@@ -332,8 +332,7 @@ PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : Jx
     grid->addLayout(row, 4, 0, 1, 2);
     connect(btnOK, &QPushButton::clicked, this, &PurchaseDocumentFilterDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnGhs, &QPushButton::clicked, this,
-            [] { WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele")); });
+    connect(btnGhs, &QPushButton::clicked, this, [this] { SupplierChooser::chooseInto(tghs); });
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
@@ -364,10 +363,12 @@ void PurchaseDocumentFilterDialog::btnOKClick() {
 SupplierChooser::SupplierChooser(QWidget* parent) : PartnerChooserDialog(PartnerKind::Supplier, parent) {
     setWindowTitle(QStringLiteral("选择供货商"));
     resize(640, 360);
-    target = [] {
-        auto* search = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
-        return search ? search->tghs : nullptr;
-    };
+}
+
+void SupplierChooser::chooseInto(QLineEdit* box) {
+    WindowRegistry::open<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"), [&](SupplierChooser& c) {
+        c.target = [box] { return box; };
+    });
 }
 
 }  // namespace jxc

@@ -37,7 +37,7 @@ QString purchaseReturnNumber() {
 
 QString purchaseReturnWarehouseSn() {
     PurchaseReturnWindow* w = returnWindow();
-    return w ? w->comCk->currentCode() : QString();
+    return w ? w->warehouseSn() : QString();
 }
 
 QString purchaseReturnSupplierSn() {

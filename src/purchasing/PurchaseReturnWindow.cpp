@@ -325,6 +325,8 @@ void PurchaseReturnWindow::supplierChosen(const QString& sn, const QString& name
     entry_.account.showPartner(sn != getDefaultGhsSn() ? sn : QString());
 }
 
+QString PurchaseReturnWindow::warehouseSn() const { return comCk->currentCode(); }
+
 void PurchaseReturnWindow::btnGhsModiClick() { RzPanelGhs->modifyPartner(); }
 
 bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId) {

@@ -40,7 +40,7 @@ ReceiptWindow* receiptWindow() {
 
 QString receiptWarehouseSn() {
     ReceiptWindow* w = receiptWindow();
-    return w ? w->comCk->currentCode() : QString();
+    return w ? w->warehouseSn() : QString();
 }
 
 QString receiptNumber() {

@@ -261,6 +261,8 @@ void ReceiptWindow::btnAddNewClick() {
     refreshLines();
 }
 
+QString ReceiptWindow::warehouseSn() const { return comCk->currentCode(); }
+
 void ReceiptWindow::showSupplierDetails() {
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Ghs"));
     refreshLines();
