@@ -24,7 +24,7 @@ namespace {
 
 PurchaseReturnWindow* returnWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Cgth"))
-               ? WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"))
+               ? &WindowRegistry::get<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"))
                : nullptr;
 }
 

@@ -33,7 +33,7 @@ namespace jxc {
 namespace {
 ReceiptWindow* receiptWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Cgjh"))
-               ? WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"))
+               ? &WindowRegistry::get<ReceiptWindow>(QStringLiteral("TF_Cgjh"))
                : nullptr;
 }
 }  // namespace
