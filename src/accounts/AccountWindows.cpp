@@ -649,9 +649,8 @@ void AccountWindow::printList() {
 }
 
 void AccountWindow::openFor(Side side, const QString& name, bool payments, bool fromReturn) {
-    WindowRegistry::open<AccountWindow>(QLatin1String(windowNames(side).account), [&](AccountWindow& w) {
-        w.presetPartner(name, payments, fromReturn);
-    });
+    WindowRegistry::open<AccountWindow>(QLatin1String(windowNames(side).account),
+                                        [&](AccountWindow& w) { w.presetPartner(name, payments, fromReturn); });
 }
 
 void registerAccountsWindows() {

@@ -15,7 +15,6 @@
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/PickPanel.h"
-#include "ui/WindowRegistry.h"
 
 #include <QDir>
 #include <QFormLayout>

@@ -38,9 +38,8 @@ GoodsKeywordDialog::GoodsKeywordDialog(acct::Side side, QWidget* parent) : Searc
 
 void GoodsKeywordDialog::ask(acct::Side side, const QString& period, const QString& partner,
                              std::function<void(const QString&)> confirmed) {
-    WindowRegistry::open<GoodsKeywordDialog>(goodsKeywordDialogName(side), [&](GoodsKeywordDialog& d) {
-        d.showTab(period, partner, std::move(confirmed));
-    });
+    WindowRegistry::open<GoodsKeywordDialog>(
+        goodsKeywordDialogName(side), [&](GoodsKeywordDialog& d) { d.showTab(period, partner, std::move(confirmed)); });
 }
 
 void GoodsKeywordDialog::showTab(const QString& period, const QString& partner,

@@ -334,9 +334,8 @@ RefundDialog::RefundDialog(QWidget* parent) : JxcDialog(parent) {
 }
 
 void RefundDialog::open(double total, double proposed, std::function<void(double)> confirmed) {
-    WindowRegistry::open<RefundDialog>(QStringLiteral("TF_Posxs_Thje"), [&](RefundDialog& d) {
-        d.prepare(total, proposed, std::move(confirmed));
-    });
+    WindowRegistry::open<RefundDialog>(QStringLiteral("TF_Posxs_Thje"),
+                                       [&](RefundDialog& d) { d.prepare(total, proposed, std::move(confirmed)); });
 }
 
 void RefundDialog::prepare(double total, double proposed, std::function<void(double)> confirmed) {

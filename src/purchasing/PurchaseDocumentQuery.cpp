@@ -366,9 +366,8 @@ SupplierChooser::SupplierChooser(QWidget* parent) : PartnerChooserDialog(Partner
 }
 
 void SupplierChooser::chooseInto(QLineEdit* box) {
-    WindowRegistry::open<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"), [&](SupplierChooser& c) {
-        c.target = [box] { return box; };
-    });
+    WindowRegistry::open<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"),
+                                          [&](SupplierChooser& c) { c.target = [box] { return box; }; });
 }
 
 }  // namespace jxc

@@ -468,9 +468,7 @@ void QuotationGoodsPicker::choosePartyRow() {
     partyPanel->hide();
 }
 
-void QuotationGoodsPicker::pickGoods(const QString& goodsSn) {
-    QuotationPriceDialog::openPrice(side_, goodsSn);
-}
+void QuotationGoodsPicker::pickGoods(const QString& goodsSn) { QuotationPriceDialog::openPrice(side_, goodsSn); }
 
 void QuotationGoodsPicker::modifyChosen(qint64 id) {
     QuotationPriceDialog::openReprice(side_, QuotationPriceDialog::Row::Picked, id,
@@ -532,15 +530,13 @@ QuotationPriceDialog::QuotationPriceDialog(bool modify, QWidget* parent) : JxcDi
 }
 
 void QuotationPriceDialog::openPrice(QuotationSide side, const QString& goodsSn) {
-    WindowRegistry::open<QuotationPriceDialog>(QStringLiteral("TF_Bjgl_Sele"), [&](QuotationPriceDialog& d) {
-        d.price(side, Row::Picked, 0, goodsSn);
-    });
+    WindowRegistry::open<QuotationPriceDialog>(
+        QStringLiteral("TF_Bjgl_Sele"), [&](QuotationPriceDialog& d) { d.price(side, Row::Picked, 0, goodsSn); });
 }
 
 void QuotationPriceDialog::openReprice(QuotationSide side, Row row, qint64 id, const QString& goodsSn) {
-    WindowRegistry::open<QuotationPriceDialog>(QStringLiteral("TF_Bjgl_Modi"), [&](QuotationPriceDialog& d) {
-        d.price(side, row, id, goodsSn);
-    });
+    WindowRegistry::open<QuotationPriceDialog>(QStringLiteral("TF_Bjgl_Modi"),
+                                               [&](QuotationPriceDialog& d) { d.price(side, row, id, goodsSn); });
 }
 
 void QuotationPriceDialog::price(QuotationSide side, Row row, qint64 id, const QString& goodsSn) {

@@ -5,8 +5,6 @@
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/ReceiptLines.h"
 #include "ui/Openers.h"
-#include "purchasing/ReceiptWindow.h"
-#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 
@@ -52,9 +50,7 @@ void ReceiptGoodsPicker::pickGoods(const QString& goodsSn) {
     ReceiptLineDialog::open(r);
 }
 
-void ReceiptGoodsPicker::modifyChosen(qint64 id) {
-    ReceiptLineEditDialog::openPickedRow(id);
-}
+void ReceiptGoodsPicker::modifyChosen(qint64 id) { ReceiptLineEditDialog::openPickedRow(id); }
 
 void ReceiptGoodsPicker::addNewGoods() {
     open::newGoods([](const QString& goodsSn, const QString&) {

@@ -649,8 +649,8 @@ TEST(PartnerChosen, ASearchOrActionWithoutAPartnerIsRefusedWithTheSidesText) {
     };
     const Case cases[] = {
         {Side::Supplier, "", "请选择供货商！"}, {Side::Supplier, "  ", "请选择供货商！"},
-        {Side::Supplier, "华强电子", ""},        {Side::Customer, "", "请选择客户！"},
-        {Side::Customer, "\t", "请选择客户！"},  {Side::Customer, "100002", ""},
+        {Side::Supplier, "华强电子", ""},       {Side::Customer, "", "请选择客户！"},
+        {Side::Customer, "\t", "请选择客户！"}, {Side::Customer, "100002", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(test::refusalText([&] { requirePartnerChosen(c.side, QString::fromUtf8(c.partner)); }),
