@@ -1,6 +1,7 @@
 #include "assemblydesk/DeskDialogs.h"
 
 #include "datalayer/Money.h"
+#include "engine/assemblydesk/DeskPosting.h"
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/assemblydesk/DeskTemplates.h"
 #include "ui/Attempt.h"
@@ -191,14 +192,7 @@ bool SettlementDialog::settle(double due, double* settled) {
 void SettlementDialog::confirm() {
     // What is settled lies between nothing and the amount due; the rest is the discount.
     const double settled = round4(toNumber(tsfje->text()));
-    if (settled < 0) {
-        msg::info(QStringLiteral("结算金额不能小于0！"));
-        return;
-    }
-    if (compareMoney(settled, due_) > 0) {
-        msg::info(QStringLiteral("结算金额不能大于应收金额！"));
-        return;
-    }
+    if (!attempt([&] { desk::checkSettled(settled, due_); })) return;
     confirmed_ = true;
     accept();
 }
@@ -338,7 +332,7 @@ WarrantyEditor::WarrantyEditor(QWidget* parent)
     chkMr = new QCheckBox(QStringLiteral("设置为默认选择"), this);
     body->addWidget(chkMr);
     body->addWidget(new QLabel(QStringLiteral("默认选择指：选择配件后，自动选择的保修说明"), this));
-    addRequired(tname, QStringLiteral("内容必须填写！"));
+    addEngineCheck([this] { desk::checkWarrantyText(tname->text()); }, tname);
     resize(480, 180);
 }
 

@@ -169,10 +169,7 @@ void TemplateManager::btn_ModiClick() {
 void TemplateManager::btn_DeleClick() {
     if (grid->rowCount() == 0) return;
     const QString n = currentNumber();
-    if (n == desk::kBuiltInTemplate) {
-        msg::info(QStringLiteral("系统默认模板不能删除！"));
-        return;
-    }
+    if (!attempt([&] { desk::checkTemplateDeletable(n); })) return;
     if (!msg::ask(QStringLiteral("您确定要删除该模板信息吗！"), msg::Answer::No)) return;
     attempt([&] { desk::deleteTemplate(n); });
     runQuery();
@@ -255,8 +252,8 @@ TemplatePropsDialog::TemplatePropsDialog(QWidget* parent) : EditDialog(parent) {
     chkMr = new QCheckBox(QStringLiteral("设置为当前操作员的默认模板"), this);
     body->addWidget(chkGy);
     body->addWidget(chkMr);
-    addRequired(tname, QStringLiteral("模板名称必须填写！"));
-    addRequired(tnote, QStringLiteral("模板说明必须填写！"));
+    addEngineCheck([this] { desk::checkTemplateName(tname->text()); }, tname);
+    addEngineCheck([this] { desk::checkTemplateNote(tnote->text()); }, tnote);
     resize(520, 260);
 }
 

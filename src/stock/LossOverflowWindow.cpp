@@ -96,15 +96,19 @@ StockLineTarget LossOverflowWindow::lineTarget() const { return {number(), wareh
 
 Rows LossOverflowWindow::documentLines() const { return stocklines::lossLines(kind(), number(), login().operatorName); }
 
-void LossOverflowWindow::checkFields(const QString& staffSn, bool hasLines) const {
-    LossDoc d;
-    d.kind = kind();
-    d.warehouseSn = chosenWarehouse(comCk);
-    d.staffSn = staffSn;
-    checkLossFields(d, hasLines);
+LossForm LossOverflowWindow::form() const {
+    LossForm f;
+    fillForm(f);
+    f.kind = kind();
+    f.warehouseName = comCk->currentText();
+    f.warehouseSn = comCk->currentCode();
+    return f;
 }
 
 bool LossOverflowWindow::saveDocument() {
+    const LossForm f = form();
+    // Checked before the confirmation shows.
+    if (!attempt([&] { lossInput(f); })) return false;
     auto* confirm = WindowRegistry::windowAs<LossOverflowConfirmDialog>(QStringLiteral("TF_Bsby_Confirm"));
     if (!confirm) return false;
     confirm->confirmed = false;
@@ -112,14 +116,7 @@ bool LossOverflowWindow::saveDocument() {
     ChoiceDialog::run(QStringLiteral("TF_Bsby_Confirm"));
     if (!confirm->confirmed) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能修改！是否确认？"), msg::Answer::Yes)) return false;
-    LossDoc d;
-    d.kind = kind();
-    d.number = number();
-    d.warehouseSn = comCk->currentCode();
-    d.date = Clock::dateText(dateCg->date());
-    d.staffSn = comUser->currentCode();
-    d.note = filterText2(tnote->text().trimmed());
-    if (!runService([&] { postLossDoc(d, login()); })) return false;
+    if (!runService([&] { postLossDoc(lossInput(f), login()); })) return false;
     showTip(QStringLiteral("信息已成功保存！"));
     return true;
 }

@@ -27,7 +27,8 @@ protected:
     Rows documentLines() const override;
     StockLineTarget lineTarget() const override;
     void startHeader() override;
-    void checkFields(const QString& staffSn, bool hasLines) const override;
+    // What the window shows, as lossInput() takes it.
+    LossForm form() const;
     bool saveDocument() override;
     void fillReport(Report& report) override;
 };

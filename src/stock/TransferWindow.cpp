@@ -68,24 +68,22 @@ void TransferWindow::startHeader() {
     // The note stays: a new transfer starts with the note of the previous one.
 }
 
-void TransferWindow::checkFields(const QString& staffSn, bool hasLines) const {
-    TransferDoc d;
-    d.outWarehouseSn = chosenWarehouse(comCk);
-    d.inWarehouseSn = chosenWarehouse(comCk2);
-    d.staffSn = staffSn;
-    checkTransferFields(d, hasLines);
+TransferForm TransferWindow::form() const {
+    TransferForm f;
+    fillForm(f);
+    f.outWarehouseName = comCk->currentText();
+    f.outWarehouseSn = comCk->currentCode();
+    f.inWarehouseName = comCk2->currentText();
+    f.inWarehouseSn = comCk2->currentCode();
+    return f;
 }
 
 bool TransferWindow::saveDocument() {
+    const TransferForm f = form();
+    // Checked before the save is asked.
+    if (!attempt([&] { transferInput(f); })) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
-    TransferDoc d;
-    d.number = number();
-    d.outWarehouseSn = comCk->currentCode();
-    d.inWarehouseSn = comCk2->currentCode();
-    d.date = Clock::dateText(dateCg->date());
-    d.staffSn = comUser->currentCode();
-    d.note = filterText2(tnote->text().trimmed().left(64));
-    return runService([&] { postTransfer(d, login()); });
+    return runService([&] { postTransfer(transferInput(f), login()); });
 }
 
 bool TransferWindow::mayPrint() {

@@ -2,6 +2,7 @@
 // 库存调拨: the transfer window. Tab 1 enters a transfer (out and in warehouse, date, staff, note,
 // lines from the goods picker) and posts it at once; tab 2 is the query of saved transfers.
 
+#include "engine/stock/StockPosting.h"
 #include "stock/StockDocumentWindow.h"
 
 namespace jxc {
@@ -18,7 +19,8 @@ public:
 protected:
     Rows documentLines() const override;
     void startHeader() override;
-    void checkFields(const QString& staffSn, bool hasLines) const override;
+    // What the window shows, as transferInput() takes it.
+    TransferForm form() const;
     bool saveDocument() override;
     bool mayPrint() override;
     void fillReport(Report& report) override;
