@@ -109,12 +109,7 @@ bool LossOverflowWindow::saveDocument() {
     const LossForm f = form();
     // Checked before the confirmation shows.
     if (!attempt([&] { lossInput(f); })) return false;
-    auto* confirm = WindowRegistry::windowAs<LossOverflowConfirmDialog>(QStringLiteral("TF_Bsby_Confirm"));
-    if (!confirm) return false;
-    confirm->confirmed = false;
-    confirm->confirmFor(kind(), comCk->currentText(), number());
-    ChoiceDialog::run(QStringLiteral("TF_Bsby_Confirm"));
-    if (!confirm->confirmed) return false;
+    if (!LossOverflowConfirmDialog::ask(kind(), comCk->currentText(), number())) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能修改！是否确认？"), msg::Answer::Yes)) return false;
     if (!runService([&] { postLossDoc(lossInput(f), login()); })) return false;
     showTip(QStringLiteral("信息已成功保存！"));
@@ -154,10 +149,15 @@ LossOverflowConfirmDialog::LossOverflowConfirmDialog(QWidget* parent)
     body->addWidget(cxGrid, 1);
 }
 
-void LossOverflowConfirmDialog::confirmFor(LossKind kind, const QString& warehouseName, const QString& number) {
-    kind_ = kind;
-    warehouseName_ = warehouseName;
-    number_ = number;
+bool LossOverflowConfirmDialog::ask(LossKind kind, const QString& warehouseName, const QString& number) {
+    const QString name = QStringLiteral("TF_Bsby_Confirm");
+    auto& d = WindowRegistry::get<LossOverflowConfirmDialog>(name);
+    d.kind_ = kind;
+    d.warehouseName_ = warehouseName;
+    d.number_ = number;
+    d.confirmed_ = false;
+    ChoiceDialog::run(name);
+    return d.confirmed_;
 }
 
 void LossOverflowConfirmDialog::FormActivate() {
@@ -183,10 +183,10 @@ void LossOverflowConfirmDialog::FormActivate() {
 }
 
 void LossOverflowConfirmDialog::confirm() {
-    confirmed = true;
+    confirmed_ = true;
     accept();
 }
 
-void LossOverflowConfirmDialog::cancel() { confirmed = false; }
+void LossOverflowConfirmDialog::cancel() { confirmed_ = false; }
 
 }  // namespace jxc

@@ -553,11 +553,10 @@ ConversionPage* SplitBundleWindow::currentPage() const {
 }
 
 bool SplitBundleWindow::openOn(bool bundle, const QString& warehouseName, const QString& goodsSn, QWidget* opener) {
-    auto* w = WindowRegistry::windowAs<SplitBundleWindow>(QStringLiteral("TF_Cfkb"));
-    if (!w) return false;
-    w->start_ = {true, bundle, warehouseName, goodsSn};
-    if (opener) JxcDialog::noteModalChild(opener, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
+    WindowRegistry::open<SplitBundleWindow>(QStringLiteral("TF_Cfkb"), [&](SplitBundleWindow& w) {
+        w.start_ = {true, bundle, warehouseName, goodsSn};
+        if (opener) JxcDialog::noteModalChild(opener, &w);
+    });
     return true;
 }
 

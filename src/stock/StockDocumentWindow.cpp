@@ -98,6 +98,12 @@ void StockDocumentWindow::showLineMenu(const QPoint& at) {
     menu.exec(cxGrid->mapToGlobal(at));
 }
 
+void StockDocumentWindow::openOnQueryTab(const QString& name) {
+    WindowRegistry::open<StockDocumentWindow>(name, [](StockDocumentWindow& w) {
+        if (w.cxTab2) w.cxPage->setCurrentWidget(w.cxTab2);
+    });
+}
+
 QString StockDocumentWindow::warehouseSn() const { return comCk->currentCode(); }
 
 StockLineTarget StockDocumentWindow::lineTarget() const { return {number(), warehouseSn()}; }
@@ -125,10 +131,7 @@ void StockDocumentWindow::btnAddOldClick() {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
     }
-    auto* picker = WindowRegistry::windowAs<StockGoodsPicker>(page_.picker);
-    if (!picker) return;
-    picker->openFor(lineTarget());
-    WindowRegistry::showModal(page_.picker);
+    WindowRegistry::open<StockGoodsPicker>(page_.picker, [&](StockGoodsPicker& p) { p.openFor(lineTarget()); });
     refreshLines();
     if (cxGrid->rowCount() > 0) comUser->setFocus();
 }

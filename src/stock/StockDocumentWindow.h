@@ -44,6 +44,8 @@ public:
     QPushButton*& btnCancel = tools.exit;
 
     QString warehouseSn() const;
+    // Opens the registered window `name` on its query tab.
+    static void openOnQueryTab(const QString& name);
     void btnAddOldClick();
     void btnModiClick();
     void btnDelClick();

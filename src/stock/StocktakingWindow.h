@@ -90,6 +90,9 @@ class CountSheetSearchDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit CountSheetSearchDialog(QWidget* parent = nullptr);
+    // Opens TF_Kcpd_Cx above `opener`; returns the period, warehouse and sheet operator chosen
+    // when it closes.
+    static stocktake::SheetFilter ask(QWidget* opener);
     void FormActivate() override;
     CodeCombo* comCk;
     CodeCombo* comUser;
@@ -138,12 +141,13 @@ class CountSheetDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit CountSheetDialog(QWidget* parent = nullptr);
-    // The open sheet to continue (its row of the desk's list); none: a new sheet. The opener sets it.
+    // The open sheet to continue (its row of the desk's list); none: a new sheet.
     struct OpenSheet {
         QDate date;
         QString number, sheetOperator, note, warehouseName;
     };
-    std::optional<OpenSheet> sheet;
+    // Opens TF_Kcpd_Add on the sheet above `opener`.
+    static void openFor(QWidget* opener, const std::optional<OpenSheet>& sheet);
     void FormActivate() override;
 
     QLabel *gldjh, *aname;
@@ -169,6 +173,7 @@ public:
     void btnOk2Click();
 
 private:
+    std::optional<OpenSheet> sheet_;
     Grid* shownGoods() const;
     QString classSn() const;
     QString mode_;  // "add" / "modi" of the editor

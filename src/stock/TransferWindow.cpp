@@ -8,6 +8,7 @@
 #include "engine/stock/StockPosting.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"
+#include "stock/TransferImportDialog.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -45,7 +46,7 @@ TransferWindow::TransferWindow(QWidget* parent)
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOut = new QMenu(btnInOut);
     inOut->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this,
-                     [] { WindowRegistry::showModal(QStringLiteral("TF_Kcdb_Import")); });
+                     [this] { importFromExcel(); });
     inOut->addAction(QStringLiteral("导出库存调拨单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOut);
     btnInOut->hide();
@@ -84,6 +85,10 @@ bool TransferWindow::saveDocument() {
     if (!attempt([&] { transferInput(f); })) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
     return runService([&] { postTransfer(transferInput(f), login()); });
+}
+
+void TransferWindow::importFromExcel() {
+    TransferImportDialog::openFor({.number = [this] { return number(); }, .imported = [this] { refreshLines(); }});
 }
 
 bool TransferWindow::mayPrint() {

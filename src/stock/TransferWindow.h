@@ -15,6 +15,8 @@ public:
     CodeCombo* comCk2 = nullptr;  // the in warehouse; comCk is the out warehouse
     // 导入、导出: built hidden, as no entry of the shop shows it.
     QPushButton* btnInOut = nullptr;
+    // 从Excel导入库存调拨单: the import dialog, on this transfer.
+    void importFromExcel();
 
 protected:
     Rows documentLines() const override;
