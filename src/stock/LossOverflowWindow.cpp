@@ -4,7 +4,6 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
-#include "datalayer/TextHelpers.h"
 #include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"

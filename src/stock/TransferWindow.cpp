@@ -3,7 +3,6 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "datalayer/TextHelpers.h"
 #include "engine/stock/StockDocumentLines.h"
 #include "engine/stock/StockPosting.h"
 #include "stock/StockCommon.h"
