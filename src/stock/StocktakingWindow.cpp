@@ -300,7 +300,8 @@ void StocktakingWindow::openEntry(const QString& mode) {
             sheetGrid->text(row, QStringLiteral("gl_djh")), sheetGrid->text(row, QStringLiteral("aname")),
             sheetGrid->text(row, QStringLiteral("dnote")), sheetGrid->text(row, QStringLiteral("ckname"))};
     }
-    CountSheetDialog::openFor(this, sheet);
+    // The list follows the dialog's closing too (a test's dialog stays open after this returns).
+    CountSheetDialog::openFor(this, sheet, [this] { openSheets(); });
     openSheets();
 }
 
@@ -342,8 +343,8 @@ void StocktakingWindow::btnDeleClick() {
 }
 
 void StocktakingWindow::btnPandianClick() {
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Pd"))) JxcDialog::noteModalChild(this, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Pd"));
+    WindowRegistry::open<StocktakingWizard>(QStringLiteral("TF_Kcpd_Pd"),
+                                            [this](StocktakingWizard& w) { JxcDialog::noteModalChild(this, &w); });
     // The wizard releases what it still holds as it closes; the list shows the sheets left open.
     openSheets();
 }
@@ -794,11 +795,8 @@ CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
-    connect(this, &QDialog::finished, this, [] {
-        if (auto* desk = qobject_cast<StocktakingWindow*>(WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
-                                                              ? WindowRegistry::window(QStringLiteral("TF_Kcpd"))
-                                                              : nullptr))
-            desk->openSheets();
+    connect(this, &QDialog::finished, this, [this] {
+        if (closed_) closed_();
     });
 }
 
@@ -809,9 +807,10 @@ QString CountSheetDialog::classSn() const {
     return classList->rowCount() ? classList->currentText(QStringLiteral("gc_sn")) : QString();
 }
 
-void CountSheetDialog::openFor(QWidget* opener, const std::optional<OpenSheet>& sheet) {
+void CountSheetDialog::openFor(QWidget* opener, const std::optional<OpenSheet>& sheet, std::function<void()> closed) {
     WindowRegistry::open<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"), [&](CountSheetDialog& d) {
         d.sheet_ = sheet;
+        d.closed_ = std::move(closed);
         JxcDialog::noteModalChild(opener, &d);
     });
 }

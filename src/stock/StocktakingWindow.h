@@ -7,6 +7,7 @@
 #include "ui/JxcDialog.h"
 
 #include <QDate>
+#include <functional>
 #include <optional>
 
 class QDateEdit;
@@ -146,8 +147,8 @@ public:
         QDate date;
         QString number, sheetOperator, note, warehouseName;
     };
-    // Opens TF_Kcpd_Add on the sheet above `opener`.
-    static void openFor(QWidget* opener, const std::optional<OpenSheet>& sheet);
+    // Opens TF_Kcpd_Add on the sheet above `opener`; `closed` follows its closing.
+    static void openFor(QWidget* opener, const std::optional<OpenSheet>& sheet, std::function<void()> closed);
     void FormActivate() override;
 
     QLabel *gldjh, *aname;
@@ -174,6 +175,7 @@ public:
 
 private:
     std::optional<OpenSheet> sheet_;
+    std::function<void()> closed_;
     Grid* shownGoods() const;
     QString classSn() const;
     QString mode_;  // "add" / "modi" of the editor
