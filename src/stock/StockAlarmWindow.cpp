@@ -169,13 +169,13 @@ void MinimumStockDialog::openFor(QWidget* opener, const QString& goodsSn, std::f
 
 void MinimumStockDialog::FormActivate() {
     showFields(reference::goodsCard(goodsSn_), {{gsn, "g_sn"},
-                                               {gname, "g_name"},
-                                               {ggname, "gg_name"},
-                                               {dwname, "dw_name"},
-                                               {colorname, "color_name"},
-                                               {gkc, "g_kc"},
-                                               {gbz, "g_bz"},
-                                               {gzdkc, "g_zdkc"}});
+                                                {gname, "g_name"},
+                                                {ggname, "gg_name"},
+                                                {dwname, "dw_name"},
+                                                {colorname, "color_name"},
+                                                {gkc, "g_kc"},
+                                                {gbz, "g_bz"},
+                                                {gzdkc, "g_zdkc"}});
     tsl->setText(QStringLiteral("1"));
     tsl->setFocus();
     tsl->selectAll();

@@ -406,9 +406,8 @@ void StockQueryWindow::btn_AllClick() {
 }
 
 void StockQueryWindow::openAsMovements() {
-    WindowRegistry::open<StockQueryWindow>(QStringLiteral("TF_Kccx"), [](StockQueryWindow& w) {
-        w.setWindowTitle(QStringLiteral("库存商品变动查询"));
-    });
+    WindowRegistry::open<StockQueryWindow>(
+        QStringLiteral("TF_Kccx"), [](StockQueryWindow& w) { w.setWindowTitle(QStringLiteral("库存商品变动查询")); });
 }
 
 void StockQueryWindow::btn_CzClick() {

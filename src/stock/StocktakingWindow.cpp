@@ -420,9 +420,8 @@ CountSheetSearchDialog::CountSheetSearchDialog(QWidget* parent) : JxcDialog(pare
 stocktake::SheetFilter CountSheetSearchDialog::ask(QWidget* opener) {
     const QString name = QStringLiteral("TF_Kcpd_Cx");
     auto& d = WindowRegistry::get<CountSheetSearchDialog>(name);
-    WindowRegistry::open<CountSheetSearchDialog>(name, [&](CountSheetSearchDialog& w) {
-        JxcDialog::noteModalChild(opener, &w);
-    });
+    WindowRegistry::open<CountSheetSearchDialog>(
+        name, [&](CountSheetSearchDialog& w) { JxcDialog::noteModalChild(opener, &w); });
     stocktake::SheetFilter f;
     f.byPeriod = true;
     f.from = d.tdate1->date();

@@ -44,8 +44,7 @@ TransferWindow::TransferWindow(QWidget* parent)
     btnInOut = plainButton(QStringLiteral("导入、导出"), cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOut = new QMenu(btnInOut);
-    inOut->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this,
-                     [this] { importFromExcel(); });
+    inOut->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this, [this] { importFromExcel(); });
     inOut->addAction(QStringLiteral("导出库存调拨单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOut);
     btnInOut->hide();

@@ -667,8 +667,7 @@ TEST_F(StockPosting, ConversionLinesAreCheckedAsTheyAreEntered) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(test::refusalText([&] { checkConversionLine(c.kind, c.goods, c.warehouse, c.quantity); }),
-                  c.message);
+        EXPECT_EQ(test::refusalText([&] { checkConversionLine(c.kind, c.goods, c.warehouse, c.quantity); }), c.message);
     }
 }
 

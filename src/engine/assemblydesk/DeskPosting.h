@@ -38,8 +38,8 @@ struct SheetForm {
     QString staffSn;       // the 装机顾问 box's code
     QString warehouseSn;   // the warehouse box's code
     QDate date;
-    QString account;  // the payment box's text
-    QString note;     // as typed
+    QString account;     // the payment box's text
+    QString note;        // as typed
     double settled = 0;  // the settlement's answer
 };
 

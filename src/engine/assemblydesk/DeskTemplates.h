@@ -35,8 +35,8 @@ Rows printableTemplateLines(const QString& number);
 // properties dialog checks each at its box before saving.
 void checkTemplateName(const QString& name);
 void checkTemplateNote(const QString& note);
-// Creates a template without lines for the operator: refuses an empty name or note; a default one first clears the operator's other defaults (not
-// xt0001). Returns its MB number.
+// Creates a template without lines for the operator: refuses an empty name or note; a default one first clears the
+// operator's other defaults (not xt0001). Returns its MB number.
 QString createTemplate(const TemplateProps& props, const QString& operatorName);
 // The same, with the lines and total of the operator's rows of a sheet (保存为模板).
 QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet);
