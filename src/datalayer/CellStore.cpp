@@ -47,13 +47,22 @@ void CellStore::appendUtf8(const char* text, qsizetype bytes) {
         pushOther(QString::fromUtf8(text, bytes));
         return;
     }
-    // Decoded straight into the arena: UTF-16 never needs more units than UTF-8 has bytes.
+    // Decoded straight into the arena: UTF-16 never needs more units than UTF-8 has bytes. Codes,
+    // dates and figures are plain ASCII and are widened without the decoder.
     const qsizetype start = arena_.size();
     arena_.resize(start + bytes);
-    QStringDecoder decode(QStringDecoder::Utf8);
-    QChar* out = reinterpret_cast<QChar*>(arena_.data() + start);
-    const qsizetype size = decode.appendToBuffer(out, QByteArrayView(text, bytes)) - out;
-    arena_.resize(start + size);
+    char16_t* out = arena_.data() + start;
+    qsizetype size = 0;
+    while (size < bytes && static_cast<unsigned char>(text[size]) < 0x80) {
+        out[size] = char16_t(text[size]);
+        ++size;
+    }
+    if (size < bytes) {
+        QStringDecoder decode(QStringDecoder::Utf8);
+        QChar* rest = reinterpret_cast<QChar*>(out + size);
+        size += decode.appendToBuffer(rest, QByteArrayView(text + size, bytes - size)) - rest;
+        arena_.resize(start + size);
+    }
     push(Text, (quint64(start) << 32) | quint64(quint32(size)));
 }
 
