@@ -68,8 +68,8 @@ public:
     bool btnOKClick();
 
     // Opens the dialog registered as `className` as a T: `T::editRecord(record...)` tells it which
-    // record to show (no record: a new one), and each save runs `onSaved` of `receiver`. A name not
-    // registered as a T throws.
+    // record to show (no record: a new one), and each save runs `onSaved`, a member function of
+    // `receiver` (connected once however often the dialog opens). A name not registered as a T throws.
     template <class T, class Receiver, class Slot, class... Record>
     static void openOn(const QString& className, Receiver* receiver, Slot onSaved, const Record&... record) {
         WindowRegistry::open<T>(className, [&](T& dialog) {
