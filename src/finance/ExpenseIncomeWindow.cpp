@@ -186,12 +186,7 @@ ExpenseEntryDialog::ExpenseEntryDialog(finance::EntrySide side, QWidget* parent)
     connect(comFy, &QComboBox::activated, this, [this](int index) {
         if (index != 0) return;
         comFy->setCurrentIndex(-1);
-        auto* types = WindowRegistry::windowAs<EntryTypeWindow>(QStringLiteral("TF_Fylx"));
-        if (!types) return;
-        types->opener = this;
-        types->side = side_;
-        noteModalChild(this, types);
-        WindowRegistry::showModal(QStringLiteral("TF_Fylx"));
+        EntryTypeWindow::openFor(this, side_);
     });
 }
 
@@ -246,8 +241,16 @@ EntryTypeWindow::EntryTypeWindow(QWidget* parent) : ListWindow(parent, Add | Del
     setDeleteGuard(
         {QStringLiteral("id"), {}, {}, {}, QStringLiteral("您确定要删除该类型信息吗！"), [this](const QString& id) {
              finance::deleteEntryType(id.toInt());
-             if (opener) opener->fillTypes();
+             if (opener_) opener_->fillTypes();
          }});
+}
+
+void EntryTypeWindow::openFor(ExpenseEntryDialog* opener, finance::EntrySide side) {
+    WindowRegistry::open<EntryTypeWindow>(QStringLiteral("TF_Fylx"), [&](EntryTypeWindow& types) {
+        types.opener_ = opener;
+        types.side_ = side;
+        noteModalChild(opener, &types);
+    });
 }
 
 void EntryTypeWindow::FormActivate() {
@@ -256,12 +259,12 @@ void EntryTypeWindow::FormActivate() {
     ListWindow::FormActivate();
 }
 
-void EntryTypeWindow::loadList() { grid->setRows(finance::entryTypes(side)); }
+void EntryTypeWindow::loadList() { grid->setRows(finance::entryTypes(side_)); }
 
 void EntryTypeWindow::btn_AddClick() {
     QString added;
-    if (!attempt([&] { added = finance::addEntryType(side, tname->text(), tnote->text()); }) || added.isEmpty()) return;
-    if (opener) opener->fillTypes(added);
+    if (!attempt([&] { added = finance::addEntryType(side_, tname->text(), tnote->text()); }) || added.isEmpty()) return;
+    if (opener_) opener_->fillTypes(added);
     tname->clear();
     tnote->clear();
     reload();

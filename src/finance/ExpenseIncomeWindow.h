@@ -94,15 +94,18 @@ public:
     void loadList() override;
     void addRecord() override { btn_AddClick(); }
 
-    // The dialog whose types are kept; set by the dialog before it shows the list.
-    ExpenseEntryDialog* opener = nullptr;
-    finance::EntrySide side = finance::EntrySide::Expense;
+    // Shows the types of `side` for `opener`, whose type box follows each change.
+    static void openFor(ExpenseEntryDialog* opener, finance::EntrySide side);
 
     QLineEdit* tname = nullptr;
     QLineEdit* tnote = nullptr;
 
     void btn_AddClick();
     void btn_DeleClick() { runDelete(); }
+
+private:
+    ExpenseEntryDialog* opener_ = nullptr;
+    finance::EntrySide side_ = finance::EntrySide::Expense;
 };
 
 }  // namespace jxc

@@ -73,15 +73,11 @@ void AverageCostWindow::search() {
 
 void AverageCostWindow::modifyRecord() {
     const int row = grid->currentRow();
-    auto* dlg = WindowRegistry::windowAs<AverageCostEditor>(QStringLiteral("TF_Spjjxg_Modi"));
-    if (!dlg) return;
-    dlg->kcspId = grid->value(row, QStringLiteral("id")).toInt();
-    dlg->goodsSn = grid->text(row, QStringLiteral("g_sn"));
-    dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
-    dlg->warehouseName = grid->text(row, QStringLiteral("ck_name"));
-    dlg->currentCost = grid->text(row, QStringLiteral("kc_cbj"));
     // The list shows the new cost at once, on the same row.
-    openEditor(QStringLiteral("TF_Spjjxg_Modi"), QStringLiteral("id"));
+    openEditorOn<AverageCostEditor>(QStringLiteral("TF_Spjjxg_Modi"), QStringLiteral("id"),
+                                    grid->value(row, QStringLiteral("id")).toInt(), grid->text(row, QStringLiteral("g_sn")),
+                                    grid->text(row, QStringLiteral("g_name")), grid->text(row, QStringLiteral("ck_name")),
+                                    grid->text(row, QStringLiteral("kc_cbj")));
 }
 
 void AverageCostWindow::printList() {
@@ -114,18 +110,18 @@ AverageCostEditor::AverageCostEditor(QWidget* parent)
 }
 
 void AverageCostEditor::FormActivate() {
-    gsn->setText(goodsSn);
-    gname->setText(goodsName);
-    ckname->setText(warehouseName);
-    cbj->setText(currentCost + QStringLiteral("(元)"));
-    txdj->setText(moneyFixed(toNumber(currentCost)));
+    gsn->setText(goodsSn_);
+    gname->setText(goodsName_);
+    ckname->setText(warehouseName_);
+    cbj->setText(currentCost_ + QStringLiteral("(元)"));
+    txdj->setText(moneyFixed(toNumber(currentCost_)));
     txdj->setFocus();
     txdj->selectAll();
 }
 
 QString AverageCostEditor::save() {
-    correctAverageCost(kcspId, txdj->text());
-    return QString::number(kcspId);
+    correctAverageCost(kcspId_, txdj->text());
+    return QString::number(kcspId_);
 }
 
 StockAverageCostDialog::StockAverageCostDialog(QWidget* parent) : AverageCostEditor(parent) {

@@ -37,8 +37,15 @@ public:
     explicit AverageCostEditor(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    int kcspId = 0;  // set by the opener, with the shown values
-    QString goodsSn, goodsName, warehouseName, currentCost;
+    // The stock row (jxc_kcsp id) whose cost is corrected, with what the dialog shows of it.
+    void editRecord(int kcspId, const QString& goodsSn, const QString& goodsName, const QString& warehouseName,
+                    const QString& currentCost) {
+        kcspId_ = kcspId;
+        goodsSn_ = goodsSn;
+        goodsName_ = goodsName;
+        warehouseName_ = warehouseName;
+        currentCost_ = currentCost;
+    }
 
     QLabel *gsn, *gname, *ckname, *cbj;
     QLineEdit* txdj;
@@ -46,6 +53,10 @@ public:
 
 protected:
     QString save() override;  // returns the stock row's id
+
+private:
+    int kcspId_ = 0;
+    QString goodsSn_, goodsName_, warehouseName_, currentCost_;
 };
 
 // The same dialog opened from the stock query, with its note on the cost.

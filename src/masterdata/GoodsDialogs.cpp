@@ -52,11 +52,7 @@ QDoubleSpinBox* moneyBox(QWidget* parent) {
 
 // Opens the unit, colour or model list with the box as its target.
 void openListFor(ListFamily family, QComboBox* box) {
-    const QString cls = listEntryWindowClass(family);
-    auto* w = WindowRegistry::windowAs<ListEntryWindow>(cls);
-    if (!w) return;
-    w->setTarget(box);
-    WindowRegistry::showModal(cls);
+    WindowRegistry::open<ListEntryWindow>(listEntryWindowClass(family), [box](ListEntryWindow& w) { w.setTarget(box); });
 }
 
 }  // namespace
@@ -270,11 +266,7 @@ void GoodsEditor::takeClass() {
     chosenSn = c.sn;
     barcodeClassCid_ = QString::number(c.cid);
     if (adding_ && isOn(login().cs_spbh)) {
-        try {
-            g_sn->setText(getGoodsSn(QString::number(c.cid)));
-        } catch (const DbError& e) {
-            msg::info(userMessage(e));
-        }
+        attempt([&] { g_sn->setText(getGoodsSn(QString::number(c.cid))); });
     }
     RzPanel_Class->hide();
     applyBarcodeRule();
@@ -465,7 +457,7 @@ GoodsModifyDialog::GoodsModifyDialog(QWidget* parent) : GoodsEditor(false, paren
     setWindowTitle(QStringLiteral("修改商品"));
     g_sn->setToolTip(QStringLiteral("可以输入条形码"));
     addUniqueCheck(
-        g_sn, [this](const QString& sn) { return goodsCodeTaken(sn, goodsId); }, goodsText::kSnTaken);
+        g_sn, [this](const QString& sn) { return goodsCodeTaken(sn, goodsId_); }, goodsText::kSnTaken);
     resize(680, 300);
 }
 
@@ -473,7 +465,7 @@ void GoodsModifyDialog::FormActivate() {
     RzPanel_Class->hide();
     fillLists();
     reloadClassPanel();
-    const Rows r = goodsRecord(goodsId);
+    const Rows r = goodsRecord(goodsId_);
     if (r.isEmpty()) return;
     chosenCid = r.value(0, QStringLiteral("gc_cid")).toInt();
     chosenSn = r.text(0, QStringLiteral("gc_sn"));
@@ -501,8 +493,8 @@ void GoodsModifyDialog::FormActivate() {
 }
 
 QString GoodsModifyDialog::save() {
-    modifyGoods(goodsId, gatheredFields());
-    return goodsCode(goodsId);
+    modifyGoods(goodsId_, gatheredFields());
+    return goodsCode(goodsId_);
 }
 
 // ---- short code ----------------------------------------------------------------------------
@@ -526,14 +518,14 @@ ShortCodeDialog::ShortCodeDialog(QWidget* parent)
 }
 
 void ShortCodeDialog::FormActivate() {
-    lName->setText(goodsName);
-    tjm->setText(goodsJm);
+    lName->setText(goodsName_);
+    tjm->setText(goodsJm_);
     tjm->setFocus();
 }
 
 QString ShortCodeDialog::save() {
-    setGoodsShortCode(goodsId, tjm->text());
-    return goodsSn;
+    setGoodsShortCode(goodsId_, tjm->text());
+    return goodsSn_;
 }
 
 }  // namespace jxc

@@ -124,10 +124,14 @@ class GoodsModifyDialog : public GoodsEditor {
 public:
     explicit GoodsModifyDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    int goodsId = 0;  // set by the opener
+    // The goods (its id) the dialog shows.
+    void editRecord(int goodsId) { goodsId_ = goodsId; }
 
 protected:
     QString save() override;
+
+private:
+    int goodsId_ = 0;
 };
 
 class ShortCodeDialog : public EditDialog {
@@ -137,8 +141,13 @@ public:
     void FormActivate() override;
     void btnSaveClick() { btnOKClick(); }
 
-    int goodsId = 0;
-    QString goodsSn, goodsName, goodsJm;  // set by the opener
+    // The goods whose short code is edited, with its code, name and present short code.
+    void editRecord(int goodsId, const QString& goodsSn, const QString& goodsName, const QString& goodsJm) {
+        goodsId_ = goodsId;
+        goodsSn_ = goodsSn;
+        goodsName_ = goodsName;
+        goodsJm_ = goodsJm;
+    }
     QLabel* lName;
     QLineEdit* tjm;
     QPushButton* btnSave;
@@ -146,6 +155,10 @@ public:
 
 protected:
     QString save() override;
+
+private:
+    int goodsId_ = 0;
+    QString goodsSn_, goodsName_, goodsJm_;
 };
 
 }  // namespace jxc

@@ -272,20 +272,17 @@ void GoodsWindow::addRecord() {
         msg::info(QStringLiteral("请先添加仓库信息！"));
         return;
     }
-    auto* dlg = WindowRegistry::windowAs<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
-    if (!dlg) return;
-    connect(dlg, &GoodsEditor::classesChanged, this, &GoodsWindow::classesChanged, Qt::UniqueConnection);
+    auto& dlg = WindowRegistry::get<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
+    connect(&dlg, &GoodsEditor::classesChanged, this, &GoodsWindow::classesChanged, Qt::UniqueConnection);
     openEditor(QStringLiteral("TF_Spxxgl_Add"), QStringLiteral("g_sn"));
 }
 
 void GoodsWindow::modifyRecord() {
     const int row = grid->currentRow();
     const int id = grid->value(row, QStringLiteral("id")).toInt();
-    auto* dlg = WindowRegistry::windowAs<GoodsModifyDialog>(QStringLiteral("TF_Spxxgl_Modi"));
-    if (!dlg) return;
-    connect(dlg, &GoodsEditor::classesChanged, this, &GoodsWindow::classesChanged, Qt::UniqueConnection);
-    dlg->goodsId = id;
-    openEditor(QStringLiteral("TF_Spxxgl_Modi"), QStringLiteral("g_sn"));
+    auto& dlg = WindowRegistry::get<GoodsModifyDialog>(QStringLiteral("TF_Spxxgl_Modi"));
+    connect(&dlg, &GoodsEditor::classesChanged, this, &GoodsWindow::classesChanged, Qt::UniqueConnection);
+    openEditorOn<GoodsModifyDialog>(QStringLiteral("TF_Spxxgl_Modi"), QStringLiteral("g_sn"), id);
 }
 
 void GoodsWindow::classesChanged() {
@@ -312,20 +309,15 @@ void GoodsWindow::toggleDisabled() {
 void GoodsWindow::editShortCode() {
     const int row = grid->currentRow();
     if (row < 0) return;
-    auto* dlg = WindowRegistry::windowAs<ShortCodeDialog>(QStringLiteral("TF_Spxxgl_JmModi"));
-    if (!dlg) return;
-    dlg->goodsId = grid->value(row, QStringLiteral("id")).toInt();
-    dlg->goodsName = grid->text(row, QStringLiteral("g_name"));
-    dlg->goodsJm = grid->text(row, QStringLiteral("g_jm"));
-    dlg->goodsSn = grid->text(row, QStringLiteral("g_sn"));
-    openEditor(QStringLiteral("TF_Spxxgl_JmModi"), QStringLiteral("g_sn"));
+    openEditorOn<ShortCodeDialog>(QStringLiteral("TF_Spxxgl_JmModi"), QStringLiteral("g_sn"),
+                                  grid->value(row, QStringLiteral("id")).toInt(), grid->text(row, QStringLiteral("g_sn")),
+                                  grid->text(row, QStringLiteral("g_name")), grid->text(row, QStringLiteral("g_jm")));
 }
 
 void GoodsWindow::importGoods() {
-    auto* w = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
-    if (!w) return;
-    connect(w, &ImportWizard::imported, this, &GoodsWindow::reloadGoods, Qt::UniqueConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
+    WindowRegistry::open<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"), [this](GoodsImportDialog& w) {
+        connect(&w, &ImportWizard::imported, this, &GoodsWindow::reloadGoods, Qt::UniqueConnection);
+    });
 }
 
 QString GoodsWindow::goodsListHtml() const {

@@ -54,11 +54,7 @@ void ListEntryWindow::refillTarget(const QString& name) {
 }
 
 void ListEntryWindow::addRecord() {
-    const QString cls = listEntryAddClass(family_);
-    auto* dlg = WindowRegistry::windowAs<ListEntryAdd>(cls);
-    if (!dlg) return;
-    connect(dlg, &EditDialog::saved, this, &ListEntryWindow::entryAdded, Qt::UniqueConnection);
-    WindowRegistry::showModal(cls);
+    EditDialog::openOn<ListEntryAdd>(listEntryAddClass(family_), this, &ListEntryWindow::entryAdded);
 }
 
 void ListEntryWindow::entryAdded(const QString& name) {

@@ -31,14 +31,13 @@ void untilClosed(QDialog* w, std::function<void()> forget) {
 void installOpeners() {
     open::install::partnerEditor([](PartnerKind kind, const QString& sn, std::function<void(const QString&)> saved) {
         const QString cls = sn.isEmpty() ? partnerAddClass(kind) : partnerModiClass(kind);
-        auto* editor = WindowRegistry::windowAs<PartnerEditor>(cls);
-        if (!editor) return false;
-        editor->sn = sn;
-        if (saved) {
-            const auto c = QObject::connect(editor, &EditDialog::saved, editor, std::move(saved));
-            untilClosed(editor, [c] { QObject::disconnect(c); });
-        }
-        WindowRegistry::showModal(cls);
+        WindowRegistry::open<PartnerEditor>(cls, [&](PartnerEditor& editor) {
+            editor.editRecord(sn);
+            if (saved) {
+                const auto c = QObject::connect(&editor, &EditDialog::saved, &editor, std::move(saved));
+                untilClosed(&editor, [c] { QObject::disconnect(c); });
+            }
+        });
         return true;
     });
     open::install::partnerList([](PartnerKind kind) {
@@ -47,40 +46,33 @@ void installOpeners() {
     });
     open::install::contactLogEditor([](PartnerKind kind, const QString& partnerSn, int id, std::function<void()> saved) {
         const QString cls = id < 0 ? contactAddClass(kind) : contactModiClass(kind);
-        auto* dialog = WindowRegistry::windowAs<ContactLogDialog>(cls);
-        if (!dialog) return false;
-        dialog->partnerSn = partnerSn;
-        dialog->id = id;
-        if (saved) {
-            const auto c = QObject::connect(dialog, &EditDialog::saved, dialog, [saved = std::move(saved)] { saved(); });
-            untilClosed(dialog, [c] { QObject::disconnect(c); });
-        }
-        WindowRegistry::showModal(cls);
+        WindowRegistry::open<ContactLogDialog>(cls, [&](ContactLogDialog& dialog) {
+            dialog.editRecord(partnerSn, id);
+            if (saved) {
+                const auto c =
+                    QObject::connect(&dialog, &EditDialog::saved, &dialog, [saved = std::move(saved)] { saved(); });
+                untilClosed(&dialog, [c] { QObject::disconnect(c); });
+            }
+        });
         return true;
     });
     open::install::pickHandler([](QComboBox* box, StaffDuty duty) {
-        auto* picker = WindowRegistry::windowAs<HandlerPicker>(QStringLiteral("TF_User2"));
-        if (!picker) return false;
-        picker->target = box;
-        picker->duty = duty;
-        untilClosed(picker, [picker] { picker->target = nullptr; });
-        WindowRegistry::showModal(QStringLiteral("TF_User2"));
+        WindowRegistry::open<HandlerPicker>(QStringLiteral("TF_User2"), [&](HandlerPicker& picker) {
+            picker.pickFor(box, duty);
+            untilClosed(&picker, [p = &picker, duty] { p->pickFor(nullptr, duty); });
+        });
         return true;
     });
     open::install::pickRemark([](QLineEdit* box) {
-        auto* picker = WindowRegistry::windowAs<DocumentRemarkList>(QStringLiteral("TF_Djbz"));
-        if (!picker) return false;
-        picker->setTarget(box);
-        WindowRegistry::showModal(QStringLiteral("TF_Djbz"));
+        WindowRegistry::open<DocumentRemarkList>(QStringLiteral("TF_Djbz"),
+                                                 [&](DocumentRemarkList& picker) { picker.setTarget(box); });
         return true;
     });
     open::install::pickSellingPrice([](const QString& goodsSn, std::function<void(double)> take) {
-        auto* list = WindowRegistry::windowAs<SellingPriceList>(QStringLiteral("TF_Spxxgl_Price"));
-        if (!list) return false;
-        list->goodsSn = goodsSn;
-        list->deliver = std::move(take);
-        untilClosed(list, [list] { list->deliver = nullptr; });
-        WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Price"));
+        WindowRegistry::open<SellingPriceList>(QStringLiteral("TF_Spxxgl_Price"), [&](SellingPriceList& list) {
+            list.offer(goodsSn, std::move(take));
+            untilClosed(&list, [l = &list, goodsSn] { l->offer(goodsSn, nullptr); });
+        });
         return true;
     });
     open::install::warehouseList([] { return WindowRegistry::showModal(QStringLiteral("TF_Ckgl")) >= 0; });
@@ -92,28 +84,23 @@ void installOpeners() {
         return true;
     });
     open::install::pickPaymentMethod([](QComboBox* box) {
-        auto* list = WindowRegistry::windowAs<PaymentMethodList>(QStringLiteral("TF_Fkfs"));
-        if (!list) return false;
-        list->setTarget(box);
-        untilClosed(list, [list] { list->setTarget(nullptr); });
-        WindowRegistry::showModal(QStringLiteral("TF_Fkfs"));
+        WindowRegistry::open<PaymentMethodList>(QStringLiteral("TF_Fkfs"), [&](PaymentMethodList& list) {
+            list.setTarget(box);
+            untilClosed(&list, [l = &list] { l->setTarget(nullptr); });
+        });
         return true;
     });
     open::install::stockAverageCost([](int stockRowId, const QString& goodsSn, const QString& goodsName,
                                        const QString& warehouseName, const QString& currentCost,
                                        std::function<void()> saved) {
-        auto* dialog = WindowRegistry::windowAs<StockAverageCostDialog>(QStringLiteral("TF_Kccx_Jj"));
-        if (!dialog) return false;
-        dialog->kcspId = stockRowId;
-        dialog->goodsSn = goodsSn;
-        dialog->goodsName = goodsName;
-        dialog->warehouseName = warehouseName;
-        dialog->currentCost = currentCost;
-        if (saved) {
-            const auto c = QObject::connect(dialog, &EditDialog::saved, dialog, [saved = std::move(saved)] { saved(); });
-            untilClosed(dialog, [c] { QObject::disconnect(c); });
-        }
-        WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jj"));
+        WindowRegistry::open<StockAverageCostDialog>(QStringLiteral("TF_Kccx_Jj"), [&](StockAverageCostDialog& dialog) {
+            dialog.editRecord(stockRowId, goodsSn, goodsName, warehouseName, currentCost);
+            if (saved) {
+                const auto c =
+                    QObject::connect(&dialog, &EditDialog::saved, &dialog, [saved = std::move(saved)] { saved(); });
+                untilClosed(&dialog, [c] { QObject::disconnect(c); });
+            }
+        });
         return true;
     });
     open::install::newGoods(

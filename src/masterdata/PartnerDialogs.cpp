@@ -175,7 +175,7 @@ PartnerSearchDialog::PartnerSearchDialog(PartnerKind kind, QWidget* parent) : Se
     ttele = addBox(QStringLiteral("联系电话："), 32);
     taddress = addBox(QStringLiteral("联系地址："), 64);
     setSearch([kind](const QStringList& t) {
-        if (auto* list = WindowRegistry::windowAs<PartnerList>(partnerListClass(kind))) list->filterData(t[0], t[1], t[2], t[3]);
+        WindowRegistry::get<PartnerList>(partnerListClass(kind)).filterData(t[0], t[1], t[2], t[3]);
     });
 }
 
@@ -278,7 +278,7 @@ void ContactLogDialog::FormActivate() {
         comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
         tnote->clear();
     } else {
-        const ContactLogEntry e = contactLog(kind_, id);
+        const ContactLogEntry e = contactLog(kind_, id_);
         const QDate d = QDate::fromString(e.date, QStringLiteral("yyyy-MM-dd"));
         tdate->setDate(d.isValid() ? d : Clock::today());
         tnote->setPlainText(e.note);
@@ -291,10 +291,10 @@ QString ContactLogDialog::save() {
     const QString date = Clock::dateText(tdate->date());
     const QString userSn = comUser->currentData().toString();
     if (modify_) {
-        modifyContactLog(kind_, id, date, tnote->toPlainText(), userSn);
-        return QString::number(id);
+        modifyContactLog(kind_, id_, date, tnote->toPlainText(), userSn);
+        return QString::number(id_);
     }
-    addContactLog(kind_, partnerSn, date, tnote->toPlainText(), userSn);
+    addContactLog(kind_, partnerSn_, date, tnote->toPlainText(), userSn);
     return QString();
 }
 

@@ -110,8 +110,11 @@ class ContactLogDialog : public EditDialog {
 public:
     ContactLogDialog(PartnerKind kind, bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
-    QString partnerSn;  // the partner of a new entry
-    int id = -1;        // the entry a modify dialog shows
+    // The partner of a new entry, or the entry `id` a modify dialog shows.
+    void editRecord(const QString& partnerSn, int id) {
+        partnerSn_ = partnerSn;
+        id_ = id;
+    }
     QComboBox* comUser = nullptr;
     QDateEdit* tdate = nullptr;
     QPlainTextEdit* tnote = nullptr;
@@ -122,6 +125,8 @@ protected:
 private:
     PartnerKind kind_;
     bool modify_;
+    QString partnerSn_;
+    int id_ = -1;
 };
 
 void registerPartnerDialogs();

@@ -89,10 +89,9 @@ void PartnerList::filterData(const QString& name, const QString& lxr, const QStr
 void PartnerList::findRecord() { WindowRegistry::showModal(partnerSearchClass(kind_)); }
 
 void PartnerList::copyRecord() {
-    auto* copy = WindowRegistry::windowAs<PartnerCopyDialog>(partnerCopyClass(kind_));
-    if (!copy) return;
-    connect(copy, &PartnerCopyDialog::copied, this, &PartnerList::partnerCopied, Qt::UniqueConnection);
-    WindowRegistry::showModal(partnerCopyClass(kind_));
+    WindowRegistry::open<PartnerCopyDialog>(partnerCopyClass(kind_), [this](PartnerCopyDialog& copy) {
+        connect(&copy, &PartnerCopyDialog::copied, this, &PartnerList::partnerCopied, Qt::UniqueConnection);
+    });
 }
 
 void PartnerList::partnerCopied(const QString& sn) {
@@ -101,10 +100,9 @@ void PartnerList::partnerCopied(const QString& sn) {
 }
 
 void PartnerList::importRecords() {
-    auto* wizard = WindowRegistry::windowAs<ImportWizard>(partnerImportClass(kind_));
-    if (!wizard) return;
-    connect(wizard, &ImportWizard::imported, this, &PartnerList::reload, Qt::UniqueConnection);
-    WindowRegistry::showModal(partnerImportClass(kind_));
+    WindowRegistry::open<ImportWizard>(partnerImportClass(kind_), [this](ImportWizard& wizard) {
+        connect(&wizard, &ImportWizard::imported, this, &PartnerList::reload, Qt::UniqueConnection);
+    });
 }
 
 QString PartnerList::currentSn() const { return grid->currentText(partnerInfo(kind_).sn()); }
@@ -112,10 +110,7 @@ QString PartnerList::currentSn() const { return grid->currentText(partnerInfo(ki
 void PartnerList::addRecord() { openEditor(partnerAddClass(kind_), partnerInfo(kind_).sn()); }
 
 void PartnerList::modifyRecord() {
-    auto* modi = WindowRegistry::windowAs<PartnerEditor>(partnerModiClass(kind_));
-    if (!modi) return;
-    modi->sn = currentSn();
-    openEditor(partnerModiClass(kind_), partnerInfo(kind_).sn());
+    openEditorOn<PartnerEditor>(partnerModiClass(kind_), partnerInfo(kind_).sn(), currentSn());
 }
 
 void PartnerList::deleteRecord() {
@@ -210,10 +205,8 @@ void PartnerEditor::hideClassification() {
 }
 
 void PartnerEditor::openListEntries(PartnerListKind kind, QComboBox* box) {
-    auto* list = WindowRegistry::windowAs<PartnerListEntryWindow>(partnerListEntryClass(kind));
-    if (!list) return;
-    list->setTarget(box);
-    WindowRegistry::showModal(partnerListEntryClass(kind));
+    WindowRegistry::open<PartnerListEntryWindow>(partnerListEntryClass(kind),
+                                                 [box](PartnerListEntryWindow& list) { list.setTarget(box); });
 }
 
 void PartnerEditor::fillLists() {

@@ -57,7 +57,9 @@ public:
     // there stays as it was).
     void hideClassification();
 
-    QString sn;  // the partner a modify dialog shows
+    // The partner a modify dialog shows.
+    void editRecord(const QString& partnerSn) { sn = partnerSn; }
+    QString sn;  // as editRecord() set it
     QLineEdit* tname = nullptr;
     QComboBox* comType = nullptr;
     QComboBox* comZone = nullptr;

@@ -36,28 +36,25 @@ SellingPriceList::SellingPriceList(QWidget* parent) : ListWindow(parent, Modify 
 
 void SellingPriceList::FormActivate() {
     // A goods without levels gets its five, and the list shows them at once.
-    attempt([this] { ensurePriceLevels(goodsSn); });
+    attempt([this] { ensurePriceLevels(goodsSn_); });
     ListWindow::FormActivate();
     if (grid->currentRow() < 0) grid->setCurrentRow(0);
 }
 
-void SellingPriceList::loadList() { grid->setRows(priceLevels(goodsSn)); }
+void SellingPriceList::loadList() { grid->setRows(priceLevels(goodsSn_)); }
 
 void SellingPriceList::btnOKClick() {
     const int row = grid->currentRow();
     if (row < 0) return;
-    if (deliver) deliver(grid->value(row, QStringLiteral("gp_price")).toDouble());
+    if (deliver_) deliver_(grid->value(row, QStringLiteral("gp_price")).toDouble());
     close();
 }
 
 void SellingPriceList::modifyRecord() {
     const int row = grid->currentRow();
-    auto* dlg = WindowRegistry::windowAs<SellingPriceEditor>(QStringLiteral("TF_Spxxgl_Price_Modi"));
-    if (!dlg) return;
-    dlg->levelId = grid->value(row, QStringLiteral("id")).toInt();
-    dlg->levelName = grid->text(row, QStringLiteral("gp_name"));
-    dlg->levelPrice = grid->value(row, QStringLiteral("gp_price")).toDouble();
-    openEditor(QStringLiteral("TF_Spxxgl_Price_Modi"), QStringLiteral("id"));
+    openEditorOn<SellingPriceEditor>(QStringLiteral("TF_Spxxgl_Price_Modi"), QStringLiteral("id"),
+                                     grid->value(row, QStringLiteral("id")).toInt(), grid->text(row, QStringLiteral("gp_name")),
+                                     grid->value(row, QStringLiteral("gp_price")).toDouble());
 }
 
 SellingPriceEditor::SellingPriceEditor(QWidget* parent)
@@ -83,14 +80,14 @@ SellingPriceEditor::SellingPriceEditor(QWidget* parent)
 }
 
 void SellingPriceEditor::FormActivate() {
-    tname->setText(levelName);
-    tprice->setValue(levelPrice);
+    tname->setText(levelName_);
+    tprice->setValue(levelPrice_);
     tname->setFocus();
 }
 
 QString SellingPriceEditor::save() {
-    updatePriceLevel(levelId, tname->text(), tprice->value());
-    return QString::number(levelId);
+    updatePriceLevel(levelId_, tname->text(), tprice->value());
+    return QString::number(levelId_);
 }
 
 }  // namespace jxc

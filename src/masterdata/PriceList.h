@@ -19,8 +19,11 @@ public:
     explicit SellingPriceList(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    QString goodsSn;                      // set by the opener
-    std::function<void(double)> deliver;  // set by the opener: receives the chosen price
+    // The goods whose levels are listed; `deliver` receives the chosen price (none: nothing to deliver).
+    void offer(const QString& goodsSn, std::function<void(double)> deliver) {
+        goodsSn_ = goodsSn;
+        deliver_ = std::move(deliver);
+    }
 
     QPushButton* btn_Exit2;  // (the base's 退出)
     QPushButton* btnOK;
@@ -31,6 +34,10 @@ public:
     // 确定: the current level's price goes to the opener.
     void btnOKClick();
     void btnModiClick() { runTool(Modify); }
+
+private:
+    QString goodsSn_;
+    std::function<void(double)> deliver_;
 };
 
 class SellingPriceEditor : public EditDialog {
@@ -40,9 +47,12 @@ public:
     void FormActivate() override;
     void btnSaveClick() { btnOKClick(); }
 
-    int levelId = 0;  // set by the opener
-    QString levelName;
-    double levelPrice = 0;
+    // The level being modified, with its shown name and price.
+    void editRecord(int levelId, const QString& levelName, double levelPrice) {
+        levelId_ = levelId;
+        levelName_ = levelName;
+        levelPrice_ = levelPrice;
+    }
 
     QLineEdit* tname;
     QDoubleSpinBox* tprice;
@@ -51,6 +61,11 @@ public:
 
 protected:
     QString save() override;  // returns the level's id
+
+private:
+    int levelId_ = 0;
+    QString levelName_;
+    double levelPrice_ = 0;
 };
 
 }  // namespace jxc

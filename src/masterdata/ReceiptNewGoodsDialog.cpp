@@ -41,10 +41,8 @@ ReceiptNewGoodsDialog::ReceiptNewGoodsDialog(QWidget* parent) : GoodsEditor(true
 }
 
 bool ReceiptNewGoodsDialog::openThen(Then then) {
-    auto* d = WindowRegistry::windowAs<ReceiptNewGoodsDialog>(QStringLiteral("TF_Cgjh_Goods_Add"));
-    if (!d) return false;
-    d->then_ = std::move(then);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Goods_Add"));
+    WindowRegistry::open<ReceiptNewGoodsDialog>(QStringLiteral("TF_Cgjh_Goods_Add"),
+                                                [&](ReceiptNewGoodsDialog& d) { d.then_ = std::move(then); });
     return true;
 }
 

@@ -285,11 +285,9 @@ void ReminderWindow::chooseAllCustomers() {
 
 void ReminderWindow::modifyReminderDate() {
     if (grid->currentRow() < 0) return;
-    auto* dialog = WindowRegistry::windowAs<DocumentReminderDialog>(QStringLiteral("TF_Sjtxgl_Modi1"));
-    if (!dialog) return;
-    dialog->saleId = grid->currentText(QStringLiteral("id")).toInt();
-    connect(dialog, &EditDialog::saved, this, &ReminderWindow::searchReceivables, Qt::UniqueConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Sjtxgl_Modi1"));
+    EditDialog::openOn<DocumentReminderDialog>(QStringLiteral("TF_Sjtxgl_Modi1"), this,
+                                               &ReminderWindow::searchReceivables,
+                                               grid->currentText(QStringLiteral("id")).toInt());
 }
 
 void ReminderWindow::reprintSale() {
@@ -298,19 +296,13 @@ void ReminderWindow::reprintSale() {
 }
 
 void ReminderWindow::addGoodsReminder() {
-    auto* add = WindowRegistry::windowAs<ReminderEditor>(QStringLiteral("TF_Sjtxgl_Add"));
-    if (!add) return;
-    connect(add, &EditDialog::saved, this, &ReminderWindow::searchReminders, Qt::UniqueConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Sjtxgl_Add"));
+    EditDialog::openOn<ReminderEditor>(QStringLiteral("TF_Sjtxgl_Add"), this, &ReminderWindow::searchReminders);
 }
 
 void ReminderWindow::modifyGoodsReminder() {
     if (reminderGrid->currentRow() < 0) return;
-    auto* modi = WindowRegistry::windowAs<ReminderEditor>(QStringLiteral("TF_Sjtxgl_Modi"));
-    if (!modi) return;
-    modi->id = reminderGrid->currentText(QStringLiteral("id")).toInt();
-    connect(modi, &EditDialog::saved, this, &ReminderWindow::searchReminders, Qt::UniqueConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Sjtxgl_Modi"));
+    EditDialog::openOn<ReminderEditor>(QStringLiteral("TF_Sjtxgl_Modi"), this, &ReminderWindow::searchReminders,
+                                       reminderGrid->currentText(QStringLiteral("id")).toInt());
 }
 
 void ReminderWindow::deleteGoodsReminder() {
@@ -386,7 +378,7 @@ DocumentReminderDialog::DocumentReminderDialog(QWidget* parent) : EditDialog(par
 }
 
 void DocumentReminderDialog::FormActivate() {
-    const Rows r = saleToCollect(saleId);
+    const Rows r = saleToCollect(saleId_);
     const auto money = [&](const char* c) { return r.isEmpty() ? QString() : QString::number(r.number(0, QLatin1String(c)), 'f', 2); };
     djh->setText(r.isEmpty() ? QString() : r.text(0, QStringLiteral("gl_djh")));
     xsrq->setText(r.isEmpty() ? QString() : r.text(0, QStringLiteral("ls_xsrq")));
@@ -403,8 +395,8 @@ void DocumentReminderDialog::FormActivate() {
 }
 
 QString DocumentReminderDialog::save() {
-    setSaleReminderDate(saleId, Clock::dateText(tdate->date()));
-    return QString::number(saleId);
+    setSaleReminderDate(saleId_, Clock::dateText(tdate->date()));
+    return QString::number(saleId_);
 }
 
 // ---- goods reminder ------------------------------------------------------------------------
@@ -537,7 +529,7 @@ void ReminderEditor::FormActivate() {
         tname->clear();
         tnote->clear();
     } else {
-        const Rows r = reminderRecord(id);
+        const Rows r = reminderRecord(id_);
         goodsSn = r.isEmpty() ? QString() : r.text(0, QStringLiteral("g_sn"));
         tname->setText(r.isEmpty() ? QString() : r.text(0, QStringLiteral("g_name")));
         tnote->setPlainText(r.isEmpty() ? QString() : r.text(0, QStringLiteral("tx_note")));
@@ -569,8 +561,8 @@ QString ReminderEditor::save() {
     f.time = reminderTimeText(f.kind, Clock::dateText(tdate->date()), days, comYue->currentIndex() + 1);
     f.note = tnote->toPlainText();
     if (modify_) {
-        modifyReminder(id, f);
-        return QString::number(id);
+        modifyReminder(id_, f);
+        return QString::number(id_);
     }
     return QString::number(addReminder(f));
 }

@@ -78,13 +78,17 @@ class DocumentReminderDialog : public EditDialog {
 public:
     explicit DocumentReminderDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    int saleId = -1;
+    // The sale whose reminder date is changed.
+    void editRecord(int saleId) { saleId_ = saleId; }
     QLabel *djh = nullptr, *xsrq = nullptr, *khName = nullptr, *yfje = nullptr, *sfje = nullptr, *yhje = nullptr,
            *wfje = nullptr, *oldDate = nullptr;
     QDateEdit* tdate = nullptr;
 
 protected:
     QString save() override;
+
+private:
+    int saleId_ = -1;
 };
 
 class ReminderEditor : public EditDialog {
@@ -92,7 +96,8 @@ class ReminderEditor : public EditDialog {
 public:
     ReminderEditor(bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
-    int id = -1;          // the reminder a modify dialog shows
+    // The reminder a modify dialog shows.
+    void editRecord(int id) { id_ = id; }
     QString goodsSn;      // the goods chosen in the panel
     QLineEdit* tname = nullptr;
     QPushButton* btnGhsSele = nullptr;
@@ -120,6 +125,7 @@ protected:
 private:
     void kindChanged();
     bool modify_;
+    int id_ = -1;
 };
 
 }  // namespace jxc

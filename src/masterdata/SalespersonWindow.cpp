@@ -264,20 +264,13 @@ void SalespersonWindow::saveMemo() {
 
 void SalespersonWindow::addJournal() {
     if (staffSn_.isEmpty()) return;
-    auto* add = WindowRegistry::windowAs<JournalDialog>(QStringLiteral("TF_Ywyrz_Add"));
-    if (!add) return;
-    add->staffSn = staffSn_;
-    connect(add, &EditDialog::saved, this, &SalespersonWindow::loadJournal, Qt::UniqueConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Ywyrz_Add"));
+    EditDialog::openOn<JournalDialog>(QStringLiteral("TF_Ywyrz_Add"), this, &SalespersonWindow::loadJournal, staffSn_, -1);
 }
 
 void SalespersonWindow::modifyJournal() {
     if (journalGrid->currentRow() < 0) return;
-    auto* modi = WindowRegistry::windowAs<JournalDialog>(QStringLiteral("TF_Ywyrz_Modi"));
-    if (!modi) return;
-    modi->id = journalGrid->currentText(QStringLiteral("id")).toInt();
-    connect(modi, &EditDialog::saved, this, &SalespersonWindow::loadJournal, Qt::UniqueConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Ywyrz_Modi"));
+    EditDialog::openOn<JournalDialog>(QStringLiteral("TF_Ywyrz_Modi"), this, &SalespersonWindow::loadJournal, staffSn_,
+                                      journalGrid->currentText(QStringLiteral("id")).toInt());
 }
 
 void SalespersonWindow::deleteJournal() {
@@ -329,7 +322,7 @@ JournalDialog::JournalDialog(bool modify, QWidget* parent)
 
 void JournalDialog::FormActivate() {
     if (modify_) {
-        const JournalEntry e = journalEntry(id);
+        const JournalEntry e = journalEntry(id_);
         const QDate d = QDate::fromString(e.date, QStringLiteral("yyyy-MM-dd"));
         tdate->setDate(d.isValid() ? d : Clock::today());
         tnote->setPlainText(e.note);
@@ -343,10 +336,10 @@ void JournalDialog::FormActivate() {
 QString JournalDialog::save() {
     const QString date = Clock::dateText(tdate->date());
     if (modify_) {
-        modifyJournalEntry(id, date, tnote->toPlainText());
-        return QString::number(id);
+        modifyJournalEntry(id_, date, tnote->toPlainText());
+        return QString::number(id_);
     }
-    return QString::number(addJournalEntry(staffSn, date, tnote->toPlainText()));
+    return QString::number(addJournalEntry(staffSn_, date, tnote->toPlainText()));
 }
 
 }  // namespace jxc

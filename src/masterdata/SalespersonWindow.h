@@ -71,8 +71,11 @@ class JournalDialog : public EditDialog {
 public:
     JournalDialog(bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
-    QString staffSn;  // the person of a new entry
-    int id = -1;      // the entry a modify dialog shows
+    // The person of a new entry, or the entry `id` a modify dialog shows.
+    void editRecord(const QString& staffSn, int id) {
+        staffSn_ = staffSn;
+        id_ = id;
+    }
     QDateEdit* tdate = nullptr;
     QPlainTextEdit* tnote = nullptr;
 
@@ -81,6 +84,8 @@ protected:
 
 private:
     bool modify_;
+    QString staffSn_;
+    int id_ = -1;
 };
 
 }  // namespace jxc

@@ -58,10 +58,7 @@ void BankAccountWindow::modifyRecord() {
         msg::info(accountText::kCashNoModify);
         return;
     }
-    auto* modi = WindowRegistry::windowAs<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"));
-    if (!modi) return;
-    modi->sn = currentSn();
-    openEditor(QStringLiteral("TF_Yhzh_Modi"), QStringLiteral("yh_sn"));
+    openEditorOn<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"), QStringLiteral("yh_sn"), currentSn());
 }
 
 void BankAccountWindow::deleteRecord() {
@@ -86,10 +83,7 @@ void BankAccountWindow::openingAmount() {
         msg::info(accountText::kHasJournal);
         return;
     }
-    auto* dialog = WindowRegistry::windowAs<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"));
-    if (!dialog) return;
-    dialog->sn = sn;
-    openEditor(QStringLiteral("TF_Yhzh_Qcjz"), QStringLiteral("yh_sn"));
+    openEditorOn<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"), QStringLiteral("yh_sn"), sn);
 }
 
 AccountEditor::AccountEditor(bool modify, QWidget* parent)
@@ -115,13 +109,13 @@ AccountEditor::AccountEditor(bool modify, QWidget* parent)
 }
 
 void AccountEditor::FormActivate() {
-    const AccountFields f = modify_ ? accountFields(sn) : AccountFields{};
+    const AccountFields f = modify_ ? accountFields(sn_) : AccountFields{};
     ttype->setText(f.type);
     tname->setText(f.name);
     tzje->setValue(f.balance);
     tnote->setText(f.note);
     // An account the journal names keeps its name and balance.
-    lockWhenInUse({tname, tzje}, modify_ && accountHasJournal(sn));
+    lockWhenInUse({tname, tzje}, modify_ && accountHasJournal(sn_));
     ttype->setFocus();
 }
 
@@ -132,8 +126,8 @@ QString AccountEditor::save() {
     f.note = tnote->text();
     f.balance = tzje->value();
     if (!modify_) return addAccount(f);
-    modifyAccount(sn, f);
-    return sn;
+    modifyAccount(sn_, f);
+    return sn_;
 }
 
 OpeningBalanceDialog::OpeningBalanceDialog(QWidget* parent) : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
@@ -148,14 +142,14 @@ OpeningBalanceDialog::OpeningBalanceDialog(QWidget* parent) : EditDialog(parent,
 }
 
 void OpeningBalanceDialog::FormActivate() {
-    yhzh->setText(accountFields(sn).name);
+    yhzh->setText(accountFields(sn_).name);
     tfyje->setValue(0);
     tfyje->setFocus();
 }
 
 QString OpeningBalanceDialog::save() {
-    setAccountOpeningBalance(sn, tfyje->value());
-    return sn;
+    setAccountOpeningBalance(sn_, tfyje->value());
+    return sn_;
 }
 
 // ---- payment methods -----------------------------------------------------------------------
@@ -235,15 +229,12 @@ void DocumentRemarkList::FormActivate() {
 void DocumentRemarkList::loadList() { grid->setRows(remarkList()); }
 
 void DocumentRemarkList::addRecord() {
-    if (auto* add = WindowRegistry::windowAs<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"))) add->sn.clear();
-    openEditor(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"));
+    openEditorOn<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"), QString());
 }
 
 void DocumentRemarkList::modifyRecord() {
-    auto* add = WindowRegistry::windowAs<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"));
-    if (!add) return;
-    add->sn = grid->currentText(QStringLiteral("dj_sn"));
-    openEditor(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"));
+    openEditorOn<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"),
+                                       grid->currentText(QStringLiteral("dj_sn")));
 }
 
 void DocumentRemarkList::deleteRecord() {
@@ -274,21 +265,21 @@ DocumentRemarkEditor::DocumentRemarkEditor(QWidget* parent) : EditDialog(parent,
 }
 
 void DocumentRemarkEditor::FormActivate() {
-    if (sn.isEmpty()) {
+    if (sn_.isEmpty()) {
         setWindowTitle(QStringLiteral("增加常用备注信息"));
         tname->clear();
     } else {
         setWindowTitle(QStringLiteral("修改常用备注信息"));
-        tname->setText(remarkOf(sn));
+        tname->setText(remarkOf(sn_));
     }
     tname->setFocus();
 }
 
 QString DocumentRemarkEditor::save() {
     const QString text = storedText(tname, TextRule::Filter);
-    if (sn.isEmpty()) return addRemark(text);
-    modifyRemark(sn, text);
-    return sn;
+    if (sn_.isEmpty()) return addRemark(text);
+    modifyRemark(sn_, text);
+    return sn_;
 }
 
 void registerShopWindows() {

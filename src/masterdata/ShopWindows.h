@@ -38,7 +38,8 @@ class AccountEditor : public EditDialog {
 public:
     AccountEditor(bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
-    QString sn;  // the account a modify dialog shows
+    // The account a modify dialog shows.
+    void editRecord(const QString& accountSn) { sn_ = accountSn; }
     QLineEdit* ttype = nullptr;
     QLineEdit* tname = nullptr;
     QDoubleSpinBox* tzje = nullptr;
@@ -49,6 +50,7 @@ protected:
 
 private:
     bool modify_;
+    QString sn_;
 };
 
 class OpeningBalanceDialog : public EditDialog {
@@ -56,12 +58,16 @@ class OpeningBalanceDialog : public EditDialog {
 public:
     explicit OpeningBalanceDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    QString sn;
+    // The account whose opening balance is set.
+    void editRecord(const QString& accountSn) { sn_ = accountSn; }
     QLabel* yhzh = nullptr;
     QDoubleSpinBox* tfyje = nullptr;
 
 protected:
     QString save() override;
+
+private:
+    QString sn_;
 };
 
 // ---- payment methods -----------------------------------------------------------------------
@@ -125,11 +131,14 @@ public:
     explicit DocumentRemarkEditor(QWidget* parent = nullptr);
     void FormActivate() override;
     // Empty: a new remark; else the remark being modified.
-    QString sn;
+    void editRecord(const QString& remarkSn) { sn_ = remarkSn; }
     QLineEdit* tname = nullptr;
 
 protected:
     QString save() override;
+
+private:
+    QString sn_;
 };
 
 void registerShopWindows();

@@ -60,17 +60,14 @@ StaffSearchDialog::StaffSearchDialog(QWidget* parent) : SearchDialog(parent) {
     ttele = addBox(QStringLiteral("联系电话："), 32);
     taddress = addBox(QStringLiteral("联系地址："), 64);
     setSearch([](const QStringList& t) {
-        if (auto* list = WindowRegistry::windowAs<StaffList>(QStringLiteral("TF_User"))) list->filterData(t[0], t[1], t[2], t[3]);
+        WindowRegistry::get<StaffList>(QStringLiteral("TF_User")).filterData(t[0], t[1], t[2], t[3]);
     });
 }
 QString StaffList::currentSn() const { return grid->currentText(QStringLiteral("u_sn")); }
 void StaffList::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
 
 void StaffList::modifyRecord() {
-    auto* modi = WindowRegistry::windowAs<StaffEditor>(QStringLiteral("TF_User_Modi"));
-    if (!modi) return;
-    modi->sn = currentSn();
-    openEditor(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"));
+    openEditorOn<StaffEditor>(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"), currentSn());
 }
 
 void StaffList::deleteRecord() {
@@ -124,7 +121,7 @@ StaffEditor::StaffEditor(bool modify, QWidget* parent) : EditDialog(parent), mod
 }
 
 void StaffEditor::FormActivate() {
-    const StaffFields f = modify_ ? staffFields(sn) : StaffFields{};
+    const StaffFields f = modify_ ? staffFields(sn_) : StaffFields{};
     tname->setText(f.name);
     tduty->setText(f.duty);
     ttc->setValue(f.commission.toDouble());
@@ -149,8 +146,8 @@ QString StaffEditor::save() {
     f.xs = chkXs->isChecked();
     f.kc = chkKc->isChecked();
     if (!modify_) return addStaff(f);
-    modifyStaff(sn, f);
-    return sn;
+    modifyStaff(sn_, f);
+    return sn_;
 }
 
 // ---- picker --------------------------------------------------------------------------------
@@ -183,14 +180,12 @@ void HandlerPicker::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStr
 // A double click confirms; 修改 is F9.
 void HandlerPicker::modifyRecord() {
     if (grid->currentRow() < 0) return;
-    auto* modi = WindowRegistry::windowAs<StaffEditor>(QStringLiteral("TF_User_Modi"));
-    if (!modi) return;
-    modi->sn = grid->currentText(QStringLiteral("u_sn"));
-    openEditor(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"));
+    openEditorOn<StaffEditor>(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"),
+                              grid->currentText(QStringLiteral("u_sn")));
 }
 
 void HandlerPicker::confirm() {
-    if (target) fillHandlerBox(target, duty, grid->currentText(QStringLiteral("u_name")));
+    if (target_) fillHandlerBox(target_, duty_, grid->currentText(QStringLiteral("u_name")));
     close();
 }
 
@@ -245,17 +240,14 @@ WarehouseSearchDialog::WarehouseSearchDialog(QWidget* parent)
     ttele = addBox(QStringLiteral("联系电话："), 32);
     taddress = addBox(QStringLiteral("仓库地址："), 32);
     setSearch([](const QStringList& t) {
-        if (auto* list = WindowRegistry::windowAs<WarehouseList>(QStringLiteral("TF_Ckgl"))) list->filterData(t[0], t[1], t[2], t[3]);
+        WindowRegistry::get<WarehouseList>(QStringLiteral("TF_Ckgl")).filterData(t[0], t[1], t[2], t[3]);
     });
 }
 QString WarehouseList::currentSn() const { return grid->currentText(QStringLiteral("ck_sn")); }
 void WarehouseList::addRecord() { openEditor(QStringLiteral("TF_Ckgl_Add"), QStringLiteral("ck_sn")); }
 
 void WarehouseList::modifyRecord() {
-    auto* modi = WindowRegistry::windowAs<WarehouseEditor>(QStringLiteral("TF_Ckgl_Modi"));
-    if (!modi) return;
-    modi->sn = currentSn();
-    openEditor(QStringLiteral("TF_Ckgl_Modi"), QStringLiteral("ck_sn"));
+    openEditorOn<WarehouseEditor>(QStringLiteral("TF_Ckgl_Modi"), QStringLiteral("ck_sn"), currentSn());
 }
 
 void WarehouseList::deleteRecord() {
@@ -298,7 +290,7 @@ WarehouseEditor::WarehouseEditor(bool modify, QWidget* parent)
 }
 
 void WarehouseEditor::FormActivate() {
-    const WarehouseFields f = modify_ ? warehouseFields(sn) : WarehouseFields{};
+    const WarehouseFields f = modify_ ? warehouseFields(sn_) : WarehouseFields{};
     tname->setText(f.name);
     tfzr->setText(f.fzr);
     ttele->setText(f.tele);
@@ -319,8 +311,8 @@ QString WarehouseEditor::save() {
     f.isDefault = chkDefault->isChecked();
     f.pos = chkPos->isChecked();
     if (!modify_) return addWarehouse(f);
-    modifyWarehouse(sn, f);
-    return sn;
+    modifyWarehouse(sn_, f);
+    return sn_;
 }
 
 }  // namespace jxc

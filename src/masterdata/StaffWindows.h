@@ -36,7 +36,8 @@ class StaffEditor : public EditDialog {
 public:
     StaffEditor(bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
-    QString sn;  // the staff member a modify dialog shows
+    // The staff member a modify dialog shows.
+    void editRecord(const QString& staffSn) { sn_ = staffSn; }
     QLineEdit* tname = nullptr;
     QLineEdit* tduty = nullptr;
     QDoubleSpinBox* ttc = nullptr;
@@ -52,6 +53,7 @@ protected:
 
 private:
     bool modify_;
+    QString sn_;
 };
 
 // Fills a document's handler box: named staff with the duty, then the add-new entry; selects `name`
@@ -68,12 +70,19 @@ public:
     void addRecord() override;
     void modifyRecord() override;
     void confirm();
-    QPointer<QComboBox> target;
-    StaffDuty duty = StaffDuty::Sales;
+    // The box the chosen person goes to (refilled with the people of `duty`); nullptr: none.
+    void pickFor(QComboBox* box, StaffDuty duty) {
+        target_ = box;
+        duty_ = duty;
+    }
     QPushButton* btnOk = nullptr;
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    QPointer<QComboBox> target_;
+    StaffDuty duty_ = StaffDuty::Sales;
 };
 
 class WarehouseList : public ListWindow {
@@ -116,7 +125,8 @@ class WarehouseEditor : public EditDialog {
 public:
     WarehouseEditor(bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
-    QString sn;
+    // The warehouse a modify dialog shows.
+    void editRecord(const QString& warehouseSn) { sn_ = warehouseSn; }
     QLineEdit* tname = nullptr;
     QLineEdit* tfzr = nullptr;
     QLineEdit* ttele = nullptr;
@@ -130,6 +140,7 @@ protected:
 
 private:
     bool modify_;
+    QString sn_;
 };
 
 }  // namespace jxc

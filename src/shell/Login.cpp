@@ -8,7 +8,9 @@
 #include "shell/ShellServices.h"
 #include "shell/Skin.h"
 #include "shell/Startup.h"
+#include "ui/Attempt.h"
 #include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -126,8 +128,7 @@ void LoginDialog::btnOKClick() {
     const QString name = firstPanel ? comAdmin->currentText() : comAdmin2->currentText();
     QLineEdit* pwdBox = firstPanel ? tpwd : tpwd2;
     QString role;
-    if (name.isEmpty() || !operatorPasswordOk(name, pwdBox->text(), &role)) {
-        msg::info(QStringLiteral("用户密码不正确，请重新输入！"));
+    if (!attempt([&] { role = authenticateOperator(name, pwdBox->text()); })) {
         pwdBox->clear();
         pwdBox->setFocus();
         return;
@@ -181,6 +182,20 @@ bool LoginDialog::FormKeyDown(QKeyEvent* event) {
     default:
         return false;
     }
+}
+
+void LoginDialog::openFor(Reason reason, QObject* context, std::function<void()> closed) {
+    WindowRegistry::open<LoginDialog>(QStringLiteral("TF_Login"), [&](LoginDialog& d) {
+        d.shiftChange = reason == Reason::ShiftChange;
+        if (reason == Reason::OperatorGone) d.confirmQuit = true;
+        connect(
+            &d, &QDialog::finished, context ? context : &d,
+            [dialog = &d, closed = std::move(closed)] {
+                dialog->shiftChange = false;
+                if (closed) closed();
+            },
+            Qt::SingleShotConnection);
+    });
 }
 
 // Every way of closing (buttons, keys, title bar) ends here.

@@ -3,6 +3,8 @@
 
 #include "ui/JxcDialog.h"
 
+#include <functional>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -15,6 +17,14 @@ class LoginDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit LoginDialog(QWidget* parent = nullptr);
+
+    // Why the login shows: the program's start; the shift-change button (leaving it without a
+    // login keeps the operator); the operator's data changed during a run (leaving it asks first).
+    enum class Reason { Start, ShiftChange, OperatorGone };
+    // Shows the registered login for `reason`; `closed` runs (in `context`) as it closes.
+    static void openFor(Reason reason, QObject* context = nullptr, std::function<void()> closed = {});
+    // Whether the last showing ended in a login (or in leaving a shift change).
+    bool succeeded() const { return loginDone == QLatin1String("1"); }
 
     QLabel* Image1 = nullptr;
     QLabel* Image2 = nullptr;

@@ -440,16 +440,13 @@ void MainWindow::FormShow() {
     ChangeSkin(skin);
 
     connectLogin();
-    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (!dlg) return;
-    connect(dlg, &QDialog::finished, this, &MainWindow::afterFirstLogin, Qt::SingleShotConnection);
     JxcDialog::noteModalChildOpening(this);
-    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+    LoginDialog::openFor(LoginDialog::Reason::Start, this, [this] { afterFirstLogin(); });
 }
 
 void MainWindow::afterFirstLogin() {
     auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (!dlg || dlg->loginDone != QLatin1String("1")) return;  // the login ends the program
+    if (!dlg || !dlg->succeeded()) return;  // the login ends the program
     loggedIn_ = true;
     FormActivate();
 }
@@ -499,12 +496,7 @@ void MainWindow::TimerBackUpTimer() {
 
 void MainWindow::btn_HbglClick() {
     connectLogin();
-    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (!dlg) return;
-    dlg->shiftChange = true;
-    connect(
-        dlg, &QDialog::finished, this, [dlg] { dlg->shiftChange = false; }, Qt::SingleShotConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+    LoginDialog::openFor(LoginDialog::Reason::ShiftChange);
 }
 
 void MainWindow::openHelp() { files::openExternally(QUrl::fromLocalFile(helpPagePath())); }

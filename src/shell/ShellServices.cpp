@@ -3,7 +3,6 @@
 #include "datalayer/LoginState.h"
 #include "shell/Login.h"
 #include "ui/MessageService.h"
-#include "ui/WindowRegistry.h"
 
 namespace jxc {
 
@@ -12,12 +11,7 @@ bool keepOperatorOrLogInAgain(const QString& goneMessage) {
     if (operatorRoleOf(s.operatorName, &s.operatorRole)) return true;
     msg::info(goneMessage);
     s.operatorRole.clear();
-    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (dlg) {
-        dlg->shiftChange = false;  // a first login
-        dlg->confirmQuit = true;
-    }
-    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+    LoginDialog::openFor(LoginDialog::Reason::OperatorGone);
     return false;
 }
 

@@ -116,13 +116,16 @@ SingleGoodsAnalysisWindow::SingleGoodsAnalysisWindow(QWidget* parent) : QueryWin
 
 bool SingleGoodsAnalysisWindow::openFor(const QString& goodsSn, const QString& goodsName, QWidget* opener) {
     if (goodsSn.isEmpty() || goodsSn == stats::kDiscountGoods) return false;
-    auto* w = WindowRegistry::windowAs<SingleGoodsAnalysisWindow>(QStringLiteral("TF_Spxstj_Fx"));
-    if (!w) return false;
-    w->goodsSn_ = goodsSn;
-    w->spmc->setText(goodsName);
-    if (opener) JxcDialog::noteModalChild(opener, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Spxstj_Fx"));
+    WindowRegistry::open<SingleGoodsAnalysisWindow>(QStringLiteral("TF_Spxstj_Fx"), [&](SingleGoodsAnalysisWindow& w) {
+        w.showGoods(goodsSn, goodsName);
+        if (opener) JxcDialog::noteModalChild(opener, &w);
+    });
     return true;
+}
+
+void SingleGoodsAnalysisWindow::showGoods(const QString& goodsSn, const QString& goodsName) {
+    goodsSn_ = goodsSn;
+    spmc->setText(goodsName);
 }
 
 void SingleGoodsAnalysisWindow::FormActivate() {

@@ -40,6 +40,8 @@ public:
     void showMonthly();
 
 private:
+    // The goods the next opening analyses.
+    void showGoods(const QString& goodsSn, const QString& goodsName);
     void prepareChartTab();
     QString goodsSn_;
     bool preparing_ = false;

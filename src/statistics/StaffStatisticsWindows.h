@@ -47,10 +47,7 @@ protected:
     // Opens the side's registered window on the staff member.
     template <class W>
     static bool openOn(const QString& staffName) {
-        auto* w = WindowRegistry::windowAs<W>(QLatin1String(W::side().registryName));
-        if (!w) return false;
-        w->preset_ = staffName;
-        WindowRegistry::showModal(QLatin1String(W::side().registryName));
+        WindowRegistry::open<W>(QLatin1String(W::side().registryName), [&](W& w) { w.preset(staffName); });
         return true;
     }
     // The first tab: the document list over the lines of the chosen one.
@@ -61,6 +58,9 @@ protected:
     void resetFilters() override;
     // Reprints the number when it is of a kind the list may reprint.
     void reprint(const QString& djh, bool documentList) const;
+
+    // The staff member the next opening shows.
+    void preset(const QString& staffName) { preset_ = staffName; }
 
     const Side& side_;
     QString preset_;

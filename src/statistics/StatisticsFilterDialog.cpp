@@ -87,7 +87,7 @@ FilterAnswer StatisticsFilterDialog::answer() const {
 void StatisticsFilterDialog::confirm() {
     const FilterAnswer a = answer();
     accept();
-    if (confirmed) confirmed(a);
+    if (confirmed_) confirmed_(a);
 }
 
 bool StatisticsFilterDialog::FormKeyDown(QKeyEvent* event) {
@@ -104,10 +104,8 @@ bool StatisticsFilterDialog::FormKeyDown(QKeyEvent* event) {
 namespace jxc {
 
 bool openFilter(const QString& className, std::function<void(const FilterAnswer&)> confirmed) {
-    auto* d = WindowRegistry::windowAs<StatisticsFilterDialog>(className);
-    if (!d) return false;
-    d->confirmed = std::move(confirmed);
-    WindowRegistry::showModal(className);
+    WindowRegistry::open<StatisticsFilterDialog>(
+        className, [&](StatisticsFilterDialog& d) { d.onConfirmed(std::move(confirmed)); });
     return true;
 }
 
@@ -126,8 +124,8 @@ RegionTypeDialog::RegionTypeDialog(PartnerKind kind, QWidget* parent) : JxcDialo
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, [this] {
-        if (closed)
-            closed(comDq->currentIndex() > 0 ? comDq->currentText() : QString(),
+        if (closed_)
+            closed_(comDq->currentIndex() > 0 ? comDq->currentText() : QString(),
                    comLx->currentIndex() > 0 ? comLx->currentText() : QString());
     });
     bindKey(Qt::Key_F5, [this] { accept(); });
@@ -148,10 +146,7 @@ void RegionTypeDialog::FormActivate() {
 }
 
 bool openRegionType(const QString& className, std::function<void(const QString&, const QString&)> closed) {
-    auto* d = WindowRegistry::windowAs<RegionTypeDialog>(className);
-    if (!d) return false;
-    d->closed = std::move(closed);
-    WindowRegistry::showModal(className);
+    WindowRegistry::open<RegionTypeDialog>(className, [&](RegionTypeDialog& d) { d.onClosed(std::move(closed)); });
     return true;
 }
 

@@ -49,8 +49,8 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnExit = nullptr;
 
-    // Runs when 确定(F5) confirms, with the dialog's answer.
-    std::function<void(const FilterAnswer&)> confirmed;
+    // `confirmed` runs when 确定(F5) confirms, with the dialog's answer.
+    void onConfirmed(std::function<void(const FilterAnswer&)> confirmed) { confirmed_ = std::move(confirmed); }
     void FormActivate() override;
     FilterAnswer answer() const;
     void confirm();
@@ -61,6 +61,7 @@ protected:
 private:
     QString partnerSn_;
     QString staffAll_;
+    std::function<void(const FilterAnswer&)> confirmed_;
 };
 
 }  // namespace jxc
@@ -84,11 +85,13 @@ public:
     CodeCombo* comLx = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnExit = nullptr;
-    std::function<void(const QString& region, const QString& type)> closed;
+    // `closed` runs as the dialog closes, whichever button closed it.
+    void onClosed(std::function<void(const QString& region, const QString& type)> closed) { closed_ = std::move(closed); }
     void FormActivate() override;
 
 private:
     PartnerKind kind_;
+    std::function<void(const QString& region, const QString& type)> closed_;
 };
 
 bool openRegionType(const QString& className, std::function<void(const QString&, const QString&)> closed);

@@ -6,6 +6,7 @@
 // emits saved(key), which the opener listens to (the list reloads and selects the row), and closes.
 
 #include "ui/JxcDialog.h"
+#include "ui/WindowRegistry.h"
 
 #include <QList>
 #include <functional>
@@ -65,6 +66,17 @@ public:
 
     // OK: checks, save(), saved(key), close. False when refused (the dialog keeps its input).
     bool btnOKClick();
+
+    // Opens the dialog registered as `className` as a T: `T::editRecord(record...)` tells it which
+    // record to show (no record: a new one), and each save runs `onSaved`, a member function of
+    // `receiver` (connected once however often the dialog opens). A name not registered as a T throws.
+    template <class T, class Receiver, class Slot, class... Record>
+    static void openOn(const QString& className, Receiver* receiver, Slot onSaved, const Record&... record) {
+        WindowRegistry::open<T>(className, [&](T& dialog) {
+            if constexpr (sizeof...(Record) > 0) dialog.editRecord(record...);
+            connect(&dialog, &EditDialog::saved, receiver, onSaved, Qt::UniqueConnection);
+        });
+    }
 
 signals:
     void saved(const QString& key);

@@ -162,6 +162,7 @@ void GridModel::load(const Rows& rows) {
 
 void GridModel::resetPages() {
     paged_ = false;
+    pageErrorShown_ = false;
     keyField_.clear();
     page_ = {};
     pageSlot_.clear();
@@ -191,11 +192,16 @@ void GridModel::fetchPage(int row) const {
     }
     if (keys.isEmpty()) return;
     Rows page;
-    // Rows are read while the view paints: a failure leaves them showing the index only.
+    // Rows are read while the view paints: a failure leaves them showing the index only, and the
+    // error box comes once the painting is over.
     try {
         page = page_(keys);
     } catch (const DbError& e) {
         qWarning("grid page: %s", qPrintable(e.text()));
+        if (!pageErrorShown_) {
+            pageErrorShown_ = true;
+            QTimer::singleShot(0, this, [text = userMessage(e)] { msg::error(text); });
+        }
         return;
     }
     const int n = int(page.columns().size());

@@ -199,6 +199,7 @@ private:
     mutable QHash<QString, int> pageFieldIndex_;
     mutable QVector<bool> pageBit_;
     mutable int pageRows_ = 0;
+    mutable bool pageErrorShown_ = false;  // one error box per filling, not one per page
 };
 
 class Grid : public QWidget {

@@ -5,6 +5,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/documents/GoodsHistory.h"
 #include "engine/masterdata/GoodsService.h"
+#include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -187,15 +188,12 @@ void LineDialog::showEvent(QShowEvent* event) {
 }
 
 void LineDialog::btnOKClick() {
-    if (tsl->value() == 0) {
+    if (!zeroQuantityMessage.isEmpty() && tsl->value() == 0) {
         msg::info(zeroQuantityMessage);
         return;
     }
     // The boxes bound the price and the quantity each; their amount must fit a money column too.
-    if (!inMoneyRange(tgpjjj->value() * tsl->value())) {
-        msg::info(QStringLiteral("金额超出允许的范围！"));
-        return;
-    }
+    if (!attempt([&] { checkLineEntry(tgpjjj->value(), tsl->value()); })) return;
     if (storeLine(tgpjjj->value(), tsl->value(), serials())) accept();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Base of the dialogs that set the price, quantity and serial numbers of one document line:
 // the goods shown as labels, the price and quantity boxes, the serial-number memo and the goods'
-// purchase history. Confirm (F5) refuses a quantity of 0 with "数量不能为0！" and an amount no
-// money column holds with "金额超出允许的范围！", and otherwise hands the values to storeLine() (by
+// purchase history. Confirm (F5) refuses what the engine's checkLineEntry() refuses (a quantity
+// of 0, an amount no money column holds), and otherwise hands the values to storeLine() (by
 // default: the dialog keeps the line as enteredLine() and emits lineEntered(), for the opener to
 // hand to its draft); Esc closes without storing anything. Purchasing dialogs add the page "报价记录"
 // (addQuotationPage): the current supplier's quotations for the goods, shown only when there are
@@ -48,8 +48,9 @@ public:
     Grid* quoteGrid = nullptr;  // null until addQuotationPage()
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-    // What a quantity of 0 is refused with.
-    QString zeroQuantityMessage = QStringLiteral("数量不能为0！");
+    // What a quantity of 0 is refused with where a dialog has a text of its own; empty: the
+    // engine's checkLineEntry() text.
+    QString zeroQuantityMessage;
 
     // Fills the goods labels and the history of the goods; the stock figure as given.
     void showGoods(const QString& goodsSn, const QString& stockText);

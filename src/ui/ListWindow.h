@@ -9,8 +9,10 @@
 // use and a refusal shows its text. After an editor saves, the list reloads and selects the saved
 // row (listenTo()). Double click = 修改; F2 = search; Esc closes.
 
+#include "ui/EditDialog.h"
 #include "ui/Grid.h"
 #include "ui/JxcDialog.h"
+#include "ui/WindowRegistry.h"
 
 #include <QHash>
 #include <QList>
@@ -28,8 +30,6 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace jxc {
-
-class EditDialog;
 
 class ListWindow : public JxcDialog {
     Q_OBJECT
@@ -125,6 +125,15 @@ public:
     void listenTo(EditDialog* editor, const QString& keyField);
     // Opens the registered editor `className` (listening to it first).
     void openEditor(const QString& className, const QString& keyField);
+    // Opens the editor registered as `className` on a record: the list listens to it, then
+    // `T::editRecord(record...)` tells it which record to show. A name not registered as a T throws.
+    template <class T, class... Record>
+    void openEditorOn(const QString& className, const QString& keyField, const Record&... record) {
+        WindowRegistry::open<T>(className, [&](T& editor) {
+            listenTo(&editor, keyField);
+            editor.editRecord(record...);
+        });
+    }
 
     // The hooks run by the tools and keys.
     virtual void loadList() {}

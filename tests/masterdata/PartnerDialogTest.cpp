@@ -236,7 +236,7 @@ TEST_F(PartnerDialogTest, ContactLogsAreAddedAndModified) {
 
     auto* add = window<ContactLogDialog>(QStringLiteral("TF_Ghslx_Add"));
     ASSERT_TRUE(add);
-    add->partnerSn = jia;
+    add->editRecord(jia, -1);
     WindowRegistry::showModal(QStringLiteral("TF_Ghslx_Add"));
     EXPECT_EQ(add->windowTitle(), QStringLiteral("供货商联系记录"));
     EXPECT_EQ(add->tdate->date(), QDate(2026, 5, 2));
@@ -254,7 +254,7 @@ TEST_F(PartnerDialogTest, ContactLogsAreAddedAndModified) {
               "2026-05-02|询价 'A'--|" + wangSn + "|" + jia);
 
     auto* modi = window<ContactLogDialog>(QStringLiteral("TF_Ghslx_Modi"));
-    modi->id = r.value(0, 0).toInt();
+    modi->editRecord(QString(), r.value(0, 0).toInt());
     WindowRegistry::showModal(QStringLiteral("TF_Ghslx_Modi"));
     EXPECT_EQ(modi->comUser->currentText(), QStringLiteral("王"));
     EXPECT_EQ(modi->tnote->toPlainText(), QStringLiteral("询价 'A'--"));

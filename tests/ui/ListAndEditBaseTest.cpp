@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace jxc::test {
 namespace {
 
@@ -74,7 +76,65 @@ public:
     QStringList saves;
 };
 
+// Renames the unit it is opened on.
+class UnitRenamer : public EditDialog {
+public:
+    UnitRenamer() {
+        box = new QLineEdit(this);
+        body->addWidget(box);
+    }
+    void editRecord(const QString& sn) { sn_ = sn; }
+    QString save() override {
+        execSQL(QStringLiteral("update jxc_dw set dw_name=? where dw_sn=?"), {box->text(), sn_});
+        return sn_;
+    }
+    QLineEdit* box;
+    QString sn_;
+};
+
 class ListAndEditBaseTest : public WindowTest {};
+
+// A list opens its editor on the current record: the editor gets the key through editRecord(), the
+// list reloads and keeps the saved row; a window that is no list hears each save; a misspelt name
+// or one of another class throws before anything is shown.
+TEST_F(ListAndEditBaseTest, EditorsOpenOnTheirRecordAndAMisspeltNameThrows) {
+    execSQL(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values ('100003','箱'),('100004','盒')"));
+    WindowRegistry::registerClass<UnitRenamer>(QStringLiteral("TF_Test_Rename"));
+    WindowRegistry::registerClass<UnitList>(QStringLiteral("TF_Test_Units"));
+    UnitList w;
+    w.show();
+    w.openEditorOn<UnitRenamer>(QStringLiteral("TF_Test_Rename"), QStringLiteral("dw_sn"), QStringLiteral("100003"));
+    auto& editor = WindowRegistry::get<UnitRenamer>(QStringLiteral("TF_Test_Rename"));
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.sn_, QStringLiteral("100003"));
+    editor.box->setText(QStringLiteral("大箱"));
+    ASSERT_TRUE(editor.btnOKClick());
+    EXPECT_EQ(w.grid->currentText(QStringLiteral("dw_sn")), QStringLiteral("100003"));
+    EXPECT_EQ(w.grid->currentText(QStringLiteral("dw_name")), QStringLiteral("大箱"));
+
+    struct Listener : QObject {
+        void savedKey(const QString& key) { heard << key; }
+        QStringList heard;
+    } receiver;
+    for (int i = 0; i < 2; ++i)  // opened twice, heard once per save
+        EditDialog::openOn<UnitRenamer>(QStringLiteral("TF_Test_Rename"), &receiver, &Listener::savedKey,
+                                        QStringLiteral("100004"));
+    editor.box->setText(QStringLiteral("小盒"));
+    ASSERT_TRUE(editor.btnOKClick());
+    EXPECT_EQ(getFieldValue(QStringLiteral("select dw_name from jxc_dw where dw_sn='100004'")), QStringLiteral("小盒"));
+    EXPECT_EQ(receiver.heard, QStringList{QStringLiteral("100004")});
+
+    const QStringList shownBefore = WindowRegistry::shownLog();
+    EXPECT_THROW(w.openEditorOn<UnitRenamer>(QStringLiteral("TF_Test_Renmae"), QStringLiteral("dw_sn"), QString()),
+                 std::logic_error);
+    EXPECT_THROW(w.openEditorOn<UnitRenamer>(QStringLiteral("TF_Test_Units"), QStringLiteral("dw_sn"), QString()),
+                 std::logic_error);
+    EXPECT_THROW(EditDialog::openOn<UnitRenamer>(QStringLiteral("TF_Test_Renmae"), &receiver, &Listener::savedKey),
+                 std::logic_error);
+    EXPECT_EQ(WindowRegistry::shownLog(), shownBefore);
+    WindowRegistry::unregisterWindow(QStringLiteral("TF_Test_Rename"));
+    WindowRegistry::unregisterWindow(QStringLiteral("TF_Test_Units"));
+}
 
 TEST_F(ListAndEditBaseTest, DeleteGuardRefusesInOrderThenAsksAndRemoves) {
     execSQL(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values ('100003','箱'),('100004','盒'),('100005','包')"));
@@ -207,6 +267,32 @@ TEST_F(LayoutOfTheBases, WhatIsLeftOutLeavesNoGap) {
     };
     ASSERT_GE(captionX(QStringLiteral("数量：")), 0);
     EXPECT_EQ(captionX(QStringLiteral("数量：")), captionX(QStringLiteral("商品编号：")));
+}
+
+// 确定 of a line dialog shows the engine's refusal of the line (or the dialog's own text for a
+// quantity of 0) and keeps nothing; a sound line is kept.
+TEST_F(ListAndEditBaseTest, LineDialogShowsTheEnginesRefusalOfTheLine) {
+    struct Case {
+        double price;
+        int quantity;
+        const char* ownZeroText;
+        const char* message;  // "" for a kept line
+    } cases[] = {{25, 0, "", "数量不能为0！"},
+                 {25, 0, "数量不能为0，重新输入！", "数量不能为0，重新输入！"},
+                 {99999999, 9999999, "", "金额超出允许的范围！"},
+                 {25, 2, "", ""}};
+    for (const Case& c : cases) {
+        LineDialog line(QStringLiteral("商品信息"));
+        line.zeroQuantityMessage = QString::fromUtf8(c.ownZeroText);
+        line.show();
+        line.tgpjjj->setValue(c.price);
+        line.tsl->setValue(c.quantity);
+        messages->clear();
+        line.btnOKClick();
+        EXPECT_EQ(messages->lastText(), QString::fromUtf8(c.message)) << c.price << " x " << c.quantity;
+        EXPECT_EQ(line.enteredLine().has_value(), !*c.message);
+        EXPECT_EQ(line.isVisible(), bool(*c.message));
+    }
 }
 
 TEST_F(LayoutOfTheBases, ALinkTakesTheSkinsTitleColour) {

@@ -59,7 +59,7 @@ bool advanceCovers(const AccountSide& s, const QString& partnerSn, double shortf
 }
 
 VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginState& who) {
-    refuseIf(!inMoneyRange(v.amount), QStringLiteral("金额超出范围！"));
+    requireMoneyInRange(v.amount);
     Transaction tx;
     const double p = round4(v.amount);
     refuseIf(p <= 0 || isZero(p), QString::fromUtf8(s.amountRefusal));

@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/Password.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 
 namespace jxc {
@@ -24,6 +25,12 @@ bool operatorPasswordOk(const QString& name, const QString& typed, QString* role
         return true;
     }
     return false;
+}
+
+QString authenticateOperator(const QString& name, const QString& typed) {
+    QString role;
+    refuseIf(name.isEmpty() || !operatorPasswordOk(name, typed, &role), QStringLiteral("用户密码不正确，请重新输入！"));
+    return role;
 }
 
 QStringList operatorNames(bool trimmed) {

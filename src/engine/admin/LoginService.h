@@ -17,6 +17,9 @@ QString cleanPassword(const QString& typed);
 
 // True when `typed` is the password of operator `name`; `role` gets the operator's role.
 bool operatorPasswordOk(const QString& name, const QString& typed, QString* role = nullptr);
+// The role of operator `name` when `typed` is their password; refuses "用户密码不正确，请重新输入！"
+// otherwise (no name included).
+QString authenticateOperator(const QString& name, const QString& typed);
 
 // The operators' names by id: what the login lists. The counter lists them as stored
 // (`trimmed` false), so a name stored with a blank is listed, and found, with it.

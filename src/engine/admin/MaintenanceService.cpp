@@ -310,11 +310,16 @@ BranchRow requireBranch() {
     return b;
 }
 
-QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
-                     const std::function<void(int)>& progress) {
+void checkExportFolder(const QString& folder) {
     const QString dir = folder.trimmed();
     if (dir.isEmpty()) throw Refusal(QStringLiteral("导出路径不能为空，请重新输入！"));
     if (!QFileInfo(dir).isDir()) throw Refusal(QStringLiteral("导出路径不存在：") + QDir::toNativeSeparators(dir));
+}
+
+QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
+                     const std::function<void(int)>& progress) {
+    checkExportFolder(folder);
+    const QString dir = folder.trimmed();
     requireBranch();
     // The folder is only ever a path for the writer; the name is ours.
     const QString file = QDir(QDir::cleanPath(dir)).filePath(branchExportFileName());

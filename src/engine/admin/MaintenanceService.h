@@ -60,6 +60,8 @@ struct BranchRow {
 BranchRow loadBranch();
 // The branch, or a refusal that there is none to export.
 BranchRow requireBranch();
+// Refuses an export folder that is empty ("导出路径不能为空，请重新输入！") or is no folder.
+void checkExportFolder(const QString& folder);
 // Saves the branch row (values pass through filterText) and returns the stored number; refuses
 // (Refusal) an empty number or name.
 QString saveBranch(const QString& sn, const QString& name);

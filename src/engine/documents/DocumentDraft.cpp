@@ -376,4 +376,9 @@ int releaseEmptyDeadDrafts() {
     return released;
 }
 
+void checkLineEntry(double price, double quantity) {
+    refuseIf(isZero(quantity), QStringLiteral("数量不能为0！"));
+    refuseIf(!inMoneyRange(price * quantity), QStringLiteral("金额超出允许的范围！"));
+}
+
 }  // namespace jxc

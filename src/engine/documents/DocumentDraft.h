@@ -140,4 +140,8 @@ private:
 // when a draft draws its number and when a program starts.
 int releaseEmptyDeadDrafts();
 
+// What a line entered for a draft must hold: refuses a quantity of 0 ("数量不能为0！") and an
+// amount no money column holds ("金额超出允许的范围！").
+void checkLineEntry(double price, double quantity);
+
 }  // namespace jxc

@@ -60,7 +60,7 @@ QString requireAccount(const QString& name) {
 void requirePositiveAmount(double amount) {
     refuseIf(isZero(roundTo(amount, 2)), QStringLiteral("金额必须填写！"));
     refuseIf(amount < 0, QStringLiteral("金额必须大于0！"));
-    refuseIf(!inMoneyRange(amount), QStringLiteral("金额超出范围！"));
+    requireMoneyInRange(amount);
 }
 
 void postWithdrawal(const CashMovement& m, const LoginState& who) { postOneWay(m, kWithdrawal, -1, who); }
@@ -71,7 +71,7 @@ void postAccountTransfer(const AccountTransfer& t, const LoginState& who) {
     Transaction tx;
     refuseIf(t.fromAccount == t.toAccount, QStringLiteral("出款、入款不能为同一个账户！"));
     refuseIf(t.amount <= 0 || isZero(roundTo(t.amount, 2)), QStringLiteral("金额必须大于0！"));
-    refuseIf(!inMoneyRange(t.amount), QStringLiteral("金额超出范围！"));
+    requireMoneyInRange(t.amount);
     const QString staffName = requireStaff(t.staffSn);
     const QString from = requireAccount(t.fromAccount);
     const QString to = requireAccount(t.toAccount);

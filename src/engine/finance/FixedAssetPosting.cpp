@@ -47,7 +47,7 @@ void postAssetOpening(double amount, const LoginState&) {
     Transaction tx;
     checkAssetOpeningAllowed();
     refuseIf(amount < 0 && !isZero(amount), QStringLiteral("金额不能为负数！"));
-    refuseIf(!inMoneyRange(amount), QStringLiteral("金额超出范围！"));
+    requireMoneyInRange(amount);
     const double x = roundTo(amount, 2);
     requireTotalsRow();
     execSQL(QStringLiteral("update jxc_gdzc set zc_qcje=?,zc_ljje=?"), {x, x});

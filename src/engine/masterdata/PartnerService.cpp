@@ -164,7 +164,7 @@ QString addPartner(PartnerKind kind, PartnerFields f) {
     trim(f);
     refuseIf(f.name.isEmpty(), p.noName);
     // The opening amount goes into the balance and an opening voucher row.
-    refuseIf(!inMoneyRange(f.opening), QStringLiteral("金额超出范围！"));
+    requireMoneyInRange(f.opening);
     Transaction tx;
     refuseIf(nameTaken(p, f.name), p.exists);
     if (f.isDefault) clearDefault(p);
@@ -180,7 +180,7 @@ QString addPartner(PartnerKind kind, PartnerFields f) {
 void modifyPartner(PartnerKind kind, const QString& sn, PartnerFields f) {
     const PartnerInfo& p = partnerInfo(kind);
     trim(f);
-    refuseIf(!inMoneyRange(f.opening), QStringLiteral("金额超出范围！"));
+    requireMoneyInRange(f.opening);
     Transaction tx;
     const bool locked = partnerLocked(kind, sn);
     if (locked) f.name = getFieldValue(QStringLiteral("select ") + p.col("name") + QStringLiteral(" from ") + p.table +

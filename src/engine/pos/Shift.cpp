@@ -84,7 +84,7 @@ bool unlockPassword(const QString& cashier, const QString& typed) { return opera
 
 Supervisor authoriseSupervisor(const QString& name, const QString& typed, const QString& cashier) {
     Supervisor s;
-    refuseIf(!operatorPasswordOk(name, typed, &s.role), QStringLiteral("用户密码不正确，请重新输入！"));
+    s.role = authenticateOperator(name, typed);
     s.name = name;
     // The cashier cannot vouch for their own drawer, nor can an operator anyone may act as.
     refuseIf(name == cashier, QStringLiteral("收银员不能为自己授权，请选择其他柜长！"));

@@ -81,7 +81,7 @@ void deleteQuotation(QuotationSide side, qint64 id) {
 
 QString addQuotedReceiptLine(const QString& goodsSn, double price, double quantity, const QString& serials,
                              const LoginState& who) {
-    refuseIf(isZero(quantity), QStringLiteral("数量不能为0！"));
+    checkLineEntry(price, quantity);
     Transaction tx;
     DocumentDraft draft =
         DocumentDraft::create(*docKindByPrefix(QStringLiteral("CJ")), Clock::today(), who.operatorName);

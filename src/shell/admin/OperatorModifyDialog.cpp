@@ -17,7 +17,7 @@ OperatorModifyDialog::OperatorModifyDialog(QWidget* parent) : OperatorEditor(par
 }
 
 void OperatorModifyDialog::FormActivate() {
-    const OperatorRecord row = operatorRecord(rowId);
+    const OperatorRecord row = operatorRecord(rowId_);
     tname->setText(row.name);
     fillRoles();
     selectRole(row.roleSn);

@@ -11,10 +11,14 @@ public:
     explicit OperatorModifyDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    int rowId = 0;  // id of the jxc_admin row, set by the operator list before showing
+    // The jxc_admin row (its id) the dialog shows.
+    void editRecord(int rowId) { rowId_ = rowId; }
 
 protected:
-    int editedId() const override { return rowId; }
+    int editedId() const override { return rowId_; }
+
+private:
+    int rowId_ = 0;
 };
 
 }  // namespace jxc

@@ -54,10 +54,8 @@ void OperatorWindow::addRecord() { openEditor(QStringLiteral("TF_Admin_Add"), QS
 
 void OperatorWindow::modifyRecord() {
     if (!attempt([this] { checkOperatorModifiable(currentSn()); })) return;
-    auto* modi = WindowRegistry::windowAs<OperatorModifyDialog>(QStringLiteral("TF_Admin_Modi"));
-    if (!modi) return;
-    modi->rowId = grid->currentText(QStringLiteral("id")).toInt();
-    openEditor(QStringLiteral("TF_Admin_Modi"), QStringLiteral("a_sn"));
+    openEditorOn<OperatorModifyDialog>(QStringLiteral("TF_Admin_Modi"), QStringLiteral("a_sn"),
+                                    grid->currentText(QStringLiteral("id")).toInt());
 }
 
 void OperatorWindow::deleteRecord() {

@@ -27,10 +27,8 @@ void RoleWindow::addRecord() { openEditor(QStringLiteral("TF_Role_Add"), QString
 
 void RoleWindow::modifyRecord() {
     if (!attempt([this] { checkRoleModifiable(currentSn()); })) return;
-    auto* modi = WindowRegistry::windowAs<RoleModifyDialog>(QStringLiteral("TF_Role_Modi"));
-    if (!modi) return;
-    modi->rowId = grid->currentText(QStringLiteral("id")).toInt();
-    openEditor(QStringLiteral("TF_Role_Modi"), QStringLiteral("r_sn"));
+    openEditorOn<RoleModifyDialog>(QStringLiteral("TF_Role_Modi"), QStringLiteral("r_sn"),
+                                    grid->currentText(QStringLiteral("id")).toInt());
 }
 
 void RoleWindow::deleteRecord() {

@@ -15,7 +15,7 @@ RoleModifyDialog::RoleModifyDialog(QWidget* parent) : RoleEditor(parent) {
 }
 
 void RoleModifyDialog::FormActivate() {
-    const Rows row = roleRecord(rowId);
+    const Rows row = roleRecord(rowId_);
     tname->setText(row.text(0, QStringLiteral("r_name")));
     chkSele->setChecked(false);
     setChkTree();

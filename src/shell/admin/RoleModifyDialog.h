@@ -11,10 +11,14 @@ public:
     explicit RoleModifyDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    int rowId = 0;  // id of the jxc_role row, set by the role list before showing
+    // The jxc_role row (its id) the dialog shows.
+    void editRecord(int rowId) { rowId_ = rowId; }
 
 protected:
-    int editedId() const override { return rowId; }
+    int editedId() const override { return rowId_; }
+
+private:
+    int rowId_ = 0;
 };
 
 }  // namespace jxc

@@ -110,10 +110,7 @@ template <class Dialog>
 void AccountSetWindow::openSetDialog(const QString& className) {
     const QString sn = currentSn();
     if (sn.isEmpty()) return;
-    auto* dialog = WindowRegistry::windowAs<Dialog>(className);
-    if (!dialog) return;
-    dialog->setSn = sn;
-    openEditor(className, QStringLiteral("zt_sn"));
+    openEditorOn<Dialog>(className, QStringLiteral("zt_sn"), sn);
 }
 
 void AccountSetWindow::backupClick() { openSetDialog<AccountSetCopyDialog>(QStringLiteral("TF_Ztgl_BackUp")); }
@@ -165,12 +162,12 @@ void AccountSetEditor::FormActivate() {
         chkDefault->setChecked(false);
         chkForbid->setChecked(false);
     } else {
-        const ztgl::AccountSet s = ztgl::findSet(setSn);
+        const ztgl::AccountSet s = ztgl::findSet(setSn_);
         tname->setText(s.name);
         tnote->setText(s.note);
         chkDefault->setChecked(s.isDefault);
         chkForbid->setChecked(s.forbidden && !s.isDefault);
-        const bool builtIn = setSn == QLatin1String(ztgl::kBuiltInSet);
+        const bool builtIn = setSn_ == QLatin1String(ztgl::kBuiltInSet);
         tname->setEnabled(!builtIn);
         tnote->setEnabled(!builtIn);
         chkForbid->setEnabled(!builtIn);
@@ -182,8 +179,8 @@ void AccountSetEditor::FormActivate() {
 
 QString AccountSetEditor::save() {
     if (!modify_) return ztgl::addSet(tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
-    ztgl::modifySet(setSn, tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
-    return setSn;
+    ztgl::modifySet(setSn_, tname->text(), tnote->text(), chkDefault->isChecked(), chkForbid->isChecked());
+    return setSn_;
 }
 
 // ---------------------------------------------------------------- backup / restore
@@ -225,7 +222,7 @@ AccountSetCopyDialog::AccountSetCopyDialog(bool restore, QWidget* parent)
 void AccountSetCopyDialog::FormActivate() {
     tPath->clear();
     progressBar->setValue(0);
-    const ztgl::AccountSet s = ztgl::findSet(setSn);
+    const ztgl::AccountSet s = ztgl::findSet(setSn_);
     ztname->setText(s.name);
     ztnote->setText(s.note);
 }
@@ -243,16 +240,16 @@ QString AccountSetCopyDialog::save() {
     progressBar->setValue(20);
     try {
         if (restore_) {
-            withRefusalContext(QStringLiteral("恢复失败："), [&] { ztgl::restoreSet(setSn, path); });
+            withRefusalContext(QStringLiteral("恢复失败："), [&] { ztgl::restoreSet(setSn_, path); });
             lastFile_ = path;
         } else {
-            lastFile_ = withRefusalContext(QStringLiteral("备份失败："), [&] { return ztgl::backupSet(setSn, path); });
+            lastFile_ = withRefusalContext(QStringLiteral("备份失败："), [&] { return ztgl::backupSet(setSn_, path); });
         }
     } catch (const Refusal&) {
         progressBar->setValue(0);
         throw;
     }
-    return setSn;
+    return setSn_;
 }
 
 }  // namespace jxc

@@ -57,7 +57,8 @@ public:
     QLineEdit* tnote = nullptr;
     QRadioButton* chkDefault = nullptr;
     QRadioButton* chkForbid = nullptr;
-    QString setSn;  // the set being modified, given by the list
+    // The set being modified.
+    void editRecord(const QString& sn) { setSn_ = sn; }
 
     void FormActivate() override;
 
@@ -66,6 +67,7 @@ protected:
 
 private:
     bool modify_;
+    QString setSn_;
 };
 
 class AccountSetAddDialog : public AccountSetEditor {
@@ -92,7 +94,8 @@ public:
     QPushButton* btnBack = nullptr;
     QProgressBar* progressBar = nullptr;
     QPushButton* btnExit = nullptr;
-    QString setSn;  // the set to copy or restore, given by the list
+    // The set to copy or restore.
+    void editRecord(const QString& sn) { setSn_ = sn; }
 
     void FormActivate() override;
     void btnBackClick();
@@ -104,6 +107,7 @@ protected:
 private:
     bool restore_;
     QString lastFile_;
+    QString setSn_;
 };
 
 class AccountSetBackupDialog : public AccountSetCopyDialog {

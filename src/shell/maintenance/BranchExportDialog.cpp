@@ -52,7 +52,7 @@ BranchExportDialog::BranchExportDialog(QWidget* parent) : EditDialog(parent, QSt
     Ldcrq = new QLabel(QStringLiteral("最后一次导出时间为："), this);
     body->addWidget(Ldcrq);
     connect(btnLiulan, &QPushButton::clicked, this, &BranchExportDialog::btnLiulanClick);
-    addRequired(tpath, QStringLiteral("导出路径不能为空，请重新输入！"));
+    addEngineCheck([this] { checkExportFolder(QDir::fromNativeSeparators(tpath->text().trimmed())); }, tpath);
 }
 
 void BranchExportDialog::FormActivate() {

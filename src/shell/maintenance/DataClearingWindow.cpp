@@ -7,6 +7,7 @@
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
 #include "ui/Buttons.h"
+#include "ui/Attempt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -149,12 +150,15 @@ void DataClearingWindow::btnOK2Click() {
         close();
         return;
     }
-    try {
-        clearData(mode, tdate1->date(), tdate2->date());
-    } catch (const DbError& e) {
-        msg::info(QStringLiteral("数据清理失败，数据没有任何改动：") + userMessage(e));
-        return;
-    }
+    // A database error rolls the whole clearing back: it shows as the clearing's failure.
+    const bool cleared = attempt([&] {
+        try {
+            clearData(mode, tdate1->date(), tdate2->date());
+        } catch (const DbError& e) {
+            throw Refusal(QStringLiteral("数据清理失败，数据没有任何改动：") + userMessage(e));
+        }
+    });
+    if (!cleared) return;
     loadSystemParams();
     msg::info(QStringLiteral("删除完成！"));
     close();

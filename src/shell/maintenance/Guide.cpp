@@ -8,6 +8,7 @@
 #include "shell/ShellArt.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/Buttons.h"
+#include "ui/Attempt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
@@ -286,12 +287,15 @@ void GuideWindow::btnNext3Click() {
     const WizardReset which = rClear1->isChecked()   ? WizardReset::All
                               : rClear2->isChecked() ? WizardReset::KeepGoodsAndOperators
                                                      : WizardReset::KeepPartners;
-    try {
-        runWizardReset(which);
-    } catch (const DbError& e) {
-        msg::info(QStringLiteral("数据清理失败，数据没有任何改动：") + userMessage(e));
-        return;
-    }
+    // A database error rolls the whole clearing back: it shows as the clearing's failure.
+    const bool cleared = attempt([&] {
+        try {
+            runWizardReset(which);
+        } catch (const DbError& e) {
+            throw Refusal(QStringLiteral("数据清理失败，数据没有任何改动：") + userMessage(e));
+        }
+    });
+    if (!cleared) return;
     loadSystemParams();
     // Clearing everything rebuilds the operators: whoever is not among them logs in again.
     keepOperatorOrLogInAgain(QStringLiteral("当前操作员已被清除，请重新登录！"));

@@ -2,6 +2,7 @@
 #include "shell/admin/AdminTestSupport.h"
 
 #include "datalayer/Clock.h"
+#include "shell/Login.h"
 #include "shell/Startup.h"
 #include "shell/admin/Backup.h"
 #include "shell/admin/BackupNowDialog.h"
@@ -388,6 +389,7 @@ TEST_F(RestoreTest, NoCopyOfTheDatabaseIsLeftBehind) {
 }
 
 TEST_F(RestoreTest, AnOperatorMissingFromTheRestoredDatabaseMustLogInAgain) {
+    WindowRegistry::registerClass<LoginDialog>(QStringLiteral("TF_Login"));
     const QString file = backupDatabase(bak);
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     loginAs(QStringLiteral("甲"), QStringLiteral("100001"));
@@ -397,6 +399,7 @@ TEST_F(RestoreTest, AnOperatorMissingFromTheRestoredDatabaseMustLogInAgain) {
     EXPECT_TRUE(messages->contains(QStringLiteral("恢复完成！")));
     EXPECT_EQ(messages->lastText(), QStringLiteral("当前操作员在恢复的数据库中不存在，请重新登录！"));
     EXPECT_TRUE(login().operatorRole.isEmpty());
+    EXPECT_TRUE(WindowRegistry::get<LoginDialog>(QStringLiteral("TF_Login")).isVisible());
 }
 
 }  // namespace

@@ -89,6 +89,15 @@ TEST_F(BranchExportDialogTest, WindowExportsIntoTheChosenFolder) {
     EXPECT_EQ(w->windowTitle(), "数据导出(分店编号:100001分店名称:Zorvek旗舰店)");
     EXPECT_EQ(w->Ldcrq->text(), "最后一次导出时间为：2026-05-01");
     EXPECT_EQ(w->tdate1->date(), QDate(2026, 6, 1));
+    // The engine's refusal of the folder, with the focus on the path.
+    for (const QString& folder : {QStringLiteral("  "), home() + "/nowhere"}) {
+        w->tpath->setText(folder);
+        w->btnOKClick();
+        EXPECT_TRUE(messages->lastText().startsWith(folder.trimmed().isEmpty() ? "导出路径不能为空，请重新输入！" : "导出路径不存在："))
+            << messages->lastText().toStdString();
+        EXPECT_EQ(w->focusWidget(), w->tpath);
+        EXPECT_TRUE(w->isVisible());
+    }
     dialogs->answer(out);
     w->btnLiulanClick();
     EXPECT_EQ(QDir::fromNativeSeparators(w->tpath->text()), out);

@@ -2,7 +2,9 @@
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
 #include "datalayer/Password.h"
+#include "shell/Login.h"
 #include "shell/maintenance/Guide.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDir>
 #include <QLabel>
@@ -94,6 +96,7 @@ TEST_F(GuideTest, TheThreeResetsKeepWhatTheySay) {
 }
 
 TEST_F(GuideTest, ClearingEverythingAsksAnOperatorWhoIsGoneToLogInAgain) {
+    WindowRegistry::registerClass<LoginDialog>("TF_Login");
     login().operatorName = "张会计";
     toStep3();
     w->rClear1->setChecked(true);
@@ -101,6 +104,8 @@ TEST_F(GuideTest, ClearingEverythingAsksAnOperatorWhoIsGoneToLogInAgain) {
     w->btnNext3Click();
     EXPECT_TRUE(messages->contains("当前操作员已被清除，请重新登录！"));
     EXPECT_TRUE(login().operatorRole.isEmpty());
+    EXPECT_TRUE(WindowRegistry::get<LoginDialog>("TF_Login").isVisible());
+    WindowRegistry::get<LoginDialog>("TF_Login").hide();
     EXPECT_EQ(w->currentStep(), 4);
 
     // admin is rebuilt with the seed rows and stays logged in.
