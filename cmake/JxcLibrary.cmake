@@ -1,11 +1,29 @@
+# A library's .cpp files compile in unity batches of JXC_UNITY_BATCH files (0: each on its own), which
+# spares most of the Qt headers' cost. Files of one batch share one translation unit, so two files'
+# file-local names (an anonymous namespace's or a static's) must not clash: a file whose local names
+# clash with another's of its library is named under ALONE (relative to the folder) and compiles on
+# its own. The batches follow the files' sorted paths.
+function(jxc_unity target)
+  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  if(JXC_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${JXC_UNITY_BATCH})
+    foreach(f IN LISTS ARG_ALONE)
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+endfunction()
+
 # One static library per source folder: jxc_<folder>, built from every .cpp/.h/.qrc in it.
+# ALONE: files compiled outside the unity batches (see jxc_unity).
 function(jxc_add_library folder)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;ALONE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(jxc_${folder} STATIC ${srcs})
   target_include_directories(jxc_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(jxc_${folder} PUBLIC ${ARG_LINKS})
+  jxc_unity(jxc_${folder} ALONE ${ARG_ALONE})
 endfunction()
 
 # Test and bench code is built for a short build, not for a debugger: no debug information, little
