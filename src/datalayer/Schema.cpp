@@ -1,4 +1,5 @@
 #include "datalayer/Schema.h"
+#include "datalayer/StockSums.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
@@ -304,6 +305,7 @@ void recreate(const TableDef& t, SeedContext& ctx, const Exec& exec) {
     exec(QStringLiteral("drop table if exists ") + t.name, {});
     exec(t.createSql, {});
     for (const QString& sql : t.indexSql) exec(sql, {});
+    if (t.name == QLatin1String("jxc_kcsp")) stocksums::recreate([&](const QString& sql) { exec(sql, {}); });
     for (const QVector<SeedValue>& row : t.seedRows) {
         QVariantList values;
         values.reserve(row.size());
@@ -360,6 +362,7 @@ void addMissingColumns() {
         for (const QString& sql : t.indexSql)
             if (sql.startsWith(plain)) execSQL(plain + QStringLiteral("if not exists ") + sql.mid(plain.size()));
     }
+    stocksums::ensure();
 }
 
 void installSchemaCreator() {
