@@ -305,7 +305,6 @@ void recreate(const TableDef& t, SeedContext& ctx, const Exec& exec) {
     exec(QStringLiteral("drop table if exists ") + t.name, {});
     exec(t.createSql, {});
     for (const QString& sql : t.indexSql) exec(sql, {});
-    if (t.name == QLatin1String("jxc_kcsp")) stocksums::recreate([&](const QString& sql) { exec(sql, {}); });
     for (const QVector<SeedValue>& row : t.seedRows) {
         QVariantList values;
         values.reserve(row.size());
@@ -324,8 +323,16 @@ const TableDef& definition(const QString& name) {
     return it.value();
 }
 
+// The stock sums go with jxc_kcsp, whose drop takes their triggers; they are made after every
+// table, so that a new file's tables lie as they always have.
+void recreateStockSumsWith(const QStringList& names) {
+    if (names.contains(QLatin1String("jxc_kcsp"), Qt::CaseInsensitive))
+        stocksums::recreate([](const QString& sql) { execSQL(sql); });
+}
+
 void recreateAll(const QStringList& names, SeedContext& ctx) {
     for (const QString& n : names) recreate(definition(n), ctx, runMain);
+    recreateStockSumsWith(names);
 }
 
 }  // namespace
@@ -394,6 +401,7 @@ void createTable(const QString& name) {
     SeedContext ctx;
     Transaction tx;
     recreate(t, ctx, runMain);
+    recreateStockSumsWith({t.name});
     tx.commit();
 }
 

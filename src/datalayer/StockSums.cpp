@@ -58,6 +58,7 @@ void recreate(const std::function<void(const QString&)>& exec) {
 }
 
 void ensure() {
+    if (!tableExists(QStringLiteral("jxc_kcsp"))) return;
     const QString have = getFieldValue(
         QStringLiteral("select count(*) from sqlite_master where (type='table' and name='kcsp_sums') or "
                        "(type='trigger' and tbl_name='jxc_kcsp' and name in (?,?,?,?))"),
