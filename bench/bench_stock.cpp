@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QSqlDriver>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 
 using namespace jxc;
@@ -111,6 +112,13 @@ void settle() { QCoreApplication::processEvents(); }
 
 double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+// CPU time of this thread: on a shared, loaded machine it shows what the wall time hides.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 // A fresh connection, as a program that starts on the database has: nothing of it cached by SQLite.
 void reconnect() {
     Db::closeDatabase();
@@ -182,8 +190,10 @@ int main(int argc, char** argv) {
     // Each figure on a fresh connection: the floor first, then the window.
     reconnect();
     t.restart();
+    double cpu = cpuMs();
     const int floorRows = stepThrough(stockquery::stockIndex(stockquery::StockFilter()));
     const double floor = ms(t);
+    const double floorCpu = cpuMs() - cpu;
     reconnect();
     t.restart();
     const int summedRows = stepThrough(kSummedEachTime);
@@ -191,18 +201,42 @@ int main(int argc, char** argv) {
     reconnect();
 
     t.restart();
+    cpu = cpuMs();
+    WindowRegistry::window("TF_Kccx");
+    const double made = ms(t);
     WindowRegistry::showModal("TF_Kccx");
+    const double shown = ms(t);
     auto* w = WindowRegistry::windowAs<StockQueryWindow>("TF_Kccx");
     w->cxGrid1->view()->viewport()->repaint();
+    const double painted = ms(t);
     settle();
     const double opened = ms(t);
+    const double openedCpu = cpuMs() - cpu;
     std::printf("stock query opens cold (every warehouse summed): %.1f ms (aim < 1000 ms at 200,000 goods), %d rows, "
                 "%s, 库存总值 %s\n",
                 opened, w->cxGrid1->rowCount(), qPrintable(w->cxGrid1->footerText("g_sn")),
                 qPrintable(w->cxGrid1->footerText("kczje")));
+    std::printf("  its CPU time %.1f ms against the floor's %.1f ms: %.2f\n", openedCpu, floorCpu, openedCpu / floorCpu);
+    std::printf("  of which: window made %.1f ms, shown with its list %.1f ms, first rows painted %.1f ms, "
+                "search keys made %.1f ms\n",
+                made, shown - made, painted - shown, opened - painted);
     std::printf("its index statement stepped through on the sqlite3 C API, cold (floor): %.1f ms, %d rows; "
                 "open / floor = %.2f\n",
                 floor, floorRows, opened / floor);
+    {
+        const stockquery::Query index = stockquery::stockIndex(stockquery::StockFilter());
+        t.restart();
+        const int viaDriver = index.rows().count();
+        const double driver = ms(t);
+        t.restart();
+        const int direct = stockquery::stockListPaged(stockquery::StockFilter()).index().count();
+        const double past = ms(t);
+        t.restart();
+        stepThrough(index);
+        std::printf("its index read into rows, warm: through the Qt driver %.1f ms (%d rows), past it (the window's "
+                    "way) %.1f ms (%d rows); the floor warm %.1f ms\n",
+                    driver, viaDriver, past, direct, ms(t));
+    }
     std::printf("the same figures summed from every stock row, cold (the statement before the kept sums): "
                 "%.1f ms, %d rows; open / that = %.2f\n",
                 summed, summedRows, opened / summed);

@@ -1,5 +1,6 @@
 #include "engine/stock/StockQueries.h"
 
+#include "datalayer/DirectSelect.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
@@ -269,8 +270,9 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
 
 Rows Query::rows() const { return openSelect(sql, params); }
 
+// The index of a paged list is read past the driver: a row per goods, every goods at once.
 PagedRows stockListPaged(const StockFilter& filter) {
-    return {QStringLiteral("g_sn"), [index = stockIndex(filter)] { return index.rows(); },
+    return {QStringLiteral("g_sn"), [index = stockIndex(filter)] { return openSelectDirect(index.sql, index.params); },
             [filter](const QStringList& goods) {
                 StockFilter p = filter;
                 p.goods = goods;
@@ -279,7 +281,7 @@ PagedRows stockListPaged(const StockFilter& filter) {
 }
 
 PagedRows findStockPaged(const FindFilter& filter) {
-    return {QStringLiteral("g_sn"), [index = findIndex(filter)] { return index.rows(); },
+    return {QStringLiteral("g_sn"), [index = findIndex(filter)] { return openSelectDirect(index.sql, index.params); },
             [filter](const QStringList& goods) {
                 FindFilter p = filter;
                 p.goods = goods;
