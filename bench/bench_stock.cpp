@@ -233,8 +233,7 @@ int main(int argc, char** argv) {
         const double past = ms(t);
         t.restart();
         stepThrough(index);
-        std::printf("its index read into rows, warm: through the Qt driver %.1f ms (%d rows), past it (the window's "
-                    "way) %.1f ms (%d rows); the floor warm %.1f ms\n",
+        std::printf("its index read into rows, warm: through the Qt driver %.1f ms (%d rows), past it %.1f ms (%d rows); the floor warm %.1f ms\n",
                     driver, viaDriver, past, direct, ms(t));
     }
     std::printf("the same figures summed from every stock row, cold (the statement before the kept sums): "

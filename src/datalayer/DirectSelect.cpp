@@ -55,7 +55,7 @@ void bind(sqlite3* db, sqlite3_stmt* st, int i, const QVariant& v, const QString
 
 }  // namespace
 
-Rows openSelectDirect(const QString& sql, const QVariantList& params) {
+void streamSelectDirect(const QString& sql, const QVariantList& params, const RowStream& to) {
     sqlite3* db = mainHandle();
     Statement s;
     if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &s.st, nullptr) != SQLITE_OK)
@@ -65,10 +65,10 @@ Rows openSelectDirect(const QString& sql, const QVariantList& params) {
     QStringList columns;
     for (int c = 0; c < n; ++c)
         columns << QString::fromUtf8(static_cast<const char*>(sqlite3_column_name(s.st, c)));
-    QVector<QVector<QVariant>> rows;
+    to.columns(columns);
+    QVector<QVariant> row(n);
     int rc;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-        QVector<QVariant> row(n);
         for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(s.st, c)) {
                 case SQLITE_INTEGER:
@@ -78,6 +78,7 @@ Rows openSelectDirect(const QString& sql, const QVariantList& params) {
                     row[c] = QVariant(sqlite3_column_double(s.st, c));
                     break;
                 case SQLITE_NULL:
+                    row[c] = QVariant();
                     break;
                 default: {
                     const auto* text = static_cast<const char*>(static_cast<const void*>(sqlite3_column_text(s.st, c)));
@@ -85,9 +86,17 @@ Rows openSelectDirect(const QString& sql, const QVariantList& params) {
                 }
             }
         }
-        rows << row;
+        to.row(row.constData());
     }
     if (rc != SQLITE_DONE) fail(db, sql);
+}
+
+Rows openSelectDirect(const QString& sql, const QVariantList& params) {
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    streamSelectDirect(sql, params,
+                       {[&](const QStringList& names) { columns = names; },
+                        [&](const QVariant* values) { rows << QVector<QVariant>(values, values + columns.size()); }});
     return Rows::fromValues(columns, rows);
 }
 

@@ -11,5 +11,7 @@ namespace jxc {
 // invalid QVariant; no column is taken for a bit column. Values are bound as openSelect binds them
 // (text, integer, real, null). Throws DbError as openSelect does.
 Rows openSelectDirect(const QString& sql, const QVariantList& params = {});
+// The same rows handed to `to` one at a time, none of them kept here.
+void streamSelectDirect(const QString& sql, const QVariantList& params, const RowStream& to);
 
 }  // namespace jxc

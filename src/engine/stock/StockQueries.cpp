@@ -270,23 +270,28 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
 
 Rows Query::rows() const { return openSelect(sql, params); }
 
-// The index of a paged list is read past the driver: a row per goods, every goods at once.
+// The index of a paged list, a row per goods and every goods at once, is streamed past the driver
+// into the grid.
 PagedRows stockListPaged(const StockFilter& filter) {
-    return {QStringLiteral("g_sn"), [index = stockIndex(filter)] { return openSelectDirect(index.sql, index.params); },
+    const Query index = stockIndex(filter);
+    return {QStringLiteral("g_sn"), [index] { return openSelectDirect(index.sql, index.params); },
             [filter](const QStringList& goods) {
                 StockFilter p = filter;
                 p.goods = goods;
                 return stockList(p).rows();
-            }};
+            },
+            [index](const RowStream& to) { streamSelectDirect(index.sql, index.params, to); }};
 }
 
 PagedRows findStockPaged(const FindFilter& filter) {
-    return {QStringLiteral("g_sn"), [index = findIndex(filter)] { return openSelectDirect(index.sql, index.params); },
+    const Query index = findIndex(filter);
+    return {QStringLiteral("g_sn"), [index] { return openSelectDirect(index.sql, index.params); },
             [filter](const QStringList& goods) {
                 FindFilter p = filter;
                 p.goods = goods;
                 return findStock(p).rows();
-            }};
+            },
+            [index](const RowStream& to) { streamSelectDirect(index.sql, index.params, to); }};
 }
 
 Rows goodsBrowser(bool withDisabled) {
