@@ -427,6 +427,7 @@ void GridModel::buildKeys() {
     keys_.clear();
     QString key;
     for (int r = 0; r < rowsRead_; ++r) {
+        if (r == 64) keys_.reserve(size_t(rowsRead_), size_t(keys_.textSize() / 64.0 * rowsRead_ * 1.1));
         key.clear();
         for (int j = 0; j < idx.size(); ++j) {
             if (j > 0) key += QChar('\n');  // typed text never spans two fields

@@ -115,12 +115,18 @@ private:
 class KeyStore {
 public:
     void clear() { offsets_.clear(); text_.clear(); }
+    // Room for `rows` keys of about `chars` characters in all, so a long list's keys grow in one step.
+    void reserve(size_t rows, size_t chars) {
+        offsets_.reserve(rows + 1);
+        text_.reserve(chars);
+    }
     void append(const QString& key);
     bool contains(int row, QStringView needle) const {
         const quint32 b = offsets_[size_t(row)], e = offsets_[size_t(row) + 1];
         return QStringView(text_.data() + b, qsizetype(e - b)).contains(needle);
     }
     bool isEmpty() const { return offsets_.empty(); }
+    size_t textSize() const { return text_.size(); }
 
 private:
     std::vector<quint32> offsets_;  // rows + 1 entries
