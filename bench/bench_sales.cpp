@@ -1,6 +1,8 @@
 // The sales document query over a database of 1,000,000 ledger rows (250,000 sales of 4 lines over
 // a year): the document list and the ledger rows with profit for one day and for one month, with
-// the plan of the document list's statement. Prints the figures.
+// the plan of the document list's statement. Each figure is printed beside its floor: the window's
+// own statement run on SQLite's interface, every cell read.
+#include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "sales/SalesWindows.h"
@@ -80,20 +82,33 @@ void fill() {
     t.commit();
 }
 
-double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::ms;
 
-// The query window's search over [from, to]; best of three.
-double timed(SalesQueryWindow* w, Grid* grid, const QDate& from, const QDate& to, int* rows) {
-    w->period->setRange(from, to);
-    double best = 1e12;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
+// The query window's search over [from, to].
+std::function<int()> searching(SalesQueryWindow* w, Grid* grid, const QDate& from, const QDate& to) {
+    return [=] {
+        w->period->setRange(from, to);
         w->search();
-        best = qMin(best, ms(t));
-    }
-    *rows = grid->rowCount();
-    return best;
+        return grid->rowCount();
+    };
+}
+
+// The statements the two views run with an empty search text.
+const char* kHeaders =
+    "select a.*,a.ls_yfje-a.ls_sfje as wfje,b.kh_name,b.kh_jm,c.ck_name,d.u_name,'商品销售' as gtype from jxc_lsxsd a "
+    "join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn "
+    "where 1=1 and a.ls_xsrq>=? and a.ls_xsrq<=? and (lower(a.gl_djh) like lower(?) escape '\\' or lower(b.kh_name) "
+    "like lower(?) escape '\\' or lower(b.kh_jm) like lower(?) escape '\\') order by +a.id desc";
+const char* kLedger =
+    "select a.*,a.gl_zje-a.gl_sl*b.g_jj as lr,case when a.gl_zje<>0 then (a.gl_zje-a.gl_sl*b.g_jj)*100.0/a.gl_zje "
+    "else 0 end as lrl,c.gl_djh2 from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_lsxsd c on "
+    "a.gl_djh=c.gl_djh where 1=1 and a.gl_kdrq>=? and a.gl_kdrq<=? and (lower(a.gl_djh) like lower(?) escape '\\' "
+    "or lower(a.ghs_name) like lower(?) escape '\\') order by +a.id";
+
+std::function<int()> raw(const char* sql, const QDate& from, const QDate& to, int likes) {
+    std::vector<std::string> p{from.toString("yyyy-MM-dd").toStdString(), to.toString("yyyy-MM-dd").toStdString() + " 23:59:59"};
+    for (int i = 0; i < likes; ++i) p.push_back("%%");
+    return [=] { return bench::rawRows(sql, p); };
 }
 
 }  // namespace
@@ -124,16 +139,15 @@ int main(int argc, char** argv) {
     auto* w = WindowRegistry::windowAs<SalesQueryWindow>("TF_Xsdjcx");
     const QDate day(2026, 6, 15);
     const QDate monthStart(2026, 6, 1), monthEnd(2026, 6, 30);
-    int rows = 0;
     w->rDjb->setChecked(true);
-    double d = timed(w, w->cxGrid2, day, day, &rows);
-    std::printf("sales document query, one day:   %8.1f ms, %6d documents\n", d, rows);
-    d = timed(w, w->cxGrid2, monthStart, monthEnd, &rows);
-    std::printf("sales document query, one month: %8.1f ms, %6d documents\n", d, rows);
+    bench::compare("sales document query, one day", searching(w, w->cxGrid2, day, day), "its statement",
+                   raw(kHeaders, day, day, 3));
+    bench::compare("sales document query, one month", searching(w, w->cxGrid2, monthStart, monthEnd), "its statement",
+                   raw(kHeaders, monthStart, monthEnd, 3));
     w->rMxb->setChecked(true);
-    d = timed(w, w->cxGrid5, day, day, &rows);
-    std::printf("sales ledger rows,    one day:   %8.1f ms, %6d rows\n", d, rows);
-    d = timed(w, w->cxGrid5, monthStart, monthEnd, &rows);
-    std::printf("sales ledger rows,    one month: %8.1f ms, %6d rows\n", d, rows);
+    bench::compare("sales ledger rows, one day", searching(w, w->cxGrid5, day, day), "its statement",
+                   raw(kLedger, day, day, 2));
+    bench::compare("sales ledger rows, one month", searching(w, w->cxGrid5, monthStart, monthEnd), "its statement",
+                   raw(kLedger, monthStart, monthEnd, 2));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
+#include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -445,10 +446,7 @@ void AccountWindow::searchSupplies() {
 
 void AccountWindow::searchGoodsSales() {
     const QString key = filterText(cxTab3->partnerBox->text().trimmed());
-    if (key.isEmpty()) {
-        msg::info(QStringLiteral("请选择供货商！"));
-        return;
-    }
+    if (!attempt([&] { requirePartnerChosen(Side::Supplier, key); })) return;
     PeriodBar* p = cxTab3->period;
     cxTab3->summary->setQuickFilter(QString());
     cxTab3->summary->setRows(supplierGoodsSales(key, goodsKey3, p->fromText(), p->toEndText()));
@@ -584,12 +582,9 @@ void AccountWindow::payClick() {
     const QString number = grid->text(row, QStringLiteral("djh"));
     QString document;
     if (grid->value(row, QStringLiteral("wfje")).toDouble() > 0 && number.startsWith(QLatin1String(side_.docPrefix))) {
-        const QString choiceName = QLatin1String(windowNames(side_.side).choice);
-        auto* choice = WindowRegistry::windowAs<VoucherChoiceDialog>(choiceName);
-        choice->setDocument(number);
-        ChoiceDialog::run(choiceName);
-        if (!choice->chosen) return;
-        if (!choice->spread) document = number;
+        const std::optional<bool> spread = VoucherChoiceDialog::ask(side_.side, number);
+        if (!spread) return;
+        if (!*spread) document = number;
     }
     VoucherWindow::open(side_.side, partner, document, [this] { search(); });
 }
@@ -653,12 +648,14 @@ void AccountWindow::printList() {
                        {QStringLiteral("date2"), period->toText()}});
 }
 
+void AccountWindow::openFor(Side side, const QString& name, bool payments, bool fromReturn) {
+    WindowRegistry::open<AccountWindow>(QLatin1String(windowNames(side).account),
+                                        [&](AccountWindow& w) { w.presetPartner(name, payments, fromReturn); });
+}
+
 void registerAccountsWindows() {
     open::install::supplierAccount([](const QString& supplier, bool payments, bool fromReturn) {
-        auto* w = WindowRegistry::windowAs<AccountWindow>(QStringLiteral("TF_WlzwGhs"));
-        if (!w) return false;
-        w->presetPartner(supplier.trimmed(), payments, fromReturn);
-        WindowRegistry::showModal(QStringLiteral("TF_WlzwGhs"));
+        AccountWindow::openFor(Side::Supplier, supplier.trimmed(), payments, fromReturn);
         return true;
     });
     WindowRegistry::registerClass<SupplierAccountWindow>(QStringLiteral("TF_WlzwGhs"));
@@ -678,10 +675,7 @@ void registerAccountsWindows() {
     WindowRegistry::registerClass<SupplierGoodsKeywordDialog>(QStringLiteral("TF_WlzwGhs_GhsGh"));
     WindowRegistry::registerClass<CustomerGoodsKeywordDialog>(QStringLiteral("TF_WlzwKh_Cx"));
     open::install::customerAccount([](const QString& customer, bool payments) {
-        auto* w = WindowRegistry::windowAs<AccountWindow>(QStringLiteral("TF_WlzwKh"));
-        if (!w) return false;
-        w->presetPartner(customer.trimmed(), payments);
-        WindowRegistry::showModal(QStringLiteral("TF_WlzwKh"));
+        AccountWindow::openFor(Side::Customer, customer.trimmed(), payments);
         return true;
     });
 }

@@ -89,14 +89,10 @@ public:
     void jumpToDocuments(const QString& prefix);
     void jumpToPayments();
 
-    // Searches for this partner the next time the window opens (the file cards, the documents);
+    // Opens the side's window searched for the partner named (the file cards, the documents);
     // with `payments` the page of payments (receipts) comes up searched for it instead. `fromReturn`:
     // a whole-document return closes the window, back to the return window that opened it.
-    void presetPartner(const QString& name, bool payments = false, bool fromReturn = false) {
-        preset_ = name;
-        presetPayments_ = payments;
-        presetFromReturn_ = fromReturn;
-    }
+    static void openFor(acct::Side side, const QString& name, bool payments = false, bool fromReturn = false);
 
     void FormActivate() override;
     void runQuery() override;
@@ -137,6 +133,11 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
+    void presetPartner(const QString& name, bool payments, bool fromReturn) {
+        preset_ = name;
+        presetPayments_ = payments;
+        presetFromReturn_ = fromReturn;
+    }
     const acct::AccountSide& side_;
     QString preset_;
     bool presetPayments_ = false, presetFromReturn_ = false;

@@ -9,6 +9,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/accounts/AccountQueries.h"
+#include "ui/Attempt.h"
 #include "ui/Charts.h"
 #include "ui/DateMenu.h"
 #include "ui/Grid.h"
@@ -305,10 +306,7 @@ void AccountWindow::printReturns() {
 void AccountWindow::goodsKeywordClick(AnalysisTab* tab) {
     const bool pay = side_.side == Side::Supplier;
     const QString partner = tab->partnerBox->text().trimmed();
-    if (partner.isEmpty()) {
-        msg::info(pay ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！"));
-        return;
-    }
+    if (!attempt([&] { requirePartnerChosen(side_.side, partner); })) return;
     const QString period = tab->period->fromText() + QStringLiteral(" 至 ") + tab->period->toText();
     GoodsKeywordDialog::ask(side_.side, period, partner, [this, tab, pay](const QString& keyword) {
         if (pay && tab == cxTab3) {

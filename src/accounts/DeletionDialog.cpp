@@ -52,17 +52,18 @@ DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : EditDialog(pare
 void DeletionDialog::open(const QString& className, const QString& number, std::function<void()> deleted) {
     acct::DeletionFacts f;
     if (!attempt([&] { f = acct::checkDeletable(number, login()); })) return;
-    auto* d = WindowRegistry::windowAs<DeletionDialog>(className);
-    if (!d) return;
-    d->afterDelete = std::move(deleted);
-    d->lTitle->setText(f.title);
-    d->ldjh->setText(f.number);
-    d->lghs->setText(f.partnerName);
-    d->lyfje->setText(moneyText(f.due));
-    d->lsfje->setText(moneyText(f.paid));
-    d->lsm->setText(f.explanation);
-    d->deleted = false;
-    WindowRegistry::showModal(className);
+    WindowRegistry::open<DeletionDialog>(className, [&](DeletionDialog& d) { d.showFacts(f, std::move(deleted)); });
+}
+
+void DeletionDialog::showFacts(const acct::DeletionFacts& f, std::function<void()> deleted) {
+    afterDelete = std::move(deleted);
+    lTitle->setText(f.title);
+    ldjh->setText(f.number);
+    lghs->setText(f.partnerName);
+    lyfje->setText(moneyText(f.due));
+    lsfje->setText(moneyText(f.paid));
+    lsm->setText(f.explanation);
+    this->deleted = false;
 }
 
 void DeletionDialog::FormActivate() {

@@ -10,6 +10,9 @@ class QLabel;
 class QPlainTextEdit;
 
 namespace jxc {
+namespace acct {
+struct DeletionFacts;
+}
 
 // OK refuses an empty reason, then deletes through the engine.
 class DeletionDialog : public EditDialog {
@@ -37,6 +40,7 @@ protected:
     QString save() override;
 
 private:
+    void showFacts(const acct::DeletionFacts& facts, std::function<void()> deleted);
     QString reason() const;
 };
 

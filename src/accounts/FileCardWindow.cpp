@@ -15,7 +15,6 @@
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/PickPanel.h"
-#include "ui/WindowRegistry.h"
 
 #include <QDir>
 #include <QFormLayout>
@@ -385,10 +384,7 @@ void FileCardWindow::showContract() {
 
 void FileCardWindow::addContract() {
     const bool sup = side_.side == Side::Supplier;
-    if (lname->text().isEmpty() || partnerSn_.isEmpty()) {
-        msg::info(sup ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！"));
-        return;
-    }
+    if (!attempt([&] { requirePartnerChosen(side_.side, lname->text().isEmpty() ? QString() : partnerSn_); })) return;
     open::contractEditor(sup ? PartnerKind::Supplier : PartnerKind::Customer, partnerSn_, QString(),
                          [this] { reloadContracts(); });
 }
@@ -423,12 +419,7 @@ void FileCardWindow::deleteContract() {
 }
 
 void FileCardWindow::openAccount() {
-    const QString name = lname->text();
-    const AccountWindowNames& names = windowNames(side_.side);
-    auto* w = WindowRegistry::windowAs<AccountWindow>(QLatin1String(names.account));
-    if (!w) return;
-    w->presetPartner(name);
-    WindowRegistry::showModal(QLatin1String(names.account));
+    AccountWindow::openFor(side_.side, lname->text());
     reloadPartners();
 }
 

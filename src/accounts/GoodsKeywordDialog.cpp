@@ -38,12 +38,15 @@ GoodsKeywordDialog::GoodsKeywordDialog(acct::Side side, QWidget* parent) : Searc
 
 void GoodsKeywordDialog::ask(acct::Side side, const QString& period, const QString& partner,
                              std::function<void(const QString&)> confirmed) {
-    const QString name = goodsKeywordDialogName(side);
-    auto* d = WindowRegistry::windowAs<GoodsKeywordDialog>(name);
-    d->LCxsj->setText(period);
-    d->LGhsName->setText(partner);
-    d->confirmed_ = std::move(confirmed);
-    WindowRegistry::showModal(name);
+    WindowRegistry::open<GoodsKeywordDialog>(
+        goodsKeywordDialogName(side), [&](GoodsKeywordDialog& d) { d.showTab(period, partner, std::move(confirmed)); });
+}
+
+void GoodsKeywordDialog::showTab(const QString& period, const QString& partner,
+                                 std::function<void(const QString&)> confirmed) {
+    LCxsj->setText(period);
+    LGhsName->setText(partner);
+    confirmed_ = std::move(confirmed);
 }
 
 }  // namespace jxc

@@ -28,6 +28,7 @@ public:
     QLineEdit* tkey = nullptr;   // 商品信息
 
 private:
+    void showTab(const QString& period, const QString& partner, std::function<void(const QString&)> confirmed);
     std::function<void(const QString&)> confirmed_;
 };
 

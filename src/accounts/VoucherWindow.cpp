@@ -112,13 +112,15 @@ VoucherWindow::VoucherWindow(Side side, QWidget* parent) : EditDialog(parent), s
 }
 
 void VoucherWindow::open(Side side, const QString& partnerSn, const QString& document, std::function<void()> saved) {
-    auto* w = WindowRegistry::windowAs<VoucherWindow>(QLatin1String(windowNames(side).voucher));
-    if (!w) return;
-    w->afterSave = std::move(saved);
-    w->partnerSn_ = partnerSn;
-    w->document_ = document;
-    w->posted = false;
-    WindowRegistry::showModal(QLatin1String(windowNames(side).voucher));
+    WindowRegistry::open<VoucherWindow>(QLatin1String(windowNames(side).voucher),
+                                        [&](VoucherWindow& w) { w.prepare(partnerSn, document, std::move(saved)); });
+}
+
+void VoucherWindow::prepare(const QString& partnerSn, const QString& document, std::function<void()> saved) {
+    afterSave = std::move(saved);
+    partnerSn_ = partnerSn;
+    document_ = document;
+    posted = false;
 }
 
 void VoucherWindow::FormActivate() {
@@ -176,13 +178,9 @@ bool VoucherWindow::confirmSave() {
     if (compareMoney(p, outstanding_) < 0) {
         const bool documentLevel = !document_.isEmpty();
         const Side s = side_.side;
-        const QString name =
-            QLatin1String(documentLevel ? windowNames(s).documentDifference : windowNames(s).partnerDifference);
-        auto* d = WindowRegistry::windowAs<VoucherDifferenceDialog>(name);
         const double shortfall = round4(outstanding_ - p);
-        d->prepare(shortfall, writeOffOffered(side_, partnerSn_), advanceCovers(side_, partnerSn_, shortfall));
-        ChoiceDialog::run(name);
-        mode_ = d->mode;
+        mode_ = VoucherDifferenceDialog::ask(s, documentLevel, shortfall, writeOffOffered(side_, partnerSn_),
+                                             advanceCovers(side_, partnerSn_, shortfall));
         if (mode_.isEmpty()) return false;
     }
     return msg::ask(QStringLiteral("单据保存后不能修改，是否确认保存？\r\n\r\n管理员可以在往来账目中删除错误的单据！"),
@@ -242,6 +240,15 @@ VoucherChoiceDialog::VoucherChoiceDialog(Side side, QWidget* parent)
     rFk = addChoice(g, pay ? QStringLiteral("为单据付款") : QStringLiteral("为单据收款"));
 }
 
+std::optional<bool> VoucherChoiceDialog::ask(Side side, const QString& number) {
+    const QString name = QLatin1String(windowNames(side).choice);
+    auto& d = WindowRegistry::get<VoucherChoiceDialog>(name);
+    d.setDocument(number);
+    run(name);
+    if (!d.chosen) return std::nullopt;
+    return d.spread;
+}
+
 void VoucherChoiceDialog::setDocument(const QString& number) {
     rFk->setText(QStringLiteral("为单据") + number + QString::fromUtf8(side_.payWord));
     setChoice(1);
@@ -269,6 +276,16 @@ VoucherDifferenceDialog::VoucherDifferenceDialog(Side side, bool documentLevel, 
     if (documentLevel) rYfk = addChoice(g, QString());
     rYh = addChoice(g, QString());
     rQk = addChoice(g, QString());
+}
+
+QString VoucherDifferenceDialog::ask(Side side, bool documentLevel, double shortfall, bool writeOffOffered,
+                                     bool advanceOffered) {
+    const QString name =
+        QLatin1String(documentLevel ? windowNames(side).documentDifference : windowNames(side).partnerDifference);
+    auto& d = WindowRegistry::get<VoucherDifferenceDialog>(name);
+    d.prepare(shortfall, writeOffOffered, advanceOffered);
+    run(name);
+    return d.mode;
 }
 
 void VoucherDifferenceDialog::prepare(double shortfall, bool writeOffOffered, bool advanceOffered) {

@@ -9,6 +9,7 @@
 #include "ui/EditDialog.h"
 
 #include <functional>
+#include <optional>
 
 class QDateEdit;
 class QDoubleSpinBox;
@@ -58,6 +59,7 @@ protected:
     QString save() override;
 
 private:
+    void prepare(const QString& partnerSn, const QString& document, std::function<void()> saved);
     // The accounts after the add-new entry's list has closed: an account added there is chosen,
     // else the choice from before.
     void refillAccounts(const QStringList& before);
@@ -86,9 +88,11 @@ class VoucherChoiceDialog : public ChoiceDialog {
     Q_OBJECT
 public:
     VoucherChoiceDialog(acct::Side side, QWidget* parent = nullptr);
+    // Asks the side's dialog how to pay (receive for) document `number`: true to spread, false to
+    // pay the document; nothing when cancelled.
+    static std::optional<bool> ask(acct::Side side, const QString& number);
     QRadioButton* rZd = nullptr;
     QRadioButton* rFk = nullptr;
-    void setDocument(const QString& number);
     bool spread = false;
     bool chosen = false;
 
@@ -97,6 +101,7 @@ protected:
     void cancel() override;
 
 private:
+    void setDocument(const QString& number);
     const acct::AccountSide& side_;
 };
 class SupplierVoucherChoice : public VoucherChoiceDialog {
@@ -120,8 +125,10 @@ public:
     QRadioButton* rYfk = nullptr;  // document level only
     QRadioButton* rYh = nullptr;
     QRadioButton* rQk = nullptr;
-    // Sets the captions for the shortfall and what may be chosen.
-    void prepare(double shortfall, bool writeOffOffered, bool advanceOffered);
+    // Asks the side's partner-level or document-level dialog how the shortfall is booked, offering
+    // what may be chosen; returns the mode ("qk", "yh", "yfk"), empty when cancelled.
+    static QString ask(acct::Side side, bool documentLevel, double shortfall, bool writeOffOffered,
+                       bool advanceOffered);
     QString mode;  // "qk", "yh", "yfk"; empty when cancelled
 
 protected:
@@ -129,6 +136,8 @@ protected:
     void cancel() override;
 
 private:
+    // Sets the captions for the shortfall and what may be chosen.
+    void prepare(double shortfall, bool writeOffOffered, bool advanceOffered);
     const acct::AccountSide& side_;
     bool documentLevel_;
 };

@@ -1,6 +1,7 @@
 #include "assemblydesk/DeskDialogs.h"
 
 #include "datalayer/Money.h"
+#include "engine/assemblydesk/DeskPosting.h"
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/assemblydesk/DeskTemplates.h"
 #include "ui/Attempt.h"
@@ -168,10 +169,11 @@ void SettlementDialog::start(double due) {
 }
 
 bool SettlementDialog::settle(double due, double* settled) {
-    auto* dlg = WindowRegistry::windowAs<SettlementDialog>(QStringLiteral("TF_Fukuan"));
-    if (!dlg) return false;
-    dlg->start(due);
-    WindowRegistry::showModal(QStringLiteral("TF_Fukuan"));
+    SettlementDialog* dlg = nullptr;
+    WindowRegistry::open<SettlementDialog>(QStringLiteral("TF_Fukuan"), [&](SettlementDialog& d) {
+        d.start(due);
+        dlg = &d;
+    });
     if (WindowRegistry::testMode() && dlg->isVisible()) {
         if (dlg->testCancel) {
             dlg->btnCancelClick();
@@ -191,14 +193,7 @@ bool SettlementDialog::settle(double due, double* settled) {
 void SettlementDialog::confirm() {
     // What is settled lies between nothing and the amount due; the rest is the discount.
     const double settled = round4(toNumber(tsfje->text()));
-    if (settled < 0) {
-        msg::info(QStringLiteral("结算金额不能小于0！"));
-        return;
-    }
-    if (compareMoney(settled, due_) > 0) {
-        msg::info(QStringLiteral("结算金额不能大于应收金额！"));
-        return;
-    }
+    if (!attempt([&] { desk::checkSettled(settled, due_); })) return;
     confirmed_ = true;
     accept();
 }
@@ -248,20 +243,21 @@ PartPicker::PartPicker(QWidget* parent) : JxcDialog(parent) {
 }
 
 void PartPicker::openFor(const LineTarget& target) {
-    auto* dlg = WindowRegistry::windowAs<PartPicker>(QStringLiteral("TF_Pjxz"));
-    if (!dlg) return;
-    dlg->target_ = target;
-    dlg->tree->reload();
-    dlg->tkey->blockSignals(true);
-    dlg->tkey->clear();
-    dlg->tkey->blockSignals(false);
-    const QModelIndex node = nodeOf(dlg->tree->classModel(), target.classSn);
+    WindowRegistry::open<PartPicker>(QStringLiteral("TF_Pjxz"), [&](PartPicker& d) { d.start(target); });
+}
+
+void PartPicker::start(const LineTarget& target) {
+    target_ = target;
+    tree->reload();
+    tkey->blockSignals(true);
+    tkey->clear();
+    tkey->blockSignals(false);
+    const QModelIndex node = nodeOf(tree->classModel(), target.classSn);
     if (node.isValid()) {
-        dlg->tree->setCurrentIndex(node);
-        dlg->tree->expand(node);
+        tree->setCurrentIndex(node);
+        tree->expand(node);
     }
-    dlg->showClass(target.classSn);
-    WindowRegistry::showModal(QStringLiteral("TF_Pjxz"));
+    showClass(target.classSn);
 }
 
 void PartPicker::showClass(const QString& classSn) { grid->setRows(desk::pickerGoods(classSn, QString())); }
@@ -298,22 +294,15 @@ WarrantyList::WarrantyList(QWidget* parent) : ListWindow(parent, Add | Modify | 
 }
 
 void WarrantyList::openFor(const LineTarget& target) {
-    auto* dlg = WindowRegistry::windowAs<WarrantyList>(QStringLiteral("TF_Bxsm"));
-    if (!dlg) return;
-    dlg->target_ = target;
-    WindowRegistry::showModal(QStringLiteral("TF_Bxsm"));
+    WindowRegistry::open<WarrantyList>(QStringLiteral("TF_Bxsm"), [&](WarrantyList& d) { d.target_ = target; });
 }
 
 void WarrantyList::loadList() { grid->setRows(desk::warrantyTexts(false)); }
 
-void WarrantyList::addRecord() {
-    WarrantyEditor::prepare(QStringLiteral("TF_Bxsm_Add"), 0);
-    openEditor(QStringLiteral("TF_Bxsm_Add"), QStringLiteral("id"));
-}
+void WarrantyList::addRecord() { WarrantyEditor::openFor(QStringLiteral("TF_Bxsm_Add"), 0, this); }
 
 void WarrantyList::modifyRecord() {
-    WarrantyEditor::prepare(QStringLiteral("TF_Bxsm_Modi"), grid->currentText(QStringLiteral("id")).toLongLong());
-    openEditor(QStringLiteral("TF_Bxsm_Modi"), QStringLiteral("id"));
+    WarrantyEditor::openFor(QStringLiteral("TF_Bxsm_Modi"), grid->currentText(QStringLiteral("id")).toLongLong(), this);
 }
 
 void WarrantyList::btnOKClick() {
@@ -338,27 +327,31 @@ WarrantyEditor::WarrantyEditor(QWidget* parent)
     chkMr = new QCheckBox(QStringLiteral("设置为默认选择"), this);
     body->addWidget(chkMr);
     body->addWidget(new QLabel(QStringLiteral("默认选择指：选择配件后，自动选择的保修说明"), this));
-    addRequired(tname, QStringLiteral("内容必须填写！"));
+    addEngineCheck([this] { desk::checkWarrantyText(tname->text()); }, tname);
     resize(480, 180);
 }
 
-WarrantyEditor* WarrantyEditor::prepare(const QString& className, qint64 id) {
-    auto* dlg = WindowRegistry::windowAs<WarrantyEditor>(className);
-    if (!dlg) return nullptr;
-    dlg->setWindowTitle(id == 0 ? QStringLiteral("增加保修说明") : QStringLiteral("修改保修说明"));
-    dlg->id_ = id;
-    dlg->tname->clear();
-    dlg->chkMr->setChecked(false);
+void WarrantyEditor::openFor(const QString& className, qint64 id, ListWindow* list) {
+    WindowRegistry::open<WarrantyEditor>(className, [&](WarrantyEditor& d) {
+        d.start(id);
+        if (list) list->listenTo(&d, QStringLiteral("id"));
+    });
+}
+
+void WarrantyEditor::start(qint64 id) {
+    setWindowTitle(id == 0 ? QStringLiteral("增加保修说明") : QStringLiteral("修改保修说明"));
+    id_ = id;
+    tname->clear();
+    chkMr->setChecked(false);
     if (id != 0) {
         const Rows r = desk::warrantyTexts(false);
         for (int i = 0; i < r.count(); ++i)
             if (r.value(i, QStringLiteral("id")).toLongLong() == id) {
-                dlg->tname->setText(r.text(i, QStringLiteral("bx_mc")));
-                dlg->chkMr->setChecked(r.text(i, QStringLiteral("bx_mr")) == QLatin1String("True") ||
-                                       r.value(i, QStringLiteral("bx_mr")).toInt() != 0);
+                tname->setText(r.text(i, QStringLiteral("bx_mc")));
+                chkMr->setChecked(r.text(i, QStringLiteral("bx_mr")) == QLatin1String("True") ||
+                                  r.value(i, QStringLiteral("bx_mr")).toInt() != 0);
             }
     }
-    return dlg;
 }
 
 QString WarrantyEditor::save() {

@@ -108,6 +108,7 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
+    void start(const LineTarget& target);
     LineTarget target_;
 };
 
@@ -143,13 +144,14 @@ public:
     QLineEdit* tname = nullptr;
     QCheckBox* chkMr = nullptr;
 
-    // Fills the dialog `className` with the text `id` (0: a new one), ready to be shown.
-    static WarrantyEditor* prepare(const QString& className, qint64 id);
+    // Opens the dialog `className` on the text `id` (0: a new one); a save reloads `list`.
+    static void openFor(const QString& className, qint64 id, ListWindow* list);
 
 protected:
     QString save() override;
 
 private:
+    void start(qint64 id);
     qint64 id_ = 0;
 };
 

@@ -353,39 +353,16 @@ void SheetWindow::btnRSaveClick() {
 void SheetWindow::btn_ZhtjClick() {
     if (!draft_.isOpen()) return;
     const bool hold = submitMode == QLatin1String("0");
-    if (!sheetHasRows()) {
-        msg::info(QStringLiteral("单据中没有配件信息，不能保存！"));
-        return;
-    }
-    if (tkh->text().trimmed().isEmpty()) {
-        msg::info(QStringLiteral("请选择客户！"));
-        return;
-    }
-    if (comUser->currentCode().isEmpty()) {
-        msg::info(QStringLiteral("请选择装机顾问！"));
-        return;
-    }
-    if (comCk->currentCode().isEmpty()) {
-        msg::info(QStringLiteral("请选择仓库！"));
-        return;
-    }
+    desk::SheetForm f = form();
+    // Checked before the settlement asks anything.
+    if (!attempt([&] { desk::sheetInput(f); })) return;
     // A number stored meanwhile by a program that does not reserve its numbers is left first.
     bool moved = false;
     if (!attempt([&] { moved = desk::leaveTakenNumber(draft_); })) return;
     if (moved) reloadSheet();
     const double due = desk::sheetDue(sheet());
-    double settled = 0;
-    if (!SettlementDialog::settle(due, &settled)) return;
-
-    desk::SheetHeader h;
-    h.customerSn = customerSn;
-    h.customerName = tkh->text();
-    h.warehouseSn = comCk->currentCode();
-    h.staffSn = comUser->currentCode();
-    h.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    h.account = comYhzh->currentText();
-    h.note = tnote->text();
-    h.settled = settled;
+    if (!SettlementDialog::settle(due, &f.settled)) return;
+    const desk::SheetHeader h = desk::sheetInput(f);
     const bool stockTest = desk::stockTestApplies(login());
     if (!attempt([&] {
             desk::finishSheet(draft_, h, hold ? desk::SheetEnd::Hold : desk::SheetEnd::Submit, stockTest, login());
@@ -394,6 +371,19 @@ void SheetWindow::btn_ZhtjClick() {
         return;
     }
     initValue();
+}
+
+desk::SheetForm SheetWindow::form() const {
+    desk::SheetForm f;
+    f.lineCount = cxGrid1View->rowCount();
+    f.customerSn = customerSn;
+    f.customerName = tkh->text();
+    f.staffSn = comUser->currentCode();
+    f.warehouseSn = comCk->currentCode();
+    f.date = dateCg->date();
+    f.account = comYhzh->currentText();
+    f.note = tnote->text();
+    return f;
 }
 
 bool SheetWindow::fillReport(Report& report) {
@@ -447,7 +437,7 @@ void SheetWindow::deleteCustomer() {
     const QString sn = RzPanelKh->grid->currentText(QStringLiteral("kh_sn"));
     if (sn.isEmpty()) return;
     if (!attempt([&] { checkPartnerDeletable(PartnerKind::Customer, sn); })) return;
-    if (!msg::ask(QStringLiteral("您确定要删除当前客户吗！"), msg::Answer::No)) return;
+    if (!msg::ask(partnerInfo(PartnerKind::Customer).deleteQuestion, msg::Answer::No)) return;
     attempt([&] { deletePartner(PartnerKind::Customer, sn); });
     RzPanelKh->reload();
 }

@@ -4,6 +4,7 @@
 // rows are this operator's working rows under that number. Holding or submitting it starts the
 // next sheet.
 
+#include "engine/assemblydesk/DeskPosting.h"
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/documents/DocumentDraft.h"
 #include "ui/JxcDialog.h"
@@ -69,6 +70,8 @@ public:
     // The next sheet after a submission or hold: the default template with zero values.
     void initValue();
     desk::RowsOf sheet() const;
+    // What the window shows, as desk::sheetInput() takes it (the settlement not yet in).
+    desk::SheetForm form() const;
     const DocumentDraft& draft() const { return draft_; }
     // Reads the sheet's rows again; keeps the current line.
     void reloadSheet();

@@ -115,10 +115,8 @@ TemplateManager::TemplateManager(QWidget* parent) : QueryWindow(parent, QStringL
 }
 
 void TemplateManager::openFor(std::function<void(const QString&)> import) {
-    auto* w = WindowRegistry::windowAs<TemplateManager>(QStringLiteral("TF_Mbgl"));
-    if (!w) return;
-    w->import_ = std::move(import);
-    WindowRegistry::showModal(QStringLiteral("TF_Mbgl"));
+    WindowRegistry::open<TemplateManager>(QStringLiteral("TF_Mbgl"),
+                                          [&](TemplateManager& w) { w.import_ = std::move(import); });
 }
 
 void TemplateManager::FormActivate() {
@@ -169,10 +167,7 @@ void TemplateManager::btn_ModiClick() {
 void TemplateManager::btn_DeleClick() {
     if (grid->rowCount() == 0) return;
     const QString n = currentNumber();
-    if (n == desk::kBuiltInTemplate) {
-        msg::info(QStringLiteral("系统默认模板不能删除！"));
-        return;
-    }
+    if (!attempt([&] { desk::checkTemplateDeletable(n); })) return;
     if (!msg::ask(QStringLiteral("您确定要删除该模板信息吗！"), msg::Answer::No)) return;
     attempt([&] { desk::deleteTemplate(n); });
     runQuery();
@@ -255,8 +250,8 @@ TemplatePropsDialog::TemplatePropsDialog(QWidget* parent) : EditDialog(parent) {
     chkMr = new QCheckBox(QStringLiteral("设置为当前操作员的默认模板"), this);
     body->addWidget(chkGy);
     body->addWidget(chkMr);
-    addRequired(tname, QStringLiteral("模板名称必须填写！"));
-    addRequired(tnote, QStringLiteral("模板说明必须填写！"));
+    addEngineCheck([this] { desk::checkTemplateName(tname->text()); }, tname);
+    addEngineCheck([this] { desk::checkTemplateNote(tnote->text()); }, tnote);
     resize(520, 260);
 }
 
@@ -270,33 +265,40 @@ desk::TemplateProps TemplatePropsDialog::props() const {
 }
 
 void TemplatePropsDialog::openNew(std::function<QString(const desk::TemplateProps&)> create) {
-    auto* d = WindowRegistry::windowAs<TemplatePropsDialog>(QStringLiteral("TF_Mbgl_Add"));
-    if (!d) return;
-    d->tname->clear();
-    d->tnote->clear();
-    d->chkGy->setChecked(true);
-    d->chkMr->setChecked(false);
-    d->save_ = [create = std::move(create)](const desk::TemplateProps& p) {
-        const QString n = create(p);
-        msg::info(QStringLiteral("模板创建成功！"));
-        return n;
-    };
-    WindowRegistry::showModal(QStringLiteral("TF_Mbgl_Add"));
+    desk::TemplateProps fresh;
+    fresh.isPublic = true;
+    fresh.isDefault = false;
+    WindowRegistry::open<TemplatePropsDialog>(QStringLiteral("TF_Mbgl_Add"), [&](TemplatePropsDialog& d) {
+        d.start(fresh, [create = std::move(create)](const desk::TemplateProps& p) {
+            const QString n = create(p);
+            msg::info(QStringLiteral("模板创建成功！"));
+            return n;
+        });
+    });
 }
 
 void TemplatePropsDialog::openEdit(const QString& number, std::function<void(const desk::TemplateProps&)> save) {
-    auto* d = WindowRegistry::windowAs<TemplatePropsDialog>(QStringLiteral("TF_Mbgl_Modi2"));
-    if (!d) return;
     const Rows h = desk::templateHeader(number);
-    d->tname->setText(h.text(0, QStringLiteral("mb_name")));
-    d->tnote->setText(h.text(0, QStringLiteral("mb_note")));
-    d->chkGy->setChecked(isTrue(h.text(0, QStringLiteral("mb_gy"))));
-    d->chkMr->setChecked(isTrue(h.text(0, QStringLiteral("mb_mr"))));
-    d->save_ = [number, save = std::move(save)](const desk::TemplateProps& p) {
-        save(p);
-        return number;
-    };
-    WindowRegistry::showModal(QStringLiteral("TF_Mbgl_Modi2"));
+    desk::TemplateProps shown;
+    shown.name = h.text(0, QStringLiteral("mb_name"));
+    shown.note = h.text(0, QStringLiteral("mb_note"));
+    shown.isPublic = isTrue(h.text(0, QStringLiteral("mb_gy")));
+    shown.isDefault = isTrue(h.text(0, QStringLiteral("mb_mr")));
+    WindowRegistry::open<TemplatePropsDialog>(QStringLiteral("TF_Mbgl_Modi2"), [&](TemplatePropsDialog& d) {
+        d.start(shown, [number, save = std::move(save)](const desk::TemplateProps& p) {
+            save(p);
+            return number;
+        });
+    });
+}
+
+void TemplatePropsDialog::start(const desk::TemplateProps& shown,
+                                std::function<QString(const desk::TemplateProps&)> save) {
+    tname->setText(shown.name);
+    tnote->setText(shown.note);
+    chkGy->setChecked(shown.isPublic);
+    chkMr->setChecked(shown.isDefault);
+    save_ = std::move(save);
 }
 
 QString TemplatePropsDialog::save() { return save_ ? save_(props()) : QString(); }
@@ -348,18 +350,20 @@ TemplateEditor::TemplateEditor(QWidget* parent) : JxcDialog(parent) {
 }
 
 void TemplateEditor::openFor(const QString& number, std::function<void()> after) {
-    auto* w = WindowRegistry::windowAs<TemplateEditor>(QStringLiteral("TF_Mbgl_Modi"));
-    if (!w) return;
-    w->rows_ = {number, login().operatorName};
-    w->after_ = std::move(after);
+    WindowRegistry::open<TemplateEditor>(QStringLiteral("TF_Mbgl_Modi"),
+                                         [&](TemplateEditor& w) { w.start(number, std::move(after)); });
+}
+
+void TemplateEditor::start(const QString& number, std::function<void()> after) {
+    rows_ = {number, login().operatorName};
+    after_ = std::move(after);
     const Rows h = desk::templateHeader(number);
-    w->gldjh->setText(number);
-    w->lblName->setText(h.text(0, QStringLiteral("mb_name")));
-    w->lblTotal->setText(moneyText(h.number(0, QStringLiteral("mb_hjje"))));
-    attempt([&] { desk::openTemplateForEditing(w->rows_); });
-    w->cells->reloadWarranties();
-    w->reload();
-    WindowRegistry::showModal(QStringLiteral("TF_Mbgl_Modi"));
+    gldjh->setText(number);
+    lblName->setText(h.text(0, QStringLiteral("mb_name")));
+    lblTotal->setText(moneyText(h.number(0, QStringLiteral("mb_hjje"))));
+    attempt([&] { desk::openTemplateForEditing(rows_); });
+    cells->reloadWarranties();
+    reload();
 }
 
 qint64 TemplateEditor::currentId() const { return cxGrid1View->currentText(QStringLiteral("id")).toLongLong(); }
@@ -454,18 +458,20 @@ void SlotEditor::cancel() {
 }
 
 void SlotEditor::openFor(const desk::RowsOf& rows, std::function<void()> after) {
-    auto* w = WindowRegistry::windowAs<SlotEditor>(QStringLiteral("TF_Mbgl_Addpj"));
-    if (!w) return;
-    w->rows_ = rows;
-    w->after_ = std::move(after);
-    w->tree->reload();
-    w->tree->setCurrentIndex({});
+    WindowRegistry::open<SlotEditor>(QStringLiteral("TF_Mbgl_Addpj"),
+                                     [&](SlotEditor& w) { w.start(rows, std::move(after)); });
+}
+
+void SlotEditor::start(const desk::RowsOf& rows, std::function<void()> after) {
+    rows_ = rows;
+    after_ = std::move(after);
+    tree->reload();
+    tree->setCurrentIndex({});
     // The parts' class opens unfolded; nothing is chosen until a class is clicked.
     const QList<QStandardItem*> parts =
-        w->tree->classModel()->findItems(QStringLiteral("电脑配件"), Qt::MatchFixedString | Qt::MatchRecursive);
-    if (!parts.isEmpty()) w->tree->expandRecursively(parts.first()->index());
-    w->reload();
-    WindowRegistry::showModal(QStringLiteral("TF_Mbgl_Addpj"));
+        tree->classModel()->findItems(QStringLiteral("电脑配件"), Qt::MatchFixedString | Qt::MatchRecursive);
+    if (!parts.isEmpty()) tree->expandRecursively(parts.first()->index());
+    reload();
 }
 
 void SlotEditor::reload() { grid->setRows(desk::sheetRows(rows_)); }

@@ -90,6 +90,8 @@ protected:
     QString save() override;
 
 private:
+    // Shows the properties; `save` writes them and returns the template's number.
+    void start(const desk::TemplateProps& shown, std::function<QString(const desk::TemplateProps&)> save);
     std::function<QString(const desk::TemplateProps&)> save_;
 };
 
@@ -125,6 +127,7 @@ protected:
     void reject() override;
 
 private:
+    void start(const QString& number, std::function<void()> after);
     qint64 currentId() const;
     desk::RowsOf rows_;
     std::function<void()> after_;
@@ -152,6 +155,7 @@ protected:
     void cancel() override;
 
 private:
+    void start(const desk::RowsOf& rows, std::function<void()> after);
     desk::RowsOf rows_;
     std::function<void()> after_;
 };

@@ -124,6 +124,10 @@ public:
     }
     ~NativeResult() override { sqlite3_finalize(stmt_); }
     int values() const { return values_; }
+    sqlite3_stmt* statement() const { return stmt_; }
+    // Whether run() stopped on a first row that has not been read yet.
+    bool firstRowWaiting() const { return row_ && at() == QSql::BeforeFirstRow; }
+    QSqlError stepError(int rc) const { return error(rc); }
 
     // Runs the bound statement up to its first row (or its end).
     void run(const QString& sql) {
@@ -362,7 +366,7 @@ void clearStatementCache() { statementCache().clear(); }
 
 // Runs a statement of the main connection through the cache. The caller reads what it needs and
 // calls finish(), so no statement stays open between calls.
-QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) {
+CachedStatement& runCached(const QString& sql, const SqlParams& params) {
     // The cache is emptied whenever the main connection opens or closes, so a statement found in it
     // belongs to the open connection and the connection lookup is needed only to prepare a new one.
     std::unordered_map<QString, CachedStatement>& cache = statementCache();
@@ -393,8 +397,10 @@ QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) {
     QSqlQuery& q = it->second.query;
     params.bindTo(q);
     it->second.result->run(sql);
-    return q;
+    return it->second;
 }
+
+QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) { return runCached(sql, params).query; }
 
 QString firstField(QSqlQuery& q) {
     if (!q.next()) return QString();
@@ -506,8 +512,11 @@ void SqlParams::bindTo(QSqlQuery& q) const {
 int Rows::columnIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
 
 QVariant Rows::value(int row, int col) const {
-    if (row < 0 || row >= rows_.size() || col < 0 || col >= columns_.size()) return {};
-    return rows_.at(row).at(col);
+    if (row < 0 || row >= rowCount_ || col < 0 || col >= columns_.size()) return {};
+    const qsizetype cell = qsizetype(row) * columns_.size() + col;
+    // A null read from the database comes back as the driver gives it: a null text.
+    if (cells_.isNull(cell)) return QVariant(QMetaType::fromType<QString>());
+    return cells_.value(cell);
 }
 
 QVariant Rows::value(int row, const QString& col) const {
@@ -529,15 +538,19 @@ QString Rows::text(int row, const QString& col) const {
 
 double Rows::number(int row, const QString& col) const { return value(row, col).toDouble(); }
 
+void Rows::addColumn(const QString& name, bool bit) {
+    if (!index_.contains(name.toLower())) index_.insert(name.toLower(), int(columns_.size()));
+    columns_ << name;
+    bitColumn_ << bit;
+}
+
 Rows Rows::fromValues(const QStringList& columns, const QVector<QVector<QVariant>>& values) {
     Rows r;
-    r.columns_ = columns;
-    r.bitColumn_.fill(false, columns.size());
-    for (int i = 0; i < columns.size(); ++i)
-        if (!r.index_.contains(columns.at(i).toLower())) r.index_.insert(columns.at(i).toLower(), i);
-    for (QVector<QVariant> row : values) {
-        row.resize(columns.size());
-        r.rows_ << row;
+    for (const QString& c : columns) r.addColumn(c, false);
+    r.cells_.reserve(qsizetype(values.size()) * columns.size());
+    for (const QVector<QVariant>& row : values) {
+        for (qsizetype i = 0; i < columns.size(); ++i) r.cells_.appendExact(i < row.size() ? row.at(i) : QVariant());
+        ++r.rowCount_;
     }
     return r;
 }
@@ -545,16 +558,10 @@ Rows Rows::fromValues(const QStringList& columns, const QVector<QVector<QVariant
 Rows readRows(QSqlQuery& q) {
     Rows r;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        r.columns_ << rec.fieldName(i);
-        r.bitColumn_ << (rec.field(i).metaType().id() == QMetaType::Bool);
-        if (!r.index_.contains(rec.fieldName(i).toLower())) r.index_.insert(rec.fieldName(i).toLower(), i);
-    }
+    for (int i = 0; i < rec.count(); ++i) r.addColumn(rec.fieldName(i), rec.field(i).metaType().id() == QMetaType::Bool);
     while (q.next()) {
-        QVector<QVariant> row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) row << q.value(i);
-        r.rows_ << row;
+        for (int i = 0; i < rec.count(); ++i) r.cells_.appendExact(q.value(i));
+        ++r.rowCount_;
     }
     return r;
 }
@@ -914,13 +921,50 @@ int execSQL(const QString& sql, const SqlParams& params) {
     return n;
 }
 
+// Reads a statement of the cache straight from SQLite into compact cells: the same values the
+// driver's rows give (qlonglong, double, text, null text, bytes), without a QVariant per cell.
+class RowsReader {
+public:
+    static Rows read(NativeResult& result, const QSqlRecord& record, const QString& sql) {
+        Rows r;
+        for (int i = 0; i < record.count(); ++i)
+            r.addColumn(record.fieldName(i), record.field(i).metaType().id() == QMetaType::Bool);
+        sqlite3_stmt* stmt = result.statement();
+        const int n = int(record.count());
+        bool row = result.firstRowWaiting();
+        while (row) {
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER: r.cells_.appendInt(sqlite3_column_int64(stmt, i)); break;
+                case SQLITE_FLOAT: r.cells_.appendReal(sqlite3_column_double(stmt, i)); break;
+                case SQLITE_NULL: r.cells_.appendNull(); break;
+                case SQLITE_BLOB:
+                    r.cells_.appendExact(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                                    sqlite3_column_bytes(stmt, i)));
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                    r.cells_.appendUtf8(text, sqlite3_column_bytes(stmt, i));
+                }
+                }
+            }
+            ++r.rowCount_;
+            const int rc = sqlite3_step(stmt);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError::fromDriver(result.stepError(rc), sql);
+            row = rc == SQLITE_ROW;
+        }
+        return r;
+    }
+};
+
 Rows openSelect(const QString& sql, const SqlParams& params) {
-    QSqlQuery& q = cachedStatement(sql, params);
-    Rows r = readRows(q);
-    const QSqlError error = q.lastError();
-    q.finish();
-    if (error.isValid()) throw DbError::fromDriver(error, sql);
-    return r;
+    CachedStatement& c = runCached(sql, params);
+    // The statement is reset whatever happens, so none stays open between calls.
+    struct Finish {
+        QSqlQuery& q;
+        ~Finish() { q.finish(); }
+    } finish{c.query};
+    return RowsReader::read(*c.result, c.query.record(), sql);
 }
 
 QSqlQuery openQuery(const QString& sql, const SqlParams& params) {

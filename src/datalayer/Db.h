@@ -2,6 +2,8 @@
 // The one connection to the shop database and the query helpers every window uses.
 // Values are always bound: user text never becomes part of SQL text.
 
+#include "datalayer/CellStore.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -81,8 +83,8 @@ class Rows {
 public:
     // Rows made in memory rather than read: figures the engine computes, lines a window holds.
     static Rows fromValues(const QStringList& columns, const QVector<QVector<QVariant>>& values);
-    int count() const { return int(rows_.size()); }
-    bool isEmpty() const { return rows_.isEmpty(); }
+    int count() const { return rowCount_; }
+    bool isEmpty() const { return rowCount_ == 0; }
     const QStringList& columns() const { return columns_; }
     int columnIndex(const QString& name) const;  // -1 when absent
     bool isBitColumn(int col) const { return col >= 0 && col < bitColumn_.size() && bitColumn_.at(col); }
@@ -92,6 +94,8 @@ public:
     QString text(int row, int col) const;
     QString text(int row, const QString& col) const;
     double number(int row, const QString& col) const;
+    // Every cell, row by row (columns().size() a row): a grid shares them without a copy.
+    const CellStore& cells() const { return cells_; }
 
     // Cursor style for code that walks the rows.
     bool eof() const { return cursor_ >= count(); }
@@ -103,18 +107,14 @@ public:
 
 private:
     friend Rows readRows(QSqlQuery& q);
+    friend class RowsReader;
+    void addColumn(const QString& name, bool bit);
 
-    // A long result read in two steps: `index` gives every row with its key and the fields a list
-    // filters and sums over; `page` the full rows of some keys, read as they are shown.
-    struct PagedRows {
-        QString keyField;
-        std::function<Rows()> index;
-        std::function<Rows(const QStringList& keys)> page;
-    };
     QStringList columns_;
     QVector<bool> bitColumn_;
     QHash<QString, int> index_;
-    QVector<QVector<QVariant>> rows_;
+    CellStore cells_;
+    int rowCount_ = 0;
     int cursor_ = 0;
 };
 

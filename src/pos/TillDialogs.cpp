@@ -34,11 +34,6 @@ namespace jxc {
 
 namespace {
 
-template <class T>
-T* registered(const char* name) {
-    return WindowRegistry::windowAs<T>(QString::fromLatin1(name));
-}
-
 QLineEdit* digitsBox(QWidget* parent, int length) {
     auto* box = new QLineEdit(parent);
     box->setMaxLength(length);
@@ -98,11 +93,11 @@ TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
 }
 
 void TillPaymentDialog::open(DocumentDraft& sale, const till::SaleContext& context, Paid paid) {
-    auto* d = registered<TillPaymentDialog>("TF_Posxs_Fk");
-    d->sale_ = &sale;
-    d->context_ = context;
-    d->paid_ = std::move(paid);
-    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Fk"));
+    WindowRegistry::open<TillPaymentDialog>(QStringLiteral("TF_Posxs_Fk"), [&](TillPaymentDialog& d) {
+        d.sale_ = &sale;
+        d.context_ = context;
+        d.paid_ = std::move(paid);
+    });
 }
 
 void TillPaymentDialog::FormActivate() {
@@ -195,13 +190,16 @@ RoundingOffDialog::RoundingOffDialog(QWidget* parent) : JxcDialog(parent) {
 }
 
 void RoundingOffDialog::open(double due, std::function<void(double)> accepted) {
-    auto* d = registered<RoundingOffDialog>("TF_Posxs_Ml");
-    d->due_ = due;
-    d->accepted_ = std::move(accepted);
-    d->fkje->setText(moneyText(due));
-    d->tmlje->setText(QStringLiteral("0"));
-    d->tmlje->selectAll();
-    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Ml"));
+    WindowRegistry::open<RoundingOffDialog>(QStringLiteral("TF_Posxs_Ml"),
+                                            [&](RoundingOffDialog& d) { d.prepare(due, std::move(accepted)); });
+}
+
+void RoundingOffDialog::prepare(double due, std::function<void(double)> accepted) {
+    due_ = due;
+    accepted_ = std::move(accepted);
+    fkje->setText(moneyText(due));
+    tmlje->setText(QStringLiteral("0"));
+    tmlje->selectAll();
 }
 
 void RoundingOffDialog::confirm() {
@@ -238,8 +236,8 @@ MemberDialog::MemberDialog(QWidget* parent) : JxcDialog(parent) {
 }
 
 void MemberDialog::open(std::function<void(const std::optional<till::Member>&)> chosen) {
-    registered<MemberDialog>("TF_Posxs_SeleHy")->chosen_ = std::move(chosen);
-    WindowRegistry::showModal(QStringLiteral("TF_Posxs_SeleHy"));
+    WindowRegistry::open<MemberDialog>(QStringLiteral("TF_Posxs_SeleHy"),
+                                       [&](MemberDialog& d) { d.chosen_ = std::move(chosen); });
 }
 
 void MemberDialog::FormActivate() {
@@ -315,8 +313,8 @@ HeldSalesWindow::HeldSalesWindow(QWidget* parent) : JxcDialog(parent) {
 }
 
 void HeldSalesWindow::open(std::function<void(const QString&)> recall) {
-    registered<HeldSalesWindow>("TF_Posxs_Jg")->recall_ = std::move(recall);
-    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Jg"));
+    WindowRegistry::open<HeldSalesWindow>(QStringLiteral("TF_Posxs_Jg"),
+                                          [&](HeldSalesWindow& w) { w.recall_ = std::move(recall); });
 }
 
 void HeldSalesWindow::FormActivate() {
@@ -413,8 +411,7 @@ TillLockWindow::TillLockWindow(QWidget* parent) : JxcDialog(parent) {
 }
 
 void TillLockWindow::lockTill() {
-    registered<TillLockWindow>("TF_PosXs_Lock")->locked_ = true;
-    WindowRegistry::showModal(QStringLiteral("TF_PosXs_Lock"));
+    WindowRegistry::open<TillLockWindow>(QStringLiteral("TF_PosXs_Lock"), [](TillLockWindow& w) { w.locked_ = true; });
 }
 
 void TillLockWindow::FormActivate() {
@@ -494,9 +491,8 @@ HandOverWindow::HandOverWindow(QWidget* parent) : JxcDialog(parent) {
 }
 
 void HandOverWindow::open(std::function<void()> confirmed) {
-    auto* w = registered<HandOverWindow>("TF_Posxs_Hb");
-    w->confirmed_ = std::move(confirmed);
-    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Hb"));
+    WindowRegistry::open<HandOverWindow>(QStringLiteral("TF_Posxs_Hb"),
+                                         [&](HandOverWindow& w) { w.confirmed_ = std::move(confirmed); });
 }
 
 void HandOverWindow::FormActivate() {

@@ -69,6 +69,7 @@ public:
     QPushButton* btnSave = nullptr;
 
 private:
+    void prepare(double due, std::function<void(double)> accepted);
     double due_ = 0;
     std::function<void(double)> accepted_;
 };

@@ -38,11 +38,6 @@ namespace jxc {
 
 namespace {
 
-template <class T>
-T* registered(const char* name) {
-    return WindowRegistry::windowAs<T>(QString::fromLatin1(name));
-}
-
 // Boxes that take codes: the characters 33 to 47, 63 and 64 are dropped as they are typed.
 QLineEdit* codeBox(QWidget* parent) {
     auto* box = new QLineEdit(parent);
@@ -87,10 +82,10 @@ SupervisorDialog::SupervisorDialog(QWidget* parent) : JxcDialog(parent) {
 }
 
 void SupervisorDialog::authorise(const QString& caption, std::function<void(const till::Supervisor&)> authorised) {
-    auto* d = registered<SupervisorDialog>("TF_Posxs_Login");
-    d->setWindowTitle(caption);
-    d->authorised_ = std::move(authorised);
-    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Login"));
+    WindowRegistry::open<SupervisorDialog>(QStringLiteral("TF_Posxs_Login"), [&](SupervisorDialog& d) {
+        d.setWindowTitle(caption);
+        d.authorised_ = std::move(authorised);
+    });
 }
 
 void SupervisorDialog::FormActivate() {
@@ -138,8 +133,8 @@ TillCashDialog::TillCashDialog(till::CashDirection direction, QWidget* parent)
 
 void TillCashDialog::open(till::CashDirection direction, const QString& supervisor) {
     const char* name = direction == till::CashDirection::In ? "TF_Posxs_Rk" : "TF_Posxs_Ck";
-    registered<TillCashDialog>(name)->supervisor_ = supervisor;
-    WindowRegistry::showModal(QString::fromLatin1(name));
+    WindowRegistry::open<TillCashDialog>(QString::fromLatin1(name),
+                                         [&](TillCashDialog& d) { d.supervisor_ = supervisor; });
 }
 
 void TillCashDialog::FormActivate() {
@@ -339,12 +334,15 @@ RefundDialog::RefundDialog(QWidget* parent) : JxcDialog(parent) {
 }
 
 void RefundDialog::open(double total, double proposed, std::function<void(double)> confirmed) {
-    auto* d = registered<RefundDialog>("TF_Posxs_Thje");
-    d->confirmed_ = std::move(confirmed);
-    d->pos_zje->setText(moneyText(total));
-    d->tthje->setText(moneyText(proposed));
-    d->tthje->selectAll();
-    WindowRegistry::showModal(QStringLiteral("TF_Posxs_Thje"));
+    WindowRegistry::open<RefundDialog>(QStringLiteral("TF_Posxs_Thje"),
+                                       [&](RefundDialog& d) { d.prepare(total, proposed, std::move(confirmed)); });
+}
+
+void RefundDialog::prepare(double total, double proposed, std::function<void(double)> confirmed) {
+    confirmed_ = std::move(confirmed);
+    pos_zje->setText(moneyText(total));
+    tthje->setText(moneyText(proposed));
+    tthje->selectAll();
 }
 
 void RefundDialog::confirm() {
@@ -411,8 +409,8 @@ GiftExchangeWindow::GiftExchangeWindow(QWidget* parent) : JxcDialog(parent) {
 }
 
 void GiftExchangeWindow::open(const QString& memberCard) {
-    registered<GiftExchangeWindow>("TF_Dhzp")->presetCard_ = memberCard;
-    WindowRegistry::showModal(QStringLiteral("TF_Dhzp"));
+    WindowRegistry::open<GiftExchangeWindow>(QStringLiteral("TF_Dhzp"),
+                                             [&](GiftExchangeWindow& w) { w.presetCard_ = memberCard; });
 }
 
 void GiftExchangeWindow::FormActivate() {
@@ -432,9 +430,8 @@ void GiftExchangeWindow::FormActivate() {
 }
 
 void GiftExchangeWindow::findMember() {
-    const std::optional<till::Member> m = till::memberByCard(thybh->text());
-    if (!m) {
-        msg::info(QStringLiteral("该会员编号不存在！"));
+    std::optional<till::Member> m;
+    if (!attempt([&] { m = till::giftMember(thybh->text()); })) {
         thybh->clear();
         thybh->setFocus();
         return;
@@ -490,10 +487,7 @@ void GiftExchangeWindow::deleteLine() {
 void GiftExchangeWindow::changeQuantity(double quantity) {
     const int i = grid->currentRow();
     if (i < 0) return;
-    if (!(quantity > 0) || qRound64(quantity) != quantity) {
-        msg::info(QStringLiteral("数量必须大于0！"));
-        return;
-    }
+    if (!attempt([&] { till::checkGiftQuantity(quantity); })) return;
     exchange_.lines[i].quantity = quantity;
     showLines();
 }
@@ -581,8 +575,8 @@ KeySettingsWindow::KeySettingsWindow(QWidget* parent) : JxcDialog(parent) {
 }
 
 void KeySettingsWindow::open(std::function<void()> closed) {
-    registered<KeySettingsWindow>("TF_PosKey")->closed_ = std::move(closed);
-    WindowRegistry::showModal(QStringLiteral("TF_PosKey"));
+    WindowRegistry::open<KeySettingsWindow>(QStringLiteral("TF_PosKey"),
+                                            [&](KeySettingsWindow& w) { w.closed_ = std::move(closed); });
 }
 
 void KeySettingsWindow::FormActivate() {

@@ -109,6 +109,7 @@ public:
     QLineEdit* tthje = nullptr;
 
 private:
+    void prepare(double total, double proposed, std::function<void(double)> confirmed);
     std::function<void(double)> confirmed_;
 };
 

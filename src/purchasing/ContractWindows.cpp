@@ -245,7 +245,7 @@ void ContractWindow::btnAddClick() {
         showLevel1(kindOf());
         return;
     }
-    ContractDialog::open(false, position_);
+    ContractDialog::open(sideOf(kindOf()), position_.mid(2), QString());
     showLevel2(kindOf(), position_.mid(2));
 }
 
@@ -260,7 +260,7 @@ void ContractWindow::btnModiClick() {
         showLevel1(kindOf());
         return;
     }
-    ContractDialog::open(true, kindOf() + item->data(0, NumberRole).toString());
+    ContractDialog::open(sideOf(kindOf()), QString(), item->data(0, NumberRole).toString());
     position_.endsWith(QLatin1String("all")) ? showSearchResult() : showLevel2(kindOf(), position_.mid(2));
 }
 
@@ -325,20 +325,18 @@ ContractDialog::ContractDialog(bool modify, QWidget* parent) : JxcDialog(parent)
     bindKey(Qt::Key_F5, [this] { btnOkClick(); });
 }
 
-bool ContractDialog::open(bool modify, const QString& key, const std::function<void(ContractDialog*)>& before) {
-    const QString cls = modify ? QStringLiteral("TF_Htgl_Modi") : QStringLiteral("TF_Htgl_Add");
-    auto* dialog = WindowRegistry::windowAs<ContractDialog>(cls);
-    if (!dialog) return false;
-    dialog->key_ = key;
-    if (before) before(dialog);
-    WindowRegistry::showModal(cls);
-    return true;
+void ContractDialog::open(ContractSide side, const QString& partnerSn, const QString& htSn,
+                          std::function<void()> saved) {
+    const bool modify = !htSn.isEmpty();
+    WindowRegistry::open<ContractDialog>(modify ? QStringLiteral("TF_Htgl_Modi") : QStringLiteral("TF_Htgl_Add"),
+                                         [&](ContractDialog& d) {
+                                             d.side_ = side;
+                                             d.code_ = modify ? htSn : partnerSn;
+                                             d.saved_ = std::move(saved);
+                                         });
 }
 
 void ContractDialog::FormActivate() {
-    const QString key = key_;
-    kind_ = key.left(2);
-    code_ = key.mid(2, 8);
     fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), QString(), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
     if (!modify_) {
@@ -347,7 +345,7 @@ void ContractDialog::FormActivate() {
         tpath->clear();
         return;
     }
-    const Rows r = contractRecord(sideOf(kind_), code_);
+    const Rows r = contractRecord(side_, code_);
     tdate->setDate(QDate::fromString(r.text(0, QStringLiteral("ht_rq")), QStringLiteral("yyyy-MM-dd")));
     tpath->setText(r.text(0, QStringLiteral("ht_path")));
     tname->setText(r.text(0, QStringLiteral("ht_name")));
@@ -355,18 +353,18 @@ void ContractDialog::FormActivate() {
 }
 
 bool ContractDialog::btnOkClick() {
-    if (tname->text().trimmed().isEmpty()) return msg::info(QStringLiteral("合同名称必须填写！")), false;
-    if (tpath->text().trimmed().isEmpty()) return msg::info(QStringLiteral("合同位置不能为空！")), false;
-    if (comUser->currentIndex() < 0) return msg::info(QStringLiteral("请选择经办人！")), false;
     Contract c;
-    c.side = sideOf(kind_);
+    c.side = side_;
     c.partnerSn = code_;
     c.name = tname->text();
     c.sourcePath = tpath->text().trimmed();
     c.staffSn = comUser->currentCode();
     c.date = tdate->date().toString(QStringLiteral("yyyy-MM-dd"));
     const bool ok = attempt([&] { modify_ ? modifyContract(c.side, code_, c) : void(addContract(c)); });
-    if (ok) accept();
+    if (ok) {
+        accept();
+        if (saved_) saved_();
+    }
     return ok;
 }
 

@@ -4,6 +4,7 @@
 // opened with the desktop's program; contracts added, changed and deleted through the contract
 // service, partners through their own dialogs. ContractDialog / TF_Htgl_Modi register one contract.
 
+#include "engine/purchasing/ContractService.h"
 #include "ui/JxcDialog.h"
 
 #include <functional>
@@ -62,14 +63,15 @@ private:
     QString position_ = QStringLiteral("0");
 };
 
-// 增加合同 / 修改合同 of a key: "gs" or "kh" followed by the partner code (add) or the contract
-// number (modify).
+// 增加合同 (TF_Htgl_Add) / 修改合同 (TF_Htgl_Modi) of a supplier's or customer's contract.
 class ContractDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit ContractDialog(bool modify, QWidget* parent = nullptr);
-    // Shows 增加合同 (`modify` false) or 修改合同 for the key; `dialog` gets the dialog before it shows.
-    static bool open(bool modify, const QString& key, const std::function<void(ContractDialog*)>& before = {});
+    // Shows 增加合同 of a contract of `partnerSn` (`htSn` empty) or 修改合同 of contract `htSn`;
+    // `saved` runs when it saves.
+    static void open(ContractSide side, const QString& partnerSn, const QString& htSn,
+                     std::function<void()> saved = {});
     void FormActivate() override;
 
     QLineEdit* tname = nullptr;
@@ -84,8 +86,9 @@ public:
 
 private:
     bool modify_;
-    QString key_;
-    QString kind_, code_;
+    ContractSide side_ = ContractSide::Supplier;
+    QString code_;  // the partner (add) or the contract (modify)
+    std::function<void()> saved_;
 };
 
 }  // namespace jxc

@@ -10,11 +10,10 @@ namespace jxc {
 PartnerDetailsCard::PartnerDetailsCard(QWidget* parent) : PartnerCard(QStringLiteral("往来单位信息"), parent) {}
 
 bool PartnerDetailsCard::showFor(PartnerKind kind, const QString& sn) {
-    auto* card = WindowRegistry::windowAs<PartnerDetailsCard>(QStringLiteral("TF_Cgth_Ghs"));
-    if (!card) return false;
-    card->kind_ = kind;
-    card->sn_ = sn;
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Ghs"));
+    WindowRegistry::open<PartnerDetailsCard>(QStringLiteral("TF_Cgth_Ghs"), [&](PartnerDetailsCard& card) {
+        card.kind_ = kind;
+        card.sn_ = sn;
+    });
     return true;
 }
 

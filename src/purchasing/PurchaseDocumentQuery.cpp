@@ -186,11 +186,12 @@ void PurchaseDocumentQuery::FormActivate() {
 }
 
 bool PurchaseDocumentQuery::openFromReturn(const std::optional<QString>& partner) {
-    auto* query = WindowRegistry::windowAs<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
-    if (!query) return false;
-    query->presetKey_ = partner;
-    query->handOverToOpenReturn(true);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth"));
+    PurchaseDocumentQuery* query = nullptr;
+    WindowRegistry::open<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"), [&](PurchaseDocumentQuery& q) {
+        q.presetKey_ = partner;
+        q.handOverToOpenReturn(true);
+        query = &q;
+    });
     query->handOverToOpenReturn(false);
     return true;
 }
@@ -278,8 +279,7 @@ bool PurchaseDocumentQuery::showReceipt(bool direct) {
 }
 
 void PurchaseDocumentQuery::handOver(const QString& receipt, qint64 lineId) {
-    auto* w = WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
-    if (!w || !w->takeOverReceipt(receipt, lineId)) return;
+    if (!WindowRegistry::get<PurchaseReturnWindow>(QStringLiteral("TF_Cgth")).takeOverReceipt(receipt, lineId)) return;
     if (handOverToOpenReturn_) {
         close();  // the open return window takes over
         return;
@@ -332,8 +332,7 @@ PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : Jx
     grid->addLayout(row, 4, 0, 1, 2);
     connect(btnOK, &QPushButton::clicked, this, &PurchaseDocumentFilterDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnGhs, &QPushButton::clicked, this,
-            [] { WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele")); });
+    connect(btnGhs, &QPushButton::clicked, this, [this] { SupplierChooser::chooseInto(tghs); });
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
@@ -343,8 +342,7 @@ void PurchaseDocumentFilterDialog::FormActivate() {
 }
 
 bool PurchaseDocumentFilterDialog::run(PeriodBar* period, QLineEdit* key, QString& warehouseSn, QString& operatorName) {
-    auto* dlg = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
-    if (!dlg) return false;
+    auto* dlg = &WindowRegistry::get<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
     WindowRegistry::showModal(QStringLiteral("TF_Cgth_Zdth_Search"));
     if (!dlg->confirmed()) return false;
     period->setRange(dlg->tdate1->date(), dlg->tdate2->date());
@@ -365,10 +363,11 @@ void PurchaseDocumentFilterDialog::btnOKClick() {
 SupplierChooser::SupplierChooser(QWidget* parent) : PartnerChooserDialog(PartnerKind::Supplier, parent) {
     setWindowTitle(QStringLiteral("选择供货商"));
     resize(640, 360);
-    target = [] {
-        auto* search = WindowRegistry::windowAs<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
-        return search ? search->tghs : nullptr;
-    };
+}
+
+void SupplierChooser::chooseInto(QLineEdit* box) {
+    WindowRegistry::open<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"),
+                                          [&](SupplierChooser& c) { c.target = [box] { return box; }; });
 }
 
 }  // namespace jxc

@@ -117,6 +117,8 @@ class SupplierChooser : public PartnerChooserDialog {
     Q_OBJECT
 public:
     explicit SupplierChooser(QWidget* parent = nullptr);
+    // Shows the list; the supplier chosen goes into `box`.
+    static void chooseInto(QLineEdit* box);
 };
 
 }  // namespace jxc

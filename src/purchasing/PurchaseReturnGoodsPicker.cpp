@@ -7,7 +7,6 @@
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "purchasing/PurchaseReturnLines.h"
 #include "ui/MessageService.h"
-#include "ui/WindowRegistry.h"
 
 #include <QPushButton>
 
@@ -55,12 +54,7 @@ void PurchaseReturnGoodsPicker::pickGoods(const QString& goodsSn) {
     PurchaseReturnLineDialog::open(goodsSn);
 }
 
-void PurchaseReturnGoodsPicker::modifyChosen(qint64 id) {
-    auto* dialog = WindowRegistry::windowAs<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"));
-    if (!dialog) return;
-    dialog->editPickedRow(id);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Modi"));
-}
+void PurchaseReturnGoodsPicker::modifyChosen(qint64 id) { PurchaseReturnLineEditDialog::openPickedRow(id); }
 
 void PurchaseReturnGoodsPicker::commitChosen() { addPickedToReturn(purchaseReturnNumber(), login().operatorName); }
 

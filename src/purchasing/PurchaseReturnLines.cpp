@@ -24,7 +24,7 @@ namespace {
 
 PurchaseReturnWindow* returnWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Cgth"))
-               ? WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"))
+               ? &WindowRegistry::get<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"))
                : nullptr;
 }
 
@@ -37,7 +37,7 @@ QString purchaseReturnNumber() {
 
 QString purchaseReturnWarehouseSn() {
     PurchaseReturnWindow* w = returnWindow();
-    return w ? w->comCk->currentCode() : QString();
+    return w ? w->warehouseSn() : QString();
 }
 
 QString purchaseReturnSupplierSn() {
@@ -54,10 +54,8 @@ PurchaseReturnLineDialog::PurchaseReturnLineDialog(QWidget* parent)
 }
 
 void PurchaseReturnLineDialog::open(const QString& goodsSn) {
-    auto* dialog = WindowRegistry::windowAs<PurchaseReturnLineDialog>(QStringLiteral("TF_Cgth_Sele"));
-    if (!dialog) return;
-    dialog->pickedSn_ = goodsSn;
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Sele"));
+    WindowRegistry::open<PurchaseReturnLineDialog>(QStringLiteral("TF_Cgth_Sele"),
+                                                   [&](PurchaseReturnLineDialog& d) { d.pickedSn_ = goodsSn; });
 }
 
 void PurchaseReturnLineDialog::FormActivate() {
@@ -77,13 +75,18 @@ PurchaseReturnLineEditDialog::PurchaseReturnLineEditDialog(QWidget* parent)
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 
-void PurchaseReturnLineEditDialog::editReturnLine(qint64 id) {
-    returnLine_ = true;
-    id_ = id;
+void PurchaseReturnLineEditDialog::openReturnLine(qint64 id) {
+    WindowRegistry::open<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"),
+                                                       [&](PurchaseReturnLineEditDialog& d) { d.edit(true, id); });
 }
 
-void PurchaseReturnLineEditDialog::editPickedRow(qint64 id) {
-    returnLine_ = false;
+void PurchaseReturnLineEditDialog::openPickedRow(qint64 id) {
+    WindowRegistry::open<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"),
+                                                       [&](PurchaseReturnLineEditDialog& d) { d.edit(false, id); });
+}
+
+void PurchaseReturnLineEditDialog::edit(bool returnLine, qint64 id) {
+    returnLine_ = returnLine;
     id_ = id;
 }
 

@@ -28,15 +28,16 @@ class PurchaseReturnLineEditDialog : public LineDialog {
     Q_OBJECT
 public:
     explicit PurchaseReturnLineEditDialog(QWidget* parent = nullptr);
-    // What the next showing edits: a line of the return being entered, or a picked row.
-    void editReturnLine(qint64 id);
-    void editPickedRow(qint64 id);
+    // Shows the dialog on a line of the return being entered, or on a picked row.
+    static void openReturnLine(qint64 id);
+    static void openPickedRow(qint64 id);
     void FormActivate() override;
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
+    void edit(bool returnLine, qint64 id);
     bool returnLine_ = true;
     qint64 id_ = 0;
 };

@@ -13,9 +13,9 @@
 #include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
-#include "ui/PartnerPanel.h"
 #include "purchasing/PurchaseDocumentQuery.h"
 #include "purchasing/PurchaseReturnLines.h"
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/DocumentForm.h"
@@ -24,6 +24,7 @@
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/PartnerPanel.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -276,10 +277,7 @@ bool PurchaseReturnWindow::saveDocument() {
 }
 
 void PurchaseReturnWindow::btnAddOldClick() {
-    if (tghs->text().trimmed().isEmpty()) {
-        msg::info(QStringLiteral("请选择供货商！"));
-        return;
-    }
+    if (!attempt([&] { requireReturnSupplier(tghs->text()); })) return;
     WindowRegistry::showModal(QStringLiteral("TF_Cgth_Add"));
     linesChanged();
     if (cxGrid->rowCount() > 0) comUser->setFocus();
@@ -292,10 +290,7 @@ void PurchaseReturnWindow::linesChanged() {
 
 void PurchaseReturnWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    auto* dialog = WindowRegistry::windowAs<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"));
-    if (!dialog) return;
-    dialog->editReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong());
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Modi"));
+    PurchaseReturnLineEditDialog::openReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong());
     linesChanged();
 }
 
@@ -305,11 +300,11 @@ void PurchaseReturnWindow::btnDelClick() {
 
 void PurchaseReturnWindow::btnZdthClick() {
     QDialog* browser = WindowRegistry::window(QStringLiteral("TF_Cgth_Zdth"));
-    if (!passes({{cxGrid->rowCount() > 0, QStringLiteral("请先保存本次的退货单据！")},
-                 {tghs->text().trimmed().isEmpty(), QStringLiteral("请选择供货商！")},
-                 {comCk->count() == 0, QStringLiteral("请选择仓库！")},
-                 {comUser->count() == 0, QStringLiteral("请选择经办人！")},
-                 {browser && browser->isVisible(),
+    if (!attempt([&] {
+            checkReturnOfReceiptStart({cxGrid->rowCount(), tghs->text(), comCk->count(), comUser->count()});
+        }))
+        return;
+    if (!passes({{browser && browser->isVisible(),
                   QStringLiteral("“采购单据查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！")}}))
         return;
     if (!PurchaseDocumentQuery::openFromReturn()) return;
@@ -329,6 +324,8 @@ void PurchaseReturnWindow::supplierChosen(const QString& sn, const QString& name
     supplierSn_ = sn;
     entry_.account.showPartner(sn != getDefaultGhsSn() ? sn : QString());
 }
+
+QString PurchaseReturnWindow::warehouseSn() const { return comCk->currentCode(); }
 
 void PurchaseReturnWindow::btnGhsModiClick() { RzPanelGhs->modifyPartner(); }
 

@@ -82,6 +82,8 @@ public:
     // for a return of its own).
     QString supplierSn() const { return supplierSn_; }
     QString sourceReceipt() const { return sourceReceipt_; }
+    // The warehouse the goods are returned from.
+    QString warehouseSn() const;
     void btnGhsModiClick();
     // Takes over the receipt's lines (all, or the receipt line `lineId`) as the return being
     // entered. False (with the message shown) when the receipt cannot be returned.

@@ -55,24 +55,15 @@ void registerPurchasingWindows() {
         [](PartnerKind kind, const QString& sn) { return PartnerDetailsCard::showFor(kind, sn); });
     open::install::contractEditor(
         [](PartnerKind kind, const QString& partnerSn, const QString& htSn, std::function<void()> saved) {
-            // The key: "gs" or "kh", then the partner or the contract.
-            const QString key = (kind == PartnerKind::Supplier ? QStringLiteral("gs") : QStringLiteral("kh")) +
-                                (htSn.isEmpty() ? partnerSn : htSn);
-            return ContractDialog::open(!htSn.isEmpty(), key, [&saved](ContractDialog* dialog) {
-                if (saved)
-                    QObject::connect(
-                        dialog, &QDialog::finished, dialog,
-                        [saved = std::move(saved)](int result) {
-                            if (result == QDialog::Accepted) saved();
-                        },
-                        Qt::SingleShotConnection);
-            });
+            ContractDialog::open(kind == PartnerKind::Supplier ? ContractSide::Supplier : ContractSide::Customer,
+                                 partnerSn, htSn, std::move(saved));
+            return true;
         });
     open::install::wholeReceiptReturn([](const QString& receipt) {
-        auto* w = WindowRegistry::windowAs<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
-        if (!w || !w->takeOverReceipt(receipt, 0)) return false;
+        auto& w = WindowRegistry::get<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
+        if (!w.takeOverReceipt(receipt, 0)) return false;
         // The return window that opened the account window holds the return as it is.
-        if (!w->isVisible()) WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
+        if (!w.isVisible()) WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
         return true;
     });
 }

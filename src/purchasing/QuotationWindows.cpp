@@ -316,13 +316,10 @@ void QuotationWindow::addQuote(QuotationSide side) {
 void QuotationWindow::modifyQuote(QuotationSide side) {
     const bool customer = side == QuotationSide::Customer;
     Grid* g = customer ? cxGrid1 : cxGrid2;
-    auto* modi = WindowRegistry::windowAs<QuotationPriceDialog>(QStringLiteral("TF_Bjgl_Modi"));
-    if (g->rowCount() == 0 || g->currentRow() < 0 || !modi) return;
-    modi->reprice(
-        customer ? QuotationPriceDialog::Row::CustomerQuotation : QuotationPriceDialog::Row::SupplierQuotation,
+    if (g->rowCount() == 0 || g->currentRow() < 0) return;
+    QuotationPriceDialog::openReprice(
+        side, customer ? QuotationPriceDialog::Row::CustomerQuotation : QuotationPriceDialog::Row::SupplierQuotation,
         g->currentText(QStringLiteral("id")).toLongLong(), g->currentText(QStringLiteral("g_sn")));
-    modi->lBj->setText(customer ? QStringLiteral("我方报价：") : QStringLiteral("供货商报价："));
-    WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Modi"));
     const int row = g->currentRow();
     customer ? searchCustomerQuotes() : searchSupplierQuotes();
     if (row < g->rowCount()) g->setCurrentRow(row);
@@ -352,13 +349,11 @@ bool QuotationWindow::printQuotes(QuotationSide side) {
 }
 
 void QuotationWindow::advancedSearch() {
-    auto* cx = WindowRegistry::windowAs<CustomerQuotationSearch>(QStringLiteral("TF_Bjgl_Cx"));
-    if (!cx) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Cx"));
-    if (!cx->confirmed()) return;
-    tname1->setText(cx->tKh->text());
-    staffFilter = cx->comUser->currentCode() == kExtraEntryCode ? QString() : cx->comUser->currentCode();
-    goodsFilter = cx->tspxx->text().trimmed();
+    const std::optional<CustomerQuotationSearch::Criteria> c = CustomerQuotationSearch::ask();
+    if (!c) return;
+    tname1->setText(c->customer);
+    staffFilter = c->staffSn;
+    goodsFilter = c->goods;
     searchCustomerQuotes();
 }
 
@@ -473,31 +468,15 @@ void QuotationGoodsPicker::choosePartyRow() {
     partyPanel->hide();
 }
 
-void QuotationGoodsPicker::pickGoods(const QString& goodsSn) {
-    auto* sele = WindowRegistry::windowAs<QuotationPriceDialog>(QStringLiteral("TF_Bjgl_Sele"));
-    if (!sele) return;
-    sele->price(goodsSn);
-    sele->lBj->setText(side_ == QuotationSide::Customer ? QStringLiteral("我方报价：")
-                                                        : QStringLiteral("供货商报价："));
-    WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Sele"));
-}
+void QuotationGoodsPicker::pickGoods(const QString& goodsSn) { QuotationPriceDialog::openPrice(side_, goodsSn); }
 
 void QuotationGoodsPicker::modifyChosen(qint64 id) {
-    auto* modi = WindowRegistry::windowAs<QuotationPriceDialog>(QStringLiteral("TF_Bjgl_Modi"));
-    if (!modi) return;
-    modi->reprice(QuotationPriceDialog::Row::Picked, id,
-                  pickedGoods(id, login().operatorName).text(0, QStringLiteral("g_sn")));
-    modi->lBj->setText(side_ == QuotationSide::Customer ? QStringLiteral("我方报价：")
-                                                        : QStringLiteral("供货商报价："));
-    WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Modi"));
+    QuotationPriceDialog::openReprice(side_, QuotationPriceDialog::Row::Picked, id,
+                                      pickedGoods(id, login().operatorName).text(0, QStringLiteral("g_sn")));
 }
 
 void QuotationGoodsPicker::commitChosen() {
-    const bool customer = side_ == QuotationSide::Customer;
-    refuseIf(tParty->text().trimmed().isEmpty(),
-             customer ? QStringLiteral("客户名称必须填写！") : QStringLiteral("供货商名称必须填写！"));
-    refuseIf(partySn.isEmpty(),
-             customer ? QStringLiteral("客户名称不正确，重新填写！") : QStringLiteral("供货商名称不正确，重新填写！"));
+    checkQuotationParty(side_, tParty->text(), partySn);
     saveQuotations(side_, partySn, comUser ? comUser->currentCode() : QString(), tnote->text(),
                    Clock::today().toString(QStringLiteral("yyyy-MM-dd")), login());
 }
@@ -550,16 +529,21 @@ QuotationPriceDialog::QuotationPriceDialog(bool modify, QWidget* parent) : JxcDi
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
-void QuotationPriceDialog::price(const QString& goodsSn) {
-    row_ = Row::Picked;
-    rowId_ = 0;
-    goodsSn_ = goodsSn;
+void QuotationPriceDialog::openPrice(QuotationSide side, const QString& goodsSn) {
+    WindowRegistry::open<QuotationPriceDialog>(
+        QStringLiteral("TF_Bjgl_Sele"), [&](QuotationPriceDialog& d) { d.price(side, Row::Picked, 0, goodsSn); });
 }
 
-void QuotationPriceDialog::reprice(Row row, qint64 id, const QString& goodsSn) {
+void QuotationPriceDialog::openReprice(QuotationSide side, Row row, qint64 id, const QString& goodsSn) {
+    WindowRegistry::open<QuotationPriceDialog>(QStringLiteral("TF_Bjgl_Modi"),
+                                               [&](QuotationPriceDialog& d) { d.price(side, row, id, goodsSn); });
+}
+
+void QuotationPriceDialog::price(QuotationSide side, Row row, qint64 id, const QString& goodsSn) {
     row_ = row;
     rowId_ = id;
     goodsSn_ = goodsSn;
+    lBj->setText(side == QuotationSide::Customer ? QStringLiteral("我方报价：") : QStringLiteral("供货商报价："));
 }
 
 void QuotationPriceDialog::FormActivate() {
@@ -656,6 +640,14 @@ void CustomerQuotationSearch::FormActivate() {
     cxGridKh->setRows(openKhList());
     RzPanel_Kh->hide();
     tKh->setFocus();
+}
+
+std::optional<CustomerQuotationSearch::Criteria> CustomerQuotationSearch::ask() {
+    auto& d = WindowRegistry::get<CustomerQuotationSearch>(QStringLiteral("TF_Bjgl_Cx"));
+    WindowRegistry::showModal(QStringLiteral("TF_Bjgl_Cx"));
+    if (!d.confirmed()) return std::nullopt;
+    return Criteria{d.tKh->text(), d.comUser->currentCode() == kExtraEntryCode ? QString() : d.comUser->currentCode(),
+                    d.tspxx->text().trimmed()};
 }
 
 void CustomerQuotationSearch::btnOkClick() {

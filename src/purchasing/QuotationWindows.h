@@ -8,6 +8,8 @@
 #include "ui/GoodsPicker.h"
 #include "ui/JxcDialog.h"
 
+#include <optional>
+
 class QCheckBox;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -141,14 +143,17 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // What the dialog prices when shown next: a goods being picked, or (the modify dialog) a
-    // picked row, a customer quotation or a supplier quotation of the goods, by id.
+    // What the modify dialog prices: a picked row, a customer quotation or a supplier quotation
+    // of the goods, by id.
     enum class Row { Picked, CustomerQuotation, SupplierQuotation };
-    void price(const QString& goodsSn);
-    void reprice(Row row, qint64 id, const QString& goodsSn);
+    // Shows TF_Bjgl_Sele for a goods being picked for quotations of the side.
+    static void openPrice(QuotationSide side, const QString& goodsSn);
+    // Shows TF_Bjgl_Modi on the row of the goods.
+    static void openReprice(QuotationSide side, Row row, qint64 id, const QString& goodsSn);
     void btnOKClick();
 
 private:
+    void price(QuotationSide side, Row row, qint64 id, const QString& goodsSn);
     bool modify_;
     Row row_ = Row::Picked;
     qint64 rowId_ = 0;
@@ -176,6 +181,14 @@ public:
     void btnOkClick();
     // Whether the last opening ended with 确定.
     bool confirmed() const { return confirmed_; }
+
+    struct Criteria {
+        QString customer;  // as typed or chosen
+        QString staffSn;   // "" for 所有报价人
+        QString goods;     // trimmed
+    };
+    // Shows the dialog; its criteria once 确定 is pressed, nothing when it is left.
+    static std::optional<Criteria> ask();
 
 private:
     bool confirmed_ = false;

@@ -10,6 +10,7 @@
 #include "purchasing/ReceiptSaveDialog.h"
 #include "ui/Attempt.h"
 #include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -63,6 +64,11 @@ ReceiptAuditDialog::ReceiptAuditDialog(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("单据备注："), group), 5, 0, Qt::AlignRight);
     g->addWidget(tnote, 5, 1, 1, 3);
     body->addWidget(group);
+}
+
+void ReceiptAuditDialog::open(const QString& number) {
+    WindowRegistry::open<ReceiptAuditDialog>(QStringLiteral("TF_Cgjh_Check"),
+                                             [&](ReceiptAuditDialog& d) { d.audit(number); });
 }
 
 void ReceiptAuditDialog::FormActivate() {

@@ -27,6 +27,8 @@ public:
     QLineEdit* tnote = nullptr;
 
     // The pending receipt the dialog shows next.
+    // Shows the dialog auditing pending receipt `number`.
+    static void open(const QString& number);
     void audit(const QString& number) { number_ = number; }
     void FormActivate() override;
     // 审核通过; false when nothing was posted.

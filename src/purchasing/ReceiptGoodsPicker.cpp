@@ -5,8 +5,6 @@
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/ReceiptLines.h"
 #include "ui/Openers.h"
-#include "purchasing/ReceiptWindow.h"
-#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 
@@ -52,12 +50,7 @@ void ReceiptGoodsPicker::pickGoods(const QString& goodsSn) {
     ReceiptLineDialog::open(r);
 }
 
-void ReceiptGoodsPicker::modifyChosen(qint64 id) {
-    auto* dialog = WindowRegistry::windowAs<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"));
-    if (!dialog) return;
-    dialog->editPickedRow(id);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi"));
-}
+void ReceiptGoodsPicker::modifyChosen(qint64 id) { ReceiptLineEditDialog::openPickedRow(id); }
 
 void ReceiptGoodsPicker::addNewGoods() {
     open::newGoods([](const QString& goodsSn, const QString&) {

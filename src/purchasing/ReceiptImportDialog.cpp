@@ -3,10 +3,8 @@
 #include "datalayer/LoginState.h"
 #include "engine/purchasing/ReceiptImport.h"
 #include "purchasing/ReceiptLines.h"
-#include "purchasing/ReceiptWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
-#include "ui/WindowRegistry.h"
 
 namespace jxc {
 
@@ -49,8 +47,6 @@ bool ReceiptImportDialog::importStaged() {
     return attempt([&] { importReceiptLines(number, login().operatorName); });
 }
 
-void ReceiptImportDialog::linesImported() {
-    if (auto* w = WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"))) w->refreshLines();
-}
+void ReceiptImportDialog::linesImported() { refreshReceiptLines(); }
 
 }  // namespace jxc

@@ -33,14 +33,14 @@ namespace jxc {
 namespace {
 ReceiptWindow* receiptWindow() {
     return WindowRegistry::exists(QStringLiteral("TF_Cgjh"))
-               ? WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"))
+               ? &WindowRegistry::get<ReceiptWindow>(QStringLiteral("TF_Cgjh"))
                : nullptr;
 }
 }  // namespace
 
 QString receiptWarehouseSn() {
     ReceiptWindow* w = receiptWindow();
-    return w ? w->comCk->currentCode() : QString();
+    return w ? w->warehouseSn() : QString();
 }
 
 QString receiptNumber() {
@@ -53,6 +53,10 @@ QString receiptSupplierSn() {
     return w ? w->supplierSn() : QString();
 }
 
+void refreshReceiptLines() {
+    if (ReceiptWindow* w = receiptWindow()) w->refreshLines();
+}
+
 QString ReceiptLineDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
 QString ReceiptLineEditDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
 QString ReceiptEntryLineDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
@@ -61,19 +65,13 @@ double defaultPurchasePrice(const QString& goodsSn) { return defaultPurchasePric
 
 ReceiptLineDialog::ReceiptLineDialog(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购进货)"), parent) {
     addQuotationPage();
-    historyGrid->contextMenu()->addAction(QStringLiteral("查询(&Z)"), this, [this] {
-        auto* search = WindowRegistry::windowAs<ReceiptHistorySearch>(QStringLiteral("TF_Cgjh_Sele_Search"));
-        if (!search) return;
-        search->searchIn(this);
-        WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele_Search"));
-    });
+    historyGrid->contextMenu()->addAction(QStringLiteral("查询(&Z)"), this,
+                                          [this] { ReceiptHistorySearch::openFor(this); });
 }
 
 void ReceiptLineDialog::open(const ReceiptLineRequest& request) {
-    auto* dialog = WindowRegistry::windowAs<ReceiptLineDialog>(QStringLiteral("TF_Cgjh_Sele"));
-    if (!dialog) return;
-    dialog->setRequest(request);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Sele"));
+    WindowRegistry::open<ReceiptLineDialog>(QStringLiteral("TF_Cgjh_Sele"),
+                                            [&](ReceiptLineDialog& d) { d.setRequest(request); });
 }
 
 void ReceiptLineDialog::FormActivate() {
@@ -108,14 +106,14 @@ bool ReceiptLineDialog::storeLine(double price, double quantity, const QString& 
         }
         case ReceiptLineRequest::Quotation: {
             // The line starts the next receipt: the open one takes it, or the window opened next.
-            ReceiptWindow* w = WindowRegistry::windowAs<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
-            if (w && w->draft().isOpen()) {
-                w->handOverLine(line);
+            ReceiptWindow& w = WindowRegistry::get<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
+            if (w.draft().isOpen()) {
+                w.handOverLine(line);
             } else {
                 QString number;
                 if (!attempt([&] { number = addQuotedReceiptLine(goodsSn(), price, quantity, serials, login()); }))
                     return false;
-                if (w) w->handOverDraft(number);
+                w.handOverDraft(number);
             }
             request_ = {};
             return true;
@@ -149,8 +147,23 @@ ReceiptHistorySearch::ReceiptHistorySearch(QWidget* parent)
     });
 }
 
+void ReceiptHistorySearch::openFor(LineDialog* dialog) {
+    WindowRegistry::open<ReceiptHistorySearch>(QStringLiteral("TF_Cgjh_Sele_Search"),
+                                               [&](ReceiptHistorySearch& s) { s.searchIn(dialog); });
+}
+
 ReceiptLineEditDialog::ReceiptLineEditDialog(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
     addQuotationPage();
+}
+
+void ReceiptLineEditDialog::openPickedRow(qint64 id) {
+    WindowRegistry::open<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"),
+                                                [&](ReceiptLineEditDialog& d) { d.editPickedRow(id); });
+}
+
+void ReceiptLineEditDialog::openPendingLine(qint64 id) {
+    WindowRegistry::open<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"),
+                                                [&](ReceiptLineEditDialog& d) { d.editPendingLine(id); });
 }
 
 void ReceiptLineEditDialog::editPickedRow(qint64 id) {
@@ -185,6 +198,11 @@ bool ReceiptLineEditDialog::storeLine(double price, double quantity, const QStri
 
 ReceiptEntryLineDialog::ReceiptEntryLineDialog(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
     addQuotationPage();
+}
+
+void ReceiptEntryLineDialog::open(qint64 id) {
+    WindowRegistry::open<ReceiptEntryLineDialog>(QStringLiteral("TF_Cgjh_Modi2"),
+                                                 [&](ReceiptEntryLineDialog& d) { d.rowId_ = id; });
 }
 
 void ReceiptEntryLineDialog::FormActivate() {

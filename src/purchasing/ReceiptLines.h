@@ -47,10 +47,9 @@ class ReceiptLineEditDialog : public LineDialog {
     Q_OBJECT
 public:
     explicit ReceiptLineEditDialog(QWidget* parent = nullptr);
-    // What the dialog edits when shown next: a picked goods of the operator, or a pending
-    // receipt's line.
-    void editPickedRow(qint64 id);
-    void editPendingLine(qint64 id);
+    // Shows the dialog on a picked goods of the operator, or on a pending receipt's line.
+    static void openPickedRow(qint64 id);
+    static void openPendingLine(qint64 id);
     void FormActivate() override;
 
 protected:
@@ -58,6 +57,8 @@ protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
+    void editPickedRow(qint64 id);
+    void editPendingLine(qint64 id);
     bool scratchRow_ = false;
     qlonglong rowId_ = 0;
     QString pendingNumber_;
@@ -67,8 +68,8 @@ class ReceiptEntryLineDialog : public LineDialog {
     Q_OBJECT
 public:
     explicit ReceiptEntryLineDialog(QWidget* parent = nullptr);
-    // The operator's line of the receipt being entered that the dialog edits when shown next.
-    void editLine(qint64 id) { rowId_ = id; }
+    // Shows the dialog on the operator's line `id` of the receipt being entered.
+    static void open(qint64 id);
     void FormActivate() override;
 
 protected:
@@ -85,6 +86,8 @@ class ReceiptHistorySearch : public SearchDialog {
     Q_OBJECT
 public:
     explicit ReceiptHistorySearch(QWidget* parent = nullptr);
+    // Shows the search over the history of `dialog`.
+    static void openFor(LineDialog* dialog);
     // The line dialog whose history the next search looks in.
     void searchIn(LineDialog* dialog) { dialog_ = dialog; }
     QLineEdit* tdjh = nullptr;
@@ -101,6 +104,8 @@ bool takeReceiptFromHistory(LineDialog* dialog, const QString& number);
 QString receiptWarehouseSn();
 QString receiptNumber();
 QString receiptSupplierSn();
+// Shows the receipt window's lines again (after lines were added to its number elsewhere).
+void refreshReceiptLines();
 // The default purchase price of a goods by the cs_cgdj parameter.
 double defaultPurchasePrice(const QString& goodsSn);
 

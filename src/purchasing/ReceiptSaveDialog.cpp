@@ -42,8 +42,7 @@ void PaymentDifferenceDialog::confirm() {
 void PaymentDifferenceDialog::cancel() { answer_.clear(); }
 
 QString PaymentDifferenceDialog::ask(const QString& difference) {
-    auto* d = WindowRegistry::windowAs<PaymentDifferenceDialog>(QStringLiteral("TF_Cgjh_Save_Cecl"));
-    if (!d) return QString();
+    auto* d = &WindowRegistry::get<PaymentDifferenceDialog>(QStringLiteral("TF_Cgjh_Save_Cecl"));
     d->answer_.clear();
     // A test chooses its answer before; the captions and the default must not undo it.
     if (!WindowRegistry::testMode()) d->setDifference(difference);
@@ -83,8 +82,7 @@ void ReceiptSaveDialog::confirm() {
 void ReceiptSaveDialog::cancel() { choice_ = 2; }
 
 ReceiptSaveDialog::Answer ReceiptSaveDialog::ask(double payable, double paid) {
-    auto* d = WindowRegistry::windowAs<ReceiptSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
-    if (!d) return {};
+    auto* d = &WindowRegistry::get<ReceiptSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
     d->payable = payable;
     d->paid = paid;
     d->choice_ = 2;

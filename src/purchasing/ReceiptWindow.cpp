@@ -261,6 +261,8 @@ void ReceiptWindow::btnAddNewClick() {
     refreshLines();
 }
 
+QString ReceiptWindow::warehouseSn() const { return comCk->currentCode(); }
+
 void ReceiptWindow::showSupplierDetails() {
     WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Ghs"));
     refreshLines();
@@ -268,10 +270,7 @@ void ReceiptWindow::showSupplierDetails() {
 
 void ReceiptWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    auto* dialog = WindowRegistry::windowAs<ReceiptEntryLineDialog>(QStringLiteral("TF_Cgjh_Modi2"));
-    if (!dialog) return;
-    dialog->editLine(cxGrid->currentText(QStringLiteral("id")).toLongLong());
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi2"));
+    ReceiptEntryLineDialog::open(cxGrid->currentText(QStringLiteral("id")).toLongLong());
     refreshLines();
 }
 
@@ -340,10 +339,7 @@ void ReceiptWindow::loadPendingLines() {
 
 void ReceiptWindow::btnCheckClick() {
     if (currentPendingNumber().isEmpty()) return;
-    auto* dialog = WindowRegistry::windowAs<ReceiptAuditDialog>(QStringLiteral("TF_Cgjh_Check"));
-    if (!dialog) return;
-    dialog->audit(currentPendingNumber());
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Check"));
+    ReceiptAuditDialog::open(currentPendingNumber());
     btnSearch2Click();
 }
 
@@ -360,10 +356,7 @@ void ReceiptWindow::btnDelGoods2Click() {
 void ReceiptWindow::btnModiGoods2Click() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
-    auto* dialog = WindowRegistry::windowAs<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"));
-    if (!dialog) return;
-    dialog->editPendingLine(cxGrid3->currentText(QStringLiteral("id")).toLongLong());
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Modi"));
+    ReceiptLineEditDialog::openPendingLine(cxGrid3->currentText(QStringLiteral("id")).toLongLong());
     btnSearch2Click();
 }
 

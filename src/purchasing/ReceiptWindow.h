@@ -90,8 +90,9 @@ public:
     void showGhsPanel();
     void chooseSupplier();
     void supplierChosen(const QString& sn, const QString& name);
-    // The supplier of the receipt being entered.
+    // The supplier and the warehouse of the receipt being entered.
     QString supplierSn() const { return supplierSn_; }
+    QString warehouseSn() const;
     void updateBottomJe();
     // Print (n copies after one print dialog) and preview of the receipt being entered.
     bool printDj(int copies);

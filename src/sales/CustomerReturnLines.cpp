@@ -40,11 +40,11 @@ CustomerReturnAddLineDialog::CustomerReturnAddLineDialog(QWidget* parent)
 }
 
 void CustomerReturnAddLineDialog::open(const QString& goodsSn, const QString& stockText) {
-    auto* dialog = WindowRegistry::windowAs<CustomerReturnAddLineDialog>(QStringLiteral("TF_Xsth_Sele"));
-    if (!dialog) return;
-    dialog->goodsSn_ = goodsSn;
-    dialog->stockText_ = stockText;
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Sele"));
+    WindowRegistry::open<CustomerReturnAddLineDialog>(QStringLiteral("TF_Xsth_Sele"),
+                                                      [&](CustomerReturnAddLineDialog& d) {
+                                                          d.goodsSn_ = goodsSn;
+                                                          d.stockText_ = stockText;
+                                                      });
 }
 
 void CustomerReturnAddLineDialog::FormActivate() {
@@ -69,11 +69,11 @@ CustomerReturnEditLineDialog::CustomerReturnEditLineDialog(QWidget* parent)
 }
 
 void CustomerReturnEditLineDialog::open(bool scratchRow, qint64 rowId) {
-    auto* dialog = WindowRegistry::windowAs<CustomerReturnEditLineDialog>(QStringLiteral("TF_Xsth_Modi"));
-    if (!dialog) return;
-    dialog->scratchRow_ = scratchRow;
-    dialog->rowId_ = rowId;
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Modi"));
+    WindowRegistry::open<CustomerReturnEditLineDialog>(QStringLiteral("TF_Xsth_Modi"),
+                                                       [&](CustomerReturnEditLineDialog& d) {
+                                                           d.scratchRow_ = scratchRow;
+                                                           d.rowId_ = rowId;
+                                                       });
 }
 
 void CustomerReturnEditLineDialog::FormActivate() {

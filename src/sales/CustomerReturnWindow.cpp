@@ -227,9 +227,13 @@ void CustomerReturnWindow::startDocument() {
 }
 
 bool CustomerReturnWindow::showQueryOf(const QString& customerText) {
-    auto* w = WindowRegistry::windowAs<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
-    if (!w) return false;
-    w->queryPreset_ = customerText;
+    WindowRegistry::open<CustomerReturnWindow>(QStringLiteral("TF_Xsth"),
+                                               [&](CustomerReturnWindow& w) { w.queryPreset_ = customerText; });
+    return true;
+}
+
+bool CustomerReturnWindow::openForWholeSale(const QString& saleNumber) {
+    if (!WindowRegistry::get<CustomerReturnWindow>(QStringLiteral("TF_Xsth")).takeWholeSale(saleNumber)) return false;
     WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
     return true;
 }
@@ -289,9 +293,8 @@ bool CustomerReturnWindow::saveDocument() {
 }
 
 void CustomerReturnWindow::btnAddOldClick() {
-    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")},
-                 {tkh->text().trimmed().isEmpty(), QStringLiteral("请选择客户！")}}))
-        return;
+    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")}})) return;
+    if (!attempt([&] { checkReturnCustomer(tkh->text()); })) return;
     WindowRegistry::showModal(QStringLiteral("TF_Xsth_Add"));
     refreshLines();
 }
@@ -299,10 +302,9 @@ void CustomerReturnWindow::btnAddOldClick() {
 void CustomerReturnWindow::btnZdthClick() {
     const bool queryOpen = WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
                            WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible();
-    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")},
-                 {lineCount() > 0, kSaveFirst},
-                 {tkh->text().trimmed().isEmpty(), QStringLiteral("请选择客户！")},
-                 {queryOpen, QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")}}))
+    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")}, {lineCount() > 0, kSaveFirst}})) return;
+    if (!attempt([&] { checkReturnCustomer(tkh->text()); })) return;
+    if (!passes({{queryOpen, QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")}}))
         return;
     SalesQueryWindow::showFor(QString(), true);
     refreshLines();
@@ -433,10 +435,7 @@ bool CustomerReturnWindow::prepareHandOver(const QString& customerSn) {
 bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
     const Rows h = returnquery::saleForReturn(saleNumber);
     if (h.isEmpty()) return false;
-    if (saleReturnedWhole(saleNumber)) {
-        msg::info(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
-        return false;
-    }
+    if (!attempt([&] { checkSaleNotReturnedWhole(saleNumber); })) return false;
     if (!prepareHandOver(QString())) return false;
     if (isVisible() && lineCount() > 0) {
         msg::info(kSaveFirst);

@@ -86,6 +86,8 @@ public:
     void showQueryFor(const QString& customerText);  // 退货信息查询
     // Opens the window on its query tab searching for the customer (a document window's 退货信息查询).
     static bool showQueryOf(const QString& customerText);
+    // Opens the window on a return of the whole sale; false (nothing shown) when it cannot take it.
+    static bool openForWholeSale(const QString& saleNumber);
 
     // Hand-over from the sales document query. Both refuse (false, message shown) while the
     // return being entered holds lines it cannot mix with them.

@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
 #include "sales/LendingWindow.h"
 #include "sales/LoanCommon.h"
@@ -22,8 +23,6 @@
 namespace jxc {
 
 namespace {
-
-const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
 
 LendingWindow* lendingWindow() { return WindowRegistry::windowAs<LendingWindow>(QStringLiteral("TF_Khjhgl_Jh")); }
 
@@ -84,24 +83,22 @@ LoanLineDialog::LoanLineDialog(bool editor, const QString& caption, QWidget* par
     pages->removeTab(0);  // the purchase history belongs to the receipt's dialogs
     tsl->setRange(0, 99999);
     look::emphasise(tsl);
-    zeroQuantityMessage = kBadQuantity;
+    zeroQuantityMessage = loanQuantityRefusal();
 }
 
 void LoanLineDialog::openNew(const QString& goodsSn, const QString& stockText) {
-    auto* dialog = WindowRegistry::windowAs<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Sele"));
-    if (!dialog) return;
-    dialog->goodsSn_ = goodsSn;
-    dialog->stockText_ = stockText;
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Sele"));
+    WindowRegistry::open<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Sele"), [&](LoanLineDialog& d) {
+        d.goodsSn_ = goodsSn;
+        d.stockText_ = stockText;
+    });
 }
 
 void LoanLineDialog::openEdit(bool documentLine, qint64 rowId, const QString& goodsSn) {
-    auto* dialog = WindowRegistry::windowAs<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"));
-    if (!dialog) return;
-    dialog->documentLine_ = documentLine;
-    dialog->rowId_ = rowId;
-    dialog->goodsSn_ = goodsSn;
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    WindowRegistry::open<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"), [&](LoanLineDialog& d) {
+        d.documentLine_ = documentLine;
+        d.rowId_ = rowId;
+        d.goodsSn_ = goodsSn;
+    });
 }
 
 void LoanLineDialog::FormActivate() {

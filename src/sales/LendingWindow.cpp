@@ -5,12 +5,10 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/PostingHelpers.h"
-#include "datalayer/TextHelpers.h"
 #include "engine/masterdata/ShopService.h"
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
 #include "engine/sales/SalesQueries.h"
-#include "ui/PartnerPanel.h"
 #include "sales/CustomerMenu.h"
 #include "sales/LendingLines.h"
 #include "sales/LoanCommon.h"
@@ -22,6 +20,7 @@
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
@@ -185,21 +184,20 @@ void LendingWindow::btnModiClick() {
 
 void LendingWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
-QString LendingWindow::checkBeforeSave() {
-    if (lineCount() == 0) return QStringLiteral("还没有添加商品信息，不能保存！");
-    if (comUser->currentText().isEmpty() || comUser->currentCode().isEmpty()) return QStringLiteral("请选择经办人！");
-    if (comCk->currentText().isEmpty() || comCk->currentCode().isEmpty()) return QStringLiteral("请选择仓库！");
-    return QString();
+LoanForm LendingWindow::form() const {
+    LoanForm f;
+    f.header = headerValues();
+    f.number = number();
+    f.customerSn = customerSn_;
+    f.note = tnote->text();
+    return f;
 }
 
 bool LendingWindow::saveDocument() {
-    if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
     Loan loan;
-    loan.number = number();
-    loan.customerSn = customerSn_;
-    loan.warehouseSn = comCk->currentCode();
-    loan.staffSn = comUser->currentCode();
-    loan.note = filterText2(tnote->text().trimmed());
+    // Checked before the question.
+    if (!attempt([&] { loan = loanInput(form()); })) return false;
+    if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
     if (!attempt([&] { postLoan(loan, login()); })) return false;
     showTip(QStringLiteral("信息保存成功！"));
     return true;

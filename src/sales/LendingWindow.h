@@ -4,6 +4,7 @@
 // takes the goods out of stock (postLoan). The window keeps its own customer, so a window opened
 // from the customer menu cannot change the customer a later save stores.
 
+#include "engine/sales/LoanPosting.h"
 #include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
@@ -48,6 +49,8 @@ public:
 
     QString customerSn() const { return customerSn_; }
     QString warehouseSn() const;
+    // What the window shows, as loanInput() takes it.
+    LoanForm form() const;
 
     void btnAddOldClick();
     void btnModiClick();
@@ -63,7 +66,6 @@ public:
 protected:
     void startDocument() override;
     void showNumber(const QString& number) override;
-    QString checkBeforeSave() override;
     bool saveDocument() override;
     bool FormKeyDown(QKeyEvent* event) override;
 

@@ -9,7 +9,6 @@
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
 #include "sales/LoanCommon.h"
-#include "sales/LoanWindow.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -36,8 +35,6 @@ namespace jxc {
 using namespace loans;
 
 namespace {
-
-const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
 
 QLabel* valueLabel(QWidget* parent, bool strong = false) {
     auto* l = new QLabel(parent);
@@ -145,8 +142,7 @@ void LoanActionDialog::FormActivate() {
     tnote->clear();
     txlh->clear();
     gldjh->setText(getDjh(numberTable(), QStringLiteral("gl_djh"), numberPrefix()));
-    auto* loans = WindowRegistry::windowAs<LoanWindow>(QStringLiteral("TF_Khjhgl"));
-    lineId_ = loans ? loans->selectedLoanLineId() : 0;
+    lineId_ = handedLineId_;
     const Rows line = loanquery::loanLine(lineId_);
     outstanding_ = line.number(0, QStringLiteral("jh_sl"));
     kh_name->setText(line.text(0, QStringLiteral("kh_name")));
@@ -175,6 +171,11 @@ QString LoanActionDialog::noteText() const { return filterText2(tnote->text().tr
 
 // ---------------------------------------------------------------- 新增还货
 
+void LoanTakeBackDialog::openOn(qint64 loanLineId) {
+    WindowRegistry::open<LoanTakeBackDialog>(QStringLiteral("TF_Khjhgl_Hh"),
+                                             [&](LoanTakeBackDialog& d) { d.handedLineId_ = loanLineId; });
+}
+
 LoanTakeBackDialog::LoanTakeBackDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增还货"), QStringLiteral("客户还货"),
                        QStringLiteral("此处可输入车辆配件的出厂序列编号或标签信息(支持手工输入或条码扫描)"),
@@ -185,7 +186,7 @@ LoanTakeBackDialog::LoanTakeBackDialog(QWidget* parent)
     look::emphasise(tsl);
     middle->addWidget(new QLabel(QStringLiteral("还货数量："), this), 2, 2);
     middle->addWidget(tsl, 2, 3);
-    addCheck([this] { return tsl->value() > 0; }, kBadQuantity, tsl);
+    addEngineCheck([this] { checkLoanQuantity(tsl->value()); }, tsl);
 }
 
 void LoanTakeBackDialog::showLine(const Rows&) {
@@ -208,6 +209,11 @@ QString LoanTakeBackDialog::save() {
 }
 
 // ---------------------------------------------------------------- 新增借货转销售
+
+void LoanSaleDialog::openOn(qint64 loanLineId) {
+    WindowRegistry::open<LoanSaleDialog>(QStringLiteral("TF_Khjhgl_Xs"),
+                                         [&](LoanSaleDialog& d) { d.handedLineId_ = loanLineId; });
+}
 
 LoanSaleDialog::LoanSaleDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增借货转销售"), QStringLiteral("借货转销售"),

@@ -47,6 +47,7 @@ public:
 
 protected:
     QGridLayout* middle = nullptr;  // the line's figures; the actions add their boxes
+    qint64 handedLineId_ = 0;       // the loan line the opener handed over
     virtual bool stockStaffOnly() const = 0;
     virtual QString numberTable() const = 0;
     virtual QString numberPrefix() const = 0;
@@ -67,6 +68,8 @@ class LoanTakeBackDialog : public LoanActionDialog {
     Q_OBJECT
 public:
     explicit LoanTakeBackDialog(QWidget* parent = nullptr);
+    // Opens 新增还货 on the loan line (jxc_jhgl id of a "j" row).
+    static void openOn(qint64 loanLineId);
     QSpinBox* tsl = nullptr;
 
 protected:
@@ -81,6 +84,8 @@ class LoanSaleDialog : public LoanActionDialog {
     Q_OBJECT
 public:
     explicit LoanSaleDialog(QWidget* parent = nullptr);
+    // Opens 新增借货转销售 on the loan line (jxc_jhgl id of a "j" row).
+    static void openOn(qint64 loanLineId);
     QDoubleSpinBox* tdj = nullptr;
     QDoubleSpinBox* tyfje = nullptr;
     QDoubleSpinBox* tsfje = nullptr;

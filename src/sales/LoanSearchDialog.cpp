@@ -121,4 +121,18 @@ void LoanSearchDialog::confirm() {
 
 void LoanSearchDialog::cancel() { confirmed_ = false; }
 
+LoanSearchDialog::Criteria LoanSearchDialog::criteria() const {
+    Criteria c;
+    c.customerSn = customerSn_;
+    c.customerText = tKh->text();
+    const QString warehouse = comCk->currentCode();
+    c.warehouseSn = warehouse == kExtraEntryCode ? QString() : warehouse;
+    const QString staff = comUser->currentCode();
+    c.staffSn = staff == kExtraEntryCode ? QString() : staff;
+    c.from = tdate1->date();
+    c.to = tdate2->date();
+    c.includeReturned = chkDisp->isChecked();
+    return c;
+}
+
 }  // namespace jxc

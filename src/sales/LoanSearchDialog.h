@@ -1,10 +1,11 @@
 #pragma once
 // 借货高级查询: the conditions of an advanced search of the customer loans window (customer, staff,
-// warehouse, dates, loan lines already returned). It runs no query: the loans window reads the
-// controls when it was confirmed.
+// warehouse, dates, loan lines already returned). It runs no query: the loans window takes its
+// criteria() when it was confirmed.
 
 #include "ui/ChoiceDialog.h"
 
+#include <QDate>
 #include <utility>
 
 class QCheckBox;
@@ -21,6 +22,16 @@ class Grid;
 class LoanSearchDialog : public ChoiceDialog {
     Q_OBJECT
 public:
+    // The conditions as the dialog shows them; an empty code is any warehouse or staff member.
+    struct Criteria {
+        QString customerSn;    // taken from the list in this showing (empty: none)
+        QString customerText;  // the customer box's text
+        QString warehouseSn;
+        QString staffSn;
+        QDate from, to;
+        bool includeReturned = false;
+    };
+
     explicit LoanSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
@@ -42,6 +53,7 @@ public:
     bool takeConfirmed() { return std::exchange(confirmed_, false); }
     // The customer taken from the list in this showing (empty: none).
     QString customerSn() const { return customerSn_; }
+    Criteria criteria() const;
 
 protected:
     void confirm() override;

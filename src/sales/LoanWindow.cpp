@@ -6,7 +6,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/PartnerService.h"
-#include "ui/PartnerPanel.h"
+#include "sales/LoanActionDialogs.h"
 #include "sales/LoanCommon.h"
 #include "sales/LoanSearchDialog.h"
 #include "ui/Buttons.h"
@@ -16,6 +16,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/Openers.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -393,49 +394,45 @@ void LoanWindow::btn_KhjhClick() {
 void LoanWindow::btn_KhhhClick() {
     if (selectedLoanLineId() == 0) return;
     customerSn_ = cxGrid1->currentText(QStringLiteral("kh_sn"));
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Hh"));
+    LoanTakeBackDialog::openOn(selectedLoanLineId());
     btnSearch1Click();
 }
 
 void LoanWindow::btn_JzxsClick() {
     if (selectedLoanLineId() == 0) return;
     customerSn_ = cxGrid1->currentText(QStringLiteral("kh_sn"));
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Xs"));
+    LoanSaleDialog::openOn(selectedLoanLineId());
     reloadFirstTab();
 }
 
 void LoanWindow::btn_GjcxClick() {
-    auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
-    if (!cx) return;
-    cx->takeConfirmed();
+    LoanSearchDialog& cx = WindowRegistry::get<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
+    cx.takeConfirmed();
     ChoiceDialog::run(QStringLiteral("TF_Khjhgl_Cx"));
-    customerSn_ = cx->customerSn();
-    if (!cx->takeConfirmed()) return;
+    customerSn_ = cx.customerSn();
+    if (!cx.takeConfirmed()) return;
     applyAdvancedSearch();
 }
 
 void LoanWindow::applyAdvancedSearch() {
-    auto* cx = WindowRegistry::windowAs<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
-    if (!cx) return;
-    customerSn_ = cx->customerSn();
-    includeReturned_ = false;
-    const QString ck = cx->comCk->currentCode();
-    warehouseSn_ = ck == kExtraEntryCode ? QString() : ck;
-    const QString staff = cx->comUser->currentCode();
-    staffSn_ = staff == kExtraEntryCode ? QString() : staff;
-    includeReturned_ = cx->chkDisp->isChecked();
+    const LoanSearchDialog::Criteria c =
+        WindowRegistry::get<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx")).criteria();
+    customerSn_ = c.customerSn;
+    warehouseSn_ = c.warehouseSn;
+    staffSn_ = c.staffSn;
+    includeReturned_ = c.includeReturned;
     PeriodBar* bar = currentPeriod();
-    bar->setRange(cx->tdate1->date(), cx->tdate2->date());
+    bar->setRange(c.from, c.to);
     switch (cxPage->currentIndex()) {
         case 1:
-            tKhName2->setText(cx->tKh->text());
+            tKhName2->setText(c.customerText);
             btnSearch2Click();
             break;
         case 2:
             btnSearch3Click();
             break;
         default:
-            tKhName1->setText(cx->tKh->text());
+            tKhName1->setText(c.customerText);
             btnSearch1Click();
     }
 }

@@ -156,17 +156,17 @@ RepairOrderWindow::RepairOrderWindow(QWidget* parent) : DocumentWindow(*docKindB
 }
 
 void RepairOrderWindow::openFor(const QString& customerSn, const QString& customerName) {
-    auto* w = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
-    if (!w) return;
-    w->handedSn_ = customerSn;
-    w->kh_name->setText(customerName);
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Add"));
+    WindowRegistry::open<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"), [&](RepairOrderWindow& w) {
+        w.handedSn_ = customerSn;
+        w.handedName_ = customerName;
+    });
 }
 
 void RepairOrderWindow::startDocument() {
     activating_ = true;
     saved_ = false;
     customerSn_ = handedSn_;
+    kh_name->setText(handedName_);
     twxfy->setValue(0);
     tpjfy->setValue(0);
     thjfy->setValue(0);
@@ -208,20 +208,21 @@ void RepairOrderWindow::btnDelClick() {
     updateBottomJe();
 }
 
-QString RepairOrderWindow::checkBeforeSave() {
-    const QString staff = comUser->currentCode();
-    if (comUser->currentText().isEmpty() || staff.isEmpty() || staff == kExtraEntryCode)
-        return QStringLiteral("请选择经办人！");
-    return QString();
+RepairForm RepairOrderWindow::form() const {
+    RepairForm f;
+    f.customerSn = customerSn_;
+    f.staffName = comUser->currentText();
+    f.staffSn = comUser->currentCode();
+    f.labourFee = twxfy->value();
+    f.note = tnote->text();
+    return f;
 }
 
 bool RepairOrderWindow::saveDocument() {
-    if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), msg::Answer::Yes)) return false;
     RepairOrder order;
-    order.customerSn = customerSn_;
-    order.staffSn = comUser->currentCode();
-    order.labourFee = twxfy->value();
-    order.note = filterText(tnote->text().trimmed());
+    // Checked before the question.
+    if (!attempt([&] { order = repairOrderInput(form()); })) return false;
+    if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), msg::Answer::Yes)) return false;
     if (!attempt([&] { postRepairOrder(draft(), order, login()); })) return false;
     saved_ = true;
     // The dialog closes after the save: the next showing starts the next order, for its customer.

@@ -5,6 +5,7 @@
 // through postRepairOrder() and closes, and the next showing starts a new order. Closing an order
 // that was not saved always asks "当前单据还未保存，是否保存？".
 
+#include "engine/sales/RepairPosting.h"
 #include "ui/DocumentWindow.h"
 
 class QDoubleSpinBox;
@@ -40,6 +41,8 @@ public:
     // Opens a new order of the customer.
     static void openFor(const QString& customerSn, const QString& customerName);
     QString customerSn() const { return customerSn_; }
+    // What the window shows, as repairOrderInput() takes it.
+    RepairForm form() const;
     bool saved() const { return saved_; }
 
     void btnAddClick();
@@ -56,13 +59,13 @@ protected:
     void startDocument() override;
     void showNumber(const QString& number) override;
     void refreshLines() override { updateBottomJe(); }
-    QString checkBeforeSave() override;
     bool saveDocument() override;
     bool hasUnsavedWork() const override { return !saved_; }
 
 private:
     QString customerSn_;
     QString handedSn_;  // the customer the opener handed over
+    QString handedName_;
     bool saved_ = false;
     bool activating_ = false;
 };

@@ -145,25 +145,23 @@ RepairPartDialog::RepairPartDialog(QWidget* parent)
 }
 
 void RepairPartDialog::open(Target target, const QString& goodsSn, qint64 rowId, const QString& stockText) {
-    auto* dialog = WindowRegistry::windowAs<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"));
-    if (!dialog) return;
-    dialog->target_ = target;
-    dialog->order_ = nullptr;
-    dialog->goodsSn_ = goodsSn;
-    dialog->rowId_ = rowId;
-    dialog->stockText_ = stockText;
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
+    WindowRegistry::open<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"), [&](RepairPartDialog& d) {
+        d.target_ = target;
+        d.order_ = nullptr;
+        d.goodsSn_ = goodsSn;
+        d.rowId_ = rowId;
+        d.stockText_ = stockText;
+    });
 }
 
 void RepairPartDialog::openOrderLine(DocumentDraft& order, const QString& goodsSn, qint64 lineId) {
-    auto* dialog = WindowRegistry::windowAs<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"));
-    if (!dialog) return;
-    dialog->target_ = Target::OrderLine;
-    dialog->order_ = &order;
-    dialog->goodsSn_ = goodsSn;
-    dialog->rowId_ = lineId;
-    dialog->stockText_.clear();
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Sele"));
+    WindowRegistry::open<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"), [&](RepairPartDialog& d) {
+        d.target_ = Target::OrderLine;
+        d.order_ = &order;
+        d.goodsSn_ = goodsSn;
+        d.rowId_ = lineId;
+        d.stockText_.clear();
+    });
 }
 
 void RepairPartDialog::FormActivate() {

@@ -13,12 +13,10 @@ SaleCustomerDialog::SaleCustomerDialog(QWidget* parent) : PartnerCard(QStringLit
 }
 
 void SaleCustomerDialog::showFor(const QString& customerSn, bool fromSale) {
-    const QString key = QStringLiteral("TF_Spxs_Kh");
-    auto* card = WindowRegistry::windowAs<SaleCustomerDialog>(key);
-    if (!card) return;
-    card->customerSn_ = customerSn;
-    card->fromSale_ = fromSale;
-    WindowRegistry::showModal(key);
+    WindowRegistry::open<SaleCustomerDialog>(QStringLiteral("TF_Spxs_Kh"), [&](SaleCustomerDialog& card) {
+        card.customerSn_ = customerSn;
+        card.fromSale_ = fromSale;
+    });
 }
 
 void SaleCustomerDialog::FormActivate() {

@@ -82,11 +82,8 @@ SaleGoodsPicker::SaleGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("
 }
 
 void SaleGoodsPicker::pickFor(const QString& pendingNumber) {
-    const QString key = QStringLiteral("TF_Spxs_Add");
-    auto* picker = WindowRegistry::windowAs<SaleGoodsPicker>(key);
-    if (!picker) return;
-    picker->pendingNumber_ = pendingNumber;
-    WindowRegistry::showModal(key);
+    WindowRegistry::open<SaleGoodsPicker>(QStringLiteral("TF_Spxs_Add"),
+                                          [&](SaleGoodsPicker& picker) { picker.pendingNumber_ = pendingNumber; });
 }
 
 void SaleGoodsPicker::FormActivate() {

@@ -133,12 +133,11 @@ void SaleReceiptImportDialog::btnCxClick() {
 }
 
 void SaleReceiptImportDialog::importInto(DocumentWindow* target, bool transferSale) {
-    const QString key = QStringLiteral("TF_Spxs_Cgd_Import");
-    auto* d = WindowRegistry::windowAs<SaleReceiptImportDialog>(key);
-    if (!d) return;
-    d->target_ = target;
-    d->transferSale_ = transferSale;
-    WindowRegistry::showModal(key);
+    WindowRegistry::open<SaleReceiptImportDialog>(QStringLiteral("TF_Spxs_Cgd_Import"),
+                                                  [&](SaleReceiptImportDialog& d) {
+                                                      d.target_ = target;
+                                                      d.transferSale_ = transferSale;
+                                                  });
 }
 
 void SaleReceiptImportDialog::confirm() {

@@ -207,10 +207,8 @@ SaleLineAddDialog::SaleLineAddDialog(QWidget* parent) : SaleLineDialog(QStringLi
 }
 
 void SaleLineAddDialog::open(const SaleLineRequest& request) {
-    auto* dialog = WindowRegistry::windowAs<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"));
-    if (!dialog) return;
-    dialog->setRequest(request);
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele"));
+    WindowRegistry::open<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"),
+                                            [&](SaleLineAddDialog& d) { d.setRequest(request); });
 }
 
 void SaleLineAddDialog::FormActivate() {
@@ -301,10 +299,8 @@ SaleLineEditDialog::SaleLineEditDialog(QWidget* parent) : SaleLineDialog(QString
 }
 
 void SaleLineEditDialog::open(Place place, qint64 id) {
-    auto* dialog = WindowRegistry::windowAs<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"));
-    if (!dialog) return;
-    dialog->edit(place, id);
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Modi"));
+    WindowRegistry::open<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"),
+                                             [&](SaleLineEditDialog& d) { d.edit(place, id); });
 }
 
 void SaleLineEditDialog::FormActivate() {

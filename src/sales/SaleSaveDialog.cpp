@@ -78,9 +78,8 @@ void SaleDifferenceDialog::confirm() {
 
 void SaleDifferenceDialog::cancel() { answer_.clear(); }
 
-QString SaleDifferenceDialog::ask(double difference, QString* reminderDate) {
-    auto* d = WindowRegistry::windowAs<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
-    if (!d) return QString();
+SaleDifferenceDialog::Answer SaleDifferenceDialog::ask(double difference) {
+    auto* d = &WindowRegistry::get<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
     d->answer_.clear();
     // A test chooses its answer before: the preparation keeps it.
     const int chosen = d->choice();
@@ -92,8 +91,7 @@ QString SaleDifferenceDialog::ask(double difference, QString* reminderDate) {
         d->dateTx->setDate(date);
     }
     run(QStringLiteral("TF_Spxs_Save_Cecl"));
-    if (reminderDate) *reminderDate = d->dateTx->date().toString(QStringLiteral("yyyy-MM-dd"));
-    return d->answer_;
+    return {d->answer_, d->dateTx->date().toString(QStringLiteral("yyyy-MM-dd"))};
 }
 
 SaleSaveDialog::SaleSaveDialog(QWidget* parent)
@@ -114,7 +112,11 @@ void SaleSaveDialog::confirm() {
     if (rChk->isChecked()) {
         // Cancelling the difference dialog cancels the save: nothing is booked in a mode
         // the user did not choose.
-        if (d != 0) differenceMode_ = SaleDifferenceDialog::ask(d, &reminderDate);
+        if (d != 0) {
+            const SaleDifferenceDialog::Answer answer = SaleDifferenceDialog::ask(d);
+            differenceMode_ = answer.differenceMode;
+            reminderDate = answer.reminderDate;
+        }
         if (d != 0 && differenceMode_.isEmpty()) {
             accept();
             return;
@@ -133,9 +135,8 @@ void SaleSaveDialog::confirm() {
 
 void SaleSaveDialog::cancel() { choice_ = 2; }
 
-int SaleSaveDialog::ask(double receivable, double received, QString* reminderDate, QString* differenceMode) {
-    auto* d = WindowRegistry::windowAs<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
-    if (!d) return 2;
+SaleSaveDialog::Answer SaleSaveDialog::ask(double receivable, double received) {
+    auto* d = &WindowRegistry::get<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
     d->receivable = receivable;
     d->received = received;
     d->reminderDate.clear();
@@ -144,9 +145,7 @@ int SaleSaveDialog::ask(double receivable, double received, QString* reminderDat
     run(QStringLiteral("TF_Spxs_Save"));
     // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
     d->rChk->setChecked(true);
-    if (reminderDate) *reminderDate = d->reminderDate;
-    if (differenceMode) *differenceMode = d->differenceMode_;
-    return d->choice_;
+    return {d->choice_, d->differenceMode_, d->reminderDate};
 }
 
 PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)
@@ -193,11 +192,8 @@ PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)
 }
 
 void PendingSaleAuditDialog::audit(const QString& number) {
-    const QString key = QStringLiteral("TF_Spxs_Check");
-    auto* d = WindowRegistry::windowAs<PendingSaleAuditDialog>(key);
-    if (!d) return;
-    d->number_ = number;
-    WindowRegistry::showModal(key);
+    WindowRegistry::open<PendingSaleAuditDialog>(QStringLiteral("TF_Spxs_Check"),
+                                                 [&](PendingSaleAuditDialog& d) { d.number_ = number; });
 }
 
 void PendingSaleAuditDialog::FormActivate() {
@@ -223,7 +219,9 @@ bool PendingSaleAuditDialog::btnOKClick() {
     audit.remark = filterText2(tnote->text().trimmed());
     const double d = saleDifference(receivable_, audit.received);
     if (d != 0) {
-        audit.differenceMode = SaleDifferenceDialog::ask(d, &audit.reminderDate);
+        const SaleDifferenceDialog::Answer answer = SaleDifferenceDialog::ask(d);
+        audit.differenceMode = answer.differenceMode;
+        audit.reminderDate = answer.reminderDate;
         if (audit.differenceMode.isEmpty()) {
             accept();  // cancelled: nothing is posted
             return false;

@@ -25,9 +25,13 @@ public:
 
     // Captions and visible choices for the difference d = receivable - received.
     void prepare(double difference);
-    // Opens the dialog for d and returns how the difference is booked (kSale..., "" when
-    // cancelled); the reminder date chosen goes to `reminderDate`.
-    static QString ask(double difference, QString* reminderDate);
+    // How the difference is booked (kSale..., "" when cancelled) and the reminder date chosen.
+    struct Answer {
+        QString differenceMode;
+        QString reminderDate;  // yyyy-MM-dd
+    };
+    // Opens the dialog for d and returns the answer.
+    static Answer ask(double difference);
 
 protected:
     void confirm() override;
@@ -48,9 +52,15 @@ public:
     double received = 0;
     QString reminderDate;  // kept from the difference dialog
 
-    // Opens the prompt at 已审核状态 and returns 1 audited, 0 pending, 2 cancelled; how the
-    // difference is booked and the reminder date go to `differenceMode` and `reminderDate`.
-    static int ask(double receivable, double received, QString* reminderDate, QString* differenceMode);
+    // What the operator chose: 1 audited, 0 pending, 2 cancelled, how the difference is booked
+    // and the reminder date.
+    struct Answer {
+        int choice = 2;
+        QString differenceMode;
+        QString reminderDate;
+    };
+    // Opens the prompt at 已审核状态 and returns the answer.
+    static Answer ask(double receivable, double received);
 
 protected:
     void confirm() override;

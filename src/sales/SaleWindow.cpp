@@ -310,8 +310,11 @@ bool SaleWindow::saveDocument() {
     if (!attempt([&] { saleInput(f); })) return false;
     const double receivable = draft().totals().amount;
     const double received = f.received;
-    const int choice = SaleSaveDialog::ask(receivable, received, &f.reminderDate, &f.differenceMode);
+    const SaleSaveDialog::Answer answer = SaleSaveDialog::ask(receivable, received);
+    const int choice = answer.choice;
     if (choice != 0 && choice != 1) return false;
+    f.differenceMode = answer.differenceMode;
+    f.reminderDate = answer.reminderDate;
     const SaleHeader sale = saleInput(f);
     const QString number = this->number();
     const bool audited = choice == 1;

@@ -256,11 +256,10 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent)
 }
 
 bool SalesQueryWindow::showFor(const QString& customerName, bool forReturn) {
-    auto* w = WindowRegistry::windowAs<SalesQueryWindow>(QStringLiteral("TF_Xsdjcx"));
-    if (!w) return false;
-    w->presetKey_ = customerName;
-    w->forReturn_ = forReturn;
-    WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
+    WindowRegistry::open<SalesQueryWindow>(QStringLiteral("TF_Xsdjcx"), [&](SalesQueryWindow& w) {
+        w.presetKey_ = customerName;
+        w.forReturn_ = forReturn;
+    });
     return true;
 }
 

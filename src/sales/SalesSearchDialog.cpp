@@ -55,10 +55,8 @@ DocFilter SalesSearchDialog::filter() const {
 }
 
 void SalesSearchDialog::run(std::function<void(const DocFilter&)> search) {
-    auto* dialog = WindowRegistry::windowAs<SalesSearchDialog>(QStringLiteral("TF_Xsth_Search"));
-    if (!dialog) return;
-    dialog->search_ = std::move(search);
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search"));
+    WindowRegistry::open<SalesSearchDialog>(QStringLiteral("TF_Xsth_Search"),
+                                            [&](SalesSearchDialog& d) { d.search_ = std::move(search); });
 }
 
 QString SalesSearchDialog::save() {

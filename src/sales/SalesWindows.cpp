@@ -72,12 +72,7 @@ void registerSalesWindows() {
         WindowRegistry::showModal(QStringLiteral("TF_Spxs"));
         return true;
     });
-    open::install::wholeSaleReturn([](const QString& sale) {
-        auto* w = WindowRegistry::windowAs<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
-        if (!w || !w->takeWholeSale(sale)) return false;
-        WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
-        return true;
-    });
+    open::install::wholeSaleReturn(&CustomerReturnWindow::openForWholeSale);
 }
 
 }  // namespace jxc

@@ -75,26 +75,18 @@ void TransferSaleGoodsPicker::loadRecent() {
 
 void TransferSaleGoodsPicker::pickGoods(const QString& goodsSn) {
     Grid* list = currentList();
-    auto* dialog = WindowRegistry::windowAs<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
-    if (!dialog) return;
-    dialog->stageGoods(goodsSn, moneyText(list->value(list->currentRow(), QStringLiteral("kc_sl")).toDouble()));
-    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
+    TransferSaleLineAddDialog::openToStage(
+        goodsSn, moneyText(list->value(list->currentRow(), QStringLiteral("kc_sl")).toDouble()));
 }
 
 void TransferSaleGoodsPicker::modifyChosen(qint64 id) {
-    auto* dialog = WindowRegistry::windowAs<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"));
-    if (!dialog) return;
-    dialog->editStagedRow(id, cxGridChosen->currentText(QStringLiteral("g_sn")));
-    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Modi"));
+    TransferSaleLineEditDialog::openStagedRow(id, cxGridChosen->currentText(QStringLiteral("g_sn")));
 }
 
 void TransferSaleGoodsPicker::addNewGoods() {
     // The new goods goes on as a staged row, over the creation dialog.
     open::newGoods([](const QString& goodsSn, const QString& openingStock) {
-        auto* dialog = WindowRegistry::windowAs<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
-        if (!dialog) return;
-        dialog->stageGoods(goodsSn, openingStock);
-        WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
+        TransferSaleLineAddDialog::openToStage(goodsSn, openingStock);
     });
 }
 

@@ -5,15 +5,16 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "engine/sales/SaleQueries.h"
+#include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
-#include "ui/PartnerPanel.h"
 #include "sales/SaleLineDialog.h"
 #include "sales/TransferSaleWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
-#include "ui/MessageService.h"
+#include "ui/PartnerPanel.h"
+#include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -135,11 +136,10 @@ void TransferSaleLineDialog::loadHistory(const QString& goodsSn, const QString& 
     pages->setCurrentIndex(pages->count() - 1);
 }
 
-bool TransferSaleLineDialog::checkSupplier() {
-    // A supplier taken earlier may have been deleted or disabled since.
-    if (!supplierSn_.isEmpty() && activeSupplierName(supplierSn_).isEmpty()) setSupplier(QString(), QString());
-    if (!supplierSn_.isEmpty()) return true;
-    msg::info(QStringLiteral("供货商必须输入！"));
+bool TransferSaleLineDialog::checkSupplier(const TransferSaleLine& line) {
+    if (attempt([&] { checkTransferLine(line); })) return true;
+    // A supplier taken earlier may have been deleted or disabled since: another one is chosen.
+    if (!supplierSn_.isEmpty()) setSupplier(QString(), QString());
     showSupplierPanel();
     return false;
 }
@@ -154,12 +154,16 @@ bool TransferSaleLineDialog::FormKeyDown(QKeyEvent* event) {
 TransferSaleLineAddDialog::TransferSaleLineAddDialog(QWidget* parent)
     : TransferSaleLineDialog(QStringLiteral("调货销售商品信息(调货销售)"), parent) {}
 
-void TransferSaleLineAddDialog::addToSale(const QString& goodsSn, const QString& stock) {
-    request_ = Request{QStringLiteral("thxstm"), goodsSn, stock};
+void TransferSaleLineAddDialog::openForSale(const QString& goodsSn, const QString& stock) {
+    WindowRegistry::open<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"), [&](TransferSaleLineAddDialog& d) {
+        d.request_ = Request{QStringLiteral("thxstm"), goodsSn, stock};
+    });
 }
 
-void TransferSaleLineAddDialog::stageGoods(const QString& goodsSn, const QString& stock) {
-    request_ = Request{QStringLiteral("thxsadd"), goodsSn, stock};
+void TransferSaleLineAddDialog::openToStage(const QString& goodsSn, const QString& stock) {
+    WindowRegistry::open<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"), [&](TransferSaleLineAddDialog& d) {
+        d.request_ = Request{QStringLiteral("thxsadd"), goodsSn, stock};
+    });
 }
 
 void TransferSaleLineAddDialog::FormActivate() {
@@ -201,9 +205,9 @@ TransferSaleLine TransferSaleLineDialog::enteredLine(double price, double quanti
 }
 
 bool TransferSaleLineAddDialog::storeLine(double price, double quantity, const QString& serials) {
-    if (!checkSupplier()) return false;
-    const QString op = login().operatorName;
     const TransferSaleLine line = enteredLine(price, quantity, serials);
+    if (!checkSupplier(line)) return false;
+    const QString op = login().operatorName;
     if (is(mode_, "thxsadd")) return attempt([&] { stageTransferLine(op, line); });
     if (is(mode_, "thxs") || is(mode_, "thxstm")) {
         const QString number = transferSaleNumber();
@@ -228,10 +232,18 @@ void TransferSaleLineEditDialog::hideEvent(QHideEvent* event) {
     TransferSaleLineDialog::hideEvent(event);
 }
 
-void TransferSaleLineEditDialog::editSaleLine(qint64 id, const QString& goodsSn) { request_ = Request{id, goodsSn}; }
+void TransferSaleLineEditDialog::openSaleLine(qint64 id, const QString& goodsSn) {
+    WindowRegistry::open<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"),
+                                                     [&](TransferSaleLineEditDialog& d) {
+                                                         d.request_ = Request{id, goodsSn};
+                                                     });
+}
 
-void TransferSaleLineEditDialog::editStagedRow(qint64 id, const QString& goodsSn) {
-    request_ = Request{id, goodsSn, true};
+void TransferSaleLineEditDialog::openStagedRow(qint64 id, const QString& goodsSn) {
+    WindowRegistry::open<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"),
+                                                     [&](TransferSaleLineEditDialog& d) {
+                                                         d.request_ = Request{id, goodsSn, true};
+                                                     });
 }
 
 void TransferSaleLineEditDialog::FormActivate() {
@@ -260,9 +272,9 @@ void TransferSaleLineEditDialog::FormActivate() {
 }
 
 bool TransferSaleLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
-    if (!checkSupplier()) return false;
-    const QString op = login().operatorName;
     const TransferSaleLine line = enteredLine(price, quantity, serials);
+    if (!checkSupplier(line)) return false;
+    const QString op = login().operatorName;
     if (is(mode_, "thxsadd")) return attempt([&] { modifyStagedTransferLine(rowId_, op, line); });
     if (is(mode_, "thxs")) return attempt([&] { modifyTransferSaleLine(rowId_, op, line); });
     return true;

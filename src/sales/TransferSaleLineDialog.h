@@ -1,9 +1,9 @@
 #pragma once
 // The transfer sale's line dialogs: goods, quantity, sale price, transfer price (paid to the
 // supplier), the supplier and serial numbers. TransferSaleLineAddDialog makes a line: a staged picker row
-// (stageGoods, from the picker) or a line of the open transfer sale (addToSale, from the barcode box).
-// TransferSaleLineEditDialog changes a staged row (editStagedRow) or a line of the open transfer
-// sale (editSaleLine). The supplier is taken from the supplier panel
+// (openToStage, from the picker) or a line of the open transfer sale (openForSale, from the barcode
+// box). TransferSaleLineEditDialog changes a staged row (openStagedRow) or a line of the open transfer
+// sale (openSaleLine). The supplier is taken from the supplier panel
 // only, so the name shown and the code stored on the line always belong together.
 
 #include "ui/LineDialog.h"
@@ -46,8 +46,8 @@ protected:
     // The goods' sales of every customer, and the quotations of the goods (to `customerSn`, or
     // to every customer when it is empty).
     void loadHistory(const QString& goodsSn, const QString& customerSn, bool anyCustomer);
-    // "供货商必须输入！" and the panel when no supplier is taken.
-    bool checkSupplier();
+    // The engine's refusal of a line without a supplier (checkTransferLine), and then the panel.
+    bool checkSupplier(const TransferSaleLine& line);
     bool FormKeyDown(QKeyEvent* event) override;
     // The line as entered: goods, prices, supplier and serial numbers.
     TransferSaleLine enteredLine(double price, double quantity, const QString& serials) const;
@@ -61,11 +61,11 @@ class TransferSaleLineAddDialog : public TransferSaleLineDialog {
 public:
     explicit TransferSaleLineAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    // The next opening makes a line of the open transfer sale for `goodsSn`, showing the
+    // Opens the dialog to make a line of the open transfer sale for `goodsSn`, showing the
     // warehouse's stock `stock`.
-    void addToSale(const QString& goodsSn, const QString& stock);
-    // The next opening stages a picker row for `goodsSn`, showing the stock `stock`.
-    void stageGoods(const QString& goodsSn, const QString& stock);
+    static void openForSale(const QString& goodsSn, const QString& stock);
+    // Opens the dialog to stage a picker row for `goodsSn`, showing the stock `stock`.
+    static void openToStage(const QString& goodsSn, const QString& stock);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -85,10 +85,10 @@ class TransferSaleLineEditDialog : public TransferSaleLineDialog {
 public:
     explicit TransferSaleLineEditDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    // The next opening changes the line `id` (goods `goodsSn`) of the open transfer sale.
-    void editSaleLine(qint64 id, const QString& goodsSn);
-    // The next opening changes the picker's staged row `id` (goods `goodsSn`).
-    void editStagedRow(qint64 id, const QString& goodsSn);
+    // Opens the dialog on the line `id` (goods `goodsSn`) of the open transfer sale.
+    static void openSaleLine(qint64 id, const QString& goodsSn);
+    // Opens the dialog on the picker's staged row `id` (goods `goodsSn`).
+    static void openStagedRow(qint64 id, const QString& goodsSn);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;

@@ -11,10 +11,8 @@
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
-#include "ui/PartnerPanel.h"
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
-#include "sales/SaleEntry.h"
 #include "sales/SaleSaveDialog.h"
 #include "sales/TransferSaleLineDialog.h"
 #include "sales/TransferSalePrints.h"
@@ -26,6 +24,7 @@
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/PartnerPanel.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
 
@@ -282,26 +281,35 @@ void TransferSaleWindow::updateBottomJe() {
     pay.showDue(saleReceivable(number(), login().operatorName), cxGrid->rowCount() > 0);
 }
 
-QString TransferSaleWindow::checkBeforeSave() {
-    if (lineCount() > 0 && customerSn_.isEmpty()) return QStringLiteral("请选择客户！");
-    return checkHeader(QStringLiteral("请选择客户！"));
+TransferSaleForm TransferSaleWindow::form() const {
+    TransferSaleForm f;
+    f.header = headerValues();
+    f.customerSn = customerSn_;
+    f.date = dateCg->date();
+    f.received = tssje->value();
+    f.account = comYhzh->currentText();
+    f.remark = tnote->text();
+    f.externalNumber = tsn2->text();
+    f.number = number();
+    return f;
 }
 
 bool TransferSaleWindow::saveDocument() {
     LoginState& s = login();
-    const double receivable = saleReceivable(number(), s.operatorName);
-    const double received = tssje->value();
-    const double difference = saleDifference(receivable, received);
-    QString reminder;
-    QString differenceMode;
-    if (!isZero(difference)) differenceMode = SaleDifferenceDialog::ask(difference, &reminder);
+    TransferSaleForm f = form();
+    // Checked before the difference dialog asks anything.
+    if (!attempt([&] { transferSaleInput(f); })) return false;
+    const double receivable = saleReceivable(f.number, s.operatorName);
+    const double difference = saleDifference(receivable, f.received);
+    if (!isZero(difference)) {
+        const SaleDifferenceDialog::Answer answer = SaleDifferenceDialog::ask(difference);
+        f.differenceMode = answer.differenceMode;
+        f.reminderDate = answer.reminderDate;
+    }
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
                   msg::Answer::Yes))
         return false;
-    Sale sale;
-    static_cast<SaleHeader&>(sale) =
-        saleHeader({comCk, comUser, dateCg, tssje, comYhzh, tnote, tsn2}, customerSn_, differenceMode, reminder);
-    sale.number = number();
+    const Sale sale = transferSaleInput(f);
     if (!attempt([&] { postTransferSale(sale, login()); })) return false;
     if (isOn(s.cs_djzddy)) showSaleOf(sale.number, true, qMax(1, s.cs_djzddysl.toInt()));
     return true;
@@ -318,10 +326,7 @@ void TransferSaleWindow::btnOKClick() {
 void TransferSaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
-    auto* dialog = WindowRegistry::windowAs<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
-    if (!dialog) return;
-    dialog->addToSale(sn, warehouseStockText(sn, comCk->currentCode()));
-    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Sele"));
+    TransferSaleLineAddDialog::openForSale(sn, warehouseStockText(sn, comCk->currentCode()));
     refreshLines();
 }
 
@@ -335,11 +340,8 @@ void TransferSaleWindow::btnAddOldClick() {
 
 void TransferSaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    auto* dialog = WindowRegistry::windowAs<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"));
-    if (!dialog) return;
-    dialog->editSaleLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(),
-                         cxGrid->currentText(QStringLiteral("g_sn")));
-    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Modi"));
+    TransferSaleLineEditDialog::openSaleLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+                                             cxGrid->currentText(QStringLiteral("g_sn")));
     refreshLines();
 }
 

@@ -7,6 +7,7 @@
 // with its receipts through the service.
 
 #include "datalayer/Db.h"
+#include "engine/sales/TransferSalePosting.h"
 #include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
 
@@ -87,6 +88,8 @@ public:
     Grid* cxGrid6 = nullptr;  // 明细表: transfer lines
 
     QString customerSn() const { return customerSn_; }
+    // What the window shows, as transferSaleInput() takes it (the difference dialog's answers not yet in).
+    TransferSaleForm form() const;
     void setCustomer(const QString& sn, const QString& name);
 
     void btnOKClick();  // 保存(F5), or takes the customer of the panel
@@ -120,7 +123,6 @@ public:
 
 protected:
     void startDocument() override;
-    QString checkBeforeSave() override;
     bool saveDocument() override;
     bool FormKeyDown(QKeyEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "stock/GoodsLedgerWindow.h"
 
+#include "ui/WindowRegistry.h"
+
 #include "datalayer/Db.h"
 #include "engine/documents/DocumentReprint.h"
 #include "engine/masterdata/Lists.h"
@@ -8,6 +10,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/Openers.h"
 #include "ui/Report.h"
+#include "ui/WindowRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,6 +115,14 @@ GoodsLedgerWindow::GoodsLedgerWindow(QWidget* parent)
     pageLayout->addWidget(cxGrid2, 1);
 }
 
+void GoodsLedgerWindow::openFor(const QString& goodsSn, const QString& goodsName, QWidget* opener) {
+    WindowRegistry::open<GoodsLedgerWindow>(QStringLiteral("TF_Kccx_Mx"), [&](GoodsLedgerWindow& w) {
+        w.goodsSn_ = goodsSn;
+        w.setWindowTitle(QStringLiteral("商品库存明细表(") + goodsName + QStringLiteral(")"));
+        if (opener) JxcDialog::noteModalChild(opener, &w);
+    });
+}
+
 void GoodsLedgerWindow::FormActivate() {
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
                      QStringLiteral("ck_sn"));
@@ -120,7 +131,7 @@ void GoodsLedgerWindow::FormActivate() {
 }
 
 void GoodsLedgerWindow::runQuery() {
-    const QString goods = goodsSn;
+    const QString goods = goodsSn_;
     const QString code = comCk->currentCode();
     const stockquery::Query q =
         stockquery::ledger(goods, period->fromText(), period->toText(), code == kExtraEntryCode ? QString() : code);

@@ -16,7 +16,8 @@ public:
     void FormActivate() override;
     void runQuery() override;
 
-    QString goodsSn;  // the goods whose ledger shows; the opener sets it
+    // Opens TF_Kccx_Mx on the goods, above `opener`.
+    static void openFor(const QString& goodsSn, const QString& goodsName, QWidget* opener);
     CodeCombo* comCk;
     QPushButton *btn_ChaKan, *btn_Filter;
     Grid* cxGrid1;  // the ledger
@@ -25,6 +26,9 @@ public:
     // "CJ", "XS", ...; empty shows every row again.
     void filterByKind(const QString& prefix);
     void btn_ChaKanClick();
+
+private:
+    QString goodsSn_;  // the goods whose ledger shows
 };
 
 }  // namespace jxc

@@ -4,7 +4,6 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
-#include "datalayer/TextHelpers.h"
 #include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"
@@ -96,30 +95,22 @@ StockLineTarget LossOverflowWindow::lineTarget() const { return {number(), wareh
 
 Rows LossOverflowWindow::documentLines() const { return stocklines::lossLines(kind(), number(), login().operatorName); }
 
-void LossOverflowWindow::checkFields(const QString& staffSn, bool hasLines) const {
-    LossDoc d;
-    d.kind = kind();
-    d.warehouseSn = chosenWarehouse(comCk);
-    d.staffSn = staffSn;
-    checkLossFields(d, hasLines);
+LossForm LossOverflowWindow::form() const {
+    LossForm f;
+    fillForm(f);
+    f.kind = kind();
+    f.warehouseName = comCk->currentText();
+    f.warehouseSn = comCk->currentCode();
+    return f;
 }
 
 bool LossOverflowWindow::saveDocument() {
-    auto* confirm = WindowRegistry::windowAs<LossOverflowConfirmDialog>(QStringLiteral("TF_Bsby_Confirm"));
-    if (!confirm) return false;
-    confirm->confirmed = false;
-    confirm->confirmFor(kind(), comCk->currentText(), number());
-    ChoiceDialog::run(QStringLiteral("TF_Bsby_Confirm"));
-    if (!confirm->confirmed) return false;
+    const LossForm f = form();
+    // Checked before the confirmation shows.
+    if (!attempt([&] { lossInput(f); })) return false;
+    if (!LossOverflowConfirmDialog::ask(kind(), comCk->currentText(), number())) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能修改！是否确认？"), msg::Answer::Yes)) return false;
-    LossDoc d;
-    d.kind = kind();
-    d.number = number();
-    d.warehouseSn = comCk->currentCode();
-    d.date = Clock::dateText(dateCg->date());
-    d.staffSn = comUser->currentCode();
-    d.note = filterText2(tnote->text().trimmed());
-    if (!runService([&] { postLossDoc(d, login()); })) return false;
+    if (!runService([&] { postLossDoc(lossInput(f), login()); })) return false;
     showTip(QStringLiteral("信息已成功保存！"));
     return true;
 }
@@ -157,10 +148,15 @@ LossOverflowConfirmDialog::LossOverflowConfirmDialog(QWidget* parent)
     body->addWidget(cxGrid, 1);
 }
 
-void LossOverflowConfirmDialog::confirmFor(LossKind kind, const QString& warehouseName, const QString& number) {
-    kind_ = kind;
-    warehouseName_ = warehouseName;
-    number_ = number;
+bool LossOverflowConfirmDialog::ask(LossKind kind, const QString& warehouseName, const QString& number) {
+    const QString name = QStringLiteral("TF_Bsby_Confirm");
+    auto& d = WindowRegistry::get<LossOverflowConfirmDialog>(name);
+    d.kind_ = kind;
+    d.warehouseName_ = warehouseName;
+    d.number_ = number;
+    d.confirmed_ = false;
+    ChoiceDialog::run(name);
+    return d.confirmed_;
 }
 
 void LossOverflowConfirmDialog::FormActivate() {
@@ -186,10 +182,10 @@ void LossOverflowConfirmDialog::FormActivate() {
 }
 
 void LossOverflowConfirmDialog::confirm() {
-    confirmed = true;
+    confirmed_ = true;
     accept();
 }
 
-void LossOverflowConfirmDialog::cancel() { confirmed = false; }
+void LossOverflowConfirmDialog::cancel() { confirmed_ = false; }
 
 }  // namespace jxc

@@ -27,7 +27,8 @@ protected:
     Rows documentLines() const override;
     StockLineTarget lineTarget() const override;
     void startHeader() override;
-    void checkFields(const QString& staffSn, bool hasLines) const override;
+    // What the window shows, as lossInput() takes it.
+    LossForm form() const;
     bool saveDocument() override;
     void fillReport(Report& report) override;
 };
@@ -37,14 +38,13 @@ class LossOverflowConfirmDialog : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit LossOverflowConfirmDialog(QWidget* parent = nullptr);
-    // The document the next showing lists: its kind, warehouse and number.
-    void confirmFor(LossKind kind, const QString& warehouseName, const QString& number);
+    // Opens TF_Bsby_Confirm on the document: its kind, warehouse and number. True when confirmed.
+    static bool ask(LossKind kind, const QString& warehouseName, const QString& number);
     void FormActivate() override;
     QLabel* caption = nullptr;
     QLabel* ckname = nullptr;
     QLabel* zje = nullptr;
     Grid* cxGrid = nullptr;
-    bool confirmed = false;
 
 protected:
     void confirm() override;
@@ -54,6 +54,7 @@ private:
     LossKind kind_ = LossKind::Loss;
     QString warehouseName_;
     QString number_;
+    bool confirmed_ = false;
 };
 
 }  // namespace jxc

@@ -235,35 +235,35 @@ void OpeningStockWindow::btnSearchClick() { cxGridStock->setQuickFilter(tkey2->t
 void OpeningStockWindow::btnAddClick() {
     Grid* g = goodsList();
     if (g->rowCount() == 0 || g->currentRow() < 0) return;
-    auto* d = WindowRegistry::windowAs<OpeningStockDialog>(QStringLiteral("TF_Qcjz_Add"));
-    if (!d) return;
-    d->btnFlag = QStringLiteral("1");
-    d->goodsSn = g->currentText(QStringLiteral("g_sn"));
-    d->warehouseSn = warehouseSn();
-    d->gsn->setText(d->goodsSn);
-    d->gname->setText(g->currentText(QStringLiteral("g_name")));
-    d->dwname->setText(g->currentText(QStringLiteral("dw_name")));
-    d->ckname->setText(comCkxx->currentText());
-    d->tcbj->setValue(toNumber(g->currentText(QStringLiteral("g_jj"))));
-    WindowRegistry::showModal(QStringLiteral("TF_Qcjz_Add"));
+    OpeningStockDialog::open({.correction = false,
+                              .goodsSn = g->currentText(QStringLiteral("g_sn")),
+                              .goodsName = g->currentText(QStringLiteral("g_name")),
+                              .unit = g->currentText(QStringLiteral("dw_name")),
+                              .warehouseSn = warehouseSn(),
+                              .warehouseName = comCkxx->currentText(),
+                              .quantity = std::nullopt,
+                              .cost = toNumber(g->currentText(QStringLiteral("g_jj"))),
+                              .saved = [this] { showAgain(); }});
+}
+
+void OpeningStockWindow::showAgain() {
+    loadGoods();
+    loadStock();
 }
 
 void OpeningStockWindow::btnModiClick() {
     if (cxGridStock->rowCount() == 0 || cxGridStock->currentRow() < 0) return;
     const QString goods = cxGridStock->currentText(QStringLiteral("g_sn"));
     if (!attempt([&] { checkOpeningCorrectable(goods); })) return;
-    auto* d = WindowRegistry::windowAs<OpeningStockDialog>(QStringLiteral("TF_Qcjz_Add"));
-    if (!d) return;
-    d->btnFlag = QStringLiteral("2");
-    d->goodsSn = goods;
-    d->warehouseSn = warehouseSn();
-    d->gsn->setText(goods);
-    d->gname->setText(cxGridStock->currentText(QStringLiteral("g_name")));
-    d->dwname->setText(cxGridStock->currentText(QStringLiteral("dw_name")));
-    d->ckname->setText(comCkxx->currentText());
-    d->tsl->setValue(toNumber(cxGridStock->currentText(QStringLiteral("kc_sl"))));
-    d->tcbj->setValue(toNumber(cxGridStock->currentText(QStringLiteral("kc_cbj"))));
-    WindowRegistry::showModal(QStringLiteral("TF_Qcjz_Add"));
+    OpeningStockDialog::open({.correction = true,
+                              .goodsSn = goods,
+                              .goodsName = cxGridStock->currentText(QStringLiteral("g_name")),
+                              .unit = cxGridStock->currentText(QStringLiteral("dw_name")),
+                              .warehouseSn = warehouseSn(),
+                              .warehouseName = comCkxx->currentText(),
+                              .quantity = toNumber(cxGridStock->currentText(QStringLiteral("kc_sl"))),
+                              .cost = toNumber(cxGridStock->currentText(QStringLiteral("kc_cbj"))),
+                              .saved = [this] { showAgain(); }});
 }
 
 bool OpeningStockWindow::FormKeyDown(QKeyEvent* event) {
@@ -317,17 +317,29 @@ OpeningStockDialog::OpeningStockDialog(QWidget* parent) : EditDialog(parent) {
     body->addWidget(group);
 }
 
+int OpeningStockDialog::open(const OpeningStockEntry& entry) {
+    return WindowRegistry::open<OpeningStockDialog>(QStringLiteral("TF_Qcjz_Add"),
+                                                    [&](OpeningStockDialog& d) { d.start(entry); });
+}
+
+void OpeningStockDialog::start(const OpeningStockEntry& entry) {
+    entry_ = entry;
+    gsn->setText(entry.goodsSn);
+    gname->setText(entry.goodsName);
+    dwname->setText(entry.unit);
+    ckname->setText(entry.warehouseName);
+    if (entry.quantity) tsl->setValue(*entry.quantity);
+    tcbj->setValue(entry.cost);
+}
+
 QString OpeningStockDialog::save() {
-    const OpeningStock o{warehouseSn, goodsSn, tsl->value(), tcbj->value()};
-    if (btnFlag == QLatin1String("2"))
+    const OpeningStock o{entry_.warehouseSn, entry_.goodsSn, tsl->value(), tcbj->value()};
+    if (entry_.correction)
         correctOpeningStock(o, login());
     else
         postOpeningStock(o, login());
-    if (auto* w = WindowRegistry::windowAs<OpeningStockWindow>(QStringLiteral("TF_Qcjz"))) {
-        w->loadGoods();
-        w->loadStock();
-    }
-    return goodsSn;
+    if (entry_.saved) entry_.saved();
+    return entry_.goodsSn;
 }
 
 }  // namespace jxc

@@ -7,6 +7,9 @@
 #include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
 
+#include <functional>
+#include <optional>
+
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +45,8 @@ public:
 
     void loadGoods();
     void loadStock();
+    // Both lists again, after an opening or a correction.
+    void showAgain();
     void btnAddClick();
     void btnModiClick();
     void btnSearchClick();
@@ -56,22 +61,36 @@ private:
     bool initialising_ = false;
 };
 
+// What the opening dialog is opened on: a new opening (the quantity as last typed) or the
+// correction of the warehouse's row.
+struct OpeningStockEntry {
+    bool correction = false;
+    QString goodsSn, goodsName, unit;
+    QString warehouseSn, warehouseName;
+    std::optional<double> quantity;
+    double cost = 0;
+    std::function<void()> saved;  // what the opener shows again after a save
+};
+
 class OpeningStockDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit OpeningStockDialog(QWidget* parent = nullptr);
+    // Opens TF_Qcjz_Add on the entry.
+    static int open(const OpeningStockEntry& entry);
     QLabel* gsn = nullptr;
     QLabel* gname = nullptr;
     QLabel* dwname = nullptr;
     QLabel* ckname = nullptr;
     QDoubleSpinBox* tsl = nullptr;
     QDoubleSpinBox* tcbj = nullptr;
-    // "1" new opening, "2" correction; the goods and warehouse it works on.
-    QString btnFlag;
-    QString goodsSn, warehouseSn;
 
 protected:
     QString save() override;
+
+private:
+    void start(const OpeningStockEntry& entry);
+    OpeningStockEntry entry_;
 };
 
 }  // namespace jxc

@@ -108,11 +108,10 @@ bool ReferenceListWindow::purchaseTab() const { return cxPage->currentIndex() ==
 Grid* ReferenceListWindow::currentGrid() const { return purchaseTab() ? cxGrid1 : cxGrid2; }
 
 bool ReferenceListWindow::openOn(bool purchase, QWidget* opener) {
-    auto* w = WindowRegistry::windowAs<ReferenceListWindow>(QStringLiteral("TF_Kccx_Jth"));
-    if (!w) return false;
-    w->purchase_ = purchase;
-    if (opener) JxcDialog::noteModalChild(opener, w);
-    return WindowRegistry::showModal(QStringLiteral("TF_Kccx_Jth")) != -1;
+    return WindowRegistry::open<ReferenceListWindow>(QStringLiteral("TF_Kccx_Jth"), [&](ReferenceListWindow& w) {
+               w.purchase_ = purchase;
+               if (opener) JxcDialog::noteModalChild(opener, &w);
+           }) != -1;
 }
 
 void ReferenceListWindow::FormActivate() {
@@ -181,12 +180,11 @@ ReferenceQuantityDialog::ReferenceQuantityDialog(QWidget* parent) : JxcDialog(pa
 }
 
 void ReferenceQuantityDialog::open(const QString& goodsSn, const QString& mode, QWidget* opener) {
-    auto* d = WindowRegistry::windowAs<ReferenceQuantityDialog>(QStringLiteral("TF_Kccx_Sele"));
-    if (!d) return;
-    d->goodsSn_ = goodsSn;
-    d->mode_ = mode;
-    if (opener) JxcDialog::noteModalChild(opener, d);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Sele"));
+    WindowRegistry::open<ReferenceQuantityDialog>(QStringLiteral("TF_Kccx_Sele"), [&](ReferenceQuantityDialog& d) {
+        d.goodsSn_ = goodsSn;
+        d.mode_ = mode;
+        if (opener) JxcDialog::noteModalChild(opener, &d);
+    });
 }
 
 void ReferenceQuantityDialog::FormActivate() {
@@ -353,11 +351,10 @@ ReferenceGoodsDialog::ReferenceGoodsDialog(QWidget* parent) : JxcDialog(parent) 
 }
 
 void ReferenceGoodsDialog::openFor(bool purchase, QWidget* opener) {
-    auto* d = WindowRegistry::windowAs<ReferenceGoodsDialog>(QStringLiteral("TF_Kccx_Add"));
-    if (!d) return;
-    d->purchase_ = purchase;
-    if (opener) JxcDialog::noteModalChild(opener, d);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Add"));
+    WindowRegistry::open<ReferenceGoodsDialog>(QStringLiteral("TF_Kccx_Add"), [&](ReferenceGoodsDialog& d) {
+        d.purchase_ = purchase;
+        if (opener) JxcDialog::noteModalChild(opener, &d);
+    });
 }
 
 void ReferenceGoodsDialog::FormActivate() {

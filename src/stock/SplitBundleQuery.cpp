@@ -168,19 +168,15 @@ bool SplitBundleQuery::preview() {
 }
 
 void SplitBundleQuery::advanced() {
-    auto* d = WindowRegistry::windowAs<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
-    if (!d) return;
-    d->ckname->setText(bundles() ? QStringLiteral("捆绑仓库：") : QStringLiteral("拆分仓库："));
-    ChoiceDialog::run(QStringLiteral("TF_Cfkb_Cx"));
+    SplitBundleSearchDialog::ask(bundles());
     // Closing the dialog either way applies its choices.
     applyAdvanced();
 }
 
 void SplitBundleQuery::applyAdvanced() {
-    auto* d = WindowRegistry::windowAs<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
-    auto code = [](CodeCombo* c) { return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode(); };
-    filterCk = code(d->comCk);
-    filterStaff = code(d->comUser);
+    const auto& d = WindowRegistry::get<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));
+    filterCk = d.warehouseSn();
+    filterStaff = d.staffSn();
     search();
 }
 
@@ -205,6 +201,21 @@ void SplitBundleSearchDialog::FormActivate() {
     fillCxComboBoxWhere2(comUser, lists::staff(StaffDuty::Stock), QStringLiteral("u_name"),
                          QStringLiteral("所有经办人"), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
+}
+
+void SplitBundleSearchDialog::ask(bool bundles) {
+    const QString name = QStringLiteral("TF_Cfkb_Cx");
+    WindowRegistry::get<SplitBundleSearchDialog>(name).ckname->setText(bundles ? QStringLiteral("捆绑仓库：")
+                                                                               : QStringLiteral("拆分仓库："));
+    ChoiceDialog::run(name);
+}
+
+QString SplitBundleSearchDialog::warehouseSn() const {
+    return comCk->currentCode() == kExtraEntryCode ? QString() : comCk->currentCode();
+}
+
+QString SplitBundleSearchDialog::staffSn() const {
+    return comUser->currentCode() == kExtraEntryCode ? QString() : comUser->currentCode();
 }
 
 void SplitBundleSearchDialog::confirm() { accept(); }

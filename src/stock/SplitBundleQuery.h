@@ -60,6 +60,12 @@ public:
     CodeCombo* comCk = nullptr;
     CodeCombo* comUser = nullptr;
 
+    // Opens TF_Cfkb_Cx for splits or bundles.
+    static void ask(bool bundles);
+    // The chosen warehouse and staff member; empty for the "所有..." entries.
+    QString warehouseSn() const;
+    QString staffSn() const;
+
 protected:
     void confirm() override;
     void cancel() override;

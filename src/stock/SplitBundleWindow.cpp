@@ -287,8 +287,6 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     });
 }
 
-QString ConversionPage::noun() const { return split_ ? QStringLiteral("拆分") : QStringLiteral("捆绑"); }
-
 Conversion ConversionPage::kind() const { return split_ ? Conversion::Split : Conversion::Bundle; }
 
 const DocKind& ConversionPage::docKind() const {
@@ -437,11 +435,7 @@ bool ConversionPage::confirmEditor() {
     const double qty = tqty->value();
     const double cost = tcost->value();
     if (goods.isEmpty() || ck.isEmpty()) return false;
-    if (qty <= 0) {
-        msg::info(noun() + QStringLiteral("数量必须大于0！"));
-        return false;
-    }
-    if (!split_ && !attempt([&] { checkBundleComponent(goods, ck, qty); })) return false;
+    if (!attempt([&] { checkConversionLine(kind(), goods, ck, qty); })) return false;
     conversion::Line line;
     if (!(editorAdd_ || cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0))
         line.id = cxGrid->currentText(QStringLiteral("id")).toLongLong();
@@ -462,21 +456,29 @@ void ConversionPage::deleteLine() {
     loadLines();
 }
 
-ConversionDoc ConversionPage::document() const {
+ConversionForm ConversionPage::form() const {
+    ConversionForm f;
+    f.kind = kind();
+    f.number = number_;
+    f.warehouseName = comCk->currentText();
+    f.warehouseSn = comCk->currentCode();
+    f.goodsSn = headerGoods_;
+    f.quantity = tsl->value();
+    f.date = date->date();
+    f.staffName = comUser->currentText();
+    f.staffSn = comUser->currentCode();
+    f.note = tnote->text();
+    return f;
+}
+
+bool ConversionPage::next2() {
+    if (cxGrid->rowCount() == 0) return false;
+    // The preview shows the stock movements only: the header's other fields are checked when posting.
     ConversionDoc d;
     d.number = number_;
     d.warehouseSn = comCk->currentCode();
     d.goodsSn = headerGoods_;
     d.quantity = tsl->value();
-    d.date = Clock::dateText(date->date());
-    d.staffSn = comUser->currentCode();
-    d.note = filterText2(tnote->text().trimmed());
-    return d;
-}
-
-bool ConversionPage::next2() {
-    if (cxGrid->rowCount() == 0) return false;
-    const ConversionDoc d = document();
     if (!attempt([&] { fillConversionPreview(kind(), d, login()); })) return false;
     cxGridTmp->setRows(stocklines::preview(login().operatorName));
     steps->setCurrentIndex(2);
@@ -484,9 +486,8 @@ bool ConversionPage::next2() {
 }
 
 bool ConversionPage::post() {
-    // The posting refuses a missing handler or warehouse.
-    const ConversionDoc d = document();
-    if (!attempt([&] { postConversion(kind(), d, login()); })) return false;
+    const ConversionForm f = form();
+    if (!attempt([&] { postConversion(kind(), conversionInput(f), login()); })) return false;
     showTip(QStringLiteral("信息已成功保存！"));
     initialise();
     return true;
@@ -552,11 +553,10 @@ ConversionPage* SplitBundleWindow::currentPage() const {
 }
 
 bool SplitBundleWindow::openOn(bool bundle, const QString& warehouseName, const QString& goodsSn, QWidget* opener) {
-    auto* w = WindowRegistry::windowAs<SplitBundleWindow>(QStringLiteral("TF_Cfkb"));
-    if (!w) return false;
-    w->start_ = {true, bundle, warehouseName, goodsSn};
-    if (opener) JxcDialog::noteModalChild(opener, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
+    WindowRegistry::open<SplitBundleWindow>(QStringLiteral("TF_Cfkb"), [&](SplitBundleWindow& w) {
+        w.start_ = {true, bundle, warehouseName, goodsSn};
+        if (opener) JxcDialog::noteModalChild(opener, &w);
+    });
     return true;
 }
 

@@ -102,14 +102,14 @@ public:
     bool post();
     void loadLines();
     void changeDate();
-    ConversionDoc document() const;
+    // What the page shows, as conversionInput() takes it.
+    ConversionForm form() const;
 
 signals:
     void closeRequested();
 
 private:
     void refreshHeaderStock();
-    QString noun() const;
     Conversion kind() const;
     const DocKind& docKind() const;
     bool split_;

@@ -127,13 +127,7 @@ void StockAlarmWindow::btnSearch1Click() {
 void StockAlarmWindow::btnModi1Click() {
     if (!grid->rowCount() || comCk->currentCode() != kExtraEntryCode) return;
     const int row = grid->currentRow() < 0 ? 0 : grid->currentRow();
-    auto* dlg = WindowRegistry::windowAs<MinimumStockDialog>(QStringLiteral("TF_Kcbj_Modi"));
-    if (!dlg) return;
-    dlg->goodsSn = grid->text(row, QStringLiteral("g_sn"));
-    disconnect(dlg, &EditDialog::saved, this, nullptr);
-    connect(dlg, &EditDialog::saved, this, [this] { btnCxClick(); });
-    JxcDialog::noteModalChild(this, dlg);
-    WindowRegistry::showModal(QStringLiteral("TF_Kcbj_Modi"));
+    MinimumStockDialog::openFor(this, grid->text(row, QStringLiteral("g_sn")), [this] { btnCxClick(); });
 }
 
 void StockAlarmWindow::printList() {
@@ -159,18 +153,29 @@ MinimumStockDialog::MinimumStockDialog(QWidget* parent)
     tsl = card.quantity(new QLabel(QStringLiteral("新库存下限："), this));
     body->addLayout(card.form);
     addRequired(tsl, QStringLiteral("新库存下限必须填写！"));
+    connect(this, &EditDialog::saved, this, [this] {
+        if (saved_) saved_();
+    });
     resize(340, 300);
 }
 
+void MinimumStockDialog::openFor(QWidget* opener, const QString& goodsSn, std::function<void()> saved) {
+    WindowRegistry::open<MinimumStockDialog>(QStringLiteral("TF_Kcbj_Modi"), [&](MinimumStockDialog& d) {
+        d.goodsSn_ = goodsSn;
+        d.saved_ = std::move(saved);
+        JxcDialog::noteModalChild(opener, &d);
+    });
+}
+
 void MinimumStockDialog::FormActivate() {
-    showFields(reference::goodsCard(goodsSn), {{gsn, "g_sn"},
-                                               {gname, "g_name"},
-                                               {ggname, "gg_name"},
-                                               {dwname, "dw_name"},
-                                               {colorname, "color_name"},
-                                               {gkc, "g_kc"},
-                                               {gbz, "g_bz"},
-                                               {gzdkc, "g_zdkc"}});
+    showFields(reference::goodsCard(goodsSn_), {{gsn, "g_sn"},
+                                                {gname, "g_name"},
+                                                {ggname, "gg_name"},
+                                                {dwname, "dw_name"},
+                                                {colorname, "color_name"},
+                                                {gkc, "g_kc"},
+                                                {gbz, "g_bz"},
+                                                {gzdkc, "g_zdkc"}});
     tsl->setText(QStringLiteral("1"));
     tsl->setFocus();
     tsl->selectAll();
@@ -219,13 +224,13 @@ GoodsBatchWindow::GoodsBatchWindow(QWidget* parent) : QueryWindow(parent, QStrin
 }
 
 void GoodsBatchWindow::openFor(QWidget* opener, const QString& goodsSn, const CodeCombo* warehouses) {
-    auto* w = WindowRegistry::windowAs<GoodsBatchWindow>(QStringLiteral("TF_Kccx_Pc"));
-    if (!w) return;
-    w->goodsSn_ = goodsSn;
-    w->warehouseName_ = warehouses ? warehouses->currentText() : QString();
-    w->warehouseSn_ = warehouses && warehouses->currentCode() != kExtraEntryCode ? warehouses->currentCode() : QString();
-    if (opener) JxcDialog::noteModalChild(opener, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Pc"));
+    WindowRegistry::open<GoodsBatchWindow>(QStringLiteral("TF_Kccx_Pc"), [&](GoodsBatchWindow& w) {
+        w.goodsSn_ = goodsSn;
+        w.warehouseName_ = warehouses ? warehouses->currentText() : QString();
+        w.warehouseSn_ =
+            warehouses && warehouses->currentCode() != kExtraEntryCode ? warehouses->currentCode() : QString();
+        if (opener) JxcDialog::noteModalChild(opener, &w);
+    });
 }
 
 void GoodsBatchWindow::FormActivate() {

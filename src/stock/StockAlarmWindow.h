@@ -45,12 +45,18 @@ public:
     explicit MinimumStockDialog(QWidget* parent = nullptr);
     void FormActivate() override;
 
-    QString goodsSn;  // the goods whose minimum changes; the opener sets it
     QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gkc, *gbz, *gzdkc;
     QLineEdit* tsl;
 
+    // Opens TF_Kcbj_Modi on the goods above `opener`; `saved` follows a save.
+    static void openFor(QWidget* opener, const QString& goodsSn, std::function<void()> saved);
+
 protected:
     QString save() override;
+
+private:
+    QString goodsSn_;  // the goods whose minimum changes
+    std::function<void()> saved_;
 };
 
 // The batch rows (jxc_tkc) of one goods in the warehouse chosen in the opener's list.

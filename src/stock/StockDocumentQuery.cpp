@@ -301,36 +301,22 @@ bool StockDocumentQuery::preview() {
 }
 
 void StockDocumentQuery::advanced() {
-    if (loss()) {
-        auto* d = WindowRegistry::windowAs<LossOverflowSearchDialog>(QStringLiteral("TF_Bsby_Cx"));
-        if (!d) return;
-        d->setKind(overflow());
-        d->confirmed = false;
-        ChoiceDialog::run(QStringLiteral("TF_Bsby_Cx"));
-        if (!d->confirmed) return;
-    } else {
-        auto* d = WindowRegistry::windowAs<TransferSearchDialog>(QStringLiteral("TF_Kcdb_Cx"));
-        if (!d) return;
-        d->confirmed = false;
-        ChoiceDialog::run(QStringLiteral("TF_Kcdb_Cx"));
-        if (!d->confirmed) return;
-    }
+    if (!(loss() ? LossOverflowSearchDialog::ask(overflow()) : TransferSearchDialog::ask())) return;
     applyAdvanced();
 }
 
 void StockDocumentQuery::applyAdvanced() {
-    // The first entries ("所有...") carry no code and mean no condition.
-    auto code = [](CodeCombo* c) { return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode(); };
     if (loss()) {
-        auto* d = WindowRegistry::windowAs<LossOverflowSearchDialog>(QStringLiteral("TF_Bsby_Cx"));
-        filterCk = code(d->comCk);
-        filterStaff = code(d->comUser);
-        stocktakingOnly = d->chkPd->isChecked();
+        const StockSearchChoice c =
+            WindowRegistry::get<LossOverflowSearchDialog>(QStringLiteral("TF_Bsby_Cx")).choice();
+        filterCk = c.warehouseSn;
+        filterStaff = c.staffSn;
+        stocktakingOnly = c.stocktakingOnly;
     } else {
-        auto* d = WindowRegistry::windowAs<TransferSearchDialog>(QStringLiteral("TF_Kcdb_Cx"));
-        filterOut = code(d->comCk);
-        filterIn = code(d->comCk2);
-        filterStaff = code(d->comUser);
+        const StockSearchChoice c = WindowRegistry::get<TransferSearchDialog>(QStringLiteral("TF_Kcdb_Cx")).choice();
+        filterOut = c.warehouseSn;
+        filterIn = c.inWarehouseSn;
+        filterStaff = c.staffSn;
     }
     search();
 }
@@ -388,12 +374,29 @@ void TransferSearchDialog::FormActivate() {
     fillAllStaff(comUser);
 }
 
+// The first entries ("所有...") carry no code and mean no condition.
+static QString searchCode(const CodeCombo* c) {
+    return c->currentCode() == kExtraEntryCode ? QString() : c->currentCode();
+}
+
+bool TransferSearchDialog::ask() {
+    const QString name = QStringLiteral("TF_Kcdb_Cx");
+    TransferSearchDialog& d = WindowRegistry::get<TransferSearchDialog>(name);
+    d.confirmed_ = false;
+    ChoiceDialog::run(name);
+    return d.confirmed_;
+}
+
+StockSearchChoice TransferSearchDialog::choice() const {
+    return {.warehouseSn = searchCode(comCk), .inWarehouseSn = searchCode(comCk2), .staffSn = searchCode(comUser)};
+}
+
 void TransferSearchDialog::confirm() {
-    confirmed = true;
+    confirmed_ = true;
     accept();
 }
 
-void TransferSearchDialog::cancel() { confirmed = false; }
+void TransferSearchDialog::cancel() { confirmed_ = false; }
 
 LossOverflowSearchDialog::LossOverflowSearchDialog(QWidget* parent)
     : ChoiceDialog(QStringLiteral("库存报损查询"), parent) {
@@ -422,11 +425,24 @@ void LossOverflowSearchDialog::FormActivate() {
     fillAllStaff(comUser);
 }
 
+bool LossOverflowSearchDialog::ask(bool overflow) {
+    const QString name = QStringLiteral("TF_Bsby_Cx");
+    LossOverflowSearchDialog& d = WindowRegistry::get<LossOverflowSearchDialog>(name);
+    d.setKind(overflow);
+    d.confirmed_ = false;
+    ChoiceDialog::run(name);
+    return d.confirmed_;
+}
+
+StockSearchChoice LossOverflowSearchDialog::choice() const {
+    return {.warehouseSn = searchCode(comCk), .staffSn = searchCode(comUser), .stocktakingOnly = chkPd->isChecked()};
+}
+
 void LossOverflowSearchDialog::confirm() {
-    confirmed = true;
+    confirmed_ = true;
     accept();
 }
 
-void LossOverflowSearchDialog::cancel() { confirmed = false; }
+void LossOverflowSearchDialog::cancel() { confirmed_ = false; }
 
 }  // namespace jxc

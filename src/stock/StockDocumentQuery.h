@@ -79,6 +79,14 @@ private:
 };
 
 // 高级查询 of the two query tabs: warehouse(s) and staff, "所有..." first.
+// What an advanced search chose: codes, empty for the "所有..." entries.
+struct StockSearchChoice {
+    QString warehouseSn;    // the out warehouse of a transfer
+    QString inWarehouseSn;  // a transfer's in warehouse
+    QString staffSn;
+    bool stocktakingOnly = false;
+};
+
 class TransferSearchDialog : public ChoiceDialog {
     Q_OBJECT
 public:
@@ -87,11 +95,17 @@ public:
     CodeCombo* comCk = nullptr;
     CodeCombo* comCk2 = nullptr;
     CodeCombo* comUser = nullptr;
-    bool confirmed = false;
+
+    // Opens TF_Kcdb_Cx; false when it was cancelled.
+    static bool ask();
+    StockSearchChoice choice() const;
 
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    bool confirmed_ = false;
 };
 
 class LossOverflowSearchDialog : public ChoiceDialog {
@@ -99,16 +113,22 @@ class LossOverflowSearchDialog : public ChoiceDialog {
 public:
     explicit LossOverflowSearchDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    void setKind(bool overflow);
     QLabel* ckLabel = nullptr;
     CodeCombo* comCk = nullptr;
     CodeCombo* comUser = nullptr;
     QCheckBox* chkPd = nullptr;
-    bool confirmed = false;
+
+    // Opens TF_Bsby_Cx for losses or overflows; false when it was cancelled.
+    static bool ask(bool overflow);
+    StockSearchChoice choice() const;
 
 protected:
     void confirm() override;
     void cancel() override;
+
+private:
+    void setKind(bool overflow);
+    bool confirmed_ = false;
 };
 
 }  // namespace jxc

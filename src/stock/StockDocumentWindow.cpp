@@ -2,10 +2,10 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
-#include "datalayer/Refusal.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "engine/masterdata/ShopService.h"
+#include "engine/stock/StockPosting.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"
 #include "stock/StockLines.h"
@@ -98,6 +98,12 @@ void StockDocumentWindow::showLineMenu(const QPoint& at) {
     menu.exec(cxGrid->mapToGlobal(at));
 }
 
+void StockDocumentWindow::openOnQueryTab(const QString& name) {
+    WindowRegistry::open<StockDocumentWindow>(name, [](StockDocumentWindow& w) {
+        if (w.cxTab2) w.cxPage->setCurrentWidget(w.cxTab2);
+    });
+}
+
 QString StockDocumentWindow::warehouseSn() const { return comCk->currentCode(); }
 
 StockLineTarget StockDocumentWindow::lineTarget() const { return {number(), warehouseSn()}; }
@@ -125,10 +131,7 @@ void StockDocumentWindow::btnAddOldClick() {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
     }
-    auto* picker = WindowRegistry::windowAs<StockGoodsPicker>(page_.picker);
-    if (!picker) return;
-    picker->openFor(lineTarget());
-    WindowRegistry::showModal(page_.picker);
+    WindowRegistry::open<StockGoodsPicker>(page_.picker, [&](StockGoodsPicker& p) { p.openFor(lineTarget()); });
     refreshLines();
     if (cxGrid->rowCount() > 0) comUser->setFocus();
 }
@@ -141,16 +144,13 @@ void StockDocumentWindow::btnModiClick() {
 
 void StockDocumentWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
-QString StockDocumentWindow::checkBeforeSave() {
-    // The engine's own field checks, run before the save is asked; the "new entry" line is no staff.
-    const QString staff = comUser->currentCode();
-    const bool noStaff = comUser->currentText().isEmpty() || staff == kExtraEntryCode;
-    try {
-        checkFields(noStaff ? QString() : staff, lineCount() > 0);
-    } catch (const Refusal& refusal) {
-        return refusal.text();
-    }
-    return QString();
+void StockDocumentWindow::fillForm(StockDocumentForm& form) const {
+    form.number = number();
+    form.lineCount = lineCount();
+    form.staffName = comUser->currentText();
+    form.staffSn = comUser->currentCode();
+    form.date = dateCg->date();
+    form.note = tnote->text();
 }
 
 QString StockDocumentWindow::chosenWarehouse(const CodeCombo* combo) {

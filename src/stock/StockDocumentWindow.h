@@ -3,7 +3,7 @@
 // tab 1 is the tool row, the header (the window's own first field | warehouse | date; 经办人 |
 // 备注), the lines from the goods picker and their editor; tab 2 is the query of saved documents.
 // The first field is locked while the document has lines. A window adds its own first field, its
-// lines, its checks, its printed variables and its posting.
+// lines, its form (the engine's input function checks it), its printed variables and its posting.
 
 #include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
@@ -21,6 +21,7 @@ class Grid;
 class Report;
 class Rows;
 class StockDocumentQuery;
+struct StockDocumentForm;
 struct StockLineTarget;
 
 class StockDocumentWindow : public DocumentWindow {
@@ -43,6 +44,8 @@ public:
     QPushButton*& btnCancel = tools.exit;
 
     QString warehouseSn() const;
+    // Opens the registered window `name` on its query tab.
+    static void openOnQueryTab(const QString& name);
     void btnAddOldClick();
     void btnModiClick();
     void btnDelClick();
@@ -72,8 +75,8 @@ protected:
     virtual void startHeader() {}
     // The document the picker and the line editor work on.
     virtual StockLineTarget lineTarget() const;
-    // Throws the engine's refusal of the document's fields (staff as chosen, or empty).
-    virtual void checkFields(const QString& staffSn, bool hasLines) const = 0;
+    // The shared part of the window's form: number, line count, staff, date and note as shown.
+    void fillForm(StockDocumentForm& form) const;
     // The combo's code, or empty when nothing is chosen.
     static QString chosenWarehouse(const CodeCombo* combo);
     // The window's own printed variables.
@@ -83,7 +86,6 @@ protected:
 
     void startDocument() override;
     void showNumber(const QString& number) override;
-    QString checkBeforeSave() override;
     bool FormKeyDown(QKeyEvent* event) override;
 
     // The window's own first field (header.firstField).

@@ -56,13 +56,8 @@ QString StockGoodsPicker::warehouseSn() const { return target_.warehouseSn; }
 
 void StockGoodsPicker::pickGoods(const QString& goodsSn) {
     const QString name = transfer_ ? QStringLiteral("TF_Kcdb_Sele") : QStringLiteral("TF_Bsby_Sele");
-    auto* d = WindowRegistry::windowAs<StockLineDialog>(name);
-    if (!d) return;
-    d->openOnGoods(target_, goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
-    if (!transfer_)
-        d->setWindowTitle(target_.kind == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
-                                                             : QStringLiteral("商品信息(商品报损)"));
-    WindowRegistry::showModal(name);
+    const QString stock = currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString();
+    WindowRegistry::open<StockLineDialog>(name, [&](StockLineDialog& d) { d.openOnGoods(target_, goodsSn, stock); });
 }
 
 void StockGoodsPicker::modifyChosen(qint64 id) {
@@ -101,6 +96,9 @@ void StockLineDialog::openOnGoods(const StockLineTarget& target, const QString& 
     target_ = target;
     pickedGoods_ = goodsSn;
     pickedStock_ = stock;
+    if (!transfer_)
+        setWindowTitle(target.kind == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
+                                                         : QStringLiteral("商品信息(商品报损)"));
 }
 
 void StockLineDialog::openOnLine(const StockLineTarget& target, qint64 id, bool documentLine) {
@@ -110,10 +108,8 @@ void StockLineDialog::openOnLine(const StockLineTarget& target, qint64 id, bool 
 }
 
 void openStockLineEditor(const QString& className, const StockLineTarget& target, qint64 id, bool documentLine) {
-    auto* d = WindowRegistry::windowAs<StockLineDialog>(className);
-    if (!d) return;
-    d->openOnLine(target, id, documentLine);
-    WindowRegistry::showModal(className);
+    WindowRegistry::open<StockLineDialog>(className,
+                                          [&](StockLineDialog& d) { d.openOnLine(target, id, documentLine); });
 }
 
 void StockLineDialog::FormActivate() {

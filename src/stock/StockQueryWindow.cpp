@@ -405,17 +405,16 @@ void StockQueryWindow::btn_AllClick() {
     resetting_ = false;
 }
 
+void StockQueryWindow::openAsMovements() {
+    WindowRegistry::open<StockQueryWindow>(
+        QStringLiteral("TF_Kccx"), [](StockQueryWindow& w) { w.setWindowTitle(QStringLiteral("库存商品变动查询")); });
+}
+
 void StockQueryWindow::btn_CzClick() {
-    auto* dlg = WindowRegistry::windowAs<StockFindDialog>(QStringLiteral("TF_Kccx_Cx"));
-    if (!dlg) return;
-    if (!findConnected_) {
-        // Closing the dialog by either button hands its warehouse to the window's list, which
-        // searches again when the choice differs.
-        connect(dlg, &QDialog::finished, this, [this, dlg] { comCk->setCurrentIndex(dlg->comCk->currentIndex()); });
-        findConnected_ = true;
-    }
-    JxcDialog::noteModalChild(this, dlg);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Cx"));
+    // Closing the dialog by either button hands its warehouse to the window's list, which
+    // searches again when the choice differs.
+    StockFindDialog::openFor(this, {.found = [this](const stockquery::FindFilter& f) { showFindResult(f); },
+                                    .closed = [this](int warehouse) { comCk->setCurrentIndex(warehouse); }});
 }
 
 void StockQueryWindow::btn_XgjjClick() {
@@ -436,12 +435,7 @@ void StockQueryWindow::btn_XgjjClick() {
 }
 
 void StockQueryWindow::openLedger(const QString& goodsSn, const QString& goodsName) {
-    auto* ledger = WindowRegistry::windowAs<GoodsLedgerWindow>(QStringLiteral("TF_Kccx_Mx"));
-    if (!ledger) return;
-    ledger->goodsSn = goodsSn;
-    ledger->setWindowTitle(QStringLiteral("商品库存明细表(") + goodsName + QStringLiteral(")"));
-    JxcDialog::noteModalChild(this, ledger);
-    WindowRegistry::showModal(QStringLiteral("TF_Kccx_Mx"));
+    GoodsLedgerWindow::openFor(goodsSn, goodsName, this);
 }
 
 void StockQueryWindow::btn_CkmxClick() {
@@ -596,7 +590,17 @@ StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
     connect(hide, &QPushButton::clicked, supplierPanel, &QWidget::hide);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(this, &QDialog::finished, this, [this] {
+        if (request_.closed) request_.closed(comCk->currentIndex());
+    });
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
+}
+
+void StockFindDialog::openFor(QWidget* opener, Request request) {
+    WindowRegistry::open<StockFindDialog>(QStringLiteral("TF_Kccx_Cx"), [&](StockFindDialog& d) {
+        d.request_ = std::move(request);
+        JxcDialog::noteModalChild(opener, &d);
+    });
 }
 
 void StockFindDialog::FormActivate() {
@@ -621,13 +625,12 @@ void StockFindDialog::pickSupplier() {
 }
 
 void StockFindDialog::btnOKClick() {
-    auto* window = WindowRegistry::windowAs<StockQueryWindow>(QStringLiteral("TF_Kccx"));
     stockquery::FindFilter f;
     f.warehouseSn = warehouseCode(comCk);
     f.supplierSn = supplierSn_;
     f.comparison = comKc->currentText();
     f.quantity = tkc->text().trimmed().toDouble();
-    if (window) window->showFindResult(f);
+    if (request_.found) request_.found(f);
     searched = true;
     close();
 }

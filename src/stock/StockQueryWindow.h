@@ -5,6 +5,8 @@
 #include "engine/stock/StockQueries.h"
 #include "ui/QueryWindow.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,6 +23,8 @@ class GoodsClassTree;
 class StockQueryWindow : public QueryWindow {
     Q_OBJECT
 public:
+    // Opens TF_Kccx as the business analysis' 库存商品变动查询.
+    static void openAsMovements();
     explicit StockQueryWindow(QWidget* parent = nullptr);
     void FormActivate() override;
     void runQuery() override;
@@ -76,7 +80,6 @@ private:
     void openLedger(const QString& goodsSn, const QString& goodsName);
     void rerun();
     bool resetting_ = false;
-    bool findConnected_ = false;
     QString classSn_;
     // The list shown: its statement (printing) and its paged source.
     stockquery::Query current_;
@@ -88,6 +91,15 @@ class StockFindDialog : public JxcDialog {
 public:
     explicit StockFindDialog(QWidget* parent = nullptr);
     void FormActivate() override;
+
+    // What the opener does with 确定's filter, and with the warehouse entry chosen when the
+    // dialog closes by either button.
+    struct Request {
+        std::function<void(const stockquery::FindFilter&)> found;
+        std::function<void(int warehouseIndex)> closed;
+    };
+    // Opens TF_Kccx_Cx above `opener`.
+    static void openFor(QWidget* opener, Request request);
 
     CodeCombo* comCk;
     QLineEdit* tGhs;
@@ -103,6 +115,7 @@ public:
     bool searched = false;  // 确定 was pressed: the window shows the find result
 private:
     QString supplierSn_;  // the supplier taken from the panel
+    Request request_;
 };
 
 }  // namespace jxc

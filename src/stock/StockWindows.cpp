@@ -56,19 +56,13 @@ void registerStockWindows() {
     WindowRegistry::registerClass<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"));
     // The business analysis' links: the query tab of a stock document window, the stock query.
     const auto onQueryTab = [](const QString& name) {
-        auto* w = WindowRegistry::windowAs<StockDocumentWindow>(name);
-        if (!w) return false;
-        if (w->cxTab2) w->cxPage->setCurrentWidget(w->cxTab2);
-        WindowRegistry::showModal(name);
+        StockDocumentWindow::openOnQueryTab(name);
         return true;
     };
     open::install::transferQuery([onQueryTab] { return onQueryTab(QStringLiteral("TF_Kcdb")); });
     open::install::lossOverflowQuery([onQueryTab] { return onQueryTab(QStringLiteral("TF_Bsby")); });
     open::install::stockMovements([] {
-        QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kccx"));
-        if (!w) return false;
-        w->setWindowTitle(QStringLiteral("库存商品变动查询"));
-        WindowRegistry::showModal(QStringLiteral("TF_Kccx"));
+        StockQueryWindow::openAsMovements();
         return true;
     });
     open::install::referenceList([](bool purchase) { return ReferenceListWindow::openOn(purchase, nullptr); });

@@ -287,31 +287,21 @@ void StocktakingWindow::showLines() {
 }
 
 void StocktakingWindow::btnChaxunClick() {
-    auto* dlg = WindowRegistry::windowAs<CountSheetSearchDialog>(QStringLiteral("TF_Kcpd_Cx"));
-    if (!dlg) return;
-    JxcDialog::noteModalChild(this, dlg);
-    WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Cx"));
-    sheetFilter_.byPeriod = true;
-    sheetFilter_.from = dlg->tdate1->date();
-    sheetFilter_.to = dlg->tdate2->date();
-    sheetFilter_.warehouseSn = codeOrEmpty(dlg->comCk);
-    sheetFilter_.sheetOperator = operatorOrEmpty(dlg->comUser);
+    sheetFilter_ = CountSheetSearchDialog::ask(this);
     openSheets();
 }
 
 void StocktakingWindow::openEntry(const QString& mode) {
-    auto* entry = WindowRegistry::windowAs<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"));
-    if (!entry) return;
-    entry->sheet.reset();
+    std::optional<CountSheetDialog::OpenSheet> sheet;
     if (mode == QLatin1String("modi") && sheetGrid->rowCount()) {
         const int row = sheetGrid->currentRow() < 0 ? 0 : sheetGrid->currentRow();
-        entry->sheet = CountSheetDialog::OpenSheet{
+        sheet = CountSheetDialog::OpenSheet{
             QDate::fromString(sheetGrid->text(row, QStringLiteral("rq")), QStringLiteral("yyyy-MM-dd")),
             sheetGrid->text(row, QStringLiteral("gl_djh")), sheetGrid->text(row, QStringLiteral("aname")),
             sheetGrid->text(row, QStringLiteral("dnote")), sheetGrid->text(row, QStringLiteral("ckname"))};
     }
-    JxcDialog::noteModalChild(this, entry);
-    WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Add"));
+    // The list follows the dialog's closing too (a test's dialog stays open after this returns).
+    CountSheetDialog::openFor(this, sheet, [this] { openSheets(); });
     openSheets();
 }
 
@@ -353,8 +343,8 @@ void StocktakingWindow::btnDeleClick() {
 }
 
 void StocktakingWindow::btnPandianClick() {
-    if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Kcpd_Pd"))) JxcDialog::noteModalChild(this, w);
-    WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Pd"));
+    WindowRegistry::open<StocktakingWizard>(QStringLiteral("TF_Kcpd_Pd"),
+                                            [this](StocktakingWizard& w) { JxcDialog::noteModalChild(this, &w); });
     // The wizard releases what it still holds as it closes; the list shows the sheets left open.
     openSheets();
 }
@@ -425,6 +415,20 @@ CountSheetSearchDialog::CountSheetSearchDialog(QWidget* parent) : JxcDialog(pare
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     bindKey(Qt::Key_F5, [this] { close(); });
     resize(360, 160);
+}
+
+stocktake::SheetFilter CountSheetSearchDialog::ask(QWidget* opener) {
+    const QString name = QStringLiteral("TF_Kcpd_Cx");
+    auto& d = WindowRegistry::get<CountSheetSearchDialog>(name);
+    WindowRegistry::open<CountSheetSearchDialog>(
+        name, [&](CountSheetSearchDialog& w) { JxcDialog::noteModalChild(opener, &w); });
+    stocktake::SheetFilter f;
+    f.byPeriod = true;
+    f.from = d.tdate1->date();
+    f.to = d.tdate2->date();
+    f.warehouseSn = codeOrEmpty(d.comCk);
+    f.sheetOperator = operatorOrEmpty(d.comUser);
+    return f;
 }
 
 void CountSheetSearchDialog::FormActivate() {
@@ -790,11 +794,8 @@ CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(RzPanel_Input->btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
-    connect(this, &QDialog::finished, this, [] {
-        if (auto* desk = qobject_cast<StocktakingWindow*>(WindowRegistry::exists(QStringLiteral("TF_Kcpd"))
-                                                              ? WindowRegistry::window(QStringLiteral("TF_Kcpd"))
-                                                              : nullptr))
-            desk->openSheets();
+    connect(this, &QDialog::finished, this, [this] {
+        if (closed_) closed_();
     });
 }
 
@@ -805,6 +806,14 @@ QString CountSheetDialog::classSn() const {
     return classList->rowCount() ? classList->currentText(QStringLiteral("gc_sn")) : QString();
 }
 
+void CountSheetDialog::openFor(QWidget* opener, const std::optional<OpenSheet>& sheet, std::function<void()> closed) {
+    WindowRegistry::open<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"), [&](CountSheetDialog& d) {
+        d.sheet_ = sheet;
+        d.closed_ = std::move(closed);
+        JxcDialog::noteModalChild(opener, &d);
+    });
+}
+
 void CountSheetDialog::FormActivate() {
     initialising_ = true;
     cxTab->setCurrentIndex(0);
@@ -812,12 +821,12 @@ void CountSheetDialog::FormActivate() {
     mode_.clear();
     RzPanel_Input->hide();
     fillWarehouses(comCk, false);
-    if (sheet) {
-        datePd->setDate(sheet->date);
-        gldjh->setText(sheet->number);
-        aname->setText(sheet->sheetOperator);
-        tnote->setText(sheet->note);
-        comCk->setCurrentIndex(comCk->findText(sheet->warehouseName));
+    if (sheet_) {
+        datePd->setDate(sheet_->date);
+        gldjh->setText(sheet_->number);
+        aname->setText(sheet_->sheetOperator);
+        tnote->setText(sheet_->note);
+        comCk->setCurrentIndex(comCk->findText(sheet_->warehouseName));
         comCk->setEnabled(false);
         datePd->setEnabled(false);
         newSheet_ = false;

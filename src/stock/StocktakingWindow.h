@@ -7,6 +7,7 @@
 #include "ui/JxcDialog.h"
 
 #include <QDate>
+#include <functional>
 #include <optional>
 
 class QDateEdit;
@@ -90,6 +91,9 @@ class CountSheetSearchDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit CountSheetSearchDialog(QWidget* parent = nullptr);
+    // Opens TF_Kcpd_Cx above `opener`; returns the period, warehouse and sheet operator chosen
+    // when it closes.
+    static stocktake::SheetFilter ask(QWidget* opener);
     void FormActivate() override;
     CodeCombo* comCk;
     CodeCombo* comUser;
@@ -138,12 +142,13 @@ class CountSheetDialog : public JxcDialog {
     Q_OBJECT
 public:
     explicit CountSheetDialog(QWidget* parent = nullptr);
-    // The open sheet to continue (its row of the desk's list); none: a new sheet. The opener sets it.
+    // The open sheet to continue (its row of the desk's list); none: a new sheet.
     struct OpenSheet {
         QDate date;
         QString number, sheetOperator, note, warehouseName;
     };
-    std::optional<OpenSheet> sheet;
+    // Opens TF_Kcpd_Add on the sheet above `opener`; `closed` follows its closing.
+    static void openFor(QWidget* opener, const std::optional<OpenSheet>& sheet, std::function<void()> closed);
     void FormActivate() override;
 
     QLabel *gldjh, *aname;
@@ -169,6 +174,8 @@ public:
     void btnOk2Click();
 
 private:
+    std::optional<OpenSheet> sheet_;
+    std::function<void()> closed_;
     Grid* shownGoods() const;
     QString classSn() const;
     QString mode_;  // "add" / "modi" of the editor

@@ -2,7 +2,6 @@
 
 #include "datalayer/LoginState.h"
 #include "engine/stock/TransferImport.h"
-#include "stock/TransferWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
@@ -31,8 +30,6 @@ QList<GridColumn> columns() {
             GridColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), GridColumn::Quantity)};
 }
 
-TransferWindow* transferWindow() { return WindowRegistry::windowAs<TransferWindow>(QStringLiteral("TF_Kcdb")); }
-
 }  // namespace
 
 TransferImportDialog::TransferImportDialog(QWidget* parent) : LineImportDialog(texts(), columns(), parent) {}
@@ -42,15 +39,19 @@ LineImportDialog::Staged TransferImportDialog::stageSheet(const ImportSheet& she
     return {c.read, c.failed};
 }
 
+void TransferImportDialog::openFor(Target target) {
+    WindowRegistry::open<TransferImportDialog>(QStringLiteral("TF_Kcdb_Import"),
+                                               [&](TransferImportDialog& d) { d.target_ = std::move(target); });
+}
+
 bool TransferImportDialog::importStaged() {
-    auto* w = transferWindow();
-    if (!w) return false;
-    const QString number = w->number();
+    if (!target_.number) return false;
+    const QString number = target_.number();
     return attempt([&] { importTransferLines(number, login().operatorName); });
 }
 
 void TransferImportDialog::linesImported() {
-    if (auto* w = transferWindow()) w->refreshLines();
+    if (target_.imported) target_.imported();
 }
 
 }  // namespace jxc

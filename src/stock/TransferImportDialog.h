@@ -5,6 +5,8 @@
 
 #include "ui/LineImportDialog.h"
 
+#include <functional>
+
 namespace jxc {
 
 class TransferImportDialog : public LineImportDialog {
@@ -12,10 +14,21 @@ class TransferImportDialog : public LineImportDialog {
 public:
     explicit TransferImportDialog(QWidget* parent = nullptr);
 
+    // The transfer the lines go to: its number now, and what shows them once imported.
+    struct Target {
+        std::function<QString()> number;
+        std::function<void()> imported;
+    };
+    // Opens TF_Kcdb_Import for the transfer.
+    static void openFor(Target target);
+
 protected:
     Staged stageSheet(const ImportSheet& sheet) override;
     bool importStaged() override;
     void linesImported() override;
+
+private:
+    Target target_;
 };
 
 }  // namespace jxc

@@ -3,11 +3,11 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
-#include "datalayer/TextHelpers.h"
 #include "engine/stock/StockDocumentLines.h"
 #include "engine/stock/StockPosting.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDocumentQuery.h"
+#include "stock/TransferImportDialog.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -44,8 +44,7 @@ TransferWindow::TransferWindow(QWidget* parent)
     btnInOut = plainButton(QStringLiteral("导入、导出"), cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOut = new QMenu(btnInOut);
-    inOut->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this,
-                     [] { WindowRegistry::showModal(QStringLiteral("TF_Kcdb_Import")); });
+    inOut->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this, [this] { importFromExcel(); });
     inOut->addAction(QStringLiteral("导出库存调拨单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOut);
     btnInOut->hide();
@@ -68,24 +67,26 @@ void TransferWindow::startHeader() {
     // The note stays: a new transfer starts with the note of the previous one.
 }
 
-void TransferWindow::checkFields(const QString& staffSn, bool hasLines) const {
-    TransferDoc d;
-    d.outWarehouseSn = chosenWarehouse(comCk);
-    d.inWarehouseSn = chosenWarehouse(comCk2);
-    d.staffSn = staffSn;
-    checkTransferFields(d, hasLines);
+TransferForm TransferWindow::form() const {
+    TransferForm f;
+    fillForm(f);
+    f.outWarehouseName = comCk->currentText();
+    f.outWarehouseSn = comCk->currentCode();
+    f.inWarehouseName = comCk2->currentText();
+    f.inWarehouseSn = comCk2->currentCode();
+    return f;
 }
 
 bool TransferWindow::saveDocument() {
+    const TransferForm f = form();
+    // Checked before the save is asked.
+    if (!attempt([&] { transferInput(f); })) return false;
     if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
-    TransferDoc d;
-    d.number = number();
-    d.outWarehouseSn = comCk->currentCode();
-    d.inWarehouseSn = comCk2->currentCode();
-    d.date = Clock::dateText(dateCg->date());
-    d.staffSn = comUser->currentCode();
-    d.note = filterText2(tnote->text().trimmed().left(64));
-    return runService([&] { postTransfer(d, login()); });
+    return runService([&] { postTransfer(transferInput(f), login()); });
+}
+
+void TransferWindow::importFromExcel() {
+    TransferImportDialog::openFor({.number = [this] { return number(); }, .imported = [this] { refreshLines(); }});
 }
 
 bool TransferWindow::mayPrint() {

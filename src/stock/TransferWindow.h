@@ -2,6 +2,7 @@
 // 库存调拨: the transfer window. Tab 1 enters a transfer (out and in warehouse, date, staff, note,
 // lines from the goods picker) and posts it at once; tab 2 is the query of saved transfers.
 
+#include "engine/stock/StockPosting.h"
 #include "stock/StockDocumentWindow.h"
 
 namespace jxc {
@@ -14,11 +15,14 @@ public:
     CodeCombo* comCk2 = nullptr;  // the in warehouse; comCk is the out warehouse
     // 导入、导出: built hidden, as no entry of the shop shows it.
     QPushButton* btnInOut = nullptr;
+    // 从Excel导入库存调拨单: the import dialog, on this transfer.
+    void importFromExcel();
 
 protected:
     Rows documentLines() const override;
     void startHeader() override;
-    void checkFields(const QString& staffSn, bool hasLines) const override;
+    // What the window shows, as transferInput() takes it.
+    TransferForm form() const;
     bool saveDocument() override;
     bool mayPrint() override;
     void fillReport(Report& report) override;

@@ -77,116 +77,6 @@ QString GridColumn::format() const {
 
 // ---------------------------------------------------------------- storage
 
-void CellStore::clear() {
-    tags_.clear();
-    payload_.clear();
-    arena_.clear();
-    others_.clear();
-}
-
-void CellStore::reserve(qsizetype cells) {
-    tags_.reserve(size_t(cells));
-    payload_.reserve(size_t(cells));
-}
-
-void CellStore::append(const QVariant& v) {
-    quint64 p = 0;
-    Tag t = Null;
-    if (!v.isNull() && v.isValid()) {
-        switch (v.metaType().id()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::Short:
-            t = Int;
-            p = quint64(v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            t = Real;
-            const double d = v.toDouble();
-            std::memcpy(&p, &d, sizeof d);
-            break;
-        }
-        case QMetaType::QString: {
-            const QString s = v.toString();
-            if (arena_.size() + size_t(s.size()) < 0xFFFFFFFFu) {
-                t = Text;
-                p = (quint64(arena_.size()) << 32) | quint64(quint32(s.size()));
-                arena_.insert(arena_.end(), s.utf16(), s.utf16() + s.size());
-            } else {
-                t = Other;
-                p = quint64(others_.size());
-                others_.append(v);
-            }
-            break;
-        }
-        case QMetaType::Bool:
-            t = Bool;
-            p = v.toBool() ? 1 : 0;
-            break;
-        default:
-            t = Other;
-            p = quint64(others_.size());
-            others_.append(v);
-            break;
-        }
-    }
-    tags_.push_back(t);
-    payload_.push_back(p);
-}
-
-QVariant CellStore::value(qsizetype cell) const {
-    const quint64 p = payload_[size_t(cell)];
-    switch (Tag(tags_[size_t(cell)])) {
-    case Null: return QVariant();
-    case Int: return QVariant(qlonglong(p));
-    case Real: {
-        double d;
-        std::memcpy(&d, &p, sizeof d);
-        return QVariant(d);
-    }
-    case Text:
-        return QVariant(QString(reinterpret_cast<const QChar*>(arena_.data() + (p >> 32)), qsizetype(p & 0xFFFFFFFFu)));
-    case Bool: return QVariant(p != 0);
-    case Other: return others_[qsizetype(p)];
-    }
-    return QVariant();
-}
-
-void CellStore::set(qsizetype cell, const QVariant& v) {
-    // Encoded as an appended cell, then moved into place (its old text stays in the arena unused).
-    append(v);
-    tags_[size_t(cell)] = tags_.back();
-    payload_[size_t(cell)] = payload_.back();
-    tags_.pop_back();
-    payload_.pop_back();
-}
-
-void CellStore::appendText(qsizetype cell, QString& to) const {
-    const quint64 p = payload_[size_t(cell)];
-    if (Tag(tags_[size_t(cell)]) == Text)
-        to.append(reinterpret_cast<const QChar*>(arena_.data() + (p >> 32)), qsizetype(p & 0xFFFFFFFFu));
-    else
-        to += dbText(value(cell));
-}
-
-double CellStore::number(qsizetype cell) const {
-    const quint64 p = payload_[size_t(cell)];
-    switch (Tag(tags_[size_t(cell)])) {
-    case Int: return double(qlonglong(p));
-    case Real: {
-        double d;
-        std::memcpy(&d, &p, sizeof d);
-        return d;
-    }
-    case Bool: return p ? 1 : 0;
-    case Null: return 0;
-    default: return value(cell).toDouble();
-    }
-}
-
 void KeyStore::append(const QString& key) {
     if (offsets_.empty()) offsets_.push_back(0);
     text_.insert(text_.end(), key.utf16(), key.utf16() + key.size());
@@ -272,9 +162,7 @@ void GridModel::load(const Rows& rows) {
         if (!fieldIndex_.contains(fields_[i].toLower())) fieldIndex_.insert(fields_[i].toLower(), i);
     }
     rowsRead_ = rows.count();
-    cells_.reserve(qsizetype(rowsRead_) * fields_.size());
-    for (int r = 0; r < rowsRead_; ++r)
-        for (int i = 0; i < fields_.size(); ++i) cells_.append(rows.value(r, i));
+    cells_ = rows.cells();  // shared, not copied
 }
 
 void GridModel::loadStreamed(const std::function<void(const RowStream&)>& stream) {

@@ -11,6 +11,8 @@
 // A long list is shown paged (setPaged): only a narrow index of every row is held at once, the
 // full rows a page at a time as they are shown.
 
+#include "datalayer/CellStore.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
@@ -88,28 +90,6 @@ GridColumn edited(GridColumn column, const CellEditor& editor);
 // A document number (CJ260520010001): never cut, whatever the type's size.
 GridColumn documentNumber(const char* field, const char* caption, bool count = false);
 }  // namespace cols
-
-// Compact row-major cell storage: a type tag and 8 bytes per cell, text in one UTF-16 arena.
-// A QVariant per cell would take several times the memory on a long list.
-class CellStore {
-public:
-    void clear();
-    void reserve(qsizetype cells);
-    void append(const QVariant& v);
-    QVariant value(qsizetype cell) const;
-    double number(qsizetype cell) const;   // 0 for null or non-numeric text
-    void appendText(qsizetype cell, QString& to) const;   // the cell as dbText, without a copy of text
-    bool isNull(qsizetype cell) const { return tags_[size_t(cell)] == Null; }
-    void set(qsizetype cell, const QVariant& v);  // replaces a cell (an edited row shown again)
-    qsizetype size() const { return qsizetype(tags_.size()); }
-
-private:
-    enum Tag : quint8 { Null, Int, Real, Text, Bool, Other };
-    std::vector<quint8> tags_;
-    std::vector<quint64> payload_;     // int, double bits, text offset/length, or index in others_
-    std::vector<char16_t> arena_;
-    QVector<QVariant> others_;
-};
 
 // Lower-case filter keys of all rows in one arena.
 class KeyStore {

@@ -641,4 +641,21 @@ TEST_F(PartnerAnalysis, SupplierTabsGoodsKeyword) {
     EXPECT_EQ(w->cxTab3->summary->rowCount(), 1);
 }
 
+TEST(PartnerChosen, ASearchOrActionWithoutAPartnerIsRefusedWithTheSidesText) {
+    struct Case {
+        Side side;
+        const char* partner;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {Side::Supplier, "", "请选择供货商！"}, {Side::Supplier, "  ", "请选择供货商！"},
+        {Side::Supplier, "华强电子", ""},       {Side::Customer, "", "请选择客户！"},
+        {Side::Customer, "\t", "请选择客户！"}, {Side::Customer, "100002", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::refusalText([&] { requirePartnerChosen(c.side, QString::fromUtf8(c.partner)); }),
+                  QString::fromUtf8(c.refusal))
+            << c.partner;
+}
+
 }  // namespace

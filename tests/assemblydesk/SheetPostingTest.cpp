@@ -10,6 +10,7 @@
 #include "engine/documents/DocumentDraft.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace jxc;
 using namespace jxc::desk;
@@ -355,6 +356,95 @@ TEST_F(SheetPosting, ANumberTakenMeanwhileIsRefusedNotDuplicated) {
     finishSheet(draft, header(450), SheetEnd::Submit, true, login());
     EXPECT_EQ(rowCount("jxc_lsxsd"), 2);
     EXPECT_EQ(value("select pz_flag from jxc_pzzc where gl_djh='XS260520010002'"), "1");
+}
+
+// ---------------------------------------------------------------- the window's input function
+
+SheetForm goodSheetForm() {
+    SheetForm f;
+    f.lineCount = 3;
+    f.customerSn = "200003";
+    f.customerName = " 远航网吧 ";
+    f.staffSn = "U01";
+    f.warehouseSn = "100001";
+    f.date = QDate(2026, 5, 20);
+    f.account = "现金";
+    f.note = " 加急 ";
+    f.settled = 420.5;
+    return f;
+}
+
+TEST(SheetInput, RefusesTheFirstMissingField) {
+    struct Case {
+        const char* name;
+        std::function<void(SheetForm&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no rows", [](SheetForm& f) { f.lineCount = 0; }, "单据中没有配件信息，不能保存！"},
+        {"no rows before no customer",
+         [](SheetForm& f) {
+             f.lineCount = 0;
+             f.customerName.clear();
+         },
+         "单据中没有配件信息，不能保存！"},
+        {"no customer name", [](SheetForm& f) { f.customerName.clear(); }, "请选择客户！"},
+        {"blank customer name", [](SheetForm& f) { f.customerName = "   "; }, "请选择客户！"},
+        {"no customer picked", [](SheetForm& f) { f.customerSn.clear(); }, "请选择客户！"},
+        {"no customer before no adviser",
+         [](SheetForm& f) {
+             f.customerName.clear();
+             f.staffSn.clear();
+         },
+         "请选择客户！"},
+        {"no adviser", [](SheetForm& f) { f.staffSn.clear(); }, "请选择装机顾问！"},
+        {"no adviser before no warehouse",
+         [](SheetForm& f) {
+             f.staffSn.clear();
+             f.warehouseSn.clear();
+         },
+         "请选择装机顾问！"},
+        {"no warehouse", [](SheetForm& f) { f.warehouseSn.clear(); }, "请选择仓库！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetForm f = goodSheetForm();
+        c.change(f);
+        EXPECT_EQ(test::refusalText([&] { sheetInput(f); }), c.message);
+    }
+}
+
+TEST(SheetInput, HeaderOfAGoodForm) {
+    const SheetHeader h = sheetInput(goodSheetForm());
+    EXPECT_EQ(h.customerSn, "200003");
+    EXPECT_EQ(h.customerName, " 远航网吧 ");  // finishSheet compares it trimmed with the customer's name
+    EXPECT_EQ(h.staffSn, "U01");
+    EXPECT_EQ(h.warehouseSn, "100001");
+    EXPECT_EQ(h.date, "2026-05-20");
+    EXPECT_EQ(h.account, "现金");
+    EXPECT_EQ(h.note, " 加急 ");  // stored trimmed and filtered by finishSheet
+    EXPECT_DOUBLE_EQ(h.settled, 420.5);
+}
+
+TEST(SheetInput, SettledAmountLiesBetweenNothingAndTheDue) {
+    struct Case {
+        double settled, due;
+        QString message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {0, 450, ""},
+        {450, 450, ""},
+        {450.00004, 450, ""},  // as stored, to four decimals
+        {-0.00004, 450, ""},
+        {450.01, 450, "结算金额不能大于应收金额！"},
+        {-0.01, 450, "结算金额不能小于0！"},
+        {-1, 0, "结算金额不能小于0！"},
+        {0.01, 0, "结算金额不能大于应收金额！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settled);
+        EXPECT_EQ(test::refusalText([&] { checkSettled(c.settled, c.due); }), c.message);
+    }
 }
 
 }  // namespace

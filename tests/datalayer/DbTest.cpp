@@ -93,6 +93,44 @@ TEST_F(DbAccess, BindsAndReadsAsTheQtDriverDoes) {
     EXPECT_THROW(execSQL("select 1; select 2"), DbError);
 }
 
+// Rows keep their cells compactly; what comes back must be what went in, type and nullness too,
+// also for rows a grid shares and for a long text list.
+TEST_F(DbAccess, RowsGiveBackExactlyWhatTheyHold) {
+    const QVector<QVariant> kinds{QVariant(7),        QVariant(qlonglong(1) << 40), QVariant(-2.5),
+                                  QVariant(true),     QVariant(QStringLiteral("电脑")), QVariant(QString("")),
+                                  QVariant(QString()), QVariant(),                    QVariant(QDate(2026, 5, 20)),
+                                  QVariant(QByteArray("\x00\x01", 2))};
+    QVector<QVector<QVariant>> values;
+    for (const QVariant& v : kinds) values.append({v, QStringLiteral("行")});
+    values.append({QVariant(1)});  // a short row reads the rest as nothing
+    const Rows made = Rows::fromValues({"v", "w"}, values);
+    ASSERT_EQ(made.count(), kinds.size() + 1);
+    for (int r = 0; r < kinds.size(); ++r) {
+        const QVariant got = made.value(r, 0);
+        EXPECT_EQ(got.typeId(), kinds[r].typeId()) << r;
+        EXPECT_EQ(got.isNull(), kinds[r].isNull()) << r;
+        EXPECT_EQ(got, kinds[r]) << r;
+        EXPECT_EQ(made.text(r, "w"), "行") << r;
+    }
+    EXPECT_FALSE(made.value(kinds.size(), 1).isValid());
+    EXPECT_FALSE(made.value(0, 0).toString().isNull());
+    EXPECT_FALSE(made.value(5, 0).toString().isNull());  // an empty text stays empty, not null
+
+    // Read from the database: empty text is not null, null is a null text, long lists keep every cell.
+    execSQL("insert into t_probe(name, amount) values('', null)");
+    for (int i = 0; i < 5000; ++i) execSQL("insert into t_probe(name, amount) values(?,?)", {QString("名%1").arg(i), i});
+    const Rows read = openSelect("select name, amount from t_probe order by id");
+    ASSERT_EQ(read.count(), 5001);
+    EXPECT_FALSE(read.value(0, "name").toString().isNull());
+    EXPECT_TRUE(read.value(0, "name").toString().isEmpty());
+    EXPECT_TRUE(read.value(0, "amount").isNull());
+    EXPECT_EQ(read.value(0, "amount").typeId(), QMetaType::QString);
+    EXPECT_EQ(read.text(5000, "name"), "名4999");
+    EXPECT_EQ(read.value(5000, "amount").toLongLong(), 4999);
+    const Rows copy = read;  // shares its cells; both stay readable
+    EXPECT_EQ(copy.text(2500, "name"), read.text(2500, "name"));
+}
+
 TEST_F(DbAccess, UserTextNeverChangesTheStatement) {
     const QString hostile = "x'; drop table t_probe; --";
     execSQL("insert into t_probe(name) values(?)", {hostile});

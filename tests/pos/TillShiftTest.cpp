@@ -9,6 +9,8 @@
 #include "engine/pos/TillReturn.h"
 #include "engine/pos/TillSettings.h"
 
+#include <limits>
+
 using namespace jxc;
 using namespace jxc::test;
 
@@ -228,6 +230,27 @@ TEST_F(GiftExchangeTest, PointsAndStockAreTakenInOneGo) {
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMouse}), "18");
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
               "增加积分兑换单" + number + "，共1种赠品，30积分");
+}
+
+TEST_F(GiftExchangeTest, TheWindowsMemberAndQuantityChecksAreTheEngines) {
+    EXPECT_EQ(till::giftMember(" 8001 ").sn, "M1");
+    EXPECT_EQ(refusalText([] { till::giftMember("9999"); }), "该会员编号不存在！");
+    EXPECT_EQ(refusalText([] { till::giftMember(""); }), "该会员编号不存在！");
+    struct Case {
+        double quantity;
+        const char* refusal;
+    };
+    const Case cases[] = {{1, ""},
+                          {12, ""},
+                          {0, "数量必须大于0！"},
+                          {-2, "数量必须大于0！"},
+                          {1.5, "数量必须大于0！"},
+                          {std::numeric_limits<double>::quiet_NaN(), "数量必须大于0！"},
+                          {std::numeric_limits<double>::infinity(), "数量必须大于0！"},
+                          {1e300, "数量必须大于0！"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(refusalText([&] { till::checkGiftQuantity(c.quantity); }), QString::fromUtf8(c.refusal))
+            << c.quantity;
 }
 
 TEST_F(GiftExchangeTest, RefusalsReadTheMemberAndTheStockAsTheyStandNow) {

@@ -3,9 +3,12 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/masterdata/PartnerService.h"
 #include "engine/purchasing/ContractService.h"
 #include "purchasing/ContractWindows.h"
 #include "purchasing/PurchasingWindows.h"
+#include "ui/CodeCombo.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -120,4 +123,48 @@ TEST_F(ContractWindowTest, TheSearchListsTheChosenSidesContracts) {
         ASSERT_EQ(w->listView_Ht->topLevelItemCount(), 1) << scope;
         EXPECT_EQ(w->listView_Ht->topLevelItem(0)->text(0), contract);
     }
+}
+
+TEST_F(ContractWindowTest, AFollowUpRunsOnlyAfterTheOpeningThatAskedForItSaves) {
+    const QString file = home() + "/协议.pdf";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pdf");
+    }
+    int saved = 0;
+    ASSERT_TRUE(open::contractEditor(PartnerKind::Supplier, shop.supplier, QString(), [&] { ++saved; }));
+    auto& add = WindowRegistry::get<ContractDialog>("TF_Htgl_Add");
+    ASSERT_TRUE(add.isVisible());
+    add.reject();  // left without saving
+    // The next opening asks for nothing: saving there runs no earlier follow-up.
+    ContractDialog::open(ContractSide::Supplier, shop.supplier, QString());
+    add.tname->setText("年度采购");
+    add.tpath->setText(file);
+    ASSERT_TRUE(add.btnOkClick());
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(rowCount("jxc_htgl"), 1);
+
+    open::contractEditor(PartnerKind::Supplier, shop.supplier, "100001", [&] { ++saved; });
+    auto& modi = WindowRegistry::get<ContractDialog>("TF_Htgl_Modi");
+    EXPECT_EQ(modi.tname->text(), "年度采购");
+    modi.tname->setText("年度采购(续)");
+    ASSERT_TRUE(modi.btnOkClick());
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(getFieldValue("select ht_name from jxc_htgl"), "年度采购(续)");
+}
+
+TEST_F(ContractWindowTest, AContractIsCheckedByTheServiceBeforeItIsSaved) {
+    ContractDialog::open(ContractSide::Customer, shop.customer, QString());
+    auto& add = WindowRegistry::get<ContractDialog>("TF_Htgl_Add");
+    EXPECT_FALSE(add.btnOkClick());
+    EXPECT_EQ(messages->lastText(), "合同名称必须填写！");
+    add.tname->setText("维护合同");
+    EXPECT_FALSE(add.btnOkClick());
+    EXPECT_EQ(messages->lastText(), "合同位置不能为空！");
+    add.tpath->setText(home() + "/none.pdf");
+    add.comUser->setCurrentIndex(-1);
+    EXPECT_FALSE(add.btnOkClick());
+    EXPECT_EQ(messages->lastText(), "请选择经办人！");
+    EXPECT_EQ(rowCount("jxc_khhtgl"), 0);
 }

@@ -87,6 +87,29 @@ TEST_F(Quotations, SupplierQuotationsCarryTheBuiltInStaffAndAnUnknownPartyIsRefu
     EXPECT_EQ(rowCount("jxc_ghsbj"), 0);
 }
 
+TEST_F(Quotations, ThePartyIsCheckedByNameThenByCodeBeforeSaving) {
+    struct Case {
+        QuotationSide side;
+        const char* name;
+        QString sn;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {QuotationSide::Customer, "", "", "客户名称必须填写！"},
+        {QuotationSide::Customer, "  ", shop.customer, "客户名称必须填写！"},
+        {QuotationSide::Customer, "远航", "", "客户名称不正确，重新填写！"},
+        {QuotationSide::Customer, "远航", "100009", "客户名称不正确，重新填写！"},
+        {QuotationSide::Customer, "远航网吧", shop.customer, ""},
+        {QuotationSide::Supplier, "", shop.supplier, "供货商名称必须填写！"},
+        {QuotationSide::Supplier, "华强", "", "供货商名称不正确，重新填写！"},
+        {QuotationSide::Supplier, "华强电子", "100009", "供货商名称不正确，重新填写！"},
+        {QuotationSide::Supplier, "华强电子", shop.supplier, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::refusalText([&] { checkQuotationParty(c.side, c.name, c.sn); }), QString::fromUtf8(c.refusal))
+            << c.name << " " << c.sn.toStdString();
+}
+
 TEST_F(Quotations, AQuotedGoodsBecomesTheFirstLineUnderTheNextReceiptNumber) {
     Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
     EXPECT_EQ(test::refusalText([&] { addQuotedReceiptLine(shop.goodsMouse, 50, 0, "", login()); }), "数量不能为0！");

@@ -521,4 +521,26 @@ TEST_F(PurchaseReturnInput, BuildsTheReturnOfAGoodForm) {
     EXPECT_TRUE(r.wholeDocument);
 }
 
+TEST(PurchaseReturnStart, AReceiptIsTakenOverOnlyByAnEmptyReturnWithSupplierWarehouseAndStaff) {
+    struct Case {
+        ReturnOfReceiptStart start;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {{0, "华强电子", 2, 3}, ""},
+        {{1, "华强电子", 2, 3}, "请先保存本次的退货单据！"},
+        {{1, "", 0, 0}, "请先保存本次的退货单据！"},
+        {{0, "  ", 2, 3}, "请选择供货商！"},
+        {{0, "", 0, 0}, "请选择供货商！"},
+        {{0, "华强电子", 0, 0}, "请选择仓库！"},
+        {{0, "华强电子", 1, 0}, "请选择经办人！"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::refusalText([&] { checkReturnOfReceiptStart(c.start); }), QString::fromUtf8(c.refusal))
+            << c.start.lineCount << " " << c.start.supplierName.toStdString() << " " << c.start.warehouseCount << " "
+            << c.start.staffCount;
+    EXPECT_EQ(test::refusalText([] { requireReturnSupplier(" "); }), "请选择供货商！");
+    EXPECT_EQ(test::refusalText([] { requireReturnSupplier("华强电子"); }), "");
+}
+
 }  // namespace

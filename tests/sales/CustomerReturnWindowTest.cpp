@@ -275,6 +275,13 @@ TEST_F(ReturnWindows, SaveIsRefusedInOrderAndClosingAsksAboutUnsavedLines) {
     EXPECT_FALSE(w->btnModi->isVisible());
     w->tkh->clear();
     w->comUser->setCurrentIndex(-1);
+    // Lines come only for a customer: neither adding goods nor taking a whole sale opens anything.
+    WindowRegistry::clearShownLog();
+    messages->clear();
+    w->btnAddOldClick();
+    w->btnZdthClick();
+    EXPECT_EQ(messages->texts(), QStringList({"请选择客户！", "请选择客户！"}));
+    EXPECT_TRUE(WindowRegistry::shownLog().isEmpty());
     w->comCk->setCurrentIndex(-1);
     const QStringList expected{"请选择客户！", "请选择经办人！", "请选择仓库！", "单据中没有发生业务，不能保存！"};
     for (const QString& message : expected) {

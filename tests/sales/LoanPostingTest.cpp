@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/sales/LoanPosting.h"
 
 using namespace jxc;
@@ -169,6 +170,77 @@ TEST_F(Loans, TheRestTurnedIntoASale) {
     EXPECT_EQ(test::refusalText([&] { postLoanSale(sale, login()); }), "该借货商品的未归还数量已变为0，请重新操作！");
     sale.quantity = 0;
     EXPECT_EQ(test::refusalText([&] { postLoanSale(sale, login()); }), "数量不能为0或负数，重新输入！");
+}
+
+// ---- the input the lending window builds
+
+// What the lending window filled in correctly shows.
+LoanForm goodLoanForm() {
+    LoanForm f;
+    f.header = {.lineCount = 2,
+                .partnerName = "远航网吧",
+                .staffName = "张三",
+                .staffSn = "100002",
+                .warehouseName = "总仓",
+                .warehouseSn = "100001"};
+    f.number = kLoan;
+    f.customerSn = "100002";
+    f.note = "  试用 'a'  ";
+    return f;
+}
+
+class LoanInput : public test::DbTest {};
+
+TEST_F(LoanInput, RefusesTheFirstMissingField) {
+    struct Case {
+        const char* name;
+        std::function<void(LoanForm&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no lines", [](LoanForm& f) { f.header.lineCount = 0; }, "还没有添加商品信息，不能保存！"},
+        {"no lines before no staff",
+         [](LoanForm& f) {
+             f.header.lineCount = 0;
+             f.header.staffSn.clear();
+         },
+         "还没有添加商品信息，不能保存！"},
+        {"no staff text", [](LoanForm& f) { f.header.staffName.clear(); }, "请选择经办人！"},
+        {"no staff code", [](LoanForm& f) { f.header.staffSn.clear(); }, "请选择经办人！"},
+        {"no staff before no warehouse",
+         [](LoanForm& f) {
+             f.header.staffName.clear();
+             f.header.warehouseSn.clear();
+         },
+         "请选择经办人！"},
+        {"no warehouse text", [](LoanForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
+        {"no warehouse code", [](LoanForm& f) { f.header.warehouseSn.clear(); }, "请选择仓库！"},
+        // The customer is the default one when none was chosen: its name is not checked.
+        {"no customer name", [](LoanForm& f) { f.header.partnerName.clear(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoanForm f = goodLoanForm();
+        c.change(f);
+        EXPECT_EQ(test::refusalText([&] { loanInput(f); }), c.message);
+    }
+}
+
+TEST_F(LoanInput, BuildsTheLoanOfAGoodForm) {
+    const Loan l = loanInput(goodLoanForm());
+    EXPECT_EQ(l.number, kLoan);
+    EXPECT_EQ(l.customerSn, "100002");
+    EXPECT_EQ(l.warehouseSn, "100001");
+    EXPECT_EQ(l.staffSn, "100002");
+    EXPECT_EQ(l.note, filterText2("试用 'a'"));
+    EXPECT_FALSE(l.note.contains('\''));
+}
+
+TEST_F(LoanInput, AQuantityMustBeAboveZero) {
+    for (const double q : {0.0, -1.0, -0.5})
+        EXPECT_EQ(test::refusalText([&] { checkLoanQuantity(q); }), loanQuantityRefusal()) << q;
+    EXPECT_EQ(loanQuantityRefusal(), "数量不能为0或负数，重新输入！");
+    EXPECT_EQ(test::refusalText([&] { checkLoanQuantity(0.5); }), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/sales/RepairPosting.h"
 #include "engine/sales/RepairQueries.h"
 
@@ -224,6 +225,51 @@ TEST_F(Repairs, PartLinesOfASavedOrderCannotBeChanged) {
     SCOPED_TRACE("after the save");
     refusals(entered, "维修单" + kRepairNumber + "已经保存，不能修改！");
     EXPECT_EQ(value("select wx_pjfy from jxc_wxd where gl_djh=?", {kRepairNumber}), "400");
+}
+
+// ---- the input the repair dialog builds
+
+RepairForm goodRepairForm() {
+    RepairForm f;
+    f.customerSn = "100002";
+    f.staffName = "张三";
+    f.staffSn = "100002";
+    f.labourFee = 80.5;
+    f.note = "  换内存, 50%  ";
+    return f;
+}
+
+class RepairInput : public test::DbTest {};
+
+TEST_F(RepairInput, RefusesAnOrderWithoutStaff) {
+    struct Case {
+        const char* name;
+        std::function<void(RepairForm&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no staff text", [](RepairForm& f) { f.staffName.clear(); }, "请选择经办人！"},
+        {"no staff code", [](RepairForm& f) { f.staffSn.clear(); }, "请选择经办人！"},
+        {"the new-staff entry", [](RepairForm& f) { f.staffSn = "-1"; }, "请选择经办人！"},
+        // Labour alone is an order: no parts and no fee are the posting's to judge.
+        {"no labour fee", [](RepairForm& f) { f.labourFee = 0; }, ""},
+        {"no note", [](RepairForm& f) { f.note.clear(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepairForm f = goodRepairForm();
+        c.change(f);
+        EXPECT_EQ(test::refusalText([&] { repairOrderInput(f); }), c.message);
+    }
+}
+
+TEST_F(RepairInput, BuildsTheOrderOfAGoodForm) {
+    const RepairOrder o = repairOrderInput(goodRepairForm());
+    EXPECT_EQ(o.customerSn, "100002");
+    EXPECT_EQ(o.staffSn, "100002");
+    EXPECT_DOUBLE_EQ(o.labourFee, 80.5);
+    EXPECT_EQ(o.note, filterText("换内存, 50%"));
+    EXPECT_FALSE(o.note.contains('%'));  // punctuation is filtered, not stored as typed
 }
 
 }  // namespace

@@ -204,6 +204,7 @@ TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTh
     EXPECT_EQ(proposedRefund(kReturnNumber, "admin", QString()), 580);
     CustomerReturn r = ret(500);
     r.sourceSale = kSale;
+    EXPECT_EQ(test::refusalText([&] { checkSaleNotReturnedWhole(kSale); }), "");
     const int statements = test::expectWholeOrNothing(kReturnTables, [&] { postCustomerReturn(r, login()); });
     EXPECT_GT(statements, 15);
 
@@ -224,6 +225,8 @@ TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTh
 
     // The same sale a second time is refused and writes nothing.
     EXPECT_TRUE(saleReturnedWhole(kSale));
+    // The window refuses to take it again with the posting's text.
+    EXPECT_EQ(test::refusalText([&] { checkSaleNotReturnedWhole(kSale); }), "该单据已经进行过整单退货，不能重复退货！");
     r.number = "XT260520010002";
     execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,50,1,50,'admin')",
             {r.number, shop.goodsMouse});
@@ -463,6 +466,13 @@ TEST_F(CustomerReturnInput, BuildsTheReturnOfAGoodForm) {
     EXPECT_EQ(r.account, "现金");
     EXPECT_EQ(r.remark, filterText("it's back"));
     EXPECT_EQ(r.sourceSale, "XS260519010001");
+}
+
+// Lines are added (typed or a whole sale) only for a customer, refused as the save refuses it.
+TEST_F(CustomerReturnInput, LinesNeedACustomerName) {
+    for (const QString& name : {QString(), QString("   ")})
+        EXPECT_EQ(test::refusalText([&] { checkReturnCustomer(name); }), "请选择客户！");
+    EXPECT_EQ(test::refusalText([&] { checkReturnCustomer("李四"); }), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/sales/TransferSalePosting.h"
 
 using namespace jxc;
@@ -214,6 +215,106 @@ TEST_F(TransferSale, DeletionRefusals) {
     EXPECT_EQ(rowCount("jxc_jhd"), 0);
     EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
     EXPECT_EQ(value("select a_name from jxc_log order by id desc limit 1"), login().operatorName);
+}
+
+// ---- the input the window builds
+
+// What the transfer sale window filled in correctly shows.
+TransferSaleForm goodTransferSaleForm() {
+    TransferSaleForm f;
+    f.header = {.lineCount = 3,
+                .partnerName = "远航网吧",
+                .staffName = "张三",
+                .staffSn = "100002",
+                .warehouseName = "总仓",
+                .warehouseSn = "100001"};
+    f.number = kTransferSaleNumber;
+    f.customerSn = "100002";
+    f.date = QDate(2026, 4, 28);
+    f.received = 690;
+    f.account = "现金";
+    f.remark = "  it's 50%  ";
+    f.externalNumber = " A-7 ";
+    f.differenceMode = kSaleDiscount;
+    f.reminderDate = "2026-05-01";
+    return f;
+}
+
+class TransferSaleInput : public test::DbTest {};
+
+TEST_F(TransferSaleInput, RefusesTheFirstMissingHeaderField) {
+    struct Case {
+        const char* name;
+        std::function<void(TransferSaleForm&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no lines", [](TransferSaleForm& f) { f.header.lineCount = 0; }, "单据中没有业务发生，不能保存！"},
+        {"no lines before no customer",
+         [](TransferSaleForm& f) {
+             f.header.lineCount = 0;
+             f.customerSn.clear();
+         },
+         "单据中没有业务发生，不能保存！"},
+        {"no customer name", [](TransferSaleForm& f) { f.header.partnerName.clear(); }, "请选择客户！"},
+        {"a name typed, no customer taken", [](TransferSaleForm& f) { f.customerSn.clear(); }, "请选择客户！"},
+        {"no customer before no staff",
+         [](TransferSaleForm& f) {
+             f.customerSn.clear();
+             f.header.staffSn.clear();
+         },
+         "请选择客户！"},
+        {"no staff text", [](TransferSaleForm& f) { f.header.staffName.clear(); }, "请选择经办人！"},
+        {"the new-staff entry", [](TransferSaleForm& f) { f.header.staffSn = "-1"; }, "请选择经办人！"},
+        {"no staff before no warehouse",
+         [](TransferSaleForm& f) {
+             f.header.staffSn.clear();
+             f.header.warehouseName.clear();
+         },
+         "请选择经办人！"},
+        {"no warehouse", [](TransferSaleForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferSaleForm f = goodTransferSaleForm();
+        c.change(f);
+        EXPECT_EQ(test::refusalText([&] { transferSaleInput(f); }), c.message);
+    }
+}
+
+TEST_F(TransferSaleInput, BuildsTheSaleOfAGoodForm) {
+    const Sale s = transferSaleInput(goodTransferSaleForm());
+    EXPECT_EQ(s.number, kTransferSaleNumber);
+    EXPECT_EQ(s.customerSn, "100002");
+    EXPECT_EQ(s.warehouseSn, "100001");
+    EXPECT_EQ(s.staffSn, "100002");
+    EXPECT_EQ(s.date, "2026-04-28");
+    EXPECT_DOUBLE_EQ(s.received, 690);
+    EXPECT_EQ(s.account, "现金");
+    EXPECT_EQ(s.remark, filterText("it's 50%"));
+    EXPECT_NE(s.remark, "it's 50%");  // punctuation is filtered, not stored as typed
+    EXPECT_EQ(s.externalNumber, filterText("A-7"));
+    EXPECT_EQ(s.differenceMode, kSaleDiscount);
+    EXPECT_EQ(s.reminderDate, "2026-05-01");
+}
+
+// A line dialog stores a line only with a supplier that can still be bought from.
+TEST_F(TransferSale, ALineNeedsASupplierThatIsActive) {
+    const auto refusal = [&](const QString& supplier) {
+        TransferSaleLine l;
+        l.goodsSn = shop.goodsMemory;
+        l.price = 200;
+        l.quantity = 1;
+        l.transferPrice = 160;
+        l.supplierSn = supplier;
+        return test::refusalText([&] { checkTransferLine(l); });
+    };
+    EXPECT_EQ(refusal(""), "供货商必须输入！");
+    EXPECT_EQ(refusal("999999"), "供货商必须输入！");  // deleted since it was taken
+    EXPECT_EQ(refusal(supplier2), "");
+    execSQL("update jxc_ghsxx set ghs_forbid=1 where ghs_sn=?", {supplier2});
+    EXPECT_EQ(refusal(supplier2), "供货商必须输入！");
+    EXPECT_EQ(refusal(shop.supplier), "");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(StockDocumentWindowTest, HiddenImportAddsTheImportableRowsToTheTransfer) 
             for (int c = 0; c < rows[r].size(); ++c) x.writeText(r, c, rows[r][c]);
         ASSERT_TRUE(x.close());
     }
-    WindowRegistry::showModal("TF_Kcdb_Import");
+    w->importFromExcel();
     auto* d = dialog<TransferImportDialog>("TF_Kcdb_Import");
     ASSERT_TRUE(d->openWorkbook(path));
     d->btnNextClick();

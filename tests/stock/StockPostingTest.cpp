@@ -6,12 +6,14 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/Schema.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/stock/StockPosting.h"
 #include "engine/stock/StockQueries.h"
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace jxc;
 
@@ -580,6 +582,207 @@ TEST_F(StockPosting, TheStockListShowsTheSumsOfTheStockRowsAfterEveryKindOfMovem
     EXPECT_EQ(rowCount("kcsp_sums"), 0);
     test::putStock(kMemory, kMain, 1, 140);
     expectStockListMatchesStockRows();
+}
+
+// ---------------------------------------------------------------- the windows' input functions
+
+TransferForm goodTransferForm() {
+    TransferForm f;
+    f.number = "DB260520010001";
+    f.lineCount = 2;
+    f.staffName = "张三";
+    f.staffSn = "U01";
+    f.date = QDate(2026, 5, 20);
+    f.note = "  it's " + QString(70, 'x') + "  ";
+    f.outWarehouseName = "主仓库";
+    f.outWarehouseSn = kMain;
+    f.inWarehouseName = "配件仓";
+    f.inWarehouseSn = kParts;
+    return f;
+}
+
+LossForm goodLossForm() {
+    LossForm f;
+    f.kind = LossKind::Overflow;
+    f.number = "BY260520010001";
+    f.lineCount = 1;
+    f.staffName = "张三";
+    f.staffSn = "U01";
+    f.date = QDate(2026, 5, 20);
+    f.note = "  it's " + QString(70, 'x') + "  ";
+    f.warehouseName = "主仓库";
+    f.warehouseSn = kMain;
+    return f;
+}
+
+ConversionForm goodConversionForm(Conversion kind) {
+    ConversionForm f;
+    f.kind = kind;
+    f.number = kind == Conversion::Split ? "CF260520010001" : "KB260520010001";
+    f.warehouseName = "主仓库";
+    f.warehouseSn = kMain;
+    f.goodsSn = kMemory;
+    f.quantity = 2;
+    f.date = QDate(2026, 5, 21);
+    f.staffName = "张三";
+    f.staffSn = "U01";
+    f.note = " 50% off ";
+    return f;
+}
+
+// Each case changes a good form; the input function refuses it with `message`.
+template <class Form>
+struct RefusalCase {
+    const char* name;
+    std::function<void(Form&)> change;
+    QString message;
+};
+
+template <class Form, class Input>
+void expectRefusals(const Form& good, Input input, const std::vector<RefusalCase<Form>>& cases) {
+    for (const RefusalCase<Form>& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f = good;
+        c.change(f);
+        EXPECT_EQ(test::refusalText([&] { input(f); }), c.message);
+    }
+}
+
+TEST(StockInput, TransferRefusesTheFirstMissingField) {
+    expectRefusals<TransferForm>(
+        goodTransferForm(), transferInput,
+        {{"no lines", [](TransferForm& f) { f.lineCount = 0; }, "没有调拨商品，不能保存！"},
+         {"no lines before no staff",
+          [](TransferForm& f) {
+              f.lineCount = 0;
+              f.staffName.clear();
+          },
+          "没有调拨商品，不能保存！"},
+         {"no staff", [](TransferForm& f) { f.staffName.clear(); }, "请选择经办人！"},
+         {"the new-staff entry", [](TransferForm& f) { f.staffSn = "-1"; }, "请选择经办人！"},
+         {"no staff before no warehouse",
+          [](TransferForm& f) {
+              f.staffSn.clear();
+              f.outWarehouseName.clear();
+          },
+          "请选择经办人！"},
+         {"no out warehouse", [](TransferForm& f) { f.outWarehouseName.clear(); }, "请选择调出仓库！"},
+         {"no in warehouse", [](TransferForm& f) { f.inWarehouseName.clear(); }, "请选择调入仓库！"},
+         {"no out before no in",
+          [](TransferForm& f) {
+              f.outWarehouseSn.clear();
+              f.inWarehouseName.clear();
+          },
+          "请选择调出仓库！"},
+         {"one warehouse twice", [](TransferForm& f) { f.inWarehouseSn = kMain; }, "调出仓库与调入仓库不能相同！"}});
+}
+
+TEST(StockInput, TransferOfAGoodForm) {
+    const TransferDoc d = transferInput(goodTransferForm());
+    EXPECT_EQ(d.number, "DB260520010001");
+    EXPECT_EQ(d.outWarehouseSn, kMain);
+    EXPECT_EQ(d.inWarehouseSn, kParts);
+    EXPECT_EQ(d.date, "2026-05-20");
+    EXPECT_EQ(d.staffSn, "U01");
+    // Trimmed, cut to 64 characters, punctuation filtered.
+    EXPECT_EQ(d.note, filterText2("it's " + QString(59, 'x')));
+    EXPECT_EQ(d.note.size(), 64);
+    EXPECT_FALSE(d.note.contains('\''));
+}
+
+TEST(StockInput, LossRefusesTheFirstMissingField) {
+    expectRefusals<LossForm>(goodLossForm(), lossInput,
+                             {{"no lines", [](LossForm& f) { f.lineCount = 0; }, "请选择商品！"},
+                              {"no lines before no staff",
+                               [](LossForm& f) {
+                                   f.lineCount = 0;
+                                   f.staffSn.clear();
+                               },
+                               "请选择商品！"},
+                              {"no staff text", [](LossForm& f) { f.staffName.clear(); }, "请选择经办人！"},
+                              {"no staff code", [](LossForm& f) { f.staffSn.clear(); }, "请选择经办人！"},
+                              {"the new-staff entry", [](LossForm& f) { f.staffSn = "-1"; }, "请选择经办人！"},
+                              {"no staff before no warehouse",
+                               [](LossForm& f) {
+                                   f.staffName.clear();
+                                   f.warehouseName.clear();
+                               },
+                               "请选择经办人！"},
+                              {"no warehouse", [](LossForm& f) { f.warehouseName.clear(); }, "请选择仓库！"},
+                              {"no warehouse code", [](LossForm& f) { f.warehouseSn.clear(); }, "请选择仓库！"}});
+}
+
+TEST(StockInput, LossOfAGoodForm) {
+    const LossDoc d = lossInput(goodLossForm());
+    EXPECT_EQ(d.kind, LossKind::Overflow);
+    EXPECT_EQ(d.number, "BY260520010001");
+    EXPECT_EQ(d.warehouseSn, kMain);
+    EXPECT_EQ(d.date, "2026-05-20");
+    EXPECT_EQ(d.staffSn, "U01");
+    // Trimmed and filtered, not cut.
+    EXPECT_EQ(d.note, filterText2("it's " + QString(70, 'x')));
+    EXPECT_EQ(d.note.size(), 75);
+}
+
+TEST(StockInput, ConversionRefusesTheFirstMissingField) {
+    for (const Conversion kind : {Conversion::Split, Conversion::Bundle}) {
+        const QString noQuantity = kind == Conversion::Split ? "拆分数量必须大于0！" : "捆绑数量必须大于0！";
+        expectRefusals<ConversionForm>(
+            goodConversionForm(kind), conversionInput,
+            {{"no staff", [](ConversionForm& f) { f.staffName.clear(); }, "请选择经办人！"},
+             {"the new-staff entry", [](ConversionForm& f) { f.staffSn = "-1"; }, "请选择经办人！"},
+             {"no staff before no warehouse",
+              [](ConversionForm& f) {
+                  f.staffSn.clear();
+                  f.warehouseName.clear();
+              },
+              "请选择经办人！"},
+             {"no warehouse", [](ConversionForm& f) { f.warehouseName.clear(); }, "请选择仓库！"},
+             {"no warehouse before no quantity",
+              [](ConversionForm& f) {
+                  f.warehouseSn.clear();
+                  f.quantity = 0;
+              },
+              "请选择仓库！"},
+             {"no quantity", [](ConversionForm& f) { f.quantity = 0; }, noQuantity},
+             {"a negative quantity", [](ConversionForm& f) { f.quantity = -1; }, noQuantity}});
+    }
+}
+
+TEST(StockInput, ConversionOfAGoodForm) {
+    const ConversionDoc d = conversionInput(goodConversionForm(Conversion::Bundle));
+    EXPECT_EQ(d.number, "KB260520010001");
+    EXPECT_EQ(d.warehouseSn, kMain);
+    EXPECT_EQ(d.goodsSn, kMemory);
+    EXPECT_DOUBLE_EQ(d.quantity, 2);
+    EXPECT_EQ(d.date, "2026-05-21");
+    EXPECT_EQ(d.staffSn, "U01");
+    EXPECT_EQ(d.note, filterText2("50% off"));
+    EXPECT_NE(d.note, "50% off");
+}
+
+// A piece of a split arrives and needs no stock; a component of a bundle leaves its warehouse.
+TEST_F(StockPosting, ConversionLinesAreCheckedAsTheyAreEntered) {
+    struct Case {
+        const char* name;
+        Conversion kind;
+        QString goods, warehouse;
+        double quantity;
+        QString message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"split piece of 0", Conversion::Split, kMouse, kMain, 0, "拆分数量必须大于0！"},
+        {"split piece not in stock", Conversion::Split, kCase, kParts, 99, ""},
+        {"bundle component of 0", Conversion::Bundle, kMouse, kMain, 0, "捆绑数量必须大于0！"},
+        {"bundle component below 0", Conversion::Bundle, kMouse, kMain, -2, "捆绑数量必须大于0！"},
+        {"bundle component held", Conversion::Bundle, kMouse, kMain, 5, ""},
+        {"bundle component beyond stock", Conversion::Bundle, kMouse, kMain, 6, "库存不足，请重新输入捆绑数量！"},
+        {"bundle component not held there", Conversion::Bundle, kMouse, kParts, 1, "该仓库没有此商品，请选择商品！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::refusalText([&] { checkConversionLine(c.kind, c.goods, c.warehouse, c.quantity); }), c.message);
+    }
 }
 
 }  // namespace

@@ -88,6 +88,11 @@ const AccountSide kSides[] = {
 
 const AccountSide& sideOf(Side side) { return kSides[side == Side::Supplier ? 0 : 1]; }
 
+void requirePartnerChosen(Side side, const QString& partner) {
+    refuseIf(partner.trimmed().isEmpty(),
+             side == Side::Supplier ? QStringLiteral("请选择供货商！") : QStringLiteral("请选择客户！"));
+}
+
 void requireAccountRight(const AccountSide& s, const LoginState& who) {
     refuseIf(!operatorHasRight(who.operatorName, c(s.rightColumn), s.rightPosition),
              QStringLiteral("您没有权限进行往来账务！"));

@@ -67,6 +67,10 @@ inline QString c(const char* name) { return QLatin1String(name); }
 // whoever is logged into the calling program.
 void requireAccountRight(const AccountSide& s, const LoginState& who);
 
+// Refuses a search or an action that needs a partner of the side when none is given
+// ("请选择供货商！" / "请选择客户！"): `partner` is the partner's name or code as the window holds it.
+void requirePartnerChosen(Side side, const QString& partner);
+
 // The partner's advance: what its voucher rows hold for it (opening balances left out), 0 or more.
 double advanceHeld(const AccountSide& s, const QString& partnerSn);
 

@@ -56,7 +56,35 @@ SheetResult post(const QString& number, const QString& log, const LoginState& wh
     return out;
 }
 
+// The header's own fields in the order they are refused.
+void checkSheetHeader(int lines, const SheetHeader& header) {
+    refuseIf(lines == 0, QStringLiteral("单据中没有配件信息，不能保存！"));
+    refuseIf(header.customerName.trimmed().isEmpty() || header.customerSn.isEmpty(), QStringLiteral("请选择客户！"));
+    refuseIf(header.staffSn.isEmpty(), QStringLiteral("请选择装机顾问！"));
+    refuseIf(header.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+}
+
 }  // namespace
+
+SheetHeader sheetInput(const SheetForm& form) {
+    SheetHeader h;
+    h.customerSn = form.customerSn;
+    h.customerName = form.customerName;
+    h.warehouseSn = form.warehouseSn;
+    h.staffSn = form.staffSn;
+    h.date = form.date.toString(QStringLiteral("yyyy-MM-dd"));
+    h.account = form.account;
+    h.note = form.note;
+    h.settled = form.settled;
+    checkSheetHeader(form.lineCount, h);
+    return h;
+}
+
+void checkSettled(double settled, double due) {
+    const double s = round4(settled);
+    refuseIf(!(s >= 0) && !isZero(s), QStringLiteral("结算金额不能小于0！"));
+    refuseIf(compareMoney(s, due) > 0, QStringLiteral("结算金额不能大于应收金额！"));
+}
 
 bool stockTestApplies(const LoginState& who) { return !negativeStockAllowed(who); }
 
@@ -109,13 +137,10 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
     const int lines =
         getFieldValue(QStringLiteral("select count(*) from jxc_pzzctmp where gl_djh=? and a_name=?") + kChargeable, own)
             .toInt();
-    refuseIf(lines == 0, QStringLiteral("单据中没有配件信息，不能保存！"));
-    refuseIf(header.customerName.trimmed().isEmpty() || header.customerSn.isEmpty(), QStringLiteral("请选择客户！"));
+    checkSheetHeader(lines, header);
     const QString customer = posting::partyName(posting::Party::Customer, header.customerSn);
     refuseIf(customer.trimmed() != header.customerName.trimmed(), QStringLiteral("请从客户列表中选择客户！"));
-    refuseIf(header.staffSn.isEmpty(), QStringLiteral("请选择装机顾问！"));
     posting::partyName(posting::Party::Staff, header.staffSn);
-    refuseIf(header.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
     posting::partyName(posting::Party::Warehouse, header.warehouseSn);
     requireDate(header.date);
 
@@ -123,8 +148,7 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
         QStringLiteral("select round(sum(pz_zje),4) from jxc_pzzctmp where gl_djh=? and a_name=?") + kChargeable, own));
     requireMoneyInRange(header.settled);
     const double settled = round4(header.settled);
-    refuseIf(!(settled >= 0) && !isZero(settled), QStringLiteral("结算金额不能小于0！"));
-    refuseIf(compareMoney(settled, due) > 0, QStringLiteral("结算金额不能大于应收金额！"));
+    checkSettled(settled, due);
     requireAccount(settled, header.account, QStringLiteral("所选付款方式已不存在，请重新选择付款方式！"));
     if (stockTest) {
         const QStringList shortNames = shortParts(number, op, header.warehouseSn);

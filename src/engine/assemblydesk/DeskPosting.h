@@ -8,6 +8,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,28 @@ struct SheetHeader {
     QString note;
     double settled = 0;  // 结算金额: 0 <= settled <= due; the rest is the customer's discount
 };
+
+// What the sheet window shows when it holds or submits, as plain values.
+struct SheetForm {
+    int lineCount = 0;     // the sheet's rows on screen
+    QString customerSn;    // the customer picked
+    QString customerName;  // the customer box's text
+    QString staffSn;       // the 装机顾问 box's code
+    QString warehouseSn;   // the warehouse box's code
+    QDate date;
+    QString account;     // the payment box's text
+    QString note;        // as typed
+    double settled = 0;  // the settlement's answer
+};
+
+// The header of the form, refused in this order: no rows ("单据中没有配件信息，不能保存！"), no
+// customer ("请选择客户！"), no 装机顾问 ("请选择装机顾问！"), no warehouse ("请选择仓库！").
+// finishSheet refuses the same again, with the rows it stores.
+SheetHeader sheetInput(const SheetForm& form);
+
+// Refuses a settled amount below 0 ("结算金额不能小于0！") or above the amount due
+// ("结算金额不能大于应收金额！"): the settlement's check, made again by finishSheet.
+void checkSettled(double settled, double due);
 
 enum class SheetEnd { Hold, Submit };
 
@@ -51,9 +74,10 @@ QString shortageMessage(const QStringList& names);
 
 // Stores the draft's sheet (the operator's chargeable rows: a part and a quantity above 0) as a
 // configuration document, held or submitted; a submitted one is posted as a retail sale. Checks,
-// in order: rows, customer (picked, existing, its name as typed), staff, warehouse, settled amount
-// a number ("金额超出范围！") within 0..due, account, the stock test (when `stockTest`), a number no
-// document holds. Then the working rows and the draft's reservation go, and the draft closes.
+// in order: sheetInput's (rows counted as stored: a part and a quantity above 0), the customer
+// existing with its name as typed, staff and warehouse existing, settled amount a number
+// ("金额超出范围！") within 0..due (checkSettled), account, the stock test (when `stockTest`), a
+// number no document holds. Then the working rows and the draft's reservation go, and the draft closes.
 SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEnd end, bool stockTest,
                         const LoginState& who);
 

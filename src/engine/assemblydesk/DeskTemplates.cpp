@@ -12,9 +12,34 @@ namespace jxc::desk {
 
 namespace {
 
+// A warranty text as it is stored.
+QString storedWarranty(const QString& text) { return filterText2(text.trimmed()).left(200); }
+
+}  // namespace
+
+void checkTemplateName(const QString& name) {
+    refuseIf(name.trimmed().isEmpty(), QStringLiteral("模板名称必须填写！"));
+}
+
+void checkTemplateNote(const QString& note) {
+    refuseIf(note.trimmed().isEmpty(), QStringLiteral("模板说明必须填写！"));
+}
+
+void checkWarrantyText(const QString& text) {
+    const QString t = storedWarranty(text);
+    refuseIf(t.isEmpty(), QStringLiteral("内容必须填写！"));
+    refuseIf(t == kNewWarrantyEntry, QStringLiteral("该内容不能作为保修说明！"));
+}
+
+void checkTemplateDeletable(const QString& number) {
+    refuseIf(number == kBuiltInTemplate, QStringLiteral("系统默认模板不能删除！"));
+}
+
+namespace {
+
 void checkProps(const TemplateProps& p) {
-    refuseIf(p.name.trimmed().isEmpty(), QStringLiteral("模板名称必须填写！"));
-    refuseIf(p.note.trimmed().isEmpty(), QStringLiteral("模板说明必须填写！"));
+    checkTemplateName(p.name);
+    checkTemplateNote(p.note);
 }
 
 void clearOwnDefaults(const QString& operatorName, const QString& except) {
@@ -96,7 +121,7 @@ QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet) {
 }
 
 void deleteTemplate(const QString& number) {
-    refuseIf(number == kBuiltInTemplate, QStringLiteral("系统默认模板不能删除！"));
+    checkTemplateDeletable(number);
     Transaction tx;
     if (execSQL(QStringLiteral("delete from jxc_pzmb where gl_djh=?"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {number});
@@ -164,9 +189,8 @@ Rows warrantyTexts(bool withNewEntry) {
 }
 
 qint64 saveWarranty(qint64 id, const QString& text, bool isDefault) {
-    const QString t = filterText2(text.trimmed()).left(200);
-    refuseIf(t.isEmpty(), QStringLiteral("内容必须填写！"));
-    refuseIf(t == kNewWarrantyEntry, QStringLiteral("该内容不能作为保修说明！"));
+    checkWarrantyText(text);
+    const QString t = storedWarranty(text);
     Transaction tx;
     if (isDefault) execSQL(QStringLiteral("update jxc_bxsm set bx_mr=0"));
     if (id == 0) {

@@ -31,13 +31,18 @@ Rows templateLines(const QString& number);
 // pz_zje, bx_mc, by position.
 Rows printableTemplateLines(const QString& number);
 
-// Creates a template without lines for the operator: refuses an empty name ("模板名称必须填写！")
-// or note ("模板说明必须填写！"); a default one first clears the operator's other defaults (not
-// xt0001). Returns its MB number.
+// Refuse an empty name ("模板名称必须填写！") and an empty note ("模板说明必须填写！"): the
+// properties dialog checks each at its box before saving.
+void checkTemplateName(const QString& name);
+void checkTemplateNote(const QString& note);
+// Creates a template without lines for the operator: refuses an empty name or note; a default one first clears the
+// operator's other defaults (not xt0001). Returns its MB number.
 QString createTemplate(const TemplateProps& props, const QString& operatorName);
 // The same, with the lines and total of the operator's rows of a sheet (保存为模板).
 QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet);
-// Refuses xt0001 ("系统默认模板不能删除！"); deletes the template with its lines.
+// Refuses xt0001 ("系统默认模板不能删除！"), before the deletion is asked.
+void checkTemplateDeletable(const QString& number);
+// Refuses as checkTemplateDeletable; deletes the template with its lines.
 void deleteTemplate(const QString& number);
 // A copy of the template with its lines, named "<name> 粘贴", created today for the operator who
 // pastes it and never a default. Returns its number.
@@ -56,7 +61,9 @@ void closeTemplateEditing(const RowsOf& rows);
 
 // Warranty texts: every row by id, the add-new entry left out unless `withNewEntry`.
 Rows warrantyTexts(bool withNewEntry);
-// Saves a text (id 0: a new one): refuses an empty text ("内容必须填写！"); a default one clears the
+// Refuses a text that is empty as stored ("内容必须填写！") or is the add-new entry.
+void checkWarrantyText(const QString& text);
+// Saves a text (id 0: a new one), refused as checkWarrantyText refuses; a default one clears the
 // others' flag. Returns its id.
 qint64 saveWarranty(qint64 id, const QString& text, bool isDefault);
 // Deletes a text; the add-new entry is never deleted.

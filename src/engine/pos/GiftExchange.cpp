@@ -35,6 +35,17 @@ GiftGoods findGift(const QString& code, const QString& warehouseSn) {
                      r.number(0, QStringLiteral("g_zpjf")), r.number(0, QStringLiteral("kc_sl"))};
 }
 
+Member giftMember(const QString& cardNo) {
+    const std::optional<Member> m = memberByCard(cardNo);
+    refuseIf(!m, QStringLiteral("该会员编号不存在！"));
+    return *m;
+}
+
+void checkGiftQuantity(double quantity) {
+    refuseIf(!(quantity > 0) || !inMoneyRange(quantity) || qRound64(quantity) != quantity,
+             QStringLiteral("数量必须大于0！"));
+}
+
 QString nextGiftNumber() { return getDjh(QStringLiteral("jxc_dhd"), QStringLiteral("gl_djh"), QStringLiteral("DH")); }
 
 QString postGiftExchange(const GiftExchange& e, const LoginState& who) {

@@ -4,6 +4,7 @@
 // writes the DH document (jxc_dhd, jxc_dhzp), the stock and the member's points in one transaction.
 
 #include "datalayer/LoginState.h"
+#include "engine/pos/Members.h"
 
 #include <QList>
 #include <QSet>
@@ -36,6 +37,12 @@ struct GiftExchange {
     QSet<QString> shortStockAccepted;
     double points() const;
 };
+
+// The member the exchange is for, by card number; refuses an unknown card ("该会员编号不存在！").
+Member giftMember(const QString& cardNo);
+
+// Refuses a quantity of a gift line that is not a whole number above 0 ("数量必须大于0！").
+void checkGiftQuantity(double quantity);
 
 // The DH number the next exchange would get (its own is drawn when it is posted).
 QString nextGiftNumber();

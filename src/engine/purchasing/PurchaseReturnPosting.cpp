@@ -43,6 +43,17 @@ double returnTotal(const QString& number, const QString& operatorName) {
                                   {number, operatorName}));
 }
 
+void requireReturnSupplier(const QString& supplierName) {
+    refuseIf(supplierName.trimmed().isEmpty(), QStringLiteral("请选择供货商！"));
+}
+
+void checkReturnOfReceiptStart(const ReturnOfReceiptStart& start) {
+    refuseIf(start.lineCount > 0, QStringLiteral("请先保存本次的退货单据！"));
+    requireReturnSupplier(start.supplierName);
+    refuseIf(start.warehouseCount == 0, QStringLiteral("请选择仓库！"));
+    refuseIf(start.staffCount == 0, QStringLiteral("请选择经办人！"));
+}
+
 PurchaseReturn purchaseReturnInput(const PurchaseReturnForm& form) {
     checkDocumentHeader(form.header, QStringLiteral("请选择供货商！"), QStringLiteral("没有可保存的商品！"));
     PurchaseReturn r;

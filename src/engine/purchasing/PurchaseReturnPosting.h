@@ -43,6 +43,21 @@ struct PurchaseReturnForm {
     bool wholeDocument = false;
 };
 
+// Refuses goods added to a return whose supplier box is empty ("请选择供货商！").
+void requireReturnSupplier(const QString& supplierName);
+
+// What the return window has when a receipt (or its line) is to be returned from the purchase query.
+struct ReturnOfReceiptStart {
+    int lineCount = 0;  // lines already entered
+    QString supplierName;
+    int warehouseCount = 0;  // warehouses and staff members the window can choose from
+    int staffCount = 0;
+};
+
+// Refuses the first that fails: lines entered ("请先保存本次的退货单据！"), no supplier
+// ("请选择供货商！"), no warehouse ("请选择仓库！"), no staff member ("请选择经办人！").
+void checkReturnOfReceiptStart(const ReturnOfReceiptStart& start);
+
 // The return of the form, refused as the header check refuses ("没有可保存的商品！" without lines,
 // "请选择供货商！" without a supplier). The note is trimmed and filtered.
 PurchaseReturn purchaseReturnInput(const PurchaseReturnForm& form);

@@ -29,9 +29,9 @@ void setQuotedGoodsPrice(qint64 scratchId, double price) {
     execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=? where id=?"), {round4(price), scratchId});
 }
 
-int saveQuotations(QuotationSide side, const QString& partySn, const QString& staffSn, const QString& note,
-                   const QString& date, const LoginState& who) {
-    Transaction tx;
+namespace {
+
+void requireKnownParty(QuotationSide side, const QString& partySn) {
     const bool customer = side == QuotationSide::Customer;
     const bool known = !partySn.isEmpty() &&
                        !getFieldValue(customer ? QStringLiteral("select 1 from jxc_khxx where kh_sn=? limit 1")
@@ -39,6 +39,21 @@ int saveQuotations(QuotationSide side, const QString& partySn, const QString& st
                                       {partySn})
                             .isEmpty();
     refuseIf(!known, customer ? QStringLiteral("客户名称不正确，重新填写！") : QStringLiteral("供货商名称不正确，重新填写！"));
+}
+
+}  // namespace
+
+void checkQuotationParty(QuotationSide side, const QString& partyName, const QString& partySn) {
+    refuseIf(partyName.trimmed().isEmpty(), side == QuotationSide::Customer ? QStringLiteral("客户名称必须填写！")
+                                                                            : QStringLiteral("供货商名称必须填写！"));
+    requireKnownParty(side, partySn);
+}
+
+int saveQuotations(QuotationSide side, const QString& partySn, const QString& staffSn, const QString& note,
+                   const QString& date, const LoginState& who) {
+    Transaction tx;
+    const bool customer = side == QuotationSide::Customer;
+    requireKnownParty(side, partySn);
     const QString text = filterText2(note.trimmed());
     const int n = customer
                       ? execSQL(QStringLiteral("insert into jxc_khbj (g_sn,kb_bj,kb_bjrq,kb_note,kh_sn,a_name,u_sn) "

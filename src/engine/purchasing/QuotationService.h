@@ -23,6 +23,10 @@ void setQuotedGoodsPrice(qint64 scratchId, double price);
 int saveQuotations(QuotationSide side, const QString& partySn, const QString& staffSn, const QString& note,
                    const QString& date, const LoginState& who);
 
+// Refuses the party of quotations about to be saved: no name ("客户名称必须填写！" /
+// "供货商名称必须填写！"), then a party not chosen or unknown (as saveQuotations refuses).
+void checkQuotationParty(QuotationSide side, const QString& partyName, const QString& partySn);
+
 void setQuotationPrice(QuotationSide side, qint64 id, double price);
 void deleteQuotation(QuotationSide side, qint64 id);
 

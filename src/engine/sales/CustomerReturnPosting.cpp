@@ -18,6 +18,8 @@ namespace jxc {
 namespace {
 
 const QString& kDiscountGoods = posting::kDiscountGoodsSn;
+const QString kNoCustomer = QStringLiteral("请选择客户！");
+const QString kReturnedWhole = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
 
 QString firstValue(const QString& sql, const QString& code) {
     return getFieldValue(sql + QStringLiteral(" order by id limit 1"), {code});
@@ -108,9 +110,14 @@ bool saleReturnedWhole(const QString& saleNumber) {
     return anyRow(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleNumber});
 }
 
+void checkSaleNotReturnedWhole(const QString& saleNumber) { refuseIf(saleReturnedWhole(saleNumber), kReturnedWhole); }
+
+void checkReturnCustomer(const QString& customerName) { refuseIf(customerName.trimmed().isEmpty(), kNoCustomer); }
+
 CustomerReturn customerReturnInput(const CustomerReturnForm& form) {
     const DocumentHeaderValues& h = form.header;
-    refuseIf(h.partnerName.trimmed().isEmpty() || form.customerSn.isEmpty(), QStringLiteral("请选择客户！"));
+    checkReturnCustomer(h.partnerName);
+    refuseIf(form.customerSn.isEmpty(), kNoCustomer);
     // The lines come last here: the staff and warehouse checks are the header check's.
     checkDocumentHeader({.lineCount = 1, .partnerName = h.partnerName, .staffName = h.staffName,
                          .staffSn = h.staffSn, .warehouseName = h.warehouseName},
@@ -141,12 +148,11 @@ CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginSt
 
     readParties(b, posting::Party::Customer);
 
-    const QString returnedWhole = QStringLiteral("该单据已经进行过整单退货，不能重复退货！");
     if (!ret.sourceSale.isEmpty()) {
         const QString saleCustomer =
             firstValue(QStringLiteral("select kh_sn from jxc_lsxsd where gl_djh=?"), ret.sourceSale);
         refuseIf(saleCustomer.isEmpty(), QStringLiteral("销售单%1已不存在，不能退货！").arg(ret.sourceSale));
-        refuseIf(saleReturnedWhole(ret.sourceSale), returnedWhole);
+        checkSaleNotReturnedWhole(ret.sourceSale);
         refuseIf(saleCustomer != ret.customerSn,
                  QStringLiteral("退货客户与销售单%1的客户不一致，不能保存！").arg(ret.sourceSale));
     }
@@ -168,7 +174,7 @@ CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginSt
         // Marked only while not yet returned: a second whole-sale return changes no row.
         const int marked = execSQL(
             QStringLiteral("update jxc_lsxsd set ls_th=1 where gl_djh=? and coalesce(ls_th,0)<>1"), {ret.sourceSale});
-        refuseIf(marked != 1, returnedWhole);
+        refuseIf(marked != 1, kReturnedWhole);
     }
 
     double quantity = 0, cost = 0;

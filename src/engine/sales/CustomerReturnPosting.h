@@ -73,6 +73,12 @@ void checkReturnQuantities(const CustomerReturn& ret, const LoginState& who);
 
 // True when the sale was returned as a whole already (ls_th = 1).
 bool saleReturnedWhole(const QString& saleNumber);
+// Refuses a sale returned as a whole already ("该单据已经进行过整单退货，不能重复退货！").
+void checkSaleNotReturnedWhole(const QString& saleNumber);
+
+// Refuses lines for a return without a customer ("请选择客户！"): the customer box's text, as
+// customerReturnInput() refuses a return without one.
+void checkReturnCustomer(const QString& customerName);
 
 // Posts the return: header, refund in the journal and the account, customer balance, day and
 // month rows, ledger and movement rows, stock back into the warehouse (its cost kept; a new row

@@ -6,6 +6,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentPosting.h"
 
 namespace jxc {
@@ -13,9 +14,12 @@ namespace jxc {
 namespace {
 
 const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
+const QString kNoLines = QStringLiteral("还没有添加商品信息，不能保存！");
+const QString kNoStaff = QStringLiteral("请选择经办人！");
+const QString kNoWarehouse = QStringLiteral("请选择仓库！");
 
 void requireStaff(const QString& staffSn) {
-    refuseIf(staffSn.isEmpty(), QStringLiteral("请选择经办人！"));
+    refuseIf(staffSn.isEmpty(), kNoStaff);
     refuseIf(!anyRow(QStringLiteral("select 1 from jxc_user where u_sn=?"), {staffSn}),
              QStringLiteral("所选经办人已不存在，请重新选择经办人！"));
 }
@@ -58,21 +62,39 @@ void closeOut(qint64 id, const LoanLine& line, const QString& number, const QStr
 
 }  // namespace
 
+Loan loanInput(const LoanForm& form) {
+    const DocumentHeaderValues& h = form.header;
+    refuseIf(h.lineCount == 0, kNoLines);
+    refuseIf(h.staffName.isEmpty() || h.staffSn.isEmpty(), kNoStaff);
+    refuseIf(h.warehouseName.isEmpty() || h.warehouseSn.isEmpty(), kNoWarehouse);
+    Loan loan;
+    loan.number = form.number;
+    loan.customerSn = form.customerSn;
+    loan.warehouseSn = h.warehouseSn;
+    loan.staffSn = h.staffSn;
+    loan.note = filterText2(form.note.trimmed());
+    return loan;
+}
+
+void checkLoanQuantity(double quantity) { refuseIf(quantity <= 0, kBadQuantity); }
+
+QString loanQuantityRefusal() { return kBadQuantity; }
+
 int postLoan(const Loan& loan, const LoginState& who) {
     Transaction tx;
     const Rows lines = openSelect(QStringLiteral("select g_sn,jh_sl,kh_sn from jxc_jhgl where gl_djh=? and jh_flag='j' "
                                                  "order by id"),
                                   {loan.number});
-    refuseIf(lines.isEmpty(), QStringLiteral("还没有添加商品信息，不能保存！"));
+    refuseIf(lines.isEmpty(), kNoLines);
     requireStaff(loan.staffSn);
-    refuseIf(loan.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+    refuseIf(loan.warehouseSn.isEmpty(), kNoWarehouse);
     refuseIf(!anyRow(QStringLiteral("select 1 from jxc_ckxx where ck_sn=?"), {loan.warehouseSn}),
              QStringLiteral("所选仓库已不存在，请重新选择仓库！"));
     refuseIf(!anyRow(QStringLiteral("select 1 from jxc_khxx where kh_sn=?"), {loan.customerSn}),
              QStringLiteral("所选客户已不存在，请重新选择客户！"));
     QStringList codes;
     for (int i = 0; i < lines.count(); ++i) {
-        refuseIf(lines.number(i, QStringLiteral("jh_sl")) <= 0, kBadQuantity);
+        checkLoanQuantity(lines.number(i, QStringLiteral("jh_sl")));
         refuseIf(!lines.text(i, 2).isEmpty(), QStringLiteral("借货单%1已经保存，不能重复保存！").arg(loan.number));
         codes << lines.text(i, 0);
     }
@@ -91,7 +113,7 @@ int postLoan(const Loan& loan, const LoginState& who) {
 
 void postTakeBack(const TakeBack& back, const LoginState& who) {
     Transaction tx;
-    refuseIf(back.quantity <= 0, kBadQuantity);
+    checkLoanQuantity(back.quantity);
     requireStaff(back.staffSn);
     const LoanLine line = readLoanLine(back.loanLineId);
     const auto goods = posting::readGoodsFacts({line.goodsSn});
@@ -104,7 +126,7 @@ void postTakeBack(const TakeBack& back, const LoginState& who) {
 
 SaleResult postLoanSale(const LoanSale& sale, const LoginState& who) {
     Transaction tx;
-    refuseIf(sale.quantity <= 0, kBadQuantity);
+    checkLoanQuantity(sale.quantity);
     requireStaff(sale.staffSn);
     const LoanLine line = readLoanLine(sale.loanLineId);
     refuseIf(!moneyEqual(line.outstanding, sale.quantity),

@@ -19,6 +19,24 @@ struct Loan {
     QString note;
 };
 
+// What the lending window shows when it saves, as plain values.
+struct LoanForm {
+    DocumentHeaderValues header;  // the line count, staff member and warehouse (the customer is not checked)
+    QString number;
+    QString customerSn;
+    QString note;  // as typed
+};
+
+// The loan of the form; refuses the first that fails: no lines ("还没有添加商品信息，不能保存！"),
+// no staff member ("请选择经办人！"), no warehouse ("请选择仓库！"). The note is trimmed and filtered
+// (filterText2).
+Loan loanInput(const LoanForm& form);
+
+// Refuses a quantity of 0 or less lent, taken back or sold ("数量不能为0或负数，重新输入！").
+void checkLoanQuantity(double quantity);
+// What checkLoanQuantity refuses with: the lending's line dialogs refuse a 0 with it.
+QString loanQuantityRefusal();
+
 // Completes the loan lines with customer, warehouse and staff member and takes the goods out of
 // the warehouse (a missing stock row starts below 0 at the goods' purchase price) and out of the
 // goods' total. Refused: no lines, no staff member or warehouse, a quantity of 0 or less, a party

@@ -7,12 +7,31 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QStringList>
 
 namespace jxc {
+
+namespace {
+
+const QString kNoStaff = QStringLiteral("请选择经办人！");
+
+bool noStaff(const QString& staffSn) { return staffSn.isEmpty() || staffSn == QLatin1String("-1"); }
+
+}  // namespace
+
+RepairOrder repairOrderInput(const RepairForm& form) {
+    refuseIf(form.staffName.isEmpty() || noStaff(form.staffSn), kNoStaff);
+    RepairOrder order;
+    order.customerSn = form.customerSn;
+    order.staffSn = form.staffSn;
+    order.labourFee = form.labourFee;
+    order.note = filterText(form.note.trimmed());
+    return order;
+}
 
 RepairResult postRepairOrder(DocumentDraft& draft, const RepairOrder& order, const LoginState& who) {
     Transaction tx;
@@ -27,7 +46,7 @@ RepairResult postRepairOrder(DocumentDraft& draft, const RepairOrder& order, con
     b.remark = order.note;
     b.headerOperator = who.operatorName;
     b.operatorName = who.operatorName;
-    refuseIf(order.staffSn.isEmpty() || order.staffSn == QLatin1String("-1"), QStringLiteral("请选择经办人！"));
+    refuseIf(noStaff(order.staffSn), kNoStaff);
     b.staffName = posting::partyName(posting::Party::Staff, b.staffSn);
     b.partnerName = posting::partyName(posting::Party::Customer, b.partnerSn);
     const Rows warehouse =

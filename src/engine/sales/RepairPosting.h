@@ -24,6 +24,19 @@ struct RepairOrder {
     QString note;
 };
 
+// What the repair dialog shows when it saves, as plain values.
+struct RepairForm {
+    QString customerSn;
+    QString staffName;  // the staff box's text and code ("-1" is the 新增经办人 entry)
+    QString staffSn;
+    double labourFee = 0;
+    QString note;  // as typed
+};
+
+// The order of the form; refused without a staff member ("请选择经办人！"). The note is trimmed and
+// filtered (filterText).
+RepairOrder repairOrderInput(const RepairForm& form);
+
 struct RepairResult {
     double partsFee = 0, total = 0;
     int lineCount = 0;

@@ -15,6 +15,8 @@ namespace jxc {
 
 namespace {
 
+const QString kNoSupplier = QStringLiteral("供货商必须输入！");
+
 struct TransferLine {
     QString goodsSn, supplierSn, operatorName;
     double price = 0, quantity = 0;
@@ -33,7 +35,7 @@ QStringList bookReceipts(const Sale& sale, const LoginState& who) {
         TransferLine l{rows.text(i, QStringLiteral("g_sn")), rows.text(i, QStringLiteral("ghs_sn")),
                        rows.text(i, QStringLiteral("a_name")), rows.number(i, QStringLiteral("ls_dhdj")),
                        rows.number(i, QStringLiteral("ls_sl"))};
-        refuseIf(l.supplierSn.isEmpty(), QStringLiteral("供货商必须输入！"));
+        refuseIf(l.supplierSn.isEmpty(), kNoSupplier);
         if (!suppliers.contains(l.supplierSn)) suppliers << l.supplierSn;
         if (!codes.contains(l.goodsSn)) codes << l.goodsSn;
         lines << l;
@@ -133,6 +135,19 @@ void deleteReceipt(const QString& cj) {
 }
 
 }  // namespace
+
+Sale transferSaleInput(const TransferSaleForm& form) {
+    SaleForm checked = form;
+    if (form.customerSn.isEmpty()) checked.header.partnerName.clear();
+    Sale sale;
+    static_cast<SaleHeader&>(sale) = saleInput(checked);
+    sale.number = form.number;
+    return sale;
+}
+
+void checkTransferLine(const TransferSaleLine& line) {
+    refuseIf(line.supplierSn.isEmpty() || activeSupplierName(line.supplierSn).isEmpty(), kNoSupplier);
+}
 
 TransferSaleResult postTransferSale(const Sale& sale, const LoginState& who) {
     Transaction tx;

@@ -5,6 +5,7 @@
 
 #include "datalayer/LoginState.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/sales/TransferSaleQueries.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,19 @@ struct TransferSaleResult {
     SaleResult sale;
     QStringList receipts;  // CJ numbers, one per supplier, in the order the suppliers first appear
 };
+
+// What the transfer sale window shows when it saves: the sale's form and the document's number.
+struct TransferSaleForm : SaleForm {
+    QString number;  // XS number of the lines
+};
+
+// The sale of the form, refused as saleInput() refuses it; a customer whose code is not known
+// (the name only typed) is no customer either ("请选择客户！").
+Sale transferSaleInput(const TransferSaleForm& form);
+
+// Refuses a line without a supplier, or whose supplier is gone or disabled ("供货商必须输入！"): the
+// line dialogs check it before storing a line, the posting again for every line.
+void checkTransferLine(const TransferSaleLine& line);
 
 // Posts the transfer sale whose lines are the operator's jxc_lsxssp rows under `sale.number`
 // (each with its supplier code in ghs_sn and its transfer price in ls_dhdj). The receipts draw

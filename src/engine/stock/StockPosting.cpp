@@ -7,6 +7,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QHash>
@@ -68,6 +69,16 @@ QString warehouseName(const QString& sn) {
 }
 
 void requireStaffChosen(const QString& sn) { refuseIf(sn.isEmpty(), QStringLiteral("请选择经办人！")); }
+
+void requireWarehouseChosen(const QString& sn) { refuseIf(sn.isEmpty(), QStringLiteral("请选择仓库！")); }
+
+// The code of a box as a form gives it: nothing when its text is empty.
+QString chosenCode(const QString& text, const QString& code) { return text.isEmpty() ? QString() : code; }
+
+// The staff member of a form: nothing when the box is empty or on its 新增经办人 entry.
+QString chosenStaff(const QString& name, const QString& sn) {
+    return sn == QLatin1String("-1") ? QString() : chosenCode(name, sn);
+}
 
 void requireStaff(const QString& sn) {
     requireStaffChosen(sn);
@@ -140,12 +151,28 @@ void requireDistinctWarehouses(const QString& outSn, const QString& inSn) {
     refuseIf(outSn == inSn, QStringLiteral("调出仓库与调入仓库不能相同！"));
 }
 
+namespace {
+
 void checkTransferFields(const TransferDoc& doc, bool hasLines) {
     refuseIf(!hasLines, QStringLiteral("没有调拨商品，不能保存！"));
     requireStaffChosen(doc.staffSn);
     refuseIf(doc.outWarehouseSn.isEmpty(), QStringLiteral("请选择调出仓库！"));
     refuseIf(doc.inWarehouseSn.isEmpty(), QStringLiteral("请选择调入仓库！"));
     requireDistinctWarehouses(doc.outWarehouseSn, doc.inWarehouseSn);
+}
+
+}  // namespace
+
+TransferDoc transferInput(const TransferForm& form) {
+    TransferDoc d;
+    d.number = form.number;
+    d.outWarehouseSn = chosenCode(form.outWarehouseName, form.outWarehouseSn);
+    d.inWarehouseSn = chosenCode(form.inWarehouseName, form.inWarehouseSn);
+    d.date = Clock::dateText(form.date);
+    d.staffSn = chosenStaff(form.staffName, form.staffSn);
+    d.note = filterText2(form.note.trimmed().left(64));
+    checkTransferFields(d, form.lineCount > 0);
+    return d;
 }
 
 int postTransfer(const TransferDoc& doc, const LoginState& who) {
@@ -238,10 +265,26 @@ double fillLossPreview(LossKind kind, const QString& number, const LoginState& w
     return round4(total);
 }
 
+namespace {
+
 void checkLossFields(const LossDoc& doc, bool hasLines) {
     refuseIf(!hasLines, QStringLiteral("请选择商品！"));
     requireStaffChosen(doc.staffSn);
-    refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+    requireWarehouseChosen(doc.warehouseSn);
+}
+
+}  // namespace
+
+LossDoc lossInput(const LossForm& form) {
+    LossDoc d;
+    d.kind = form.kind;
+    d.number = form.number;
+    d.warehouseSn = chosenCode(form.warehouseName, form.warehouseSn);
+    d.date = Clock::dateText(form.date);
+    d.staffSn = chosenStaff(form.staffName, form.staffSn);
+    d.note = filterText2(form.note.trimmed());
+    checkLossFields(d, form.lineCount > 0);
+    return d;
 }
 
 LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
@@ -355,12 +398,16 @@ QVector<Line> conversionLines(const ConversionTables& t, const QString& number, 
     return lines;
 }
 
-// The goods of the header with its stock row in the warehouse; refuses what the window refuses.
+void requireConversionQuantity(const ConversionTables& t, double quantity) {
+    refuseIf(quantity <= 0, t.noun + QStringLiteral("数量必须大于0！"));
+}
+
+// The goods of the header with its stock row in the warehouse, and a quantity to convert.
 StockRow requireHeaderGoods(const ConversionTables& t, const ConversionDoc& doc) {
     const auto g = goodsInfo(doc.goodsSn);
     const auto row = stockRow(doc.goodsSn, doc.warehouseSn);
     refuseIf(!g || !g->active || doc.goodsSn == kDiscountGoods || !row, t.missingGoods);
-    refuseIf(doc.quantity <= 0, t.noun + QStringLiteral("数量必须大于0！"));
+    requireConversionQuantity(t, doc.quantity);
     return *row;
 }
 
@@ -411,7 +458,7 @@ ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const
     Transaction tx;
     requireDate(doc.date);
     requireStaff(doc.staffSn);
-    refuseIf(doc.warehouseSn.isEmpty(), QStringLiteral("请选择仓库！"));
+    requireWarehouseChosen(doc.warehouseSn);
     requireWarehouse(doc.warehouseSn);
     const StockRow whole = requireHeaderGoods(t, doc);
     if (t.wholeSign < 0) requireStockLeaving(t, doc, whole, {});
@@ -456,12 +503,30 @@ void checkConversionHeader(Conversion kind, const ConversionDoc& doc) {
     if (t.wholeSign < 0) requireStockLeaving(t, doc, whole, {});
 }
 
-void checkBundleComponent(const QString& goodsSn, const QString& warehouseSn, double quantity) {
+ConversionDoc conversionInput(const ConversionForm& form) {
+    ConversionDoc d;
+    d.number = form.number;
+    d.warehouseSn = chosenCode(form.warehouseName, form.warehouseSn);
+    d.goodsSn = form.goodsSn;
+    d.quantity = form.quantity;
+    d.date = Clock::dateText(form.date);
+    d.staffSn = chosenStaff(form.staffName, form.staffSn);
+    d.note = filterText2(form.note.trimmed());
+    requireStaffChosen(d.staffSn);
+    requireWarehouseChosen(d.warehouseSn);
+    requireConversionQuantity(tablesOf(form.kind), d.quantity);
+    return d;
+}
+
+void checkConversionLine(Conversion kind, const QString& goodsSn, const QString& warehouseSn, double quantity) {
+    const ConversionTables& t = tablesOf(kind);
+    requireConversionQuantity(t, quantity);
+    if (t.wholeSign < 0) return;
     Line l;
     l.goodsSn = goodsSn;
     l.warehouseSn = warehouseSn;
     l.quantity = quantity;
-    requireStockLeaving(kBundle, {}, {}, {l});
+    requireStockLeaving(t, {}, {}, {l});
 }
 
 void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const LoginState& who) {

@@ -8,6 +8,7 @@
 
 #include "datalayer/LoginState.h"
 
+#include <QDate>
 #include <QString>
 
 namespace jxc {
@@ -23,9 +24,26 @@ struct TransferDoc {
     QString staffSn;
     QString note;
 };
-// The transfer's own fields in the order the save refuses them; the window runs them before asking to save.
-void checkTransferFields(const TransferDoc& doc, bool hasLines);
 void requireDistinctWarehouses(const QString& outSn, const QString& inSn);
+
+// What a stock document's window shows when it saves, as plain values: a box whose text is empty
+// has nothing chosen, whatever its code; the staff box's "-1" is its 新增经办人 entry.
+struct StockDocumentForm {
+    QString number;
+    int lineCount = 0;
+    QString staffName;
+    QString staffSn;
+    QDate date;
+    QString note;  // as typed
+};
+struct TransferForm : StockDocumentForm {
+    QString outWarehouseName, outWarehouseSn;
+    QString inWarehouseName, inWarehouseSn;
+};
+// The transfer of the form, refused in this order: no lines ("没有调拨商品，不能保存！"), no staff
+// member, no out warehouse, no in warehouse, the same warehouse twice. The note is stored trimmed,
+// filtered and at most 64 characters long. The posting refuses the same again in its transaction.
+TransferDoc transferInput(const TransferForm& form);
 // Returns the number of lines posted.
 int postTransfer(const TransferDoc& doc, const LoginState& who);
 
@@ -45,8 +63,13 @@ struct LossDoc {
     QString staffSn;
     QString note;
 };
-// The loss/overflow document's own fields in the order the save refuses them.
-void checkLossFields(const LossDoc& doc, bool hasLines);
+struct LossForm : StockDocumentForm {
+    LossKind kind = LossKind::Loss;
+    QString warehouseName, warehouseSn;
+};
+// The loss or overflow of the form, refused in this order: no lines ("请选择商品！"), no staff
+// member, no warehouse. The note is stored trimmed and filtered.
+LossDoc lossInput(const LossForm& form);
 struct LossResult {
     int lineCount = 0;
     double total = 0;  // sum of the line amounts at purchase price
@@ -84,11 +107,26 @@ inline ConversionResult postSplit(const ConversionDoc& doc, const LoginState& wh
 inline ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who) {
     return postConversion(Conversion::Bundle, doc, who);
 }
+// What the split or bundle page shows when it posts, as plain values.
+struct ConversionForm {
+    Conversion kind = Conversion::Split;
+    QString number;
+    QString warehouseName, warehouseSn;
+    QString goodsSn;  // the header goods taken at the first step
+    double quantity = 0;
+    QDate date;
+    QString staffName, staffSn;
+    QString note;  // as typed
+};
+// The document of the form, refused in this order: no staff member, no warehouse, a quantity not
+// above 0 ("拆分数量必须大于0！" / "捆绑数量必须大于0！"). The note is stored trimmed and filtered.
+ConversionDoc conversionInput(const ConversionForm& form);
 // The posting's checks of the header goods, made before the pieces are entered: the goods held
 // in the warehouse, a quantity above 0 and, for a split, not above the stock.
 void checkConversionHeader(Conversion kind, const ConversionDoc& doc);
-// The posting's check of one component of a bundle: the warehouse holds enough of the goods.
-void checkBundleComponent(const QString& goodsSn, const QString& warehouseSn, double quantity);
+// The posting's checks of one piece or component as it is entered: a quantity above 0 (the
+// header's text) and, for a bundle, a warehouse that holds enough of the goods.
+void checkConversionLine(Conversion kind, const QString& goodsSn, const QString& warehouseSn, double quantity);
 // The step-3 preview in the operator's jxc_cfsptmp rows.
 void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const LoginState& who);
 inline void fillSplitPreview(const ConversionDoc& doc, const LoginState& who) {

@@ -1,0 +1,74 @@
+#pragma once
+// What the benches share: timing the best of three runs, the figure beside its floor as a ratio,
+// and a floor on SQLite's own interface that runs a window's statement and reads every cell.
+#include "datalayer/Db.h"
+
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QVariant>
+#include <sqlite3.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace jxc::bench {
+
+inline double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// The best of three runs of `run`, which returns the rows it produced.
+inline double best(const std::function<int()>& run, int* rows) {
+    double b = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *rows = run();
+        b = qMin(b, ms(t));
+    }
+    return b;
+}
+
+// The figure, then its floor and the ratio on the next line.
+inline void compare(const char* what, const std::function<int()>& run, const char* floorName,
+                    const std::function<int()>& floor) {
+    int rows = 0, floorRows = 0;
+    const double d = best(run, &rows);
+    const double f = best(floor, &floorRows);
+    std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
+    std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", floorName, f, floorRows, f > 0 ? d / f : 0.0);
+}
+
+inline sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// Runs `sql` with text parameters on the program's own connection and reads every cell of every
+// row as text: the least any window showing those rows must do. Returns the rows read.
+inline int rawRows(const std::string& sql, const std::vector<std::string>& params) {
+    sqlite3* db = handleOf(Db::database());
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(s, int(i + 1), params[i].data(), int(params[i].size()), SQLITE_TRANSIENT);
+    int rows = 0;
+    size_t bytes = 0;
+    const int columns = sqlite3_column_count(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_column_text(s, c);
+            bytes += size_t(sqlite3_column_bytes(s, c));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(s);
+    static volatile size_t sink;
+    sink = bytes;  // kept, so the reads are not optimised away
+    return rows;
+}
+
+}  // namespace jxc::bench
