@@ -1,9 +1,12 @@
-// The stock query over 200,000 goods in 5 warehouses: opening the window, one warehouse, and
-// keystrokes in its search box; the stock cost window over twenty years of month rows; the
-// movement ledger of one goods among 1,000,000 document lines. Prints the figures.
+// The stock query over 20,000 goods in 5 warehouses (`--large` or JXC_BENCH_LARGE=1: 200,000 goods,
+// a million stock rows and a million sales lines): opening the window on a fresh connection beside
+// its statement stepped through on the sqlite3 C API, one warehouse, and keystrokes in its search
+// box; the stock cost window over twenty years of month rows; the movement ledger of one goods.
+// Prints the figures.
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/StockSums.h"
 #include "stock/StockCostWindow.h"
 #include "stock/StockQueryWindow.h"
 #include "engine/stock/StockQueries.h"
@@ -22,19 +25,25 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QSqlDriver>
 #include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
 
 using namespace jxc;
 
 namespace {
-const int kGoods = 200000;
+int kGoods = 20000;
 const int kWarehouses = 5;
-const int kSales = 100000;   // 10 lines each
+int kSales = 10000;  // 10 lines each
 const int kLinesPerSale = 10;
 const int kCostYears = 20;
 
 void fill() {
     Transaction t;
+    // Loaded in bulk: the kept sums per goods are filled once at the end instead of row by row.
+    for (const char* trigger : {"kcsp_sums_insert", "kcsp_sums_update", "kcsp_sums_update_goods", "kcsp_sums_delete"})
+        execSQL(QString("drop trigger %1").arg(trigger));
     QSqlQuery w(Db::database());
     w.prepare("insert into jxc_ckxx (ck_sn,ck_name,ck_default) values (?,?,0)");
     for (int i = 3; i <= kWarehouses; ++i) {
@@ -94,6 +103,7 @@ void fill() {
                     m.addBindValue(v);
                 m.exec();
             }
+    stocksums::ensure();
     t.commit();
 }
 
@@ -101,11 +111,71 @@ void fill() {
 void settle() { QCoreApplication::processEvents(); }
 
 double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// CPU time of this thread: on a shared, loaded machine it shows what the wall time hides.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// A fresh connection, as a program that starts on the database has: nothing of it cached by SQLite.
+void reconnect() {
+    Db::closeDatabase();
+    Db::connectDatabase();
+}
+
+sqlite3* handle() {
+    const QVariant v = Db::database().driver()->handle();
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// Steps through the statement on the sqlite3 C API, reading every value of every row; returns the rows.
+int stepThrough(const stockquery::Query& q) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = q.sql.toUtf8();
+    if (sqlite3_prepare_v2(handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::printf("prepare failed: %s\n", sqlite3_errmsg(handle()));
+        return -1;
+    }
+    for (int i = 0; i < q.params.size(); ++i) {
+        const QByteArray v = q.params[i].toString().toUtf8();
+        sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    int rows = 0;
+    volatile double sink = 0;  // every value is read
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                sink = sink + sqlite3_column_text(st, c)[0] + sqlite3_column_bytes(st, c);
+            else
+                sink = sink + sqlite3_column_double(st, c);
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The list's sums read from every stock row on each opening, as the list did before the sums were
+// kept: the figure the kept sums save.
+const stockquery::Query kSummedEachTime{
+    "select t.g_sn,t.g_jm,t.g_name,t.kcsl,t.xssl,t.cbjj*t.kcsl as kczje,t.g_sj*t.kcsl as xszje from (select g.*,"
+    "k.kcsl,k.xssl,case when k.kcsl>0.00005 then round(cast(1.0*k.zje/k.kcsl+0.0005 as numeric),2) else g.g_jj end "
+    "as cbjj from (select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,sum(kc_sl*coalesce(kc_cbj,0)) as zje from "
+    "jxc_kcsp where g_sn<>? group by g_sn) k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>? and g.gc_sn is not "
+    "null and g.g_jy=0) t order by t.g_sn",
+    {"00000000", "00000000"}};
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (app.arguments().contains("--large") || qEnvironmentVariableIntValue("JXC_BENCH_LARGE") == 1) {
+        kGoods = 200000;
+        kSales = 100000;
+    }
     QTemporaryDir dir;
     test::setUpFreshHome(dir);
     test::loginAsAdmin();
@@ -117,38 +187,58 @@ int main(int argc, char** argv) {
     std::printf("filled %d goods x %d warehouses and %d sales lines in %.0f ms\n", kGoods, kWarehouses,
                 kSales * kLinesPerSale, ms(t));
 
+    // Each figure on a fresh connection: the floor first, then the window.
+    reconnect();
     t.restart();
+    double cpu = cpuMs();
+    const int floorRows = stepThrough(stockquery::stockIndex(stockquery::StockFilter()));
+    const double floor = ms(t);
+    const double floorCpu = cpuMs() - cpu;
+    reconnect();
+    t.restart();
+    const int summedRows = stepThrough(kSummedEachTime);
+    const double summed = ms(t);
+    reconnect();
+
+    t.restart();
+    cpu = cpuMs();
+    WindowRegistry::window("TF_Kccx");
+    const double made = ms(t);
     WindowRegistry::showModal("TF_Kccx");
+    const double shown = ms(t);
     auto* w = WindowRegistry::windowAs<StockQueryWindow>("TF_Kccx");
     w->cxGrid1->view()->viewport()->repaint();
+    const double painted = ms(t);
     settle();
     const double opened = ms(t);
-    std::printf("stock query opens cold (every warehouse summed): %.1f ms (aim < 1000 ms), %d rows, %s, 库存总值 %s\n",
+    const double openedCpu = cpuMs() - cpu;
+    std::printf("stock query opens cold (every warehouse summed): %.1f ms (aim < 1000 ms at 200,000 goods), %d rows, "
+                "%s, 库存总值 %s\n",
                 opened, w->cxGrid1->rowCount(), qPrintable(w->cxGrid1->footerText("g_sn")),
                 qPrintable(w->cxGrid1->footerText("kczje")));
+    std::printf("  its CPU time %.1f ms against the floor's %.1f ms: %.2f\n", openedCpu, floorCpu, openedCpu / floorCpu);
+    std::printf("  of which: window made %.1f ms, shown with its list %.1f ms, first rows painted %.1f ms, "
+                "search keys made %.1f ms\n",
+                made, shown - made, painted - shown, opened - painted);
+    std::printf("its index statement stepped through on the sqlite3 C API, cold (floor): %.1f ms, %d rows; "
+                "open / floor = %.2f\n",
+                floor, floorRows, opened / floor);
     {
-        // The floor: the index statement of the opening list stepped through on SQLite, every
-        // value read and nothing kept; then the same read into rows.
         const stockquery::Query index = stockquery::stockIndex(stockquery::StockFilter());
         t.restart();
-        QSqlQuery raw(Db::database());
-        raw.setForwardOnly(true);
-        raw.prepare(index.sql);
-        for (const QVariant& v : index.params) raw.addBindValue(v);
-        raw.exec();
-        int n = 0;
-        while (raw.next()) {
-            for (int c = 0; c < 7; ++c) raw.value(c);
-            ++n;
-        }
-        raw.finish();
-        const double floor = ms(t);
+        const int viaDriver = index.rows().count();
+        const double driver = ms(t);
         t.restart();
-        const int read = index.rows().count();
-        std::printf("its index statement alone (floor): %.1f ms, %d rows; read into rows %.1f ms, %d rows; "
-                    "open / floor = %.2f\n",
-                    floor, n, ms(t), read, opened / floor);
+        const int direct = stockquery::stockListPaged(stockquery::StockFilter()).index().count();
+        const double past = ms(t);
+        t.restart();
+        stepThrough(index);
+        std::printf("its index read into rows, warm: through the Qt driver %.1f ms (%d rows), past it %.1f ms (%d rows); the floor warm %.1f ms\n",
+                    driver, viaDriver, past, direct, ms(t));
     }
+    std::printf("the same figures summed from every stock row, cold (the statement before the kept sums): "
+                "%.1f ms, %d rows; open / that = %.2f\n",
+                summed, summedRows, opened / summed);
 
     t.restart();
     w->btn_AllClick();

@@ -1,4 +1,5 @@
 #include "datalayer/Schema.h"
+#include "datalayer/StockSums.h"
 
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
@@ -322,8 +323,16 @@ const TableDef& definition(const QString& name) {
     return it.value();
 }
 
+// The stock sums go with jxc_kcsp, whose drop takes their triggers; they are made after every
+// table, so that a new file's tables lie as they always have.
+void recreateStockSumsWith(const QStringList& names) {
+    if (names.contains(QLatin1String("jxc_kcsp"), Qt::CaseInsensitive))
+        stocksums::recreate([](const QString& sql) { execSQL(sql); });
+}
+
 void recreateAll(const QStringList& names, SeedContext& ctx) {
     for (const QString& n : names) recreate(definition(n), ctx, runMain);
+    recreateStockSumsWith(names);
 }
 
 }  // namespace
@@ -360,6 +369,7 @@ void addMissingColumns() {
         for (const QString& sql : t.indexSql)
             if (sql.startsWith(plain)) execSQL(plain + QStringLiteral("if not exists ") + sql.mid(plain.size()));
     }
+    stocksums::ensure();
 }
 
 void installSchemaCreator() {
@@ -391,6 +401,7 @@ void createTable(const QString& name) {
     SeedContext ctx;
     Transaction tx;
     recreate(t, ctx, runMain);
+    recreateStockSumsWith({t.name});
     tx.commit();
 }
 

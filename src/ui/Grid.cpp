@@ -128,16 +128,21 @@ void GridModel::clear() {
 }
 
 void GridModel::setPaged(const PagedRows& source) {
-    {
-        const Rows index = source.index ? source.index() : Rows();
+    if (source.streamIndex) {
         beginResetModel();
-        load(index);
-    }
+        loadStreamed(source.streamIndex);
+    } else {
+        {
+            const Rows index = source.index ? source.index() : Rows();
+            beginResetModel();
+            load(index);
+        }
 #ifdef __GLIBC__
-    // The index was read a value per cell and is kept compact: give the freed memory of a long
-    // list back to the system instead of keeping it resident.
-    if (rowsRead_ > 10000) malloc_trim(0);
+        // The index was read a value per cell and is kept compact: give the freed memory of a long
+        // list back to the system instead of keeping it resident.
+        if (rowsRead_ > 10000) malloc_trim(0);
 #endif
+    }
     paged_ = bool(source.page);
     keyField_ = source.keyField;
     page_ = source.page;
@@ -158,6 +163,35 @@ void GridModel::load(const Rows& rows) {
     }
     rowsRead_ = rows.count();
     cells_ = rows.cells();  // shared, not copied
+}
+
+void GridModel::loadStreamed(const std::function<void(const RowStream&)>& stream) {
+    resetPages();
+    fields_.clear();
+    fieldIndex_.clear();
+    bitField_.clear();
+    cells_.clear();
+    rowsRead_ = 0;
+    try {
+        stream({[this](const QStringList& columns) {
+                    fields_ = columns;
+                    for (int i = 0; i < fields_.size(); ++i) {
+                        bitField_ << false;
+                        if (!fieldIndex_.contains(fields_[i].toLower())) fieldIndex_.insert(fields_[i].toLower(), i);
+                    }
+                },
+                [this](const QVariant* values) {
+                    for (int i = 0; i < fields_.size(); ++i) cells_.append(values[i]);
+                    ++rowsRead_;
+                }});
+    } catch (...) {
+        // A failure halfway leaves the grid empty, not with a part of the list.
+        cells_.clear();
+        rowsRead_ = 0;
+        finishLoad();
+        endResetModel();
+        throw;
+    }
 }
 
 void GridModel::resetPages() {
@@ -287,6 +321,7 @@ void GridModel::buildKeys() {
     keys_.clear();
     QString key;
     for (int r = 0; r < rowsRead_; ++r) {
+        if (r == 64) keys_.reserve(size_t(rowsRead_), size_t(keys_.textSize() / 64.0 * rowsRead_ * 1.1));
         key.clear();
         for (int j = 0; j < idx.size(); ++j) {
             if (j > 0) key += QChar('\n');  // typed text never spans two fields

@@ -95,12 +95,18 @@ GridColumn documentNumber(const char* field, const char* caption, bool count = f
 class KeyStore {
 public:
     void clear() { offsets_.clear(); text_.clear(); }
+    // Room for `rows` keys of about `chars` characters in all, so a long list's keys grow in one step.
+    void reserve(size_t rows, size_t chars) {
+        offsets_.reserve(rows + 1);
+        text_.reserve(chars);
+    }
     void append(const QString& key);
     bool contains(int row, QStringView needle) const {
         const quint32 b = offsets_[size_t(row)], e = offsets_[size_t(row) + 1];
         return QStringView(text_.data() + b, qsizetype(e - b)).contains(needle);
     }
     bool isEmpty() const { return offsets_.empty(); }
+    size_t textSize() const { return text_.size(); }
 
 private:
     std::vector<quint32> offsets_;  // rows + 1 entries
@@ -159,6 +165,8 @@ public:
 private:
     int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
     void load(const Rows& rows);
+    // The index of a paged list streamed straight into the cells (PagedRows::streamIndex).
+    void loadStreamed(const std::function<void(const RowStream&)>& stream);
     void resetPages();
     // A field the index lacks, from the page of shown row `row` (read when first needed).
     QVariant pagedValue(int row, const QString& field, bool* bit = nullptr) const;

@@ -1,5 +1,7 @@
 #include "common/DbKit.h"
 
+#include <cmath>
+
 #include "datalayer/Clock.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
@@ -36,6 +38,8 @@ void DbTest::SetUp() {
 
 void DbTest::TearDown() {
     Db::failAfterStatements(0);
+    if (Db::isConnected() && tableExists(QStringLiteral("kcsp_sums")) && tableExists(QStringLiteral("jxc_kcsp")))
+        expectStockSumsAgree();
     Db::closeDatabase();
     closeZtDatabase();
     Clock::reset();
@@ -55,6 +59,34 @@ QString refusalText(const std::function<void()>& call) {
         return r.text();
     }
     return QString();
+}
+
+void expectStockSumsAgree() {
+    // Both sides by goods code; a goods on one side only shows as a row with nulls on the other.
+    const QString sums = QStringLiteral(
+        "select g_sn,sum(kc_sl) as sl,sum(kc_xssl) as xssl,sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp "
+        "where g_sn is not null group by g_sn");
+    const Rows r = openSelect(
+        QStringLiteral("select s.g_sn,s.sl,s.xssl,s.zje,k.g_sn as kept,k.kc_sl,k.kc_xssl,k.kc_zje,k.kc_cbjj from (") +
+        sums + QStringLiteral(") s left join kcsp_sums k on k.g_sn=s.g_sn union all select k.g_sn,null,null,null,"
+                              "k.g_sn,k.kc_sl,k.kc_xssl,k.kc_zje,k.kc_cbjj from kcsp_sums k where not exists "
+                              "(select 1 from jxc_kcsp s where s.g_sn=k.g_sn)"));
+    for (int i = 0; i < r.count(); ++i) {
+        const std::string goods = r.text(i, "g_sn").toStdString();
+        ASSERT_FALSE(r.value(i, "sl").isNull() && r.value(i, "xssl").isNull() && r.value(i, "zje").isNull() &&
+                     r.value(i, "kept").isNull())
+            << goods;
+        EXPECT_FALSE(r.value(i, "kept").isNull()) << "no kept sums for goods " << goods;
+        EXPECT_NEAR(r.number(i, "kc_sl"), r.number(i, "sl"), 1e-9) << goods;
+        EXPECT_NEAR(r.number(i, "kc_xssl"), r.number(i, "xssl"), 1e-9) << goods;
+        EXPECT_NEAR(r.number(i, "kc_zje"), r.number(i, "zje"), 1e-9) << goods;
+        const double sl = r.number(i, "sl");
+        if (r.value(i, "sl").isNull() || sl <= 0.00005)
+            EXPECT_TRUE(r.value(i, "kc_cbjj").isNull()) << goods;
+        else
+            EXPECT_NEAR(r.number(i, "kc_cbjj"), std::round((r.number(i, "zje") / sl + 0.0005) * 100) / 100, 1e-9)
+                << goods;
+    }
 }
 
 QStringList tableContents(const QStringList& tables) {

@@ -36,6 +36,10 @@ protected:
     std::unique_ptr<QTemporaryDir> home_;
 };
 
+// The stock kept per goods (kcsp_sums) equals the sums of its jxc_kcsp rows, goods by goods, and
+// no goods without stock rows keeps a row there. Every DbTest checks it when it ends, after
+// whatever the test posted, refused or rolled back.
+void expectStockSumsAgree();
 // Sets up the home folder and database outside a fixture (benches, special tests).
 void setUpFreshHome(QTemporaryDir& dir);
 void loginAsAdmin();

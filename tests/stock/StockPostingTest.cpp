@@ -5,9 +5,13 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/Schema.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/GoodsService.h"
 #include "engine/stock/StockPosting.h"
+#include "engine/stock/StockQueries.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -468,6 +472,116 @@ TEST_F(StockPosting, AfterASequenceOfStockDocumentsEveryTotalIsTheSumOverItsWare
     EXPECT_EQ(stock(kMemory, kParts), 2 + 3 - 1 - 1);
     EXPECT_EQ(stock(kMouse, kParts), 4 - 2);
     EXPECT_EQ(stock(kCase, kParts), 2 + 1);
+}
+
+// The stock list over every warehouse shows, for each goods with a stock row, the sums of its stock
+// rows: read here straight from jxc_kcsp and summed apart from the list's statement.
+void expectStockListMatchesStockRows() {
+    struct Sums {
+        double sl = 0, xssl = 0, zje = 0;
+    };
+    QMap<QString, Sums> expected;
+    const Rows stock = openSelect("select k.g_sn,k.kc_sl,k.kc_cbj,k.kc_xssl from jxc_kcsp k join jxc_goods g on "
+                                  "g.g_sn=k.g_sn where k.g_sn<>'00000000' and g.gc_sn is not null");
+    for (int i = 0; i < stock.count(); ++i) {
+        Sums& s = expected[stock.text(i, "g_sn")];
+        s.sl += stock.number(i, "kc_sl");
+        s.xssl += stock.number(i, "kc_xssl");
+        s.zje += stock.number(i, "kc_sl") * stock.number(i, "kc_cbj");
+    }
+    stockquery::StockFilter all;
+    all.showDisabled = true;
+    const Rows list = stockquery::stockList(all).rows();
+    ASSERT_EQ(list.count(), expected.size());
+    int row = 0;
+    double footer = 0;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it, ++row) {
+        const std::string goods = it.key().toStdString();
+        ASSERT_EQ(list.text(row, "g_sn"), it.key());
+        const Sums& s = it.value();
+        const double price = toNumber(test::value("select g_jj from jxc_goods where g_sn=?", {it.key()}));
+        const double cost = s.sl > 0.00005 ? std::round((s.zje / s.sl + 0.0005) * 100) / 100 : price;
+        EXPECT_NEAR(list.number(row, "kcsl"), s.sl, 1e-9) << goods;
+        EXPECT_NEAR(list.number(row, "xssl"), s.xssl, 1e-9) << goods;
+        EXPECT_NEAR(list.number(row, "cbjj"), cost, 1e-9) << goods;
+        EXPECT_NEAR(list.number(row, "kczje"), cost * s.sl, 1e-6) << goods;
+        EXPECT_NEAR(list.number(row, "xszje"), list.number(row, "g_sj") * s.sl, 1e-6) << goods;
+        footer += cost * s.sl;
+    }
+    // The paged grid's index carries the same figures for its footer.
+    const Rows index = stockquery::stockIndex(all).rows();
+    double indexFooter = 0;
+    for (int i = 0; i < index.count(); ++i) indexFooter += index.number(i, "kczje");
+    EXPECT_EQ(index.count(), list.count());
+    EXPECT_NEAR(indexFooter, footer, 1e-6);
+    // The find dialog over every warehouse reads the same sums (its cost is 0 without stock).
+    const Rows found = stockquery::findStock({}).rows();
+    ASSERT_EQ(found.count(), expected.size());
+    row = 0;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it, ++row) {
+        const Sums& s = it.value();
+        EXPECT_NEAR(found.number(row, "kcsl"), s.sl, 1e-9);
+        EXPECT_NEAR(found.number(row, "cbjj"),
+                    std::abs(s.sl) > 0.00005 ? std::round((s.zje / s.sl + 0.0005) * 100) / 100 : 0, 1e-9);
+    }
+    test::expectStockSumsAgree();
+}
+
+TEST_F(StockPosting, TheStockListShowsTheSumsOfTheStockRowsAfterEveryKindOfMovement) {
+    login().cs_kc = "1";
+    expectStockListMatchesStockRows();
+    transferLine("DB260520010001", kMemory, 3);
+    postTransfer(transfer(), login());
+    expectStockListMatchesStockRows();
+    lossLine(LossKind::Loss, "BS260520010001", kMemory, 1, 150);
+    postLossDoc(loss(LossKind::Loss, "BS260520010001", kParts), login());
+    expectStockListMatchesStockRows();
+    lossLine(LossKind::Overflow, "BY260520010001", kCase, 3, 33.33);  // a new goods in the list, an odd cost
+    postLossDoc(loss(LossKind::Overflow, "BY260520010001", kParts), login());
+    expectStockListMatchesStockRows();
+    piece("jxc_cfsp", "CF260520010001", kMouse, 4, 20.5, kParts);
+    postSplit(conversion("CF260520010001", kMemory, 1, kParts), login());
+    expectStockListMatchesStockRows();
+    piece("jxc_kbsp", "KB260520010001", kMouse, 2, 20, kParts);
+    postBundle(conversion("KB260520010001", kCase, 1, kParts), login());
+    expectStockListMatchesStockRows();
+    postOpeningStock({kMain, kCase, 3, 80}, login());
+    expectStockListMatchesStockRows();
+    correctAverageCost(test::value("select id from jxc_kcsp where g_sn=? and ck_sn=?", {kMemory, kMain}).toInt(),
+                       "151.37");
+    expectStockListMatchesStockRows();
+    // A goods taken out below zero in one warehouse: the list falls back to the preset price.
+    transferLine("DB260520010002", kMouse, 9);
+    postTransfer(transfer("DB260520010002", kMain, kParts), login());
+    expectStockListMatchesStockRows();
+
+    // A posting that fails halfway leaves the kept sums as they were.
+    transferLine("DB260520010003", kMemory, 2);
+    test::expectWholeOrNothing(QStringList(kStockTables) << "kcsp_sums",
+                               [&] { postTransfer(transfer("DB260520010003", kMain, kParts), login()); });
+    expectStockListMatchesStockRows();
+
+    // Deletions take stock rows away (a deleted document's goods, a warehouse's last row of a goods).
+    execSQL("delete from jxc_kcsp where g_sn=? and ck_sn=?", {kMemory, kParts});
+    expectStockListMatchesStockRows();
+    execSQL("delete from jxc_kcsp where g_sn=?", {kCase});
+    expectStockListMatchesStockRows();
+    EXPECT_EQ(rowCount("kcsp_sums", "g_sn=?", {kCase}), 0);
+    execSQL("update jxc_kcsp set g_sn=? where g_sn=? and ck_sn=?", {kCase, kMouse, kParts});
+    expectStockListMatchesStockRows();
+
+    // A file from before the kept sums gets them when it is connected.
+    execSQL("drop table kcsp_sums");
+    execSQL("drop trigger kcsp_sums_delete");
+    Db::connectDatabase();
+    expectStockListMatchesStockRows();
+    EXPECT_EQ(rowCount("kcsp_sums"), 3);
+
+    // The stock rows emptied by a reset empty the sums with them.
+    resetPartnerAndBusinessTables();
+    EXPECT_EQ(rowCount("kcsp_sums"), 0);
+    test::putStock(kMemory, kMain, 1, 140);
+    expectStockListMatchesStockRows();
 }
 
 // ---------------------------------------------------------------- the windows' input functions

@@ -1,5 +1,6 @@
 #include "engine/stock/StockQueries.h"
 
+#include "datalayer/DirectSelect.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
@@ -96,18 +97,12 @@ Query stockListOf(const StockFilter& f, const QString& columns) {
     Query q;
     QString source;
     if (f.warehouseSn.isEmpty()) {
+        // The sums over the warehouses are kept per goods (datalayer/StockSums.h).
         q.params << kReservedGoods;
-        const QString inner = goodsCondition(QStringLiteral("g_sn"), f.goods, q.params);
-        q.params << kReservedGoods;
-        const QString outer = goodsCondition(QStringLiteral("g.g_sn"), f.goods, q.params);
-        // 1.0*: whole quantities and costs sum to an integer, which would divide as one.
-        source =
-            QStringLiteral(
-                "select g.*,k.kcsl,k.xssl,case when k.kcsl>%1 then round(cast(1.0*k.zje/k.kcsl+0.0005 as numeric),2) "
-                "else g.g_jj end as cbjj from (select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,"
-                "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where g_sn<>?%2 group by g_sn) k "
-                "join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>?%3")
-                .arg(kTolerance, inner, outer);
+        source = QStringLiteral(
+                     "select g.*,k.kc_sl as kcsl,k.kc_xssl as xssl,coalesce(k.kc_cbjj,g.g_jj) as cbjj "
+                     "from kcsp_sums k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>?") +
+                 goodsCondition(QStringLiteral("g.g_sn"), f.goods, q.params);
     } else {
         q.params << f.warehouseSn << kReservedGoods;
         source = QStringLiteral(
@@ -134,14 +129,17 @@ Query stockListOf(const StockFilter& f, const QString& columns) {
 
 Query findStockOf(const FindFilter& f, const QString& columns) {
     Query q;
-    QString source = QStringLiteral(
-        "select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,"
-        "sum(kc_sl*coalesce(kc_cbj,0)) as zje from jxc_kcsp where 1=1");
-    if (!f.warehouseSn.isEmpty()) {
-        source += QStringLiteral(" and ck_sn=?");
+    QString source;
+    if (f.warehouseSn.isEmpty()) {
+        source = QStringLiteral("select g_sn,kc_sl as kcsl,kc_xssl as xssl,kc_zje as zje from kcsp_sums where 1=1") +
+                 goodsCondition(QStringLiteral("g_sn"), f.goods, q.params);
+    } else {
         q.params << f.warehouseSn;
+        source = QStringLiteral(
+                     "select g_sn,sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,sum(kc_sl*coalesce(kc_cbj,0)) as zje "
+                     "from jxc_kcsp where ck_sn=?") +
+                 goodsCondition(QStringLiteral("g_sn"), f.goods, q.params) + QStringLiteral(" group by g_sn");
     }
-    source += goodsCondition(QStringLiteral("g_sn"), f.goods, q.params) + QStringLiteral(" group by g_sn");
     q.params << kReservedGoods << likeLiteral(f.supplierSn) + QLatin1Char('%');
     const QString outer = goodsCondition(QStringLiteral("g.g_sn"), f.goods, q.params);
     QString sql =
@@ -272,22 +270,28 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
 
 Rows Query::rows() const { return openSelect(sql, params); }
 
+// The index of a paged list, a row per goods and every goods at once, is streamed past the driver
+// into the grid.
 PagedRows stockListPaged(const StockFilter& filter) {
-    return {QStringLiteral("g_sn"), [index = stockIndex(filter)] { return index.rows(); },
+    const Query index = stockIndex(filter);
+    return {QStringLiteral("g_sn"), [index] { return openSelectDirect(index.sql, index.params); },
             [filter](const QStringList& goods) {
                 StockFilter p = filter;
                 p.goods = goods;
                 return stockList(p).rows();
-            }};
+            },
+            [index](const RowStream& to) { streamSelectDirect(index.sql, index.params, to); }};
 }
 
 PagedRows findStockPaged(const FindFilter& filter) {
-    return {QStringLiteral("g_sn"), [index = findIndex(filter)] { return index.rows(); },
+    const Query index = findIndex(filter);
+    return {QStringLiteral("g_sn"), [index] { return openSelectDirect(index.sql, index.params); },
             [filter](const QStringList& goods) {
                 FindFilter p = filter;
                 p.goods = goods;
                 return findStock(p).rows();
-            }};
+            },
+            [index](const RowStream& to) { streamSelectDirect(index.sql, index.params, to); }};
 }
 
 Rows goodsBrowser(bool withDisabled) {
