@@ -166,6 +166,25 @@ TEST_F(DbAccess, OpenSelectResultsStayReadableAcrossOtherQueries) {
     EXPECT_EQ(seen, QStringList({"0", "1", "2"}));
 }
 
+// A text equal to the row before's shares its string: every cell still reads its own value, an
+// empty text stays empty (not null), and a text that differs only in length or case is its own.
+TEST_F(DbAccess, RepeatedTextsReadAsStored) {
+    const QVariantList names{"电脑", "电脑", "电脑x", "电", "", "", QVariant(), "电脑", "Ab", "aB", "aB"};
+    for (const QVariant& n : names) execSQL("insert into t_probe(name) values(?)", {n});
+    const Rows r = openSelect("select name, upper(name) as big from t_probe order by id");
+    ASSERT_EQ(r.count(), names.size());
+    for (int i = 0; i < r.count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.value(i, "name").isNull(), names.at(i).isNull());
+        EXPECT_EQ(r.value(i, "name").toString(), names.at(i).toString());
+        EXPECT_EQ(r.value(i, "name").toString().isNull(), names.at(i).isNull());
+        EXPECT_EQ(r.text(i, "big"), names.at(i).toString().toUpper());
+    }
+    // A second run of the same statement reads the same.
+    const Rows again = openSelect("select name, upper(name) as big from t_probe order by id");
+    for (int i = 0; i < r.count(); ++i) EXPECT_EQ(again.text(i, "name"), r.text(i, "name"));
+}
+
 TEST_F(DbAccess, DropTableOfMissingTableIsQuiet) {
     EXPECT_NO_THROW(dropTable("t_missing"));
     dropTable("t_probe");
