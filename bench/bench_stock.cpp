@@ -226,15 +226,13 @@ int main(int argc, char** argv) {
     {
         const stockquery::Query index = stockquery::stockIndex(stockquery::StockFilter());
         t.restart();
-        const int viaDriver = index.rows().count();
-        const double driver = ms(t);
-        t.restart();
-        const int direct = stockquery::stockListPaged(stockquery::StockFilter()).index().count();
-        const double past = ms(t);
+        const int read = index.rows().count();
+        const double rowsMs = ms(t);
         t.restart();
         stepThrough(index);
-        std::printf("its index read into rows, warm: through the Qt driver %.1f ms (%d rows), past it %.1f ms (%d rows); the floor warm %.1f ms\n",
-                    driver, viaDriver, past, direct, ms(t));
+        const double floorWarm = ms(t);
+        std::printf("its index read into rows, warm: %.1f ms (%d rows); the floor warm %.1f ms; ratio %.2f\n", rowsMs,
+                    read, floorWarm, rowsMs / floorWarm);
     }
     std::printf("the same figures summed from every stock row, cold (the statement before the kept sums): "
                 "%.1f ms, %d rows; open / that = %.2f\n",

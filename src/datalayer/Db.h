@@ -120,21 +120,12 @@ private:
 
 Rows readRows(QSqlQuery& q);
 
-// A result handed over a row at a time: `columns` once, then `row` with each row's values (valid
-// during the call only), so that a long list is stored once, where it is kept.
-struct RowStream {
-    std::function<void(const QStringList& columns)> columns;
-    std::function<void(const QVariant* values)> row;
-};
-
 // A long result read in two steps: `index` gives every row with its key and the fields a list
-// filters and sums over; `page` the full rows of some keys, read as they are shown. When
-// `streamIndex` is set, the index is streamed through it instead of read into Rows.
+// filters and sums over; `page` the full rows of some keys, read as they are shown.
 struct PagedRows {
     QString keyField;
     std::function<Rows()> index;
     std::function<Rows(const QStringList& keys)> page;
-    std::function<void(const RowStream& to)> streamIndex = {};
 };
 
 // Text of a stored value: null -> "", bit -> "True"/"False", numbers with at most 4 decimals

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 #include <cstring>
 
@@ -128,21 +127,10 @@ void GridModel::clear() {
 }
 
 void GridModel::setPaged(const PagedRows& source) {
-    if (source.streamIndex) {
-        beginResetModel();
-        loadStreamed(source.streamIndex);
-    } else {
-        {
-            const Rows index = source.index ? source.index() : Rows();
-            beginResetModel();
-            load(index);
-        }
-#ifdef __GLIBC__
-        // The index was read a value per cell and is kept compact: give the freed memory of a long
-        // list back to the system instead of keeping it resident.
-        if (rowsRead_ > 10000) malloc_trim(0);
-#endif
-    }
+    // Read before the reset: a failure leaves the list as it was.
+    const Rows index = source.index ? source.index() : Rows();
+    beginResetModel();
+    load(index);
     paged_ = bool(source.page);
     keyField_ = source.keyField;
     page_ = source.page;
@@ -163,35 +151,6 @@ void GridModel::load(const Rows& rows) {
     }
     rowsRead_ = rows.count();
     cells_ = rows.cells();  // shared, not copied
-}
-
-void GridModel::loadStreamed(const std::function<void(const RowStream&)>& stream) {
-    resetPages();
-    fields_.clear();
-    fieldIndex_.clear();
-    bitField_.clear();
-    cells_.clear();
-    rowsRead_ = 0;
-    try {
-        stream({[this](const QStringList& columns) {
-                    fields_ = columns;
-                    for (int i = 0; i < fields_.size(); ++i) {
-                        bitField_ << false;
-                        if (!fieldIndex_.contains(fields_[i].toLower())) fieldIndex_.insert(fields_[i].toLower(), i);
-                    }
-                },
-                [this](const QVariant* values) {
-                    for (int i = 0; i < fields_.size(); ++i) cells_.append(values[i]);
-                    ++rowsRead_;
-                }});
-    } catch (...) {
-        // A failure halfway leaves the grid empty, not with a part of the list.
-        cells_.clear();
-        rowsRead_ = 0;
-        finishLoad();
-        endResetModel();
-        throw;
-    }
 }
 
 void GridModel::resetPages() {

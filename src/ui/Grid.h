@@ -165,8 +165,6 @@ public:
 private:
     int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
     void load(const Rows& rows);
-    // The index of a paged list streamed straight into the cells (PagedRows::streamIndex).
-    void loadStreamed(const std::function<void(const RowStream&)>& stream);
     void resetPages();
     // A field the index lacks, from the page of shown row `row` (read when first needed).
     QVariant pagedValue(int row, const QString& field, bool* bit = nullptr) const;

@@ -1,6 +1,5 @@
 #include "engine/stock/StockQueries.h"
 
-#include "datalayer/DirectSelect.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
@@ -270,28 +269,25 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
 
 Rows Query::rows() const { return openSelect(sql, params); }
 
-// The index of a paged list, a row per goods and every goods at once, is streamed past the driver
-// into the grid.
+// The index of a paged list: a row per goods, every goods at once, read compactly (openSelect).
 PagedRows stockListPaged(const StockFilter& filter) {
     const Query index = stockIndex(filter);
-    return {QStringLiteral("g_sn"), [index] { return openSelectDirect(index.sql, index.params); },
+    return {QStringLiteral("g_sn"), [index] { return index.rows(); },
             [filter](const QStringList& goods) {
                 StockFilter p = filter;
                 p.goods = goods;
                 return stockList(p).rows();
-            },
-            [index](const RowStream& to) { streamSelectDirect(index.sql, index.params, to); }};
+            }};
 }
 
 PagedRows findStockPaged(const FindFilter& filter) {
     const Query index = findIndex(filter);
-    return {QStringLiteral("g_sn"), [index] { return openSelectDirect(index.sql, index.params); },
+    return {QStringLiteral("g_sn"), [index] { return index.rows(); },
             [filter](const QStringList& goods) {
                 FindFilter p = filter;
                 p.goods = goods;
                 return findStock(p).rows();
-            },
-            [index](const RowStream& to) { streamSelectDirect(index.sql, index.params, to); }};
+            }};
 }
 
 Rows goodsBrowser(bool withDisabled) {
