@@ -212,20 +212,17 @@ void SheetWindow::FormShow() {
     firstShowDone_ = true;
     WindowRegistry::window(QStringLiteral("TF_Skin"));
     ChangeSkin(storedSkin());
-    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (!dlg) return;
-    connect(dlg, &LoginDialog::loggedIn, this, [this](const QString& admin, const QString& software) {
-        RzStatusPane_Admin->setText(admin);
-        RzStatusPane_Rj->setText(software);
-    });
-    connect(dlg, &QDialog::finished, this, &SheetWindow::afterLogin, Qt::SingleShotConnection);
+    connect(&WindowRegistry::get<LoginDialog>(QStringLiteral("TF_Login")), &LoginDialog::loggedIn, this,
+            [this](const QString& admin, const QString& software) {
+                RzStatusPane_Admin->setText(admin);
+                RzStatusPane_Rj->setText(software);
+            });
     JxcDialog::noteModalChildOpening(this);
-    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+    LoginDialog::openFor(LoginDialog::Reason::Start, this, [this] { afterLogin(); });
 }
 
 void SheetWindow::afterLogin() {
-    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (!dlg || dlg->loginDone != QLatin1String("1")) return;  // the login ends the program
+    if (!WindowRegistry::get<LoginDialog>(QStringLiteral("TF_Login")).succeeded()) return;  // the login ends the program
     beginWork();
 }
 
@@ -316,21 +313,13 @@ void SheetWindow::dateCgChanged() {
 }
 
 void SheetWindow::btn_HbClick() {
-    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (!dlg) return;
-    dlg->shiftChange = true;
-    connect(
-        dlg, &QDialog::finished, this,
-        [this, dlg] {
-            dlg->shiftChange = false;
-            // The sheet on screen goes on with the operator now logged in.
-            if (draft_.isOpen() && login().operatorName != draft_.operatorName())
-                attempt([&] { desk::handOverSheet(draft_, login().operatorName); });
-            operator_ = login().operatorName;
-            reloadSheet();
-        },
-        Qt::SingleShotConnection);
-    WindowRegistry::showModal(QStringLiteral("TF_Login"));
+    LoginDialog::openFor(LoginDialog::Reason::ShiftChange, this, [this] {
+        // The sheet on screen goes on with the operator now logged in.
+        if (draft_.isOpen() && login().operatorName != draft_.operatorName())
+            attempt([&] { desk::handOverSheet(draft_, login().operatorName); });
+        operator_ = login().operatorName;
+        reloadSheet();
+    });
 }
 
 void SheetWindow::btn_MbClick() {

@@ -421,10 +421,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::connectLogin() {
     if (loginConnected_) return;
-    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (!dlg) return;
     loginConnected_ = true;
-    connect(dlg, &LoginDialog::loggedIn, this, &MainWindow::setStatusPanes);
+    connect(&WindowRegistry::get<LoginDialog>(QStringLiteral("TF_Login")), &LoginDialog::loggedIn, this,
+            &MainWindow::setStatusPanes);
 }
 
 void MainWindow::setStatusPanes(const QString& admin, const QString& software) {
@@ -445,8 +444,7 @@ void MainWindow::FormShow() {
 }
 
 void MainWindow::afterFirstLogin() {
-    auto* dlg = WindowRegistry::windowAs<LoginDialog>(QStringLiteral("TF_Login"));
-    if (!dlg || !dlg->succeeded()) return;  // the login ends the program
+    if (!WindowRegistry::get<LoginDialog>(QStringLiteral("TF_Login")).succeeded()) return;  // the login ends the program
     loggedIn_ = true;
     FormActivate();
 }
