@@ -375,12 +375,7 @@ SheetForm goodSheetForm() {
 }
 
 TEST(SheetInput, RefusesTheFirstMissingField) {
-    struct Case {
-        const char* name;
-        std::function<void(SheetForm&)> change;
-        QString message;
-    };
-    const Case cases[] = {
+    test::expectRefusals(goodSheetForm(), [](const SheetForm& f) { sheetInput(f); }, {
         {"no rows", [](SheetForm& f) { f.lineCount = 0; }, "单据中没有配件信息，不能保存！"},
         {"no rows before no customer",
          [](SheetForm& f) {
@@ -405,13 +400,7 @@ TEST(SheetInput, RefusesTheFirstMissingField) {
          },
          "请选择装机顾问！"},
         {"no warehouse", [](SheetForm& f) { f.warehouseSn.clear(); }, "请选择仓库！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SheetForm f = goodSheetForm();
-        c.change(f);
-        EXPECT_EQ(test::refusalText([&] { sheetInput(f); }), c.message);
-    }
+    });
 }
 
 TEST(SheetInput, HeaderOfAGoodForm) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -47,6 +48,25 @@ void loginAsAdmin();
 
 // The text of the Refusal `call` throws, or "" when it runs through (other exceptions pass).
 QString refusalText(const std::function<void()>& call);
+
+// One way of spoiling a good form, and the refusal an input function must give for it.
+template <class Form>
+struct SpoiltForm {
+    const char* name;
+    std::function<void(Form&)> change;
+    QString message;
+};
+
+// Each case spoils a copy of `good`; `input` must refuse it with the case's text.
+template <class Form, class Input>
+void expectRefusals(const Form& good, const Input& input, const std::vector<SpoiltForm<Form>>& cases) {
+    for (const SpoiltForm<Form>& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f = good;
+        c.change(f);
+        EXPECT_EQ(refusalText([&] { input(f); }), c.message);
+    }
+}
 
 // Every row of the tables as text (in rowid order), so that any change shows.
 QStringList tableContents(const QStringList& tables);

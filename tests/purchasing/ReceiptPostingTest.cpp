@@ -526,12 +526,7 @@ ReceiptForm goodReceiptForm() {
 class ReceiptInput : public test::DbTest {};
 
 TEST_F(ReceiptInput, RefusesTheFirstMissingHeaderField) {
-    struct Case {
-        const char* name;
-        std::function<void(ReceiptForm&)> change;
-        QString message;
-    };
-    const Case cases[] = {
+    test::expectRefusals(goodReceiptForm(), [](const ReceiptForm& f) { receiptInput(f); }, {
         {"no lines", [](ReceiptForm& f) { f.header.lineCount = 0; }, "单据中没有业务发生，不能保存！"},
         {"no lines before no supplier",
          [](ReceiptForm& f) {
@@ -557,18 +552,7 @@ TEST_F(ReceiptInput, RefusesTheFirstMissingHeaderField) {
          },
          "请选择经办人！"},
         {"no warehouse", [](ReceiptForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ReceiptForm f = goodReceiptForm();
-        c.change(f);
-        try {
-            receiptInput(f);
-            ADD_FAILURE() << "not refused";
-        } catch (const Refusal& r) {
-            EXPECT_EQ(r.text(), c.message);
-        }
-    }
+    });
 }
 
 TEST_F(ReceiptInput, BuildsTheReceiptOfAGoodForm) {

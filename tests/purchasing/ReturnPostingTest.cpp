@@ -471,12 +471,7 @@ PurchaseReturnForm goodReturnForm() {
 class PurchaseReturnInput : public test::DbTest {};
 
 TEST_F(PurchaseReturnInput, RefusesTheFirstMissingHeaderField) {
-    struct Case {
-        const char* name;
-        std::function<void(PurchaseReturnForm&)> change;
-        QString message;
-    };
-    const Case cases[] = {
+    test::expectRefusals(goodReturnForm(), [](const PurchaseReturnForm& f) { purchaseReturnInput(f); }, {
         {"no lines",
          [](PurchaseReturnForm& f) {
              f.header.lineCount = 0;
@@ -493,18 +488,7 @@ TEST_F(PurchaseReturnInput, RefusesTheFirstMissingHeaderField) {
         {"no staff code", [](PurchaseReturnForm& f) { f.header.staffSn.clear(); }, "请选择经办人！"},
         {"the new-staff entry", [](PurchaseReturnForm& f) { f.header.staffSn = "-1"; }, "请选择经办人！"},
         {"no warehouse", [](PurchaseReturnForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PurchaseReturnForm f = goodReturnForm();
-        c.change(f);
-        try {
-            purchaseReturnInput(f);
-            ADD_FAILURE() << "not refused";
-        } catch (const Refusal& r) {
-            EXPECT_EQ(r.text(), c.message);
-        }
-    }
+    });
 }
 
 TEST_F(PurchaseReturnInput, BuildsTheReturnOfAGoodForm) {

@@ -192,12 +192,7 @@ LoanForm goodLoanForm() {
 class LoanInput : public test::DbTest {};
 
 TEST_F(LoanInput, RefusesTheFirstMissingField) {
-    struct Case {
-        const char* name;
-        std::function<void(LoanForm&)> change;
-        QString message;
-    };
-    const Case cases[] = {
+    test::expectRefusals(goodLoanForm(), [](const LoanForm& f) { loanInput(f); }, {
         {"no lines", [](LoanForm& f) { f.header.lineCount = 0; }, "还没有添加商品信息，不能保存！"},
         {"no lines before no staff",
          [](LoanForm& f) {
@@ -217,13 +212,7 @@ TEST_F(LoanInput, RefusesTheFirstMissingField) {
         {"no warehouse code", [](LoanForm& f) { f.header.warehouseSn.clear(); }, "请选择仓库！"},
         // The customer is the default one when none was chosen: its name is not checked.
         {"no customer name", [](LoanForm& f) { f.header.partnerName.clear(); }, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoanForm f = goodLoanForm();
-        c.change(f);
-        EXPECT_EQ(test::refusalText([&] { loanInput(f); }), c.message);
-    }
+    });
 }
 
 TEST_F(LoanInput, BuildsTheLoanOfAGoodForm) {

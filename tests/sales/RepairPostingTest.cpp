@@ -242,25 +242,14 @@ RepairForm goodRepairForm() {
 class RepairInput : public test::DbTest {};
 
 TEST_F(RepairInput, RefusesAnOrderWithoutStaff) {
-    struct Case {
-        const char* name;
-        std::function<void(RepairForm&)> change;
-        QString message;
-    };
-    const Case cases[] = {
+    test::expectRefusals(goodRepairForm(), [](const RepairForm& f) { repairOrderInput(f); }, {
         {"no staff text", [](RepairForm& f) { f.staffName.clear(); }, "请选择经办人！"},
         {"no staff code", [](RepairForm& f) { f.staffSn.clear(); }, "请选择经办人！"},
         {"the new-staff entry", [](RepairForm& f) { f.staffSn = "-1"; }, "请选择经办人！"},
         // Labour alone is an order: no parts and no fee are the posting's to judge.
         {"no labour fee", [](RepairForm& f) { f.labourFee = 0; }, ""},
         {"no note", [](RepairForm& f) { f.note.clear(); }, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RepairForm f = goodRepairForm();
-        c.change(f);
-        EXPECT_EQ(test::refusalText([&] { repairOrderInput(f); }), c.message);
-    }
+    });
 }
 
 TEST_F(RepairInput, BuildsTheOrderOfAGoodForm) {

@@ -419,12 +419,7 @@ CustomerReturnForm goodCustomerReturnForm() {
 class CustomerReturnInput : public test::DbTest {};
 
 TEST_F(CustomerReturnInput, RefusesTheFirstMissingField) {
-    struct Case {
-        const char* name;
-        std::function<void(CustomerReturnForm&)> change;
-        QString message;
-    };
-    const Case cases[] = {
+    test::expectRefusals(goodCustomerReturnForm(), [](const CustomerReturnForm& f) { customerReturnInput(f); }, {
         {"no customer name before no lines",
          [](CustomerReturnForm& f) {
              f.header.partnerName = " ";
@@ -441,18 +436,7 @@ TEST_F(CustomerReturnInput, RefusesTheFirstMissingField) {
          },
          "请选择仓库！"},
         {"no lines", [](CustomerReturnForm& f) { f.header.lineCount = 0; }, "单据中没有发生业务，不能保存！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CustomerReturnForm f = goodCustomerReturnForm();
-        c.change(f);
-        try {
-            customerReturnInput(f);
-            ADD_FAILURE() << "not refused";
-        } catch (const Refusal& r) {
-            EXPECT_EQ(r.text(), c.message);
-        }
-    }
+    });
 }
 
 TEST_F(CustomerReturnInput, BuildsTheReturnOfAGoodForm) {

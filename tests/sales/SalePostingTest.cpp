@@ -677,12 +677,7 @@ SaleForm goodSaleForm() {
 class SaleInput : public test::DbTest {};
 
 TEST_F(SaleInput, RefusesTheFirstMissingHeaderField) {
-    struct Case {
-        const char* name;
-        std::function<void(SaleForm&)> change;
-        QString message;
-    };
-    const Case cases[] = {
+    test::expectRefusals(goodSaleForm(), [](const SaleForm& f) { saleInput(f); }, {
         {"no lines", [](SaleForm& f) { f.header.lineCount = 0; }, "单据中没有业务发生，不能保存！"},
         {"no lines before no customer",
          [](SaleForm& f) {
@@ -708,18 +703,7 @@ TEST_F(SaleInput, RefusesTheFirstMissingHeaderField) {
          },
          "请选择经办人！"},
         {"no warehouse", [](SaleForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SaleForm f = goodSaleForm();
-        c.change(f);
-        try {
-            saleInput(f);
-            ADD_FAILURE() << "not refused";
-        } catch (const Refusal& r) {
-            EXPECT_EQ(r.text(), c.message);
-        }
-    }
+    });
 }
 
 TEST_F(SaleInput, BuildsTheSaleOfAGoodForm) {

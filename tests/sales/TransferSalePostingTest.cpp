@@ -243,12 +243,7 @@ TransferSaleForm goodTransferSaleForm() {
 class TransferSaleInput : public test::DbTest {};
 
 TEST_F(TransferSaleInput, RefusesTheFirstMissingHeaderField) {
-    struct Case {
-        const char* name;
-        std::function<void(TransferSaleForm&)> change;
-        QString message;
-    };
-    const Case cases[] = {
+    test::expectRefusals(goodTransferSaleForm(), [](const TransferSaleForm& f) { transferSaleInput(f); }, {
         {"no lines", [](TransferSaleForm& f) { f.header.lineCount = 0; }, "单据中没有业务发生，不能保存！"},
         {"no lines before no customer",
          [](TransferSaleForm& f) {
@@ -273,13 +268,7 @@ TEST_F(TransferSaleInput, RefusesTheFirstMissingHeaderField) {
          },
          "请选择经办人！"},
         {"no warehouse", [](TransferSaleForm& f) { f.header.warehouseName.clear(); }, "请选择仓库！"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TransferSaleForm f = goodTransferSaleForm();
-        c.change(f);
-        EXPECT_EQ(test::refusalText([&] { transferSaleInput(f); }), c.message);
-    }
+    });
 }
 
 TEST_F(TransferSaleInput, BuildsTheSaleOfAGoodForm) {
