@@ -29,6 +29,13 @@ inline double best(const std::function<int()>& run, int* rows) {
     return b;
 }
 
+// A figure without a floor.
+inline void line(const char* what, const std::function<int()>& run) {
+    int rows = 0;
+    const double d = best(run, &rows);
+    std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
+}
+
 // The figure, then its floor and the ratio on the next line.
 inline void compare(const char* what, const std::function<int()>& run, const char* floorName,
                     const std::function<int()>& floor) {

@@ -5,6 +5,7 @@
 // customer pages over 100,000 sales of one customer (1,000,000 more ledger rows): consumption,
 // flow lists, the monthly chart, returns and the consumption analysis for a month, a year and all
 // time. Prints the figures.
+#include "BenchKit.h"
 #include "accounts/AccountWindows.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
@@ -146,34 +147,10 @@ void fillCustomer() {
     t.commit();
 }
 
-double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-double best(const std::function<int()>& run, int* rows) {
-    double b = 1e12;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *rows = run();
-        b = qMin(b, ms(t));
-    }
-    return b;
-}
-
-void line(const char* what, const std::function<int()>& run) {
-    int rows = 0;
-    const double d = best(run, &rows);
-    std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
-}
-
-// The figure, then its floor (the raw SQL reading the same rows) and the ratio on the next line.
-void compare(const char* what, const std::function<int()>& run, const char* floorName,
-             const std::function<int()>& floor) {
-    int rows = 0, floorRows = 0;
-    const double d = best(run, &rows);
-    const double f = best(floor, &floorRows);
-    std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
-    std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", floorName, f, floorRows, f > 0 ? d / f : 0.0);
-}
+using bench::best;
+using bench::compare;
+using bench::line;
+using bench::ms;
 
 }  // namespace
 

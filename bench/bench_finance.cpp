@@ -4,6 +4,7 @@
 // statement, the balance sheet (at the last day and a year earlier), one account's journal of a
 // month and the expense totals take, each beside its floor and the ratio: the balance sheet beside
 // the same figures by plain scans of each table and beside its own statements run bare.
+#include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -93,37 +94,8 @@ void fill() {
     t.commit();
 }
 
-double ms(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-// Best of three runs, in milliseconds; `rows` gets what the last run returned.
-template <class F>
-double best(F f, int* rows) {
-    double b = 1e12;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *rows = f();
-        b = qMin(b, ms(t));
-    }
-    return b;
-}
-
-template <class F>
-void measure(const char* what, F f) {
-    int n = 0;
-    const double d = best(f, &n);
-    std::printf("%-46s %9.1f ms  (%d rows)\n", what, d, n);
-}
-
-// The figure beside its floor and the ratio.
-template <class F, class G>
-void compare(const char* what, F figure, const char* floorName, G floor) {
-    int n = 0, m = 0;
-    const double d = best(figure, &n);
-    const double f = best(floor, &m);
-    std::printf("%-46s %9.1f ms  (%d rows)  %-34s %9.1f ms  ratio %5.2f\n", what, d, n, floorName, f,
-                f > 0 ? d / f : 0.0);
-}
+using bench::compare;
+using bench::ms;
 
 int rowsOf(const QString& sql, const QVariantList& params) { return openSelect(sql, SqlParams(params)).count(); }
 
@@ -169,7 +141,7 @@ int main(int argc, char** argv) {
     fill();
     std::printf("filled in %lld ms\n", static_cast<long long>(timer.elapsed()));
     const QDate from(2025, 11, 1), to(2025, 11, 30);
-    measure("income statement (a month beside all time)",
+    bench::line("income statement (a month beside all time)",
             [&] { return int(finance::incomeStatement(from, to).size()); });
     for (const QDate& day : {to, to.addYears(-1)}) {
         const QString end = day.toString("yyyy-MM-dd") + " 23:59:59";
@@ -188,8 +160,8 @@ int main(int argc, char** argv) {
             return rowsOf("select * from jxc_xjyh where xj_kmmc='现金' and xj_rq>=? and xj_rq<=?",
                           {"2025-11-01", "2025-11-30 23:59:59"});
         });
-    measure("expense and income totals for a year",
+    bench::line("expense and income totals for a year",
             [&] { return finance::entryTotals(QDate(2025, 1, 1), to).count(); });
-    measure("partner list", [&] { return finance::partnerBalances(QString()).count(); });
+    bench::line("partner list", [&] { return finance::partnerBalances(QString()).count(); });
     return 0;
 }
