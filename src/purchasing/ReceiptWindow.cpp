@@ -187,14 +187,8 @@ void ReceiptWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0
 void ReceiptWindow::updateBottomJe() { pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
 ReceiptForm ReceiptWindow::form() const {
-    ReceiptForm f;
-    f.header = headerValues();
+    ReceiptForm f = entryForm<ReceiptForm>(&ReceiptForm::paid);
     f.supplierSn = supplierSn_;
-    f.date = dateCg->date();
-    f.paid = tsfje->value();
-    f.account = comYhzh->currentText();
-    f.remark = tnote->text();
-    f.externalNumber = tsn2->text();
     return f;
 }
 

@@ -292,14 +292,8 @@ void SaleWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0); 
 void SaleWindow::updateBottomJe() { pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
 SaleForm SaleWindow::form() const {
-    SaleForm f;
-    f.header = headerValues();
+    SaleForm f = entryForm<SaleForm>(&SaleForm::received);
     f.customerSn = customerSn_;
-    f.date = dateCg->date();
-    f.received = tssje->value();
-    f.account = comYhzh->currentText();
-    f.remark = tnote->text();
-    f.externalNumber = tsn2->text();
     return f;
 }
 

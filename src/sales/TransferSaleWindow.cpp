@@ -282,14 +282,8 @@ void TransferSaleWindow::updateBottomJe() {
 }
 
 TransferSaleForm TransferSaleWindow::form() const {
-    TransferSaleForm f;
-    f.header = headerValues();
+    TransferSaleForm f = entryForm<TransferSaleForm>(&TransferSaleForm::received);
     f.customerSn = customerSn_;
-    f.date = dateCg->date();
-    f.received = tssje->value();
-    f.account = comYhzh->currentText();
-    f.remark = tnote->text();
-    f.externalNumber = tsn2->text();
     f.number = number();
     return f;
 }

@@ -14,6 +14,7 @@
 #include "ui/Report.h"
 
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -349,6 +350,16 @@ void DocumentWindow::resetHeader() {
     fillWarehouseBox(header.warehouse);
     if (pay.account) fillAccountBox(pay.account);
     header.date->setDate(Clock::today());
+}
+
+DocumentWindow::EntryValues DocumentWindow::entryValues() const {
+    EntryValues v;
+    if (header.date) v.date = header.date->date();
+    if (pay.paid) v.amount = pay.paid->value();
+    if (pay.account) v.account = pay.account->currentText();
+    if (header.note) v.remark = header.note->text();
+    if (header.external) v.externalNumber = header.external->text();
+    return v;
 }
 
 DocumentHeaderValues DocumentWindow::headerValues() const {

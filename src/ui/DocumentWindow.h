@@ -141,6 +141,27 @@ protected:
     // The header as its values (the partner's, staff member's and warehouse's texts and codes, the
     // line count), what the engine's input functions check.
     DocumentHeaderValues headerValues() const;
+    // What the header's date, note and 原始单号 and the payment row show, for an input function.
+    struct EntryValues {
+        QDate date;
+        double amount = 0;  // paid or received
+        QString account, remark, externalNumber;
+    };
+    EntryValues entryValues() const;
+    // An engine form of the document's kind filled from the header and the payment row; the
+    // amount goes into the form's own field (paid or received).
+    template <class Form, class Base>
+    Form entryForm(double Base::*amount) const {
+        const EntryValues v = entryValues();
+        Form f;
+        f.header = headerValues();
+        f.date = v.date;
+        f.*amount = v.amount;
+        f.account = v.account;
+        f.remark = v.remark;
+        f.externalNumber = v.externalNumber;
+        return f;
+    }
     // checkDocumentHeader's refusal of headerValues(), as the message to show; "" when it passes.
     QString checkHeader(const QString& noPartner) const;
     // The variables every printed document has: the company, the warehouse, the date, the note,
