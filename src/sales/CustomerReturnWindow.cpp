@@ -46,12 +46,6 @@
 
 namespace jxc {
 
-namespace {
-
-const QString kSaveFirst = QStringLiteral("请先保存本次的退货单据！");
-
-}  // namespace
-
 CustomerReturnWindow* returnWindow() {
     return WindowRegistry::windowAs<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
 }
@@ -302,7 +296,8 @@ void CustomerReturnWindow::btnAddOldClick() {
 void CustomerReturnWindow::btnZdthClick() {
     const bool queryOpen = WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
                            WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible();
-    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")}, {lineCount() > 0, kSaveFirst}})) return;
+    if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")}})) return;
+    if (!attempt([&] { checkNoUnsavedReturnLines(lineCount()); })) return;
     if (!attempt([&] { checkReturnCustomer(tkh->text()); })) return;
     if (!passes({{queryOpen, QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")}}))
         return;
@@ -425,10 +420,8 @@ bool CustomerReturnWindow::prepareHandOver(const QString& customerSn) {
         skipNextActivation = true;
         return true;
     }
-    if (lineCount() > 0 && (customerSn.isEmpty() || customerSn != customerSn_ || !sourceSale_.isEmpty())) {
-        msg::info(kSaveFirst);
-        return false;
-    }
+    if (customerSn.isEmpty() || customerSn != customerSn_ || !sourceSale_.isEmpty())
+        if (!attempt([&] { checkNoUnsavedReturnLines(lineCount()); })) return false;
     return true;
 }
 
@@ -437,10 +430,7 @@ bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
     if (h.isEmpty()) return false;
     if (!attempt([&] { checkSaleNotReturnedWhole(saleNumber); })) return false;
     if (!prepareHandOver(QString())) return false;
-    if (isVisible() && lineCount() > 0) {
-        msg::info(kSaveFirst);
-        return false;
-    }
+    if (isVisible() && !attempt([&] { checkNoUnsavedReturnLines(lineCount()); })) return false;
     activating_ = true;
     LoginState& s = login();
     fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"), QString(),

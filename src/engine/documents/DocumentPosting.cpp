@@ -43,6 +43,10 @@ const QString kNoLines = QStringLiteral("单据中没有业务发生，不能保
 
 }  // namespace
 
+void checkNoUnsavedReturnLines(int lineCount) {
+    if (lineCount > 0) throw Refusal(QStringLiteral("请先保存本次的退货单据！"));
+}
+
 void checkDocumentHeader(const DocumentHeaderValues& h, const QString& noPartner, const QString& noLines) {
     refuseIf(h.lineCount == 0, noLines.isEmpty() ? kNoLines : noLines);
     refuseIf(h.partnerName.trimmed().isEmpty(), noPartner);

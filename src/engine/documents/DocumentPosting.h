@@ -59,6 +59,10 @@ struct DocumentHeaderValues {
     QString warehouseSn;
 };
 
+// A return window still holding unsaved lines takes no other source of lines:
+// "请先保存本次的退货单据！" when `lineCount` is above 0.
+void checkNoUnsavedReturnLines(int lineCount);
+
 // Refuses the first that fails: no lines (`noLines`, by default "单据中没有业务发生，不能保存！"), no
 // partner (`noPartner`), no staff member ("请选择经办人！"), no warehouse ("请选择仓库！").
 void checkDocumentHeader(const DocumentHeaderValues& header, const QString& noPartner,

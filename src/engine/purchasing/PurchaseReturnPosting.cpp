@@ -48,7 +48,7 @@ void requireReturnSupplier(const QString& supplierName) {
 }
 
 void checkReturnOfReceiptStart(const ReturnOfReceiptStart& start) {
-    refuseIf(start.lineCount > 0, QStringLiteral("请先保存本次的退货单据！"));
+    checkNoUnsavedReturnLines(start.lineCount);
     requireReturnSupplier(start.supplierName);
     refuseIf(start.warehouseCount == 0, QStringLiteral("请选择仓库！"));
     refuseIf(start.staffCount == 0, QStringLiteral("请选择经办人！"));
