@@ -166,7 +166,17 @@ Answer askYesNoCancel(const QString& text, Answer defaultAnswer, const QString& 
 
 Script::Script() : previous_(g_script) { g_script = this; }
 Script::~Script() {
-    g_script = previous_;
+    // Unlinked wherever it stands: a script replaced by a newer one (`s = make_unique<Script>()`)
+    // dies before it, and the newer one must stay in charge, never point at the dead one.
+    if (g_script == this) {
+        g_script = previous_;
+    } else {
+        for (Script* s = g_script; s; s = s->previous_)
+            if (s->previous_ == this) {
+                s->previous_ = previous_;
+                break;
+            }
+    }
     if (!unexpected_.isEmpty())
         qWarning().noquote() << "msg::Script: questions without a scripted answer:" << unexpected_.join(QStringLiteral(" | "));
     if (!answers_.isEmpty())

@@ -2,6 +2,9 @@
 
 #include "ui/WindowRegistry.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace jxc::test {
 
 void WindowTest::SetUp() {
@@ -16,6 +19,10 @@ void WindowTest::TearDown() {
     WindowRegistry::destroyAll();
     dialogs.reset();
     messages.reset();
+    // A test that ended the program (QCoreApplication::exit outside any loop) would make every
+    // later dialog's exec() return at once; a main loop that is left at once clears that.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     DbTest::TearDown();
 }
 

@@ -468,7 +468,15 @@ TEST_F(LookTest, MessageBoxesShowTheirWholeTextInEverySkin) {
             ShownBox shown;
             const QString picture = QStringLiteral("msgbox_%1_%2")
                                         .arg(QLatin1String(c.name), skin.isEmpty() ? QStringLiteral("default") : skin);
-            QTimer::singleShot(0, [&] { shown = inspectAndClose(picture); });
+            // Looked for until the box is up: after a long run of tests, other events may come first.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    poll.stop();
+                    shown = inspectAndClose(picture);
+                }
+            });
+            poll.start(1);
             if (c.question)
                 msg::ask(c.text, msg::Answer::No);
             else

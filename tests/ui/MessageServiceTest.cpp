@@ -1,6 +1,8 @@
 #include "common/TestEnv.h"
 #include "ui/MessageService.h"
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -38,6 +40,19 @@ TEST(MessageService, ScriptsNestAndTheOuterOneComesBack) {
     }
     msg::info("outer");
     EXPECT_EQ(outer.texts(), QStringList({"outer"}));
+}
+
+// A fixture's script replaced by a new one dies first: the new one stays in charge and, once it
+// goes too, no script is left (never the dead one).
+TEST(MessageService, AScriptReplacedByANewerOneLeavesTheNewerInCharge) {
+    ASSERT_EQ(msg::currentScript(), nullptr);
+    auto script = std::make_unique<msg::Script>();
+    script = std::make_unique<msg::Script>();
+    EXPECT_EQ(msg::currentScript(), script.get());
+    msg::info("after");
+    EXPECT_EQ(script->texts(), QStringList({"after"}));
+    script.reset();
+    EXPECT_EQ(msg::currentScript(), nullptr);
 }
 
 // Without a script the real box is shown; a timer answers it the way a user would.
