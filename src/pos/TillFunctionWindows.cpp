@@ -839,33 +839,26 @@ void CashierDetailWindow::printDetail() {
 
 // ---- 补打当天小票 ----
 
-TodaysSalesWindow::TodaysSalesWindow(QWidget* parent) : JxcDialog(parent) {
+TodaysSalesWindow::TodaysSalesWindow(QWidget* parent) : QueryWindow(parent, QString(), Exit) {
     setWindowTitle(QStringLiteral("补打当天小票"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
-    grid = new Grid(this);
     grid->setColumns({cols::text("gl_djh", "销售单号", 140, true), cols::text("pos_xsrq", "销售时间", 160),
                       cols::text("hy_bh", "会员编号", 90), cols::text("hy_name", "会员姓名", 90),
                       cols::money("pos_yfje", "应付金额", "￥,0.00;-￥,0.00", true),
                       cols::text("a_name", "操作员", 90)});
-    root->addWidget(grid, 2);
-    detailLabel = new QLabel(QStringLiteral("单据的详细信息"), this);
+    detailLabel = new QLabel(QStringLiteral("单据的详细信息"), queryPage);
     look::inform(detailLabel);
-    root->addWidget(detailLabel);
-    detail = new Grid(this);
+    pageLayout->addWidget(detailLabel);
+    detail = new Grid(queryPage);
     detail->setColumns({cols::text("g_sn", "商品编号", 110, true), cols::text("g_name", "商品名称", 180),
                         cols::money("pos_dj", "单价", "￥,0.00;-￥,0.00"), cols::money("pos_dzl", "折扣", "0.00;-0.00"),
                         cols::money("dhdj", "折后单价", "￥,0.00;-￥,0.00"), cols::quantity("pos_sl", "数量"),
                         cols::money("pos_zje", "金额", "￥,0.00;-￥,0.00", true)});
-    root->addWidget(detail, 1);
-    auto* exit = plainButton(QStringLiteral("退出Esc"), this);
-    root->addLayout(buttonRow({exit}));
-    connect(exit, &QPushButton::clicked, this, [this] { reject(); });
+    pageLayout->addWidget(detail, 2);
     connect(grid, &Grid::currentRowChanged, this, [this](int) { showDetail(); });
     resize(820, 540);
 }
 
-void TodaysSalesWindow::FormActivate() {
+void TodaysSalesWindow::runQuery() {
     grid->setRows(till::todaysSales(Clock::today()));
     if (grid->rowCount() > 0) grid->setCurrentRow(0);
     showDetail();

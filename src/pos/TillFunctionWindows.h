@@ -10,6 +10,7 @@
 #include "engine/pos/TillKeys.h"
 #include "engine/pos/TillReturn.h"
 #include "ui/JxcDialog.h"
+#include "ui/QueryWindow.h"
 
 #include <QHash>
 #include <functional>
@@ -209,13 +210,13 @@ public:
     Grid* grid = nullptr;
 };
 
-class TodaysSalesWindow : public JxcDialog {
+// Today's till sales (the base's grid) with the lines of the current one below.
+class TodaysSalesWindow : public QueryWindow {
     Q_OBJECT
 public:
     explicit TodaysSalesWindow(QWidget* parent = nullptr);
-    void FormActivate() override;
+    void runQuery() override;
     void showDetail();
-    Grid* grid = nullptr;
     Grid* detail = nullptr;
     QLabel* detailLabel = nullptr;
 };

@@ -54,23 +54,14 @@ QList<GridColumn> ledgerColumns(bool detail) {
 
 }  // namespace
 
-PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent) {
+PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent)
+    : QueryWindow(parent, QStringLiteral("开单日期："), Export | Print | Exit) {
     setWindowTitle(QStringLiteral("采购单据查询"));
     resize(1000, 640);
-    auto* outer = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout;
-    btn_ChaZhao = plainButton(QStringLiteral("详细查找"), this);
-    btn_ChaKan = plainButton(QStringLiteral("查看单据"), this);
-    btn_Prin = plainButton(QStringLiteral("打印"), this);
-    btn_Export = plainButton(QStringLiteral("导出"), this);
-    btn_Zdth = plainButton(QStringLiteral("整单退货"), this);
-    btn_Exit = plainButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {btn_ChaZhao, btn_ChaKan, btn_Prin, btn_Export, btn_Zdth, btn_Exit}) tools->addWidget(b);
-    tools->addStretch();
-    outer->addLayout(tools);
+    btn_ChaZhao = addToolButton(QStringLiteral("详细查找"), [this] { btnChaZhaoClick(); });
+    btn_ChaKan = addToolButton(QStringLiteral("查看单据"), [this] { showReceipt(false); });
+    btn_Zdth = addToolButton(QStringLiteral("整单退货"), [this] { btnZdthClick(); });
 
-    period = new PeriodBar(
-        QStringLiteral("开单日期："), [this] { btnSearch2Click(); }, this);
     tdate1 = period->tdate1;
     tdate2 = period->tdate2;
     btnMenu = period->btnMenu;
@@ -88,13 +79,15 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
         crit->addWidget(r);
     }
     rDjb->setChecked(true);
-    outer->addWidget(period);
 
-    panels = new QStackedWidget(this);
+    // The views: the base's grid becomes the receipt list of the first one.
+    panels = new QStackedWidget(queryPage);
     auto* djb = new QWidget(panels);
     auto* djbLayout = new QVBoxLayout(djb);
     djbLayout->setContentsMargins(0, 0, 0, 0);
-    cxGrid2 = new Grid(djb);
+    pageLayout->removeWidget(grid);
+    cxGrid2 = grid;
+    cxGrid2->setParent(djb);
     cxGrid2->setColumns({cols::text("j_sn", "单据号", 120, true), cols::text("j_jhrq", "开单日期", 90),
                          cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
                          yuanColumn("j_yfje", "应付金额", true), yuanColumn("j_sfje", "实付金额", true),
@@ -134,26 +127,14 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
     cxGrid5 = new Grid(panels);
     cxGrid5->setColumns(ledgerColumns(true));
     panels->addWidget(cxGrid5);
-    outer->addWidget(panels, 1);
+    pageLayout->addWidget(panels, 1);
 
     auto* prinMenu = new QMenu(btn_Prin);
-    prinMenu->addAction(QStringLiteral("打印单据清单(&Y)"), this, [this] {
-        const QString period = QStringLiteral("查询日期：%1 至 %2")
-                                   .arg(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
-                                        tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
-        if (rHzb->isChecked())
-            cxGrid4->printList(QStringLiteral("商品采购汇总表  ") + period);
-        else if (rMxb->isChecked())
-            cxGrid5->printList(QStringLiteral("商品采购明细表  ") + period);
-        else
-            cxGrid2->printList(QStringLiteral("采购进货单据表  ") + period);
-    });
+    prinMenu->addAction(QStringLiteral("打印单据清单(&Y)"), this, [this] { printList(); });
     prinMenu->addAction(QStringLiteral("打印单据内容(&Z)"), this, [this] { showReceipt(true); });
     btn_Prin->setMenu(prinMenu);
     auto* exportMenu = new QMenu(btn_Export);
-    exportMenu->addAction(QStringLiteral("单据表/汇总表(&Y)"), this, [this] {
-        (rHzb->isChecked() ? cxGrid4 : rMxb->isChecked() ? cxGrid5 : cxGrid2)->exportWithDialog();
-    });
+    exportMenu->addAction(QStringLiteral("单据表/汇总表(&Y)"), this, [this] { exportList(); });
     exportMenu->addAction(QStringLiteral("单据的详细信息(&Z)"), this, [this] {
         (rHzb->isChecked() ? cxGrid1 : rMxb->isChecked() ? cxGrid5 : cxGrid3)->exportWithDialog();
     });
@@ -161,14 +142,26 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent) : JxcDialog(parent
 
     connect(tchkKey, &QLineEdit::returnPressed, this, &PurchaseDocumentQuery::btnSearch2Click);
     connect(group, &QButtonGroup::buttonClicked, this, [this] { btnSearch2Click(); });
-    connect(btn_ChaZhao, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnChaZhaoClick);
-    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { showReceipt(false); });
-    connect(btn_Zdth, &QPushButton::clicked, this, &PurchaseDocumentQuery::btnZdthClick);
-    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadLines(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { showReceipt(false); });
     connect(cxGrid5, &Grid::rowDoubleClicked, this, [this](int) { showReceipt(false); });
     connect(cxGrid4, &Grid::currentRowChanged, this, [this](int) { loadGoodsRows(); });
+}
+
+void PurchaseDocumentQuery::exportList() {
+    (rHzb->isChecked() ? cxGrid4 : rMxb->isChecked() ? cxGrid5 : cxGrid2)->exportWithDialog();
+}
+
+void PurchaseDocumentQuery::printList() {
+    const QString dates = QStringLiteral("查询日期：%1 至 %2")
+                               .arg(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                    tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
+    if (rHzb->isChecked())
+        cxGrid4->printList(QStringLiteral("商品采购汇总表  ") + dates);
+    else if (rMxb->isChecked())
+        cxGrid5->printList(QStringLiteral("商品采购明细表  ") + dates);
+    else
+        cxGrid2->printList(QStringLiteral("采购进货单据表  ") + dates);
 }
 
 void PurchaseDocumentQuery::FormActivate() {
@@ -302,12 +295,8 @@ void PurchaseDocumentQuery::btnRThClick() {
 }
 
 bool PurchaseDocumentQuery::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        btnSearch2Click();
-        return true;
-    }
     if (event->key() == Qt::Key_Escape) return true;  // 退出 closes this window
-    return JxcDialog::FormKeyDown(event);
+    return QueryWindow::FormKeyDown(event);
 }
 
 // ---- criteria dialog

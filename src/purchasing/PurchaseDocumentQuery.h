@@ -8,6 +8,7 @@
 #include "ui/PartnerPanel.h"
 #include "ui/DocumentForm.h"
 #include "ui/JxcDialog.h"
+#include "ui/QueryWindow.h"
 
 #include <optional>
 
@@ -24,13 +25,15 @@ class CodeCombo;
 class Grid;
 class PeriodBar;
 
-class PurchaseDocumentQuery : public JxcDialog {
+class PurchaseDocumentQuery : public QueryWindow {
     Q_OBJECT
 public:
     explicit PurchaseDocumentQuery(QWidget* parent = nullptr);
     void FormActivate() override;
+    void runQuery() override { btnSearch2Click(); }
+    void exportList() override;  // the current view's list
+    void printList() override;   // the current view's list with its period
 
-    PeriodBar* period = nullptr;
     QDateEdit* tdate1 = nullptr;
     QDateEdit* tdate2 = nullptr;
     QPushButton* btnMenu = nullptr;
@@ -38,10 +41,7 @@ public:
     QPushButton* btnSearch2 = nullptr;
     QPushButton* btn_ChaZhao = nullptr;
     QPushButton* btn_ChaKan = nullptr;
-    QPushButton* btn_Prin = nullptr;
-    QPushButton* btn_Export = nullptr;
     QPushButton* btn_Zdth = nullptr;
-    QPushButton* btn_Exit = nullptr;
     QRadioButton* rDjb = nullptr;
     QRadioButton* rHzb = nullptr;
     QRadioButton* rMxb = nullptr;

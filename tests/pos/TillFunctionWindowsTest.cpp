@@ -230,6 +230,7 @@ TEST_F(TillFunctions, TheCashierDetailAndTodaysSalesListTheFinishedSalesLines) {
     ASSERT_EQ(t->grid->rowCount(), 1);
     EXPECT_EQ(t->grid->text(0, "gl_djh"), sold);
     EXPECT_EQ(t->detail->rowCount(), 1);
+    saveScreenshotsLightAndDark(t, "till_todays_sales");
 }
 
 }  // namespace
