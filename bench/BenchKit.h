@@ -3,10 +3,10 @@
 // and a floor on SQLite's own interface that runs a window's statement and reads every cell.
 #include "datalayer/Db.h"
 
+#include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QVariant>
-#include <sqlite3.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -51,9 +51,13 @@ inline sqlite3* handleOf(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+enum class Read { Text, Native };
+inline volatile size_t keptBytes = 0;
+
 // Runs `sql` with text parameters on the program's own connection and reads every cell of every
-// row as text: the least any window showing those rows must do. Returns the rows read.
-inline int rawRows(const std::string& sql, const std::vector<std::string>& params) {
+// row, as text (the least any window showing those rows must do) or as the type it is stored with
+// (the least any reader must do). Returns the rows read.
+inline int rawRows(const std::string& sql, const std::vector<std::string>& params, Read read = Read::Text) {
     sqlite3* db = handleOf(Db::database());
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
@@ -67,14 +71,24 @@ inline int rawRows(const std::string& sql, const std::vector<std::string>& param
     const int columns = sqlite3_column_count(s);
     while (sqlite3_step(s) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
-            sqlite3_column_text(s, c);
-            bytes += size_t(sqlite3_column_bytes(s, c));
+            switch (read == Read::Text ? SQLITE_TEXT : sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER:
+                    bytes += sqlite3_column_int64(s, c) != 0;
+                    break;
+                case SQLITE_FLOAT:
+                    bytes += sqlite3_column_double(s, c) != 0;
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    sqlite3_column_text(s, c);
+                    bytes += size_t(sqlite3_column_bytes(s, c));
+            }
         }
         ++rows;
     }
     sqlite3_finalize(s);
-    static volatile size_t sink;
-    sink = bytes;  // kept, so the reads are not optimised away
+    keptBytes = bytes;  // so the reads are not optimised away
     return rows;
 }
 

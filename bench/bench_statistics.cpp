@@ -1,9 +1,11 @@
 // The statistics over a database of 1,000,000 goods-ledger rows over three years (sales, customer
 // returns, purchases and purchase returns, with their document headers): each statistics window's
-// query for one day, one month and one year beside the raw aggregate of the same figures, their
-// ratio, and the plans the queries rely on. The raw aggregates group as the queries do ("+g_sn",
-// so that the date index leads); a document list's floor is the same rows with the documents' own
-// columns. Prints the figures.
+// query for one day, one month and one year beside two floors with their ratios: the window's own
+// statement run on SQLite's interface (every cell read), and the raw aggregate of the same figures
+// without the names and order the window shows. The raw aggregates group as the queries do
+// ("+g_sn", so that the date index leads); a document list's floor is the same rows with the
+// documents' own columns. Prints the figures and the plans the queries rely on.
+#include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "engine/statistics/BusinessAnalysis.h"
@@ -143,11 +145,78 @@ void printPlan(const char* name, const stats::Query& q) {
     for (int i = 0; i < plan.count(); ++i) std::printf("    %s\n", qPrintable(plan.text(i, "detail")));
 }
 
+// A name source of the floor by hand: a statement giving the names of one group, whose key is
+// column `key` of the raw aggregate.
+struct Names {
+    int key;
+    const char* sql;
+};
+
+// The same work as the window by hand on SQLite's interface: the raw aggregate (its order is the
+// window's), then each group's names looked up by one prepared statement per source; every cell
+// read as what it is.
+int byHand(const QString& raw, const QVariantList& params, const std::vector<Names>& names) {
+    sqlite3* db = bench::handleOf(Db::database());
+    const auto prepare = [db](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+            std::exit(1);
+        }
+        return s;
+    };
+    const QByteArray rawSql = raw.toUtf8();
+    sqlite3_stmt* aggregate = prepare(rawSql.constData());
+    std::vector<QByteArray> values;
+    for (const QVariant& v : params) values.push_back(v.toString().toUtf8());
+    for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(aggregate, int(i + 1), values[i].constData(), int(values[i].size()), SQLITE_STATIC);
+    std::vector<sqlite3_stmt*> lookups;
+    for (const Names& n : names) lookups.push_back(prepare(n.sql));
+    double sink = 0;
+    const auto readAll = [&sink](sqlite3_stmt* s) {
+        for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) {
+            if (sqlite3_column_type(s, c) == SQLITE_TEXT)
+                sink += sqlite3_column_bytes(s, c) + (sqlite3_column_text(s, c) != nullptr);
+            else
+                sink += sqlite3_column_double(s, c);
+        }
+    };
+    int rows = 0;
+    while (sqlite3_step(aggregate) == SQLITE_ROW) {
+        readAll(aggregate);
+        for (size_t i = 0; i < names.size(); ++i) {
+            sqlite3_stmt* l = lookups[i];
+            sqlite3_bind_text(l, 1, reinterpret_cast<const char*>(sqlite3_column_text(aggregate, names[i].key)),
+                              sqlite3_column_bytes(aggregate, names[i].key), SQLITE_TRANSIENT);
+            if (sqlite3_step(l) == SQLITE_ROW) readAll(l);
+            sqlite3_reset(l);
+        }
+        ++rows;
+    }
+    sqlite3_finalize(aggregate);
+    for (sqlite3_stmt* l : lookups) sqlite3_finalize(l);
+    static volatile double kept;
+    kept = sink;  // so the reads are not optimised away
+    return rows;
+}
+
 struct Bench {
     const char* window;
     std::function<void(const stats::Period&)> query;  // what the window runs
     const char* raw;  // the same figures as one aggregate over the period (first, last in turn)
+    // The window's one statement, when it has one.
+    std::function<stats::Query(const stats::Period&)> statement = {};
+    // The names the window shows beside the raw aggregate's figures, for the floor by hand.
+    std::vector<Names> names = {};
 };
+
+// The statement on SQLite's interface, every cell read as what it is.
+int ownStatement(const stats::Query& q) {
+    std::vector<std::string> params;
+    for (const QVariant& v : q.params) params.push_back(v.toString().toStdString());
+    return bench::rawRows(q.sql.toStdString(), params, bench::Read::Native);
+}
 
 }  // namespace
 
@@ -175,17 +244,27 @@ int main(int argc, char** argv) {
         {"商品采购统计 (per goods)",
          [&](const stats::Period& p) { rows(stats::goodsPurchaseSummaryQuery(stats::PurchaseFilter{p})); },
          "select g_sn,sum(gl_sl),sum(gl_zje) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and gl_flag in "
-         "('cj','ct') group by +g_sn"},
+         "('cj','ct') group by +g_sn",
+         [](const stats::Period& p) { return stats::goodsPurchaseSummaryQuery(stats::PurchaseFilter{p}); },
+         {{0,
+           "select b.g_name,b.dw_name,b.gg_name,b.color_name,s.ghs_name from jxc_goods b left join jxc_ghsxx s "
+           "on s.ghs_sn=b.ghs_sn where b.g_sn=?"}}},
         {"业务员采购统计 (documents)",
          [&](const stats::Period& p) { rows(stats::staffPurchaseDocumentsQuery(stats::PurchaseFilter{p})); },
          // The same rows with the documents' own columns in the list's order; the names are the window's.
          "select j_sn as djh,ghs_sn,ck_sn,j_jhrq as rq,j_yfje,j_sfje,u_sn,j_note,a_name from jxc_jhd where "
          "j_jhrq>=? and j_jhrq<=? union all select gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,a_name "
          "from jxc_thd where th_thrq>=? and th_thrq<=? union all select gf_sn,ghs_sn,'',gf_fkrq,gf_fkje,gf_fkje,u_sn,"
-         "gf_note,a_name from jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=? and gf_fkje<>0 order by rq desc,djh desc"},
+         "gf_note,a_name from jxc_ghsfk where gf_fkrq>=? and gf_fkrq<=? and gf_fkje<>0 order by rq desc,djh desc",
+         [](const stats::Period& p) { return stats::staffPurchaseDocumentsQuery(stats::PurchaseFilter{p}); },
+         {{1, "select ghs_name,ghs_jm from jxc_ghsxx where ghs_sn=?"},
+          {6, "select u_name from jxc_user where u_sn=?"},
+          {2, "select ck_name from jxc_ckxx where ck_sn=?"}}},
         {"业务员销售统计 (performance)",
          [&](const stats::Period& p) { rows(stats::staffPerformanceQuery(p, QString())); },
-         "select u_sn,sum(ls_yfje),sum(ls_sfje) from jxc_lsxsd where ls_xsrq>=? and ls_xsrq<=? group by u_sn"},
+         "select u_sn,sum(ls_yfje),sum(ls_sfje) from jxc_lsxsd where ls_xsrq>=? and ls_xsrq<=? group by u_sn",
+         [](const stats::Period& p) { return stats::staffPerformanceQuery(p, QString()); },
+         {{0, "select u_name,u_tc from jxc_user where u_sn=?"}}},
         {"营业分析 (every figure)", [&](const stats::Period& p) { stats::businessFigures(p, QString()); },
          // Every figure as one bare aggregate each: the headers' counts and sums, their lines' sums,
          // the vouchers, the stock and the ledger's profit.
@@ -214,19 +293,31 @@ int main(int argc, char** argv) {
         {"商品销售统计 (per goods)",
          [&](const stats::Period& p) { rows(stats::goodsSalesSummaryQuery(stats::SalesFilter{p})); },
          "select g_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
-         "gl_flag in ('xs','xt') group by +g_sn"},
+         "gl_flag in ('xs','xt') group by +g_sn",
+         [](const stats::Period& p) { return stats::goodsSalesSummaryQuery(stats::SalesFilter{p}); },
+         {{0,
+           "select b.g_name,s.ghs_name from jxc_goods b left join jxc_ghsxx s on s.ghs_sn=b.ghs_sn where "
+           "b.g_sn=?"}}},
         {"商品销售统计 (per customer)",
          [&](const stats::Period& p) { rows(stats::salesByCustomerQuery(stats::PartnerSalesFilter{p})); },
          "select ghs_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
-         "gl_flag in ('xs','xt') group by +ghs_sn"},
+         "gl_flag in ('xs','xt') group by +ghs_sn",
+         [](const stats::Period& p) { return stats::salesByCustomerQuery(stats::PartnerSalesFilter{p}); },
+         {{0, "select kh_name from jxc_khxx where kh_sn=?"}}},
         {"商品销售排行 (ranking)",
          [&](const stats::Period& p) { rows(stats::salesRankingQuery(stats::RankingFilter{p})); },
          "select g_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? and "
-         "gl_flag in ('xs','xt') group by +g_sn order by 2 desc"},
+         "gl_flag in ('xs','xt') group by +g_sn order by 2 desc",
+         [](const stats::Period& p) { return stats::salesRankingQuery(stats::RankingFilter{p}); },
+         {{0,
+           "select g.g_name,g.g_kc,c.gc_name from jxc_goods g left join jxc_goodsclass c on c.gc_sn=g.gc_sn "
+           "where g.g_sn=? and g.g_jy=0 and g.g_sn<>'00000000'"}}},
         {"商品销售排行 (goods x customer)",
          [&](const stats::Period& p) { rows(stats::goodsCustomerRankingQuery(QString(), p)); },
          "select g_sn,ghs_sn,sum(gl_sl),sum(gl_zje),sum(gl_lr) from jxc_goodslist where gl_kdrq>=? and gl_kdrq<=? "
-         "and gl_flag in ('xs','xt') group by +g_sn,+ghs_sn order by 3 desc"},
+         "and gl_flag in ('xs','xt') group by +g_sn,+ghs_sn order by 3 desc",
+         [](const stats::Period& p) { return stats::goodsCustomerRankingQuery(QString(), p); },
+         {{0, "select g_name from jxc_goods where g_sn=?"}, {1, "select kh_name from jxc_khxx where kh_sn=?"}}},
         {"单品分析 (chart by day)",
          [&](const stats::Period& p) { stats::singleGoodsDaily(QStringLiteral("10000007"), p); },
          "select gl_kdrq,sum(gl_sl) from jxc_goodslist where g_sn='10000007' and gl_kdrq>=? and gl_kdrq<=? and "
@@ -238,7 +329,8 @@ int main(int argc, char** argv) {
     } periods[] = {{"day", {QDate(2025, 6, 15), QDate(2025, 6, 15)}},
                    {"month", month},
                    {"year", {QDate(2025, 1, 1), QDate(2025, 12, 31)}}};
-    std::printf("%-34s %-6s %10s %10s %7s\n", "window query", "period", "window ms", "raw ms", "ratio");
+    std::printf("%-34s %-6s %10s %10s %7s %10s %7s %10s %7s\n", "window query", "period", "window ms", "own stmt",
+                "ratio", "by hand", "ratio", "raw ms", "ratio");
     for (const Bench& b : benches) {
         for (const auto& p : periods) {
             const double w = best([&] { b.query(p.period); });
@@ -247,7 +339,16 @@ int main(int argc, char** argv) {
             for (int i = 0; i < raw.count(QLatin1Char('?')); ++i)
                 params << (i % 2 ? p.period.last() : p.period.first());
             const double r = best([&] { openSelect(raw, SqlParams(params)); });
-            std::printf("%-34s %-6s %10.1f %10.1f %7.2f\n", b.window, p.name, w, r, r > 0 ? w / r : 0.0);
+            const auto ratio = [w](double floor) { return floor > 0 ? w / floor : 0.0; };
+            std::printf("%-34s %-6s %10.1f", b.window, p.name, w);
+            if (b.statement) {
+                const double own = best([&] { ownStatement(b.statement(p.period)); });
+                const double hand = best([&] { byHand(raw, params, b.names); });
+                std::printf(" %10.1f %7.2f %10.1f %7.2f", own, ratio(own), hand, ratio(hand));
+            } else {
+                std::printf(" %10s %7s %10s %7s", "-", "-", "-", "-");
+            }
+            std::printf(" %10.1f %7.2f\n", r, ratio(r));
         }
     }
     const double single = best([] { stats::singleGoodsAnalysis(QStringLiteral("10000007"), QDate(2025, 6, 15)); });

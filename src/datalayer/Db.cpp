@@ -90,6 +90,9 @@ QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = tr
     }
     if (wal) switchToWal(db, path);
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A large shop's ledger indexes run to tens of megabytes: with SQLite's 2 MB cache a report
+    // reads the same pages from the file again on every run. The cache only grows as pages are read.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-32768"));
     return db;
 }
 

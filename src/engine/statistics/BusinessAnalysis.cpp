@@ -24,7 +24,7 @@ struct DocumentKind {
     const char* lines;
     const char* lineNumber;  // the lines' number column
     const char* quantity;
-    const char* amount;  // nullptr: the kind has no amounts
+    const char* amount;         // nullptr: the kind has no amounts
     const char* due = nullptr;  // the header's due and paid columns, summed with the count
     const char* paid = nullptr;
 };
@@ -105,7 +105,7 @@ BusinessFigures businessFigures(const Period& period, const QString& warehouseSn
         stock.equal(QStringLiteral("ck_sn"), w);
         const Rows r = openSelect(
             QStringLiteral("select coalesce(sum(s.kcsl),0) as sl,coalesce(sum(case when s.kcsl>0 then "
-                           "round(s.kcje/s.kcsl+0.0005,2) else coalesce(g.g_jj,0) end*s.kcsl),0) as je from "
+                           "round((s.kcje/s.kcsl+0.0005)*100)/100.0 else coalesce(g.g_jj,0) end*s.kcsl),0) as je from "
                            "(select g_sn,sum(kc_sl) as kcsl,sum(kc_sl*kc_cbj) as kcje from jxc_kcsp where ") +
                 stock.text() +
                 QStringLiteral(" group by g_sn) s join jxc_goods g on g.g_sn=s.g_sn where g.g_jy=0 and g.g_sn<>?"),
@@ -208,10 +208,13 @@ Query monthlyAnalysisQuery(const QString& firstMonth, const QString& lastMonth) 
     return {
         QStringLiteral("select js_rq,sl,zje,cgsl,cgje,xssl,xsje,xscb,xslr,") +
             shareSql(QStringLiteral("xslr"), QStringLiteral("xsje")) +
-            QStringLiteral(" as lrl from (select js_rq,round(sum(js_sl),4) as sl,round(sum(js_zje),2) as zje,"
-                           "round(sum(js_xssl),4) as xssl,round(sum(js_xsje),2) as xsje,round(sum(js_cgsl),4) as cgsl,"
-                           "round(sum(js_cgje),2) as cgje,round(sum(js_xslr),2) as xslr,round(sum(js_xscb),4) as xscb "
-                           "from jxc_kcjs where js_rq>=? and js_rq<=? group by js_rq) order by js_rq desc"),
+            QStringLiteral(
+                " as lrl from (select js_rq,round(sum(js_sl)*10000)/10000.0 as sl,round(sum(js_zje)*100)/100.0 as zje,"
+                "round(sum(js_xssl)*10000)/10000.0 as xssl,round(sum(js_xsje)*100)/100.0 as "
+                "xsje,round(sum(js_cgsl)*10000)/10000.0 as cgsl,"
+                "round(sum(js_cgje)*100)/100.0 as cgje,round(sum(js_xslr)*100)/100.0 as "
+                "xslr,round(sum(js_xscb)*10000)/10000.0 as xscb "
+                "from jxc_kcjs where js_rq>=? and js_rq<=? group by js_rq) order by js_rq desc"),
         {firstMonth, lastMonth}};
 }
 Rows monthlyAnalysis(const QString& firstMonth, const QString& lastMonth) {

@@ -54,10 +54,11 @@ Rows goodsPurchaseLines(const PurchaseFilter& f, bool newestFirst) {
 
 namespace {
 Query purchaseSummary(const Where& w) {
-    return {QStringLiteral("select t.g_sn,b.g_name as gname,b.dw_name as dwname,b.gg_name as ggname,"
-                           "b.color_name as colorname,s.ghs_name as ghsname,t.sl,t.zje from "
-                           "(select a.g_sn,round(sum(a.gl_sl),4) as sl,round(sum(a.gl_zje),4) as zje "
-                           "from jxc_goodslist a where ") +
+    return {QStringLiteral(
+                "select t.g_sn,b.g_name as gname,b.dw_name as dwname,b.gg_name as ggname,"
+                "b.color_name as colorname,s.ghs_name as ghsname,t.sl,t.zje from "
+                "(select a.g_sn,round(sum(a.gl_sl)*10000)/10000.0 as sl,round(sum(a.gl_zje)*10000)/10000.0 as zje "
+                "from jxc_goodslist a where ") +
                 w.text() +
                 QStringLiteral(" group by +a.g_sn) t left join jxc_goods b on b.g_sn=t.g_sn "
                                "left join jxc_ghsxx s on s.ghs_sn=b.ghs_sn order by t.g_sn"),
@@ -88,13 +89,13 @@ Rows staffPurchaseSummary(const PurchaseFilter& f) { return run(staffPurchaseSum
 
 Query purchaseByClassQuery(const PurchaseFilter& f) {
     const Where w = purchaseRows(f, Require::Nothing, false);
-    return {
-        QStringLiteral("select b.gc_sn,max(c.gc_name) as gcname,round(sum(t.sl),4) as sl,round(sum(t.zje),4) as zje "
-                       "from (select a.g_sn,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje from jxc_goodslist a where ") +
-            w.text() +
-            QStringLiteral(" group by +a.g_sn) t join jxc_goods b on b.g_sn=t.g_sn "
-                           "join jxc_goodsclass c on c.gc_sn=b.gc_sn group by b.gc_sn order by b.gc_sn"),
-        w.params()};
+    return {QStringLiteral("select b.gc_sn,max(c.gc_name) as gcname,round(sum(t.sl)*10000)/10000.0 as "
+                           "sl,round(sum(t.zje)*10000)/10000.0 as zje "
+                           "from (select a.g_sn,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje from jxc_goodslist a where ") +
+                w.text() +
+                QStringLiteral(" group by +a.g_sn) t join jxc_goods b on b.g_sn=t.g_sn "
+                               "join jxc_goodsclass c on c.gc_sn=b.gc_sn group by b.gc_sn order by b.gc_sn"),
+            w.params()};
 }
 
 Rows purchaseByClass(const PurchaseFilter& f) { return run(purchaseByClassQuery(f)); }

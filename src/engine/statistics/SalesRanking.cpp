@@ -12,8 +12,8 @@ Where soldIn(const Period& period) {
 }
 
 const QString kSums = QStringLiteral(
-    "round(sum(a.gl_sl),4) as xssl,round(sum(a.gl_zje),4) as xsje,"
-    "round(sum(a.gl_lr),4) as xslr");
+    "round(sum(a.gl_sl)*10000)/10000.0 as xssl,round(sum(a.gl_zje)*10000)/10000.0 as xsje,"
+    "round(sum(a.gl_lr)*10000)/10000.0 as xslr");
 
 // The customer's name: the master's, or the name on its rows when the customer is gone.
 const QString kCustomerName = QStringLiteral(
@@ -64,11 +64,12 @@ Query slowMoversQuery(const RankingFilter& f) {
     const QString zzbl = shareSql(QStringLiteral("s.xssl"), QStringLiteral("b.cgsl+g.g_kc"));
     return {
         QStringLiteral("select g.g_sn,g.g_name,b.cgsl,s.xssl,g.g_kc,") + zzbl +
-            QStringLiteral(" as zzbl from (select a.g_sn,round(sum(a.gl_sl),4) as cgsl from jxc_goodslist a where ") +
-            bought.text() +
             QStringLiteral(
-                " group by +a.g_sn) b join (select a.g_sn,round(sum(a.gl_sl),4) as xssl from jxc_goodslist a "
-                "where ") +
+                " as zzbl from (select a.g_sn,round(sum(a.gl_sl)*10000)/10000.0 as cgsl from jxc_goodslist a where ") +
+            bought.text() +
+            QStringLiteral(" group by +a.g_sn) b join (select a.g_sn,round(sum(a.gl_sl)*10000)/10000.0 as xssl from "
+                           "jxc_goodslist a "
+                           "where ") +
             sold.text() +
             QStringLiteral(" group by +a.g_sn) s on s.g_sn=b.g_sn join jxc_goods g on g.g_sn=b.g_sn "
                            "where g.g_jy=0 and g.g_sn<>? order by ") +
@@ -79,8 +80,8 @@ Rows slowMovers(const RankingFilter& f) { return run(slowMoversQuery(f)); }
 
 Rows goodsSalesByCustomerType(const QString& goods, const Period& period) {
     const Where w = oneGoods(goods, period);
-    return run({QStringLiteral("select coalesce(k.kt_name,'') as kt_name,round(sum(t.xssl),4) as xssl,"
-                               "round(sum(t.xsje),4) as xsje from (select a.ghs_sn,") +
+    return run({QStringLiteral("select coalesce(k.kt_name,'') as kt_name,round(sum(t.xssl)*10000)/10000.0 as xssl,"
+                               "round(sum(t.xsje)*10000)/10000.0 as xsje from (select a.ghs_sn,") +
                     kSums + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
                     QStringLiteral(" group by +a.ghs_sn) t join jxc_khxx k on k.kh_sn=t.ghs_sn "
                                    "group by coalesce(k.kt_name,'') order by sum(t.xssl) desc,1"),
@@ -89,8 +90,8 @@ Rows goodsSalesByCustomerType(const QString& goods, const Period& period) {
 
 Rows goodsSalesByRegion(const QString& goods, const Period& period) {
     const Where w = oneGoods(goods, period);
-    return run({QStringLiteral("select coalesce(k.z_name,'') as kt_name,round(sum(t.xssl),4) as xssl,"
-                               "round(sum(t.xsje),4) as xsje from (select a.ghs_sn,") +
+    return run({QStringLiteral("select coalesce(k.z_name,'') as kt_name,round(sum(t.xssl)*10000)/10000.0 as xssl,"
+                               "round(sum(t.xsje)*10000)/10000.0 as xsje from (select a.ghs_sn,") +
                     kSums + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
                     QStringLiteral(" group by +a.ghs_sn) t join jxc_khxx k on k.kh_sn=t.ghs_sn "
                                    "group by coalesce(k.z_name,'') order by sum(t.xssl) desc,1"),

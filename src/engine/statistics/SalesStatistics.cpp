@@ -39,7 +39,8 @@ Query linesQuery(const Where& w) {
 QString sumsBy(const QString& key, const Where& w) {
     return QStringLiteral("(select ") + key +
            QStringLiteral(
-               ",round(sum(a.gl_sl),4) as sl,round(sum(a.gl_zje),4) as zje,round(sum(a.gl_lr),4) as lr "
+               ",round(sum(a.gl_sl)*10000)/10000.0 as sl,round(sum(a.gl_zje)*10000)/10000.0 as "
+               "zje,round(sum(a.gl_lr)*10000)/10000.0 as lr "
                "from jxc_goodslist a where ") +
            w.text() + QStringLiteral(" group by +") + key + QStringLiteral(") t");
 }
@@ -70,14 +71,14 @@ Rows goodsSalesSummary(const SalesFilter& f) { return run(goodsSalesSummaryQuery
 
 Query salesByClassQuery(const SalesFilter& f) {
     const Where w = salesRows(f);
-    return {
-        QStringLiteral("select b.gc_sn,max(c.gc_name) as gcname,round(sum(t.sl),4) as sl,round(sum(t.zje),4) as zje,"
-                       "round(sum(t.lr),4) as lr,") +
-            shareSql(QStringLiteral("sum(t.lr)"), QStringLiteral("sum(t.zje)")) + QStringLiteral(" as lrl from ") +
-            sumsBy(QStringLiteral("a.g_sn"), w) +
-            QStringLiteral(" join jxc_goods b on b.g_sn=t.g_sn join jxc_goodsclass c on c.gc_sn=b.gc_sn "
-                           "group by b.gc_sn order by b.gc_sn"),
-        w.params()};
+    return {QStringLiteral("select b.gc_sn,max(c.gc_name) as gcname,round(sum(t.sl)*10000)/10000.0 as "
+                           "sl,round(sum(t.zje)*10000)/10000.0 as zje,"
+                           "round(sum(t.lr)*10000)/10000.0 as lr,") +
+                shareSql(QStringLiteral("sum(t.lr)"), QStringLiteral("sum(t.zje)")) + QStringLiteral(" as lrl from ") +
+                sumsBy(QStringLiteral("a.g_sn"), w) +
+                QStringLiteral(" join jxc_goods b on b.g_sn=t.g_sn join jxc_goodsclass c on c.gc_sn=b.gc_sn "
+                               "group by b.gc_sn order by b.gc_sn"),
+            w.params()};
 }
 Rows salesByClass(const SalesFilter& f) { return run(salesByClassQuery(f)); }
 
@@ -107,20 +108,22 @@ Query salesBySupplierQuery(const PartnerSalesFilter& f) {
     QVariantList params = bought.params();
     params << sold.params() << outer.params();
     const QString xssl = QStringLiteral("coalesce(x.xssl,0)"), jhsl = QStringLiteral("coalesce(p.jhsl,0)");
-    return {
-        QStringLiteral("select s.ghs_sn,s.ghs_name,") + jhsl + QStringLiteral(" as jhsl,coalesce(p.jhje,0) as jhje,") +
-            xssl + QStringLiteral(" as xssl,coalesce(x.xsje,0) as xsje,coalesce(x.xslr,0) as xslr,") +
-            shareSql(xssl, jhsl) + QStringLiteral(" as xswcl,") +
-            shareSql(QStringLiteral("coalesce(x.xslr,0)"), QStringLiteral("coalesce(x.xsje,0)")) +
-            QStringLiteral(" as lrl from jxc_ghsxx s left join (select a.ghs_sn,round(sum(a.gl_sl),4) as jhsl,"
-                           "round(sum(a.gl_zje),4) as jhje from jxc_goodslist a where ") +
-            bought.text() +
-            QStringLiteral(" group by +a.ghs_sn) p on p.ghs_sn=s.ghs_sn left join (select g.ghs_sn,"
-                           "round(sum(t.sl),4) as xssl,round(sum(t.zje),4) as xsje,round(sum(t.lr),4) as xslr from ") +
-            sumsBy(QStringLiteral("a.g_sn"), sold) +
-            QStringLiteral(" join jxc_goods g on g.g_sn=t.g_sn group by g.ghs_sn) x on x.ghs_sn=s.ghs_sn where ") +
-            outer.text() + QStringLiteral(" order by s.ghs_sn"),
-        params};
+    return {QStringLiteral("select s.ghs_sn,s.ghs_name,") + jhsl +
+                QStringLiteral(" as jhsl,coalesce(p.jhje,0) as jhje,") + xssl +
+                QStringLiteral(" as xssl,coalesce(x.xsje,0) as xsje,coalesce(x.xslr,0) as xslr,") +
+                shareSql(xssl, jhsl) + QStringLiteral(" as xswcl,") +
+                shareSql(QStringLiteral("coalesce(x.xslr,0)"), QStringLiteral("coalesce(x.xsje,0)")) +
+                QStringLiteral(
+                    " as lrl from jxc_ghsxx s left join (select a.ghs_sn,round(sum(a.gl_sl)*10000)/10000.0 as jhsl,"
+                    "round(sum(a.gl_zje)*10000)/10000.0 as jhje from jxc_goodslist a where ") +
+                bought.text() +
+                QStringLiteral(" group by +a.ghs_sn) p on p.ghs_sn=s.ghs_sn left join (select g.ghs_sn,"
+                               "round(sum(t.sl)*10000)/10000.0 as xssl,round(sum(t.zje)*10000)/10000.0 as "
+                               "xsje,round(sum(t.lr)*10000)/10000.0 as xslr from ") +
+                sumsBy(QStringLiteral("a.g_sn"), sold) +
+                QStringLiteral(" join jxc_goods g on g.g_sn=t.g_sn group by g.ghs_sn) x on x.ghs_sn=s.ghs_sn where ") +
+                outer.text() + QStringLiteral(" order by s.ghs_sn"),
+            params};
 }
 Rows salesBySupplier(const PartnerSalesFilter& f) { return run(salesBySupplierQuery(f)); }
 

@@ -127,18 +127,20 @@ Rows singleGoodsDaily(const QString& goodsSn, const Period& period) {
     w.add(QStringLiteral("gl_flag in ('xs','xt')"));
     w.period(QStringLiteral("gl_kdrq"), period);
     return openSelect(
-        QStringLiteral("select substr(gl_kdrq,1,10) as gl_kdrq,round(sum(gl_sl),4) as sl from jxc_goodslist "
-                       "where ") +
+        QStringLiteral(
+            "select substr(gl_kdrq,1,10) as gl_kdrq,round(sum(gl_sl)*10000)/10000.0 as sl from jxc_goodslist "
+            "where ") +
             w.text() + QStringLiteral(" group by substr(gl_kdrq,1,10) order by 1"),
         SqlParams(w.params()));
 }
 
 Rows singleGoodsMonthly(const QString& goodsSn, const QString& firstMonth, const QString& lastMonth) {
     // The months as a range of dates, so the ledger's date index narrows the rows.
-    return openSelect(QStringLiteral("select substr(gl_kdrq,1,7) as kdrq,round(sum(gl_sl),4) as sl from jxc_goodslist "
-                                     "where g_sn=? and gl_flag in ('xs','xt') and gl_kdrq>=? and gl_kdrq<? "
-                                     "group by substr(gl_kdrq,1,7) order by 1"),
-                      {goodsSn, firstMonth + QStringLiteral("-01"), lastMonth + QStringLiteral("-99")});
+    return openSelect(
+        QStringLiteral("select substr(gl_kdrq,1,7) as kdrq,round(sum(gl_sl)*10000)/10000.0 as sl from jxc_goodslist "
+                       "where g_sn=? and gl_flag in ('xs','xt') and gl_kdrq>=? and gl_kdrq<? "
+                       "group by substr(gl_kdrq,1,7) order by 1"),
+        {goodsSn, firstMonth + QStringLiteral("-01"), lastMonth + QStringLiteral("-99")});
 }
 
 }  // namespace jxc::stats

@@ -23,7 +23,8 @@ QString documentArm(const Arm& arm, const StaffSalesFilter& f, QVariantList& par
     params << w.params();
     return QStringLiteral(
                "select b.gl_djh as djh,b.kh_sn as khsn,k.kh_name as khname,b.%1 as rq,%2 as yfje,b.%3 as sfje,"
-               "coalesce((select round(sum(x.gl_lr),4) from jxc_goodslist x where x.gl_djh=b.gl_djh),0) as lr,"
+               "coalesce((select round(sum(x.gl_lr)*10000)/10000.0 from jxc_goodslist x where x.gl_djh=b.gl_djh),0) as "
+               "lr,"
                "'%4' as fktype,c.u_name as uname,b.%5 as dnote,b.a_name as aname,d.ck_name as ckname "
                "from %6 b left join jxc_khxx k on k.kh_sn=b.kh_sn left join jxc_user c on c.u_sn=b.u_sn "
                "left join jxc_ckxx d on d.ck_sn=b.ck_sn where ")
@@ -74,12 +75,12 @@ Query staffSalesGoodsQuery(const Period& period, const QString& staffName) {
     w.add(QStringLiteral("a.gl_flag in ('xs','xt')"));
     w.period(QStringLiteral("a.gl_kdrq"), period);
     w.equal(QStringLiteral("a.u_name"), staffName);
-    return {
-        QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_kc,t.sl,t.zje,t.lr "
-                       "from (select a.g_sn,round(sum(a.gl_sl),4) as sl,round(sum(a.gl_zje),4) as zje,"
-                       "round(sum(a.gl_lr),4) as lr from jxc_goodslist a where ") +
-            w.text() + QStringLiteral(" group by +a.g_sn) t join jxc_goods g on g.g_sn=t.g_sn order by g.g_sn"),
-        w.params()};
+    return {QStringLiteral(
+                "select g.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_kc,t.sl,t.zje,t.lr "
+                "from (select a.g_sn,round(sum(a.gl_sl)*10000)/10000.0 as sl,round(sum(a.gl_zje)*10000)/10000.0 as zje,"
+                "round(sum(a.gl_lr)*10000)/10000.0 as lr from jxc_goodslist a where ") +
+                w.text() + QStringLiteral(" group by +a.g_sn) t join jxc_goods g on g.g_sn=t.g_sn order by g.g_sn"),
+            w.params()};
 }
 Rows staffSalesGoods(const Period& period, const QString& staffName) {
     return run(staffSalesGoodsQuery(period, staffName));
@@ -134,12 +135,14 @@ Query staffPerformanceQuery(const Period& period, const QString& staffSn) {
     params << staff.params();
     // v: the figures per staff member; the outer select derives the totals from them.
     return {QStringLiteral(
-                "select u_sn,u_name,yfje,thje,round(yfje-thje,4) as hjje,xssfje,thsfje,khfkje,"
-                "round(xssfje+thsfje+khfkje,4) as sfje,round(yfje-thje-(xssfje+thsfje+khfkje),4) as wfje,u_tc,"
-                "round((xssfje+thsfje+khfkje)*u_tc*0.01,4) as tcje from (select u.u_sn,u.u_name,"
-                "coalesce(u.u_tc,0) as u_tc,round(coalesce(b.yfje,0),4) as yfje,round(-coalesce(c.thje,0),4) as thje,"
-                "round(coalesce(b.sfje,0),4) as xssfje,round(coalesce(c.thsfje,0),4) as thsfje,"
-                "round(coalesce(d.fkje,0),4) as khfkje from jxc_user u left join ") +
+                "select u_sn,u_name,yfje,thje,round((yfje-thje)*10000)/10000.0 as hjje,xssfje,thsfje,khfkje,"
+                "round((xssfje+thsfje+khfkje)*10000)/10000.0 as "
+                "sfje,round((yfje-thje-(xssfje+thsfje+khfkje))*10000)/10000.0 as wfje,u_tc,"
+                "round(((xssfje+thsfje+khfkje)*u_tc*0.01)*10000)/10000.0 as tcje from (select u.u_sn,u.u_name,"
+                "coalesce(u.u_tc,0) as u_tc,round(coalesce(b.yfje,0)*10000)/10000.0 as "
+                "yfje,round((-coalesce(c.thje,0))*10000)/10000.0 as thje,"
+                "round(coalesce(b.sfje,0)*10000)/10000.0 as xssfje,round(coalesce(c.thsfje,0)*10000)/10000.0 as thsfje,"
+                "round(coalesce(d.fkje,0)*10000)/10000.0 as khfkje from jxc_user u left join ") +
                 sales + QStringLiteral(" b on b.u_sn=u.u_sn left join ") + returns +
                 QStringLiteral(" c on c.u_sn=u.u_sn left join ") + receipts +
                 QStringLiteral(" d on d.u_sn=u.u_sn where ") + staff.text() + QStringLiteral(") v order by u_sn"),
@@ -157,9 +160,11 @@ Rows staffCustomers(const Period& period, const QString& staffSn) {
     params << returns.params();
     return run(
         {QStringLiteral(
-             "select kh_sn,kh_name,yfje,thje,round(yfje-thje,4) as hjje,round(xssfje-thje,4) as sfje,"
-             "round(yfje-thje-(xssfje-thje),4) as wfje from (select k.kh_sn,k.kh_name,"
-             "round(b.yfje,4) as yfje,round(-coalesce(c.thje,0),4) as thje,round(coalesce(b.sfje,0),4) as xssfje "
+             "select kh_sn,kh_name,yfje,thje,round((yfje-thje)*10000)/10000.0 as "
+             "hjje,round((xssfje-thje)*10000)/10000.0 as sfje,"
+             "round((yfje-thje-(xssfje-thje))*10000)/10000.0 as wfje from (select k.kh_sn,k.kh_name,"
+             "round(b.yfje*10000)/10000.0 as yfje,round((-coalesce(c.thje,0))*10000)/10000.0 as "
+             "thje,round(coalesce(b.sfje,0)*10000)/10000.0 as xssfje "
              "from jxc_khxx k join (select kh_sn,sum(ls_yfje) as yfje,sum(ls_sfje) as sfje from jxc_lsxsd where ") +
              sales.text() +
              QStringLiteral(" group by kh_sn) b on b.kh_sn=k.kh_sn left join (select kh_sn,sum(th_yfje) as thje "

@@ -35,7 +35,7 @@ double share(double value, double divisor) {
 }
 
 QString shareSql(const QString& value, const QString& divisor) {
-    return QStringLiteral("(case when (%2)<>0 then round((%1)*100.0/(%2),2) else 0 end)").arg(value, divisor);
+    return QStringLiteral("(case when (%2)<>0 then round(((%1)*100.0/(%2))*100)/100.0 else 0 end)").arg(value, divisor);
 }
 
 Rows documentLines(const QString& djh) {

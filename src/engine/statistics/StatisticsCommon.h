@@ -9,6 +9,8 @@
 // - A class filter takes the class and its sub-classes: the goods' class code begins with it.
 // - Shares and margins are value × 100 ÷ divisor rounded to 2 places, 0 when the divisor is 0.
 // - Goods and partner figures are grouped by code; the name shown is the master's.
+// - Sums are rounded to 4 places (amounts of the daily totals to 2) as round(x*10000)/10000.0:
+//   round(x,4) goes through text and back, and over thousands of groups cost more than the sums.
 // - A ledger grouping is written "group by +a.g_sn": the unary plus keeps SQLite from walking the
 //   goods index for the grouping's order, so the period's rows come from the date index and the
 //   time follows the period, not the size of the ledger.
