@@ -196,8 +196,7 @@ int byHand(const QString& raw, const QVariantList& params, const std::vector<Nam
     }
     sqlite3_finalize(aggregate);
     for (sqlite3_stmt* l : lookups) sqlite3_finalize(l);
-    static volatile double kept;
-    kept = sink;  // so the reads are not optimised away
+    bench::keptBytes = size_t(sink != 0);  // so the reads are not optimised away
     return rows;
 }
 
