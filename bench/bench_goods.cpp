@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
     }
 
     // The window opens first (cold, and its resident size not swollen by a whole read before it).
+    // The window and its query each start with the connection's page cache emptied.
+    execSQL(QStringLiteral("PRAGMA shrink_memory"));
     const double before = residentMb();
     QElapsedTimer t;
     t.start();
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
     std::printf("goods window, %d goods: open (classes, goods, paint) %lld ms, %d rows listed; resident %.0f MB "
                 "(%.0f MB before; aim <= 150 MB)\n",
                 kGoods, window, w->grid->rowCount(), residentMb(), before);
+    execSQL(QStringLiteral("PRAGMA shrink_memory"));
     t.restart();
     {
         const int n = goodsList(false).count();
