@@ -165,8 +165,8 @@ std::function<int()> bare(const acct::Statement& s) {
 
 // A customer page beside its own statement run bare and, where there is one, the raw SQL that
 // reads the same rows; each ratio is the page's figure over that floor.
-void page(const char* what, const std::function<int()>& run, const acct::Statement& own,
-          const char* rawName = nullptr, const std::function<int()>& raw = {}) {
+void page(const char* what, const std::function<int()>& run, const acct::Statement& own, const char* rawName = nullptr,
+          const std::function<int()>& raw = {}) {
     int rows = 0, ownRows = 0;
     const double d = best(run, &rows);
     const double o = best(bare(own), &ownRows);
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
     std::printf("filled %d sales of one customer (%d ledger lines) in %.0f ms\n", kSales, kSales * kLines, ms(t));
     const QString key = "客户0";
     // A search by document number: the sales whose number contains it, every customer's.
-    const QString number = "XS0000000751";  // 100 sales on the first days of 2026
+    const QString number = "XS0000000751";  // 100 sales on the first days of 2026, none in 2025
     {
         // The plan of the sales flow list searching a number: the period's sales found by it.
         const acct::Statement lines = acct::customerSaleLinesStatement(number, "2026-01-01", "2026-01-31 23:59:59");
@@ -310,10 +310,12 @@ int main(int argc, char** argv) {
                            {from, to})
                     .count();
             });
-        page("monthly chart", [&] { return acct::customerMonthlySales(key, from, to).count(); },
-             acct::customerMonthlySalesStatement(key, from, to));
-        page("returns per goods", [&] { return acct::customerReturnedGoods(key, from, to).count(); },
-             acct::customerReturnedGoodsStatement(key, from, to));
+        page(
+            "monthly chart", [&] { return acct::customerMonthlySales(key, from, to).count(); },
+            acct::customerMonthlySalesStatement(key, from, to));
+        page(
+            "returns per goods", [&] { return acct::customerReturnedGoods(key, from, to).count(); },
+            acct::customerReturnedGoodsStatement(key, from, to));
         page(
             "returns flow list", [&] { return acct::customerReturnLines(key, from, to).count(); },
             acct::customerReturnLinesStatement(key, from, to), "raw SQL, the same return lines",
@@ -324,12 +326,15 @@ int main(int argc, char** argv) {
                            {from, to})
                     .count();
             });
-        page("totals by customer type", [&] { return acct::customerGroupTotals(false, "", from, to).count(); },
-             acct::customerGroupTotalsStatement(false, "", from, to));
-        page("customers of one type", [&] { return acct::customerGroupBreakdown(false, "A级客户", from, to).count(); },
-             acct::customerGroupBreakdownStatement(false, "A级客户", from, to));
-        page("sales flow list, by a number", [&] { return acct::customerSaleLines(number, from, to).count(); },
-             acct::customerSaleLinesStatement(number, from, to));
+        page(
+            "totals by customer type", [&] { return acct::customerGroupTotals(false, "", from, to).count(); },
+            acct::customerGroupTotalsStatement(false, "", from, to));
+        page(
+            "customers of one type", [&] { return acct::customerGroupBreakdown(false, "A级客户", from, to).count(); },
+            acct::customerGroupBreakdownStatement(false, "A级客户", from, to));
+        page(
+            "sales flow list, by a number", [&] { return acct::customerSaleLines(number, from, to).count(); },
+            acct::customerSaleLinesStatement(number, from, to));
     }
     line("customers without business for 60 days", [&] { return acct::customerChurn(60).count(); });
     line("the customer's older rows", [&] { return acct::customerChurnRows("400000", 60).count(); });

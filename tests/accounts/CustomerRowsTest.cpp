@@ -22,8 +22,9 @@ public:
     void SetUp() override {
         AccountsTest::SetUp();
         // Its name holds a part of every sale number.
-        execSQL("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_forbid,kh_pl,kh_default) "
-                "values ('100077','批发XS26部','pfbu',0,0,0,0)");
+        execSQL(
+            "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_forbid,kh_pl,kh_default) "
+            "values ('100077','批发XS26部','pfbu',0,0,0,0)");
         const QString a = shop.customer, b = "100077";
         sale("XS260430000001", a, "2026-04-30");
         sale("XS260501000001", a, "2026-05-01");
@@ -72,9 +73,10 @@ public:
                     .arg(header, date, QString(header) == "jxc_lsxsd" ? "ls_qk" : "th_qk"),
                 {number, customer, shop.mainWarehouse, day, shop.staff});
         const double sign = QString(flag) == "xs" ? 1 : -1;
-        execSQL("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ck_sn,ghs_sn,"
-                "ghs_name,a_name) values (?,?,?,?,'罗技鼠标',50,?,?,?,?,?,'','admin')",
-                {flag, number, posted, shop.goodsMouse, sign, 50 * sign, 20 * sign, shop.mainWarehouse, customer});
+        execSQL(
+            "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ck_sn,ghs_sn,"
+            "ghs_name,a_name) values (?,?,?,?,'罗技鼠标',50,?,?,?,?,?,'','admin')",
+            {flag, number, posted, shop.goodsMouse, sign, 50 * sign, 20 * sign, shop.mainWarehouse, customer});
     }
 
     // The ids of the rows by the plain definition, in entry order.
@@ -156,9 +158,11 @@ TEST_F(CustomerRows, PagesListTheRowsOfTheCustomerOrOfTheNumbersTheKeyNames) {
     EXPECT_EQ(dump(customerSaleLines("00009", may, mayEnd), {"gl_djh", "gl_kdrq"}),
               "XS260430000099,2026-05-01 00:00:05 | XS260531000099,2026-05-31 23:59:30");
     EXPECT_EQ(dump(customerReturnLines("00009", may, mayEnd), {"gl_djh"}), "XT260430000099");
+    const QString a = shop.customer;
     EXPECT_EQ(dump(customerSaleLines("XS26", "2026-05-31", mayEnd), {"gl_djh", "ghs_sn"}),
-              "XS260531000001," + shop.customer + " | XS260531000001," + shop.customer + " | XS260531000002,100077 | "
-              "XS260531000002,100077 | XS260531000099," + shop.customer);
+              QStringList({"XS260531000001," + a, "XS260531000001," + a, "XS260531000002,100077",
+                           "XS260531000002,100077", "XS260531000099," + a})
+                  .join(" | "));
     EXPECT_EQ(customerSaleLines("无此单据", may, mayEnd).count(), 0);
 }
 

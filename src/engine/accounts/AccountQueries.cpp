@@ -361,7 +361,8 @@ LedgerSource customerRows(const QString& key, const QString& from, const QString
 // A list of whole ledger rows in entry order: `ids` selects their ids, which are walked in order
 // through the row id (no sort of whole rows); `joins` follow the ledger row in the order written.
 Statement ledgerLines(const QString& columns, const QString& joins, const LedgerSource& ids) {
-    return {QStringLiteral("select %1 from jxc_goodslist l%2 where l.id in (%3) order by l.id").arg(columns, joins, ids.sql),
+    return {QStringLiteral("select %1 from jxc_goodslist l%2 where l.id in (%3) order by l.id")
+                .arg(columns, joins, ids.sql),
             ids.params};
 }
 
@@ -540,8 +541,7 @@ QString olderThan(int days) { return Clock::dateText(Clock::today().addDays(-qMa
 
 }  // namespace
 
-Statement customerGroupTotalsStatement(bool byRegion, const QString& group, const QString& from,
-                                        const QString& toEnd) {
+Statement customerGroupTotalsStatement(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
     return {
         QStringLiteral("select case when %1='' then ? else %1 end as khtype,sum(coalesce(l.gl_sl,0)) as xssl,"
                        "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join "
@@ -556,14 +556,13 @@ Rows customerGroupTotals(bool byRegion, const QString& group, const QString& fro
 }
 
 Statement customerGroupBreakdownStatement(bool byRegion, const QString& group, const QString& from,
-                                           const QString& toEnd) {
-    return {
-        QStringLiteral("select k.kh_name,sum(coalesce(l.gl_sl,0)) as xssl,sum(coalesce(l.gl_zje,0)) as xsje,"
-                       "sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
-                       "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and %1=? "
-                       "group by k.kh_name order by k.kh_name")
-            .arg(groupColumn(byRegion)),
-        {from, toEnd, group == noGroup(byRegion) ? QString(QLatin1String("")) : group}};
+                                          const QString& toEnd) {
+    return {QStringLiteral("select k.kh_name,sum(coalesce(l.gl_sl,0)) as xssl,sum(coalesce(l.gl_zje,0)) as xsje,"
+                           "sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
+                           "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and %1=? "
+                           "group by k.kh_name order by k.kh_name")
+                .arg(groupColumn(byRegion)),
+            {from, toEnd, group == noGroup(byRegion) ? QString(QLatin1String("")) : group}};
 }
 
 Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
