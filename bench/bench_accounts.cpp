@@ -4,7 +4,8 @@
 // documents, each beside the raw SQL that reads the same rows, with the list's plan. Then the
 // customer pages over 100,000 sales of one customer (1,000,000 more ledger rows): consumption,
 // flow lists, the monthly chart, returns and the consumption analysis for a month, a year and all
-// time. Prints the figures.
+// time, each beside its own statement run bare on SQLite's interface and, where there is one, the
+// raw SQL that reads the same rows. Prints the figures.
 #include "BenchKit.h"
 #include "accounts/AccountWindows.h"
 #include "common/TestEnv.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace jxc;
 
@@ -152,6 +155,30 @@ using bench::compare;
 using bench::line;
 using bench::ms;
 
+// A statement of the engine run bare on SQLite's interface, every cell read.
+std::function<int()> bare(const acct::Statement& s) {
+    std::vector<std::string> params;
+    for (const QVariant& v : s.params) params.push_back(v.toString().toStdString());
+    const std::string sql = s.sql.toStdString();
+    return [=] { return bench::rawRows(sql, params); };
+}
+
+// A customer page beside its own statement run bare and, where there is one, the raw SQL that
+// reads the same rows; each ratio is the page's figure over that floor.
+void page(const char* what, const std::function<int()>& run, const acct::Statement& own, const char* rawName = nullptr,
+          const std::function<int()>& raw = {}) {
+    int rows = 0, ownRows = 0;
+    const double d = best(run, &rows);
+    const double o = best(bare(own), &ownRows);
+    std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
+    std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", "its statement on SQLite's interface", o, ownRows,
+                o > 0 ? d / o : 0.0);
+    if (!raw) return;
+    int rawRows = 0;
+    const double r = best(raw, &rawRows);
+    std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", rawName, r, rawRows, r > 0 ? d / r : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,23 +273,26 @@ int main(int argc, char** argv) {
         "raw SQL",
         [&] { return openSelect("select * from jxc_jhd where ghs_sn='300000' and j_yfje<>j_sfje").count(); });
 
-    // The customer pages: one month of the customer (about 700 sales, 7,000 lines), then all time.
+    // The customer pages: one month of the customer (about 2,100 sales, 21,000 lines), a year, all time.
     t.restart();
     fillCustomer();
     std::printf("filled %d sales of one customer (%d ledger lines) in %.0f ms\n", kSales, kSales * kLines, ms(t));
-    const Rows customerPlan = openSelect(
-        "explain query plan select * from jxc_goodslist where ghs_sn in (select kh_sn from jxc_khxx where "
-        "instr(kh_name,?)>0) and gl_kdrq>=? and gl_kdrq<=?",
-        {"客户0", "2026-01-01", "2026-01-31 23:59:59"});
-    for (int i = 0; i < customerPlan.count(); ++i)
-        std::printf("  plan: %s\n", qPrintable(customerPlan.text(i, "detail")));
     const QString key = "客户0";
+    // A search by document number: the sales whose number contains it, every customer's.
+    const QString number = "XS0000000751";  // 100 sales on the first days of 2026, none in 2025
+    {
+        // The plan of the sales flow list searching a number: the period's sales found by it.
+        const acct::Statement lines = acct::customerSaleLinesStatement(number, "2026-01-01", "2026-01-31 23:59:59");
+        const Rows customerPlan = openSelect("explain query plan " + lines.sql, SqlParams(lines.params));
+        for (int i = 0; i < customerPlan.count(); ++i)
+            std::printf("  plan: %s\n", qPrintable(customerPlan.text(i, "detail")));
+    }
     for (const Period& p : periods) {
         const QString from = p.from.toString("yyyy-MM-dd"), to = p.to.toString("yyyy-MM-dd") + " 23:59:59";
         std::printf("-- customer pages, %s\n", p.name);
-        compare(
+        page(
             "consumption per goods", [&] { return acct::customerConsumption(key, from, to).count(); },
-            "raw SQL, the same lines summed per goods",
+            acct::customerConsumptionStatement(key, from, to), "raw SQL, the same lines summed per goods",
             [&] {
                 return openSelect(
                            "select g_sn,sum(gl_sl),sum(gl_zje) from jxc_goodslist where ghs_sn='400000' and "
@@ -270,9 +300,9 @@ int main(int argc, char** argv) {
                            {from, to})
                     .count();
             });
-        compare(
+        page(
             "sales flow list", [&] { return acct::customerSaleLines(key, from, to).count(); },
-            "raw SQL, the same lines",
+            acct::customerSaleLinesStatement(key, from, to), "raw SQL, the same lines",
             [&] {
                 return openSelect(
                            "select * from jxc_goodslist where ghs_sn='400000' and gl_flag='xs' and gl_kdrq>=? and "
@@ -280,11 +310,15 @@ int main(int argc, char** argv) {
                            {from, to})
                     .count();
             });
-        line("monthly chart", [&] { return acct::customerMonthlySales(key, from, to).count(); });
-        line("returns per goods", [&] { return acct::customerReturnedGoods(key, from, to).count(); });
-        compare(
+        page(
+            "monthly chart", [&] { return acct::customerMonthlySales(key, from, to).count(); },
+            acct::customerMonthlySalesStatement(key, from, to));
+        page(
+            "returns per goods", [&] { return acct::customerReturnedGoods(key, from, to).count(); },
+            acct::customerReturnedGoodsStatement(key, from, to));
+        page(
             "returns flow list", [&] { return acct::customerReturnLines(key, from, to).count(); },
-            "raw SQL, the same return lines",
+            acct::customerReturnLinesStatement(key, from, to), "raw SQL, the same return lines",
             [&] {
                 return openSelect(
                            "select * from jxc_goodslist where ghs_sn='400000' and gl_flag='xt' and gl_kdrq>=? and "
@@ -292,8 +326,15 @@ int main(int argc, char** argv) {
                            {from, to})
                     .count();
             });
-        line("totals by customer type", [&] { return acct::customerGroupTotals(false, "", from, to).count(); });
-        line("customers of one type", [&] { return acct::customerGroupBreakdown(false, "A级客户", from, to).count(); });
+        page(
+            "totals by customer type", [&] { return acct::customerGroupTotals(false, "", from, to).count(); },
+            acct::customerGroupTotalsStatement(false, "", from, to));
+        page(
+            "customers of one type", [&] { return acct::customerGroupBreakdown(false, "A级客户", from, to).count(); },
+            acct::customerGroupBreakdownStatement(false, "A级客户", from, to));
+        page(
+            "sales flow list, by a number", [&] { return acct::customerSaleLines(number, from, to).count(); },
+            acct::customerSaleLinesStatement(number, from, to));
     }
     line("customers without business for 60 days", [&] { return acct::customerChurn(60).count(); });
     line("the customer's older rows", [&] { return acct::customerChurnRows("400000", 60).count(); });

@@ -2,6 +2,8 @@
 
 #include "datalayer/Clock.h"
 
+#include <QDate>
+
 namespace jxc::acct {
 
 namespace {
@@ -285,17 +287,44 @@ Rows supplierEvents(const QString& from, const QString& toEnd) {
 
 namespace {
 
+// A statement of these lists, or a part of one, with its parameters in order.
+using LedgerSource = Statement;
+
+// The numbers of the sales or returns (`table`, dated by `date`) whose ledger rows can lie in a
+// period and whose number contains `key` (any number for an empty key). A document's ledger rows
+// carry its date, the till's with the time of posting, which may already be the next day: so the
+// headers dated from the day before the period's first day to its last day, read through their
+// (date, number) index instead of every header.
+LedgerSource periodDocuments(const char* table, const char* date, const QString& key, const QString& from,
+                             const QString& toEnd) {
+    LedgerSource s;
+    s.sql = QStringLiteral("select gl_djh from %1 where 1=1").arg(QLatin1String(table));
+    const QDate first = QDate::fromString(from.left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(toEnd.left(10), Qt::ISODate);
+    // A bound that is no date leaves that side open.
+    if (first.isValid()) {
+        s.sql += QStringLiteral(" and %1>=?").arg(QLatin1String(date));
+        s.params << first.addDays(-1).toString(Qt::ISODate);
+    }
+    if (last.isValid()) {
+        s.sql += QStringLiteral(" and %1<?").arg(QLatin1String(date));
+        s.params << last.addDays(1).toString(Qt::ISODate);
+    }
+    if (!key.isEmpty()) {
+        s.sql += QStringLiteral(" and instr(coalesce(gl_djh,''),?)>0");
+        s.params << key;
+    }
+    return s;
+}
+
 // The ledger rows of a period whose customer's name or short code (with `codes`, also code)
 // contains `key`, read through the ledger's (partner, date) index; with `numbers`, also the rows
-// of other partners' sales and returns whose number contains it.
-struct LedgerSource {
-    QString sql;
-    QVariantList params;
-};
-
+// of other partners' sales and returns whose number contains it. The two parts never share a row.
 // `columns` names what the caller reads: a sum over a few columns should not carry whole rows.
+// `also` narrows both parts further.
 LedgerSource customerRows(const QString& key, const QString& from, const QString& toEnd, bool numbers,
-                          bool codes = false, const QString& columns = QStringLiteral("*")) {
+                          bool codes = false, const QString& columns = QStringLiteral("*"),
+                          const LedgerSource& also = {}) {
     QString match = QStringLiteral(
         "select kh_sn from jxc_khxx where instr(coalesce(kh_name,''),?)>0 or instr(coalesce(kh_jm,''),?)>0");
     QVariantList matchParams{key, key};
@@ -305,36 +334,55 @@ LedgerSource customerRows(const QString& key, const QString& from, const QString
     }
     LedgerSource s;
     s.sql = QStringLiteral("select %1 from jxc_goodslist where ghs_sn in (%2) and gl_kdrq>=? and gl_kdrq<=?")
-                .arg(columns, match);
+                .arg(columns, match) +
+            also.sql;
     s.params = matchParams;
     s.params << from << toEnd;
+    s.params += also.params;
     if (numbers && !key.isEmpty()) {
-        // The documents are found among the sales and returns, their rows through the number index.
-        s.sql +=
-            QStringLiteral(
-                " union all select %1 from jxc_goodslist where gl_djh in (select gl_djh from jxc_lsxsd where "
-                "instr(coalesce(gl_djh,''),?)>0 union select gl_djh from jxc_xsthd where "
-                "instr(coalesce(gl_djh,''),?)>0) and gl_kdrq>=? and gl_kdrq<=? and coalesce(ghs_sn,'') not in (%2)")
-                .arg(columns, match);
-        s.params << key << key << from << toEnd;
+        // The documents are found among the period's sales and returns, their rows through the
+        // number index.
+        const LedgerSource sales = periodDocuments("jxc_lsxsd", "ls_xsrq", key, from, toEnd);
+        const LedgerSource returns = periodDocuments("jxc_xsthd", "th_xsrq", key, from, toEnd);
+        s.sql += QStringLiteral(
+                     " union all select %1 from jxc_goodslist where gl_djh in (%2 union %3) and gl_kdrq>=? and "
+                     "gl_kdrq<=? and coalesce(ghs_sn,'') not in (%4)")
+                     .arg(columns, sales.sql, returns.sql, match) +
+                 also.sql;
+        s.params += sales.params;
+        s.params += returns.params;
+        s.params << from << toEnd;
         s.params += matchParams;
+        s.params += also.params;
     }
     return s;
 }
 
+// A list of whole ledger rows in entry order: `ids` selects their ids, which are walked in order
+// through the row id (no sort of whole rows); `joins` follow the ledger row in the order written.
+Statement ledgerLines(const QString& columns, const QString& joins, const LedgerSource& ids) {
+    return {QStringLiteral("select %1 from jxc_goodslist l%2 where l.id in (%3) order by l.id")
+                .arg(columns, joins, ids.sql),
+            ids.params};
+}
+
+Rows runStatement(const Statement& s) { return openSelect(s.sql, s.params); }
+
 }  // namespace
 
+Statement customerConsumptionStatement(const QString& key, const QString& from, const QString& toEnd) {
+    const LedgerSource ids = customerRows(key, from, toEnd, true, false, QStringLiteral("id"));
+    return {QStringLiteral(
+                "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,"
+                "g.g_jm,t.sl,t.zje from jxc_goods g join (select l.g_sn,sum(coalesce(l.gl_sl,0)) as sl,"
+                "sum(coalesce(l.gl_zje,0)) as zje from jxc_goodslist l cross join jxc_khxx k on k.kh_sn=l.ghs_sn "
+                "where l.id in (%1) and l.gl_flag in ('xs','xt') group by l.g_sn) t on t.g_sn=g.g_sn order by g.id")
+                .arg(ids.sql),
+            ids.params};
+}
+
 Rows customerConsumption(const QString& key, const QString& from, const QString& toEnd) {
-    const LedgerSource rows =
-        customerRows(key, from, toEnd, true, false, QStringLiteral("g_sn,gl_sl,gl_zje,gl_flag,ghs_sn"));
-    return openSelect(
-        QStringLiteral(
-            "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
-            "t.sl,t.zje from jxc_goods g join (select l.g_sn,sum(coalesce(l.gl_sl,0)) as sl,"
-            "sum(coalesce(l.gl_zje,0)) as zje from (%1) l join jxc_khxx k on k.kh_sn=l.ghs_sn "
-            "where l.gl_flag in ('xs','xt') group by l.g_sn) t on t.g_sn=g.g_sn order by g.id")
-            .arg(rows.sql),
-        rows.params);
+    return runStatement(customerConsumptionStatement(key, from, toEnd));
 }
 
 Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd) {
@@ -346,28 +394,35 @@ Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QS
         {goodsSn, from, toEnd, key, key, key});
 }
 
+Statement customerSaleLinesStatement(const QString& key, const QString& from, const QString& toEnd) {
+    return ledgerLines(QStringLiteral("l.*,coalesce(l.gl_lr,0) as lr,case when coalesce(l.gl_zje,0)=0 then 0 else "
+                                      "round(coalesce(l.gl_lr,0)*100.0/l.gl_zje,2) end as lrl,coalesce(h.gl_djh2,'') "
+                                      "as gl_djh2,coalesce(h.ls_note,'') as ls_note"),
+                       QStringLiteral(" cross join jxc_goods g on g.g_sn=l.g_sn cross join jxc_lsxsd h on "
+                                      "h.gl_djh=l.gl_djh"),
+                       customerRows(key, from, toEnd, true, false, QStringLiteral("id")));
+}
+
 Rows customerSaleLines(const QString& key, const QString& from, const QString& toEnd) {
-    const LedgerSource rows = customerRows(key, from, toEnd, true);
-    return openSelect(
-        QStringLiteral("select l.*,coalesce(l.gl_lr,0) as lr,case when coalesce(l.gl_zje,0)=0 then 0 else "
-                       "round(coalesce(l.gl_lr,0)*100.0/l.gl_zje,2) end as lrl,coalesce(h.gl_djh2,'') as gl_djh2,"
-                       "coalesce(h.ls_note,'') as ls_note from (%1) l join jxc_goods g on g.g_sn=l.g_sn "
-                       "join jxc_lsxsd h on h.gl_djh=l.gl_djh order by l.id")
-            .arg(rows.sql),
-        rows.params);
+    return runStatement(customerSaleLinesStatement(key, from, toEnd));
+}
+
+Statement customerReturnedGoodsStatement(const QString& key, const QString& from, const QString& toEnd) {
+    // The period's returns lead, through their date index (left to itself SQLite reads every
+    // return line in goods order to save the grouping's sort).
+    return {QStringLiteral(
+                "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,"
+                "g.g_jm,t.sl,t.zje from jxc_goods g join (select m.g_sn,-sum(coalesce(m.th_sl,0)) as sl,"
+                "-sum(coalesce(m.th_zje,0)) as zje from jxc_xsthd h cross join jxc_xsthsp m on m.gl_djh=h.gl_djh "
+                "join jxc_khxx k on k.kh_sn=h.kh_sn where h.th_xsrq>=? and h.th_xsrq<=? and "
+                "(instr(coalesce(h.gl_djh,''),?)>0 or instr(coalesce(k.kh_name,''),?)>0 or "
+                "instr(coalesce(k.kh_jm,''),?)>0 or instr(coalesce(k.kh_sn,''),?)>0) group by m.g_sn) t "
+                "on t.g_sn=g.g_sn order by g.id"),
+            {from, toEnd, key, key, key, key}};
 }
 
 Rows customerReturnedGoods(const QString& key, const QString& from, const QString& toEnd) {
-    return openSelect(
-        QStringLiteral(
-            "select g.g_sn,g.g_name,g.dw_name,coalesce(g.g_kc,0) as g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,g.g_jm,"
-            "t.sl,t.zje from jxc_goods g join (select m.g_sn,-sum(coalesce(m.th_sl,0)) as sl,"
-            "-sum(coalesce(m.th_zje,0)) as zje from jxc_xsthsp m join jxc_xsthd h on h.gl_djh=m.gl_djh "
-            "join jxc_khxx k on k.kh_sn=h.kh_sn where h.th_xsrq>=? and h.th_xsrq<=? and "
-            "(instr(coalesce(h.gl_djh,''),?)>0 or instr(coalesce(k.kh_name,''),?)>0 or "
-            "instr(coalesce(k.kh_jm,''),?)>0 or instr(coalesce(k.kh_sn,''),?)>0) group by m.g_sn) t "
-            "on t.g_sn=g.g_sn order by g.id"),
-        {from, toEnd, key, key, key, key});
+    return runStatement(customerReturnedGoodsStatement(key, from, toEnd));
 }
 
 Rows customerGoodsReturns(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd) {
@@ -378,24 +433,35 @@ Rows customerGoodsReturns(const QString& key, const QString& goodsSn, const QStr
                       {goodsSn, from, toEnd, key, key, key});
 }
 
+Statement customerReturnLinesStatement(const QString& key, const QString& from, const QString& toEnd) {
+    // Only rows of the period's returns can join one: the customers' sale rows are passed over
+    // through the few return numbers instead of looking each up among all returns.
+    const LedgerSource returns = periodDocuments("jxc_xsthd", "th_xsrq", QString(), from, toEnd);
+    const LedgerSource rows = customerRows(key, from, toEnd, true, true, QStringLiteral("*"),
+                                           {QStringLiteral(" and gl_djh in (%1)").arg(returns.sql), returns.params});
+    return {QStringLiteral("select l.*,coalesce(h.th_note,'') as th_note,k.kh_jm from (%1) l join jxc_xsthd h "
+                           "on h.gl_djh=l.gl_djh join jxc_khxx k on k.kh_sn=l.ghs_sn order by l.id")
+                .arg(rows.sql),
+            rows.params};
+}
+
 Rows customerReturnLines(const QString& key, const QString& from, const QString& toEnd) {
-    const LedgerSource rows = customerRows(key, from, toEnd, true, true);
-    return openSelect(
-        QStringLiteral("select l.*,coalesce(h.th_note,'') as th_note,k.kh_jm from (%1) l join jxc_xsthd h "
-                       "on h.gl_djh=l.gl_djh join jxc_khxx k on k.kh_sn=l.ghs_sn order by l.id")
-            .arg(rows.sql),
-        rows.params);
+    return runStatement(customerReturnLinesStatement(key, from, toEnd));
+}
+
+Statement customerMonthlySalesStatement(const QString& key, const QString& from, const QString& toEnd) {
+    const LedgerSource rows =
+        customerRows(key, from, toEnd, false, false, QStringLiteral("gl_kdrq,gl_sl,gl_zje,gl_lr,gl_flag,ghs_sn"));
+    return {QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
+                           "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from (%1) l "
+                           "join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag='xs' "
+                           "group by substr(l.gl_kdrq,1,7) order by kdrq desc")
+                .arg(rows.sql),
+            rows.params};
 }
 
 Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd) {
-    const LedgerSource rows =
-        customerRows(key, from, toEnd, false, false, QStringLiteral("gl_kdrq,gl_sl,gl_zje,gl_lr,gl_flag,ghs_sn"));
-    return openSelect(QStringLiteral("select substr(l.gl_kdrq,1,7) as kdrq,sum(coalesce(l.gl_sl,0)) as xssl,"
-                                     "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from (%1) l "
-                                     "join jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag='xs' "
-                                     "group by substr(l.gl_kdrq,1,7) order by kdrq desc")
-                          .arg(rows.sql),
-                      rows.params);
+    return runStatement(customerMonthlySalesStatement(key, from, toEnd));
 }
 
 Rows customerAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
@@ -475,24 +541,32 @@ QString olderThan(int days) { return Clock::dateText(Clock::today().addDays(-qMa
 
 }  // namespace
 
-Rows customerGroupTotals(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
-    return openSelect(
+Statement customerGroupTotalsStatement(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
+    return {
         QStringLiteral("select case when %1='' then ? else %1 end as khtype,sum(coalesce(l.gl_sl,0)) as xssl,"
                        "sum(coalesce(l.gl_zje,0)) as xsje,sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join "
                        "jxc_khxx k on k.kh_sn=l.ghs_sn where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and "
                        "l.gl_kdrq<=? and %1 is not null and instr(%1,?)>0 group by %1 order by %1")
             .arg(groupColumn(byRegion)),
-        {noGroup(byRegion), from, toEnd, group});
+        {noGroup(byRegion), from, toEnd, group}};
+}
+
+Rows customerGroupTotals(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
+    return runStatement(customerGroupTotalsStatement(byRegion, group, from, toEnd));
+}
+
+Statement customerGroupBreakdownStatement(bool byRegion, const QString& group, const QString& from,
+                                          const QString& toEnd) {
+    return {QStringLiteral("select k.kh_name,sum(coalesce(l.gl_sl,0)) as xssl,sum(coalesce(l.gl_zje,0)) as xsje,"
+                           "sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
+                           "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and %1=? "
+                           "group by k.kh_name order by k.kh_name")
+                .arg(groupColumn(byRegion)),
+            {from, toEnd, group == noGroup(byRegion) ? QString(QLatin1String("")) : group}};
 }
 
 Rows customerGroupBreakdown(bool byRegion, const QString& group, const QString& from, const QString& toEnd) {
-    return openSelect(
-        QStringLiteral("select k.kh_name,sum(coalesce(l.gl_sl,0)) as xssl,sum(coalesce(l.gl_zje,0)) as xsje,"
-                       "sum(coalesce(l.gl_lr,0)) as xslr from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn "
-                       "where l.gl_flag in ('xs','xt') and l.gl_kdrq>=? and l.gl_kdrq<=? and %1=? "
-                       "group by k.kh_name order by k.kh_name")
-            .arg(groupColumn(byRegion)),
-        {from, toEnd, group == noGroup(byRegion) ? QString(QLatin1String("")) : group});
+    return runStatement(customerGroupBreakdownStatement(byRegion, group, from, toEnd));
 }
 
 Rows customerGroupNames(bool byRegion) {

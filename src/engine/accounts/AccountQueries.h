@@ -101,6 +101,21 @@ Rows customerReturnLines(const QString& key, const QString& from, const QString&
 // xssl, xsje, xslr, newest month first.
 Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd);
 
+// The statements of the customer pages (the lists above and the group totals below) with their
+// parameters, as the pages run them; a bench times them bare beside the pages.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+Statement customerConsumptionStatement(const QString& key, const QString& from, const QString& toEnd);
+Statement customerSaleLinesStatement(const QString& key, const QString& from, const QString& toEnd);
+Statement customerReturnedGoodsStatement(const QString& key, const QString& from, const QString& toEnd);
+Statement customerReturnLinesStatement(const QString& key, const QString& from, const QString& toEnd);
+Statement customerMonthlySalesStatement(const QString& key, const QString& from, const QString& toEnd);
+Statement customerGroupTotalsStatement(bool byRegion, const QString& group, const QString& from, const QString& toEnd);
+Statement customerGroupBreakdownStatement(bool byRegion, const QString& group, const QString& from,
+                                          const QString& toEnd);
+
 // One line per customer whose name or short code contains `key` (disabled ones too) for a period:
 // kh_sn, kh_name, kh_jm, xsje (sales due), thje (returns, negative), hjje, ysje, ssje (received
 // with them and by vouchers), qkje. A part with no rows counts 0. `owingOnly`: qkje > 0 only.
