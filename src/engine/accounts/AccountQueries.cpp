@@ -135,9 +135,9 @@ Rows documentPayments(const AccountSide& s, const QString& number) {
         c(s.docNumber) + QStringLiteral("=? and abs(coalesce(x.xj_je,0))>=0.00005") +
         // Vouchers made for this document: the money they paid, or without money what they took
         // (from the advance).
-        QStringLiteral(" union all ") + voucherRow(journal, vouchers) + QStringLiteral(" join jxc_xjyh x on x.gl_djh=v.") +
-        c(s.voucherNumber) + partner + QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("<>0") +
-        QStringLiteral(" union all ") +
+        QStringLiteral(" union all ") + voucherRow(journal, vouchers) +
+        QStringLiteral(" join jxc_xjyh x on x.gl_djh=v.") + c(s.voucherNumber) + partner +
+        QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("<>0") + QStringLiteral(" union all ") +
         voucherRow(QStringLiteral("-coalesce(v.") + c(s.voucherAdvance) + QStringLiteral(",0)"), vouchers) + partner +
         QStringLiteral(" where v.gl_djh=? and ") + cash + QStringLiteral("=0") +
         // Vouchers spread over the partner's documents: what they applied to this one. The document's
@@ -147,8 +147,7 @@ Rows documentPayments(const AccountSide& s, const QString& number) {
         voucherRow(QStringLiteral("coalesce(m.fk_je,0)"), QStringLiteral("jxc_fkmx m cross join ") + vouchers +
                                                               QStringLiteral(" on v.") + c(s.voucherNumber) +
                                                               QStringLiteral("=m.fk_sn")) +
-        partner +
-        QStringLiteral(" where m.gl_djh=? and coalesce(v.gl_djh,'')<>m.gl_djh order by djh");
+        partner + QStringLiteral(" where m.gl_djh=? and coalesce(v.gl_djh,'')<>m.gl_djh order by djh");
     return openSelect(sql, {sup ? QStringLiteral("采购开单付款") : QStringLiteral("销售开单收款"),
                             sup ? QStringLiteral("采购开单时的实付款") : QStringLiteral("销售开单时的实收款"), number,
                             number, number, number});
@@ -160,11 +159,12 @@ Rows openDocumentRows(const AccountSide& s, const QString& partnerSn) {
     return openSelect(
         QStringLiteral(
             "select * from (select %1 as djh,coalesce(%2,0) as yfje,coalesce(%3,0) as sfje,coalesce(%4,0) as yhje,"
-            "round(coalesce(%2,0)-coalesce(%3,0),4) as wfje,coalesce(%5,'') as dnote from %6 where %7=? "
+            "round((coalesce(%2,0)-coalesce(%3,0))*10000)/10000.0 as wfje,coalesce(%5,'') as dnote from %6 where %7=? "
             "union all select gl_djh,coalesce(th_yfje,0),coalesce(th_sfje,0),0,"
-            "round(coalesce(th_yfje,0)-coalesce(th_sfje,0),4),coalesce(th_note,'') from %8 where %7=? "
+            "round((coalesce(th_yfje,0)-coalesce(th_sfje,0))*10000)/10000.0,coalesce(th_note,'') from %8 where %7=? "
             "union all select %9,case when coalesce(%10,0)<0 then -%10 else 0 end,"
-            "case when coalesce(%10,0)>0 then %10 else 0 end,0,round(-coalesce(%10,0),4),coalesce(%11,'') "
+            "case when coalesce(%10,0)>0 then %10 else 0 "
+            "end,0,round((-coalesce(%10,0))*10000)/10000.0,coalesce(%11,'') "
             "from %12 where %7=?) where abs(wfje)>=0.00005 order by djh")
             .arg(c(s.docNumber), c(s.docDue), c(s.docPaid), c(s.docDiscount), c(s.docNote), c(s.docHeader),
                  c(s.partnerCode), c(s.returnHeader), c(s.voucherNumber))
@@ -216,7 +216,7 @@ Rows supplierSupplyLines(const QString& key, const QString& from, const QString&
 Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QString& from, const QString& toEnd) {
     return openSelect(
         QStringLiteral(
-            "select t.*,case when t.xsje=0 then 0 else round(t.xslr*100.0/t.xsje,2) end as lrl from ("
+            "select t.*,case when t.xsje=0 then 0 else round((t.xslr*100.0/t.xsje)*100)/100.0 end as lrl from ("
             "select l.g_sn,max(l.g_name) as gname,max(l.dw_name) as dwname,max(l.gg_name) as ggname,"
             "max(l.color_name) as colorname,max(coalesce(g.g_sccs,'')) as gsccs,max(coalesce(g.g_bz,'')) as gbz,"
             "max(coalesce(g.g_kc,0)) as gkc,max(p.ghs_name) as ghsname,max(p.ghs_jm) as ghsjm,"
@@ -395,12 +395,13 @@ Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QS
 }
 
 Statement customerSaleLinesStatement(const QString& key, const QString& from, const QString& toEnd) {
-    return ledgerLines(QStringLiteral("l.*,coalesce(l.gl_lr,0) as lr,case when coalesce(l.gl_zje,0)=0 then 0 else "
-                                      "round(coalesce(l.gl_lr,0)*100.0/l.gl_zje,2) end as lrl,coalesce(h.gl_djh2,'') "
-                                      "as gl_djh2,coalesce(h.ls_note,'') as ls_note"),
-                       QStringLiteral(" cross join jxc_goods g on g.g_sn=l.g_sn cross join jxc_lsxsd h on "
-                                      "h.gl_djh=l.gl_djh"),
-                       customerRows(key, from, toEnd, true, false, QStringLiteral("id")));
+    return ledgerLines(
+        QStringLiteral("l.*,coalesce(l.gl_lr,0) as lr,case when coalesce(l.gl_zje,0)=0 then 0 else "
+                       "round((coalesce(l.gl_lr,0)*100.0/l.gl_zje)*100)/100.0 end as lrl,coalesce(h.gl_djh2,'') "
+                       "as gl_djh2,coalesce(h.ls_note,'') as ls_note"),
+        QStringLiteral(" cross join jxc_goods g on g.g_sn=l.g_sn cross join jxc_lsxsd h on "
+                       "h.gl_djh=l.gl_djh"),
+        customerRows(key, from, toEnd, true, false, QStringLiteral("id")));
 }
 
 Rows customerSaleLines(const QString& key, const QString& from, const QString& toEnd) {
