@@ -144,7 +144,7 @@ Query findStockOf(const FindFilter& f, const QString& columns) {
     QString sql =
         QStringLiteral(
             "select %4 from (select g.*,k.kcsl,k.xssl,"
-            "case when abs(k.kcsl)>%1 then round(cast(1.0*k.zje/k.kcsl+0.0005 as numeric),2) else 0 end as cbjj "
+            "case when abs(k.kcsl)>%1 then round((1.0*k.zje/k.kcsl+0.0005)*100)/100.0 else 0 end as cbjj "
             "from (%2) k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>? and g.ghs_sn%3%5) t")
             .arg(kTolerance, source, kLike, columns, outer);
     // The comparison comes from a fixed list; anything else is no condition.
