@@ -321,7 +321,8 @@ void SalesQueryWindow::runSearch(const DocFilter& f) {
         if (cxGrid4->rowCount() > 0) cxGrid4->setCurrentRow(0);
         setGoodsList();
     } else if (view == 2) {
-        cxGrid5->setRows(salesquery::saleLedgerRows(f));
+        // Paged: a year's ledger rows would be read whole at every search.
+        cxGrid5->setPaged(salesquery::saleLedgerPaged(f));
     } else {
         chartRows_ = salesquery::dailySales(f);
         tTjtKey->clear();

@@ -43,6 +43,9 @@ Rows saleHeaders(const DocFilter& f);
 Rows soldGoodsTotals(const DocFilter& f);
 // The sales rows of the goods ledger with lr, lrl and the sale's gl_djh2.
 Rows saleLedgerRows(const DocFilter& f);
+// The same rows paged by their id (see Grid::setPaged): the index holds id and the footer's
+// gl_sl, gl_zje and lr; a page every field of saleLedgerRows.
+PagedRows saleLedgerPaged(const DocFilter& f);
 // xssl, xsje, xslr per day of the sales matching the plain key.
 Rows dailySales(const DocFilter& f);
 // The same for one goods, from `from` to `to` (yyyy-MM-dd, whole days as stored).
