@@ -5,7 +5,9 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "datalayer/ExcelReader.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/sales/SalesQueries.h"
 #include "sales/CustomerReturnGoodsPicker.h"
 #include "sales/CustomerReturnLines.h"
 #include "sales/CustomerReturnWindow.h"
@@ -67,12 +69,12 @@ protected:
         double price, quantity;
     };
     void sell(const QString& number, const QString& date, const QVector<Line>& lines, double received,
-              const QString& mode) {
+              const QString& mode, const QString& warehouse = QString()) {
         DocumentDraft draft = test::draftNumbered(number);
         for (const Line& l : lines) draft.add(test::draftLine(l.goods, l.price, l.quantity));
         SaleHeader s;
         s.customerSn = shop.customer;
-        s.warehouseSn = shop.mainWarehouse;
+        s.warehouseSn = warehouse.isEmpty() ? shop.mainWarehouse : warehouse;
         s.staffSn = shop.staff;
         s.date = date;
         s.received = received;
@@ -455,6 +457,97 @@ TEST_F(ReturnWindows, TheSalesQueryShowsDocumentsGoodsProfitAndADailyChart) {
     EXPECT_EQ(Report::shownLog()[0].variables.value("khName"), "远航网吧");
     EXPECT_EQ(Report::shownLog()[0].variables.value("yf"), "伍佰捌拾元整");
     EXPECT_TRUE(Report::shownLog()[0].text.contains("金士顿内存"));
+}
+
+// The 明细表 is paged by ledger row id: it opens on the narrow index and reads the rest a page at a
+// time, yet shows, sums, exports and prints exactly what the whole-row statement gives.
+TEST_F(ReturnWindows, TheLedgerRowsViewIsPagedAndShowsWhatTheWholeRowsStatementGives) {
+    // Three more sales of 60 lines (more than a page of rows), one from the parts warehouse.
+    test::putStock(shop.goodsCase, shop.mainWarehouse, 500, 80);
+    for (const QString& goods : {shop.goodsMemory, shop.goodsMouse, shop.goodsCase})
+        test::putStock(goods, shop.partsWarehouse, 500, 40);
+    const QStringList numbers{"XS260515010001", "XS260515010002", "XS260516010001"};
+    for (int s = 0; s < numbers.size(); ++s) {
+        QVector<Line> lines;
+        double total = 0;
+        for (int i = 0; i < 60; ++i) {
+            const QString goods = i % 3 == 0 ? shop.goodsMemory : i % 3 == 1 ? shop.goodsMouse : shop.goodsCase;
+            const double price = 30 + (i * 7 + s) % 50 + 0.25, quantity = 1 + i % 3;
+            lines << Line{goods, price, quantity};
+            total += price * quantity;
+        }
+        sell(numbers[s], s < 2 ? "2026-05-15" : "2026-05-16", lines, total, "",
+             s == 2 ? shop.partsWarehouse : shop.mainWarehouse);
+    }
+
+    SalesQueryWindow* q = openQuery();
+    Grid* g = q->cxGrid5;
+    Grid whole;  // the same columns filled with every field of every row
+    whole.setColumns(g->model()->columns());
+    int exports = 0;
+    auto expectSameAsWhole = [&](const DocFilter& f, int expectedRows) {
+        SCOPED_TRACE(QString("key '%1'").arg(f.key).toStdString());
+        ASSERT_TRUE(g->model()->isPaged());
+        // Opening read the key and the footer's fields only.
+        EXPECT_EQ(g->model()->fieldNames(), (QStringList{"id", "gl_sl", "gl_zje", "lr"}));
+        const Rows rows = salesquery::saleLedgerRows(f);
+        whole.setRows(rows);
+        ASSERT_EQ(g->rowCount(), expectedRows);
+        ASSERT_EQ(rows.count(), expectedRows);
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const QString field = g->model()->columns()[c].field;
+            EXPECT_EQ(g->footerText(field), whole.footerText(field)) << field.toStdString();
+        }
+        for (int r = 0; r < rows.count(); ++r)
+            for (const QString& field : rows.columns())
+                ASSERT_EQ(g->text(r, field), rows.text(r, field)) << "row " << r << " " << field.toStdString();
+        const QString pagedPath = home() + QString("/paged%1.xlsx").arg(exports);
+        const QString wholePath = home() + QString("/whole%1.xlsx").arg(exports++);
+        dialogs->answer(pagedPath);
+        q->btn_Export->click();
+        ASSERT_TRUE(whole.exportToExcel(wholePath));
+        ExcelReader paged, all;
+        ASSERT_TRUE(paged.open(pagedPath));
+        ASSERT_TRUE(all.open(wholePath));
+        EXPECT_EQ(paged.rowCount(0), expectedRows + 2);  // captions and footer
+        EXPECT_EQ(paged.rows(0), all.rows(0));
+        EXPECT_EQ(g->listHtml("商品销售明细表"), whole.listHtml("商品销售明细表"));
+    };
+
+    q->rMxb->setChecked(true);
+    // The fixture's sales: 3 lines and the discount's row; 3 x 60 lines.
+    expectSameAsWhole(q->plainFilter(), 184);
+    EXPECT_EQ(g->footerText("gl_kdrq"), "记录数：184");
+
+    // A row on the second page opens its own document.
+    const int row = 150;
+    g->setCurrentRow(row);
+    Report::shownLog().clear();
+    ASSERT_TRUE(q->viewDocument());
+    const auto& shown = Report::shownLog().last().variables;
+    EXPECT_EQ(shown.value("jhDate"), g->text(row, "gl_kdrq"));
+    EXPECT_EQ(shown.value("ckName"), whole.text(row, "ck_name"));
+    EXPECT_EQ(shown.value("khName"), "远航网吧");
+    EXPECT_TRUE(Report::shownLog().last().text.contains("罗技鼠标"));
+
+    // The search text narrows the rows over the same fields: the number, the customer's name.
+    q->tchkKey->setText("XS260515");
+    q->search();
+    expectSameAsWhole(q->plainFilter(), 120);
+    q->tchkKey->setText("远航");
+    q->search();
+    expectSameAsWhole(q->plainFilter(), 184);
+    q->tchkKey->setText("没有的客户");
+    q->search();
+    expectSameAsWhole(q->plainFilter(), 0);
+
+    // The advanced search: one warehouse.
+    DocFilter f = q->plainFilter();
+    f.key.clear();
+    f.advanced = true;
+    f.warehouseSn = shop.partsWarehouse;
+    q->runSearch(f);
+    expectSameAsWhole(f, 60);
 }
 
 TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsATypedReturn) {
