@@ -1,12 +1,15 @@
 // The sales document query over a database of 1,000,000 ledger rows (250,000 sales of 4 lines over
 // a year): the document list and the ledger rows with profit for one day and for one month, with
 // the plan of the document list's statement. Each figure is printed beside its floor: the window's
-// own statement run on SQLite's interface, every cell read.
+// own statement run on SQLite's interface, every cell read. The ledger rows are paged: their open is
+// also printed beside the index statement it runs, with the whole-row open it replaced and the
+// reading of every row (as an export does) beside the whole statement.
 #include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
-#include "sales/SalesWindows.h"
+#include "engine/sales/SalesQueries.h"
 #include "sales/SalesQueryWindow.h"
+#include "sales/SalesWindows.h"
 #include "ui/Grid.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
@@ -105,6 +108,12 @@ const char* kLedger =
     "a.gl_djh=c.gl_djh where 1=1 and a.gl_kdrq>=? and a.gl_kdrq<=? and (lower(a.gl_djh) like lower(?) escape '\\' "
     "or lower(a.ghs_name) like lower(?) escape '\\') order by +a.id";
 
+// The paged ledger rows' index.
+const char* kLedgerIndex =
+    "select a.id,a.gl_sl,a.gl_zje,a.gl_zje-a.gl_sl*b.g_jj as lr from jxc_goodslist a join jxc_goods b on "
+    "a.g_sn=b.g_sn join jxc_lsxsd c on a.gl_djh=c.gl_djh where 1=1 and a.gl_kdrq>=? and a.gl_kdrq<=? and "
+    "(lower(a.gl_djh) like lower(?) escape '\\' or lower(a.ghs_name) like lower(?) escape '\\') order by +a.id";
+
 std::function<int()> raw(const char* sql, const QDate& from, const QDate& to, int likes) {
     std::vector<std::string> p{from.toString("yyyy-MM-dd").toStdString(), to.toString("yyyy-MM-dd").toStdString() + " 23:59:59"};
     for (int i = 0; i < likes; ++i) p.push_back("%%");
@@ -135,6 +144,13 @@ int main(int argc, char** argv) {
         {"2026-06-15", "2026-06-15 23:59:59", "%%", "%%", "%%"});
     for (int i = 0; i < plan.count(); ++i) std::printf("  plan: %s\n", qPrintable(plan.text(i, "detail")));
 
+    // A page of the paged ledger rows: read by id.
+    const Rows pagePlan = openSelect(
+        "explain query plan select a.*,a.gl_zje-a.gl_sl*b.g_jj as lr,c.gl_djh2 from jxc_goodslist a join jxc_goods b "
+        "on a.g_sn=b.g_sn join jxc_lsxsd c on a.gl_djh=c.gl_djh where 1=1 and a.id in (?,?,?)",
+        {1, 2, 3});
+    for (int i = 0; i < pagePlan.count(); ++i) std::printf("  page plan: %s\n", qPrintable(pagePlan.text(i, "detail")));
+
     WindowRegistry::showModal("TF_Xsdjcx");
     auto* w = WindowRegistry::windowAs<SalesQueryWindow>("TF_Xsdjcx");
     const QDate day(2026, 6, 15);
@@ -149,5 +165,31 @@ int main(int argc, char** argv) {
                    raw(kLedger, day, day, 2));
     bench::compare("sales ledger rows, one month", searching(w, w->cxGrid5, monthStart, monthEnd), "its statement",
                    raw(kLedger, monthStart, monthEnd, 2));
+    bench::compare("sales ledger rows paged, one month", searching(w, w->cxGrid5, monthStart, monthEnd),
+                   "its index statement", raw(kLedgerIndex, monthStart, monthEnd, 2));
+    // Every cell of every row as the grid shows it: the pages an export or a print reads.
+    Grid* g = w->cxGrid5;
+    bench::compare(
+        "sales ledger rows paged, one month, every row read",
+        [=] {
+            searching(w, g, monthStart, monthEnd)();
+            size_t chars = 0;
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->model()->columnCount(); ++c)
+                    chars += size_t(g->model()->displayText(r, c).size());
+            return chars > 0 ? g->rowCount() : 0;
+        },
+        "its statement", raw(kLedger, monthStart, monthEnd, 2));
+    // Before paging: the month's whole rows into the same grid.
+    DocFilter month = w->plainFilter();
+    month.from = monthStart;
+    month.to = monthEnd;
+    bench::compare(
+        "sales ledger rows read whole (before paging), one month",
+        [=] {
+            g->setRows(salesquery::saleLedgerRows(month));
+            return g->rowCount();
+        },
+        "its statement", raw(kLedger, monthStart, monthEnd, 2));
     return 0;
 }

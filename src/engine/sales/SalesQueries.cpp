@@ -123,18 +123,20 @@ namespace {
 // The sales ledger rows' statement: `columns` over the rows with their goods and sale, the
 // filter's rows, or those of `ids` (a page of the paged list). One statement for the whole rows,
 // the paged list's index and its pages, so they keep to the same rows.
-// 100.0: whole amounts and prices would divide as integers.
 const QString kLedgerProfit = QStringLiteral("a.gl_zje-a.gl_sl*b.g_jj");
-const QString kLedgerColumns = QStringLiteral("a.*,%1 as lr,case when a.gl_zje<>0 then (%1)*100.0/a.gl_zje else 0 "
-                                              "end as lrl,c.gl_djh2")
+// 100.0: whole amounts and prices would divide as integers.
+const QString kLedgerColumns = QStringLiteral(
+                                   "a.*,%1 as lr,case when a.gl_zje<>0 then (%1)*100.0/a.gl_zje else 0 "
+                                   "end as lrl,c.gl_djh2")
                                    .arg(kLedgerProfit);
 // The index: the key and the footer's sums.
 const QString kLedgerIndexColumns = QStringLiteral("a.id,a.gl_sl,a.gl_zje,%1 as lr").arg(kLedgerProfit);
 
 QString ledgerSql(const QString& columns) {
     return QStringLiteral("select ") + columns +
-           QStringLiteral(" from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_lsxsd c on "
-                          "a.gl_djh=c.gl_djh where 1=1");
+           QStringLiteral(
+               " from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join jxc_lsxsd c on "
+               "a.gl_djh=c.gl_djh where 1=1");
 }
 
 Rows ledgerRows(const QString& columns, const DocFilter& f) {
@@ -156,9 +158,8 @@ PagedRows saleLedgerPaged(const DocFilter& f) {
                 QString marks = QStringLiteral("?,").repeated(ids.size());
                 marks.chop(1);
                 for (const QString& id : ids) params << id.toLongLong();
-                return openSelect(ledgerSql(kLedgerColumns) + QStringLiteral(" and a.id in (") + marks +
-                                      QLatin1Char(')'),
-                                  params);
+                return openSelect(
+                    ledgerSql(kLedgerColumns) + QStringLiteral(" and a.id in (") + marks + QLatin1Char(')'), params);
             }};
 }
 
