@@ -164,13 +164,24 @@ void GridModel::resetPages() {
     pageFieldIndex_.clear();
     pageBit_.clear();
     pageRows_ = 0;
+    pageRun_ = 100;
+    nextPageRow_ = -1;
 }
 
 void GridModel::fetchPage(int row) const {
-    // The page of shown rows around `row`, less the rows already read.
+    // The page of shown rows around `row`, less the rows already read. A reader going through the
+    // rows in turn (export, print, scrolling on) gets pages twice as long each time, so a whole
+    // list is read in a few statements and not 100 rows a statement.
     const int pageRows = 100;
-    const int first = row - row % pageRows;
-    const int last = std::min(rowCount(), first + pageRows);
+    int first = row - row % pageRows;
+    if (row == nextPageRow_ && row > 0) {
+        pageRun_ = std::min(pageRun_ * 2, 6400);
+        first = row;
+    } else {
+        pageRun_ = pageRows;
+    }
+    const int last = std::min(rowCount(), first + pageRun_);
+    nextPageRow_ = last;
     const int key = fieldIndex(keyField_);
     QHash<QString, QList<int>> sourceOf;
     QStringList keys;

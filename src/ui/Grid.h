@@ -205,6 +205,8 @@ private:
     mutable QHash<QString, int> pageFieldIndex_;
     mutable QVector<bool> pageBit_;
     mutable int pageRows_ = 0;
+    mutable int pageRun_ = 100;       // rows of the last page read
+    mutable int nextPageRow_ = -1;    // the row after it: asked next, the next page is longer
     mutable bool pageErrorShown_ = false;  // one error box per filling, not one per page
 };
 

@@ -243,7 +243,13 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
     // A row whose key has gone shows its index fields only; export reads every page.
     execSQL("delete from t_goods where g_sn='30000100'");
     const QString path = home() + "/paged.xlsx";
+    const int beforeExport = asked.size();
     ASSERT_TRUE(grid.exportToExcel(path));
+    // Read in turn, the rows come in pages twice as long each time: 100 were read already, then
+    // 100, then the last 54 rows in one page that could have held 200 (less the 10 the filter read).
+    ASSERT_EQ(asked.size(), beforeExport + 2);
+    EXPECT_EQ(asked.at(beforeExport).size(), 100);
+    EXPECT_EQ(asked.last().size(), 44);
     ExcelReader r;
     ASSERT_TRUE(r.open(path));
     EXPECT_EQ(r.rowCount(0), 256);
