@@ -66,6 +66,15 @@ void CellStore::appendUtf8(const char* text, qsizetype bytes) {
     push(Text, (quint64(start) << 32) | quint64(quint32(size)));
 }
 
+void CellStore::appendFrom(const CellStore& other, qsizetype cell) {
+    const Tag t = Tag(other.tags_[cell]);
+    const quint64 p = other.payload_[cell];
+    if (t == Text)
+        pushText(reinterpret_cast<const QChar*>(other.arena_.constData() + (p >> 32)), qsizetype(p & 0xFFFFFFFFu));
+    else if (t == Other) pushOther(other.others_[qsizetype(p)]);
+    else push(t, p);
+}
+
 void CellStore::append(const QVariant& v) {
     if (v.isNull() || !v.isValid()) {
         appendNull();

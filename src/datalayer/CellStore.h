@@ -22,6 +22,7 @@ public:
     void appendInt(qint64 v) { push(Int, quint64(v)); }
     void appendReal(double v);
     void appendUtf8(const char* text, qsizetype bytes);
+    void appendFrom(const CellStore& other, qsizetype cell);  // a cell of another store, as it is there
     QVariant value(qsizetype cell) const;  // null cells as an invalid QVariant
     double number(qsizetype cell) const;   // 0 for null or non-numeric text
     void appendText(qsizetype cell, QString& to) const;   // the cell as dbText, without a copy of text

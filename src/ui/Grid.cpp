@@ -222,7 +222,7 @@ void GridModel::fetchPage(int row) const {
     for (int r = 0; r < page.count(); ++r) {
         const QList<int> sources = sourceOf.take(dbText(page.value(r, pageKey)));
         for (int src : sources) {
-            for (int i = 0; i < n; ++i) pageCells_.append(page.value(r, i));
+            for (int i = 0; i < n; ++i) pageCells_.appendFrom(page.cells(), qsizetype(r) * n + i);
             pageSlot_[src] = pageRows_++;
         }
     }

@@ -115,6 +115,14 @@ TEST_F(DbAccess, RowsGiveBackExactlyWhatTheyHold) {
     EXPECT_FALSE(made.value(kinds.size(), 1).isValid());
     EXPECT_FALSE(made.value(0, 0).toString().isNull());
     EXPECT_FALSE(made.value(5, 0).toString().isNull());  // an empty text stays empty, not null
+    // A cell copied into another store (a grid's page) reads back as it was.
+    CellStore copied;
+    for (int r = 0; r < kinds.size(); ++r) copied.appendFrom(made.cells(), qsizetype(r) * 2);
+    for (int r = 0; r < kinds.size(); ++r) {
+        EXPECT_EQ(copied.value(r).typeId(), kinds[r].typeId()) << r;
+        EXPECT_EQ(copied.value(r).isNull(), kinds[r].isNull()) << r;
+        EXPECT_EQ(copied.value(r), kinds[r]) << r;
+    }
 
     // Read from the database: empty text is not null, null is a null text, long lists keep every cell.
     execSQL("insert into t_probe(name, amount) values('', null)");
