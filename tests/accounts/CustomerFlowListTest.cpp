@@ -82,7 +82,7 @@ public:
     }
 
     // The list `tab` shows for the shop's customer this month, opened as the user does.
-    AccountWindow* openList(AnalysisTab* AccountWindow::* tab) {
+    AccountWindow* openList(AnalysisTab* AccountWindow::*tab) {
         registerAccountsWindows();
         auto* w = test::openWindow<AccountWindow>("TF_WlzwKh");
         AnalysisTab* t = w->*tab;
@@ -127,7 +127,7 @@ public:
     }
 
     // A list's whole story: opened, filtered by the goods keyword, printed, a page lost, searched again.
-    void checkFlowList(AnalysisTab* AccountWindow::* tab, WholeRows rows, const char* headerTable,
+    void checkFlowList(AnalysisTab* AccountWindow::*tab, WholeRows rows, const char* headerTable,
                        const char* noteField) {
         AccountWindow* w = openList(tab);
         AnalysisTab* t = w->*tab;
@@ -220,9 +220,14 @@ TEST_F(CustomerFlowList, IndexAndPagesAreTheListsOwnRows) {
         PagedRows (*paged)(const QString&, const QString&, const QString&);
         QStringList index;
     };
-    const QList<Case> cases{
-        {"sales", &customerSaleLines, &customerSaleLinesPaged, {"id", "gl_sl", "gl_zje", "lr", "g_sn", "g_name", "g_jm"}},
-        {"returns", &customerReturnLines, &customerReturnLinesPaged, {"id", "gl_sl", "gl_zje", "g_sn", "g_name", "g_jm"}}};
+    const QList<Case> cases{{"sales",
+                             &customerSaleLines,
+                             &customerSaleLinesPaged,
+                             {"id", "gl_sl", "gl_zje", "lr", "g_sn", "g_name", "g_jm"}},
+                            {"returns",
+                             &customerReturnLines,
+                             &customerReturnLinesPaged,
+                             {"id", "gl_sl", "gl_zje", "g_sn", "g_name", "g_jm"}}};
     for (const Case& c : cases)
         for (const QString& key : {name, QString("XS2605"), QString("XT260520010001"), QString()}) {
             SCOPED_TRACE(std::string(c.what) + ", key " + key.toStdString());

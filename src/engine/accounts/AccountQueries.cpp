@@ -400,9 +400,10 @@ namespace {
 // gl_sl, gl_zje and lr and filters on the goods' code, name and short code, which its index carries.
 const char* kSaleLineProfit = "coalesce(l.gl_lr,0) as lr";
 QString saleLineColumns() {
-    return QStringLiteral("l.*,%1,case when coalesce(l.gl_zje,0)=0 then 0 else "
-                          "round((coalesce(l.gl_lr,0)*100.0/l.gl_zje)*100)/100.0 end as lrl,coalesce(h.gl_djh2,'') "
-                          "as gl_djh2,coalesce(h.ls_note,'') as ls_note")
+    return QStringLiteral(
+               "l.*,%1,case when coalesce(l.gl_zje,0)=0 then 0 else "
+               "round((coalesce(l.gl_lr,0)*100.0/l.gl_zje)*100)/100.0 end as lrl,coalesce(h.gl_djh2,'') "
+               "as gl_djh2,coalesce(h.ls_note,'') as ls_note")
         .arg(QLatin1String(kSaleLineProfit));
 }
 QString saleLineIndexColumns() {
@@ -507,8 +508,9 @@ Statement customerReturnLinesStatement(const QString& key, const QString& from, 
 }
 
 Statement customerReturnLinesIndexStatement(const QString& key, const QString& from, const QString& toEnd) {
-    return returnLines(kReturnLineIndexColumns,
-                       customerReturnRows(key, from, toEnd, QStringLiteral("id,gl_djh,ghs_sn,gl_sl,gl_zje,g_sn,g_name,g_jm")));
+    return returnLines(
+        kReturnLineIndexColumns,
+        customerReturnRows(key, from, toEnd, QStringLiteral("id,gl_djh,ghs_sn,gl_sl,gl_zje,g_sn,g_name,g_jm")));
 }
 
 Rows customerReturnLines(const QString& key, const QString& from, const QString& toEnd) {
@@ -516,13 +518,14 @@ Rows customerReturnLines(const QString& key, const QString& from, const QString&
 }
 
 PagedRows customerReturnLinesPaged(const QString& key, const QString& from, const QString& toEnd) {
-    return pagedById([=] { return customerReturnLinesIndexStatement(key, from, toEnd); },
-                     [](const QStringList& ids) {
-                         const LedgerSource page = pageIds(ids);
-                         return returnLines(kReturnLineColumns,
-                                            {QStringLiteral("select * from jxc_goodslist where id in (%1)").arg(page.sql),
-                                             page.params});
-                     });
+    return pagedById(
+        [=] { return customerReturnLinesIndexStatement(key, from, toEnd); },
+        [](const QStringList& ids) {
+            const LedgerSource page = pageIds(ids);
+            return returnLines(
+                kReturnLineColumns,
+                {QStringLiteral("select * from jxc_goodslist where id in (%1)").arg(page.sql), page.params});
+        });
 }
 
 Statement customerMonthlySalesStatement(const QString& key, const QString& from, const QString& toEnd) {
