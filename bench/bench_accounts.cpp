@@ -5,12 +5,15 @@
 // customer pages over 100,000 sales of one customer (1,000,000 more ledger rows): consumption,
 // flow lists, the monthly chart, returns and the consumption analysis for a month, a year and all
 // time, each beside its own statement run bare on SQLite's interface and, where there is one, the
-// raw SQL that reads the same rows. Prints the figures.
+// raw SQL that reads the same rows; the two flow lists also as the window opens them paged (index,
+// then the first screen), beside their index statement and the whole-row statement. Prints the figures.
 #include "BenchKit.h"
 #include "accounts/AccountWindows.h"
+#include "accounts/AnalysisTab.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "engine/accounts/AccountQueries.h"
+#include "ui/DateMenu.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
@@ -18,8 +21,11 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -179,6 +185,38 @@ void page(const char* what, const std::function<int()>& run, const acct::Stateme
     std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", rawName, r, rawRows, r > 0 ? d / r : 0.0);
 }
 
+// A flow list of a customer page opened paged in the window (its index, then the first screen of
+// rows read as the grid shows them) beside its index statement and the whole-row statement the
+// list showed before, each run bare on SQLite's interface.
+void pagedOpen(const char* what, AccountWindow* w, AnalysisTab* tab, const QString& key, const QDate& from,
+               const QDate& to, const acct::Statement& index, const acct::Statement& whole) {
+    // Entering the page shows this month's summary of the default customer: then the list as the
+    // user asks for it.
+    w->cxPage->setCurrentWidget(tab);
+    tab->partnerBox->setText(key);
+    tab->period->setRange(from, to);
+    tab->rLsb->setChecked(true);
+    Grid* list = tab->list;
+    const auto open = [&] {
+        tab->runSearch();
+        const int screen = std::min(list->rowCount(), 40);
+        for (int r = 0; r < screen; ++r)
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                bench::keptBytes += list->model()->displayText(r, c).size();
+        return list->rowCount();
+    };
+    int rows = 0, indexRows = 0, wholeRows = 0;
+    const double d = best(open, &rows);
+    const double i = best(bare(index), &indexRows);
+    const double o = best(bare(whole), &wholeRows);
+    std::printf("%-52s %8.1f ms, %7d rows%s%s\n", what, d, rows, list->model()->isPaged() ? "" : " (NOT PAGED)",
+                rows == wholeRows ? "" : " (NOT THE STATEMENT'S ROWS)");
+    std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", "its index statement on SQLite's interface", i, indexRows,
+                i > 0 ? d / i : 0.0);
+    std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", "the whole-row statement on SQLite's interface", o,
+                wholeRows, o > 0 ? d / o : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,6 +325,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < customerPlan.count(); ++i)
             std::printf("  plan: %s\n", qPrintable(customerPlan.text(i, "detail")));
     }
+    // The customer window, for the flow lists' paged opens.
+    WindowRegistry::showModal("TF_WlzwKh");
+    auto* kh = WindowRegistry::windowAs<AccountWindow>("TF_WlzwKh");
     for (const Period& p : periods) {
         const QString from = p.from.toString("yyyy-MM-dd"), to = p.to.toString("yyyy-MM-dd") + " 23:59:59";
         std::printf("-- customer pages, %s\n", p.name);
@@ -310,6 +351,9 @@ int main(int argc, char** argv) {
                            {from, to})
                     .count();
             });
+        pagedOpen("sales flow list, paged open in the window", kh, kh->cxTab2, key, p.from, p.to,
+                  acct::customerSaleLinesIndexStatement(key, from, to),
+                  acct::customerSaleLinesStatement(key, from, to));
         page(
             "monthly chart", [&] { return acct::customerMonthlySales(key, from, to).count(); },
             acct::customerMonthlySalesStatement(key, from, to));
@@ -326,6 +370,9 @@ int main(int argc, char** argv) {
                            {from, to})
                     .count();
             });
+        pagedOpen("returns flow list, paged open in the window", kh, kh->cxTab3, key, p.from, p.to,
+                  acct::customerReturnLinesIndexStatement(key, from, to),
+                  acct::customerReturnLinesStatement(key, from, to));
         page(
             "totals by customer type", [&] { return acct::customerGroupTotals(false, "", from, to).count(); },
             acct::customerGroupTotalsStatement(false, "", from, to));

@@ -229,7 +229,8 @@ void AccountWindow::searchConsumption() {
     PeriodBar* p = cxTab2->period;
     cxTab2->clearFilter();
     if (cxTab2->shownView() == RzPanel_Tjt) return drawMonthlyChart();
-    if (cxTab2->showsList()) return cxTab2->list->setRows(customerSaleLines(key, p->fromText(), p->toEndText()));
+    // The flow lists can hold every line the customer ever bought: shown paged.
+    if (cxTab2->showsList()) return cxTab2->list->setPaged(customerSaleLinesPaged(key, p->fromText(), p->toEndText()));
     cxTab2->summary->setRows(customerConsumption(key, p->fromText(), p->toEndText()));
     showGoodsDocuments();
 }
@@ -264,7 +265,8 @@ void AccountWindow::searchReturns() {
     const QString key = customerKey(cxTab3->partnerBox);
     PeriodBar* p = cxTab3->period;
     cxTab3->clearFilter();
-    if (cxTab3->showsList()) return cxTab3->list->setRows(customerReturnLines(key, p->fromText(), p->toEndText()));
+    if (cxTab3->showsList())
+        return cxTab3->list->setPaged(customerReturnLinesPaged(key, p->fromText(), p->toEndText()));
     cxTab3->summary->setRows(customerReturnedGoods(key, p->fromText(), p->toEndText()));
     showGoodsReturns();
 }

@@ -394,18 +394,61 @@ Rows customerGoodsDocuments(const QString& key, const QString& goodsSn, const QS
         {goodsSn, from, toEnd, key, key, key});
 }
 
+namespace {
+
+// The sales flow list: whole ledger rows with the sale's profit and header fields; its grid sums
+// gl_sl, gl_zje and lr and filters on the goods' code, name and short code, which its index carries.
+const char* kSaleLineProfit = "coalesce(l.gl_lr,0) as lr";
+QString saleLineColumns() {
+    return QStringLiteral(
+               "l.*,%1,case when coalesce(l.gl_zje,0)=0 then 0 else "
+               "round((coalesce(l.gl_lr,0)*100.0/l.gl_zje)*100)/100.0 end as lrl,coalesce(h.gl_djh2,'') "
+               "as gl_djh2,coalesce(h.ls_note,'') as ls_note")
+        .arg(QLatin1String(kSaleLineProfit));
+}
+QString saleLineIndexColumns() {
+    return QStringLiteral("l.id,l.gl_sl,l.gl_zje,%1,l.g_sn,l.g_name,l.g_jm").arg(QLatin1String(kSaleLineProfit));
+}
+const char* kSaleLineJoins = " cross join jxc_goods g on g.g_sn=l.g_sn cross join jxc_lsxsd h on h.gl_djh=l.gl_djh";
+
+// The ids of a page as a source of ledgerLines: bound numbers, never text put into the statement.
+LedgerSource pageIds(const QStringList& ids) {
+    LedgerSource s;
+    QString marks = QStringLiteral("?,").repeated(ids.size());
+    marks.chop(1);
+    s.sql = marks;
+    for (const QString& id : ids) s.params << id.toLongLong();
+    return s;
+}
+
+// A list paged by the ledger row id: `index` and `page` are the list's statement with the index's
+// columns and with a page of ids.
+PagedRows pagedById(std::function<Statement()> index, std::function<Statement(const QStringList&)> page) {
+    return {QStringLiteral("id"), [index] { return runStatement(index()); },
+            [page](const QStringList& ids) { return runStatement(page(ids)); }};
+}
+
+}  // namespace
+
 Statement customerSaleLinesStatement(const QString& key, const QString& from, const QString& toEnd) {
-    return ledgerLines(
-        QStringLiteral("l.*,coalesce(l.gl_lr,0) as lr,case when coalesce(l.gl_zje,0)=0 then 0 else "
-                       "round((coalesce(l.gl_lr,0)*100.0/l.gl_zje)*100)/100.0 end as lrl,coalesce(h.gl_djh2,'') "
-                       "as gl_djh2,coalesce(h.ls_note,'') as ls_note"),
-        QStringLiteral(" cross join jxc_goods g on g.g_sn=l.g_sn cross join jxc_lsxsd h on "
-                       "h.gl_djh=l.gl_djh"),
-        customerRows(key, from, toEnd, true, false, QStringLiteral("id")));
+    return ledgerLines(saleLineColumns(), QLatin1String(kSaleLineJoins),
+                       customerRows(key, from, toEnd, true, false, QStringLiteral("id")));
+}
+
+Statement customerSaleLinesIndexStatement(const QString& key, const QString& from, const QString& toEnd) {
+    return ledgerLines(saleLineIndexColumns(), QLatin1String(kSaleLineJoins),
+                       customerRows(key, from, toEnd, true, false, QStringLiteral("id")));
 }
 
 Rows customerSaleLines(const QString& key, const QString& from, const QString& toEnd) {
     return runStatement(customerSaleLinesStatement(key, from, toEnd));
+}
+
+PagedRows customerSaleLinesPaged(const QString& key, const QString& from, const QString& toEnd) {
+    return pagedById([=] { return customerSaleLinesIndexStatement(key, from, toEnd); },
+                     [](const QStringList& ids) {
+                         return ledgerLines(saleLineColumns(), QLatin1String(kSaleLineJoins), pageIds(ids));
+                     });
 }
 
 Statement customerReturnedGoodsStatement(const QString& key, const QString& from, const QString& toEnd) {
@@ -434,20 +477,55 @@ Rows customerGoodsReturns(const QString& key, const QString& goodsSn, const QStr
                       {goodsSn, from, toEnd, key, key, key});
 }
 
-Statement customerReturnLinesStatement(const QString& key, const QString& from, const QString& toEnd) {
+namespace {
+
+// The returns flow list: `columns` of the return lines among `rows` (ledger rows with at least id,
+// gl_djh, ghs_sn and what `columns` reads of l), with the return's note and the customer's short
+// code; its grid sums gl_sl and gl_zje and filters on the goods' code, name and short code.
+const char* kReturnLineColumns = "l.*,coalesce(h.th_note,'') as th_note,k.kh_jm";
+const char* kReturnLineIndexColumns = "l.id,l.gl_sl,l.gl_zje,l.g_sn,l.g_name,l.g_jm";
+Statement returnLines(const char* columns, const LedgerSource& rows) {
+    return {QStringLiteral("select %1 from (%2) l join jxc_xsthd h on h.gl_djh=l.gl_djh join jxc_khxx k on "
+                           "k.kh_sn=l.ghs_sn order by l.id")
+                .arg(QLatin1String(columns), rows.sql),
+            rows.params};
+}
+
+// The period's return lines of the customers or numbers `key` names, as `rowColumns` of the ledger.
+LedgerSource customerReturnRows(const QString& key, const QString& from, const QString& toEnd,
+                                const QString& rowColumns) {
     // Only rows of the period's returns can join one: the customers' sale rows are passed over
     // through the few return numbers instead of looking each up among all returns.
     const LedgerSource returns = periodDocuments("jxc_xsthd", "th_xsrq", QString(), from, toEnd);
-    const LedgerSource rows = customerRows(key, from, toEnd, true, true, QStringLiteral("*"),
-                                           {QStringLiteral(" and gl_djh in (%1)").arg(returns.sql), returns.params});
-    return {QStringLiteral("select l.*,coalesce(h.th_note,'') as th_note,k.kh_jm from (%1) l join jxc_xsthd h "
-                           "on h.gl_djh=l.gl_djh join jxc_khxx k on k.kh_sn=l.ghs_sn order by l.id")
-                .arg(rows.sql),
-            rows.params};
+    return customerRows(key, from, toEnd, true, true, rowColumns,
+                        {QStringLiteral(" and gl_djh in (%1)").arg(returns.sql), returns.params});
+}
+
+}  // namespace
+
+Statement customerReturnLinesStatement(const QString& key, const QString& from, const QString& toEnd) {
+    return returnLines(kReturnLineColumns, customerReturnRows(key, from, toEnd, QStringLiteral("*")));
+}
+
+Statement customerReturnLinesIndexStatement(const QString& key, const QString& from, const QString& toEnd) {
+    return returnLines(
+        kReturnLineIndexColumns,
+        customerReturnRows(key, from, toEnd, QStringLiteral("id,gl_djh,ghs_sn,gl_sl,gl_zje,g_sn,g_name,g_jm")));
 }
 
 Rows customerReturnLines(const QString& key, const QString& from, const QString& toEnd) {
     return runStatement(customerReturnLinesStatement(key, from, toEnd));
+}
+
+PagedRows customerReturnLinesPaged(const QString& key, const QString& from, const QString& toEnd) {
+    return pagedById(
+        [=] { return customerReturnLinesIndexStatement(key, from, toEnd); },
+        [](const QStringList& ids) {
+            const LedgerSource page = pageIds(ids);
+            return returnLines(
+                kReturnLineColumns,
+                {QStringLiteral("select * from jxc_goodslist where id in (%1)").arg(page.sql), page.params});
+        });
 }
 
 Statement customerMonthlySalesStatement(const QString& key, const QString& from, const QString& toEnd) {

@@ -97,6 +97,11 @@ Rows customerGoodsReturns(const QString& key, const QString& goodsSn, const QStr
 // The return ledger lines of a period whose number or customer name, short code or code contains
 // `key`, in entry order, with th_note of the return and kh_jm.
 Rows customerReturnLines(const QString& key, const QString& from, const QString& toEnd);
+// The two flow lists above paged by the ledger row id (keyField "id"): the index gives every row
+// in the same order with id, gl_sl, gl_zje (sales: also lr) and g_sn, g_name, g_jm, what their
+// grids sum and filter on; a page gives the lists' own rows of some ids.
+PagedRows customerSaleLinesPaged(const QString& key, const QString& from, const QString& toEnd);
+PagedRows customerReturnLinesPaged(const QString& key, const QString& from, const QString& toEnd);
 // Customers' sales per month (kdrq yyyy-MM) whose customer name or short code contains `key`:
 // xssl, xsje, xslr, newest month first.
 Rows customerMonthlySales(const QString& key, const QString& from, const QString& toEnd);
@@ -111,6 +116,8 @@ Statement customerConsumptionStatement(const QString& key, const QString& from, 
 Statement customerSaleLinesStatement(const QString& key, const QString& from, const QString& toEnd);
 Statement customerReturnedGoodsStatement(const QString& key, const QString& from, const QString& toEnd);
 Statement customerReturnLinesStatement(const QString& key, const QString& from, const QString& toEnd);
+Statement customerSaleLinesIndexStatement(const QString& key, const QString& from, const QString& toEnd);
+Statement customerReturnLinesIndexStatement(const QString& key, const QString& from, const QString& toEnd);
 Statement customerMonthlySalesStatement(const QString& key, const QString& from, const QString& toEnd);
 Statement customerGroupTotalsStatement(bool byRegion, const QString& group, const QString& from, const QString& toEnd);
 Statement customerGroupBreakdownStatement(bool byRegion, const QString& group, const QString& from,
