@@ -36,12 +36,21 @@ inline void line(const char* what, const std::function<int()>& run) {
     std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
 }
 
-// The figure, then its floor and the ratio on the next line.
+// The figure, then its floor and the ratio on the next line. The two run in turn, five times
+// each, and the best of each is kept: neither gains from running after the other.
 inline void compare(const char* what, const std::function<int()>& run, const char* floorName,
                     const std::function<int()>& floor) {
     int rows = 0, floorRows = 0;
-    const double d = best(run, &rows);
-    const double f = best(floor, &floorRows);
+    double d = 1e12, f = 1e12;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        rows = run();
+        d = qMin(d, ms(t));
+        t.restart();
+        floorRows = floor();
+        f = qMin(f, ms(t));
+    }
     std::printf("%-52s %8.1f ms, %7d rows\n", what, d, rows);
     std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", floorName, f, floorRows, f > 0 ? d / f : 0.0);
 }

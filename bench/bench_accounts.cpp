@@ -200,9 +200,11 @@ void pagedOpen(const char* what, AccountWindow* w, AnalysisTab* tab, const QStri
     const auto open = [&] {
         tab->runSearch();
         const int screen = std::min(list->rowCount(), 40);
+        size_t chars = 0;
         for (int r = 0; r < screen; ++r)
             for (int c = 0; c < list->model()->columnCount(); ++c)
-                bench::keptBytes += list->model()->displayText(r, c).size();
+                chars += size_t(list->model()->displayText(r, c).size());
+        bench::keptBytes = chars;
         return list->rowCount();
     };
     int rows = 0, indexRows = 0, wholeRows = 0;

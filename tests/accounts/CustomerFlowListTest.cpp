@@ -140,6 +140,7 @@ public:
             SCOPED_TRACE("opened");
             expectAsWholeRows(list, whole);
         }
+        test::saveScreenshotsLightAndDark(w, QString("accounts_customer_%1_paged").arg(noteField));
         // Every row is the customer's and carries its header's note (the last page too).
         EXPECT_EQ(list->text(list->rowCount() - 1, noteField).left(2), QString(noteField) == "ls_note" ? "售 " : "退 ");
 

@@ -518,6 +518,7 @@ TEST_F(ReturnWindows, TheLedgerRowsViewIsPagedAndShowsWhatTheWholeRowsStatementG
     // The fixture's sales: 3 lines and the discount's row; 3 x 60 lines.
     expectSameAsWhole(q->plainFilter(), 184);
     EXPECT_EQ(g->footerText("gl_kdrq"), "记录数：184");
+    test::saveScreenshotsLightAndDark(q, "xsdjcx_ledger_paged");
 
     // A row on the second page opens its own document.
     const int row = 150;
