@@ -437,7 +437,7 @@ void AccountWindow::searchSupplies() {
     cxTab2->clearFilter();
     if (cxTab2->showsList()) {
         cxTab2->list->setQuickFilter(QString());
-        cxTab2->list->setRows(supplierSupplyLines(key, p->fromText(), p->toEndText()));
+        cxTab2->list->setPaged(supplierSupplyLinesPaged(key, p->fromText(), p->toEndText()));
     } else {
         cxTab2->summary->setQuickFilter(QString());
         cxTab2->summary->setRows(supplierSupplies(key, p->fromText(), p->toEndText()));

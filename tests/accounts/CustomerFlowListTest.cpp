@@ -253,4 +253,70 @@ TEST_F(CustomerFlowList, IndexAndPagesAreTheListsOwnRows) {
     EXPECT_EQ(customerSaleLinesPaged(name, from, to).page({"999999"}).count(), 0);
 }
 
+// The supplier's flow list (供货商供货情况, 流水表) is paged the same way: more than a page of
+// receipt lines with the receipts' notes, a purchase return, another supplier's lines left out.
+class SupplierFlowList : public CustomerFlowList {
+public:
+    void SetUp() override {
+        CustomerFlowList::SetUp();
+        purchaseReturn("CT260520010001", {{shop.goodsMouse, 30, 1}}, 30);
+        for (int d = 0; d < 4; ++d) {
+            const QString number = "CJ2605" + QString::number(11 + d) + "00000" + QString::number(d);
+            const QString supplier = d == 3 ? QString("100001") : shop.supplier;
+            const QString day = QString("2026-05-%1").arg(11 + d);
+            execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,u_sn,a_name,j_note) values (?,?,?,?,?,'admin',?)",
+                    {number, supplier, shop.mainWarehouse, day, shop.staff, "进 " + number});
+            for (int i = 0; i < 80; ++i)
+                execSQL(
+                    "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
+                    "ck_sn,ghs_sn,ghs_name,u_name,a_name) select 'cj',?,?,g_sn,g_name,g_jm,dw_name,?,?,?,?,?,"
+                    "(select ghs_name from jxc_ghsxx where ghs_sn=?),'张三','admin' from jxc_goods where g_sn=?",
+                    {number, day + QString(" 09:%1:00").arg(i % 60, 2, 10, QChar('0')), 10.5 + i % 4, 1 + i % 3,
+                     (10.5 + i % 4) * (1 + i % 3), shop.mainWarehouse, supplier, supplier,
+                     i % 2 ? shop.goodsMemory : shop.goodsCase});
+        }
+    }
+};
+
+TEST_F(SupplierFlowList, PagedShowsWhatItsWholeRowsShow) {
+    registerAccountsWindows();
+    auto* w = test::openWindow<AccountWindow>("TF_WlzwGhs");
+    AnalysisTab* t = w->cxTab2;
+    w->cxPage->setCurrentWidget(t);
+    t->partnerBox->setText(value("select ghs_name from jxc_ghsxx where ghs_sn=?", {shop.supplier}));
+    t->rLsb->setChecked(true);  // shows the list and searches
+    Grid* list = t->list;
+    ASSERT_TRUE(list->model()->isPaged());
+    const Rows whole = supplierSupplyLines(filterText(t->partnerBox->text().trimmed()), t->period->fromText(),
+                                           t->period->toEndText());
+    ASSERT_GT(whole.count(), 200);  // three pages
+    expectAsWholeRows(list, whole);
+    EXPECT_EQ(list->text(list->rowCount() - 1, "j_note"), "进 CJ260513000002");
+
+    // The keyword filters on the goods and the document number, the footer following.
+    const QStringList fields{"g_name", "g_jm", "g_sn", "gl_djh"};
+    for (const QString& k : {QString("CT2605"), QString("机箱")}) {
+        SCOPED_TRACE("keyword " + k.toStdString());
+        for (QPushButton* b : t->findChildren<QPushButton*>())
+            if (b->text() == "高级查询") b->click();
+        auto* d = WindowRegistry::windowAs<GoodsKeywordDialog>(goodsKeywordDialogName(Side::Supplier));
+        ASSERT_TRUE(d && d->isVisible());
+        d->tkey->setText(k);
+        d->btnOK->click();
+        expectAsWholeRows(list, whole, fields, k);
+        EXPECT_GT(list->rowCount(), 0);
+    }
+    // A page gives the list's own rows of the ids asked for, in any order.
+    const PagedRows paged = supplierSupplyLinesPaged(filterText(t->partnerBox->text().trimmed()),
+                                                     t->period->fromText(), t->period->toEndText());
+    const Rows index = paged.index();
+    EXPECT_EQ(index.columns(), (QStringList{"id", "gl_sl", "gl_zje", "g_sn", "g_name", "g_jm", "gl_djh"}));
+    QStringList ids;
+    for (int r = 0; r < whole.count(); ++r) ids.prepend(whole.text(r, "id"));
+    const Rows page = paged.page(ids);
+    ASSERT_EQ(page.count(), whole.count());
+    for (int r = 0; r < whole.count(); ++r)
+        for (int f = 0; f < whole.columns().size(); ++f) EXPECT_EQ(page.text(r, f), whole.text(r, f));
+}
+
 }  // namespace

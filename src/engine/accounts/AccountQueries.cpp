@@ -204,15 +204,6 @@ Rows supplierSupplies(const QString& key, const QString& from, const QString& to
         {from, toEnd, key, key, key});
 }
 
-Rows supplierSupplyLines(const QString& key, const QString& from, const QString& toEnd) {
-    return openSelect(
-        QStringLiteral("select l.*,coalesce(j.j_note,'') as j_note from jxc_goodslist l left join jxc_jhd "
-                       "j on j.j_sn=l.gl_djh where l.gl_flag in ('cj','ct') and l.gl_kdrq>=? and "
-                       "l.gl_kdrq<=? and (instr(coalesce(l.ghs_sn,''),?)>0 or "
-                       "instr(coalesce(l.ghs_name,''),?)>0) order by l.id"),
-        {from, toEnd, key, key});
-}
-
 Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QString& from, const QString& toEnd) {
     return openSelect(
         QStringLiteral(
@@ -463,6 +454,36 @@ Statement customerReturnedGoodsStatement(const QString& key, const QString& from
                 "instr(coalesce(k.kh_jm,''),?)>0 or instr(coalesce(k.kh_sn,''),?)>0) group by m.g_sn) t "
                 "on t.g_sn=g.g_sn order by g.id"),
             {from, toEnd, key, key, key, key}};
+}
+
+namespace {
+
+// The supplier's flow list: `columns` of the period's receipt and purchase return lines whose
+// supplier code or name contains the key, with the receipt's note; its grid sums gl_sl and gl_zje
+// and filters on the goods' code, name and short code and the document number.
+const char* kSupplyLineColumns = "l.*,coalesce(j.j_note,'') as j_note";
+const char* kSupplyLineIndexColumns = "l.id,l.gl_sl,l.gl_zje,l.g_sn,l.g_name,l.g_jm,l.gl_djh";
+const char* kSupplyLineJoins = " left join jxc_jhd j on j.j_sn=l.gl_djh";
+Statement supplyLines(const char* columns, const QString& key, const QString& from, const QString& toEnd) {
+    return {QStringLiteral("select %1 from jxc_goodslist l%2 where l.gl_flag in ('cj','ct') and l.gl_kdrq>=? and "
+                           "l.gl_kdrq<=? and (instr(coalesce(l.ghs_sn,''),?)>0 or "
+                           "instr(coalesce(l.ghs_name,''),?)>0) order by l.id")
+                .arg(QLatin1String(columns), QLatin1String(kSupplyLineJoins)),
+            {from, toEnd, key, key}};
+}
+
+}  // namespace
+
+Rows supplierSupplyLines(const QString& key, const QString& from, const QString& toEnd) {
+    return runStatement(supplyLines(kSupplyLineColumns, key, from, toEnd));
+}
+
+PagedRows supplierSupplyLinesPaged(const QString& key, const QString& from, const QString& toEnd) {
+    return pagedById([=] { return supplyLines(kSupplyLineIndexColumns, key, from, toEnd); },
+                     [](const QStringList& ids) {
+                         return ledgerLines(QLatin1String(kSupplyLineColumns), QLatin1String(kSupplyLineJoins),
+                                            pageIds(ids));
+                     });
 }
 
 Rows customerReturnedGoods(const QString& key, const QString& from, const QString& toEnd) {

@@ -56,6 +56,10 @@ Rows supplierSupplies(const QString& key, const QString& from, const QString& to
 // The receipt and purchase return ledger lines of a period whose supplier code or name contains
 // `key`, each with its receipt's note j_note, in entry order.
 Rows supplierSupplyLines(const QString& key, const QString& from, const QString& toEnd);
+// The same paged by the ledger row id (keyField "id"): the index gives every row in the same order
+// with id, gl_sl, gl_zje, g_sn, g_name, g_jm, gl_djh, what its grid sums and filters on; a page
+// gives the list's own rows of some ids.
+PagedRows supplierSupplyLinesPaged(const QString& key, const QString& from, const QString& toEnd);
 // How the goods whose main supplier's name, short code or code contains `key` sold in a period
 // (sales less customer returns), per goods, limited to goods whose name, short code or code
 // contains `goodsKey` when given: g_sn, gname, dwname, ggname, colorname, gsccs, gbz, gkc,
