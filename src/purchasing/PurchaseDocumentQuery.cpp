@@ -200,7 +200,8 @@ void PurchaseDocumentQuery::btnSearch2Click() {
         loadGoodsRows();
     } else if (rMxb->isChecked()) {
         panels->setCurrentIndex(2);
-        cxGrid5->setRows(receiptLedgerFound(search));
+        // Paged: a month of a large shop's ledger rows would be read whole at every search.
+        cxGrid5->setPaged(receiptLedgerPaged(search));
     } else {
         panels->setCurrentIndex(0);
         cxGrid2->setRows(receiptsFound(search));

@@ -3,8 +3,10 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/ExcelReader.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "purchasing/PurchaseDocumentQuery.h"
 #include "purchasing/PurchaseReturnGoodsPicker.h"
@@ -23,10 +25,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 using namespace jxc;
@@ -340,4 +344,126 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
     EXPECT_FALSE(w->save());
     EXPECT_EQ(messages->lastText(), "商品“罗技鼠标”最多还能退1，退货数量不能超过进货数量减去已退数量！");
     EXPECT_EQ(rowCount("jxc_thd"), 1);
+}
+
+// The 明细表 is paged by ledger row id: it opens on the narrow index and reads the rest a page at a
+// time, yet shows, sums, exports and prints exactly what the whole-row statement gives.
+TEST_F(PurchaseReturnWindowTest, TheLedgerRowsViewIsPagedAndShowsWhatTheWholeRowsStatementGives) {
+    execSQL("insert into jxc_ckxx (ck_sn,ck_name,ck_pos) values ('100009','配件仓库',0)");
+    // Three receipts of 60 lines (more than a page of rows): 华强电子 twice, one into the parts
+    // warehouse, and the ordinary supplier.
+    struct Sample {
+        const char* number;
+        const char* supplier;
+        const char* warehouse;
+        const char* date;
+    };
+    const Sample samples[] = {{"CJ260515010001", "100002", "100001", "2026-05-15"},
+                              {"CJ260516010001", "100001", "100001", "2026-05-16"},
+                              {"CJ260518010001", "100002", "100009", "2026-05-18"}};
+    for (int s = 0; s < 3; ++s) {
+        DocumentDraft draft = test::draftNumbered(samples[s].number);
+        QList<DraftLine> lines;
+        for (int i = 0; i < 60; ++i)
+            lines << test::draftLine(i % 2 ? "10000002" : "10000001", 30 + (i * 7 + s) % 50 + 0.25, 1 + i % 3);
+        draft.add(lines);
+        Receipt r;
+        r.supplierSn = samples[s].supplier;
+        r.warehouseSn = samples[s].warehouse;
+        r.staffSn = "100002";
+        r.date = samples[s].date;
+        r.account = "现金";
+        postReceipt(draft, r, login());
+    }
+
+    auto* q = test::openWindow<PurchaseDocumentQuery>("TF_Cgth_Zdth");
+    ASSERT_NE(q, nullptr);
+    Grid* g = q->cxGrid5;
+    Grid whole;  // the same columns filled with every field of every row
+    whole.setColumns(g->model()->columns());
+    q->rMxb->setChecked(true);
+    const QList<QAction*> exports = q->btn_Export->menu()->actions();
+    const QList<QAction*> prints = q->btn_Prin->menu()->actions();
+    ASSERT_EQ(exports.size(), 2);
+    ASSERT_GE(prints.size(), 1);
+
+    struct Case {
+        const char* key;
+        const char* warehouse;
+        QDate from;
+        int rows;
+    };
+    const Case cases[] = {
+        {"", "", QDate(2026, 4, 1), 180},
+        {"华强", "", QDate(2026, 4, 1), 120},         // the supplier's name
+        {"cj260516", "", QDate(2026, 4, 1), 60},      // the number, case not mattering
+        {"", "100009", QDate(2026, 4, 1), 60},        // one warehouse (the detailed search)
+        {"", "", QDate(2026, 5, 16), 120},            // a shorter period
+        {"没有的供货商", "", QDate(2026, 4, 1), 0},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("key '%1' warehouse '%2' from %3")
+                         .arg(c.key, c.warehouse, c.from.toString(Qt::ISODate))
+                         .toStdString());
+        q->tchkKey->setText(c.key);
+        q->warehouseFilter = c.warehouse;
+        q->tdate1->setDate(c.from);
+        q->btnSearch2Click();
+        ASSERT_EQ(q->panels->currentWidget(), g);
+        ASSERT_TRUE(g->model()->isPaged());
+        // Opening read the key and the footer's fields only.
+        EXPECT_EQ(g->model()->fieldNames(), (QStringList{"id", "gl_sl", "gl_zje"}));
+
+        const Rows rows =
+            receiptLedgerFound({q->tdate1->date(), q->tdate2->date(), QString(c.key), QString(c.warehouse), {}});
+        whole.setRows(rows);
+        ASSERT_EQ(rows.count(), c.rows);
+        ASSERT_EQ(g->rowCount(), c.rows);
+        for (int col = 0; col < g->model()->columnCount(); ++col) {
+            const QString field = g->model()->columns()[col].field;
+            EXPECT_EQ(g->footerText(field), whole.footerText(field)) << field.toStdString();
+        }
+        EXPECT_EQ(g->footerText("gl_kdrq"), QString("记录数：%1").arg(c.rows));
+        for (int r = 0; r < rows.count(); ++r)
+            for (const QString& field : rows.columns())
+                ASSERT_EQ(g->text(r, field), rows.text(r, field)) << "row " << r << " " << field.toStdString();
+
+        // Both export entries export this list; the file is the whole list's.
+        const QString wholePath = home() + QString("/whole%1.xlsx").arg(file);
+        ASSERT_TRUE(whole.exportToExcel(wholePath));
+        ExcelReader all;
+        ASSERT_TRUE(all.open(wholePath));
+        EXPECT_EQ(all.rowCount(0), c.rows + 2);  // captions and footer
+        for (QAction* a : exports) {
+            const QString pagedPath = home() + QString("/paged%1.xlsx").arg(file++);
+            dialogs->answer(pagedPath);
+            a->trigger();
+            ExcelReader paged;
+            ASSERT_TRUE(paged.open(pagedPath));
+            EXPECT_EQ(paged.rows(0), all.rows(0));
+        }
+        const QString title = QStringLiteral("商品采购明细表  查询日期：%1 至 %2")
+                                  .arg(q->tdate1->date().toString("yyyy-MM-dd"), q->tdate2->date().toString("yyyy-MM-dd"));
+        EXPECT_EQ(g->listHtml(title), whole.listHtml(title));
+        prints[0]->trigger();
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->lastText().toStdString();
+    }
+    test::saveScreenshot(q, "cgth_zdth_ledger_paged");
+
+    // A row on the second page opens its own receipt.
+    q->tchkKey->clear();
+    q->warehouseFilter.clear();
+    q->tdate1->setDate(QDate(2026, 4, 1));
+    q->btnSearch2Click();
+    const int row = 150;
+    g->setCurrentRow(row);
+    EXPECT_EQ(q->currentReceipt(), "CJ260518010001");
+    Report::shownLog().clear();
+    ASSERT_TRUE(q->showReceipt(false));
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    const auto& shown = Report::shownLog().last().variables;
+    EXPECT_EQ(shown.value("jhDate"), "2026-05-18");
+    EXPECT_EQ(shown.value("ckName"), "配件仓库");
+    EXPECT_EQ(shown.value("ghsName"), "华强电子");
 }

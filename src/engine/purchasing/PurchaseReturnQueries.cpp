@@ -173,16 +173,46 @@ Rows receivedGoodsFound(const ReturnSearch& s) {
         p);
 }
 
-Rows receiptLedgerFound(const ReturnSearch& s) {
+namespace {
+
+// The receipt ledger rows' statement: `columns` of the rows, the search's rows in their order, or
+// those of some ids (a page of the paged list). One statement for the whole rows, the paged
+// list's index and its pages, so they keep to the same rows.
+QString receiptLedgerSql(const QString& columns) {
+    return QStringLiteral("select ") + columns +
+           QStringLiteral(" from jxc_goodslist where gl_flag='cj' and gl_djh<>''");
+}
+
+Rows receiptLedgerRows(const QString& columns, const ReturnSearch& s) {
     const QString k = contains(s.key);
     QVariantList p{k, k, day(s.from), day(s.to)};
     const QString f = filters(s, QString(), p);
-    return openSelect(
-        QStringLiteral("select * from jxc_goodslist where gl_flag='cj' and gl_djh<>'' and "
-                       "(lower(gl_djh) like lower(?) escape '\\' or lower(ghs_name) like lower(?) escape '\\') and "
-                       "gl_kdrq>=? and gl_kdrq<=?") +
-            f + QStringLiteral(" order by id"),
-        p);
+    // "+id": the rows come from the date index and are then sorted, so a period costs its own
+    // rows, not a walk through the whole ledger.
+    return openSelect(receiptLedgerSql(columns) +
+                          QStringLiteral(" and (lower(gl_djh) like lower(?) escape '\\' or lower(ghs_name) like "
+                                         "lower(?) escape '\\') and gl_kdrq>=? and gl_kdrq<=?") +
+                          f + QStringLiteral(" order by +id"),
+                      p);
+}
+
+}  // namespace
+
+Rows receiptLedgerFound(const ReturnSearch& s) { return receiptLedgerRows(QStringLiteral("*"), s); }
+
+PagedRows receiptLedgerPaged(const ReturnSearch& s) {
+    // The index: the key and the footer's sums (the count needs no field).
+    return {QStringLiteral("id"), [s] { return receiptLedgerRows(QStringLiteral("id,gl_sl,gl_zje"), s); },
+            [](const QStringList& ids) {
+                // The index has found the rows; a page is read by their ids alone.
+                QVariantList params;
+                QString marks = QStringLiteral("?,").repeated(ids.size());
+                marks.chop(1);
+                for (const QString& id : ids) params << id.toLongLong();
+                return openSelect(receiptLedgerSql(QStringLiteral("*")) + QStringLiteral(" and id in (") + marks +
+                                      QLatin1Char(')'),
+                                  params);
+            }};
 }
 
 Rows receiptLines(const QString& number) {

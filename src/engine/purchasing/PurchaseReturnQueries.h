@@ -53,7 +53,10 @@ Rows returnLedgerOfGoods(const QString& goodsSn);
 // ---- receipts to return whole or by line ---------------------------------------------------
 Rows receiptsFound(const ReturnSearch& search);
 Rows receivedGoodsFound(const ReturnSearch& search);
+// Receipt ledger rows in the period whose number or supplier contains the key, by row id.
 Rows receiptLedgerFound(const ReturnSearch& search);
+// The same rows paged by ledger row id (`id`): the index holds the footer's gl_sl and gl_zje.
+PagedRows receiptLedgerPaged(const ReturnSearch& search);
 // The lines of a posted receipt with goods' names and stock.
 Rows receiptLines(const QString& number);
 // Receipt ledger rows of one goods in the period whose supplier (code, name, short code) or
