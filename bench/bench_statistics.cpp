@@ -4,7 +4,8 @@
 // statement run on SQLite's interface (every cell read), and the raw aggregate of the same figures
 // without the names and order the window shows. The raw aggregates group as the queries do
 // ("+g_sn", so that the date index leads); a document list's floor is the same rows with the
-// documents' own columns. Prints the figures and the plans the queries rely on.
+// documents' own columns. The line lists open paged: a month's index and first page beside the
+// index's own statement. Prints the figures and the plans the queries rely on.
 #include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
@@ -349,6 +350,35 @@ int main(int argc, char** argv) {
             }
             std::printf(" %10.1f %7.2f\n", r, ratio(r));
         }
+    }
+    // The line lists open paged: the index and the first page of whole rows, beside the index's own
+    // statement on SQLite's interface (and the whole rows every cell read, as they opened before).
+    const auto pagedOpen = [](const PagedRows& source) {
+        const Rows index = source.index();
+        QStringList ids;
+        for (int r = 0; r < qMin(100, index.count()); ++r) ids << index.text(r, "id");
+        source.page(ids);
+    };
+    const struct {
+        const char* name;
+        std::function<PagedRows()> paged;
+        stats::Query index, whole;
+    } lineLists[] = {
+        {"商品销售统计 (lines)", [&] { return stats::goodsSalesLinesPaged(stats::SalesFilter{month}); },
+         stats::goodsSalesLinesIndexQuery(stats::SalesFilter{month}),
+         stats::goodsSalesLinesQuery(stats::SalesFilter{month})},
+        {"商品采购统计 (lines)", [&] { return stats::goodsPurchaseLinesPaged(stats::PurchaseFilter{month}); },
+         stats::goodsPurchaseLinesIndexQuery(stats::PurchaseFilter{month}),
+         stats::goodsPurchaseLinesQuery(stats::PurchaseFilter{month})},
+    };
+    std::printf("%-34s %-6s %10s %10s %7s %10s\n", "line list (paged open)", "period", "paged ms", "index stmt",
+                "ratio", "whole rows");
+    for (const auto& l : lineLists) {
+        const double paged = best([&] { pagedOpen(l.paged()); });
+        const double index = best([&] { ownStatement(l.index); });
+        const double whole = best([&] { ownStatement(l.whole); });
+        std::printf("%-34s %-6s %10.1f %10.1f %7.2f %10.1f\n", l.name, "month", paged, index,
+                    index > 0 ? paged / index : 0.0, whole);
     }
     const double single = best([] { stats::singleGoodsAnalysis(QStringLiteral("10000007"), QDate(2025, 6, 15)); });
     // Its floor: the same sums of sales and return lines by raw SQL, for the year, the month and the

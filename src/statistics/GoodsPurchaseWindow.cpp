@@ -80,7 +80,7 @@ void GoodsPurchaseWindow::runPage(int index) {
     }
     switch (index) {
         case 0:
-            cxGrid1->setRows(stats::goodsPurchaseLines(f));
+            cxGrid1->setPaged(stats::goodsPurchaseLinesPaged(f));
             break;
         case 1:
             cxGrid2->setRows(stats::goodsPurchaseSummary(f));

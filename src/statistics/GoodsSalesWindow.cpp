@@ -290,7 +290,7 @@ void GoodsSalesWindow::runPage(int index) {
     }
     switch (index) {
         case Lines:
-            cxGrid1->setRows(stats::goodsSalesLines(f));
+            cxGrid1->setPaged(stats::goodsSalesLinesPaged(f));
             break;
         case Summary:
             cxGrid2->setRows(stats::goodsSalesSummary(f));
@@ -328,8 +328,8 @@ void GoodsSalesWindow::showSupplierLines() {
         return;
     }
     ghsname->setText(cxGrid21->text(row, QStringLiteral("ghs_name")));
-    cxGrid22->setRows(
-        stats::supplierGoodsSales(cxGrid21->text(row, QStringLiteral("ghs_sn")), periodValue(), tsplb2->classSn()));
+    cxGrid22->setPaged(stats::supplierGoodsSalesPaged(cxGrid21->text(row, QStringLiteral("ghs_sn")), periodValue(),
+                                                       tsplb2->classSn()));
 }
 
 void GoodsSalesWindow::showCustomerGoods() {
@@ -346,7 +346,7 @@ void GoodsSalesWindow::showCustomerGoods() {
     const QString customer = cxGrid31->text(row, QStringLiteral("ghs_sn"));
     khxssp->setText(cxGrid31->text(row, QStringLiteral("khname")));
     if (view == 0) {
-        cxGrid32->setRows(stats::customerSalesLines(customer, periodValue(), tsplb3->classSn()));
+        cxGrid32->setPaged(stats::customerSalesLinesPaged(customer, periodValue(), tsplb3->classSn()));
         return;
     }
     const Rows goods = stats::customerGoodsSummary(customer, periodValue(), tsplb3->classSn());

@@ -180,7 +180,7 @@ void StaffPurchaseWindow::runPage(int index) {
         cxGrid1->setRows(stats::staffPurchaseDocuments(f));
         showLines();
     } else if (index == GoodsLines) {
-        cxGrid2->setRows(stats::staffPurchaseLines(f));
+        cxGrid2->setPaged(stats::staffPurchaseLinesPaged(f));
     } else {
         cxGrid3->setRows(stats::staffPurchaseSummary(f));
     }
@@ -314,7 +314,7 @@ void StaffSalesWindow::runPage(int index) {
             showGoodsHistory();
             break;
         case Lines:
-            cxGrid3->setRows(stats::staffSalesLines(f));
+            cxGrid3->setPaged(stats::staffSalesLinesPaged(f));
             break;
         default: {
             if (entering) {

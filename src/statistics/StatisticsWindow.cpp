@@ -267,7 +267,23 @@ void StatisticsWindow::printList() {
     report.preview();
 }
 
-Rows shownRows(const Grid* grid) { return grid->shownRows(); }
+Rows shownRows(const Grid* grid) {
+    if (!grid->model()->isPaged()) return grid->shownRows();
+    // A paged grid holds only its index's fields of every row: the lines also take every field of
+    // its columns (hidden ones too), which the layouts print, read from its pages.
+    QStringList fields = grid->model()->fieldNames();
+    for (const GridColumn& c : grid->model()->columns())
+        if (!fields.contains(c.field, Qt::CaseInsensitive)) fields << c.field;
+    QVector<QVector<QVariant>> values;
+    values.reserve(grid->rowCount());
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QVector<QVariant> row;
+        row.reserve(fields.size());
+        for (const QString& f : fields) row << grid->value(r, f);
+        values << row;
+    }
+    return Rows::fromValues(fields, values);
+}
 
 void fillAllWarehouses(CodeCombo* box) {
     fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),

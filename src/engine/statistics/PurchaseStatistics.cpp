@@ -37,19 +37,51 @@ Where purchaseRows(const PurchaseFilter& f, Require require, bool applyAll) {
 
 }  // namespace
 
-Query goodsPurchaseLinesQuery(const PurchaseFilter& f, bool newestFirst) {
-    const Where w = purchaseRows(f, Require::Supplier, true);
+namespace {
+
+// The paged purchase lines' index: the key and the footer's sums.
+const char* kPurchaseLineIndexColumns = "a.id,a.gl_sl,a.gl_zje";
+
+// The goods purchase lines of `columns` over `w`, newest or oldest first.
+Query goodsPurchaseLinesOf(const QString& columns, const Where& w, bool newestFirst) {
     const QString order =
         newestFirst ? QStringLiteral("a.gl_kdrq desc,a.gl_djh desc,a.id") : QStringLiteral("a.gl_kdrq,a.gl_djh,a.id");
-    return {QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.ghs_sn,a.ghs_name,a.ck_sn,a.ck_name,a.dw_name,a.gg_name,"
-                           "a.color_name,a.gl_djh,a.gl_kdrq,a.gl_dj,a.gl_sl,a.gl_zje,a.u_name,a.a_name "
-                           "from jxc_goodslist a where ") +
-                w.text() + QStringLiteral(" order by ") + order,
+    return {QStringLiteral("select ") + columns + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+                QStringLiteral(" order by ") + order,
             w.params()};
+}
+const char* kGoodsPurchaseLineColumns =
+    "a.id,a.g_sn,a.g_name,a.g_jm,a.ghs_sn,a.ghs_name,a.ck_sn,a.ck_name,a.dw_name,a.gg_name,a.color_name,a.gl_djh,"
+    "a.gl_kdrq,a.gl_dj,a.gl_sl,a.gl_zje,a.u_name,a.a_name";
+
+// The staff view's lines of `columns` over `w`, oldest first.
+Query staffPurchaseLinesOf(const QString& columns, const Where& w) {
+    return {QStringLiteral("select ") + columns + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+                QStringLiteral(" order by a.gl_kdrq,a.gl_djh,a.id"),
+            w.params()};
+}
+const char* kStaffPurchaseLineColumns =
+    "a.id,a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.ck_name,a.ck_sn,a.dw_name,a.gg_name,a.color_name,a.u_name,a.gl_sl,"
+    "a.gl_dj,a.gl_zje,a.ghs_name";
+
+}  // namespace
+
+Query goodsPurchaseLinesQuery(const PurchaseFilter& f, bool newestFirst) {
+    return goodsPurchaseLinesOf(QLatin1String(kGoodsPurchaseLineColumns), purchaseRows(f, Require::Supplier, true), newestFirst);
 }
 
 Rows goodsPurchaseLines(const PurchaseFilter& f, bool newestFirst) {
     return run(goodsPurchaseLinesQuery(f, newestFirst));
+}
+
+Query goodsPurchaseLinesIndexQuery(const PurchaseFilter& f, bool newestFirst) {
+    return goodsPurchaseLinesOf(QLatin1String(kPurchaseLineIndexColumns), purchaseRows(f, Require::Supplier, true), newestFirst);
+}
+
+PagedRows goodsPurchaseLinesPaged(const PurchaseFilter& f, bool newestFirst) {
+    return pagedLines([newestFirst](const QString& columns, const Where& w) { return goodsPurchaseLinesOf(columns, w, newestFirst); },
+                      QLatin1String(kGoodsPurchaseLineColumns), QLatin1String(kPurchaseLineIndexColumns),
+                      purchaseRows(f, Require::Supplier, true));
 }
 
 namespace {
@@ -73,14 +105,13 @@ Query goodsPurchaseSummaryQuery(const PurchaseFilter& f) {
 Rows goodsPurchaseSummary(const PurchaseFilter& f) { return run(goodsPurchaseSummaryQuery(f)); }
 
 Query staffPurchaseLinesQuery(const PurchaseFilter& f) {
-    const Where w = purchaseRows(f, Require::DocumentNumber, true);
-    return {
-        QStringLiteral("select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.ck_name,a.ck_sn,a.dw_name,a.gg_name,a.color_name,"
-                       "a.u_name,a.gl_sl,a.gl_dj,a.gl_zje,a.ghs_name from jxc_goodslist a where ") +
-            w.text() + QStringLiteral(" order by a.gl_kdrq,a.gl_djh,a.id"),
-        w.params()};
+    return staffPurchaseLinesOf(QLatin1String(kStaffPurchaseLineColumns), purchaseRows(f, Require::DocumentNumber, true));
 }
 Rows staffPurchaseLines(const PurchaseFilter& f) { return run(staffPurchaseLinesQuery(f)); }
+PagedRows staffPurchaseLinesPaged(const PurchaseFilter& f) {
+    return pagedLines(staffPurchaseLinesOf, QLatin1String(kStaffPurchaseLineColumns), QLatin1String(kPurchaseLineIndexColumns),
+                      purchaseRows(f, Require::DocumentNumber, true));
+}
 
 Query staffPurchaseSummaryQuery(const PurchaseFilter& f) {
     return purchaseSummary(purchaseRows(f, Require::DocumentNumber, true));

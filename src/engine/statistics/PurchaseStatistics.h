@@ -19,10 +19,13 @@ struct PurchaseFilter {
 };
 
 // Purchase and return lines of purchase documents (opening stock has no document and is left
-// out): g_sn, g_name, g_jm, ghs_sn, ghs_name, ck_sn, ck_name, dw_name, gg_name, color_name, gl_djh,
-// gl_kdrq, gl_dj, gl_sl, gl_zje, u_name, a_name. Newest first, or oldest first.
+// out): id (the ledger row's), g_sn, g_name, g_jm, ghs_sn, ghs_name, ck_sn, ck_name, dw_name, gg_name,
+// color_name, gl_djh, gl_kdrq, gl_dj, gl_sl, gl_zje, u_name, a_name. Newest first, or oldest first.
 Query goodsPurchaseLinesQuery(const PurchaseFilter& f, bool newestFirst = true);
 Rows goodsPurchaseLines(const PurchaseFilter& f, bool newestFirst = true);
+// The same lines paged by id: the index holds id, gl_sl and gl_zje (the grid's sums).
+Query goodsPurchaseLinesIndexQuery(const PurchaseFilter& f, bool newestFirst = true);
+PagedRows goodsPurchaseLinesPaged(const PurchaseFilter& f, bool newestFirst = true);
 
 // The same lines summed per goods code: g_sn, gname, dwname, ggname, colorname (the goods' own),
 // ghsname (the goods' latest supplier), sl, zje; by goods code.
@@ -43,10 +46,12 @@ Query staffPurchaseDocumentsQuery(const PurchaseFilter& f);
 Rows staffPurchaseDocuments(const PurchaseFilter& f);
 
 // The staff view of the lines: purchase and return lines with a document number (opening stock
-// has none), oldest first: gl_djh, gl_kdrq, g_sn, g_name, ck_name, ck_sn, dw_name, gg_name,
-// color_name, u_name, gl_sl, gl_dj, gl_zje, ghs_name. And summed per goods as goodsPurchaseSummary.
+// has none), oldest first: id, gl_djh, gl_kdrq, g_sn, g_name, ck_name, ck_sn, dw_name, gg_name,
+// color_name, u_name, gl_sl, gl_dj, gl_zje, ghs_name (also paged by id, as goodsPurchaseLinesPaged).
+// And summed per goods as goodsPurchaseSummary.
 Query staffPurchaseLinesQuery(const PurchaseFilter& f);
 Rows staffPurchaseLines(const PurchaseFilter& f);
+PagedRows staffPurchaseLinesPaged(const PurchaseFilter& f);
 Query staffPurchaseSummaryQuery(const PurchaseFilter& f);
 Rows staffPurchaseSummary(const PurchaseFilter& f);
 

@@ -23,16 +23,24 @@ Where salesRows(const SalesFilter& f) {
     return w;
 }
 
-const QString kLineColumns = QStringLiteral(
-    "a.g_sn,a.g_name,a.g_jm,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,%1 as lrl,a.gg_name,"
-    "a.color_name,a.ghs_sn,a.ghs_name,a.u_name,a.ck_sn,a.ck_name");
+// The lines' columns: the row id is the paged grid's key.
+QString lineColumns() {
+    return QStringLiteral(
+               "a.id,a.g_sn,a.g_name,a.g_jm,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,%1 as lrl,"
+               "a.gg_name,a.color_name,a.ghs_sn,a.ghs_name,a.u_name,a.ck_sn,a.ck_name")
+        .arg(shareSql(QStringLiteral("a.gl_lr"), QStringLiteral("a.gl_zje")));
+}
+// The paged lines' index: the key and the footer's sums.
+const char* kSalesLineIndexColumns = "a.id,a.gl_sl,a.gl_zje,a.gl_lr";
 
-Query linesQuery(const Where& w) {
-    return {QStringLiteral("select ") +
-                kLineColumns.arg(shareSql(QStringLiteral("a.gl_lr"), QStringLiteral("a.gl_zje"))) +
-                QStringLiteral(" from jxc_goodslist a where ") + w.text() +
+Query salesLines(const QString& columns, const Where& w) {
+    return {QStringLiteral("select ") + columns + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
                 QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id"),
             w.params()};
+}
+Query linesQuery(const Where& w) { return salesLines(lineColumns(), w); }
+PagedRows linesPaged(const Where& w) {
+    return pagedLines(salesLines, lineColumns(), QLatin1String(kSalesLineIndexColumns), w);
 }
 
 // Sums of the selected rows per `key` (alias t): sl, zje, lr.
@@ -57,6 +65,10 @@ Where partnerSales(const PartnerSalesFilter& f) {
 
 Query goodsSalesLinesQuery(const SalesFilter& f) { return linesQuery(salesRows(f)); }
 Rows goodsSalesLines(const SalesFilter& f) { return run(goodsSalesLinesQuery(f)); }
+Query goodsSalesLinesIndexQuery(const SalesFilter& f) {
+    return salesLines(QLatin1String(kSalesLineIndexColumns), salesRows(f));
+}
+PagedRows goodsSalesLinesPaged(const SalesFilter& f) { return linesPaged(salesRows(f)); }
 
 Query goodsSalesSummaryQuery(const SalesFilter& f) {
     const Where w = salesRows(f);
@@ -127,10 +139,24 @@ Query salesBySupplierQuery(const PartnerSalesFilter& f) {
 }
 Rows salesBySupplier(const PartnerSalesFilter& f) { return run(salesBySupplierQuery(f)); }
 
-Rows supplierGoodsSales(const QString& supplierSn, const Period& period, const QString& classSn) {
+namespace {
+Where supplierGoodsRows(const QString& supplierSn, const Period& period, const QString& classSn) {
     Where w = partnerSales({period, classSn, {}, {}, {}});
     w.add(QStringLiteral("a.g_sn in (select g_sn from jxc_goods where ghs_sn=?)"), {supplierSn});
-    return run(linesQuery(w));
+    return w;
+}
+Where customerSaleRows(const QString& customerSn, const Period& period, const QString& classSn) {
+    Where w = partnerSales({period, classSn, {}, {}, {}});
+    w.add(QStringLiteral("a.ghs_sn=?"), {customerSn});
+    return w;
+}
+}  // namespace
+
+Rows supplierGoodsSales(const QString& supplierSn, const Period& period, const QString& classSn) {
+    return run(linesQuery(supplierGoodsRows(supplierSn, period, classSn)));
+}
+PagedRows supplierGoodsSalesPaged(const QString& supplierSn, const Period& period, const QString& classSn) {
+    return linesPaged(supplierGoodsRows(supplierSn, period, classSn));
 }
 
 Query salesByCustomerQuery(const PartnerSalesFilter& f) {
@@ -150,14 +176,14 @@ Query salesByCustomerQuery(const PartnerSalesFilter& f) {
 Rows salesByCustomer(const PartnerSalesFilter& f) { return run(salesByCustomerQuery(f)); }
 
 Rows customerSalesLines(const QString& customerSn, const Period& period, const QString& classSn) {
-    Where w = partnerSales({period, classSn, {}, {}, {}});
-    w.add(QStringLiteral("a.ghs_sn=?"), {customerSn});
-    return run(linesQuery(w));
+    return run(linesQuery(customerSaleRows(customerSn, period, classSn)));
+}
+PagedRows customerSalesLinesPaged(const QString& customerSn, const Period& period, const QString& classSn) {
+    return linesPaged(customerSaleRows(customerSn, period, classSn));
 }
 
 Rows customerGoodsSummary(const QString& customerSn, const Period& period, const QString& classSn) {
-    Where w = partnerSales({period, classSn, {}, {}, {}});
-    w.add(QStringLiteral("a.ghs_sn=?"), {customerSn});
+    const Where w = customerSaleRows(customerSn, period, classSn);
     return run({QStringLiteral("select t.g_sn,b.g_name as gname,s.ghs_name as ghsname,t.sl as xssl,t.zje as xsje,"
                                "t.lr as xslr,") +
                     shareSql(QStringLiteral("t.lr"), QStringLiteral("t.zje")) + QStringLiteral(" as lrl from ") +

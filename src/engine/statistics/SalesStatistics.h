@@ -17,10 +17,13 @@ struct SalesFilter {
     Kind kind = Kind::All;  // Documents: sales; Returns: customer returns
 };
 
-// g_sn, g_name, g_jm, gl_djh, gl_kdrq, dw_name, gl_dj, gl_sl, gl_zje, gl_lr, lrl, gg_name, color_name,
-// ghs_sn, ghs_name (the customer), u_name, ck_sn, ck_name; newest first.
+// id (the ledger row's), g_sn, g_name, g_jm, gl_djh, gl_kdrq, dw_name, gl_dj, gl_sl, gl_zje, gl_lr, lrl,
+// gg_name, color_name, ghs_sn, ghs_name (the customer), u_name, ck_sn, ck_name; newest first.
 Query goodsSalesLinesQuery(const SalesFilter& f);
 Rows goodsSalesLines(const SalesFilter& f);
+// The same lines paged by id: the index holds id, gl_sl, gl_zje and gl_lr (the grid's sums).
+Query goodsSalesLinesIndexQuery(const SalesFilter& f);
+PagedRows goodsSalesLinesPaged(const SalesFilter& f);
 // Per goods code: g_sn, gname, ghsname (the goods' latest supplier), sl, zje, lr, lrl; by code.
 Query goodsSalesSummaryQuery(const SalesFilter& f);
 Rows goodsSalesSummary(const SalesFilter& f);
@@ -42,14 +45,17 @@ struct PartnerSalesFilter {
 Query salesBySupplierQuery(const PartnerSalesFilter& f);
 Rows salesBySupplier(const PartnerSalesFilter& f);
 // Sale and return lines of the goods whose latest supplier is `supplierSn`, newest first (the
-// columns of goodsSalesLines).
+// columns of goodsSalesLines, paged as goodsSalesLinesPaged).
 Rows supplierGoodsSales(const QString& supplierSn, const Period& period, const QString& classSn);
+PagedRows supplierGoodsSalesPaged(const QString& supplierSn, const Period& period, const QString& classSn);
 
 // Every customer that bought in the period: ghs_sn, khname, xssl, xsje, xslr, lrl; by customer code.
 Query salesByCustomerQuery(const PartnerSalesFilter& f);
 Rows salesByCustomer(const PartnerSalesFilter& f);
-// The customer's sale and return lines, newest first (the columns of goodsSalesLines).
+// The customer's sale and return lines, newest first (the columns of goodsSalesLines, paged
+// as goodsSalesLinesPaged).
 Rows customerSalesLines(const QString& customerSn, const Period& period, const QString& classSn);
+PagedRows customerSalesLinesPaged(const QString& customerSn, const Period& period, const QString& classSn);
 // The customer's purchases per goods: g_sn, gname, ghsname (the goods' latest supplier), xssl,
 // xsje, xslr, lrl; by goods code. Goods whose supplier is gone are left out.
 Rows customerGoodsSummary(const QString& customerSn, const Period& period, const QString& classSn);

@@ -93,7 +93,9 @@ Rows goodsSalesHistory(const QString& goodsSn) {
         {goodsSn});
 }
 
-Query staffSalesLinesQuery(const StaffSalesFilter& f) {
+namespace {
+
+Where staffSalesLineRows(const StaffSalesFilter& f) {
     Where w;
     if (f.kind == Kind::Documents)
         w.add(QStringLiteral("a.gl_flag='xs'"));
@@ -105,13 +107,30 @@ Query staffSalesLinesQuery(const StaffSalesFilter& f) {
     w.equal(QStringLiteral("a.u_name"), f.staffName);
     w.equal(QStringLiteral("a.ghs_sn"), f.customerSn);
     w.equal(QStringLiteral("a.ck_sn"), f.warehouseSn);
-    return {QStringLiteral("select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,") +
-                shareSql(QStringLiteral("a.gl_lr"), QStringLiteral("a.gl_zje")) +
-                QStringLiteral(" as lrl,a.gg_name,a.color_name,a.ghs_name from jxc_goodslist a where ") + w.text() +
+    return w;
+}
+
+QString staffSalesLineColumns() {
+    return QStringLiteral("a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,") +
+           shareSql(QStringLiteral("a.gl_lr"), QStringLiteral("a.gl_zje")) +
+           QStringLiteral(" as lrl,a.gg_name,a.color_name,a.ghs_name");
+}
+// The paged lines' index: the key and the footer's sums.
+const char* kStaffLineIndexColumns = "a.id,a.gl_sl,a.gl_zje,a.gl_lr";
+
+Query staffSalesLinesOf(const QString& columns, const Where& w) {
+    return {QStringLiteral("select ") + columns + QStringLiteral(" from jxc_goodslist a where ") + w.text() +
                 QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh,a.id"),
             w.params()};
 }
+
+}  // namespace
+
+Query staffSalesLinesQuery(const StaffSalesFilter& f) { return staffSalesLinesOf(staffSalesLineColumns(), staffSalesLineRows(f)); }
 Rows staffSalesLines(const StaffSalesFilter& f) { return run(staffSalesLinesQuery(f)); }
+PagedRows staffSalesLinesPaged(const StaffSalesFilter& f) {
+    return pagedLines(staffSalesLinesOf, staffSalesLineColumns(), QLatin1String(kStaffLineIndexColumns), staffSalesLineRows(f));
+}
 
 Query staffPerformanceQuery(const Period& period, const QString& staffSn) {
     QVariantList params;

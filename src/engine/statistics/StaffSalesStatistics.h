@@ -33,10 +33,11 @@ Rows staffSalesGoods(const Period& period, const QString& staffName);
 Rows goodsSalesHistory(const QString& goodsSn);
 
 // Sale and return lines of the filter (vouchers have none, so Kind::Vouchers narrows nothing):
-// g_sn, g_name, gl_djh, gl_kdrq, dw_name, gl_dj, gl_sl, gl_zje, gl_lr, lrl, gg_name, color_name,
-// ghs_name; newest first.
+// id (the ledger row's), g_sn, g_name, gl_djh, gl_kdrq, dw_name, gl_dj, gl_sl, gl_zje, gl_lr, lrl,
+// gg_name, color_name, ghs_name; newest first. Paged by id, the index holds id, gl_sl, gl_zje, gl_lr.
 Query staffSalesLinesQuery(const StaffSalesFilter& f);
 Rows staffSalesLines(const StaffSalesFilter& f);
+PagedRows staffSalesLinesPaged(const StaffSalesFilter& f);
 
 // Every staff member with a name (or the one given), also without business in the period, by code:
 // u_sn, u_name, yfje (sales), thje (returns, positive), hjje, xssfje, thsfje, khfkje, sfje (money

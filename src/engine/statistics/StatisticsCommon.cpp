@@ -98,4 +98,20 @@ QString Where::andText() const {
     return parts_.isEmpty() ? QString() : QStringLiteral(" and ") + parts_.join(QStringLiteral(" and "));
 }
 
+PagedRows pagedLines(const LinesStatement& statement, const QString& columns, const QString& indexColumns,
+                     const Where& rows) {
+    return {QStringLiteral("id"), [=] { return run(statement(indexColumns, rows)); },
+            [=](const QStringList& ids) {
+                // The index has found the rows; a page is read by their ids alone.
+                QString marks = QStringLiteral("?,").repeated(ids.size());
+                marks.chop(1);
+                QVariantList values;
+                values.reserve(ids.size());
+                for (const QString& id : ids) values << id.toLongLong();
+                Where page;
+                page.add(QStringLiteral("a.id in (") + marks + QLatin1Char(')'), values);
+                return run(statement(columns, page));
+            }};
+}
+
 }  // namespace jxc::stats

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace jxc::stats {
 
@@ -84,5 +85,13 @@ private:
     QStringList parts_;
     QVariantList params_;
 };
+
+// A list of ledger rows (alias a) shown paged by the row id. `statement` is the list's statement of
+// `columns` over the rows `rows` selects, in the list's order; the whole rows, the index
+// (`indexColumns`: a.id and what the grid needs of every row, its footer's sums) and a page (the
+// whole columns of some ids) are all that one statement, so they keep to the same rows and order.
+using LinesStatement = std::function<Query(const QString& columns, const Where& rows)>;
+PagedRows pagedLines(const LinesStatement& statement, const QString& columns, const QString& indexColumns,
+                     const Where& rows);
 
 }  // namespace jxc::stats
