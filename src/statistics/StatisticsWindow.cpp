@@ -255,7 +255,7 @@ bool StatisticsWindow::preparePrint(Report& report) const {
     report.setFitWide(true);
     report.setVariable(QStringLiteral("printTime"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     report.setVariable(QStringLiteral("count"), QString::number(g->rowCount()));
-    Rows lines = shownRows(g);
+    Rows lines = g->shownRows();
     printVariables(index, report, lines);
     report.setLines(lines);
     return true;
@@ -265,24 +265,6 @@ void StatisticsWindow::printList() {
     Report report;
     if (!preparePrint(report)) return;
     report.preview();
-}
-
-Rows shownRows(const Grid* grid) {
-    if (!grid->model()->isPaged()) return grid->shownRows();
-    // A paged grid holds only its index's fields of every row: the lines also take every field of
-    // its columns (hidden ones too), which the layouts print, read from its pages.
-    QStringList fields = grid->model()->fieldNames();
-    for (const GridColumn& c : grid->model()->columns())
-        if (!fields.contains(c.field, Qt::CaseInsensitive)) fields << c.field;
-    QVector<QVector<QVariant>> values;
-    values.reserve(grid->rowCount());
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        QVector<QVariant> row;
-        row.reserve(fields.size());
-        for (const QString& f : fields) row << grid->value(r, f);
-        values << row;
-    }
-    return Rows::fromValues(fields, values);
 }
 
 void fillAllWarehouses(CodeCombo* box) {

@@ -128,9 +128,6 @@ private:
 // The warehouses behind "所有仓库" (code "-1"); the code of the choice, "" for all.
 void fillAllWarehouses(CodeCombo* box);
 QString chosenCode(const CodeCombo* box);
-// The rows a grid shows, in its order, with every field of its statement (of a paged grid: its
-// index's fields and those of its columns).
-Rows shownRows(const Grid* grid);
 // An item on the grid's right-click menu exporting that grid to a workbook.
 void addExportItem(Grid* grid, const QString& caption = QStringLiteral("导出为Excel(&E)"));
 // A goods name or code box with its hint.

@@ -228,6 +228,15 @@ void GridModel::fetchPage(int row) const {
     }
 }
 
+QStringList GridModel::allFieldNames() const {
+    QStringList fields = fields_;
+    if (!paged_ || rowCount() == 0) return fields;
+    if (pageFields_.isEmpty()) fetchPage(0);
+    for (const QString& f : pageFields_)
+        if (!fieldIndex_.contains(f.toLower())) fields << f;
+    return fields;
+}
+
 QVariant GridModel::pagedValue(int row, const QString& field, bool* bit) const {
     const int src = sourceRow(row);
     if (pageSlot_[src] == -1) fetchPage(row);
@@ -804,7 +813,8 @@ bool Grid::printList(const QString& title, const QStringList& headerLines, bool 
 }
 
 Rows Grid::shownRows() const {
-    const QStringList fields = model_->fieldNames();
+    // A paged list's rows with their pages' fields too: a layout prints more than the index holds.
+    const QStringList fields = model_->allFieldNames();
     QVector<QVector<QVariant>> values;
     values.reserve(rowCount());
     for (int r = 0; r < rowCount(); ++r) {

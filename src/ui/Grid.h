@@ -159,6 +159,9 @@ public:
     double sum(const QString& field) const;             // over the shown rows (footer columns)
     QString footerText(int column) const;
     QStringList fieldNames() const { return fields_; }
+    // Every field a row gives: the rows' own, and of a paged list also its pages' (the first page
+    // is read to learn them).
+    QStringList allFieldNames() const;
     // Text colour of a cell (row, field); an invalid colour keeps the skin's.
     void setCellColour(std::function<QColor(int row, const QString& field)> colour) { cellColour_ = std::move(colour); }
 

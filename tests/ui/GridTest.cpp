@@ -258,6 +258,16 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
     EXPECT_EQ(r.cell(0, 105, 4), "");
     EXPECT_EQ(r.cell(0, 106, 4), "False");
 
+    // A layout's lines take the pages' fields too, of every row shown (the row whose key has
+    // gone: none).
+    const Rows lines = grid.shownRows();
+    EXPECT_EQ(lines.columns(), (QStringList{"g_sn", "g_name", "g_jm", "g_sl", "g_je", "g_jy"}));
+    ASSERT_EQ(lines.count(), 254);
+    EXPECT_EQ(lines.text(1, "g_jy"), "1");
+    EXPECT_EQ(lines.text(253, "g_jy"), "0");
+    EXPECT_EQ(lines.text(1, "g_name"), "无线鼠标");
+    EXPECT_TRUE(lines.value(104, "g_jy").isNull());
+
     // A plain open leaves the paged mode.
     grid.setRows(openSelect("select * from t_goods order by id"));
     EXPECT_FALSE(grid.model()->isPaged());
