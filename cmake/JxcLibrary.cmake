@@ -51,6 +51,11 @@ function(jxc_add_test_folder folder)
   endif()
   jxc_quick_build(test_${folder} -O0)
   set_target_properties(test_${folder} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${JXC_TEST_UNITY_BATCH})
+  # A test file's fixture lives in an anonymous namespace; included into a unity source, GCC takes
+  # the file for a header and warns about every TEST_F on it, though the batch is one unit.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(test_${folder} PRIVATE -Wno-subobject-linkage)
+  endif()
   gtest_discover_tests(test_${folder}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

@@ -435,7 +435,11 @@ bool LossOverflowSearchDialog::ask(bool overflow) {
 }
 
 StockSearchChoice LossOverflowSearchDialog::choice() const {
-    return {.warehouseSn = searchCode(comCk), .staffSn = searchCode(comUser), .stocktakingOnly = chkPd->isChecked()};
+    // A loss or overflow has one warehouse: no in warehouse.
+    return {.warehouseSn = searchCode(comCk),
+            .inWarehouseSn = QString(),
+            .staffSn = searchCode(comUser),
+            .stocktakingOnly = chkPd->isChecked()};
 }
 
 void LossOverflowSearchDialog::confirm() {

@@ -154,7 +154,9 @@ TEST_P(AccountLinksTest, FirstTabPrintsItsPeriodPrintTimeAndTotals) {
     const QString text = Report::shownLog().first().text;
     EXPECT_TRUE(text.contains(doc(2)));
     EXPECT_FALSE(text.contains("CJ260519010001")) << "the receipt of yesterday owes nothing";
-    if (!supplier()) EXPECT_TRUE(text.contains(partnerName() + "往来账务"));
+    if (!supplier()) {
+        EXPECT_TRUE(text.contains(partnerName() + "往来账务"));
+    }
     // An empty list prints nothing.
     w->tGhsName->setText("没有这个单位");
     w->search();

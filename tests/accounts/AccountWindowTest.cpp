@@ -417,7 +417,9 @@ TEST_P(AccountWindowTest, FiltersSortsAndShowsTheDetailOfTheFocusedDocument) {
     const int tab = w->cxPage2->indexOf(w->cxGrid12);
     ASSERT_GT(w->cxGrid12->rowCount(), 0);  // the money its posting took and the voucher
     EXPECT_TRUE(w->cxPage2->isTabVisible(tab));
-    if (!supplier()) EXPECT_EQ(w->cxPage2->currentIndex(), tab) << "the receipts come to the front";
+    if (!supplier()) {
+        EXPECT_EQ(w->cxPage2->currentIndex(), tab) << "the receipts come to the front";
+    }
     // A voucher has neither goods nor payments: the customer's receipts tab goes, the goods come
     // to the front.
     g->setCurrentRow(rowOf(g, paid));

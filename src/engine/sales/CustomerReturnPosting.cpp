@@ -120,7 +120,7 @@ CustomerReturn customerReturnInput(const CustomerReturnForm& form) {
     refuseIf(form.customerSn.isEmpty(), kNoCustomer);
     // The lines come last here: the staff and warehouse checks are the header check's.
     checkDocumentHeader({.lineCount = 1, .partnerName = h.partnerName, .staffName = h.staffName,
-                         .staffSn = h.staffSn, .warehouseName = h.warehouseName},
+                         .staffSn = h.staffSn, .warehouseName = h.warehouseName, .warehouseSn = h.warehouseSn},
                         QString());
     refuseIf(h.lineCount == 0, QStringLiteral("单据中没有发生业务，不能保存！"));
     CustomerReturn r;
