@@ -71,19 +71,6 @@ protected:
         Clock::reset();
         StatisticsTest::TearDown();
     }
-    void installReports() {
-        const QDir from(QCoreApplication::applicationDirPath() + "/report");
-        QDir().mkpath(home() + "/report");
-        for (const QString& f : from.entryList({"*.html"}, QDir::Files))
-            QFile::copy(from.filePath(f), home() + "/report/" + f);
-    }
-    QVector<QStringList> exported(Grid* g, const QString& name) {
-        const QString path = home() + "/" + name + ".xlsx";
-        EXPECT_TRUE(g->exportToExcel(path));
-        ExcelReader reader;
-        EXPECT_TRUE(reader.open(path)) << reader.errorText().toStdString();
-        return reader.rows(0);
-    }
 
     // The paged grid `g` of window `w` against a grid of its columns over `rows`: the same cells,
     // fields, footer, export and (when `g` is the tab's printed grid) print. Opening read only the
@@ -113,10 +100,10 @@ protected:
             for (const QString& field : rows.columns())
                 ASSERT_EQ(g->text(r, field), rows.text(r, field)) << "row " << r << " " << field.toStdString();
         }
-        const QVector<QStringList> sheet = exported(g, name + "-paged");
+        const QVector<QStringList> sheet = exportedWorkbook(g, name + "-paged");
         EXPECT_EQ(sheet.size(), rows.count() + 2);  // captions and footer
         // Compared whole, not printed: a difference would print every row.
-        EXPECT_TRUE(sheet == exported(&whole, name + "-whole")) << "the exports differ";
+        EXPECT_TRUE(sheet == exportedWorkbook(&whole, name + "-whole")) << "the exports differ";
         EXPECT_TRUE(g->listHtml(name) == whole.listHtml(name)) << "the list prints differ";
         if (w->shownGrid() == g) {
             Report paged;

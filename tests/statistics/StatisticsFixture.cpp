@@ -1,5 +1,12 @@
 #include "statistics/StatisticsFixture.h"
 
+#include "datalayer/ExcelReader.h"
+#include "ui/Grid.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
 namespace jxc::test {
 
 void StatisticsTest::SetUp() {
@@ -39,6 +46,21 @@ void StatisticsTest::addCustomer(const QString& sn, const QString& name, const Q
         QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid,kt_name,z_name) "
                        "values (?,?,'',0,0,0,0,?,?)"),
         {sn, name, type, region});
+}
+
+void StatisticsTest::installReports() {
+    const QDir from(QCoreApplication::applicationDirPath() + "/report");
+    QDir().mkpath(home() + "/report");
+    for (const QString& f : from.entryList({"*.html"}, QDir::Files))
+        QFile::copy(from.filePath(f), home() + "/report/" + f);
+}
+
+QVector<QStringList> StatisticsTest::exportedWorkbook(Grid* g, const QString& name) {
+    const QString path = home() + "/" + name + ".xlsx";
+    EXPECT_TRUE(g->exportToExcel(path));
+    ExcelReader reader;
+    EXPECT_TRUE(reader.open(path)) << reader.errorText().toStdString();
+    return reader.rows(0);
 }
 
 }  // namespace jxc::test

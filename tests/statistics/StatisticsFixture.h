@@ -7,6 +7,10 @@
 
 #include "engine/statistics/StatisticsCommon.h"
 
+namespace jxc {
+class Grid;
+}
+
 namespace jxc::test {
 
 class StatisticsTest : public WindowTest {
@@ -22,6 +26,11 @@ protected:
     void addClass(const QString& sn, const QString& name);
     void addCustomer(const QString& sn, const QString& name, const QString& type = QString(),
                      const QString& region = QString());
+
+    // The program's report templates in the test's home, where prints look for them.
+    void installReports();
+    // Exports the grid to `name`.xlsx in the home and reads the workbook back, captions first.
+    QVector<QStringList> exportedWorkbook(Grid* g, const QString& name);
 
     static stats::Period march() { return {QDate(2026, 3, 1), QDate(2026, 3, 31)}; }
     static stats::Period emptyPeriod() { return {QDate(2025, 1, 1), QDate(2025, 1, 31)}; }

@@ -84,20 +84,9 @@ protected:
         static QAction none(nullptr);
         return &none;
     }
-    // The program's report templates in the test's home, where prints look for them.
-    void installReports() {
-        const QDir from(QCoreApplication::applicationDirPath() + "/report");
-        QDir().mkpath(home() + "/report");
-        for (const QString& f : from.entryList({"*.html"}, QDir::Files))
-            QFile::copy(from.filePath(f), home() + "/report/" + f);
-    }
     // Exports the grid and reads the workbook back: its rows below the captions.
     QVector<QStringList> exported(Grid* g, const QString& name) {
-        const QString path = home() + "/" + name + ".xlsx";
-        EXPECT_TRUE(g->exportToExcel(path));
-        ExcelReader reader;
-        EXPECT_TRUE(reader.open(path)) << reader.errorText().toStdString();
-        QVector<QStringList> rows = reader.rows(0);
+        QVector<QStringList> rows = exportedWorkbook(g, name);
         if (!rows.isEmpty()) rows.removeFirst();
         return rows;
     }
