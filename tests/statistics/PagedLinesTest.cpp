@@ -138,6 +138,7 @@ TEST_F(PagedLinesTest, EveryLineListShowsWhatItsWholeRowsStatementGives) {
     };
     EXPECT_GT(sales->cxGrid1->rowCount(), 150);
     expectSameAsWhole(sales, sales->cxGrid1, stats::goodsSalesLines(salesFilter()), "sales lines");
+    saveScreenshotsLightAndDark(sales, "spxstj_lines_paged");
     // A row of the second page opens its own document.
     sales->cxGrid1->setCurrentRow(140);
     sales->showDocument();
