@@ -20,6 +20,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -42,6 +48,41 @@ constexpr int kLockWaitMs = 10000;
 int g_lockWaitMs = kLockWaitMs;
 int g_txDepth = 0;
 bool g_txDoomed = false;
+
+// While a program has a database open it holds a shared lock (flock) on "<file>-open". A lock
+// goes with its process, however that ends: a start that finds one held knows a running program
+// has the file open, checked when it (or a program before it) opened it.
+int g_openLockFd = -1;
+
+QString openLockPath(const QString& path) { return path + QStringLiteral("-open"); }
+
+void releaseOpenLock() {
+    if (g_openLockFd < 0) return;
+    ::close(g_openLockFd);
+    g_openLockFd = -1;
+}
+
+void holdOpenLock(const QString& path) {
+    releaseOpenLock();
+    const QByteArray name = QFile::encodeName(openLockPath(path));
+    const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;  // a folder not writable: a start beside this program reads the file whole
+    // Waits only for a start's probe, which holds the lock for an instant.
+    if (::flock(fd, LOCK_SH) != 0) {
+        ::close(fd);
+        return;
+    }
+    g_openLockFd = fd;
+}
+
+// Whether another running program has the file open (this program's own lock counts too).
+bool openElsewhere(const QString& path) {
+    const int fd = ::open(QFile::encodeName(openLockPath(path)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
 
 void clearStatementCache();
 void stopCheckpoints();
@@ -78,6 +119,7 @@ QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = tr
     if (QLatin1String(connName) == QLatin1String(kMainConn)) {
         clearStatementCache();
         stopCheckpoints();
+        releaseOpenLock();
     }
     if (db.isOpen()) db.close();
     db.setDatabaseName(path);
@@ -814,7 +856,9 @@ void connectDatabase(const QString& fileName) {
     const QString path = dataDir() + QLatin1Char('/') + fileName;
     // Nothing may change a file before it is known to be ours: opening it read-write would
     // switch it to WAL and write its header.
-    const FileCheck check = examineFile(path, true, !closedCleanly(path));
+    // The whole file is read after a program ended without closing it, unless a running program
+    // has it open (the till beside the back office): that one found it sound when it opened it.
+    const FileCheck check = examineFile(path, true, !closedCleanly(path) && !openElsewhere(path));
     if (check.status == FileCheck::Refused) throw DbError(check.fault, check.problem, check.detail);
     const bool existed = check.status != FileCheck::Missing;
     // A file without a single table is new too: a first start killed while it created the
@@ -823,6 +867,7 @@ void connectDatabase(const QString& fileName) {
     QSqlDatabase db = openSqlite(kMainConn, path, !isNew);
     // Open now: ending without closing it must leave no mark of a clean close.
     QFile::remove(closedMarkPath(path));
+    holdOpenLock(path);
     if (!existed) restrictToOwner(path);
     g_currentFile = fileName;
     g_txDepth = 0;
@@ -874,6 +919,7 @@ void closeDatabase() {
         QSqlDatabase db = mainDb();
         if (db.isOpen()) {
             db.close();
+            releaseOpenLock();
             if (!g_currentFile.isEmpty()) markClosed(databasePath());
         }
     }

@@ -1,5 +1,6 @@
 // Data safety of the database files: the check before a file is opened, the user's messages for
 // driver errors, restores into a database another connection has open, temporaries, permissions.
+#include "common/ChildPrograms.h"
 #include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
@@ -156,6 +157,27 @@ TEST_F(DbFiles, AFileThatIsNotOursOrNotSoundIsRefusedUnchanged) {
         EXPECT_EQ(Db::currentFileName(), QStringLiteral("jxc.db"));
         EXPECT_NO_THROW(getFieldValue("select count(*) from jxc_log"));
     }
+}
+
+// Run only as a child of the test below: a program starting on the shop's database reads it whole
+// as many times as JXC_EXPECT_FULL_CHECKS says (0 or 1).
+TEST(ProgramStartingBesideAnother, DISABLED_ReadsTheFileWholeOnlyWhenNoneHasItOpen) {
+    if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(9, 0))).isEmpty()) GTEST_SKIP();
+    EXPECT_EQ(Db::fullFileChecks(), qEnvironmentVariableIntValue("JXC_EXPECT_FULL_CHECKS"));
+    Db::closeDatabase();
+}
+
+// A program starting while another has the database open (the till beside the back office) does
+// not read it whole: the running one checked it when it opened it. Once no running program has it
+// open and none closed it cleanly, as after a crash, the next start reads it whole again.
+TEST_F(DbFiles, AStartBesideARunningProgramDoesNotReadTheFileWhole) {
+    const QString filter = "ProgramStartingBesideAnother.DISABLED_ReadsTheFileWholeOnlyWhenNoneHasItOpen";
+    ASSERT_FALSE(QFileInfo::exists(home() + "/data/jxc.db-closed"));  // this program has it open
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), filter, {{{"JXC_EXPECT_FULL_CHECKS", "0"}}}));
+    // This program leaves it without closing it, as a crash does.
+    Db::connectDatabase("other.db");
+    ASSERT_FALSE(QFileInfo::exists(home() + "/data/jxc.db-closed"));
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), filter, {{{"JXC_EXPECT_FULL_CHECKS", "1"}}}));
 }
 
 // A database closed cleanly is not read in full at the next start (a large shop's file takes
