@@ -1,15 +1,18 @@
 // Start-up's database part: connecting to the shop's file (its check before it is opened, the
 // connection, the schema's upgrade) with a goods ledger of 1,000,000 rows, after a clean close
-// and after a program ended without closing it (the whole file is then read to check it), beside
-// the same on a fresh database. Median of several starts each.
+// and after a program ended without closing it (the whole file is then read to check it), and
+// beside a running program that has the file open, beside the same on a fresh database. Median of
+// several starts each.
 
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -56,8 +59,9 @@ double uncleanStart() {
 void fillLedger() {
     Transaction tx;
     QSqlQuery q(Db::database());
-    q.prepare(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,"
-                             "ck_sn,ghs_sn) values ('cj',?,?,?,'历史商品',10,1,10,'100001','100001')"));
+    q.prepare(
+        QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,"
+                       "ck_sn,ghs_sn) values ('cj',?,?,?,'历史商品',10,1,10,'100001','100001')"));
     const QDate first(2016, 1, 1);
     for (int i = 0; i < kLedgerRows; ++i) {
         const QDate d = first.addDays(i / 500);
@@ -77,6 +81,18 @@ void fillLedger() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--hold") {
+        // The other program: has the shop's file open until its input ends.
+        qputenv("JXC_HOME", argv[2]);
+        installSchemaCreator();
+        Db::connectDatabase();
+        std::printf("open\n");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        Db::closeDatabase();
+        return 0;
+    }
     QTemporaryDir home;
     if (!home.isValid()) return 1;
     test::setUpFreshHome(home);
@@ -91,15 +107,25 @@ int main(int argc, char** argv) {
     const double bigClean = medianMs(cleanStart);
     const int cleanChecks = Db::fullFileChecks() - checksBefore;
     const double bigUnclean = medianMs(uncleanStart);
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), home.path()});
+    if (!other.waitForReadyRead(60000)) return 1;
+    const double bigBeside = medianMs(uncleanStart);
+    other.closeWriteChannel();
+    other.waitForFinished();
     Db::closeDatabase();
 
-    std::printf("connecting at start-up, median of %d starts (goal: the start after the splash <= 500 ms with the "
-                "large ledger; the fresh database is the anchor):\n",
-                kRuns);
-    std::printf("  fresh database                     after a clean close %8.2f ms   after an end without closing %8.2f ms\n",
-                freshClean, freshUnclean);
+    std::printf(
+        "connecting at start-up, median of %d starts (goal: the start after the splash <= 500 ms with the "
+        "large ledger; the fresh database is the anchor):\n",
+        kRuns);
+    std::printf(
+        "  fresh database                     after a clean close %8.2f ms   after an end without closing %8.2f ms\n",
+        freshClean, freshUnclean);
     std::printf("  %d-row ledger (%.0f MB)   after a clean close %8.2f ms   after an end without closing %8.2f ms\n",
                 kLedgerRows, mb, bigClean, bigUnclean);
+    std::printf("  %d-row ledger, beside a running program that has it open, after an end without closing %8.2f ms\n",
+                kLedgerRows, bigBeside);
     std::printf("  large / fresh after a clean close = %.2f; full checks in the clean starts: %d\n",
                 bigClean / freshClean, cleanChecks);
     return 0;
