@@ -1,5 +1,7 @@
 #include "purchasing/ReceiptSaveDialog.h"
 
+#include <utility>
+
 #include "datalayer/Money.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -62,35 +64,33 @@ ReceiptSaveDialog::ReceiptSaveDialog(QWidget* parent)
 
 void ReceiptSaveDialog::confirm() {
     const double difference = -amountDifference(paid, payable);  // payable - paid
-    choice_ = 2;
-    differenceMode_.clear();
+    answer_ = Answer{};
     if (rChk->isChecked()) {
-        if (difference > 0) differenceMode_ = PaymentDifferenceDialog::ask(moneyText(difference));
+        if (difference > 0) answer_.differenceMode = PaymentDifferenceDialog::ask(moneyText(difference));
         if (msg::ask(
                 QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
                                "或者在系统设置中启用单据审核功能！"),
                 msg::Answer::Yes))
-            choice_ = 1;
+            answer_.choice = 1;
     } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的采购单，"
                                        "可以在“待审核采\n\n购单(订单)”面板中，进行修改及审核操作！"),
                         msg::Answer::Yes)) {
-        choice_ = 0;
+        answer_.choice = 0;
     }
     accept();
 }
 
-void ReceiptSaveDialog::cancel() { choice_ = 2; }
+void ReceiptSaveDialog::cancel() { answer_ = Answer{}; }
 
 ReceiptSaveDialog::Answer ReceiptSaveDialog::ask(double payable, double paid) {
     auto* d = &WindowRegistry::get<ReceiptSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
     d->payable = payable;
     d->paid = paid;
-    d->choice_ = 2;
-    d->differenceMode_.clear();
+    d->answer_ = Answer{};
     run(QStringLiteral("TF_Cgjh_Save"));
     // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
     d->rChk->setChecked(true);
-    return {d->choice_, d->differenceMode_};
+    return std::exchange(d->answer_, Answer{});
 }
 
 }  // namespace jxc

@@ -54,8 +54,7 @@ protected:
     void cancel() override;
 
 private:
-    int choice_ = 2;
-    QString differenceMode_;
+    Answer answer_;  // what confirm() settled, returned by ask()
 };
 
 }  // namespace jxc

@@ -1,5 +1,7 @@
 #include "sales/SaleSaveDialog.h"
 
+#include <utility>
+
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -106,46 +108,42 @@ SaleSaveDialog::SaleSaveDialog(QWidget* parent)
 
 void SaleSaveDialog::confirm() {
     const double d = saleDifference(receivable, received);
-    choice_ = 2;
-    differenceMode_.clear();
-    reminderDate.clear();
+    answer_ = Answer{};
     if (rChk->isChecked()) {
         // Cancelling the difference dialog cancels the save: nothing is booked in a mode
         // the user did not choose.
         if (d != 0) {
-            const SaleDifferenceDialog::Answer answer = SaleDifferenceDialog::ask(d);
-            differenceMode_ = answer.differenceMode;
-            reminderDate = answer.reminderDate;
-        }
-        if (d != 0 && differenceMode_.isEmpty()) {
-            accept();
-            return;
+            const SaleDifferenceDialog::Answer difference = SaleDifferenceDialog::ask(d);
+            if (difference.differenceMode.isEmpty()) {
+                accept();
+                return;
+            }
+            answer_.differenceMode = difference.differenceMode;
+            answer_.reminderDate = difference.reminderDate;
         }
         if (msg::ask(
                 QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
                 msg::Answer::Yes))
-            choice_ = 1;
+            answer_.choice = 1;
     } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的销售单，"
                                        "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"),
                         msg::Answer::Yes)) {
-        choice_ = 0;
+        answer_.choice = 0;
     }
     accept();
 }
 
-void SaleSaveDialog::cancel() { choice_ = 2; }
+void SaleSaveDialog::cancel() { answer_ = Answer{}; }
 
 SaleSaveDialog::Answer SaleSaveDialog::ask(double receivable, double received) {
     auto* d = &WindowRegistry::get<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
     d->receivable = receivable;
     d->received = received;
-    d->reminderDate.clear();
-    d->choice_ = 2;
-    d->differenceMode_.clear();
+    d->answer_ = Answer{};
     run(QStringLiteral("TF_Spxs_Save"));
     // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
     d->rChk->setChecked(true);
-    return {d->choice_, d->differenceMode_, d->reminderDate};
+    return std::exchange(d->answer_, Answer{});
 }
 
 PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)

@@ -50,7 +50,6 @@ public:
 
     double receivable = 0;
     double received = 0;
-    QString reminderDate;  // kept from the difference dialog
 
     // What the operator chose: 1 audited, 0 pending, 2 cancelled, how the difference is booked
     // and the reminder date.
@@ -67,8 +66,7 @@ protected:
     void cancel() override;
 
 private:
-    int choice_ = 2;
-    QString differenceMode_;
+    Answer answer_;  // what confirm() settled, returned by ask()
 };
 
 class PendingSaleAuditDialog : public ChoiceDialog {
