@@ -302,9 +302,10 @@ bool PurchaseDocumentQuery::FormKeyDown(QKeyEvent* event) {
 
 // ---- criteria dialog
 
-PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : JxcDialog(parent) {
-    setWindowTitle(QStringLiteral("查找"));
-    auto* grid = new QGridLayout(this);
+PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("查找"), parent, QStringLiteral("查询(F5)"), QStringLiteral("退出(Esc)")) {
+    auto* grid = new QGridLayout;
+    body->addLayout(grid);
     criteria_ =
         searchCriteria(this, grid, QStringLiteral("供货商："), QStringLiteral("仓库："), QStringLiteral("操作员："));
     tghs = criteria_.partner;
@@ -313,17 +314,7 @@ PurchaseDocumentFilterDialog::PurchaseDocumentFilterDialog(QWidget* parent) : Jx
     tdate2 = criteria_.to;
     comCk = criteria_.warehouse;
     comAdmin = criteria_.operatorBox;
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    btnOK = plainButton(QStringLiteral("查询(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    grid->addLayout(row, 4, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, &PurchaseDocumentFilterDialog::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(btnGhs, &QPushButton::clicked, this, [this] { SupplierChooser::chooseInto(tghs); });
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void PurchaseDocumentFilterDialog::FormActivate() {
@@ -343,10 +334,12 @@ bool PurchaseDocumentFilterDialog::run(PeriodBar* period, QLineEdit* key, QStrin
     return true;
 }
 
-void PurchaseDocumentFilterDialog::btnOKClick() {
+void PurchaseDocumentFilterDialog::confirm() {
     confirmed_ = true;
-    close();
+    accept();
 }
+
+void PurchaseDocumentFilterDialog::cancel() { confirmed_ = false; }
 
 // ---- supplier chooser of the criteria dialog
 

@@ -8,6 +8,7 @@
 #include "ui/PartnerPanel.h"
 #include "ui/DocumentForm.h"
 #include "ui/JxcDialog.h"
+#include "ui/ChoiceDialog.h"
 #include "ui/QueryWindow.h"
 
 #include <optional>
@@ -85,7 +86,9 @@ private:
     std::optional<QString> presetKey_;
 };
 
-class PurchaseDocumentFilterDialog : public JxcDialog {
+// 查找: the criteria of the receipts' search (supplier, period, warehouse, operator); 查询(F5) hands
+// them to the window, 退出(Esc) leaves its search as it was.
+class PurchaseDocumentFilterDialog : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit PurchaseDocumentFilterDialog(QWidget* parent = nullptr);
@@ -97,16 +100,17 @@ public:
     QDateEdit* tdate2 = nullptr;
     CodeCombo* comCk = nullptr;
     CodeCombo* comAdmin = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
-    void btnOKClick();
     // Whether the last opening ended with 查询.
     bool confirmed() const { return confirmed_; }
     // Runs the search modally for a window's period and key box: with 查询 they take its period and
     // supplier text, `warehouseSn` and `operatorName` its warehouse and operator ("" for all), and
     // it returns true.
     static bool run(PeriodBar* period, QLineEdit* key, QString& warehouseSn, QString& operatorName);
+
+protected:
+    void confirm() override;
+    void cancel() override;
 
 private:
     bool confirmed_ = false;

@@ -298,6 +298,16 @@ TEST_F(PurchaseReturnWindowTest, AWholeReceiptTakenOverFromTheBrowserIsReturnedO
     suppliers->takeChoice();
     EXPECT_EQ(search->tghs->text(), "华强电子");
     EXPECT_FALSE(suppliers->isVisible());
+    saveScreenshot(search, "cgth_search");
+    // 查询 confirms and closes; 退出 at the next opening leaves it unconfirmed.
+    search->btnOK->click();
+    EXPECT_TRUE(search->confirmed());
+    EXPECT_FALSE(search->isVisible());
+    w->btnSearchClick();
+    ASSERT_TRUE(search->isVisible());
+    search->btnCancel->click();
+    EXPECT_FALSE(search->confirmed());
+    EXPECT_FALSE(search->isVisible());
 }
 
 TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnly) {
