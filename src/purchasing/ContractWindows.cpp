@@ -287,10 +287,12 @@ void ContractWindow::btnDeleClick() {
 
 // ---- add and modify dialogs
 
-ContractDialog::ContractDialog(bool modify, QWidget* parent) : JxcDialog(parent), modify_(modify) {
+ContractDialog::ContractDialog(bool modify, QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")), modify_(modify) {
     setWindowTitle(modify ? QStringLiteral("修改合同") : QStringLiteral("增加合同"));
     resize(460, 200);
-    auto* grid = new QGridLayout(this);
+    auto* grid = new QGridLayout;
+    body->addLayout(grid);
     tname = new QLineEdit(this);
     tname->setMaxLength(30);
     tpath = new QLineEdit(this);
@@ -309,20 +311,13 @@ ContractDialog::ContractDialog(bool modify, QWidget* parent) : JxcDialog(parent)
     grid->addWidget(comUser, 2, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("加入时间："), this), 3, 0);
     grid->addWidget(tdate, 3, 1, 1, 2);
-    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btnOk);
-    row->addWidget(btnExit);
-    grid->addLayout(row, 4, 0, 1, 3);
     connect(btnOpen, &QPushButton::clicked, this, [this] {
         const QString f = files::openFile(this, QStringLiteral("选择合同文件"), QStringLiteral("所有文件 (*)"));
         if (!f.isEmpty()) tpath->setText(QDir::toNativeSeparators(f));
     });
-    connect(btnOk, &QPushButton::clicked, this, &ContractDialog::btnOkClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOkClick(); });
+    connect(this, &EditDialog::saved, this, [this] {
+        if (onSaved_) onSaved_();
+    });
 }
 
 void ContractDialog::open(ContractSide side, const QString& partnerSn, const QString& htSn,
@@ -332,7 +327,7 @@ void ContractDialog::open(ContractSide side, const QString& partnerSn, const QSt
                                          [&](ContractDialog& d) {
                                              d.side_ = side;
                                              d.code_ = modify ? htSn : partnerSn;
-                                             d.saved_ = std::move(saved);
+                                             d.onSaved_ = std::move(saved);
                                          });
 }
 
@@ -352,7 +347,7 @@ void ContractDialog::FormActivate() {
     comUser->setCurrentIndex(comUser->findText(r.text(0, QStringLiteral("u_name"))));
 }
 
-bool ContractDialog::btnOkClick() {
+QString ContractDialog::save() {
     Contract c;
     c.side = side_;
     c.partnerSn = code_;
@@ -360,12 +355,9 @@ bool ContractDialog::btnOkClick() {
     c.sourcePath = tpath->text().trimmed();
     c.staffSn = comUser->currentCode();
     c.date = tdate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const bool ok = attempt([&] { modify_ ? modifyContract(c.side, code_, c) : void(addContract(c)); });
-    if (ok) {
-        accept();
-        if (saved_) saved_();
-    }
-    return ok;
+    if (!modify_) return addContract(c);
+    modifyContract(c.side, code_, c);
+    return code_;
 }
 
 }  // namespace jxc

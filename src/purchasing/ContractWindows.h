@@ -5,6 +5,7 @@
 // service, partners through their own dialogs. ContractDialog / TF_Htgl_Modi register one contract.
 
 #include "engine/purchasing/ContractService.h"
+#include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
 
 #include <functional>
@@ -64,7 +65,7 @@ private:
 };
 
 // 增加合同 (TF_Htgl_Add) / 修改合同 (TF_Htgl_Modi) of a supplier's or customer's contract.
-class ContractDialog : public JxcDialog {
+class ContractDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit ContractDialog(bool modify, QWidget* parent = nullptr);
@@ -79,16 +80,16 @@ public:
     QPushButton* btnOpen = nullptr;
     CodeCombo* comUser = nullptr;
     QDateEdit* tdate = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnExit = nullptr;
 
-    bool btnOkClick();
+protected:
+    // Adds or modifies the contract through the contract service (which copies its file); its key.
+    QString save() override;
 
 private:
     bool modify_;
     ContractSide side_ = ContractSide::Supplier;
     QString code_;  // the partner (add) or the contract (modify)
-    std::function<void()> saved_;
+    std::function<void()> onSaved_;
 };
 
 }  // namespace jxc

@@ -340,7 +340,7 @@ TEST_P(PickerTest, FileCardPicksThePartnerAndKeepsItsContactLogAndContracts) {
     ASSERT_TRUE(add2->isVisible());
     add2->tname->setText("年度合同");
     add2->tpath->setText(source);
-    ASSERT_TRUE(add2->btnOkClick());
+    ASSERT_TRUE(add2->btnOKClick());
     ASSERT_EQ(w->contracts->rowCount(), 1);
     const QString stored = QDir::fromNativeSeparators(contractPath(side, w->contracts->text(0, "ht_sn")));
     EXPECT_TRUE(stored.startsWith(contractFolder(side) + "/"));
@@ -360,7 +360,7 @@ TEST_P(PickerTest, FileCardPicksThePartnerAndKeepsItsContactLogAndContracts) {
     ASSERT_TRUE(modi2->isVisible());
     EXPECT_EQ(modi2->tname->text(), "年度合同");
     modi2->tname->setText("年度合同(续)");
-    ASSERT_TRUE(modi2->btnOkClick());
+    ASSERT_TRUE(modi2->btnOKClick());
     EXPECT_EQ(w->contracts->text(0, "ht_name"), "年度合同(续)");
     w->setContractView(FileCardWindow::ContractView::Details);
     EXPECT_EQ(w->contractViews->currentWidget(), w->contracts);

@@ -60,12 +60,13 @@ TEST_F(ContractWindowTest, AContractIsAttachedUnderASupplierAndRemovedWithItsFil
     w->btn_Add->click();
     auto* add = WindowRegistry::windowAs<ContractDialog>("TF_Htgl_Add");
     ASSERT_TRUE(add->isVisible());
-    EXPECT_FALSE(add->btnOkClick());
+    EXPECT_FALSE(add->btnOKClick());
     EXPECT_EQ(messages->lastText(), "合同名称必须填写！");
     add->tname->setText("年度采购");
     dialogs->answer(file);
     add->btnOpen->click();
-    EXPECT_TRUE(add->btnOkClick());
+    saveScreenshot(add, "htgl_add");
+    EXPECT_TRUE(add->btnOKClick());
     w->showLevel2("gs", shop.supplier);
     ASSERT_EQ(w->listView_Ht->topLevelItemCount(), 1);
     const QString stored = QDir::fromNativeSeparators(contractPath(ContractSide::Supplier, "100001"));
@@ -141,7 +142,7 @@ TEST_F(ContractWindowTest, AFollowUpRunsOnlyAfterTheOpeningThatAskedForItSaves) 
     ContractDialog::open(ContractSide::Supplier, shop.supplier, QString());
     add.tname->setText("年度采购");
     add.tpath->setText(file);
-    ASSERT_TRUE(add.btnOkClick());
+    ASSERT_TRUE(add.btnOKClick());
     EXPECT_EQ(saved, 0);
     EXPECT_EQ(rowCount("jxc_htgl"), 1);
 
@@ -149,7 +150,7 @@ TEST_F(ContractWindowTest, AFollowUpRunsOnlyAfterTheOpeningThatAskedForItSaves) 
     auto& modi = WindowRegistry::get<ContractDialog>("TF_Htgl_Modi");
     EXPECT_EQ(modi.tname->text(), "年度采购");
     modi.tname->setText("年度采购(续)");
-    ASSERT_TRUE(modi.btnOkClick());
+    ASSERT_TRUE(modi.btnOKClick());
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(getFieldValue("select ht_name from jxc_htgl"), "年度采购(续)");
 }
@@ -157,14 +158,14 @@ TEST_F(ContractWindowTest, AFollowUpRunsOnlyAfterTheOpeningThatAskedForItSaves) 
 TEST_F(ContractWindowTest, AContractIsCheckedByTheServiceBeforeItIsSaved) {
     ContractDialog::open(ContractSide::Customer, shop.customer, QString());
     auto& add = WindowRegistry::get<ContractDialog>("TF_Htgl_Add");
-    EXPECT_FALSE(add.btnOkClick());
+    EXPECT_FALSE(add.btnOKClick());
     EXPECT_EQ(messages->lastText(), "合同名称必须填写！");
     add.tname->setText("维护合同");
-    EXPECT_FALSE(add.btnOkClick());
+    EXPECT_FALSE(add.btnOKClick());
     EXPECT_EQ(messages->lastText(), "合同位置不能为空！");
     add.tpath->setText(home() + "/none.pdf");
     add.comUser->setCurrentIndex(-1);
-    EXPECT_FALSE(add.btnOkClick());
+    EXPECT_FALSE(add.btnOKClick());
     EXPECT_EQ(messages->lastText(), "请选择经办人！");
     EXPECT_EQ(rowCount("jxc_khhtgl"), 0);
 }
