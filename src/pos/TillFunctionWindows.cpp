@@ -620,10 +620,10 @@ void KeySettingsWindow::done(int r) {
 
 // ---- 打印设置 ----
 
-PrinterSettingsDialog::PrinterSettingsDialog(QWidget* parent) : JxcDialog(parent) {
+PrinterSettingsDialog::PrinterSettingsDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("打印设置"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
+    QVBoxLayout* root = body;
     auto* form = new QFormLayout;
     comDyfs = new QComboBox(this);
     comDyfs->addItems({QStringLiteral("普通打印机"), QStringLiteral("POS打印机")});
@@ -664,12 +664,6 @@ PrinterSettingsDialog::PrinterSettingsDialog(QWidget* parent) : JxcDialog(parent
     pp_bzxx = new QCheckBox(QStringLiteral("在小票上打印备注信息"), content);
     for (QCheckBox* c : {pp_xfjf, pp_jedx, pp_fkfs, pp_bzxx}) cl->addWidget(c);
     root->addWidget(content);
-    auto* save = plainButton(QStringLiteral("保存(F5)"), this);
-    auto* exit = plainButton(QStringLiteral("退出(Esc)"), this);
-    root->addLayout(buttonRow({save, exit}));
-    connect(save, &QPushButton::clicked, this, [this] { this->save(); });
-    connect(exit, &QPushButton::clicked, this, [this] { reject(); });
-    bindKey(Qt::Key_F5, [this] { this->save(); });
 }
 
 void PrinterSettingsDialog::FormActivate() {
@@ -693,7 +687,7 @@ void PrinterSettingsDialog::FormActivate() {
     pp_bzxx->setChecked(s.printNote);
 }
 
-void PrinterSettingsDialog::save() {
+QString PrinterSettingsDialog::save() {
     till::PrinterSettings s;
     s.printerKind = comDyfs->currentIndex();
     s.printerIndex = qMax(0, comDyj->currentIndex());
@@ -710,56 +704,41 @@ void PrinterSettingsDialog::save() {
     s.printAmountInWords = pp_jedx->isChecked();
     s.printPaymentKind = pp_fkfs->isChecked();
     s.printNote = pp_bzxx->isChecked();
-    if (!attempt([&] { till::savePrinterSettings(s); })) return;
+    till::savePrinterSettings(s);
     msg::info(QStringLiteral("保存成功！"));
-    accept();
+    return {};
 }
 
 // ---- 系统小数位数设置 ----
 
-TillDecimalsDialog::TillDecimalsDialog(QWidget* parent) : JxcDialog(parent) {
+TillDecimalsDialog::TillDecimalsDialog(QWidget* parent) : EditDialog(parent) {
     setWindowTitle(QStringLiteral("系统小数位数设置"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
     auto* form = new QFormLayout;
     tws = new QLineEdit(this);
     tws->setMaxLength(2);
     tws->setValidator(new QIntValidator(-9, 9, tws));
     form->addRow(QStringLiteral("本系统使用的小数位数是："), tws);
-    root->addLayout(form);
-    auto* ok = plainButton(QStringLiteral("确定(F5)"), this);
-    auto* cancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    root->addLayout(buttonRow({ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    bindKey(Qt::Key_F5, [this] { confirm(); });
+    body->addLayout(form);
 }
 
 void TillDecimalsDialog::FormActivate() { tws->setText(QString::number(till::tillDecimals())); }
 
-void TillDecimalsDialog::confirm() {
-    if (!attempt([&] { till::saveTillDecimals(tws->text().trimmed().toInt()); })) return;
+QString TillDecimalsDialog::save() {
+    till::saveTillDecimals(tws->text().trimmed().toInt());
     msg::info(QStringLiteral("保存成功！"));
-    accept();
+    return {};
 }
 
 // ---- 客显设置 ----
 
-CustomerDisplayDialog::CustomerDisplayDialog(QWidget* parent) : JxcDialog(parent) {
+CustomerDisplayDialog::CustomerDisplayDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("客显设置"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
     auto* group = new QGroupBox(QStringLiteral("选择端口"), this);
     auto* form = new QFormLayout(group);
     comDk = new QComboBox(group);
     form->addRow(QStringLiteral("选择客显使用的端口："), comDk);
-    root->addWidget(group);
-    auto* ok = plainButton(QStringLiteral("确定(F5)"), this);
-    auto* exit = plainButton(QStringLiteral("退出(Esc)"), this);
-    root->addLayout(buttonRow({ok, exit}));
-    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(exit, &QPushButton::clicked, this, [this] { reject(); });
-    bindKey(Qt::Key_F5, [this] { confirm(); });
+    body->addWidget(group);
 }
 
 void CustomerDisplayDialog::FormActivate() {
@@ -772,9 +751,9 @@ void CustomerDisplayDialog::FormActivate() {
     if (!stored.isEmpty()) comDk->setCurrentIndex(comDk->findText(stored));
 }
 
-void CustomerDisplayDialog::confirm() {
-    if (!comDk->currentText().isEmpty()) attempt([&] { till::saveDisplayPort(comDk->currentText()); });
-    accept();
+QString CustomerDisplayDialog::save() {
+    if (!comDk->currentText().isEmpty()) till::saveDisplayPort(comDk->currentText());
+    return {};
 }
 
 // ---- 打印当前收银员明细 ----

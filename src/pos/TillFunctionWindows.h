@@ -9,6 +9,7 @@
 #include "engine/pos/Shift.h"
 #include "engine/pos/TillKeys.h"
 #include "engine/pos/TillReturn.h"
+#include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
 #include "ui/QueryWindow.h"
 
@@ -166,36 +167,44 @@ private:
     std::function<void()> closed_;
 };
 
-class PrinterSettingsDialog : public JxcDialog {
+// The till's settings dialogs: their fields, then 保存/确定(F5) storing them through the till's
+// settings service ("保存成功！") and 退出/取消(Esc).
+class PrinterSettingsDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit PrinterSettingsDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    void save();
     QComboBox* comDyfs = nullptr;
     QComboBox* comDyj = nullptr;
     QCheckBox *pp_zjdy = nullptr, *pp_dkqx = nullptr, *pp_zdqz = nullptr, *pp_xfjf = nullptr, *pp_jedx = nullptr,
               *pp_fkfs = nullptr, *pp_bzxx = nullptr;
     QLineEdit *pp_bt1 = nullptr, *pp_bt2 = nullptr, *pp_jz1 = nullptr, *pp_jz2 = nullptr, *pp_khs = nullptr,
               *pp_fs = nullptr;
+
+protected:
+    QString save() override;
 };
 
-class TillDecimalsDialog : public JxcDialog {
+class TillDecimalsDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit TillDecimalsDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    void confirm();
     QLineEdit* tws = nullptr;
+
+protected:
+    QString save() override;
 };
 
-class CustomerDisplayDialog : public JxcDialog {
+class CustomerDisplayDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit CustomerDisplayDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    void confirm();
     QComboBox* comDk = nullptr;
+
+protected:
+    QString save() override;
 };
 
 class CashierDetailWindow : public JxcDialog {

@@ -200,22 +200,22 @@ TEST_F(TillFunctions, PrinterDecimalsAndDisplaySettingsAreStored) {
     saveScreenshotsLightAndDark(p, "till_printer_settings");
     ChangeSkin(keptSkin);
     qApp->setStyleSheet(keptSheet);
-    p->save();
+    p->btnOKClick();
     EXPECT_EQ(messages->lastText(), "保存成功！");
     EXPECT_EQ(value("select pp_bt1||'|'||pp_khs||'|'||pp_fs||'|'||pp_jedx from jxc_posprint"), "欢迎光临|5|1|1");
     menu(w->systemMenu, "小数位设置(&Y)");
     auto* d = WindowRegistry::windowAs<TillDecimalsDialog>("TF_Posxs_Xsws");
     d->tws->setText("-1");
-    d->confirm();
+    d->btnOKClick();
     EXPECT_EQ(messages->lastText(), "小数位数不能为负数！");
     d->tws->setText("1");
-    d->confirm();
+    d->btnOKClick();
     EXPECT_EQ(login().cs_posfkws, "1");
     menu(w->systemMenu, "客显设置(&W)");
     auto* kx = WindowRegistry::windowAs<CustomerDisplayDialog>("TF_Posxs_Kx");
     ASSERT_GT(kx->comDk->count(), 0);
     kx->comDk->setCurrentIndex(0);
-    kx->confirm();
+    kx->btnOKClick();
     EXPECT_EQ(till::displayPort(), kx->comDk->itemText(0));
 }
 
