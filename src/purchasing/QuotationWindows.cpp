@@ -491,9 +491,11 @@ bool QuotationGoodsPicker::FormKeyDown(QKeyEvent* event) {
 
 // ---- price dialogs
 
-QuotationPriceDialog::QuotationPriceDialog(bool modify, QWidget* parent) : JxcDialog(parent), modify_(modify) {
+QuotationPriceDialog::QuotationPriceDialog(bool modify, QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")), modify_(modify) {
     setWindowTitle(QStringLiteral("报价商品信息"));
-    auto* grid = new QGridLayout(this);
+    auto* grid = new QGridLayout;
+    body->addLayout(grid);
     gsn = new QLabel(this);
     gname = new QLabel(this);
     gjj = new QLabel(this);
@@ -517,16 +519,6 @@ QuotationPriceDialog::QuotationPriceDialog(bool modify, QWidget* parent) : JxcDi
     price->addWidget(new QLabel(QStringLiteral("元"), this));
     grid->addWidget(lBj, 4, 0);
     grid->addLayout(price, 4, 1);
-    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
-    btnCancel = plainButton(QStringLiteral("退出(Esc)"), this);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    grid->addLayout(row, 5, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, &QuotationPriceDialog::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void QuotationPriceDialog::openPrice(QuotationSide side, const QString& goodsSn) {
@@ -563,21 +555,17 @@ void QuotationPriceDialog::FormActivate() {
     tgsj->selectAll();
 }
 
-void QuotationPriceDialog::btnOKClick() {
+QString QuotationPriceDialog::save() {
     const double price = tgsj->value();
-    const bool ok = attempt([&] {
-        if (!modify_) {
-            addQuotedGoods(goodsSn_, price, login());
-            return;
-        }
-        if (row_ == Row::CustomerQuotation)
-            setQuotationPrice(QuotationSide::Customer, rowId_, price);
-        else if (row_ == Row::SupplierQuotation)
-            setQuotationPrice(QuotationSide::Supplier, rowId_, price);
-        else
-            setQuotedGoodsPrice(rowId_, price);
-    });
-    if (ok) accept();
+    if (!modify_)
+        addQuotedGoods(goodsSn_, price, login());
+    else if (row_ == Row::CustomerQuotation)
+        setQuotationPrice(QuotationSide::Customer, rowId_, price);
+    else if (row_ == Row::SupplierQuotation)
+        setQuotationPrice(QuotationSide::Supplier, rowId_, price);
+    else
+        setQuotedGoodsPrice(rowId_, price);
+    return goodsSn_;
 }
 
 // ---- advanced search

@@ -6,6 +6,7 @@
 
 #include "engine/purchasing/QuotationService.h"
 #include "ui/GoodsPicker.h"
+#include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
 
 #include <optional>
@@ -128,7 +129,7 @@ private:
 
 // 报价商品信息: the price of one picked goods (QuotationPriceDialog) or a stored quotation's new price
 // (TF_Bjgl_Modi).
-class QuotationPriceDialog : public JxcDialog {
+class QuotationPriceDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit QuotationPriceDialog(bool modify, QWidget* parent = nullptr);
@@ -140,8 +141,6 @@ public:
     QLabel* gsj = nullptr;
     QLabel* lBj = nullptr;
     QDoubleSpinBox* tgsj = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // What the modify dialog prices: a picked row, a customer quotation or a supplier quotation
     // of the goods, by id.
@@ -150,7 +149,10 @@ public:
     static void openPrice(QuotationSide side, const QString& goodsSn);
     // Shows TF_Bjgl_Modi on the row of the goods.
     static void openReprice(QuotationSide side, Row row, qint64 id, const QString& goodsSn);
-    void btnOKClick();
+
+protected:
+    // Stores the price through the quotation service; the goods' code.
+    QString save() override;
 
 private:
     void price(QuotationSide side, Row row, qint64 id, const QString& goodsSn);
