@@ -61,6 +61,58 @@ const DocKind kKinds[] = {
     {.prefix = "MB", .name = "装机配置模板", .header = "jxc_pzmb", .number = "gl_djh", .date = "mb_rq", .note = "mb_note"},
 };
 
+const DocKind& sale() {
+    for (const DocKind& k : kKinds)
+        if (QLatin1String(k.prefix) == QLatin1String("XS")) return k;
+    Q_UNREACHABLE();
+}
+
+DocKind withDraftName(DocKind k, const char* draftName) {
+    k.draftName = draftName;
+    k.queryOrder = 0;
+    k.closedAtYearEnd = false;
+    return k;
+}
+
+DocKind deskSheet() {
+    DocKind k = withDraftName(sale(), "PZ");
+    k.name = "装机配置单";
+    // The sheet's working rows; a slot counts as a line once a part is chosen for it.
+    k.lines = "jxc_pzzctmp";
+    k.lineNumber = "gl_djh";
+    k.lineQty = "pz_sl";
+    k.lineAmount = "pz_zje";
+    k.linePrice = "pz_dj";
+    k.lineRate = "";
+    k.lineNetAmount = "";
+    k.templateName = "pzmb";
+    k.lineFilter = "coalesce(g_sn,'')<>''";
+    return k;
+}
+
+// The lines of a lending are the document's own rows, flagged as lent.
+constexpr DocKind kLending = {
+    .prefix = "JH", .name = "客户借货单", .header = "jxc_jhgl", .number = "gl_djh", .date = "jh_rq",
+    .partnerSide = P::Customer, .partner = "kh_sn", .warehouse = "ck_sn", .note = "jh_note", .lines = "jxc_jhgl",
+    .lineNumber = "gl_djh", .lineQty = "jh_sl", .templateName = "khjh", .draftName = "JH",
+    .lineFlagColumn = "jh_flag", .lineFlagValue = "j"};
+
+const DocKind& entryKindAt(EntryKind which) {
+    static const DocKind transferSale = withDraftName(sale(), "THXS");
+    static const DocKind tillSale = withDraftName(sale(), "POS");
+    static const DocKind sheet = deskSheet();
+    switch (which) {
+        case EntryKind::TransferSale: return transferSale;
+        case EntryKind::TillSale: return tillSale;
+        case EntryKind::DeskSheet: return sheet;
+        case EntryKind::Lending: break;
+    }
+    return kLending;
+}
+
+constexpr EntryKind kEntryKinds[] = {EntryKind::TransferSale, EntryKind::TillSale, EntryKind::DeskSheet,
+                                     EntryKind::Lending};
+
 // Pending receipts are numbered in the receipts' series.
 const NumberSource kPendingCj[] = {{"jxc_shdj", "gl_djh"}};
 // Pending sales, till sales, held sale lines and the desk's sheets share the sales series.
@@ -82,6 +134,20 @@ const DocKind* docKindOfNumber(const QString& djh) { return docKindByPrefix(djh.
 const DocKind* docKindByHeader(const QString& table) {
     for (const DocKind& k : kKinds)
         if (table.compare(QLatin1String(k.header), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
+
+const DocKind& entryKind(EntryKind which) { return entryKindAt(which); }
+
+QString draftKindName(const DocKind& kind) {
+    return QLatin1String(*kind.draftName ? kind.draftName : kind.prefix);
+}
+
+const DocKind* draftKindNamed(const QString& name) {
+    for (EntryKind e : kEntryKinds)
+        if (name == QLatin1String(entryKind(e).draftName)) return &entryKind(e);
+    for (const DocKind& k : kKinds)
+        if (name == QLatin1String(k.prefix)) return &k;
     return nullptr;
 }
 

@@ -42,6 +42,11 @@ struct DocKind {
     const char* payMethod = "";    // payment method column of a voucher
     bool closedAtYearEnd = false;  // summarised and removed by the year-end closing
     int queryOrder = 0;            // place in the document query; 0 = not listed there
+    // A document being entered (a draft, jxc_draft) of this kind:
+    const char* draftName = "";      // its drafts' dr_kind when another kind shares the prefix; "" = the prefix
+    const char* lineFilter = "";     // which rows under its number are lines ("" = all): a sheet's empty slots are not
+    const char* lineFlagColumn = ""; // a column every line a draft writes sets to lineFlagValue ("" = none)
+    const char* lineFlagValue = "";
 };
 
 // Every kind, in a fixed order.
@@ -52,6 +57,18 @@ const DocKind* docKindByPrefix(const QString& prefix);
 const DocKind* docKindOfNumber(const QString& djh);
 // The kind whose header table is `table`, nullptr when none.
 const DocKind* docKindByHeader(const QString& table);
+
+// The documents entered in windows that share the number series (and line table) of a kind above:
+// their drafts are kept apart from that kind's, so a left document is offered back only where it
+// was entered. What they post is of the kinds above (a transfer sale, a till sale and a desk sheet
+// post sales; a lending posts a 客户借货单).
+enum class EntryKind { TransferSale, TillSale, DeskSheet, Lending };
+const DocKind& entryKind(EntryKind which);
+// The name a draft of `kind` carries in jxc_draft.dr_kind.
+QString draftKindName(const DocKind& kind);
+// The kind of the drafts named `name` (dr_kind, or the prefix in rows that have none), nullptr when
+// unknown.
+const DocKind* draftKindNamed(const QString& name);
 
 // Tables where numbers of a kind are held before its header is written (pending documents, till
 // sales, staged lines): numbering continues after them too.

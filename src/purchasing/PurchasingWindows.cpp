@@ -11,7 +11,8 @@
 #include "purchasing/ReceiptGoodsPicker.h"
 #include "purchasing/ReceiptImportDialog.h"
 #include "purchasing/ReceiptLines.h"
-#include "purchasing/ReceiptSaveDialog.h"
+#include "purchasing/PaymentDifferenceDialog.h"
+#include "ui/DocumentSaveDialog.h"
 #include "purchasing/ReceiptWindow.h"
 #include "datalayer/LoginState.h"
 #include "engine/masterdata/PartnerService.h"
@@ -22,7 +23,7 @@ namespace jxc {
 
 void registerPurchasingWindows() {
     WindowRegistry::registerClass<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
-    WindowRegistry::registerClass<ReceiptSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
+    WindowRegistry::registerClass<DocumentSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
     WindowRegistry::registerClass<PaymentDifferenceDialog>(QStringLiteral("TF_Cgjh_Save_Cecl"));
     WindowRegistry::registerClass<ReceiptAuditDialog>(QStringLiteral("TF_Cgjh_Check"));
     WindowRegistry::registerClass<ReceiptGoodsPicker>(QStringLiteral("TF_Cgjh_Add"));

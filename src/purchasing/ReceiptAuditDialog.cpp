@@ -7,7 +7,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/purchasing/ReceiptQueries.h"
-#include "purchasing/ReceiptSaveDialog.h"
+#include "purchasing/PaymentDifferenceDialog.h"
 #include "ui/Attempt.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"

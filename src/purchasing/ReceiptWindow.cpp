@@ -14,8 +14,8 @@
 #include "ui/PartnerPanel.h"
 #include "purchasing/ReceiptAuditDialog.h"
 #include "purchasing/ReceiptLines.h"
-#include "ui/Openers.h"
-#include "purchasing/ReceiptSaveDialog.h"
+#include "purchasing/PaymentDifferenceDialog.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
@@ -192,33 +192,54 @@ ReceiptForm ReceiptWindow::form() const {
     return f;
 }
 
-bool ReceiptWindow::saveDocument() {
-    ReceiptForm f = form();
-    // Checked before the save dialog asks anything.
-    if (!runService([&] { receiptInput(f); })) return false;
+void ReceiptWindow::checkInput() { receiptInput(form()); }
+
+DocumentWindow::SaveAnswer ReceiptWindow::askSave() {
     const double payable = draft().totals().amount;
-    const double paid = f.paid;
-    const ReceiptSaveDialog::Answer answer = ReceiptSaveDialog::ask(payable, paid);
-    const int choice = answer.choice;
-    if (choice == 2) return false;
+    const double paid = form().paid;
+    return DocumentSaveDialog::ask(
+        {.name = QStringLiteral("TF_Cgjh_Save"),
+         .postQuestion = QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！\n\n"
+                                        "或者在系统设置中启用单据审核功能！"),
+         .holdQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的采购单，"
+                                        "可以在“待审核采\n\n购单(订单)”面板中，进行修改及审核操作！"),
+         .difference = [payable, paid](SaveAnswer& a) {
+             const double difference = -amountDifference(paid, payable);  // payable - paid
+             if (difference <= 0) return true;
+             a.differenceMode = PaymentDifferenceDialog::ask(moneyText(difference));
+             return !a.differenceMode.isEmpty();
+         }});
+}
+
+void ReceiptWindow::post(const SaveAnswer& answer) {
+    ReceiptForm f = form();
     f.differenceMode = answer.differenceMode;
     const Receipt r = receiptInput(f);
+    if (answer.choice == SaveAnswer::Post)
+        postReceipt(draft(), r, login());
+    else
+        savePendingReceipt(draft(), r, login());
+}
+
+QString ReceiptWindow::savedTip(const SaveAnswer& answer) const {
+    return answer.choice == SaveAnswer::Post ? QStringLiteral("采购进货单保存成功！")
+                                             : QStringLiteral("采购单已保存为“未审核”状态！");
+}
+
+DocumentWindow::SavedPrint ReceiptWindow::savedPrint(const SaveAnswer& answer) {
     const QString number = this->number();
-    const bool audited = choice == 1;
-    // The lines printed after a pending save have left the line table: read them first.
+    const bool audited = answer.choice == SaveAnswer::Post;
+    // A pending save takes the lines out of the line table: they are read now.
     const Rows lines = draft().lines();
-    if (!runService([&] { audited ? postReceipt(draft(), r, login()) : savePendingReceipt(draft(), r, login()); }))
-        return false;
-    showTip(audited ? QStringLiteral("采购进货单保存成功！") : QStringLiteral("采购单已保存为“未审核”状态！"));
-    if (isOn(login().cs_djzddy)) {
+    const double payable = draft().totals().amount;
+    const double paid = tsfje->value();
+    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return [=, this](int copies) {
         Report report;
-        if (report.load(QStringLiteral("cgjh"))) {
-            const Rows printed = audited ? receiptPrintLines(number) : lines;
-            fillReport(report, printed, payable, paid, r.date);
-            report.print(qMax(1, login().cs_djzddysl.toInt()));
-        }
-    }
-    return true;
+        if (!report.load(QStringLiteral("cgjh"))) return;
+        fillReport(report, audited ? receiptPrintLines(number) : lines, payable, paid, date);
+        report.print(copies);
+    };
 }
 
 void ReceiptWindow::btnOKClick() {

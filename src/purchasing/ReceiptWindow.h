@@ -92,6 +92,7 @@ public:
     void supplierChosen(const QString& sn, const QString& name);
     // The supplier and the warehouse of the receipt being entered.
     QString supplierSn() const { return supplierSn_; }
+    QString partnerSn() const override { return supplierSn_; }
     QString warehouseSn() const;
     void updateBottomJe();
     // Print (n copies after one print dialog) and preview of the receipt being entered.
@@ -110,7 +111,11 @@ public:
 
 protected:
     void startDocument() override;
-    bool saveDocument() override;
+    void checkInput() override;
+    SaveAnswer askSave() override;
+    void post(const SaveAnswer& answer) override;
+    QString savedTip(const SaveAnswer& answer) const override;
+    SavedPrint savedPrint(const SaveAnswer& answer) override;
     // What the window shows, as receiptInput() takes it (the save dialog's answer not yet in).
     ReceiptForm form() const;
     bool FormKeyDown(QKeyEvent* event) override;

@@ -41,6 +41,7 @@ public:
     // Opens a new order of the customer.
     static void openFor(const QString& customerSn, const QString& customerName);
     QString customerSn() const { return customerSn_; }
+    QString partnerSn() const override { return customerSn_; }
     // What the window shows, as repairOrderInput() takes it.
     RepairForm form() const;
     bool saved() const { return saved_; }

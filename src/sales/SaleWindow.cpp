@@ -19,7 +19,8 @@
 #include "sales/SaleGoodsPicker.h"
 #include "sales/SaleImportDialog.h"
 #include "sales/SaleLineDialog.h"
-#include "sales/SaleSaveDialog.h"
+#include "sales/SaleDifferenceDialog.h"
+#include "ui/DocumentSaveDialog.h"
 #include "sales/SalesQueryWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -297,35 +298,52 @@ SaleForm SaleWindow::form() const {
     return f;
 }
 
-bool SaleWindow::saveDocument() {
-    const LoginState& s = login();
+void SaleWindow::checkInput() { saleInput(form()); }
+
+DocumentWindow::SaveAnswer SaleWindow::askSave() {
+    const double difference = saleDifference(draft().totals().amount, form().received);
+    return DocumentSaveDialog::ask(
+        {.name = QStringLiteral("TF_Spxs_Save"),
+         .postQuestion =
+             QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
+         .holdQuestion = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的销售单，"
+                                        "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"),
+         .difference = [difference](SaveAnswer& a) {
+             if (difference == 0) return true;
+             const SaleDifferenceDialog::Answer d = SaleDifferenceDialog::ask(difference);
+             a.differenceMode = d.differenceMode;
+             a.reminderDate = d.reminderDate;
+             return !a.differenceMode.isEmpty();
+         }});
+}
+
+void SaleWindow::post(const SaveAnswer& answer) {
     SaleForm f = form();
-    // Checked before the save dialog asks anything.
-    if (!attempt([&] { saleInput(f); })) return false;
-    const double receivable = draft().totals().amount;
-    const double received = f.received;
-    const SaleSaveDialog::Answer answer = SaleSaveDialog::ask(receivable, received);
-    const int choice = answer.choice;
-    if (choice != 0 && choice != 1) return false;
     f.differenceMode = answer.differenceMode;
     f.reminderDate = answer.reminderDate;
     const SaleHeader sale = saleInput(f);
+    if (answer.choice == SaveAnswer::Post)
+        postSale(draft(), sale, login());
+    else
+        savePendingSale(draft(), sale, login());
+}
+
+DocumentWindow::SavedPrint SaleWindow::savedPrint(const SaveAnswer& answer) {
     const QString number = this->number();
-    const bool audited = choice == 1;
-    // The lines printed after a pending save have left the line table: read them first.
-    const Rows lines = saleLines(number, s.operatorName);
-    if (!attempt([&] { audited ? postSale(draft(), sale, login()) : savePendingSale(draft(), sale, login()); }))
-        return false;
-    if (isOn(s.cs_djzddy)) {
+    const bool audited = answer.choice == SaveAnswer::Post;
+    // A pending save takes the lines out of the line table: they are read now.
+    const Rows lines = saleLines(number, login().operatorName);
+    const double receivable = draft().totals().amount;
+    const double received = tssje->value();
+    const QString customer = tkh->text().trimmed();
+    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return [=, this](int copies) {
         Report report;
-        if (report.load(QStringLiteral("spxs"))) {
-            const Rows printed = audited ? saleLines(number) : lines;
-            const double printedReceivable = audited ? postedSaleReceivable(number) : receivable;
-            fillReport(report, printed, tkh->text().trimmed(), printedReceivable, received, sale.date);
-            report.print(qMax(1, s.cs_djzddysl.toInt()));
-        }
-    }
-    return true;
+        if (!report.load(QStringLiteral("spxs"))) return;
+        fillReport(report, audited ? saleLines(number) : lines, customer,
+                   audited ? postedSaleReceivable(number) : receivable, received, date);
+        report.print(copies);
+    };
 }
 
 void SaleWindow::btnOKClick() {

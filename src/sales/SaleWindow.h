@@ -106,6 +106,7 @@ public:
     QPushButton* btnDele = nullptr;
 
     QString customerSn() const { return customerSn_; }
+    QString partnerSn() const override { return customerSn_; }
     void setCustomer(const QString& sn, const QString& name);
 
     void btnOKClick();  // 保存(F5)
@@ -148,7 +149,10 @@ public:
 
 protected:
     void startDocument() override;
-    bool saveDocument() override;
+    void checkInput() override;
+    SaveAnswer askSave() override;
+    void post(const SaveAnswer& answer) override;
+    SavedPrint savedPrint(const SaveAnswer& answer) override;
     // What the window shows, as saleInput() takes it (the save dialog's answers not yet in).
     SaleForm form() const;
     bool FormKeyDown(QKeyEvent* event) override;

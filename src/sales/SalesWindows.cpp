@@ -16,13 +16,14 @@
 #include "sales/SaleGoodsPicker.h"
 #include "sales/SaleImportDialog.h"
 #include "sales/SaleLineDialog.h"
-#include "sales/SaleSaveDialog.h"
+#include "sales/SaleDifferenceDialog.h"
 #include "sales/SaleWindow.h"
 #include "sales/SalesQueryWindow.h"
 #include "sales/SalesSearchDialog.h"
 #include "sales/TransferSaleGoodsPicker.h"
 #include "sales/TransferSaleLineDialog.h"
 #include "sales/TransferSaleWindow.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
@@ -30,7 +31,7 @@ namespace jxc {
 
 void registerSalesWindows() {
     WindowRegistry::registerClass<SaleWindow>(QStringLiteral("TF_Spxs"));
-    WindowRegistry::registerClass<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
+    WindowRegistry::registerClass<DocumentSaveDialog>(QStringLiteral("TF_Spxs_Save"));
     WindowRegistry::registerClass<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
     WindowRegistry::registerClass<PendingSaleAuditDialog>(QStringLiteral("TF_Spxs_Check"));
     WindowRegistry::registerClass<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"));

@@ -13,7 +13,7 @@
 #include "engine/sales/TransferSaleQueries.h"
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
-#include "sales/SaleSaveDialog.h"
+#include "sales/SaleDifferenceDialog.h"
 #include "sales/TransferSaleLineDialog.h"
 #include "sales/TransferSalePrints.h"
 #include "ui/Attempt.h"

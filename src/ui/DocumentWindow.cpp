@@ -12,8 +12,10 @@
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
+#include "ui/Toast.h"
 
 #include <QDateEdit>
+#include <QHideEvent>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,8 +49,11 @@ void DocumentWindow::startDraft() {
 }
 
 bool DocumentWindow::takeBackLeftDraft() {
+    // Asked once an opening: 否 keeps the document for the next one.
+    if (offeredLeftDraft_) return false;
     const QList<LeftDraft> left = DocumentDraft::leftBehind(*kind_, login().operatorName);
     if (left.isEmpty()) return false;
+    offeredLeftDraft_ = true;
     const LeftDraft& l = left.first();
     // Restoring is a question whose default is 否, and 否 keeps the lines for the next opening: no
     // answer loses a line. They are discarded only as any document's are, once shown.
@@ -114,6 +119,55 @@ void DocumentWindow::FormActivate() {
     showNumber(number_);
     startDocument();
     refreshLines();
+}
+
+bool DocumentWindow::switchKind(const DocKind& kind) {
+    if (kind_ == &kind) return true;
+    if (lineCount() > 0) return false;
+    if (!runService([&] {
+            const DocumentDraft next = DocumentDraft::create(kind, header.date ? header.date->date() : Clock::today(),
+                                                             login().operatorName);
+            if (draft_.isOpen()) draft_.discard();
+            draft_ = next;
+        }))
+        return false;
+    kind_ = &kind;
+    numbering_ = {QLatin1String(kind.header), QLatin1String(kind.number), QLatin1String(kind.prefix),
+                  QLatin1String(kind.lines), QLatin1String(kind.lineNumber)};
+    number_ = draft_.number();
+    showNumber(number_);
+    refreshLines();
+    return true;
+}
+
+DocumentTarget DocumentWindow::target() {
+    return {&draft_, header.warehouse ? header.warehouse->currentCode() : QString(), partnerSn()};
+}
+
+void DocumentWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) offeredLeftDraft_ = false;
+    JxcDialog::hideEvent(event);
+}
+
+DocumentWindow::SaveAnswer DocumentWindow::askSave() {
+    SaveAnswer a;
+    const QString question = saveQuestion();
+    a.choice = question.isEmpty() || msg::ask(question, msg::Answer::Yes) ? SaveAnswer::Post : SaveAnswer::Cancel;
+    return a;
+}
+
+bool DocumentWindow::saveDocument() {
+    if (!runService([&] { checkInput(); })) return false;
+    const SaveAnswer answer = askSave();
+    if (answer.choice == SaveAnswer::Cancel) return false;
+    const LoginState& s = login();
+    const SavedPrint print = isOn(s.cs_djzddy) ? savedPrint(answer) : SavedPrint();
+    if (!runService([&] { post(answer); })) return false;
+    const QString tip = savedTip(answer);
+    if (!tip.isEmpty()) showTip(tip);
+    if (print) print(qMax(1, s.cs_djzddysl.toInt()));
+    afterSave(answer);
+    return true;
 }
 
 void DocumentWindow::switchNumbering(const Numbering& numbering) {
@@ -207,11 +261,6 @@ bool DocumentWindow::save() {
     const QString taken = number_;
     if (leaveNumberInUse() && lineCount() > 0)
         msg::info(QStringLiteral("单据号%1已经被其他单据使用，本单据改用新单号%2！").arg(taken, number_));
-    const QString refusal = checkBeforeSave();
-    if (!refusal.isEmpty()) {
-        msg::info(refusal);
-        return false;
-    }
     if (!saveDocument()) {
         // Refused because another document took the number while the save was being asked:
         // nothing of this document stays under it.
@@ -328,9 +377,9 @@ void DocumentWindow::buildPaymentRows(QWidget* page, QBoxLayout* into, const QSt
     into->addWidget(account.panel);
 }
 
-void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& layout, StaffDuty duty) {
+void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty) {
     duty_ = duty;
-    header = headerFields(page, into, layout);
+    header = headerFields(page, into, spec);
     connect(header.date, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (!filling_ && !number_.isEmpty()) changeDate(date);
     });

@@ -22,6 +22,7 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 #include "ui/DocumentForm.h"
+#include "ui/DocumentTarget.h"
 #include "ui/JxcDialog.h"
 
 #include <QDate>
@@ -29,6 +30,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QHideEvent;
 class QKeyEvent;
 class QLineEdit;
 
@@ -58,7 +60,19 @@ public:
     QString number() const { return number_; }
     // The document being entered (windows on drafts).
     DocumentDraft& draft() { return draft_; }
+    const DocumentDraft& draft() const { return draft_; }
     bool onDrafts() const { return kind_ != nullptr; }
+    // The kind the window enters now.
+    const DocKind& kind() const { return *kind_; }
+    // The document as its pickers, line dialogs and imports add to it: the draft, the header's
+    // warehouse and the partner.
+    DocumentTarget target();
+    // The document's supplier or customer ("" where it has none).
+    virtual QString partnerSn() const { return QString(); }
+    // A window with two kinds of document (loss / overflow) switches kind before any line is
+    // entered: the empty draft gives its number back and one of `kind` starts. False (nothing
+    // changes) while the document has lines.
+    bool switchKind(const DocKind& kind);
     // A line handed over by another window (a quotation): added to the open draft, or to the draft
     // the next activation starts.
     void handOverLine(const DraftLine& line);
@@ -102,15 +116,48 @@ public:
     // selected, so that the next scan replaces it instead of adding to it.
     static QString scannedGoods(QLineEdit* box);
 
+    // What the user answered to the save's questions.
+    struct SaveAnswer {
+        enum Choice { Cancel, Post, Hold };  // Hold: saved pending (未审核), to be audited later
+        Choice choice = Cancel;
+        QString differenceMode;  // how a difference between due and paid is booked ("" none)
+        QString reminderDate;    // yyyy-MM-dd, of a debt
+    };
+    // Prints the saved document in `copies` copies; made before the posting, which may take the
+    // lines out of the line table.
+    using SavedPrint = std::function<void(int copies)>;
+
 protected:
     // Header defaults of a new document, after its number is drawn.
     virtual void startDocument() {}
     // Shows the number (and whatever depends on it); by default in the tool row's number.
     virtual void showNumber(const QString& number);
-    // The first check that fails, as the message to show; "" when the document may be saved.
-    virtual QString checkBeforeSave() { return QString(); }
-    // Asks what it must and posts; false when cancelled or refused (the window keeps everything).
-    virtual bool saveDocument() = 0;
+
+    // The save, one step each (save() runs them in this order, the window keeps everything when
+    // one refuses or the user cancels):
+    //  1. checkInput(): the engine's input function over what the window shows; throws Refusal;
+    //  2. askSave(): the save dialog or question; Cancel ends the save;
+    //  3. post(answer): the input function with the answer and the posting (or the pending save)
+    //     of the draft; throws Refusal;
+    //  4. savedTip(answer) shows as a toast; with automatic printing on (cs_djzddy) the print
+    //     savedPrint(answer) made before step 3 prints cs_djzddysl copies; afterSave(answer);
+    //  then the next document starts.
+    virtual void checkInput() {}
+    // By default asks saveQuestion() (Enter saves); no question when it is "".
+    virtual SaveAnswer askSave();
+    virtual QString saveQuestion() const { return QString(); }
+    virtual void post(const SaveAnswer& answer) { Q_UNUSED(answer); }
+    virtual QString savedTip(const SaveAnswer& answer) const {
+        Q_UNUSED(answer);
+        return QString();
+    }
+    virtual SavedPrint savedPrint(const SaveAnswer& answer) {
+        Q_UNUSED(answer);
+        return {};
+    }
+    virtual void afterSave(const SaveAnswer& answer) { Q_UNUSED(answer); }
+    // Runs the steps above; false when cancelled or refused.
+    virtual bool saveDocument();
 
     // attempt() (ui/Attempt.h): a refusal shows its message, a database error the error box; false then.
     static bool runService(const std::function<void()>& call);
@@ -123,7 +170,7 @@ protected:
     // Builds the header fields into `header`: a date change moves the document to a number of the
     // new day (not while the window fills its fields), "新增经办人....." opens the handler picker of
     // `duty`.
-    void buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& layout, StaffDuty duty);
+    void buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty);
     // A new document's header: today, the staff of the duty with the first chosen, the warehouses
     // with the default chosen, the accounts when the page has them, note and original number
     // empty, 原始单号 shown only when cs_ysdh is on.
@@ -187,6 +234,8 @@ protected:
 
     // Close, Esc and the window manager all come here (QDialog's close runs reject()).
     void reject() override;
+    // Closed: the next opening asks again about a document a program left.
+    void hideEvent(QHideEvent* event) override;
     // The focus came back from a window that was not modal over this one.
     void activatedAgain() override;
 
@@ -207,6 +256,7 @@ private:
     QList<DraftLine> handedLines_;
     QString handedDraft_;
     bool restored_ = false;
+    bool offeredLeftDraft_ = false;  // asked about a left document since the window was opened
     StaffDuty duty_{};
     bool filling_ = false;
 };

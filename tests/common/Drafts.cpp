@@ -10,9 +10,9 @@ namespace jxc::test {
 DocumentDraft draftNumbered(const QString& number) {
     const DocKind* kind = docKindOfNumber(number);
     if (!kind) throw DbError(QStringLiteral("no kind for ") + number);
-    execSQL("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values (?,?,?,?,?)",
+    execSQL("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values (?,?,?,?,?,?)",
             {QString::fromLatin1(kind->prefix), number, login().operatorName, session::current(),
-             Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+             Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), draftKindName(*kind)});
     return DocumentDraft::resume(*kind, number, login().operatorName);
 }
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
 using namespace jxc;
@@ -280,6 +281,52 @@ TEST_F(Drafts, ADeadProgramsDraftStaysItsOperatorsUntilTakenBackAndOnlyAnEmptyOn
     EXPECT_EQ(value("select group_concat(dr_djh) from jxc_draft"), living.number());
     EXPECT_EQ(rowCount("jxc_lsxssp"), 1);
     EXPECT_EQ(DocumentDraft::leftBehind(kind("XS"), "admin").size(), 1);
+}
+
+// Windows that enter documents of one series (the sale, the transfer sale, the till's sale, the
+// desk's sheet) keep their drafts apart: a document a program left is offered back only to the
+// kind it was entered as, and a sheet counts a slot as a line only once a part is chosen.
+TEST_F(Drafts, KindsThatShareASeriesKeepTheirLeftDraftsApart) {
+    const QList<const DocKind*> kinds{&kind("XS"), &entryKind(EntryKind::TransferSale),
+                                      &entryKind(EntryKind::TillSale), &entryKind(EntryKind::DeskSheet)};
+    QStringList numbers;
+    for (const DocKind* k : kinds) {
+        DocumentDraft d = DocumentDraft::create(*k, kToday, "admin");
+        EXPECT_EQ(QString::fromLatin1(d.kind().prefix), "XS");
+        numbers << d.number();
+        if (k == &entryKind(EntryKind::DeskSheet)) {
+            // Two slots, one with a part.
+            for (const QString& g : {QString(), shop.goodsMouse})
+                execSQL("insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,a_name) "
+                        "values (?,'01',?,'',50,1,50,0,'admin')",
+                        {d.number(), g});
+        } else {
+            d.add(line(shop.goodsMouse, 50, 1));
+        }
+        EXPECT_EQ(d.lineCount(), 1) << k->draftName;
+    }
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 4);
+    EXPECT_EQ(value("select group_concat(coalesce(dr_kind,''),'/') from (select dr_kind from jxc_draft order by id)"),
+              "XS/THXS/POS/PZ");
+    const QString ended = session::current();
+    session::end();
+    EXPECT_FALSE(session::isAlive(ended));
+    EXPECT_EQ(releaseEmptyDeadDrafts(), 0);
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QList<LeftDraft> left = DocumentDraft::leftBehind(*kinds[i], "admin");
+        ASSERT_EQ(left.size(), 1) << kinds[i]->draftName;
+        EXPECT_EQ(left[0].number, numbers[i]);
+        EXPECT_EQ(left[0].lines, 1);
+        EXPECT_TRUE(DocumentDraft::leftBehind(*kinds[i], "李四").isEmpty());
+    }
+    // A sheet whose parts are all cleared holds no line: its number goes back, its slots with it
+    // once a new sheet reserves the number.
+    execSQL("update jxc_pzzctmp set g_sn='' where gl_djh=?", {numbers[3]});
+    EXPECT_EQ(releaseEmptyDeadDrafts(), 1);
+    EXPECT_TRUE(DocumentDraft::leftBehind(entryKind(EntryKind::DeskSheet), "admin").isEmpty());
+    // A taken-back till sale is the till's only.
+    EXPECT_FALSE(test::refusalText([&] { DocumentDraft::takeBack(kind("XS"), numbers[2], "admin"); }).isEmpty());
+    EXPECT_EQ(DocumentDraft::takeBack(entryKind(EntryKind::TillSale), numbers[2], "admin").lineCount(), 1);
 }
 
 TEST_F(Drafts, ASessionFileIsOwnersOnlyAndDeadOnesAreCleared) {

@@ -452,8 +452,8 @@ TEST_F(TillWindowTest, ASaleLeftOpenByAProgramThatEndedComesBackToItsCashiersTil
     for (const auto& [number, who] : {std::pair{QString("XS260520010009"), QString("admin")},
                                       std::pair{QString("XS260520010008"), QString("别人")}}) {
         execSQL(
-            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values "
-            "('XS',?,?,?,'2026-05-20 09:00:00')",
+            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+            "('XS',?,?,?,'2026-05-20 09:00:00','POS')",
             {number, who, dead});
         execSQL(
             "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,ls_dhdj,a_name) values "

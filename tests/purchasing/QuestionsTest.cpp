@@ -13,8 +13,9 @@
 #include "purchasing/ReceiptLines.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/ReceiptNewGoodsDialog.h"
-#include "purchasing/ReceiptSaveDialog.h"
+#include "purchasing/PaymentDifferenceDialog.h"
 #include "purchasing/ReceiptWindow.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
@@ -70,7 +71,7 @@ ReceiptWindow* receiptWithALine() {
 
 // The save dialog answered audited or pending.
 void chooseSave(bool audited) {
-    auto* save = window<ReceiptSaveDialog>("TF_Cgjh_Save");
+    auto* save = window<DocumentSaveDialog>("TF_Cgjh_Save");
     save->rChk->setChecked(audited);
     save->rNoChk->setChecked(!audited);
 }

@@ -10,9 +10,10 @@
 #include "purchasing/ReceiptLines.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/ReceiptNewGoodsDialog.h"
-#include "purchasing/ReceiptSaveDialog.h"
+#include "purchasing/PaymentDifferenceDialog.h"
 #include "purchasing/ReceiptWindow.h"
 #include "shell/Skin.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/CodeCombo.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
@@ -124,7 +125,7 @@ protected:
     }
     // Answers of the save dialog (audited or pending), the difference dialog and the confirmation.
     void answerSave(bool audited, const char* difference = nullptr) {
-        auto* save = dialog<ReceiptSaveDialog>("TF_Cgjh_Save");
+        auto* save = dialog<DocumentSaveDialog>("TF_Cgjh_Save");
         save->rChk->setChecked(audited);
         save->rNoChk->setChecked(!audited);
         if (difference) {
@@ -448,7 +449,7 @@ TEST_F(ReceiptWindowTest, TypedLinesStayWhenTheFocusComesBack) {
         answerWhenActive(
             &answers, [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
             [](QWidget* m) { clickButton(m, QStringLiteral("是(&Y)")); });
-        auto* save = dialog<ReceiptSaveDialog>("TF_Cgjh_Save");
+        auto* save = dialog<DocumentSaveDialog>("TF_Cgjh_Save");
         answerWhenActive(
             &answers, [save](QWidget* m) { return m == save; }, [save](QWidget*) { save->btnCancel->click(); });
         QTest::keyClick(w->tSptm, Qt::Key_Escape);
@@ -469,7 +470,7 @@ TEST_F(ReceiptWindowTest, TypedLinesStayWhenTheFocusComesBack) {
 
 // After a pending save, F5 in the window and 确定 save the next receipt audited.
 TEST_F(ReceiptWindowTest, TheSaveDialogStartsAtAuditedEachTime) {
-    auto* save = dialog<ReceiptSaveDialog>("TF_Cgjh_Save");
+    auto* save = dialog<DocumentSaveDialog>("TF_Cgjh_Save");
     EXPECT_TRUE(save->rChk->isChecked());
     scan("6901234567890");
     const QString pending = w->number();

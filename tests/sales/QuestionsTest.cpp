@@ -17,11 +17,12 @@
 #include "sales/SaleWindow.h"
 #include "sales/SaleGoodsPicker.h"
 #include "sales/SaleLineDialog.h"
-#include "sales/SaleSaveDialog.h"
+#include "sales/SaleDifferenceDialog.h"
 #include "sales/TransferSaleWindow.h"
 #include "engine/sales/TransferSalePosting.h"
 #include "sales/RepairWindow.h"
 #include "sales/RepairOrderWindow.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/Grid.h"
 
 #include <QDoubleSpinBox>
@@ -77,7 +78,7 @@ SaleWindow* saleWithALine() {
 }
 
 void chooseSave(bool audited) {
-    auto* save = window<SaleSaveDialog>("TF_Spxs_Save");
+    auto* save = window<DocumentSaveDialog>("TF_Spxs_Save");
     save->rChk->setChecked(audited);
     save->rNoChk->setChecked(!audited);
 }

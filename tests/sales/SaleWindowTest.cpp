@@ -11,9 +11,10 @@
 #include "sales/SaleGoodsPicker.h"
 #include "sales/SaleCustomerDialog.h"
 #include "sales/SaleLineDialog.h"
-#include "sales/SaleSaveDialog.h"
+#include "sales/SaleDifferenceDialog.h"
 #include "sales/SalesQueryWindow.h"
 #include "shell/Skin.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/Openers.h"
@@ -106,7 +107,7 @@ protected:
     }
     // Answers of the save prompt (audited or pending), the difference dialog and the confirmation.
     void answerSave(bool audited, const char* difference = nullptr) {
-        auto* save = dialog<SaleSaveDialog>("TF_Spxs_Save");
+        auto* save = dialog<DocumentSaveDialog>("TF_Spxs_Save");
         save->rChk->setChecked(audited);
         save->rNoChk->setChecked(!audited);
         if (difference) chooseDifference(difference);
@@ -306,7 +307,7 @@ TEST_F(SaleWindowTest, SaveRefusesInOrderAndKeepsTheDocument) {
     // lines move to the next number, so that nothing of this sale stays under the other one.
     const QString number = w->number();
     const QString next = "XS260520010002";
-    TakeNumberOnShow takeIt(dialog<SaleSaveDialog>("TF_Spxs_Save"), number);
+    TakeNumberOnShow takeIt(dialog<DocumentSaveDialog>("TF_Spxs_Save"), number);
     answerSave(true);
     EXPECT_FALSE(w->save());
     EXPECT_TRUE(messages->contains("单据号" + number + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。"));
@@ -357,7 +358,7 @@ TEST_F(SaleWindowTest, TheSecondSaleOfANumberMovesOnAndTheFirstCanBeAudited) {
 
 // After a pending save, F5 in the window and 确定 save the next sale audited.
 TEST_F(SaleWindowTest, TheSavePromptStartsAtAuditedEachTime) {
-    auto* save = dialog<SaleSaveDialog>("TF_Spxs_Save");
+    auto* save = dialog<DocumentSaveDialog>("TF_Spxs_Save");
     EXPECT_TRUE(save->rChk->isChecked());
     scan("6901234567890");
     const QString pending = w->number();
@@ -398,7 +399,7 @@ TEST_F(SaleWindowTest, EachScanOfACodeIsALineOfOne) {
 TEST_F(SaleWindowTest, CancellingTheDifferenceDialogCancelsTheSave) {
     scan("6901234567890");
     w->tssje->setValue(150);
-    auto* save = dialog<SaleSaveDialog>("TF_Spxs_Save");
+    auto* save = dialog<DocumentSaveDialog>("TF_Spxs_Save");
     save->rChk->setChecked(true);
     chooseDifference("");
     EXPECT_FALSE(w->save());

@@ -21,10 +21,19 @@ void requireLines(const DocKind& kind) {
 }
 
 qint64 reserve(const DocKind& kind, const QString& number, const QString& operatorName, const QString& session) {
-    execSQL(QStringLiteral("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time) values (?,?,?,?,?)"),
+    execSQL(QStringLiteral("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+                           "(?,?,?,?,?,?)"),
             {QString::fromLatin1(kind.prefix), number, operatorName, session,
-             Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+             Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), draftKindName(kind)});
     return getFieldValue(QStringLiteral("select id from jxc_draft where dr_djh=?"), {number}).toLongLong();
+}
+
+// The drafts of a kind in jxc_draft (rows written before dr_kind existed are of their prefix's kind).
+const QString kKindOfDraft = QStringLiteral("coalesce(dr_kind,dr_prefix)");
+
+// " and (<the kind's line filter>)", or nothing when every row under the number is a line.
+QString lineFilter(const DocKind& kind) {
+    return *kind.lineFilter ? QStringLiteral(" and (") + name(kind.lineFilter) + QStringLiteral(")") : QString();
 }
 
 // The columns a line writes and their values, in one order.
@@ -49,6 +58,7 @@ LineColumns columnsOf(const DocKind& kind, const DraftLine& l) {
     put(kind.lineAmount, amount);
     put(kind.lineNetAmount, amount);
     put("g_xlh", l.serials.isEmpty() ? QVariant() : QVariant(l.serials));
+    put(kind.lineFlagColumn, QString::fromLatin1(kind.lineFlagValue));
     return c;
 }
 
@@ -77,9 +87,9 @@ DocumentDraft DocumentDraft::resume(const DocKind& kind, const QString& number, 
     d.number_ = number;
     d.operator_ = operatorName;
     d.session_ = session::current();
-    d.id_ = getFieldValue(QStringLiteral("select id from jxc_draft where dr_djh=? and dr_session=? and a_name=? and "
-                                         "dr_prefix=?"),
-                          {number, d.session_, operatorName, QString::fromLatin1(kind.prefix)})
+    d.id_ = getFieldValue(QStringLiteral("select id from jxc_draft where dr_djh=? and dr_session=? and a_name=? and ") +
+                              kKindOfDraft + QStringLiteral("=?"),
+                          {number, d.session_, operatorName, draftKindName(kind)})
                 .toLongLong();
     refuseIf(d.id_ == 0, lostNumber(number));
     return d;
@@ -106,10 +116,11 @@ QList<LeftDraft> DocumentDraft::leftBehind(const DocKind& kind, const QString& o
     if (!*kind.lines) return left;
     const Rows drafts =
         openSelect(QStringLiteral("select d.dr_djh,d.dr_session,(select count(*) from ") + name(kind.lines) +
-                       QStringLiteral(" l where l.") + name(kind.lineNumber) +
-                       QStringLiteral("=d.dr_djh and l.a_name=d.a_name) as n from jxc_draft d where d.dr_prefix=? and "
-                                      "d.a_name=? order by d.id"),
-                   {QString::fromLatin1(kind.prefix), operatorName});
+                       QStringLiteral(" where ") + name(kind.lineNumber) +
+                       QStringLiteral("=d.dr_djh and a_name=d.a_name") + lineFilter(kind) +
+                       QStringLiteral(") as n from jxc_draft d where coalesce(d.dr_kind,d.dr_prefix)=? and d.a_name=? "
+                                      "order by d.id"),
+                   {draftKindName(kind), operatorName});
     for (int i = 0; i < drafts.count(); ++i) {
         const int lines = drafts.value(i, QStringLiteral("n")).toInt();
         if (lines == 0 || session::isAlive(drafts.text(i, QStringLiteral("dr_session")))) continue;
@@ -123,9 +134,9 @@ DocumentDraft DocumentDraft::takeBack(const DocKind& kind, const QString& number
     DocumentDraft d;
     d.session_ = session::current();
     Transaction tx;
-    const Rows r = openSelect(QStringLiteral("select id,dr_session from jxc_draft where dr_djh=? and dr_prefix=? and "
-                                             "a_name=?"),
-                              {number, QString::fromLatin1(kind.prefix), operatorName});
+    const Rows r = openSelect(QStringLiteral("select id,dr_session from jxc_draft where dr_djh=? and ") + kKindOfDraft +
+                                  QStringLiteral("=? and a_name=?"),
+                              {number, draftKindName(kind), operatorName});
     // A live program's draft (this one's included) is never taken from it.
     const QString was = r.text(0, QStringLiteral("dr_session"));
     refuseIf(r.isEmpty() || session::isAlive(was), lostNumber(number));
@@ -204,7 +215,7 @@ DraftLine DocumentDraft::line(qint64 id) const {
 int DocumentDraft::lineCount() const {
     if (!isOpen()) return 0;
     sync();
-    return getFieldValue(QStringLiteral("select count(*) from ") + name(kind_->lines) + lineWhere(),
+    return getFieldValue(QStringLiteral("select count(*) from ") + name(kind_->lines) + lineWhere() + lineFilter(*kind_),
                          {number_, operator_})
         .toInt();
 }
@@ -218,7 +229,7 @@ DraftTotals DocumentDraft::totals() const {
         QStringLiteral("select count(*) as n,coalesce(round(cast(sum(%1) as numeric),4),0) as sl,"
                        "coalesce(round(cast(sum(case when g_sn<>'00000000' then %2 else 0 end) as numeric),4),0) as je from %3")
                 .arg(name(kind_->lineQty), amount, name(kind_->lines)) +
-            lineWhere(),
+            lineWhere() + lineFilter(*kind_),
         {number_, operator_});
     t.lines = r.value(0, QStringLiteral("n")).toInt();
     t.quantity = r.number(0, QStringLiteral("sl"));
@@ -336,7 +347,7 @@ Rows DocumentDraft::postingLines() const {
     const QString amount = *kind_->lineAmount ? name(kind_->lineAmount) : QStringLiteral("0");
     return openSelect(QStringLiteral("select g_sn,%1 as dj,%2 as dzl,%3 as sl,%4 as zje,a_name,g_xlh from %5")
                               .arg(price, rate, name(kind_->lineQty), amount, name(kind_->lines)) +
-                          lineWhere() + QStringLiteral(" order by id"),
+                          lineWhere() + lineFilter(*kind_) + QStringLiteral(" order by id"),
                       {number_, operator_});
 }
 
@@ -357,14 +368,16 @@ int releaseEmptyDeadDrafts() {
     Transaction tx;
     int released = 0;
     for (const QString& s : dead) {
-        const Rows drafts =
-            openSelect(QStringLiteral("select id,dr_prefix,dr_djh,a_name from jxc_draft where dr_session=?"), {s});
+        const Rows drafts = openSelect(
+            QStringLiteral("select id,coalesce(dr_kind,dr_prefix) as k,dr_djh,a_name from jxc_draft where dr_session=?"),
+            {s});
         for (int i = 0; i < drafts.count(); ++i) {
             // Typed lines are never lost to a crash: a draft with lines waits for its operator.
-            const DocKind* kind = docKindByPrefix(drafts.text(i, QStringLiteral("dr_prefix")));
+            const DocKind* kind = draftKindNamed(drafts.text(i, QStringLiteral("k")));
             if (kind && *kind->lines &&
                 !getFieldValue(QStringLiteral("select 1 from ") + name(kind->lines) + QStringLiteral(" where ") +
-                                   name(kind->lineNumber) + QStringLiteral("=? and a_name=? limit 1"),
+                                   name(kind->lineNumber) + QStringLiteral("=? and a_name=?") + lineFilter(*kind) +
+                                   QStringLiteral(" limit 1"),
                                {drafts.text(i, QStringLiteral("dr_djh")), drafts.text(i, QStringLiteral("a_name"))})
                      .isEmpty())
                 continue;

@@ -85,7 +85,7 @@ bool numberTaken(const QString& number) {
 
 }  // namespace
 
-const DocKind& saleKind() { return *docKindByPrefix(QStringLiteral("XS")); }
+const DocKind& saleKind() { return entryKind(EntryKind::TillSale); }
 
 DocumentDraft startSale(const QString& operatorName, const QDate& day) {
     // A sale the cashier left open in a program that ended comes back with its number and lines.

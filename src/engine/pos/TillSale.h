@@ -21,7 +21,7 @@ namespace jxc::till {
 
 struct Member;
 
-// The XS kind the till sells under (shared with the sales window and the desk).
+// The till's sale: the XS series of the sales window and the desk, its drafts kept apart from theirs.
 const DocKind& saleKind();
 // The open sale the operator left in a program that ended (its number and lines), else a new one
 // of `day`.

@@ -1,7 +1,7 @@
 #pragma once
-// The sale's save prompt (audited or pending), the difference dialog (how a difference between
-// receivable and received is booked) and the audit dialog of a pending sale. Each returns its
-// answer: the save choice (1 audited, 0 pending, 2 nothing) and how the difference is booked.
+// The sale's difference dialog (how a difference between receivable and received is booked: asked
+// by the sale's save, ui/DocumentSaveDialog.h, by the transfer sale and by the audit) and the audit
+// dialog of a pending sale.
 
 #include "ui/ChoiceDialog.h"
 
@@ -39,34 +39,6 @@ protected:
 
 private:
     QString answer_;
-};
-
-class SaleSaveDialog : public ChoiceDialog {
-    Q_OBJECT
-public:
-    explicit SaleSaveDialog(QWidget* parent = nullptr);
-    QRadioButton* rChk = nullptr;
-    QRadioButton* rNoChk = nullptr;
-
-    double receivable = 0;
-    double received = 0;
-
-    // What the operator chose: 1 audited, 0 pending, 2 cancelled, how the difference is booked
-    // and the reminder date.
-    struct Answer {
-        int choice = 2;
-        QString differenceMode;
-        QString reminderDate;
-    };
-    // Opens the prompt at 已审核状态 and returns the answer.
-    static Answer ask(double receivable, double received);
-
-protected:
-    void confirm() override;
-    void cancel() override;
-
-private:
-    Answer answer_;  // what confirm() settled, returned by ask()
 };
 
 class PendingSaleAuditDialog : public ChoiceDialog {

@@ -1,6 +1,4 @@
-#include "sales/SaleSaveDialog.h"
-
-#include <utility>
+#include "sales/SaleDifferenceDialog.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -10,7 +8,6 @@
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
 #include "ui/Attempt.h"
-#include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -94,56 +91,6 @@ SaleDifferenceDialog::Answer SaleDifferenceDialog::ask(double difference) {
     }
     run(QStringLiteral("TF_Spxs_Save_Cecl"));
     return {d->answer_, d->dateTx->date().toString(QStringLiteral("yyyy-MM-dd"))};
-}
-
-SaleSaveDialog::SaleSaveDialog(QWidget* parent)
-    : ChoiceDialog(QStringLiteral("保存提示"), parent, QStringLiteral("确定(F5)")) {
-    body->addWidget(new QLabel(QStringLiteral("说明：\n1.已审核状态单据保存后，不允许再修改\n"
-                                              "2.未审核状态的单据不影响库存量和账务，允许修改。"),
-                               this));
-    QGroupBox* group = addGroup(QStringLiteral("设置单据状态"), Qt::Horizontal);
-    rChk = addChoice(group, QStringLiteral("已审核状态"));
-    rNoChk = addChoice(group, QStringLiteral("未审核状态"));
-}
-
-void SaleSaveDialog::confirm() {
-    const double d = saleDifference(receivable, received);
-    answer_ = Answer{};
-    if (rChk->isChecked()) {
-        // Cancelling the difference dialog cancels the save: nothing is booked in a mode
-        // the user did not choose.
-        if (d != 0) {
-            const SaleDifferenceDialog::Answer difference = SaleDifferenceDialog::ask(d);
-            if (difference.differenceMode.isEmpty()) {
-                accept();
-                return;
-            }
-            answer_.differenceMode = difference.differenceMode;
-            answer_.reminderDate = difference.reminderDate;
-        }
-        if (msg::ask(
-                QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
-                msg::Answer::Yes))
-            answer_.choice = 1;
-    } else if (msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\n\n处于“未审核”状态的销售单，"
-                                       "可以在“待审核销\n\n售单”面板中，进行修改及审核操作！"),
-                        msg::Answer::Yes)) {
-        answer_.choice = 0;
-    }
-    accept();
-}
-
-void SaleSaveDialog::cancel() { answer_ = Answer{}; }
-
-SaleSaveDialog::Answer SaleSaveDialog::ask(double receivable, double received) {
-    auto* d = &WindowRegistry::get<SaleSaveDialog>(QStringLiteral("TF_Spxs_Save"));
-    d->receivable = receivable;
-    d->received = received;
-    d->answer_ = Answer{};
-    run(QStringLiteral("TF_Spxs_Save"));
-    // Every save starts at 已审核状态: a pending save is chosen each time, never inherited.
-    d->rChk->setChecked(true);
-    return std::exchange(d->answer_, Answer{});
 }
 
 PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)
