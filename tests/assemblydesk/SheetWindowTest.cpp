@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUuid>
 
 using namespace jxc;
 
@@ -514,6 +515,52 @@ TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
     EXPECT_EQ(w->cxGrid1View->rowCount(), 2);
     EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260518010001'"), 2);
     EXPECT_EQ(rowCount("jxc_draft", "dr_djh='XS260518010001'"), 1);
+}
+
+// A sheet with parts on it in a desk that ended is its operator's: offered back when the desk
+// starts (否 keeps it for the next start), never to another operator; an empty one gives its
+// number and its slots back.
+TEST_F(DeskWindows, ASheetLeftByADeskThatEndedIsOfferedBackToItsOperatorAtStart) {
+    ASSERT_EQ(w->gldjh->text(), "XS260520010001");
+    const QString question =
+        "上次程序意外退出时，单据XS260520010001还有1条商品未保存，是否恢复该单据？\n"
+        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+    auto endDeskAndStart = [&](const QString& who, std::function<void()> answers) {
+        execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+        WindowRegistry::destroyAll();
+        login().operatorName = who;
+        messages->clear();
+        answers();
+        WindowRegistry::showModal("TF_MainForm");
+        w = WindowRegistry::windowAs<SheetWindow>("TF_MainForm");
+        w->beginWork();
+    };
+    endDeskAndStart("admin", [&] { messages->no(); });
+    EXPECT_EQ(messages->texts(), QStringList{question});
+    EXPECT_EQ(w->gldjh->text(), "XS260520010002");
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260520010001' and a_name='admin'"), 2);
+
+    // Another operator is not asked; the admin's new sheet, emptied, goes with the desk.
+    messages->yes();
+    w->btnRQkall2Click();
+    endDeskAndStart("李四", [&] { messages->yes(); });
+    EXPECT_TRUE(messages->texts().filter("上次程序意外退出时").isEmpty());
+    EXPECT_EQ(messages->pendingAnswers(), 1);
+    const QString other = w->gldjh->text();
+    EXPECT_EQ(other, "XS260520010002");  // given back, drawn again
+    EXPECT_EQ(value("select a_name from jxc_draft where dr_djh=?", {other}), "李四");
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=? and a_name='admin'", {other}), 0);
+
+    // Its operator takes it back with its number, day and parts.
+    execSQL("delete from jxc_draft where dr_djh=?", {other});
+    execSQL("delete from jxc_pzzctmp where gl_djh=?", {other});
+    messages->clear();
+    endDeskAndStart("admin", [] {});
+    EXPECT_EQ(messages->texts(), QStringList{question});
+    EXPECT_EQ(w->gldjh->text(), "XS260520010001");
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 20));
+    ASSERT_EQ(w->cxGrid1View->rowCount(), 2);
+    EXPECT_EQ(value("select g_name from jxc_pzzctmp where gl_djh='XS260520010001' and gc_sn='1000'"), "金士顿内存");
 }
 
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {

@@ -381,8 +381,14 @@ int releaseEmptyDeadDrafts() {
                                {drafts.text(i, QStringLiteral("dr_djh")), drafts.text(i, QStringLiteral("a_name"))})
                      .isEmpty())
                 continue;
-            released += execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=?"),
-                                {drafts.value(i, QStringLiteral("id")), s});
+            const int gone = execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=?"),
+                                     {drafts.value(i, QStringLiteral("id")), s});
+            // Rows that are no lines (a sheet's empty slots) go with the number.
+            if (gone > 0 && kind && *kind->lineFilter)
+                execSQL(QStringLiteral("delete from ") + name(kind->lines) + QStringLiteral(" where ") +
+                            name(kind->lineNumber) + QStringLiteral("=? and a_name=?"),
+                        {drafts.text(i, QStringLiteral("dr_djh")), drafts.text(i, QStringLiteral("a_name"))});
+            released += gone;
         }
     }
     tx.commit();
