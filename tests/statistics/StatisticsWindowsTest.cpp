@@ -909,8 +909,11 @@ TEST_F(StatisticsWindowsTest, DatesListsAndFootersShowWhole) {
     ChangeSkin(keptSkin);
     qApp->setStyleSheet(keptSheet);
 
+    execSQL("insert into jxc_kcjs (js_rq,ck_sn,js_sl,js_zje,js_cgsl,js_cgje,js_xssl,js_xsje,js_xscb,js_xslr) "
+            "values ('2026-02','100001',12,600,10,500,4,300,200,100)");
     auto* analysis = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
     analysis->cxPage->setCurrentIndex(BusinessAnalysisWindow::Monthly);
+    ASSERT_EQ(analysis->cxGrid2->rowCount(), 1);
     QStringList counts;
     for (const GridColumn& c : analysis->cxGrid2->model()->columns())
         if (analysis->cxGrid2->footerText(c.field).contains("记录数")) counts << analysis->cxGrid2->footerText(c.field);
