@@ -629,6 +629,54 @@ TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
     EXPECT_EQ(rowCount("jxc_draft", "dr_djh='XS260518010001'"), 1);
 }
 
+// The customer search takes every character as typed: ' and % are searched for, _ and \ match only
+// themselves. Typing only filters; the customer is taken with F5.
+TEST_F(DeskWindows, TheCustomerSearchFindsEveryCharacterAsTyped) {
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_lwje,kh_default,kh_pl,kh_forbid) "
+        "values ('100011','O''Brien电脑','','','','',0,0,0,0),('100012','100%兼容机房','','','','',0,0,0,0),"
+        "('100013','1000号网吧','','','','',0,0,0,0),('100014','A_B装机','','','','',0,0,0,0),"
+        "('100015','AXB装机','','','','',0,0,0,0),('100016','C\\D电脑','','','','',0,0,0,0),"
+        "('100017','CXD电脑','','','','',0,0,0,0)");
+    PartnerPanel* panel = w->RzPanelKh;
+    const auto listed = [panel] {
+        QStringList names;
+        for (int r = 0; r < panel->grid->rowCount(); ++r) names << panel->grid->text(r, "kh_name");
+        return names;
+    };
+    struct Search {
+        const char* typed;
+        QStringList found;
+    };
+    const Search searches[] = {{"O'B", {"O'Brien电脑"}},  {"o'brien", {"O'Brien电脑"}},
+                               {"100%", {"100%兼容机房"}}, {"A_B", {"A_B装机"}},
+                               {"C\\D", {"C\\D电脑"}},      {"'", {"O'Brien电脑"}}};
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    for (const Search& s : searches) {
+        SCOPED_TRACE(s.typed);
+        panel->tkey->clear();
+        QTest::keyClicks(panel->tkey, QString::fromUtf8(s.typed));
+        EXPECT_EQ(panel->tkey->text(), QString::fromUtf8(s.typed));
+        EXPECT_EQ(listed(), s.found);
+    }
+
+    // Typed into the customer box: the panel shows what it finds, nothing is taken until F5.
+    const QString before = w->customerSn;
+    panel->hide();
+    w->tkh->clear();
+    QTest::keyClicks(w->tkh, "O'Brien");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->tkey->text(), "O'Brien");
+    EXPECT_EQ(listed(), QStringList{"O'Brien电脑"});
+    EXPECT_EQ(w->customerSn, before);
+    EXPECT_EQ(value("select count(*) from jxc_khxx"), "9");
+    QTest::keyClick(w->tkh, Qt::Key_F5);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(w->tkh->text(), "O'Brien电脑");
+    EXPECT_EQ(w->customerSn, "100011");
+}
+
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
     w->btnSeleKh->click();
     w->RzPanelKh->btnAdd->click();
