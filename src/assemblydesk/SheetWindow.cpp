@@ -152,6 +152,7 @@ void SheetWindow::buildHeader() {
     static_cast<QVBoxLayout*>(layout())->addLayout(grid);
 
     RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, this);
+    RzPanelKh->keepEveryCharacter();  // O'Brien电脑 and 100% are found as typed
     btnKhDel = plainButton(QStringLiteral("删除"), RzPanelKh);
     if (auto* row = RzPanelKh->findChild<QHBoxLayout*>()) row->insertWidget(row->count() - 1, btnKhDel);
     RzPanelKh->hide();
