@@ -448,12 +448,17 @@ double linesTotal(const QVector<Line>& lines) {
     return round4(total);
 }
 
-// The unit cost the header goods moves at: its stock's cost, except that a bundle arriving where
-// the goods' row holds nothing (0 or below) has no cost to keep and comes at its components' value.
-double wholeUnitCost(const ConversionTables& t, const ConversionDoc& doc, const StockRow& whole, double linesValue) {
+// The unit cost and value the header goods moves at: its stock's cost, except that a bundle
+// arriving where the goods' row holds nothing (0 or below) has no cost to keep and comes at its
+// components' value.
+struct WholeValue {
+    double unitCost = 0;
+    double value = 0;
+};
+WholeValue wholeValue(const ConversionTables& t, const ConversionDoc& doc, const StockRow& whole, double linesValue) {
     if (t.wholeSign > 0 && whole.quantity < kMoneyTolerance && doc.quantity > 0)
-        return round4(linesValue / doc.quantity);
-    return whole.cost;
+        return {round4(linesValue / doc.quantity), linesValue};
+    return {whole.cost, round4(doc.quantity * whole.cost)};
 }
 
 void insertConversionHeader(const ConversionTables& t, const ConversionDoc& doc, double unitCost,
@@ -488,8 +493,9 @@ ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const
     ConversionResult r;
     r.lineCount = int(lines.size());
     r.linesValue = linesTotal(lines);
-    r.unitCost = wholeUnitCost(t, doc, whole, r.linesValue);
-    r.headerValue = round4(doc.quantity * r.unitCost);
+    const WholeValue w = wholeValue(t, doc, whole, r.linesValue);
+    r.unitCost = w.unitCost;
+    r.headerValue = w.value;
     const QString month = doc.date.left(7);
     initKcjs(month);
     insertConversionHeader(t, doc, r.unitCost, who);
@@ -564,8 +570,7 @@ void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const Logi
     const bool wholeLeaves = t.wholeSign < 0;
     const StockRow whole = stockRow(doc.goodsSn, doc.warehouseSn).value_or(StockRow{});
     const QVector<Line> lines = conversionLines(t, doc.number, who);
-    addRow(doc.goodsSn, wholeLeaves, doc.quantity, doc.quantity * wholeUnitCost(t, doc, whole, linesTotal(lines)),
-           whole.quantity);
+    addRow(doc.goodsSn, wholeLeaves, doc.quantity, wholeValue(t, doc, whole, linesTotal(lines)).value, whole.quantity);
     for (const Line& l : lines)
         addRow(l.goodsSn, !wholeLeaves, l.quantity, l.amount, toNumber(getStockQty(l.warehouseSn, l.goodsSn)));
     tx.commit();
