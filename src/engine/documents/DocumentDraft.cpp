@@ -395,8 +395,28 @@ int releaseEmptyDeadDrafts() {
     return released;
 }
 
-void checkLineEntry(double price, double quantity) {
-    refuseIf(isZero(quantity), QStringLiteral("数量不能为0！"));
+QString zeroQuantityRefusal(LineDocument document) {
+    switch (document) {
+        case LineDocument::TransferSale:
+        case LineDocument::LossOverflow:
+            return QStringLiteral("数量不能为0，重新输入！");
+        case LineDocument::Lending:
+            return QStringLiteral("数量不能为0或负数，重新输入！");
+        case LineDocument::Transfer:
+            return QStringLiteral("数量必须大于0，重新输入！");
+        case LineDocument::Receipt:
+        case LineDocument::PurchaseReturn:
+        case LineDocument::Sale:
+        case LineDocument::CustomerReturn:
+        case LineDocument::Repair:
+            break;
+    }
+    return QStringLiteral("数量不能为0！");
+}
+
+void checkLineEntry(LineDocument document, double price, double quantity) {
+    const bool aboveZero = document == LineDocument::Lending || document == LineDocument::Transfer;
+    refuseIf(isZero(quantity) || (aboveZero && quantity < 0), zeroQuantityRefusal(document));
     refuseIf(!inMoneyRange(price * quantity), QStringLiteral("金额超出允许的范围！"));
 }
 
