@@ -6,8 +6,8 @@
 namespace jxc {
 
 void takePlainDecimals(QLineEdit* box, int decimals) {
-    const QString pattern = decimals > 0 ? QStringLiteral("[0-9]*(\\.[0-9]{0,%1})?").arg(decimals)
-                                         : QStringLiteral("[0-9]*");
+    const QString pattern =
+        decimals > 0 ? QStringLiteral("[0-9]*(\\.[0-9]{0,%1})?").arg(decimals) : QStringLiteral("[0-9]*");
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
 }
 

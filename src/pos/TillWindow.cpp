@@ -489,7 +489,7 @@ void TillWindow::fitLineColumns() {
             cells = std::max(cells, footer.horizontalAdvance(cxGrid2View->footerText(columns[c].field)) + 12);
         want[c] = std::max({c < lineColumnWidths_.size() ? lineColumnWidths_[c] : 0, caption, cells});
         least[c] = shortened.contains(columns[c].field) ? std::max(caption, std::min(cells, fewCharacters))
-                                                         : std::max(caption, cells);
+                                                        : std::max(caption, cells);
     }
     if (shown.isEmpty()) {
         fittingLines_ = false;

@@ -20,22 +20,22 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontDatabase>
-#include <QFontDialog>
-#include <QMenu>
-#include <QScrollBar>
-#include <QTimer>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace jxc;
 using namespace jxc::test;

@@ -96,9 +96,10 @@ TEST_F(TillSale, ATypedPriceIsAtMost999999AndTheAmountAfterAnEditIsKnownBeforeIt
         double price, rate, qty;
         const char* refusal;
     };
-    for (const Case& c : {Case{1e9, 1, 1, "单价不能大于999999！"}, Case{999999.01, 1, 1, "单价不能大于999999！"},
-                          Case{HUGE_VAL, 1, 1, "单价不能大于999999！"}, Case{std::nan(""), 1, 1, "单价必须大于0，请重新输入！"},
-                          Case{0, 1, 1, "单价必须大于0，请重新输入！"}, Case{50, 1, 0, "数量必须大于0！"}}) {
+    for (const Case& c :
+         {Case{1e9, 1, 1, "单价不能大于999999！"}, Case{999999.01, 1, 1, "单价不能大于999999！"},
+          Case{HUGE_VAL, 1, 1, "单价不能大于999999！"}, Case{std::nan(""), 1, 1, "单价必须大于0，请重新输入！"},
+          Case{0, 1, 1, "单价必须大于0，请重新输入！"}, Case{50, 1, 0, "数量必须大于0！"}}) {
         EXPECT_EQ(refusalText([&] { till::amountAfterEditing(sale, id, c.price, c.rate, c.qty); }),
                   QString::fromUtf8(c.refusal))
             << c.price;
