@@ -479,17 +479,17 @@ void TillWindow::fitLineColumns() {
     const QList<GridColumn>& columns = cxGrid2View->model()->columns();
     static const QStringList shortened{QStringLiteral("g_sccs"), QStringLiteral("gg_name"), QStringLiteral("g_name")};
     QList<int> shown;
-    QHash<int, int> want, least;
+    QHash<int, int> want, least, caption;
     for (int c = 0; c < columns.size(); ++c) {
         if (view->isColumnHidden(c)) continue;
         shown << c;
-        const int caption = header->sectionSizeHint(c);
+        caption[c] = header->sectionSizeHint(c);
         int cells = items->sizeHintForColumn(c);
         if (columns[c].footerSum)
             cells = std::max(cells, footer.horizontalAdvance(cxGrid2View->footerText(columns[c].field)) + 12);
-        want[c] = std::max({c < lineColumnWidths_.size() ? lineColumnWidths_[c] : 0, caption, cells});
-        least[c] = shortened.contains(columns[c].field) ? std::max(caption, std::min(cells, fewCharacters))
-                                                        : std::max(caption, cells);
+        want[c] = std::max({c < lineColumnWidths_.size() ? lineColumnWidths_[c] : 0, caption[c], cells});
+        least[c] = shortened.contains(columns[c].field) ? std::max(caption[c], std::min(cells, fewCharacters))
+                                                        : std::max(caption[c], cells);
     }
     if (shown.isEmpty()) {
         fittingLines_ = false;
@@ -512,6 +512,18 @@ void TillWindow::fitLineColumns() {
         width[c] -= give;
         excess -= give;
     }
+    // A little more: the texts go down to their captions rather than leave a scroll bar for a few
+    // pixels.
+    int more = 0;
+    for (int c : order)
+        if (shortened.contains(columns[c].field)) more += width[c] - caption[c];
+    if (excess > 0 && more >= excess)
+        for (int c : order) {
+            if (excess <= 0 || !shortened.contains(columns[c].field)) continue;
+            const int give = std::min(excess, width[c] - caption[c]);
+            width[c] -= give;
+            excess -= give;
+        }
     // The last column takes what is left; wider than the list, the list scrolls to it.
     if (excess < 0) width[shown.last()] -= excess;
     header->setStretchLastSection(false);
