@@ -74,7 +74,7 @@ Rows sheetRow(const RowsOf& rows, qint64 id) {
 
 bool setPrice(const RowsOf& rows, qint64 id, double price) {
     refuseIf(!(price >= 0), QStringLiteral("单价不能小于0！"));
-    refuseIf(price > kMaxPrice, QStringLiteral("单价不能大于999999！"));
+    requireUnitPriceInBound(price);
     Transaction tx;
     const bool done = execSQL(QStringLiteral("update jxc_pzzctmp set pz_dj=round(?,4),pz_zje=round(?*pz_sl,4) where") +
                                   kOwn + QStringLiteral(" and id=?"),

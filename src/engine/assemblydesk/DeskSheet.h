@@ -50,11 +50,10 @@ Rows sheetRow(const RowsOf& rows, qint64 id);
 // The quantity entered on the sheet: a whole number from 1 to 100.
 inline constexpr int kMinQuantity = 1;
 inline constexpr int kMaxQuantity = 100;
-// The price entered on the sheet: at most six characters, so below a million.
-inline constexpr double kMaxPrice = 999999;
 
-// Line editing: the total follows price x quantity at once. A price below 0 or above kMaxPrice
-// and a quantity outside 1..100 are refused. Each returns false when the row is not `rows`'.
+// Line editing: the total follows price x quantity at once. A price below 0 or above the bound of
+// every typed unit price (requireUnitPriceInBound) and a quantity outside 1..100 are refused. Each
+// returns false when the row is not `rows`'.
 bool setPrice(const RowsOf& rows, qint64 id, double price);
 bool setQuantity(const RowsOf& rows, qint64 id, int quantity);
 bool setWarranty(const RowsOf& rows, qint64 id, const QString& text);
