@@ -17,6 +17,7 @@
 #include "engine/masterdata/PartnerService.h"
 #include "ui/PartnerPanel.h"
 #include "shell/Login.h"
+#include "shell/PasswordDialog.h"
 #include "shell/Skin.h"
 #include "shell/Startup.h"
 #include "shell/maintenance/ReportDesign.h"
@@ -106,7 +107,7 @@ void SheetWindow::buildTopBar() {
     PopupMenu_Qtgn->addAction(QStringLiteral("保存为模板(&W)"), this, &SheetWindow::btnRMbClick);
     PopupMenu_Qtgn->addSeparator();
     PopupMenu_Qtgn->addAction(QStringLiteral("修改密码(&X)"), this,
-                              [] { WindowRegistry::showModal(QStringLiteral("TF_PwdModi")); });
+                              [] { PasswordDialog::openForOperator(); });
     PopupMenu_Qtgn->addAction(QStringLiteral("编辑模板配件(&Y)"), this, &SheetWindow::btnRPjClick);
     PopupMenu_Qtgn->addAction(QStringLiteral("编辑配置打印模板(&Z)"), this, &SheetWindow::btnREditMbClick);
     connect(btn_Qtgn, &QToolButton::clicked, this,
