@@ -109,8 +109,11 @@ void LoanLineDialog::FormActivate() {
         txlh->clear();
         return;
     }
-    const Rows r = documentLine_ ? (target_.draft ? loanquery::lineForEdit(target_.draft, rowId_, s.operatorName) : Rows())
-                                 : loanquery::lineForEdit(nullptr, rowId_, s.operatorName);
+    Rows r;
+    if (!documentLine_)
+        r = loanquery::chosenRowForEdit(rowId_, s.operatorName);
+    else if (target_.draft)
+        r = loanquery::lendingLineForEdit(*target_.draft, rowId_);
     const QString goods = r.isEmpty() ? goodsSn_ : r.text(0, QStringLiteral("g_sn"));
     showGoods(goods, getStockQty(target_.warehouseSn, goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));

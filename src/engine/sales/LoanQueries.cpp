@@ -154,14 +154,16 @@ QString chosenGoods(qint64 id) {
     return getFieldValue(QStringLiteral("select g_sn from jxc_tempspxf where id=?"), {id});
 }
 
-Rows lineForEdit(const DocumentDraft* draft, qint64 id, const QString& operatorName) {
-    if (!draft)
-        return openSelect(QStringLiteral("select g_sn,ts_sl as sl,g_xlh from jxc_tempspxf where id=? and a_name=?"),
-                          {id, operatorName});
-    if (!draft->isOpen()) return {};
+Rows chosenRowForEdit(qint64 id, const QString& operatorName) {
+    return openSelect(QStringLiteral("select g_sn,ts_sl as sl,g_xlh from jxc_tempspxf where id=? and a_name=?"),
+                      {id, operatorName});
+}
+
+Rows lendingLineForEdit(const DocumentDraft& draft, qint64 id) {
+    if (!draft.isOpen()) return {};
     return openSelect(QStringLiteral("select g_sn,jh_sl as sl,g_xlh from jxc_jhgl where id=? and gl_djh=? and "
                                      "a_name=? and jh_flag='j'"),
-                      {id, draft->number(), draft->operatorName()});
+                      {id, draft.number(), draft.operatorName()});
 }
 
 void addChosenRow(const QString& goodsSn, double quantity, const QString& serials, const QString& operatorName) {

@@ -50,8 +50,9 @@ Rows customerOutstanding(const QString& customerSn);
 void addChosenLines(DocumentDraft& draft, const QString& date);
 // The goods of a scratch row.
 QString chosenGoods(qint64 id);
-// g_sn, sl, g_xlh of a lending line of the draft (`draft` given) or of a scratch row of the operator.
-Rows lineForEdit(const DocumentDraft* draft, qint64 id, const QString& operatorName);
+// g_sn, sl, g_xlh of a scratch row of the operator, and of a line of the lending being entered.
+Rows chosenRowForEdit(qint64 id, const QString& operatorName);
+Rows lendingLineForEdit(const DocumentDraft& draft, qint64 id);
 // A chosen goods of the picker: a scratch row without price.
 void addChosenRow(const QString& goodsSn, double quantity, const QString& serials, const QString& operatorName);
 // Changes a line of the lending being entered.
