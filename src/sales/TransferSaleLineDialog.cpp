@@ -255,7 +255,7 @@ void TransferSaleLineEditDialog::FormActivate() {
     target_ = q.target;
     const QString handedSn = q.goodsSn;
     const bool staged = is(mode_, "thxsadd");
-    const TransferSaleLine r = staged         ? stagedTransferLine(rowId_, s.operatorName)
+    const TransferSaleLine r = staged          ? stagedTransferLine(rowId_, s.operatorName)
                                : target_.draft ? transferSaleLine(*target_.draft, rowId_)
                                                : TransferSaleLine{};
     const QString sn = r.goodsSn.isEmpty() ? handedSn : r.goodsSn;

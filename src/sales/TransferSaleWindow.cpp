@@ -255,9 +255,7 @@ void TransferSaleWindow::refreshLines() {
 void TransferSaleWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0); }
 
 // The received amount starts equal to the receivable after every change of lines.
-void TransferSaleWindow::updateBottomJe() {
-    pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0);
-}
+void TransferSaleWindow::updateBottomJe() { pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
 TransferSaleForm TransferSaleWindow::form() const {
     TransferSaleForm f = entryForm<TransferSaleForm>(&TransferSaleForm::received);

@@ -3,8 +3,8 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
-#include "engine/documents/DocumentDraft.h"
 #include "engine/accounts/Deletions.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/pos/TillReturn.h"
 #include "engine/sales/LoanPosting.h"
 

@@ -74,7 +74,8 @@ TEST_F(Loans, LendingTakesTheGoodsOutOfTheWarehouse) {
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加借货单" + kLoan + "，共2种商品");
     // Saving the same lines again would take the goods out twice.
     DocumentDraft again = draft();
-    EXPECT_EQ(test::refusalText([&] { postLoan(again, loan(), login()); }), "借货单" + kLoan + "已经保存，不能重复保存！");
+    EXPECT_EQ(test::refusalText([&] { postLoan(again, loan(), login()); }),
+              "借货单" + kLoan + "已经保存，不能重复保存！");
 }
 
 TEST_F(Loans, LendingRefusals) {

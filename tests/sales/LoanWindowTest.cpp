@@ -7,7 +7,6 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/LoanPosting.h"
 #include "masterdata/MasterDataWindows.h"
-#include "ui/PartnerPanel.h"
 #include "sales/LendingLines.h"
 #include "sales/LendingWindow.h"
 #include "sales/LoanActionDialogs.h"
@@ -16,6 +15,7 @@
 #include "sales/SalesWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -385,9 +385,10 @@ TEST_F(LoanWindows, LendingWindowCloseDateAndMissingStockRow) {
 // under that number.
 TEST_F(LoanWindows, ALendingLeftByAProgramThatEndedIsOfferedBackToItsOperator) {
     const QString left = "JH260519010003";
-    execSQL("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-            "('JH',?,'admin',?,'2026-05-19 17:00:00','JH')",
-            {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+        "('JH',?,'admin',?,'2026-05-19 17:00:00','JH')",
+        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
     for (const auto& [goods, qty] : {std::pair{shop.goodsMemory, 3}, std::pair{shop.goodsMouse, 1}})
         execSQL("insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values (?,?,?,'2026-05-19','j','admin')",
                 {left, goods, qty});

@@ -4,19 +4,19 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "ui/DocumentSaveDialog.h"
-#include "ui/PartnerPanel.h"
 #include "masterdata/ShopWindows.h"
-#include "sales/SalesWindows.h"
 #include "sales/SaleDifferenceDialog.h"
 #include "sales/SaleWindow.h"
-#include "sales/TransferSaleWindow.h"
+#include "sales/SalesWindows.h"
 #include "sales/TransferSaleGoodsPicker.h"
 #include "sales/TransferSaleLineDialog.h"
+#include "sales/TransferSaleWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/Grid.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -479,13 +479,16 @@ TEST_F(TransferSaleWindowTest, EachScanOfACodeIsALineOfOne) {
 TEST_F(TransferSaleWindowTest, ATransferSaleLeftByAProgramThatEndedIsOfferedBackToItsOperator) {
     w->close();  // nothing entered: its number goes back
     const QString left = "XS260519010004";
-    execSQL("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-            "('XS',?,'admin',?,'2026-05-19 17:00:00','THXS')",
-            {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    for (const auto& [goods, price, transfer] : {std::tuple{shop.goodsMemory, 200, 160}, std::tuple{shop.goodsMouse, 50, 35}})
-        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
-                "values (?,?,?,1,2,?,?,'admin',?,1,?)",
-                {left, goods, price, price * 2, price * 2, transfer, shop.supplier});
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+        "('XS',?,'admin',?,'2026-05-19 17:00:00','THXS')",
+        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    for (const auto& [goods, price, transfer] :
+         {std::tuple{shop.goodsMemory, 200, 160}, std::tuple{shop.goodsMouse, 50, 35}})
+        execSQL(
+            "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
+            "values (?,?,?,1,2,?,?,'admin',?,1,?)",
+            {left, goods, price, price * 2, price * 2, transfer, shop.supplier});
     const QString question =
         "上次程序意外退出时，单据XS260519010004还有2条商品未保存，是否恢复该单据？\n"
         "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
@@ -536,7 +539,8 @@ TEST_F(TransferSaleWindowTest, ATransferSaleLeftByAProgramThatEndedIsOfferedBack
     Report::shownLog().clear();
     messages->yes();
     EXPECT_TRUE(w->save());
-    EXPECT_EQ(value("select ls_xsrq||'/'||ls_yfje||'/'||ls_dhbz from jxc_lsxsd where gl_djh=?", {left}), "2026-05-19/500/1");
+    EXPECT_EQ(value("select ls_xsrq||'/'||ls_yfje||'/'||ls_dhbz from jxc_lsxsd where gl_djh=?", {left}),
+              "2026-05-19/500/1");
     ASSERT_EQ(Report::shownLog().size(), 1);
     EXPECT_EQ(Report::shownLog().first().how, "print");
     EXPECT_EQ(Report::shownLog().first().copies, 2);

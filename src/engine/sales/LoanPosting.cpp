@@ -81,9 +81,10 @@ int postLoan(DocumentDraft& draft, const Loan& loan, const LoginState& who) {
     Transaction tx;
     draft.requireReservation();
     const QString number = draft.number();
-    const Rows lines = openSelect(QStringLiteral("select g_sn,jh_sl,kh_sn from jxc_jhgl where gl_djh=? and a_name=? and "
-                                                 "jh_flag='j' order by id"),
-                                  {number, draft.operatorName()});
+    const Rows lines =
+        openSelect(QStringLiteral("select g_sn,jh_sl,kh_sn from jxc_jhgl where gl_djh=? and a_name=? and "
+                                  "jh_flag='j' order by id"),
+                   {number, draft.operatorName()});
     refuseIf(lines.isEmpty(), kNoLines);
     requireStaff(loan.staffSn);
     refuseIf(loan.warehouseSn.isEmpty(), kNoWarehouse);
