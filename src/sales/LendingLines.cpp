@@ -6,8 +6,8 @@
 #include "datalayer/PostingHelpers.h"
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/LoanQueries.h"
-#include "sales/LendingWindow.h"
 #include "sales/LoanCommon.h"
+#include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"
@@ -21,12 +21,6 @@
 #include <QTabWidget>
 
 namespace jxc {
-
-namespace {
-
-LendingWindow* lendingWindow() { return WindowRegistry::windowAs<LendingWindow>(QStringLiteral("TF_Khjhgl_Jh")); }
-
-}  // namespace
 
 LendingGoodsPicker::LendingGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("增加借货商品"), parent) {
     // No price column: a loan is not priced.
@@ -49,29 +43,35 @@ LendingGoodsPicker::LendingGoodsPicker(QWidget* parent) : GoodsPicker(QStringLit
     btnNew->hide();
 }
 
+void LendingGoodsPicker::openFor(const DocumentTarget& target, std::function<void()> added) {
+    WindowRegistry::open<LendingGoodsPicker>(QStringLiteral("TF_Khjhgl_Jh_Add"), [&](LendingGoodsPicker& p) {
+        p.target_ = target;
+        p.added_ = std::move(added);
+    });
+}
+
 void LendingGoodsPicker::FormActivate() {
     GoodsPicker::FormActivate();
     chkCk->setChecked(true);
 }
 
-QString LendingGoodsPicker::warehouseSn() const { return lendingWindow() ? lendingWindow()->warehouseSn() : QString(); }
+QString LendingGoodsPicker::warehouseSn() const { return target_.warehouseSn; }
 
 void LendingGoodsPicker::pickGoods(const QString& goodsSn) {
     LoanLineDialog::openNew(goodsSn, currentList() ? currentList()->currentText(QStringLiteral("kc_sl")) : QString());
 }
 
-void LendingGoodsPicker::modifyChosen(qint64 id) { LoanLineDialog::openEdit(false, id, loanquery::chosenGoods(id)); }
+void LendingGoodsPicker::modifyChosen(qint64 id) {
+    LoanLineDialog::openEdit(target_, false, id, loanquery::chosenGoods(id));
+}
 
 void LendingGoodsPicker::commitChosen() {
     // Dated the day they are gathered, whatever date the document shows.
-    loanquery::addChosenLines(lendingWindow() ? lendingWindow()->number() : QString(), Clock::todayText(),
-                              login().operatorName);
+    if (target_.draft) loanquery::addChosenLines(*target_.draft, Clock::todayText());
 }
 
 void LendingGoodsPicker::afterCommit() {
-    LendingWindow* w = lendingWindow();
-    if (!w) return;
-    w->refreshLines();
+    if (added_) added_();
 }
 
 // ---------------------------------------------------------------- line dialogs
@@ -92,8 +92,9 @@ void LoanLineDialog::openNew(const QString& goodsSn, const QString& stockText) {
     });
 }
 
-void LoanLineDialog::openEdit(bool documentLine, qint64 rowId, const QString& goodsSn) {
+void LoanLineDialog::openEdit(const DocumentTarget& target, bool documentLine, qint64 rowId, const QString& goodsSn) {
     WindowRegistry::open<LoanLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"), [&](LoanLineDialog& d) {
+        d.target_ = target;
         d.documentLine_ = documentLine;
         d.rowId_ = rowId;
         d.goodsSn_ = goodsSn;
@@ -108,10 +109,13 @@ void LoanLineDialog::FormActivate() {
         txlh->clear();
         return;
     }
-    const Rows r = loanquery::lineForEdit(documentLine_, rowId_, s.operatorName);
+    Rows r;
+    if (!documentLine_)
+        r = loanquery::chosenRowForEdit(rowId_, s.operatorName);
+    else if (target_.draft)
+        r = loanquery::lendingLineForEdit(*target_.draft, rowId_);
     const QString goods = r.isEmpty() ? goodsSn_ : r.text(0, QStringLiteral("g_sn"));
-    LendingWindow* w = lendingWindow();
-    showGoods(goods, getStockQty(w ? w->warehouseSn() : QString(), goods));
+    showGoods(goods, getStockQty(target_.warehouseSn, goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
     txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
 }
@@ -122,11 +126,11 @@ bool LoanLineDialog::storeLine(double, double quantity, const QString& serials) 
         loanquery::addChosenRow(goodsSn(), quantity, serials, who);
         return true;
     }
-    if (documentLine_)
-        loanquery::updateLendingLine(rowId_, quantity, serials, who);
-    else
+    if (!documentLine_) {
         loanquery::updateChosenRow(rowId_, quantity, serials, who);
-    return true;
+        return true;
+    }
+    return !target_.draft || attempt([&] { loanquery::updateLendingLine(*target_.draft, rowId_, quantity, serials); });
 }
 
 }  // namespace jxc

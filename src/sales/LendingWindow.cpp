@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/PostingHelpers.h"
@@ -12,18 +13,14 @@
 #include "sales/CustomerMenu.h"
 #include "sales/LendingLines.h"
 #include "sales/LoanCommon.h"
-#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
-#include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/PartnerPanel.h"
 #include "ui/Report.h"
-#include "ui/Toast.h"
-#include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -41,10 +38,7 @@ namespace jxc {
 
 using namespace loans;
 
-LendingWindow::LendingWindow(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_jhgl"), QStringLiteral("gl_djh"), QStringLiteral("JH"),
-                      QStringLiteral("jxc_jhgl"), QStringLiteral("gl_djh")},
-                     parent) {
+LendingWindow::LendingWindow(QWidget* parent) : DocumentWindow(entryKind(EntryKind::Lending), parent) {
     setWindowTitle(QStringLiteral("新增借货"));
     resize(860, 580);
     auto* outer = new QVBoxLayout(this);
@@ -128,8 +122,6 @@ LendingWindow::LendingWindow(QWidget* parent)
     connect(RzPanelKh, &PartnerPanel::chosen, this, &LendingWindow::customerChosen);
 }
 
-QString LendingWindow::warehouseSn() const { return comCk->currentCode(); }
-
 void LendingWindow::startDocument() {
     Filling filling(this);
     RzPanelKh->hide();
@@ -147,7 +139,7 @@ void LendingWindow::startDocument() {
 void LendingWindow::showNumber(const QString& n) { gldjh->setText(n); }
 
 void LendingWindow::refreshLines() {
-    cxGrid->setRows(loanquery::lendingLines(number(), login().operatorName));
+    cxGrid->setRows(draft().lines());
     tools.showForLines(cxGrid->rowCount() > 0);
 }
 
@@ -168,7 +160,7 @@ void LendingWindow::customerChosen(const QString& sn, const QString& name) {
 
 void LendingWindow::btnAddOldClick() {
     if (!warehousesExist(comCk)) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Khjhgl_Jh_Add"));
+    LendingGoodsPicker::openFor(target(), [this] { refreshLines(); });
     refreshLines();
     if (cxGrid->rowCount() > 0) comUser->setFocus();
 }
@@ -176,7 +168,7 @@ void LendingWindow::btnAddOldClick() {
 void LendingWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     const int row = cxGrid->currentRow();
-    LoanLineDialog::openEdit(true, cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+    LoanLineDialog::openEdit(target(), true, cxGrid->currentText(QStringLiteral("id")).toLongLong(),
                              cxGrid->currentText(QStringLiteral("g_sn")));
     refreshLines();
     cxGrid->setCurrentRow(row);
@@ -187,24 +179,26 @@ void LendingWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 LoanForm LendingWindow::form() const {
     LoanForm f;
     f.header = headerValues();
-    f.number = number();
     f.customerSn = customerSn_;
     f.note = tnote->text();
     return f;
 }
 
-bool LendingWindow::saveDocument() {
-    Loan loan;
-    // Checked before the question.
-    if (!attempt([&] { loan = loanInput(form()); })) return false;
-    if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
-    if (!attempt([&] { postLoan(loan, login()); })) return false;
-    showTip(QStringLiteral("信息保存成功！"));
-    return true;
+void LendingWindow::checkInput() { loanInput(form()); }
+
+QString LendingWindow::saveQuestion() const { return QStringLiteral("数据保存后不能再修改，是否确认保存！"); }
+
+void LendingWindow::post(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
+    postLoan(draft(), loanInput(form()), login());
 }
 
-bool LendingWindow::fillReport(Report& report) {
-    if (cxGrid->rowCount() == 0 || !report.load(QStringLiteral("khjh"))) return false;
+QString LendingWindow::savedTip(const SaveAnswer& answer) const {
+    Q_UNUSED(answer);
+    return QStringLiteral("信息保存成功！");
+}
+
+void LendingWindow::fillReport(Report& report) {
     const LoginState& s = login();
     const Rows kh = salesquery::customerContact(customerSn_);
     report.setVariable(QStringLiteral("comName"), s.companyName);
@@ -218,8 +212,7 @@ bool LendingWindow::fillReport(Report& report) {
     report.setVariable(QStringLiteral("jhDate"), Clock::dateText(dateCg->date()));
     report.setVariable(QStringLiteral("Note"), tnote->text());
     report.setVariable(QStringLiteral("uName"), comUser->currentText());
-    report.setLines(loanquery::lendingLines(number(), s.operatorName));
-    return true;
+    report.setLines(draft().lines());
 }
 
 bool LendingWindow::printDj() { return printOrPreview(1); }
@@ -227,12 +220,7 @@ bool LendingWindow::printDj() { return printOrPreview(1); }
 bool LendingWindow::previewDj() { return printOrPreview(0); }
 
 bool LendingWindow::printOrPreview(int copies) {
-    Report report;
-    if (!fillReport(report)) return false;
-    skipNextActivation = true;  // the print dialog must not start a new document
-    const bool done = copies > 0 ? report.print(copies) : report.preview();
-    skipNextActivation = false;
-    return done;
+    return printDraft([this](Report& report) { fillReport(report); }, copies);
 }
 
 bool LendingWindow::FormKeyDown(QKeyEvent* event) {

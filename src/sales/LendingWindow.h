@@ -1,8 +1,9 @@
 #pragma once
-// 新增借货: one loan document. The lines are stored in the loan table as they are picked, under
-// the document's JH number; saving completes them with customer, warehouse, staff and note and
-// takes the goods out of stock (postLoan). The window keeps its own customer, so a window opened
-// from the customer menu cannot change the customer a later save stores.
+// 新增借货: one loan document, a draft of entryKind(EntryKind::Lending). The lines are stored in the
+// loan table as they are picked (jh_flag 'j'), under the document's JH number, which the draft
+// holds; saving completes them with customer, warehouse, staff and note and takes the goods out of
+// stock (postLoan of the draft). The window keeps its own customer, so a window opened from the
+// customer menu cannot change the customer a later save stores.
 
 #include "engine/sales/LoanPosting.h"
 #include "ui/DocumentForm.h"
@@ -48,7 +49,7 @@ public:
     QPushButton* btnDetail = nullptr;
 
     QString customerSn() const { return customerSn_; }
-    QString warehouseSn() const;
+    QString partnerSn() const override { return customerSn_; }
     // What the window shows, as loanInput() takes it.
     LoanForm form() const;
 
@@ -66,11 +67,16 @@ public:
 protected:
     void startDocument() override;
     void showNumber(const QString& number) override;
-    bool saveDocument() override;
+    // The save: the input check, "数据保存后不能再修改，是否确认保存！", the posting of the draft
+    // and "信息保存成功！".
+    void checkInput() override;
+    QString saveQuestion() const override;
+    void post(const SaveAnswer& answer) override;
+    QString savedTip(const SaveAnswer& answer) const override;
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    bool fillReport(Report& report);
+    void fillReport(Report& report);
     // Prints `copies` (after one print dialog) or, for 0, previews the document.
     bool printOrPreview(int copies);
     QString customerSn_;

@@ -5,7 +5,6 @@
 #include "engine/sales/SaleQueries.h"
 #include "engine/sales/TransferSaleQueries.h"
 #include "sales/TransferSaleLineDialog.h"
-#include "sales/TransferSaleWindow.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
@@ -55,6 +54,11 @@ TransferSaleGoodsPicker::TransferSaleGoodsPicker(QWidget* parent)
     addListPage(cxGridRecent, QStringLiteral("最近进货"), [this](bool) { loadRecent(); });
 }
 
+void TransferSaleGoodsPicker::openFor(const DocumentTarget& target) {
+    WindowRegistry::open<TransferSaleGoodsPicker>(QStringLiteral("TF_Thxs_Add"),
+                                                  [&](TransferSaleGoodsPicker& p) { p.target_ = target; });
+}
+
 void TransferSaleGoodsPicker::FormActivate() {
     GoodsPicker::FormActivate();
     // Both options start on: the warehouse's goods, most often sold first.
@@ -63,7 +67,7 @@ void TransferSaleGoodsPicker::FormActivate() {
     loadGoods();
 }
 
-QString TransferSaleGoodsPicker::warehouseSn() const { return transferSaleWarehouseSn(); }
+QString TransferSaleGoodsPicker::warehouseSn() const { return target_.warehouseSn; }
 
 Rows TransferSaleGoodsPicker::chosenRows() const { return stagedTransferLines(login().operatorName); }
 
@@ -76,25 +80,23 @@ void TransferSaleGoodsPicker::loadRecent() {
 void TransferSaleGoodsPicker::pickGoods(const QString& goodsSn) {
     Grid* list = currentList();
     TransferSaleLineAddDialog::openToStage(
-        goodsSn, moneyText(list->value(list->currentRow(), QStringLiteral("kc_sl")).toDouble()));
+        target_, goodsSn, moneyText(list->value(list->currentRow(), QStringLiteral("kc_sl")).toDouble()));
 }
 
 void TransferSaleGoodsPicker::modifyChosen(qint64 id) {
-    TransferSaleLineEditDialog::openStagedRow(id, cxGridChosen->currentText(QStringLiteral("g_sn")));
+    TransferSaleLineEditDialog::openStagedRow(target_, id, cxGridChosen->currentText(QStringLiteral("g_sn")));
 }
 
 void TransferSaleGoodsPicker::addNewGoods() {
     // The new goods goes on as a staged row, over the creation dialog.
-    open::newGoods([](const QString& goodsSn, const QString& openingStock) {
-        TransferSaleLineAddDialog::openToStage(goodsSn, openingStock);
+    open::newGoods([target = target_](const QString& goodsSn, const QString& openingStock) {
+        TransferSaleLineAddDialog::openToStage(target, goodsSn, openingStock);
     });
 }
 
 void TransferSaleGoodsPicker::commitChosen() {
     // Only the operator's own staged rows: another operator's picker keeps its rows.
-    const QString number = transferSaleNumber();
-    if (number.isEmpty()) return;
-    addStagedLinesToTransferSale(number, login().operatorName);
+    if (target_.draft) addStagedLinesToTransferSale(*target_.draft);
 }
 
 }  // namespace jxc

@@ -1,9 +1,10 @@
 #pragma once
 // 添加调货商品(调货销售): the transfer sale's goods picker. Each pick passes through the transfer
 // line dialog (price, transfer price, supplier) into the operator's scratch rows; 确定 adds them
-// to the open transfer sale as transfer lines. Stock does not matter: the goods come from the
-// supplier.
+// to the transfer sale its opener handed over as transfer lines. Stock does not matter: the goods
+// come from the supplier.
 
+#include "ui/DocumentTarget.h"
 #include "ui/GoodsPicker.h"
 
 namespace jxc {
@@ -12,6 +13,8 @@ class TransferSaleGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
     explicit TransferSaleGoodsPicker(QWidget* parent = nullptr);
+    // Opens the picker for the transfer sale `target` (its draft, warehouse and customer).
+    static void openFor(const DocumentTarget& target);
     void FormActivate() override;
 
     Grid* cxGridRecent = nullptr;  // 最近进货
@@ -27,6 +30,7 @@ protected:
 
 private:
     void loadRecent();
+    DocumentTarget target_;
 };
 
 }  // namespace jxc

@@ -8,7 +8,6 @@
 #include "engine/sales/TransferSalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
 #include "sales/SaleLineDialog.h"
-#include "sales/TransferSaleWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -154,15 +153,17 @@ bool TransferSaleLineDialog::FormKeyDown(QKeyEvent* event) {
 TransferSaleLineAddDialog::TransferSaleLineAddDialog(QWidget* parent)
     : TransferSaleLineDialog(QStringLiteral("调货销售商品信息(调货销售)"), parent) {}
 
-void TransferSaleLineAddDialog::openForSale(const QString& goodsSn, const QString& stock) {
+void TransferSaleLineAddDialog::openForSale(const DocumentTarget& target, const QString& goodsSn,
+                                            const QString& stock) {
     WindowRegistry::open<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"), [&](TransferSaleLineAddDialog& d) {
-        d.request_ = Request{QStringLiteral("thxstm"), goodsSn, stock};
+        d.request_ = Request{QStringLiteral("thxstm"), goodsSn, stock, target};
     });
 }
 
-void TransferSaleLineAddDialog::openToStage(const QString& goodsSn, const QString& stock) {
+void TransferSaleLineAddDialog::openToStage(const DocumentTarget& target, const QString& goodsSn,
+                                            const QString& stock) {
     WindowRegistry::open<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"), [&](TransferSaleLineAddDialog& d) {
-        d.request_ = Request{QStringLiteral("thxsadd"), goodsSn, stock};
+        d.request_ = Request{QStringLiteral("thxsadd"), goodsSn, stock, target};
     });
 }
 
@@ -170,6 +171,7 @@ void TransferSaleLineAddDialog::FormActivate() {
     const LoginState& s = login();
     const Request r = request_.value_or(Request{});
     mode_ = r.mode;
+    target_ = r.target;
     const QString sn = r.goodsSn;
     const SaleGoods g = saleGoods(sn);
     const bool staged = is(mode_, "thxsadd") || is(mode_, "thxstm");
@@ -187,7 +189,7 @@ void TransferSaleLineAddDialog::FormActivate() {
         const QString name = activeSupplierName(supplierSn());
         setSupplier(name.isEmpty() ? QString() : supplierSn(), name);
     }
-    loadHistory(sn, transferSaleCustomerSn(), false);
+    loadHistory(sn, target_.partnerSn, false);
     txlh->clear();
     tsl->setFocus();
     tsl->selectAll();
@@ -210,9 +212,8 @@ bool TransferSaleLineAddDialog::storeLine(double price, double quantity, const Q
     const QString op = login().operatorName;
     if (is(mode_, "thxsadd")) return attempt([&] { stageTransferLine(op, line); });
     if (is(mode_, "thxs") || is(mode_, "thxstm")) {
-        const QString number = transferSaleNumber();
-        if (number.isEmpty()) return true;
-        return attempt([&] { addTransferSaleLine(number, op, line); });
+        if (!target_.draft) return true;
+        return attempt([&] { addTransferSaleLine(*target_.draft, line); });
     }
     return true;
 }
@@ -232,17 +233,17 @@ void TransferSaleLineEditDialog::hideEvent(QHideEvent* event) {
     TransferSaleLineDialog::hideEvent(event);
 }
 
-void TransferSaleLineEditDialog::openSaleLine(qint64 id, const QString& goodsSn) {
+void TransferSaleLineEditDialog::openSaleLine(const DocumentTarget& target, qint64 id, const QString& goodsSn) {
     WindowRegistry::open<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"),
                                                      [&](TransferSaleLineEditDialog& d) {
-                                                         d.request_ = Request{id, goodsSn};
+                                                         d.request_ = Request{id, goodsSn, false, target};
                                                      });
 }
 
-void TransferSaleLineEditDialog::openStagedRow(qint64 id, const QString& goodsSn) {
+void TransferSaleLineEditDialog::openStagedRow(const DocumentTarget& target, qint64 id, const QString& goodsSn) {
     WindowRegistry::open<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"),
                                                      [&](TransferSaleLineEditDialog& d) {
-                                                         d.request_ = Request{id, goodsSn, true};
+                                                         d.request_ = Request{id, goodsSn, true, target};
                                                      });
 }
 
@@ -251,12 +252,14 @@ void TransferSaleLineEditDialog::FormActivate() {
     const Request q = request_.value_or(Request{});
     mode_ = !request_ ? QString() : q.staged ? QStringLiteral("thxsadd") : QStringLiteral("thxs");
     rowId_ = q.id;
+    target_ = q.target;
     const QString handedSn = q.goodsSn;
     const bool staged = is(mode_, "thxsadd");
-    const TransferSaleLine r =
-        staged ? stagedTransferLine(rowId_, s.operatorName) : transferSaleLine(rowId_, s.operatorName);
+    const TransferSaleLine r = staged          ? stagedTransferLine(rowId_, s.operatorName)
+                               : target_.draft ? transferSaleLine(*target_.draft, rowId_)
+                                               : TransferSaleLine{};
     const QString sn = r.goodsSn.isEmpty() ? handedSn : r.goodsSn;
-    showGoods(sn, getStockQty(transferSaleWarehouseSn(), sn));
+    showGoods(sn, getStockQty(target_.warehouseSn, sn));
     txsj->setEnabled(true);
     txsj->setValue(r.price);
     tthj->setValue(r.transferPrice);
@@ -276,7 +279,8 @@ bool TransferSaleLineEditDialog::storeLine(double price, double quantity, const 
     if (!checkSupplier(line)) return false;
     const QString op = login().operatorName;
     if (is(mode_, "thxsadd")) return attempt([&] { modifyStagedTransferLine(rowId_, op, line); });
-    if (is(mode_, "thxs")) return attempt([&] { modifyTransferSaleLine(rowId_, op, line); });
+    if (is(mode_, "thxs") && target_.draft)
+        return attempt([&] { modifyTransferSaleLine(*target_.draft, rowId_, line); });
     return true;
 }
 

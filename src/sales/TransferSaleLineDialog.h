@@ -1,11 +1,13 @@
 #pragma once
 // The transfer sale's line dialogs: goods, quantity, sale price, transfer price (paid to the
 // supplier), the supplier and serial numbers. TransferSaleLineAddDialog makes a line: a staged picker row
-// (openToStage, from the picker) or a line of the open transfer sale (openForSale, from the barcode
-// box). TransferSaleLineEditDialog changes a staged row (openStagedRow) or a line of the open transfer
-// sale (openSaleLine). The supplier is taken from the supplier panel
-// only, so the name shown and the code stored on the line always belong together.
+// (openToStage, from the picker) or a line of the transfer sale (openForSale, from the barcode
+// box). TransferSaleLineEditDialog changes a staged row (openStagedRow) or a line of the transfer
+// sale (openSaleLine). Each opener hands over the transfer sale (its draft, warehouse and customer).
+// The supplier is taken from the supplier panel only, so the name shown and the code stored on the
+// line always belong together.
 
+#include "ui/DocumentTarget.h"
 #include "ui/LineDialog.h"
 
 #include <optional>
@@ -61,11 +63,12 @@ class TransferSaleLineAddDialog : public TransferSaleLineDialog {
 public:
     explicit TransferSaleLineAddDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    // Opens the dialog to make a line of the open transfer sale for `goodsSn`, showing the
+    // Opens the dialog to make a line of the transfer sale `target` for `goodsSn`, showing the
     // warehouse's stock `stock`.
-    static void openForSale(const QString& goodsSn, const QString& stock);
-    // Opens the dialog to stage a picker row for `goodsSn`, showing the stock `stock`.
-    static void openToStage(const QString& goodsSn, const QString& stock);
+    static void openForSale(const DocumentTarget& target, const QString& goodsSn, const QString& stock);
+    // Opens the dialog to stage a picker row of the transfer sale `target` for `goodsSn`, showing
+    // the stock `stock`.
+    static void openToStage(const DocumentTarget& target, const QString& goodsSn, const QString& stock);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -74,8 +77,10 @@ protected:
 
 private:
     QString mode_;
+    DocumentTarget target_;
     struct Request {
         QString mode, goodsSn, stock;
+        DocumentTarget target;
     };
     std::optional<Request> request_;
 };
@@ -85,10 +90,10 @@ class TransferSaleLineEditDialog : public TransferSaleLineDialog {
 public:
     explicit TransferSaleLineEditDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    // Opens the dialog on the line `id` (goods `goodsSn`) of the open transfer sale.
-    static void openSaleLine(qint64 id, const QString& goodsSn);
-    // Opens the dialog on the picker's staged row `id` (goods `goodsSn`).
-    static void openStagedRow(qint64 id, const QString& goodsSn);
+    // Opens the dialog on the line `id` (goods `goodsSn`) of the transfer sale `target`.
+    static void openSaleLine(const DocumentTarget& target, qint64 id, const QString& goodsSn);
+    // Opens the dialog on the picker's staged row `id` (goods `goodsSn`) for the transfer sale `target`.
+    static void openStagedRow(const DocumentTarget& target, qint64 id, const QString& goodsSn);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -98,10 +103,12 @@ protected:
 private:
     QString mode_;
     qlonglong rowId_ = 0;
+    DocumentTarget target_;
     struct Request {
         qlonglong id = 0;
         QString goodsSn;
         bool staged = false;
+        DocumentTarget target;
     };
     std::optional<Request> request_;
 };

@@ -4,7 +4,6 @@
 #include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/sales/SaleQueries.h"
-#include "engine/sales/TransferSaleQueries.h"
 #include "ui/Report.h"
 
 namespace jxc {
@@ -72,18 +71,17 @@ PrintedSale postedTransferSale(const QString& n) {
     return p;
 }
 
-bool showTransferSaleAsSale(const PrintedSale& p, const QString& n, bool print, int copies) {
+bool showTransferSaleAsSale(const PrintedSale& p, const Rows& lines, bool print, int copies) {
     Report report;
     if (!report.load(QStringLiteral("spxs"))) return false;
     setHeaderVariables(report, p);
     report.setVariable(QStringLiteral("yf"), getDxMoney(moneyText(p.receivable)));
     report.setVariable(QStringLiteral("sf"), getDxMoney(moneyFixed(p.received, 2)));
-    report.setLines(saleLines(n));
+    report.setLines(lines);
     return print ? report.print(copies) : report.preview();
 }
 
-bool previewTransferDocument(const PrintedSale& p, const QString& n, bool withSale) {
-    const Rows lines = transferLines(n);
+bool previewTransferDocument(const PrintedSale& p, const QString& n, const Rows& lines, bool withSale) {
     Report report;
     QString html = QString::fromUtf8(kTransferTemplate);
     html.replace(QStringLiteral("[salePart]"), withSale ? QString::fromUtf8(kSalePart) : QString());

@@ -2,6 +2,8 @@
 // The documents of a transfer sale: the sale as a sale (the spxs template), the transfer document
 // (the goods by supplier, with the supplier's particulars) and the transfer sale (both).
 
+#include "datalayer/Db.h"
+
 #include <QString>
 
 namespace jxc {
@@ -14,9 +16,11 @@ struct PrintedSale {
 // The header of the posted transfer sale `number`.
 PrintedSale postedTransferSale(const QString& number);
 
-// Prints (`copies` after one print dialog) or previews the sale `number` through the sale template.
-bool showTransferSaleAsSale(const PrintedSale& header, const QString& number, bool print, int copies);
-// Previews the transfer document of `number`; `withSale` adds the sale's lines below.
-bool previewTransferDocument(const PrintedSale& header, const QString& number, bool withSale);
+// Prints (`copies` after one print dialog) or previews a sale through the sale template: its header
+// and its lines (saleLines()).
+bool showTransferSaleAsSale(const PrintedSale& header, const Rows& lines, bool print, int copies);
+// Previews the transfer document of `number` with its transfer lines (transferLines()); `withSale`
+// adds the sale's lines below.
+bool previewTransferDocument(const PrintedSale& header, const QString& number, const Rows& lines, bool withSale);
 
 }  // namespace jxc

@@ -1,6 +1,7 @@
 #include "sales/TransferSaleWindow.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
@@ -14,6 +15,7 @@
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
 #include "sales/SaleDifferenceDialog.h"
+#include "sales/TransferSaleGoodsPicker.h"
 #include "sales/TransferSaleLineDialog.h"
 #include "sales/TransferSalePrints.h"
 #include "ui/Attempt.h"
@@ -46,12 +48,6 @@ namespace jxc {
 
 namespace {
 
-TransferSaleWindow* transferWindow() {
-    return WindowRegistry::exists(QStringLiteral("TF_Thxs"))
-               ? WindowRegistry::windowAs<TransferSaleWindow>(QStringLiteral("TF_Thxs"))
-               : nullptr;
-}
-
 GridColumn counted(const char* field, const char* caption, int width, const char* footer) {
     GridColumn c = cols::text(field, caption, width, true);
     c.footerCaption = QString::fromUtf8(footer);
@@ -60,25 +56,7 @@ GridColumn counted(const char* field, const char* caption, int width, const char
 
 }  // namespace
 
-QString transferSaleNumber() {
-    TransferSaleWindow* w = transferWindow();
-    return w ? w->number() : QString();
-}
-
-QString transferSaleWarehouseSn() {
-    TransferSaleWindow* w = transferWindow();
-    return w ? w->comCk->currentCode() : QString();
-}
-
-QString transferSaleCustomerSn() {
-    TransferSaleWindow* w = transferWindow();
-    return w ? w->customerSn() : QString();
-}
-
-TransferSaleWindow::TransferSaleWindow(QWidget* parent)
-    : DocumentWindow({QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"),
-                      QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh")},
-                     parent) {
+TransferSaleWindow::TransferSaleWindow(QWidget* parent) : DocumentWindow(entryKind(EntryKind::TransferSale), parent) {
     setWindowTitle(QStringLiteral("调货销售"));
     resize(1000, 660);
     const EntryPage entry = entryPage(this);
@@ -269,7 +247,7 @@ void TransferSaleWindow::startDocument() {
 }
 
 void TransferSaleWindow::refreshLines() {
-    cxGrid->setRows(enteredTransferLines(number(), login().operatorName));
+    cxGrid->setRows(enteredTransferLines(draft().number(), draft().operatorName()));
     setLineButtons();
     updateBottomJe();
 }
@@ -277,36 +255,43 @@ void TransferSaleWindow::refreshLines() {
 void TransferSaleWindow::setLineButtons() { tools.showForLines(cxGrid->rowCount() > 0); }
 
 // The received amount starts equal to the receivable after every change of lines.
-void TransferSaleWindow::updateBottomJe() {
-    pay.showDue(saleReceivable(number(), login().operatorName), cxGrid->rowCount() > 0);
-}
+void TransferSaleWindow::updateBottomJe() { pay.showDue(draft().totals().amount, cxGrid->rowCount() > 0); }
 
 TransferSaleForm TransferSaleWindow::form() const {
     TransferSaleForm f = entryForm<TransferSaleForm>(&TransferSaleForm::received);
     f.customerSn = customerSn_;
-    f.number = number();
     return f;
 }
 
-bool TransferSaleWindow::saveDocument() {
-    LoginState& s = login();
-    TransferSaleForm f = form();
-    // Checked before the difference dialog asks anything.
-    if (!attempt([&] { transferSaleInput(f); })) return false;
-    const double receivable = saleReceivable(f.number, s.operatorName);
-    const double difference = saleDifference(receivable, f.received);
+void TransferSaleWindow::checkInput() { transferSaleInput(form()); }
+
+DocumentWindow::SaveAnswer TransferSaleWindow::askSave() {
+    SaveAnswer a;
+    const double difference = saleDifference(draft().totals().amount, form().received);
     if (!isZero(difference)) {
-        const SaleDifferenceDialog::Answer answer = SaleDifferenceDialog::ask(difference);
-        f.differenceMode = answer.differenceMode;
-        f.reminderDate = answer.reminderDate;
+        // A cancelled difference dialog leaves no mode: the save goes on and books none.
+        const SaleDifferenceDialog::Answer d = SaleDifferenceDialog::ask(difference);
+        a.differenceMode = d.differenceMode;
+        a.reminderDate = d.reminderDate;
     }
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
-                  msg::Answer::Yes))
-        return false;
-    const Sale sale = transferSaleInput(f);
-    if (!attempt([&] { postTransferSale(sale, login()); })) return false;
-    if (isOn(s.cs_djzddy)) showSaleOf(sale.number, true, qMax(1, s.cs_djzddysl.toInt()));
-    return true;
+    if (msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！\n\n管理员可以在往来账目中整单删除错误的数据！"),
+                 msg::Answer::Yes))
+        a.choice = SaveAnswer::Post;
+    return a;
+}
+
+void TransferSaleWindow::post(const SaveAnswer& answer) {
+    TransferSaleForm f = form();
+    f.differenceMode = answer.differenceMode;
+    f.reminderDate = answer.reminderDate;
+    postTransferSale(draft(), transferSaleInput(f), login());
+}
+
+DocumentWindow::SavedPrint TransferSaleWindow::savedPrint(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
+    // Printed once posted: as the sale was stored.
+    const QString n = number();
+    return [this, n](int copies) { showSaleOf(n, true, copies); };
 }
 
 void TransferSaleWindow::btnOKClick() {
@@ -320,21 +305,21 @@ void TransferSaleWindow::btnOKClick() {
 void TransferSaleWindow::tSptmEnter() {
     const QString sn = scannedGoods(tSptm);
     if (sn.isEmpty()) return;
-    TransferSaleLineAddDialog::openForSale(sn, warehouseStockText(sn, comCk->currentCode()));
+    TransferSaleLineAddDialog::openForSale(target(), sn, warehouseStockText(sn, comCk->currentCode()));
     refreshLines();
 }
 
 void TransferSaleWindow::btnAddOldClick() {
     if (!warehousesExist(comCk)) return;
     const int before = cxGrid->rowCount();
-    WindowRegistry::showModal(QStringLiteral("TF_Thxs_Add"));
+    TransferSaleGoodsPicker::openFor(target());
     refreshLines();
     if (cxGrid->rowCount() != before) comUser->setFocus();
 }
 
 void TransferSaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    TransferSaleLineEditDialog::openSaleLine(cxGrid->currentText(QStringLiteral("id")).toLongLong(),
+    TransferSaleLineEditDialog::openSaleLine(target(), cxGrid->currentText(QStringLiteral("id")).toLongLong(),
                                              cxGrid->currentText(QStringLiteral("g_sn")));
     refreshLines();
 }
@@ -359,32 +344,34 @@ void TransferSaleWindow::showCustomerCard() { SaleCustomerDialog::showFor(custom
 
 namespace {
 
-// The sale being entered as the window shows it; a saved one as it was posted.
-PrintedSale printedHeader(const TransferSaleWindow& w, const QString& n) {
-    if (n != w.number() || salePosted(n)) return postedTransferSale(n);
-    return {w.customerSn(),         w.tkh->text().trimmed(),
-            w.comCk->currentText(), w.dateCg->date().toString(QStringLiteral("yyyy-MM-dd")),
-            w.tnote->text(),        w.comUser->currentText(),
-            login().operatorName,   saleReceivable(n, login().operatorName),
-            w.tssje->value()};
+// A document as printed: the sale being entered as the window shows it, with its draft's lines; a
+// saved one as it was posted.
+struct Shown {
+    PrintedSale header;
+    QString linesOperator;  // "" for every line of a posted sale
+};
+
+Shown shownDocument(TransferSaleWindow& w, const QString& n) {
+    if (n != w.number() || salePosted(n)) return {postedTransferSale(n), QString()};
+    const DocumentDraft& d = w.draft();
+    return {{w.customerSn(), w.tkh->text().trimmed(), w.comCk->currentText(),
+             w.dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), w.tnote->text(), w.comUser->currentText(),
+             d.operatorName(), d.totals().amount, w.tssje->value()},
+            d.operatorName()};
 }
 
 }  // namespace
 
 bool TransferSaleWindow::showSaleOf(const QString& n, bool print, int copies) {
-    // The print dialog hands the focus back: that is no new document.
-    skipNextActivation = true;
-    const bool shown = showTransferSaleAsSale(printedHeader(*this, n), n, print, copies);
-    skipNextActivation = false;
+    const Shown shown = shownDocument(*this, n);
+    const bool done = showTransferSaleAsSale(shown.header, saleLines(n, shown.linesOperator), print, copies);
     setLineButtons();
-    return shown;
+    return done;
 }
 
 bool TransferSaleWindow::showTransferOf(const QString& n, bool withSale) {
-    skipNextActivation = true;
-    const bool shown = previewTransferDocument(printedHeader(*this, n), n, withSale);
-    skipNextActivation = false;
-    return shown;
+    const Shown shown = shownDocument(*this, n);
+    return previewTransferDocument(shown.header, n, transferLines(n, shown.linesOperator), withSale);
 }
 
 bool TransferSaleWindow::printDj(int copies) { return cxGrid->rowCount() > 0 && showSaleOf(number(), true, copies); }

@@ -1,10 +1,11 @@
 #pragma once
 // 调货销售: the transfer-sale window. Tab 1 enters a transfer sale (customer, warehouse, date, staff,
 // lines with their supplier and transfer price from the picker, the line dialogs or the barcode
-// box, received amount and account) and posts it through the transfer-sale service, which books
-// one fully paid receipt per supplier and the sale without moving stock. Tab 2 lists the saved
-// transfer sales as documents, a goods summary or lines, shows them as documents and deletes one
-// with its receipts through the service.
+// box, received amount and account) as a draft of entryKind(EntryKind::TransferSale) and posts it
+// through the transfer-sale service, which books one fully paid receipt per supplier and the sale
+// without moving stock. Its picker and line dialogs are handed the document (target()). Tab 2 lists
+// the saved transfer sales as documents, a goods summary or lines, shows them as documents and
+// deletes one with its receipts through the service.
 
 #include "datalayer/Db.h"
 #include "engine/sales/TransferSalePosting.h"
@@ -88,6 +89,7 @@ public:
     Grid* cxGrid6 = nullptr;  // 明细表: transfer lines
 
     QString customerSn() const { return customerSn_; }
+    QString partnerSn() const override { return customerSn_; }
     // What the window shows, as transferSaleInput() takes it (the difference dialog's answers not yet in).
     TransferSaleForm form() const;
     void setCustomer(const QString& sn, const QString& name);
@@ -123,7 +125,13 @@ public:
 
 protected:
     void startDocument() override;
-    bool saveDocument() override;
+    // The save: the input check, the difference dialog (when received and receivable differ; its
+    // cancel does not stop the save) and the confirm question, the posting of the draft, the
+    // automatic print of the sale.
+    void checkInput() override;
+    SaveAnswer askSave() override;
+    void post(const SaveAnswer& answer) override;
+    SavedPrint savedPrint(const SaveAnswer& answer) override;
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
@@ -133,11 +141,5 @@ private:
     bool showTransferOf(const QString& number, bool withSale);
     QString customerSn_;
 };
-
-// The number, warehouse and customer of the transfer sale being entered (empty when the window
-// is not open): the picker and the line dialogs write under them.
-QString transferSaleNumber();
-QString transferSaleWarehouseSn();
-QString transferSaleCustomerSn();
 
 }  // namespace jxc

@@ -218,7 +218,10 @@ bool DocumentWindow::leaveNumberInUse() {
             // A posting that took the number moved the draft on with its lines already, or the
             // draft moves to the next free number now.
             moved = draft_.sync();
-            if (documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
+            // Where the lines are the document's own rows (loans) the draft's lines are what uses
+            // the number; no other document takes a reserved number.
+            if (numbering_.lineTable != numbering_.headerTable &&
+                documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
                                     draft_.number())) {
                 draft_.renumber();
                 moved = true;

@@ -145,7 +145,8 @@ void AccountsTest::transferSale(const QString& number, double received) {
     s.received = received;
     s.account = "现金";
     s.differenceMode = "qk";
-    postTransferSale(s, login());
+    DocumentDraft d = DocumentDraft::adopt(entryKind(EntryKind::TransferSale), number, login().operatorName);
+    postTransferSale(d, s, login());
 }
 
 void AccountsTest::tillSale(const QString& number, const QList<Line>& lines, double points) {

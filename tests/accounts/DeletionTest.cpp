@@ -4,6 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
 #include "engine/accounts/Deletions.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/pos/TillReturn.h"
 #include "engine/sales/LoanPosting.h"
 
@@ -263,7 +264,8 @@ TEST_F(Deletion, SaleOfLentGoodsIsRefused) {
         "insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values ('JH260520010001',?,2,'2026-05-20',"
         "'j','admin')",
         {shop.goodsMemory});
-    postLoan(Loan{"JH260520010001", shop.customer, shop.mainWarehouse, shop.staff, "试用"}, login());
+    DocumentDraft d = DocumentDraft::adopt(entryKind(EntryKind::Lending), "JH260520010001", login().operatorName);
+    postLoan(d, Loan{shop.customer, shop.mainWarehouse, shop.staff, "试用"}, login());
     LoanSale ls;
     ls.loanLineId = value("select id from jxc_jhgl where jh_flag='j'").toLongLong();
     ls.saleNumber = "XS260520010001";

@@ -97,6 +97,8 @@ const QList<LeftCase>& cases() {
         documentWindow("Receipt", "TF_Cgjh"),
         documentWindow("Sale", "TF_Spxs"),
         documentWindow("RepairOrder", "TF_Wxgl_Add"),
+        documentWindow("TransferSale", "TF_Thxs"),
+        documentWindow("Lending", "TF_Khjhgl_Jh"),
         deskSheet(),
     };
     return all;

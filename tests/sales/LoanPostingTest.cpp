@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/LoanPosting.h"
 
 using namespace jxc;
@@ -30,7 +31,11 @@ public:
         execSQL("insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values (?,?,?,'2026-05-20','j','admin')",
                 {kLoan, goods, qty});
     }
-    Loan loan() { return Loan{kLoan, shop.customer, shop.mainWarehouse, shop.staff, "试用"}; }
+    Loan loan() { return Loan{shop.customer, shop.mainWarehouse, shop.staff, "试用"}; }
+    // The lending window's draft holding the number of the lines.
+    static DocumentDraft draft() {
+        return DocumentDraft::adopt(entryKind(EntryKind::Lending), kLoan, login().operatorName);
+    }
     QString value(const QString& sql, const SqlParams& params = {}) { return getFieldValue(sql, params); }
     QString stock(const QString& goods, const QString& column = "kc_sl") {
         return value("select " + column + " from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse});
@@ -43,14 +48,18 @@ public:
     void lend() {
         loanLine(shop.goodsMemory, 6);
         loanLine(shop.goodsMouse, 2);
-        postLoan(loan(), login());
+        DocumentDraft d = draft();
+        postLoan(d, loan(), login());
     }
 };
 
 TEST_F(Loans, LendingTakesTheGoodsOutOfTheWarehouse) {
     loanLine(shop.goodsMemory, 6);
     loanLine(shop.goodsMouse, 2);
-    test::expectWholeOrNothing(kLoanTables, [&] { EXPECT_EQ(postLoan(loan(), login()), 2); });
+    DocumentDraft d = draft();
+    test::expectWholeOrNothing(kLoanTables, [&] { EXPECT_EQ(postLoan(d, loan(), login()), 2); });
+    EXPECT_FALSE(d.isOpen());
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
     EXPECT_EQ(stock(shop.goodsMemory), "4");
     EXPECT_EQ(stock(shop.goodsMemory, "kc_cbj"), "140");
     EXPECT_EQ(goodsStock(shop.goodsMemory), "4");
@@ -64,11 +73,14 @@ TEST_F(Loans, LendingTakesTheGoodsOutOfTheWarehouse) {
     EXPECT_EQ(rowCount("jxc_goodslist"), 0);
     EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加借货单" + kLoan + "，共2种商品");
     // Saving the same lines again would take the goods out twice.
-    EXPECT_EQ(test::refusalText([&] { postLoan(loan(), login()); }), "借货单" + kLoan + "已经保存，不能重复保存！");
+    DocumentDraft again = draft();
+    EXPECT_EQ(test::refusalText([&] { postLoan(again, loan(), login()); }),
+              "借货单" + kLoan + "已经保存，不能重复保存！");
 }
 
 TEST_F(Loans, LendingRefusals) {
-    EXPECT_EQ(test::refusalText([&] { postLoan(loan(), login()); }), "还没有添加商品信息，不能保存！");
+    DocumentDraft d = draft();
+    EXPECT_EQ(test::refusalText([&] { postLoan(d, loan(), login()); }), "还没有添加商品信息，不能保存！");
     loanLine(shop.goodsMemory, 0);
     struct Case {
         std::function<void(Loan&)> change;
@@ -79,10 +91,10 @@ TEST_F(Loans, LendingRefusals) {
     for (const Case& c : cases) {
         Loan l = loan();
         c.change(l);
-        EXPECT_EQ(test::refusalText([&] { postLoan(l, login()); }), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(test::refusalText([&] { postLoan(d, l, login()); }), QString::fromUtf8(c.refusal));
     }
     execSQL("update jxc_jhgl set jh_sl=-1");
-    EXPECT_EQ(test::refusalText([&] { postLoan(loan(), login()); }), "数量不能为0或负数，重新输入！");
+    EXPECT_EQ(test::refusalText([&] { postLoan(d, loan(), login()); }), "数量不能为0或负数，重新输入！");
     EXPECT_EQ(stock(shop.goodsMemory), "10");
 }
 
@@ -183,7 +195,6 @@ LoanForm goodLoanForm() {
                 .staffSn = "100002",
                 .warehouseName = "总仓",
                 .warehouseSn = "100001"};
-    f.number = kLoan;
     f.customerSn = "100002";
     f.note = "  试用 'a'  ";
     return f;
@@ -217,7 +228,6 @@ TEST_F(LoanInput, RefusesTheFirstMissingField) {
 
 TEST_F(LoanInput, BuildsTheLoanOfAGoodForm) {
     const Loan l = loanInput(goodLoanForm());
-    EXPECT_EQ(l.number, kLoan);
     EXPECT_EQ(l.customerSn, "100002");
     EXPECT_EQ(l.warehouseSn, "100001");
     EXPECT_EQ(l.staffSn, "100002");

@@ -4,9 +4,9 @@
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/LoanPosting.h"
 #include "masterdata/MasterDataWindows.h"
-#include "ui/PartnerPanel.h"
 #include "sales/LendingLines.h"
 #include "sales/LendingWindow.h"
 #include "sales/LoanActionDialogs.h"
@@ -15,6 +15,7 @@
 #include "sales/SalesWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QUuid>
 
 using namespace jxc;
 
@@ -71,10 +73,11 @@ protected:
     QString goodsStock() { return value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMemory}); }
     // A saved loan of `qty` memory modules to `customer`, without the windows.
     QString lend(const QString& customer, double qty, const QString& date = "2026-05-20") {
-        const QString number = getDjh("jxc_jhgl", "gl_djh", "JH");
+        DocumentDraft d = DocumentDraft::create(entryKind(EntryKind::Lending), Clock::today(), login().operatorName);
+        const QString number = d.number();
         execSQL("insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values (?,?,?,?,'j','admin')",
                 {number, shop.goodsMemory, qty, date});
-        postLoan(Loan{number, customer, shop.mainWarehouse, shop.staff, QString()}, login());
+        postLoan(d, Loan{customer, shop.mainWarehouse, shop.staff, QString()}, login());
         return number;
     }
 
@@ -375,4 +378,112 @@ TEST_F(LoanWindows, LendingWindowCloseDateAndMissingStockRow) {
                     {shop.goodsMouse, shop.mainWarehouse}),
               "-2/30");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsMouse}), "-2");
+}
+
+// A lending of two lines that admin left in a program that ended yesterday is offered back only
+// to admin; 否 keeps it for the next opening, 是 restores its number, day and lines, and it saves
+// under that number.
+TEST_F(LoanWindows, ALendingLeftByAProgramThatEndedIsOfferedBackToItsOperator) {
+    const QString left = "JH260519010003";
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+        "('JH',?,'admin',?,'2026-05-19 17:00:00','JH')",
+        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    for (const auto& [goods, qty] : {std::pair{shop.goodsMemory, 3}, std::pair{shop.goodsMouse, 1}})
+        execSQL("insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values (?,?,?,'2026-05-19','j','admin')",
+                {left, goods, qty});
+    const QString question =
+        "上次程序意外退出时，单据JH260519010003还有2条商品未保存，是否恢复该单据？\n"
+        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+    auto asked = [&] {
+        for (const msg::Recorded& m : messages->messages())
+            if (m.text == question) return m.defaultAnswer == msg::Answer::No;
+        return false;
+    };
+
+    // Another operator is not asked and gets a new number.
+    login().operatorName = "李四";
+    auto* jh = test::openWindow<LendingWindow>("TF_Khjhgl_Jh");
+    ASSERT_NE(jh, nullptr);
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+    EXPECT_TRUE(jh->number().startsWith("JH260520"));
+    EXPECT_EQ(jh->cxGrid->rowCount(), 0);
+    jh->close();
+    login().operatorName = "admin";
+
+    // 否, the default, keeps it for the next opening; a new lending starts.
+    messages->no();
+    test::openWindow<LendingWindow>("TF_Khjhgl_Jh");
+    EXPECT_TRUE(asked());
+    EXPECT_NE(jh->number(), left);
+    EXPECT_EQ(jh->gldjh->text(), jh->number());
+    EXPECT_EQ(jh->cxGrid->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_jhgl", "gl_djh=?", {left}), 2);
+    jh->close();
+
+    // Asked again: 是 restores its number, its day and both lines.
+    messages->clear();
+    messages->yes();
+    test::openWindow<LendingWindow>("TF_Khjhgl_Jh");
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(jh->number(), left);
+    EXPECT_EQ(jh->gldjh->text(), left);
+    EXPECT_EQ(jh->dateCg->date(), QDate(2026, 5, 19));
+    ASSERT_EQ(jh->cxGrid->rowCount(), 2);
+    EXPECT_EQ(jh->cxGrid->text(0, "g_sn"), shop.goodsMemory);
+
+    // Saved under its number: the lines take customer, warehouse and staff, the goods leave.
+    messages->yes();
+    EXPECT_TRUE(jh->save());
+    EXPECT_EQ(rowCount("jxc_jhgl", "gl_djh=? and ck_sn=? and u_sn=?", {left, shop.mainWarehouse, shop.staff}), 2);
+    EXPECT_EQ(stock(), "7");
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh=?", {left}), 0);
+    EXPECT_NE(jh->number(), left);
+}
+
+// The take-back and the loan-to-sale post straight from a saved loan line: a lending being entered
+// keeps its reserved number and its lines meanwhile, their HH and XS numbers are drawn apart from
+// it, and it saves afterwards under its number.
+TEST_F(LoanWindows, TakingBackAndSellingLeaveALendingBeingEnteredAlone) {
+    auto* jh = test::openWindow<LendingWindow>("TF_Khjhgl_Jh");
+    ASSERT_NE(jh, nullptr);
+    const QString entering = jh->number();
+    EXPECT_EQ(entering, "JH260520010001");
+    execSQL("insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values (?,?,1,'2026-05-20','j','admin')",
+            {entering, shop.goodsMemory});
+    jh->refreshLines();
+    // Nothing else draws the reserved number.
+    EXPECT_NE(getDjh("jxc_jhgl", "gl_djh", "JH"), entering);
+    const QString saved = lend(shop.customer, 4);
+    EXPECT_EQ(saved, "JH260520010002");
+
+    w->btnSearch1Click();
+    ASSERT_EQ(w->cxGrid1->rowCount(), 1);  // the lending being entered is not listed
+    w->cxGrid1->setCurrentRow(0);
+    w->btn_KhhhClick();
+    auto* hh = dialog<LoanTakeBackDialog>("TF_Khjhgl_Hh");
+    ASSERT_NE(hh, nullptr);
+    EXPECT_EQ(hh->gldjh->text(), "HH260520010001");
+    hh->tsl->setValue(1);
+    messages->yes();
+    EXPECT_TRUE(hh->btnOKClick());
+    w->cxGrid1->setCurrentRow(0);
+    w->btn_JzxsClick();
+    auto* xs = dialog<LoanSaleDialog>("TF_Khjhgl_Xs");
+    ASSERT_NE(xs, nullptr);
+    EXPECT_EQ(xs->gldjh->text(), "XS260520010001");
+    messages->yes();
+    EXPECT_TRUE(xs->btnOKClick());
+    // The sale's take-back row is numbered after the first.
+    EXPECT_EQ(rowCount("jxc_jhgl", "gl_djh='HH260520010002' and jh_flag='h' and jh_sl=-3"), 1);
+    EXPECT_EQ(value("select jh_sl from jxc_jhgl where gl_djh=?", {saved}), "0");
+
+    // The lending being entered still holds its number and its line, unsaved.
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh=?", {entering}), 1);
+    EXPECT_EQ(value("select jh_sl||'/'||coalesce(kh_sn,'') from jxc_jhgl where gl_djh=?", {entering}), "1/");
+    messages->yes();
+    EXPECT_TRUE(jh->save());
+    EXPECT_FALSE(messages->contains("单据号JH260520010001已经被其他单据使用，本单据改用新单号JH260520010003！"));
+    EXPECT_EQ(rowCount("jxc_jhgl", "gl_djh=? and ck_sn=?", {entering, shop.mainWarehouse}), 1);
+    EXPECT_EQ(stock(), "6");  // 10 - 4 lent + 1 back - 1 lent now; the 3 sold left with the loan
 }

@@ -10,6 +10,7 @@
 #include "sales/LoanWindow.h"
 #include "sales/LoanActionDialogs.h"
 #include "sales/LendingWindow.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/LoanPosting.h"
 #include "engine/sales/SalePosting.h"
 #include "sales/CustomerReturnWindow.h"
@@ -124,7 +125,8 @@ void postedTransferSale() {
     s.date = "2026-05-20";
     s.received = 200;
     s.account = "现金";
-    postTransferSale(s, login());
+    DocumentDraft d = DocumentDraft::adopt(entryKind(EntryKind::TransferSale), number, login().operatorName);
+    postTransferSale(d, s, login());
     auto* w = test::openWindow<TransferSaleWindow>("TF_Thxs");
     w->cxPage->setCurrentWidget(w->cxTab2);
     w->rDjb->setChecked(true);
@@ -204,12 +206,12 @@ LendingWindow* loanWithALine() {
 
 // The take-back dialog of a posted loan of three memory modules to 远航网吧, two to go back.
 void takeBackDialog() {
-    const QString number = getDjh("jxc_jhgl", "gl_djh", "JH");
+    DocumentDraft d = DocumentDraft::create(entryKind(EntryKind::Lending), QDate(2026, 5, 20), login().operatorName);
     execSQL(
         "insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values "
         "(?,'10000001',3,'2026-05-20','j','admin')",
-        {number});
-    postLoan(Loan{number, "100002", "100001", "100002", QString()}, login());
+        {d.number()});
+    postLoan(d, Loan{"100002", "100001", "100002", QString()}, login());
     auto* w = test::openWindow<LoanWindow>("TF_Khjhgl");
     w->btnSearch1Click();
     ASSERT_EQ(w->cxGrid1->rowCount(), 1);

@@ -5,6 +5,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/TransferSalePosting.h"
 
 using namespace jxc;
@@ -45,6 +46,10 @@ public:
         line(shop.goodsMemory, shop.supplier, 200, 160, 2);
         line(shop.goodsCase, supplier2, 120, 90, 1);
         line(shop.goodsMouse, shop.supplier, 50, 35, 3);
+    }
+    // The transfer sale window's draft holding the number of the lines.
+    static DocumentDraft draft() {
+        return DocumentDraft::adopt(entryKind(EntryKind::TransferSale), kTransferSaleNumber, login().operatorName);
     }
     Sale sale(double received, const QString& mode = QString()) {
         Sale s;
@@ -91,7 +96,11 @@ public:
 
 TEST_F(TransferSale, TwoSuppliersMakeOneFullyPaidReceiptEachAndMoveNoStock) {
     threeLines();
-    const int statements = test::expectWholeOrNothing(kTransferSaleTables, [&] { postTransferSale(sale(620, "qk"), login()); });
+    DocumentDraft d = draft();
+    const int statements =
+        test::expectWholeOrNothing(kTransferSaleTables, [&] { postTransferSale(d, sale(620, "qk"), login()); });
+    EXPECT_FALSE(d.isOpen());
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
     EXPECT_GT(statements, 20);
 
     // Receipts numbered today, consecutively, before anything was written under them.
@@ -167,7 +176,8 @@ TEST_F(TransferSale, DeletionReversesWhatEachDifferenceModePosted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         threeLines();
-        postTransferSale(sale(c.received, c.mode), login());
+        DocumentDraft d = draft();
+        postTransferSale(d, sale(c.received, c.mode), login());
         EXPECT_NE(bookedState(), before);
         test::expectWholeOrNothing(kTransferSaleTables, [&] { deleteTransferSale(kTransferSaleNumber, login()); });
         EXPECT_EQ(bookedState(), before);
@@ -176,19 +186,30 @@ TEST_F(TransferSale, DeletionReversesWhatEachDifferenceModePosted) {
 }
 
 TEST_F(TransferSale, PostingRefusals) {
-    EXPECT_EQ(test::refusalText([&] { postTransferSale(sale(0), login()); }), "没有选择商品信息，不能保存！");
+    DocumentDraft d = draft();
+    EXPECT_EQ(test::refusalText([&] { postTransferSale(d, sale(0), login()); }), "没有选择商品信息，不能保存！");
     line(shop.goodsMemory, "", 200, 160, 1);
-    EXPECT_EQ(test::refusalText([&] { postTransferSale(sale(200), login()); }), "供货商必须输入！");
+    EXPECT_EQ(test::refusalText([&] { postTransferSale(d, sale(200), login()); }), "供货商必须输入！");
     execSQL("update jxc_lsxssp set ghs_sn='999999'");
-    EXPECT_EQ(test::refusalText([&] { postTransferSale(sale(200), login()); }), "供货商999999已不存在，请重新选择供货商！");
+    EXPECT_EQ(test::refusalText([&] { postTransferSale(d, sale(200), login()); }),
+              "供货商999999已不存在，请重新选择供货商！");
     EXPECT_EQ(rowCount("jxc_jhd"), 0);
     EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
     EXPECT_EQ(rowCount("jxc_lsxssp"), 1);  // the lines stay for the window
+    EXPECT_TRUE(d.isOpen());
+    // A draft that lost its number (a data clearing took its reservation) posts nothing.
+    execSQL("delete from jxc_draft");
+    execSQL("update jxc_lsxssp set ghs_sn=?", {shop.supplier});
+    EXPECT_EQ(test::refusalText([&] { postTransferSale(d, sale(200), login()); }),
+              "单据号" + kTransferSaleNumber + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+    EXPECT_EQ(rowCount("jxc_jhd"), 0);
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
 }
 
 TEST_F(TransferSale, DeletionRefusals) {
     threeLines();
-    postTransferSale(sale(690), login());
+    DocumentDraft d = draft();
+    postTransferSale(d, sale(690), login());
     const std::string posted = bookedState();
 
     execSQL("update jxc_lsxsd set ls_th=1");
@@ -228,7 +249,6 @@ TransferSaleForm goodTransferSaleForm() {
                 .staffSn = "100002",
                 .warehouseName = "总仓",
                 .warehouseSn = "100001"};
-    f.number = kTransferSaleNumber;
     f.customerSn = "100002";
     f.date = QDate(2026, 4, 28);
     f.received = 690;
@@ -272,8 +292,7 @@ TEST_F(TransferSaleInput, RefusesTheFirstMissingHeaderField) {
 }
 
 TEST_F(TransferSaleInput, BuildsTheSaleOfAGoodForm) {
-    const Sale s = transferSaleInput(goodTransferSaleForm());
-    EXPECT_EQ(s.number, kTransferSaleNumber);
+    const SaleHeader s = transferSaleInput(goodTransferSaleForm());
     EXPECT_EQ(s.customerSn, "100002");
     EXPECT_EQ(s.warehouseSn, "100001");
     EXPECT_EQ(s.staffSn, "100002");

@@ -4,18 +4,19 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
-#include "ui/DocumentSaveDialog.h"
-#include "ui/PartnerPanel.h"
 #include "masterdata/ShopWindows.h"
-#include "sales/SalesWindows.h"
 #include "sales/SaleDifferenceDialog.h"
-#include "sales/TransferSaleWindow.h"
+#include "sales/SaleWindow.h"
+#include "sales/SalesWindows.h"
 #include "sales/TransferSaleGoodsPicker.h"
 #include "sales/TransferSaleLineDialog.h"
+#include "sales/TransferSaleWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/Grid.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -34,6 +35,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QUuid>
 
 using namespace jxc;
 
@@ -318,7 +320,8 @@ TEST_F(TransferSaleWindowTest, RefusalsKeepTheDocument) {
     w->comCk->clear();
     w->btnAddOldClick();
     EXPECT_EQ(messages->lastText(), "请添加仓库信息！");
-    w->FormActivate();
+    w->close();
+    w = test::openWindow<TransferSaleWindow>("TF_Thxs");
 
     // A line whose supplier was disabled since it was taken needs another one.
     w->tSptm->setText("6901234567890");
@@ -468,4 +471,83 @@ TEST_F(TransferSaleWindowTest, EachScanOfACodeIsALineOfOne) {
     EXPECT_EQ(
         value("select count(*)||'/'||sum(ls_sl) from jxc_lsxssp where gl_djh=? and g_sn='10000001'", {w->number()}),
         "2/2");
+}
+
+// A transfer sale of two lines that admin left in a program that ended yesterday is offered back
+// only to admin and only in this window (not in 商品销售, whose numbers it shares); 否 keeps it
+// for the next opening, 是 restores its number, day and lines, and it saves under that number.
+TEST_F(TransferSaleWindowTest, ATransferSaleLeftByAProgramThatEndedIsOfferedBackToItsOperator) {
+    w->close();  // nothing entered: its number goes back
+    const QString left = "XS260519010004";
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+        "('XS',?,'admin',?,'2026-05-19 17:00:00','THXS')",
+        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    for (const auto& [goods, price, transfer] :
+         {std::tuple{shop.goodsMemory, 200, 160}, std::tuple{shop.goodsMouse, 50, 35}})
+        execSQL(
+            "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
+            "values (?,?,?,1,2,?,?,'admin',?,1,?)",
+            {left, goods, price, price * 2, price * 2, transfer, shop.supplier});
+    const QString question =
+        "上次程序意外退出时，单据XS260519010004还有2条商品未保存，是否恢复该单据？\n"
+        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+    auto asked = [&] {
+        for (const msg::Recorded& m : messages->messages())
+            if (m.text == question) return m.defaultAnswer == msg::Answer::No;
+        return false;
+    };
+
+    // Another operator is not asked and gets a new number.
+    login().operatorName = "李四";
+    w = test::openWindow<TransferSaleWindow>("TF_Thxs");
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+    EXPECT_TRUE(w->number().startsWith("XS260520"));
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    w->close();
+    login().operatorName = "admin";
+    // The sale window, on the same series, is not offered it.
+    SaleWindow* sale = test::openWindow<SaleWindow>("TF_Spxs");
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+    EXPECT_NE(sale->number(), left);
+    sale->close();
+
+    // 否, the default, keeps it for the next opening; a new transfer sale starts.
+    messages->no();
+    w = test::openWindow<TransferSaleWindow>("TF_Thxs");
+    EXPECT_TRUE(asked());
+    EXPECT_NE(w->number(), left);
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=?", {left}), 2);
+    w->close();
+
+    // Asked again: 是 restores its number, its day and both lines.
+    messages->clear();
+    messages->yes();
+    w = test::openWindow<TransferSaleWindow>("TF_Thxs");
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(w->number(), left);
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
+    ASSERT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->cxGrid->text(0, "ghs_name"), "华强电子");
+    EXPECT_EQ(w->lysje->text(), "500.00");
+
+    // Saved under its number and day, and printed as posted when printing after a save is on.
+    pickCustomer("远航网吧");
+    login().cs_djzddy = "1";
+    login().cs_djzddysl = "2";
+    Report::shownLog().clear();
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select ls_xsrq||'/'||ls_yfje||'/'||ls_dhbz from jxc_lsxsd where gl_djh=?", {left}),
+              "2026-05-19/500/1");
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().how, "print");
+    EXPECT_EQ(Report::shownLog().first().copies, 2);
+    EXPECT_EQ(Report::shownLog().first().variables.value("khName"), "远航网吧");
+    EXPECT_EQ(Report::shownLog().first().variables.value("jhDate"), "2026-05-19");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("金士顿内存"));
+    EXPECT_EQ(value("select j_yfje from jxc_jhd where j_dhdid=?", {left}), "390");
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh=?", {left}), 0);
+    EXPECT_NE(w->number(), left);
 }

@@ -68,7 +68,6 @@ Loan loanInput(const LoanForm& form) {
     refuseIf(h.staffName.isEmpty() || h.staffSn.isEmpty(), kNoStaff);
     refuseIf(h.warehouseName.isEmpty() || h.warehouseSn.isEmpty(), kNoWarehouse);
     Loan loan;
-    loan.number = form.number;
     loan.customerSn = form.customerSn;
     loan.warehouseSn = h.warehouseSn;
     loan.staffSn = h.staffSn;
@@ -78,11 +77,14 @@ Loan loanInput(const LoanForm& form) {
 
 void checkLoanQuantity(double quantity) { refuseIf(quantity <= 0, zeroQuantityRefusal(LineDocument::Lending)); }
 
-int postLoan(const Loan& loan, const LoginState& who) {
+int postLoan(DocumentDraft& draft, const Loan& loan, const LoginState& who) {
     Transaction tx;
-    const Rows lines = openSelect(QStringLiteral("select g_sn,jh_sl,kh_sn from jxc_jhgl where gl_djh=? and jh_flag='j' "
-                                                 "order by id"),
-                                  {loan.number});
+    draft.requireReservation();
+    const QString number = draft.number();
+    const Rows lines =
+        openSelect(QStringLiteral("select g_sn,jh_sl,kh_sn from jxc_jhgl where gl_djh=? and a_name=? and "
+                                  "jh_flag='j' order by id"),
+                   {number, draft.operatorName()});
     refuseIf(lines.isEmpty(), kNoLines);
     requireStaff(loan.staffSn);
     refuseIf(loan.warehouseSn.isEmpty(), kNoWarehouse);
@@ -93,18 +95,19 @@ int postLoan(const Loan& loan, const LoginState& who) {
     QStringList codes;
     for (int i = 0; i < lines.count(); ++i) {
         checkLoanQuantity(lines.number(i, QStringLiteral("jh_sl")));
-        refuseIf(!lines.text(i, 2).isEmpty(), QStringLiteral("借货单%1已经保存，不能重复保存！").arg(loan.number));
+        refuseIf(!lines.text(i, 2).isEmpty(), QStringLiteral("借货单%1已经保存，不能重复保存！").arg(number));
         codes << lines.text(i, 0);
     }
     const auto goods = posting::readGoodsFacts(codes);
-    execSQL(QStringLiteral("update jxc_jhgl set kh_sn=?,ck_sn=?,u_sn=?,jh_note=? where gl_djh=? and jh_flag='j'"),
-            {loan.customerSn, loan.warehouseSn, loan.staffSn, loan.note, loan.number});
+    execSQL(QStringLiteral("update jxc_jhgl set kh_sn=?,ck_sn=?,u_sn=?,jh_note=? where gl_djh=? and a_name=? and "
+                           "jh_flag='j'"),
+            {loan.customerSn, loan.warehouseSn, loan.staffSn, loan.note, number, draft.operatorName()});
     for (int i = 0; i < lines.count(); ++i) {
         const QString goodsSn = lines.text(i, 0);
         moveLentStock(goodsSn, loan.warehouseSn, -lines.number(i, QStringLiteral("jh_sl")), goods.value(goodsSn).presetPrice);
     }
-    writeLog(QStringLiteral("增加借货单%1，共%2种商品").arg(loan.number).arg(lines.count()));
-    tx.commit();
+    writeLog(QStringLiteral("增加借货单%1，共%2种商品").arg(number).arg(lines.count()));
+    commitDraft(tx, draft);
     Q_UNUSED(who);
     return lines.count();
 }

@@ -10,9 +10,9 @@
 
 namespace jxc {
 
-// What the lending window gathers; the lines are the jxc_jhgl "j" rows under `number`.
+// What the lending window gathers; the lines are the jxc_jhgl "j" rows of its draft (a draft of
+// entryKind(EntryKind::Lending), under a JH number).
 struct Loan {
-    QString number;  // JH number
     QString customerSn;
     QString warehouseSn;
     QString staffSn;
@@ -22,7 +22,6 @@ struct Loan {
 // What the lending window shows when it saves, as plain values.
 struct LoanForm {
     DocumentHeaderValues header;  // the line count, staff member and warehouse (the customer is not checked)
-    QString number;
     QString customerSn;
     QString note;  // as typed
 };
@@ -36,11 +35,12 @@ Loan loanInput(const LoanForm& form);
 // lending's zeroQuantityRefusal(), with which its line dialogs refuse a 0 too).
 void checkLoanQuantity(double quantity);
 
-// Completes the loan lines with customer, warehouse and staff member and takes the goods out of
-// the warehouse (a missing stock row starts below 0 at the goods' purchase price) and out of the
-// goods' total. Refused: no lines, no staff member or warehouse, a quantity of 0 or less, a party
-// or goods that no longer exists, lines saved before. Returns the number of lines.
-int postLoan(const Loan& loan, const LoginState& who);
+// Completes the draft's loan lines with customer, warehouse and staff member and takes the goods
+// out of the warehouse (a missing stock row starts below 0 at the goods' purchase price) and out of
+// the goods' total; the draft's reservation ends and the draft closes. Refused: a draft that lost
+// its number, no lines, no staff member or warehouse, a quantity of 0 or less, a party or goods
+// that no longer exists, lines saved before. Returns the number of lines.
+int postLoan(DocumentDraft& draft, const Loan& loan, const LoginState& who);
 
 // Taking back part or all of one loan line.
 struct TakeBack {

@@ -1,5 +1,6 @@
 #include "engine/sales/LoanQueries.h"
 
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentQuery.h"
 
 namespace jxc::loanquery {
@@ -125,13 +126,6 @@ Rows lendingPrintLines(const QString& number) {
                       {number});
 }
 
-Rows lendingLines(const QString& number, const QString& operatorName) {
-    return openSelect(
-        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj from jxc_jhgl a,jxc_goods b "
-                       "where a.g_sn=b.g_sn and a.gl_djh=? and a.a_name=? and a.jh_flag='j' order by a.id"),
-        {number, operatorName});
-}
-
 Rows loanLine(qint64 loanLineId) {
     return openSelect(QStringLiteral("select a.*,b.g_name,b.g_sj,b.g_jj,c.kh_name,d.ck_name from jxc_jhgl a "
                                      "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_khxx c on "
@@ -147,22 +141,29 @@ Rows customerOutstanding(const QString& customerSn) {
                       {customerSn});
 }
 
-void addChosenLines(const QString& number, const QString& date, const QString& operatorName) {
+void addChosenLines(DocumentDraft& draft, const QString& date) {
+    Transaction tx;
+    draft.requireReservation();
     execSQL(QStringLiteral("insert into jxc_jhgl (gl_djh,jh_sl,jh_rq,jh_flag,g_sn,a_name,g_xlh) select "
                            "?,ts_sl,?,'j',g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? order by id"),
-            {number, date, operatorName});
+            {draft.number(), date, draft.operatorName()});
+    tx.commit();
 }
 
 QString chosenGoods(qint64 id) {
     return getFieldValue(QStringLiteral("select g_sn from jxc_tempspxf where id=?"), {id});
 }
 
-Rows lineForEdit(bool documentLine, qint64 id, const QString& operatorName) {
-    return documentLine
-               ? openSelect(QStringLiteral("select g_sn,jh_sl as sl,g_xlh from jxc_jhgl where id=? and a_name=?"),
-                            {id, operatorName})
-               : openSelect(QStringLiteral("select g_sn,ts_sl as sl,g_xlh from jxc_tempspxf where id=? and a_name=?"),
-                            {id, operatorName});
+Rows chosenRowForEdit(qint64 id, const QString& operatorName) {
+    return openSelect(QStringLiteral("select g_sn,ts_sl as sl,g_xlh from jxc_tempspxf where id=? and a_name=?"),
+                      {id, operatorName});
+}
+
+Rows lendingLineForEdit(const DocumentDraft& draft, qint64 id) {
+    if (!draft.isOpen()) return {};
+    return openSelect(QStringLiteral("select g_sn,jh_sl as sl,g_xlh from jxc_jhgl where id=? and gl_djh=? and "
+                                     "a_name=? and jh_flag='j'"),
+                      {id, draft.number(), draft.operatorName()});
 }
 
 void addChosenRow(const QString& goodsSn, double quantity, const QString& serials, const QString& operatorName) {
@@ -171,10 +172,13 @@ void addChosenRow(const QString& goodsSn, double quantity, const QString& serial
             {goodsSn, quantity, operatorName, serials});
 }
 
-void updateLendingLine(qint64 id, double quantity, const QString& serials, const QString& operatorName) {
-    execSQL(QStringLiteral("update jxc_jhgl set jh_sl=?,g_xlh=? where id=? and a_name=? and jh_flag='j' and "
-                           "(ck_sn is null or ck_sn='')"),
-            {quantity, serials, id, operatorName});
+void updateLendingLine(DocumentDraft& draft, qint64 id, double quantity, const QString& serials) {
+    Transaction tx;
+    draft.requireReservation();
+    execSQL(QStringLiteral("update jxc_jhgl set jh_sl=?,g_xlh=? where id=? and gl_djh=? and a_name=? and "
+                           "jh_flag='j' and (ck_sn is null or ck_sn='')"),
+            {quantity, serials, id, draft.number(), draft.operatorName()});
+    tx.commit();
 }
 
 void updateChosenRow(qint64 id, double quantity, const QString& serials, const QString& operatorName) {

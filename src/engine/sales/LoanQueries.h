@@ -1,12 +1,17 @@
 #pragma once
 // What the customer-loan windows read and the lines the lending window keeps under its number:
-// loan lines by customer and by goods, take-backs, the lending document's lines and print data,
-// and the line dialogs' rows. Line writes belong to the operator's lines under the number.
+// loan lines by customer and by goods, take-backs, the lending document's print data, and the line
+// dialogs' rows. The lending's lines are written to its draft (the operator's rows under the
+// number it holds): each write checks in its transaction that the draft still holds its number.
 
 #include "datalayer/Db.h"
 
 #include <QDate>
 #include <QString>
+
+namespace jxc {
+class DocumentDraft;
+}
 
 namespace jxc::loanquery {
 
@@ -35,23 +40,23 @@ Rows lendingHead(const QString& number);
 // Every row of a lending document with its goods, by id.
 Rows lendingPrintLines(const QString& number);
 
-// The operator's lines of the lending being entered with their goods, by id.
-Rows lendingLines(const QString& number, const QString& operatorName);
 // A loan line with goods, customer and warehouse (for taking back or selling).
 Rows loanLine(qint64 loanLineId);
 // What the customer still has out, line by line.
 Rows customerOutstanding(const QString& customerSn);
 
-// The operator's chosen goods (scratch rows) become lending lines dated `date`.
-void addChosenLines(const QString& number, const QString& date, const QString& operatorName);
+// The chosen goods (scratch rows) of the draft's operator become lines of the lending being
+// entered, dated `date`.
+void addChosenLines(DocumentDraft& draft, const QString& date);
 // The goods of a scratch row.
 QString chosenGoods(qint64 id);
-// g_sn, sl, g_xlh of a lending line (`documentLine`) or a scratch row of the operator.
-Rows lineForEdit(bool documentLine, qint64 id, const QString& operatorName);
+// g_sn, sl, g_xlh of a scratch row of the operator, and of a line of the lending being entered.
+Rows chosenRowForEdit(qint64 id, const QString& operatorName);
+Rows lendingLineForEdit(const DocumentDraft& draft, qint64 id);
 // A chosen goods of the picker: a scratch row without price.
 void addChosenRow(const QString& goodsSn, double quantity, const QString& serials, const QString& operatorName);
-// Changes an unsaved lending line of the operator.
-void updateLendingLine(qint64 id, double quantity, const QString& serials, const QString& operatorName);
+// Changes a line of the lending being entered.
+void updateLendingLine(DocumentDraft& draft, qint64 id, double quantity, const QString& serials);
 // Changes a scratch row of the operator.
 void updateChosenRow(qint64 id, double quantity, const QString& serials, const QString& operatorName);
 

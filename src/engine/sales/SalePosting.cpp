@@ -134,12 +134,6 @@ Rows ownLines(const Booking& b, const LoginState& who) {
 
 double saleDifference(double receivable, double received) { return roundTo(receivable - received, 2); }
 
-double saleReceivable(const QString& number, const QString& operatorName) {
-    return toNumber(getFieldValue(QStringLiteral("select round(sum(ls_zje),4) from jxc_lsxssp where g_sn<>? and "
-                                                 "gl_djh=? and a_name=?"),
-                                  {kDiscountGoods, number, operatorName}));
-}
-
 SaleHeader saleInput(const SaleForm& form) {
     checkDocumentHeader(form.header, QStringLiteral("请选择客户！"));
     SaleHeader sale;
@@ -168,11 +162,11 @@ SaleResult postSale(DocumentDraft& draft, const SaleHeader& sale, const LoginSta
     return resultOf(b);
 }
 
-SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who) {
+SaleResult postTransferSaleSide(const Sale& sale, const Rows& lines, const LoginState& who) {
     Transaction tx;
     Booking b = fromSale(sale.number, sale, who);
     b.source = Booking::Source::Transfer;
-    readDocument(b, kSale, ownLines(b, who), who.operatorName);
+    readDocument(b, kSale, lines, who.operatorName);
     // The goods never were the shop's: their serial numbers stay off its ledger.
     for (PostedLine& l : b.lines) l.serials.clear();
     settle(b);

@@ -76,10 +76,6 @@ struct SaleResult {
 // Receivable - received rounded to the fen: what the difference dialog and the posting see.
 double saleDifference(double receivable, double received);
 
-// Receivable of the operator's lines under the number (the discount goods left out): the windows
-// that store their sale lines themselves (the transfer sale). A draft's is its totals().
-double saleReceivable(const QString& number, const QString& operatorName);
-
 // Posts the draft's lines as the sale: header, cash journal and account, customer balance,
 // advance voucher, day and month rows, ledger and movement rows, stock (cost kept), goods
 // counters, staff counter and log; the draft's reservation ends and the draft closes.
@@ -87,8 +83,9 @@ SaleResult postSale(DocumentDraft& draft, const SaleHeader& sale, const LoginSta
 
 // The sale side of a transfer sale (ls_dhbz = 1 on the header): booked as postSale books it, but
 // no stock quantity moves: the warehouse's sold quantity grows (a missing stock row starts at 0
-// held), the goods' total stock and the month's closing stock stay. Joins the caller's transaction.
-SaleResult postTransferSaleSide(const Sale& sale, const LoginState& who);
+// held), the goods' total stock and the month's closing stock stay. `lines` are the transfer sale
+// draft's (DocumentDraft::postingLines()). Joins the caller's transaction.
+SaleResult postTransferSaleSide(const Sale& sale, const Rows& lines, const LoginState& who);
 
 // The sale of lent goods (they left the stock when lent): booked as postSale books it with the
 // empty difference mode (the unpaid rest stays with the customer, a surplus is a deposit), the

@@ -7,6 +7,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QVector>
@@ -22,11 +23,12 @@ struct TransferLine {
     double price = 0, quantity = 0;
 };
 
-// The purchase side: one receipt per supplier, numbered before anything is written under it.
-QStringList bookReceipts(const Sale& sale, const LoginState& who) {
+// The purchase side: one receipt per supplier of the lines of `linesOperator`, numbered before
+// anything is written under it.
+QStringList bookReceipts(const Sale& sale, const QString& linesOperator, const LoginState& who) {
     const Rows rows = openSelect(QStringLiteral("select g_sn,ghs_sn,ls_dhdj,ls_sl,a_name from jxc_lsxssp "
                                                 "where gl_djh=? and a_name=? and g_sn<>? order by id"),
-                                 {sale.number, who.operatorName, posting::kDiscountGoodsSn});
+                                 {sale.number, linesOperator, posting::kDiscountGoodsSn});
     refuseIf(rows.isEmpty(), QStringLiteral("没有选择商品信息，不能保存！"));
     QStringList suppliers;
     QVector<TransferLine> lines;
@@ -136,25 +138,26 @@ void deleteReceipt(const QString& cj) {
 
 }  // namespace
 
-Sale transferSaleInput(const TransferSaleForm& form) {
+SaleHeader transferSaleInput(const TransferSaleForm& form) {
     SaleForm checked = form;
     if (form.customerSn.isEmpty()) checked.header.partnerName.clear();
-    Sale sale;
-    static_cast<SaleHeader&>(sale) = saleInput(checked);
-    sale.number = form.number;
-    return sale;
+    return saleInput(checked);
 }
 
 void checkTransferLine(const TransferSaleLine& line) {
     refuseIf(line.supplierSn.isEmpty() || activeSupplierName(line.supplierSn).isEmpty(), kNoSupplier);
 }
 
-TransferSaleResult postTransferSale(const Sale& sale, const LoginState& who) {
+TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& header, const LoginState& who) {
     Transaction tx;
+    const Rows lines = draft.postingLines();
+    Sale sale;
+    static_cast<SaleHeader&>(sale) = header;
+    sale.number = draft.number();
     TransferSaleResult result;
-    result.receipts = bookReceipts(sale, who);
-    result.sale = postTransferSaleSide(sale, who);
-    tx.commit();
+    result.receipts = bookReceipts(sale, draft.operatorName(), who);
+    result.sale = postTransferSaleSide(sale, lines, who);
+    commitDraft(tx, draft);
     return result;
 }
 

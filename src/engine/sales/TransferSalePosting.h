@@ -17,25 +17,25 @@ struct TransferSaleResult {
     QStringList receipts;  // CJ numbers, one per supplier, in the order the suppliers first appear
 };
 
-// What the transfer sale window shows when it saves: the sale's form and the document's number.
-struct TransferSaleForm : SaleForm {
-    QString number;  // XS number of the lines
-};
+// What the transfer sale window shows when it saves: the sale's form (its lines and number are
+// its draft's).
+using TransferSaleForm = SaleForm;
 
 // The sale of the form, refused as saleInput() refuses it; a customer whose code is not known
 // (the name only typed) is no customer either ("请选择客户！").
-Sale transferSaleInput(const TransferSaleForm& form);
+SaleHeader transferSaleInput(const TransferSaleForm& form);
 
 // Refuses a line without a supplier, or whose supplier is gone or disabled ("供货商必须输入！"): the
 // line dialogs check it before storing a line, the posting again for every line.
 void checkTransferLine(const TransferSaleLine& line);
 
-// Posts the transfer sale whose lines are the operator's jxc_lsxssp rows under `sale.number`
-// (each with its supplier code in ghs_sn and its transfer price in ls_dhdj). The receipts draw
-// their numbers first and are written under them; the account pays them and receives the sale's
-// money. Refused: no lines, a line without a supplier or whose supplier no longer exists, and
-// everything the sale itself refuses.
-TransferSaleResult postTransferSale(const Sale& sale, const LoginState& who);
+// Posts the transfer sale of the draft (a draft of entryKind(EntryKind::TransferSale)): its
+// jxc_lsxssp lines, each with its supplier code in ghs_sn and its transfer price in ls_dhdj, under
+// its number. The receipts draw their numbers first and are written under them; the account pays
+// them and receives the sale's money; the draft's reservation ends and the draft closes. Refused:
+// a draft that lost its number, no lines, a line without a supplier or whose supplier no longer
+// exists, and everything the sale itself refuses.
+TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who);
 
 // Deletes a posted transfer sale and the receipts it made, reversing each booking: account and
 // journal, customer balance as the difference was booked (an advance voucher goes too), sold

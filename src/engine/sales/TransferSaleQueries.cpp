@@ -1,6 +1,7 @@
 #include "engine/sales/TransferSaleQueries.h"
 
 #include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentQuery.h"
 
 namespace jxc {
@@ -35,12 +36,12 @@ Rows enteredTransferLines(const QString& number, const QString& operatorName) {
         {number, operatorName});
 }
 
-Rows transferLines(const QString& number) {
+Rows transferLines(const QString& number, const QString& operatorName) {
     return openSelect(QStringLiteral("select a.*,a.ls_sl*a.ls_dhdj as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,"
                                      "c.ghs_name,c.ghs_lxr,c.ghs_address,c.ghs_tele from jxc_lsxssp a join jxc_goods b "
                                      "on a.g_sn=b.g_sn left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn where a.gl_djh=? and "
-                                     "a.ls_dhbz=1 order by a.ghs_sn,a.id"),
-                      {number});
+                                     "a.ls_dhbz=1 and (a.a_name=? or ?='') order by a.ghs_sn,a.id"),
+                      {number, operatorName, operatorName});
 }
 
 Rows transferSaleLinesOf(const QString& number) {
@@ -142,37 +143,47 @@ void modifyStagedTransferLine(qint64 id, const QString& operatorName, const Tran
              operatorName});
 }
 
-void addStagedLinesToTransferSale(const QString& number, const QString& operatorName) {
+void addStagedLinesToTransferSale(DocumentDraft& draft) {
+    Transaction tx;
+    draft.requireReservation();
     // Only the operator's own staged rows: another operator's picker keeps its rows.
     execSQL(
         QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,ls_dhdj,ls_dhbz,"
                        "ghs_sn,g_xlh) select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,1,ts_zje,ts_dzl,1,ghs_sn,g_xlh "
                        "from jxc_tempspxf where a_name=? order by id"),
-        {number, operatorName});
+        {draft.number(), draft.operatorName()});
+    tx.commit();
 }
 
-void addTransferSaleLine(const QString& number, const QString& operatorName, const TransferSaleLine& line) {
+void addTransferSaleLine(DocumentDraft& draft, const TransferSaleLine& line) {
+    Transaction tx;
+    draft.requireReservation();
     const double amount = line.amount();
     execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,ls_dhdj,"
                            "ls_dhbz,ghs_sn,g_xlh) values (?,?,?,?,?,?,1,?,?,1,?,?)"),
-            {number, line.price, line.quantity, amount, line.goodsSn, operatorName, amount, line.transferPrice,
-             line.supplierSn, line.serials});
+            {draft.number(), line.price, line.quantity, amount, line.goodsSn, draft.operatorName(), amount,
+             line.transferPrice, line.supplierSn, line.serials});
+    tx.commit();
 }
 
-TransferSaleLine transferSaleLine(qint64 id, const QString& operatorName) {
-    return lineOf(
-        openSelect(QStringLiteral("select a.g_sn,a.ls_dj as dj,a.ls_dhdj as dhdj,a.ls_sl as sl,a.ghs_sn,a.g_xlh,"
-                                  "b.ghs_name from jxc_lsxssp a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn "
-                                  "where a.id=? and a.a_name=?"),
-                   {id, operatorName}));
+TransferSaleLine transferSaleLine(const DocumentDraft& draft, qint64 id) {
+    if (!draft.isOpen()) return {};
+    return lineOf(openSelect(
+        QStringLiteral("select a.g_sn,a.ls_dj as dj,a.ls_dhdj as dhdj,a.ls_sl as sl,a.ghs_sn,a.g_xlh,b.ghs_name from "
+                       "jxc_lsxssp a left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn where a.id=? and a.gl_djh=? and "
+                       "a.a_name=?"),
+        {id, draft.number(), draft.operatorName()}));
 }
 
-void modifyTransferSaleLine(qint64 id, const QString& operatorName, const TransferSaleLine& line) {
+void modifyTransferSaleLine(DocumentDraft& draft, qint64 id, const TransferSaleLine& line) {
+    Transaction tx;
+    draft.requireReservation();
     const double amount = line.amount();
     execSQL(QStringLiteral("update jxc_lsxssp set ls_dj=?,ls_sl=?,ls_zje=?,ls_zhje=?,ls_dhdj=?,ghs_sn=?,g_xlh=? "
-                           "where id=? and a_name=?"),
+                           "where id=? and gl_djh=? and a_name=?"),
             {line.price, line.quantity, amount, amount, line.transferPrice, line.supplierSn, line.serials, id,
-             operatorName});
+             draft.number(), draft.operatorName()});
+    tx.commit();
 }
 
 }  // namespace jxc

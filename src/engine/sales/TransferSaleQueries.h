@@ -1,7 +1,8 @@
 #pragma once
 // What the transfer sale window, its goods picker and its line dialogs read, and the writes of the
 // lines they enter: the operator's staged picker rows and the lines of the transfer sale being
-// entered (jxc_lsxssp with ls_dhbz 1, each with its supplier and transfer price). Every value is
+// entered (jxc_lsxssp with ls_dhbz 1, each with its supplier and transfer price), which go to its
+// draft: each write checks in its transaction that the draft still holds its number. Every value is
 // bound; text searches ignore case.
 
 #include "datalayer/Db.h"
@@ -9,6 +10,8 @@
 #include <QString>
 
 namespace jxc {
+
+class DocumentDraft;
 
 // One line of a transfer sale as its dialogs and picker hand it over.
 struct TransferSaleLine {
@@ -26,8 +29,9 @@ struct TransferSaleLine {
 // The operator's lines of the transfer sale being entered, with goods and supplier names (a line
 // whose supplier is gone still shows).
 Rows enteredTransferLines(const QString& number, const QString& operatorName);
-// The transfer lines of a sale with their supplier's contact, by supplier, and the transfer amount as zje.
-Rows transferLines(const QString& number);
+// The transfer lines of a sale with their supplier's contact, by supplier, and the transfer amount as zje;
+// only the lines of `operatorName` when one is given (a sale being entered).
+Rows transferLines(const QString& number, const QString& operatorName = QString());
 // Every line of sale `number` with goods and supplier names (the query tab's lower grid).
 Rows transferSaleLinesOf(const QString& number);
 // The transfer lines of the goods with sale date, customer and supplier.
@@ -50,12 +54,13 @@ Rows stagedTransferLines(const QString& operatorName);
 void stageTransferLine(const QString& operatorName, const TransferSaleLine& line);
 TransferSaleLine stagedTransferLine(qint64 id, const QString& operatorName);
 void modifyStagedTransferLine(qint64 id, const QString& operatorName, const TransferSaleLine& line);
-// Adds the operator's staged rows to the transfer sale being entered.
-void addStagedLinesToTransferSale(const QString& number, const QString& operatorName);
+// Adds the staged rows of the draft's operator to the transfer sale being entered.
+void addStagedLinesToTransferSale(DocumentDraft& draft);
 
-// A line of the transfer sale being entered: added, read as a value and changed.
-void addTransferSaleLine(const QString& number, const QString& operatorName, const TransferSaleLine& line);
-TransferSaleLine transferSaleLine(qint64 id, const QString& operatorName);
-void modifyTransferSaleLine(qint64 id, const QString& operatorName, const TransferSaleLine& line);
+// A line of the transfer sale being entered: added, read as a value (goodsSn empty when the draft
+// has no line `id`) and changed.
+void addTransferSaleLine(DocumentDraft& draft, const TransferSaleLine& line);
+TransferSaleLine transferSaleLine(const DocumentDraft& draft, qint64 id);
+void modifyTransferSaleLine(DocumentDraft& draft, qint64 id, const TransferSaleLine& line);
 
 }  // namespace jxc
