@@ -23,17 +23,23 @@ SupplierDetails::SupplierDetails(QWidget* parent) : PartnerCard(QStringLiteral("
     addQuotations(QStringLiteral("gb_"));
 }
 
+void SupplierDetails::openFor(const DocumentTarget& receipt) {
+    WindowRegistry::open<SupplierDetails>(QStringLiteral("TF_Cgjh_Ghs"),
+                                          [&](SupplierDetails& card) { card.receipt_ = receipt; });
+}
+
 void SupplierDetails::FormActivate() {
-    showPartner(true, receiptSupplierSn());
+    showPartner(true, receipt_.partnerSn);
     loadQuotes();
 }
 
-void SupplierDetails::loadQuotes() { quoteGrid->setRows(quotationsOfSupplier(receiptSupplierSn())); }
+void SupplierDetails::loadQuotes() { quoteGrid->setRows(quotationsOfSupplier(receipt_.partnerSn)); }
 
 void SupplierDetails::quoteChosen() {
     if (quoteGrid->rowCount() == 0 || quoteGrid->currentRow() < 0) return;
     ReceiptLineRequest r;
     r.purpose = ReceiptLineRequest::SupplierQuote;
+    r.target = receipt_;
     r.goodsSn = quoteGrid->currentText(QStringLiteral("g_sn"));
     r.quotedPrice = quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("gb_bj")).toDouble();
     ReceiptLineDialog::open(r);

@@ -3,6 +3,7 @@
 // 往来单位管理, the card of the receipt's supplier with the goods it has quoted.
 
 #include "engine/masterdata/PartnerService.h"
+#include "ui/DocumentTarget.h"
 #include "ui/PartnerCard.h"
 
 namespace jxc {
@@ -24,6 +25,8 @@ class SupplierDetails : public PartnerCard {
     Q_OBJECT
 public:
     explicit SupplierDetails(QWidget* parent = nullptr);
+    // Shows the card of `receipt`'s supplier; a quoted goods taken from it goes onto that receipt.
+    static void openFor(const DocumentTarget& receipt);
     void FormActivate() override;
 
     // Double click on a quoted goods: the receipt's line dialog with the quoted price.
@@ -31,6 +34,7 @@ public:
 
 private:
     void loadQuotes();
+    DocumentTarget receipt_;
 };
 
 }  // namespace jxc

@@ -11,7 +11,7 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/purchasing/QuotationQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
-#include "purchasing/ReceiptLines.h"
+#include "purchasing/ReceiptWindow.h"
 #include "ui/Buttons.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
@@ -365,12 +365,8 @@ void QuotationWindow::toSale() {
 
 void QuotationWindow::toReceipt() {
     if (cxGrid2->rowCount() == 0 || cxGrid2->currentRow() < 0) return;
-    ReceiptLineRequest r;
-    r.purpose = ReceiptLineRequest::Quotation;
-    r.goodsSn = cxGrid2->currentText(QStringLiteral("g_sn"));
-    r.quotationId = cxGrid2->currentText(QStringLiteral("id")).toLongLong();
-    ReceiptLineDialog::open(r);
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh"));
+    ReceiptWindow::openForQuotation(cxGrid2->currentText(QStringLiteral("g_sn")),
+                                    cxGrid2->currentText(QStringLiteral("id")).toLongLong());
 }
 
 bool QuotationWindow::FormKeyDown(QKeyEvent* event) {

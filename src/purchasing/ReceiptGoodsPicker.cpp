@@ -1,10 +1,11 @@
 #include "purchasing/ReceiptGoodsPicker.h"
 
 #include "datalayer/Db.h"
-#include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/ReceiptLines.h"
 #include "ui/Openers.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 
@@ -33,36 +34,45 @@ ReceiptGoodsPicker::ReceiptGoodsPicker(QWidget* parent) : GoodsPicker(QStringLit
     addListPage(cxGridRecent, QStringLiteral("最近进货"), [this](bool byFrequency) { loadRecent(byFrequency); });
 }
 
+void ReceiptGoodsPicker::openFor(const DocumentTarget& receipt) {
+    WindowRegistry::open<ReceiptGoodsPicker>(QStringLiteral("TF_Cgjh_Add"),
+                                             [&](ReceiptGoodsPicker& picker) { picker.receipt_ = receipt; });
+}
+
 void ReceiptGoodsPicker::loadRecent(bool byFrequency) {
     // The goods of the last 100 purchase ledger rows, with the highest price, quantity and date among them.
     cxGridRecent->setRows(recentlyPurchasedGoods(byFrequency));
 }
 
-QString ReceiptGoodsPicker::warehouseSn() const { return receiptWarehouseSn(); }
+QString ReceiptGoodsPicker::warehouseSn() const { return receipt_.warehouseSn; }
 
-QString ReceiptGoodsPicker::partnerSn() const { return receiptSupplierSn(); }
+QString ReceiptGoodsPicker::partnerSn() const { return receipt_.partnerSn; }
 
 void ReceiptGoodsPicker::pickGoods(const QString& goodsSn) {
     ReceiptLineRequest r;
     r.purpose = ReceiptLineRequest::Picker;
     r.goodsSn = goodsSn;
+    r.target = receipt_;
     r.allWarehousesStock = !chkCk->isChecked();
     ReceiptLineDialog::open(r);
 }
 
-void ReceiptGoodsPicker::modifyChosen(qint64 id) { ReceiptLineEditDialog::openPickedRow(id); }
+void ReceiptGoodsPicker::modifyChosen(qint64 id) { ReceiptLineEditDialog::openPickedRow(receipt_, id); }
 
 void ReceiptGoodsPicker::addNewGoods() {
-    open::newGoods([](const QString& goodsSn, const QString&) {
+    open::newGoods([receipt = receipt_](const QString& goodsSn, const QString&) {
         ReceiptLineRequest r;
         r.purpose = ReceiptLineRequest::Picker;
         r.goodsSn = goodsSn;
+        r.target = receipt;
         ReceiptLineDialog::open(r);
     });
 }
 
 void ReceiptGoodsPicker::commitChosen() {
-    addPickedToReceipt(receiptNumber(), login().operatorName);
+    // Without a receipt the closed draft refuses, and the chosen goods stay.
+    DocumentDraft none;
+    addPickedToReceipt(receipt_.draft ? *receipt_.draft : none);
 }
 
 }  // namespace jxc

@@ -1,7 +1,8 @@
 #pragma once
 // 增加商品(采购进货): the goods picker of the purchase receipt. Picks go through the line dialog
-// into the operator's scratch rows; 确定 adds them to the receipt being entered.
+// into the operator's scratch rows; 确定 adds them to the receipt its opener handed over.
 
+#include "ui/DocumentTarget.h"
 #include "ui/GoodsPicker.h"
 
 namespace jxc {
@@ -10,6 +11,9 @@ class ReceiptGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
     explicit ReceiptGoodsPicker(QWidget* parent = nullptr);
+    // Shows the picker for `receipt`: its warehouse and supplier filter the lists, 确定 adds the
+    // chosen goods to its draft.
+    static void openFor(const DocumentTarget& receipt);
 
     Grid* cxGridRecent = nullptr;  // 最近进货
 
@@ -23,6 +27,7 @@ protected:
 
 private:
     void loadRecent(bool byFrequency);
+    DocumentTarget receipt_;
 };
 
 }  // namespace jxc

@@ -1,10 +1,11 @@
 #include "purchasing/ReceiptImportDialog.h"
 
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptImport.h"
-#include "purchasing/ReceiptLines.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
 
 namespace jxc {
 
@@ -37,16 +38,27 @@ QList<GridColumn> columns() {
 
 ReceiptImportDialog::ReceiptImportDialog(QWidget* parent) : LineImportDialog(texts(), columns(), parent) {}
 
+void ReceiptImportDialog::openFor(const DocumentTarget& receipt, std::function<void()> imported) {
+    WindowRegistry::open<ReceiptImportDialog>(QStringLiteral("TF_Cgjh_Import"), [&](ReceiptImportDialog& d) {
+        d.receipt_ = receipt;
+        d.imported_ = std::move(imported);
+    });
+}
+
 LineImportDialog::Staged ReceiptImportDialog::stageSheet(const ImportSheet& sheet) {
     const ReceiptImportCount c = stageReceiptImport(sheet, login().operatorName);
     return {c.read, c.failed};
 }
 
 bool ReceiptImportDialog::importStaged() {
-    const QString number = receiptNumber();
-    return attempt([&] { importReceiptLines(number, login().operatorName); });
+    // Without a receipt the closed draft refuses, and the checked rows stay.
+    DocumentDraft none;
+    DocumentDraft& receipt = receipt_.draft ? *receipt_.draft : none;
+    return attempt([&] { importReceiptLines(receipt); });
 }
 
-void ReceiptImportDialog::linesImported() { refreshReceiptLines(); }
+void ReceiptImportDialog::linesImported() {
+    if (imported_) imported_();
+}
 
 }  // namespace jxc

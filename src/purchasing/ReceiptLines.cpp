@@ -8,8 +8,6 @@
 #include "engine/purchasing/QuotationQueries.h"
 #include "engine/purchasing/QuotationService.h"
 #include "engine/purchasing/ReceiptQueries.h"
-#include "purchasing/PartnerDetails.h"
-#include "purchasing/ReceiptWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -30,36 +28,11 @@
 
 namespace jxc {
 
-namespace {
-ReceiptWindow* receiptWindow() {
-    return WindowRegistry::exists(QStringLiteral("TF_Cgjh"))
-               ? &WindowRegistry::get<ReceiptWindow>(QStringLiteral("TF_Cgjh"))
-               : nullptr;
+QString ReceiptLineDialog::quotationSupplierSn() const { return request_.target.partnerSn; }
+QString ReceiptLineEditDialog::quotationSupplierSn() const {
+    return scratchRow_ ? receipt_.partnerSn : pendingSupplierSn_;
 }
-}  // namespace
-
-QString receiptWarehouseSn() {
-    ReceiptWindow* w = receiptWindow();
-    return w ? w->warehouseSn() : QString();
-}
-
-QString receiptNumber() {
-    ReceiptWindow* w = receiptWindow();
-    return w ? w->number() : QString();
-}
-
-QString receiptSupplierSn() {
-    ReceiptWindow* w = receiptWindow();
-    return w ? w->supplierSn() : QString();
-}
-
-void refreshReceiptLines() {
-    if (ReceiptWindow* w = receiptWindow()) w->refreshLines();
-}
-
-QString ReceiptLineDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
-QString ReceiptLineEditDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
-QString ReceiptEntryLineDialog::quotationSupplierSn() const { return receiptSupplierSn(); }
+QString ReceiptEntryLineDialog::quotationSupplierSn() const { return receipt_.partnerSn; }
 
 double defaultPurchasePrice(const QString& goodsSn) { return defaultPurchasePrice(goodsSn, login().cs_cgdj); }
 
@@ -80,8 +53,8 @@ void ReceiptLineDialog::FormActivate() {
     const QString goods = r.goodsSn;
     QString stock;
     if (r.purpose == ReceiptLineRequest::Picker)
-        stock = r.allWarehousesStock ? getStockQtyAll(receiptWarehouseSn(), goods, QStringLiteral("all"))
-                                     : getStockQty(receiptWarehouseSn(), goods);
+        stock = r.allWarehousesStock ? getStockQtyAll(r.target.warehouseSn, goods, QStringLiteral("all"))
+                                     : getStockQty(r.target.warehouseSn, goods);
     else
         stock = getStockQtyAll(QString(), goods, QStringLiteral("all"));
     showGoods(goods, stock);
@@ -102,23 +75,14 @@ bool ReceiptLineDialog::storeLine(double price, double quantity, const QString& 
         case ReceiptLineRequest::Receipt:
         case ReceiptLineRequest::SupplierQuote: {
             // A goods quoted in the supplier details goes onto the receipt being entered underneath.
-            ReceiptWindow* w = receiptWindow();
-            return w && w->draft().isOpen() && attempt([&] { w->draft().add(line); });
+            DocumentDraft* receipt = request_.target.draft;
+            return receipt && receipt->isOpen() && attempt([&] { receipt->add(line); });
         }
-        case ReceiptLineRequest::Quotation: {
-            // The line starts the next receipt: the open one takes it, or the window opened next.
-            ReceiptWindow& w = WindowRegistry::get<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
-            if (w.draft().isOpen()) {
-                w.handOverLine(line);
-            } else {
-                QString number;
-                if (!attempt([&] { number = addQuotedReceiptLine(goodsSn(), price, quantity, serials, login()); }))
-                    return false;
-                w.handOverDraft(number);
-            }
+        case ReceiptLineRequest::Quotation:
+            // The line starts the next receipt, where the opener takes it.
+            if (request_.handOver && !request_.handOver(line)) return false;
             request_ = {};
             return true;
-        }
         case ReceiptLineRequest::Picker:
             addPickedGoods(goodsSn(), price, quantity, serials, login().operatorName);
             return true;
@@ -158,9 +122,9 @@ ReceiptLineEditDialog::ReceiptLineEditDialog(QWidget* parent)
     addQuotationPage();
 }
 
-void ReceiptLineEditDialog::openPickedRow(qint64 id) {
+void ReceiptLineEditDialog::openPickedRow(const DocumentTarget& receipt, qint64 id) {
     WindowRegistry::open<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"),
-                                                [&](ReceiptLineEditDialog& d) { d.editPickedRow(id); });
+                                                [&](ReceiptLineEditDialog& d) { d.editPickedRow(receipt, id); });
 }
 
 void ReceiptLineEditDialog::openPendingLine(qint64 id) {
@@ -168,22 +132,26 @@ void ReceiptLineEditDialog::openPendingLine(qint64 id) {
                                                 [&](ReceiptLineEditDialog& d) { d.editPendingLine(id); });
 }
 
-void ReceiptLineEditDialog::editPickedRow(qint64 id) {
+void ReceiptLineEditDialog::editPickedRow(const DocumentTarget& receipt, qint64 id) {
     scratchRow_ = true;
     rowId_ = id;
+    receipt_ = receipt;
 }
 
 void ReceiptLineEditDialog::editPendingLine(qint64 id) {
     scratchRow_ = false;
     rowId_ = id;
+    receipt_ = {};
 }
 
 void ReceiptLineEditDialog::FormActivate() {
     const LoginState& s = login();
     const Rows r = scratchRow_ ? pickedGoods(rowId_, s.operatorName) : pendingReceiptLine(rowId_);
     pendingNumber_ = scratchRow_ ? QString() : r.text(0, QStringLiteral("gl_djh"));
+    // A pending receipt's line shows that receipt's stock and quotations, not the one being entered.
+    pendingSupplierSn_ = scratchRow_ ? QString() : r.text(0, QStringLiteral("ghs_sn"));
     const QString goods = r.text(0, QStringLiteral("g_sn"));
-    const QString warehouse = scratchRow_ ? receiptWarehouseSn() : r.text(0, QStringLiteral("ck_sn"));
+    const QString warehouse = scratchRow_ ? receipt_.warehouseSn : r.text(0, QStringLiteral("ck_sn"));
     showGoods(goods, getStockQty(warehouse, goods));
     tgpjjj->setValue(r.number(0, QStringLiteral("dj")));
     tsl->setValue(int(r.number(0, QStringLiteral("sl"))));
@@ -203,23 +171,31 @@ ReceiptEntryLineDialog::ReceiptEntryLineDialog(QWidget* parent)
     addQuotationPage();
 }
 
-void ReceiptEntryLineDialog::open(qint64 id) {
-    WindowRegistry::open<ReceiptEntryLineDialog>(QStringLiteral("TF_Cgjh_Modi2"),
-                                                 [&](ReceiptEntryLineDialog& d) { d.rowId_ = id; });
+void ReceiptEntryLineDialog::open(const DocumentTarget& receipt, qint64 id) {
+    WindowRegistry::open<ReceiptEntryLineDialog>(QStringLiteral("TF_Cgjh_Modi2"), [&](ReceiptEntryLineDialog& d) {
+        d.receipt_ = receipt;
+        d.rowId_ = id;
+    });
 }
 
 void ReceiptEntryLineDialog::FormActivate() {
-    const Rows r = receiptEntryLine(rowId_, login().operatorName);
-    const QString goods = r.text(0, QStringLiteral("g_sn"));
-    showGoods(goods, getStockQty(receiptWarehouseSn(), goods));
-    tgpjjj->setValue(r.number(0, QStringLiteral("jh_dj")));
-    tsl->setValue(int(r.number(0, QStringLiteral("jh_sl"))));
-    txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
+    const DraftLine l = receipt_.draft ? receipt_.draft->line(rowId_) : DraftLine();
+    showGoods(l.goodsSn, getStockQty(receipt_.warehouseSn, l.goodsSn));
+    tgpjjj->setValue(l.price);
+    tsl->setValue(int(l.quantity));
+    txlh->setPlainText(l.serials);
 }
 
 bool ReceiptEntryLineDialog::storeLine(double price, double quantity, const QString& serials) {
-    setReceiptEntryLine(receiptNumber(), rowId_, price, quantity, serials, login().operatorName);
-    return true;
+    DocumentDraft* receipt = receipt_.draft;
+    if (!receipt) return true;
+    DraftLine l;
+    l.goodsSn = goodsSn();
+    l.price = price;
+    l.quantity = quantity;
+    l.serials = serials;
+    // Refused when the receipt lost its number: the dialog stays.
+    return attempt([&] { receipt->modify(rowId_, l); });
 }
 
 }  // namespace jxc

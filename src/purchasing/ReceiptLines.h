@@ -1,10 +1,15 @@
 #pragma once
 // The receipt's line dialogs: ReceiptLineDialog (a new line for a chosen goods: a receipt line, or a
 // picker's scratch row), ReceiptLineEditDialog (a scratch row or a pending receipt's line) and
-// ReceiptEntryLineDialog (a line of the receipt being entered).
+// ReceiptEntryLineDialog (a line of the receipt being entered). Each is told by its opener which
+// receipt it works for (a DocumentTarget: the draft, its warehouse and its supplier) or, for a
+// quotation's line, where the line goes; none looks the receipt window up.
 
+#include "ui/DocumentTarget.h"
 #include "ui/LineDialog.h"
 #include "ui/SearchDialog.h"
+
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -21,9 +26,14 @@ struct ReceiptLineRequest {
     };
     Purpose purpose = Receipt;
     QString goodsSn = {};
+    // The receipt: Receipt and SupplierQuote add the line to its draft, Picker shows the stock of its
+    // warehouse, and the quotation page lists its supplier's quotations.
+    DocumentTarget target = {};
     bool allWarehousesStock = false;  // Picker: the stock of every warehouse, not the receipt's
     qint64 quotationId = 0;           // Quotation: the quotation whose price the line starts at
     double quotedPrice = 0;           // SupplierQuote: the price quoted
+    // Quotation: takes the line to the next receipt; false keeps the dialog open.
+    std::function<bool(const DraftLine&)> handOver = {};
 };
 
 class ReceiptLineDialog : public LineDialog {
@@ -47,8 +57,9 @@ class ReceiptLineEditDialog : public LineDialog {
     Q_OBJECT
 public:
     explicit ReceiptLineEditDialog(QWidget* parent = nullptr);
-    // Shows the dialog on a picked goods of the operator, or on a pending receipt's line.
-    static void openPickedRow(qint64 id);
+    // Shows the dialog on a picked goods of the operator for `receipt` (its warehouse's stock, its
+    // supplier's quotations), or on a pending receipt's line (that receipt's warehouse and supplier).
+    static void openPickedRow(const DocumentTarget& receipt, qint64 id);
     static void openPendingLine(qint64 id);
     void FormActivate() override;
 
@@ -57,19 +68,21 @@ protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
-    void editPickedRow(qint64 id);
+    void editPickedRow(const DocumentTarget& receipt, qint64 id);
     void editPendingLine(qint64 id);
     bool scratchRow_ = false;
     qlonglong rowId_ = 0;
+    DocumentTarget receipt_;  // a picked row's receipt
     QString pendingNumber_;
+    QString pendingSupplierSn_;
 };
 
 class ReceiptEntryLineDialog : public LineDialog {
     Q_OBJECT
 public:
     explicit ReceiptEntryLineDialog(QWidget* parent = nullptr);
-    // Shows the dialog on the operator's line `id` of the receipt being entered.
-    static void open(qint64 id);
+    // Shows the dialog on line `id` of the receipt being entered (`receipt`'s draft).
+    static void open(const DocumentTarget& receipt, qint64 id);
     void FormActivate() override;
 
 protected:
@@ -77,6 +90,7 @@ protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
+    DocumentTarget receipt_;
     qlonglong rowId_ = 0;
 };
 
@@ -100,12 +114,6 @@ private:
 // its history has no such row.
 bool takeReceiptFromHistory(LineDialog* dialog, const QString& number);
 
-// Code of the warehouse, number and supplier of the receipt window (empty when it is not open).
-QString receiptWarehouseSn();
-QString receiptNumber();
-QString receiptSupplierSn();
-// Shows the receipt window's lines again (after lines were added to its number elsewhere).
-void refreshReceiptLines();
 // The default purchase price of a goods by the cs_cgdj parameter.
 double defaultPurchasePrice(const QString& goodsSn);
 

@@ -10,9 +10,13 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/purchasing/ReceiptPosting.h"
+#include "engine/purchasing/QuotationService.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "ui/PartnerPanel.h"
+#include "purchasing/PartnerDetails.h"
 #include "purchasing/ReceiptAuditDialog.h"
+#include "purchasing/ReceiptGoodsPicker.h"
+#include "purchasing/ReceiptImportDialog.h"
 #include "purchasing/ReceiptLines.h"
 #include "purchasing/PaymentDifferenceDialog.h"
 #include "ui/DocumentSaveDialog.h"
@@ -61,23 +65,14 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     btnInOut = plainButton(QStringLiteral("导入、导出"), cxTab1);
     btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* inOutMenu = new QMenu(btnInOut);
-    inOutMenu->addAction(QStringLiteral("从Excel导入采购进货单(&E)"), this, [this] {
-        WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Import"));
-        refreshLines();
-    });
+    inOutMenu->addAction(QStringLiteral("从Excel导入采购进货单(&E)"), this, [this] { importFromExcel(); });
     inOutMenu->addAction(QStringLiteral("导出采购进货单到Excel(&X)"), this, [this] { cxGrid->exportWithDialog(); });
     btnInOut->setMenu(inOutMenu);
     btnInOut->hide();
     tools =
         lineTools(cxTab1, p1, {.add = QStringLiteral("老商品添加(F2)"), .afterAdd = {btnAddNew}, .atEnd = {btnInOut}});
     addPrintActions(
-        tools.printMenu, this,
-        [this] {
-            skipNextActivation = true;
-            printDj(1);
-            skipNextActivation = false;
-        },
-        [this] { previewDj(); });
+        tools.printMenu, this, [this] { printDj(1); }, [this] { previewDj(); });
     buildHeader(cxTab1, p1,
                 {.partner = QStringLiteral("供货商："),
                  .warehouse = QStringLiteral("收货仓库："),
@@ -263,29 +258,60 @@ void ReceiptWindow::tSptmEnter() {
 }
 
 void ReceiptWindow::btnAddOldClick() {
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Add"));
+    ReceiptGoodsPicker::openFor(target());
     refreshLines();
 }
 
 void ReceiptWindow::btnAddNewClick() {
-    open::newGoods([](const QString& goodsSn, const QString&) {
+    open::newGoods([receipt = target()](const QString& goodsSn, const QString&) {
         ReceiptLineRequest r;
         r.goodsSn = goodsSn;
+        r.target = receipt;
         ReceiptLineDialog::open(r);
     });
     refreshLines();
 }
 
+void ReceiptWindow::importFromExcel() {
+    ReceiptImportDialog::openFor(target(), [this] { refreshLines(); });
+    refreshLines();
+}
+
+void ReceiptWindow::openForQuotation(const QString& goodsSn, qint64 quotationId) {
+    WindowRegistry::open<ReceiptWindow>(QStringLiteral("TF_Cgjh"), [&](ReceiptWindow& w) {
+        ReceiptLineRequest r;
+        r.purpose = ReceiptLineRequest::Quotation;
+        r.goodsSn = goodsSn;
+        r.quotationId = quotationId;
+        r.target.partnerSn = w.supplierSn();
+        r.handOver = [&w](const DraftLine& line) { return w.takeQuotedLine(line); };
+        ReceiptLineDialog::open(r);
+    });
+}
+
+bool ReceiptWindow::takeQuotedLine(const DraftLine& line) {
+    if (draft().isOpen()) {
+        handOverLine(line);
+        return true;
+    }
+    // Stored at once, under a number reserved for the receipt the window starts next.
+    QString number;
+    if (!runService([&] { number = addQuotedReceiptLine(line.goodsSn, line.price, line.quantity, line.serials, login()); }))
+        return false;
+    handOverDraft(number);
+    return true;
+}
+
 QString ReceiptWindow::warehouseSn() const { return comCk->currentCode(); }
 
 void ReceiptWindow::showSupplierDetails() {
-    WindowRegistry::showModal(QStringLiteral("TF_Cgjh_Ghs"));
+    SupplierDetails::openFor(target());
     refreshLines();
 }
 
 void ReceiptWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    ReceiptEntryLineDialog::open(cxGrid->currentText(QStringLiteral("id")).toLongLong());
+    ReceiptEntryLineDialog::open(target(), cxGrid->currentText(QStringLiteral("id")).toLongLong());
     refreshLines();
 }
 

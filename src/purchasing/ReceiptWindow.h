@@ -25,6 +25,9 @@ class ReceiptWindow : public DocumentWindow {
     Q_OBJECT
 public:
     explicit ReceiptWindow(QWidget* parent = nullptr);
+    // A supplier quotation turned into the next receipt's line: the line dialog at the quoted price,
+    // then this window; the line goes onto the receipt being entered, or starts the next one.
+    static void openForQuotation(const QString& goodsSn, qint64 quotationId);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
@@ -84,6 +87,8 @@ public:
     void tSptmEnter();
     void btnAddOldClick();
     void btnAddNewClick();  // 新商品添加(F9)
+    // The hidden 从Excel导入采购进货单: the import for this receipt, its lines shown anew after it.
+    void importFromExcel();
     void showSupplierDetails();
     void btnModiClick();
     void btnDelClick();
@@ -121,6 +126,8 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
+    // A quotation's line: onto the open receipt, or a new receipt draft the next showing resumes.
+    bool takeQuotedLine(const DraftLine& line);
     void setLineButtons();
     void fillReport(class Report& report, const Rows& lines, double payable, double paid, const QString& date);
     PendingSearch pending_;

@@ -54,12 +54,6 @@ QDoubleSpinBox* feeBox(QWidget* parent, bool readOnly) {
 
 }  // namespace
 
-DocumentDraft* repairDraft() {
-    if (!WindowRegistry::exists(QStringLiteral("TF_Wxgl_Add"))) return nullptr;
-    auto* w = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
-    return w ? &w->draft() : nullptr;
-}
-
 RepairOrderWindow::RepairOrderWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStringLiteral("WX")), parent) {
     setWindowTitle(QStringLiteral("添加维修费用及配件"));
     resize(860, 560);
@@ -189,7 +183,7 @@ void RepairOrderWindow::updateBottomJe() {
 }
 
 void RepairOrderWindow::btnAddClick() {
-    WindowRegistry::showModal(QStringLiteral("TF_Wxgl_Add2"));
+    RepairPartsPicker::openFor(draft(), [this] { updateBottomJe(); });
     updateBottomJe();
 }
 
@@ -218,23 +212,24 @@ RepairForm RepairOrderWindow::form() const {
     return f;
 }
 
-bool RepairOrderWindow::saveDocument() {
-    RepairOrder order;
-    // Checked before the question.
-    if (!attempt([&] { order = repairOrderInput(form()); })) return false;
-    if (!msg::ask(QStringLiteral("该维修记录保存后不能修改，是否确认保存？"), msg::Answer::Yes)) return false;
-    if (!attempt([&] { postRepairOrder(draft(), order, login()); })) return false;
-    saved_ = true;
-    // The dialog closes after the save: the next showing starts the next order, for its customer.
-    skipNextActivation = true;
-    return true;
+void RepairOrderWindow::checkInput() { repairOrderInput(form()); }
+
+QString RepairOrderWindow::saveQuestion() const { return QStringLiteral("该维修记录保存后不能修改，是否确认保存？"); }
+
+void RepairOrderWindow::post(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
+    postRepairOrder(draft(), repairOrderInput(form()), login());
 }
 
-bool RepairOrderWindow::btnOKClick() {
-    if (!save()) return false;
+void RepairOrderWindow::afterSave(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
+    saved_ = true;
+    // No next order while the dialog closes: its next showing starts one.
+    skipNextActivation = true;
     accept();
-    return true;
 }
+
+bool RepairOrderWindow::btnOKClick() { return save(); }
 
 bool RepairOrderWindow::printOrder(bool preview) {
     if (cxGrid22->rowCount() == 0) return false;
@@ -249,11 +244,7 @@ bool RepairOrderWindow::printOrder(bool preview) {
     report.setVariable(QStringLiteral("pjfy"), getDxMoney(moneyFixed(tpjfy->value(), 2)));
     report.setVariable(QStringLiteral("zjfy"), getDxMoney(moneyFixed(thjfy->value(), 2)));
     report.setLines(draft().lines());
-    // The print dialog hands the focus back: the order stays as it is.
-    skipNextActivation = true;
-    const bool done = preview ? report.preview() : report.print(1);
-    skipNextActivation = false;
-    return done;
+    return preview ? report.preview() : report.print(1);
 }
 
 }  // namespace jxc

@@ -1,9 +1,10 @@
 #pragma once
 // 添加维修费用及配件: one repair order for the customer chosen on the repair desk. The order is a
 // draft of the WX kind: its number is reserved and its part lines are its own as they are picked
-// (parts picker RepairPartsPicker, line dialog RepairPartDialog); saving asks once, posts the order
-// through postRepairOrder() and closes, and the next showing starts a new order. Closing an order
-// that was not saved always asks "当前单据还未保存，是否保存？".
+// (parts picker RepairPartsPicker, line dialog RepairPartDialog, both handed the draft); saving goes
+// through the base's steps (repairOrderInput(), one question, postRepairOrder()) and closes, and the
+// next showing starts a new order. Closing an order that was not saved always asks
+// "当前单据还未保存，是否保存？".
 
 #include "engine/sales/RepairPosting.h"
 #include "ui/DocumentWindow.h"
@@ -60,7 +61,11 @@ protected:
     void startDocument() override;
     void showNumber(const QString& number) override;
     void refreshLines() override { updateBottomJe(); }
-    bool saveDocument() override;
+    void checkInput() override;
+    QString saveQuestion() const override;
+    void post(const SaveAnswer& answer) override;
+    // The dialog closes after the save: the next showing starts the next order, for its customer.
+    void afterSave(const SaveAnswer& answer) override;
     bool hasUnsavedWork() const override { return !saved_; }
 
 private:
@@ -70,8 +75,5 @@ private:
     bool saved_ = false;
     bool activating_ = false;
 };
-
-// The draft of the open repair order (nullptr when the dialog was never opened).
-DocumentDraft* repairDraft();
 
 }  // namespace jxc

@@ -8,7 +8,6 @@
 #include "engine/sales/RepairPosting.h"
 #include "engine/sales/RepairQueries.h"
 #include "engine/sales/SalesQueries.h"
-#include "sales/RepairOrderWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -86,6 +85,13 @@ RepairPartsPicker::RepairPartsPicker(QWidget* parent) : GoodsPicker(QStringLiter
     showRadios();
 }
 
+void RepairPartsPicker::openFor(DocumentDraft& order, std::function<void()> added) {
+    WindowRegistry::open<RepairPartsPicker>(QStringLiteral("TF_Wxgl_Add2"), [&](RepairPartsPicker& picker) {
+        picker.order_ = &order;
+        picker.added_ = std::move(added);
+    });
+}
+
 void RepairPartsPicker::FormActivate() {
     rJh->blockSignals(true);
     rJh->setChecked(true);
@@ -124,14 +130,12 @@ void RepairPartsPicker::modifyChosen(qint64 id) {
 }
 
 void RepairPartsPicker::commitChosen() {
-    const DocumentDraft* order = repairDraft();
-    refuseIf(!order || !order->isOpen(), QStringLiteral("请先打开维修单，再选择配件！"));
-    repairquery::addChosenParts(*order);
+    refuseIf(!order_ || !order_->isOpen(), QStringLiteral("请先打开维修单，再选择配件！"));
+    repairquery::addChosenParts(*order_);
 }
 
 void RepairPartsPicker::afterCommit() {
-    if (auto* order = WindowRegistry::windowAs<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add")))
-        order->updateBottomJe();
+    if (added_) added_();
 }
 
 RepairPartDialog::RepairPartDialog(QWidget* parent)

@@ -1,12 +1,14 @@
 #pragma once
 // The part lines of a repair order. RepairPartsPicker (选择维修配件) lists the goods stocked in the
 // parts warehouse and collects the picks as the operator's scratch rows; its confirm stores them
-// as part lines of the open repair order's draft. RepairPartDialog enters or changes one part line (a
+// as part lines of the repair order's draft its opener handed over. RepairPartDialog enters or changes one part line (a
 // new or a chosen scratch row, or a part line of the order), with the price and stock questions of a
 // sale.
 
 #include "sales/SaleLineDialog.h"
 #include "ui/GoodsPicker.h"
+
+#include <functional>
 
 class QRadioButton;
 
@@ -18,6 +20,8 @@ class RepairPartsPicker : public GoodsPicker {
     Q_OBJECT
 public:
     explicit RepairPartsPicker(QWidget* parent = nullptr);
+    // Shows the picker for the order `order`; `added` runs once the chosen parts are its lines.
+    static void openFor(DocumentDraft& order, std::function<void()> added);
     void FormActivate() override;
 
     Grid* cxGrid2 = nullptr;      // 最近商品
@@ -35,6 +39,8 @@ protected:
 
 private:
     void loadRecent();
+    DocumentDraft* order_ = nullptr;
+    std::function<void()> added_;
 };
 
 class RepairPartDialog : public SaleLineDialog {

@@ -4,9 +4,8 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "engine/sales/SaleQueries.h"
+#include "engine/documents/DocumentDraft.h"
 #include "sales/SaleLineDialog.h"
-#include "sales/SaleWindow.h"
-#include "ui/CodeCombo.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
@@ -22,12 +21,6 @@
 namespace jxc {
 
 namespace {
-
-SaleWindow* saleWindow() {
-    return WindowRegistry::exists(QStringLiteral("TF_Spxs"))
-               ? WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))
-               : nullptr;
-}
 
 GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
@@ -81,9 +74,18 @@ SaleGoodsPicker::SaleGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("
     showRadios();
 }
 
-void SaleGoodsPicker::pickFor(const QString& pendingNumber) {
-    WindowRegistry::open<SaleGoodsPicker>(QStringLiteral("TF_Spxs_Add"),
-                                          [&](SaleGoodsPicker& picker) { picker.pendingNumber_ = pendingNumber; });
+void SaleGoodsPicker::pickFor(const DocumentTarget& sale) {
+    WindowRegistry::open<SaleGoodsPicker>(QStringLiteral("TF_Spxs_Add"), [&](SaleGoodsPicker& picker) {
+        picker.sale_ = sale;
+        picker.pendingNumber_.clear();
+    });
+}
+
+void SaleGoodsPicker::pickForPending(const QString& number, const QString& warehouseSn, const QString& customerSn) {
+    WindowRegistry::open<SaleGoodsPicker>(QStringLiteral("TF_Spxs_Add"), [&](SaleGoodsPicker& picker) {
+        picker.sale_ = {nullptr, warehouseSn, customerSn};
+        picker.pendingNumber_ = number;
+    });
 }
 
 void SaleGoodsPicker::FormActivate() {
@@ -99,7 +101,7 @@ void SaleGoodsPicker::loadRecent() {
     cxGridRecent->setQuickFilter(tkey->text().trimmed());
 }
 
-QString SaleGoodsPicker::warehouseSn() const { return saleWarehouseSn(); }
+QString SaleGoodsPicker::warehouseSn() const { return sale_.warehouseSn; }
 
 void SaleGoodsPicker::pickGoods(const QString& goodsSn) {
     const LoginState& s = login();
@@ -109,8 +111,9 @@ void SaleGoodsPicker::pickGoods(const QString& goodsSn) {
     if (stock > 0 || (isOn(s.cs_kc) && s.cs_cbjs != QLatin1String("1"))) {
         SaleLineRequest r;
         r.goodsSn = goodsSn;
-        r.customerSn = saleCustomerSn();
+        r.customerSn = sale_.partnerSn;
         r.stockText = moneyText(stock);
+        r.warehouseSn = sale_.warehouseSn;
         SaleLineAddDialog::open(r);
     } else {
         msg::info(QStringLiteral("库存为零不能销售！"));
@@ -120,20 +123,20 @@ void SaleGoodsPicker::pickGoods(const QString& goodsSn) {
 void SaleGoodsPicker::splitOrBundle(const QString& tag) {
     Grid* list = currentList();
     if (!list || list->rowCount() == 0 || list->currentRow() < 0) return;
-    auto* sale = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"));
-    if (!open::splitOrBundle(tag == QLatin1String("kb"), sale ? sale->comCk->currentText() : QString(),
+    if (!open::splitOrBundle(tag == QLatin1String("kb"), warehouseName(sale_.warehouseSn),
                              list->currentText(QStringLiteral("g_sn"))))
         msg::info(QStringLiteral("该功能尚未开放：拆分、捆绑"));
 }
 
-void SaleGoodsPicker::modifyChosen(qint64 id) { SaleLineEditDialog::open(SaleLineEditDialog::Place::Staged, id); }
+void SaleGoodsPicker::modifyChosen(qint64 id) { SaleLineEditDialog::openStagedRow(sale_.warehouseSn, id); }
 
 void SaleGoodsPicker::addNewGoods() {
-    open::newGoods([](const QString& goodsSn, const QString& openingStock) {
+    open::newGoods([sale = sale_](const QString& goodsSn, const QString& openingStock) {
         SaleLineRequest r;
         r.goodsSn = goodsSn;
-        r.customerSn = saleCustomerSn();
+        r.customerSn = sale.partnerSn;
         r.stockText = openingStock;
+        r.warehouseSn = sale.warehouseSn;
         SaleLineAddDialog::open(r);
     });
 }
@@ -141,10 +144,13 @@ void SaleGoodsPicker::addNewGoods() {
 void SaleGoodsPicker::commitChosen() {
     // Runs inside the picker's transaction: a refusal keeps the chosen rows.
     const QString op = login().operatorName;
-    if (!pendingNumber_.isEmpty())
+    if (!pendingNumber_.isEmpty()) {
         addStagedLinesToPendingSale(pendingNumber_, op);
-    else if (SaleWindow* sale = saleWindow())
-        sale->draft().add(stagedSaleLines(op));
+        return;
+    }
+    // Without a sale the closed draft refuses, and the chosen goods stay.
+    DocumentDraft none;
+    (sale_.draft ? *sale_.draft : none).add(stagedSaleLines(op));
 }
 
 }  // namespace jxc

@@ -3,9 +3,9 @@
 #include "datalayer/LoginState.h"
 #include "engine/sales/SaleImport.h"
 #include "engine/sales/SaleQueries.h"
+#include "engine/documents/DocumentDraft.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
-#include "ui/DocumentWindow.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
@@ -18,10 +18,6 @@
 namespace jxc {
 
 namespace {
-
-const QString kSaleWindow = QStringLiteral("TF_Spxs");
-
-DocumentWindow* saleWindow() { return WindowRegistry::windowAs<DocumentWindow>(kSaleWindow); }
 
 LineImportDialog::Texts importTexts() {
     LineImportDialog::Texts t;
@@ -71,20 +67,27 @@ GridColumn column(const char* field, const char* caption, int width, GridColumn:
 
 SaleImportDialog::SaleImportDialog(QWidget* parent) : LineImportDialog(importTexts(), importColumns(), parent) {}
 
+void SaleImportDialog::openFor(const DocumentTarget& sale, std::function<void()> imported) {
+    WindowRegistry::open<SaleImportDialog>(QStringLiteral("TF_Spxs_Import"), [&](SaleImportDialog& d) {
+        d.sale_ = sale;
+        d.imported_ = std::move(imported);
+    });
+}
+
 LineImportDialog::Staged SaleImportDialog::stageSheet(const ImportSheet& sheet) {
     const SaleImportCount c = stageSaleImport(sheet, login().operatorName);
     return {c.read, c.failed};
 }
 
 bool SaleImportDialog::importStaged() {
-    DocumentWindow* w = saleWindow();
-    if (!w) return false;
-    const QString number = w->number();
-    return attempt([&] { importSaleLines(number, login().operatorName); });
+    // Without a sale the closed draft refuses, and the checked rows stay.
+    DocumentDraft none;
+    DocumentDraft& sale = sale_.draft ? *sale_.draft : none;
+    return attempt([&] { importSaleLines(sale); });
 }
 
 void SaleImportDialog::linesImported() {
-    if (DocumentWindow* w = saleWindow()) w->refreshLines();
+    if (imported_) imported_();
 }
 
 // ---- purchase receipt into the sale ----------------------------------------------------------
@@ -132,22 +135,23 @@ void SaleReceiptImportDialog::btnCxClick() {
     if (cxGrid->rowCount() > 0) cxGrid->setCurrentRow(0);
 }
 
-void SaleReceiptImportDialog::importInto(DocumentWindow* target, bool transferSale) {
+void SaleReceiptImportDialog::importInto(const DocumentTarget& target, bool transferSale,
+                                         std::function<void()> imported) {
     WindowRegistry::open<SaleReceiptImportDialog>(QStringLiteral("TF_Spxs_Cgd_Import"),
                                                   [&](SaleReceiptImportDialog& d) {
                                                       d.target_ = target;
                                                       d.transferSale_ = transferSale;
+                                                      d.imported_ = std::move(imported);
                                                   });
 }
 
 void SaleReceiptImportDialog::confirm() {
     const QString receipt = cxGrid->currentRow() < 0 ? QString() : cxGrid->currentText(QStringLiteral("j_sn"));
     const bool transferSale = transferSale_;
-    DocumentWindow* w = target_;
-    if (!receipt.isEmpty() && w) {
-        const QString number = w->number();
-        if (!attempt([&] { importReceiptIntoSale(receipt, number, login().operatorName, transferSale); })) return;
-        w->refreshLines();
+    if (!receipt.isEmpty() && target_.draft) {
+        DocumentDraft& draft = *target_.draft;
+        if (!attempt([&] { importReceiptIntoSale(receipt, draft, transferSale); })) return;
+        if (imported_) imported_();
     }
     accept();
 }

@@ -9,7 +9,6 @@
 #include "datalayer/Refusal.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
-#include "sales/SaleWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -37,12 +36,6 @@ namespace jxc {
 
 namespace {
 
-SaleWindow* saleWindow() {
-    return WindowRegistry::exists(QStringLiteral("TF_Spxs"))
-               ? WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))
-               : nullptr;
-}
-
 GridColumn column(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Text, int width = 0) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind);
     c.width = width;
@@ -51,16 +44,6 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
 }
 
 }  // namespace
-
-QString saleWarehouseSn() {
-    SaleWindow* w = saleWindow();
-    return w ? w->comCk->currentCode() : QString();
-}
-
-QString saleCustomerSn() {
-    SaleWindow* w = saleWindow();
-    return w ? w->customerSn() : QString();
-}
 
 double defaultSalePrice(const QString& goodsSn, double basePrice) {
     if (login().cs_xsdj == QLatin1String("1")) {
@@ -193,8 +176,7 @@ SaleLineAddDialog::SaleLineAddDialog(QWidget* parent)
     hm->addAction(QStringLiteral("确定(&Y)"), this, [this] {
         if (historyGrid->currentRow() >= 0) takeFromHistory(historyGrid->currentText(QStringLiteral("gl_djh")));
     });
-    hm->addAction(QStringLiteral("查询(&Z)"), this,
-                  [] { WindowRegistry::showModal(QStringLiteral("TF_Spxs_Sele_Search")); });
+    hm->addAction(QStringLiteral("查询(&Z)"), this, [this] { SaleHistorySearch::openFor(this); });
     quoteGrid->contextMenu()->addAction(QStringLiteral("确定(&Z)"), this, [this] {
         if (quoteGrid->currentRow() < 0) return;
         tgpjjj->setValue(quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("kb_bj")).toDouble());
@@ -262,10 +244,14 @@ SaleHistorySearch::SaleHistorySearch(QWidget* parent)
     setWindowTitle(QStringLiteral("单据选择"));
     tdjh = addBox(QStringLiteral("单据号："), 32);
     KeyFilter::install(tdjh);
-    setSearch([](const QStringList& texts) {
-        auto* sele = WindowRegistry::windowAs<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"));
-        refuseIf(!sele || !sele->takeFromHistory(texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
+    setSearch([this](const QStringList& texts) {
+        refuseIf(!dialog_ || !dialog_->takeFromHistory(texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
     });
+}
+
+void SaleHistorySearch::openFor(SaleLineAddDialog* dialog) {
+    WindowRegistry::open<SaleHistorySearch>(QStringLiteral("TF_Spxs_Sele_Search"),
+                                            [&](SaleHistorySearch& s) { s.dialog_ = dialog; });
 }
 
 bool SaleLineAddDialog::storeLine(double price, double quantity, const QString& serials) {
@@ -276,15 +262,15 @@ bool SaleLineAddDialog::storeLine(double price, double quantity, const QString& 
     }
     double cost = saleGoods(goodsSn()).purchasePrice;
     if (request_.purpose == SaleLineRequest::Picker) {
-        if (const auto avg = warehouseStockCost(goodsSn(), saleWarehouseSn())) cost = *avg;
+        if (const auto avg = warehouseStockCost(goodsSn(), request_.warehouseSn)) cost = *avg;
     }
     if (!confirmPriceAndStock(cost, toNumber(gkc->text()), true)) return false;
     const DraftLine line = enteredLine(price, rate, quantity, serials);
     switch (request_.purpose) {
         case SaleLineRequest::Quotation:
-            // The line starts the next sale: the open one takes it, or the window opened next.
+            // The line starts the next sale, where the opener takes it.
+            if (request_.handOver && !request_.handOver(line)) return false;
             request_ = {};
-            if (auto* w = WindowRegistry::windowAs<SaleWindow>(QStringLiteral("TF_Spxs"))) w->handOverLine(line);
             return true;
         case SaleLineRequest::Picker:
             return attempt([&] { stageSaleLine(login().operatorName, line); });
@@ -301,9 +287,28 @@ SaleLineEditDialog::SaleLineEditDialog(QWidget* parent)
     pages->removeTab(pages->indexOf(historyGrid));
 }
 
-void SaleLineEditDialog::open(Place place, qint64 id) {
+void SaleLineEditDialog::openEntryLine(const DocumentTarget& sale, qint64 id) {
     WindowRegistry::open<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"),
-                                             [&](SaleLineEditDialog& d) { d.edit(place, id); });
+                                             [&](SaleLineEditDialog& d) { d.edit(Place::Entry, id, sale); });
+}
+
+void SaleLineEditDialog::openPendingLine(qint64 id) {
+    WindowRegistry::open<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"),
+                                             [&](SaleLineEditDialog& d) { d.edit(Place::Pending, id, {}); });
+}
+
+void SaleLineEditDialog::openStagedRow(const QString& warehouseSn, qint64 id) {
+    WindowRegistry::open<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"), [&](SaleLineEditDialog& d) {
+        DocumentTarget picker;
+        picker.warehouseSn = warehouseSn;
+        d.edit(Place::Staged, id, picker);
+    });
+}
+
+void SaleLineEditDialog::edit(Place place, qint64 id, const DocumentTarget& sale) {
+    place_ = place;
+    rowId_ = id;
+    sale_ = sale;
 }
 
 void SaleLineEditDialog::FormActivate() {
@@ -312,15 +317,15 @@ void SaleLineEditDialog::FormActivate() {
     QString warehouse;
     switch (place_) {
         case Place::Entry:
-            if (SaleWindow* w = saleWindow()) l = w->draft().line(rowId_);
-            warehouse = saleWarehouseSn();
+            if (sale_.draft) l = sale_.draft->line(rowId_);
+            warehouse = sale_.warehouseSn;
             break;
         case Place::Pending:
             l = editableSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, &warehouse);
             break;
         case Place::Staged:
             l = editableSaleLine(SaleLinePlace::Staged, rowId_, s.operatorName);
-            warehouse = saleWarehouseSn();
+            warehouse = sale_.warehouseSn;
             break;
     }
     const QString goods = l.goodsSn;
@@ -347,8 +352,8 @@ bool SaleLineEditDialog::storeLine(double price, double quantity, const QString&
     const DraftLine line = enteredLine(price, rate, quantity, serials);
     switch (place_) {
         case Place::Entry: {
-            SaleWindow* w = saleWindow();
-            return !w || attempt([&] { w->draft().modify(rowId_, line); });
+            DocumentDraft* sale = sale_.draft;
+            return !sale || attempt([&] { sale->modify(rowId_, line); });
         }
         case Place::Pending:
             return attempt([&] { storeSaleLine(SaleLinePlace::Pending, rowId_, s.operatorName, line); });

@@ -2,10 +2,14 @@
 // The sale's line dialogs. SaleLineAddDialog turns one goods into a line: a staged row of the
 // goods picker, the next sale's line from a customer quotation, or nothing (a quotation looked at
 // from the customer card). SaleLineEditDialog changes one existing line: of the sale being
-// entered, of a pending sale, or a staged row. Both warn about price and stock.
+// entered, of a pending sale, or a staged row. Both warn about price and stock. Each is told by its
+// opener what it works for (the sale's draft and warehouse, or where a quotation's line goes).
 
+#include "ui/DocumentTarget.h"
 #include "ui/LineDialog.h"
 #include "ui/SearchDialog.h"
+
+#include <functional>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -59,6 +63,9 @@ struct SaleLineRequest {
     QString customerSn = {};  // whose quotations the dialog lists
     QString stockText = {};   // Picker: the stock the picker showed
     qint64 quotationId = 0;   // Quotation, QuotationPreview: the quotation whose price the line starts at
+    QString warehouseSn = {};  // Picker: the warehouse the sale leaves (its cost is the one asked about)
+    // Quotation: takes the line to the next sale; false keeps the dialog open.
+    std::function<bool(const DraftLine&)> handOver = {};
 };
 
 class SaleLineAddDialog : public SaleLineDialog {
@@ -85,35 +92,37 @@ public:
     // Where the line being changed lives.
     enum class Place { Entry, Pending, Staged };
     explicit SaleLineEditDialog(QWidget* parent = nullptr);
-    // Shows the dialog on line `id` of `place`.
-    static void open(Place place, qint64 id);
-    void edit(Place place, qint64 id) {
-        place_ = place;
-        rowId_ = id;
-    }
+    // Shows the dialog on line `id` of the sale being entered (`sale`'s draft, its warehouse's stock).
+    static void openEntryLine(const DocumentTarget& sale, qint64 id);
+    // Shows the dialog on a pending sale's line `id` (its sale's warehouse).
+    static void openPendingLine(qint64 id);
+    // Shows the dialog on the operator's staged picker row `id`, with the stock of `warehouseSn`.
+    static void openStagedRow(const QString& warehouseSn, qint64 id);
     void FormActivate() override;
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
+    void edit(Place place, qint64 id, const DocumentTarget& sale);
     Place place_ = Place::Entry;
     qlonglong rowId_ = 0;
+    DocumentTarget sale_;  // Entry: the sale; Staged: its warehouse
 };
 
 // 单据选择: copies price and quantity from a past sale of the goods, found by its number in the
-// line dialog's history list.
+// history list of the line dialog it was opened for.
 class SaleHistorySearch : public SearchDialog {
     Q_OBJECT
 public:
     explicit SaleHistorySearch(QWidget* parent = nullptr);
+    // Shows the search over the history of `dialog`.
+    static void openFor(SaleLineAddDialog* dialog);
     QLineEdit* tdjh = nullptr;
-};
 
-// The warehouse of the sales window (empty when it is not open).
-QString saleWarehouseSn();
-// The customer of the sale being entered.
-QString saleCustomerSn();
+private:
+    SaleLineAddDialog* dialog_ = nullptr;
+};
 // The price a new sale line of the goods starts with: the retail price, or its last sale price
 // when cs_xsdj is "1" and it was sold before.
 double defaultSalePrice(const QString& goodsSn, double basePrice);

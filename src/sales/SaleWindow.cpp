@@ -263,6 +263,21 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     pay.offerAccountWhilePaying({tkh, comCk, comUser, tnote, cxGrid});
 }
 
+bool SaleWindow::openForQuotation(const QString& goodsSn, qint64 quotationId) {
+    WindowRegistry::open<SaleWindow>(QStringLiteral("TF_Spxs"), [&](SaleWindow& w) {
+        SaleLineRequest r;
+        r.purpose = SaleLineRequest::Quotation;
+        r.goodsSn = goodsSn;
+        r.quotationId = quotationId;
+        r.handOver = [&w](const DraftLine& line) {
+            w.handOverLine(line);
+            return true;
+        };
+        SaleLineAddDialog::open(r);
+    });
+    return true;
+}
+
 void SaleWindow::setCustomer(const QString& sn, const QString& name) {
     customerSn_ = sn;
     tkh->setText(name);
@@ -368,12 +383,12 @@ void SaleWindow::tSptmEnter() {
 }
 
 void SaleWindow::importFromExcel() {
-    WindowRegistry::showModal(QStringLiteral("TF_Spxs_Import"));
+    SaleImportDialog::openFor(target(), [this] { refreshLines(); });
     refreshLines();
 }
 
 void SaleWindow::importFromReceipt() {
-    SaleReceiptImportDialog::importInto(this, false);
+    SaleReceiptImportDialog::importInto(target(), false, [this] { refreshLines(); });
     refreshLines();
 }
 
@@ -383,14 +398,14 @@ void SaleWindow::btnAddOldClick() {
         return;
     }
     const int before = cxGrid->rowCount();
-    SaleGoodsPicker::pickFor();
+    SaleGoodsPicker::pickFor(target());
     refreshLines();
     if (cxGrid->rowCount() != before) comUser->setFocus();
 }
 
 void SaleWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    SaleLineEditDialog::open(SaleLineEditDialog::Place::Entry, cxGrid->currentText(QStringLiteral("id")).toLongLong());
+    SaleLineEditDialog::openEntryLine(target(), cxGrid->currentText(QStringLiteral("id")).toLongLong());
     refreshLines();
 }
 
@@ -447,15 +462,12 @@ void SaleWindow::fillReport(Report& report, const Rows& lines, const QString& cu
 }
 
 bool SaleWindow::printDj(int copies) {
-    // The print dialog hands the focus back: that is no new document.
-    skipNextActivation = true;
     const bool printed = printDraft(
         [this](Report& report) {
             fillReport(report, draft().lines(), tkh->text().trimmed(), draft().totals().amount, tssje->value(),
                        dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
         },
         copies);
-    skipNextActivation = false;
     if (copies > 0) setLineButtons();
     return printed;
 }
@@ -529,8 +541,7 @@ void SaleWindow::btnDeleLineClick() {
 void SaleWindow::btnTab2ModiClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty() || cxGrid3->currentRow() < 0) return;
-    SaleLineEditDialog::open(SaleLineEditDialog::Place::Pending,
-                             cxGrid3->currentText(QStringLiteral("id")).toLongLong());
+    SaleLineEditDialog::openPendingLine(cxGrid3->currentText(QStringLiteral("id")).toLongLong());
     attempt([&] { updatePendingReceivable(n); });
     btnSearch2Click();
 }
@@ -538,7 +549,9 @@ void SaleWindow::btnTab2ModiClick() {
 void SaleWindow::btnAddPendingClick() {
     const QString n = currentPendingNumber();
     if (n.isEmpty()) return;
-    SaleGoodsPicker::pickFor(n);
+    // The pending sale's own warehouse and customer (kept in ghs_sn), not those of the sale being entered.
+    const Rows h = pendingSaleHeader(n);
+    SaleGoodsPicker::pickForPending(n, h.text(0, QStringLiteral("ck_sn")), h.text(0, QStringLiteral("ghs_sn")));
     btnSearch2Click();
 }
 

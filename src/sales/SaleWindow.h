@@ -34,6 +34,9 @@ class SaleWindow : public DocumentWindow {
     Q_OBJECT
 public:
     explicit SaleWindow(QWidget* parent = nullptr);
+    // A customer quotation turned into the next sale's line: the line dialog at the quoted price,
+    // then this window; the line goes onto the sale being entered, or into the next one.
+    static bool openForQuotation(const QString& goodsSn, qint64 quotationId);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;

@@ -64,15 +64,7 @@ void registerSalesWindows() {
     WindowRegistry::registerClass<LoanTakeBackDialog>(QStringLiteral("TF_Khjhgl_Hh"));
     WindowRegistry::registerClass<LoanSaleDialog>(QStringLiteral("TF_Khjhgl_Xs"));
     WindowRegistry::registerClass<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));
-    open::install::quotedSaleLine([](const QString& goodsSn, qint64 quotationId) {
-        SaleLineRequest r;
-        r.purpose = SaleLineRequest::Quotation;
-        r.goodsSn = goodsSn;
-        r.quotationId = quotationId;
-        SaleLineAddDialog::open(r);
-        WindowRegistry::showModal(QStringLiteral("TF_Spxs"));
-        return true;
-    });
+    open::install::quotedSaleLine(&SaleWindow::openForQuotation);
     open::install::wholeSaleReturn(&CustomerReturnWindow::openForWholeSale);
 }
 

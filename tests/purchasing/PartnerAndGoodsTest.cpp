@@ -168,10 +168,10 @@ TEST_F(PurchasingExtras, QuotedGoodsOfTheSupplierGoOntoTheReceipt) {
     // A supplier without quotations: empty list, and the line dialog hides the page.
     details->close();
     w->supplierChosen("100001", "普通供货商");
-    details->show();
+    w->showSupplierDetails();
     EXPECT_EQ(details->quoteGrid->rowCount(), 0);
     EXPECT_EQ(details->quoteGrid->footerText("g_sn"), "记录数：0");
-    sele->setRequest({.goodsSn = shop.goodsMemory});
+    sele->setRequest({.goodsSn = shop.goodsMemory, .target = w->target()});
     sele->show();
     EXPECT_FALSE(sele->pages->isTabVisible(1));
     EXPECT_EQ(sele->historyGrid->rowCount(), 0);  // lines of an unsaved receipt are no history
@@ -184,7 +184,7 @@ TEST_F(PurchasingExtras, HistoryAndQuotationRowsFillTheLineDialog) {
     execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ260501-0001',?,150,2,300,'admin')",
             {shop.goodsMemory});
     w->supplierChosen(shop.supplier, "华强电子");
-    ReceiptLineDialog::open({.goodsSn = shop.goodsMemory});
+    ReceiptLineDialog::open({.goodsSn = shop.goodsMemory, .target = w->target()});
     auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     EXPECT_EQ(sele->pages->currentIndex(), 2);  // the serial page first
     ASSERT_EQ(sele->historyGrid->rowCount(), 1);
@@ -240,7 +240,8 @@ TEST_F(PurchasingExtras, ExcelImportAddsTheImportableRowsToTheReceipt) {
     // Another operator's staged rows stay where they are.
     execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values ('10000001',1,1,1,0,'李四')");
 
-    auto* d = test::openWindow<ReceiptImportDialog>("TF_Cgjh_Import");
+    w->importFromExcel();
+    auto* d = dialog<ReceiptImportDialog>("TF_Cgjh_Import");
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->btnImportClick());
     EXPECT_EQ(messages->lastText(), "模板中没有数据，不能进行导入操作！");

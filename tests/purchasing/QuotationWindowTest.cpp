@@ -132,3 +132,37 @@ TEST_F(QuotationWindowTest, ASupplierQuotationBecomesTheFirstLineOfANewReceipt) 
     EXPECT_EQ(receipt->yfje->text(), "100.00");
     EXPECT_EQ(receipt->tghs->text(), "普通供货商");  // the quotation's supplier is not handed over
 }
+
+// As outside the tests, the receipt window is not open yet when the quoted line is confirmed: the
+// line is stored at once under a reserved number, and the receipt window resumes that receipt; a
+// receipt being entered takes the next quoted line onto itself.
+TEST_F(QuotationWindowTest, AQuotedLineConfirmedBeforeTheReceiptShowsStartsTheNextReceipt) {
+    execSQL(
+        "insert into jxc_ghsbj (g_sn,gb_bj,ghs_sn,gb_bjrq,u_sn,a_name,gb_note) values (?,50,?,'2026-05-18','100001',"
+        "'admin','')",
+        {shop.goodsMouse, shop.supplier});
+    w->cxPage->setCurrentWidget(w->cxTab2);
+    w->cxGrid2->setCurrentRow(0);
+    w->toReceipt();
+    auto* receipt = WindowRegistry::windowAs<ReceiptWindow>("TF_Cgjh");
+    receipt->close();  // nothing entered: its number goes back
+    ASSERT_FALSE(receipt->draft().isOpen());
+    auto* sele = WindowRegistry::windowAs<ReceiptLineDialog>("TF_Cgjh_Sele");
+    sele->tsl->setValue(2);
+    sele->btnOKClick();
+    EXPECT_FALSE(sele->isVisible());
+    EXPECT_EQ(value("select j_sn||'/'||jh_dj||'/'||jh_sl||'/'||a_name from jxc_jhsp"), "CJ260520010001/50/2/admin");
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh='CJ260520010001'"), 1);
+
+    WindowRegistry::showModal("TF_Cgjh");
+    EXPECT_EQ(receipt->number(), "CJ260520010001");
+    EXPECT_EQ(receipt->cxGrid->rowCount(), 1);
+
+    // The receipt being entered: the next quoted line joins it.
+    w->toReceipt();
+    sele->tsl->setValue(1);
+    sele->btnOKClick();
+    EXPECT_EQ(receipt->number(), "CJ260520010001");
+    EXPECT_EQ(receipt->cxGrid->rowCount(), 2);
+    EXPECT_EQ(rowCount("jxc_draft"), 1);
+}

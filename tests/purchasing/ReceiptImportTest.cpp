@@ -1,10 +1,12 @@
 // Receipt lines from a workbook: each row is checked into the operator's scratch rows, and only
 // the correct ones become lines of the receipt.
 
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "engine/purchasing/ReceiptImport.h"
+#include "engine/purchasing/ReceiptQueries.h"
 
 using namespace jxc;
 
@@ -56,7 +58,8 @@ TEST_F(ReceiptImport, EveryRowGetsItsStatusAndNumbersOutsideTheirRangeAreRefused
         EXPECT_EQ(staged.number(i, "ts_dzl"), cases[i].status);
         EXPECT_EQ(staged.text(i, "ts_note"), cases[i].note);
     }
-    EXPECT_EQ(importReceiptLines("CJ260520010001", "admin"), 2);
+    DocumentDraft receipt = test::draftNumbered("CJ260520010001");
+    EXPECT_EQ(importReceiptLines(receipt), 2);
     EXPECT_EQ(getFieldValue("select group_concat(g_sn||':'||jh_dj||'x'||jh_sl||'='||jh_zje,' ') from jxc_jhsp "
                             "where j_sn='CJ260520010001'"),
               "10000001:150x3=450 10000002:0x2=0");
@@ -64,3 +67,35 @@ TEST_F(ReceiptImport, EveryRowGetsItsStatusAndNumbersOutsideTheirRangeAreRefused
 }
 
 }  // namespace
+
+// The picker's and the import's rows become lines only of a receipt draft that still holds its
+// number: one that lost it (another program took the number, a data clearing) is refused with the
+// draft's own text and nothing is written, so the operator's rows stay for the next try.
+TEST_F(ReceiptImport, LinesGoOnlyToAReceiptThatStillHoldsItsNumber) {
+    const struct {
+        const char* name;
+        std::function<void(DocumentDraft&)> write;
+    } writers[] = {
+        {"picked goods", [](DocumentDraft& d) { addPickedToReceipt(d); }},
+        {"workbook rows", [](DocumentDraft& d) { importReceiptLines(d); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        execSQL("delete from jxc_jhsp");
+        execSQL("delete from jxc_draft");
+        execSQL("delete from jxc_tempspxf");
+        // ts_dzl 0: a row the import takes.
+        execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values ('10000001',150,2,300,0,'admin')");
+        DocumentDraft lost = test::draftNumbered("CJ260520010001");
+        execSQL("delete from jxc_draft where dr_djh='CJ260520010001'");
+        EXPECT_EQ(test::refusalText([&] { w.write(lost); }),
+                  "单据号CJ260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+        EXPECT_EQ(rowCount("jxc_jhsp"), 0);
+        EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 1);
+
+        DocumentDraft kept = test::draftNumbered("CJ260520010002");
+        w.write(kept);
+        EXPECT_EQ(getFieldValue("select j_sn||'/'||g_sn||'/'||jh_sl||'/'||jh_zje||'/'||a_name from jxc_jhsp"),
+                  "CJ260520010002/10000001/2/300/admin");
+    }
+}

@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/documents/ProgramSession.h"
 #include "purchasing/PurchasingWindows.h"
 #include "purchasing/ReceiptAuditDialog.h"
 #include "purchasing/ReceiptGoodsPicker.h"
@@ -505,4 +506,80 @@ TEST_F(ReceiptWindowTest, EachScanOfACodeIsALineOfOne) {
     QTest::keyClicks(w->tSptm, "6901234567891");
     QTest::keyClick(w->tSptm, Qt::Key_Return);
     EXPECT_EQ(w->cxGrid->rowCount(), 3);
+}
+
+// The goods picker adds its chosen goods to the receipt it was opened for, and only while that
+// receipt's draft holds its number: a draft that lost it is refused with its own text, nothing is
+// written under the number and the chosen goods stay for the next 确定.
+TEST_F(ReceiptWindowTest, ThePickerAddsOnlyToAReceiptThatStillHoldsItsNumber) {
+    pickSupplier("华强电子");
+    w->btnAddOldClick();
+    auto* picker = dialog<ReceiptGoodsPicker>("TF_Cgjh_Add");
+    for (int r = 0; r < picker->cxGridGoods->rowCount(); ++r)
+        if (picker->cxGridGoods->text(r, "g_sn") == "10000002") picker->cxGridGoods->setCurrentRow(r);
+    picker->btnSeleClick();
+    auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
+    sele->tgpjjj->setValue(25);
+    sele->tsl->setValue(4);
+    sele->btnOKClick();
+
+    // Another program holds the number now.
+    const QString number = w->number();
+    execSQL("update jxc_draft set dr_session='another program' where dr_djh=?", {number});
+    EXPECT_FALSE(picker->btnOKClick());
+    EXPECT_EQ(messages->lastText(),
+              "单据号" + number + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+    EXPECT_EQ(rowCount("jxc_jhsp"), 0);
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+    EXPECT_TRUE(picker->isVisible());
+
+    // Its own again: the same 确定 adds the goods under it.
+    execSQL("update jxc_draft set dr_session=? where dr_djh=?", {session::current(), number});
+    EXPECT_TRUE(picker->btnOKClick());
+    w->refreshLines();
+    EXPECT_EQ(value("select j_sn||'/'||g_sn||'/'||jh_sl||'/'||jh_zje from jxc_jhsp"), number + "/10000002/4/100");
+}
+
+// A line of the receipt being entered is changed in that receipt's draft, with the stock of its
+// warehouse and the quotations of its supplier; a pending receipt's line shows that receipt's
+// supplier's quotations, whatever supplier the entry tab has chosen.
+TEST_F(ReceiptWindowTest, LineDialogsShowTheDocumentTheyChange) {
+    execSQL("insert into jxc_ghsbj (g_sn,gb_bj,ghs_sn,gb_bjrq,u_sn,a_name,gb_note) values "
+            "('10000001',78,'100002','2026-05-01','100002','admin','')");
+    pickSupplier("华强电子");
+    scan("6901234567890");
+    w->cxGrid->setCurrentRow(0);
+    w->btnModiClick();
+    auto* entry = dialog<ReceiptEntryLineDialog>("TF_Cgjh_Modi2");
+    ASSERT_TRUE(entry && entry->isVisible());
+    EXPECT_EQ(entry->gsn->text(), "10000001");
+    EXPECT_EQ(entry->gkc->text(), "5");
+    EXPECT_DOUBLE_EQ(entry->tgpjjj->value(), 80);
+    ASSERT_EQ(entry->quoteGrid->rowCount(), 1);
+    entry->quoteGrid->setCurrentRow(0);
+    entry->takeQuoteRow();
+    entry->tsl->setValue(3);
+    entry->btnOKClick();
+    EXPECT_FALSE(entry->isVisible());
+    EXPECT_EQ(value("select jh_dj||'/'||jh_sl||'/'||jh_zje from jxc_jhsp where j_sn=?", {w->number()}), "78/3/234");
+    w->refreshLines();
+    EXPECT_EQ(w->yfje->text(), "234.00");
+
+    // Saved pending; the next receipt is of the default supplier, who quoted nothing.
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(w->supplierSn(), "100001");
+    w->btnSearch2Click();
+    w->cxGrid2->setCurrentRow(0);
+    w->cxGrid3->setCurrentRow(0);
+    w->btnModiGoods2Click();
+    auto* pending = dialog<ReceiptLineEditDialog>("TF_Cgjh_Modi");
+    ASSERT_TRUE(pending && pending->isVisible());
+    EXPECT_EQ(pending->tsl->value(), 3);
+    ASSERT_EQ(pending->quoteGrid->rowCount(), 1);
+    EXPECT_TRUE(pending->pages->isTabVisible(1));
+    pending->tsl->setValue(2);
+    pending->btnOKClick();
+    EXPECT_EQ(value("select sh_sl||'/'||sh_zje from jxc_shsp"), "2/156");
+    EXPECT_EQ(value("select sh_yfje from jxc_shdj"), "156");
 }

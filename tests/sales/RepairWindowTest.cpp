@@ -3,7 +3,9 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "masterdata/MasterDataWindows.h"
 #include "ui/PartnerPanel.h"
 #include "sales/RepairOrderWindow.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QUuid>
 
 using namespace jxc;
 
@@ -485,5 +488,53 @@ TEST_F(RepairWindows, AnOrderWhoseNumberWasTakenMovesOnWithItsPartsAndTheNextOrd
     EXPECT_NE(order->number(), taken);
     EXPECT_EQ(order->cxGrid22->rowCount(), 0);
     EXPECT_DOUBLE_EQ(order->twxfy->value(), 0);
+    EXPECT_EQ(messages->unanswered(), 0);
+}
+
+// An order its operator left in a program that ended (killed with a part entered) is offered back
+// when that operator next opens an order: 否 keeps it for the next opening, 是 restores its number
+// and its part; another operator is not asked and gets an order of their own.
+TEST_F(RepairWindows, AnOrderLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
+    const DocKind& repairs = *docKindByPrefix("WX");
+    DocumentDraft left = DocumentDraft::create(repairs, QDate(2026, 5, 19), "admin");
+    left.add(test::draftLine(shop.goodsMemory, 200, 1));
+    const QString number = left.number();
+    execSQL("update jxc_draft set dr_session=? where dr_djh=?", {QUuid::createUuid().toString(), number});
+    const QString question = "上次程序意外退出时，单据" + number +
+                             "还有1条商品未保存，是否恢复该单据？\n选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+
+    login().operatorName = "李四";
+    RepairOrderWindow* order = newOrder();
+    ASSERT_NE(order, nullptr);
+    EXPECT_FALSE(messages->contains(question));
+    EXPECT_NE(order->number(), number);
+    EXPECT_EQ(order->cxGrid22->rowCount(), 0);
+    messages->no();  // 当前单据还未保存: its own empty order goes
+    order->close();
+    login().operatorName = "admin";
+
+    messages->no();
+    newOrder();
+    EXPECT_TRUE(messages->contains(question));
+    EXPECT_NE(order->number(), number);
+    EXPECT_EQ(order->cxGrid22->rowCount(), 0);
+    messages->no();
+    order->close();
+    EXPECT_EQ(rowCount("jxc_wxsp", "gl_djh=?", {number}), 1);
+
+    messages->clear();
+    messages->yes();
+    newOrder();
+    EXPECT_TRUE(messages->contains(question));
+    EXPECT_EQ(order->number(), number);
+    EXPECT_EQ(order->gldjh->text(), number);
+    ASSERT_EQ(order->cxGrid22->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(order->tpjfy->value(), 200);
+    EXPECT_TRUE(DocumentDraft::leftBehind(repairs, "admin").isEmpty());
+    // Saved as any order, under its number.
+    order->twxfy->setValue(30);
+    messages->yes();
+    ASSERT_TRUE(order->btnOKClick());
+    EXPECT_EQ(value("select wx_pjfy||'/'||wx_hjfy from jxc_wxd where gl_djh=?", {number}), "200/230");
     EXPECT_EQ(messages->unanswered(), 0);
 }

@@ -1,6 +1,7 @@
 // The sale window's hidden imports: sale lines from an Excel workbook and the lines of a purchase
 // receipt; the pending list's red 未审核 cells.
 
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -210,7 +211,8 @@ TEST_F(SaleImportTest, AnImportIsWholeOrNothing) {
     execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,a_name) values ('10000001',1,1,'admin')");
     test::expectWholeOrNothing({"jxc_tempspxf"}, [&] { stageSaleImport(sheet, "admin"); });
     EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 3);
-    test::expectWholeOrNothing({"jxc_tempspxf", "jxc_lsxssp"}, [&] { importSaleLines("XS2605200001", "admin"); });
+    DocumentDraft sale = test::draftNumbered("XS2605200001");
+    test::expectWholeOrNothing({"jxc_tempspxf", "jxc_lsxssp"}, [&] { importSaleLines(sale); });
     EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh='XS2605200001'"), 2);
     EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
 }
@@ -262,10 +264,38 @@ TEST_F(SaleImportTest, AReceiptIntoATransferSaleKeepsThePurchasePriceAndSupplier
             "('CJ2605180001','100002','100001','2026-05-18',450,450,'100002','admin',0)");
     execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ2605180001','10000001',150,3,450,'admin')");
     execSQL("update jxc_goods set ghs_sn='100002' where g_sn='10000001'");
-    test::expectWholeOrNothing({"jxc_lsxssp"}, [] { importReceiptIntoSale("CJ2605180001", "XS2605200009", "admin", true); });
+    DocumentDraft sale = test::draftNumbered("XS2605200009");
+    test::expectWholeOrNothing({"jxc_lsxssp"}, [&] { importReceiptIntoSale("CJ2605180001", sale, true); });
     EXPECT_EQ(value("select g_sn||'/'||ls_dj||'/'||ls_sl||'/'||ls_zje||'/'||ls_dhdj||'/'||ls_dhbz||'/'||ghs_sn "
                     "from jxc_lsxssp"),
               "10000001/200/3/600/150/1/100002");
+}
+
+// Imported lines go only to a sale draft that still holds its number: one that lost it is refused
+// with the draft's own text and nothing is written (the workbook's checked rows stay).
+TEST_F(SaleImportTest, ImportsGoOnlyToASaleThatStillHoldsItsNumber) {
+    execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_qk) values "
+            "('CJ2605180001','100002','100001','2026-05-18',450,450,'100002','admin',0)");
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ2605180001','10000001',150,3,450,'admin')");
+    const struct {
+        const char* name;
+        std::function<void(DocumentDraft&)> write;
+    } writers[] = {
+        {"workbook rows", [](DocumentDraft& d) { importSaleLines(d); }},
+        {"a receipt's lines", [](DocumentDraft& d) { importReceiptIntoSale("CJ2605180001", d, false); }},
+    };
+    for (const auto& wr : writers) {
+        SCOPED_TRACE(wr.name);
+        execSQL("delete from jxc_tempspxf");
+        execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ghs_sn,a_name) values "
+                "('10000001',200,1,200,1,'0','admin')");
+        DocumentDraft lost = test::draftNumbered("XS2605200007");
+        execSQL("delete from jxc_draft where dr_djh='XS2605200007'");
+        EXPECT_EQ(test::refusalText([&] { wr.write(lost); }),
+                  "单据号XS2605200007已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+        EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh='XS2605200007'"), 0);
+        EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 1);
+    }
 }
 
 TEST_F(SaleImportTest, PendingSalesShowTheirStateInRed) {

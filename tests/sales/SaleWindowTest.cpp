@@ -1,7 +1,10 @@
+#include "common/DbKit.h"
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "engine/sales/SalePosting.h"
@@ -40,6 +43,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUuid>
 
 using namespace jxc;
 
@@ -535,7 +539,7 @@ TEST_F(SaleWindowTest, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
     SaleLineAddDialog::open({.goodsSn = "10000001", .stockText = "10"});
     auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
     ASSERT_EQ(sele->historyGrid->rowCount(), 1);
-    WindowRegistry::showModal("TF_Spxs_Sele_Search");
+    SaleHistorySearch::openFor(sele);
     auto* search = dialog<SaleHistorySearch>("TF_Spxs_Sele_Search");
     search->tdjh->setText("XS260401019999");
     search->btnOKClick();
@@ -734,4 +738,82 @@ TEST_F(SaleWindowTest, SaveAndAuditDialogsConfirmFirst) {
     }
     ChangeSkin(QString());
     qApp->setStyleSheet(QString());
+}
+
+// A sale its operator left in a program that ended is offered back when that operator next opens
+// 商品销售: 否 keeps it for the next opening, 是 restores its number, day and lines. Another operator
+// is not asked, nor is a transfer sale of the same series offered here.
+TEST_F(SaleWindowTest, ASaleLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
+    w->close();  // nothing entered: its number goes back
+    const DocKind& sales = *docKindByPrefix("XS");
+    DocumentDraft left = DocumentDraft::create(sales, QDate(2026, 5, 19), "admin");
+    left.add({test::draftLine("10000001", 200, 1), test::draftLine("10000002", 50, 2, 0.9)});
+    DocumentDraft transfer = DocumentDraft::create(entryKind(EntryKind::TransferSale), QDate(2026, 5, 18), "admin");
+    transfer.add(test::draftLine("10000001", 210, 1));
+    const QString number = left.number();
+    for (const QString& n : {number, transfer.number()})
+        execSQL("update jxc_draft set dr_session=? where dr_djh=?", {QUuid::createUuid().toString(), n});
+    const QString question = "上次程序意外退出时，单据" + number +
+                             "还有2条商品未保存，是否恢复该单据？\n选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+
+    login().operatorName = "李四";
+    WindowRegistry::showModal("TF_Spxs");
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+    EXPECT_NE(w->number(), number);
+    EXPECT_EQ(w->lineCount(), 0);
+    w->close();
+    login().operatorName = "admin";
+
+    messages->no();
+    WindowRegistry::showModal("TF_Spxs");
+    EXPECT_EQ(messages->texts(), QStringList{question});
+    EXPECT_NE(w->number(), number);
+    EXPECT_EQ(w->lineCount(), 0);
+    w->close();
+    EXPECT_EQ(rowCount("jxc_lsxssp", "gl_djh=?", {number}), 2);
+
+    messages->clear();
+    messages->yes();
+    WindowRegistry::showModal("TF_Spxs");
+    EXPECT_EQ(messages->texts(), QStringList{question});
+    EXPECT_EQ(w->number(), number);
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->lysje->text(), "290.00");
+    EXPECT_TRUE(DocumentDraft::leftBehind(sales, "admin").isEmpty());
+    EXPECT_EQ(DocumentDraft::leftBehind(entryKind(EntryKind::TransferSale), "admin").size(), 1);
+}
+
+// 新增商品 on a pending sale: the picker lists the goods of that sale's warehouse and its line
+// dialog the quotations of that sale's customer, whatever the sale being entered has chosen.
+TEST_F(SaleWindowTest, ThePendingSalesPickerIsOfThatSalesWarehouseAndCustomer) {
+    test::putStock("10000002", "100002", 4, 30);
+    execSQL("insert into jxc_khbj (g_sn,kb_bj,kh_sn,kb_bjrq) values ('10000002',45,'100002','2026-05-01')");
+    pickCustomer("远航网吧");
+    w->comCk->setCurrentIndex(w->comCk->findText("配件仓库"));
+    scan("6901234567891");
+    answerSave(false);
+    ASSERT_TRUE(w->save());
+    const QString pending = value("select gl_djh from jxc_shdj");
+    EXPECT_EQ(w->comCk->currentText(), "主仓库");
+    EXPECT_EQ(w->customerSn(), "100001");
+
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->cxGrid2->setCurrentRow(0);
+    w->btnAddPendingClick();
+    auto* picker = dialog<SaleGoodsPicker>("TF_Spxs_Add");
+    ASSERT_TRUE(picker->chkCk->isChecked());
+    ASSERT_EQ(picker->cxGridGoods->rowCount(), 1);
+    EXPECT_EQ(picker->cxGridGoods->text(0, "g_sn"), "10000002");
+    picker->cxGridGoods->setCurrentRow(0);
+    picker->btnSeleClick();
+    auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
+    ASSERT_EQ(sele->quoteGrid->rowCount(), 1);
+    EXPECT_EQ(sele->gkc->text(), "4");
+    sele->tgpjjj->setValue(45);
+    sele->btnOKClick();
+    EXPECT_TRUE(picker->btnOKClick());
+    EXPECT_EQ(rowCount("jxc_shsp", "gl_djh=?", {pending}), 2);
+    EXPECT_EQ(value("select sh_yfje from jxc_shdj where gl_djh=?", {pending}), "95");
 }

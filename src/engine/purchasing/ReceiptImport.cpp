@@ -2,6 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
 
 namespace jxc {
 
@@ -66,8 +67,11 @@ ReceiptImportCount stageReceiptImport(const ImportSheet& sheet, const QString& o
     return count;
 }
 
-int importReceiptLines(const QString& number, const QString& operatorName) {
+int importReceiptLines(DocumentDraft& draft) {
     Transaction tx;
+    draft.requireReservation();
+    const QString number = draft.number();
+    const QString operatorName = draft.operatorName();
     const int added = execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) select ?,ts_dj,"
                                              "ts_sl,ts_zje,g_sn,a_name from jxc_tempspxf where ts_dzl=0 and a_name=? "
                                              "order by id"),

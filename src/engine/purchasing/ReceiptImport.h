@@ -9,6 +9,8 @@
 
 namespace jxc {
 
+class DocumentDraft;
+
 struct ReceiptImportCount {
     int read = 0;
     int failed = 0;  // rows whose status is not 0
@@ -19,8 +21,8 @@ inline constexpr int kImportCodeColumn = 0, kImportNameColumn = 1, kImportPriceC
 
 // Replaces the operator's scratch rows by one checked row per sheet row.
 ReceiptImportCount stageReceiptImport(const ImportSheet& sheet, const QString& operatorName);
-// Adds the operator's rows of status 0 to receipt `number` as lines and clears the scratch rows.
-// Returns the number of lines added.
-int importReceiptLines(const QString& number, const QString& operatorName);
+// Adds the draft operator's rows of status 0 to the receipt being entered (the draft) as lines and
+// clears the scratch rows; refuses a draft that lost its number. Returns the number of lines added.
+int importReceiptLines(DocumentDraft& draft);
 
 }  // namespace jxc

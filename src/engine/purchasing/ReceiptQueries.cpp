@@ -2,6 +2,7 @@
 
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 #include "engine/masterdata/PartnerService.h"
 
@@ -67,17 +68,6 @@ Rows receiptEntryLines(const QString& number, const QString& operatorName) {
         {number, operatorName});
 }
 
-Rows receiptEntryLine(qint64 id, const QString& operatorName) {
-    return openSelect(QStringLiteral("select g_sn,jh_dj,jh_sl,g_xlh from jxc_jhsp where id=? and a_name=?"),
-                      {id, operatorName});
-}
-
-void setReceiptEntryLine(const QString& number, qint64 id, double price, double quantity, const QString& serials,
-                         const QString& operatorName) {
-    execSQL(QStringLiteral("update jxc_jhsp set jh_dj=?,jh_sl=?,jh_zje=?,g_xlh=? where j_sn=? and id=? and a_name=?"),
-            {price, quantity, round4(price * quantity), serials, number, id, operatorName});
-}
-
 Rows receiptPrintLines(const QString& number) {
     return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from jxc_jhsp a,"
                                      "jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? order by a.id"),
@@ -128,7 +118,7 @@ Rows pendingReceiptPrintLines(const QString& number) {
 }
 
 Rows pendingReceiptLine(qint64 id) {
-    return openSelect(QStringLiteral("select a.g_sn,a.gl_djh,a.sh_dj as dj,a.sh_sl as sl,a.g_xlh,b.ck_sn from "
+    return openSelect(QStringLiteral("select a.g_sn,a.gl_djh,a.sh_dj as dj,a.sh_sl as sl,a.g_xlh,b.ck_sn,b.ghs_sn from "
                                      "jxc_shsp a left join jxc_shdj b on a.gl_djh=b.gl_djh where a.id=?"),
                       {id});
 }
@@ -183,11 +173,14 @@ double pickedPrice(qint64 id) {
     return toNumber(getFieldValue(QStringLiteral("select ts_dj from jxc_tempspxf where id=?"), {id}));
 }
 
-void addPickedToReceipt(const QString& number, const QString& operatorName) {
+void addPickedToReceipt(DocumentDraft& draft) {
+    Transaction tx;
+    draft.requireReservation();
     execSQL(
         QStringLiteral("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name,g_xlh) "
                        "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? order by id"),
-        {number, operatorName});
+        {draft.number(), draft.operatorName()});
+    tx.commit();
 }
 
 }  // namespace jxc

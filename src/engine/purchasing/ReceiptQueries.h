@@ -7,6 +7,10 @@
 #include "engine/masterdata/GoodsService.h"
 #include "datalayer/LoginState.h"
 
+namespace jxc {
+class DocumentDraft;
+}
+
 #include <QString>
 
 namespace jxc {
@@ -26,10 +30,6 @@ Rows recentlyPurchasedGoods(bool byFrequency);
 // ---- the receipt being entered -------------------------------------------------------------
 // The operator's lines of the receipt number with the goods' names, units and stock.
 Rows receiptEntryLines(const QString& number, const QString& operatorName);
-// One line of the operator under the number: g_sn, jh_dj, jh_sl, g_xlh.
-Rows receiptEntryLine(qint64 id, const QString& operatorName);
-void setReceiptEntryLine(const QString& number, qint64 id, double price, double quantity, const QString& serials,
-                         const QString& operatorName);
 // The lines of a posted receipt as its print shows them.
 Rows receiptPrintLines(const QString& number);
 // Header of a posted receipt with warehouse and staff names.
@@ -45,7 +45,8 @@ Rows pendingReceiptHeader(const QString& number);
 Rows pendingReceiptLines(const QString& number);
 // Its lines as the receipt print reads them (j_sn, jh_dj, jh_sl, jh_zje).
 Rows pendingReceiptPrintLines(const QString& number);
-// One pending line with its receipt's number and warehouse: g_sn, gl_djh, dj, sl, g_xlh, ck_sn.
+// One pending line with its receipt's number, warehouse and supplier: g_sn, gl_djh, dj, sl, g_xlh, ck_sn,
+// ghs_sn.
 Rows pendingReceiptLine(qint64 id);
 // Deletes the pending receipt with its lines, only while it is still pending.
 void deletePendingReceipt(const QString& number);
@@ -62,7 +63,8 @@ void addPickedGoods(const QString& goodsSn, double price, double quantity, const
 void setPickedGoods(qint64 id, double price, double quantity, const QString& serials, const QString& operatorName);
 // The unit price of a scratch row (quotation entry).
 double pickedPrice(qint64 id);
-// Copies the operator's picked goods as lines of the receipt being entered under `number`.
-void addPickedToReceipt(const QString& number, const QString& operatorName);
+// Copies the draft operator's picked goods as lines of the receipt being entered (the draft), in one
+// transaction that first refuses a draft that lost its number.
+void addPickedToReceipt(DocumentDraft& draft);
 
 }  // namespace jxc

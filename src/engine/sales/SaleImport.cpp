@@ -2,6 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
 
 namespace jxc {
 
@@ -80,8 +81,11 @@ SaleImportCount stageSaleImport(const ImportSheet& sheet, const QString& operato
     return count;
 }
 
-int importSaleLines(const QString& number, const QString& operatorName) {
+int importSaleLines(DocumentDraft& draft) {
     Transaction tx;
+    draft.requireReservation();
+    const QString number = draft.number();
+    const QString operatorName = draft.operatorName();
     const int added = execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,g_sn,"
                                              "a_name,ls_dhdj,ls_dhbz) select ?,ts_dj,ts_sl,ts_zje,ts_dzl,ts_zje,g_sn,"
                                              "a_name,0,0 from jxc_tempspxf where ghs_sn='0' and a_name=? order by id"),
@@ -91,9 +95,11 @@ int importSaleLines(const QString& number, const QString& operatorName) {
     return added;
 }
 
-int importReceiptIntoSale(const QString& receiptSn, const QString& number, const QString& operatorName,
-                          bool transferSale) {
+int importReceiptIntoSale(const QString& receiptSn, DocumentDraft& draft, bool transferSale) {
     Transaction tx;
+    draft.requireReservation();
+    const QString number = draft.number();
+    const QString operatorName = draft.operatorName();
     const Rows lines = openSelect(QStringLiteral("select a.g_sn,a.jh_dj,a.jh_sl,b.g_sj,b.ghs_sn from jxc_jhsp a,"
                                                  "jxc_goods b where a.g_sn=b.g_sn and a.j_sn=? and a.g_sn<>'00000000' "
                                                  "order by a.id"),

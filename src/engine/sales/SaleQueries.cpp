@@ -45,6 +45,10 @@ SaleGoods saleGoods(const QString& goodsSn) {
     return f;
 }
 
+QString warehouseName(const QString& warehouseSn) {
+    return getFieldValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1"), {warehouseSn});
+}
+
 std::optional<double> warehouseStockCost(const QString& goodsSn, const QString& warehouseSn) {
     return firstNumber(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
                        {goodsSn, warehouseSn});

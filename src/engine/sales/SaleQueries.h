@@ -27,6 +27,8 @@ struct SaleGoods {
     double averagePurchasePrice = 0;  // g_pjjj
 };
 SaleGoods saleGoods(const QString& goodsSn);
+// The warehouse's name ("" for an unknown code).
+QString warehouseName(const QString& warehouseSn);
 // The warehouse's average cost of the goods (kc_cbj); none without a stock row.
 std::optional<double> warehouseStockCost(const QString& goodsSn, const QString& warehouseSn);
 
