@@ -10,6 +10,7 @@
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/LeftDocument.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/Toast.h"
@@ -51,23 +52,11 @@ void DocumentWindow::startDraft() {
 bool DocumentWindow::takeBackLeftDraft() {
     // Asked once an opening: 否 keeps the document for the next one.
     if (offeredLeftDraft_) return false;
-    const QList<LeftDraft> left = DocumentDraft::leftBehind(*kind_, login().operatorName);
-    if (left.isEmpty()) return false;
+    LeftDocumentOffer offer = offerLeftDocument(*kind_, login().operatorName);
+    if (!offer.asked) return false;
     offeredLeftDraft_ = true;
-    const LeftDraft& l = left.first();
-    // Restoring is a question whose default is 否, and 否 keeps the lines for the next opening: no
-    // answer loses a line. They are discarded only as any document's are, once shown.
-    if (!msg::ask(QStringLiteral("上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
-                                 "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
-                      .arg(l.number)
-                      .arg(l.lines),
-                  msg::Answer::No))
-        return false;
-    try {
-        draft_ = DocumentDraft::takeBack(*kind_, l.number, login().operatorName);
-    } catch (const Refusal&) {
-        return false;  // another program of the operator took it back first
-    }
+    if (!offer.draft.isOpen()) return false;
+    draft_ = offer.draft;
     restored_ = true;
     return true;
 }
@@ -124,6 +113,13 @@ void DocumentWindow::FormActivate() {
 bool DocumentWindow::switchKind(const DocKind& kind) {
     if (kind_ == &kind) return true;
     if (lineCount() > 0) return false;
+    if (kind_ && !draft_.isOpen()) {
+        // No document is open: the next activation starts one of `kind`.
+        kind_ = &kind;
+        numbering_ = {QLatin1String(kind.header), QLatin1String(kind.number), QLatin1String(kind.prefix),
+                      QLatin1String(kind.lines), QLatin1String(kind.lineNumber)};
+        return true;
+    }
     if (!runService([&] {
             const DocumentDraft next = DocumentDraft::create(kind, header.date ? header.date->date() : Clock::today(),
                                                              login().operatorName);
