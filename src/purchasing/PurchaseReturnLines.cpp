@@ -48,7 +48,7 @@ QString purchaseReturnSupplierSn() {
 QString PurchaseReturnLineDialog::quotationSupplierSn() const { return purchaseReturnSupplierSn(); }
 
 PurchaseReturnLineDialog::PurchaseReturnLineDialog(QWidget* parent)
-    : LineDialog(QStringLiteral("商品信息(采购退货)"), parent) {
+    : LineDialog(LineDocument::PurchaseReturn, QStringLiteral("商品信息(采购退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
     addQuotationPage();
 }
@@ -71,7 +71,7 @@ bool PurchaseReturnLineDialog::storeLine(double price, double quantity, const QS
 }
 
 PurchaseReturnLineEditDialog::PurchaseReturnLineEditDialog(QWidget* parent)
-    : LineDialog(QStringLiteral("商品信息"), parent) {
+    : LineDialog(LineDocument::PurchaseReturn, QStringLiteral("商品信息"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 

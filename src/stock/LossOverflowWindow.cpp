@@ -98,16 +98,19 @@ void LossOverflowWindow::chooseKind(int index) {
 
 bool LossOverflowWindow::offerLeftOverflow() {
     if (offeredOverflow_ || lineCount() > 0) return false;
-    LeftDocumentOffer offer;
-    if (!runService([&] { offer = offerLeftDocument(lossDocKind(LossKind::Overflow), login().operatorName); }))
+    const DocKind& overflow = lossDocKind(LossKind::Overflow);
+    std::optional<DocumentDraft> back;
+    if (!runService([&] {
+            if (DocumentDraft::leftBehind(overflow, login().operatorName).isEmpty()) return;
+            offeredOverflow_ = true;
+            back = offerLeftDocument(overflow, login().operatorName);
+        }))
         return false;
-    if (!offer.asked) return false;
-    offeredOverflow_ = true;
-    if (!offer.draft.isOpen()) return false;
+    if (!back) return false;
     // The window enters the overflow taken back, with its number, lines and date: an overflow's
     // empty draft gives way to it.
-    const QString number = offer.draft.number();
-    const QDate date = offer.draft.date();
+    const QString number = back->number();
+    const QDate date = back->date();
     if (!switchKind(lossDocKind(LossKind::Overflow))) return false;
     handOverDraft(number);
     Filling filling(this);

@@ -307,12 +307,11 @@ void ConversionPage::startDocument() {
     const QString op = login().operatorName;
     bool restored = false;
     attempt([&] {
-        if (!offeredLeft_) {
-            LeftDocumentOffer offer = offerLeftDocument(docKind(), op);
-            if (offer.asked) offeredLeft_ = true;
-            if (offer.draft.isOpen()) {
+        if (!offeredLeft_ && !DocumentDraft::leftBehind(docKind(), op).isEmpty()) {
+            offeredLeft_ = true;
+            if (std::optional<DocumentDraft> back = offerLeftDocument(docKind(), op)) {
                 if (draft_.isOpen()) draft_.discard();
-                draft_ = offer.draft;
+                draft_ = *back;
                 restored = true;
                 return;
             }

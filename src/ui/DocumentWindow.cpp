@@ -51,12 +51,11 @@ void DocumentWindow::startDraft() {
 
 bool DocumentWindow::takeBackLeftDraft() {
     // Asked once an opening: 否 keeps the document for the next one.
-    if (offeredLeftDraft_) return false;
-    LeftDocumentOffer offer = offerLeftDocument(*kind_, login().operatorName);
-    if (!offer.asked) return false;
+    if (offeredLeftDraft_ || DocumentDraft::leftBehind(*kind_, login().operatorName).isEmpty()) return false;
     offeredLeftDraft_ = true;
-    if (!offer.draft.isOpen()) return false;
-    draft_ = offer.draft;
+    std::optional<DocumentDraft> back = offerLeftDocument(*kind_, login().operatorName);
+    if (!back) return false;
+    draft_ = *back;
     restored_ = true;
     return true;
 }
