@@ -21,8 +21,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHideEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -150,8 +150,8 @@ void LossOverflowWindow::post(const SaveAnswer&) { postLossDoc(draft(), lossInpu
 QString LossOverflowWindow::savedTip(const SaveAnswer&) const { return QStringLiteral("信息已成功保存！"); }
 
 void LossOverflowWindow::fillReport(Report& report) {
-    report.setVariable(QStringLiteral("title"), lossKind() == LossKind::Overflow ? QStringLiteral("商品报溢单")
-                                                                                 : QStringLiteral("商品报损单"));
+    report.setVariable(QStringLiteral("title"),
+                       lossKind() == LossKind::Overflow ? QStringLiteral("商品报溢单") : QStringLiteral("商品报损单"));
     report.setVariable(QStringLiteral("jhDate"), Clock::dateText(dateCg->date()));
     report.setVariable(QStringLiteral("aName"), login().operatorName);
     report.setVariable(QStringLiteral("ckName"), comCk->currentText());

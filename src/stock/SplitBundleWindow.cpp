@@ -26,9 +26,9 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
-#include <QHideEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

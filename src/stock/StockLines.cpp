@@ -33,8 +33,7 @@ DocumentDraft& documentOf(const DocumentTarget& target) {
 }
 
 bool isOverflow(const DocumentTarget& target) {
-    return target.draft && target.draft->isOpen() &&
-           &target.draft->kind() == &lossDocKind(LossKind::Overflow);
+    return target.draft && target.draft->isOpen() && &target.draft->kind() == &lossDocKind(LossKind::Overflow);
 }
 
 }  // namespace
@@ -63,7 +62,8 @@ void StockGoodsPicker::openFor(const DocumentTarget& target) { target_ = target;
 
 void StockGoodsPicker::FormActivate() {
     if (!transfer_)
-        setWindowTitle(isOverflow(target_) ? QStringLiteral("增加商品(商品报溢)") : QStringLiteral("增加商品(商品报损)"));
+        setWindowTitle(isOverflow(target_) ? QStringLiteral("增加商品(商品报溢)")
+                                           : QStringLiteral("增加商品(商品报损)"));
     GoodsPicker::FormActivate();
     chkCk->setChecked(true);
 }
@@ -109,7 +109,8 @@ void StockLineDialog::openOnGoods(const DocumentTarget& target, const QString& g
     pickedGoods_ = goodsSn;
     pickedStock_ = stock;
     if (!transfer_)
-        setWindowTitle(isOverflow(target) ? QStringLiteral("商品信息(商品报溢)") : QStringLiteral("商品信息(商品报损)"));
+        setWindowTitle(isOverflow(target) ? QStringLiteral("商品信息(商品报溢)")
+                                          : QStringLiteral("商品信息(商品报损)"));
 }
 
 void StockLineDialog::openOnLine(const DocumentTarget& target, qint64 id, bool documentLine) {
@@ -131,8 +132,9 @@ void StockLineDialog::FormActivate() {
         txlh->clear();
         return;  // the loss note keeps the previous line's text
     }
-    const Rows r = !documentLine_ ? stocklines::pickedLine(rowId_, s.operatorName)
-                                  : target_.draft ? stocklines::documentLine(*target_.draft, rowId_) : Rows();
+    const Rows r = !documentLine_  ? stocklines::pickedLine(rowId_, s.operatorName)
+                   : target_.draft ? stocklines::documentLine(*target_.draft, rowId_)
+                                   : Rows();
     const QString goods = r.text(0, QStringLiteral("g_sn"));
     showGoods(goods, getStockQty(target_.warehouseSn, goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));

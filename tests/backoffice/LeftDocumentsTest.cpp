@@ -25,11 +25,11 @@
 #include "ui/DocumentWindow.h"
 #include "ui/WindowRegistry.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QComboBox>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QThread>
@@ -116,7 +116,9 @@ LeftCase conversionPage(const char* name, bool bundle) {
                 conversion::saveLine(d, {0, kShop.goodsMouse, kShop.mainWarehouse, 2, 50});
                 conversion::saveLine(d, {0, kShop.goodsMemory, kShop.mainWarehouse, 1, 200});
             },
-            [page](QWidget* w) { return Shown{page(w)->number(), page(w)->lineCount()}; },
+            [page](QWidget* w) {
+                return Shown{page(w)->number(), page(w)->lineCount()};
+            },
             [bundle](QWidget* w) {
                 if (bundle) static_cast<SplitBundleWindow*>(w)->cxPage->setCurrentIndex(1);
             }};

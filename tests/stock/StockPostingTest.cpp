@@ -151,7 +151,12 @@ TEST_F(StockPosting, TransferRefusalsWriteNothing) {
         {"same warehouse", [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, 1); },
          [](StockPosting& t) { return t.transfer(kMain, kMain); }, "调出仓库与调入仓库不能相同！"},
         {"no staff", [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, 1); },
-         [](StockPosting& t) { auto d = t.transfer(); d.staffSn.clear(); return d; }, "请选择经办人！"},
+         [](StockPosting& t) {
+             auto d = t.transfer();
+             d.staffSn.clear();
+             return d;
+         },
+         "请选择经办人！"},
         {"out warehouse without a row", [](StockPosting& t) { t.transferLine("DB260520010001", kCase, 1); },
          [](StockPosting& t) { return t.transfer(); }, "调出仓库中没有商品机箱的库存，不能调拨！"},
         {"more than held, over two lines",
@@ -204,8 +209,7 @@ TEST_F(StockPosting, LossTakesStockOutAtCostAndBooksTheExpenseAtPurchasePrice) {
     execSQL("update jxc_kcsp set kc_cbj=8 where g_sn=? and ck_sn=?", {kMouse, kMain});
     lossLine(LossKind::Loss, "BS260520010001", kMouse, 3, 10);
     DocumentDraft& posted = draft("BS260520010001");
-    const int statements =
-        test::expectWholeOrNothing(kStockTables, [&] { postLossDoc(posted, loss(), login()); });
+    const int statements = test::expectWholeOrNothing(kStockTables, [&] { postLossDoc(posted, loss(), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kMouse, kMain), 2);
     EXPECT_EQ(stock(kMouse, kMain, "kc_cbj"), 8);
@@ -222,8 +226,7 @@ TEST_F(StockPosting, OverflowAddsStockAndBooksIncomeANewRowStartsAtTheLinePrice)
     lossLine(LossKind::Overflow, "BY260520010001", kMouse, 3, 10);
     lossLine(LossKind::Overflow, "BY260520010001", kCase, 2, 80);
     DocumentDraft& posted = draft("BY260520010001");
-    const int statements =
-        test::expectWholeOrNothing(kStockTables, [&] { postLossDoc(posted, loss(), login()); });
+    const int statements = test::expectWholeOrNothing(kStockTables, [&] { postLossDoc(posted, loss(), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kMouse, kMain), 8);
     EXPECT_EQ(stock(kCase, kMain), 2);
@@ -336,8 +339,9 @@ TEST_F(StockPosting, SplitRefusals) {
         execSQL("delete from jxc_cfsp");
         piece("jxc_cfsp", "CF260520010001", kMouse, c.pieceQty, c.pieceCost, kMain);
         const QStringList before = test::tableContents(kStockTables);
-        EXPECT_EQ(test::refusalText([&] { postConversion(draft("CF260520010001"), conversion(c.goods, c.qty), login()); }),
-                  c.message);
+        EXPECT_EQ(
+            test::refusalText([&] { postConversion(draft("CF260520010001"), conversion(c.goods, c.qty), login()); }),
+            c.message);
         EXPECT_EQ(test::tableContents(kStockTables), before);
     }
     // More than the goods' total even though the warehouse row shows more.
@@ -381,8 +385,9 @@ TEST_F(StockPosting, BundleComparesLinesOfOneGoodsAndWarehouseWithTheStockTogeth
     piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kParts);
     EXPECT_EQ(test::refusalText([&] { postConversion(draft("KB260520010001"), conversion(kCase, 1), login()); }),
               "该仓库没有此商品，请选择商品！");
-    EXPECT_EQ(test::refusalText([&] { postConversion(draft("KB260520010001"), conversion(kCase, 1, kParts), login()); }),
-              "捆绑商品不存在，请选择拆分商品！");
+    EXPECT_EQ(
+        test::refusalText([&] { postConversion(draft("KB260520010001"), conversion(kCase, 1, kParts), login()); }),
+        "捆绑商品不存在，请选择拆分商品！");
 }
 
 TEST_F(StockPosting, ABundleAtCostZeroBooksANegativeDifference) {

@@ -1,8 +1,8 @@
 #include "engine/stock/SplitBundleLines.h"
 
 #include "datalayer/Clock.h"
-#include "datalayer/Money.h"
 #include "datalayer/DocKinds.h"
+#include "datalayer/Money.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentQuery.h"
 #include "engine/stock/StockPosting.h"
@@ -80,9 +80,10 @@ void saveLine(DocumentDraft& draft, const Line& line) {
 bool deleteLine(DocumentDraft& draft, qlonglong id) {
     Transaction tx;
     draft.requireReservation();
-    const bool deleted = execSQL(QStringLiteral("delete from %1 where id=? and gl_djh=? and a_name=?")
-                                     .arg(conversionColumns(draft).table),
-                                 {id, draft.number(), draft.operatorName()}) > 0;
+    const bool deleted =
+        execSQL(
+            QStringLiteral("delete from %1 where id=? and gl_djh=? and a_name=?").arg(conversionColumns(draft).table),
+            {id, draft.number(), draft.operatorName()}) > 0;
     tx.commit();
     return deleted;
 }

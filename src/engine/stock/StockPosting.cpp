@@ -2,13 +2,13 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
-#include "datalayer/DocKinds.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
