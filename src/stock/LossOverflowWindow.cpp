@@ -12,6 +12,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/DocumentForm.h"
 #include "ui/Grid.h"
+#include "ui/LeftDocument.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
@@ -21,23 +22,15 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace jxc {
 
-namespace {
-
-DocumentWindow::Numbering numberingOf(LossKind kind) {
-    const LossTables t = lossTables(kind);
-    return {t.header, QStringLiteral("gl_djh"), t.prefix, t.lines, QStringLiteral("gl_djh")};
-}
-
-}  // namespace
-
 LossOverflowWindow::LossOverflowWindow(QWidget* parent)
-    : StockDocumentWindow(numberingOf(LossKind::Loss),
+    : StockDocumentWindow(lossDocKind(LossKind::Loss),
                           {.title = QStringLiteral("商品报损/报溢"),
                            .entryTab = QStringLiteral("报损/报溢"),
                            .tools = {.modify = QStringLiteral("修改商品(F3)"),
@@ -50,7 +43,6 @@ LossOverflowWindow::LossOverflowWindow(QWidget* parent)
                                       .date = QStringLiteral("报损日期：")},
                            .picker = QStringLiteral("TF_Bsby_Add"),
                            .lineEditor = QStringLiteral("TF_Bsby_Modi"),
-                           .templateName = kLossTemplate,
                            .lineKeys = true},
                           parent) {
     comDjlx = static_cast<QComboBox*>(firstField());
@@ -67,57 +59,99 @@ LossOverflowWindow::LossOverflowWindow(QWidget* parent)
     });
 }
 
-LossKind LossOverflowWindow::kind() const { return comDjlx->currentIndex() == 1 ? LossKind::Overflow : LossKind::Loss; }
+LossKind LossOverflowWindow::lossKind() const { return lossKindOf(kind()); }
+
+void LossOverflowWindow::FormActivate() {
+    const bool starting = !draft().isOpen();
+    // Every new document starts as a loss (with none open, this only sets what the base starts).
+    if (starting) switchKind(lossDocKind(LossKind::Loss));
+    StockDocumentWindow::FormActivate();
+    if (starting && draft().isOpen() && lineCount() == 0) offerLeftOverflow();
+}
 
 void LossOverflowWindow::startHeader() {
-    if (kind() != LossKind::Loss) {
-        // Every showing starts a loss.
-        comDjlx->setCurrentIndex(0);
-        switchNumbering(numberingOf(LossKind::Loss));
-    }
-    LabelTitle->setText(QStringLiteral("商品报损"));
-    LabelRq->setText(QStringLiteral("报损日期："));
+    comDjlx->setCurrentIndex(lossKind() == LossKind::Overflow ? 1 : 0);
+    showKind();
     tnote->clear();
 }
 
-void LossOverflowWindow::chooseKind(int index) {
-    const bool overflow = index == 1;
+void LossOverflowWindow::showKind() {
+    const bool overflow = lossKind() == LossKind::Overflow;
     LabelTitle->setText(overflow ? QStringLiteral("商品报溢") : QStringLiteral("商品报损"));
     LabelRq->setText(overflow ? QStringLiteral("报溢日期：") : QStringLiteral("报损日期："));
-    {
-        Filling filling(this);
-        dateCg->setDate(Clock::today());
-    }
-    switchNumbering(numberingOf(kind()));
 }
 
-StockLineTarget LossOverflowWindow::lineTarget() const { return {number(), warehouseSn(), kind()}; }
+void LossOverflowWindow::chooseKind(int index) {
+    const LossKind wanted = index == 1 ? LossKind::Overflow : LossKind::Loss;
+    if (wanted != lossKind() && !(wanted == LossKind::Overflow && offerLeftOverflow())) {
+        {
+            Filling filling(this);
+            dateCg->setDate(Clock::today());
+        }
+        // Refused while the document has lines (the box is locked then) or by the database.
+        switchKind(lossDocKind(wanted));
+    }
+    Filling filling(this);
+    comDjlx->setCurrentIndex(lossKind() == LossKind::Overflow ? 1 : 0);
+    showKind();
+}
 
-Rows LossOverflowWindow::documentLines() const { return stocklines::lossLines(kind(), number(), login().operatorName); }
+bool LossOverflowWindow::offerLeftOverflow() {
+    if (offeredOverflow_ || lineCount() > 0) return false;
+    const DocKind& overflow = lossDocKind(LossKind::Overflow);
+    std::optional<DocumentDraft> back;
+    if (!runService([&] {
+            if (DocumentDraft::leftBehind(overflow, login().operatorName).isEmpty()) return;
+            offeredOverflow_ = true;
+            back = offerLeftDocument(overflow, login().operatorName);
+        }))
+        return false;
+    if (!back) return false;
+    // The window enters the overflow taken back, with its number, lines and date: an overflow's
+    // empty draft gives way to it.
+    const QString number = back->number();
+    const QDate date = back->date();
+    if (!switchKind(lossDocKind(LossKind::Overflow))) return false;
+    handOverDraft(number);
+    Filling filling(this);
+    comDjlx->setCurrentIndex(1);
+    dateCg->setDate(date);
+    showKind();
+    return true;
+}
+
+void LossOverflowWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) offeredOverflow_ = false;
+    StockDocumentWindow::hideEvent(event);
+}
+
+Rows LossOverflowWindow::documentLines() const { return stocklines::lossLines(draft()); }
 
 LossForm LossOverflowWindow::form() const {
     LossForm f;
     fillForm(f);
-    f.kind = kind();
     f.warehouseName = comCk->currentText();
     f.warehouseSn = comCk->currentCode();
     return f;
 }
 
-bool LossOverflowWindow::saveDocument() {
-    const LossForm f = form();
-    // Checked before the confirmation shows.
-    if (!attempt([&] { lossInput(f); })) return false;
-    if (!LossOverflowConfirmDialog::ask(kind(), comCk->currentText(), number())) return false;
-    if (!msg::ask(QStringLiteral("单据保存后不能修改！是否确认？"), msg::Answer::Yes)) return false;
-    if (!runService([&] { postLossDoc(lossInput(f), login()); })) return false;
-    showTip(QStringLiteral("信息已成功保存！"));
-    return true;
+void LossOverflowWindow::checkInput() { lossInput(form()); }
+
+DocumentWindow::SaveAnswer LossOverflowWindow::askSave() {
+    SaveAnswer a;
+    if (!LossOverflowConfirmDialog::ask(draft(), comCk->currentText())) return a;
+    if (!msg::ask(QStringLiteral("单据保存后不能修改！是否确认？"), msg::Answer::Yes)) return a;
+    a.choice = SaveAnswer::Post;
+    return a;
 }
+
+void LossOverflowWindow::post(const SaveAnswer&) { postLossDoc(draft(), lossInput(form()), login()); }
+
+QString LossOverflowWindow::savedTip(const SaveAnswer&) const { return QStringLiteral("信息已成功保存！"); }
 
 void LossOverflowWindow::fillReport(Report& report) {
     report.setVariable(QStringLiteral("title"),
-                       kind() == LossKind::Overflow ? QStringLiteral("商品报溢单") : QStringLiteral("商品报损单"));
+                       lossKind() == LossKind::Overflow ? QStringLiteral("商品报溢单") : QStringLiteral("商品报损单"));
     report.setVariable(QStringLiteral("jhDate"), Clock::dateText(dateCg->date()));
     report.setVariable(QStringLiteral("aName"), login().operatorName);
     report.setVariable(QStringLiteral("ckName"), comCk->currentText());
@@ -148,25 +182,24 @@ LossOverflowConfirmDialog::LossOverflowConfirmDialog(QWidget* parent)
     body->addWidget(cxGrid, 1);
 }
 
-bool LossOverflowConfirmDialog::ask(LossKind kind, const QString& warehouseName, const QString& number) {
+bool LossOverflowConfirmDialog::ask(const DocumentDraft& draft, const QString& warehouseName) {
     const QString name = QStringLiteral("TF_Bsby_Confirm");
     auto& d = WindowRegistry::get<LossOverflowConfirmDialog>(name);
-    d.kind_ = kind;
+    d.draft_ = &draft;
     d.warehouseName_ = warehouseName;
-    d.number_ = number;
     d.confirmed_ = false;
     ChoiceDialog::run(name);
     return d.confirmed_;
 }
 
 void LossOverflowConfirmDialog::FormActivate() {
-    const bool overflow = kind_ == LossKind::Overflow;
+    const bool overflow = draft_ && draft_->isOpen() && lossKindOf(draft_->kind()) == LossKind::Overflow;
     const QString noun = overflow ? QStringLiteral("报溢") : QStringLiteral("报损");
     setWindowTitle(noun + QStringLiteral("确认"));
     caption->setText(QStringLiteral("请确认您的") + noun + QStringLiteral("信息："));
     ckname->setText(warehouseName_);
     double total = 0;
-    attempt([&] { total = fillLossPreview(kind_, number_, login()); });
+    if (draft_) attempt([&] { total = fillLossPreview(*draft_, login()); });
     zje->setText(moneyText(total));
     GridColumn name = cols::text("g_name", "", 200);
     name.caption = noun + QStringLiteral("商品名称");

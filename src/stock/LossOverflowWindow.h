@@ -1,7 +1,8 @@
 #pragma once
 // 商品报损/报溢: the loss and overflow window. Tab 1 enters a loss or an overflow of one warehouse
 // (lines valued at the goods' purchase price), confirms it in LossOverflowConfirmDialog and posts it at once;
-// tab 2 is the query of saved documents.
+// tab 2 is the query of saved documents. The document is a draft of kind BS (loss) or BY (overflow);
+// 单据类型 switches the kind while the document has no lines.
 
 #include "engine/stock/StockPosting.h"
 #include "stock/StockDocumentWindow.h"
@@ -20,17 +21,34 @@ public:
     QLabel* LabelTitle = nullptr;
     QLabel* LabelRq = nullptr;
 
-    LossKind kind() const;
+    // The kind of the document being entered (its draft's: BS a loss, BY an overflow).
+    LossKind lossKind() const;
+    // 单据类型 changed: 0 a loss, 1 an overflow. Switching to an overflow first offers one the
+    // operator left in a program that ended (once an opening).
     void chooseKind(int index);
+    // A new document is a loss; after the loss left by a program that ended (the base offers it)
+    // an overflow left is offered too.
+    void FormActivate() override;
 
 protected:
     Rows documentLines() const override;
-    StockLineTarget lineTarget() const override;
     void startHeader() override;
     // What the window shows, as lossInput() takes it.
     LossForm form() const;
-    bool saveDocument() override;
+    void checkInput() override;
+    // The confirmation (LossOverflowConfirmDialog), then "单据保存后不能修改！是否确认？".
+    SaveAnswer askSave() override;
+    void post(const SaveAnswer& answer) override;
+    QString savedTip(const SaveAnswer& answer) const override;
     void fillReport(Report& report) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // The title and the date's caption of the kind.
+    void showKind();
+    // Offers the overflow the operator left; true when the window now enters it.
+    bool offerLeftOverflow();
+    bool offeredOverflow_ = false;  // asked about a left overflow since the window was opened
 };
 
 // 报损确认 / 报溢确认: the movements the document will post, from the operator's preview rows.
@@ -38,8 +56,9 @@ class LossOverflowConfirmDialog : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit LossOverflowConfirmDialog(QWidget* parent = nullptr);
-    // Opens TF_Bsby_Confirm on the document: its kind, warehouse and number. True when confirmed.
-    static bool ask(LossKind kind, const QString& warehouseName, const QString& number);
+    // Opens TF_Bsby_Confirm on the document: its draft (the kind and the lines) and its warehouse.
+    // True when confirmed.
+    static bool ask(const DocumentDraft& draft, const QString& warehouseName);
     void FormActivate() override;
     QLabel* caption = nullptr;
     QLabel* ckname = nullptr;
@@ -51,9 +70,8 @@ protected:
     void cancel() override;
 
 private:
-    LossKind kind_ = LossKind::Loss;
+    const DocumentDraft* draft_ = nullptr;
     QString warehouseName_;
-    QString number_;
     bool confirmed_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "stock/SplitBundleWindow.h"
 
 #include "datalayer/Clock.h"
-#include "datalayer/Codes.h"
 #include "datalayer/Db.h"
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
@@ -17,6 +16,7 @@
 #include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/LeftDocument.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Toast.h"
@@ -28,6 +28,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,22 +290,54 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
 
 Conversion ConversionPage::kind() const { return split_ ? Conversion::Split : Conversion::Bundle; }
 
-const DocKind& ConversionPage::docKind() const {
-    return *docKindByPrefix(split_ ? QStringLiteral("CF") : QStringLiteral("KB"));
-}
+const DocKind& ConversionPage::docKind() const { return conversionDocKind(kind()); }
 
 int ConversionPage::step() const { return steps->currentIndex() + 1; }
 
-void ConversionPage::initialise() {
+void ConversionPage::enter() {
+    if (draft_.isOpen() && draft_.lineCount() > 0) {
+        loadLines();
+        return;
+    }
+    startDocument();
+}
+
+void ConversionPage::startDocument() {
+    resetFields();
+    const QString op = login().operatorName;
+    bool restored = false;
+    attempt([&] {
+        if (!offeredLeft_ && !DocumentDraft::leftBehind(docKind(), op).isEmpty()) {
+            offeredLeft_ = true;
+            if (std::optional<DocumentDraft> back = offerLeftDocument(docKind(), op)) {
+                if (draft_.isOpen()) draft_.discard();
+                draft_ = *back;
+                restored = true;
+                return;
+            }
+        }
+        if (draft_.isOpen())
+            draft_.moveToDate(Clock::today());
+        else
+            draft_ = DocumentDraft::create(docKind(), Clock::today(), op);
+    });
+    gldjh->setText(draft_.number());
+    loadLines();
+    if (!restored) return;
+    // Its number is of its day; the header goods is not kept with the lines: it is chosen again.
+    initialising_ = true;
+    date->setDate(draft_.date());
+    initialising_ = false;
+    steps->setCurrentIndex(1);
+}
+
+void ConversionPage::resetFields() {
     initialising_ = true;
     tGoods->clear();
     RzPanel_Goods->hide();
     RzPanel_Input->hide();
     steps->setCurrentIndex(0);
     date->setDate(Clock::today());
-    const DocKind& k = docKind();
-    number_ = getDjh(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix));
-    gldjh->setText(number_);
     fillStockStaff(comUser, false);
     comUser->setCurrentIndex(0);
     tnote->clear();
@@ -313,7 +346,7 @@ void ConversionPage::initialise() {
     fillWarehouses(comCk2);
     comCk2->setCurrentIndex(0);
     tsp->clear();
-    for (QLabel* l : {g_name, kc_sl, gg_name, dw_name, kc_cbj, zje}) l->clear();
+    for (QLabel* l : {g_name, kc_sl, gg_name, dw_name, kc_cbj, zje, hSn, hName, hCk, hQty, hValue}) l->clear();
     tsl->setValue(1);
     headerGoods_.clear();
     initialising_ = false;
@@ -402,15 +435,14 @@ bool ConversionPage::next1() {
     hCk->setText(comCk->currentText());
     hQty->setText(QString::number(tsl->value()));
     hValue->setText(moneyText(split_ ? cost * tsl->value() : cost));
-    // Lines left under this number by an earlier pass.
-    conversion::clearLines(split_, number_, login().operatorName);
+    // The lines entered so far are the document's: going back to step 1 keeps them.
     loadLines();
     steps->setCurrentIndex(1);
     return true;
 }
 
 void ConversionPage::loadLines() {
-    cxGrid->setRows(conversion::lines(split_, number_, login().operatorName));
+    cxGrid->setRows(conversion::lines(draft_));
     btnNext2->setEnabled(cxGrid->rowCount() > 0);
 }
 
@@ -443,7 +475,7 @@ bool ConversionPage::confirmEditor() {
     line.warehouseSn = ck;
     line.quantity = qty;
     line.cost = cost;
-    conversion::saveLine(split_, number_, line, login().operatorName);
+    if (!attempt([&] { conversion::saveLine(draft_, line); })) return false;
     loadLines();
     RzPanel_Input->hide();
     return true;
@@ -452,14 +484,14 @@ bool ConversionPage::confirmEditor() {
 void ConversionPage::deleteLine() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除该商品信息吗！"), msg::Answer::No)) return;
-    conversion::deleteLine(split_, cxGrid->currentText(QStringLiteral("id")).toLongLong(), login().operatorName);
+    const qint64 id = cxGrid->currentText(QStringLiteral("id")).toLongLong();
+    attempt([&] { conversion::deleteLine(draft_, id); });
     loadLines();
 }
 
 ConversionForm ConversionPage::form() const {
     ConversionForm f;
     f.kind = kind();
-    f.number = number_;
     f.warehouseName = comCk->currentText();
     f.warehouseSn = comCk->currentCode();
     f.goodsSn = headerGoods_;
@@ -473,39 +505,59 @@ ConversionForm ConversionPage::form() const {
 
 bool ConversionPage::next2() {
     if (cxGrid->rowCount() == 0) return false;
-    // The preview shows the stock movements only: the header's other fields are checked when posting.
     ConversionDoc d;
-    d.number = number_;
     d.warehouseSn = comCk->currentCode();
     d.goodsSn = headerGoods_;
     d.quantity = tsl->value();
-    if (!attempt([&] { fillConversionPreview(kind(), d, login()); })) return false;
+    if (headerGoods_.isEmpty()) {
+        // A document taken back after its program ended: the header goods is chosen again at step 1.
+        attempt([&] { checkConversionHeader(kind(), d); });
+        steps->setCurrentIndex(0);
+        return false;
+    }
+    // The preview shows the stock movements only: the header's other fields are checked when posting.
+    if (!attempt([&] { fillConversionPreview(draft_, d, login()); })) return false;
     cxGridTmp->setRows(stocklines::preview(login().operatorName));
     steps->setCurrentIndex(2);
     return true;
 }
 
-bool ConversionPage::post() {
+bool ConversionPage::postDocument() {
     const ConversionForm f = form();
-    if (!attempt([&] { postConversion(kind(), conversionInput(f), login()); })) return false;
+    if (!attempt([&] { postConversion(draft_, conversionInput(f), login()); })) return false;
     showTip(QStringLiteral("信息已成功保存！"));
-    initialise();
     return true;
 }
 
-void ConversionPage::changeDate() {
-    // The lines confirmed so far move with the document to the new day's number.
-    try {
-        const DocKind& k = docKind();
-        const QString next = getDjhByDate(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix),
-                                          Clock::dateText(date->date()));
-        if (next == number_) return;
-        conversion::moveLines(split_, number_, next, login().operatorName);
-        number_ = next;
-    } catch (const DbError&) {
-        return;
+bool ConversionPage::post() {
+    if (!postDocument()) return false;
+    startDocument();
+    return true;
+}
+
+bool ConversionPage::closeDocument() {
+    if (!draft_.isOpen()) return true;
+    if (draft_.lineCount() == 0) {
+        // Nothing to keep: the number is given back.
+        attempt([&] { draft_.discard(); });
+        return true;
     }
-    gldjh->setText(number_);
+    switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), msg::Answer::Yes)) {
+        case msg::Answer::Yes:
+            // A post that did not happen keeps the window open with the lines.
+            return postDocument();
+        case msg::Answer::No:
+            return attempt([&] { draft_.discard(); });
+        default:
+            return false;
+    }
+}
+
+void ConversionPage::changeDate() {
+    // The lines confirmed so far move with the document to a number of the new day; what fails is
+    // shown and the document keeps its number.
+    if (!attempt([&] { draft_.moveToDate(date->date()); })) return;
+    gldjh->setText(draft_.number());
     loadLines();
 }
 
@@ -540,10 +592,16 @@ SplitBundleWindow::SplitBundleWindow(QWidget* parent) : JxcDialog(parent) {
     connect(cxTab3, &SplitBundleQuery::closeRequested, this, &QDialog::close);
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (activating_) return;
-        if (i == 0) cf->initialise();
-        if (i == 1) kb->initialise();
+        if (i == 0) cf->enter();
+        if (i == 1) kb->enter();
         if (i == 2) cxTab3->enter();
     });
+}
+
+void SplitBundleWindow::showPage(QWidget* page) {
+    activating_ = true;
+    cxPage->setCurrentWidget(page);
+    activating_ = false;
 }
 
 ConversionPage* SplitBundleWindow::currentPage() const {
@@ -562,12 +620,29 @@ bool SplitBundleWindow::openOn(bool bundle, const QString& warehouseName, const 
 
 void SplitBundleWindow::FormActivate() {
     const Start start = std::exchange(start_, Start{});
-    activating_ = true;
-    cxPage->setCurrentWidget(start.bundle ? static_cast<QWidget*>(kb) : cf);
-    activating_ = false;
     ConversionPage* page = start.bundle ? kb : cf;
-    page->initialise();
+    showPage(page);
+    page->enter();
     if (start.given) page->preselect(start.warehouseName, start.goodsSn);
+}
+
+void SplitBundleWindow::activatedAgain() {
+    if (ConversionPage* page = currentPage()) page->enter();
+}
+
+void SplitBundleWindow::reject() {
+    for (ConversionPage* page : {cf, kb}) {
+        // The question is asked over the page it is about.
+        if (page->lineCount() > 0) showPage(page);
+        if (!page->closeDocument()) return;
+    }
+    JxcDialog::reject();
+}
+
+void SplitBundleWindow::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous())
+        for (ConversionPage* page : {cf, kb}) page->windowClosed();
+    JxcDialog::hideEvent(event);
 }
 
 bool SplitBundleWindow::FormKeyDown(QKeyEvent* event) {

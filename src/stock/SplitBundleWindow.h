@@ -4,7 +4,16 @@
 // the posting), and the query of posted splits and bundles (SplitBundleQuery). The two wizards are
 // one page class built twice; its controls carry the names of the split wizard without the "cf"
 // suffix.
+//
+// Each page enters its document as a draft of its kind (DocumentDraft, CF or KB), as the document
+// windows do: the number is reserved for the operator; the lines are the draft's; a date change
+// moves the draft; a document the operator left in a program that ended is offered back when the
+// page starts ("…是否恢复该单据？", default 否); closing the window gives an empty draft's number
+// back and asks "当前单据还未保存，是否保存？" about a page with lines. The window cannot derive from
+// DocumentWindow (two documents in one window, each a wizard); it shares the question with it
+// (ui/LeftDocument.h).
 
+#include "engine/documents/DocumentDraft.h"
 #include "engine/stock/StockPosting.h"
 #include "stock/SplitBundleQuery.h"
 #include "ui/JxcDialog.h"
@@ -86,10 +95,19 @@ public:
     QPushButton* btnExit = nullptr;
 
     bool isSplit() const { return split_; }
-    QString number() const { return number_; }
+    QString number() const { return draft_.number(); }
+    // The document being entered.
+    DocumentDraft& draft() { return draft_; }
+    int lineCount() const { return draft_.lineCount(); }
     int step() const;
-    // A fresh document: number, date, staff, warehouses, empty goods.
-    void initialise();
+    // The page is shown (the window's showing, a change to its tab, the focus coming back): a
+    // document with lines stays as it is; otherwise the page starts a document (startDocument).
+    void enter();
+    // A fresh document: date, staff, warehouses, empty goods, step 1, and its draft: the one the
+    // operator left in a program that ended when they take it back (asked once an opening; it
+    // opens on step 2 with its number, date and lines, its header goods to be chosen again), else
+    // the page's empty draft moved to today, else a new one.
+    void startDocument();
     // Opened by the stock query or the sales picker on a goods of a warehouse.
     void preselect(const QString& warehouseName, const QString& goodsSn);
     void showGoodsPicker(bool forLines, const QString& filter = QString());
@@ -99,24 +117,35 @@ public:
     bool confirmEditor();
     void deleteLine();
     bool next2();
+    // Posts the document and starts the next one.
     bool post();
     void loadLines();
     void changeDate();
     // What the page shows, as conversionInput() takes it.
     ConversionForm form() const;
+    // The window closes: an empty document gives its number back; one with lines asks
+    // "当前单据还未保存，是否保存？" (是 posts it, 否 deletes its lines). False keeps the window open
+    // (取消, or a post that was refused).
+    bool closeDocument();
+    // The window was closed: its next opening asks again about a document left.
+    void windowClosed() { offeredLeft_ = false; }
 
 signals:
     void closeRequested();
 
 private:
     void refreshHeaderStock();
+    // The fields of a fresh document.
+    void resetFields();
+    bool postDocument();
     Conversion kind() const;
     const DocKind& docKind() const;
     bool split_;
     bool initialising_ = false;
     bool pickerForLines_ = false;
     bool editorAdd_ = true;
-    QString number_;
+    bool offeredLeft_ = false;  // asked about a document left since the window was opened
+    DocumentDraft draft_;
     QString headerGoods_;  // taken at step 1 -> 2
 };
 
@@ -135,9 +164,15 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
+    // The focus came back: the page shown keeps its document.
+    void activatedAgain() override;
+    // Close, Esc and the window manager: each page's document is closed (closeDocument) first.
+    void reject() override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     ConversionPage* currentPage() const;
+    void showPage(QWidget* page);
     bool activating_ = false;
     // What the next showing starts on; read once, so a later opening from the menu starts empty.
     struct Start {

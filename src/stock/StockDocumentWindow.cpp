@@ -28,8 +28,8 @@
 
 namespace jxc {
 
-StockDocumentWindow::StockDocumentWindow(const Numbering& numbering, const Page& page, QWidget* parent)
-    : DocumentWindow(numbering, parent), page_(page) {
+StockDocumentWindow::StockDocumentWindow(const DocKind& kind, const Page& page, QWidget* parent)
+    : DocumentWindow(kind, parent), page_(page) {
     const DocumentTabs tabs = documentTabs(this, page.title, 900, 600);
     cxPage = tabs.tabs;
     cxTab1 = tabs.entry;
@@ -106,7 +106,11 @@ void StockDocumentWindow::openOnQueryTab(const QString& name) {
 
 QString StockDocumentWindow::warehouseSn() const { return comCk->currentCode(); }
 
-StockLineTarget StockDocumentWindow::lineTarget() const { return {number(), warehouseSn()}; }
+DocumentTarget StockDocumentWindow::lineTarget() {
+    DocumentTarget t = target();
+    t.warehouseSn = warehouseSn();
+    return t;
+}
 
 void StockDocumentWindow::startDocument() {
     Filling filling(this);
@@ -145,7 +149,6 @@ void StockDocumentWindow::btnModiClick() {
 void StockDocumentWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void StockDocumentWindow::fillForm(StockDocumentForm& form) const {
-    form.number = number();
     form.lineCount = lineCount();
     form.staffName = comUser->currentText();
     form.staffSn = comUser->currentCode();
@@ -159,11 +162,12 @@ QString StockDocumentWindow::chosenWarehouse(const CodeCombo* combo) {
 
 bool StockDocumentWindow::printDocument(int copies) {
     if (!mayPrint()) return false;
-    Report report;
-    if (cxGrid->rowCount() == 0 || !report.load(QString::fromLatin1(page_.templateName))) return false;
-    fillReport(report);
-    report.setLines(documentLines());
-    return copies > 0 ? report.print(copies) : report.preview();
+    return printDraft(
+        [this](Report& report) {
+            fillReport(report);
+            report.setLines(documentLines());
+        },
+        copies);
 }
 
 bool StockDocumentWindow::FormKeyDown(QKeyEvent* event) {

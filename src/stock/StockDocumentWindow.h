@@ -2,8 +2,10 @@
 // What the stock documents entered line by line and posted at once share (库存调拨, 商品报损/报溢):
 // tab 1 is the tool row, the header (the window's own first field | warehouse | date; 经办人 |
 // 备注), the lines from the goods picker and their editor; tab 2 is the query of saved documents.
-// The first field is locked while the document has lines. A window adds its own first field, its
-// lines, its form (the engine's input function checks it), its printed variables and its posting.
+// The document is a draft of the window's kind (DocumentWindow): the picker, the line editor and the
+// import take it from the window (lineTarget()). The first field is locked while the document has
+// lines. A window adds its own first field, its lines, its form and input function (checkInput),
+// its save question (askSave), its posting of the draft (post), its printed variables.
 
 #include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
@@ -22,7 +24,6 @@ class Report;
 class Rows;
 class StockDocumentQuery;
 struct StockDocumentForm;
-struct StockLineTarget;
 
 class StockDocumentWindow : public DocumentWindow {
     Q_OBJECT
@@ -62,10 +63,10 @@ protected:
         HeaderSpec header = {};   // its warehouse is comCk unless the window says otherwise
         QString picker = {};      // the goods picker's registry name
         QString lineEditor = {};  // the line editor's registry name
-        const char* templateName = "";
         bool lineKeys = false;  // F3 modifies, F4 deletes a line
     };
-    StockDocumentWindow(const Numbering& numbering, const Page& page, QWidget* parent);
+    // A window entering documents of `kind` (it prints through the kind's template).
+    StockDocumentWindow(const DocKind& kind, const Page& page, QWidget* parent);
     // The query tab, after the entry tab.
     void addQueryTab(StockDocumentQuery* query, const QString& caption);
 
@@ -73,9 +74,10 @@ protected:
     virtual Rows documentLines() const = 0;
     // Header defaults of the window's own fields, before the shared ones are filled.
     virtual void startHeader() {}
-    // The document the picker and the line editor work on.
-    virtual StockLineTarget lineTarget() const;
-    // The shared part of the window's form: number, line count, staff, date and note as shown.
+    // The document the picker, the line editor and the import work on: the draft and the warehouse
+    // the lines come from (warehouseSn()).
+    DocumentTarget lineTarget();
+    // The shared part of the window's form: line count, staff, date and note as shown.
     void fillForm(StockDocumentForm& form) const;
     // The combo's code, or empty when nothing is chosen.
     static QString chosenWarehouse(const CodeCombo* combo);

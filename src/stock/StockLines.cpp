@@ -4,8 +4,10 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
+#include "ui/Attempt.h"
 #include "ui/KeyFilter.h"
 #include "ui/WindowRegistry.h"
 
@@ -21,6 +23,20 @@
 #include <QVBoxLayout>
 
 namespace jxc {
+
+namespace {
+
+// The document the picker or dialog works on; opened without one it adds nowhere.
+DocumentDraft& documentOf(const DocumentTarget& target) {
+    if (!target.draft || !target.draft->isOpen()) throw DbError(QStringLiteral("没有正在录入的单据"));
+    return *target.draft;
+}
+
+bool isOverflow(const DocumentTarget& target) {
+    return target.draft && target.draft->isOpen() && &target.draft->kind() == &lossDocKind(LossKind::Overflow);
+}
+
+}  // namespace
 
 StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
     : GoodsPicker(transfer ? QStringLiteral("增加商品(库存调拨)") : QStringLiteral("增加商品(商品报损)"), parent),
@@ -42,12 +58,12 @@ StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
     btnNew->hide();
 }
 
-void StockGoodsPicker::openFor(const StockLineTarget& target) { target_ = target; }
+void StockGoodsPicker::openFor(const DocumentTarget& target) { target_ = target; }
 
 void StockGoodsPicker::FormActivate() {
     if (!transfer_)
-        setWindowTitle(target_.kind == LossKind::Overflow ? QStringLiteral("增加商品(商品报溢)")
-                                                          : QStringLiteral("增加商品(商品报损)"));
+        setWindowTitle(isOverflow(target_) ? QStringLiteral("增加商品(商品报溢)")
+                                           : QStringLiteral("增加商品(商品报损)"));
     GoodsPicker::FormActivate();
     chkCk->setChecked(true);
 }
@@ -65,13 +81,7 @@ void StockGoodsPicker::modifyChosen(qint64 id) {
                         false);
 }
 
-void StockGoodsPicker::commitChosen() {
-    const QString who = login().operatorName;
-    if (transfer_)
-        stocklines::copyPickedToTransfer(target_.number, who);
-    else
-        stocklines::copyPickedToLoss(target_.kind, target_.number, who);
-}
+void StockGoodsPicker::commitChosen() { stocklines::copyPicked(documentOf(target_)); }
 
 // ---------------------------------------------------------------- line dialogs
 
@@ -94,22 +104,22 @@ StockLineDialog::StockLineDialog(bool transfer, bool editor, const QString& capt
     }
 }
 
-void StockLineDialog::openOnGoods(const StockLineTarget& target, const QString& goodsSn, const QString& stock) {
+void StockLineDialog::openOnGoods(const DocumentTarget& target, const QString& goodsSn, const QString& stock) {
     target_ = target;
     pickedGoods_ = goodsSn;
     pickedStock_ = stock;
     if (!transfer_)
-        setWindowTitle(target.kind == LossKind::Overflow ? QStringLiteral("商品信息(商品报溢)")
-                                                         : QStringLiteral("商品信息(商品报损)"));
+        setWindowTitle(isOverflow(target) ? QStringLiteral("商品信息(商品报溢)")
+                                          : QStringLiteral("商品信息(商品报损)"));
 }
 
-void StockLineDialog::openOnLine(const StockLineTarget& target, qint64 id, bool documentLine) {
+void StockLineDialog::openOnLine(const DocumentTarget& target, qint64 id, bool documentLine) {
     target_ = target;
     rowId_ = id;
     documentLine_ = editor_ && documentLine;
 }
 
-void openStockLineEditor(const QString& className, const StockLineTarget& target, qint64 id, bool documentLine) {
+void openStockLineEditor(const QString& className, const DocumentTarget& target, qint64 id, bool documentLine) {
     WindowRegistry::open<StockLineDialog>(className,
                                           [&](StockLineDialog& d) { d.openOnLine(target, id, documentLine); });
 }
@@ -122,9 +132,9 @@ void StockLineDialog::FormActivate() {
         txlh->clear();
         return;  // the loss note keeps the previous line's text
     }
-    const Rows r = !documentLine_ ? stocklines::pickedLine(rowId_, s.operatorName)
-                   : transfer_    ? stocklines::transferLine(rowId_, s.operatorName)
-                                  : stocklines::lossLine(target_.kind, rowId_, s.operatorName);
+    const Rows r = !documentLine_  ? stocklines::pickedLine(rowId_, s.operatorName)
+                   : target_.draft ? stocklines::documentLine(*target_.draft, rowId_)
+                                   : Rows();
     const QString goods = r.text(0, QStringLiteral("g_sn"));
     showGoods(goods, getStockQty(target_.warehouseSn, goods));
     tsl->setValue(qRound(r.number(0, QStringLiteral("sl"))));
@@ -135,15 +145,14 @@ void StockLineDialog::FormActivate() {
 bool StockLineDialog::storeLine(double, double quantity, const QString& serials) {
     const QString who = login().operatorName;
     const QString note = tnote ? filterText2(tnote->text().trimmed()) : QString();
-    if (!editor_)
-        stocklines::addPicked(goodsSn(), quantity, note, serials, who);
-    else if (!documentLine_)
-        stocklines::changePicked(rowId_, quantity, note, serials, who);
-    else if (transfer_)
-        stocklines::changeTransferLine(rowId_, quantity, serials, who);
-    else
-        stocklines::changeLossLine(target_.kind, rowId_, quantity, note, serials, who);
-    return true;
+    return attempt([&] {
+        if (!editor_)
+            stocklines::addPicked(goodsSn(), quantity, note, serials, who);
+        else if (!documentLine_)
+            stocklines::changePicked(rowId_, quantity, note, serials, who);
+        else
+            stocklines::changeDocumentLine(documentOf(target_), rowId_, quantity, note, serials);
+    });
 }
 
 }  // namespace jxc

@@ -3,9 +3,11 @@
 // StockTransferLineEditor) and of the loss and overflow window (LossOverflowGoodsPicker, LossOverflowLineDialog,
 // LossOverflowLineEditor). The picker lists the goods that have a stock row in the document's warehouse; each pick goes
 // through the line dialog into the operator's scratch rows; 确定 copies them into the document's lines. The editor
-// changes a scratch row or a line of the document; the opener says which (openOnLine).
+// changes a scratch row or a line of the document; the opener says which (openOnLine). Each is opened on the
+// opener's document (DocumentTarget: its draft, whose kind tells a loss from an overflow, and the warehouse the
+// lines come from).
 
-#include "engine/stock/StockPosting.h"
+#include "ui/DocumentTarget.h"
 #include "ui/GoodsPicker.h"
 #include "ui/LineDialog.h"
 
@@ -13,20 +15,12 @@ class QLineEdit;
 
 namespace jxc {
 
-// The document the lines belong to: its number, the warehouse they come from and, for a loss or
-// an overflow, its kind.
-struct StockLineTarget {
-    QString number;
-    QString warehouseSn;
-    LossKind kind = LossKind::Loss;
-};
-
 class StockGoodsPicker : public GoodsPicker {
     Q_OBJECT
 public:
     StockGoodsPicker(bool transfer, QWidget* parent = nullptr);
     // The document the next showing adds lines to.
-    void openFor(const StockLineTarget& target);
+    void openFor(const DocumentTarget& target);
     void FormActivate() override;
 
 protected:
@@ -38,7 +32,7 @@ protected:
 
 private:
     bool transfer_;
-    StockLineTarget target_;
+    DocumentTarget target_;
 };
 
 class TransferGoodsPicker : public StockGoodsPicker {
@@ -63,9 +57,9 @@ public:
 
     // What the next showing opens on: a goods picked for a new line, with its stock in the
     // document's warehouse ...
-    void openOnGoods(const StockLineTarget& target, const QString& goodsSn, const QString& stock);
+    void openOnGoods(const DocumentTarget& target, const QString& goodsSn, const QString& stock);
     // ... or the line `id` to change: a picked scratch row, or a line of the document.
-    void openOnLine(const StockLineTarget& target, qint64 id, bool documentLine);
+    void openOnLine(const DocumentTarget& target, qint64 id, bool documentLine);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -75,13 +69,13 @@ private:
     bool editor_;
     bool documentLine_ = false;
     qlonglong rowId_ = 0;
-    StockLineTarget target_;
+    DocumentTarget target_;
     QString pickedGoods_;
     QString pickedStock_;
 };
 
 // Shows the line editor `className` on the line `id` (a picked scratch row or a document line).
-void openStockLineEditor(const QString& className, const StockLineTarget& target, qint64 id, bool documentLine);
+void openStockLineEditor(const QString& className, const DocumentTarget& target, qint64 id, bool documentLine);
 
 class StockTransferLineDialog : public StockLineDialog {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "stock/TransferImportDialog.h"
 
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/stock/TransferImport.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
@@ -39,19 +40,21 @@ LineImportDialog::Staged TransferImportDialog::stageSheet(const ImportSheet& she
     return {c.read, c.failed};
 }
 
-void TransferImportDialog::openFor(Target target) {
-    WindowRegistry::open<TransferImportDialog>(QStringLiteral("TF_Kcdb_Import"),
-                                               [&](TransferImportDialog& d) { d.target_ = std::move(target); });
+void TransferImportDialog::openFor(const DocumentTarget& target, std::function<void()> imported) {
+    WindowRegistry::open<TransferImportDialog>(QStringLiteral("TF_Kcdb_Import"), [&](TransferImportDialog& d) {
+        d.target_ = target;
+        d.imported_ = std::move(imported);
+    });
 }
 
 bool TransferImportDialog::importStaged() {
-    if (!target_.number) return false;
-    const QString number = target_.number();
-    return attempt([&] { importTransferLines(number, login().operatorName); });
+    if (!target_.draft) return false;
+    DocumentDraft& draft = *target_.draft;
+    return attempt([&] { importTransferLines(draft); });
 }
 
 void TransferImportDialog::linesImported() {
-    if (target_.imported) target_.imported();
+    if (imported_) imported_();
 }
 
 }  // namespace jxc

@@ -3,6 +3,7 @@
 // one opens the workbook and checks its rows, step two lists them with their status, 导入(F5)
 // adds the importable ones. The transfer window keeps its opening command hidden.
 
+#include "ui/DocumentTarget.h"
 #include "ui/LineImportDialog.h"
 
 #include <functional>
@@ -14,13 +15,9 @@ class TransferImportDialog : public LineImportDialog {
 public:
     explicit TransferImportDialog(QWidget* parent = nullptr);
 
-    // The transfer the lines go to: its number now, and what shows them once imported.
-    struct Target {
-        std::function<QString()> number;
-        std::function<void()> imported;
-    };
-    // Opens TF_Kcdb_Import for the transfer.
-    static void openFor(Target target);
+    // Opens TF_Kcdb_Import on the transfer being entered (its draft); `imported` shows its lines
+    // once they are added.
+    static void openFor(const DocumentTarget& target, std::function<void()> imported);
 
 protected:
     Staged stageSheet(const ImportSheet& sheet) override;
@@ -28,7 +25,8 @@ protected:
     void linesImported() override;
 
 private:
-    Target target_;
+    DocumentTarget target_;
+    std::function<void()> imported_;
 };
 
 }  // namespace jxc

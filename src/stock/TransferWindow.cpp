@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "engine/stock/StockDocumentLines.h"
 #include "engine/stock/StockPosting.h"
@@ -25,8 +26,7 @@
 namespace jxc {
 
 TransferWindow::TransferWindow(QWidget* parent)
-    : StockDocumentWindow({QStringLiteral("jxc_kcdbd"), QStringLiteral("gl_djh"), QStringLiteral("DB"),
-                           QStringLiteral("jxc_dbsp"), QStringLiteral("gl_djh")},
+    : StockDocumentWindow(*docKindByPrefix(QStringLiteral("DB")),
                           {.title = QStringLiteral("库存调拨"),
                            .entryTab = QStringLiteral("库存调拨单"),
                            .header = {.first = QStringLiteral("调出仓库："),
@@ -34,8 +34,7 @@ TransferWindow::TransferWindow(QWidget* parent)
                                       .warehouse = QStringLiteral("调入仓库："),
                                       .date = QStringLiteral("调拨日期：")},
                            .picker = QStringLiteral("TF_Kcdb_Add"),
-                           .lineEditor = QStringLiteral("TF_Kcdb_Modi"),
-                           .templateName = kTransferTemplate},
+                           .lineEditor = QStringLiteral("TF_Kcdb_Modi")},
                           parent) {
     // The lines come from the out warehouse, the first field.
     comCk2 = comCk;
@@ -56,7 +55,7 @@ TransferWindow::TransferWindow(QWidget* parent)
     addQueryTab(new StockDocumentQuery(StockDocumentQuery::Mode::Transfer, cxPage), QStringLiteral("库存调拨查询"));
 }
 
-Rows TransferWindow::documentLines() const { return stocklines::transferLines(number(), login().operatorName); }
+Rows TransferWindow::documentLines() const { return stocklines::transferLines(draft()); }
 
 void TransferWindow::startHeader() {
     cxTab2->filterOut.clear();
@@ -77,16 +76,14 @@ TransferForm TransferWindow::form() const {
     return f;
 }
 
-bool TransferWindow::saveDocument() {
-    const TransferForm f = form();
-    // Checked before the save is asked.
-    if (!attempt([&] { transferInput(f); })) return false;
-    if (!msg::ask(QStringLiteral("单据保存后不能再修改，是否确认保存！"), msg::Answer::Yes)) return false;
-    return runService([&] { postTransfer(transferInput(f), login()); });
-}
+void TransferWindow::checkInput() { transferInput(form()); }
+
+QString TransferWindow::saveQuestion() const { return QStringLiteral("单据保存后不能再修改，是否确认保存！"); }
+
+void TransferWindow::post(const SaveAnswer&) { postTransfer(draft(), transferInput(form()), login()); }
 
 void TransferWindow::importFromExcel() {
-    TransferImportDialog::openFor({.number = [this] { return number(); }, .imported = [this] { refreshLines(); }});
+    TransferImportDialog::openFor(lineTarget(), [this] { refreshLines(); });
 }
 
 bool TransferWindow::mayPrint() {

@@ -1,6 +1,7 @@
 #pragma once
 // 库存调拨: the transfer window. Tab 1 enters a transfer (out and in warehouse, date, staff, note,
-// lines from the goods picker) and posts it at once; tab 2 is the query of saved transfers.
+// lines from the goods picker) and posts it at once; tab 2 is the query of saved transfers. The
+// transfer is a draft of kind DB.
 
 #include "engine/stock/StockPosting.h"
 #include "stock/StockDocumentWindow.h"
@@ -23,7 +24,9 @@ protected:
     void startHeader() override;
     // What the window shows, as transferInput() takes it.
     TransferForm form() const;
-    bool saveDocument() override;
+    void checkInput() override;
+    QString saveQuestion() const override;
+    void post(const SaveAnswer& answer) override;
     bool mayPrint() override;
     void fillReport(Report& report) override;
 };

@@ -112,6 +112,13 @@ void DocumentWindow::FormActivate() {
 bool DocumentWindow::switchKind(const DocKind& kind) {
     if (kind_ == &kind) return true;
     if (lineCount() > 0) return false;
+    if (kind_ && !draft_.isOpen()) {
+        // No document is open: the next activation starts one of `kind`.
+        kind_ = &kind;
+        numbering_ = {QLatin1String(kind.header), QLatin1String(kind.number), QLatin1String(kind.prefix),
+                      QLatin1String(kind.lines), QLatin1String(kind.lineNumber)};
+        return true;
+    }
     if (!runService([&] {
             const DocumentDraft next = DocumentDraft::create(kind, header.date ? header.date->date() : Clock::today(),
                                                              login().operatorName);

@@ -70,8 +70,9 @@ public:
     // The document's supplier or customer ("" where it has none).
     virtual QString partnerSn() const { return QString(); }
     // A window with two kinds of document (loss / overflow) switches kind before any line is
-    // entered: the empty draft gives its number back and one of `kind` starts. False (nothing
-    // changes) while the document has lines.
+    // entered: the empty draft gives its number back and one of `kind` starts (with no document
+    // open, the next activation starts one of `kind`). False (nothing changes) while the document
+    // has lines.
     bool switchKind(const DocKind& kind);
     // A line handed over by another window (a quotation): added to the open draft, or to the draft
     // the next activation starts.

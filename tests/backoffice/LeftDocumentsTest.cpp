@@ -13,20 +13,25 @@
 #include "datalayer/LoginState.h"
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/documents/ProgramSession.h"
+#include "engine/stock/SplitBundleLines.h"
 #include "masterdata/MasterDataWindows.h"
 #include "purchasing/PurchasingWindows.h"
 #include "sales/SalesWindows.h"
 #include "shell/Startup.h"
 #include "shell/admin/AdminWindows.h"
+#include "stock/LossOverflowWindow.h"
+#include "stock/SplitBundleWindow.h"
 #include "stock/StockWindows.h"
 #include "ui/DocumentWindow.h"
 #include "ui/WindowRegistry.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QThread>
 
 #include <functional>
@@ -92,6 +97,33 @@ LeftCase deskSheet() {
             [](QWidget* w) { static_cast<SheetWindow*>(w)->beginWork(); }};
 }
 
+// The loss and overflow window entering an overflow.
+LeftCase overflow() {
+    LeftCase c = documentWindow("Overflow", "TF_Bsby");
+    c.open = [](QWidget* w) { static_cast<LossOverflowWindow*>(w)->comDjlx->setCurrentIndex(1); };
+    return c;
+}
+
+// A page of the split and bundle window: two lines of the main warehouse through its draft.
+LeftCase conversionPage(const char* name, bool bundle) {
+    const auto page = [bundle](QWidget* w) {
+        auto* window = static_cast<SplitBundleWindow*>(w);
+        return bundle ? window->kb : window->cf;
+    };
+    return {name, "TF_Cfkb",
+            [page](QWidget* w) {
+                DocumentDraft& d = page(w)->draft();
+                conversion::saveLine(d, {0, kShop.goodsMouse, kShop.mainWarehouse, 2, 50});
+                conversion::saveLine(d, {0, kShop.goodsMemory, kShop.mainWarehouse, 1, 200});
+            },
+            [page](QWidget* w) {
+                return Shown{page(w)->number(), page(w)->lineCount()};
+            },
+            [bundle](QWidget* w) {
+                if (bundle) static_cast<SplitBundleWindow*>(w)->cxPage->setCurrentIndex(1);
+            }};
+}
+
 const QList<LeftCase>& cases() {
     static const QList<LeftCase> all{
         documentWindow("Receipt", "TF_Cgjh"),
@@ -100,6 +132,11 @@ const QList<LeftCase>& cases() {
         documentWindow("TransferSale", "TF_Thxs"),
         documentWindow("Lending", "TF_Khjhgl_Jh"),
         deskSheet(),
+        documentWindow("Transfer", "TF_Kcdb"),
+        documentWindow("Loss", "TF_Bsby"),
+        overflow(),
+        conversionPage("Split", false),
+        conversionPage("Bundle", true),
     };
     return all;
 }

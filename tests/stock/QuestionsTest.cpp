@@ -104,6 +104,24 @@ LossOverflowWindow* lossWithALine() {
         "(?,'10000001',1,150,150,'','admin')");
 }
 
+// A program of admin that ended while it entered `number` (its kind by its prefix), with one line of
+// memory in `lineTable` (whose columns start with `p`).
+void documentLeft(const QString& number, const QString& lineTable, const QString& p) {
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+        "(?,?,'admin','0000dead-0000-0000-0000-000000000000','2026-05-19 17:00:00',?)",
+        {number.left(2), number, number.left(2)});
+    execSQL(QString("insert into %1 (gl_djh,g_sn,%2_sl,a_name) values (?,'10000001',1,'admin')").arg(lineTable, p),
+            {number});
+}
+
+QString leftQuestion(const QString& number) {
+    return QStringLiteral(
+               "上次程序意外退出时，单据%1还有1条商品未保存，是否恢复该单据？\n"
+               "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
+        .arg(number);
+}
+
 const test::QuestionCase kCases[] = {
     {"Kcpd_DeleteSheet", QStringLiteral("是否要删除该盘点单据？"), Answer::No, deskOnTheSheet,
      [] { window<StocktakingWindow>("TF_Kcpd")->btnDelePddClick(); }},
@@ -170,6 +188,43 @@ const test::QuestionCase kCases[] = {
          cf->cxGrid->setCurrentRow(0);
      },
      [] { window<SplitBundleWindow>("TF_Cfkb")->cf->deleteLine(); }},
+    // A new document's number is reserved as the window opens.
+    {"Kcdb_OpenWithADocumentLeftByAProgramThatEnded",
+     leftQuestion("DB260519010004"),
+     Answer::No,
+     [] { documentLeft("DB260519010004", "jxc_dbsp", "db"); },
+     [] { test::openWindow<TransferWindow>("TF_Kcdb"); },
+     Answer::No,
+     {},
+     {"jxc_draft"}},
+    {"Bsby_OpenWithAnOverflowLeftByAProgramThatEnded",
+     leftQuestion("BY260519010004"),
+     Answer::No,
+     [] { documentLeft("BY260519010004", "jxc_bysp", "by"); },
+     [] { test::openWindow<LossOverflowWindow>("TF_Bsby"); },
+     Answer::No,
+     {},
+     {"jxc_draft"}},
+    {"Cfkb_OpenWithADocumentLeftByAProgramThatEnded",
+     leftQuestion("CF260519010004"),
+     Answer::No,
+     [] { documentLeft("CF260519010004", "jxc_cfsp", "cf"); },
+     [] { test::openWindow<SplitBundleWindow>("TF_Cfkb"); },
+     Answer::No,
+     {},
+     {"jxc_draft"}},
+    {"Cfkb_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes,
+     [] {
+         ConversionPage* cf = test::openWindow<SplitBundleWindow>("TF_Cfkb")->cf;
+         cf->btnAdd->click();
+         for (int r = 0; r < cf->gridGoods->rowCount(); ++r)
+             if (cf->gridGoods->text(r, "g_sn") == "10000001") cf->gridGoods->setCurrentRow(r);
+         cf->confirmPicker();
+         cf->tqty->setValue(1);
+         cf->confirmEditor();
+         ASSERT_EQ(cf->cxGrid->rowCount(), 1);
+     },
+     [] { window<SplitBundleWindow>("TF_Cfkb")->close(); }, Answer::Cancel},
 };
 
 }  // namespace

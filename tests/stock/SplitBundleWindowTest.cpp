@@ -2,6 +2,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "stock/SplitBundleWindow.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QUuid>
 
 using namespace jxc;
 
@@ -65,6 +67,13 @@ protected:
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     void shot(QWidget* w, const QString& name) { test::saveScreenshot(w, name); }
+    // Opens the window on the split or the bundle page.
+    ConversionPage* openPage(bool bundle) {
+        auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
+        if (bundle) w->cxPage->setCurrentIndex(1);
+        return bundle ? w->kb : w->cf;
+    }
+    SplitBundleWindow* window() { return WindowRegistry::windowAs<SplitBundleWindow>("TF_Cfkb"); }
 };
 
 TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
@@ -186,6 +195,146 @@ TEST_F(SplitBundleWindowTest, OpenedFromTheStockQueryOnAGoodsItPreselectsItOrSho
     w->close();
     WindowRegistry::showModal("TF_Cfkb");
     EXPECT_TRUE(w->cf->tsp->text().isEmpty());
+}
+
+// A split and a bundle left open by a program that ended: offered back to their operator as their
+// page starts; 否 keeps them for the next opening, 是 restores both lines with the number and day on
+// the lines step, where the header goods, which the lines do not keep, is chosen again before the
+// preview; another operator is not asked and enters a document of a number of their own.
+TEST_F(SplitBundleWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackOnItsPage) {
+    for (const bool bundle : {false, true}) {
+        SCOPED_TRACE(bundle ? "bundle" : "split");
+        const QString number = bundle ? "KB260519010004" : "CF260519010004";
+        const QString p = bundle ? "kb" : "cf";
+        const QString table = "jxc_" + p + "sp";
+        execSQL(
+            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+            "(?,?,'admin',?,'2026-05-19 17:00:00',?)",
+            {number.left(2), number, QUuid::createUuid().toString(QUuid::WithoutBraces), number.left(2)});
+        for (const auto& [goods, qty, cost] : {std::tuple{kMouse, 2, 30}, std::tuple{kMemory, 1, 140}})
+            execSQL(QString("insert into %1 (gl_djh,g_sn,%2_dj,%2_sl,%2_zje,ck_sn,a_name) values "
+                            "(?,?,?,?,?,'100001','admin')")
+                        .arg(table, p),
+                    {number, goods, cost, qty, cost * qty});
+        const QString question =
+            "上次程序意外退出时，单据" + number +
+            "还有2条商品未保存，是否恢复该单据？\n选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+
+        login().operatorName = "李四";
+        messages->clear();
+        ConversionPage* page = openPage(bundle);
+        EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+        EXPECT_FALSE(page->number().isEmpty());
+        EXPECT_NE(page->number(), number);
+        window()->close();
+        login().operatorName = "admin";
+
+        messages->no();
+        page = openPage(bundle);
+        EXPECT_EQ(messages->texts(), QStringList{question});
+        EXPECT_NE(page->number(), number);
+        EXPECT_EQ(page->step(), 1);
+        EXPECT_EQ(rowCount(table, "gl_djh=?", {number}), 2);
+        window()->close();
+
+        messages->clear();
+        messages->yes();
+        page = openPage(bundle);
+        EXPECT_EQ(messages->texts(), QStringList{question});
+        EXPECT_EQ(page->number(), number);
+        EXPECT_EQ(page->gldjh->text(), number);
+        EXPECT_EQ(page->date->date(), QDate(2026, 5, 19));
+        EXPECT_EQ(page->step(), 2);
+        EXPECT_EQ(page->cxGrid->rowCount(), 2);
+        EXPECT_TRUE(page->hSn->text().isEmpty());
+        EXPECT_TRUE(DocumentDraft::leftBehind(*docKindOfNumber(number), "admin").isEmpty());
+
+        // The header goods is chosen again: the preview sends the user back to step 1 for it.
+        EXPECT_FALSE(page->next2());
+        EXPECT_EQ(messages->lastText(),
+                  bundle ? "捆绑商品不存在，请选择拆分商品！" : "被拆分商品不存在，请选择拆分商品！");
+        EXPECT_EQ(page->step(), 1);
+        page->btnGoodsSele->click();
+        pickGoods(page, bundle ? kCase : kMemory);
+        page->tsl->setValue(1);
+        ASSERT_TRUE(page->next1());
+        EXPECT_EQ(page->cxGrid->rowCount(), 2);
+        ASSERT_TRUE(page->next2());
+        EXPECT_TRUE(page->post());
+        EXPECT_EQ(value(QString("select count(*) from jxc_%1d where gl_djh=?").arg(p), {number}), "1");
+        EXPECT_EQ(rowCount(table, "gl_djh=?", {number}), 2);
+        EXPECT_NE(page->number(), number);
+        window()->close();
+        EXPECT_EQ(rowCount("jxc_draft"), 0);
+    }
+}
+
+// Closing gives an empty document's number back; a page with lines asks, over that page, whether to
+// save: 取消 and a refused post keep the window open with the lines, 否 deletes them, 是 posts. A
+// page's lines stay while the other page is entered.
+TEST_F(SplitBundleWindowTest, ClosingAsksAboutAPageWithLinesAndGivesAnEmptyOnesNumberBack) {
+    SplitBundleWindow* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
+    EXPECT_EQ(rowCount("jxc_draft"), 1);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+
+    w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
+    ConversionPage* cf = w->cf;
+    cf->btnGoodsSele->click();
+    pickGoods(cf, kMemory);
+    cf->tsl->setValue(1);
+    ASSERT_TRUE(cf->next1());
+    addLine(cf, kMouse, 4, 35);
+    const QString number = cf->number();
+    w->cxPage->setCurrentIndex(1);
+    EXPECT_TRUE(w->kb->number().startsWith("KB260520"));
+    w->cxPage->setCurrentIndex(0);
+    EXPECT_EQ(cf->number(), number);
+    EXPECT_EQ(cf->step(), 2);
+    EXPECT_EQ(cf->cxGrid->rowCount(), 1);
+    w->cxPage->setCurrentIndex(2);
+
+    messages->cancel();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages->lastText(), "当前单据还未保存，是否保存？");
+    EXPECT_EQ(w->cxPage->currentWidget(), cf);
+    EXPECT_EQ(cf->lineCount(), 1);
+
+    // 是 with a quantity the posting refuses: the window stays with the lines.
+    cf->tsl->setValue(0);
+    messages->yes();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(messages->contains("拆分数量必须大于0！"));
+    EXPECT_EQ(cf->lineCount(), 1);
+    EXPECT_EQ(rowCount("jxc_cfd"), 0);
+
+    // 是 posts it.
+    cf->tsl->setValue(1);
+    messages->yes();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(value("select g_sn||' '||cf_sl from jxc_cfd where gl_djh=?", {number}), "10000001 1");
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+
+    // 否 deletes the lines.
+    w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
+    w->cxPage->setCurrentIndex(1);
+    ConversionPage* kb = w->kb;
+    kb->btnGoodsSele->click();
+    pickGoods(kb, kCase);
+    ASSERT_TRUE(kb->next1());
+    addLine(kb, kMouse, 1, 30);
+    w->cxPage->setCurrentIndex(0);
+    messages->clear();
+    messages->no();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(messages->texts(), QStringList{"当前单据还未保存，是否保存？"});
+    EXPECT_EQ(rowCount("jxc_kbsp"), 0);
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/ExcelWriter.h"
 #include "datalayer/LoginState.h"
 #include "masterdata/MasterDataWindows.h"
@@ -30,6 +31,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QUuid>
 
 using namespace jxc;
 
@@ -73,6 +75,31 @@ protected:
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     void shot(QWidget* w, const QString& name) { test::saveScreenshot(w, name); }
+    // A program of `who` that ended while it entered the document `number` (its kind by its prefix)
+    // with lines of memory and mouse (quantities 1 and 2).
+    void leaveDocument(const QString& number, const QString& who = "admin") {
+        const QString prefix = number.left(2);
+        execSQL(
+            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+            "(?,?,?,?,'2026-05-19 17:00:00',?)",
+            {prefix, number, who, QUuid::createUuid().toString(QUuid::WithoutBraces), prefix});
+        for (const auto& [goods, qty] : {std::pair{kMemory, 1}, std::pair{kMouse, 2}}) {
+            if (prefix == "DB")
+                execSQL("insert into jxc_dbsp (gl_djh,g_sn,db_sl,a_name) values (?,?,?,?)", {number, goods, qty, who});
+            else
+                execSQL(QString("insert into %1 (gl_djh,g_sn,%2_sl,%2_dj,%2_zje,%2_note,a_name) values "
+                                "(?,?,?,30,?,'',?)")
+                            .arg(prefix == "BS" ? "jxc_bssp" : "jxc_bysp", prefix.toLower()),
+                        {number, goods, qty, 30 * qty, who});
+        }
+    }
+    static QString leftQuestion(const QString& number, int lines = 2) {
+        return QString(
+                   "上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
+                   "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
+            .arg(number)
+            .arg(lines);
+    }
 };
 
 // A quantity of 0 typed into a stock document's line dialog is refused in that document's own
@@ -345,6 +372,121 @@ TEST_F(StockDocumentWindowTest, StocktakingLossesAreListedOnlyWhenAskedFor) {
     w->cxTab2->applyAdvanced();
     ASSERT_EQ(w->cxTab2->gridDjb->rowCount(), 1);
     EXPECT_EQ(w->cxTab2->gridDjb->text(0, "gl_djh"), "BS260520010001");
+}
+
+// A transfer, a loss and an overflow left open by a program that ended: offered back to their
+// operator as the window opens (an overflow too, though the window opens on a loss), 否 keeping
+// them for the next opening and 是 restoring both lines with their number and day; another operator
+// is not asked and enters a document of a number of their own.
+TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToItsOperatorOnly) {
+    struct Case {
+        const char* window;
+        const char* number;
+        const char* lineTable;
+    };
+    const Case cases[] = {{"TF_Kcdb", "DB260519010004", "jxc_dbsp"},
+                          {"TF_Bsby", "BS260519010004", "jxc_bssp"},
+                          {"TF_Bsby", "BY260519010004", "jxc_bysp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QString number = c.number;
+        const DocKind& kind = *docKindOfNumber(number);
+        leaveDocument(number);
+        const QString question = leftQuestion(number);
+        const QString lines = QString("gl_djh='%1' and a_name='admin'").arg(number);
+
+        login().operatorName = "李四";
+        messages->clear();
+        auto* w = test::openWindow<StockDocumentWindow>(c.window);
+        EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+        EXPECT_FALSE(w->number().isEmpty());
+        EXPECT_NE(w->number(), number);
+        EXPECT_EQ(w->lineCount(), 0);
+        if (auto* loss = qobject_cast<LossOverflowWindow*>(w)) {
+            loss->comDjlx->setCurrentIndex(1);
+            EXPECT_TRUE(messages->messages().isEmpty());
+            EXPECT_NE(w->number(), number);
+        }
+        w->close();
+        login().operatorName = "admin";
+
+        // 否 keeps it for the next opening: a new document under another number.
+        messages->no();
+        w = test::openWindow<StockDocumentWindow>(c.window);
+        EXPECT_EQ(messages->texts(), QStringList{question});
+        EXPECT_NE(w->number(), number);
+        EXPECT_EQ(w->lineCount(), 0);
+        EXPECT_EQ(rowCount(c.lineTable, lines), 2);
+        w->close();
+
+        // 是 restores it: its number, its day, both lines.
+        messages->clear();
+        messages->yes();
+        w = test::openWindow<StockDocumentWindow>(c.window);
+        EXPECT_EQ(messages->texts(), QStringList{question});
+        EXPECT_EQ(w->number(), number);
+        EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
+        EXPECT_EQ(w->cxGrid->rowCount(), 2);
+        if (auto* loss = qobject_cast<LossOverflowWindow*>(w)) {
+            const bool overflow = number.startsWith("BY");
+            EXPECT_EQ(loss->comDjlx->currentIndex(), overflow ? 1 : 0);
+            EXPECT_EQ(loss->LabelTitle->text(), overflow ? "商品报溢" : "商品报损");
+            EXPECT_FALSE(loss->comDjlx->isEnabled());
+        }
+        EXPECT_TRUE(DocumentDraft::leftBehind(kind, "admin").isEmpty());
+        // It is the window's document now: closing with 否 deletes it.
+        messages->no();
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(rowCount(c.lineTable, lines), 0);
+        EXPECT_EQ(rowCount("jxc_draft", "a_name='admin'"), 0);
+    }
+}
+
+// The overflow left is asked about once an opening: at the opening when the window enters no loss
+// then, else when the window switches to 商品报溢.
+TEST_F(StockDocumentWindowTest, AnOverflowLeftIsOfferedOnceAnOpeningAlsoWhenTheWindowSwitchesToIt) {
+    leaveDocument("BS260519010004");
+    leaveDocument("BY260519010005");
+    messages->no();
+    messages->no();
+    auto* w = test::openWindow<LossOverflowWindow>("TF_Bsby");
+    EXPECT_EQ(messages->texts(), (QStringList{leftQuestion("BS260519010004"), leftQuestion("BY260519010005")}));
+    EXPECT_TRUE(w->number().startsWith("BS260520"));
+    messages->clear();
+    w->comDjlx->setCurrentIndex(1);
+    EXPECT_TRUE(messages->messages().isEmpty());
+    EXPECT_TRUE(w->number().startsWith("BY260520"));
+    w->comDjlx->setCurrentIndex(0);
+    w->close();
+
+    // The loss taken back holds the window; the overflow is offered as the window switches to it.
+    messages->clear();
+    messages->yes();
+    w = test::openWindow<LossOverflowWindow>("TF_Bsby");
+    EXPECT_EQ(messages->texts(), QStringList{leftQuestion("BS260519010004")});
+    EXPECT_EQ(w->number(), "BS260519010004");
+    for (int i = 0; i < 2; ++i) {
+        w->cxGrid->setCurrentRow(0);
+        messages->yes();
+        w->btnDelClick();
+    }
+    EXPECT_EQ(w->lineCount(), 0);
+    messages->clear();
+    messages->yes();
+    w->comDjlx->setCurrentIndex(1);
+    EXPECT_EQ(messages->texts(), QStringList{leftQuestion("BY260519010005")});
+    EXPECT_EQ(w->number(), "BY260519010005");
+    EXPECT_EQ(w->comDjlx->currentIndex(), 1);
+    EXPECT_EQ(w->LabelTitle->text(), "商品报溢");
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
+    EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    // The lines are the overflow's to post.
+    messages->yes();
+    EXPECT_TRUE(w->save());
+    EXPECT_EQ(value("select count(*) from jxc_byd where gl_djh='BY260519010005'"), "1");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMouse}), "7");
+    EXPECT_EQ(rowCount("jxc_bssp", "gl_djh='BS260519010004'"), 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace jxc;
@@ -61,12 +63,19 @@ public:
             EXPECT_NEAR(r.number(i, "g_kc"), r.number(i, "s"), 1e-9) << r.text(i, "g_sn").toStdString();
     }
 
+    // The draft that holds `number` for the operator, as the window that drew it would: the same one
+    // until it is posted.
+    DocumentDraft& draft(const QString& number) {
+        auto it = drafts_.find(number);
+        if (it == drafts_.end() || !it->second.isOpen())
+            it = drafts_.insert_or_assign(number, test::draftNumbered(number)).first;
+        return it->second;
+    }
     void transferLine(const QString& number, const QString& goods, double qty, const QString& who = "admin") {
         execSQL("insert into jxc_dbsp (gl_djh,g_sn,db_sl,a_name) values (?,?,?,?)", {number, goods, qty, who});
     }
-    TransferDoc transfer(const QString& number = "DB260520010001", const QString& out = kMain,
-                         const QString& in = kParts) {
-        return TransferDoc{number, out, in, "2026-05-20", "100002", "月中调拨"};
+    TransferDoc transfer(const QString& out = kMain, const QString& in = kParts) {
+        return TransferDoc{out, in, "2026-05-20", "100002", "月中调拨"};
     }
     void lossLine(LossKind kind, const QString& number, const QString& goods, double qty, double price) {
         const LossTables t = lossTables(kind);
@@ -74,9 +83,7 @@ public:
                     .arg(t.lines, t.qty, t.price, t.amount, t.lineNote),
                 {number, goods, qty, price, qty * price, "admin"});
     }
-    LossDoc loss(LossKind kind, const QString& number, const QString& ck = kMain) {
-        return LossDoc{kind, number, ck, "2026-05-20", "100002", "破损"};
-    }
+    LossDoc loss(const QString& ck = kMain) { return LossDoc{ck, "2026-05-20", "100002", "破损"}; }
     void piece(const QString& table, const QString& number, const QString& goods, double qty, double cost,
                const QString& ck) {
         const QString p = table == "jxc_cfsp" ? "cf" : "kb";
@@ -84,9 +91,12 @@ public:
                     .arg(table, p),
                 {number, goods, cost, qty, cost * qty, ck});
     }
-    ConversionDoc conversion(const QString& number, const QString& goods, double qty, const QString& ck = kMain) {
-        return ConversionDoc{number, ck, goods, qty, "2026-05-20", "100002", "拆机"};
+    ConversionDoc conversion(const QString& goods, double qty, const QString& ck = kMain) {
+        return ConversionDoc{QString(), ck, goods, qty, "2026-05-20", "100002", "拆机"};
     }
+
+private:
+    std::map<QString, DocumentDraft> drafts_;
 };
 
 TEST_F(StockPosting, TransferMovesStockAndMonthValueBetweenWarehousesAndLeavesTotalsAlone) {
@@ -96,7 +106,8 @@ TEST_F(StockPosting, TransferMovesStockAndMonthValueBetweenWarehousesAndLeavesTo
     transferLine("DB260520010001", kMouse, 1);  // a second line of the same goods
     initKcjs("2026-05");
     const double memoryTotal = total(kMemory), monthQty = monthSum("js_sl"), monthValue = monthSum("js_zje");
-    const int statements = test::expectWholeOrNothing(kStockTables, [&] { postTransfer(transfer(), login()); });
+    DocumentDraft& posted = draft("DB260520010001");
+    const int statements = test::expectWholeOrNothing(kStockTables, [&] { postTransfer(posted, transfer(), login()); });
     EXPECT_GT(statements, 5);
 
     EXPECT_EQ(stock(kMemory, kMain), 6);
@@ -120,7 +131,7 @@ TEST_F(StockPosting, TransferMovesStockAndMonthValueBetweenWarehousesAndLeavesTo
 
 TEST_F(StockPosting, TransferIntoAWarehouseWithoutTheGoodsCreatesItsRowAtTheOutCost) {
     transferLine("DB260520010001", kMouse, 5);
-    postTransfer(transfer(), login());
+    postTransfer(draft("DB260520010001"), transfer(), login());
     EXPECT_EQ(stock(kMouse, kMain), 0);
     EXPECT_EQ(stock(kMouse, kParts), 5);
     EXPECT_EQ(stock(kMouse, kParts, "kc_cbj"), 30);
@@ -138,9 +149,14 @@ TEST_F(StockPosting, TransferRefusalsWriteNothing) {
     const QVector<Case> cases{
         {"no lines", [](StockPosting&) {}, [](StockPosting& t) { return t.transfer(); }, "没有调拨商品，不能保存！"},
         {"same warehouse", [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, 1); },
-         [](StockPosting& t) { return t.transfer("DB260520010001", kMain, kMain); }, "调出仓库与调入仓库不能相同！"},
+         [](StockPosting& t) { return t.transfer(kMain, kMain); }, "调出仓库与调入仓库不能相同！"},
         {"no staff", [](StockPosting& t) { t.transferLine("DB260520010001", kMemory, 1); },
-         [](StockPosting& t) { auto d = t.transfer(); d.staffSn.clear(); return d; }, "请选择经办人！"},
+         [](StockPosting& t) {
+             auto d = t.transfer();
+             d.staffSn.clear();
+             return d;
+         },
+         "请选择经办人！"},
         {"out warehouse without a row", [](StockPosting& t) { t.transferLine("DB260520010001", kCase, 1); },
          [](StockPosting& t) { return t.transfer(); }, "调出仓库中没有商品机箱的库存，不能调拨！"},
         {"more than held, over two lines",
@@ -171,19 +187,19 @@ TEST_F(StockPosting, TransferRefusalsWriteNothing) {
         execSQL("delete from jxc_kcdbd");
         c.prepare(*this);
         const QStringList before = test::tableContents(kStockTables);
-        EXPECT_EQ(test::refusalText([&] { postTransfer(c.doc(*this), login()); }), c.message);
+        EXPECT_EQ(test::refusalText([&] { postTransfer(draft("DB260520010001"), c.doc(*this), login()); }), c.message);
         EXPECT_EQ(test::tableContents(kStockTables), before);
     }
 }
 
 TEST_F(StockPosting, NegativeStockControlDecidesWhetherATransferMayTakeMoreThanHeld) {
     transferLine("DB260520010001", kMouse, 8);
-    EXPECT_FALSE(test::refusalText([&] { postTransfer(transfer(), login()); }).isEmpty());
+    EXPECT_FALSE(test::refusalText([&] { postTransfer(draft("DB260520010001"), transfer(), login()); }).isEmpty());
     login().cs_kc = "1";
     login().cs_cbjs = "1";  // the cost method keeps stock control on
-    EXPECT_FALSE(test::refusalText([&] { postTransfer(transfer(), login()); }).isEmpty());
+    EXPECT_FALSE(test::refusalText([&] { postTransfer(draft("DB260520010001"), transfer(), login()); }).isEmpty());
     login().cs_cbjs = "0";
-    postTransfer(transfer(), login());
+    postTransfer(draft("DB260520010001"), transfer(), login());
     EXPECT_EQ(stock(kMouse, kMain), -3);
     EXPECT_EQ(stock(kMouse, kParts), 8);
     expectTotalsAgree();
@@ -192,8 +208,8 @@ TEST_F(StockPosting, NegativeStockControlDecidesWhetherATransferMayTakeMoreThanH
 TEST_F(StockPosting, LossTakesStockOutAtCostAndBooksTheExpenseAtPurchasePrice) {
     execSQL("update jxc_kcsp set kc_cbj=8 where g_sn=? and ck_sn=?", {kMouse, kMain});
     lossLine(LossKind::Loss, "BS260520010001", kMouse, 3, 10);
-    const int statements =
-        test::expectWholeOrNothing(kStockTables, [&] { postLossDoc(loss(LossKind::Loss, "BS260520010001"), login()); });
+    DocumentDraft& posted = draft("BS260520010001");
+    const int statements = test::expectWholeOrNothing(kStockTables, [&] { postLossDoc(posted, loss(), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kMouse, kMain), 2);
     EXPECT_EQ(stock(kMouse, kMain, "kc_cbj"), 8);
@@ -209,8 +225,8 @@ TEST_F(StockPosting, LossTakesStockOutAtCostAndBooksTheExpenseAtPurchasePrice) {
 TEST_F(StockPosting, OverflowAddsStockAndBooksIncomeANewRowStartsAtTheLinePrice) {
     lossLine(LossKind::Overflow, "BY260520010001", kMouse, 3, 10);
     lossLine(LossKind::Overflow, "BY260520010001", kCase, 2, 80);
-    const int statements = test::expectWholeOrNothing(
-        kStockTables, [&] { postLossDoc(loss(LossKind::Overflow, "BY260520010001"), login()); });
+    DocumentDraft& posted = draft("BY260520010001");
+    const int statements = test::expectWholeOrNothing(kStockTables, [&] { postLossDoc(posted, loss(), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kMouse, kMain), 8);
     EXPECT_EQ(stock(kCase, kMain), 2);
@@ -223,7 +239,7 @@ TEST_F(StockPosting, OverflowAddsStockAndBooksIncomeANewRowStartsAtTheLinePrice)
 
 TEST_F(StockPosting, ALossAtPurchasePriceZeroMovesStockWithoutAnExpense) {
     lossLine(LossKind::Loss, "BS260520010001", kMouse, 1, 0);
-    postLossDoc(loss(LossKind::Loss, "BS260520010001"), login());
+    postLossDoc(draft("BS260520010001"), loss(), login());
     EXPECT_EQ(stock(kMouse, kMain), 4);
     EXPECT_EQ(rowCount("jxc_yyfy"), 0);
 }
@@ -249,18 +265,18 @@ TEST_F(StockPosting, LossRefusals) {
         execSQL("delete from jxc_bssp");
         lossLine(LossKind::Loss, "BS260520010001", c.goods, c.qty, c.price);
         const QStringList before = test::tableContents(kStockTables);
-        EXPECT_EQ(test::refusalText([&] { postLossDoc(loss(LossKind::Loss, "BS260520010001", c.warehouse), login()); }),
+        EXPECT_EQ(test::refusalText([&] { postLossDoc(draft("BS260520010001"), loss(c.warehouse), login()); }),
                   c.message);
         EXPECT_EQ(test::tableContents(kStockTables), before);
     }
-    EXPECT_EQ(test::refusalText([&] { postLossDoc(loss(LossKind::Loss, "BS260520010009"), login()); }), "请选择商品！");
+    EXPECT_EQ(test::refusalText([&] { postLossDoc(draft("BS260520010009"), loss(), login()); }), "请选择商品！");
 }
 
 TEST_F(StockPosting, LossPreviewShowsTotalStockAndKeepsOtherOperatorsRows) {
     execSQL("insert into jxc_cfsptmp (g_sn,g_name,a_name) values ('X','别人的','李四')");
     execSQL("insert into jxc_cfsptmp (g_sn,g_name,a_name) values ('Y','上一次','admin')");
     lossLine(LossKind::Loss, "BS260520010001", kMemory, 3, 150);
-    EXPECT_EQ(fillLossPreview(LossKind::Loss, "BS260520010001", login()), 450);
+    EXPECT_EQ(fillLossPreview(draft("BS260520010001"), login()), 450);
     EXPECT_EQ(getFieldValue("select g_name||' '||tmp_cksl||' '||tmp_ckje||' '||tmp_currkc||' '||tmp_kc from jxc_cfsptmp "
                             "where a_name='admin'"),
               "金士顿内存 3 150 12 9");
@@ -272,8 +288,9 @@ TEST_F(StockPosting, SplitTurnsSourceStockIntoPiecesAndBooksTheCostDifference) {
     test::putStock(kCase, kParts, 1, 70);
     piece("jxc_cfsp", "CF260520010001", kMouse, 2, 25, kParts);  // new in the parts warehouse: cost 25
     piece("jxc_cfsp", "CF260520010001", kCase, 1, 200, kParts);  // held: keeps 70
+    DocumentDraft& posted = draft("CF260520010001");
     const int statements =
-        test::expectWholeOrNothing(kStockTables, [&] { postSplit(conversion("CF260520010001", kMemory, 2), login()); });
+        test::expectWholeOrNothing(kStockTables, [&] { postConversion(posted, conversion(kMemory, 2), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kMemory, kMain), 8);
     EXPECT_EQ(stock(kMouse, kParts), 2);
@@ -296,7 +313,7 @@ TEST_F(StockPosting, SplitTurnsSourceStockIntoPiecesAndBooksTheCostDifference) {
 
 TEST_F(StockPosting, SplitPiecesValuedAtTheSourceValueBookNoDifference) {
     piece("jxc_cfsp", "CF260520010001", kMouse, 4, 70, kMain);
-    const ConversionResult r = postSplit(conversion("CF260520010001", kMemory, 2), login());
+    const ConversionResult r = postConversion(draft("CF260520010001"), conversion(kMemory, 2), login());
     EXPECT_EQ(r.difference, 0);
     EXPECT_EQ(rowCount("jxc_yyfy"), 0);
 }
@@ -322,16 +339,17 @@ TEST_F(StockPosting, SplitRefusals) {
         execSQL("delete from jxc_cfsp");
         piece("jxc_cfsp", "CF260520010001", kMouse, c.pieceQty, c.pieceCost, kMain);
         const QStringList before = test::tableContents(kStockTables);
-        EXPECT_EQ(test::refusalText([&] { postSplit(conversion("CF260520010001", c.goods, c.qty), login()); }),
-                  c.message);
+        EXPECT_EQ(
+            test::refusalText([&] { postConversion(draft("CF260520010001"), conversion(c.goods, c.qty), login()); }),
+            c.message);
         EXPECT_EQ(test::tableContents(kStockTables), before);
     }
     // More than the goods' total even though the warehouse row shows more.
     execSQL("update jxc_goods set g_kc=1 where g_sn=?", {kMemory});
-    EXPECT_EQ(test::refusalText([&] { postSplit(conversion("CF260520010001", kMemory, 2), login()); }),
+    EXPECT_EQ(test::refusalText([&] { postConversion(draft("CF260520010001"), conversion(kMemory, 2), login()); }),
               "拆分数量不允许大于库存数量！");
     execSQL("delete from jxc_cfsp");
-    EXPECT_EQ(test::refusalText([&] { postSplit(conversion("CF260520010001", kMemory, 1), login()); }),
+    EXPECT_EQ(test::refusalText([&] { postConversion(draft("CF260520010001"), conversion(kMemory, 1), login()); }),
               "没有拆分商品，不能保存！");
 }
 
@@ -339,8 +357,9 @@ TEST_F(StockPosting, BundleTakesComponentsOutAndPutsTheBundleIn) {
     test::putStock(kCase, kMain, 1, 500);  // held: its average cost stays
     piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
     piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
+    DocumentDraft& posted = draft("KB260520010001");
     const int statements =
-        test::expectWholeOrNothing(kStockTables, [&] { postBundle(conversion("KB260520010001", kCase, 1), login()); });
+        test::expectWholeOrNothing(kStockTables, [&] { postConversion(posted, conversion(kCase, 1), login()); });
     EXPECT_GT(statements, 5);
     EXPECT_EQ(stock(kCase, kMain), 2);
     EXPECT_EQ(stock(kCase, kMain, "kc_cbj"), 500);
@@ -358,22 +377,23 @@ TEST_F(StockPosting, BundleComparesLinesOfOneGoodsAndWarehouseWithTheStockTogeth
     piece("jxc_kbsp", "KB260520010001", kMouse, 3, 30, kMain);
     piece("jxc_kbsp", "KB260520010001", kMouse, 3, 30, kMain);
     const QStringList before = test::tableContents(kStockTables);
-    EXPECT_EQ(test::refusalText([&] { postBundle(conversion("KB260520010001", kCase, 1), login()); }),
+    EXPECT_EQ(test::refusalText([&] { postConversion(draft("KB260520010001"), conversion(kCase, 1), login()); }),
               "库存不足，请重新输入捆绑数量！");
     EXPECT_EQ(test::tableContents(kStockTables), before);
 
     execSQL("delete from jxc_kbsp");
     piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kParts);
-    EXPECT_EQ(test::refusalText([&] { postBundle(conversion("KB260520010001", kCase, 1), login()); }),
+    EXPECT_EQ(test::refusalText([&] { postConversion(draft("KB260520010001"), conversion(kCase, 1), login()); }),
               "该仓库没有此商品，请选择商品！");
-    EXPECT_EQ(test::refusalText([&] { postBundle(conversion("KB260520010001", kCase, 1, kParts), login()); }),
-              "捆绑商品不存在，请选择拆分商品！");
+    EXPECT_EQ(
+        test::refusalText([&] { postConversion(draft("KB260520010001"), conversion(kCase, 1, kParts), login()); }),
+        "捆绑商品不存在，请选择拆分商品！");
 }
 
 TEST_F(StockPosting, ABundleAtCostZeroBooksANegativeDifference) {
     test::putStock(kCase, kMain, 1, 0);
     piece("jxc_kbsp", "KB260520010001", kMouse, 2, 30, kMain);
-    postBundle(conversion("KB260520010001", kCase, 1), login());
+    postConversion(draft("KB260520010001"), conversion(kCase, 1), login());
     EXPECT_EQ(getFieldValue("select fy_je from jxc_yyfy"), "-60");
 }
 
@@ -390,24 +410,24 @@ TEST_F(StockPosting, WhatArrivesWhereNothingIsHeldComesAtItsOwnCost) {
     auto splitInto = [](double qty) {
         return [qty](StockPosting& t) {
             t.piece("jxc_cfsp", "CF260520010001", kCase, qty, 75, kParts);
-            postSplit(t.conversion("CF260520010001", kMemory, 2), login());
+            postConversion(t.draft("CF260520010001"), t.conversion(kMemory, 2), login());
         };
     };
     auto bundleOf = [](double qty) {
         return [qty](StockPosting& t) {
             t.piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
             t.piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
-            postBundle(t.conversion("KB260520010001", kCase, qty), login());
+            postConversion(t.draft("KB260520010001"), t.conversion(kCase, qty), login());
         };
     };
     auto transferIn = [](StockPosting& t) {
         test::putStock(kCase, kMain, 4, 50);
         t.transferLine("DB260520010001", kCase, 2);
-        postTransfer(t.transfer(), login());
+        postTransfer(t.draft("DB260520010001"), t.transfer(), login());
     };
     auto overflow = [](StockPosting& t) {
         t.lossLine(LossKind::Overflow, "BY260520010001", kCase, 2, 80);
-        postLossDoc(t.loss(LossKind::Overflow, "BY260520010001"), login());
+        postLossDoc(t.draft("BY260520010001"), t.loss(), login());
     };
     const Case cases[] = {
         {"split piece, sold out", kCase, kParts, 0, splitInto(2), 2, 75},
@@ -439,7 +459,8 @@ TEST_F(StockPosting, ASplitIntoASoldOutRowValuesThePiecesAtTheirCost) {
     piece("jxc_cfsp", "CF260520010001", kCase, 2, 75, kParts);
     piece("jxc_cfsp", "CF260520010001", kMouse, 1, 40, kMain);  // held at 30: keeps it
     initKcjs("2026-05");
-    test::expectWholeOrNothing(kStockTables, [&] { postSplit(conversion("CF260520010001", kMemory, 2), login()); });
+    DocumentDraft& posted = draft("CF260520010001");
+    test::expectWholeOrNothing(kStockTables, [&] { postConversion(posted, conversion(kMemory, 2), login()); });
     EXPECT_EQ(stock(kCase, kParts), 2);
     EXPECT_EQ(stock(kCase, kParts, "kc_cbj"), 75);
     EXPECT_EQ(stock(kMouse, kMain), 6);
@@ -462,14 +483,15 @@ TEST_F(StockPosting, ABundleIntoASoldOutRowComesAtItsComponentsValue) {
     test::putStock(kCase, kMain, 0, 500);
     piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
     piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
-    fillConversionPreview(Conversion::Bundle, conversion("KB260520010001", kCase, 2), login());
+    DocumentDraft& posted = draft("KB260520010001");
+    fillConversionPreview(posted, conversion(kCase, 2), login());
     EXPECT_EQ(getFieldValue("select tmp_rksl||' '||tmp_rkje||' '||tmp_currkc||' '||tmp_kc from jxc_cfsptmp "
                             "where a_name='admin' and g_sn=?",
                             {kCase}),
               "2 310 0 2");
     initKcjs("2026-05");
     ConversionResult r;
-    test::expectWholeOrNothing(kStockTables, [&] { r = postBundle(conversion("KB260520010001", kCase, 2), login()); });
+    test::expectWholeOrNothing(kStockTables, [&] { r = postConversion(posted, conversion(kCase, 2), login()); });
     EXPECT_EQ(r.unitCost, 155);
     EXPECT_EQ(r.headerValue, 310);
     EXPECT_EQ(r.difference, 0);
@@ -483,7 +505,7 @@ TEST_F(StockPosting, ABundleIntoASoldOutRowComesAtItsComponentsValue) {
 
 TEST_F(StockPosting, SplitAndBundlePreviewsListTheMovementsInTheOperatorsRows) {
     piece("jxc_cfsp", "CF260520010001", kMouse, 2, 25, kParts);
-    fillSplitPreview(conversion("CF260520010001", kMemory, 3), login());
+    fillConversionPreview(draft("CF260520010001"), conversion(kMemory, 3), login());
     EXPECT_EQ(openSelect("select * from jxc_cfsptmp where a_name='admin' order by id").count(), 2);
     EXPECT_EQ(getFieldValue("select tmp_cksl||' '||tmp_ckje||' '||tmp_currkc||' '||tmp_kc from jxc_cfsptmp "
                             "where g_sn=?",
@@ -499,7 +521,7 @@ TEST_F(StockPosting, SplitAndBundlePreviewsListTheMovementsInTheOperatorsRows) {
 TEST_F(StockPosting, ABundlePreviewListsTheComponentsOutAndTheBundleIn) {
     test::putStock(kCase, kMain, 2, 500);
     piece("jxc_kbsp", "KB260520010001", kMouse, 2, 30, kMain);
-    fillConversionPreview(Conversion::Bundle, conversion("KB260520010001", kCase, 1), login());
+    fillConversionPreview(draft("KB260520010001"), conversion(kCase, 1), login());
     const QString row =
         "select tmp_cksl||' '||tmp_ckje||' '||tmp_rksl||' '||tmp_rkje||' '||tmp_currkc||' '||tmp_kc "
         "from jxc_cfsptmp where a_name='admin' and g_sn=?";
@@ -562,15 +584,15 @@ TEST_F(StockPosting, GoodsBoughtAnywhereCannotHaveTheirOpeningCorrected) {
 TEST_F(StockPosting, AfterASequenceOfStockDocumentsEveryTotalIsTheSumOverItsWarehouses) {
     login().cs_kc = "1";
     transferLine("DB260520010001", kMemory, 3);
-    postTransfer(transfer(), login());
+    postTransfer(draft("DB260520010001"), transfer(), login());
     lossLine(LossKind::Loss, "BS260520010001", kMemory, 1, 150);
-    postLossDoc(loss(LossKind::Loss, "BS260520010001", kParts), login());
+    postLossDoc(draft("BS260520010001"), loss(kParts), login());
     lossLine(LossKind::Overflow, "BY260520010001", kCase, 2, 80);
-    postLossDoc(loss(LossKind::Overflow, "BY260520010001", kParts), login());
+    postLossDoc(draft("BY260520010001"), loss(kParts), login());
     piece("jxc_cfsp", "CF260520010001", kMouse, 4, 20, kParts);
-    postSplit(conversion("CF260520010001", kMemory, 1, kParts), login());
+    postConversion(draft("CF260520010001"), conversion(kMemory, 1, kParts), login());
     piece("jxc_kbsp", "KB260520010001", kMouse, 2, 20, kParts);
-    postBundle(conversion("KB260520010001", kCase, 1, kParts), login());
+    postConversion(draft("KB260520010001"), conversion(kCase, 1, kParts), login());
     postOpeningStock({kMain, kCase, 3, 80}, login());
     expectTotalsAgree();
     EXPECT_EQ(stock(kMemory, kParts), 2 + 3 - 1 - 1);
@@ -635,19 +657,19 @@ TEST_F(StockPosting, TheStockListShowsTheSumsOfTheStockRowsAfterEveryKindOfMovem
     login().cs_kc = "1";
     expectStockListMatchesStockRows();
     transferLine("DB260520010001", kMemory, 3);
-    postTransfer(transfer(), login());
+    postTransfer(draft("DB260520010001"), transfer(), login());
     expectStockListMatchesStockRows();
     lossLine(LossKind::Loss, "BS260520010001", kMemory, 1, 150);
-    postLossDoc(loss(LossKind::Loss, "BS260520010001", kParts), login());
+    postLossDoc(draft("BS260520010001"), loss(kParts), login());
     expectStockListMatchesStockRows();
     lossLine(LossKind::Overflow, "BY260520010001", kCase, 3, 33.33);  // a new goods in the list, an odd cost
-    postLossDoc(loss(LossKind::Overflow, "BY260520010001", kParts), login());
+    postLossDoc(draft("BY260520010001"), loss(kParts), login());
     expectStockListMatchesStockRows();
     piece("jxc_cfsp", "CF260520010001", kMouse, 4, 20.5, kParts);
-    postSplit(conversion("CF260520010001", kMemory, 1, kParts), login());
+    postConversion(draft("CF260520010001"), conversion(kMemory, 1, kParts), login());
     expectStockListMatchesStockRows();
     piece("jxc_kbsp", "KB260520010001", kMouse, 2, 20, kParts);
-    postBundle(conversion("KB260520010001", kCase, 1, kParts), login());
+    postConversion(draft("KB260520010001"), conversion(kCase, 1, kParts), login());
     expectStockListMatchesStockRows();
     postOpeningStock({kMain, kCase, 3, 80}, login());
     expectStockListMatchesStockRows();
@@ -656,13 +678,14 @@ TEST_F(StockPosting, TheStockListShowsTheSumsOfTheStockRowsAfterEveryKindOfMovem
     expectStockListMatchesStockRows();
     // A goods taken out below zero in one warehouse: the list falls back to the preset price.
     transferLine("DB260520010002", kMouse, 9);
-    postTransfer(transfer("DB260520010002", kMain, kParts), login());
+    postTransfer(draft("DB260520010002"), transfer(), login());
     expectStockListMatchesStockRows();
 
     // A posting that fails halfway leaves the kept sums as they were.
     transferLine("DB260520010003", kMemory, 2);
+    DocumentDraft& posted = draft("DB260520010003");
     test::expectWholeOrNothing(QStringList(kStockTables) << "kcsp_sums",
-                               [&] { postTransfer(transfer("DB260520010003", kMain, kParts), login()); });
+                               [&] { postTransfer(posted, transfer(), login()); });
     expectStockListMatchesStockRows();
 
     // Deletions take stock rows away (a deleted document's goods, a warehouse's last row of a goods).
@@ -692,7 +715,6 @@ TEST_F(StockPosting, TheStockListShowsTheSumsOfTheStockRowsAfterEveryKindOfMovem
 
 TransferForm goodTransferForm() {
     TransferForm f;
-    f.number = "DB260520010001";
     f.lineCount = 2;
     f.staffName = "张三";
     f.staffSn = "U01";
@@ -707,8 +729,6 @@ TransferForm goodTransferForm() {
 
 LossForm goodLossForm() {
     LossForm f;
-    f.kind = LossKind::Overflow;
-    f.number = "BY260520010001";
     f.lineCount = 1;
     f.staffName = "张三";
     f.staffSn = "U01";
@@ -722,7 +742,6 @@ LossForm goodLossForm() {
 ConversionForm goodConversionForm(Conversion kind) {
     ConversionForm f;
     f.kind = kind;
-    f.number = kind == Conversion::Split ? "CF260520010001" : "KB260520010001";
     f.warehouseName = "主仓库";
     f.warehouseSn = kMain;
     f.goodsSn = kMemory;
@@ -783,7 +802,6 @@ TEST(StockInput, TransferRefusesTheFirstMissingField) {
 
 TEST(StockInput, TransferOfAGoodForm) {
     const TransferDoc d = transferInput(goodTransferForm());
-    EXPECT_EQ(d.number, "DB260520010001");
     EXPECT_EQ(d.outWarehouseSn, kMain);
     EXPECT_EQ(d.inWarehouseSn, kParts);
     EXPECT_EQ(d.date, "2026-05-20");
@@ -818,8 +836,6 @@ TEST(StockInput, LossRefusesTheFirstMissingField) {
 
 TEST(StockInput, LossOfAGoodForm) {
     const LossDoc d = lossInput(goodLossForm());
-    EXPECT_EQ(d.kind, LossKind::Overflow);
-    EXPECT_EQ(d.number, "BY260520010001");
     EXPECT_EQ(d.warehouseSn, kMain);
     EXPECT_EQ(d.date, "2026-05-20");
     EXPECT_EQ(d.staffSn, "U01");
@@ -855,7 +871,6 @@ TEST(StockInput, ConversionRefusesTheFirstMissingField) {
 
 TEST(StockInput, ConversionOfAGoodForm) {
     const ConversionDoc d = conversionInput(goodConversionForm(Conversion::Bundle));
-    EXPECT_EQ(d.number, "KB260520010001");
     EXPECT_EQ(d.warehouseSn, kMain);
     EXPECT_EQ(d.goodsSn, kMemory);
     EXPECT_DOUBLE_EQ(d.quantity, 2);

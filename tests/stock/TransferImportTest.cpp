@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
@@ -53,10 +54,25 @@ TEST_F(TransferImport, EachRowGetsItsStatusAndOnlyImportableRowsBecomeLines) {
         EXPECT_EQ(staged.text(i, "ts_note"), cases[i].note);
     }
     execSQL("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,a_name) values ('10000001',9,0,'李四')");
-    EXPECT_EQ(importTransferLines("DB260520010001", "admin"), 4);
+    DocumentDraft draft = test::draftNumbered("DB260520010001");
+    EXPECT_EQ(importTransferLines(draft), 4);
     EXPECT_EQ(getFieldValue("select sum(db_sl) from jxc_dbsp where gl_djh='DB260520010001' and a_name='admin'"), "8");
     EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
     EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='李四'"), 1);
+}
+
+// A transfer whose draft lost its number (a data clearing took it) gets no line, and the operator's
+// staged rows stay for the import to be made again.
+TEST_F(TransferImport, ADraftThatLostItsNumberTakesNoLines) {
+    ImportSheet sheet;
+    sheet.rows << QStringList{"10000001", "金士顿内存", "条", "4G", "", "3"};
+    stageTransferImport(sheet, "admin");
+    DocumentDraft draft = test::draftNumbered("DB260520010001");
+    execSQL("delete from jxc_draft");
+    EXPECT_EQ(test::refusalText([&] { importTransferLines(draft); }),
+              "单据号DB260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+    EXPECT_EQ(rowCount("jxc_dbsp"), 0);
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 1);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "engine/stock/SplitBundleLines.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentQuery.h"
+#include "engine/stock/StockPosting.h"
 
 namespace jxc::conversion {
 
@@ -35,40 +38,54 @@ Rows activeGoodsStock(const QString& goodsSn, const QString& warehouseSn) {
                       {goodsSn, warehouseSn});
 }
 
-Rows lines(bool split, const QString& number, const QString& operatorName) {
+namespace {
+
+// The draft's line table and its columns (cf_* or kb_*), chosen by the draft's kind.
+struct DraftColumns {
+    QString table, price, qty, amount;
+};
+DraftColumns conversionColumns(const DocumentDraft& draft) {
+    const DocKind& k = conversionDocKind(conversionOf(draft.kind()));
+    return {col(k.lines), col(k.linePrice), col(k.lineQty), col(k.lineAmount)};
+}
+
+}  // namespace
+
+Rows lines(const DocumentDraft& draft) {
+    if (!draft.isOpen()) return {};
     return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from %1 a left "
                                      "join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
                                      "a.gl_djh=? and a.a_name=? order by a.id")
-                          .arg(lineTable(split)),
-                      {number, operatorName});
+                          .arg(conversionColumns(draft).table),
+                      {draft.number(), draft.operatorName()});
 }
 
-void clearLines(bool split, const QString& number, const QString& operatorName) {
-    execSQL(QStringLiteral("delete from %1 where gl_djh=? and a_name=?").arg(lineTable(split)), {number, operatorName});
-}
-
-void saveLine(bool split, const QString& number, const Line& line, const QString& operatorName) {
-    const QString p = prefix(split);
+void saveLine(DocumentDraft& draft, const Line& line) {
+    Transaction tx;
+    draft.requireReservation();
+    const DraftColumns c = conversionColumns(draft);
     if (line.id == 0)
-        execSQL(
-            QStringLiteral("insert into jxc_%1sp (gl_djh,g_sn,%1_dj,%1_sl,%1_zje,ck_sn,a_name) values (?,?,?,?,?,?,?)")
-                .arg(p),
-            {number, line.goodsSn, round4(line.cost), line.quantity, round4(line.quantity * line.cost),
-             line.warehouseSn, operatorName});
+        execSQL(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,%3,%4,ck_sn,a_name) values (?,?,?,?,?,?,?)")
+                    .arg(c.table, c.price, c.qty, c.amount),
+                {draft.number(), line.goodsSn, round4(line.cost), line.quantity, round4(line.quantity * line.cost),
+                 line.warehouseSn, draft.operatorName()});
     else
-        execSQL(QStringLiteral("update jxc_%1sp set g_sn=?,%1_dj=?,%1_sl=?,%1_zje=?,ck_sn=? where id=? and a_name=?")
-                    .arg(p),
+        execSQL(QStringLiteral("update %1 set g_sn=?,%2=?,%3=?,%4=?,ck_sn=? where id=? and gl_djh=? and a_name=?")
+                    .arg(c.table, c.price, c.qty, c.amount),
                 {line.goodsSn, round4(line.cost), line.quantity, round4(line.quantity * line.cost), line.warehouseSn,
-                 line.id, operatorName});
+                 line.id, draft.number(), draft.operatorName()});
+    tx.commit();
 }
 
-void deleteLine(bool split, qlonglong id, const QString& operatorName) {
-    execSQL(QStringLiteral("delete from %1 where id=? and a_name=?").arg(lineTable(split)), {id, operatorName});
-}
-
-void moveLines(bool split, const QString& from, const QString& to, const QString& operatorName) {
-    execSQL(QStringLiteral("update %1 set gl_djh=? where gl_djh=? and a_name=?").arg(lineTable(split)),
-            {to, from, operatorName});
+bool deleteLine(DocumentDraft& draft, qlonglong id) {
+    Transaction tx;
+    draft.requireReservation();
+    const bool deleted =
+        execSQL(
+            QStringLiteral("delete from %1 where id=? and gl_djh=? and a_name=?").arg(conversionColumns(draft).table),
+            {id, draft.number(), draft.operatorName()}) > 0;
+    tx.commit();
+    return deleted;
 }
 
 Rows history(bool split, const HistoryFilter& filter) {

@@ -1,12 +1,16 @@
 #pragma once
 // What the split and bundle window reads and enters besides its postings: the goods it offers,
-// the operator's lines under the document's number (jxc_cfsp for a split, jxc_kbsp for a bundle)
-// and the posted documents it lists and prints.
+// the lines of the document being entered (its draft's: jxc_cfsp for a split, jxc_kbsp for a
+// bundle) and the posted documents it lists and prints.
 
 #include "datalayer/Db.h"
 
 #include <QDate>
 #include <QString>
+
+namespace jxc {
+class DocumentDraft;
+}
 
 namespace jxc::conversion {
 
@@ -19,9 +23,8 @@ Rows stockRow(const QString& goodsSn, const QString& warehouseSn);
 // kc_sl, kc_cbj, g_kc, g_name of an active goods with a stock row in the warehouse; no row otherwise.
 Rows activeGoodsStock(const QString& goodsSn, const QString& warehouseSn);
 
-// The operator's lines under the number with the goods' and warehouses' names, by id.
-Rows lines(bool split, const QString& number, const QString& operatorName);
-void clearLines(bool split, const QString& number, const QString& operatorName);
+// The lines of the draft (a split's CF or a bundle's KB) with the goods' and warehouses' names, by id.
+Rows lines(const DocumentDraft& draft);
 struct Line {
     qlonglong id = 0;  // 0: a new line
     QString goodsSn;
@@ -29,10 +32,11 @@ struct Line {
     double quantity = 0;
     double cost = 0;
 };
-void saveLine(bool split, const QString& number, const Line& line, const QString& operatorName);
-void deleteLine(bool split, qlonglong id, const QString& operatorName);
-// The operator's lines follow the document to another number.
-void moveLines(bool split, const QString& from, const QString& to, const QString& operatorName);
+// Adds the line to the draft, or changes the draft's line `id`; refused, nothing written, when the
+// draft lost its number.
+void saveLine(DocumentDraft& draft, const Line& line);
+// Deletes the draft's line `id`; false when it has no such line.
+bool deleteLine(DocumentDraft& draft, qlonglong id);
 
 struct HistoryFilter {
     QDate from, to;

@@ -2,12 +2,14 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QHash>
@@ -165,7 +167,6 @@ void checkTransferFields(const TransferDoc& doc, bool hasLines) {
 
 TransferDoc transferInput(const TransferForm& form) {
     TransferDoc d;
-    d.number = form.number;
     d.outWarehouseSn = chosenCode(form.outWarehouseName, form.outWarehouseSn);
     d.inWarehouseSn = chosenCode(form.inWarehouseName, form.inWarehouseSn);
     d.date = Clock::dateText(form.date);
@@ -175,24 +176,23 @@ TransferDoc transferInput(const TransferForm& form) {
     return d;
 }
 
-int postTransfer(const TransferDoc& doc, const LoginState& who) {
+int postTransfer(DocumentDraft& draft, const TransferDoc& doc, const LoginState& who) {
     Transaction tx;
     requireDate(doc.date);
-    const Rows rows = openSelect(QStringLiteral("select g_sn,db_sl from jxc_dbsp where gl_djh=? and a_name=? "
-                                                "order by id"),
-                                 {doc.number, who.operatorName});
+    const Rows rows = draft.postingLines();
+    const QString number = draft.number();
     checkTransferFields(doc, !rows.isEmpty());
     requireStaff(doc.staffSn);
     requireWarehouse(doc.outWarehouseSn);
     requireWarehouse(doc.inWarehouseSn);
-    requireFreeNumber(QStringLiteral("jxc_kcdbd"), doc.number);
+    requireFreeNumber(QStringLiteral("jxc_kcdbd"), number);
 
     QVector<Line> lines;
     QHash<QString, double> out;
     for (int i = 0; i < rows.count(); ++i) {
         Line l;
         l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
-        l.quantity = rows.number(i, QStringLiteral("db_sl"));
+        l.quantity = rows.number(i, QStringLiteral("sl"));
         const GoodsInfo g = requireGoods(l.goodsSn);
         refuseIf(l.quantity <= 0, QStringLiteral("商品%1的数量必须大于0，重新输入！").arg(g.name));
         lines << l;
@@ -204,7 +204,7 @@ int postTransfer(const TransferDoc& doc, const LoginState& who) {
 
     execSQL(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,u_sn,db_note,a_name) "
                            "values (?,?,?,?,?,?,?)"),
-            {doc.number, doc.outWarehouseSn, doc.inWarehouseSn, doc.date, doc.staffSn, doc.note, who.operatorName});
+            {number, doc.outWarehouseSn, doc.inWarehouseSn, doc.date, doc.staffSn, doc.note, who.operatorName});
     const QString month = doc.date.left(7);
     initKcjs(month);
     for (const Line& l : lines) {
@@ -215,8 +215,8 @@ int postTransfer(const TransferDoc& doc, const LoginState& who) {
         posting::moveStockIn(l.goodsSn, doc.inWarehouseSn, l.quantity, cost);
         moveMonth(month, doc.inWarehouseSn, l.quantity, l.quantity * cost);
     }
-    writeLog(QStringLiteral("增加库存调拨单%1，共%2种商品").arg(doc.number).arg(lines.size()));
-    tx.commit();
+    writeLog(QStringLiteral("增加库存调拨单%1，共%2种商品").arg(number).arg(lines.size()));
+    commitDraft(tx, draft);
     return int(lines.size());
 }
 
@@ -232,13 +232,22 @@ LossTables lossTables(LossKind kind) {
             QStringLiteral("by_zje"),  QStringLiteral("by_note"),  QStringLiteral("BY")};
 }
 
+const DocKind& lossDocKind(LossKind kind) {
+    return *docKindByPrefix(kind == LossKind::Loss ? QStringLiteral("BS") : QStringLiteral("BY"));
+}
+
+LossKind lossKindOf(const DocKind& kind) {
+    const QLatin1String prefix(kind.prefix);
+    if (prefix == QLatin1String("BS")) return LossKind::Loss;
+    if (prefix == QLatin1String("BY")) return LossKind::Overflow;
+    throw DbError(QStringLiteral("%1不是报损单或报溢单").arg(QString::fromUtf8(kind.name)));
+}
+
 namespace {
 
-QVector<Line> lossLines(const LossTables& t, const QString& number, const LoginState& who) {
-    const Rows rows = openSelect(QStringLiteral("select g_sn,%1 as sl,%2 as dj,%3 as zje from %4 "
-                                                "where gl_djh=? and a_name=? order by id")
-                                     .arg(t.qty, t.price, t.amount, t.lines),
-                                 {number, who.operatorName});
+// The draft's lines (checked to be still its own) at their quantity, price and amount.
+QVector<Line> lossLines(const DocumentDraft& draft) {
+    const Rows rows = draft.postingLines();
     QVector<Line> lines;
     for (int i = 0; i < rows.count(); ++i)
         lines << Line{rows.text(i, QStringLiteral("g_sn")), rows.number(i, QStringLiteral("sl")),
@@ -248,13 +257,14 @@ QVector<Line> lossLines(const LossTables& t, const QString& number, const LoginS
 
 }  // namespace
 
-double fillLossPreview(LossKind kind, const QString& number, const LoginState& who) {
+double fillLossPreview(const DocumentDraft& draft, const LoginState& who) {
     Transaction tx;
-    const LossTables t = lossTables(kind);
+    draft.requireReservation();
+    const LossKind kind = lossKindOf(draft.kind());
     clearPreview(who);
     const int sign = kind == LossKind::Loss ? -1 : 1;
     double total = 0;
-    for (const Line& l : lossLines(t, number, who)) {
+    for (const Line& l : lossLines(draft)) {
         const auto g = goodsInfo(l.goodsSn);
         const double before = g ? g->total : 0;
         total += l.amount;
@@ -277,8 +287,6 @@ void checkLossFields(const LossDoc& doc, bool hasLines) {
 
 LossDoc lossInput(const LossForm& form) {
     LossDoc d;
-    d.kind = form.kind;
-    d.number = form.number;
     d.warehouseSn = chosenCode(form.warehouseName, form.warehouseSn);
     d.date = Clock::dateText(form.date);
     d.staffSn = chosenStaff(form.staffName, form.staffSn);
@@ -287,16 +295,19 @@ LossDoc lossInput(const LossForm& form) {
     return d;
 }
 
-LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
+LossResult postLossDoc(DocumentDraft& draft, const LossDoc& doc, const LoginState& who) {
     Transaction tx;
-    const LossTables t = lossTables(doc.kind);
-    const bool loss = doc.kind == LossKind::Loss;
+    draft.requireReservation();
+    const LossKind kind = lossKindOf(draft.kind());
+    const LossTables t = lossTables(kind);
+    const bool loss = kind == LossKind::Loss;
     requireDate(doc.date);
-    const QVector<Line> lines = lossLines(t, doc.number, who);
+    const QVector<Line> lines = lossLines(draft);
+    const QString number = draft.number();
     checkLossFields(doc, !lines.isEmpty());
     requireStaff(doc.staffSn);
     requireWarehouse(doc.warehouseSn);
-    requireFreeNumber(t.header, doc.number);
+    requireFreeNumber(t.header, number);
 
     QHash<QString, double> out;
     for (const Line& l : lines) {
@@ -312,7 +323,7 @@ LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
 
     execSQL(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,%3,u_sn,a_name) values (?,?,?,?,?,?)")
                 .arg(t.header, t.dateColumn, t.noteColumn),
-            {doc.number, doc.warehouseSn, doc.date, doc.note, doc.staffSn, who.operatorName});
+            {number, doc.warehouseSn, doc.date, doc.note, doc.staffSn, who.operatorName});
     const QString month = doc.date.left(7);
     initKcjs(month);
     const int sign = loss ? -1 : 1;
@@ -332,12 +343,12 @@ LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
     if (!isZero(total)) {
         addExpense(
             doc.date, loss ? QStringLiteral("商品报损支出") : QStringLiteral("商品报溢收入"), sign * total, doc.staffSn,
-            (loss ? QStringLiteral("报损单") : QStringLiteral("报溢单")) + doc.number + QStringLiteral("成本差额"),
+            (loss ? QStringLiteral("报损单") : QStringLiteral("报溢单")) + number + QStringLiteral("成本差额"),
             who.operatorName, loss ? QStringLiteral("费用") : QStringLiteral("收入"));
     }
-    writeLog((loss ? QStringLiteral("增加商品报损单") : QStringLiteral("增加商品报溢单")) + doc.number +
+    writeLog((loss ? QStringLiteral("增加商品报损单") : QStringLiteral("增加商品报溢单")) + number +
              QStringLiteral("，共%1种商品").arg(lines.size()));
-    tx.commit();
+    commitDraft(tx, draft);
     return LossResult{int(lines.size()), total};
 }
 
@@ -381,6 +392,13 @@ const ConversionTables kBundle{QStringLiteral("jxc_kbd"),
                                1};
 
 const ConversionTables& tablesOf(Conversion kind) { return kind == Conversion::Split ? kSplit : kBundle; }
+
+// A draft's lines are read and posted only while it still holds its number, which is the document's.
+const ConversionTables& tablesOfDraft(const DocumentDraft& draft, ConversionDoc& doc) {
+    draft.requireReservation();
+    doc.number = draft.number();
+    return tablesOf(conversionOf(draft.kind()));
+}
 
 // Lines of the number with their amounts recomputed from quantity and cost.
 QVector<Line> conversionLines(const ConversionTables& t, const QString& number, const LoginState& who) {
@@ -475,9 +493,20 @@ void insertConversionHeader(const ConversionTables& t, const ConversionDoc& doc,
 
 }  // namespace
 
-ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const LoginState& who) {
-    const ConversionTables& t = tablesOf(kind);
+Conversion conversionOf(const DocKind& kind) {
+    const QLatin1String prefix(kind.prefix);
+    if (prefix == QLatin1String("CF")) return Conversion::Split;
+    if (prefix == QLatin1String("KB")) return Conversion::Bundle;
+    throw DbError(QStringLiteral("%1不是拆分单或捆绑单").arg(QString::fromUtf8(kind.name)));
+}
+
+const DocKind& conversionDocKind(Conversion kind) {
+    return *docKindByPrefix(kind == Conversion::Split ? QStringLiteral("CF") : QStringLiteral("KB"));
+}
+
+ConversionResult postConversion(DocumentDraft& draft, ConversionDoc doc, const LoginState& who) {
     Transaction tx;
+    const ConversionTables& t = tablesOfDraft(draft, doc);
     requireDate(doc.date);
     requireStaff(doc.staffSn);
     requireWarehouseChosen(doc.warehouseSn);
@@ -521,7 +550,7 @@ ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const
         addExpense(doc.date, t.noun + QStringLiteral("成本差额"), r.difference, doc.staffSn,
                    QStringLiteral("%1单%2成本差额").arg(t.noun, doc.number), who.operatorName, QStringLiteral("费用"));
     writeLog(QStringLiteral("增加%1单%2，共%3种商品").arg(t.noun, doc.number).arg(lines.size()));
-    tx.commit();
+    commitDraft(tx, draft);
     return r;
 }
 
@@ -533,7 +562,6 @@ void checkConversionHeader(Conversion kind, const ConversionDoc& doc) {
 
 ConversionDoc conversionInput(const ConversionForm& form) {
     ConversionDoc d;
-    d.number = form.number;
     d.warehouseSn = chosenCode(form.warehouseName, form.warehouseSn);
     d.goodsSn = form.goodsSn;
     d.quantity = form.quantity;
@@ -557,9 +585,9 @@ void checkConversionLine(Conversion kind, const QString& goodsSn, const QString&
     requireStockLeaving(t, {}, {}, {l});
 }
 
-void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const LoginState& who) {
-    const ConversionTables& t = tablesOf(kind);
+void fillConversionPreview(const DocumentDraft& draft, ConversionDoc doc, const LoginState& who) {
     Transaction tx;
+    const ConversionTables& t = tablesOfDraft(draft, doc);
     clearPreview(who);
     // A movement as its preview columns: out quantity and value, or in quantity and value.
     auto addRow = [&who](const QString& goodsSn, bool out, double quantity, double value, double before) {

@@ -1,10 +1,12 @@
 #pragma once
 // Stock documents as services: transfer, loss and overflow, split, bundle, opening stock and its
-// correction. Each posting runs in one Transaction, reads the operator's lines and the stock it
-// moves inside it, and refuses with jxc::Refusal (nothing written) when the document cannot be
-// booked: no lines, a quantity not above 0 or a negative cost, a warehouse that holds no row of a
-// goods it gives out, more out than the warehouse holds, a number already used, a warehouse,
-// staff member or goods that no longer exists.
+// correction. The transfer, loss, overflow, split and bundle are entered as drafts of their kinds
+// (DB, BS, BY, CF, KB); each of their postings takes the draft, runs in one Transaction, checks that
+// the draft still holds its number, reads the draft's lines and the stock it moves inside it, and
+// ends the draft with the posting (commitDraft). A posting refuses with jxc::Refusal (nothing
+// written, the draft kept) when the document cannot be booked: no lines, a quantity not above 0 or
+// a negative cost, a warehouse that holds no row of a goods it gives out, more out than the
+// warehouse holds, a number already used, a warehouse, staff member or goods that no longer exists.
 
 #include "datalayer/LoginState.h"
 
@@ -13,11 +15,14 @@
 
 namespace jxc {
 
+class DocumentDraft;
+struct DocKind;
+
 // Stock may go below zero: 库存为零时允许采购退货、销售 on, and the cost method not "1".
 bool negativeStockAllowed(const LoginState& who);
 
+// The header of a transfer; its number and lines are its draft's (jxc_dbsp rows).
 struct TransferDoc {
-    QString number;  // DB number; the lines are the operator's jxc_dbsp rows under it
     QString outWarehouseSn;
     QString inWarehouseSn;
     QString date;  // yyyy-MM-dd
@@ -29,7 +34,6 @@ void requireDistinctWarehouses(const QString& outSn, const QString& inSn);
 // What a stock document's window shows when it saves, as plain values: a box whose text is empty
 // has nothing chosen, whatever its code; the staff box's "-1" is its 新增经办人 entry.
 struct StockDocumentForm {
-    QString number;
     int lineCount = 0;
     QString staffName;
     QString staffSn;
@@ -44,10 +48,14 @@ struct TransferForm : StockDocumentForm {
 // member, no out warehouse, no in warehouse, the same warehouse twice. The note is stored trimmed,
 // filtered and at most 64 characters long. The posting refuses the same again in its transaction.
 TransferDoc transferInput(const TransferForm& form);
-// Returns the number of lines posted.
-int postTransfer(const TransferDoc& doc, const LoginState& who);
+// Posts the draft (kind DB) with the header `doc`; returns the number of lines posted.
+int postTransfer(DocumentDraft& draft, const TransferDoc& doc, const LoginState& who);
 
 enum class LossKind { Loss, Overflow };
+// The document kind of a loss (BS) or an overflow (BY), and back (any other kind is refused with
+// DbError: no code posts a loss from another kind's draft).
+const DocKind& lossDocKind(LossKind kind);
+LossKind lossKindOf(const DocKind& kind);
 
 // Header and line tables and columns of a kind, chosen by code only.
 struct LossTables {
@@ -55,16 +63,14 @@ struct LossTables {
 };
 LossTables lossTables(LossKind kind);
 
+// The header of a loss or an overflow; its kind, number and lines are its draft's.
 struct LossDoc {
-    LossKind kind = LossKind::Loss;
-    QString number;  // BS / BY number; the lines are the operator's rows under it
     QString warehouseSn;
     QString date;
     QString staffSn;
     QString note;
 };
 struct LossForm : StockDocumentForm {
-    LossKind kind = LossKind::Loss;
     QString warehouseName, warehouseSn;
 };
 // The loss or overflow of the form, refused in this order: no lines ("请选择商品！"), no staff
@@ -74,16 +80,18 @@ struct LossResult {
     int lineCount = 0;
     double total = 0;  // sum of the line amounts at purchase price
 };
-LossResult postLossDoc(const LossDoc& doc, const LoginState& who);
-// The confirmation preview in the operator's jxc_cfsptmp rows: per line the quantity, unit price,
-// the goods' total stock and that stock after posting. Returns the lines' total amount.
-double fillLossPreview(LossKind kind, const QString& number, const LoginState& who);
+// Posts the draft (kind BS or BY, which decides between a loss and an overflow) with the header `doc`.
+LossResult postLossDoc(DocumentDraft& draft, const LossDoc& doc, const LoginState& who);
+// The confirmation preview of the draft's lines in the operator's jxc_cfsptmp rows: per line the
+// quantity, unit price, the goods' total stock and that stock after posting. Returns the lines'
+// total amount.
+double fillLossPreview(const DocumentDraft& draft, const LoginState& who);
 
-// Split: a quantity of one goods leaves one warehouse; the pieces (the operator's jxc_cfsp rows
-// under the number) go into their warehouses.
-// Bundle: the components (jxc_kbsp rows) leave their warehouses; the bundle goods arrives.
+// Split: a quantity of one goods leaves one warehouse; the pieces (the draft's jxc_cfsp rows) go
+// into their warehouses.
+// Bundle: the components (the draft's jxc_kbsp rows) leave their warehouses; the bundle goods arrives.
 struct ConversionDoc {
-    QString number;       // CF / KB number
+    QString number;       // the draft's: the posting and the preview take it from the draft they are given
     QString warehouseSn;  // source of a split, receiving warehouse of a bundle
     QString goodsSn;
     double quantity = 0;
@@ -100,19 +108,17 @@ struct ConversionResult {
     double linesValue = 0;   // sum of the line amounts
     double difference = 0;   // booked as 拆分成本差额 / 捆绑成本差额 when not 0
 };
-// One posting for both: the tables and which side leaves the stock follow the kind.
+// One posting for both: the tables and which side leaves the stock follow the draft's kind (CF a
+// split, KB a bundle).
 enum class Conversion { Split, Bundle };
-ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const LoginState& who);
-inline ConversionResult postSplit(const ConversionDoc& doc, const LoginState& who) {
-    return postConversion(Conversion::Split, doc, who);
-}
-inline ConversionResult postBundle(const ConversionDoc& doc, const LoginState& who) {
-    return postConversion(Conversion::Bundle, doc, who);
-}
+// The conversion of a draft's kind (CF, KB; any other is refused with DbError) and the kind of a
+// conversion.
+Conversion conversionOf(const DocKind& kind);
+const DocKind& conversionDocKind(Conversion kind);
+ConversionResult postConversion(DocumentDraft& draft, ConversionDoc doc, const LoginState& who);
 // What the split or bundle page shows when it posts, as plain values.
 struct ConversionForm {
     Conversion kind = Conversion::Split;
-    QString number;
     QString warehouseName, warehouseSn;
     QString goodsSn;  // the header goods taken at the first step
     double quantity = 0;
@@ -129,11 +135,8 @@ void checkConversionHeader(Conversion kind, const ConversionDoc& doc);
 // The posting's checks of one piece or component as it is entered: a quantity above 0 (the
 // header's text) and, for a bundle, a warehouse that holds enough of the goods.
 void checkConversionLine(Conversion kind, const QString& goodsSn, const QString& warehouseSn, double quantity);
-// The step-3 preview in the operator's jxc_cfsptmp rows.
-void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const LoginState& who);
-inline void fillSplitPreview(const ConversionDoc& doc, const LoginState& who) {
-    fillConversionPreview(Conversion::Split, doc, who);
-}
+// The step-3 preview of the header `doc` and the draft's lines in the operator's jxc_cfsptmp rows.
+void fillConversionPreview(const DocumentDraft& draft, ConversionDoc doc, const LoginState& who);
 
 // Opening stock of one goods in one warehouse.
 struct OpeningStock {

@@ -2,6 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
 
 namespace jxc {
 
@@ -47,8 +48,11 @@ TransferImportCount stageTransferImport(const ImportSheet& sheet, const QString&
     return count;
 }
 
-int importTransferLines(const QString& number, const QString& operatorName) {
+int importTransferLines(DocumentDraft& draft) {
     Transaction tx;
+    draft.requireReservation();
+    const QString number = draft.number();
+    const QString operatorName = draft.operatorName();
     const int added =
         execSQL(QStringLiteral("insert into jxc_dbsp (gl_djh,db_sl,g_sn,a_name) select ?,ts_sl,g_sn,a_name "
                                "from jxc_tempspxf where ts_dzl in (0,1) and a_name=? order by id"),

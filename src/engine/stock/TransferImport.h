@@ -10,13 +10,16 @@
 
 namespace jxc {
 
+class DocumentDraft;
+
 struct TransferImportCount {
     int read = 0;    // rows staged (rows without code or name are skipped and not counted)
     int failed = 0;  // rows of status 2
 };
 
 TransferImportCount stageTransferImport(const ImportSheet& sheet, const QString& operatorName);
-// Returns the number of lines added to transfer `number`.
-int importTransferLines(const QString& number, const QString& operatorName);
+// Adds the operator's importable rows to the transfer's draft (refused, nothing added, when the draft
+// lost its number) and clears the rows; returns the number of lines added.
+int importTransferLines(DocumentDraft& draft);
 
 }  // namespace jxc
