@@ -121,11 +121,11 @@ TEST_F(PurchaseReturnWindowTest, AReturnPickedFromTheSuppliersGoodsIsPostedAndTh
     postSampleReceipt();
     execSQL(
         "insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('CT260520010001','10000001',1,1,1,"
-        "'admin')");  // left by a return that was never saved
+        "'admin')");  // a line under a number no document holds: neither listed nor deleted, nor joined
     PurchaseReturnWindow* w = open();
-    EXPECT_EQ(w->jsn->text(), "CT260520010001");
+    EXPECT_EQ(w->jsn->text(), "CT260520010002");
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
-    EXPECT_EQ(rowCount("jxc_thsp"), 0);
+    EXPECT_EQ(rowCount("jxc_thsp", "gl_djh='CT260520010001'"), 1);
     EXPECT_EQ(w->tghs->text(), "普通供货商");
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
     EXPECT_EQ(w->comUser->currentText(), "张三");  // the first purchasing staff member
@@ -186,12 +186,12 @@ TEST_F(PurchaseReturnWindowTest, AReturnPickedFromTheSuppliersGoodsIsPostedAndTh
     messages->yes();
     EXPECT_TRUE(w->save());
     EXPECT_EQ(
-        value("select th_yfje||'/'||th_sfje||'/'||coalesce(th_jhdh,'') from jxc_thd where gl_djh='CT260520010001'"),
+        value("select th_yfje||'/'||th_sfje||'/'||coalesce(th_jhdh,'') from jxc_thd where gl_djh='CT260520010002'"),
         "-190/-100/");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "8");
     EXPECT_EQ(value("select g_xlh from jxc_goodslist where gl_flag='ct'"), "SN-1");
     EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "400");  // 1000 - 700 + 100
-    EXPECT_EQ(w->jsn->text(), "CT260520010002");
+    EXPECT_EQ(w->jsn->text(), "CT260520010003");
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
     EXPECT_TRUE(w->tghs->isEnabled());
 }
@@ -316,12 +316,10 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
     w->btnZdthClick();
     auto* browser = dialog<PurchaseDocumentQuery>("TF_Cgth_Zdth");
     ASSERT_TRUE(browser->isVisible());
-    browser->handOverToOpenReturn(true);  // as while the browser runs modally over the return window
     const QString number = w->number();
     selectRow(browser->cxGrid3, "g_sn", "10000002");
     browser->btnRThClick();
     EXPECT_FALSE(browser->isVisible());  // the open return window takes over
-    browser->handOverToOpenReturn(false);
     EXPECT_EQ(w->number(), number);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
     EXPECT_EQ(w->yfje->text(), "50.00");
@@ -343,10 +341,8 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
 
     // What is left of the line can still go back; more than that is refused.
     w->btnZdthClick();
-    browser->handOverToOpenReturn(true);
     selectRow(browser->cxGrid3, "g_sn", "10000002");
     browser->btnRThClick();
-    browser->handOverToOpenReturn(false);
     EXPECT_EQ(value("select th_sl from jxc_thsp where gl_djh=?", {w->number()}), "1");
     execSQL("update jxc_thsp set th_sl=2,th_zje=25 where gl_djh=?", {w->number()});
     w->linesChanged();

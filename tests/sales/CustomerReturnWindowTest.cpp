@@ -83,6 +83,7 @@ protected:
         s.differenceMode = mode;
         postSale(draft, s, login());
     }
+    CustomerReturnWindow* returnWindow() { return WindowRegistry::windowAs<CustomerReturnWindow>("TF_Xsth"); }
     CustomerReturnWindow* openReturn() {
         WindowRegistry::showModal("TF_Xsth");
         return returnWindow();
