@@ -228,6 +228,7 @@ void PurchaseReturnWindow::refreshLines() {
     const bool lines = cxGrid->rowCount() > 0;
     yfje->setText(moneyFixed(returnTotal(draft())));
     lFlag->setVisible(lines);
+    if (!lines) chooseAgain_ = false;
     // The supplier stays while the return has lines.
     if (lines && !chooseAgain_) {
         tghs->setEnabled(false);
@@ -358,12 +359,6 @@ bool PurchaseReturnWindow::openForReceipt(const QString& receipt, qint64 lineId)
     // Open already (under the window that handed over): it holds the return as it is.
     if (!w.isVisible()) WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
     return true;
-}
-
-void PurchaseReturnWindow::reject() {
-    DocumentWindow::reject();
-    // Kept while the window stays open: the return taken over is still being entered.
-    if (!isVisible()) sourceReceipt_.clear();
 }
 
 void PurchaseReturnWindow::fillReport(Report& report, const QString& number, const QString& supplierSn) {

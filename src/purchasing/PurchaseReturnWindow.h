@@ -113,7 +113,6 @@ protected:
     void post(const SaveAnswer& answer) override;
     // The receipt returned is the saved return's: the next one starts free.
     void afterSave(const SaveAnswer& answer) override;
-    void reject() override;
     bool chooserKey(int key) override;
     void choosePartner() override;
     void fillEntryReport(Report& report) override;

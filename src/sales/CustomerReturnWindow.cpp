@@ -211,6 +211,11 @@ void CustomerReturnWindow::startDocument() {
     views->setCurrentIndex(0);
     activating_ = false;
     searchQuery();
+}
+
+void CustomerReturnWindow::FormActivate() {
+    DocumentWindow::FormActivate();
+    // Opened for a customer's returns (showQueryOf), also over a return it holds already.
     if (const std::optional<QString> preset = std::exchange(queryPreset_, std::nullopt)) showQueryFor(*preset);
 }
 
@@ -245,6 +250,7 @@ void CustomerReturnWindow::refreshLines() {
     setLineButtons();
     // The customer and warehouse stay while the return has lines or comes from a whole sale.
     const bool lines = cxGrid->rowCount() > 0;
+    if (!lines) chooseAgain_ = false;
     if (lines || sourceSale_.isEmpty()) entry_.lockPartner(lines && !chooseAgain_);
     updateTotals();
 }
@@ -482,12 +488,6 @@ bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {
     refreshLines();
     cxPage->setCurrentWidget(cxTab1);
     return true;
-}
-
-void CustomerReturnWindow::reject() {
-    DocumentWindow::reject();
-    // Closed: a whole-sale hand-over that was not saved is forgotten.
-    if (!isVisible()) sourceSale_.clear();
 }
 
 }  // namespace jxc

@@ -106,6 +106,7 @@ public:
     SalesQueryWindow::ReturnTaker saleTaker();
 
     void refreshLines() override;
+    void FormActivate() override;
 
 protected:
     void startDocument() override;
@@ -126,7 +127,6 @@ protected:
     Rows ledgerFound() override;
     Rows linesOf(const QString& number) override;
     Rows goodsRowsOf(const QString& goodsSn) override;
-    void reject() override;
 
 private:
     void showBalance();

@@ -9,6 +9,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
 
 #include <functional>
 #include <map>
@@ -456,6 +457,33 @@ TEST_F(ReturnPosting, TheDiscountLineOfAWholeReturnCannotBeMadeIntoGoodsNorOutwe
         EXPECT_EQ(refusal([&] { post(ret(0, kReceipt, true)); }), c.message);
         EXPECT_EQ(purchaseReturnSnapshot(), before);
     }
+}
+
+// What writes the return's lines and its posting take its draft: a receipt comes only into a draft
+// without lines, and a draft that lost its number (a data clearing) takes nothing and posts nothing.
+TEST_F(ReturnPosting, LinesComeOnlyIntoAReturnThatHoldsItsNumberAndAReceiptOnlyIntoAnEmptyOne) {
+    receive(700);
+    line("G2", 12.5, 1);
+    std::string before = purchaseReturnSnapshot();
+    EXPECT_EQ(refusal([&] { prepare(0); }), "请先保存本次的退货单据！");
+    EXPECT_EQ(purchaseReturnSnapshot(), before);
+
+    execSQL("delete from jxc_draft");
+    execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values ('G1',90,1,90,1,'admin')");
+    const QString lost = "单据号" + kReturn + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。";
+    before = purchaseReturnSnapshot();
+    EXPECT_EQ(refusal([&] { addPickedToReturn(draft()); }), lost);
+    EXPECT_EQ(refusal([&] { post(ret(0)); }), lost);
+    execSQL("delete from jxc_thsp");
+    EXPECT_EQ(refusal([&] { prepare(0); }), lost);
+    EXPECT_EQ(rowCount("jxc_thsp"), 0);
+    EXPECT_EQ(rowCount("jxc_thd"), 0);
+
+    // A draft that holds its number takes the picked goods under it.
+    DocumentDraft fresh = test::draftNumbered("CT260520010002");
+    addPickedToReturn(fresh);
+    EXPECT_EQ(value("select gl_djh||'/'||g_sn||'/'||th_sl||'/'||a_name from jxc_thsp"), "CT260520010002/G1/1/admin");
+    EXPECT_EQ(returnTotal(fresh), 90);
 }
 
 // ---- the input the window builds

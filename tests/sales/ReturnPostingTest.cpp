@@ -8,6 +8,7 @@
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/sales/CustomerReturnPosting.h"
+#include "engine/sales/CustomerReturnQueries.h"
 
 #include <functional>
 #include <map>
@@ -401,6 +402,29 @@ TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
     EXPECT_EQ(returnableQuantity(shop.customer, shop.goodsMouse), 0);
     EXPECT_EQ(customer("kh_lwje"), "-150");  // 100 less the 250 of the second return not paid out
     expectInvariants();
+}
+
+// What writes the return's lines takes its draft: a whole sale and a sale line come under its
+// number keeping their sale lines, and a draft that lost its number (a data clearing) takes nothing
+// and posts nothing.
+TEST_F(ReturnPosting, SaleLinesAndChosenGoodsComeOnlyIntoAReturnThatHoldsItsNumber) {
+    returnquery::addWholeSaleLines(draft(), kSale);
+    returnquery::addSaleLine(draft(), saleLineId(kSale, shop.goodsMouse));
+    EXPECT_EQ(value("select group_concat(gl_djh||'/'||g_sn||'/'||th_sl||'/'||a_name,' ') from jxc_xsthsp"),
+              kReturnNumber + "/" + shop.goodsMemory + "/2/admin " + kReturnNumber + "/" + shop.goodsMouse + "/4/admin " +
+                  kReturnNumber + "/00000000/0/admin " + kReturnNumber + "/" + shop.goodsMouse + "/4/admin");
+    EXPECT_EQ(rowCount("jxc_xsthsp", "th_lsid in (select id from jxc_lsxssp)"), 4);
+    EXPECT_EQ(returnRefund(draft()), 780);
+
+    execSQL("delete from jxc_draft");
+    returnquery::addChosenRow(shop.goodsMouse, 50, 1, QString(), "admin");
+    const QString lost = "单据号" + kReturnNumber + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。";
+    const std::string before = returnSnapshot();
+    EXPECT_EQ(test::refusalText([&] { returnquery::addWholeSaleLines(draft(), kSale); }), lost);
+    EXPECT_EQ(test::refusalText([&] { returnquery::addSaleLine(draft(), saleLineId(kSale, shop.goodsMouse)); }), lost);
+    EXPECT_EQ(test::refusalText([&] { returnquery::addChosenLines(draft()); }), lost);
+    EXPECT_EQ(test::refusalText([&] { post(ret(0)); }), lost);
+    EXPECT_EQ(returnSnapshot(), before);
 }
 
 // ---- the input the window builds
