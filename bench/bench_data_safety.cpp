@@ -21,6 +21,14 @@
 //   takesale <home> <cashier>   as the till at a program's start: the drafts of ended programs
 //                               sorted out, the cashier's next sale printed "<number> <quantity>",
 //                               then discarded
+//   opendoc <home> <kind> <operator>
+//                               a document being entered (kind "return": a customer return; "desk":
+//                               the desk's sheet) taking one more line at a time, each printed
+//                               "<number> <lines>" once it committed, until killed
+//   takedoc <home> <kind> <operator>
+//                               as its window at a program's start: the drafts of ended programs
+//                               sorted out, the document the operator left taken back (else a new
+//                               one) printed "<number> <lines>", then discarded
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
@@ -28,6 +36,7 @@
 #include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
 #include "engine/admin/BackupService.h"
+#include "engine/assemblydesk/DeskSheet.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/ProgramSession.h"
 #include "engine/pos/TillSale.h"
@@ -227,6 +236,63 @@ int takeSale(const QString& home, const QString& cashier) {
     return 0;
 }
 
+const jxc::DocKind& documentKind(const QString& kind) {
+    if (kind == QLatin1String("desk")) return jxc::entryKind(jxc::EntryKind::DeskSheet);
+    return *jxc::docKindByPrefix(QStringLiteral("XT"));
+}
+
+void ensureGoods() {
+    jxc::Transaction tx;
+    if (jxc::getFieldValue(QStringLiteral("select 1 from jxc_goods where g_sn=?"), {kSaleGoods}).isEmpty())
+        jxc::execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sj,g_kc,g_jy) "
+                                    "values (?,'测试商品','','个',10,0,0)"),
+                     {kSaleGoods});
+    if (jxc::getFieldValue(QStringLiteral("select 1 from jxc_goodsclass where gc_sn='9900'")).isEmpty())
+        jxc::execSQL(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) "
+                                    "values ('9900','测试类别','',1,2)"));
+    tx.commit();
+}
+
+int openDocument(const QString& home, const QString& kind, const QString& who) {
+    connectHome(home);
+    jxc::login().operatorName = who;
+    ensureGoods();
+    const bool desk = kind == QLatin1String("desk");
+    jxc::DocumentDraft d = desk ? jxc::desk::startSheet(jxc::Clock::today(), who, jxc::desk::kBuiltInTemplate,
+                                                        jxc::desk::TemplateValues::Zero)
+                                : jxc::DocumentDraft::create(documentKind(kind), jxc::Clock::today(), who);
+    for (int k = 1;; ++k) {
+        if (desk) {
+            const jxc::desk::RowsOf rows{d.number(), who};
+            jxc::desk::pickPart(rows, jxc::desk::addSlot(rows, QStringLiteral("9900")), kSaleGoods);
+        } else {
+            jxc::DraftLine line;
+            line.goodsSn = kSaleGoods;
+            line.price = 10;
+            line.quantity = 1;
+            d.add(line);
+        }
+        std::printf("%s %d\n", qPrintable(d.number()), d.lineCount());
+        std::fflush(stdout);
+        QThread::msleep(20);
+    }
+}
+
+int takeDocument(const QString& home, const QString& kind, const QString& who) {
+    connectHome(home);
+    jxc::login().operatorName = who;
+    jxc::session::removeDeadSessionFiles();
+    jxc::releaseEmptyDeadDrafts();
+    const jxc::DocKind& k = documentKind(kind);
+    const QList<jxc::LeftDraft> left = jxc::DocumentDraft::leftBehind(k, who);
+    jxc::DocumentDraft d = left.isEmpty() ? jxc::DocumentDraft::create(k, jxc::Clock::today(), who)
+                                          : jxc::DocumentDraft::takeBack(k, left.first().number, who);
+    std::printf("%s %d\n", qPrintable(d.number()), d.lineCount());
+    d.discard();
+    jxc::Db::closeDatabase();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +313,8 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("count")) return count(home, arg3);
         if (mode == QLatin1String("opensale")) return openSale(home, arg3);
         if (mode == QLatin1String("takesale")) return takeSale(home, arg3);
+        if (mode == QLatin1String("opendoc")) return openDocument(home, arg3, a.value(4));
+        if (mode == QLatin1String("takedoc")) return takeDocument(home, arg3, a.value(4));
     } catch (const jxc::DbError& e) {
         return fail(jxc::userMessage(e));
     } catch (const jxc::Refusal& e) {

@@ -6,7 +6,11 @@
 #   engine/masterdata): what it shows comes from its caller as values;
 # - a feature folder includes and links neither shell nor another feature folder (a window opens
 #   another folder's window through ui/Openers.h, shared panels live in ui), so statistics reaches
-#   no other window folder and no window derives from another folder's window.
+#   no other window folder and no window derives from another folder's window;
+# - the data layer includes only itself (and Qt's Core and Sql, the C++ and C libraries) and links
+#   no folder of ours;
+# - shell (the frame) includes and links no feature folder and neither program.
+# A folder missing from SRC is skipped (the check's own test runs it on a small tree of breaches).
 set(features masterdata purchasing sales stock pos accounts statistics finance)
 set(windows ${features} shell assemblydesk backoffice)
 set(subsystems purchasing sales stock pos accounts statistics finance admin assemblydesk)
@@ -17,32 +21,45 @@ function(includes_of file out)
   set(${out} ${lines} PARENT_SCOPE)
 endfunction()
 
-# The engine.
-file(GLOB_RECURSE engine_files ${SRC}/engine/*.h ${SRC}/engine/*.cpp)
-foreach(f IN LISTS engine_files)
-  includes_of(${f} includes)
-  foreach(line IN LISTS includes)
-    if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
-      set(h ${CMAKE_MATCH_1})
-      if(NOT h MATCHES "^(datalayer|engine)/")
-        list(APPEND bad "${f}: ${h} (the engine includes no window or widget header)")
-      endif()
-    elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
-      set(h ${CMAKE_MATCH_1})
-      if(h MATCHES "^Q")
-        if(NOT EXISTS ${QT_CORE}/${h} AND NOT EXISTS ${QT_SQL}/${h}
-           AND NOT h MATCHES "^(QtCore|QtSql)/")
-          list(APPEND bad "${f}: <${h}> (the engine includes no widget or GUI header)")
+# The engine and the data layer: their own headers and those below them, Qt's Core and Sql only.
+function(check_low_layer dir allowed)
+  file(GLOB_RECURSE files ${SRC}/${dir}/*.h ${SRC}/${dir}/*.cpp)
+  foreach(f IN LISTS files)
+    includes_of(${f} includes)
+    foreach(line IN LISTS includes)
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(h ${CMAKE_MATCH_1})
+        if(NOT h MATCHES "^(${allowed})/")
+          list(APPEND bad "${f}: ${h} (${dir} includes no header of a layer above it)")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+        set(h ${CMAKE_MATCH_1})
+        if(h MATCHES "^Q")
+          if(NOT EXISTS ${QT_CORE}/${h} AND NOT EXISTS ${QT_SQL}/${h}
+             AND NOT h MATCHES "^(QtCore|QtSql)/")
+            list(APPEND bad "${f}: <${h}> (${dir} includes no widget or GUI header)")
+          endif()
         endif()
       endif()
-    endif()
+    endforeach()
   endforeach()
-endforeach()
+  set(bad ${bad} PARENT_SCOPE)
+endfunction()
+check_low_layer(engine "datalayer|engine")
+check_low_layer(datalayer "datalayer")
+if(EXISTS ${SRC}/datalayer/CMakeLists.txt)
+  file(READ ${SRC}/datalayer/CMakeLists.txt text)
+  string(REGEX MATCHALL "jxc_[a-z_]+" links "${text}")
+  list(REMOVE_ITEM links jxc_datalayer jxc_add_library)
+  foreach(l IN LISTS links)
+    list(APPEND bad "${SRC}/datalayer/CMakeLists.txt: links ${l} (the data layer links no folder of ours)")
+  endforeach()
+endif()
 
 # ui and the feature folders: what they include.
 list(JOIN windows "|" windows_re)
 list(JOIN subsystems "|" subsystems_re)
-foreach(dir ui ${features})
+foreach(dir ui ${features} shell)
   file(GLOB_RECURSE files ${SRC}/${dir}/*.h ${SRC}/${dir}/*.cpp)
   foreach(f IN LISTS files)
     includes_of(${f} includes)
@@ -61,7 +78,10 @@ foreach(dir ui ${features})
 endforeach()
 
 # What they link: their LINKS line.
-foreach(dir ui ${features})
+foreach(dir ui ${features} shell)
+  if(NOT EXISTS ${SRC}/${dir}/CMakeLists.txt)
+    continue()
+  endif()
   file(READ ${SRC}/${dir}/CMakeLists.txt text)
   string(REGEX MATCHALL "jxc_(${windows_re})" links "${text}")
   list(REMOVE_ITEM links jxc_${dir})

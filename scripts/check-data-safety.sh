@@ -9,7 +9,9 @@
 #  6. two programs starting on one database at the same moment, then writing, round after round
 #     (every fourth round on a database not made yet): every write kept, the file sound;
 #  7. a till killed while its sale takes lines, then starts: the cashier's till gets the sale back
-#     under its number with every line committed, another cashier's a new number and no line.
+#     under its number with every line committed, another cashier's a new number and no line;
+#  8. the same for a customer return and the desk's sheet killed while they take lines: the
+#     operator's window gets the document back under its number, another operator's a new one.
 # Uses build/bin/bench_data_safety on a temporary home folder; prints "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -132,6 +134,27 @@ for round in 1 2 3 4 5; do
   else
     bad "till killed with a sale open (round $round): opened '$last', its cashier got '$back', another '$other'"
   fi
+done
+
+# 8. A return and the desk's sheet killed with lines open.
+for what in return desk; do
+  for round in 1 2 3; do
+    "$tool" opendoc "$home" "$what" 开单甲 > "$home/open.log" 2>&1 &
+    pid=$!
+    sleep "0.$((RANDOM % 5 + 5))"
+    kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null
+    last=$(grep -E '^XT[0-9]+ [0-9]+$|^XS[0-9]+ [0-9]+$' "$home/open.log" | tail -1)
+    other=$("$tool" takedoc "$home" "$what" 开单乙 2>&1)
+    back=$("$tool" takedoc "$home" "$what" 开单甲 2>&1)
+    number=${last% *} lines=${last#* }
+    # The kill may fall between a line's commit and its print: one line more, never one less.
+    if [ -n "$last" ] && [ "${back% *}" = "$number" ] && [ "${back#* }" -ge "$lines" ] 2> /dev/null &&
+       [ "${back#* }" -le $((lines + 1)) ] && [ "${other% *}" != "$number" ] && [ "${other#* }" = 0 ]; then
+      ok "$what killed with lines open (round $round): $number comes back with ${back#* } lines to its operator only"
+    else
+      bad "$what killed with lines open (round $round): opened '$last', its operator got '$back', another '$other'"
+    fi
+  done
 done
 
 echo "$passed passed, $failed failed"

@@ -99,16 +99,18 @@ void SlotCells::showStored(int row) {
 void SlotCells::cellEdited(int row, const QString& field, const QVariant& value) {
     const desk::RowsOf rows = rows_();
     const qint64 id = grid_->text(row, QStringLiteral("id")).toLongLong();
+    bool stored = true;
     if (field == QLatin1String("pz_dj")) {
         bool ok = false;
         const double price = value.toString().toDouble(&ok);
         if (!ok) {
             msg::info(QStringLiteral("请输入正确的单价！"));
+            grid_->refuseEdit();
             return;
         }
-        attempt([&] { desk::setPrice(rows, id, price); });
+        stored = attempt([&] { desk::setPrice(rows, id, price); });
     } else if (field == QLatin1String("pz_sl")) {
-        attempt([&] { desk::setQuantity(rows, id, value.toInt()); });
+        stored = attempt([&] { desk::setQuantity(rows, id, value.toInt()); });
     } else if (field == QLatin1String("bx_mc")) {
         if (value.toString() == desk::kNewWarrantyEntry) {
             // Opened once the cell's editor has closed: the list may add texts and reload the rows.
@@ -120,8 +122,10 @@ void SlotCells::cellEdited(int row, const QString& field, const QVariant& value)
             QTimer::singleShot(0, this, [to] { WarrantyList::openFor(to); });
             return;
         }
-        attempt([&] { desk::setWarranty(rows, id, value.toString()); });
+        stored = attempt([&] { desk::setWarranty(rows, id, value.toString()); });
     }
+    // A refusal keeps the stored value, and the keyboard stays on the cell.
+    if (!stored) grid_->refuseEdit();
     showStored(row);
 }
 

@@ -25,6 +25,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/FileDialogs.h"
 #include "ui/Grid.h"
+#include "ui/LeftDocument.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -151,6 +152,7 @@ void SheetWindow::buildHeader() {
     static_cast<QVBoxLayout*>(layout())->addLayout(grid);
 
     RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, this);
+    RzPanelKh->keepEveryCharacter();  // O'Brien电脑 and 100% are found as typed
     btnKhDel = plainButton(QStringLiteral("删除"), RzPanelKh);
     if (auto* row = RzPanelKh->findChild<QHBoxLayout*>()) row->insertWidget(row->count() - 1, btnKhDel);
     RzPanelKh->hide();
@@ -237,10 +239,25 @@ void SheetWindow::FormActivate() {
     loadSystemParams();
     setWindowTitle(kProductTitle + QStringLiteral(" 前台装机端 [") + companyInfo().shortName +
                    QStringLiteral("] 2012V1"));
+    // A sheet the operator left with parts on it in a desk that ended comes back first, if they say so.
+    operator_ = login().operatorName;
+    if (std::optional<DocumentDraft> left = offerLeftDocument(entryKind(EntryKind::DeskSheet), operator_)) {
+        draft_ = *left;
+        resetHeader();
+        showSheetDate();
+        reloadSheet();
+        return;
+    }
     startSheet(desk::TemplateValues::Kept);
 }
 
 void SheetWindow::initValue() { startSheet(desk::TemplateValues::Zero); }
+
+void SheetWindow::showSheetDate() {
+    dateCg->blockSignals(true);
+    dateCg->setDate(draft_.isOpen() ? draft_.date() : Clock::today());
+    dateCg->blockSignals(false);
+}
 
 void SheetWindow::resetHeader() {
     RzPanelKh->hide();
@@ -267,9 +284,7 @@ void SheetWindow::startSheet(desk::TemplateValues values) {
         draft_ = desk::startSheet(Clock::today(), operator_, desk::defaultTemplate(operator_), values);
     });
     resetHeader();
-    dateCg->blockSignals(true);
-    dateCg->setDate(draft_.isOpen() ? draft_.date() : Clock::today());
-    dateCg->blockSignals(false);
+    showSheetDate();
     reloadSheet();
 }
 

@@ -116,6 +116,8 @@ private:
     void FormShow();
     void afterLogin();
     void startSheet(desk::TemplateValues values);
+    // The date box shows the sheet's day (its number's).
+    void showSheetDate();
     void resetHeader();
     bool sheetHasRows() const;
     bool fillReport(class Report& report);

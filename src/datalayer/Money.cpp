@@ -78,6 +78,8 @@ bool inMoneyRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMoneyL
 
 void requireMoneyInRange(double v) { refuseIf(!inMoneyRange(v), QStringLiteral("金额超出范围！")); }
 
+void requireUnitPriceInBound(double price) { refuseIf(price > kMostUnitPrice, QStringLiteral("单价不能大于999999！")); }
+
 NumberFault readNumber(const QString& text, NumberRule rule, double* value) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return NumberFault::Empty;

@@ -37,6 +37,11 @@ bool inMoneyRange(double v);
 // "金额超出范围！".
 void requireMoneyInRange(double v);
 
+// The most a unit price typed on a line of the till or the assembly desk may be: six digits.
+inline constexpr double kMostUnitPrice = 999999;
+// Refuses a typed unit price above kMostUnitPrice, infinity too: "单价不能大于999999！".
+void requireUnitPriceInBound(double price);
+
 // What a number field admits besides the money range: where its checks say so, only a whole
 // number, only a number above 0 or only one not below 0.
 struct NumberRule {

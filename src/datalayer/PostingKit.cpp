@@ -31,18 +31,26 @@ QString movingAverageSql(const QString& qty, const QString& cost) {
 }  // namespace
 
 bool moveStock(const StockMove& m) {
-    // The two statements are made once: a posting runs one of them for every line.
+    // The statements are made once: a posting runs one of them for every line.
     static const QString keepCost = QStringLiteral(
         "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
         "where g_sn=? and ck_sn=?");
+    static const QString moved = keepCost.mid(keepCost.indexOf(QLatin1String("kc_sl=")));
     static const QString averageCost = QStringLiteral("update jxc_kcsp set kc_cbj=") +
                                        movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj")) +
-                                       QLatin1Char(',') + keepCost.mid(keepCost.indexOf(QLatin1String("kc_sl=")));
+                                       QLatin1Char(',') + moved;
+    // The case reads the quantity before this update.
+    static const QString whileHeld =
+        QStringLiteral("update jxc_kcsp set kc_cbj=case when coalesce(kc_sl,0)<? then ? else kc_cbj end,") + moved;
     QVariantList params;
     if (m.cost == CostRule::MovingAverage)
         params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
+    if (m.cost == CostRule::KeepWhileHeld) params << kMoneyTolerance << round4(m.newRowCost);
     params << m.quantity << m.soldQuantity << m.goodsSn << m.warehouseSn;
-    if (execSQL(m.cost == CostRule::MovingAverage ? averageCost : keepCost, params) > 0) return false;
+    const QString& statement = m.cost == CostRule::MovingAverage   ? averageCost
+                               : m.cost == CostRule::KeepWhileHeld ? whileHeld
+                                                                   : keepCost;
+    if (execSQL(statement, params) > 0) return false;
     execSQL(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,?,?,?)"),
             {round4(m.quantity), round4(m.newRowCost), round4(m.soldQuantity), m.goodsSn, m.warehouseSn});
     return true;
@@ -149,6 +157,16 @@ void moveStockKeepCost(const QString& goodsSn, const QString& warehouseSn, doubl
     s.warehouseSn = warehouseSn;
     s.quantity = quantity;
     s.newRowCost = newRowCost;
+    moveStock(s);
+}
+
+void moveStockIn(const QString& goodsSn, const QString& warehouseSn, double quantity, double incomingCost) {
+    StockMove s;
+    s.goodsSn = goodsSn;
+    s.warehouseSn = warehouseSn;
+    s.quantity = quantity;
+    s.cost = CostRule::KeepWhileHeld;
+    s.newRowCost = incomingCost;
     moveStock(s);
 }
 

@@ -4,7 +4,8 @@
 // the order its recipe gives:
 //
 //   moveStock       stock of one goods in one warehouse (jxc_kcsp): quantity, sold quantity and
-//                   cost, with the cost rule and the new-row rule as parameters
+//                   cost, with the cost rule and the new-row rule as parameters; moveStockKeepCost
+//                   and moveStockIn are its two plain cases
 //   moveGoods       the goods' totals and prices (jxc_goods): total stock, average purchase price,
 //                   last purchase price, purchase and sales counters, last supplier
 //   addToDay        the day's statistics row (jxc_tempyyfx), created when missing
@@ -47,6 +48,8 @@ enum class CostRule {
     Keep,           // cost stays (sales, returns, transfers out)
     MovingAverage,  // (quantity x cost + amount) / (quantity + moved), rounded to 2 decimals after
                     // adding 0.0005; the unit price when the new quantity is 0 (negative stock too)
+    KeepWhileHeld,  // cost stays while the row holds stock; a row at 0 or below has no cost to
+                    // keep and takes newRowCost, the cost the goods arrive with
 };
 
 struct StockMove {
@@ -58,7 +61,7 @@ struct StockMove {
     double amount = 0;        // MovingAverage: value of the quantity moved in
     double unitPrice = 0;     // MovingAverage: the cost when the new quantity is 0
     // New-row rule: a warehouse without a row for the goods gets kc_sl = quantity,
-    // kc_xssl = soldQuantity and this cost.
+    // kc_xssl = soldQuantity and this cost (KeepWhileHeld: also a row holding nothing).
     double newRowCost = 0;
 };
 // Returns true when it created the row.
@@ -116,8 +119,13 @@ void addSales(const QString& date, const QString& warehouseSn, double quantity, 
               bool fromStock);
 
 // Stock of the goods in the warehouse moves by `quantity`, its cost kept (a warehouse without a row
-// gets one at `newRowCost`); moveGoodsTotal moves the goods' total stock (g_kc) alike.
+// gets one at `newRowCost`); moveGoodsTotal moves the goods' total stock (g_kc) alike. For what
+// leaves, and for what comes back at the cost it left with (take-backs, reversals).
 void moveStockKeepCost(const QString& goodsSn, const QString& warehouseSn, double quantity, double newRowCost);
+// Stock arriving with a cost of its own (transferred in, overflow, split pieces, a bundle): a row
+// that holds stock keeps its cost; a row holding nothing (0 or below) and a new row take
+// `incomingCost`, so the stock's value is what arrived and not a cost left over from stock gone.
+void moveStockIn(const QString& goodsSn, const QString& warehouseSn, double quantity, double incomingCost);
 void moveGoodsTotal(const QString& goodsSn, double quantity);
 
 struct LedgerRow {

@@ -89,20 +89,20 @@ QString getPyChar(const QByteArray& gbkPair) {
 }
 
 QString getPyCode(const QString& name) {
-    const QByteArray bytes = toGbk(name);
+    // Full-width letters and digits ("ＡＢ１") and accented letters ("é") decompose to plain ones.
+    const QString text = name.normalized(QString::NormalizationForm_KD);
     QString result;
-    int i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes.at(i);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
-            result += QLatin1Char(c);
-            ++i;
-        } else if (c >= 'a' && c <= 'z') {
-            result += QLatin1Char(char(c - 'a' + 'A'));
-            ++i;
-        } else {
-            result += getPyChar(bytes.mid(i, 2));
-            i += 2;
+    result.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')) {
+            result += ch;
+        } else if (u >= 'a' && u <= 'z') {
+            result += QChar(u - 'a' + 'A');
+        } else if (u >= 0x80 && !ch.isSurrogate()) {
+            // One character at a time: whatever stands beside it (a blank, an apostrophe, a sign
+            // GBK lacks) never takes a letter with it.
+            result += getPyChar(toGbk(QString(ch)));
         }
     }
     return result;

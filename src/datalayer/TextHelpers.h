@@ -8,9 +8,9 @@
 
 namespace jxc {
 
-// Pinyin initials of a name, upper-case ("所有类别" -> "SYLB"). The name is taken in GBK bytes:
-// digits and ASCII letters are copied (letters upper-cased), every other byte is read with the
-// byte after it as one double-byte character, so "电脑 B" gives "DN".
+// Pinyin initials of a name, upper-case ("所有类别" -> "SYLB", "O'Brien电脑" -> "OBRIENDN"): every
+// letter and digit is kept (letters upper-cased, full-width ones made plain), a Chinese character
+// gives its initial, and only what is neither (blanks, punctuation, signs) is skipped.
 QString getPyCode(const QString& name);
 // Initial letter of one GBK double-byte character (two bytes); empty outside the level-1 ranges.
 QString getPyChar(const QByteArray& gbkPair);

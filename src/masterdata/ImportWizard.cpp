@@ -179,7 +179,7 @@ void ImportWizard::btnNext2Click() {
 bool ImportWizard::openWorkbook(const QString& given) {
     QString path = given;
     if (path.isEmpty()) {
-        path = files::openFile(this, QStringLiteral("打开"), QStringLiteral("Excel文件 (*.xls *.xlsx)"));
+        path = files::importFile(this, QStringLiteral("打开"), QStringLiteral("Excel文件 (*.xls *.xlsx)"));
         if (path.isEmpty()) return false;
     }
     ImportSheet s;

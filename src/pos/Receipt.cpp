@@ -88,6 +88,9 @@ bool fillHandOverSlip(Report& report, const till::ShiftSummary& s) {
     report.setVariable(QStringLiteral("handOver"), yuan(s.toHandOver()));
     report.setVariable(QStringLiteral("saleCount"), QString::number(s.saleCount));
     report.setVariable(QStringLiteral("returnCount"), QString::number(s.returnCount));
+    // The slip comes out of the receipt printer like a receipt: on its roll, as long as its text.
+    const RollPaper roll = receiptRoll(till::printerSettings());
+    report.setRoll(roll.widthMm, roll.printerName);
     return true;
 }
 

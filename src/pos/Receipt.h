@@ -28,6 +28,7 @@ bool fillReceipt(Report& report, const QString& number, const till::TillPayment&
                  const till::TillSaleResult& result);
 void printReceipt(const QString& number, const till::TillPayment& payment, const till::TillSaleResult& result,
                   int copies);
+// Fills the hand-over slip into `report`, on the receipt's roll; false when its template is missing.
 bool fillHandOverSlip(Report& report, const till::ShiftSummary& summary);
 void printHandOverSlip(const till::ShiftSummary& summary);
 

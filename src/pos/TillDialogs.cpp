@@ -7,6 +7,7 @@
 #include "engine/pos/TillQueries.h"
 #include "engine/pos/TillSettings.h"
 #include "pos/Receipt.h"
+#include "pos/TillBoxes.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/Grid.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,7 +54,7 @@ TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
     auto* form = new QFormLayout;
     yfje = new QLabel(this);
     tfkje = new QLineEdit(this);
-    tfkje->setValidator(new QDoubleValidator(0, 99999999, 2, tfkje));
+    takePlainDecimals(tfkje, 4);
     tzlje = new QLabel(this);
     tmlje = new QLabel(QStringLiteral("0"), this);
     note = new QLabel(this);
@@ -176,7 +176,7 @@ RoundingOffDialog::RoundingOffDialog(QWidget* parent) : JxcDialog(parent) {
     look::emphasise(fkje);
     tmlje = new QLineEdit(this);
     tmlje->setMaxLength(6);
-    tmlje->setValidator(new QDoubleValidator(-999999, 999999, 2, tmlje));
+    takePlainDecimals(tmlje, 2);
     form->addRow(QStringLiteral("消费金额："), fkje);
     form->addRow(QStringLiteral("抹零金额："), tmlje);
     root->addLayout(form);

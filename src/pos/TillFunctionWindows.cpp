@@ -7,6 +7,7 @@
 #include "engine/pos/Members.h"
 #include "engine/pos/TillQueries.h"
 #include "engine/pos/TillSettings.h"
+#include "pos/TillBoxes.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,10 +45,10 @@ QLineEdit* codeBox(QWidget* parent) {
     return box;
 }
 
-QLineEdit* amountBox(QWidget* parent, int length) {
+QLineEdit* amountBox(QWidget* parent, int length, int decimals = 2) {
     auto* box = new QLineEdit(parent);
     box->setMaxLength(length);
-    box->setValidator(new QDoubleValidator(-99999999, 99999999, 2, box));
+    takePlainDecimals(box, decimals);
     return box;
 }
 
@@ -320,7 +320,7 @@ RefundDialog::RefundDialog(QWidget* parent) : JxcDialog(parent) {
     look::windowMargins(root);
     auto* form = new QFormLayout;
     pos_zje = shownLabel(this);
-    tthje = amountBox(this, 8);
+    tthje = amountBox(this, 10, 4);
     form->addRow(QStringLiteral("商品总额："), pos_zje);
     form->addRow(QStringLiteral("退货金额："), tthje);
     root->addLayout(form);
@@ -383,19 +383,45 @@ GiftExchangeWindow::GiftExchangeWindow(QWidget* parent) : JxcDialog(parent) {
     tzpbh = codeBox(this);
     comCk = new CodeCombo(this);
     auto* del = plainButton(QStringLiteral("删除(F3)"), this);
+    btnSl = plainButton(QStringLiteral("数量(F4)"), this);
     auto* ok = plainButton(QStringLiteral("确定(F5)"), this);
     auto* exit = plainButton(QStringLiteral("退出(Esc)"), this);
     bar->addWidget(new QLabel(QStringLiteral("赠品编号(F2)："), this));
     bar->addWidget(tzpbh, 1);
     bar->addWidget(new QLabel(QStringLiteral("选择仓库"), this));
     bar->addWidget(comCk);
-    for (QPushButton* b : {del, ok, exit}) bar->addWidget(b);
+    for (QPushButton* b : {del, btnSl, ok, exit}) bar->addWidget(b);
     root->addLayout(bar);
     grid = new Grid(this);
     grid->setColumns({cols::text("g_sn", "赠品编号", 110), cols::text("g_name", "赠品名称", 200),
                       cols::money("dh_zpjf", "兑换积分", "0.##"), cols::quantity("dh_sl", "数量", false),
                       cols::money("dh_jf", "总积分", "0.##")});
     root->addWidget(grid, 1);
+    // The quantity panel of the current line: a whole number above 0, as many as the cashier gives.
+    RzPanel_Sl = new QWidget(this);
+    auto* panel = new QHBoxLayout(RzPanel_Sl);
+    panel->setContentsMargins(0, 0, 0, 0);
+    g_name = shownLabel(RzPanel_Sl);
+    dh_sl = shownLabel(RzPanel_Sl);
+    txsl = new QLineEdit(RzPanel_Sl);
+    txsl->setMaxLength(9);
+    takePlainDecimals(txsl, 0);
+    btnOk2 = plainButton(QStringLiteral("确定"), RzPanel_Sl);
+    btnExit2 = plainButton(QStringLiteral("退出"), RzPanel_Sl);
+    panel->addWidget(new QLabel(QStringLiteral("商品名称："), RzPanel_Sl));
+    panel->addWidget(g_name, 1);
+    panel->addWidget(new QLabel(QStringLiteral("原数量："), RzPanel_Sl));
+    panel->addWidget(dh_sl);
+    panel->addSpacing(12);
+    panel->addWidget(new QLabel(QStringLiteral("新数量："), RzPanel_Sl));
+    panel->addWidget(txsl);
+    panel->addWidget(btnOk2);
+    panel->addWidget(btnExit2);
+    RzPanel_Sl->hide();
+    root->addWidget(RzPanel_Sl);
+    connect(btnSl, &QPushButton::clicked, this, [this] { btnSlClick(); });
+    connect(btnOk2, &QPushButton::clicked, this, [this] { btnOk2Click(); });
+    connect(btnExit2, &QPushButton::clicked, this, [this] { hideQuantityPanel(); });
     connect(thybh, &QLineEdit::returnPressed, this, [this] { findMember(); });
     connect(tzpbh, &QLineEdit::returnPressed, this, [this] { addGift(); });
     connect(chkGk, &QCheckBox::toggled, this, [this](bool on) {
@@ -421,6 +447,7 @@ void GiftExchangeWindow::FormActivate() {
     thybh->setText(presetCard_);
     for (QLabel* l : {hy_bh, hy_name, hl_name, hy_jf}) l->clear();
     tzpbh->clear();
+    RzPanel_Sl->hide();
     const till::TillLists lists = till::tillLists();
     fillCxComboBoxSn(comCk, lists.warehouses, QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(qMax(0, comCk->findText(lists.defaultWarehouseName)));
@@ -484,6 +511,36 @@ void GiftExchangeWindow::deleteLine() {
     showLines();
 }
 
+void GiftExchangeWindow::btnSlClick() {
+    const int i = grid->currentRow();
+    if (i < 0) return;
+    const till::GiftLine& l = exchange_.lines.at(i);
+    g_name->setText(l.name);
+    dh_sl->setText(moneyText(l.quantity));
+    txsl->setText(moneyText(l.quantity));
+    RzPanel_Sl->show();
+    txsl->setFocus();
+    txsl->selectAll();
+}
+
+void GiftExchangeWindow::btnOk2Click() {
+    const int i = grid->currentRow();
+    if (i < 0) return;
+    const double quantity = toNumber(txsl->text());
+    if (!attempt([&] { till::checkGiftQuantity(quantity); })) {
+        txsl->setFocus();
+        txsl->selectAll();
+        return;
+    }
+    changeQuantity(quantity);
+    hideQuantityPanel();
+}
+
+void GiftExchangeWindow::hideQuantityPanel() {
+    RzPanel_Sl->hide();
+    tzpbh->setFocus();
+}
+
 void GiftExchangeWindow::changeQuantity(double quantity) {
     const int i = grid->currentRow();
     if (i < 0) return;
@@ -504,12 +561,37 @@ void GiftExchangeWindow::confirm() {
 }
 
 bool GiftExchangeWindow::FormKeyDown(QKeyEvent* event) {
+    // The quantity panel takes Enter and F5 (确定) and Esc (退出) while it is shown; the window's
+    // other keys wait until it is closed.
+    if (RzPanel_Sl->isVisible()) {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_F5:
+                btnOk2Click();
+                return true;
+            case Qt::Key_Escape:
+                hideQuantityPanel();
+                return true;
+            case Qt::Key_F2:
+            case Qt::Key_F3:
+            case Qt::Key_F4:
+            case Qt::Key_F6:
+            case Qt::Key_F7:
+                return true;
+            default:
+                return false;
+        }
+    }
     switch (event->key()) {
         case Qt::Key_F2:
             tzpbh->setFocus();
             return true;
         case Qt::Key_F3:
             deleteLine();
+            return true;
+        case Qt::Key_F4:
+            btnSlClick();
             return true;
         case Qt::Key_F5:
             confirm();

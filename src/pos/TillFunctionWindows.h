@@ -125,6 +125,9 @@ public:
     void findMember();
     void addGift();
     void deleteLine();
+    // 数量(F4): the quantity panel of the current line; its 确定 takes the new quantity.
+    void btnSlClick();
+    void btnOk2Click();
     void changeQuantity(double quantity);
     void confirm();
     const till::GiftExchange& current() const { return exchange_; }
@@ -134,7 +137,15 @@ public:
     QLabel *hy_bh = nullptr, *hy_name = nullptr, *hl_name = nullptr, *hy_jf = nullptr;
     QLineEdit* tzpbh = nullptr;
     CodeCombo* comCk = nullptr;
+    QPushButton* btnSl = nullptr;
     Grid* grid = nullptr;
+    // The quantity panel.
+    QWidget* RzPanel_Sl = nullptr;
+    QLabel* g_name = nullptr;
+    QLabel* dh_sl = nullptr;  // 原数量
+    QLineEdit* txsl = nullptr;
+    QPushButton* btnOk2 = nullptr;
+    QPushButton* btnExit2 = nullptr;
 
     void reject() override;
 
@@ -143,6 +154,7 @@ protected:
 
 private:
     void showLines();
+    void hideQuantityPanel();
     till::GiftExchange exchange_;
     QString presetCard_;
 };

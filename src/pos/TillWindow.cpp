@@ -6,6 +6,7 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/pos/TillQueries.h"
 #include "engine/pos/TillSettings.h"
+#include "pos/TillBoxes.h"
 #include "pos/TillDialogs.h"
 #include "pos/TillFunctionWindows.h"
 #include "ui/Attempt.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDoubleValidator>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,17 +46,28 @@ bool posPriceLocked() {
     return p.isEmpty() || p == QLatin1String("0") || p == QLatin1String("False");
 }
 
-// Keeps the rows of a list as high as its type: a skin's style sheet can change the font after the
-// till has set its size.
-class RowsFollowFont : public QObject {
+// Keeps the rows of a list as high as its type and its columns fitted to it: a skin's style sheet
+// can change the font after the till has set its size, and the list's width changes with the
+// window and its scroll bar.
+class LinesFollowType : public QObject {
 public:
-    using QObject::QObject;
+    LinesFollowType(QTableView* view, std::function<void()> fit) : QObject(view), view_(view), fit_(std::move(fit)) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FontChange)
-            if (auto* view = qobject_cast<QTableView*>(watched))
-                view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+        if (watched == view_ && event->type() == QEvent::FontChange) {
+            view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
+            fit_();
+        } else if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+            fit_();
+        }
         return false;
     }
+
+private:
+    QTableView* view_;
+    std::function<void()> fit_;
 };
 
 }  // namespace
@@ -124,8 +135,8 @@ void TillWindow::build() {
     });
     tsl = new QLineEdit(QStringLiteral("1"), this);
     tsl->setMaxLength(7);
-    // Plain digits with one decimal: no sign, no exponent ("1e9"), no "inf"; the bound is checked on Enter.
-    tsl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]?")), tsl));
+    // One decimal; the bound is checked on Enter.
+    takePlainDecimals(tsl, 1);
     tsl->setMaximumWidth(90);
     middle->addWidget(totalCaption);
     middle->addWidget(hjje);
@@ -159,7 +170,12 @@ void TillWindow::build() {
                              cols::money("ls_dj", "单价", "￥,0.00;-￥,0.00"),
                              cols::money("ls_dzl", "折扣", "0.00;-0.00"), cols::quantity("ls_sl", "数量"),
                              cols::money("ls_zje", "金额", "￥,0.00;-￥,0.00", true), cols::hidden("id")});
-    cxGrid2View->view()->installEventFilter(new RowsFollowFont(cxGrid2View->view()));
+    // The widths the columns have in the default type, which they keep while there is room; the
+    // list scrolls by pixels when its columns are wider than the till.
+    cxGrid2View->view()->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    for (int c = 0; c < cxGrid2View->model()->columnCount(); ++c)
+        lineColumnWidths_.append(cxGrid2View->view()->columnWidth(c));
+    new LinesFollowType(cxGrid2View->view(), [this] { fitLineColumns(); });
     root->addWidget(cxGrid2View, 1);
 
     // The quantity and price panel of the current line.
@@ -167,20 +183,23 @@ void TillWindow::build() {
     auto* panel = new QHBoxLayout(RzPanel_Spsl);
     g_name = new QLabel(RzPanel_Spsl);
     look::inform(g_name);
+    ls_sl = new QLabel(RzPanel_Spsl);
+    look::inform(ls_sl);
     xsl = new QLineEdit(RzPanel_Spsl);
     xsl->setMaxLength(8);
-    auto* xslValidator = new QDoubleValidator(-99999999, 99999999, 2, xsl);
-    xslValidator->setNotation(QDoubleValidator::StandardNotation);
-    xsl->setValidator(xslValidator);
+    takePlainDecimals(xsl, 2);
     spyj = new QLineEdit(RzPanel_Spsl);
-    spyj->setValidator(new QDoubleValidator(-99999999, 99999999, 4, spyj));
+    takePlainDecimals(spyj, 4);
     dzl = new QLineEdit(RzPanel_Spsl);
     dzl->setMaxLength(4);
-    dzl->setValidator(new QDoubleValidator(-9, 9, 2, dzl));
+    takePlainDecimals(dzl, 2);
     btnPanelOk = plainButton(QStringLiteral("确定(F5)"), RzPanel_Spsl);
     auto* btnPanelExit = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Spsl);
     panel->addWidget(caption("商品名称：", RzPanel_Spsl));
     panel->addWidget(g_name, 1);
+    panel->addWidget(caption("原数量：", RzPanel_Spsl));
+    panel->addWidget(ls_sl);
+    panel->addSpacing(12);
     panel->addWidget(caption("新数量：", RzPanel_Spsl));
     panel->addWidget(xsl);
     panel->addWidget(caption("商品原价：", RzPanel_Spsl));
@@ -253,8 +272,7 @@ void TillWindow::build() {
                           [] { WindowRegistry::showModal(QStringLiteral("TF_PosPrinSet")); });
     systemMenu->addAction(QStringLiteral("客显设置(&W)"), this,
                           [] { WindowRegistry::showModal(QStringLiteral("TF_Posxs_Kx")); });
-    systemMenu->addAction(QStringLiteral("修改密码(&X)"), this,
-                          [] { WindowRegistry::showModal(QStringLiteral("TF_PwdModi")); });
+    systemMenu->addAction(QStringLiteral("修改密码(&X)"), this, [] { open::changePassword(); });
     systemMenu->addAction(QStringLiteral("小数位设置(&Y)"), this,
                           [] { WindowRegistry::showModal(QStringLiteral("TF_Posxs_Xsws")); });
     systemMenu->addAction(QStringLiteral("退出(&Z)"), this, [this] { reject(); });
@@ -446,15 +464,71 @@ void TillWindow::showLines(qint64 currentId) {
 }
 
 void TillWindow::fitLineColumns() {
-    // A larger type widens a column its values no longer fit in.
+    // Each column as wide as it wants in the list's type, growing and shrinking with it: its width in
+    // the default type, its caption, its cells and its footer sum. When that is wider than the list,
+    // the room a column has beyond what it shows goes first, then the texts that can be shortened
+    // (maker, model, name) give way down to their caption or a few characters; what is still wider
+    // scrolls. The last column takes the width left over.
+    if (fittingLines_) return;
+    fittingLines_ = true;
     QTableView* view = cxGrid2View->view();
     QHeaderView* header = view->horizontalHeader();
-    int last = header->count() - 1;  // it takes the width left over
-    while (last > 0 && view->isColumnHidden(last)) --last;
     const QAbstractItemView* items = view;
-    for (int c = 0; c < last; ++c)
-        if (!view->isColumnHidden(c) && items->sizeHintForColumn(c) > view->columnWidth(c))
-            header->resizeSection(c, items->sizeHintForColumn(c));
+    const QFontMetrics footer = cxGrid2View->fontMetrics();
+    const int fewCharacters = view->fontMetrics().horizontalAdvance(QStringLiteral("商品名称")) + 12;
+    const QList<GridColumn>& columns = cxGrid2View->model()->columns();
+    static const QStringList shortened{QStringLiteral("g_sccs"), QStringLiteral("gg_name"), QStringLiteral("g_name")};
+    QList<int> shown;
+    QHash<int, int> want, least, caption;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (view->isColumnHidden(c)) continue;
+        shown << c;
+        caption[c] = header->sectionSizeHint(c);
+        int cells = items->sizeHintForColumn(c);
+        if (columns[c].footerSum)
+            cells = std::max(cells, footer.horizontalAdvance(cxGrid2View->footerText(columns[c].field)) + 12);
+        want[c] = std::max({c < lineColumnWidths_.size() ? lineColumnWidths_[c] : 0, caption[c], cells});
+        least[c] = shortened.contains(columns[c].field) ? std::max(caption[c], std::min(cells, fewCharacters))
+                                                        : std::max(caption[c], cells);
+    }
+    if (shown.isEmpty()) {
+        fittingLines_ = false;
+        return;
+    }
+    QHash<int, int> width = want;
+    int total = 0;
+    for (int c : shown) total += want[c];
+    int excess = total - view->viewport()->width();
+    QList<int> order;
+    for (int c : shown)
+        if (!shortened.contains(columns[c].field)) order << c;
+    for (const QString& field : shortened) {
+        const int c = cxGrid2View->model()->columnOf(field);
+        if (want.contains(c)) order << c;
+    }
+    for (int c : order) {
+        if (excess <= 0) break;
+        const int give = std::min(excess, width[c] - least[c]);
+        width[c] -= give;
+        excess -= give;
+    }
+    // A little more: the texts go down to their captions rather than leave a scroll bar for a few
+    // pixels.
+    int more = 0;
+    for (int c : order)
+        if (shortened.contains(columns[c].field)) more += width[c] - caption[c];
+    if (excess > 0 && more >= excess)
+        for (int c : order) {
+            if (excess <= 0 || !shortened.contains(columns[c].field)) continue;
+            const int give = std::min(excess, width[c] - caption[c]);
+            width[c] -= give;
+            excess -= give;
+        }
+    // The last column takes what is left; wider than the list, the list scrolls to it.
+    if (excess < 0) width[shown.last()] -= excess;
+    header->setStretchLastSection(false);
+    for (int c : shown) header->resizeSection(c, width[c]);
+    fittingLines_ = false;
 }
 
 void TillWindow::updateBottomHjje() {
@@ -531,6 +605,7 @@ void TillWindow::openPanel(bool priceToo) {
     if (row < 0) return;
     const bool locked = posPriceLocked();
     g_name->setText(cxGrid2View->text(row, QStringLiteral("g_name")));
+    ls_sl->setText(cxGrid2View->text(row, QStringLiteral("ls_sl")));
     xsl->setText(cxGrid2View->text(row, QStringLiteral("ls_sl")));
     spyj->setText(cxGrid2View->text(row, QStringLiteral("ls_dj")));
     dzl->setText(cxGrid2View->text(row, QStringLiteral("ls_dzl")));
@@ -552,6 +627,13 @@ void TillWindow::confirmPanel() {
     const double rate = toNumber(dzl->text());
     double quantity = toNumber(xsl->text());
     if (quantity < 0) quantity = 1;
+    // A price, a rate or a quantity that takes the line above the bound asks as adding does; the
+    // answer 否 keeps the panel with what was typed.
+    double amount = 0;
+    if (!attempt([&] { amount = till::amountAfterEditing(draft, id, price, rate, quantity); })) return;
+    if (compareMoney(amount, till::kLargeLineAmount) > 0 &&
+        !msg::ask(QStringLiteral("该商品金额超过1000000元，您确定要修改吗？"), msg::Answer::No))
+        return;
     if (!attempt([&] { till::editLine(draft, id, price, rate, quantity, comCk->currentCode()); })) return;
     hidePanels();
     showLines(id);

@@ -81,6 +81,7 @@ public:
     // The quantity and price panel.
     QWidget* RzPanel_Spsl = nullptr;
     QLabel* g_name = nullptr;
+    QLabel* ls_sl = nullptr;  // 原数量
     QLineEdit* xsl = nullptr;
     QLineEdit* spyj = nullptr;
     QLineEdit* dzl = nullptr;
@@ -126,6 +127,8 @@ private:
     qint64 currentLineId() const;
 
     DocumentDraft draft;
+    QList<int> lineColumnWidths_;
+    bool fittingLines_ = false;
     till::KeyTable keys;
     std::optional<till::Member> member_;
     QString customerSn_;

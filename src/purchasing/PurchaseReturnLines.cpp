@@ -21,7 +21,7 @@
 namespace jxc {
 
 PurchaseReturnLineDialog::PurchaseReturnLineDialog(QWidget* parent)
-    : LineDialog(QStringLiteral("商品信息(采购退货)"), parent) {
+    : LineDialog(LineDocument::PurchaseReturn, QStringLiteral("商品信息(采购退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
     addQuotationPage();
 }
@@ -46,7 +46,7 @@ bool PurchaseReturnLineDialog::storeLine(double price, double quantity, const QS
 }
 
 PurchaseReturnLineEditDialog::PurchaseReturnLineEditDialog(QWidget* parent)
-    : LineDialog(QStringLiteral("商品信息"), parent) {
+    : LineDialog(LineDocument::PurchaseReturn, QStringLiteral("商品信息"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 

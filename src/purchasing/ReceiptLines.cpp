@@ -63,7 +63,8 @@ QString ReceiptEntryLineDialog::quotationSupplierSn() const { return receiptSupp
 
 double defaultPurchasePrice(const QString& goodsSn) { return defaultPurchasePrice(goodsSn, login().cs_cgdj); }
 
-ReceiptLineDialog::ReceiptLineDialog(QWidget* parent) : LineDialog(QStringLiteral("商品信息(采购进货)"), parent) {
+ReceiptLineDialog::ReceiptLineDialog(QWidget* parent)
+    : LineDialog(LineDocument::Receipt, QStringLiteral("商品信息(采购进货)"), parent) {
     addQuotationPage();
     historyGrid->contextMenu()->addAction(QStringLiteral("查询(&Z)"), this,
                                           [this] { ReceiptHistorySearch::openFor(this); });
@@ -152,7 +153,8 @@ void ReceiptHistorySearch::openFor(LineDialog* dialog) {
                                                [&](ReceiptHistorySearch& s) { s.searchIn(dialog); });
 }
 
-ReceiptLineEditDialog::ReceiptLineEditDialog(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
+ReceiptLineEditDialog::ReceiptLineEditDialog(QWidget* parent)
+    : LineDialog(LineDocument::Receipt, QStringLiteral("商品信息"), parent) {
     addQuotationPage();
 }
 
@@ -196,7 +198,8 @@ bool ReceiptLineEditDialog::storeLine(double price, double quantity, const QStri
     return true;
 }
 
-ReceiptEntryLineDialog::ReceiptEntryLineDialog(QWidget* parent) : LineDialog(QStringLiteral("商品信息"), parent) {
+ReceiptEntryLineDialog::ReceiptEntryLineDialog(QWidget* parent)
+    : LineDialog(LineDocument::Receipt, QStringLiteral("商品信息"), parent) {
     addQuotationPage();
 }
 

@@ -26,7 +26,7 @@ double defaultReturnPrice(const QString& goodsSn) {
 }
 
 CustomerReturnAddLineDialog::CustomerReturnAddLineDialog(QWidget* parent)
-    : LineDialog(QStringLiteral("增加商品(销售退货)"), parent) {
+    : LineDialog(LineDocument::CustomerReturn, QStringLiteral("增加商品(销售退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 
@@ -57,7 +57,7 @@ bool CustomerReturnAddLineDialog::storeLine(double price, double quantity, const
 }
 
 CustomerReturnEditLineDialog::CustomerReturnEditLineDialog(QWidget* parent)
-    : LineDialog(QStringLiteral("修改商品(销售退货)"), parent) {
+    : LineDialog(LineDocument::CustomerReturn, QStringLiteral("修改商品(销售退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 

@@ -77,13 +77,12 @@ void LendingGoodsPicker::afterCommit() {
 // ---------------------------------------------------------------- line dialogs
 
 LoanLineDialog::LoanLineDialog(bool editor, const QString& caption, QWidget* parent)
-    : LineDialog(caption, parent), editor_(editor) {
+    : LineDialog(LineDocument::Lending, caption, parent), editor_(editor) {
     tgpjjj->hide();
     priceCaption->hide();
     pages->removeTab(0);  // the purchase history belongs to the receipt's dialogs
     tsl->setRange(0, 99999);
     look::emphasise(tsl);
-    zeroQuantityMessage = loanQuantityRefusal();
 }
 
 void LoanLineDialog::openNew(const QString& goodsSn, const QString& stockText) {

@@ -135,7 +135,7 @@ void RepairPartsPicker::afterCommit() {
 }
 
 RepairPartDialog::RepairPartDialog(QWidget* parent)
-    : SaleLineDialog(QStringLiteral("配件信息-故障维修-商品销售"), parent) {
+    : SaleLineDialog(LineDocument::Repair, QStringLiteral("配件信息-故障维修-商品销售"), parent) {
     // A part line has its price, rate, quantity and serials; no history and no price list here.
     btnSpsj->hide();
     pages->removeTab(pages->indexOf(historyGrid));

@@ -70,7 +70,8 @@ double defaultSalePrice(const QString& goodsSn, double basePrice) {
     return basePrice;
 }
 
-SaleLineDialog::SaleLineDialog(const QString& caption, QWidget* parent) : LineDialog(caption, parent) {
+SaleLineDialog::SaleLineDialog(LineDocument document, const QString& caption, QWidget* parent)
+    : LineDialog(document, caption, parent) {
     resize(660, 500);
     priceCaption->setText(QStringLiteral("参考售价："));
     tgpjjj->setRange(0, 99999.99);
@@ -186,7 +187,8 @@ bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBel
     return true;
 }
 
-SaleLineAddDialog::SaleLineAddDialog(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息(商品销售)"), parent) {
+SaleLineAddDialog::SaleLineAddDialog(QWidget* parent)
+    : SaleLineDialog(LineDocument::Sale, QStringLiteral("商品信息(商品销售)"), parent) {
     QMenu* hm = historyGrid->contextMenu();
     hm->addAction(QStringLiteral("确定(&Y)"), this, [this] {
         if (historyGrid->currentRow() >= 0) takeFromHistory(historyGrid->currentText(QStringLiteral("gl_djh")));
@@ -292,7 +294,8 @@ bool SaleLineAddDialog::storeLine(double price, double quantity, const QString& 
     return true;
 }
 
-SaleLineEditDialog::SaleLineEditDialog(QWidget* parent) : SaleLineDialog(QStringLiteral("商品信息"), parent) {
+SaleLineEditDialog::SaleLineEditDialog(QWidget* parent)
+    : SaleLineDialog(LineDocument::Sale, QStringLiteral("商品信息"), parent) {
     // This dialog changes a line; the price list and the two lists have nothing to do here.
     btnSpsj->hide();
     pages->removeTab(pages->indexOf(historyGrid));

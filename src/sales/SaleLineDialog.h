@@ -20,7 +20,8 @@ struct DraftLine;
 class SaleLineDialog : public LineDialog {
     Q_OBJECT
 public:
-    explicit SaleLineDialog(const QString& caption, QWidget* parent = nullptr);
+    // `document`: a sale's lines, or a repair's part lines.
+    SaleLineDialog(LineDocument document, const QString& caption, QWidget* parent = nullptr);
 
     QDoubleSpinBox* tdzl = nullptr;  // 打折率: 1 none, 0.8 for 20 % off
     QLabel* lDzl = nullptr;

@@ -49,9 +49,9 @@ bool is(const QString& tag, const char* value) { return tag == QLatin1String(val
 
 }  // namespace
 
-TransferSaleLineDialog::TransferSaleLineDialog(const QString& caption, QWidget* parent) : LineDialog(caption, parent) {
+TransferSaleLineDialog::TransferSaleLineDialog(const QString& caption, QWidget* parent)
+    : LineDialog(LineDocument::TransferSale, caption, parent) {
     resize(700, 560);
-    zeroQuantityMessage = QStringLiteral("数量不能为0，重新输入！");
     // A transfer line may take goods back from the customer: negative quantities are lines too.
     tsl->setRange(-9999999, 9999999);
     priceCaption->setText(QStringLiteral("销售价："));

@@ -5,6 +5,7 @@
 #include "ui/KeyFilter.h"
 #include "shell/ShellArt.h"
 #include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -30,6 +31,10 @@ PasswordDialog::PasswordDialog(QWidget* parent) : EditDialog(parent, QStringLite
     form->addRow(QStringLiteral("新 密  码："), tnewpwd);
     form->addRow(QStringLiteral("验证密码："), tnewpwd2);
     body->addLayout(form);
+}
+
+bool PasswordDialog::openForOperator() {
+    return WindowRegistry::open<PasswordDialog>(QStringLiteral("TF_PwdModi"), [](PasswordDialog&) {}) >= 0;
 }
 
 void PasswordDialog::FormActivate() {

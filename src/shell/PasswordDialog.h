@@ -13,6 +13,9 @@ class PasswordDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit PasswordDialog(QWidget* parent = nullptr);
+    // Shown modally for the logged-in operator (TF_PwdModi); other subsystems reach it through
+    // open::changePassword (ui/Openers.h).
+    static bool openForOperator();
 
     QLabel* aname = nullptr;
     QLineEdit* tOldPwd = nullptr;

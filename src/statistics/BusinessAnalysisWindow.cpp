@@ -214,9 +214,9 @@ BusinessAnalysisWindow::BusinessAnalysisWindow(QWidget* parent)
     rBg3 = new QRadioButton(QStringLiteral("表格显示"), monthlyTab);
     rTb3 = new QRadioButton(QStringLiteral("图表显示"), monthlyTab);
     cxGrid2 = new Grid(monthlyTab);
-    GridColumn stock = quantity("sl", "库存数量", false);
-    stock.footerCount = true;
-    cxGrid2->setColumns({counted("js_rq", "统计月份", "记录数："), stock, money("zje", "库存总金额", false),
+    // The count stands once, after its caption under 统计月份.
+    cxGrid2->setColumns({counted("js_rq", "统计月份", "记录数："), quantity("sl", "库存数量", false),
+                         money("zje", "库存总金额", false),
                          quantity("cgsl", "采购数量"), money("cgje", "采购金额"), quantity("xssl", "销售数量"),
                          money("xsje", "销售金额"), money("xscb", "销售成本"), money("xslr", "销售利润"),
                          number("lrl", "毛利率(%)")});

@@ -8,14 +8,36 @@
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace jxc {
+
+namespace {
+// Lists filled as a dialog shows are at least as wide as their longest entry, and the dialog with
+// them (a shown dialog takes its controls' minimum, not their preferred size).
+void showEntriesWhole(std::initializer_list<QComboBox*> boxes) {
+    for (QComboBox* box : boxes) {
+        if (!box) continue;
+        int longest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            longest = std::max(longest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QSize room(longest, box->fontMetrics().height());
+        box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, room, box).width());
+    }
+}
+}  // namespace
 
 StatisticsFilterDialog::StatisticsFilterDialog(const Fields& fields, QWidget* parent)
     : JxcDialog(parent), staffAll_(fields.staffAll) {
@@ -69,6 +91,7 @@ void StatisticsFilterDialog::FormActivate() {
         fillCxComboBoxSn(comUser, lists::staff(), QStringLiteral("u_name"), staffAll_, QStringLiteral("u_sn"));
         comUser->setCurrentIndex(0);
     }
+    showEntriesWhole({comCk, comUser, comDj});
 }
 
 FilterAnswer StatisticsFilterDialog::answer() const {
@@ -143,6 +166,7 @@ void RegionTypeDialog::FormActivate() {
                      type.nameColumn, QStringLiteral("所有类型"), type.snColumn);
     comDq->setCurrentIndex(0);
     comLx->setCurrentIndex(0);
+    showEntriesWhole({comDq, comLx});
 }
 
 bool openRegionType(const QString& className, std::function<void(const QString&, const QString&)> closed) {

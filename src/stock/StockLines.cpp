@@ -76,7 +76,9 @@ void StockGoodsPicker::commitChosen() {
 // ---------------------------------------------------------------- line dialogs
 
 StockLineDialog::StockLineDialog(bool transfer, bool editor, const QString& caption, QWidget* parent)
-    : LineDialog(caption, parent), transfer_(transfer), editor_(editor) {
+    : LineDialog(transfer ? LineDocument::Transfer : LineDocument::LossOverflow, caption, parent),
+      transfer_(transfer),
+      editor_(editor) {
     tgpjjj->hide();
     priceCaption->hide();
     pages->removeTab(0);  // the purchase history belongs to the receipt's dialogs

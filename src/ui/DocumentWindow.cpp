@@ -10,6 +10,7 @@
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/LeftDocument.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
 #include "ui/Toast.h"
@@ -50,24 +51,11 @@ void DocumentWindow::startDraft() {
 
 bool DocumentWindow::takeBackLeftDraft() {
     // Asked once an opening: 否 keeps the document for the next one.
-    if (offeredLeftDraft_) return false;
-    const QList<LeftDraft> left = DocumentDraft::leftBehind(*kind_, login().operatorName);
-    if (left.isEmpty()) return false;
+    if (offeredLeftDraft_ || DocumentDraft::leftBehind(*kind_, login().operatorName).isEmpty()) return false;
     offeredLeftDraft_ = true;
-    const LeftDraft& l = left.first();
-    // Restoring is a question whose default is 否, and 否 keeps the lines for the next opening: no
-    // answer loses a line. They are discarded only as any document's are, once shown.
-    if (!msg::ask(QStringLiteral("上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
-                                 "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
-                      .arg(l.number)
-                      .arg(l.lines),
-                  msg::Answer::No))
-        return false;
-    try {
-        draft_ = DocumentDraft::takeBack(*kind_, l.number, login().operatorName);
-    } catch (const Refusal&) {
-        return false;  // another program of the operator took it back first
-    }
+    std::optional<DocumentDraft> back = offerLeftDocument(*kind_, login().operatorName);
+    if (!back) return false;
+    draft_ = *back;
     restored_ = true;
     return true;
 }

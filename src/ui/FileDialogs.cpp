@@ -4,6 +4,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -16,6 +17,10 @@ namespace jxc::files {
 
 namespace {
 Script* g_script = nullptr;
+
+// The folder of the last export and of the last import, for this run.
+QString g_lastFolder[2];
+QString& lastFolder(Place place) { return g_lastFolder[place == Place::Export ? 0 : 1]; }
 
 QString runDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter,
                   QFileDialog::FileMode mode, QFileDialog::AcceptMode accept) {
@@ -45,12 +50,16 @@ void giveRoom(QFileDialog* dialog) {
         split->setSizes({150, dialog->width() - 150});
 }
 
-QString scripted(Kind kind, const QString& title) {
-    g_script->requests_.append({kind, title});
+QString scripted(Kind kind, const QString& title, const QString& start) {
+    g_script->requests_.append({kind, title, start});
     return g_script->answers_.isEmpty() ? QString() : g_script->answers_.dequeue();
 }
 
-Script::Script() : previous_(g_script) { g_script = this; }
+Script::Script() : previous_(g_script) {
+    g_script = this;
+    lastFolder(Place::Export).clear();
+    lastFolder(Place::Import).clear();
+}
 Script::~Script() { g_script = previous_; }
 
 QList<QUrl> Script::opened() const {
@@ -64,7 +73,7 @@ QString saveFile(QWidget* parent, const QString& title, const QString& filter, c
                  const QString& start) {
     QString path;
     if (g_script) {
-        path = scripted(Kind::Save, title);
+        path = scripted(Kind::Save, title, start);
     } else {
         // Without a script, tests never block on a dialog.
         if (WindowRegistry::testMode()) return QString();
@@ -76,19 +85,40 @@ QString saveFile(QWidget* parent, const QString& title, const QString& filter, c
 }
 
 QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& start) {
-    if (g_script) return scripted(Kind::Open, title);
+    if (g_script) return scripted(Kind::Open, title, start);
     if (WindowRegistry::testMode()) return QString();
     return runDialog(parent, title, start, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString folder(QWidget* parent, const QString& title, const QString& start) {
-    if (g_script) return scripted(Kind::Folder, title);
+    if (g_script) return scripted(Kind::Folder, title, start);
     if (WindowRegistry::testMode()) return QString();
     return runDialog(parent, title, start, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
+QString startFolder(Place place) {
+    const QString last = lastFolder(place);
+    // A folder removed since is no place to open in.
+    return !last.isEmpty() && QDir(last).exists() ? last : QDir::homePath();
+}
+
+namespace {
+QString remembered(Place place, const QString& path) {
+    if (!path.isEmpty()) lastFolder(place) = QFileInfo(path).absolutePath();
+    return path;
+}
+}  // namespace
+
+QString exportFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix) {
+    return remembered(Place::Export, saveFile(parent, title, filter, defaultSuffix, startFolder(Place::Export)));
+}
+
+QString importFile(QWidget* parent, const QString& title, const QString& filter) {
+    return remembered(Place::Import, openFile(parent, title, filter, startFolder(Place::Import)));
+}
+
 bool printDialog(QWidget* parent, QPrinter* printer) {
-    if (g_script) return !scripted(Kind::Print, QStringLiteral("打印")).isEmpty();
+    if (g_script) return !scripted(Kind::Print, QStringLiteral("打印"), QString()).isEmpty();
     if (WindowRegistry::testMode()) return true;
     JxcDialog::noteModalChildOpening(parent);
     QPrintDialog dlg(printer, parent);
@@ -97,7 +127,7 @@ bool printDialog(QWidget* parent, QPrinter* printer) {
 
 bool openExternally(const QUrl& url) {
     if (g_script) {
-        scripted(Kind::External, url.toString());
+        scripted(Kind::External, url.toString(), QString());
         return true;
     }
     if (WindowRegistry::testMode()) return true;

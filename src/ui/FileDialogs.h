@@ -18,6 +18,14 @@ QString saveFile(QWidget* parent, const QString& title, const QString& filter, c
                  const QString& start = QString());
 // An open dialog. Empty when cancelled.
 QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& start = QString());
+// Where exports are saved and imports read from. Each place's dialog opens in the folder its last
+// file was saved to or opened from during this run of the program, else in the home folder.
+enum class Place { Export, Import };
+// The save dialog of an export and the open dialog of an import, opening in startFolder(place);
+// the chosen file's folder becomes the place's start. Empty when cancelled.
+QString exportFile(QWidget* parent, const QString& title, const QString& filter, const QString& defaultSuffix);
+QString importFile(QWidget* parent, const QString& title, const QString& filter);
+QString startFolder(Place place);
 // A folder dialog. Empty when cancelled.
 QString folder(QWidget* parent, const QString& title, const QString& start = QString());
 // The print dialog for `printer`; false when cancelled.
@@ -32,11 +40,13 @@ enum class Kind { Save, Open, Folder, Print, External };
 struct Request {
     Kind kind;
     QString title;   // the dialog's title; for External the url
+    QString start;   // the folder (or file) the dialog opens at
 };
 
 // While alive, no dialog shows: each request is recorded and answered from the queue (a path, or
 // an empty text for "cancelled"; print dialogs take "" for cancel and anything else for OK).
-// A request with nothing queued is cancelled. External opens are recorded and not run.
+// A request with nothing queued is cancelled. External opens are recorded and not run. A script
+// starts as a new run does: no export or import folder remembered.
 class Script {
 public:
     Script();
@@ -51,7 +61,7 @@ public:
     int pendingAnswers() const { return int(answers_.size()); }
 
 private:
-    friend QString scripted(Kind, const QString&);
+    friend QString scripted(Kind, const QString&, const QString&);
     QQueue<QString> answers_;
     QList<Request> requests_;
     Script* previous_ = nullptr;

@@ -768,7 +768,7 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
 }
 
 bool Grid::exportWithDialog() {
-    const QString path = files::saveFile(this, QStringLiteral("保存"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
+    const QString path = files::exportFile(this, QStringLiteral("保存"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return false;
     return exportToExcel(path);
 }

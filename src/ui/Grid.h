@@ -257,6 +257,9 @@ public:
     bool editCell(int row, const QString& field);  // opens the cell's editor
     QWidget* cellEditor() const;                    // the editor open now, or null
     void commitEdit();                              // commits and closes the open editor
+    // Called by a cellEdited handler that refused the value (its message shown, nothing stored):
+    // the key that entered it does not move on, so the keyboard stays on that cell.
+    void refuseEdit();
     // A key the window sees before the control that has the focus: true when it belongs to an
     // open cell editor (Esc gives the edit up); a function key first commits the edit.
     static bool keyBelongsToCellEditor(QWidget* receiver, QKeyEvent* event);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,6 +41,7 @@ public:
     explicit CellEditorDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     QPointer<QWidget> open;  // the editor open now
+    bool refused = false;    // the window refused the value being handed over (Grid::refuseEdit)
 
     const GridColumn* columnOf(const QModelIndex& index) const {
         const QList<GridColumn>& cols = grid_->model()->columns();
@@ -132,6 +134,12 @@ public:
 
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
         if (open == editor) const_cast<CellEditorDelegate*>(this)->open = nullptr;
+        // An editor closed while another window is active (a message box over this one) leaves the
+        // keyboard to the grid for when its window comes back, not to the window's first box.
+        QWidget* window = grid_->window();
+        if (!window->isActiveWindow() && window->focusWidget() &&
+            (window->focusWidget() == editor || editor->isAncestorOf(window->focusWidget())))
+            grid_->view()->setFocus();
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
@@ -208,6 +216,11 @@ protected:
             return event->type() == QEvent::KeyPress && grid_->handleViewKey(static_cast<QKeyEvent*>(event));
         }
         auto* editor = qobject_cast<QWidget*>(object);
+        // A box over the window (the message of a refused entry) keeps the editor open under it:
+        // it is closed by the key that entered it, and the keyboard comes back to its cell.
+        if (event->type() == QEvent::FocusOut && editor && editor->property(kCellEditor).isValid() &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            return false;
         if (event->type() == QEvent::KeyPress && editor && editor->property(kCellEditor).isValid()) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -239,9 +252,16 @@ protected:
                 }
                 if (step != 0 || rows != 0) {
                     const QModelIndex at = grid_->view()->currentIndex();
+                    const QPointer<QWidget> still = editor;
+                    refused = false;
                     emit commitData(editor);
-                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                    if (step != 0) {
+                    if (still) emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                    if (refused) {
+                        // The keyboard stays on the refused cell, for another try.
+                        refused = false;
+                        if (at.isValid()) grid_->setCurrentCell(at.row(), grid_->model()->columns()[at.column()].field);
+                        grid_->view()->setFocus();
+                    } else if (step != 0) {
                         grid_->moveToEditableCell(step, true);
                     } else if (at.isValid()) {
                         const int row = qBound(0, at.row() + rows, grid_->rowCount() - 1);
@@ -311,10 +331,16 @@ bool Grid::editCell(int row, const QString& field) {
 QWidget* Grid::cellEditor() const { return delegate_ ? delegate_->open.data() : nullptr; }
 
 void Grid::commitEdit() {
-    QWidget* editor = cellEditor();
+    QPointer<QWidget> editor = cellEditor();
     if (!editor) return;
+    delegate_->refused = false;
     emit delegate_->commitData(editor);
-    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (editor) emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    delegate_->refused = false;
+}
+
+void Grid::refuseEdit() {
+    if (delegate_) delegate_->refused = true;
 }
 
 bool Grid::keyBelongsToCellEditor(QWidget* receiver, QKeyEvent* event) {

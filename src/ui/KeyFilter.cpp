@@ -11,10 +11,16 @@ bool isDroppedKeyChar(QChar c) {
     return (u >= 33 && u <= 47) || u == 63 || u == 64;
 }
 
-void KeyFilter::install(QWidget* box) {
+namespace {
+KeyFilter* sharedKeyFilter() {
     static KeyFilter* shared = new KeyFilter(qApp);
-    box->installEventFilter(shared);
+    return shared;
 }
+}  // namespace
+
+void KeyFilter::install(QWidget* box) { box->installEventFilter(sharedKeyFilter()); }
+
+void KeyFilter::uninstall(QWidget* box) { box->removeEventFilter(sharedKeyFilter()); }
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {

@@ -16,6 +16,8 @@ public:
     using QObject::QObject;
     // Installs one shared filter on the box.
     static void install(QWidget* box);
+    // Takes it off again: the box keeps every character typed.
+    static void uninstall(QWidget* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

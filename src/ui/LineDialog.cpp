@@ -24,7 +24,8 @@
 
 namespace jxc {
 
-LineDialog::LineDialog(const QString& caption, QWidget* parent) : JxcDialog(parent) {
+LineDialog::LineDialog(LineDocument document, const QString& caption, QWidget* parent)
+    : JxcDialog(parent), document_(document) {
     setWindowTitle(caption);
     resize(620, 460);
     auto* layout = new QVBoxLayout(this);
@@ -188,12 +189,8 @@ void LineDialog::showEvent(QShowEvent* event) {
 }
 
 void LineDialog::btnOKClick() {
-    if (!zeroQuantityMessage.isEmpty() && tsl->value() == 0) {
-        msg::info(zeroQuantityMessage);
-        return;
-    }
     // The boxes bound the price and the quantity each; their amount must fit a money column too.
-    if (!attempt([&] { checkLineEntry(tgpjjj->value(), tsl->value()); })) return;
+    if (!attempt([&] { checkLineEntry(document_, tgpjjj->value(), tsl->value()); })) return;
     if (storeLine(tgpjjj->value(), tsl->value(), serials())) accept();
 }
 

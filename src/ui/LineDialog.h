@@ -1,8 +1,9 @@
 #pragma once
 // Base of the dialogs that set the price, quantity and serial numbers of one document line:
 // the goods shown as labels, the price and quantity boxes, the serial-number memo and the goods'
-// purchase history. Confirm (F5) refuses what the engine's checkLineEntry() refuses (a quantity
-// of 0, an amount no money column holds), and otherwise hands the values to storeLine() (by
+// purchase history. Confirm (F5) refuses what the engine's checkLineEntry() refuses for the
+// dialog's document (a quantity of 0 in that document's words, an amount no money column holds),
+// and otherwise hands the values to storeLine() (by
 // default: the dialog keeps the line as enteredLine() and emits lineEntered(), for the opener to
 // hand to its draft); Esc closes without storing anything. Purchasing dialogs add the page "报价记录"
 // (addQuotationPage): the current supplier's quotations for the goods, shown only when there are
@@ -29,7 +30,8 @@ class Grid;
 class LineDialog : public JxcDialog {
     Q_OBJECT
 public:
-    explicit LineDialog(const QString& caption, QWidget* parent = nullptr);
+    // `document`: what the lines are entered for, which says how a quantity is refused.
+    LineDialog(LineDocument document, const QString& caption, QWidget* parent = nullptr);
 
     QLabel* gsn = nullptr;
     QLabel* gname = nullptr;
@@ -48,9 +50,7 @@ public:
     Grid* quoteGrid = nullptr;  // null until addQuotationPage()
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
-    // What a quantity of 0 is refused with where a dialog has a text of its own; empty: the
-    // engine's checkLineEntry() text.
-    QString zeroQuantityMessage;
+    LineDocument lineDocument() const { return document_; }
 
     // Fills the goods labels and the history of the goods; the stock figure as given.
     void showGoods(const QString& goodsSn, const QString& stockText);
@@ -82,6 +82,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    LineDocument document_;
     QSpacerItem* priceGap_ = nullptr;  // between the price and 数量, only while the price shows
     QString goodsSn_;
     std::optional<DraftLine> entered_;

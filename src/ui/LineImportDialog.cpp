@@ -112,7 +112,7 @@ void LineImportDialog::reset() {
 bool LineImportDialog::openWorkbook(const QString& given) {
     QString path = given;
     if (path.isEmpty()) {
-        path = files::openFile(this, QStringLiteral("打开"), QStringLiteral("Excel文件 (*.xls *.xlsx)"));
+        path = files::importFile(this, QStringLiteral("打开"), QStringLiteral("Excel文件 (*.xls *.xlsx)"));
         if (path.isEmpty()) return false;
     }
     ImportSheet sheet;

@@ -6,6 +6,7 @@ namespace {
 
 struct Installed {
     std::function<bool(const QString&)> documentReprint;
+    std::function<bool()> changePassword;
     std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> partnerEditor;
     std::function<bool(PartnerKind)> partnerList;
     std::function<bool(PartnerKind, const QString&, int, std::function<void()>)> contactLogEditor;
@@ -72,6 +73,11 @@ bool stockAverageCost(int stockRowId, const QString& goodsSn, const QString& goo
 bool documentReprint(const QString& djh) {
     const auto& f = installed().documentReprint;
     return f && f(djh);
+}
+
+bool changePassword() {
+    const auto& f = installed().changePassword;
+    return f && f();
 }
 
 bool partnerEditor(PartnerKind kind, const QString& sn, std::function<void(const QString&)> saved) {
@@ -186,6 +192,7 @@ bool addToReference(const QString& goodsSn, bool purchase, const QString& questi
 
 namespace install {
 void documentReprint(std::function<bool(const QString&)> f) { installed().documentReprint = std::move(f); }
+void changePassword(std::function<bool()> f) { installed().changePassword = std::move(f); }
 void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
 void wholeSaleReturn(std::function<bool(const QString&)> f) { installed().wholeSaleReturn = std::move(f); }
 void supplierAccount(std::function<bool(const QString&, bool, std::function<bool(const QString&)>)> f) {

@@ -23,6 +23,8 @@ namespace open {
 // The print preview of a posted document from its kind's template; false when the number has no
 // kind the document query lists or its template cannot be loaded.
 bool documentReprint(const QString& djh);
+// The logged-in operator's password change (修改密码).
+bool changePassword();
 
 // ---- master data ---------------------------------------------------------------------------
 // The add (`sn` empty) or modify dialog of a customer or supplier; `saved` receives the code of
@@ -112,6 +114,7 @@ bool wholeSaleReturn(const QString& sale);
 // Called by the owning library's registerXxxWindows(); an empty function uninstalls (tests).
 namespace install {
 void documentReprint(std::function<bool(const QString&)> f);
+void changePassword(std::function<bool()> f);
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f);
 void partnerList(std::function<bool(PartnerKind)> f);
 void contactLogEditor(std::function<bool(PartnerKind, const QString&, int, std::function<void()>)> f);

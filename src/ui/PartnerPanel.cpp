@@ -168,6 +168,8 @@ void PartnerPanel::modifyPartner() {
     selectSn(sn);
 }
 
+void PartnerPanel::keepEveryCharacter() { KeyFilter::uninstall(tkey); }
+
 bool PartnerPanel::handleKey(int key) {
     if (!isVisible()) return false;
     switch (key) {

@@ -55,6 +55,9 @@ public:
     void modifyPartner();
     // Panel keys: Esc hides, F5 takes, F8 adds, F9 modifies; false for other keys.
     bool handleKey(int key);
+    // The search box drops ! " # $ % & ' ( ) * + , - . / ? @ as they are typed; after this it keeps
+    // them (the desk's panel), and the list is filtered by them as typed, ' and % as themselves.
+    void keepEveryCharacter();
 
 signals:
     void chosen(const QString& sn, const QString& name);

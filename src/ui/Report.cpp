@@ -91,9 +91,11 @@ QString htmlValue(const QString& v) {
 bool outsideValue(const QString& name, const Rows* lines, QString* value) {
     if (lines && name.startsWith(QLatin1String("sum_"), Qt::CaseInsensitive)) {
         const int c = lines->columnIndex(name.mid(4));
-        if (c >= 0) {
+        // No lines add up to 0, whatever columns the empty list was given (a list never filled
+        // has none): an empty list prints its footer's sums as 0.
+        if (c >= 0 || lines->count() == 0) {
             double total = 0;
-            for (int r = 0; r < lines->count(); ++r) total += lines->value(r, c).toDouble();
+            for (int r = 0; c >= 0 && r < lines->count(); ++r) total += lines->value(r, c).toDouble();
             *value = moneyText(total);
             return true;
         }
@@ -329,15 +331,12 @@ double sourceDpi() {
     return screen ? std::round(screen->logicalDotsPerInchY()) : 100;
 }
 
-// Prints `doc` on the device's pages within 2 cm margins (as QTextDocument::print does), with
-// "第 N 页 共 M 页" centred under the text of every page. The device's page range is kept.
-void printNumbered(QTextDocument& doc, QPagedPaintDevice* device) {
+// Lays `doc` out on the device's pages within 2 cm margins (as QTextDocument::print does);
+// returns the margin in the document's own units.
+int layOutPages(QTextDocument& doc, QPagedPaintDevice* device) {
     const QMarginsF m = device->pageLayout().margins(QPageLayout::Millimeter);
     if (m.isNull()) device->setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
-    QPainter painter(device);
-    if (!painter.isActive()) return;
-    QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    layout->setPaintDevice(device);
+    doc.documentLayout()->setPaintDevice(device);
     // The margins are in the document's own units; the layout scales them to the device.
     const int margin = int(2 / 2.54 * sourceDpi());
     QTextFrameFormat frame = doc.rootFrame()->frameFormat();
@@ -346,8 +345,18 @@ void printNumbered(QTextDocument& doc, QPagedPaintDevice* device) {
     frame.setTopMargin(margin);
     frame.setBottomMargin(margin);
     doc.rootFrame()->setFrameFormat(frame);
+    doc.setPageSize(QSizeF(device->width(), device->height()));
+    return margin;
+}
+
+// Prints `doc` on the device's pages, with "第 N 页 共 M 页" centred under the text of every
+// page. The device's page range is kept.
+void printNumbered(QTextDocument& doc, QPagedPaintDevice* device) {
+    const int margin = layOutPages(doc, device);
+    QPainter painter(device);
+    if (!painter.isActive()) return;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
     const QRectF body(0, 0, device->width(), device->height());
-    doc.setPageSize(body.size());
     const int pages = doc.pageCount();
     const QPageRanges ranges = device->pageRanges();
     const QFont font(doc.defaultFont(), device);
@@ -402,6 +411,25 @@ void paintRoll(QTextDocument& doc, QPagedPaintDevice* device) {
 }
 
 }  // namespace
+
+void layOutAsPrinted(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, bool fitWide,
+                     double rollWidthMm) {
+    if (rollWidthMm > 0) {
+        layOutRoll(doc, html, device, rollWidthMm);
+        return;
+    }
+    layOut(doc, html, device, fitWide);
+    layOutPages(doc, device);
+}
+
+void paintAsPrinted(const QString& html, QPagedPaintDevice* device, bool fitWide, double rollWidthMm) {
+    QTextDocument doc;
+    layOutAsPrinted(doc, html, device, fitWide, rollWidthMm);
+    if (rollWidthMm > 0)
+        paintRoll(doc, device);
+    else
+        printNumbered(doc, device);
+}
 
 bool previewRoll(const QString& html, const QString& title, double widthMm) {
     if (WindowRegistry::testMode()) return true;

@@ -15,7 +15,7 @@
 //    line), so lines given in order of that field print under one heading per value:
 //        <tr data-band="lines" data-group="uname"><td colspan="3">[uname]</td></tr>
 //  - Outside a band, a name that is no variable is answered from the "lines" dataset:
-//    [sum_field] is the column's sum over the lines, [field] the first line's value;
+//    [sum_field] is the column's sum over the lines (0 over no lines), [field] the first line's value;
 //    [Date] is today's date.
 //  - A template may define its own variables: <meta data-var="title" content="商品报损单">.
 //    They are loaded with the template; clearVariables() drops them.
@@ -29,6 +29,7 @@
 #include "datalayer/Db.h"
 
 class QPagedPaintDevice;
+class QTextDocument;
 
 namespace jxc {
 
@@ -112,6 +113,12 @@ bool previewRoll(const QString& html, const QString& title, double widthMm);
 bool printRoll(const QString& html, int copies, const QString& title, double widthMm, const QString& printerName);
 bool rollToPdf(const QString& html, const QString& path, QString* error, double widthMm);
 QString htmlToText(const QString& html);
+// `doc` laid out from `html` as it is printed on `device` (its pages, or a roll `rollWidthMm` wide),
+// for measuring what a print shows.
+void layOutAsPrinted(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, bool fitWide,
+                     double rollWidthMm = 0);
+// `html` laid out so and painted on the device, as the preview shows it and the print prints it.
+void paintAsPrinted(const QString& html, QPagedPaintDevice* device, bool fitWide, double rollWidthMm = 0);
 }  // namespace report
 
 }  // namespace jxc

@@ -1,6 +1,8 @@
 #include "accounts/AccountsFixture.h"
+#include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/PostingHelpers.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/pos/TillReturn.h"
 #include "engine/sales/LoanPosting.h"
@@ -179,8 +181,80 @@ TEST_F(Deletion, ReceiptDeletionTakesItsCostBackFromWhatItBought) {
               "10/150");
     EXPECT_EQ(value("select g_kc||'/'||g_pjjj||'/'||g_scjj from jxc_goods where g_sn=?", {shop.goodsMemory}),
               "10/150/150");
-    // The movement rows are negated under the document's date.
+    // The movement rows are negated (dated today, the day of the document here).
     EXPECT_EQ(value("select sum(t_cg) from jxc_tempspbd where t_rq='2026-05-20' and g_sn=?", {shop.goodsMemory}), "0");
+}
+
+// A movement row says when the stock moved: a deletion made on a later day writes its negated rows
+// under that day and leaves the posting's rows under the document's; the day and month figures are
+// taken back on the document's own date, so the document's day shows what it showed before.
+TEST_F(Deletion, MovementRowsOfADeletionOnALaterDayAreDatedThatDay) {
+    struct Case {
+        const char* name;
+        QString number;
+        std::function<void(Deletion&)> post;
+        QString moved;  // the movement column of the kind
+        QString rows;   // goods/quantity of the deletion's rows
+    };
+    const Case cases[] = {
+        {"receipt", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001", {{t.shop.goodsMemory, 170, 4}, {t.shop.goodsMouse, 33, 6}}, 500, "qk");
+         },
+         "t_cg", "10000001/-4 10000002/-6"},
+        {"purchase return", "CT260520010001",
+         [](Deletion& t) {
+             t.purchaseReturn("CT260520010001", {{t.shop.goodsMouse, 30, 4}}, 100);
+         },
+         "t_ct", "10000002/-4"},
+        {"sale", "XS260520010001",
+         [](Deletion& t) {
+             t.sale("XS260520010001", {{t.shop.goodsMemory, 200, 3}}, 600);
+         },
+         "t_xs", "10000001/-3"},
+        {"customer return", "XT260520010001",
+         [](Deletion& t) {
+             t.customerReturn("XT260520010001", {{t.shop.goodsMemory, 200, 1}}, 150);
+         },
+         "t_xt", "10000001/-1"},
+    };
+    sale("XS260519010009", {{shop.goodsMemory, 200, 2}}, 400, QString(), "2026-05-19");  // what the return takes back
+    const QString day = "select yy_cgsl,yy_cgje,yy_xssl,yy_xsje,yy_xscb,yy_xslr from jxc_tempyyfx where yy_rq=?";
+    const QString month =
+        "select ck_sn,js_sl,js_zje,js_cgsl,js_cgje,js_xssl,js_xsje,js_xslr,js_xscb from jxc_kcjs "
+        "where js_rq='2026-05' order by ck_sn";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        initKcjs("2026-05");
+        const QString dayFigures =
+            dump(openSelect(day, {"2026-05-20"}), {"yy_cgsl", "yy_cgje", "yy_xssl", "yy_xsje", "yy_xscb", "yy_xslr"});
+        const QString monthFigures = dump(openSelect(month), {"ck_sn", "js_sl", "js_zje", "js_cgsl", "js_cgje",
+                                                              "js_xssl", "js_xsje", "js_xslr", "js_xscb"});
+        c.post(*this);
+        const int postedRows = rowCount("jxc_tempspbd", "t_rq='2026-05-20'");
+        Clock::setFixed(QDateTime(QDate(2026, 6, 3), QTime(9, 0, 0)));
+        test::expectWholeOrNothing(kTables, [&] { remove(c.number); });
+        QStringList rows;
+        const Rows deleted =
+            openSelect("select g_sn," + c.moved + " from jxc_tempspbd where t_rq='2026-06-03' order by id");
+        for (int i = 0; i < deleted.count(); ++i) rows << deleted.text(i, 0) + "/" + deleted.text(i, 1);
+        EXPECT_EQ(rows.join(' '), c.rows);
+        EXPECT_EQ(rowCount("jxc_tempspbd", "t_rq='2026-05-20'"), postedRows);
+        EXPECT_EQ(
+            value("select coalesce(sum(t_cg),0)+coalesce(sum(t_ct),0)+coalesce(sum(t_xs),0)+coalesce(sum(t_xt),0) "
+                  "from jxc_tempspbd where t_rq in ('2026-05-20','2026-06-03') and g_sn<>'00000000'"),
+            "0");
+        // The document's day and month show what they showed before it.
+        EXPECT_EQ(
+            dump(openSelect(day, {"2026-05-20"}), {"yy_cgsl", "yy_cgje", "yy_xssl", "yy_xsje", "yy_xscb", "yy_xslr"}),
+            dayFigures);
+        EXPECT_EQ(dump(openSelect(month),
+                       {"ck_sn", "js_sl", "js_zje", "js_cgsl", "js_cgje", "js_xssl", "js_xsje", "js_xslr", "js_xscb"}),
+                  monthFigures);
+        EXPECT_EQ(rowCount("jxc_tempyyfx", "yy_rq='2026-06-03'"), 0);
+        execSQL("delete from jxc_tempspbd where t_rq in ('2026-05-20','2026-06-03')");
+    }
 }
 
 TEST_F(Deletion, SaleOfLentGoodsIsRefused) {

@@ -24,6 +24,7 @@
 #include "ui/SingleInstance.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,19 +33,44 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
 
 using namespace jxc;
 
 namespace {
 
 using test::value;
+
+// Events the window and a box it shows still have to handle.
+void settle(QWidget*) {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Answers the modal box a nested event loop waits on once it is the active window, as a user would.
+void answerWhenActive(QObject* owner, std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer(owner);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!qobject_cast<QMessageBox*>(m)) return;
+        if (!m->isActiveWindow() && ++*ticks < 2000) return;
+        timer->stop();
+        answer(m);
+    });
+    timer->start(1);
+}
 
 class DeskWindows : public test::WindowTest {
 public:
@@ -472,6 +498,7 @@ TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
         EXPECT_EQ(messages->lastText(), QString::fromUtf8(r.message)) << r.typed;
         EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "180/540") << r.typed;
         EXPECT_EQ(g->footerText("pz_zje"), "￥540.00");
+        EXPECT_EQ(g->currentField(), "pz_dj") << r.typed;  // the keyboard stays on the refused cell
     }
 
     // A warranty text chosen with the arrows and Enter.
@@ -508,12 +535,193 @@ TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
     EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "7/21");
 }
 
+// Types `typed` into the current cell of `g` key by key where the keyboard is, enters it with Enter
+// and answers the refusal's real message box with Enter, as a user would; the window is then
+// active again, as the box's closing leaves it. Returns the box's text.
+QString refuseInRealBox(std::unique_ptr<msg::Script>& messages, QWidget* window, Grid* g, const char* typed) {
+    messages.reset();
+    QString shown;
+    {
+        QObject answers;
+        answerWhenActive(&answers, [&](QWidget* box) {
+            if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) shown = label->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        for (const char* c = typed; *c; ++c) QTest::keyClick(window->focusWidget(), *c);  // the first opens the editor
+        EXPECT_TRUE(g->cellEditor());
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        settle(window);
+    }
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    settle(window);
+    messages = std::make_unique<msg::Script>();
+    return shown;
+}
+
+// A refused price's message box gives the keyboard back to the refused cell, so the next arrow key
+// moves in the sheet and never reaches the 装机顾问 box, which it would change without a word.
+TEST_F(DeskWindows, ARefusedPriceKeepsTheKeyboardOnItsCell) {
+    execSQL(
+        "insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+        "values ('100009','李四','ls',0,0,0,1,1,1)");
+    w->initValue();  // the staff list is read again
+    ASSERT_GE(w->comUser->count(), 2);
+    Grid* g = w->cxGrid1View;
+    QTableView* view = g->view();
+    w->resize(1100, 520);  // the sheet is shown maximized
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QString staff = w->comUser->currentText();
+
+    struct Refused {
+        const char* typed;
+        const char* message;
+    };
+    for (const Refused& r : {Refused{"abc", "请输入正确的单价！"}, Refused{"1e9", "单价不能大于999999！"}}) {
+        SCOPED_TRACE(r.typed);
+        goToCell("1000", "pz_dj");
+        view->setFocus();
+        const int row = g->currentRow();
+        EXPECT_EQ(refuseInRealBox(messages, w, g, r.typed), QString::fromUtf8(r.message));
+        EXPECT_EQ(value("select pz_dj from jxc_pzzctmp where gc_sn='1000'"), "0");
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        EXPECT_EQ(g->currentRow(), row);
+        EXPECT_EQ(g->currentField(), "pz_dj");
+        if (std::string(r.typed) == "abc") test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet_refused_price");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(w->comUser->currentText(), staff);
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        EXPECT_EQ(g->currentField(), "pz_dj");
+    }
+}
+
+// The template editor's cells are the sheet's: after a refused price the next Space edits the cell
+// again instead of pressing the window's first button (增加, the slot editor).
+TEST_F(DeskWindows, TheTemplateEditorKeepsTheKeyboardOnARefusedCell) {
+    TemplateEditor::openFor("MB260501010001", {});
+    auto* editor = WindowRegistry::windowAs<TemplateEditor>("TF_Mbgl_Modi");
+    ASSERT_TRUE(editor->isVisible());
+    Grid* g = editor->cxGrid1View;
+    int memory = -1;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->text(r, "gc_sn") == "1000") memory = r;
+    ASSERT_GE(memory, 0);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    g->setCurrentCell(memory, "pz_dj");
+    g->view()->setFocus();
+    EXPECT_EQ(refuseInRealBox(messages, editor, g, "abc"), "请输入正确的单价！");
+    EXPECT_EQ(value("select pz_dj from jxc_pzzctmp where gl_djh='MB260501010001' and gc_sn='1000'"), "200");
+    EXPECT_EQ(g->currentRow(), memory);
+    EXPECT_EQ(QApplication::focusWidget(), g->view());
+    EXPECT_EQ(g->currentField(), "pz_dj");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    auto* slotEditor = WindowRegistry::windowAs<SlotEditor>("TF_Mbgl_Addpj");
+    EXPECT_TRUE(!slotEditor || !slotEditor->isVisible());
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(g->cellEditor()));
+}
+
 TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
     w->dateCg->setDate(QDate(2026, 5, 18));
     EXPECT_EQ(w->gldjh->text(), "XS260518010001");
     EXPECT_EQ(w->cxGrid1View->rowCount(), 2);
     EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260518010001'"), 2);
     EXPECT_EQ(rowCount("jxc_draft", "dr_djh='XS260518010001'"), 1);
+}
+
+// A sheet with parts on it in a desk that ended is its operator's: offered back when the desk
+// starts (否 keeps it for the next start), never to another operator; an empty one gives its
+// number and its slots back.
+TEST_F(DeskWindows, ASheetLeftByADeskThatEndedIsOfferedBackToItsOperatorAtStart) {
+    ASSERT_EQ(w->gldjh->text(), "XS260520010001");
+    const QString question =
+        "上次程序意外退出时，单据XS260520010001还有1条商品未保存，是否恢复该单据？\n"
+        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+    auto endDeskAndStart = [&](const QString& who, std::function<void()> answers) {
+        execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+        WindowRegistry::destroyAll();
+        login().operatorName = who;
+        messages->clear();
+        answers();
+        WindowRegistry::showModal("TF_MainForm");
+        w = WindowRegistry::windowAs<SheetWindow>("TF_MainForm");
+        w->beginWork();
+    };
+    endDeskAndStart("admin", [&] { messages->no(); });
+    EXPECT_EQ(messages->texts(), QStringList{question});
+    EXPECT_EQ(w->gldjh->text(), "XS260520010002");
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260520010001' and a_name='admin'"), 2);
+
+    // Another operator is not asked; the admin's new sheet, emptied, goes with the desk.
+    messages->yes();
+    w->btnRQkall2Click();
+    endDeskAndStart("李四", [&] { messages->yes(); });
+    EXPECT_TRUE(messages->texts().filter("上次程序意外退出时").isEmpty());
+    EXPECT_EQ(messages->pendingAnswers(), 1);
+    const QString other = w->gldjh->text();
+    EXPECT_EQ(other, "XS260520010002");  // given back, drawn again
+    EXPECT_EQ(value("select a_name from jxc_draft where dr_djh=?", {other}), "李四");
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=? and a_name='admin'", {other}), 0);
+
+    // Its operator takes it back with its number, day and parts.
+    execSQL("delete from jxc_draft where dr_djh=?", {other});
+    execSQL("delete from jxc_pzzctmp where gl_djh=?", {other});
+    messages->clear();
+    endDeskAndStart("admin", [] {});
+    EXPECT_EQ(messages->texts(), QStringList{question});
+    EXPECT_EQ(w->gldjh->text(), "XS260520010001");
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 20));
+    ASSERT_EQ(w->cxGrid1View->rowCount(), 2);
+    EXPECT_EQ(value("select g_name from jxc_pzzctmp where gl_djh='XS260520010001' and gc_sn='1000'"), "金士顿内存");
+}
+
+// The customer search takes every character as typed: ' and % are searched for, _ and \ match only
+// themselves. Typing only filters; the customer is taken with F5.
+TEST_F(DeskWindows, TheCustomerSearchFindsEveryCharacterAsTyped) {
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_lwje,kh_default,kh_pl,kh_forbid) "
+        "values ('100011','O''Brien电脑','','','','',0,0,0,0),('100012','100%兼容机房','','','','',0,0,0,0),"
+        "('100013','1000号网吧','','','','',0,0,0,0),('100014','A_B装机','','','','',0,0,0,0),"
+        "('100015','AXB装机','','','','',0,0,0,0),('100016','C\\D电脑','','','','',0,0,0,0),"
+        "('100017','CXD电脑','','','','',0,0,0,0)");
+    PartnerPanel* panel = w->RzPanelKh;
+    const auto listed = [panel] {
+        QStringList names;
+        for (int r = 0; r < panel->grid->rowCount(); ++r) names << panel->grid->text(r, "kh_name");
+        return names;
+    };
+    struct Search {
+        const char* typed;
+        QStringList found;
+    };
+    const Search searches[] = {{"O'B", {"O'Brien电脑"}},  {"o'brien", {"O'Brien电脑"}},
+                               {"100%", {"100%兼容机房"}}, {"A_B", {"A_B装机"}},
+                               {"C\\D", {"C\\D电脑"}},      {"'", {"O'Brien电脑"}}};
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    for (const Search& s : searches) {
+        SCOPED_TRACE(s.typed);
+        panel->tkey->clear();
+        QTest::keyClicks(panel->tkey, QString::fromUtf8(s.typed));
+        EXPECT_EQ(panel->tkey->text(), QString::fromUtf8(s.typed));
+        EXPECT_EQ(listed(), s.found);
+    }
+
+    // Typed into the customer box: the panel shows what it finds, nothing is taken until F5.
+    const QString before = w->customerSn;
+    panel->hide();
+    w->tkh->clear();
+    QTest::keyClicks(w->tkh, "O'Brien");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->tkey->text(), "O'Brien");
+    EXPECT_EQ(listed(), QStringList{"O'Brien电脑"});
+    EXPECT_EQ(w->customerSn, before);
+    EXPECT_EQ(value("select count(*) from jxc_khxx"), "9");
+    QTest::keyClick(w->tkh, Qt::Key_F5);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(w->tkh->text(), "O'Brien电脑");
+    EXPECT_EQ(w->customerSn, "100011");
 }
 
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {

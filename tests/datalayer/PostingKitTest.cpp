@@ -85,6 +85,41 @@ TEST_F(PostingKit, NewRowRuleAndStockOut) {
     EXPECT_EQ(stock("kc_cbj", "G1", "100002"), "90");
 }
 
+// Goods arriving with a cost of their own: a row that holds stock keeps its cost, a row holding
+// nothing has none to keep and takes the arriving cost; what comes back at its old cost keeps it.
+TEST_F(PostingKit, ArrivingStockKeepsTheCostOfStockHeldOnly) {
+    struct Case {
+        const char* what;
+        bool rowExists;
+        double oldQty, oldCost, qty;
+        const char* newQty;
+        const char* newCost;
+        const char* keptCost;  // moveStockKeepCost of the same movement
+    };
+    const Case cases[] = {
+        {"held: the average cost stays", true, 3, 20, 2, "5", "20", "20"},
+        {"sold out: the arriving cost", true, 0, 20, 2, "2", "75", "20"},
+        {"below zero: the arriving cost", true, -1, 20, 3, "2", "75", "20"},
+        {"a sliver left counts as held", true, 0.0001, 20, 2, "2.0001", "20", "20"},
+        {"no row: a new one at the arriving cost", false, 0, 0, 2, "2", "75", "75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool keep : {false, true}) {
+            execSQL("delete from jxc_kcsp");
+            if (c.rowExists) test::putStockRow("G1", "100001", c.oldQty, c.oldCost, 1);
+            if (keep)
+                moveStockKeepCost("G1", "100001", c.qty, 75);
+            else
+                moveStockIn("G1", "100001", c.qty, 75);
+            EXPECT_EQ(rowCount("jxc_kcsp"), 1);
+            EXPECT_EQ(stock("kc_sl"), c.newQty);
+            EXPECT_EQ(stock("kc_cbj"), keep ? c.keptCost : c.newCost) << (keep ? "kept" : "in");
+            EXPECT_EQ(stock("kc_xssl"), c.rowExists ? "1" : "0");
+        }
+    }
+}
+
 TEST_F(PostingKit, GoodsTotalsAndPrices) {
     execSQL("update jxc_goods set g_kc=5,g_pjjj=80 where g_sn='G1'");
     GoodsMove m;

@@ -12,16 +12,27 @@ struct TextCase {
 };
 }  // namespace
 
+// Every letter and digit of a name stays; a Chinese character gives its initial; only what is
+// neither is skipped, and it never takes the character after it along.
 TEST(TextHelpers, PinyinInitials) {
     const TextCase cases[] = {
-        {"所有类别", "SYLB"}, {"ABC123", "ABC123"}, {"abc", "ABC"},
-        {"电脑 B", "DN"},      // the blank takes the byte after it along
-        {"A B", "A"},
-        {"联想(Lenovo)", "LXENOVO"},  // "(L" is one unknown pair, the lone ")" at the end gives nothing
-        {"啊座", "AZ"},               // first and last character of the ordered level
-        {"亍", ""},                   // level 2 is not ordered by pinyin
-        {"盄", ""},                   // GBK addition inside the level-1 code range
-        {"😀A电", "D"},              // no GBK form: "?" stands in and swallows the "A"
+        {"所有类别", "SYLB"},
+        {"ABC123", "ABC123"},
+        {"abc", "ABC"},
+        {"O'Brien电脑", "OBRIENDN"},  // apostrophe
+        {"电脑 B", "DNB"},            // blank
+        {"A B", "AB"},
+        {"联想(Lenovo)", "LXLENOVO"},  // brackets
+        {"华硕-ASUS.2024版", "HSASUS2024B"},
+        {"100%纯棉", "100CM"},
+        {"3M 胶带", "3MJD"},
+        {"《新华》字典，第5版", "XHZDD5B"},  // full-width punctuation
+        {"ＡＢ１２电脑", "AB12DN"},          // full-width letters and digits
+        {"Café电脑", "CAFEDN"},              // an accented letter keeps its letter
+        {"啊座", "AZ"},                      // first and last character of the ordered level
+        {"亍", ""},                          // level 2 is not ordered by pinyin
+        {"盄", ""},                          // GBK addition inside the level-1 code range
+        {"😀A电", "AD"},                    // no GBK form: skipped alone
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(getPyCode(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <functional>
 #include <tuple>
 
 using namespace jxc;
@@ -342,6 +343,47 @@ TEST_F(FinanceWindows, ListsAndReportsPrintThroughTheirTemplates) {
     report->cxPage->setCurrentIndex(2);
     report->print();
     printed("cwzcfz", {"资产负债表", "资产负债日：2026-05-20", "打印时间："});
+}
+
+// Every finance list prints on an empty list, as it does on a full one: the preview opens with the
+// footer's sums at 0, never "...没有赋值，不能打印。" for a column the empty list never got.
+TEST_F(FinanceWindows, EmptyListsPrintTheirSumsAsZero) {
+    for (const char* t : {"xjyhzh", "xjyhmx", "fysrtj", "fysrmx", "gdzcmx", "cwysyf", "cwysyfmx", "cwjyqk", "cwzcfz"})
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/report/" + t + ".html",
+                                home() + "/report/" + t + ".html"));
+    auto* cash = test::openWindow<CashBankWindow>("TF_Xjyh");
+    auto* expense = test::openWindow<ExpenseIncomeWindow>("TF_Fyjsr");
+    auto* assets = test::openWindow<FixedAssetWindow>("TF_Gdzc");
+    auto* report = test::openWindow<FinancialReportWindow>("TF_Cwbb");
+    ASSERT_EQ(expense->grid->rowCount(), 0);
+    ASSERT_EQ(expense->cxGrid2View->rowCount(), 0);
+    const auto tab = [report](int index) { return [report, index] { report->cxPage->setCurrentIndex(index); report->print(); }; };
+    const struct {
+        const char* layout;
+        std::function<void()> print;
+        QStringList zeros;
+    } cases[] = {
+        {"xjyhmx", [cash] { cash->printJournal(); }, {"金额合计：0.00"}},
+        {"fysrtj", [expense] { expense->printTotals(); }, {"金额合计：0.00"}},
+        {"fysrmx", [expense] { expense->printEntries(); }, {"金额合计：0.00"}},
+        {"gdzcmx", [assets] { assets->printList(); }, {"金额合计：0.00"}},
+        {"cwysyf", tab(0), {"0.00"}},
+        {"cwysyfmx", [report] { report->printDocuments(); }, {"应付合计：0.00", "实付合计：0.00"}},
+        {"cwjyqk", tab(1), {}},
+        {"cwzcfz", tab(2), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        Report::shownLog().clear();
+        messages->clear();
+        c.print();
+        EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
+        ASSERT_EQ(Report::shownLog().size(), 1);
+        EXPECT_EQ(Report::shownLog()[0].name, c.layout);
+        EXPECT_EQ(Report::shownLog()[0].how, "preview");
+        const QString flat = QString(Report::shownLog()[0].text).remove(QLatin1Char('\n'));
+        for (const QString& zero : c.zeros) EXPECT_TRUE(flat.contains(zero)) << zero.toStdString() << "\n" << flat.toStdString();
+    }
 }
 
 TEST_F(FinanceWindows, FinancialReportShowsItsFourTabs) {

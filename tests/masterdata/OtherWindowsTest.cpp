@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -75,6 +76,7 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
     files::Script dialogs;
     dialogs.cancel();
     EXPECT_FALSE(wiz->openWorkbook());  // cancelled
+    EXPECT_EQ(dialogs.requests().constLast().start, QDir::homePath());  // never the working folder
     const QString bad = home() + QStringLiteral("/坏.xls");
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -84,6 +86,9 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
     EXPECT_EQ(messages->lastText(), QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
     dialogs.answer(path);
     ASSERT_TRUE(wiz->openWorkbook());
+    dialogs.cancel();
+    EXPECT_FALSE(wiz->openWorkbook());  // the next import opens where the last workbook was
+    EXPECT_EQ(dialogs.requests().constLast().start, QFileInfo(path).absolutePath());
     EXPECT_EQ(wiz->mappingGroup->title(), QStringLiteral("请选择要导入的字段（共4个字段）"));
     EXPECT_EQ(wiz->mappingTable->rowCount(), 4);
     wiz->setMapping(3, false, QString());  // 品牌 is not imported

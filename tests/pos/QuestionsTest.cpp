@@ -87,6 +87,13 @@ const test::QuestionCase kCases[] = {
          w->tbh->setText("10000002");
          QTest::keyClick(w->tbh, Qt::Key_Return);
      }},
+    {"Till_LargeLineEdit", "该商品金额超过1000000元，您确定要修改吗？", Answer::No,
+     [] {
+         auto* w = tillWithALine();
+         QTest::keyClick(w->tbh, Qt::Key_F4);
+         w->xsl->setText("30000");
+     },
+     [] { QTest::keyClick(window<TillWindow>("TF_Posxs")->xsl, Qt::Key_Return); }},
     {"Till_Hold", "您确定挂单吗！", Answer::Yes, [] { tillWithALine(); },
      [] { QTest::keyClick(window<TillWindow>("TF_Posxs")->tbh, Qt::Key_F8); }},
     {"Till_CloseWithLines", "所选商品还未保存，是否保存？", Answer::Yes, [] { tillWithALine(); },

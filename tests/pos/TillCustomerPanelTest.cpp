@@ -3,6 +3,7 @@
 #include "TillFixture.h"
 #include "datalayer/LoginState.h"
 #include "engine/masterdata/PartnerService.h"
+#include "engine/pos/TillKeys.h"
 #include "engine/pos/TillSettings.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerWindows.h"
@@ -17,18 +18,24 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace jxc;
 using namespace jxc::test;
@@ -231,6 +238,128 @@ TEST_F(TillCustomerPanelTest, TheReceiptPrintsOnTheRollAsLongAsItsText) {
     EXPECT_TRUE(text.contains("金士顿内存"));
     EXPECT_TRUE(text.contains("谢谢惠顾"));
     EXPECT_FALSE(text.contains("第1页"));
+}
+
+// The hand-over slip comes out of the receipt printer like a receipt: on the roll, one page as long
+// as its text.
+TEST_F(TillCustomerPanelTest, TheHandOverSlipPrintsOnTheRollLikeTheReceipt) {
+    till::assignKey(till::Function::ShiftChange, 121);  // F10
+    w->setInitValue();
+    scan(shop.goodsMouse);
+    pay();
+    QTest::keyClick(w->tbh, Qt::Key_F10);
+    auto* hb = WindowRegistry::windowAs<HandOverWindow>("TF_Posxs_Hb");
+    ASSERT_TRUE(hb && hb->isVisible());
+    QTest::keyClick(hb, Qt::Key_F2);
+    ASSERT_TRUE(hb->chkPrin->isChecked());
+    Report::shownLog().clear();
+    QTest::keyClick(hb, Qt::Key_F5);
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().name, "posjbxp");
+    EXPECT_EQ(Report::shownLog().first().rollWidth, kReceiptRollWidth);
+
+    Report slip;
+    ASSERT_TRUE(fillHandOverSlip(slip, hb->summary()));
+    const QString pdf = home() + "/slip.pdf";
+    ASSERT_TRUE(slip.printToPdf(pdf));
+    const QSizeF page = pdfPageMillimetres(pdf);
+    EXPECT_NEAR(page.width(), 58.0, 0.5);
+    EXPECT_GT(page.height(), 40.0);
+    EXPECT_LT(page.height(), 200.0);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("交班小票"));
+    EXPECT_TRUE(text.contains("应出款额"));
+}
+
+// The size chosen in the font dialog of 系统设置 → 商品列表字体设置, answered as a cashier would.
+void chooseListFont(TillWindow* w, int size) {
+    QTimer::singleShot(0, [size] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFontDialog*>(top); d && d->isVisible()) {
+                QFont f = d->currentFont();
+                f.setPointSize(size);
+                d->setCurrentFont(f);
+                d->accept();
+                return;
+            }
+        ADD_FAILURE() << "no font dialog";
+    });
+    for (QAction* a : w->systemMenu->actions())
+        if (a->text() == "商品列表字体设置(&T)") a->trigger();
+}
+
+// Every column of the list and its footer sum are whole at the size: captions, codes and figures
+// never cut, and a list wider than the till scrolls to its last column.
+void expectEveryColumnShown(TillWindow* w, int size) {
+    QCoreApplication::processEvents();
+    QTableView* v = w->cxGrid2View->view();
+    QHeaderView* h = v->horizontalHeader();
+    const QAbstractItemView* items = v;
+    ASSERT_EQ(v->font().pointSize(), size);
+    const QList<GridColumn>& columns = w->cxGrid2View->model()->columns();
+    int total = 0, last = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (v->isColumnHidden(c)) continue;
+        last = c;
+        const std::string what = columns[c].caption.toStdString() + " at " + std::to_string(size);
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << what;
+        if (!QStringList{"g_name", "gg_name", "g_sccs"}.contains(columns[c].field)) {
+            EXPECT_GE(h->sectionSize(c), items->sizeHintForColumn(c)) << what;
+        }
+        total += h->sectionSize(c);
+    }
+    ASSERT_EQ(columns[last].field, "ls_zje");
+    const std::string at = std::to_string(size);
+    EXPECT_LE(total, v->viewport()->width() + v->horizontalScrollBar()->maximum()) << at;
+    // The footer's sum fits under its column, and scrolled to the right the column is in view.
+    const QString sum = w->cxGrid2View->footerText("ls_zje");
+    EXPECT_LE(w->cxGrid2View->fontMetrics().horizontalAdvance(sum) + 6, h->sectionSize(last)) << at;
+    v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+    EXPECT_GE(h->sectionViewportPosition(last), 0) << at;
+    EXPECT_LE(h->sectionViewportPosition(last) + h->sectionSize(last), v->viewport()->width() + 1) << at;
+    v->horizontalScrollBar()->setValue(0);
+    QWidget* footer = w->cxGrid2View->findChild<QWidget*>("gridFooter");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->isVisible()) << at;
+    EXPECT_LE(footer->mapTo(w, QPoint(0, footer->height())).y(), w->height()) << at;
+}
+
+TEST_F(TillCustomerPanelTest, EveryColumnAndTheFooterStayShownAtEveryFontSizeUpAndDown) {
+    login().cs_posdj = "1";
+    scan(shop.goodsMemory);
+    scan(shop.goodsMouse);
+    // A line of ￥1,999,998.00: the widest figures the till takes without a question.
+    QTest::keyClick(w->tbh, Qt::Key_F7);
+    w->spyj->setText("999999");
+    w->xsl->setText("2");
+    messages->yes();
+    QTest::keyClick(w->xsl, Qt::Key_Return);
+    ASSERT_EQ(w->cxGrid2View->footerText("ls_zje"), "￥2,000,198.00");
+    QList<int> sizes;
+    for (int size : QFontDatabase::standardSizes())
+        if (size >= till::kSmallestGridFont && size <= till::kLargestGridFont) sizes << size;
+    ASSERT_EQ(sizes.first(), till::kSmallestGridFont);
+    ASSERT_EQ(sizes.last(), till::kLargestGridFont);
+    QList<int> upAndDown = sizes;
+    for (auto it = sizes.crbegin(); it != sizes.crend(); ++it) upAndDown << *it;
+    for (int size : upAndDown) {
+        chooseListFont(w, size);
+        EXPECT_EQ(till::gridFontSize(), size);
+        expectEveryColumnShown(w, size);
+        if (size == 26) saveScreenshotsLightAndDark(w, "till_font26");
+        if (size == till::kLargestGridFont && w->cxGrid2View->view()->horizontalScrollBar()->maximum() > 0)
+            saveScreenshotsLightAndDark(w, "till_font_largest");
+    }
+    // Back at the default size the list is as it was.
+    chooseListFont(w, 14);
+    expectEveryColumnShown(w, 14);
+    saveScreenshotsLightAndDark(w, "till_font_default");
+    // A size typed beyond the range is kept at its end.
+    chooseListFont(w, 200);
+    EXPECT_EQ(till::gridFontSize(), till::kLargestGridFont);
+    expectEveryColumnShown(w, till::kLargestGridFont);
+    chooseListFont(w, 2);
+    EXPECT_EQ(till::gridFontSize(), till::kSmallestGridFont);
 }
 
 TEST_F(TillCustomerPanelTest, TheListFontSizeSetsTheRowHeightInEverySkin) {

@@ -13,6 +13,7 @@
 #include "shell/Skin.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -155,6 +156,101 @@ TEST_F(TillFunctions, TheGiftExchangeTakesPointsAndStock) {
     EXPECT_EQ(value("select hy_jf from jxc_hyxx where hy_sn='M1'"), "0");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
               "18");
+}
+
+// 数量(F4) opens the quantity panel of the current gift: its name, 原数量 and 新数量; a new quantity
+// of 0 is refused and the panel stays, a large one is taken (no bound), Esc closes only the panel.
+TEST_F(TillFunctions, TheGiftExchangeQuantityPanelTakesAWholeNumberAboveZero) {
+    execSQL("update jxc_goods set g_iszp=1,g_zpjf=15 where g_sn=?", {shop.goodsMouse});
+    addMember("M1", "8001", "1234", 3000);
+    menu(w->functionMenu, "兑换赠品(&U)");
+    auto* g = WindowRegistry::windowAs<GiftExchangeWindow>("TF_Dhzp");
+    ASSERT_TRUE(g->isVisible());
+    QTest::keyClick(g->tzpbh, Qt::Key_F4);  // no line yet: nothing opens
+    EXPECT_FALSE(g->RzPanel_Sl->isVisible());
+    g->thybh->setText("8001");
+    QTest::keyClick(g->thybh, Qt::Key_Return);
+    g->tzpbh->setText(shop.goodsMouse);
+    QTest::keyClick(g->tzpbh, Qt::Key_Return);
+    QTest::keyClick(g->tzpbh, Qt::Key_F4);
+    ASSERT_TRUE(g->RzPanel_Sl->isVisible());
+    EXPECT_EQ(g->g_name->text(), "罗技鼠标");
+    EXPECT_EQ(g->dh_sl->text(), "1");
+    EXPECT_EQ(g->txsl->text(), "1");
+    EXPECT_EQ(g->focusWidget(), g->txsl);
+    // A whole number: no sign, point or exponent can be typed.
+    g->txsl->clear();
+    QTest::keyClicks(g->txsl, "-2.5e1");
+    EXPECT_EQ(g->txsl->text(), "251");
+    g->txsl->setText("0");
+    QTest::keyClick(g->txsl, Qt::Key_Return);
+    EXPECT_EQ(messages->lastText(), "数量必须大于0！");
+    EXPECT_TRUE(g->RzPanel_Sl->isVisible());
+    EXPECT_EQ(g->focusWidget(), g->txsl);
+    EXPECT_EQ(g->grid->text(0, "dh_sl"), "1");
+    g->txsl->setText("150");
+    saveScreenshotsLightAndDark(g, "till_gift_quantity");
+    QTest::keyClick(g->txsl, Qt::Key_F5);
+    EXPECT_FALSE(g->RzPanel_Sl->isVisible());
+    EXPECT_EQ(g->grid->text(0, "dh_sl"), "150");
+    EXPECT_EQ(g->grid->text(0, "dh_jf"), "2250");
+    // Esc closes the panel, not the window; the quantity stays.
+    QTest::keyClick(g->tzpbh, Qt::Key_F4);
+    EXPECT_EQ(g->dh_sl->text(), "150");
+    g->txsl->setText("7");
+    QTest::keyClick(g->txsl, Qt::Key_Escape);
+    EXPECT_FALSE(g->RzPanel_Sl->isVisible());
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(g->grid->text(0, "dh_sl"), "150");
+    // The exchange takes what the panel set.
+    execSQL("update jxc_kcsp set kc_sl=200 where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse});
+    QTest::keyClick(g->tzpbh, Qt::Key_F5);
+    EXPECT_EQ(messages->lastText(), "赠品兑换成功！");
+    EXPECT_EQ(value("select dh_sl||'|'||dh_jf from jxc_dhzp"), "150|2250");
+    EXPECT_EQ(value("select hy_jf from jxc_hyxx where hy_sn='M1'"), "750");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+              "50");
+}
+
+// The number boxes of the till and of every dialog it opens take plain decimals as typed.
+TEST_F(TillFunctions, EveryNumberBoxOfTheTillTakesPlainDecimals) {
+    login().cs_posdj = "1";
+    sell();
+    w->tbh->setText(shop.goodsMouse);
+    QTest::keyClick(w->tbh, Qt::Key_Return);
+    QTest::keyClick(w->tbh, Qt::Key_F7);
+    ASSERT_TRUE(w->RzPanel_Spsl->isVisible());
+    QList<std::pair<const char*, QLineEdit*>> boxes{
+        {"数量", w->tsl}, {"新数量", w->xsl}, {"商品原价", w->spyj}, {"折扣率", w->dzl}};
+    auto* pay = openWindow<TillPaymentDialog>("TF_Posxs_Fk");
+    auto* ml = openWindow<RoundingOffDialog>("TF_Posxs_Ml");
+    auto* rk = openWindow<TillCashDialog>("TF_Posxs_Rk");
+    auto* ck = openWindow<TillCashDialog>("TF_Posxs_Ck");
+    auto* th = openWindow<TillReturnWindow>("TF_Posxs_Th");
+    auto* thje = openWindow<RefundDialog>("TF_Posxs_Thje");
+    boxes << std::pair{"付款金额", pay->tfkje} << std::pair{"抹零金额", ml->tmlje} << std::pair{"入款金额", rk->tje}
+          << std::pair{"出款金额", ck->tje} << std::pair{"退货数量", th->txsl} << std::pair{"退货金额", thje->tthje};
+    for (const auto& [name, box] : boxes) {
+        for (const auto& [typed, kept] : {std::pair{"1e9", "19"}, std::pair{"-5", "5"}, std::pair{"inf", ""},
+                                          std::pair{"1E3", "13"}, std::pair{"2,5", "25"}}) {
+            box->clear();
+            QTest::keyClicks(box, typed);
+            EXPECT_EQ(box->text(), kept) << name << " " << typed;
+        }
+        box->clear();
+        QTest::keyClicks(box, "2.5");
+        EXPECT_EQ(box->text(), "2.5") << name;
+    }
+}
+
+// 修改密码 opens the shell's password dialog through its typed opener.
+TEST_F(TillFunctions, ThePasswordEntryOpensThePasswordChangeThroughItsOpener) {
+    int opened = 0;
+    open::install::changePassword([&] { return ++opened > 0; });
+    menu(w->systemMenu, "修改密码(&X)");
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(WindowRegistry::shownLog().contains("TF_PwdModi"));
+    open::install::changePassword({});
 }
 
 TEST_F(TillFunctions, KeysAreSetByPressingThemAndTheTillUsesThemAtOnce) {

@@ -88,6 +88,40 @@ TEST_F(TillSale, AQuantityIsAboveZeroAndAtMost99999) {
     EXPECT_DOUBLE_EQ(till::amountAfterAdding(sale, shop.goodsMouse, 2), 240);
 }
 
+// A price typed on a line has the bound the desk's has, in the same words; one the line carries
+// from the goods stays, so its quantity can still change.
+TEST_F(TillSale, ATypedPriceIsAtMost999999AndTheAmountAfterAnEditIsKnownBeforeIt) {
+    const qint64 id = till::addGoods(sale, shop.goodsMouse, 1);
+    struct Case {
+        double price, rate, qty;
+        const char* refusal;
+    };
+    for (const Case& c :
+         {Case{1e9, 1, 1, "单价不能大于999999！"}, Case{999999.01, 1, 1, "单价不能大于999999！"},
+          Case{HUGE_VAL, 1, 1, "单价不能大于999999！"}, Case{std::nan(""), 1, 1, "单价必须大于0，请重新输入！"},
+          Case{0, 1, 1, "单价必须大于0，请重新输入！"}, Case{50, 1, 0, "数量必须大于0！"}}) {
+        EXPECT_EQ(refusalText([&] { till::amountAfterEditing(sale, id, c.price, c.rate, c.qty); }),
+                  QString::fromUtf8(c.refusal))
+            << c.price;
+        EXPECT_EQ(refusalText([&] { till::editLine(sale, id, c.price, c.rate, c.qty); }), QString::fromUtf8(c.refusal))
+            << c.price;
+    }
+    EXPECT_EQ(line("ls_dj", shop.goodsMouse) + "|" + line("ls_sl", shop.goodsMouse), "50|1");
+    // The amount a price, a rate or a quantity gives, with a rate outside 0..1 as 1.
+    EXPECT_DOUBLE_EQ(till::amountAfterEditing(sale, id, 999999, 1, 2), 1999998);
+    EXPECT_DOUBLE_EQ(till::amountAfterEditing(sale, id, 999999, 0.5, 2), 999999);
+    EXPECT_DOUBLE_EQ(till::amountAfterEditing(sale, id, 999999, 1.5, 2), 1999998);
+    EXPECT_EQ(line("ls_dj", shop.goodsMouse) + "|" + line("ls_sl", shop.goodsMouse), "50|1");
+    till::editLine(sale, id, 999999, 1, 2);
+    EXPECT_EQ(line("ls_zje", shop.goodsMouse), "1999998");
+    // A goods sold dearer than the bound keeps its price when only its quantity changes.
+    execSQL("update jxc_goods set g_sj=2000000 where g_sn=?", {shop.goodsMemory});
+    const qint64 dear = till::addGoods(sale, shop.goodsMemory, 1);
+    till::editLine(sale, dear, 2000000, 1, 2);
+    EXPECT_EQ(line("ls_zje", shop.goodsMemory), "4000000");
+    EXPECT_EQ(refusalText([&] { till::editLine(sale, dear, 2000001, 1, 2); }), "单价不能大于999999！");
+}
+
 TEST_F(TillSale, AmountsThatAreNoNumberAreRefusedAsOutOfRangeAndWriteNothing) {
     till::addGoods(sale, shop.goodsMouse, 1);
     const QStringList before = tableContents(kTillTables);

@@ -15,15 +15,18 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 using namespace jxc;
@@ -186,6 +189,106 @@ TEST_F(TillWindowTest, TheQuantityBoxTakesASaneQuantityAndAlwaysHandsBackToTheGo
     messages->yes();
     scan(shop.goodsMemory);
     EXPECT_EQ(lineQty(shop.goodsMemory), "60");
+}
+
+// The price panel (F7) takes a plain price: one above the bound every typed price has is refused in
+// the desk's words and the panel keeps it; a price, a rate or a quantity that takes the line above
+// 1,000,000 asks first, and 否 keeps the panel with what was typed.
+TEST_F(TillWindowTest, ThePricePanelRefusesAnAbsurdPriceAndAsksBeforeALineAboveAMillion) {
+    login().cs_posdj = "1";
+    auto line = [&] {
+        return value("select ls_dj||'|'||ls_dzl||'|'||ls_sl||'|'||ls_zje from jxc_lsxssp where g_sn=?",
+                     {shop.goodsMouse});
+    };
+    auto retype = [](QLineEdit* box, const char* text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+    scan(shop.goodsMouse);
+    key(Qt::Key_F7);
+    ASSERT_TRUE(w->RzPanel_Spsl->isVisible());
+    EXPECT_EQ(w->ls_sl->text(), "1");
+    EXPECT_EQ(w->focusWidget(), w->dzl);
+    retype(w->spyj, "1e9");
+    EXPECT_EQ(w->spyj->text(), "19");  // no exponent
+    retype(w->spyj, "1000000");
+    key(Qt::Key_F5, w->spyj);
+    EXPECT_EQ(messages->lastText(), "单价不能大于999999！");
+    EXPECT_TRUE(w->RzPanel_Spsl->isVisible());
+    EXPECT_EQ(w->spyj->text(), "1000000");
+    EXPECT_EQ(line(), "50|1|1|50");
+    saveScreenshotsLightAndDark(w, "till_price_refused");
+    // At the bound the line comes to 999,999: no question.
+    const int said = messages->messages().size();
+    retype(w->spyj, "999999");
+    key(Qt::Key_Return, w->spyj);
+    EXPECT_EQ(messages->messages().size(), said);
+    EXPECT_FALSE(w->RzPanel_Spsl->isVisible());
+    EXPECT_EQ(line(), "999999|1|1|999999");
+    // A quantity of 2 (F4) takes it above a million: asked, 否 by default and on Enter.
+    key(Qt::Key_F4);
+    EXPECT_EQ(w->ls_sl->text(), "1");
+    retype(w->xsl, "2");
+    messages->no();
+    key(Qt::Key_Return, w->xsl);
+    EXPECT_EQ(messages->lastText(), "该商品金额超过1000000元，您确定要修改吗？");
+    EXPECT_EQ(messages->messages().last().defaultAnswer, msg::Answer::No);
+    EXPECT_TRUE(w->RzPanel_Spsl->isVisible());
+    EXPECT_EQ(w->xsl->text(), "2");
+    EXPECT_EQ(line(), "999999|1|1|999999");
+    saveScreenshotsLightAndDark(w, "till_price_question");
+    messages->yes();
+    key(Qt::Key_F5, w->xsl);
+    EXPECT_FALSE(w->RzPanel_Spsl->isVisible());
+    EXPECT_EQ(line(), "999999|1|2|1999998");
+    EXPECT_EQ(w->hjje->text(), "1999998");
+    // A rate of 0.5 brings it back to 999,999 without a question; a rate of 1 asks again.
+    key(Qt::Key_F7);
+    EXPECT_EQ(w->ls_sl->text(), "2");
+    retype(w->dzl, "0.5");
+    const int before = messages->messages().size();
+    key(Qt::Key_Return, w->dzl);
+    EXPECT_EQ(messages->messages().size(), before);
+    EXPECT_EQ(line(), "999999|0.5|2|999999");
+    key(Qt::Key_F7);
+    retype(w->dzl, "1");
+    messages->no();
+    key(Qt::Key_Return, w->dzl);
+    EXPECT_EQ(messages->lastText(), "该商品金额超过1000000元，您确定要修改吗？");
+    EXPECT_EQ(line(), "999999|0.5|2|999999");
+    key(Qt::Key_Escape, w->dzl);
+    EXPECT_FALSE(w->RzPanel_Spsl->isVisible());
+    EXPECT_TRUE(w->isVisible());
+
+    // The refusal and the question as the cashier sees them: the real boxes, answered by their
+    // default.
+    messages.reset();
+    auto shootBox = [](const QString& name) {
+        QTimer::singleShot(0, [name] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no box for " << name.toStdString();
+                return;
+            }
+            // Changing skins for the pictures moves the focus: the box is answered by its default.
+            QAbstractButton* enter = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+            saveScreenshotsLightAndDark(box, name);
+            enter->click();
+        });
+    };
+    key(Qt::Key_F7);
+    retype(w->spyj, "1000000");
+    shootBox("till_price_refused_box");
+    key(Qt::Key_F5, w->spyj);
+    EXPECT_TRUE(w->RzPanel_Spsl->isVisible());
+    retype(w->spyj, "999999");
+    retype(w->dzl, "1");
+    shootBox("till_price_question_box");
+    key(Qt::Key_F5, w->dzl);
+    EXPECT_TRUE(w->RzPanel_Spsl->isVisible());
+    EXPECT_EQ(line(), "999999|0.5|2|999999");
+    messages = std::make_unique<msg::Script>();
 }
 
 TEST_F(TillWindowTest, WhereSellingWithoutStockIsForbiddenTheTillSellsOnlyWhatTheWarehouseHolds) {

@@ -227,8 +227,7 @@ TEST_F(LoanInput, BuildsTheLoanOfAGoodForm) {
 
 TEST_F(LoanInput, AQuantityMustBeAboveZero) {
     for (const double q : {0.0, -1.0, -0.5})
-        EXPECT_EQ(test::refusalText([&] { checkLoanQuantity(q); }), loanQuantityRefusal()) << q;
-    EXPECT_EQ(loanQuantityRefusal(), "数量不能为0或负数，重新输入！");
+        EXPECT_EQ(test::refusalText([&] { checkLoanQuantity(q); }), "数量不能为0或负数，重新输入！") << q;
     EXPECT_EQ(test::refusalText([&] { checkLoanQuantity(0.5); }), "");
 }
 

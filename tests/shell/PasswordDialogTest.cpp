@@ -2,6 +2,8 @@
 #include "shell/admin/AdminTestSupport.h"
 
 #include "shell/PasswordDialog.h"
+#include "ui/Openers.h"
+#include "ui/WindowRegistry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +70,16 @@ TEST_F(PasswordDialogTest, PunctuationTypedIntoTheNewPasswordIsDropped) {
     w->tnewpwd->setFocus();
     QTest::keyClicks(w->tnewpwd, QStringLiteral("a!b@c?d"));
     EXPECT_EQ(w->tnewpwd->text(), QStringLiteral("abcd"));
+}
+
+// Other subsystems (the till) open it through its typed opener, which the admin windows install.
+TEST_F(PasswordDialogTest, TheTypedOpenerShowsItForTheLoggedInOperator) {
+    WindowRegistry::clearShownLog();
+    EXPECT_TRUE(open::changePassword());
+    EXPECT_EQ(WindowRegistry::shownLog(), QStringList{QStringLiteral("TF_PwdModi")});
+    auto* w = WindowRegistry::windowAs<PasswordDialog>(QStringLiteral("TF_PwdModi"));
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(w->aname->text(), QStringLiteral("admin"));
 }
 
 }  // namespace

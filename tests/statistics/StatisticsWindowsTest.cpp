@@ -19,6 +19,7 @@
 #include "statistics/StatisticsFilterDialog.h"
 #include "statistics/StatisticsWindows.h"
 #include "ui/Charts.h"
+#include "ui/DisplayFormat.h"
 #include "ui/CodeCombo.h"
 #include "ui/Openers.h"
 #include "ui/PdfText.h"
@@ -45,6 +46,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -493,6 +496,50 @@ TEST_F(StatisticsWindowsTest, FilterDialogsNarrowTheLists) {
     EXPECT_EQ(staff->cxGrid1->rowCount(), 0);
 }
 
+// A shop that has sold and bought nothing yet: every tab of every statistics window prints its
+// layout with its sums at 0 (a chart prints nothing, without a word).
+class EmptyStatisticsPrints : public StatisticsTest {
+protected:
+    void SetUp() override {
+        StatisticsTest::SetUp();
+        registerStatisticsWindows();
+        installReports();
+    }
+};
+
+TEST_F(EmptyStatisticsPrints, EveryTabPrintsItsLayoutWithZeroSums) {
+    const QRegularExpression sum(R"(\[sum_[A-Za-z0-9_]*(?::([^\]\[<>]*))?\])");
+    const auto windows = {openWindow<StatisticsWindow>("TF_Spcgtj"), openWindow<StatisticsWindow>("TF_Spxstj"),
+                          openWindow<StatisticsWindow>("TF_Spxsph"), openWindow<StatisticsWindow>("TF_Yyfx"),
+                          openWindow<StatisticsWindow>("TF_Ywycgtj"), openWindow<StatisticsWindow>("TF_Ywyxstj")};
+    QStringList layouts;
+    for (StatisticsWindow* w : windows) {
+        ASSERT_TRUE(w);
+        for (int tab = 0; tab < w->cxPage->count(); ++tab) {
+            SCOPED_TRACE((w->windowTitle() + " " + w->cxPage->tabText(tab)).toStdString());
+            w->cxPage->setCurrentIndex(tab);
+            messages->clear();
+            Report::shownLog().clear();
+            w->printList();
+            EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
+            if (Report::shownLog().isEmpty()) continue;  // a chart
+            const Report::Shown shown = Report::shownLog().constFirst();
+            EXPECT_EQ(shown.how, "preview");
+            layouts << shown.name;
+            QFile f(home() + "/report/" + shown.name + ".html");
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            for (const auto& m : sum.globalMatch(QString::fromUtf8(f.readAll()))) {
+                const QString zero = m.captured(1).isEmpty() ? "0" : formatFloat(0, m.captured(1));
+                EXPECT_TRUE(shown.text.contains(zero)) << m.captured(0).toStdString() << "\n" << shown.text.toStdString();
+            }
+        }
+    }
+    // Every statistics layout was printed.
+    for (const QString& file : QDir(home() + "/report").entryList({"tj*.html"}))
+        EXPECT_TRUE(layouts.contains(file.chopped(5))) << file.toStdString();
+}
+
+
 }  // namespace
 }  // namespace jxc::test
 
@@ -809,6 +856,71 @@ TEST_F(StatisticsWindowsTest, StaffListsReprintTheirVouchers) {
 
 // Every document number column of the statistics shows a whole number, in the type the skin gives
 // the grid; the sales ranking's tab strip shows every tab with its whole caption.
+// Texts the statistics show whole: a till sale's 销售日期 is the date of the date and time its ledger
+// row keeps (stored unchanged), in the lists and their export; the 高级查询 lists are as wide as their
+// longest entry; the month analysis counts its rows once in its footer.
+TEST_F(StatisticsWindowsTest, DatesListsAndFootersShowWhole) {
+    ledger("xs", "XS260315010002", "2026-03-15 09:30:12", shop.goodsMouse, 1, 50, 10, "100001", "普通客户");
+    const auto dateShown = [](Grid* g, const QString& number) {
+        const int c = g->model()->columnOf("gl_kdrq");
+        for (int r = 0; r < g->rowCount(); ++r) {
+            if (g->text(r, "gl_djh") != number) continue;
+            const QString shown = g->model()->data(g->model()->index(r, c)).toString();
+            EXPECT_GE(g->view()->columnWidth(c), g->view()->fontMetrics().horizontalAdvance(shown) + 8) << shown.toStdString();
+            return shown;
+        }
+        return QString("no row");
+    };
+    auto* sales = openWindow<GoodsSalesWindow>("TF_Spxstj");
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::Lines);
+    EXPECT_EQ(dateShown(sales->cxGrid1, "XS260315010002"), "2026-03-15");
+    saveScreenshotsLightAndDark(sales, "statistics_goods_sales_lines_till_date");
+    bool exported = false;
+    for (const QStringList& row : exportedWorkbook(sales->cxGrid1, "lines"))
+        if (row.value(0) == "XS260315010002") exported = row.value(1) == "2026-03-15";
+    EXPECT_TRUE(exported);
+    EXPECT_EQ(getFieldValue("select gl_kdrq from jxc_goodslist where gl_djh='XS260315010002'"), "2026-03-15 09:30:12");
+    auto* staff = openWindow<StaffSalesWindow>("TF_Ywyxstj");
+    staff->cxPage->setCurrentIndex(StaffSalesWindow::Lines);
+    EXPECT_EQ(dateShown(staff->cxGrid3, "XS260315010002"), "2026-03-15");
+
+    execSQL("insert into jxc_zone (z_sn,z_name) values ('100009','华南及港澳台地区')");
+    execSQL("insert into jxc_khtype (kt_sn,kt_name) values ('100009','批发及长期合作客户')");
+    // In the shop's skin, whose type the lists are measured in.
+    const QString keptSheet = qApp->styleSheet(), keptSkin = currentSkin();
+    ChangeSkin(kDefaultSkin);
+    sales->cxPage->setCurrentIndex(GoodsSalesWindow::ByCustomer);
+    sales->btnGjcx3->click();
+    auto* d = WindowRegistry::windowAs<RegionTypeDialog>("TF_Spxstj_Kh");
+    ASSERT_TRUE(d && d->isVisible());
+    QApplication::processEvents();
+    for (QComboBox* box : {static_cast<QComboBox*>(d->comDq), static_cast<QComboBox*>(d->comLx)}) {
+        int longest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            longest = std::max(longest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(field.width(), longest) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(d->comDq->currentText(), "所有地区");
+    saveScreenshotsLightAndDark(d, "statistics_region_type_dialog");
+    d->btnExit->click();
+    ChangeSkin(keptSkin);
+    qApp->setStyleSheet(keptSheet);
+
+    execSQL("insert into jxc_kcjs (js_rq,ck_sn,js_sl,js_zje,js_cgsl,js_cgje,js_xssl,js_xsje,js_xscb,js_xslr) "
+            "values ('2026-02','100001',12,600,10,500,4,300,200,100)");
+    auto* analysis = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
+    analysis->cxPage->setCurrentIndex(BusinessAnalysisWindow::Monthly);
+    ASSERT_EQ(analysis->cxGrid2->rowCount(), 1);
+    QStringList counts;
+    for (const GridColumn& c : analysis->cxGrid2->model()->columns())
+        if (analysis->cxGrid2->footerText(c.field).contains("记录数")) counts << analysis->cxGrid2->footerText(c.field);
+    EXPECT_EQ(counts, QStringList{"记录数：" + QString::number(analysis->cxGrid2->rowCount())});
+    saveScreenshotsLightAndDark(analysis, "statistics_business_analysis_months");
+}
+
 TEST_F(StatisticsWindowsTest, DocumentNumbersAndTabCaptionsAreNotCut) {
     for (const char* name : {"TF_Spcgtj", "TF_Spxstj", "TF_Ywycgtj", "TF_Ywyxstj"}) {
         auto* w = openWindow<StatisticsWindow>(name);
@@ -848,4 +960,5 @@ TEST_F(StatisticsWindowsTest, DocumentNumbersAndTabCaptionsAreNotCut) {
 }
 
 }  // namespace
+
 }  // namespace jxc::test

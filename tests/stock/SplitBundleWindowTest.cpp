@@ -92,7 +92,7 @@ TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuer
     EXPECT_FALSE(cf->btnNext2->isEnabled());
 
     addLine(cf, kMouse, 4, 50, 1);  // into 配件仓库, new there
-    addLine(cf, kCase, 1, 60);
+    addLine(cf, kCase, 1, 60);      // into 主仓库, whose row holds none at 300
     EXPECT_EQ(cf->cxGrid->rowCount(), 2);
     EXPECT_TRUE(cf->btnNext2->isEnabled());
 
@@ -111,7 +111,8 @@ TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuer
               "10000001 2 140 2026-05-19");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMemory}), "8");
     EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100002'", {kMouse}), "4/50");
-    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100001'", {kCase}), "1/300");
+    // A row holding nothing has no cost to keep: the piece's 60, not the 300 of stock gone.
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100001'", {kCase}), "1/60");
     EXPECT_EQ(value("select fy_je from jxc_yyfy where fy_lx='拆分成本差额'"), "20");  // 280 out, 260 in
     EXPECT_EQ(cf->step(), 1);
     EXPECT_NE(cf->number(), posted);
@@ -164,7 +165,9 @@ TEST_F(SplitBundleWindowTest, BundleChecksEachComponentAgainstItsWarehouse) {
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kCase}), "1");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMouse}), "3");
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {kMemory}), "9");
-    EXPECT_EQ(value("select fy_je from jxc_yyfy where fy_lx='捆绑成本差额'"), "100");  // 300 in, 200 out
+    // The row held none: the bundle comes at its components' 200, with no difference to book.
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn='100001'", {kCase}), "1/200");
+    EXPECT_EQ(rowCount("jxc_yyfy"), 0);
 }
 
 TEST_F(SplitBundleWindowTest, OpenedFromTheStockQueryOnAGoodsItPreselectsItOrShowsThePicker) {

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace jxc;
 
@@ -73,6 +74,44 @@ protected:
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
     void shot(QWidget* w, const QString& name) { test::saveScreenshot(w, name); }
 };
+
+// A quantity of 0 typed into a stock document's line dialog is refused in that document's own
+// words; the dialog stays open and nothing is picked.
+TEST_F(StockDocumentWindowTest, AZeroQuantityIsRefusedInEachDocumentsOwnWords) {
+    struct Case {
+        const char* window;
+        const char* picker;
+        const char* lineDialog;
+        const char* message;
+    } cases[] = {{"TF_Kcdb", "TF_Kcdb_Add", "TF_Kcdb_Sele", "数量必须大于0，重新输入！"},
+                 {"TF_Bsby", "TF_Bsby_Add", "TF_Bsby_Sele", "数量不能为0，重新输入！"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        auto* w = test::openWindow<StockDocumentWindow>(c.window);
+        ASSERT_NE(w, nullptr);
+        w->btnAddOldClick();
+        auto* picker = dialog<StockGoodsPicker>(c.picker);
+        ASSERT_NE(picker, nullptr);
+        Grid* list = picker->cxGridGoods;
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->text(r, "g_sn") == kMouse) list->setCurrentRow(r);
+        picker->btnSeleClick();
+        auto* sele = dialog<StockLineDialog>(c.lineDialog);
+        ASSERT_NE(sele, nullptr);
+        sele->tsl->setFocus();
+        sele->tsl->selectAll();
+        QTest::keyClicks(sele->tsl, "0");
+        EXPECT_EQ(sele->tsl->value(), 0);
+        messages->clear();
+        QTest::keyClick(sele, Qt::Key_F5);
+        EXPECT_EQ(messages->lastText(), c.message);
+        EXPECT_TRUE(sele->isVisible());
+        EXPECT_EQ(rowCount("jxc_tempspxf"), 0);
+        sele->close();
+        picker->close();
+        w->close();
+    }
+}
 
 TEST_F(StockDocumentWindowTest, TransferEnteredSavedAndFoundInTheQuery) {
     auto* w = test::openWindow<TransferWindow>("TF_Kcdb");

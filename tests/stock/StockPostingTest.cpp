@@ -336,20 +336,20 @@ TEST_F(StockPosting, SplitRefusals) {
 }
 
 TEST_F(StockPosting, BundleTakesComponentsOutAndPutsTheBundleIn) {
-    test::putStock(kCase, kMain, 0, 500);  // a stock row of 0 is enough for a bundle target
+    test::putStock(kCase, kMain, 1, 500);  // held: its average cost stays
     piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
     piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
     const int statements =
         test::expectWholeOrNothing(kStockTables, [&] { postBundle(conversion("KB260520010001", kCase, 1), login()); });
     EXPECT_GT(statements, 5);
-    EXPECT_EQ(stock(kCase, kMain), 1);
+    EXPECT_EQ(stock(kCase, kMain), 2);
     EXPECT_EQ(stock(kCase, kMain, "kc_cbj"), 500);
     EXPECT_EQ(stock(kMemory, kMain), 8);
     EXPECT_EQ(stock(kMouse, kMain), 4);
     EXPECT_EQ(total(kMemory), 10);
-    EXPECT_EQ(total(kCase), 1);
+    EXPECT_EQ(total(kCase), 2);
     expectTotalsAgree();
-    EXPECT_EQ(month(kMain, "js_zje"), 10 * 140 + 5 * 30 + 500 - 310);
+    EXPECT_EQ(month(kMain, "js_zje"), 10 * 140 + 5 * 30 + 500 + 500 - 310);
     EXPECT_EQ(getFieldValue("select fy_lx||' '||fy_je from jxc_yyfy"), "捆绑成本差额 190");
 }
 
@@ -371,10 +371,114 @@ TEST_F(StockPosting, BundleComparesLinesOfOneGoodsAndWarehouseWithTheStockTogeth
 }
 
 TEST_F(StockPosting, ABundleAtCostZeroBooksANegativeDifference) {
-    test::putStock(kCase, kMain, 0, 0);
+    test::putStock(kCase, kMain, 1, 0);
     piece("jxc_kbsp", "KB260520010001", kMouse, 2, 30, kMain);
     postBundle(conversion("KB260520010001", kCase, 1), login());
     EXPECT_EQ(getFieldValue("select fy_je from jxc_yyfy"), "-60");
+}
+
+// Goods arriving where their stock row holds nothing (sold out, or below zero) come at the cost they
+// arrive with: the row's old cost belongs to stock that is gone. Goods held keep their average cost.
+TEST_F(StockPosting, WhatArrivesWhereNothingIsHeldComesAtItsOwnCost) {
+    struct Case {
+        const char* name;
+        QString goods, warehouse;  // the row that receives, at cost 20
+        double held;               // its quantity before
+        std::function<void(StockPosting&)> post;
+        double quantity, cost;  // the row after
+    };
+    auto splitInto = [](double qty) {
+        return [qty](StockPosting& t) {
+            t.piece("jxc_cfsp", "CF260520010001", kCase, qty, 75, kParts);
+            postSplit(t.conversion("CF260520010001", kMemory, 2), login());
+        };
+    };
+    auto bundleOf = [](double qty) {
+        return [qty](StockPosting& t) {
+            t.piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
+            t.piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
+            postBundle(t.conversion("KB260520010001", kCase, qty), login());
+        };
+    };
+    auto transferIn = [](StockPosting& t) {
+        test::putStock(kCase, kMain, 4, 50);
+        t.transferLine("DB260520010001", kCase, 2);
+        postTransfer(t.transfer(), login());
+    };
+    auto overflow = [](StockPosting& t) {
+        t.lossLine(LossKind::Overflow, "BY260520010001", kCase, 2, 80);
+        postLossDoc(t.loss(LossKind::Overflow, "BY260520010001"), login());
+    };
+    const Case cases[] = {
+        {"split piece, sold out", kCase, kParts, 0, splitInto(2), 2, 75},
+        {"split piece, below zero", kCase, kParts, -1, splitInto(3), 2, 75},
+        {"split piece, held", kCase, kParts, 1, splitInto(2), 3, 20},
+        {"bundle, sold out: the components' 310", kCase, kMain, 0, bundleOf(1), 1, 310},
+        {"bundle, below zero: 310 over 3", kCase, kMain, -2, bundleOf(3), 1, 103.3333},
+        {"bundle, held", kCase, kMain, 1, bundleOf(1), 2, 20},
+        {"transfer in, sold out: the out cost", kCase, kParts, 0, transferIn, 2, 50},
+        {"transfer in, held", kCase, kParts, 1, transferIn, 3, 20},
+        {"overflow, sold out: the line price", kCase, kMain, 0, overflow, 2, 80},
+        {"overflow, held", kCase, kMain, 1, overflow, 3, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction undone;  // each case from the same shop
+        test::putStock(c.goods, c.warehouse, c.held, 20);
+        c.post(*this);
+        EXPECT_EQ(stock(c.goods, c.warehouse), c.quantity);
+        EXPECT_NEAR(stock(c.goods, c.warehouse, "kc_cbj"), c.cost, 1e-9);
+        expectTotalsAgree();
+    }
+}
+
+// The split of the issue: two pieces of 75 into a sold-out row of cost 20 are worth 150 in the
+// stock list's 库存总值 and in the month's stock value, not 40.
+TEST_F(StockPosting, ASplitIntoASoldOutRowValuesThePiecesAtTheirCost) {
+    test::putStock(kCase, kParts, 0, 20);
+    piece("jxc_cfsp", "CF260520010001", kCase, 2, 75, kParts);
+    piece("jxc_cfsp", "CF260520010001", kMouse, 1, 40, kMain);  // held at 30: keeps it
+    initKcjs("2026-05");
+    test::expectWholeOrNothing(kStockTables, [&] { postSplit(conversion("CF260520010001", kMemory, 2), login()); });
+    EXPECT_EQ(stock(kCase, kParts), 2);
+    EXPECT_EQ(stock(kCase, kParts, "kc_cbj"), 75);
+    EXPECT_EQ(stock(kMouse, kMain), 6);
+    EXPECT_EQ(stock(kMouse, kMain, "kc_cbj"), 30);
+    stockquery::StockFilter parts;
+    parts.warehouseSn = kParts;
+    parts.keyword = kCase;
+    const Rows list = stockquery::stockList(parts).rows();
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.number(0, "kczje"), 150);
+    EXPECT_EQ(month(kParts, "js_zje"), 2 * 160 + 150);
+    // 280 out, 190 in.
+    EXPECT_EQ(getFieldValue("select fy_lx||' '||fy_je from jxc_yyfy"), "拆分成本差额 90");
+    expectTotalsAgree();
+}
+
+// A bundle into a sold-out row comes at its components' value: nothing is lost or gained, so no
+// difference is booked, and the preview shows the value it will come at.
+TEST_F(StockPosting, ABundleIntoASoldOutRowComesAtItsComponentsValue) {
+    test::putStock(kCase, kMain, 0, 500);
+    piece("jxc_kbsp", "KB260520010001", kMemory, 2, 140, kMain);
+    piece("jxc_kbsp", "KB260520010001", kMouse, 1, 30, kMain);
+    fillConversionPreview(Conversion::Bundle, conversion("KB260520010001", kCase, 2), login());
+    EXPECT_EQ(getFieldValue("select tmp_rksl||' '||tmp_rkje||' '||tmp_currkc||' '||tmp_kc from jxc_cfsptmp "
+                            "where a_name='admin' and g_sn=?",
+                            {kCase}),
+              "2 310 0 2");
+    initKcjs("2026-05");
+    ConversionResult r;
+    test::expectWholeOrNothing(kStockTables, [&] { r = postBundle(conversion("KB260520010001", kCase, 2), login()); });
+    EXPECT_EQ(r.unitCost, 155);
+    EXPECT_EQ(r.headerValue, 310);
+    EXPECT_EQ(r.difference, 0);
+    EXPECT_EQ(stock(kCase, kMain), 2);
+    EXPECT_EQ(stock(kCase, kMain, "kc_cbj"), 155);
+    EXPECT_EQ(getFieldValue("select kb_cbj||' '||kb_sl from jxc_kbd"), "155 2");
+    EXPECT_EQ(rowCount("jxc_yyfy"), 0);
+    EXPECT_EQ(month(kMain, "js_zje"), 10 * 140 + 5 * 30);  // 310 out, 310 in
+    expectTotalsAgree();
 }
 
 TEST_F(StockPosting, SplitAndBundlePreviewsListTheMovementsInTheOperatorsRows) {

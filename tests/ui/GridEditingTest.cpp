@@ -1,11 +1,20 @@
 #include "common/TestEnv.h"
 #include "ui/Grid.h"
+#include "ui/MessageService.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <string>
 
 using namespace jxc;
 
@@ -152,6 +161,76 @@ TEST_F(GridEditing, AStoredRowIsShownInPlaceWithItsTotals) {
     grid.setQuickFilter("三年");  // the filter sees the new text
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.text(0, "name"), "内存");
+}
+
+// A value the window refuses (Grid::refuseEdit in its cellEdited handler) keeps the keyboard on
+// its cell, whichever key entered it; an accepted one moves on.
+TEST_F(GridEditing, ARefusedEntryKeepsTheKeyboardOnItsCell) {
+    QObject::connect(&grid, &Grid::cellEdited, [this](int, const QString&, const QVariant& v) {
+        if (v.toString() == "abc") grid.refuseEdit();
+    });
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Backtab}) {
+        SCOPED_TRACE(enter);
+        grid.setCurrentCell(0, "price");
+        key(Qt::Key_A);
+        ASSERT_TRUE(grid.cellEditor());
+        QTest::keyClicks(grid.cellEditor(), "bc");
+        QTest::keyClick(grid.cellEditor(), enter);
+        EXPECT_EQ(grid.cellEditor(), nullptr);
+        EXPECT_EQ(at(), "0price");
+        EXPECT_TRUE(grid.view()->hasFocus());
+    }
+    key(Qt::Key_5);
+    QTest::keyClick(grid.cellEditor(), Qt::Key_Return);
+    EXPECT_EQ(at(), "0qty");
+    EXPECT_EQ(edits.size(), 5);
+}
+
+// The refusal's message in a real box over the window: answered with Enter, it gives the keyboard
+// back to the refused cell, never to the first box of the window, which the next arrow would change.
+TEST_F(GridEditing, AMessageBoxOverAnEditGivesTheKeyboardBackToItsCell) {
+    messages.reset();  // real boxes
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* staff = new QComboBox(&window);
+    staff->addItems({"张三", "李四"});
+    layout->addWidget(staff);
+    grid.setParent(&window);
+    layout->addWidget(&grid);
+    QObject::connect(&grid, &Grid::cellEdited, [this](int, const QString&, const QVariant&) {
+        msg::info("请输入正确的单价！");
+        grid.refuseEdit();
+    });
+    window.resize(800, 340);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid.setCurrentCell(1, "price");
+    grid.view()->setFocus();
+
+    QTimer answer;
+    QString shown;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!qobject_cast<QMessageBox*>(box) || !box->isActiveWindow()) return;
+        answer.stop();
+        shown = box->findChild<QLabel*>("qt_msgbox_label")->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start(1);
+    for (char c : std::string("abc")) QTest::keyClick(QApplication::focusWidget(), c);
+    ASSERT_TRUE(grid.cellEditor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(shown, "请输入正确的单价！");
+    window.activateWindow();  // as the box's closing leaves it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), grid.view());
+    EXPECT_EQ(at(), "1price");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(staff->currentText(), "张三");
+    EXPECT_EQ(at(), "0price");
+    grid.setParent(nullptr);
+    messages = std::make_unique<msg::Script>();
 }
 
 TEST(GridEditingReadOnly, AListWithoutEditableColumnsNeverEdits) {

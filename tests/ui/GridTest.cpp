@@ -295,6 +295,36 @@ TEST_F(GridTest, ExportWithDialogUsesChosenFileAndCancelWritesNothing) {
     EXPECT_TRUE(messages->messages().isEmpty());
 }
 
+// An export's dialog opens where the last export was saved, an import's where the last workbook was
+// opened from, each in the home folder until then (never the program's working folder); a cancelled
+// dialog or a folder removed since changes nothing.
+TEST_F(GridTest, ExportAndImportDialogsOpenInTheirLastFolder) {
+    const QString exports = home() + "/导出 文件";
+    const QString imports = home() + "/workbooks";
+    ASSERT_TRUE(QDir().mkpath(exports));
+    ASSERT_TRUE(QDir().mkpath(imports));
+    const auto lastStart = [this] { return dialogs->requests().constLast().start; };
+
+    dialogs->answer(exports + "/商品");
+    ASSERT_TRUE(grid.exportWithDialog());
+    EXPECT_EQ(lastStart(), QDir::homePath());
+    EXPECT_EQ(files::importFile(nullptr, "打开", "Excel文件 (*.xls *.xlsx)"), "");  // cancelled
+    EXPECT_EQ(lastStart(), QDir::homePath());  // an export's folder is not an import's
+    dialogs->cancel();
+    EXPECT_FALSE(grid.exportWithDialog());
+    EXPECT_EQ(lastStart(), exports);
+    dialogs->answer(imports + "/goods.xls");
+    EXPECT_EQ(files::importFile(nullptr, "打开", "Excel文件 (*.xls *.xlsx)"), imports + "/goods.xls");
+    EXPECT_EQ(files::startFolder(files::Place::Import), imports);
+    EXPECT_EQ(files::startFolder(files::Place::Export), exports);  // the cancel kept it
+
+    ASSERT_TRUE(QDir(exports).removeRecursively());
+    dialogs->cancel();
+    EXPECT_FALSE(grid.exportWithDialog());
+    EXPECT_EQ(lastStart(), QDir::homePath());
+    EXPECT_EQ(files::startFolder(files::Place::Import), imports);
+}
+
 TEST_F(GridTest, ListPrintHoldsShownRowsAndFooter) {
     grid.setQuickFilter("鼠标");
     const QString html = grid.listHtml("商品列表");

@@ -255,7 +255,7 @@ TEST_F(LayoutOfTheBases, WhatIsLeftOutLeavesNoGap) {
     const int gap = search.btnOK->mapTo(&search, QPoint(0, 0)).y() - box->mapTo(&search, QPoint(0, box->height())).y();
     EXPECT_LT(gap, 2 * box->height()) << "the buttons float far below the one box";
 
-    LineDialog line(QStringLiteral("商品信息"));
+    LineDialog line(LineDocument::Receipt, QStringLiteral("商品信息"));
     line.tgpjjj->hide();
     line.priceCaption->hide();
     line.show();
@@ -269,21 +269,21 @@ TEST_F(LayoutOfTheBases, WhatIsLeftOutLeavesNoGap) {
     EXPECT_EQ(captionX(QStringLiteral("数量：")), captionX(QStringLiteral("商品编号：")));
 }
 
-// 确定 of a line dialog shows the engine's refusal of the line (or the dialog's own text for a
-// quantity of 0) and keeps nothing; a sound line is kept.
+// 确定 of a line dialog shows the engine's refusal of the line for the dialog's document (a
+// quantity of 0 in that document's words) and keeps nothing; a sound line is kept.
 TEST_F(ListAndEditBaseTest, LineDialogShowsTheEnginesRefusalOfTheLine) {
     struct Case {
+        LineDocument document;
         double price;
         int quantity;
-        const char* ownZeroText;
         const char* message;  // "" for a kept line
-    } cases[] = {{25, 0, "", "数量不能为0！"},
-                 {25, 0, "数量不能为0，重新输入！", "数量不能为0，重新输入！"},
-                 {99999999, 9999999, "", "金额超出允许的范围！"},
-                 {25, 2, "", ""}};
+    } cases[] = {{LineDocument::Receipt, 25, 0, "数量不能为0！"},
+                 {LineDocument::LossOverflow, 25, 0, "数量不能为0，重新输入！"},
+                 {LineDocument::Transfer, 25, 0, "数量必须大于0，重新输入！"},
+                 {LineDocument::Receipt, 99999999, 9999999, "金额超出允许的范围！"},
+                 {LineDocument::Transfer, 25, 2, ""}};
     for (const Case& c : cases) {
-        LineDialog line(QStringLiteral("商品信息"));
-        line.zeroQuantityMessage = QString::fromUtf8(c.ownZeroText);
+        LineDialog line(c.document, QStringLiteral("商品信息"));
         line.show();
         line.tgpjjj->setValue(c.price);
         line.tsl->setValue(c.quantity);

@@ -1,11 +1,15 @@
 #include "PdfText.h"
 #include "common/TestEnv.h"
 #include "ui/DigitBoxes.h"
+#include "ui/DisplayFormat.h"
+#include "ui/Grid.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace jxc;
 
@@ -132,6 +136,46 @@ TEST_F(ReportTest, PreviewAndPrintInTestModeAreRecorded) {
     EXPECT_EQ(Report::shownLog()[1].copies, 3);
     EXPECT_EQ(Report::shownLog()[1].variables.value("jiao"), "5");
     EXPECT_TRUE(Report::shownLog()[1].text.contains("内存条DDR4"));
+}
+
+// Every list layout (a template that prints its print time) prints an empty list: a preview with its
+// sums at 0, never a refusal for a sum of a column the empty list does not have. The list is a grid
+// that was never filled, as a window's list is before its first search finds anything.
+TEST_F(ReportTest, EveryListLayoutPrintsAnEmptyList) {
+    const QDir shipped(QCoreApplication::applicationDirPath() + "/report");
+    const QRegularExpression band(R"(<tr\b[^>]*data-band[^>]*>.*?</tr>)", QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression name(R"(\[([A-Za-z_][A-Za-z0-9_]*)(?::([^\]\[<>]*))?\])");
+    Grid empty;
+    int lists = 0;
+    for (const QString& file : shipped.entryList({"*.html"}, QDir::Files, QDir::Name)) {
+        QFile f(shipped.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        if (!html.contains("[printTime]")) continue;
+        ++lists;
+        ASSERT_TRUE(QFile::copy(shipped.filePath(file), home() + "/report/" + file));
+        const QString layout = file.chopped(5);
+        SCOPED_TRACE(layout.toStdString());
+        // The window's own variables (title, period, totals it shows) are given; sums come from the lines.
+        QMap<QString, QString> variables;
+        QStringList zeros;
+        for (auto it = name.globalMatch(QString(html).remove(band)); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(1).startsWith("sum_"))
+                zeros << (m.captured(2).isEmpty() ? "0" : formatFloat(0, m.captured(2)));
+            else if (m.captured(1) != "printTime")
+                variables.insert(m.captured(1), "甲");
+        }
+        Report::shownLog().clear();
+        messages->clear();
+        EXPECT_TRUE(previewListReport(layout, &empty, variables));
+        EXPECT_TRUE(messages->messages().isEmpty()) << messages->lastText().toStdString();
+        ASSERT_EQ(Report::shownLog().size(), 1);
+        EXPECT_EQ(Report::shownLog()[0].how, "preview");
+        for (const QString& zero : zeros)
+            EXPECT_TRUE(Report::shownLog()[0].text.contains(zero)) << zero.toStdString();
+    }
+    EXPECT_GE(lists, 30);
 }
 
 }  // namespace

@@ -239,7 +239,8 @@ void deleteReceipt(const QString& number) {
         for (const Bought& b : perGoods.value(goods)) {
             leaveBatches(goods, warehouse, b.quantity);
             if (b.quantity > 0)
-                posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::Purchase, -b.quantity, op);
+                posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::Purchase,
+                                        -b.quantity, op);
         }
     }
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
@@ -280,7 +281,9 @@ void deletePurchaseReturn(const QString& number) {
         m.purchaseCount = -1;
         posting::moveGoods(m);
         restoreLastPurchase(goods, number);
-        if (q > 0) posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::PurchaseReturn, -q, op);
+        if (q > 0)
+            posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::PurchaseReturn,
+                                    -q, op);
     }
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_thsp where gl_djh=?"), {number});
@@ -326,7 +329,8 @@ void deleteSale(const QString& number, const LoginState& who) {
         g.quantity = q;
         g.salesCount = -1;
         posting::moveGoods(g);
-        if (q > 0) posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::Sale, -q, op);
+        if (q > 0)
+            posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::Sale, -q, op);
     }
     // A till sale: its till rows go, and a member gets back the points it earned and pays back
     // what its stored value paid.
@@ -383,7 +387,9 @@ void deleteCustomerReturn(const QString& number) {
         g.quantity = -q;
         g.salesCount = -1;
         posting::moveGoods(g);
-        if (q > 0) posting::addMovementRow(date, goods, goodsNameOf(goods), posting::Movement::SalesReturn, -q, op);
+        if (q > 0)
+            posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::SalesReturn, -q,
+                                    op);
     }
     // A till return: its till rows and the member's rows go, and a member gets back the points it
     // gave up, the refund off its total and the visit it counted.

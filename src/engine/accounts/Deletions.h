@@ -4,8 +4,10 @@
 // vouchers (GF, KF). A deletion takes back exactly what the posting stored (stock and the costs
 // its rows charged, cash, partner balance with every advance row, the day and month rows by the
 // figures posted, ledger rows, a till sale's or till return's till and member rows with what the
-// member gained or gave up; movement rows are written negated; the stock batches give up or take
-// back what the stock does), in one Transaction; the reason is logged first.
+// member gained or gave up; movement rows are written negated, dated the day of the deletion,
+// when the stock moves back, while the day and month rows are taken back on the document's date;
+// the stock batches give up or take back what the stock does), in one Transaction; the reason is
+// logged first. A transfer sale is deleted as its own window deletes it.
 
 #include "datalayer/LoginState.h"
 

@@ -17,14 +17,10 @@ SqlParams own(const RowsOf& r) { return {r.number, r.operatorName}; }
 
 SqlParams ownRow(const RowsOf& r, qint64 id) { return {r.number, r.operatorName, id}; }
 
-const DocKind& saleKind() { return *docKindByPrefix(QStringLiteral("XS")); }
+const DocKind& sheetKind() { return entryKind(EntryKind::DeskSheet); }
 
 // Rows a sheet charges: a part and a quantity above 0.
 const QString kChargeable = QStringLiteral(" and g_sn<>'' and g_sn is not null and pz_sl>0");
-
-void clearRowsOfNumber(const QString& number) {
-    execSQL(QStringLiteral("delete from jxc_pzzctmp where gl_djh=?"), {number});
-}
 
 }  // namespace
 
@@ -78,7 +74,7 @@ Rows sheetRow(const RowsOf& rows, qint64 id) {
 
 bool setPrice(const RowsOf& rows, qint64 id, double price) {
     refuseIf(!(price >= 0), QStringLiteral("单价不能小于0！"));
-    refuseIf(price > kMaxPrice, QStringLiteral("单价不能大于999999！"));
+    requireUnitPriceInBound(price);
     Transaction tx;
     const bool done = execSQL(QStringLiteral("update jxc_pzzctmp set pz_dj=round(?,4),pz_zje=round(?*pz_sl,4) where") +
                                   kOwn + QStringLiteral(" and id=?"),
@@ -209,62 +205,43 @@ int chargeableCount(const RowsOf& rows) {
         .toInt();
 }
 
+QList<LeftDraft> leftSheets(const QString& operatorName) {
+    return DocumentDraft::leftBehind(sheetKind(), operatorName);
+}
+
 DocumentDraft startSheet(const QDate& day, const QString& operatorName, const QString& templateNumber,
                          TemplateValues values) {
-    DocumentDraft d = DocumentDraft::create(saleKind(), day, operatorName);
+    // The sheet's rows are a number source of its kind: no rows lie under the number drawn.
+    DocumentDraft d = DocumentDraft::create(sheetKind(), day, operatorName);
     Transaction tx;
     d.requireReservation();
-    // The number is this desk's now: rows left under it by a desk that ended are no one's.
-    clearRowsOfNumber(d.number());
     loadTemplate({d.number(), operatorName}, templateNumber, values);
     tx.commit();
     return d;
 }
 
-void discardSheet(DocumentDraft& draft) {
-    if (!draft.isOpen()) return;
-    Transaction tx;
-    draft.sync();
-    execSQL(QStringLiteral("delete from jxc_pzzctmp where") + kOwn, {draft.number(), draft.operatorName()});
-    draft.discard();
-    tx.commit();
+DocumentDraft takeBackSheet(const QString& number, const QString& operatorName) {
+    return DocumentDraft::takeBack(sheetKind(), number, operatorName);
 }
 
-void moveSheetToDate(DocumentDraft& draft, const QDate& day) {
-    Transaction tx;
-    draft.requireReservation();
-    const QString old = draft.number();
-    draft.moveToDate(day);
-    if (draft.number() != old)
-        execSQL(QStringLiteral("update jxc_pzzctmp set gl_djh=? where") + kOwn,
-                {draft.number(), old, draft.operatorName()});
-    tx.commit();
-}
+void discardSheet(DocumentDraft& draft) { draft.discard(); }
+
+void moveSheetToDate(DocumentDraft& draft, const QDate& day) { draft.moveToDate(day); }
 
 bool leaveTakenNumber(DocumentDraft& draft) {
     Transaction tx;
     draft.requireReservation();
-    const QString old = draft.number();
-    const DocKind& k = saleKind();
-    if (!documentNumberInUse(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix), old)) {
+    const DocKind& k = sheetKind();
+    if (!documentNumberInUse(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix),
+                             draft.number())) {
         tx.commit();
         return false;
     }
     draft.renumber();
-    execSQL(QStringLiteral("update jxc_pzzctmp set gl_djh=? where") + kOwn,
-            {draft.number(), old, draft.operatorName()});
     tx.commit();
     return true;
 }
 
-void handOverSheet(DocumentDraft& draft, const QString& operatorName) {
-    if (!draft.isOpen() || draft.operatorName() == operatorName) return;
-    Transaction tx;
-    draft.requireReservation();
-    const QString from = draft.operatorName();
-    draft.handOver(operatorName);
-    execSQL(QStringLiteral("update jxc_pzzctmp set a_name=? where") + kOwn, {operatorName, draft.number(), from});
-    tx.commit();
-}
+void handOverSheet(DocumentDraft& draft, const QString& operatorName) { draft.handOver(operatorName); }
 
 }  // namespace jxc::desk

@@ -6,13 +6,12 @@
 // sheet. Each change runs in one Transaction.
 
 #include "datalayer/Db.h"
+#include "engine/documents/DocumentDraft.h"
 
 #include <QDate>
 #include <QString>
 
 namespace jxc {
-
-class DocumentDraft;
 
 namespace desk {
 
@@ -51,11 +50,10 @@ Rows sheetRow(const RowsOf& rows, qint64 id);
 // The quantity entered on the sheet: a whole number from 1 to 100.
 inline constexpr int kMinQuantity = 1;
 inline constexpr int kMaxQuantity = 100;
-// The price entered on the sheet: at most six characters, so below a million.
-inline constexpr double kMaxPrice = 999999;
 
-// Line editing: the total follows price x quantity at once. A price below 0 or above kMaxPrice
-// and a quantity outside 1..100 are refused. Each returns false when the row is not `rows`'.
+// Line editing: the total follows price x quantity at once. A price below 0 or above the bound of
+// every typed unit price (requireUnitPriceInBound) and a quantity outside 1..100 are refused. Each
+// returns false when the row is not `rows`'.
 bool setPrice(const RowsOf& rows, qint64 id, double price);
 bool setQuantity(const RowsOf& rows, qint64 id, int quantity);
 bool setWarranty(const RowsOf& rows, qint64 id, const QString& text);
@@ -80,13 +78,17 @@ double sheetDue(const RowsOf& rows);
 // Rows that will be charged: a part chosen and a quantity above 0.
 int chargeableCount(const RowsOf& rows);
 
-// Starts a sheet: draws and reserves an XS number of `day` for the operator (the draft), clears
-// whatever rows lay under that number and loads the template. The draft is the sheet's number
-// from then on.
+// The sheets `operatorName` left with parts on them in a program that ended, oldest first: each
+// keeps its number reserved until it is taken back and submitted, held or discarded.
+QList<LeftDraft> leftSheets(const QString& operatorName);
+// Starts a sheet: draws and reserves an XS number of `day` for the operator (the draft of the
+// desk's sheet kind: its working rows are its lines, a slot counting once a part is chosen) and
+// loads the template.
 DocumentDraft startSheet(const QDate& day, const QString& operatorName, const QString& templateNumber,
                          TemplateValues values);
-// Starts the next sheet after a submission or hold (the draft was closed by it) or replaces the
-// current one: the old draft's rows and reservation go.
+// Takes back the sheet `number` the operator left (refused when another program took it first).
+DocumentDraft takeBackSheet(const QString& number, const QString& operatorName);
+// Ends the sheet without posting it: its rows and reservation go.
 void discardSheet(DocumentDraft& draft);
 // The sheet takes a number of `day`: the reservation and the operator's rows move together.
 void moveSheetToDate(DocumentDraft& draft, const QDate& day);

@@ -381,16 +381,42 @@ int releaseEmptyDeadDrafts() {
                                {drafts.text(i, QStringLiteral("dr_djh")), drafts.text(i, QStringLiteral("a_name"))})
                      .isEmpty())
                 continue;
-            released += execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=?"),
-                                {drafts.value(i, QStringLiteral("id")), s});
+            const int gone = execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=?"),
+                                     {drafts.value(i, QStringLiteral("id")), s});
+            // Rows that are no lines (a sheet's empty slots) go with the number.
+            if (gone > 0 && kind && *kind->lineFilter)
+                execSQL(QStringLiteral("delete from ") + name(kind->lines) + QStringLiteral(" where ") +
+                            name(kind->lineNumber) + QStringLiteral("=? and a_name=?"),
+                        {drafts.text(i, QStringLiteral("dr_djh")), drafts.text(i, QStringLiteral("a_name"))});
+            released += gone;
         }
     }
     tx.commit();
     return released;
 }
 
-void checkLineEntry(double price, double quantity) {
-    refuseIf(isZero(quantity), QStringLiteral("数量不能为0！"));
+QString zeroQuantityRefusal(LineDocument document) {
+    switch (document) {
+        case LineDocument::TransferSale:
+        case LineDocument::LossOverflow:
+            return QStringLiteral("数量不能为0，重新输入！");
+        case LineDocument::Lending:
+            return QStringLiteral("数量不能为0或负数，重新输入！");
+        case LineDocument::Transfer:
+            return QStringLiteral("数量必须大于0，重新输入！");
+        case LineDocument::Receipt:
+        case LineDocument::PurchaseReturn:
+        case LineDocument::Sale:
+        case LineDocument::CustomerReturn:
+        case LineDocument::Repair:
+            break;
+    }
+    return QStringLiteral("数量不能为0！");
+}
+
+void checkLineEntry(LineDocument document, double price, double quantity) {
+    const bool aboveZero = document == LineDocument::Lending || document == LineDocument::Transfer;
+    refuseIf(isZero(quantity) || (aboveZero && quantity < 0), zeroQuantityRefusal(document));
     refuseIf(!inMoneyRange(price * quantity), QStringLiteral("金额超出允许的范围！"));
 }
 

@@ -140,8 +140,25 @@ private:
 // when a draft draws its number and when a program starts.
 int releaseEmptyDeadDrafts();
 
-// What a line entered for a draft must hold: refuses a quantity of 0 ("数量不能为0！") and an
-// amount no money column holds ("金额超出允许的范围！").
-void checkLineEntry(double price, double quantity);
+// The document a line dialog enters a line for: each says in its own words that a quantity will not do.
+enum class LineDocument {
+    Receipt,
+    PurchaseReturn,
+    Sale,
+    CustomerReturn,
+    TransferSale,
+    Lending,
+    Transfer,
+    LossOverflow,
+    Repair,
+};
+// The text a quantity the document does not take is refused with: "数量不能为0！" (receipt, purchase
+// return, sale, customer return, repair), "数量不能为0，重新输入！" (transfer sale, loss and
+// overflow), "数量不能为0或负数，重新输入！" (lending), "数量必须大于0，重新输入！" (transfer).
+QString zeroQuantityRefusal(LineDocument document);
+// What a line entered for a draft must hold: a quantity other than 0 (above 0 for a lending and a
+// transfer), refused with zeroQuantityRefusal(), and an amount a money column holds
+// ("金额超出允许的范围！").
+void checkLineEntry(LineDocument document, double price, double quantity);
 
 }  // namespace jxc

@@ -77,6 +77,23 @@ double rateOf(const Rows& line) {
     return rate.isEmpty() ? 1.0 : toNumber(rate);
 }
 
+// The figures the panels write to a line of the sale: a price above 0, a price typed other than
+// the line's within the bound of a typed price (one carried over from the goods stays editable
+// in quantity), a quantity the till takes. Returns the line's goods.
+QString checkedLineEdit(const DocumentDraft& sale, qint64 lineId, double price, double quantity) {
+    refuseIf(!(price > 0), QStringLiteral("单价必须大于0，请重新输入！"));
+    checkQuantity(quantity);
+    const Rows line =
+        openSelect(QStringLiteral("select g_sn,ls_dj from jxc_lsxssp") + lineWhere() + QStringLiteral(" and id=?"),
+                   {sale.number(), sale.operatorName(), lineId});
+    refuseIf(line.isEmpty(), QStringLiteral("该商品已不在当前销售单中！"));
+    if (compareMoney(price, line.number(0, QStringLiteral("ls_dj"))) != 0) requireUnitPriceInBound(price);
+    return line.text(0, QStringLiteral("g_sn"));
+}
+
+// A rate above 1 or below 0 typed on a panel counts as no discount.
+double panelRate(double rate) { return rate >= 0 && rate <= 1 ? rate : 1.0; }
+
 bool numberTaken(const QString& number) {
     return anyRow(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?"), {number}) ||
            anyRow(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?"), {number}) ||
@@ -167,18 +184,17 @@ qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity, co
 
 void editLine(DocumentDraft& sale, qint64 lineId, double price, double rate, double quantity,
               const QString& warehouseSn) {
-    refuseIf(!(price > 0) || !inMoneyRange(price), QStringLiteral("单价必须大于0，请重新输入！"));
-    checkQuantity(quantity);
-    if (!(rate >= 0 && rate <= 1)) rate = 1;
     Transaction tx;
     sale.requireReservation();
-    const QString goodsSn =
-        getFieldValue(QStringLiteral("select g_sn from jxc_lsxssp") + lineWhere() + QStringLiteral(" and id=?"),
-                      {sale.number(), sale.operatorName(), lineId});
-    refuseIf(goodsSn.isEmpty(), QStringLiteral("该商品已不在当前销售单中！"));
+    const QString goodsSn = checkedLineEdit(sale, lineId, price, quantity);
     requireStock(goodsSn, quantity, warehouseSn, login());
-    writeLine(lineId, price, rate, quantity);
+    writeLine(lineId, price, panelRate(rate), quantity);
     tx.commit();
+}
+
+double amountAfterEditing(const DocumentDraft& sale, qint64 lineId, double price, double rate, double quantity) {
+    checkedLineEdit(sale, lineId, price, quantity);
+    return round4(price * panelRate(rate) * quantity);
 }
 
 void clearLines(DocumentDraft& sale) {

@@ -57,11 +57,15 @@ double amountAfterAdding(const DocumentDraft& sale, const QString& goodsSn, doub
 // stock where stockTestApplies. Returns the line's id.
 qint64 addGoods(DocumentDraft& sale, const QString& goodsSn, double quantity, const QString& warehouseSn = QString());
 
-// The quantity and price panels: a price not above 0 is refused ("单价必须大于0，请重新输入！"),
-// a quantity as checkQuantity and, given the warehouse, beyond the stock as addGoods; a rate above
-// 1 or below 0 counts as 1.
+// The quantity and price panels: a price not above 0 is refused ("单价必须大于0，请重新输入！"), a
+// price other than the line's beyond the bound of a typed price (requireUnitPriceInBound), a
+// quantity as checkQuantity and, given the warehouse, beyond the stock as addGoods; a rate above 1
+// or below 0 counts as 1.
 void editLine(DocumentDraft& sale, qint64 lineId, double price, double rate, double quantity,
               const QString& warehouseSn = QString());
+// The amount the line would have after editLine with these figures, which it refuses as editLine
+// does (the stock aside), so that the till can ask before a very large line.
+double amountAfterEditing(const DocumentDraft& sale, qint64 lineId, double price, double rate, double quantity);
 // Deletes every line of the sale (全清).
 void clearLines(DocumentDraft& sale);
 

@@ -93,14 +93,15 @@ QStringList displayPortChoices(const QStringList& machinePorts) {
 
 int gridFontSize() {
     const int size = getFieldValue(QStringLiteral("select font_size from jxc_posfont order by id limit 1")).toInt();
-    return size > 0 ? size : 14;
+    return size > 0 ? qBound(kSmallestGridFont, size, kLargestGridFont) : 14;
 }
 
 void saveGridFontSize(int size) {
     if (size <= 0) return;
     Transaction tx;
     execSQL(QStringLiteral("delete from jxc_posfont"));
-    execSQL(QStringLiteral("insert into jxc_posfont (font_size) values (?)"), {QString::number(size)});
+    execSQL(QStringLiteral("insert into jxc_posfont (font_size) values (?)"),
+            {QString::number(qBound(kSmallestGridFont, size, kLargestGridFont))});
     tx.commit();
 }
 

@@ -48,7 +48,10 @@ void saveDisplayPort(const QString& port);
 // COM1 to COM4 when it has none.
 QStringList displayPortChoices(const QStringList& machinePorts);
 
-// Font size of the line grid, 14 when unset or not a size.
+// Font size of the line grid, 14 when unset or not a size. The sizes the font dialog offers
+// (6 to 72 points) are the range: a size outside it is stored and read as its nearer end.
+inline constexpr int kSmallestGridFont = 6;
+inline constexpr int kLargestGridFont = 72;
 int gridFontSize();
 void saveGridFontSize(int size);
 

@@ -81,7 +81,7 @@ void deleteQuotation(QuotationSide side, qint64 id) {
 
 QString addQuotedReceiptLine(const QString& goodsSn, double price, double quantity, const QString& serials,
                              const LoginState& who) {
-    checkLineEntry(price, quantity);
+    checkLineEntry(LineDocument::Receipt, price, quantity);
     Transaction tx;
     DocumentDraft draft =
         DocumentDraft::create(*docKindByPrefix(QStringLiteral("CJ")), Clock::today(), who.operatorName);

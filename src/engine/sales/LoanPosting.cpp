@@ -7,13 +7,13 @@
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
 namespace jxc {
 
 namespace {
 
-const QString kBadQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
 const QString kNoLines = QStringLiteral("还没有添加商品信息，不能保存！");
 const QString kNoStaff = QStringLiteral("请选择经办人！");
 const QString kNoWarehouse = QStringLiteral("请选择仓库！");
@@ -76,9 +76,7 @@ Loan loanInput(const LoanForm& form) {
     return loan;
 }
 
-void checkLoanQuantity(double quantity) { refuseIf(quantity <= 0, kBadQuantity); }
-
-QString loanQuantityRefusal() { return kBadQuantity; }
+void checkLoanQuantity(double quantity) { refuseIf(quantity <= 0, zeroQuantityRefusal(LineDocument::Lending)); }
 
 int postLoan(const Loan& loan, const LoginState& who) {
     Transaction tx;

@@ -32,10 +32,9 @@ struct LoanForm {
 // (filterText2).
 Loan loanInput(const LoanForm& form);
 
-// Refuses a quantity of 0 or less lent, taken back or sold ("数量不能为0或负数，重新输入！").
+// Refuses a quantity of 0 or less lent, taken back or sold ("数量不能为0或负数，重新输入！", the
+// lending's zeroQuantityRefusal(), with which its line dialogs refuse a 0 too).
 void checkLoanQuantity(double quantity);
-// What checkLoanQuantity refuses with: the lending's line dialogs refuse a 0 with it.
-QString loanQuantityRefusal();
 
 // Completes the loan lines with customer, warehouse and staff member and takes the goods out of
 // the warehouse (a missing stock row starts below 0 at the goods' purchase price) and out of the

@@ -26,9 +26,9 @@ Where salesRows(const SalesFilter& f) {
 // The lines' columns: the row id is the paged grid's key.
 QString lineColumns() {
     return QStringLiteral(
-               "a.id,a.g_sn,a.g_name,a.g_jm,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,%1 as lrl,"
+               "a.id,a.g_sn,a.g_name,a.g_jm,a.gl_djh,%2,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,%1 as lrl,"
                "a.gg_name,a.color_name,a.ghs_sn,a.ghs_name,a.u_name,a.ck_sn,a.ck_name")
-        .arg(shareSql(QStringLiteral("a.gl_lr"), QStringLiteral("a.gl_zje")));
+        .arg(shareSql(QStringLiteral("a.gl_lr"), QStringLiteral("a.gl_zje")), kLedgerDateColumn);
 }
 // The paged lines' index: the key and the footer's sums.
 const char* kSalesLineIndexColumns = "a.id,a.gl_sl,a.gl_zje,a.gl_lr";

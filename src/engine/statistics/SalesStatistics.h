@@ -17,7 +17,7 @@ struct SalesFilter {
     Kind kind = Kind::All;  // Documents: sales; Returns: customer returns
 };
 
-// id (the ledger row's), g_sn, g_name, g_jm, gl_djh, gl_kdrq, dw_name, gl_dj, gl_sl, gl_zje, gl_lr, lrl,
+// id (the ledger row's), g_sn, g_name, g_jm, gl_djh, gl_kdrq (the date), dw_name, gl_dj, gl_sl, gl_zje, gl_lr, lrl,
 // gg_name, color_name, ghs_sn, ghs_name (the customer), u_name, ck_sn, ck_name; newest first.
 Query goodsSalesLinesQuery(const SalesFilter& f);
 Rows goodsSalesLines(const SalesFilter& f);

@@ -88,8 +88,8 @@ Rows staffSalesGoods(const Period& period, const QString& staffName) {
 
 Rows goodsSalesHistory(const QString& goodsSn) {
     return openSelect(
-        QStringLiteral("select gl_djh,gl_kdrq,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,gg_name,color_name,ghs_name "
-                       "from jxc_goodslist where g_sn=? and gl_flag in ('xs','xt') order by gl_djh,id"),
+        QStringLiteral("select gl_djh,substr(gl_kdrq,1,10) as gl_kdrq,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,gg_name,"
+                       "color_name,ghs_name from jxc_goodslist where g_sn=? and gl_flag in ('xs','xt') order by gl_djh,id"),
         {goodsSn});
 }
 
@@ -111,7 +111,8 @@ Where staffSalesLineRows(const StaffSalesFilter& f) {
 }
 
 QString staffSalesLineColumns() {
-    return QStringLiteral("a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,") +
+    return QStringLiteral("a.id,a.g_sn,a.g_name,a.gl_djh,") + kLedgerDateColumn +
+           QStringLiteral(",a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,") +
            shareSql(QStringLiteral("a.gl_lr"), QStringLiteral("a.gl_zje")) +
            QStringLiteral(" as lrl,a.gg_name,a.color_name,a.ghs_name");
 }

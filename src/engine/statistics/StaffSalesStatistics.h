@@ -28,12 +28,12 @@ Rows staffSalesDocuments(const StaffSalesFilter& f);
 Query staffSalesGoodsQuery(const Period& period, const QString& staffName);
 Rows staffSalesGoods(const Period& period, const QString& staffName);
 
-// Every sale and return line of the goods, of any period and staff member: gl_djh, gl_kdrq, dw_name,
+// Every sale and return line of the goods, of any period and staff member: gl_djh, gl_kdrq (the date), dw_name,
 // gl_dj, gl_sl, gl_zje, gl_lr, gg_name, color_name, ghs_name; by document number.
 Rows goodsSalesHistory(const QString& goodsSn);
 
 // Sale and return lines of the filter (vouchers have none, so Kind::Vouchers narrows nothing):
-// id (the ledger row's), g_sn, g_name, gl_djh, gl_kdrq, dw_name, gl_dj, gl_sl, gl_zje, gl_lr, lrl,
+// id (the ledger row's), g_sn, g_name, gl_djh, gl_kdrq (the date), dw_name, gl_dj, gl_sl, gl_zje, gl_lr, lrl,
 // gg_name, color_name, ghs_name; newest first. Paged by id, the index holds id, gl_sl, gl_zje, gl_lr.
 Query staffSalesLinesQuery(const StaffSalesFilter& f);
 Rows staffSalesLines(const StaffSalesFilter& f);

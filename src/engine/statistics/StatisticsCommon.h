@@ -53,6 +53,10 @@ QString prefixPattern(const QString& code);
 // %text%, the text taken literally.
 QString containsPattern(const QString& text);
 
+// A ledger row's document date as the lists show it: the till stores the time of its sales in
+// gl_kdrq too, and a list's 销售日期 is the date (rows still order by the whole stored value).
+inline const QString kLedgerDateColumn = QStringLiteral("substr(a.gl_kdrq,1,10) as gl_kdrq");
+
 // value × 100 ÷ divisor rounded to 2 places; 0 when the divisor is 0.
 double share(double value, double divisor);
 // The same as SQL over two expressions (aliases of the same select are not visible in SQLite).

@@ -211,8 +211,8 @@ int postTransfer(const TransferDoc& doc, const LoginState& who) {
         const double cost = stockRow(l.goodsSn, doc.outWarehouseSn)->cost;
         posting::moveStockKeepCost(l.goodsSn, doc.outWarehouseSn, -l.quantity, cost);
         moveMonth(month, doc.outWarehouseSn, -l.quantity, -l.quantity * cost);
-        // A warehouse that never held the goods takes it at the out warehouse's cost.
-        posting::moveStockKeepCost(l.goodsSn, doc.inWarehouseSn, l.quantity, cost);
+        // A warehouse that holds none of the goods takes it at the out warehouse's cost.
+        posting::moveStockIn(l.goodsSn, doc.inWarehouseSn, l.quantity, cost);
         moveMonth(month, doc.inWarehouseSn, l.quantity, l.quantity * cost);
     }
     writeLog(QStringLiteral("增加库存调拨单%1，共%2种商品").arg(doc.number).arg(lines.size()));
@@ -319,8 +319,11 @@ LossResult postLossDoc(const LossDoc& doc, const LoginState& who) {
     double total = 0;
     for (const Line& l : lines) {
         total += l.amount;
-        // An overflow of goods the warehouse never held starts the row at the line's price.
-        posting::moveStockKeepCost(l.goodsSn, doc.warehouseSn, sign * l.quantity, l.price);
+        // An overflow of goods the warehouse holds none of values them at the line's price.
+        if (loss)
+            posting::moveStockKeepCost(l.goodsSn, doc.warehouseSn, -l.quantity, l.price);
+        else
+            posting::moveStockIn(l.goodsSn, doc.warehouseSn, l.quantity, l.price);
         posting::moveGoodsTotal(l.goodsSn, sign * l.quantity);
         const double cost = stockRow(l.goodsSn, doc.warehouseSn)->cost;
         moveMonth(month, doc.warehouseSn, sign * l.quantity, sign * l.quantity * cost);
@@ -439,6 +442,25 @@ void requireStockLeaving(const ConversionTables& t, const ConversionDoc& doc, co
     }
 }
 
+double linesTotal(const QVector<Line>& lines) {
+    double total = 0;
+    for (const Line& l : lines) total += l.amount;
+    return round4(total);
+}
+
+// The unit cost and value the header goods moves at: its stock's cost, except that a bundle
+// arriving where the goods' row holds nothing (0 or below) has no cost to keep and comes at its
+// components' value.
+struct WholeValue {
+    double unitCost = 0;
+    double value = 0;
+};
+WholeValue wholeValue(const ConversionTables& t, const ConversionDoc& doc, const StockRow& whole, double linesValue) {
+    if (t.wholeSign > 0 && whole.quantity < kMoneyTolerance && doc.quantity > 0)
+        return {round4(linesValue / doc.quantity), linesValue};
+    return {whole.cost, round4(doc.quantity * whole.cost)};
+}
+
 void insertConversionHeader(const ConversionTables& t, const ConversionDoc& doc, double unitCost,
                             const LoginState& who) {
     execSQL(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,g_sn,%3,%4,u_sn,a_name,%5) values (?,?,?,?,?,?,?,?,?)")
@@ -470,24 +492,30 @@ ConversionResult postConversion(Conversion kind, const ConversionDoc& doc, const
 
     ConversionResult r;
     r.lineCount = int(lines.size());
-    r.unitCost = whole.cost;
-    r.headerValue = round4(doc.quantity * whole.cost);
+    r.linesValue = linesTotal(lines);
+    const WholeValue w = wholeValue(t, doc, whole, r.linesValue);
+    r.unitCost = w.unitCost;
+    r.headerValue = w.value;
     const QString month = doc.date.left(7);
     initKcjs(month);
-    insertConversionHeader(t, doc, whole.cost, who);
+    insertConversionHeader(t, doc, r.unitCost, who);
     const double in = t.wholeSign;  // how the header goods moves; the lines move the other way
-    posting::moveStockKeepCost(doc.goodsSn, doc.warehouseSn, in * doc.quantity, whole.cost);
+    // What arrives where its goods hold stock keeps their average cost; where they hold none (or
+    // have no row), it comes at its own cost: a piece at the line's, a bundle at the unit cost.
+    if (in > 0)
+        posting::moveStockIn(doc.goodsSn, doc.warehouseSn, doc.quantity, r.unitCost);
+    else
+        posting::moveStockKeepCost(doc.goodsSn, doc.warehouseSn, -doc.quantity, r.unitCost);
     posting::moveGoodsTotal(doc.goodsSn, in * doc.quantity);
     moveMonth(month, doc.warehouseSn, in * doc.quantity, in * r.headerValue);
-    double linesValue = 0;
     for (const Line& l : lines) {
-        linesValue += l.amount;
-        // A piece new to its warehouse takes the line's cost; a held one keeps its average cost.
-        posting::moveStockKeepCost(l.goodsSn, l.warehouseSn, -in * l.quantity, l.price);
+        if (in < 0)
+            posting::moveStockIn(l.goodsSn, l.warehouseSn, l.quantity, l.price);
+        else
+            posting::moveStockKeepCost(l.goodsSn, l.warehouseSn, -l.quantity, l.price);
         posting::moveGoodsTotal(l.goodsSn, -in * l.quantity);
         moveMonth(month, l.warehouseSn, -in * l.quantity, -in * l.amount);
     }
-    r.linesValue = round4(linesValue);
     r.difference = amountDifference(r.headerValue, r.linesValue);
     if (!isZero(r.difference))
         addExpense(doc.date, t.noun + QStringLiteral("成本差额"), r.difference, doc.staffSn,
@@ -540,9 +568,10 @@ void fillConversionPreview(Conversion kind, const ConversionDoc& doc, const Logi
                       out ? 0 : value, before, out ? before - quantity : before + quantity, who);
     };
     const bool wholeLeaves = t.wholeSign < 0;
-    const auto row = stockRow(doc.goodsSn, doc.warehouseSn);
-    addRow(doc.goodsSn, wholeLeaves, doc.quantity, doc.quantity * (row ? row->cost : 0), row ? row->quantity : 0);
-    for (const Line& l : conversionLines(t, doc.number, who))
+    const StockRow whole = stockRow(doc.goodsSn, doc.warehouseSn).value_or(StockRow{});
+    const QVector<Line> lines = conversionLines(t, doc.number, who);
+    addRow(doc.goodsSn, wholeLeaves, doc.quantity, wholeValue(t, doc, whole, linesTotal(lines)).value, whole.quantity);
+    for (const Line& l : lines)
         addRow(l.goodsSn, !wholeLeaves, l.quantity, l.amount, toNumber(getStockQty(l.warehouseSn, l.goodsSn)));
     tx.commit();
 }

@@ -93,7 +93,9 @@ struct ConversionDoc {
 };
 struct ConversionResult {
     int lineCount = 0;
-    double unitCost = 0;     // kc_cbj of the goods in the warehouse
+    // kc_cbj of the goods in the warehouse; a bundle arriving where its goods hold nothing has no
+    // cost to keep and comes at its components' value (their value per unit, no difference).
+    double unitCost = 0;
     double headerValue = 0;  // quantity x unit cost
     double linesValue = 0;   // sum of the line amounts
     double difference = 0;   // booked as 拆分成本差额 / 捆绑成本差额 when not 0

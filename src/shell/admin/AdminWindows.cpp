@@ -12,6 +12,7 @@
 #include "shell/admin/LogWindow.h"
 #include "shell/admin/SettingsDialog.h"
 #include "shell/admin/SystemMaintenanceWindow.h"
+#include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
@@ -21,6 +22,7 @@ void registerAdminWindows() {
     WindowRegistry::registerClass<OperatorAddDialog>(QStringLiteral("TF_Admin_Add"));
     WindowRegistry::registerClass<OperatorModifyDialog>(QStringLiteral("TF_Admin_Modi"));
     WindowRegistry::registerClass<PasswordDialog>(QStringLiteral("TF_PwdModi"));
+    open::install::changePassword([] { return PasswordDialog::openForOperator(); });
     WindowRegistry::registerClass<RoleWindow>(QStringLiteral("TF_Role"));
     WindowRegistry::registerClass<RoleAddDialog>(QStringLiteral("TF_Role_Add"));
     WindowRegistry::registerClass<RoleModifyDialog>(QStringLiteral("TF_Role_Modi"));

@@ -1,0 +1,25 @@
+#include "ui/LeftDocument.h"
+
+#include "datalayer/Refusal.h"
+#include "ui/MessageService.h"
+
+namespace jxc {
+
+std::optional<DocumentDraft> offerLeftDocument(const DocKind& kind, const QString& operatorName) {
+    const QList<LeftDraft> left = DocumentDraft::leftBehind(kind, operatorName);
+    if (left.isEmpty()) return std::nullopt;
+    const LeftDraft& l = left.first();
+    if (!msg::ask(QStringLiteral("上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
+                                 "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
+                      .arg(l.number)
+                      .arg(l.lines),
+                  msg::Answer::No))
+        return std::nullopt;
+    try {
+        return DocumentDraft::takeBack(kind, l.number, operatorName);
+    } catch (const Refusal&) {
+        return std::nullopt;  // another program of the operator took it back first
+    }
+}
+
+}  // namespace jxc

@@ -1,0 +1,2 @@
+#include "engine/documents/DocumentDraft.h"
+#include <QWidget>

@@ -1,0 +1,2 @@
+#include "sales/SaleWindow.h"
+#include "ui/Grid.h"
