@@ -95,7 +95,9 @@ LeftCase deskSheet() {
 const QList<LeftCase>& cases() {
     static const QList<LeftCase> all{
         documentWindow("Receipt", "TF_Cgjh"),
+        documentWindow("PurchaseReturn", "TF_Cgth"),
         documentWindow("Sale", "TF_Spxs"),
+        documentWindow("CustomerReturn", "TF_Xsth"),
         documentWindow("RepairOrder", "TF_Wxgl_Add"),
         deskSheet(),
     };
