@@ -22,9 +22,9 @@
 
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QHideEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -78,8 +78,9 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
         const auto take = receiptTaker();
         open::supplierAccount(tghs->text(), false, [take](const QString& receipt) { return take(receipt, 0); });
     });
-    entry_.detailMenu->addAction(QStringLiteral("进货信息查询(&X)"), this,
-                                 [this] { PurchaseDocumentQuery::openFromReturn(tghs->text().trimmed(), receiptTaker()); });
+    entry_.detailMenu->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
+        PurchaseDocumentQuery::openFromReturn(tghs->text().trimmed(), receiptTaker());
+    });
     entry_.detailMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
         cxPage->setCurrentWidget(cxTab2);
         tchkKey->setText(tghs->text());

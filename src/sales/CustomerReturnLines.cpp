@@ -30,8 +30,7 @@ CustomerReturnAddLineDialog::CustomerReturnAddLineDialog(QWidget* parent)
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 
-void CustomerReturnAddLineDialog::open(const DocumentTarget& target, const QString& goodsSn,
-                                       const QString& stockText) {
+void CustomerReturnAddLineDialog::open(const DocumentTarget& target, const QString& goodsSn, const QString& stockText) {
     WindowRegistry::open<CustomerReturnAddLineDialog>(QStringLiteral("TF_Xsth_Sele"),
                                                       [&](CustomerReturnAddLineDialog& d) {
                                                           d.target_ = target;

@@ -18,8 +18,7 @@
 
 namespace jxc {
 
-ReturnWindow::ReturnWindow(const DocKind& kind, const Parts& layout, QWidget* parent)
-    : DocumentWindow(kind, parent) {
+ReturnWindow::ReturnWindow(const DocKind& kind, const Parts& layout, QWidget* parent) : DocumentWindow(kind, parent) {
     setWindowTitle(layout.title);
     resize(1000, 660);
     auto* outer = new QVBoxLayout(this);

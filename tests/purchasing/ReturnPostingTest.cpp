@@ -296,8 +296,7 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
 TEST_F(ReturnPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
     receive(700);
     prepare(0);
-    const int statements =
-        test::expectWholeOrNothing(kPurchaseReturnTables, [&] { post(ret(700, kReceipt, true)); });
+    const int statements = test::expectWholeOrNothing(kPurchaseReturnTables, [&] { post(ret(700, kReceipt, true)); });
     EXPECT_GT(statements, 10);
     EXPECT_EQ(value("select j_th from jxc_jhd where j_sn=?", {kReceipt}), "1");
     EXPECT_EQ(stock("kc_sl"), "5");

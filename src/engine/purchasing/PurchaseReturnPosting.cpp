@@ -74,8 +74,9 @@ PurchaseReturn purchaseReturnInput(const PurchaseReturnForm& form) {
 
 PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseReturn& in, const LoginState& who) {
     Transaction tx;
-    DocumentBooking b = enteredBooking(draft, {in.date, in.supplierSn, in.warehouseSn, in.staffSn, in.account, in.remark},
-                                       QStringLiteral("没有可保存的商品！"));
+    DocumentBooking b =
+        enteredBooking(draft, {in.date, in.supplierSn, in.warehouseSn, in.staffSn, in.account, in.remark},
+                       QStringLiteral("没有可保存的商品！"));
     const DocKind& kind = *docKindByPrefix(QStringLiteral("CT"));
     QHash<QString, double> perGoods;
     QStringList order;
