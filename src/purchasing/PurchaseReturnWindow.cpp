@@ -314,8 +314,6 @@ void PurchaseReturnWindow::supplierChosen(const QString& sn, const QString& name
     if (std::exchange(chooseAgain_, false)) refreshLines();
 }
 
-QString PurchaseReturnWindow::warehouseSn() const { return comCk->currentCode(); }
-
 void PurchaseReturnWindow::btnGhsModiClick() { RzPanelGhs->modifyPartner(); }
 
 bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId) {

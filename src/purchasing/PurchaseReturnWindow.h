@@ -83,8 +83,6 @@ public:
     QString supplierSn() const { return supplierSn_; }
     QString partnerSn() const override { return supplierSn_; }
     QString sourceReceipt() const { return sourceReceipt_; }
-    // The warehouse the goods are returned from.
-    QString warehouseSn() const;
     void btnGhsModiClick();
     // Takes over the receipt's lines (all, or the receipt line `lineId`) into the return being
     // entered, which must have no lines yet; a window not shown starts its return first. False
